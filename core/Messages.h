@@ -1,0 +1,53 @@
+#pragma once
+// The message routine: every question and message to the user goes through
+// VN5::ShowMessage, which answers with the standard button code. The Qt dialog
+// (platform/ui) and the headless answer queue implement MessageRoutine; with none
+// installed the question is written to standard error and answered with the
+// message box's default button, so nothing ever waits for a user who is not there.
+#include <string>
+
+namespace vb {
+// Button sets, icons and default-button flags, added together.
+enum MsgBoxStyle : int {
+    OKOnly = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
+};
+// Answers.
+enum MsgBoxResult : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+} // namespace vb
+
+namespace vn {
+
+inline constexpr const char* kProgramTitle = "Orlith Varnel";
+
+class MessageRoutine {
+public:
+    virtual ~MessageRoutine() = default;
+    virtual int ShowMessage(const std::string& prompt, int buttons, const std::string& title,
+                            const std::string& helpFile, long helpContext) = 0;
+};
+void SetMessageRoutine(MessageRoutine* routine); // nullptr restores the default
+
+// The answer a message box gives when its default button is taken.
+int DefaultAnswer(int buttons);
+
+// Whether an answer code is one of the buttons of the set.
+bool IsAnswerOf(int buttons, int answer);
+
+} // namespace vn
+
+namespace VN5 {
+int ShowMessage(const std::string& prompt, int buttons = vb::OKOnly,
+                const std::string& title = vn::kProgramTitle, const std::string& helpFile = {},
+                long helpContext = 0);
+} // namespace VN5
