@@ -6,6 +6,8 @@
 
 namespace Qivutils {
 
+constexpr long kSubscriptOutOfRange = 9;
+
 pt2d MakePt2D(double x, double y) {
     return {x, y};
 }
@@ -30,19 +32,21 @@ std::string Pt3DToCSV(const pt3d& p) {
     return vb::FormatFixed(p.x, 3) + "," + vb::FormatFixed(p.y, 3) + "," + vb::FormatFixed(p.z, 3);
 }
 
-} // namespace Qivutils
-
-namespace VN5 {
-namespace {
-
-constexpr long kSubscriptOutOfRange = 9;
-
-double Element(const vpt& v, size_t i) {
+double VptElement(const std::vector<double>& v, size_t i) {
     if (i >= v.size()) vn::Raise(kSubscriptOutOfRange);
     return v[i];
 }
 
-} // namespace
+pt3d VptToPt3D(const std::vector<double>& v) {
+    return {VptElement(v, 0), VptElement(v, 1), VptElement(v, 2)};
+}
+
+} // namespace Qivutils
+
+namespace VN5 {
+
+using Qivutils::kSubscriptOutOfRange;
+using Qivutils::VptElement;
 
 pt3d strtopt3d(std::string_view text) {
     return vn::Guarded("strtopt3d", 1423, [&] { return Qivutils::CSVToPt3D(text); });
@@ -53,11 +57,11 @@ std::string pt3dtostr(const pt3d& p) {
 }
 
 pt2d vptto2dpt(const vpt& v) {
-    return vn::Guarded("vptto2dpt", 1421, [&] { return pt2d{Element(v, 0), Element(v, 1)}; });
+    return vn::Guarded("vptto2dpt", 1421, [&] { return pt2d{VptElement(v, 0), VptElement(v, 1)}; });
 }
 
 pt3d vptto3dpt(const vpt& v) {
-    return vn::Guarded("vptto3dpt", 1419, [&] { return pt3d{Element(v, 0), Element(v, 1), Element(v, 2)}; });
+    return vn::Guarded("vptto3dpt", 1419, [&] { return Qivutils::VptToPt3D(v); });
 }
 
 vpt pt3dtovpt(const pt3d& p) {
@@ -73,7 +77,7 @@ void strtovpt(std::string_view text, vpt& v) {
 
 std::string vpttostr(const vpt& v) {
     return vn::Guarded("vpttostr", 1418, [&] {
-        std::string text = vb::FormatFixed(Element(v, 0), 3) + "," + vb::FormatFixed(Element(v, 1), 3);
+        std::string text = vb::FormatFixed(VptElement(v, 0), 3) + "," + vb::FormatFixed(VptElement(v, 1), 3);
         if (v.size() > 2) text += "," + vb::FormatFixed(v[2], 3);
         return text;
     });
@@ -83,8 +87,8 @@ std::string vptArraytostr(const std::vector<vpt>& vertices) {
     return vn::Guarded("vptArraytostr", 1416, [&] {
         std::string text;
         for (const vpt& v : vertices)
-            text += vb::FormatFixed(Element(v, 0), 3) + "," + vb::FormatFixed(Element(v, 1), 3) + "," +
-                    vb::NumberText(Element(v, 2)) + ",";
+            text += vb::FormatFixed(VptElement(v, 0), 3) + "," + vb::FormatFixed(VptElement(v, 1), 3) + "," +
+                    vb::NumberText(VptElement(v, 2)) + ",";
         return text;
     });
 }

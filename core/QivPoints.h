@@ -35,6 +35,11 @@ pt3d CSVToPt3D(std::string_view text);
 // "x,y,z", three decimals each.
 std::string Pt3DToCSV(const pt3d& p);
 
+// Element i of an array point; a missing element raises error 9 (subscript out of range).
+double VptElement(const std::vector<double>& v, size_t i);
+// x, y and z of an array point (all three must be there).
+pt3d VptToPt3D(const std::vector<double>& v);
+
 } // namespace Qivutils
 
 namespace VN5 {
