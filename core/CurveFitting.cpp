@@ -8,7 +8,7 @@
 namespace CurveFitting {
 namespace {
 
-constexpr long kSubscriptOutOfRange = 9;
+using Qivutils::kSubscriptOutOfRange;
 constexpr double kThinning = 0.02; // an inserted vertex this close to its neighbours' mid-point goes
 
 struct Plan {
