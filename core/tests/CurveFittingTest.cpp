@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ErrorNumber.h"
 #include "RecordingFakes.h"
 
 namespace {
@@ -146,12 +147,9 @@ TEST(CurveFitting, VertexWithoutHeightIsAFault) {
     VertexList source({{0, 0, 0}, {10, 5}, {20, 0, 0}});
     VertexList target(source.vertices());
     int segments = 10;
-    try {
-        CurveFitting::CurveFit(0, source, 0, target, 0, 0, segments, -1, 0);
-        FAIL() << "expected error 1097";
-    } catch (const vn::VnError& e) {
-        EXPECT_EQ(e.number(), 1097);
-    }
+    EXPECT_EQ(
+        vn::test::ErrorNumberOf([&] { CurveFitting::CurveFit(0, source, 0, target, 0, 0, segments, -1, 0); }),
+        1097);
     EXPECT_EQ(target.Count(), 3);
 }
 

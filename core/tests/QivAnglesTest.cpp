@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ErrorNumber.h"
 #include "RecordingFakes.h"
 
 namespace {
@@ -147,19 +148,10 @@ TEST(QivAngles, EnteredAsDMSNormalisesTypedText) {
 
 TEST(QivAngles, FailuresAreLoggedAndRaisedWithTheirNumbers) {
     vn::test::RecordingProgramLog log;
-    try {
-        VN5::arccos(1.0);
-        FAIL() << "arccos(1) must raise";
-    } catch (const vn::VnError& e) {
-        EXPECT_EQ(e.number(), 1790);
-    }
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::arccos(1.0); }), 1790);
     EXPECT_THROW(VN5::arccos(1.5), vn::VnError);
-    try {
-        VN5::enteredAsDMS("99999999.0000");
-        FAIL() << "degrees beyond 16 bits must raise";
-    } catch (const vn::VnError& e) {
-        EXPECT_EQ(e.number(), 1443);
-    }
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::enteredAsDMS("99999999.0000"); }),
+              1443); // degrees beyond 16 bits
     ASSERT_FALSE(log.entries.empty());
     EXPECT_NE(log.entries.front().text.find("arccos"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ErrorNumber.h"
 #include "QivAngles.h"
 #include "RecordingFakes.h"
 
@@ -127,20 +128,15 @@ TEST(QivChainage, ShortVertexListsAreFaults) {
     vn::test::RecordingProgramLog log;
     double c, o, b;
     pt3d point;
-    auto numberOf = [](auto&& call) -> long {
-        try {
-            call();
-        } catch (const vn::VnError& e) {
-            return e.number();
-        }
-        return 0;
-    };
-    EXPECT_EQ(numberOf([&] { VN5::varObjPolyLength(kBend, 4); }), 1438);
-    EXPECT_EQ(numberOf([&] { VN5::varObjFullFindChainageCalc(kBend, 5, {}, c, o, b); }), 1436);
-    EXPECT_EQ(numberOf([&] { VN5::varFullFindChainageCalc(kBend, 3, {1}, c, o, b); }), 1435);
-    EXPECT_EQ(numberOf([&] { VN5::varObjFullChainageCalc({{0, 0}, {0, 10}}, 2, 5, 0, point, b); }), 1437);
-    EXPECT_EQ(numberOf([&] { CurveFitting::isPtInArea({}, {{0, 0, 0}}, 2); }), 1101);
-    EXPECT_EQ(numberOf([&] { CurveFitting::isPtInVarArea({}, {0, 0, 0, 1, 1}, 2); }), 1102);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::varObjPolyLength(kBend, 4); }), 1438);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::varObjFullFindChainageCalc(kBend, 5, {}, c, o, b); }), 1436);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::varFullFindChainageCalc(kBend, 3, {1}, c, o, b); }), 1435);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] {
+                  VN5::varObjFullChainageCalc({{0, 0}, {0, 10}}, 2, 5, 0, point, b);
+              }),
+              1437);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { CurveFitting::isPtInArea({}, {{0, 0, 0}}, 2); }), 1101);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { CurveFitting::isPtInVarArea({}, {0, 0, 0, 1, 1}, 2); }), 1102);
 }
 
 TEST(QivChainage, PointInPolygon) {
