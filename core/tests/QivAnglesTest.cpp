@@ -75,7 +75,7 @@ TEST(QivAngles, RadToDMS) {
         double radians;
         bool decimals;
         int n;
-        const char* text;
+        std::string text;
     } cases[] = {
         {Dms(359, 59, 59.6), false, 0, "000.00'00\""},
         {-0.5, false, 0, "-028.38'52\""},
@@ -87,6 +87,9 @@ TEST(QivAngles, RadToDMS) {
         {Deg(30), true, 4, "030.00'00\"0000"},
         {0.0, false, 0, "000.00'00\""},
         {Deg(360) + Deg(1), false, 0, "001.00'00\""},
+        {-Deg(361), false, 0, "-361.00'00\""}, // negative angles keep their turns
+        {-1e300, false, 0, RadToDMS(-std::fmod(1e300, kTwoPi))},
+        {NAN, false, 0, "000.00'00\""},
     };
     for (const auto& c : cases) EXPECT_EQ(RadToDMS(c.radians, c.decimals, c.n), c.text) << c.text;
 }
