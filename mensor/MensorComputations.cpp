@@ -223,8 +223,9 @@ void StoreStation(PointRecord& record, const Station& st) {
 } // namespace
 
 double WrapAngle(double a, double p) {
+    // The sign of a, not of the remainder, decides: a negative exact multiple of p gives p.
     double r = a - p * std::trunc(a / p);
-    if (r < 0) r += p;
+    if (a < 0) r += p;
     return r;
 }
 

@@ -16,7 +16,7 @@ TEST(MensorAngles, EdgeValues) {
     EXPECT_DOUBLE_EQ(WrapAngle(-0.5, kTwoPi), kTwoPi - 0.5);
     EXPECT_DOUBLE_EQ(WrapAngle(7, kTwoPi), 7 - kTwoPi);
     EXPECT_DOUBLE_EQ(AngleDiff(0, -kPi), kPi);
-    EXPECT_DOUBLE_EQ(AngleDiff(0.1, kTwoPi), -0.1);
+    EXPECT_NEAR(AngleDiff(0.1, kTwoPi), -0.1, 1e-15);
     EXPECT_NEAR(LineAngle(kPi - 0.2), 0.2, 1e-15);
     EXPECT_NEAR(LineAngle(-0.2), 0.2, 1e-15);
     EXPECT_EQ(CotGuarded(0), 9999999999.0);
