@@ -49,21 +49,18 @@ protected:
     }
 };
 
-TEST_F(ResectionTest, ThreeExactObservationsGiveTheStation) {
-    AddAll(ObserveTargets(3));
-    ASSERT_EQ(Resect(3), 1);
-    EXPECT_NEAR(out.x, station.x, 1e-4);
-    EXPECT_NEAR(out.y, station.y, 1e-4);
-    EXPECT_NEAR(out.z, station.H, 1e-4);
-    EXPECT_EQ(out.herr, kUntouched); // left alone from three observations on
-}
-
-TEST_F(ResectionTest, FiveExactObservationsGiveTheStationAfterIteration) {
-    AddAll(ObserveTargets(5));
-    ASSERT_EQ(Resect(5), 1);
-    EXPECT_NEAR(out.x, station.x, 1e-4);
-    EXPECT_NEAR(out.y, station.y, 1e-4);
-    EXPECT_NEAR(out.z, station.H, 1e-4);
+// Three exact observations give the station by the three-point solution, more
+// after the least-squares iteration; the output errors stay as they were.
+TEST_F(ResectionTest, ExactObservationsGiveTheStation) {
+    for (int count : {3, 4, 5}) {
+        AddAll(ObserveTargets(count));
+        out = {};
+        ASSERT_EQ(Resect(count), 1) << count;
+        EXPECT_NEAR(out.x, station.x, 1e-4) << count;
+        EXPECT_NEAR(out.y, station.y, 1e-4) << count;
+        EXPECT_NEAR(out.z, station.H, 1e-4) << count;
+        EXPECT_EQ(out.herr, kUntouched) << count;
+    }
 }
 
 // With noisy readings the iteration ends where the distance-weighted direction
