@@ -143,6 +143,29 @@ TEST(GeodesyAgainstProj, ScaleFactor) {
     }
 }
 
+// ETRS89 latitude and longitude reach the same earth-centred position as PROJ
+// gives on GRS80, and come back unchanged.
+TEST(GeodesyAgainstProj, ETRS89GeodeticPositions) {
+    const Place places[] = {
+        kPlaces[0], kPlaces[15], kPlaces[26], {"Antipodes", -41.3, 174.8}, {"Americas", 19.4, -99.1}};
+    std::vector<std::string> lonLatH;
+    for (const Place& p : places) lonLatH.push_back(ProjNumbers({p.lon, p.lat, 123.4}));
+    const auto reference = ProjCartesian("+ellps=GRS80", lonLatH);
+    for (size_t i = 0; i < std::size(places); ++i) {
+        clsGeodesy geo;
+        ASSERT_EQ(geo.SetETRS89Geodetic(places[i].lat, places[i].lon, 123.4), 0);
+        Grid xyz, back;
+        ASSERT_EQ(geo.GetGPSXYZ(xyz.E, xyz.N, xyz.H), 0);
+        EXPECT_NEAR(xyz.E, reference[i][0], 1e-5) << places[i].name;
+        EXPECT_NEAR(xyz.N, reference[i][1], 1e-5) << places[i].name;
+        EXPECT_NEAR(xyz.H, reference[i][2], 1e-5) << places[i].name;
+        ASSERT_EQ(geo.GetETRS89Geodetic(back.E, back.N, back.H), 0);
+        EXPECT_NEAR(back.E, places[i].lat, 1e-11) << places[i].name;
+        EXPECT_NEAR(back.N, places[i].lon, 1e-11) << places[i].name;
+        EXPECT_NEAR(back.H, 123.4, 1e-6) << places[i].name;
+    }
+}
+
 // A site calibration: GRS80 positions through a seven-parameter shift onto the
 // Airy ellipsoid, the national grid's projection and a horizontal adjustment,
 // against the same steps in a PROJ pipeline.
