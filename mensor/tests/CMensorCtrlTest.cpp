@@ -241,18 +241,19 @@ TEST_F(IntersectionTest, TwoRaysMeetAtThePoint) {
     EXPECT_NEAR(y, point.y, 1e-6);
 }
 
+// Each ray's bearing is its own bearing plus its offset plus the turn given to
+// the solution; the turn reaches every ray, and a second solution does not add
+// the offsets twice.
 TEST_F(IntersectionTest, OffsetAndAngleArgumentTurnEveryRay) {
     const double turn = 0.25;
     AddRayTowards(point.x - 300, point.y + 40, -turn);
-    ctrl.resectAddObs(point.x + 120, point.y - 250, 0, 0);
-    // The second ray's bearing comes from its offset.
-    ctrl.resectReset();
-    AddRayTowards(point.x - 300, point.y + 40, -turn);
-    double b = std::atan2(-120.0, 250.0) + 2 * kPi;
+    const double b = std::atan2(-120.0, 250.0) + 2 * kPi; // from the second station towards the point
     ctrl.resectAddObs(point.x + 120, point.y - 250, b - turn - 0.1, 0.1);
-    ASSERT_EQ(ctrl.resectCalcIntersectionPt(x, y, turn), 1);
-    EXPECT_NEAR(x, point.x, 1e-6);
-    EXPECT_NEAR(y, point.y, 1e-6);
+    for (int solution = 0; solution < 2; ++solution) {
+        ASSERT_EQ(ctrl.resectCalcIntersectionPt(x, y, turn), 1);
+        EXPECT_NEAR(x, point.x, 1e-6);
+        EXPECT_NEAR(y, point.y, 1e-6);
+    }
 }
 
 TEST_F(IntersectionTest, RaysAddedAfterASolutionJoinTheTable) {
