@@ -1,34 +1,15 @@
 #include "AnswerQueue.h"
 
+#include "FileContents.h"
 #include "VnError.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace vn::ui {
 namespace {
 
 bool gHeadless = false;
-
-// Splits a text at CR LF, LF or a lone CR; a final line end starts no new line.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 void Log(std::string line) {
     vn::GetProgramLog().WriteLog(line);
@@ -49,13 +30,12 @@ AnswerQueue& AnswerQueue::Instance() {
 }
 
 bool AnswerQueue::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = vn::files::ReadWholeFile(path);
+    if (!text) {
         error = "Cannot read the answers file " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Set(SplitLines(text));
+    Set(vn::files::SplitLines(*text));
     return true;
 }
 
