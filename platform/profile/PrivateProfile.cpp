@@ -174,8 +174,9 @@ Profile& Load(const std::string& file) {
     return c.profile;
 }
 
+// Settings are written key by key, many in a row: no disk flush for each.
 bool Save(const std::string& file, Profile& profile) {
-    if (!files::ReplaceFileContents(file, profile.Text())) {
+    if (!files::ReplaceFileContents(file, profile.Text(), nullptr, false)) {
         Cache().erase(file);
         return false;
     }
