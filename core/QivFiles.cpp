@@ -1,6 +1,7 @@
 #include "QivFiles.h"
 
 #include "Messages.h"
+#include "QivFormat.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
 
@@ -114,11 +115,16 @@ pid_t Spawn(const std::vector<std::string>& command) {
     return pid;
 }
 
-// Waits for a started program; a program that cannot be executed exits with 127.
+// Waits for a started program, yielding to the user interface meanwhile; a
+// program that cannot be executed exits with 127.
 int WaitForExit(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        YieldToUi();
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
