@@ -104,6 +104,16 @@ bool CopyOne(const fs::path& from, const fs::path& to) {
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
+// Programs started without waiting; reaped once they have ended.
+std::vector<pid_t>& Unwaited() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void ReapEndedPrograms() {
+    std::erase_if(Unwaited(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
 // Spawns a program with its arguments, without a shell; the process id or -1.
 pid_t Spawn(const std::vector<std::string>& command) {
     if (command.empty()) return -1;
@@ -342,11 +352,7 @@ std::string FindTempFolder() {
 }
 
 int ShellOpen(const std::string& path) {
-    pid_t pid = Spawn({"xdg-open", NativePath(path)});
-    if (pid < 0) return 2;
-    // Reap the opener in the background; it returns once the program is launched.
-    if (::fork() == 0) _exit(0);
-    return kShellOpenStarted;
+    return StartProgram({"xdg-open", NativePath(path)}) ? kShellOpenStarted : 2;
 }
 
 bool ShellAndWait(const std::vector<std::string>& command, int, bool) {
@@ -359,7 +365,11 @@ bool ShellAndWait(const std::vector<std::string>& command, int, bool) {
 }
 
 bool StartProgram(const std::vector<std::string>& command) {
-    return Spawn(command) >= 0;
+    ReapEndedPrograms();
+    pid_t pid = Spawn(command);
+    if (pid < 0) return false;
+    Unwaited().push_back(pid);
+    return true;
 }
 
 } // namespace Qivutils

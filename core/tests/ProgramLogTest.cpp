@@ -5,11 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <filesystem>
 
 namespace {
 
-const std::string kStamp = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)";
+// "<dd/mm/yyyy hh:mm:ss><rest>": true when the text is a date and time followed by rest.
+bool StampedWith(const std::string& text, const std::string& rest) {
+    const std::string shape = "00/00/0000 00:00:00";
+    if (text.size() != shape.size() + rest.size() || !text.ends_with(rest)) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
+            return false;
+    return true;
+}
 
 struct ProgramLogFile : ::testing::Test {
     vn::test::TempAppFolder tmp;
@@ -29,11 +38,11 @@ TEST_F(ProgramLogFile, ResetStartsAFreshLogWithOneLine) {
     INIutils::WriteLog("left from an earlier run");
     std::string text = "RESET";
     INIutils::WriteLog(text);
-    EXPECT_TRUE(std::regex_match(text, std::regex("Log File Started at " + kStamp)));
+    ASSERT_TRUE(text.starts_with("Log File Started at "));
+    EXPECT_TRUE(StampedWith(text.substr(20), ""));
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(kStamp + ":Log File Started at " + kStamp)))
-        << lines[0];
+    EXPECT_TRUE(StampedWith(lines[0], ":" + text)) << lines[0];
     EXPECT_TRUE(vn::test::TempAppFolder::read(log.Path()).ends_with("\r\n"));
 }
 
@@ -51,11 +60,10 @@ TEST_F(ProgramLogFile, ErrorEntriesWithOneHeaderPerRun) {
     std::vector<std::string> header(lines.begin() + 1, lines.begin() + 6);
     EXPECT_EQ(header, (std::vector<std::string>{"", "", "", "ERROR", ""}));
     EXPECT_EQ(lines[6], "VN5GetINI");
-    EXPECT_TRUE(std::regex_match(lines[7], std::regex(kStamp + ":1448 File not found VN5GetINI")))
-        << lines[7];
+    EXPECT_TRUE(StampedWith(lines[7], ":1448 File not found VN5GetINI")) << lines[7];
     EXPECT_EQ(lines[8], "importing");
-    EXPECT_TRUE(std::regex_match(lines[9], std::regex(kStamp + ":967 File not found LoadSettings")));
-    EXPECT_TRUE(std::regex_match(lines[10], std::regex(kStamp + ":plain again")));
+    EXPECT_TRUE(StampedWith(lines[9], ":967 File not found LoadSettings"));
+    EXPECT_TRUE(StampedWith(lines[10], ":plain again"));
 }
 
 TEST_F(ProgramLogFile, ErrorBoxNamesThePendingErrorAndTheLog) {
@@ -73,6 +81,15 @@ TEST_F(ProgramLogFile, ErrorBoxNamesThePendingErrorAndTheLog) {
         << box.prompt;
     INIutils::ShowErrorBox("Import failed");
     EXPECT_EQ(messages.messages[1].prompt.rfind("Import failed\nA log file", 0), 0u);
+}
+
+TEST_F(ProgramLogFile, AnEntryThatCannotBeWrittenLaterIsDroppedWithAMessage) {
+    std::string reset = "RESET";
+    INIutils::WriteLog(reset);
+    std::filesystem::remove_all(tmp.appFolder());
+    INIutils::WriteLog("lost");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt.rfind("Error Opening " + log.Path() + "\n", 0), 0u);
 }
 
 TEST(ProgramLogOff, ALogThatCannotOpenAtFirstStaysOffSilently) {

@@ -175,6 +175,7 @@ TEST_F(ProgramSettings, RedirectFileNamesTheSystemSettingsFile) {
 }
 
 TEST_F(ProgramSettings, DwgExportOptionsMigrateOnce) {
+    std::filesystem::remove_all(tmp.dataRoot()); // first start: no data root yet
     WriteSystem("[General]\nX=1\n[DWGExportOptions]\nbJoinContours=1\nVersion=3\nLayerTable=x\nROADS=abc\n"
                 "EMPTY=\nno equals sign\n=orphan\n../evil=x\n[Other]\nLATE=1\n");
     vn::settings::LoadSettings();

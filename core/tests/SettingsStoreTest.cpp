@@ -99,7 +99,8 @@ TEST_F(LayeredSettings, PlainPrimitives) {
     EXPECT_EQ(INIutils::ReadINIValue("S", "Long", system), std::string(2047, 'x'));
     EXPECT_EQ(INIutils::ReadINI("S", "K", tmp.root() + "/none.ini"), "");
 
-    vn::Core().strDefaultIni.clear(); // before the settings are loaded
+    vn::ResetAppState(); // before the settings are loaded
+    EXPECT_EQ(VN5::VN5GetINI("OPTION", "txtDefaultProg"), "");
     std::string none;
     EXPECT_EQ(INIutils::ReadINI("OPTION", "txtDefaultProg", none), "");
     EXPECT_EQ(INIutils::WriteINI("S", "K", "v", tmp.root() + "/nofolder/x.ini"), 0);
