@@ -243,7 +243,7 @@ void DeleteFiles(const std::string& pattern) {
 int CopyFiles(const std::string& source, const std::string& target) {
     if (source.find('*') == std::string::npos) {
         if (!FileHasData(source)) return 0;
-        return CopyOne(ResolveFileName(source), NativePath(target)) ? 1 : 0;
+        return CopyOne(ResolveFileName(source), ResolveFileName(target)) ? 1 : 0;
     }
     fs::path folder = fs::path(NativePath(target)).parent_path();
     int copied = 0;
@@ -256,7 +256,7 @@ int CopyFiles(const std::string& source, const std::string& target) {
 
 int RenameFile(const std::string& oldPath, const std::string& newPath) {
     if (!FileHasData(oldPath)) return 0;
-    std::string from = ResolveFileName(oldPath), to = NativePath(newPath);
+    std::string from = ResolveFileName(oldPath), to = ResolveFileName(newPath);
     std::error_code ec;
     fs::remove(to, ec);
     fs::rename(from, to, ec);
