@@ -27,7 +27,9 @@ constexpr const char* kBackupMark = "~bak";
 constexpr zip_uint32_t kStrongest = 9;
 
 std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
+    std::string quoted(1, '\'');
+    quoted.append(p.string()).push_back('\'');
+    return quoted;
 }
 
 [[noreturn]] void Fail(const std::string& text) {
@@ -180,8 +182,10 @@ public:
     explicit TempFileBeside(const fs::path& target) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = folder / ("." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
-                              std::to_string(std::rand()) + ".tmp");
+            std::string name(1, '.');
+            name.append(target.filename().string()).append(".").append(std::to_string(getpid()));
+            name.append("-").append(std::to_string(std::rand())).append(".tmp");
+            path_ = folder / name;
             const int fd = ::open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
             if (fd >= 0) {
                 ::close(fd);
