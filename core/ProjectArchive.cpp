@@ -13,8 +13,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AppGlobals.h"
 #include "FolderListing.h"
 #include "Messages.h"
+#include "QivFiles.h"
 #include "VnError.h"
 #include "WildcardMatch.h"
 
@@ -302,18 +304,18 @@ namespace VN5 {
 
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath) {
     vn::Guarded("ArchiveFolder", 1428, [&] {
-        const fs::path target = vn::WithSlashes(archive);
+        const fs::path target = Qivutils::NativePath(archive);
         if (innerPath.empty())
-            PackNew(target, vn::WithSlashes(folder));
+            PackNew(target, Qivutils::NativePath(folder));
         else
-            AddToExisting(target, vn::WithSlashes(folder), innerPath);
+            AddToExisting(target, Qivutils::NativePath(folder), innerPath);
     });
 }
 
 void RestoreFolder(const std::string& archive, const std::string& folder) {
     vn::Guarded("RestoreFolder", 1430, [&] {
-        const fs::path source = vn::WithSlashes(archive);
-        const fs::path work = vn::WithSlashes(folder);
+        const fs::path source = Qivutils::NativePath(archive);
+        const fs::path work = Qivutils::NativePath(folder);
         ZipPtr z = OpenForReading(source);
         if (!z) return;
         const std::vector<Member> members = MembersOf(z.get(), source);
@@ -329,8 +331,8 @@ void RestoreFolder(const std::string& archive, const std::string& folder) {
 std::string ExtractLinkedFile(const std::string& archive, const std::string& member, bool rename,
                               const std::string& workFolder) {
     return vn::Guarded("ExtractLinkedFile", 1431, [&] {
-        const fs::path source = vn::WithSlashes(archive);
-        const fs::path target = fs::path(vn::WithSlashes(workFolder)) / TitleOf(source);
+        const fs::path source = Qivutils::NativePath(archive);
+        const fs::path target = fs::path(Qivutils::NativePath(workFolder)) / TitleOf(source);
         fs::create_directories(target);
         ZipPtr z = OpenForReading(source);
         const std::string pattern = vn::WithSlashes(member);
@@ -351,9 +353,13 @@ std::string ExtractLinkedFile(const std::string& archive, const std::string& mem
     });
 }
 
+std::string ExtractLinkedFile(const std::string& archive, const std::string& member, bool rename) {
+    return ExtractLinkedFile(archive, member, rename, vn::App().strWorkFolder);
+}
+
 void QivRestoreFolder(const std::string& archive, OrlithGrid* /*gridControl*/, const std::string& folder) {
-    const fs::path source = vn::WithSlashes(archive);
-    const fs::path copy = fs::path(vn::WithSlashes(folder)) / source.filename();
+    const fs::path source = Qivutils::NativePath(archive);
+    const fs::path copy = fs::path(Qivutils::NativePath(folder)) / source.filename();
     vn::Guarded("QivRestoreFolder", 1432, [&] {
         if (!fs::exists(source)) vn::Raise(53, "The archive " + Quoted(source) + " does not exist.");
         fs::create_directories(copy.parent_path());

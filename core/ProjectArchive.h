@@ -36,6 +36,8 @@ void RestoreFolder(const std::string& archive, const std::string& folder);
 // renamed to <archive title>.<member's extension> in that folder.
 std::string ExtractLinkedFile(const std::string& archive, const std::string& member, bool rename,
                               const std::string& workFolder);
+// The same into the program's work folder.
+std::string ExtractLinkedFile(const std::string& archive, const std::string& member, bool rename);
 
 // Unpacks an archive of the previous version (error 1432 when the archive cannot
 // be copied). Those archives are in the old grid control's own format, which

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "AppFolders.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -185,13 +187,7 @@ template <class Change> long Changing(Change&& change) {
 } // namespace
 
 std::string RegistryFile() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    fs::path folder;
-    if (config && *config)
-        folder = config;
-    else
-        folder = fs::path(std::getenv("HOME") ? std::getenv("HOME") : ".") / ".config";
-    return (folder / "varnel" / "registry.ini").string();
+    return AppFolder() + "/registry.ini";
 }
 
 namespace Registry {

@@ -1,7 +1,7 @@
 #include "Registry.h"
 #include "RecordingFakes.h"
 #include "RegistrySettings.h"
-#include "TempFolder.h"
+#include "TempAppFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,15 +16,11 @@ namespace {
 // Every test gets its own configuration folder.
 class RegistryTest : public ::testing::Test {
 protected:
-    vn::test::TempFolder config;
-    void SetUp() override { setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+    vn::test::TempAppFolder config; // points XDG_CONFIG_HOME at a new folder
 };
 
 TEST_F(RegistryTest, LivesInTheUsersApplicationFolder) {
-    EXPECT_EQ(vn::RegistryFile(), config / "varnel/registry.ini");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(vn::RegistryFile(), std::string(std::getenv("HOME")) + "/.config/varnel/registry.ini");
+    EXPECT_EQ(vn::RegistryFile(), config.appFolder() + "/registry.ini");
 }
 
 TEST_F(RegistryTest, ProgramKeyValuesRoundTripThroughTheFile) {
