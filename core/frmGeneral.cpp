@@ -17,7 +17,7 @@ constexpr FrameDesign kDesign[frmGeneral::kFrames] = {
     {3375, 1215}, {3375, 1215}, {3375, 1215}, {3375, 1215}, {3375, 1575}, {3375, 1215}, {3375, 1215},
     {3375, 1215}, {3375, 1575}, {3375, 1935}, {3375, 1215}, {3375, 1215}, {3375, 975},  {3375, 1935},
 };
-constexpr int kFrameLeft = 120, kFrameTop = 120;
+constexpr int kFrameLeft = 45, kFrameTop = 45; // so that Accept, at the frame width + 90, clears the frame
 constexpr int kTwipsPerCharacter = 105;
 constexpr const char* kZeroLevel = "0.000";
 
@@ -154,7 +154,7 @@ std::string frmGeneral::GetLevelReply() const {
     return txtLevel.Text;
 }
 
-std::string frmGeneral::AcceptedReply() {
+std::string frmGeneral::AcceptedReply() const {
     switch (VisibleFrame()) {
     case 0:
         return txtReply.Text;
@@ -170,6 +170,40 @@ std::string frmGeneral::AcceptedReply() {
         return GetLevelReply();
     default:
         return reply_;
+    }
+}
+
+std::string frmGeneral::Question() const {
+    switch (VisibleFrame()) {
+    case 0:
+        return lblPrompt.Caption;
+    case 4:
+        return "Select Feature (or Feature Type) to align selected points to.";
+    case 8:
+        return lblPrompt2.Caption;
+    case 9:
+        return "Feature, Hor. Offset, Ver. Offset";
+    case 10:
+        return Label27.Caption;
+    case 12:
+        return "Straighten Factor";
+    case 13:
+        return "Level";
+    default:
+        return kCaption;
+    }
+}
+
+void frmGeneral::AnswerWith(const std::string& answer) {
+    const int frame = VisibleFrame();
+    if (frame == 4) {
+        txtFeature.Text = answer;
+        btnGo_Click();
+    } else if (frame == 0 && btnMyRuler.Visible && answer == kRulerReply) {
+        btnMyRuler_Click();
+    } else {
+        reply_ = answer;
+        Unload();
     }
 }
 

@@ -83,6 +83,14 @@ public:
 
     // The frame on show (-1 before Configure).
     int VisibleFrame() const;
+    // What Accept would answer now (frame 4 answers nothing: the reply as it is).
+    std::string AcceptedReply() const;
+    // The question of the frame on show, as a log line or a script sees it.
+    std::string Question() const;
+    // Answers without a user (headless): the text becomes the reply as Accept
+    // would set it; on frame 4 it is the feature to align to; on frame 0 with
+    // the ruler shown, "GETDIST" is the ruler button.
+    void AnswerWith(const std::string& answer);
 
     // Frame 4's Accept: the tools window's alignment of the selected points to
     // a feature's string. Set by the program once the tools window exists.
@@ -122,7 +130,6 @@ public:
 private:
     void FitFrameToPrompt(gen::Frame& frame, const std::string& prompt);
     void LayOut(const gen::Frame& frame);
-    std::string AcceptedReply();
     void Unload() { Unloaded = true; }
 
     std::string& reply_;
