@@ -167,12 +167,19 @@ void AddFile(zip_t* z, const fs::path& file, const std::string& memberName) {
         Fail("Cannot pack " + Quoted(file) + ": " + ZipErrorText(z));
 }
 
-// The files of the folder under the inner path; a ".$$$" sub-folder's files under its own name.
-void AddFolder(zip_t* z, const fs::path& folder, const std::string& innerPath) {
+bool IsSameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return !b.empty() && fs::equivalent(a, b, ec);
+}
+
+// The files of the folder under the inner path; a ".$$$" sub-folder's files under
+// its own name. The archive being written is left out when it lies in the folder.
+void AddFolder(zip_t* z, const fs::path& folder, const std::string& innerPath, const fs::path& beingWritten) {
     for (const vn::FolderEntry& e : vn::ListFolder(folder)) {
         if (e.isFolder) {
-            if (EndsWith(e.name, kPackedSubFolderEnd)) AddFolder(z, folder / e.name, e.name);
-        } else if (e.name.find(kBackupMark) == std::string::npos) {
+            if (EndsWith(e.name, kPackedSubFolderEnd)) AddFolder(z, folder / e.name, e.name, beingWritten);
+        } else if (e.name.find(kBackupMark) == std::string::npos &&
+                   !IsSameFile(folder / e.name, beingWritten)) {
             AddFile(z, folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name);
         }
     }
@@ -214,7 +221,7 @@ void PackNew(const fs::path& archive, const fs::path& folder) {
     int code = 0;
     ZipPtr z(zip_open(temp.path().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!z) Fail("Cannot start the project archive " + Quoted(archive) + ": " + ZipErrorText(code));
-    AddFolder(z.get(), folder, {});
+    AddFolder(z.get(), folder, {}, temp.path());
     const bool empty = zip_get_num_entries(z.get(), 0) == 0;
     if (zip_close(z.get()) != 0)
         Fail("Cannot save the project archive " + Quoted(archive) + ": " + ZipErrorText(z.get()));
@@ -231,7 +238,7 @@ void AddToExisting(const fs::path& archive, const fs::path& folder, const std::s
     int code = 0;
     ZipPtr z(zip_open(archive.c_str(), ZIP_CREATE, &code));
     if (!z) Fail("Cannot open the project archive " + Quoted(archive) + ": " + ZipErrorText(code));
-    AddFolder(z.get(), folder / innerPath, vn::WithSlashes(innerPath));
+    AddFolder(z.get(), folder / innerPath, vn::WithSlashes(innerPath), archive);
     if (zip_close(z.get()) != 0)
         Fail("Cannot save the project archive " + Quoted(archive) + ": " + ZipErrorText(z.get()));
     z.release();

@@ -1,4 +1,5 @@
 #include "ProjectArchive.h"
+#include "AppGlobals.h"
 #include "RecordingFakes.h"
 #include "TempFolder.h"
 
@@ -114,6 +115,12 @@ TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {
     WriteFile(work / "kept.txt", "kept");
     VN5::ArchiveFolder(archive, work.string(), "");
     EXPECT_EQ(NamesOf(archive), std::set<std::string>{"kept.txt"});
+}
+
+TEST_F(ProjectArchiveTest, AnArchiveSavedIntoTheFolderItPacksHoldsNoCopyOfItself) {
+    WriteFile(work / "RAW.GRD", "grid");
+    VN5::ArchiveFolder((work / "Rescue.VN5").string(), work.string(), "");
+    EXPECT_EQ(NamesOf((work / "Rescue.VN5").string()), std::set<std::string>{"RAW.GRD"});
 }
 
 TEST_F(ProjectArchiveTest, EmptyFolderPacksToLengthZeroWhichRestoresToNothing) {
@@ -246,6 +253,9 @@ TEST_F(ProjectArchiveTest, ExtractLinkedFileTakesOneMemberUnderTheArchiveTitle) 
     EXPECT_EQ(ReadFile(workFolder + "/ProjB/ProjB.VDF"), "drawing");
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "raw.grd", false, workFolder), workFolder + "/ProjB/RAW.GRD");
 
+    vn::App().strWorkFolder = workFolder; // the program's work folder by default
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "RAW.GRD", false), workFolder + "/ProjB/RAW.GRD");
+    vn::ResetAppState();
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "MISSING.VDF", false, workFolder), "");
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "EMPTY.TXT", false, workFolder), "");
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "*.*", false, workFolder), "");
