@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AppGlobals.h"
 #include "Messages.h"
 #include "VnError.h"
 
@@ -10,7 +11,10 @@ namespace INIutils {
 namespace {
 
 constexpr std::size_t kValueBuffer = 2048; // a text value with its NUL must fit
-std::string gProgramKey = "Software\\brantmoor\\";
+// The program key selected by SetRegistryApp, kept with the core's values.
+std::string& ProgramKey() {
+    return vn::Core().strRegistryApp;
+}
 
 std::string ProgramName() {
     std::error_code ec;
@@ -44,24 +48,24 @@ bool BeginsWithDrive(const std::string& place) {
 } // namespace
 
 int SetRegistryApp(const std::string& name, bool showFailures) {
-    gProgramKey = "Software\\brantmoor\\" + name;
+    ProgramKey() = "Software\\brantmoor\\" + name;
     const bool created =
         vn::Registry::CreateKey(vn::HKEY_CURRENT_USER, "Software\\brantmoor\\") == vn::kRegSuccess &&
-        vn::Registry::CreateKey(vn::HKEY_CURRENT_USER, gProgramKey) == vn::kRegSuccess;
+        vn::Registry::CreateKey(vn::HKEY_CURRENT_USER, ProgramKey()) == vn::kRegSuccess;
     if (!created && showFailures) ShowRegistryFailure("Failed to create registry Key: 'Software\\");
     return 0;
 }
 
 std::string GetAppRegValue(const std::string& valueName) {
-    return GetRegString(vn::HKEY_CURRENT_USER, valueName, gProgramKey);
+    return GetRegString(vn::HKEY_CURRENT_USER, valueName, ProgramKey());
 }
 
 void SetAppRegValue(const std::string& valueName, const std::string& text, bool showFailures) {
-    SetRegString(vn::HKEY_CURRENT_USER, valueName, text, gProgramKey, showFailures);
+    SetRegString(vn::HKEY_CURRENT_USER, valueName, text, ProgramKey(), showFailures);
 }
 
 std::string DeleteAppRegValue(const std::string& valueName) {
-    return std::to_string(DeleteRegValue(vn::HKEY_CURRENT_USER, valueName, gProgramKey));
+    return std::to_string(DeleteRegValue(vn::HKEY_CURRENT_USER, valueName, ProgramKey()));
 }
 
 std::string GetRegString(vn::RegistryRoot root, const std::string& valueName, const std::string& keyPath) {
