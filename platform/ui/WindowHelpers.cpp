@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -58,12 +59,18 @@ bool IsFormLoaded(const std::string& name) {
 }
 
 void UnloadAllForms() {
-    // Qt keeps no load order of top-level windows: they are closed in the
-    // reverse of the order Qt lists them.
+    // Qt lists the native windows newest first (a widget gets one on its first
+    // show); windows never shown have none and count as the newest of all.
     std::vector<QWidget*> windows = ProgramWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const QWindowList newestFirst = QGuiApplication::allWindows();
+    auto age = [&](const QWidget* w) {
+        return w->windowHandle() ? newestFirst.indexOf(w->windowHandle()) : -1;
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return age(a) < age(b); });
+    for (QWidget* w : windows) {
         try {
-            (*it)->close();
+            w->close();
         } catch (...) {
         }
     }

@@ -17,7 +17,7 @@ void CentreOnScreen(QWidget& window);
 
 // True when one of the program's windows (shown or not) has exactly this object name.
 bool IsFormLoaded(const std::string& name);
-// Closes every window of the program (in the reverse of Qt's list); failures are ignored.
+// Closes every window of the program, the last made first; failures are ignored.
 void UnloadAllForms();
 
 // True only under the development environment; the built program is never there.

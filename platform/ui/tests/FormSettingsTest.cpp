@@ -171,9 +171,25 @@ TEST_F(FormSettings, WindowHelpersCentreAndFindWindowsByName) {
     EXPECT_FALSE(a->windowFlags() & Qt::WindowStaysOnTopHint);
     Qivutils::SetTopMost(nullptr);
 
+    struct Recording : QWidget {
+        std::vector<std::string>* closed;
+        void closeEvent(QCloseEvent* e) override {
+            closed->push_back(objectName().toStdString());
+            QWidget::closeEvent(e);
+        }
+    };
+    std::vector<std::string> closed;
+    Recording first, second;
+    first.closed = second.closed = &closed;
+    first.setObjectName("frmFirst");
+    second.setObjectName("frmSecond");
+    first.show();
+    second.show();
+
     Qivutils::UnloadAllForms();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Qivutils::IsFormLoaded("frmTools"));
+    EXPECT_EQ(closed, (std::vector<std::string>{"frmSecond", "frmFirst"}));
     EXPECT_FALSE(Qivutils::InIDE());
 }
 
