@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -365,8 +366,11 @@ void MigrateDWGExportOptions() {
     DwgExportOptions options = ReadDwgExportOptions(file);
     Qivutils::CloseFile(file);
     if (options.entries.empty()) return;
+    // On a first start the data root may not exist yet: make it too, so the
+    // options are not lost (HasBeenUpdated is written whatever happens here).
     std::string folder = App().strMyData + "/DWGExportSettings";
-    Qivutils::MakeFolder(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(Qivutils::NativePath(folder), ec);
     for (const std::string& entry : options.entries) {
         std::string name = NameOf(entry);
         if (!IsPlainName(name)) continue;

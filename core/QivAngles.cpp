@@ -1,5 +1,6 @@
 #include "QivAngles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -114,7 +115,9 @@ std::string RadToDMS(double radians, bool decimals, int n) {
         sign = "-";
         a = -a;
     }
-    if (!std::isfinite(a)) a = 0; // nothing sensible to write
+    if (!std::isfinite(a)) a = 0;                 // nothing sensible to write
+    if (a > kLoopLimit) a = std::fmod(a, kTwoPi); // keeps the whole degrees countable
+    n = std::clamp(n, 0, 9);
     double degreeValue = a * kDegreesPerRadian;
     long d = static_cast<long>(std::floor(degreeValue));
     double minuteValue = (degreeValue - d) * 60.0;

@@ -1,6 +1,7 @@
 #include "QivFiles.h"
 
 #include "Messages.h"
+#include "QivFormat.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
 
@@ -103,6 +104,16 @@ bool CopyOne(const fs::path& from, const fs::path& to) {
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
+// Programs started without waiting; reaped once they have ended.
+std::vector<pid_t>& Unwaited() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void ReapEndedPrograms() {
+    std::erase_if(Unwaited(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
 // Spawns a program with its arguments, without a shell; the process id or -1.
 pid_t Spawn(const std::vector<std::string>& command) {
     if (command.empty()) return -1;
@@ -114,11 +125,16 @@ pid_t Spawn(const std::vector<std::string>& command) {
     return pid;
 }
 
-// Waits for a started program; a program that cannot be executed exits with 127.
+// Waits for a started program, yielding to the user interface meanwhile; a
+// program that cannot be executed exits with 127.
 int WaitForExit(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        YieldToUi();
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -227,7 +243,7 @@ void DeleteFiles(const std::string& pattern) {
 int CopyFiles(const std::string& source, const std::string& target) {
     if (source.find('*') == std::string::npos) {
         if (!FileHasData(source)) return 0;
-        return CopyOne(ResolveFileName(source), NativePath(target)) ? 1 : 0;
+        return CopyOne(ResolveFileName(source), ResolveFileName(target)) ? 1 : 0;
     }
     fs::path folder = fs::path(NativePath(target)).parent_path();
     int copied = 0;
@@ -240,7 +256,7 @@ int CopyFiles(const std::string& source, const std::string& target) {
 
 int RenameFile(const std::string& oldPath, const std::string& newPath) {
     if (!FileHasData(oldPath)) return 0;
-    std::string from = ResolveFileName(oldPath), to = NativePath(newPath);
+    std::string from = ResolveFileName(oldPath), to = ResolveFileName(newPath);
     std::error_code ec;
     fs::remove(to, ec);
     fs::rename(from, to, ec);
@@ -336,11 +352,7 @@ std::string FindTempFolder() {
 }
 
 int ShellOpen(const std::string& path) {
-    pid_t pid = Spawn({"xdg-open", NativePath(path)});
-    if (pid < 0) return 2;
-    // Reap the opener in the background; it returns once the program is launched.
-    if (::fork() == 0) _exit(0);
-    return kShellOpenStarted;
+    return StartProgram({"xdg-open", NativePath(path)}) ? kShellOpenStarted : 2;
 }
 
 bool ShellAndWait(const std::vector<std::string>& command, int, bool) {
@@ -353,7 +365,11 @@ bool ShellAndWait(const std::vector<std::string>& command, int, bool) {
 }
 
 bool StartProgram(const std::vector<std::string>& command) {
-    return Spawn(command) >= 0;
+    ReapEndedPrograms();
+    pid_t pid = Spawn(command);
+    if (pid < 0) return false;
+    Unwaited().push_back(pid);
+    return true;
 }
 
 } // namespace Qivutils

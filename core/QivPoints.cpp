@@ -6,8 +6,6 @@
 
 namespace Qivutils {
 
-constexpr long kSubscriptOutOfRange = 9;
-
 pt2d MakePt2D(double x, double y) {
     return {x, y};
 }

@@ -35,6 +35,9 @@ pt3d CSVToPt3D(std::string_view text);
 // "x,y,z", three decimals each.
 std::string Pt3DToCSV(const pt3d& p);
 
+// Error raised for an element or vertex that is not there.
+inline constexpr long kSubscriptOutOfRange = 9;
+
 // Element i of an array point; a missing element raises error 9 (subscript out of range).
 double VptElement(const std::vector<double>& v, size_t i);
 // x, y and z of an array point (all three must be there).

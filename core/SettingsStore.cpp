@@ -78,10 +78,8 @@ std::string VN5GetINI(std::string_view section, std::string_view key) {
             std::string found = INIutils::ReadINI(section, key, *file);
             if (!found.empty()) value = std::move(found);
         }
-        if (Qivutils::StartsWithDrive(value) && !Qivutils::FileHasData(value)) {
-            std::string withoutDrive = value.substr(2);
-            if (Qivutils::FileHasData(withoutDrive)) value = withoutDrive;
-        }
+        // A Windows path of another installation: the same path on this machine, when it is there.
+        if (Qivutils::StartsWithDrive(value) && Qivutils::FileHasData(value.substr(2))) value.erase(0, 2);
         return value;
     });
 }

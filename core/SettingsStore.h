@@ -44,8 +44,9 @@ enum SettingLevel : std::int32_t {
 };
 
 // The layered read. An empty value in a more specific file never hides a value
-// of a more general one. A path value with a drive letter whose file is missing
-// is replaced by the same path without the drive when a file is there.
+// of a more general one. A path value with a drive letter ("C:\Data\lib.LIB")
+// loses the drive when a file with data is there without it; otherwise it stays
+// as read.
 std::string VN5GetINI(std::string_view section, std::string_view key);
 // The layered write.
 void VN5SetINI(std::string_view section, std::string_view key, std::string_view value, std::int32_t level);

@@ -1,8 +1,8 @@
 #include "SharedUtils.h"
 
 #include "QivFiles.h"
+#include "QivText.h"
 #include "SettingsStore.h"
-#include "VbNumber.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -56,8 +56,9 @@ std::string userID() {
 std::string GetGridComboValue(std::string_view comboList, std::string_view text) {
     return vn::Guarded("GetGridComboValue", 1440, [&]() -> std::string {
         if (text.empty()) return {};
-        std::size_t at = vb::UCase(comboList).find(vb::UCase(text));
-        if (at == std::string::npos) return {};
+        int position = Qivutils::InStrNoCase(comboList, text);
+        if (position == 0) return {};
+        std::size_t at = static_cast<std::size_t>(position - 1);
         std::size_t hash = comboList.substr(0, at + 1).rfind('#');
         if (hash == std::string_view::npos) return {};
         // The text must stand after "#<code>;": found inside a code, the list is unusable.

@@ -82,13 +82,17 @@ private:
         case '-': {
             ++pos_;
             if (AtEnd()) return std::nullopt;
+            if (++depth_ > kMaxDepth) throw ExpressionFault("signs nested too deeply");
             auto value = Operand();
+            --depth_;
             if (value) *value = -*value;
             return value;
         }
         case '(': {
             ++pos_;
+            if (++depth_ > kMaxDepth) throw ExpressionFault("parentheses nested too deeply");
             auto value = Sum();
+            --depth_;
             if (!value) return value;
             if (Peek() != ')') throw ExpressionFault("parenthesis not closed");
             ++pos_;
@@ -118,8 +122,11 @@ private:
         return Checked(*value);
     }
 
+    static constexpr int kMaxDepth = 200; // deeper nesting is refused rather than exhausting the stack
+
     std::string_view text_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 // Index of the ")" matching an opening parenthesis, scanning from `from` at depth 1.

@@ -1,5 +1,11 @@
-// Reading and writing a settings file of 5,000 keys (100 sections of 50 keys).
+// Reading and writing a settings file of 5,000 keys (100 sections of 50 keys),
+// and loading the program settings beside them.
+#include "AppGlobals.h"
 #include "PrivateProfile.h"
+#include "ProgramSettings.h"
+#include "RecordingFakes.h"
+
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +57,23 @@ void BM_WriteOneKeyIn5000(benchmark::State& state) {
     for (auto _ : state) vn::profile::WriteString(file, "Section50", "Key25", std::to_string(++n));
 }
 BENCHMARK(BM_WriteOneKeyIn5000)->Unit(benchmark::kMillisecond);
+
+// The program's start-up load (every setting read through the three files, then
+// saved) when the system settings file also holds 5,000 other keys. After the
+// first load every key is present and a save writes nothing that is unchanged.
+void BM_LoadSettingsBeside5000Keys(benchmark::State& state) {
+    auto config = std::filesystem::temp_directory_path() / "bench_profile_config";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config / "varnel");
+    std::filesystem::copy_file(MakeSettingsFile(), config / "varnel" / "varnel.ini");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("VARNEL_DATA", (config / "data").c_str(), 1);
+    vn::test::RecordingProgramLog log;
+    vn::settings::LoadSettings(); // the first start writes every missing key
+    for (auto _ : state) vn::settings::LoadSettings();
+    std::filesystem::remove_all(config);
+}
+BENCHMARK(BM_LoadSettingsBeside5000Keys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ErrorNumber.h"
 #include "RecordingFakes.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(QivAngles, RadToDMS) {
         double radians;
         bool decimals;
         int n;
-        const char* text;
+        std::string text;
     } cases[] = {
         {Dms(359, 59, 59.6), false, 0, "000.00'00\""},
         {-0.5, false, 0, "-028.38'52\""},
@@ -86,6 +87,9 @@ TEST(QivAngles, RadToDMS) {
         {Deg(30), true, 4, "030.00'00\"0000"},
         {0.0, false, 0, "000.00'00\""},
         {Deg(360) + Deg(1), false, 0, "001.00'00\""},
+        {-Deg(361), false, 0, "-361.00'00\""}, // negative angles keep their turns
+        {-1e300, false, 0, RadToDMS(-std::fmod(1e300, kTwoPi))},
+        {NAN, false, 0, "000.00'00\""},
     };
     for (const auto& c : cases) EXPECT_EQ(RadToDMS(c.radians, c.decimals, c.n), c.text) << c.text;
 }
@@ -147,19 +151,10 @@ TEST(QivAngles, EnteredAsDMSNormalisesTypedText) {
 
 TEST(QivAngles, FailuresAreLoggedAndRaisedWithTheirNumbers) {
     vn::test::RecordingProgramLog log;
-    try {
-        VN5::arccos(1.0);
-        FAIL() << "arccos(1) must raise";
-    } catch (const vn::VnError& e) {
-        EXPECT_EQ(e.number(), 1790);
-    }
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::arccos(1.0); }), 1790);
     EXPECT_THROW(VN5::arccos(1.5), vn::VnError);
-    try {
-        VN5::enteredAsDMS("99999999.0000");
-        FAIL() << "degrees beyond 16 bits must raise";
-    } catch (const vn::VnError& e) {
-        EXPECT_EQ(e.number(), 1443);
-    }
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::enteredAsDMS("99999999.0000"); }),
+              1443); // degrees beyond 16 bits
     ASSERT_FALSE(log.entries.empty());
     EXPECT_NE(log.entries.front().text.find("arccos"), std::string::npos);
 }

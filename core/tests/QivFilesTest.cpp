@@ -163,6 +163,8 @@ TEST_F(FileHelpers, ProgramsGetTheirArgumentsAsAList) {
     EXPECT_EQ(vn::test::TempAppFolder::read(odd), "payload");
     EXPECT_TRUE(messages.messages.empty());
 
+    EXPECT_TRUE(StartProgram({"true"}));
+    EXPECT_FALSE(StartProgram({"no-such-program-vn"}));
     EXPECT_FALSE(ShellAndWait({"no-such-program-vn", "x"}));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "Application Missing:\nno-such-program-vn x");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ErrorNumber.h"
 #include "QivAngles.h"
 #include "RecordingFakes.h"
 
@@ -171,12 +172,7 @@ TEST(QivGeometry, IntersectionOfTwoDistances) {
 TEST(QivGeometry, DistancesMeetingOnTheBaseLineRaise) {
     vn::test::RecordingProgramLog log;
     double e = 0, n = 0, z = 0;
-    try {
-        VN5::Calc2DistInter(0, 0, 0, 10, 0, 0, 6, 4, e, n, z);
-        FAIL() << "expected error 1791";
-    } catch (const vn::VnError& error) {
-        EXPECT_EQ(error.number(), 1791);
-    }
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::Calc2DistInter(0, 0, 0, 10, 0, 0, 6, 4, e, n, z); }), 1791);
     EXPECT_THROW(VN5::Calc2DistInter(5, 5, 0, 5, 5, 0, 3, 3, e, n, z), vn::VnError); // no base
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorNumber.h"
 #include "RecordingFakes.h"
 
 namespace {
@@ -59,23 +60,15 @@ TEST(QivPoints, ArrayToRecordsLeavesLastRecordZero) {
 
 TEST(QivPoints, FaultsRaiseTheRoutinesNumbers) {
     vn::test::RecordingProgramLog log;
-    auto numberOf = [](auto&& call) -> long {
-        try {
-            call();
-        } catch (const vn::VnError& e) {
-            return e.number();
-        }
-        return 0;
-    };
     VN5::vpt shortArray{1, 2};
     std::vector<pt3d> out{{1, 1, 1}};
-    EXPECT_EQ(numberOf([] { VN5::vptto3dpt({1, 2}); }), 1419);
-    EXPECT_EQ(numberOf([] { VN5::vptto2dpt({1}); }), 1421);
-    EXPECT_EQ(numberOf([] { VN5::vpttostr({}); }), 1418);
-    EXPECT_EQ(numberOf([&] { VN5::strtovpt("1,2,3", shortArray); }), 1422);
-    EXPECT_EQ(numberOf([] { VN5::vptArraytostr({{1, 2}}); }), 1416);
-    EXPECT_EQ(numberOf([&] { VN5::vptArrayto3dpt({{1, 2, 3}}, 2, out); }), 1417);
-    EXPECT_EQ(numberOf([&] { VN5::vptArrayto3dpt({{1, 2}}, 1, out); }), 1417);
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::vptto3dpt({1, 2}); }), 1419);
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::vptto2dpt({1}); }), 1421);
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::vpttostr({}); }), 1418);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::strtovpt("1,2,3", shortArray); }), 1422);
+    EXPECT_EQ(vn::test::ErrorNumberOf([] { VN5::vptArraytostr({{1, 2}}); }), 1416);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::vptArrayto3dpt({{1, 2, 3}}, 2, out); }), 1417);
+    EXPECT_EQ(vn::test::ErrorNumberOf([&] { VN5::vptArrayto3dpt({{1, 2}}, 1, out); }), 1417);
     EXPECT_EQ(out.size(), 1u); // a failed conversion leaves the caller's records alone
     EXPECT_FALSE(log.entries.empty());
 }

@@ -80,6 +80,15 @@ TEST(clsMathParse, FaultsEndTheCallWithFalse) {
     Check(std::begin(cases), std::end(cases));
 }
 
+TEST(clsMathParse, DeepNestingIsAFaultNotACrash) {
+    clsMathParse parser;
+    const std::string deep = "math(" + std::string(100000, '(') + "1" + std::string(100000, ')') + ")";
+    EXPECT_FALSE(parser.Expression(deep));
+    const std::string fine = "math(" + std::string(50, '(') + "1" + std::string(50, ')') + ")";
+    EXPECT_TRUE(parser.Expression(fine));
+    EXPECT_EQ(parser.Result(), "1");
+}
+
 TEST(clsMathParse, EmptyTextKeepsThePreviousResult) {
     clsMathParse parser;
     EXPECT_EQ(parser.Result(), "");

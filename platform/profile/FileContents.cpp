@@ -29,7 +29,7 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view contents) {
+bool WriteAll(int fd, std::string_view contents, bool flush) {
     while (!contents.empty()) {
         ssize_t n = ::write(fd, contents.data(), contents.size());
         if (n < 0) {
@@ -38,7 +38,7 @@ bool WriteAll(int fd, std::string_view contents) {
         }
         contents.remove_prefix(static_cast<std::size_t>(n));
     }
-    return ::fsync(fd) == 0;
+    return !flush || ::fsync(fd) == 0;
 }
 
 // The permissions of the file being replaced; a new file gets the usual ones.
@@ -52,7 +52,7 @@ mode_t ModeFor(const fs::path& target) {
 
 } // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error) {
+bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error, bool flush) {
     std::error_code ec;
     fs::path target(path);
     if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
@@ -60,7 +60,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents, std
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return Fail(error, "Cannot create a temporary file beside " + path);
-    bool written = WriteAll(fd, contents);
+    bool written = WriteAll(fd, contents, flush);
     ::fchmod(fd, ModeFor(target));
     if (::close(fd) != 0) written = false;
     if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {

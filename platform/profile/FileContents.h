@@ -13,9 +13,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces a file's contents: writes a temporary file in the same folder and
 // renames it over the old one, so a failed write leaves the old file whole. A
-// symbolic link is followed (its target is replaced). False, with the reason in
-// error, when the new contents could not be put in place.
-bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error = nullptr);
+// symbolic link is followed (its target is replaced). With flush set the bytes
+// reach the disk before the rename (survives a power cut; costs a disk flush).
+// False, with the reason in error, when the new contents could not be put in place.
+bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error = nullptr,
+                         bool flush = true);
 
 // The lines of a text, ended by CR LF, LF or a lone CR; a final line end starts
 // no new line.

@@ -72,11 +72,17 @@ public:
         return std::string(Unquote(TrimBlanks(text.substr(text.find('=') + 1))));
     }
 
-    void Set(std::string_view section, std::string_view key, std::string_view value) {
+    // Sets a value; false when the file already says exactly that (nothing to write).
+    bool Set(std::string_view section, std::string_view key, std::string_view value) {
         if (std::optional<std::size_t> line = KeyLine(section, key)) {
             std::string_view old = lines_[*line];
-            lines_[*line] = std::string(TrimBlanks(old.substr(0, old.find('=')))) + "=" + std::string(value);
-        } else if (const Section* s = Find(section)) {
+            std::string updated =
+                std::string(TrimBlanks(old.substr(0, old.find('=')))) + "=" + std::string(value);
+            if (updated == old) return false;
+            lines_[*line] = std::move(updated); // same line, same key: the index stands
+            return true;
+        }
+        if (const Section* s = Find(section)) {
             std::size_t at = s->end;
             while (at > s->header + 1 && TrimBlanks(lines_[at - 1]).empty()) --at;
             lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
@@ -86,6 +92,7 @@ public:
             lines_.push_back(std::string(key) + "=" + std::string(value));
         }
         Reindex();
+        return true;
     }
 
     bool Remove(std::string_view section, std::string_view key) {
@@ -174,8 +181,9 @@ Profile& Load(const std::string& file) {
     return c.profile;
 }
 
+// Settings are written key by key, many in a row: no disk flush for each.
 bool Save(const std::string& file, Profile& profile) {
-    if (!files::ReplaceFileContents(file, profile.Text())) {
+    if (!files::ReplaceFileContents(file, profile.Text(), nullptr, false)) {
         Cache().erase(file);
         return false;
     }
@@ -196,8 +204,7 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
                  std::string_view value) {
     if (file.empty()) return false;
     Profile& profile = Load(file);
-    profile.Set(section, key, value);
-    return Save(file, profile);
+    return !profile.Set(section, key, value) || Save(file, profile);
 }
 
 bool DeleteKey(const std::string& file, std::string_view section, std::string_view key) {

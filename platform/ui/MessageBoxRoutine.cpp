@@ -14,36 +14,30 @@
 namespace vn::ui {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 7> kButtonNames{{{vb::OK, "OK"},
-                                                                   {vb::Cancel, "Cancel"},
-                                                                   {vb::Abort, "Abort"},
-                                                                   {vb::Retry, "Retry"},
-                                                                   {vb::Ignore, "Ignore"},
-                                                                   {vb::Yes, "Yes"},
-                                                                   {vb::No, "No"}}};
+// Every answer with its name in answer files and logs and its Qt button, in the
+// order the message box shows them.
+struct Button {
+    int answer;
+    const char* name;
+    QMessageBox::StandardButton qt;
+};
+constexpr std::array<Button, 7> kButtons{{{vb::OK, "OK", QMessageBox::Ok},
+                                          {vb::Abort, "Abort", QMessageBox::Abort},
+                                          {vb::Retry, "Retry", QMessageBox::Retry},
+                                          {vb::Ignore, "Ignore", QMessageBox::Ignore},
+                                          {vb::Yes, "Yes", QMessageBox::Yes},
+                                          {vb::No, "No", QMessageBox::No},
+                                          {vb::Cancel, "Cancel", QMessageBox::Cancel}}};
 
 QMessageBox::StandardButton QtButtonOf(int answer) {
-    switch (answer) {
-    case vb::OK:
-        return QMessageBox::Ok;
-    case vb::Cancel:
-        return QMessageBox::Cancel;
-    case vb::Abort:
-        return QMessageBox::Abort;
-    case vb::Retry:
-        return QMessageBox::Retry;
-    case vb::Ignore:
-        return QMessageBox::Ignore;
-    case vb::Yes:
-        return QMessageBox::Yes;
-    default:
-        return QMessageBox::No;
-    }
+    for (const Button& b : kButtons)
+        if (b.answer == answer) return b.qt;
+    return QMessageBox::NoButton;
 }
 
-int AnswerOfQtButton(int qtButton) {
-    for (auto [answer, name] : kButtonNames)
-        if (QtButtonOf(answer) == qtButton) return answer;
+int AnswerOfQtButton(QMessageBox::StandardButton qt) {
+    for (const Button& b : kButtons)
+        if (b.qt == qt) return b.answer;
     return vb::Cancel;
 }
 
@@ -62,17 +56,10 @@ QMessageBox::Icon IconOf(int buttons) {
     }
 }
 
-// The buttons of a set, in the order the message box shows them.
-std::vector<int> AnswersOf(int buttons) {
-    std::vector<int> set;
-    for (int answer : {vb::OK, vb::Abort, vb::Retry, vb::Ignore, vb::Yes, vb::No, vb::Cancel})
-        if (vn::IsAnswerOf(buttons, answer)) set.push_back(answer);
-    return set;
-}
-
 int ShowOnScreen(const std::string& prompt, int buttons, const std::string& title) {
     QMessageBox box(IconOf(buttons), ToQString(title), ToQString(prompt));
-    for (int answer : AnswersOf(buttons)) box.addButton(QtButtonOf(answer));
+    for (const Button& b : kButtons)
+        if (vn::IsAnswerOf(buttons, b.answer)) box.addButton(b.qt);
     box.setDefaultButton(QtButtonOf(vn::DefaultAnswer(buttons)));
     if (vn::IsAnswerOf(buttons, vb::Cancel)) box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
@@ -99,16 +86,16 @@ std::optional<int> ParseButtonAnswer(const std::string& text, int buttons) {
     if (std::optional<double> code = vb::ParseNumber(word)) {
         answer = static_cast<int>(*code);
     } else {
-        for (auto [value, name] : kButtonNames)
-            if (vb::EqualsNoCase(word, name)) answer = value;
+        for (const Button& b : kButtons)
+            if (vb::EqualsNoCase(word, b.name)) answer = b.answer;
     }
     if (answer && vn::IsAnswerOf(buttons, *answer)) return answer;
     return std::nullopt;
 }
 
 std::string ButtonName(int answer) {
-    for (auto [value, name] : kButtonNames)
-        if (value == answer) return name;
+    for (const Button& b : kButtons)
+        if (b.answer == answer) return b.name;
     return std::to_string(answer);
 }
 

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
+
 #include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vn::profile::GetString;
@@ -91,14 +96,21 @@ TEST_F(ProfileFiles, WritesKeepTheRestOfTheFile) {
 }
 
 TEST_F(ProfileFiles, AFailedWriteLeavesTheOldFile) {
-    std::string ini = Make("ro.ini", "[A]\nk=1\n");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    bool written = WriteString(ini, "A", "k", "2");
-    fs::permissions(dir, fs::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anyway";
+    std::string ini = Make("full.ini", "[A]\nk=1\n");
+    // A file size limit makes the write of the new contents fail part-way (the
+    // disk-full case), whoever runs the test.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool written = WriteString(ini, "A", "k", std::string(200, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(written);
     EXPECT_EQ(Contents(ini), "[A]\nk=1\n");
     EXPECT_EQ(GetString(ini, "A", "k"), "1");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary left
 }
 
 TEST_F(ProfileFiles, SeesChangesMadeByOthers) {

@@ -1,7 +1,10 @@
 #include "MessageBoxRoutine.h"
 #include "AnswerQueue.h"
 #include "Cp1252.h"
+#include "FileContents.h"
+#include "ProgramLog.h"
 #include "RecordingFakes.h"
+#include "TempAppFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,26 @@ TEST_F(HeadlessMessages, LoadsTheAnswersFileWithAnyLineEnds) {
     EXPECT_EQ(q.Take("Input", "a", "d"), "last");
     EXPECT_FALSE(q.Load("/nonexistent/answers.txt", error));
     EXPECT_NE(error.find("/nonexistent/answers.txt"), std::string::npos);
+}
+
+TEST(HeadlessProgramLog, QuestionsReachTheLogFileAndALostLogDoesNotLoop) {
+    vn::test::TempAppFolder tmp;
+    INIutils::ProgramLogFile& log = INIutils::InstallProgramLog();
+    vn::ui::SetHeadless(true);
+    vn::ui::InstallMessageRoutine();
+    vn::ui::AnswerQueue::Instance().Set({"no"});
+    EXPECT_EQ(VN5::ShowMessage("Save changes?", vb::YesNo), vb::No);
+    std::string text = vn::test::TempAppFolder::read(log.Path());
+    EXPECT_TRUE(text.ends_with(":Message [Orlith Varnel]: Save changes? -> no\r\n")) << text;
+
+    // The log's folder goes: the open-failure message is itself answered headless,
+    // and its own log line is dropped instead of failing again without end.
+    std::filesystem::remove_all(tmp.appFolder());
+    INIutils::WriteLog("lost entry");
+    EXPECT_FALSE(std::filesystem::exists(log.Path()));
+    vn::ui::SetHeadless(false);
+    vn::SetMessageRoutine(nullptr);
+    vn::SetProgramLog(nullptr);
 }
 
 TEST(MessageBoxOnScreen, ReturnsTheClickedButton) {
