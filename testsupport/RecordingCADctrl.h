@@ -1,6 +1,7 @@
 #pragma once
 // Recording fake of the CAD drawing control (cad/CADctrl.h) and its drawing
 // document. Install it with vn::App().pCAD = &fake.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@ public:
         if (scale != -1) printScale = scale;
         return printScale;
     }
+
+    // Picks: each call takes the next pair; none left means the user abandoned the pick.
+    bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                 long rubberMode, bool only2D) override {
+        lineCalls.push_back({prompt, rubberMode, only2D});
+        if (linePicks.empty()) return false;
+        first = linePicks.front().first;
+        second = linePicks.front().second;
+        linePicks.pop_front();
+        return true;
+    }
+
+    struct LineCall {
+        std::string prompt;
+        long rubberMode;
+        bool only2D;
+    };
+    std::deque<std::pair<std::vector<double>, std::vector<double>>> linePicks;
+    std::vector<LineCall> lineCalls;
 
     RecordingCADDocument document;
     double printScale = 500;
