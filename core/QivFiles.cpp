@@ -1,4 +1,5 @@
 #include "QivFiles.h"
+#include "WildcardMatch.h"
 
 #include "Messages.h"
 #include "QivFormat.h"
@@ -13,7 +14,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -85,13 +85,12 @@ std::vector<fs::path> MatchingEntries(const std::string& pattern, bool folders) 
     std::string native = NativePath(pattern);
     fs::path folder = fs::path(native).parent_path();
     std::string mask = fs::path(native).filename().string();
-    if (mask == "*.*") mask = "*";
     std::vector<fs::path> found;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
         bool isFolder = e.is_directory(ec);
         if (isFolder != folders) continue;
-        if (::fnmatch(mask.c_str(), e.path().filename().c_str(), FNM_CASEFOLD) == 0)
+        if (vn::MatchesWildcard(e.path().filename().string(), mask))
             found.push_back(e.path());
     }
     std::sort(found.begin(), found.end());
