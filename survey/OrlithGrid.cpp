@@ -413,5 +413,7 @@ void OrlithGrid::replayAddNode(const std::string& newText, const std::string& lo
     bool addedAbove = relation == vn::grid::NodeFirstSibling || relation == vn::grid::NodePreviousSibling;
     int added = grid_.GetNodeRow(addedAbove ? row + 1 : row, relation);
     if (added < 0) throw std::out_of_range("the node added at row " + std::to_string(row) + " is not there to undo");
-    grid_.RemoveNode(added);
+    // Only the added row goes: later children were undone before this row, and data
+    // rows that the new node took over belong to the node it was added to.
+    grid_.RemoveItem(added);
 }

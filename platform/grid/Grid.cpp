@@ -1,6 +1,7 @@
 #include "Grid.h"
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 
 namespace vn::grid {
@@ -177,7 +178,7 @@ void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, 
             case CellSetting::ForeColor: props.foreColor = static_cast<std::int32_t>(value.AsInteger()); break;
             case CellSetting::FontBold: props.bold = value.AsBoolean(); break;
             case CellSetting::FontItalic: props.italic = value.AsBoolean(); break;
-            case CellSetting::Data: props.data = value; break;
+            case CellSetting::Data: props.data = Normalized(value); break;
             default:
                 throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
                                             " is not supported");
@@ -392,6 +393,25 @@ bool Grid::operator==(const Grid& other) const {
     return cols_ == other.cols_ && fixedRows_ == other.fixedRows_ && fixedCols_ == other.fixedCols_ &&
            settings_ == other.settings_ && fontSize_ == other.fontSize_ &&
            std::equal(rows_.begin(), rows_.end(), other.rows_.begin(), other.rows_.end(), sameRow);
+}
+
+void PrintTo(const Grid& grid, std::ostream* out) {
+    *out << grid.Rows() << "x" << grid.Cols() << " fixed " << grid.FixedRows() << "," << grid.FixedCols()
+         << " font " << grid.FontSize() << " settings";
+    for (int s = 0; s < static_cast<int>(GridSetting::Count); ++s) *out << " " << grid.Setting(GridSetting(s));
+    for (int c = 0; c < grid.Cols(); ++c) {
+        const auto& col = grid.ColumnAt(c);
+        *out << "\n col " << c << " key '" << col.key << "' width " << col.width << " hidden " << col.hidden
+             << " type " << col.dataType << " combo '" << col.comboList << "'";
+    }
+    for (int r = 0; r < grid.Rows(); ++r) {
+        const auto& row = grid.RowAt(r);
+        *out << "\n row " << r << " level " << row.level << (row.subTotal ? " node" : "")
+             << (row.hidden ? " hidden" : "") << (row.collapsed ? " collapsed" : "")
+             << (row.selected ? " selected" : "") << (row.mergeRow ? " merge" : "") << " key '" << row.key
+             << "' data '" << row.data.Text() << "' |";
+        for (const auto& cell : row.cells) *out << cell.text << (cell.props ? "*" : "") << "|";
+    }
 }
 
 } // namespace vn::grid

@@ -25,10 +25,11 @@
 // - A node is shown when no ancestor is collapsed; RowIsVisible also needs the row
 //   itself not hidden.
 // Nodes made by AddNode are node rows: children one level below their parent,
-// siblings at the level of the node they are placed beside (a sibling of a data row
-// gets its parent's level plus one). A first child is placed right after the node
-// row, before any data rows of the node (which then belong to the new child); a
-// last child at the end of the subtree.
+// siblings at the level of the sibling they are placed beside (beside a data row,
+// the parent's level plus one). A first child goes right after the node row, a last
+// child at the end of the subtree, a previous sibling right above, a next sibling
+// right after the sibling's subtree. A node is never placed right above a data row
+// (it would take that row as its child): AddNode then gives no node.
 //
 // Index errors throw std::out_of_range, bad arguments std::invalid_argument, with a
 // text that names the index and the valid range.
@@ -36,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,7 +223,8 @@ public:
 
     // Rows.
     const GridValue& RowData(int row) const { return rowAt(row).data; }
-    void SetRowData(int row, GridValue data) { rowRef(row).data = std::move(data); }
+    // Row and cell data: an empty text is kept as no data, as both read "".
+    void SetRowData(int row, GridValue data) { rowRef(row).data = Normalized(std::move(data)); }
     bool RowHidden(int row) const { return rowAt(row).hidden; }
     void SetRowHidden(int row, bool hidden) { rowRef(row).hidden = hidden; }
     int RowOutlineLevel(int row) const { return rowAt(row).level; }
@@ -318,6 +321,9 @@ private:
     friend class GridFileReader;
     friend class GridFileWriter;
 
+    static GridValue Normalized(GridValue value) {
+        return value.TextPtr() && value.TextPtr()->empty() ? GridValue() : std::move(value);
+    }
     const GridRow& rowAt(int row) const;
     GridRow& rowRef(int row);
     const GridColumn& column(int col) const;
@@ -344,6 +350,9 @@ private:
     mutable std::unordered_map<std::string, int> keyIndex_;
     mutable bool keyIndexValid_ = false;
 };
+
+// A readable dump of a grid (sizes, settings, columns, rows), for test failures.
+void PrintTo(const Grid& grid, std::ostream* out);
 
 // One outline item of a grid, kept by row identity so it follows its row when rows
 // above it are added or removed. It does not own the grid.

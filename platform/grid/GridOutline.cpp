@@ -89,9 +89,7 @@ int Grid::NodeChildren(int row) const {
 int Grid::AddNode(int row, int relation, std::string_view text, std::string key) {
     if (!isOutlineItem(row)) throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     const GridRow& item = rows_[row];
-    int parent = parentRow(row);
-    int siblingLevel = item.subTotal ? item.level : (parent >= 0 ? rows_[parent].level + 1 : 1);
-    int at = -1, level = 0;
+    int at = -1, level = 0, beside = -1;
     switch (relation) {
     case NodeFirstChild:
     case NodeLastChild:
@@ -99,12 +97,21 @@ int Grid::AddNode(int row, int relation, std::string_view text, std::string key)
         level = item.level + 1;
         at = relation == NodeFirstChild ? row + 1 : NodeSubtreeEnd(row);
         break;
-    case NodeFirstSibling: at = GetNodeRow(row, NodeFirstSibling), level = siblingLevel; break;
-    case NodeLastSibling: at = NodeSubtreeEnd(GetNodeRow(row, NodeLastSibling)), level = siblingLevel; break;
-    case NodeNextSibling: at = NodeSubtreeEnd(row), level = siblingLevel; break;
-    case NodePreviousSibling: at = row, level = siblingLevel; break;
+    case NodeFirstSibling: beside = at = GetNodeRow(row, NodeFirstSibling); break;
+    case NodeLastSibling:
+        beside = GetNodeRow(row, NodeLastSibling);
+        at = NodeSubtreeEnd(beside);
+        break;
+    case NodeNextSibling: beside = row, at = NodeSubtreeEnd(row); break;
+    case NodePreviousSibling: beside = at = row; break;
     default: return -1;
     }
+    if (beside >= 0) {
+        int parent = parentRow(beside);
+        level = rows_[beside].subTotal ? rows_[beside].level : (parent >= 0 ? rows_[parent].level + 1 : 1);
+    }
+    // A node row placed right above a data row would take that row as its child.
+    if (at < Rows() && !rows_[at].subTotal) return -1;
     AddItem("", at);
     GridRow& added = rows_[at];
     added.subTotal = true;
