@@ -15,15 +15,27 @@ constexpr int kUndoColumns = 5;
 constexpr int kUndoGrowth = 100;
 enum UndoColumn { UndoColId = 0, UndoColCode = 1, UndoColOld = 2, UndoColNew = 3, UndoColLocation = 4 };
 
-std::string IntText(std::int64_t value) { return std::to_string(value); }
-std::string BoolText(bool value) { return value ? "True" : "False"; }
+std::string IntText(std::int64_t value) {
+    return std::to_string(value);
+}
+std::string BoolText(bool value) {
+    return value ? "True" : "False";
+}
 // The text of a single-precision number: its shortest form at 7 significant digits.
-std::string SingleText(float value) { return vb::NumberText(vb::RoundSignificant(value, 7)); }
+std::string SingleText(float value) {
+    return vb::NumberText(vb::RoundSignificant(value, 7));
+}
 
-std::int32_t TextToInt(const std::string& text) { return static_cast<std::int32_t>(GridValue(text).AsInteger()); }
-bool TextToBool(const std::string& text) { return GridValue(text).AsBoolean(); }
+std::int32_t TextToInt(const std::string& text) {
+    return static_cast<std::int32_t>(GridValue(text).AsInteger());
+}
+bool TextToBool(const std::string& text) {
+    return GridValue(text).AsBoolean();
+}
 
-std::string Location(int a, int b) { return IntText(a) + "," + IntText(b); }
+std::string Location(int a, int b) {
+    return IntText(a) + "," + IntText(b);
+}
 
 // Comma field n of a location text (Part of the text helpers' field rule: "" past the end).
 std::string Field(std::string_view text, char separator, int index) {
@@ -37,7 +49,9 @@ std::string Field(std::string_view text, char separator, int index) {
     return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
-int LocationNumber(const std::string& location, int index) { return TextToInt(Field(location, ',', index)); }
+int LocationNumber(const std::string& location, int index) {
+    return TextToInt(Field(location, ',', index));
+}
 
 // The grid-wide settings that a replay sets directly, by undo code.
 struct SettingCode {
@@ -194,7 +208,8 @@ void OrlithGrid::SetRows(int count) {
     }
     int current = grid_.Rows();
     std::string removed;
-    if (count < current && grid_.Cols() > 0) removed = grid_.ClipRange(count, 0, current - 1, grid_.Cols() - 1);
+    if (count < current && grid_.Cols() > 0)
+        removed = grid_.ClipRange(count, 0, current - 1, grid_.Cols() - 1);
     AddUndoRow(UndoRows, IntText(current), IntText(count), removed);
     grid_.SetRows(count);
 }
@@ -240,7 +255,8 @@ GridValue OrlithGrid::Cell(CellSetting setting, int row1, int col1, int row2, in
     }
 }
 
-void OrlithGrid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, const GridValue& value) {
+void OrlithGrid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2,
+                         const GridValue& value) {
     if (row1 == -1) row1 = grid_.Row();
     if (col1 == -1) col1 = grid_.Col();
     if (row2 == -1) row2 = row1;
@@ -363,32 +379,60 @@ void OrlithGrid::replay(int row, bool undo) {
             grid_.SetClipRange(0, before, grid_.Rows() - 1, grid_.Cols() - 1, location);
         return;
     }
-    case UndoRowOutlineLevel: grid_.SetRowOutlineLevel(TextToInt(location), TextToInt(value)); return;
-    case UndoIsSubTotal: grid_.SetIsSubTotal(TextToInt(location), TextToBool(value)); return;
-    case UndoColKey: grid_.SetColKey(TextToInt(location), value); return;
-    case UndoColHidden: grid_.SetColHidden(TextToInt(location), TextToBool(value)); return;
-    case UndoRowHidden: grid_.SetRowHidden(TextToInt(location), TextToBool(value)); return;
+    case UndoRowOutlineLevel:
+        grid_.SetRowOutlineLevel(TextToInt(location), TextToInt(value));
+        return;
+    case UndoIsSubTotal:
+        grid_.SetIsSubTotal(TextToInt(location), TextToBool(value));
+        return;
+    case UndoColKey:
+        grid_.SetColKey(TextToInt(location), value);
+        return;
+    case UndoColHidden:
+        grid_.SetColHidden(TextToInt(location), TextToBool(value));
+        return;
+    case UndoRowHidden:
+        grid_.SetRowHidden(TextToInt(location), TextToBool(value));
+        return;
     case UndoColPosition:
         if (undo)
             grid_.SetColPosition(TextToInt(newText), TextToInt(oldText));
         else
             grid_.SetColPosition(TextToInt(oldText), TextToInt(newText));
         return;
-    case UndoRowData: grid_.SetRowData(TextToInt(location), GridValue(value)); return;
-    case UndoFixedRows: grid_.SetFixedRows(TextToInt(value)); return;
+    case UndoRowData:
+        grid_.SetRowData(TextToInt(location), GridValue(value));
+        return;
+    case UndoFixedRows:
+        grid_.SetFixedRows(TextToInt(value));
+        return;
     case UndoRemoveItem:
         if (undo)
             grid_.AddItem(oldText, TextToInt(location));
         else
             grid_.RemoveItem(TextToInt(location));
         return;
-    case UndoFontSize: grid_.SetFontSize(static_cast<float>(vb::Val(value))); return;
-    case UndoIsSelected: grid_.SetIsSelected(TextToInt(location), TextToBool(value)); return;
-    case UndoFixedCols: grid_.SetFixedCols(TextToInt(value)); return;
-    case UndoColComboList: grid_.SetColComboList(TextToInt(location), value); return;
-    case UndoMergeRow: grid_.SetMergeRow(TextToInt(location), TextToBool(value)); return;
-    case UndoAddNode: replayAddNode(newText, location, undo); return;
-    default: replaySetting(code, value); return; // codes without a replay are passed over
+    case UndoFontSize:
+        grid_.SetFontSize(static_cast<float>(vb::Val(value)));
+        return;
+    case UndoIsSelected:
+        grid_.SetIsSelected(TextToInt(location), TextToBool(value));
+        return;
+    case UndoFixedCols:
+        grid_.SetFixedCols(TextToInt(value));
+        return;
+    case UndoColComboList:
+        grid_.SetColComboList(TextToInt(location), value);
+        return;
+    case UndoMergeRow:
+        grid_.SetMergeRow(TextToInt(location), TextToBool(value));
+        return;
+    case UndoAddNode:
+        replayAddNode(newText, location, undo);
+        return;
+    default:
+        replaySetting(code, value);
+        return; // codes without a replay are passed over
     }
 }
 
@@ -412,7 +456,8 @@ void OrlithGrid::replayAddNode(const std::string& newText, const std::string& lo
     // one row down; the recorded row then holds the added node itself.
     bool addedAbove = relation == vn::grid::NodeFirstSibling || relation == vn::grid::NodePreviousSibling;
     int added = grid_.GetNodeRow(addedAbove ? row + 1 : row, relation);
-    if (added < 0) throw std::out_of_range("the node added at row " + std::to_string(row) + " is not there to undo");
+    if (added < 0)
+        throw std::out_of_range("the node added at row " + std::to_string(row) + " is not there to undo");
     // Only the added row goes: later children were undone before this row, and data
     // rows that the new node took over belong to the node it was added to.
     grid_.RemoveItem(added);

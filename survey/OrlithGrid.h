@@ -62,12 +62,24 @@ public:
     void SetMergeRow(int row, bool merge);
     const std::string& ColComboList(int col) const { return grid_.ColComboList(col); }
     void SetColComboList(int col, const std::string& list);
-    void SetAutoSearch(std::int32_t value) { recordSetting(UndoAutoSearch, vn::grid::GridSetting::AutoSearch, value); }
-    void SetFocusRect(std::int32_t value) { recordSetting(UndoFocusRect, vn::grid::GridSetting::FocusRect, value); }
-    void SetMergeCells(std::int32_t value) { recordSetting(UndoMergeCells, vn::grid::GridSetting::MergeCells, value); }
-    void SetEllipsis(std::int32_t value) { recordSetting(UndoEllipsis, vn::grid::GridSetting::Ellipsis, value); }
-    void SetOutlineCol(std::int32_t value) { recordSetting(UndoOutlineCol, vn::grid::GridSetting::OutlineCol, value); }
-    void SetExtendLastCol(bool on) { recordFlag(UndoExtendLastCol, vn::grid::GridSetting::ExtendLastCol, on); }
+    void SetAutoSearch(std::int32_t value) {
+        recordSetting(UndoAutoSearch, vn::grid::GridSetting::AutoSearch, value);
+    }
+    void SetFocusRect(std::int32_t value) {
+        recordSetting(UndoFocusRect, vn::grid::GridSetting::FocusRect, value);
+    }
+    void SetMergeCells(std::int32_t value) {
+        recordSetting(UndoMergeCells, vn::grid::GridSetting::MergeCells, value);
+    }
+    void SetEllipsis(std::int32_t value) {
+        recordSetting(UndoEllipsis, vn::grid::GridSetting::Ellipsis, value);
+    }
+    void SetOutlineCol(std::int32_t value) {
+        recordSetting(UndoOutlineCol, vn::grid::GridSetting::OutlineCol, value);
+    }
+    void SetExtendLastCol(bool on) {
+        recordFlag(UndoExtendLastCol, vn::grid::GridSetting::ExtendLastCol, on);
+    }
     void SetSheetBorder(std::int32_t colour) { grid_.SetSetting(vn::grid::GridSetting::SheetBorder, colour); }
     void SetBackColorBkg(std::int32_t colour) {
         recordSetting(UndoBackColorBkg, vn::grid::GridSetting::BackColorBkg, colour);
@@ -90,7 +102,9 @@ public:
     void SetColWidth(int col, int width);
     void SetColSel(int col);
     int RowSel() const { return grid_.RowSel(); }
-    void SetEditable(std::int32_t value) { recordSetting(UndoEditable, vn::grid::GridSetting::Editable, value); }
+    void SetEditable(std::int32_t value) {
+        recordSetting(UndoEditable, vn::grid::GridSetting::Editable, value);
+    }
     std::string EditText() const { return editText_; }
     int MouseCol() const { return mouseCol_; }
     int MouseRow() const { return mouseRow_; }
@@ -111,7 +125,9 @@ public:
     int SelectedRow(int index) const { return grid_.SelectedRow(index); }
     std::int16_t Version() const { return kVersion; }
     std::string TextMatrix(int row, int col) const { return grid_.TextMatrix(row, col); }
-    std::string TextMatrix(int row, std::string_view colKey) const { return grid_.TextMatrix(row, keyedCol(colKey)); }
+    std::string TextMatrix(int row, std::string_view colKey) const {
+        return grid_.TextMatrix(row, keyedCol(colKey));
+    }
     void SetTextMatrix(int row, int col, const std::string& text);
     void SetTextMatrix(int row, std::string_view colKey, const std::string& text) {
         SetTextMatrix(row, keyedCol(colKey), text);
@@ -119,12 +135,18 @@ public:
     int SelectedRows() const { return grid_.SelectedRows(); }
     int Rows() const { return grid_.Rows(); }
     void SetRows(int count);
-    std::int16_t RowOutlineLevel(int row) const { return static_cast<std::int16_t>(grid_.RowOutlineLevel(row)); }
+    std::int16_t RowOutlineLevel(int row) const {
+        return static_cast<std::int16_t>(grid_.RowOutlineLevel(row));
+    }
     void SetRowOutlineLevel(int row, std::int16_t level);
-    void SetOutlineBar(std::int32_t value) { recordSetting(UndoOutlineBar, vn::grid::GridSetting::OutlineBar, value); }
+    void SetOutlineBar(std::int32_t value) {
+        recordSetting(UndoOutlineBar, vn::grid::GridSetting::OutlineBar, value);
+    }
     bool IsSubTotal(int row) const { return grid_.IsSubTotal(row); }
     void SetIsSubTotal(int row, bool node);
-    void SetGridLines(std::int32_t value) { recordSetting(UndoGridLines, vn::grid::GridSetting::GridLines, value); }
+    void SetGridLines(std::int32_t value) {
+        recordSetting(UndoGridLines, vn::grid::GridSetting::GridLines, value);
+    }
     void SetFontSize(float size);
     int Cols() const { return grid_.Cols(); }
     void SetCols(int count);
@@ -161,7 +183,8 @@ public:
     void Select_(int row, int col, int rowSel = -1, int colSel = -1);
     void StartUndoGroup(std::int32_t id);
     void ResetUndo();
-    void AddUndoRow(int code, const std::string& oldText, const std::string& newText, const std::string& location);
+    void AddUndoRow(int code, const std::string& oldText, const std::string& newText,
+                    const std::string& location);
     void RemoveItem(int row = -1);
     void Outline(std::int16_t level) { grid_.Outline(level); }
     void Refresh();

@@ -9,7 +9,9 @@ const vn::grid::GridNode& OrlithNode::node() const {
     return *node_;
 }
 
-vn::grid::GridNode& OrlithNode::mutableNode() { return const_cast<vn::grid::GridNode&>(node()); }
+vn::grid::GridNode& OrlithNode::mutableNode() {
+    return const_cast<vn::grid::GridNode&>(node());
+}
 
 std::optional<OrlithNode> OrlithNode::getNode(int relation) const {
     auto related = node().GetNode(relation);

@@ -14,7 +14,8 @@ namespace {
 }
 
 void CheckCount(const char* what, int count) {
-    if (count < 0) throw std::invalid_argument(std::string(what) + " " + std::to_string(count) + " is negative");
+    if (count < 0)
+        throw std::invalid_argument(std::string(what) + " " + std::to_string(count) + " is negative");
 }
 
 // Splits text at a separator; an empty text gives one empty field.
@@ -34,7 +35,9 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
 
 } // namespace
 
-Grid::Grid() { settings_[static_cast<int>(GridSetting::Enabled)] = 1; }
+Grid::Grid() {
+    settings_[static_cast<int>(GridSetting::Enabled)] = 1;
+}
 
 Grid::Grid(int rows, int cols, int fixedRows, int fixedCols) : Grid() {
     SetRows(rows);
@@ -48,14 +51,18 @@ const GridRow& Grid::rowAt(int row) const {
     return rows_[row];
 }
 
-GridRow& Grid::rowRef(int row) { return const_cast<GridRow&>(rowAt(row)); }
+GridRow& Grid::rowRef(int row) {
+    return const_cast<GridRow&>(rowAt(row));
+}
 
 const GridColumn& Grid::column(int col) const {
     if (col < 0 || col >= Cols()) OutOfRange("column", col, Cols());
     return cols_[col];
 }
 
-GridColumn& Grid::columnRef(int col) { return const_cast<GridColumn&>(column(col)); }
+GridColumn& Grid::columnRef(int col) {
+    return const_cast<GridColumn&>(column(col));
+}
 
 void Grid::checkCell(int row, int col) const {
     rowAt(row);
@@ -86,7 +93,8 @@ void Grid::SetRows(int rows) {
     if (rows < Rows()) {
         rows_.resize(rows);
     } else {
-        rows_.reserve(rows);
+        if (static_cast<std::size_t>(rows) > rows_.capacity()) // grow geometrically: tables grow in steps
+            rows_.reserve(std::max<std::size_t>(rows, rows_.capacity() * 2));
         while (Rows() < rows) rows_.push_back(newRow());
     }
     fixedRows_ = std::min(fixedRows_, rows);
@@ -147,15 +155,23 @@ GridValue Grid::Cell(CellSetting setting, int row1, int col1, int row2, int col2
     static const CellProps defaults;
     if (!props) props = &defaults;
     switch (setting) {
-    case CellSetting::Checked: return GridValue(int{props->checked});
-    case CellSetting::BackColor: return GridValue(int{props->backColor.value_or(0)});
-    case CellSetting::ForeColor: return GridValue(int{props->foreColor.value_or(0)});
-    case CellSetting::FontBold: return GridValue(props->bold);
-    case CellSetting::FontItalic: return GridValue(props->italic);
-    case CellSetting::Data: return props->data;
-    case CellSetting::Text: break;
+    case CellSetting::Checked:
+        return GridValue(int{props->checked});
+    case CellSetting::BackColor:
+        return GridValue(int{props->backColor.value_or(0)});
+    case CellSetting::ForeColor:
+        return GridValue(int{props->foreColor.value_or(0)});
+    case CellSetting::FontBold:
+        return GridValue(props->bold);
+    case CellSetting::FontItalic:
+        return GridValue(props->italic);
+    case CellSetting::Data:
+        return props->data;
+    case CellSetting::Text:
+        break;
     }
-    throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) + " is not supported");
+    throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
+                                " is not supported");
 }
 
 void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, const GridValue& value) {
@@ -173,12 +189,24 @@ void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, 
             }
             auto& props = propsRef(r, c);
             switch (setting) {
-            case CellSetting::Checked: props.checked = static_cast<std::int16_t>(value.AsInteger()); break;
-            case CellSetting::BackColor: props.backColor = static_cast<std::int32_t>(value.AsInteger()); break;
-            case CellSetting::ForeColor: props.foreColor = static_cast<std::int32_t>(value.AsInteger()); break;
-            case CellSetting::FontBold: props.bold = value.AsBoolean(); break;
-            case CellSetting::FontItalic: props.italic = value.AsBoolean(); break;
-            case CellSetting::Data: props.data = Normalized(value); break;
+            case CellSetting::Checked:
+                props.checked = static_cast<std::int16_t>(value.AsInteger());
+                break;
+            case CellSetting::BackColor:
+                props.backColor = static_cast<std::int32_t>(value.AsInteger());
+                break;
+            case CellSetting::ForeColor:
+                props.foreColor = static_cast<std::int32_t>(value.AsInteger());
+                break;
+            case CellSetting::FontBold:
+                props.bold = value.AsBoolean();
+                break;
+            case CellSetting::FontItalic:
+                props.italic = value.AsBoolean();
+                break;
+            case CellSetting::Data:
+                props.data = Normalized(value);
+                break;
             default:
                 throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
                                             " is not supported");
@@ -241,7 +269,8 @@ void Grid::AutoSize(int col1, int col2, bool equal, float extraSpace) {
 }
 
 void Grid::SetRowOutlineLevel(int row, int level) {
-    if (level < -32768 || level > 32767) throw std::invalid_argument("outline level " + std::to_string(level));
+    if (level < -32768 || level > 32767)
+        throw std::invalid_argument("outline level " + std::to_string(level));
     rowRef(row).level = static_cast<std::int16_t>(level);
 }
 
@@ -317,10 +346,13 @@ void Grid::Select(int row, int col, int rowSel, int colSel) {
     }
 }
 
-void Grid::SetIsSelected(int row, bool selected) { rowRef(row).selected = selected; }
+void Grid::SetIsSelected(int row, bool selected) {
+    rowRef(row).selected = selected;
+}
 
 int Grid::SelectedRows() const {
-    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const GridRow& r) { return r.selected; }));
+    return static_cast<int>(
+        std::count_if(rows_.begin(), rows_.end(), [](const GridRow& r) { return r.selected; }));
 }
 
 int Grid::SelectedRow(int index) const {
@@ -398,7 +430,8 @@ bool Grid::operator==(const Grid& other) const {
 void PrintTo(const Grid& grid, std::ostream* out) {
     *out << grid.Rows() << "x" << grid.Cols() << " fixed " << grid.FixedRows() << "," << grid.FixedCols()
          << " font " << grid.FontSize() << " settings";
-    for (int s = 0; s < static_cast<int>(GridSetting::Count); ++s) *out << " " << grid.Setting(GridSetting(s));
+    for (int s = 0; s < static_cast<int>(GridSetting::Count); ++s)
+        *out << " " << grid.Setting(GridSetting(s));
     for (int c = 0; c < grid.Cols(); ++c) {
         const auto& col = grid.ColumnAt(c);
         *out << "\n col " << c << " key '" << col.key << "' width " << col.width << " hidden " << col.hidden

@@ -141,7 +141,8 @@ struct GridCell {
 
     GridCell() = default;
     explicit GridCell(std::string t) : text(std::move(t)) {}
-    GridCell(const GridCell& other) : text(other.text), props(other.props ? new CellProps(*other.props) : nullptr) {}
+    GridCell(const GridCell& other)
+        : text(other.text), props(other.props ? new CellProps(*other.props) : nullptr) {}
     GridCell(GridCell&&) noexcept = default;
     GridCell& operator=(const GridCell& other) {
         if (this != &other) *this = GridCell(other);
@@ -149,7 +150,8 @@ struct GridCell {
     }
     GridCell& operator=(GridCell&&) noexcept = default;
     bool operator==(const GridCell& other) const {
-        return text == other.text && (props ? *props : CellProps{}) == (other.props ? *other.props : CellProps{});
+        return text == other.text &&
+               (props ? *props : CellProps{}) == (other.props ? *other.props : CellProps{});
     }
 };
 

@@ -44,11 +44,20 @@ public:
     void Value(const GridValue& value) {
         Byte(static_cast<unsigned>(value.kind()));
         switch (value.kind()) {
-        case GridValue::Kind::Empty: break;
-        case GridValue::Kind::Text: Text(*value.TextPtr()); break;
-        case GridValue::Kind::Integer: Signed(value.AsInteger()); break;
-        case GridValue::Kind::Number: Double(value.AsNumber()); break;
-        case GridValue::Kind::Boolean: Byte(value.AsBoolean() ? 1 : 0); break;
+        case GridValue::Kind::Empty:
+            break;
+        case GridValue::Kind::Text:
+            Text(*value.TextPtr());
+            break;
+        case GridValue::Kind::Integer:
+            Signed(value.AsInteger());
+            break;
+        case GridValue::Kind::Number:
+            Double(value.AsNumber());
+            break;
+        case GridValue::Kind::Boolean:
+            Byte(value.AsBoolean() ? 1 : 0);
+            break;
         }
     }
     std::string& out() { return out_; }
@@ -110,11 +119,16 @@ public:
     }
     GridValue Value() {
         switch (static_cast<GridValue::Kind>(Byte())) {
-        case GridValue::Kind::Empty: return {};
-        case GridValue::Kind::Text: return GridValue(Text());
-        case GridValue::Kind::Integer: return GridValue(Signed());
-        case GridValue::Kind::Number: return GridValue(Double());
-        case GridValue::Kind::Boolean: return GridValue(Byte() != 0);
+        case GridValue::Kind::Empty:
+            return {};
+        case GridValue::Kind::Text:
+            return GridValue(Text());
+        case GridValue::Kind::Integer:
+            return GridValue(Signed());
+        case GridValue::Kind::Number:
+            return GridValue(Double());
+        case GridValue::Kind::Boolean:
+            return GridValue(Byte() != 0);
         }
         Fail("a value in the grid file has an unknown kind");
     }
@@ -165,10 +179,14 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
 
 char SeparatorOf(const Grid& grid, int format) {
     switch (format) {
-    case GridFileCommaText: return ',';
-    case GridFileTabText: return '\t';
-    case GridFileCustomText: return grid.ClipColSeparator();
-    default: throw std::invalid_argument("grid file format " + std::to_string(format) + " is not known");
+    case GridFileCommaText:
+        return ',';
+    case GridFileTabText:
+        return '\t';
+    case GridFileCustomText:
+        return grid.ClipColSeparator();
+    default:
+        throw std::invalid_argument("grid file format " + std::to_string(format) + " is not known");
     }
 }
 
@@ -255,8 +273,9 @@ public:
 
 private:
     static void WriteRow(Writer& w, const GridRow& row) {
-        w.Byte((row.subTotal ? RowNode : 0) | (row.hidden ? RowHidden : 0) | (row.collapsed ? RowCollapsed : 0) |
-               (row.selected ? RowSelected : 0) | (row.mergeRow ? RowMerge : 0));
+        w.Byte((row.subTotal ? RowNode : 0) | (row.hidden ? RowHidden : 0) |
+               (row.collapsed ? RowCollapsed : 0) | (row.selected ? RowSelected : 0) |
+               (row.mergeRow ? RowMerge : 0));
         w.Signed(row.level);
         w.Text(row.key);
         w.Value(row.data);
@@ -293,7 +312,8 @@ public:
         auto version = r.Unsigned();
         if (version == 0 || version > GridFileVersion)
             throw GridFileError(source + ": grid file version " + std::to_string(version) +
-                                " is not one this program reads (up to " + std::to_string(GridFileVersion) + ")");
+                                " is not one this program reads (up to " + std::to_string(GridFileVersion) +
+                                ")");
         Grid grid;
         // Each row and column takes at least one byte, which bounds the counts.
         int rows = r.Count("the row count", r.Left());
@@ -318,7 +338,8 @@ public:
         }
         grid.rows_.reserve(rows);
         for (int i = 0; i < rows; ++i) ReadRow(r, grid, cols);
-        if (r.Bytes(kEnd.size()) != kEnd || r.Left() != 0) r.Fail("the grid file does not end where it should");
+        if (r.Bytes(kEnd.size()) != kEnd || r.Left() != 0)
+            r.Fail("the grid file does not end where it should");
         grid.fixedRows_ = fixedRows;
         grid.fixedCols_ = fixedCols;
         return grid;
@@ -361,7 +382,9 @@ private:
     }
 };
 
-std::string GridFileBytes(const Grid& grid) { return GridFileWriter::Bytes(grid); }
+std::string GridFileBytes(const Grid& grid) {
+    return GridFileWriter::Bytes(grid);
+}
 
 Grid GridFromBytes(const std::string& bytes, const std::string& source) {
     return GridFileReader::Read(bytes, source);
@@ -385,7 +408,11 @@ void LoadGridFile(Grid& grid, const std::string& path, int format) {
     grid = std::move(loaded);
 }
 
-void Grid::SaveGrid(const std::string& path, int format) const { SaveGridFile(*this, path, format); }
-void Grid::LoadGrid(const std::string& path, int format) { LoadGridFile(*this, path, format); }
+void Grid::SaveGrid(const std::string& path, int format) const {
+    SaveGridFile(*this, path, format);
+}
+void Grid::LoadGrid(const std::string& path, int format) {
+    LoadGridFile(*this, path, format);
+}
 
 } // namespace vn::grid

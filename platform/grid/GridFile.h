@@ -26,7 +26,12 @@ namespace vn::grid {
 
 class Grid;
 
-enum GridFileFormat : int { GridFileNative = 0, GridFileCommaText = 1, GridFileTabText = 2, GridFileCustomText = 3 };
+enum GridFileFormat : int {
+    GridFileNative = 0,
+    GridFileCommaText = 1,
+    GridFileTabText = 2,
+    GridFileCustomText = 3
+};
 
 inline constexpr unsigned GridFileVersion = 1;
 

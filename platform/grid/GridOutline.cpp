@@ -60,22 +60,29 @@ int Grid::GetNodeRow(int row, int relation) const {
         for (int up = parent; up >= 0; up = parentRow(up)) root = up;
         return root;
     }
-    case NodeParent: return parent;
-    case NodeFirstChild: return rows_[row].subTotal ? firstChildOf(row) : -1;
+    case NodeParent:
+        return parent;
+    case NodeFirstChild:
+        return rows_[row].subTotal ? firstChildOf(row) : -1;
     case NodeLastChild: {
         int first = rows_[row].subTotal ? firstChildOf(row) : -1;
         if (first < 0) return -1;
         return GetNodeRow(first, NodeLastSibling);
     }
-    case NodeFirstSibling: return firstChildOf(parent);
-    case NodeLastSibling: return lastSiblingFrom(row);
-    case NodeNextSibling: return nextSibling(row);
+    case NodeFirstSibling:
+        return firstChildOf(parent);
+    case NodeLastSibling:
+        return lastSiblingFrom(row);
+    case NodeNextSibling:
+        return nextSibling(row);
     case NodePreviousSibling: {
         int previous = -1;
-        for (int item = firstChildOf(parent); item >= 0 && item < row; item = nextSibling(item)) previous = item;
+        for (int item = firstChildOf(parent); item >= 0 && item < row; item = nextSibling(item))
+            previous = item;
         return previous;
     }
-    default: throw std::invalid_argument("node relation " + std::to_string(relation) + " is not known");
+    default:
+        throw std::invalid_argument("node relation " + std::to_string(relation) + " is not known");
     }
 }
 
@@ -87,7 +94,8 @@ int Grid::NodeChildren(int row) const {
 }
 
 int Grid::AddNode(int row, int relation, std::string_view text, std::string key) {
-    if (!isOutlineItem(row)) throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
+    if (!isOutlineItem(row))
+        throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     const GridRow& item = rows_[row];
     int at = -1, level = 0, beside = -1;
     switch (relation) {
@@ -97,14 +105,21 @@ int Grid::AddNode(int row, int relation, std::string_view text, std::string key)
         level = item.level + 1;
         at = relation == NodeFirstChild ? row + 1 : NodeSubtreeEnd(row);
         break;
-    case NodeFirstSibling: beside = at = GetNodeRow(row, NodeFirstSibling); break;
+    case NodeFirstSibling:
+        beside = at = GetNodeRow(row, NodeFirstSibling);
+        break;
     case NodeLastSibling:
         beside = GetNodeRow(row, NodeLastSibling);
         at = NodeSubtreeEnd(beside);
         break;
-    case NodeNextSibling: beside = row, at = NodeSubtreeEnd(row); break;
-    case NodePreviousSibling: beside = at = row; break;
-    default: return -1;
+    case NodeNextSibling:
+        beside = row, at = NodeSubtreeEnd(row);
+        break;
+    case NodePreviousSibling:
+        beside = at = row;
+        break;
+    default:
+        return -1;
     }
     if (beside >= 0) {
         int parent = parentRow(beside);
@@ -123,7 +138,8 @@ int Grid::AddNode(int row, int relation, std::string_view text, std::string key)
 }
 
 void Grid::RemoveNode(int row) {
-    if (!isOutlineItem(row)) throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
+    if (!isOutlineItem(row))
+        throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     rows_.erase(rows_.begin() + row, rows_.begin() + NodeSubtreeEnd(row));
     clampCursor();
 }
@@ -138,7 +154,8 @@ void Grid::moveBlock(int first, int end, int dest) {
 }
 
 void Grid::MoveNode(int row, int moveCode, int targetRow) {
-    if (!isOutlineItem(row)) throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
+    if (!isOutlineItem(row))
+        throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     int end = NodeSubtreeEnd(row);
     switch (moveCode) {
     case NodeMoveUp: {
@@ -151,8 +168,12 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
         if (next >= 0) moveBlock(row, end, NodeSubtreeEnd(next));
         return;
     }
-    case NodeMoveFirst: moveBlock(row, end, GetNodeRow(row, NodeFirstSibling)); return;
-    case NodeMoveLast: moveBlock(row, end, NodeSubtreeEnd(GetNodeRow(row, NodeLastSibling))); return;
+    case NodeMoveFirst:
+        moveBlock(row, end, GetNodeRow(row, NodeFirstSibling));
+        return;
+    case NodeMoveLast:
+        moveBlock(row, end, NodeSubtreeEnd(GetNodeRow(row, NodeLastSibling)));
+        return;
     case NodeMoveChildOf: {
         if (!isOutlineItem(targetRow) || !rows_[targetRow].subTotal)
             throw std::invalid_argument("row " + std::to_string(targetRow) + " is not a node to move into");
@@ -171,12 +192,14 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
         }
         return;
     }
-    default: throw std::invalid_argument("node move code " + std::to_string(moveCode) + " is not known");
+    default:
+        throw std::invalid_argument("node move code " + std::to_string(moveCode) + " is not known");
     }
 }
 
 void Grid::SetExpanded(int row, bool expanded) {
-    if (!isOutlineItem(row)) throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
+    if (!isOutlineItem(row))
+        throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     rows_[row].collapsed = !expanded && rows_[row].subTotal;
 }
 

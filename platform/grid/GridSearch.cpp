@@ -51,22 +51,26 @@ int CompareBySetting(std::string_view a, std::string_view b, int setting) {
         return na < nb ? -1 : (na > nb ? 1 : 0);
     }
     case SortStringAscendingNoCase:
-    case SortStringDescendingNoCase: return CompareNoCase(a, b);
+    case SortStringDescendingNoCase:
+        return CompareNoCase(a, b);
     case SortStringAscending:
-    case SortStringDescending: return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
-    default: throw std::invalid_argument("sort setting " + std::to_string(setting) + " is not known");
+    case SortStringDescending:
+        return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
+    default:
+        throw std::invalid_argument("sort setting " + std::to_string(setting) + " is not known");
     }
 }
 
-bool Descending(int setting) { return setting % 2 == 0; }
+bool Descending(int setting) {
+    return setting % 2 == 0;
+}
 
 } // namespace
 
 int Grid::FindRow(std::string_view item, int startRow, int col, bool caseSensitive, bool fullMatch) const {
     column(col);
     if (startRow == -1) startRow = fixedRows_;
-    if (startRow < 0)
-        throw std::out_of_range("start row " + std::to_string(startRow) + " is out of range");
+    if (startRow < 0) throw std::out_of_range("start row " + std::to_string(startRow) + " is out of range");
     for (int r = startRow; r < Rows(); ++r) {
         std::string_view text = TextView(r, col);
         bool match = fullMatch ? (caseSensitive ? text == item : EqualNoCase(text, item))
@@ -84,8 +88,8 @@ int Grid::FindRowRegex(std::string_view pattern, int startRow, int col) const {
     try {
         expression = std::regex(pattern.begin(), pattern.end(), std::regex::ECMAScript);
     } catch (const std::regex_error& err) {
-        throw std::invalid_argument("the pattern \"" + std::string(pattern) + "\" is not a regular expression: " +
-                                    err.what());
+        throw std::invalid_argument("the pattern \"" + std::string(pattern) +
+                                    "\" is not a regular expression: " + err.what());
     }
     for (int r = std::max(startRow, 0); r < Rows(); ++r) {
         std::string_view text = TextView(r, col);
@@ -101,21 +105,23 @@ void Grid::Sort(int setting) {
     int col1 = std::min(col_, colSel_), col2 = std::max(col_, colSel_);
     if (first > last) return;
     CompareBySetting("", "", setting); // rejects an unknown setting before anything moves
-    std::stable_sort(rows_.begin() + first, rows_.begin() + last + 1, [&](const GridRow& a, const GridRow& b) {
-        for (int c = col1; c <= col2; ++c) {
-            auto text = [c](const GridRow& row) {
-                return c < static_cast<int>(row.cells.size()) ? std::string_view(row.cells[c].text)
-                                                              : std::string_view();
-            };
-            int order = CompareBySetting(text(a), text(b), setting);
-            if (order != 0) return Descending(setting) ? order > 0 : order < 0;
-        }
-        return false;
-    });
+    std::stable_sort(
+        rows_.begin() + first, rows_.begin() + last + 1, [&](const GridRow& a, const GridRow& b) {
+            for (int c = col1; c <= col2; ++c) {
+                auto text = [c](const GridRow& row) {
+                    return c < static_cast<int>(row.cells.size()) ? std::string_view(row.cells[c].text)
+                                                                  : std::string_view();
+                };
+                int order = CompareBySetting(text(a), text(b), setting);
+                if (order != 0) return Descending(setting) ? order > 0 : order < 0;
+            }
+            return false;
+        });
 }
 
 void Grid::SortNode(int row, int setting) {
-    if (!isOutlineItem(row)) throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
+    if (!isOutlineItem(row))
+        throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     if (setting == SortNone) return;
     CompareBySetting("", "", setting);
     // Each child moves with its subtree: sort the blocks, then lay them out again.
@@ -126,13 +132,16 @@ void Grid::SortNode(int row, int setting) {
     int col = Setting(GridSetting::OutlineCol);
     std::vector<Block> blocks;
     for (int child = GetNodeRow(row, NodeFirstChild); child >= 0; child = GetNodeRow(child, NodeNextSibling))
-        blocks.push_back({child, NodeSubtreeEnd(child), col >= 0 && col < Cols() ? TextView(child, col) : ""});
+        blocks.push_back(
+            {child, NodeSubtreeEnd(child), col >= 0 && col < Cols() ? TextView(child, col) : ""});
     if (blocks.size() < 2) return;
     std::stable_sort(blocks.begin(), blocks.end(), [&](const Block& a, const Block& b) {
         int order = CompareBySetting(a.text, b.text, setting);
         return Descending(setting) ? order > 0 : order < 0;
     });
-    int start = std::min_element(blocks.begin(), blocks.end(), [](auto& a, auto& b) { return a.first < b.first; })->first;
+    int start = std::min_element(blocks.begin(), blocks.end(), [](auto& a, auto& b) {
+                    return a.first < b.first;
+                })->first;
     std::vector<GridRow> sorted;
     for (const auto& block : blocks)
         for (int r = block.first; r < block.end; ++r) sorted.push_back(std::move(rows_[r]));

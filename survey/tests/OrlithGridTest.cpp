@@ -13,7 +13,8 @@ void Fill(OrlithGrid& grid, int rows, int cols) {
     grid.VSFlexgrid().SetCols(cols);
     grid.VSFlexgrid().SetFixedRows(1);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) grid.VSFlexgrid().SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
+        for (int c = 0; c < cols; ++c)
+            grid.VSFlexgrid().SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
     grid.StartUndoGroup(1);
 }
 
@@ -47,12 +48,13 @@ TEST(OrlithGrid, ShrinkingRowsAndUndoingBringsTheRemovedTextsBack) {
     grid.VSFlexgrid().SetRowData(8, GridValue("lost"));
     grid.Select_(2, 1);
     grid.SetRows(7);
-    EXPECT_EQ(RecordedRow(grid, 1), (std::vector<std::string>{"1", "2", "10", "7",
-                                                           "7.0\t7.1\t7.2\r8.0\t8.1\t8.2\r9.0\t9.1\t9.2"}));
+    EXPECT_EQ(RecordedRow(grid, 1),
+              (std::vector<std::string>{"1", "2", "10", "7", "7.0\t7.1\t7.2\r8.0\t8.1\t8.2\r9.0\t9.1\t9.2"}));
     grid.Undo(1);
     ASSERT_EQ(grid.Rows(), 10);
     for (int r = 7; r < 10; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(grid.TextMatrix(r, c), std::to_string(r) + "." + std::to_string(c));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(grid.TextMatrix(r, c), std::to_string(r) + "." + std::to_string(c));
     EXPECT_TRUE(grid.RowData(8).IsEmpty()) << "row data comes back only through its own setter";
     EXPECT_EQ(grid.Row(), 2) << "the selection survives the undo";
     EXPECT_EQ(grid.Col(), 1);
@@ -108,8 +110,12 @@ TEST(OrlithGrid, TheUndoTableGrowsByAHundredJustBeforeThe97thRow) {
     Fill(grid, 2, 2);
     for (int i = 1; i <= 150; ++i) {
         grid.SetTextMatrix(1, 1, std::to_string(i));
-        if (i == 96) EXPECT_EQ(grid.UndoTable().Rows(), 100);
-        if (i == 97) EXPECT_EQ(grid.UndoTable().Rows(), 200);
+        if (i == 96) {
+            EXPECT_EQ(grid.UndoTable().Rows(), 100);
+        }
+        if (i == 97) {
+            EXPECT_EQ(grid.UndoTable().Rows(), 200);
+        }
     }
     EXPECT_EQ(grid.UndoTable().Rows(), 200);
     EXPECT_EQ(grid.UndoPosition(), 150);

@@ -1,5 +1,5 @@
-#include "OrlithGrid.h"
 #include "OrlithNode.h"
+#include "OrlithGrid.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,7 +22,10 @@ void GroupOnly(OrlithGrid& grid) {
 
 std::string Tree(const OrlithGrid& grid) {
     std::string text;
-    for (int r = 1; r < grid.Rows(); ++r) text += (r > 1 ? "|" : "") + grid.TextMatrix(r, 0);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        if (r > 1) text += '|';
+        text += grid.TextMatrix(r, 0);
+    }
     return text;
 }
 
@@ -99,7 +102,8 @@ TEST(OrlithNode, MovingRemovingOrSortingSetsCannotUndo) {
         grid.SetIsUndoEnabled(false); // also when nothing is recorded
         edit(grid);
         EXPECT_TRUE(grid.CannotUndo()) << what;
-        EXPECT_EQ(Tree(grid), std::string(what) == "remove" ? "KERB Features|KERB|2" : "KERB Features|KERB|2|1")
+        EXPECT_EQ(Tree(grid),
+                  std::string(what) == "remove" ? "KERB Features|KERB|2" : "KERB Features|KERB|2|1")
             << what;
         grid.StartUndoGroup(2);
         EXPECT_FALSE(grid.CannotUndo());

@@ -59,7 +59,9 @@ private:
     int Pick(std::size_t n) { return static_cast<int>(random_() % n); }
     int Row(const OrlithGrid& g) { return Pick(g.Rows()); }
     int Col(const OrlithGrid& g) { return Pick(g.Cols()); }
-    std::string Word() { return Pick(5) == 0 ? std::string() : "w" + std::to_string(Pick(1000)); }
+    std::string Word() {
+        return Pick(5) == 0 ? std::string() : std::string(1, 'w').append(std::to_string(Pick(1000)));
+    }
     std::mt19937 random_;
     bool withNodes_;
 };

@@ -1,5 +1,5 @@
-#include "Grid.h"
 #include "GridFile.h"
+#include "Grid.h"
 
 #include <filesystem>
 #include <fstream>
@@ -116,7 +116,8 @@ TEST_F(GridFileTest, TruncatedForeignAndNewerFilesAreRefusedAndTheGridKept) {
             ADD_FAILURE() << c.what << " loaded";
         } catch (const GridFileError& err) {
             EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
-            EXPECT_NE(std::string(err.what()).find("bad.grd"), std::string::npos) << "the message names the file";
+            EXPECT_NE(std::string(err.what()).find("bad.grd"), std::string::npos)
+                << "the message names the file";
         }
         EXPECT_EQ(grid, before) << c.what;
     }
@@ -128,7 +129,8 @@ TEST_F(GridFileTest, AFailedWriteLeavesTheOldFile) {
     grid.SetTextMatrix(0, 0, "old");
     grid.SaveGrid(Path("a.grd"));
     const std::string old = Read(Path("a.grd"));
-    fs::create_directories(Path("a.grd.tmp~") + std::to_string(::getpid())); // the temporary file cannot be made
+    fs::create_directories(Path("a.grd.tmp~") +
+                           std::to_string(::getpid())); // the temporary file cannot be made
     grid.SetTextMatrix(0, 0, "new");
     EXPECT_THROW(grid.SaveGrid(Path("a.grd")), GridFileError);
     EXPECT_EQ(Read(Path("a.grd")), old);
@@ -143,7 +145,11 @@ TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
         std::vector<std::vector<std::string>> cells;
     };
     const Case cases[] = {
-        {"comma, CR LF", "1,10.0,20.0\r\n2,11.0\r\n", GridFileCommaText, "", {{"1", "10.0", "20.0"}, {"2", "11.0", ""}}},
+        {"comma, CR LF",
+         "1,10.0,20.0\r\n2,11.0\r\n",
+         GridFileCommaText,
+         "",
+         {{"1", "10.0", "20.0"}, {"2", "11.0", ""}}},
         {"tab, lone CR and LF", "a\tb\rc\nd", GridFileTabText, "", {{"a", "b"}, {"c", ""}, {"d", ""}}},
         {"custom ; with CR", "x;y\r\n;z", GridFileCustomText, ";\r", {{"x", "y"}, {"", "z"}}},
         {"empty line kept", "a\r\n\r\nb", GridFileTabText, "", {{"a"}, {""}, {"b"}}},
@@ -157,7 +163,8 @@ TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
         ASSERT_EQ(grid.Rows(), static_cast<int>(c.cells.size())) << c.what;
         for (int r = 0; r < grid.Rows(); ++r) {
             ASSERT_EQ(grid.Cols(), static_cast<int>(c.cells[r].size())) << c.what;
-            for (int col = 0; col < grid.Cols(); ++col) EXPECT_EQ(grid.TextMatrix(r, col), c.cells[r][col]) << c.what;
+            for (int col = 0; col < grid.Cols(); ++col)
+                EXPECT_EQ(grid.TextMatrix(r, col), c.cells[r][col]) << c.what;
         }
     }
     Grid grid(2, 2);

@@ -15,9 +15,9 @@ Grid RawOutline() {
         int level;
         bool node;
     };
-    const Line lines[] = {{"kind", 0, false},   {"DATA", 1, true},  {"INFO", 0, false}, {"SETUP", 2, true},
-                          {"CONTROL", 3, true}, {"", 0, false},     {"SETUP", 2, true}, {"", 0, false},
-                          {"", 0, false},       {"DATA", 1, true},  {"SETUP", 2, true}};
+    const Line lines[] = {{"kind", 0, false},   {"DATA", 1, true}, {"INFO", 0, false}, {"SETUP", 2, true},
+                          {"CONTROL", 3, true}, {"", 0, false},    {"SETUP", 2, true}, {"", 0, false},
+                          {"", 0, false},       {"DATA", 1, true}, {"SETUP", 2, true}};
     Grid grid(0, 2);
     for (const Line& line : lines) {
         grid.AddItem(line.kind);
@@ -46,8 +46,12 @@ Grid FeatureTree() {
 std::string Column0(const Grid& grid) {
     std::string text;
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
-        text += (r > grid.FixedRows() ? "|" : "") + grid.TextMatrix(r, 0);
-        if (grid.IsSubTotal(r)) text += ":" + std::to_string(grid.RowOutlineLevel(r));
+        if (r > grid.FixedRows()) text += '|';
+        text += grid.TextMatrix(r, 0);
+        if (grid.IsSubTotal(r)) {
+            text += ':';
+            text += std::to_string(grid.RowOutlineLevel(r));
+        }
     }
     return text;
 }
@@ -60,18 +64,37 @@ TEST(GridOutline, RelationsFollowTheNodeRowsAndTheirLevels) {
         int row, relation, expected;
     };
     const Case cases[] = {
-        {5, NodeParent, 4},          {7, NodeParent, 6},          {4, NodeParent, 3},
-        {3, NodeParent, 1},          {1, NodeParent, -1},         {0, NodeParent, -1},
-        {1, NodeFirstChild, 2},      {1, NodeLastChild, 6},       {3, NodeLastChild, 4},
-        {4, NodeFirstChild, 5},      {7, NodeFirstChild, -1},     {2, NodeNextSibling, 3},
-        {3, NodeNextSibling, 6},     {6, NodeNextSibling, -1},    {1, NodeNextSibling, 9},
-        {9, NodeNextSibling, -1},    {6, NodePreviousSibling, 3}, {3, NodePreviousSibling, 2},
-        {2, NodePreviousSibling, -1}, {9, NodePreviousSibling, 1}, {7, NodeRoot, 1},
-        {10, NodeRoot, 9},           {8, NodeFirstSibling, 7},    {7, NodeLastSibling, 8},
-        {3, NodeFirstSibling, 2},    {3, NodeLastSibling, 6},     {10, NodeLastChild, -1},
+        {5, NodeParent, 4},
+        {7, NodeParent, 6},
+        {4, NodeParent, 3},
+        {3, NodeParent, 1},
+        {1, NodeParent, -1},
+        {0, NodeParent, -1},
+        {1, NodeFirstChild, 2},
+        {1, NodeLastChild, 6},
+        {3, NodeLastChild, 4},
+        {4, NodeFirstChild, 5},
+        {7, NodeFirstChild, -1},
+        {2, NodeNextSibling, 3},
+        {3, NodeNextSibling, 6},
+        {6, NodeNextSibling, -1},
+        {1, NodeNextSibling, 9},
+        {9, NodeNextSibling, -1},
+        {6, NodePreviousSibling, 3},
+        {3, NodePreviousSibling, 2},
+        {2, NodePreviousSibling, -1},
+        {9, NodePreviousSibling, 1},
+        {7, NodeRoot, 1},
+        {10, NodeRoot, 9},
+        {8, NodeFirstSibling, 7},
+        {7, NodeLastSibling, 8},
+        {3, NodeFirstSibling, 2},
+        {3, NodeLastSibling, 6},
+        {10, NodeLastChild, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(grid.GetNodeRow(c.row, c.relation), c.expected) << "row " << c.row << " relation " << c.relation;
+        EXPECT_EQ(grid.GetNodeRow(c.row, c.relation), c.expected)
+            << "row " << c.row << " relation " << c.relation;
     EXPECT_EQ(grid.NodeChildren(1), 3);
     EXPECT_EQ(grid.NodeChildren(6), 2);
     EXPECT_EQ(grid.NodeChildren(7), 0);
@@ -116,10 +139,14 @@ TEST(GridOutline, RemoveMoveAndSortCarryWholeSubtrees) {
     };
     const Case cases[] = {
         {"remove a string", [](Grid& g) { g.RemoveNode(2); }, "KERB Features:1|KERB:2|3:3"},
-        {"string down", [](Grid& g) { g.MoveNode(2, NodeMoveDown); }, "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
-        {"string up", [](Grid& g) { g.MoveNode(5, NodeMoveUp); }, "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
-        {"point first", [](Grid& g) { g.MoveNode(4, NodeMoveFirst); }, "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
-        {"point last", [](Grid& g) { g.MoveNode(3, NodeMoveLast); }, "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
+        {"string down", [](Grid& g) { g.MoveNode(2, NodeMoveDown); },
+         "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
+        {"string up", [](Grid& g) { g.MoveNode(5, NodeMoveUp); },
+         "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
+        {"point first", [](Grid& g) { g.MoveNode(4, NodeMoveFirst); },
+         "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
+        {"point last", [](Grid& g) { g.MoveNode(3, NodeMoveLast); },
+         "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
         {"point into the other string", [](Grid& g) { g.MoveNode(3, NodeMoveChildOf, 5); },
          "KERB Features:1|KERB:2|2:3|KERB:2|3:3|1:3"},
         {"string into a string", [](Grid& g) { g.MoveNode(5, NodeMoveChildOf, 2); },

@@ -42,7 +42,8 @@ TEST(Grid, ColumnMovesCarryCellsAndPropertiesBothWays) {
         Grid grid = Numbered(1, 6);
         grid.SetCell(CellSetting::FontItalic, 0, c.from, -1, -1, true);
         grid.SetColPosition(c.from, c.to);
-        for (int col = 0; col < 6; ++col) EXPECT_EQ(grid.TextMatrix(0, col), c.row0[col]) << c.from << "->" << c.to;
+        for (int col = 0; col < 6; ++col)
+            EXPECT_EQ(grid.TextMatrix(0, col), c.row0[col]) << c.from << "->" << c.to;
         EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 0, c.to).AsBoolean());
         grid.SetColPosition(c.to, c.from);
         EXPECT_EQ(grid.ClipRange(0, 0, 0, 5), Numbered(1, 6).ClipRange(0, 0, 0, 5));
@@ -154,6 +155,7 @@ TEST(Grid, SortOrdersTheSelectedRowsBySetting) {
         grid.Select(1, 0, 5, 0);
         grid.Sort(c.setting);
         EXPECT_EQ(grid.TextMatrix(0, 0), "header");
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(grid.TextMatrix(r + 1, 0), c.sorted[r]) << c.setting << " row " << r;
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(grid.TextMatrix(r + 1, 0), c.sorted[r]) << c.setting << " row " << r;
     }
 }
