@@ -37,7 +37,7 @@ std::string Location(int a, int b) {
     return IntText(a) + "," + IntText(b);
 }
 
-// Comma field n of a location text (Part of the text helpers' field rule: "" past the end).
+// Field n (from 0) of a location text at a separator; "" past the last field.
 std::string Field(std::string_view text, char separator, int index) {
     std::size_t start = 0;
     for (int i = 0; i < index; ++i) {
@@ -51,6 +51,50 @@ std::string Field(std::string_view text, char separator, int index) {
 
 int LocationNumber(const std::string& location, int index) {
     return TextToInt(Field(location, ',', index));
+}
+
+// Undo text of a range of cells: the clip form (tabs between cells, CR between
+// rows) whatever the grid's own clip separators, with a backslash, tab and CR
+// inside a cell written as "\\", "\t" and "\r" so that every text comes back whole.
+std::string UndoClip(const vn::grid::Grid& grid, int row1, int col1, int row2, int col2) {
+    std::string clip;
+    for (int r = row1; r <= row2; ++r) {
+        if (r > row1) clip += '\r';
+        for (int c = col1; c <= col2; ++c) {
+            if (c > col1) clip += '\t';
+            for (char ch : grid.TextView(r, c)) {
+                if (ch == '\\' || ch == '\t' || ch == '\r') clip += '\\';
+                clip += ch == '\t' ? 't' : ch == '\r' ? 'r' : ch;
+            }
+        }
+    }
+    return clip;
+}
+
+// Puts undo text back into the range starting at (row1, col1), within its bounds.
+void PutUndoClip(vn::grid::Grid& grid, int row1, int col1, int row2, int col2, std::string_view clip) {
+    int r = row1, c = col1;
+    std::string cell;
+    auto flush = [&] {
+        if (r <= row2 && c <= col2) grid.SetTextMatrix(r, c, std::move(cell));
+        cell.clear();
+    };
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        char ch = clip[i];
+        if (ch == '\t' || ch == '\r') {
+            flush();
+            if (ch == '\t')
+                ++c;
+            else
+                ++r, c = col1;
+        } else if (ch == '\\' && i + 1 < clip.size()) {
+            char next = clip[++i];
+            cell += next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        } else {
+            cell += ch;
+        }
+    }
+    flush();
 }
 
 // The grid-wide settings that a replay sets directly, by undo code.
@@ -209,7 +253,7 @@ void OrlithGrid::SetRows(int count) {
     int current = grid_.Rows();
     std::string removed;
     if (count < current && grid_.Cols() > 0)
-        removed = grid_.ClipRange(count, 0, current - 1, grid_.Cols() - 1);
+        removed = UndoClip(grid_, count, 0, current - 1, grid_.Cols() - 1);
     AddUndoRow(UndoRows, IntText(current), IntText(count), removed);
     grid_.SetRows(count);
 }
@@ -233,7 +277,7 @@ void OrlithGrid::SetCols(int count) {
     int current = grid_.Cols();
     std::string clip;
     if (grid_.Rows() > 0 && current > 0) {
-        clip = count < current && count >= 0 ? grid_.ClipRange(0, count, grid_.Rows() - 1, current - 1)
+        clip = count < current && count >= 0 ? UndoClip(grid_, 0, count, grid_.Rows() - 1, current - 1)
                                              : grid_.Clip();
     }
     AddUndoRow(UndoCols, IntText(current), IntText(count), clip);
@@ -273,7 +317,7 @@ void OrlithGrid::AddItem(const std::string& rowText, int row) {
 
 void OrlithGrid::RemoveItem(int row) {
     if (row == -1) row = grid_.Rows() - 1;
-    std::string clip = grid_.Cols() > 0 ? grid_.ClipRange(row, 0, row, grid_.Cols() - 1) : std::string();
+    std::string clip = grid_.Cols() > 0 ? UndoClip(grid_, row, 0, row, grid_.Cols() - 1) : std::string();
     AddUndoRow(UndoRemoveItem, clip, "", IntText(row));
     grid_.RemoveItem(row);
 }
@@ -369,14 +413,14 @@ void OrlithGrid::replay(int row, bool undo) {
         int before = grid_.Rows();
         grid_.SetRows(TextToInt(value));
         if (undo && before < grid_.Rows() && grid_.Cols() > 0)
-            grid_.SetClipRange(before, 0, grid_.Rows() - 1, grid_.Cols() - 1, location);
+            PutUndoClip(grid_, before, 0, grid_.Rows() - 1, grid_.Cols() - 1, location);
         return;
     }
     case UndoCols: {
         int before = grid_.Cols();
         grid_.SetCols(TextToInt(value));
         if (undo && before < grid_.Cols() && grid_.Rows() > 0)
-            grid_.SetClipRange(0, before, grid_.Rows() - 1, grid_.Cols() - 1, location);
+            PutUndoClip(grid_, 0, before, grid_.Rows() - 1, grid_.Cols() - 1, location);
         return;
     }
     case UndoRowOutlineLevel:
@@ -407,9 +451,11 @@ void OrlithGrid::replay(int row, bool undo) {
         grid_.SetFixedRows(TextToInt(value));
         return;
     case UndoRemoveItem:
-        if (undo)
-            grid_.AddItem(oldText, TextToInt(location));
-        else
+        if (undo) {
+            int at = TextToInt(location);
+            grid_.AddItem("", at);
+            if (grid_.Cols() > 0) PutUndoClip(grid_, at, 0, at, grid_.Cols() - 1, oldText);
+        } else
             grid_.RemoveItem(TextToInt(location));
         return;
     case UndoFontSize:

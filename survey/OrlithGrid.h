@@ -12,6 +12,10 @@
 // number; created with 100 empty rows, grown by 100 when the position passes the
 // row count less 5. Row 0 is never written. Values are kept as text: whole numbers
 // in decimal, flags "True"/"False", the font size as a single-precision number.
+// Removed rows and columns are kept in the clip form (tabs between cells, CR
+// between rows) with a backslash, tab or CR inside a cell escaped as "\\", "\t"
+// or "\r", so their texts come back whole; their other properties come back only
+// where their own setters recorded them.
 //
 // Nothing here traps errors: an index out of range, a column key that no column
 // has or a node operation the inner grid refuses throws to the caller. The Cell

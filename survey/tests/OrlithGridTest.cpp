@@ -1,5 +1,6 @@
 #include "OrlithGrid.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using vn::grid::CellSetting;
@@ -213,4 +214,27 @@ TEST(OrlithGrid, AMissingColumnKeyFails) {
     EXPECT_THROW(grid.TextMatrix(1, "99"), std::out_of_range);
     EXPECT_THROW(grid.SetTextMatrix(1, "99", "x"), std::out_of_range);
     EXPECT_EQ(grid.UndoPosition(), 0);
+}
+
+// Removed rows and columns come back through their undo text; cells holding the
+// clip's separators, a backslash, or the grid's own (changed) clip separators must
+// come back whole.
+TEST(OrlithGrid, RemovedCellsComeBackWholeWhateverTheirText) {
+    const std::vector<std::string> awkward = {"a\tb", "line 1\r\nline 2", "C:\\survey\\t",
+                                              "1.000,2.000,3.000"};
+    const std::pair<const char*, std::function<void(OrlithGrid&)>> removals[] = {
+        {"RemoveItem", [](OrlithGrid& g) { g.RemoveItem(2); }},
+        {"Rows", [](OrlithGrid& g) { g.SetRows(2); }},
+        {"Cols", [](OrlithGrid& g) { g.SetCols(1); }},
+    };
+    for (const auto& [what, remove] : removals) {
+        OrlithGrid grid;
+        Fill(grid, 4, 5);
+        grid.VSFlexgrid().SetClipSeparators(",\r");
+        for (int c = 0; c < 4; ++c) grid.VSFlexgrid().SetTextMatrix(2, c + 1, awkward[c]);
+        const vn::grid::Grid before = grid.VSFlexgrid();
+        remove(grid);
+        grid.Undo(1);
+        EXPECT_EQ(grid.VSFlexgrid(), before) << what;
+    }
 }
