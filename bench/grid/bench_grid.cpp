@@ -3,6 +3,7 @@
 // SaveGrid plus LoadGrid, AddItem of every row with undo recording on, and FindRow.
 #include "Grid.h"
 #include "OrlithGrid.h"
+#include "OrlithNode.h"
 
 #include <chrono>
 #include <cstdio>
@@ -109,5 +110,22 @@ int main() {
     for (int i = 0; i < kScans; ++i) found += grid.FindRow("NO SUCH TEXT", -1, 20, false, false);
     scan = SecondsSince(start) / kScans;
     std::printf("FindRow without case, part match: %.2f ms\n", scan * 1e3);
+
+    // A feature tree: points added as the last child of one of 200 strings in turn,
+    // so most rows go into the middle of the grid.
+    OrlithGrid features;
+    features.VSFlexgrid().SetCols(10);
+    features.VSFlexgrid().AddItem("KERB Features");
+    features.VSFlexgrid().SetIsSubTotal(0, true);
+    features.VSFlexgrid().SetRowOutlineLevel(0, 1);
+    features.StartUndoGroup(2);
+    std::vector<OrlithNode> strings;
+    OrlithNode group = features.getNode(0);
+    for (int s = 0; s < 200; ++s) strings.push_back(*group.AddNode(vn::grid::NodeLastChild, "KERB", Key(s)));
+    constexpr int kPoints = 100000;
+    start = std::chrono::steady_clock::now();
+    for (int p = 0; p < kPoints; ++p)
+        strings[(p * 7919) % strings.size()].AddNode(vn::grid::NodeLastChild, "P", "");
+    std::printf("AddNode of %d points under 200 strings, recorded: %.3f s\n", kPoints, SecondsSince(start));
     return 0;
 }

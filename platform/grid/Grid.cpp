@@ -48,7 +48,7 @@ Grid::Grid(int rows, int cols, int fixedRows, int fixedCols) : Grid() {
 
 const GridRow& Grid::rowAt(int row) const {
     if (row < 0 || row >= Rows()) OutOfRange("row", row, Rows());
-    return rows_[row];
+    return *rows_[row];
 }
 
 GridRow& Grid::rowRef(int row) {
@@ -77,7 +77,7 @@ GridRow Grid::newRow() {
 
 GridCell& Grid::cellRef(int row, int col) {
     checkCell(row, col);
-    auto& cells = rows_[row].cells;
+    auto& cells = rows_[row]->cells;
     if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
     return cells[col];
 }
@@ -95,7 +95,7 @@ void Grid::SetRows(int rows) {
     } else {
         if (static_cast<std::size_t>(rows) > rows_.capacity()) // grow geometrically: tables grow in steps
             rows_.reserve(std::max<std::size_t>(rows, rows_.capacity() * 2));
-        while (Rows() < rows) rows_.push_back(newRow());
+        while (Rows() < rows) rows_.push_back(std::make_unique<GridRow>(newRow()));
     }
     fixedRows_ = std::min(fixedRows_, rows);
     clampCursor();
@@ -105,7 +105,7 @@ void Grid::SetCols(int cols) {
     CheckCount("column count", cols);
     if (cols < Cols()) {
         for (auto& row : rows_)
-            if (static_cast<int>(row.cells.size()) > cols) row.cells.resize(cols);
+            if (static_cast<int>(row->cells.size()) > cols) row->cells.resize(cols);
     }
     cols_.resize(cols);
     fixedCols_ = std::min(fixedCols_, cols);
@@ -127,13 +127,13 @@ void Grid::SetFixedCols(int count) {
 
 std::string_view Grid::TextView(int row, int col) const {
     checkCell(row, col);
-    const auto& cells = rows_[row].cells;
+    const auto& cells = rows_[row]->cells;
     return col < static_cast<int>(cells.size()) ? std::string_view(cells[col].text) : std::string_view();
 }
 
 void Grid::SetTextMatrix(int row, int col, std::string text) {
     checkCell(row, col);
-    auto& cells = rows_[row].cells;
+    auto& cells = rows_[row]->cells;
     if (col >= static_cast<int>(cells.size())) {
         if (text.empty()) return;
         cells.resize(col + 1);
@@ -143,7 +143,7 @@ void Grid::SetTextMatrix(int row, int col, std::string text) {
 
 const CellProps* Grid::CellPropsAt(int row, int col) const {
     checkCell(row, col);
-    const auto& cells = rows_[row].cells;
+    const auto& cells = rows_[row]->cells;
     return col < static_cast<int>(cells.size()) ? cells[col].props.get() : nullptr;
 }
 
@@ -211,7 +211,7 @@ void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, 
                 throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
                                             " is not supported");
             }
-            if (props.IsDefault()) rows_[r].cells[c].props.reset();
+            if (props.IsDefault()) rows_[r]->cells[c].props.reset();
         }
     }
 }
@@ -246,9 +246,10 @@ void Grid::SetColPosition(int col, int pos) {
     rotateOne(cols_);
     int reach = std::max(col, pos);
     for (auto& row : rows_) {
-        if (static_cast<int>(row.cells.size()) <= std::min(col, pos)) continue;
-        if (static_cast<int>(row.cells.size()) <= reach) row.cells.resize(reach + 1);
-        rotateOne(row.cells);
+        auto& cells = row->cells;
+        if (static_cast<int>(cells.size()) <= std::min(col, pos)) continue;
+        if (static_cast<int>(cells.size()) <= reach) cells.resize(reach + 1);
+        rotateOne(cells);
     }
     invalidateKeys();
 }
@@ -276,7 +277,7 @@ void Grid::SetRowOutlineLevel(int row, int level) {
 
 int Grid::FindRowByKey(std::string_view key) const {
     for (int r = 0; r < Rows(); ++r)
-        if (rows_[r].key == key) return r;
+        if (rows_[r]->key == key) return r;
     return -1;
 }
 
@@ -289,9 +290,9 @@ void Grid::AddItem(std::string_view rowText, int row) {
     item.cells.reserve(count);
     for (int c = 0; c < count; ++c) item.cells.emplace_back(std::string(fields[c]));
     if (row < 0 || row == Rows()) {
-        rows_.push_back(std::move(item));
+        rows_.push_back(std::make_unique<GridRow>(std::move(item)));
     } else {
-        rows_.insert(rows_.begin() + row, std::move(item));
+        rows_.insert(rows_.begin() + row, std::make_unique<GridRow>(std::move(item)));
     }
 }
 
@@ -341,8 +342,8 @@ void Grid::Select(int row, int col, int rowSel, int colSel) {
     rowSel_ = rowSel;
     colSel_ = colSel;
     if (Setting(GridSetting::SelectionMode) == SelectionListBox) {
-        for (auto& r : rows_) r.selected = false;
-        for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r) rows_[r].selected = true;
+        for (auto& r : rows_) r->selected = false;
+        for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r) rows_[r]->selected = true;
     }
 }
 
@@ -352,13 +353,13 @@ void Grid::SetIsSelected(int row, bool selected) {
 
 int Grid::SelectedRows() const {
     return static_cast<int>(
-        std::count_if(rows_.begin(), rows_.end(), [](const GridRow& r) { return r.selected; }));
+        std::count_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->selected; }));
 }
 
 int Grid::SelectedRow(int index) const {
     int seen = 0;
     for (int r = 0; r < Rows(); ++r)
-        if (rows_[r].selected && seen++ == index) return r;
+        if (rows_[r]->selected && seen++ == index) return r;
     OutOfRange("selected row index", index, seen);
 }
 
@@ -405,14 +406,19 @@ void Grid::SetClipSeparators(std::string separators) {
 }
 
 int Grid::RowOfId(std::uint32_t id, int hint) const {
-    if (hint >= 0 && hint < Rows() && rows_[hint].id == id) return hint;
-    for (int r = 0; r < Rows(); ++r)
-        if (rows_[r].id == id) return r;
+    // Rows added or removed above a node move it a little: look outwards from the hint.
+    hint = std::clamp(hint, 0, std::max(Rows() - 1, 0));
+    for (int distance = 0; hint - distance >= 0 || hint + distance < Rows(); ++distance) {
+        if (hint + distance < Rows() && rows_[hint + distance]->id == id) return hint + distance;
+        if (distance > 0 && hint - distance >= 0 && rows_[hint - distance]->id == id) return hint - distance;
+    }
     return -1;
 }
 
 bool Grid::operator==(const Grid& other) const {
-    auto sameRow = [](const GridRow& a, const GridRow& b) {
+    auto sameRow = [](const std::unique_ptr<GridRow>& pa, const std::unique_ptr<GridRow>& pb) {
+        const GridRow& a = *pa;
+        const GridRow& b = *pb;
         std::size_t n = std::max(a.cells.size(), b.cells.size());
         static const GridCell empty;
         for (std::size_t c = 0; c < n; ++c)

@@ -168,6 +168,23 @@ struct GridRow {
     bool mergeRow = false;
 };
 
+// The rows of a grid, each held by pointer so that inserting, removing, moving and
+// sorting rows moves pointers, not rows. Copies are deep.
+class GridRowStore : public std::vector<std::unique_ptr<GridRow>> {
+public:
+    GridRowStore() = default;
+    GridRowStore(const GridRowStore& other) : std::vector<std::unique_ptr<GridRow>>() { *this = other; }
+    GridRowStore(GridRowStore&&) noexcept = default;
+    GridRowStore& operator=(GridRowStore&&) noexcept = default;
+    GridRowStore& operator=(const GridRowStore& other) {
+        if (this == &other) return *this;
+        clear();
+        reserve(other.size());
+        for (const auto& row : other) push_back(std::make_unique<GridRow>(*row));
+        return *this;
+    }
+};
+
 struct GridColumn {
     std::string key;
     std::int32_t width = -1; // -1: the default width
@@ -340,7 +357,7 @@ private:
     bool isOutlineItem(int row) const { return row >= fixedRows_ && row < Rows(); }
     void moveBlock(int first, int end, int dest);
 
-    std::vector<GridRow> rows_;
+    GridRowStore rows_;
     std::vector<GridColumn> cols_;
     int fixedRows_ = 0;
     int fixedCols_ = 0;

@@ -266,7 +266,7 @@ public:
             w.Signed(col.dataType);
             w.Text(col.comboList);
         }
-        for (const auto& row : grid.rows_) WriteRow(w, row);
+        for (const auto& row : grid.rows_) WriteRow(w, *row);
         w.Bytes(kEnd);
         return std::move(w.out());
     }
@@ -378,7 +378,7 @@ private:
             props->data = r.Value();
             row.cells[col].props = std::move(props);
         }
-        grid.rows_.push_back(std::move(row));
+        grid.rows_.push_back(std::make_unique<GridRow>(std::move(row)));
     }
 };
 

@@ -8,9 +8,9 @@
 namespace vn::grid {
 
 int Grid::parentRow(int row) const {
-    const GridRow& item = rows_[row];
+    const GridRow& item = *rows_[row];
     for (int r = row - 1; r >= fixedRows_; --r) {
-        const GridRow& above = rows_[r];
+        const GridRow& above = *rows_[r];
         if (above.subTotal && (!item.subTotal || above.level < item.level)) return r;
     }
     return -1;
@@ -20,7 +20,7 @@ int Grid::NodeSubtreeEnd(int row) const {
     const GridRow& item = rowAt(row);
     if (!item.subTotal) return row + 1;
     int r = row + 1;
-    while (r < Rows() && !(rows_[r].subTotal && rows_[r].level <= item.level)) ++r;
+    while (r < Rows() && !(rows_[r]->subTotal && rows_[r]->level <= item.level)) ++r;
     return r;
 }
 
@@ -36,18 +36,18 @@ bool FollowsAsSibling(const GridRow& next, const GridRow* parent) {
 int Grid::GetNodeRow(int row, int relation) const {
     if (!isOutlineItem(row)) return -1;
     int parent = parentRow(row);
-    const GridRow* parentItem = parent >= 0 ? &rows_[parent] : nullptr;
+    const GridRow* parentItem = parent >= 0 ? rows_[parent].get() : nullptr;
     auto firstChildOf = [&](int node) {
         // node -1: the first top-level item
         int first = node < 0 ? fixedRows_ : node + 1;
         if (first >= Rows()) return -1;
-        if (node >= 0 && !rows_[node].subTotal) return -1;
+        if (node >= 0 && !rows_[node]->subTotal) return -1;
         if (node >= 0 && first >= NodeSubtreeEnd(node)) return -1;
         return first;
     };
     auto nextSibling = [&](int item) {
         int next = NodeSubtreeEnd(item);
-        if (next >= Rows() || !FollowsAsSibling(rows_[next], parentItem)) return -1;
+        if (next >= Rows() || !FollowsAsSibling(*rows_[next], parentItem)) return -1;
         return next;
     };
     auto lastSiblingFrom = [&](int item) {
@@ -63,9 +63,9 @@ int Grid::GetNodeRow(int row, int relation) const {
     case NodeParent:
         return parent;
     case NodeFirstChild:
-        return rows_[row].subTotal ? firstChildOf(row) : -1;
+        return rows_[row]->subTotal ? firstChildOf(row) : -1;
     case NodeLastChild: {
-        int first = rows_[row].subTotal ? firstChildOf(row) : -1;
+        int first = rows_[row]->subTotal ? firstChildOf(row) : -1;
         if (first < 0) return -1;
         return GetNodeRow(first, NodeLastSibling);
     }
@@ -96,7 +96,7 @@ int Grid::NodeChildren(int row) const {
 int Grid::AddNode(int row, int relation, std::string_view text, std::string key) {
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
-    const GridRow& item = rows_[row];
+    const GridRow& item = *rows_[row];
     int at = -1, level = 0, beside = -1;
     switch (relation) {
     case NodeFirstChild:
@@ -123,12 +123,12 @@ int Grid::AddNode(int row, int relation, std::string_view text, std::string key)
     }
     if (beside >= 0) {
         int parent = parentRow(beside);
-        level = rows_[beside].subTotal ? rows_[beside].level : (parent >= 0 ? rows_[parent].level + 1 : 1);
+        level = rows_[beside]->subTotal ? rows_[beside]->level : (parent >= 0 ? rows_[parent]->level + 1 : 1);
     }
     // A node row placed right above a data row would take that row as its child.
-    if (at < Rows() && !rows_[at].subTotal) return -1;
+    if (at < Rows() && !rows_[at]->subTotal) return -1;
     AddItem("", at);
-    GridRow& added = rows_[at];
+    GridRow& added = *rows_[at];
     added.subTotal = true;
     added.level = static_cast<std::int16_t>(level);
     added.key = std::move(key);
@@ -175,19 +175,19 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
         moveBlock(row, end, NodeSubtreeEnd(GetNodeRow(row, NodeLastSibling)));
         return;
     case NodeMoveChildOf: {
-        if (!isOutlineItem(targetRow) || !rows_[targetRow].subTotal)
+        if (!isOutlineItem(targetRow) || !rows_[targetRow]->subTotal)
             throw std::invalid_argument("row " + std::to_string(targetRow) + " is not a node to move into");
         if (targetRow >= row && targetRow < end)
             throw std::invalid_argument("a node cannot move into its own subtree");
-        if (rows_[row].subTotal) {
-            int shift = rows_[targetRow].level + 1 - rows_[row].level;
+        if (rows_[row]->subTotal) {
+            int shift = rows_[targetRow]->level + 1 - rows_[row]->level;
             for (int r = row; r < end; ++r)
-                if (rows_[r].subTotal) rows_[r].level = static_cast<std::int16_t>(rows_[r].level + shift);
+                if (rows_[r]->subTotal) rows_[r]->level = static_cast<std::int16_t>(rows_[r]->level + shift);
             moveBlock(row, end, NodeSubtreeEnd(targetRow));
         } else {
             // A data row must sit before the target's child nodes to belong to it.
             int at = targetRow + 1;
-            while (at < Rows() && !rows_[at].subTotal) ++at;
+            while (at < Rows() && !rows_[at]->subTotal) ++at;
             moveBlock(row, end, at);
         }
         return;
@@ -200,19 +200,19 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
 void Grid::SetExpanded(int row, bool expanded) {
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
-    rows_[row].collapsed = !expanded && rows_[row].subTotal;
+    rows_[row]->collapsed = !expanded && rows_[row]->subTotal;
 }
 
 void Grid::Outline(int level) {
     for (int r = fixedRows_; r < Rows(); ++r)
-        if (rows_[r].subTotal) rows_[r].collapsed = level >= 0 && rows_[r].level >= level;
+        if (rows_[r]->subTotal) rows_[r]->collapsed = level >= 0 && rows_[r]->level >= level;
 }
 
 bool Grid::RowIsVisible(int row) const {
     if (rowAt(row).hidden) return false;
     if (!isOutlineItem(row)) return true;
     for (int up = parentRow(row); up >= 0; up = parentRow(up))
-        if (rows_[up].collapsed) return false;
+        if (rows_[up]->collapsed) return false;
     return true;
 }
 

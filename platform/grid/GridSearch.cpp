@@ -105,18 +105,19 @@ void Grid::Sort(int setting) {
     int col1 = std::min(col_, colSel_), col2 = std::max(col_, colSel_);
     if (first > last) return;
     CompareBySetting("", "", setting); // rejects an unknown setting before anything moves
-    std::stable_sort(
-        rows_.begin() + first, rows_.begin() + last + 1, [&](const GridRow& a, const GridRow& b) {
-            for (int c = col1; c <= col2; ++c) {
-                auto text = [c](const GridRow& row) {
-                    return c < static_cast<int>(row.cells.size()) ? std::string_view(row.cells[c].text)
-                                                                  : std::string_view();
-                };
-                int order = CompareBySetting(text(a), text(b), setting);
-                if (order != 0) return Descending(setting) ? order > 0 : order < 0;
-            }
-            return false;
-        });
+    std::stable_sort(rows_.begin() + first, rows_.begin() + last + 1, [&](const auto& pa, const auto& pb) {
+        const GridRow& a = *pa;
+        const GridRow& b = *pb;
+        for (int c = col1; c <= col2; ++c) {
+            auto text = [c](const GridRow& row) {
+                return c < static_cast<int>(row.cells.size()) ? std::string_view(row.cells[c].text)
+                                                              : std::string_view();
+            };
+            int order = CompareBySetting(text(a), text(b), setting);
+            if (order != 0) return Descending(setting) ? order > 0 : order < 0;
+        }
+        return false;
+    });
 }
 
 void Grid::SortNode(int row, int setting) {
@@ -142,7 +143,7 @@ void Grid::SortNode(int row, int setting) {
     int start = std::min_element(blocks.begin(), blocks.end(), [](auto& a, auto& b) {
                     return a.first < b.first;
                 })->first;
-    std::vector<GridRow> sorted;
+    std::vector<std::unique_ptr<GridRow>> sorted;
     for (const auto& block : blocks)
         for (int r = block.first; r < block.end; ++r) sorted.push_back(std::move(rows_[r]));
     std::move(sorted.begin(), sorted.end(), rows_.begin() + start);
