@@ -3,8 +3,13 @@
 #include "VbNumber.h"
 
 #include <algorithm>
-#include <regex>
 #include <stdexcept>
+
+// The standard library's regex compiler trips a false maybe-uninitialized warning
+// in g++ 12 at low optimisation levels.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <regex>
 
 namespace vn::grid {
 
@@ -150,3 +155,5 @@ void Grid::SortNode(int row, int setting) {
 }
 
 } // namespace vn::grid
+
+#pragma GCC diagnostic pop
