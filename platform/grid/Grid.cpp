@@ -405,6 +405,16 @@ void Grid::SetClipSeparators(std::string separators) {
     clipSeparators_ = std::move(separators);
 }
 
+void Grid::TakeContentsOf(Grid&& other) {
+    rows_ = std::move(other.rows_);
+    cols_ = std::move(other.cols_);
+    fixedRows_ = other.fixedRows_;
+    fixedCols_ = other.fixedCols_;
+    nextRowId_ = other.nextRowId_;
+    row_ = col_ = rowSel_ = colSel_ = 0;
+    invalidateKeys();
+}
+
 int Grid::RowOfId(std::uint32_t id, int hint) const {
     // Rows added or removed above a node move it a little: look outwards from the hint.
     hint = std::clamp(hint, 0, std::max(Rows() - 1, 0));

@@ -327,6 +327,10 @@ public:
     void Outline(int level);
     bool RowIsVisible(int row) const;
 
+    // Takes the rows, columns and fixed counts of another grid, keeping this grid's
+    // own settings; the current cell goes back to (0, 0).
+    void TakeContentsOf(Grid&& other);
+
     // Grid files in our own format and as text (GridFile.h has the details).
     void SaveGrid(const std::string& path, int format = 0) const;
     void LoadGrid(const std::string& path, int format = 0);

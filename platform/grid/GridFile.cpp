@@ -255,10 +255,6 @@ public:
         w.Unsigned(grid.Cols());
         w.Unsigned(grid.fixedRows_);
         w.Unsigned(grid.fixedCols_);
-        w.Unsigned(grid.settings_.size());
-        for (auto setting : grid.settings_) w.Signed(setting);
-        w.Unsigned(std::bit_cast<std::uint32_t>(grid.fontSize_));
-        w.Text(grid.clipSeparators_);
         for (const auto& col : grid.cols_) {
             w.Text(col.key);
             w.Signed(col.width);
@@ -320,14 +316,6 @@ public:
         int cols = r.Count("the column count", r.Left());
         int fixedRows = r.Count("the fixed row count", rows);
         int fixedCols = r.Count("the fixed column count", cols);
-        int settings = r.Count("the settings count", 1024);
-        for (int i = 0; i < settings; ++i) {
-            int value = r.Int32("a grid setting");
-            if (i < static_cast<int>(grid.settings_.size())) grid.settings_[i] = value;
-        }
-        grid.fontSize_ = std::bit_cast<float>(static_cast<std::uint32_t>(r.Unsigned()));
-        grid.clipSeparators_ = r.Text();
-        if (grid.clipSeparators_.size() != 2) r.Fail("the clip separators are malformed");
         grid.cols_.resize(cols);
         for (auto& col : grid.cols_) {
             col.key = r.Text();
@@ -404,8 +392,7 @@ void LoadGridFile(Grid& grid, const std::string& path, int format) {
         LoadText(grid, bytes, separator);
         return;
     }
-    Grid loaded = GridFromBytes(bytes, path);
-    grid = std::move(loaded);
+    grid.TakeContentsOf(GridFromBytes(bytes, path));
 }
 
 void Grid::SaveGrid(const std::string& path, int format) const {

@@ -1,9 +1,11 @@
 #pragma once
 // Grid files: the grid's own file format and plain text.
 //
-// The grid file (format 0) keeps the whole grid: sizes, fixed rows and columns,
-// grid-wide settings, column keys and properties, and per row its flags, outline
-// level, node key, row data, cell texts (any bytes) and cell properties. Layout:
+// The grid file (format 0) keeps the grid's contents: sizes, fixed rows and
+// columns, column keys and properties, and per row its flags, outline level, node
+// key, row data, cell texts (any bytes) and cell properties. The control's own
+// settings (grid-wide settings, font size, clip separators) stay with the grid
+// that loads the file, as the window that shows it set them. Layout:
 //   "VarnelGrid\r\n\x1a\n", format version (varint), then the grid, then "END!".
 // Whole numbers are LEB128 varints (signed ones zigzag-coded), texts a varint
 // length and the bytes, numbers 8-byte little-endian doubles. A save writes the

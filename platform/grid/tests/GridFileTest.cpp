@@ -61,10 +61,6 @@ Grid EveryProperty() {
     grid.SetRowHidden(3, true);
     grid.SetMergeRow(4, true);
     grid.SetIsSelected(4, true);
-    grid.SetSetting(GridSetting::OutlineBar, 1);
-    grid.SetSetting(GridSetting::BackColorBkg, 0x808080);
-    grid.SetFontSize(9.75f);
-    grid.SetClipSeparators(",;");
     return grid;
 }
 
@@ -73,15 +69,30 @@ Grid EveryProperty() {
 TEST_F(GridFileTest, SaveAndLoadKeepEveryPropertyAndASecondSaveIsIdentical) {
     const Grid original = EveryProperty();
     original.SaveGrid(Path("a.grd"));
-    Grid loaded;
+    Grid loaded(1, 1);
     loaded.LoadGrid(Path("a.grd"));
     EXPECT_EQ(loaded, original);
-    EXPECT_EQ(loaded.ClipSeparators(), ",;");
     EXPECT_EQ(loaded.Cell(CellSetting::Data, 0, 0).kind(), GridValue::Kind::Integer);
     loaded.SaveGrid(Path("b.grd"));
     EXPECT_EQ(Read(Path("a.grd")), Read(Path("b.grd")));
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().extension(), ".grd") << "no temporary file is left behind";
+}
+
+TEST_F(GridFileTest, TheLoadingGridKeepsItsOwnSettings) {
+    Grid saved(2, 2);
+    saved.SetClipSeparators(",;");
+    saved.SetSetting(GridSetting::Editable, 1);
+    saved.SaveGrid(Path("a.grd"));
+    Grid grid(1, 1);
+    grid.SetSetting(GridSetting::SelectionMode, SelectionListBox);
+    grid.SetFontSize(12.0f);
+    grid.LoadGrid(Path("a.grd"));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.ClipSeparators(), "\t\r") << "rows added later still split at tabs";
+    EXPECT_EQ(grid.Setting(GridSetting::Editable), 0);
+    EXPECT_EQ(grid.Setting(GridSetting::SelectionMode), SelectionListBox);
+    EXPECT_EQ(grid.FontSize(), 12.0f);
 }
 
 TEST_F(GridFileTest, TruncatedForeignAndNewerFilesAreRefusedAndTheGridKept) {
