@@ -5,6 +5,7 @@
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +42,10 @@ void KeyColumns(vn::grid::Grid& grid) {
     for (int c = 0; c < kCols; ++c) grid.SetColKey(c, Key(c));
 }
 
-// Average time of one read and one write of a random cell found by row and key.
-double NanosPerKeyedAccess(vn::grid::Grid& grid) {
+// Average time of one read and one write of a random cell found by row and key,
+// the rows drawn from the whole grid or from a fixed set of 1000 rows spread over
+// it (the same memory traffic at every size, so only the lookup itself is timed).
+double NanosPerKeyedAccess(vn::grid::Grid& grid, bool fewRows) {
     std::mt19937 random(7);
     std::vector<std::string> keys;
     for (int c = 0; c < kCols; ++c) keys.push_back(Key(c));
@@ -50,7 +53,8 @@ double NanosPerKeyedAccess(vn::grid::Grid& grid) {
     std::size_t sink = 0;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kAccesses; ++i) {
-        int row = static_cast<int>(random() % grid.Rows());
+        int row = static_cast<int>(random() % (fewRows ? 1000 : grid.Rows()));
+        if (fewRows) row = static_cast<int>(static_cast<long>(row) * grid.Rows() / 1000);
         int col = grid.ColIndex(keys[random() % kCols]);
         sink += grid.TextView(row, col).size();
         grid.SetTextMatrix(row, col, "1234.567");
@@ -78,22 +82,32 @@ int main() {
     vn::grid::Grid small;
     KeyColumns(small);
     for (int r = 0; r < kRows / 10; ++r) small.AddItem(RowText(r));
-    std::printf("cell read + write by row and key: %.1f ns at %d rows, %.1f ns at %d rows\n",
-                NanosPerKeyedAccess(small), small.Rows(), NanosPerKeyedAccess(grid), grid.Rows());
+    for (bool fewRows : {false, true}) {
+        std::printf("cell read + write by row and key, %s: %.1f ns at %d rows, %.1f ns at %d rows\n",
+                    fewRows ? "1000 rows spread over the grid" : "any row",
+                    NanosPerKeyedAccess(small, fewRows), small.Rows(), NanosPerKeyedAccess(grid, fewRows),
+                    grid.Rows());
+    }
 
     const std::string path =
         (std::filesystem::temp_directory_path() / ("bench_grid_" + std::to_string(::getpid()) + ".grd"))
             .string();
-    start = std::chrono::steady_clock::now();
-    grid.SaveGrid(path);
-    double save = SecondsSince(start);
-    vn::grid::Grid loaded;
-    start = std::chrono::steady_clock::now();
-    loaded.LoadGrid(path);
-    double load = SecondsSince(start);
-    std::printf("SaveGrid %.3f s + LoadGrid %.3f s = %.3f s (file %.1f MB, loaded %s)\n", save, load,
-                save + load, std::filesystem::file_size(path) / 1e6,
-                loaded == grid ? "identical" : "DIFFERENT");
+    // Best of three: the machine is shared, and the first load also pays for fresh pages.
+    double save = 1e9, load = 1e9;
+    bool identical = true;
+    for (int run = 0; run < 3; ++run) {
+        start = std::chrono::steady_clock::now();
+        grid.SaveGrid(path);
+        save = std::min(save, SecondsSince(start));
+        vn::grid::Grid loaded;
+        start = std::chrono::steady_clock::now();
+        loaded.LoadGrid(path);
+        load = std::min(load, SecondsSince(start));
+        identical = identical && loaded == grid;
+    }
+    std::printf("SaveGrid %.3f s + LoadGrid %.3f s = %.3f s (file %.1f MB, loaded %s; best of 3)\n", save,
+                load, save + load, std::filesystem::file_size(path) / 1e6,
+                identical ? "identical" : "DIFFERENT");
     std::filesystem::remove(path);
 
     std::size_t columnBytes = 0;
