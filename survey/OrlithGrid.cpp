@@ -154,94 +154,100 @@ void OrlithGrid::ResetUndo() {
     undoPos_ = 1;
 }
 
+// Changes the inner grid, then records the change: a change that fails leaves no
+// undo row behind for a later undo to trip on.
+template <class Apply>
+void OrlithGrid::recorded(int code, std::string oldText, const std::string& newText,
+                          const std::string& location, Apply&& apply) {
+    apply();
+    AddUndoRow(code, oldText, newText, location);
+}
+
 void OrlithGrid::recordSetting(GridUndoMethod code, GridSetting which, std::int32_t value) {
-    AddUndoRow(code, IntText(grid_.Setting(which)), IntText(value), "");
-    grid_.SetSetting(which, value);
+    recorded(code, IntText(grid_.Setting(which)), IntText(value), "",
+             [&] { grid_.SetSetting(which, value); });
 }
 
 void OrlithGrid::recordFlag(GridUndoMethod code, GridSetting which, bool on) {
-    AddUndoRow(code, BoolText(grid_.Setting(which) != 0), BoolText(on), "");
-    grid_.SetSetting(which, on ? 1 : 0);
+    recorded(code, BoolText(grid_.Setting(which) != 0), BoolText(on), "",
+             [&] { grid_.SetSetting(which, on ? 1 : 0); });
 }
 
 void OrlithGrid::SetColDataType(int col, std::int32_t type) {
-    AddUndoRow(UndoColDataType, IntText(grid_.ColDataType(col)), IntText(type), IntText(col));
-    grid_.SetColDataType(col, type);
+    recorded(UndoColDataType, IntText(grid_.ColDataType(col)), IntText(type), IntText(col),
+             [&] { grid_.SetColDataType(col, type); });
 }
 
 void OrlithGrid::SetIsCollapsed(int row, std::int32_t collapsed) {
-    AddUndoRow(UndoIsCollapsed, IntText(grid_.IsCollapsed(row) ? 1 : 0), IntText(collapsed), "");
-    grid_.SetIsCollapsed(row, collapsed != 0);
+    recorded(UndoIsCollapsed, IntText(grid_.IsCollapsed(row) ? 1 : 0), IntText(collapsed), "",
+             [&] { grid_.SetIsCollapsed(row, collapsed != 0); });
 }
 
 void OrlithGrid::SetMergeRow(int row, bool merge) {
-    AddUndoRow(UndoMergeRow, BoolText(grid_.MergeRow(row)), BoolText(merge), IntText(row));
-    grid_.SetMergeRow(row, merge);
+    recorded(UndoMergeRow, BoolText(grid_.MergeRow(row)), BoolText(merge), IntText(row),
+             [&] { grid_.SetMergeRow(row, merge); });
 }
 
 void OrlithGrid::SetColComboList(int col, const std::string& list) {
-    AddUndoRow(UndoColComboList, grid_.ColComboList(col), list, IntText(col));
-    grid_.SetColComboList(col, list);
+    recorded(UndoColComboList, grid_.ColComboList(col), list, IntText(col),
+             [&] { grid_.SetColComboList(col, list); });
 }
 
 void OrlithGrid::SetFixedCols(int count) {
-    AddUndoRow(UndoFixedCols, IntText(grid_.FixedCols()), IntText(count), "");
-    grid_.SetFixedCols(count);
+    recorded(UndoFixedCols, IntText(grid_.FixedCols()), IntText(count), "",
+             [&] { grid_.SetFixedCols(count); });
 }
 
 void OrlithGrid::SetColPosition(int col, int position) {
-    AddUndoRow(UndoColPosition, IntText(col), IntText(position), "");
-    grid_.SetColPosition(col, position);
+    recorded(UndoColPosition, IntText(col), IntText(position), "",
+             [&] { grid_.SetColPosition(col, position); });
 }
 
 void OrlithGrid::SetFixedRows(int count) {
-    AddUndoRow(UndoFixedRows, IntText(grid_.FixedRows()), IntText(count), "");
-    grid_.SetFixedRows(count);
+    recorded(UndoFixedRows, IntText(grid_.FixedRows()), IntText(count), "",
+             [&] { grid_.SetFixedRows(count); });
 }
 
 void OrlithGrid::SetRowData(int row, const GridValue& data) {
-    AddUndoRow(UndoRowData, grid_.RowData(row).Text(), data.Text(), IntText(row));
-    grid_.SetRowData(row, data);
+    recorded(UndoRowData, grid_.RowData(row).Text(), data.Text(), IntText(row),
+             [&] { grid_.SetRowData(row, data); });
 }
 
 void OrlithGrid::SetCol(int col) {
-    AddUndoRow(UndoCol, IntText(grid_.Col()), IntText(col), "");
-    grid_.SetCol(col);
+    recorded(UndoCol, IntText(grid_.Col()), IntText(col), "", [&] { grid_.SetCol(col); });
 }
 
 void OrlithGrid::SetColWidth(int col, int width) {
-    AddUndoRow(UndoColWidth, IntText(grid_.ColWidth(col)), IntText(width), IntText(col));
-    grid_.SetColWidth(col, width);
+    recorded(UndoColWidth, IntText(grid_.ColWidth(col)), IntText(width), IntText(col),
+             [&] { grid_.SetColWidth(col, width); });
 }
 
 void OrlithGrid::SetColSel(int col) {
-    AddUndoRow(UndoColSel, IntText(grid_.ColSel()), IntText(col), "");
-    grid_.SetColSel(col);
+    recorded(UndoColSel, IntText(grid_.ColSel()), IntText(col), "", [&] { grid_.SetColSel(col); });
 }
 
 void OrlithGrid::SetRow(int row) {
-    AddUndoRow(UndoRow, IntText(grid_.Row()), IntText(row), "");
-    grid_.SetRow(row);
+    recorded(UndoRow, IntText(grid_.Row()), IntText(row), "", [&] { grid_.SetRow(row); });
 }
 
 void OrlithGrid::SetRowHidden(int row, bool hidden) {
-    AddUndoRow(UndoRowHidden, BoolText(grid_.RowHidden(row)), BoolText(hidden), IntText(row));
-    grid_.SetRowHidden(row, hidden);
+    recorded(UndoRowHidden, BoolText(grid_.RowHidden(row)), BoolText(hidden), IntText(row),
+             [&] { grid_.SetRowHidden(row, hidden); });
 }
 
 void OrlithGrid::SetColHidden(int col, bool hidden) {
-    AddUndoRow(UndoColHidden, BoolText(grid_.ColHidden(col)), BoolText(hidden), IntText(col));
-    grid_.SetColHidden(col, hidden);
+    recorded(UndoColHidden, BoolText(grid_.ColHidden(col)), BoolText(hidden), IntText(col),
+             [&] { grid_.SetColHidden(col, hidden); });
 }
 
 void OrlithGrid::SetIsSelected(int row, bool selected) {
-    AddUndoRow(UndoIsSelected, BoolText(grid_.IsSelected(row)), BoolText(selected), IntText(row));
-    grid_.SetIsSelected(row, selected);
+    recorded(UndoIsSelected, BoolText(grid_.IsSelected(row)), BoolText(selected), IntText(row),
+             [&] { grid_.SetIsSelected(row, selected); });
 }
 
 void OrlithGrid::SetTextMatrix(int row, int col, const std::string& text) {
-    AddUndoRow(UndoTextMatrix, grid_.TextMatrix(row, col), text, Location(row, col));
-    grid_.SetTextMatrix(row, col, text);
+    recorded(UndoTextMatrix, grid_.TextMatrix(row, col), text, Location(row, col),
+             [&] { grid_.SetTextMatrix(row, col, text); });
 }
 
 void OrlithGrid::SetRows(int count) {
@@ -254,23 +260,22 @@ void OrlithGrid::SetRows(int count) {
     std::string removed;
     if (count < current && grid_.Cols() > 0)
         removed = UndoClip(grid_, count, 0, current - 1, grid_.Cols() - 1);
-    AddUndoRow(UndoRows, IntText(current), IntText(count), removed);
-    grid_.SetRows(count);
+    recorded(UndoRows, IntText(current), IntText(count), removed, [&] { grid_.SetRows(count); });
 }
 
 void OrlithGrid::SetRowOutlineLevel(int row, std::int16_t level) {
-    AddUndoRow(UndoRowOutlineLevel, IntText(grid_.RowOutlineLevel(row)), IntText(level), IntText(row));
-    grid_.SetRowOutlineLevel(row, level);
+    recorded(UndoRowOutlineLevel, IntText(grid_.RowOutlineLevel(row)), IntText(level), IntText(row),
+             [&] { grid_.SetRowOutlineLevel(row, level); });
 }
 
 void OrlithGrid::SetIsSubTotal(int row, bool node) {
-    AddUndoRow(UndoIsSubTotal, BoolText(grid_.IsSubTotal(row)), BoolText(node), IntText(row));
-    grid_.SetIsSubTotal(row, node);
+    recorded(UndoIsSubTotal, BoolText(grid_.IsSubTotal(row)), BoolText(node), IntText(row),
+             [&] { grid_.SetIsSubTotal(row, node); });
 }
 
 void OrlithGrid::SetFontSize(float size) {
-    AddUndoRow(UndoFontSize, SingleText(grid_.FontSize()), SingleText(size), "");
-    grid_.SetFontSize(size);
+    recorded(UndoFontSize, SingleText(grid_.FontSize()), SingleText(size), "",
+             [&] { grid_.SetFontSize(size); });
 }
 
 void OrlithGrid::SetCols(int count) {
@@ -280,13 +285,11 @@ void OrlithGrid::SetCols(int count) {
         clip = count < current && count >= 0 ? UndoClip(grid_, 0, count, grid_.Rows() - 1, current - 1)
                                              : grid_.Clip();
     }
-    AddUndoRow(UndoCols, IntText(current), IntText(count), clip);
-    grid_.SetCols(count);
+    recorded(UndoCols, IntText(current), IntText(count), clip, [&] { grid_.SetCols(count); });
 }
 
 void OrlithGrid::SetColKey(int col, const std::string& key) {
-    AddUndoRow(UndoColKey, grid_.ColKey(col), key, IntText(col));
-    grid_.SetColKey(col, key);
+    recorded(UndoColKey, grid_.ColKey(col), key, IntText(col), [&] { grid_.SetColKey(col, key); });
 }
 
 GridValue OrlithGrid::Cell(CellSetting setting, int row1, int col1, int row2, int col2) const {
@@ -305,21 +308,19 @@ void OrlithGrid::SetCell(CellSetting setting, int row1, int col1, int row2, int 
     if (col1 == -1) col1 = grid_.Col();
     if (row2 == -1) row2 = row1;
     if (col2 == -1) col2 = col1;
-    AddUndoRow(UndoCell, grid_.Cell(setting, row1, col1, row2, col2).Text(), value.Text(),
-               Location(row1, col1) + "," + Location(row2, col2));
-    grid_.SetCell(setting, row1, col1, row2, col2, value);
+    recorded(UndoCell, grid_.Cell(setting, row1, col1, row2, col2).Text(), value.Text(),
+             Location(row1, col1) + "," + Location(row2, col2),
+             [&] { grid_.SetCell(setting, row1, col1, row2, col2, value); });
 }
 
 void OrlithGrid::AddItem(const std::string& rowText, int row) {
-    AddUndoRow(UndoAddItem, "", rowText, IntText(row));
-    grid_.AddItem(rowText, row < 0 ? -1 : row);
+    recorded(UndoAddItem, "", rowText, IntText(row), [&] { grid_.AddItem(rowText, row < 0 ? -1 : row); });
 }
 
 void OrlithGrid::RemoveItem(int row) {
     if (row == -1) row = grid_.Rows() - 1;
     std::string clip = grid_.Cols() > 0 ? UndoClip(grid_, row, 0, row, grid_.Cols() - 1) : std::string();
-    AddUndoRow(UndoRemoveItem, clip, "", IntText(row));
-    grid_.RemoveItem(row);
+    recorded(UndoRemoveItem, clip, "", IntText(row), [&] { grid_.RemoveItem(row); });
 }
 
 // ---- other methods ----

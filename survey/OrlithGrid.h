@@ -1,12 +1,12 @@
 #pragma once
 // The undoable grid that holds the project's survey tables (raw, feature and the
 // two depends grids). It wraps one grid (the inner grid) and repeats part of its
-// interface; its setters record, before they change the inner grid, one undo row
-// each in a hidden undo table: the undo id of the running command, the kind of
-// change (GridUndoMethod), the old value, the new value and where it happened.
-// Undo and Redo replay the rows of one id newest first or oldest first. Changes
-// that the undo rows cannot express set CannotUndo, which tells the shell to drop
-// the whole undo history.
+// interface; its setters read the old value, change the inner grid and record one
+// undo row each in a hidden undo table (a change that fails records nothing): the
+// undo id of the running command, the kind of change (GridUndoMethod), the old
+// value, the new value and where it happened. Undo and Redo replay the rows of one
+// id newest first or oldest first. Changes that the undo rows cannot express set
+// CannotUndo, which tells the shell to drop the whole undo history.
 //
 // Undo table: 5 columns (id, code, old, new, location) and row data = the id as a
 // number; created with 100 empty rows, grown by 100 when the position passes the
@@ -198,6 +198,9 @@ public:
 
 private:
     int keyedCol(std::string_view key) const;
+    template <class Apply>
+    void recorded(int code, std::string oldText, const std::string& newText, const std::string& location,
+                  Apply&& apply);
     void recordSetting(GridUndoMethod code, vn::grid::GridSetting which, std::int32_t value);
     void recordFlag(GridUndoMethod code, vn::grid::GridSetting which, bool on);
     bool rowCarries(int row, std::int32_t id) const;

@@ -238,3 +238,24 @@ TEST(OrlithGrid, RemovedCellsComeBackWholeWhateverTheirText) {
         EXPECT_EQ(grid.VSFlexgrid(), before) << what;
     }
 }
+
+// A change the inner grid refuses throws to the caller and leaves no undo row, so
+// undoing the command later does not trip over it.
+TEST(OrlithGrid, ARefusedChangeRecordsNothing) {
+    const std::pair<const char*, std::function<void(OrlithGrid&)>> refused[] = {
+        {"ColPosition", [](OrlithGrid& g) { g.SetColPosition(0, 9); }},
+        {"AddItem", [](OrlithGrid& g) { g.AddItem("x", 99); }},
+        {"FixedRows", [](OrlithGrid& g) { g.SetFixedRows(99); }},
+        {"Cols", [](OrlithGrid& g) { g.SetCols(-1); }},
+        {"RemoveItem", [](OrlithGrid& g) { g.RemoveItem(99); }},
+    };
+    for (const auto& [what, change] : refused) {
+        OrlithGrid grid;
+        Fill(grid, 4, 3);
+        grid.SetTextMatrix(1, 1, "changed");
+        EXPECT_ANY_THROW(change(grid)) << what;
+        EXPECT_EQ(grid.UndoPosition(), 1) << what;
+        grid.Undo(1);
+        EXPECT_EQ(grid.TextMatrix(1, 1), "1.1") << what;
+    }
+}
