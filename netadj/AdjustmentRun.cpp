@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "NetadjTexts.h"
 
@@ -75,6 +76,16 @@ RunOutcome AdjustmentRun::Run() {
     }
     Progress("Ialt " + Int(static_cast<long long>(points_.points.size()), 0) + " punkter.\r\n");
 
+    std::tm now{};
+    if (request_.runTime) {
+        now = *request_.runTime;
+    } else {
+        std::time_t t = std::time(nullptr);
+        localtime_r(&t, &now);
+    }
+    RemoveTemporaryFiles();
+    listing_ = std::make_unique<ListingWriter>(points_, settings_, data, PrintFilePath(), now);
+
     bool ok = true;
     if (request_.mode == 1) {
         ok = RunPass(PassKind::Levels, scan.largestGroup);
@@ -82,21 +93,45 @@ RunOutcome AdjustmentRun::Run() {
         ok = RunPass(PassKind::Plan, scan.largestGroup);
         if (ok && request_.mode == 3) ok = RunPass(PassKind::Levels, scan.largestGroup);
     }
-    std::error_code ignored;
-    if (!ok) {
-        std::filesystem::remove(PrintFilePath(), ignored);
+    if (!ok || !WriteOutput(outcome)) {
+        RemoveTemporaryFiles();
         return outcome;
     }
-
-    // Output: coordinates only after convergence of an adjusting run.
-    outcome.converged = adjusted_ && lastConverged_;
-    outcome.coordinatesWritten = outcome.converged && !request_.analysisOnly;
-    if (!outcome.coordinatesWritten) request_.coordinatePath.clear();
-    for (const PassSummary& pass : passes_) outcome.iterations += pass.iterations;
-    std::filesystem::remove(PrintFilePath(), ignored);
+    RemoveTemporaryFiles();
     Progress(Texts::kDone);
     outcome.result = 0;
     return outcome;
+}
+
+void AdjustmentRun::RemoveTemporaryFiles() {
+    std::error_code ignored;
+    std::filesystem::remove(PrintFilePath(), ignored);
+    std::filesystem::remove(BandFilePath(), ignored);
+}
+
+// Output: the coordinate file only after convergence of an adjusting run that is
+// not analysis-only; otherwise its path is emptied and a coordinate file the caller
+// left there is emptied too, so that no earlier coordinates pass for this run's.
+bool AdjustmentRun::WriteOutput(RunOutcome& outcome) {
+    outcome.converged = adjusted_ && lastConverged_;
+    outcome.coordinatesWritten = outcome.converged && !request_.analysisOnly;
+    for (const PassSummary& pass : passes_) outcome.iterations += pass.iterations;
+    if (!outcome.coordinatesWritten && !request_.coordinatePath.empty()) {
+        std::error_code ignored;
+        if (std::filesystem::exists(request_.coordinatePath, ignored)) {
+            std::ofstream(request_.coordinatePath, std::ios::binary | std::ios::trunc);
+        }
+        request_.coordinatePath.clear();
+    }
+    if (outcome.coordinatesWritten) {
+        Progress(std::string(Texts::kCoordinatesTo) + request_.coordinatePath + "\r\n");
+    }
+    Progress(std::string(Texts::kListingTo) + request_.listingPath + "\r\n");
+    if (listing_->Write(request_.listingPath, request_.coordinatePath, request_.knownPoints,
+                        sinks_.progress) != ListingWriter::Ok) {
+        return Fail("\r\n" + std::string(Texts::kCannotOpen) + request_.listingPath + "\r\n");
+    }
+    return true;
 }
 
 bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
@@ -113,6 +148,8 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
     PassSummary summary;
     summary.kind = kind;
     if (engine.ActivePoints() == 0) {
+        // Nothing to adjust; the pass still takes the file's settings for the listing.
+        engine.BuildGroups(BuildMode::Listing, "", detail);
         passes_.push_back(summary);
         lastConverged_ = false;
         return true;
@@ -128,6 +165,7 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
     // The listing pass reads the groups a third time, at the final coordinates.
     if (!BuildGroups(engine, BuildMode::Listing)) return false;
     engine.ReleaseMatrix();
+    if (!listing_->AppendPass(engine, summary.sigma0)) return Fail(Texts::kPrintFile);
     passes_.push_back(summary);
     return true;
 }

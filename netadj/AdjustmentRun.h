@@ -2,11 +2,15 @@
 // iterations, cofactors and output, with the progress texts and messages of the run.
 #pragma once
 
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "LsqListing.h"
 #include "NetworkAdjustment.h"
 
 namespace Netadj {
@@ -21,6 +25,7 @@ struct RunRequest {
     bool knownPoints = false;
     bool freeNetwork = false;
     bool optimiseOrder = true;
+    std::optional<std::tm> runTime; // the listing's date and time; now when not given
 };
 
 struct RunSinks {
@@ -60,6 +65,8 @@ private:
     bool Order(PassEngine& engine, int largestGroup);
     bool BuildGroups(PassEngine& engine, BuildMode mode);
     bool Fail(std::string_view message);
+    bool WriteOutput(RunOutcome& outcome);
+    void RemoveTemporaryFiles();
     void Progress(std::string_view text);
     // A failure's place in the data file, as a progress line.
     void ReportDetail(const FailureDetail& detail);
@@ -71,6 +78,7 @@ private:
     Settings& settings_;
     RunPoints points_;
     std::vector<PassSummary> passes_;
+    std::unique_ptr<ListingWriter> listing_;
     bool lastConverged_ = false;
     bool adjusted_ = false;
 };

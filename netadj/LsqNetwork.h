@@ -59,7 +59,7 @@ struct Group {
     GroupKind kind = GroupKind::SetUp;
     int block = 0;
     long station = -1; // point index, or minus the set-up number of a levels set-up
-    int setUp = 0;     // running set-up number in the file, for the polar shots
+    int setUp = 0;     // line of the set-up record in the data file, for the polar shots
     std::vector<Entry> entries;
     // Setting lines met inside the group: printed after entry index (-1: before it).
     std::vector<std::pair<int, std::string>> notes;

@@ -106,18 +106,16 @@ std::string Text(std::string_view text, int width, int precision, bool leftAlign
 }
 
 std::string GonAsAngleText(double gon) {
+    // Whole seconds, carried into the minutes and degrees (never 60").
     double degrees = std::fmod(gon * 0.9, 360.0);
     if (degrees < 0) degrees += 360.0;
-    int whole = static_cast<int>(degrees);
-    double minutesAll = (degrees - whole) * 60.0;
-    int minutes = static_cast<int>(minutesAll);
-    double seconds = (minutesAll - minutes) * 60.0;
-    std::string sec = Fixed(seconds, 0, 0);
-    if (sec.size() < 2) sec.insert(0, 2 - sec.size(), '0');
-    std::string deg = Int(whole, 0), min = Int(minutes, 0);
-    deg.insert(0, deg.size() < 3 ? 3 - deg.size() : 0, '0');
-    min.insert(0, min.size() < 2 ? 2 - min.size() : 0, '0');
-    return deg + "." + min + "'" + sec + "\"";
+    long long seconds = std::llround(degrees * 3600.0) % (360LL * 3600);
+    auto padded = [](long long v, size_t digits) {
+        std::string s = Int(v, 0);
+        return s.size() < digits ? std::string(digits - s.size(), '0') + s : s;
+    };
+    return padded(seconds / 3600, 3) + "." + padded(seconds / 60 % 60, 2) + "'" + padded(seconds % 60, 2) +
+           "\"";
 }
 
 } // namespace Netadj

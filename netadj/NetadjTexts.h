@@ -20,6 +20,7 @@ inline constexpr char kPrintFile[] = "Kunne ikke \xe5"
                                      "bne tempor\xe6r printfil";
 inline constexpr char kNormalEquations[] = "Der er opst\xe5"
                                            "et en fejl i SUM_BETLIGN!!";
+inline constexpr char kNoMemory[] = "Ikke nok memory til udj\xe6vning";
 inline constexpr char kCofactors[] = "Fejl under middelfejlsberegning";
 
 // Progress.

@@ -228,7 +228,7 @@ private:
 
     bool SetUp(GroupKind kind, int blockNumber, const LsqDataFile& file) {
         Close();
-        ++setUp_;
+        setUp_ = file.LineNumber();
         setNumber_ = 0;
         skipSetUp_ = false;
         int index = -1;
