@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kFailed = 255;
 constexpr double kRebuildAfter = 5.0;
-constexpr double kLargestEstimate = 1000000.0;
 
 std::string JoinPath(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
@@ -172,12 +171,12 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
 
 bool AdjustmentRun::Order(PassEngine& engine, int largestGroup) {
     bool optimise = request_.optimiseOrder && engine.Kind() == PassKind::Plan;
-    double estimate =
-        optimise ? engine.OptimiseOrder(largestGroup, true) : engine.OrderFrom(-1, largestGroup);
-    if (estimate > kLargestEstimate && !optimise) {
+    double estimate = optimise ? engine.OptimiseOrder(largestGroup, request_.largestOrderEstimate, true)
+                               : engine.OrderFrom(-1, largestGroup);
+    if (estimate > request_.largestOrderEstimate && !optimise) {
         // No better order is searched for more than once: the run goes on with the
         // best order the search found.
-        estimate = engine.OptimiseOrder(largestGroup, true);
+        estimate = engine.OptimiseOrder(largestGroup, request_.largestOrderEstimate, true);
     }
     if (estimate < 0) return Fail(Texts::kNetBuilding);
     const double pointsKb = static_cast<double>(points_.points.size()) * 74 / 1024;

@@ -25,6 +25,8 @@ struct RunRequest {
     bool knownPoints = false;
     bool freeNetwork = false;
     bool optimiseOrder = true;
+    // Largest usable memory estimate of a point order, KB.
+    double largestOrderEstimate = 1000000.0;
     std::optional<std::tm> runTime; // the listing's date and time; now when not given
 };
 

@@ -88,9 +88,10 @@ public:
     // Orders the active points from a start point (-1: automatic); returns the memory
     // estimate in KB, 1000000.3 for an unusable start, -3.0 on a net-building error.
     double OrderFrom(int start, int largestGroup);
-    // Tries start points for the smallest estimate; the number of starts tried is
-    // bounded so that the search costs at most a fixed amount of work.
-    double OptimiseOrder(int largestGroup, bool reportProgress);
+    // Tries start points for the smallest estimate below largestEstimate; the number
+    // of starts tried is bounded so that the search costs at most a fixed amount of
+    // work. With no start below the limit the automatic start is used.
+    double OptimiseOrder(int largestGroup, double largestEstimate, bool reportProgress);
     int OrderStart() const { return orderStart_; }
     int UnknownCount() const { return active_ * UnknownsPerPoint(kind_); }
 

@@ -251,7 +251,7 @@ void PassEngine::ComputeRowStarts() {
     rowStart_[u] = 0;
 }
 
-double PassEngine::OptimiseOrder(int largestGroup, bool reportProgress) {
+double PassEngine::OptimiseOrder(int largestGroup, double largestEstimate, bool reportProgress) {
     const int n = static_cast<int>(run_.points.size());
     // Bound the work of the search: every start when the network is small, otherwise
     // the starts of smallest degree (the network's edge), in file order.
@@ -277,7 +277,7 @@ double PassEngine::OptimiseOrder(int largestGroup, bool reportProgress) {
         if (estimate < 0) return estimate; // net-building error
         ++dots;
         if (reportProgress) progress_(".");
-        bool newBest = estimate < 1000000.0 && (best < 0 || estimate < best);
+        bool newBest = estimate < largestEstimate && (best < 0 || estimate < best);
         if (newBest) {
             best = estimate;
             bestStart = start;

@@ -67,8 +67,10 @@ struct GoldenCase {
 };
 
 TEST(NetadjListing, RunsWriteTheReviewedListingAndCoordinateFile) {
-    for (GoldenCase c : {GoldenCase{"level_loop.txt", 1, "level_loop.listing", "level_loop.coordinates"},
-                         GoldenCase{"plan_small.txt", 2, "plan_small.listing", "plan_small.coordinates"}}) {
+    for (GoldenCase c :
+         {GoldenCase{"level_loop.txt", 1, "level_loop.listing", "level_loop.coordinates"},
+          GoldenCase{"plan_small.txt", 2, "plan_small.listing", "plan_small.coordinates"},
+          GoldenCase{"plan_levels.txt", 3, "plan_levels.listing", "plan_levels.coordinates"}}) {
         WorkFolder work;
         RunRequest request = RequestFor(work, DataPath(c.data), c.mode);
         request.runTime = FixedRunTime();
@@ -82,6 +84,36 @@ TEST(NetadjListing, RunsWriteTheReviewedListingAndCoordinateFile) {
         EXPECT_FALSE(std::filesystem::exists(work.File("PRINTFIL.TMP")));
         EXPECT_FALSE(std::filesystem::exists(work.File("BAANDFIL.TMP")));
     }
+}
+
+// Mode 3: plan, then levels from trig heights, with a registered block and a polar
+// shot; the observations were made from the true coordinates listed here.
+TEST(NetadjRun, PlanThenLevelsRecoversTheTrueNetwork) {
+    WorkFolder work;
+    RecordedRun run = RunAdjustment(RequestFor(work, DataPath("plan_levels.txt"), 3));
+    ASSERT_EQ(run.outcome.result, 0) << run.progress;
+    ASSERT_EQ(run.passes.size(), 2u);
+    struct Truth {
+        const char* name;
+        double e, n, z;
+    };
+    for (Truth t :
+         {Truth{"2", 1300, 1000, 52.5}, Truth{"3", 1150, 1180, 47.25}, Truth{"4", 1120, 850, 55.8}}) {
+        const Point* p = nullptr;
+        for (const Point& q : run.points) p = q.name == t.name ? &q : p;
+        ASSERT_NE(p, nullptr);
+        EXPECT_NEAR(p->e, t.e, 2e-3) << t.name;
+        EXPECT_NEAR(p->n, t.n, 2e-3) << t.name;
+        EXPECT_NEAR(p->z, t.z, 2e-3) << t.name;
+    }
+    // P7: 40 m at bearing 50 gon from point 1, 2 m above its instrument axis, 1 m target.
+    const std::string coordinates = ReadFile(work.File("coords.txt"));
+    EXPECT_NE(coordinates.find(" P7            1028.284    1028.284    52.550 \r\n"), std::string::npos)
+        << coordinates;
+    const std::string listing = ReadFile(work.File("listing.txt"));
+    EXPECT_NE(listing.find("   M\xe5lestok=1.00000"), std::string::npos);
+    EXPECT_NE(listing.find("Nulplansforskydning = 10.000\r\n"), std::string::npos);
+    EXPECT_NE(listing.find("Ialt 1 pol\xe6reskud er tilf\xf8jet koordinatfilen"), std::string::npos);
 }
 
 // The coordinate lines as the survey computations read them back: the point number
@@ -108,6 +140,23 @@ TEST(NetadjListing, ComputationsReadTheCoordinateLinesBack) {
         }
     }
     EXPECT_EQ(read, 5);
+}
+
+// No start point gives an order below the limit: the search runs once and the run
+// goes on with the automatic start instead of searching again without end.
+TEST(NetadjRun, PointOrderSearchIsBounded) {
+    WorkFolder work;
+    RunRequest request = RequestFor(work, DataPath("plan_small.txt"), 2);
+    request.optimiseOrder = false;
+    request.largestOrderEstimate = 0.1;
+    RecordedRun run = RunAdjustment(request);
+    ASSERT_EQ(run.outcome.result, 0) << run.progress;
+    EXPECT_TRUE(run.outcome.converged);
+    const std::string search = "Punktr\xe6kkef\xf8lgen optimeres:";
+    const size_t first = run.progress.find(search);
+    ASSERT_NE(first, std::string::npos) << run.progress;
+    EXPECT_EQ(run.progress.find(search, first + 1), std::string::npos) << run.progress;
+    EXPECT_NE(run.progress.find("Nettet oprulles fra pkt: \r\n"), std::string::npos) << run.progress;
 }
 
 TEST(NetadjRun, FreeNetworkIsRefusedWithoutTouchingFiles) {
