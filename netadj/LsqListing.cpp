@@ -109,34 +109,44 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
 
     const PassCounts& c = engine.Counts();
     const int f = engine.DegreesOfFreedom(), u = engine.Parameters();
-    auto line = [&](const char* label, int n, const char* cls, int perPoint = 1) {
-        double sum = weightedSquares_[cls];
-        double nEff = static_cast<double>(n) / perPoint;
-        double ocse = (sum > 0 && nEff > 0 && f > 0) ? std::sqrt(sum / (nEff * f / (u + f))) : 0.0;
-        double factor = sigma0 != 0 ? ocse / sigma0 : 0.0;
-        return std::string(label) + ": " + Int(n, 4) + "    " + Fixed(ocse, 4, 1) + "   " +
-               Fixed(factor, 4, 1) + "\n";
+    struct Statistic {
+        const char* label;
+        int count;
+        const char* group; // class of weightedSquares_, or none for a plain count
     };
-    out += "\n\nSTATISTICS:\n===========\n\n----------------------- Num --O-C/SE-- Error Factor---\n";
     const int unknownPoints = engine.ActivePoints() - c.fixedPoints;
-    if (plan) {
-        out += line("Angles               ", c.directions, "angles");
-        out += line("Distances            ", c.distances, "distances");
-        out += line("Bearings             ", c.bearings, "bearings");
-        out += line("Transformed Points   ", c.registeredPoints, "registered");
-        out += line("Observed Coordinates ", c.observedCoordinates, "observed") + "\n";
-        out += "Unknown Points       : " + Int(unknownPoints, 4) + "\n";
-        out += "Fixed Points         : " + Int(c.fixedPoints, 4) + "\n";
-        out += "Angle Orientations   : " + Int(c.orientations, 4) + "\n";
-    } else {
-        out += line("Trig Height Obs      ", c.trigHeights, "trig");
-        out += line("Spirit Level Obs     ", c.spiritLevels, "spirit");
-        out += line("Instrument Heights   ", c.instrumentHeights, "instrument");
-        out += line("Transformed Levels   ", c.registeredLevels, "registered");
-        out += line("Level  Observations  ", c.observedLevels, "observed") + "\n";
-        out += "Unknown Levels       : " + Int(unknownPoints, 4) + "\n";
-        out += "Fixed Levels         : " + Int(c.fixedPoints, 4) + "\n";
-        out += "Collimation Heights  : " + Int(c.orientations, 4) + "\n";
+    const std::vector<Statistic> statistics =
+        plan ? std::vector<Statistic>{{"Angles               ", c.directions, "angles"},
+                                      {"Distances            ", c.distances, "distances"},
+                                      {"Bearings             ", c.bearings, "bearings"},
+                                      {"Transformed Points   ", c.registeredPoints, "registered"},
+                                      {"Observed Coordinates ", c.observedCoordinates, "observed"},
+                                      {"Unknown Points       ", unknownPoints, nullptr},
+                                      {"Fixed Points         ", c.fixedPoints, nullptr},
+                                      {"Angle Orientations   ", c.orientations, nullptr}}
+             : std::vector<Statistic>{{"Trig Height Obs      ", c.trigHeights, "trig"},
+                                      {"Spirit Level Obs     ", c.spiritLevels, "spirit"},
+                                      {"Instrument Heights   ", c.instrumentHeights, "instrument"},
+                                      {"Transformed Levels   ", c.registeredLevels, "registered"},
+                                      {"Level  Observations  ", c.observedLevels, "observed"},
+                                      {"Unknown Levels       ", unknownPoints, nullptr},
+                                      {"Fixed Levels         ", c.fixedPoints, nullptr},
+                                      {"Collimation Heights  ", c.orientations, nullptr}};
+    out += "\n\nSTATISTICS:\n===========\n\n----------------------- Num --O-C/SE-- Error Factor---\n";
+    bool observations = true;
+    for (const Statistic& st : statistics) {
+        std::string line = std::string(st.label) + ": " + Int(st.count, 4);
+        if (st.group) {
+            // O-C/SE = sqrt(sum w v^2 / (n f / (u + f))); the error factor divides by sigma0.
+            const double sum = weightedSquares_[st.group];
+            const double ocse =
+                (sum > 0 && st.count > 0 && f > 0) ? std::sqrt(sum / (st.count * f / double(u + f))) : 0.0;
+            line += "    " + Fixed(ocse, 4, 1) + "   " + Fixed(sigma0 != 0 ? ocse / sigma0 : 0.0, 4, 1);
+        } else if (observations) {
+            out += "\n";
+            observations = false;
+        }
+        out += line + "\n";
     }
     out += "Transformations      : " + Int(c.transformations, 4) + "\n\n";
     out += "Degrees of Freedom   : " + Int(f, 4) + "\n\n\n";

@@ -159,6 +159,26 @@ TEST(NetadjRun, PointOrderSearchIsBounded) {
     EXPECT_NE(run.progress.find("Nettet oprulles fra pkt: \r\n"), std::string::npos) << run.progress;
 }
 
+TEST(NetadjRun, UnwritableFilesEndTheRunWithTheirMessage) {
+    WorkFolder work;
+    const std::string missing = work.File("no/such/folder");
+    RunRequest noWorkFolder = RequestFor(work, DataPath("plan_small.txt"), 2);
+    noWorkFolder.workFolder = missing;
+    RunRequest noListing = RequestFor(work, DataPath("plan_small.txt"), 2);
+    noListing.listingPath = missing + "/listing.txt";
+    const std::pair<RunRequest, std::string> cases[] = {
+        {noWorkFolder, Texts::kBandFile},
+        {noListing, "\r\n" + std::string(Texts::kCannotOpen) + noListing.listingPath + "\r\n"},
+    };
+    for (const auto& [request, message] : cases) {
+        RecordedRun run = RunAdjustment(request);
+        EXPECT_EQ(run.outcome.result, 255);
+        ASSERT_EQ(run.messages.size(), 1u) << run.progress;
+        EXPECT_EQ(run.messages[0], message);
+        EXPECT_FALSE(std::filesystem::exists(work.File("PRINTFIL.TMP")));
+    }
+}
+
 TEST(NetadjRun, FreeNetworkIsRefusedWithoutTouchingFiles) {
     WorkFolder work;
     RunRequest request = RequestFor(work, DataPath("plan_small.txt"), 2);
