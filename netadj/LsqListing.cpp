@@ -25,7 +25,9 @@ std::string Name10(std::string_view name) {
 }
 
 std::string TwoDigits(int v) {
-    return (v < 10 ? "0" : "") + Int(v, 0);
+    std::string s = Int(v, 0);
+    if (s.size() < 2) s.insert(s.begin(), '0');
+    return s;
 }
 
 // Lines of the formats below end in "\n"; files get CR LF.
@@ -232,6 +234,7 @@ std::string ListingWriter::GroupSection(const PassEngine& engine, const Group& g
         break;
     }
     case GroupKind::SetUp: {
+        if (group.station < 0) break;
         out += "\n\n  Station      Angle      Corrn      O-C O-C/SE   Distance   Corrn     O-C O-C/SE\n\n";
         const Point& s = pts[group.station];
         out += Name10(s.name) + (eq.hasOrientation ? " (" + GonAsAngleText(eq.orientation) + ")\n" : "\n");

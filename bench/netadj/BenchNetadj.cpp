@@ -49,7 +49,7 @@ std::string GenerateGrid(const std::filesystem::path& path, int columns, int row
            "KENDTE KOORDINATER OG KOTER:\r\n"
            "' PKT.NR  ,   N meter  ,   E meter  ,   KOTE   , Type  , Mf  punkt , Mf  kote '\r\n";
     auto pointLine = [&](int c, int r, double de, double dn) {
-        return " " + Column(name(c, r), 9) + " " + Zeros(r * spacing + dn, 12, 3) + " " +
+        return std::string(1, ' ') + Column(name(c, r), 9) + " " + Zeros(r * spacing + dn, 12, 3) + " " +
                Zeros(c * spacing + de, 12, 3) + "\r\n";
     };
     for (int r = 0; r < rows; ++r)

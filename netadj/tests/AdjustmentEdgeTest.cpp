@@ -105,6 +105,47 @@ TEST(NetadjAdjustment, PointOutsideEveryGroupKeepsItsCoordinates) {
     EXPECT_NEAR(run.points[2].n, 1180.0, 0.01);
 }
 
+TEST(NetadjAdjustment, ProvisionalListEndsAtANameBeginningWithM) {
+    WorkFolder work;
+    auto provisional = kProvisional;
+    // The record's first character: the name written from column 0.
+    provisional.insert(provisional.begin() + 2, PlanPointLine("M1", 1200, 1200).replace(0, 10, "M1        "));
+    std::string path = work.Write("data.txt", PlanFile(kKnown, provisional, {}));
+    RunPoints points;
+    FailureDetail detail;
+    ASSERT_EQ(points.Load(path, detail), Failure::None);
+    ASSERT_EQ(points.points.size(), 2u);
+    EXPECT_EQ(points.Find("3"), -1);
+}
+
+// A known point with a standard error is an observed coordinate; with the
+// known-points switch the coordinate file carries its known coordinates and origin.
+TEST(NetadjAdjustment, KnownPointWithStandardErrorIsObservedCoordinate) {
+    WorkFolder work;
+    std::string text = PlanFile({PlanPointLine("1", 1000, 1000), PlanPointLine("2", 1000, 1300),
+                                 PlanPointLine("3", 1180.004, 1150.003) + std::string(23, ' ') +
+                                     "0000.0100 " + std::string(10, ' ') + " Station 17 of 1998"},
+                                kProvisional, kSetUps);
+    const std::string plainHeader = KnownHeader();
+    text.replace(text.find(plainHeader), plainHeader.size(),
+                 "' PKT.NR  ,   N meter  ,   E meter  ,   KOTE   , Type  , Mf  punkt , Mf  kote , "
+                 "Bem\x91rkning        '");
+    std::string path = work.Write("data.txt", text);
+    RunRequest request = RequestFor(work, path, 2);
+    request.knownPoints = true;
+    RecordedRun run = RunAdjustment(request);
+    ASSERT_EQ(run.outcome.result, 0) << run.progress;
+    const Point& p3 = run.points[2];
+    EXPECT_EQ(p3.planStatus, 'K');
+    EXPECT_EQ(p3.origin, "Station 17 of 1998");
+    EXPECT_NEAR(p3.e, 1150.0, 0.004); // pulled towards the observations, not fixed
+    const std::string listing = ReadFile(work.File("listing.txt"));
+    EXPECT_NE(listing.find("Oprindelige koordinater til kendte punkter er udl\xe6st!"), std::string::npos);
+    EXPECT_NE(listing.find("Observed Coordinates :    1"), std::string::npos) << listing;
+    EXPECT_NE(ReadFile(work.File("coords.txt")).find(" 3             1150.003    1180.004           "),
+              std::string::npos);
+}
+
 TEST(NetadjAdjustment, DirectionSetAcrossZeroTakesOrientationNear400) {
     // Misclosures of 399.9990 and 0.0010 gon: orientation 400.0000, residuals -/+0.0010.
     WorkFolder work;
