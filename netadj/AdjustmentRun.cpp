@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "NetadjTexts.h"
 
@@ -49,6 +50,19 @@ std::string AdjustmentRun::PrintFilePath() const {
 }
 
 RunOutcome AdjustmentRun::Run() {
+    try {
+        return RunSteps();
+    } catch (const std::bad_alloc&) {
+        // The buffers of a large network: the run ends like any other failure.
+        RemoveTemporaryFiles();
+        Fail(Texts::kNoMemory);
+    }
+    RunOutcome failed;
+    failed.result = kFailed;
+    return failed;
+}
+
+RunOutcome AdjustmentRun::RunSteps() {
     RunOutcome outcome;
     outcome.result = kFailed;
     if (request_.freeNetwork) {

@@ -62,6 +62,7 @@ public:
     const std::string& CoordinatePath() const { return request_.coordinatePath; }
 
 private:
+    RunOutcome RunSteps();
     bool RunPass(PassKind kind, int largestGroup);
     bool Adjust(PassEngine& engine, PassSummary& summary);
     bool Order(PassEngine& engine, int largestGroup);

@@ -65,8 +65,6 @@ extern "C" int16_t vb_pktudj(int32_t /*window*/, const char* dataPath, const cha
         Netadj::RunOutcome outcome = run.Run();
         if (coordinatePath && !outcome.coordinatesWritten) coordinatePath[0] = '\0';
         return static_cast<int16_t>(outcome.result);
-    } catch (const std::bad_alloc&) {
-        sinks.message(Netadj::Texts::kNoMemory, Netadj::Texts::kErrorTitle);
     } catch (const std::exception& e) {
         sinks.message(e.what(), Netadj::Texts::kErrorTitle);
     }
