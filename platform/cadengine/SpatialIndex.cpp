@@ -1,0 +1,122 @@
+#include "SpatialIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cadengine {
+
+std::uint64_t SpatialIndex::Key(std::int64_t cx, std::int64_t cy) {
+    return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xffffffffULL);
+}
+
+SpatialIndex::CellRange SpatialIndex::RangeOf(const Box& box) const {
+    auto cellOf = [this](double v) {
+        const double c = std::floor(v / cell_);
+        return static_cast<std::int64_t>(std::clamp(c, -2e9, 2e9));
+    };
+    return {cellOf(box.lo.x), cellOf(box.lo.y), cellOf(box.hi.x), cellOf(box.hi.y)};
+}
+
+void SpatialIndex::Place(Entity* e) {
+    if (cell_ == 0.0) return;
+    const Box& box = e->indexedBox_;
+    if (box.IsEmpty()) return; // nothing to find it by: only in all_
+    const CellRange r = RangeOf(box);
+    if (r.Cells() > kMaxCellsPerEntity) {
+        large_.push_back(e);
+        return;
+    }
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
+        for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) cells_[Key(cx, cy)].push_back(e);
+}
+
+void SpatialIndex::Unplace(Entity* e) {
+    if (cell_ == 0.0 || e->indexedBox_.IsEmpty()) return;
+    auto drop = [e](std::vector<Entity*>& list) {
+        auto it = std::find(list.rbegin(), list.rend(), e);
+        if (it == list.rend()) return;
+        *it = list.back();
+        list.pop_back();
+    };
+    const CellRange r = RangeOf(e->indexedBox_);
+    if (r.Cells() > kMaxCellsPerEntity) {
+        drop(large_);
+        return;
+    }
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
+        for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+            auto it = cells_.find(Key(cx, cy));
+            if (it == cells_.end()) continue;
+            drop(it->second);
+            if (it->second.empty()) cells_.erase(it);
+        }
+}
+
+void SpatialIndex::Insert(Entity* e, const Box& box) {
+    e->indexedBox_ = box;
+    e->indexSlot_ = all_.size();
+    all_.push_back(e);
+    ++count_;
+    if (!box.IsEmpty()) sizeSum_ += (box.hi.x - box.lo.x) + (box.hi.y - box.lo.y);
+    if (!extentsStale_) extents_.Add(box);
+    if (count_ >= regridAt_)
+        Regrid();
+    else
+        Place(e);
+}
+
+void SpatialIndex::Remove(Entity* e) {
+    Unplace(e);
+    const Box& box = e->indexedBox_;
+    if (!box.IsEmpty()) sizeSum_ -= (box.hi.x - box.lo.x) + (box.hi.y - box.lo.y);
+    if (TouchesBoundary(box)) extentsStale_ = true;
+    Entity* last = all_.back();
+    all_[e->indexSlot_] = last;
+    last->indexSlot_ = e->indexSlot_;
+    all_.pop_back();
+    --count_;
+    e->indexedBox_ = Box();
+}
+
+void SpatialIndex::Update(Entity* e, const Box& box) {
+    Remove(e);
+    Insert(e, box);
+}
+
+void SpatialIndex::Clear() {
+    *this = SpatialIndex();
+}
+
+bool SpatialIndex::TouchesBoundary(const Box& box) const {
+    if (box.IsEmpty() || extentsStale_) return false;
+    return box.lo.x <= extents_.lo.x || box.lo.y <= extents_.lo.y || box.lo.z <= extents_.lo.z ||
+           box.hi.x >= extents_.hi.x || box.hi.y >= extents_.hi.y || box.hi.z >= extents_.hi.z;
+}
+
+Box SpatialIndex::Extents() const {
+    if (extentsStale_) {
+        extents_ = Box();
+        for (const Entity* e : all_) extents_.Add(e->indexedBox_);
+        extentsStale_ = false;
+    }
+    return extents_;
+}
+
+void SpatialIndex::Regrid() {
+    // Cells sized for a few entities each and no smaller than a typical entity.
+    const Box extents = Extents();
+    const double averageSize = count_ ? sizeSum_ / (2.0 * count_) : 0.0;
+    double densityCell = 0.0;
+    if (!extents.IsEmpty() && count_) {
+        const double area = (extents.hi.x - extents.lo.x) * (extents.hi.y - extents.lo.y);
+        densityCell = 2.0 * std::sqrt(area / count_);
+    }
+    cell_ = std::max(averageSize, densityCell);
+    if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = 1.0;
+    cells_.clear();
+    large_.clear();
+    for (Entity* e : all_) Place(e);
+    regridAt_ = std::max<size_t>(count_ * 4, 64);
+}
+
+} // namespace cadengine
