@@ -200,6 +200,7 @@ void Document::Edit(Entity& e, const std::function<void(Entity&)>& change) {
         journal_.Record(std::move(record));
     }
     change(e);
+    if (e.owner_) EnsureLayer(e.layer);
     Reindex(e);
 }
 
