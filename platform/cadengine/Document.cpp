@@ -25,7 +25,7 @@ Document::~Document() {
 void Document::New() {
     journal_.Clear();
     sets_.clear();
-    byHandle_.clear();
+    byHandle_.Clear();
     layouts_ = NamedTable<Layout>();
     blocks_ = NamedTable<Block>();
     model_ = &layouts_.Ensure("Model");
@@ -58,8 +58,7 @@ Handle Document::IssueHandle() {
 }
 
 Entity* Document::FindByHandle(Handle handle) const {
-    auto it = byHandle_.find(handle);
-    return it == byHandle_.end() ? nullptr : it->second;
+    return byHandle_.Find(handle);
 }
 
 void Document::SetHandleSeed(Handle next) {
@@ -67,7 +66,7 @@ void Document::SetHandleSeed(Handle next) {
 }
 
 bool Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {
-    if (!e || handle == 0 || byHandle_.count(handle)) return false;
+    if (!e || handle == 0 || byHandle_.Find(handle)) return false;
     EnsureLayer(e->layer);
     e->handle_ = handle;
     nextHandle_ = std::max(nextHandle_, handle + 1);
@@ -85,7 +84,7 @@ bool Document::RemoveLayout(std::string_view name) {
     Layout* layout = layouts_.Find(name);
     if (!layout || layout == model_) return false;
     journal_.Clear();
-    for (const auto& e : layout->entities) byHandle_.erase(e->GetHandle());
+    for (const auto& e : layout->entities) byHandle_.Erase(e->GetHandle());
     if (activeLayout_ == layout) activeLayout_ = model_;
     return layouts_.Remove(name);
 }
@@ -110,22 +109,19 @@ void Document::ApplyCurrentSettings(Entity& e) const {
 
 void Document::Attach(std::unique_ptr<Entity> e, EntityList& list, size_t position) {
     Entity* raw = e.get();
-    raw->owner_ = &list;
-    position = std::min(position, list.items_.size());
-    list.items_.insert(list.items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(e));
-    byHandle_[raw->handle_] = raw;
+    if (position >= list.Count())
+        list.Append(std::move(e));
+    else
+        list.InsertAt(position, std::move(e));
+    byHandle_.Set(raw->handle_, raw);
     if (list.index_) list.index_->Insert(raw, raw->Bounds(this));
 }
 
 std::unique_ptr<Entity> Document::Detach(Entity& e) {
     EntityList& list = *e.owner_;
-    const size_t position = list.IndexOf(&e);
-    std::unique_ptr<Entity> owned = std::move(list.items_[position]);
-    list.items_.erase(list.items_.begin() + static_cast<std::ptrdiff_t>(position));
-    byHandle_.erase(e.handle_);
+    byHandle_.Erase(e.handle_);
     if (list.index_) list.index_->Remove(&e);
-    e.owner_ = nullptr;
-    return owned;
+    return list.Take(e);
 }
 
 void Document::Reindex(Entity& e) {
@@ -259,17 +255,11 @@ PolylineEntity* Document::BreakPolyline(PolylineEntity& polyline, Point3 p) {
 }
 
 void Document::SendToBack(Entity& e) {
-    auto& items = e.owner_->items_;
-    const size_t position = e.owner_->IndexOf(&e);
-    std::rotate(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(position),
-                items.begin() + static_cast<std::ptrdiff_t>(position + 1));
+    if (e.owner_) e.owner_->MoveTo(e, 0);
 }
 
 void Document::BringToFront(Entity& e) {
-    auto& items = e.owner_->items_;
-    const size_t position = e.owner_->IndexOf(&e);
-    std::rotate(items.begin() + static_cast<std::ptrdiff_t>(position),
-                items.begin() + static_cast<std::ptrdiff_t>(position + 1), items.end());
+    if (e.owner_) e.owner_->MoveTo(e, e.owner_->Count());
 }
 
 // ---- extents and picking --------------------------------------------------
@@ -409,7 +399,7 @@ bool Document::DeleteBlock(std::string_view name) {
     Block* block = blocks_.Find(name);
     if (!block || BlockInUse(name)) return false;
     journal_.Clear(); // records may point into the block's list
-    for (const auto& e : block->entities) byHandle_.erase(e->GetHandle());
+    for (const auto& e : block->entities) byHandle_.Erase(e->GetHandle());
     return blocks_.Remove(name);
 }
 

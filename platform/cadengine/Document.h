@@ -8,6 +8,7 @@
 // also across New, and a file reader sets it past every handle it loaded
 // (SetHandleSeed). A copy gets a new handle; the original keeps its own.
 #include "Entities.h"
+#include "HandleTable.h"
 #include "SelectionSet.h"
 #include "SpatialIndex.h"
 #include "Tables.h"
@@ -201,7 +202,7 @@ private:
     void EnsureBlockFrom(const Document& source, std::string_view name);
     template <class Visit> void ForEachList(Visit&& visit) const;
 
-    std::unordered_map<Handle, Entity*> byHandle_;
+    HandleTable byHandle_;
     Handle nextHandle_ = 1;
     NamedTable<Layout> layouts_;
     Layout* model_ = nullptr;

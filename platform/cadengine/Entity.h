@@ -131,6 +131,7 @@ private:
     EntityList* owner_ = nullptr;
     Box indexedBox_;                       // box under which the spatial index holds it
     size_t indexSlot_ = 0;                 // place in the index's list of all entities
+    size_t listSlot_ = 0;                  // place in its entity list (holes included)
     mutable std::uint32_t queryStamp_ = 0; // de-duplicates index queries
 };
 

@@ -9,6 +9,17 @@ std::uint64_t SpatialIndex::Key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xffffffffULL);
 }
 
+const std::vector<Entity*>* SpatialIndex::FindCell(std::int64_t cx, std::int64_t cy) const {
+    if (InDense(cx, cy)) return &dense_[(cy - denseY0_) * denseWidth_ + (cx - denseX0_)];
+    auto it = cells_.find(Key(cx, cy));
+    return it == cells_.end() ? nullptr : &it->second;
+}
+
+std::vector<Entity*>& SpatialIndex::MakeCell(std::int64_t cx, std::int64_t cy) {
+    if (InDense(cx, cy)) return dense_[(cy - denseY0_) * denseWidth_ + (cx - denseX0_)];
+    return cells_[Key(cx, cy)];
+}
+
 SpatialIndex::CellRange SpatialIndex::RangeOf(const Box& box) const {
     auto cellOf = [this](double v) {
         const double c = std::floor(v / cell_);
@@ -27,7 +38,7 @@ void SpatialIndex::Place(Entity* e) {
         return;
     }
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
-        for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) cells_[Key(cx, cy)].push_back(e);
+        for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) MakeCell(cx, cy).push_back(e);
 }
 
 void SpatialIndex::Unplace(Entity* e) {
@@ -45,6 +56,10 @@ void SpatialIndex::Unplace(Entity* e) {
     }
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
         for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+            if (InDense(cx, cy)) {
+                drop(MakeCell(cx, cy));
+                continue;
+            }
             auto it = cells_.find(Key(cx, cy));
             if (it == cells_.end()) continue;
             drop(it->second);
@@ -140,6 +155,18 @@ void SpatialIndex::Regrid() {
     if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = 1.0;
     cells_.clear();
     large_.clear();
+    dense_.clear();
+    denseWidth_ = denseHeight_ = 0;
+    if (!extents.IsEmpty()) { // a dense array over the extents, when it stays small
+        const CellRange r = RangeOf(extents);
+        if (r.Cells() <= 4 * count_ + 1024) {
+            denseX0_ = r.x0;
+            denseY0_ = r.y0;
+            denseWidth_ = r.x1 - r.x0 + 1;
+            denseHeight_ = r.y1 - r.y0 + 1;
+            dense_.resize(static_cast<size_t>(denseWidth_ * denseHeight_));
+        }
+    }
     for (Entity* e : all_) Place(e);
     regridAt_ = std::max<size_t>(count_ * 4, 64);
 }

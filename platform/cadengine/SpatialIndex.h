@@ -1,6 +1,7 @@
 #pragma once
-// Spatial index of one layout's entities: a hashed uniform grid in plan, plus a
-// list of entities too large for the grid. It also keeps the layout's extents up
+// Spatial index of one layout's entities: a uniform grid in plan (a dense array
+// over the extents when it was last sized, hashed cells beyond it), plus a list
+// of entities too large for the grid. It also keeps the layout's extents up
 // to date: additions grow them at once; a removal or change that touched the
 // boundary marks them stale, and only the next read recomputes them (one pass
 // over the indexed boxes, not one per change).
@@ -36,17 +37,14 @@ public:
         }
         for (Entity* e : large_) offer(e);
         CellRange r = RangeOf(area);
-        if (r.Cells() > cells_.size()) { // a wide area: walk the occupied cells instead
-            for (const auto& [key, list] : cells_)
-                for (Entity* e : list) offer(e);
+        if (r.Cells() > all_.size()) { // a wide area: every entity is a candidate
+            for (Entity* e : all_) offer(e);
             return;
         }
         for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
-            for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
-                auto it = cells_.find(Key(cx, cy));
-                if (it == cells_.end()) continue;
-                for (Entity* e : it->second) offer(e);
-            }
+            for (std::int64_t cx = r.x0; cx <= r.x1; ++cx)
+                if (const auto* list = FindCell(cx, cy))
+                    for (Entity* e : *list) offer(e);
     }
 
     // Extents of everything indexed (empty when nothing is).
@@ -62,14 +60,22 @@ private:
 
     CellRange RangeOf(const Box& box) const;
     static std::uint64_t Key(std::int64_t cx, std::int64_t cy);
+    const std::vector<Entity*>* FindCell(std::int64_t cx, std::int64_t cy) const;
+    std::vector<Entity*>& MakeCell(std::int64_t cx, std::int64_t cy);
+    bool InDense(std::int64_t cx, std::int64_t cy) const {
+        return cx >= denseX0_ && cy >= denseY0_ && cx - denseX0_ < denseWidth_ &&
+               cy - denseY0_ < denseHeight_;
+    }
     void Place(Entity* e);
     void Unplace(Entity* e);
     void Regrid();
     void CountBounds(const Box& box, int delta) const;
     void Recompute() const;
 
-    double cell_ = 0.0; // 0: not chosen yet
-    std::unordered_map<std::uint64_t, std::vector<Entity*>> cells_;
+    double cell_ = 0.0;                       // 0: not chosen yet
+    std::vector<std::vector<Entity*>> dense_; // row by row from (denseX0_, denseY0_)
+    std::int64_t denseX0_ = 0, denseY0_ = 0, denseWidth_ = 0, denseHeight_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<Entity*>> cells_; // outside the dense part
     std::vector<Entity*> large_;
     std::vector<Entity*> all_; // every indexed entity, for regridding and extents
     size_t count_ = 0;

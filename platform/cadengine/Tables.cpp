@@ -14,10 +14,70 @@ std::string NameKey(std::string_view name) {
 }
 
 size_t EntityList::IndexOf(const Entity* e) const {
-    // Searched from the end: recent entities are the ones most often removed.
-    for (size_t i = items_.size(); i-- > 0;)
-        if (items_[i].get() == e) return i;
-    return items_.size();
+    if (!e || e->owner_ != this) return Count();
+    const size_t slot = e->listSlot_;
+    size_t holesBefore = 0;
+    for (size_t block = 0; block < slot / kBlock; ++block) holesBefore += holesPerBlock_[block];
+    for (size_t s = slot / kBlock * kBlock; s < slot; ++s) holesBefore += items_[s] ? 0 : 1;
+    return slot - holesBefore;
+}
+
+size_t EntityList::SlotOf(size_t position) const {
+    if (holes_ == 0) return position;
+    size_t block = 0, before = 0; // live entities in the blocks passed
+    for (; block < holesPerBlock_.size(); ++block) {
+        const size_t live = std::min(kBlock, items_.size() - block * kBlock) - holesPerBlock_[block];
+        if (before + live > position) break;
+        before += live;
+    }
+    for (size_t s = block * kBlock;; ++s)
+        if (items_[s] && before++ == position) return s;
+}
+
+void EntityList::Renumber(size_t fromSlot) const {
+    for (size_t s = fromSlot; s < items_.size(); ++s) items_[s]->listSlot_ = s;
+}
+
+void EntityList::Compact() const {
+    if (holes_ == 0) return;
+    std::erase_if(items_, [](const std::unique_ptr<Entity>& e) { return !e; });
+    holes_ = 0;
+    holesPerBlock_.assign((items_.size() + kBlock - 1) / kBlock, 0);
+    Renumber(0);
+}
+
+void EntityList::Append(std::unique_ptr<Entity> e) {
+    e->owner_ = this;
+    e->listSlot_ = items_.size();
+    items_.push_back(std::move(e));
+    if (holesPerBlock_.size() * kBlock < items_.size()) holesPerBlock_.push_back(0);
+}
+
+void EntityList::InsertAt(size_t position, std::unique_ptr<Entity> e) {
+    Compact();
+    if (position >= items_.size()) {
+        Append(std::move(e));
+        return;
+    }
+    e->owner_ = this;
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(e));
+    if (holesPerBlock_.size() * kBlock < items_.size()) holesPerBlock_.push_back(0);
+    Renumber(position);
+}
+
+std::unique_ptr<Entity> EntityList::Take(Entity& e) {
+    const size_t slot = e.listSlot_;
+    std::unique_ptr<Entity> owned = std::move(items_[slot]);
+    ++holes_;
+    ++holesPerBlock_[slot / kBlock];
+    e.owner_ = nullptr;
+    if (holes_ > kBlock && holes_ * 2 > items_.size()) Compact(); // mostly holes: squeeze
+    return owned;
+}
+
+void EntityList::MoveTo(Entity& e, size_t position) {
+    auto owned = Take(e);
+    InsertAt(position, std::move(owned));
 }
 
 Layout::Layout() : index(std::make_unique<SpatialIndex>()) {

@@ -5,6 +5,7 @@
 #include "Entity.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,20 +65,41 @@ struct ImageDefinition {
 class SpatialIndex;
 
 // An ordered entity collection that owns its entities: model space, a paper
-// layout or a block's definition.
+// layout or a block's definition. Removal leaves a hole instead of shifting the
+// rest, and positions are counted past the holes per block of slots, so deleting
+// from a large drawing and reading by position both stay cheap; the holes are
+// squeezed out when iterating, inserting in the middle or once they are many.
 class EntityList {
 public:
-    size_t Count() const { return items_.size(); }
-    Entity* Item(size_t i) const { return items_[i].get(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    size_t Count() const { return items_.size() - holes_; }
+    Entity* Item(size_t i) const { return items_[SlotOf(i)].get(); }
+    auto begin() const {
+        Compact();
+        return items_.cbegin();
+    }
+    auto end() const {
+        Compact();
+        return items_.cend();
+    }
     // Position of an entity in the list, or Count() when it is not here.
     size_t IndexOf(const Entity* e) const;
 
 private:
     friend class Document;
     friend struct Layout;
-    std::vector<std::unique_ptr<Entity>> items_;
+    static constexpr size_t kBlock = 1024;
+
+    void Append(std::unique_ptr<Entity> e);
+    void InsertAt(size_t position, std::unique_ptr<Entity> e);
+    std::unique_ptr<Entity> Take(Entity& e); // leaves a hole
+    void MoveTo(Entity& e, size_t position);
+    size_t SlotOf(size_t position) const;
+    void Compact() const;
+    void Renumber(size_t fromSlot) const;
+
+    mutable std::vector<std::unique_ptr<Entity>> items_;
+    mutable std::vector<std::uint32_t> holesPerBlock_;
+    mutable size_t holes_ = 0;
     SpatialIndex* index_ = nullptr; // the layout's index; null for a block
 };
 

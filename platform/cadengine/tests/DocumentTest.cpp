@@ -349,3 +349,42 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     target.Undo(); // the copy is one step
     EXPECT_EQ(target.Model().entities.Count(), 1u);
 }
+
+TEST(Order, PositionsStayRightThroughDeletionsUndoAndDrawOrder) {
+    Document doc;
+    std::vector<Entity*> expected;
+    for (int i = 0; i < 3000; ++i) expected.push_back(AddLine(doc, {double(i), 0, 0}, {double(i), 1, 0}));
+    const std::vector<Entity*> original = expected;
+    auto check = [&](const char* stage) {
+        const EntityList& list = doc.Model().entities;
+        ASSERT_EQ(list.Count(), expected.size()) << stage;
+        for (size_t i = 0; i < expected.size(); i += 7) {
+            ASSERT_EQ(list.Item(i), expected[i]) << stage << " " << i;
+            ASSERT_EQ(list.IndexOf(expected[i]), i) << stage << " " << i;
+        }
+    };
+    doc.UndoCommand("BEGIN");
+    for (size_t i = 0; i < original.size(); i += 3) doc.Delete(original[i]);
+    doc.UndoCommand("END");
+    std::erase_if(expected, [&](Entity* e) { return doc.FindByHandle(e->GetHandle()) == nullptr; });
+    check("after deleting every third");
+    doc.Undo();
+    expected = original;
+    check("deletions undone in place");
+    doc.Redo();
+    std::erase_if(expected, [&](Entity* e) { return doc.FindByHandle(e->GetHandle()) == nullptr; });
+    check("deletions redone");
+
+    Entity* middle = expected[1500];
+    doc.SendToBack(*middle);
+    expected.erase(expected.begin() + 1500);
+    expected.insert(expected.begin(), middle);
+    check("sent to back");
+    doc.BringToFront(*middle);
+    expected.erase(expected.begin());
+    expected.push_back(middle);
+    check("brought to front");
+    size_t seen = 0;
+    for (const auto& e : doc.Model().entities) seen += e ? 1 : 0;
+    EXPECT_EQ(seen, expected.size());
+}
