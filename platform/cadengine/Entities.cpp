@@ -1,5 +1,6 @@
 #include "Entities.h"
 
+#include "Paths.h"
 #include "Tables.h"
 #include "VbNumber.h"
 
@@ -92,29 +93,6 @@ double TransformedAngle(const EngineMatrix& m, double angle) {
     return std::atan2(d.y, d.x);
 }
 
-// Nearest point on one polyline segment (straight or bulged), height interpolated.
-Point3 SegmentNearest(const Vertex& a, const Vertex& b, Point3 p) {
-    if (a.bulge == 0.0 || PlanDistance(a.point, b.point) == 0.0) {
-        const double dx = b.point.x - a.point.x, dy = b.point.y - a.point.y;
-        const double len2 = dx * dx + dy * dy;
-        const double t = len2 == 0.0
-                             ? 0.0
-                             : std::clamp(((p.x - a.point.x) * dx + (p.y - a.point.y) * dy) / len2, 0.0, 1.0);
-        return a.point + (b.point - a.point) * t;
-    }
-    const BulgeArc arc = ArcOfBulge(a.point, b.point, a.bulge);
-    const double angle = std::atan2(p.y - arc.centre.y, p.x - arc.centre.x);
-    // Fraction along the sweep, measured in the sweep's own direction.
-    const double along =
-        arc.sweep > 0 ? NormaliseAngle(angle - arc.startAngle) : NormaliseAngle(arc.startAngle - angle);
-    const double span = std::fabs(arc.sweep);
-    if (along > span) // beyond the arc: the nearer end
-        return PlanDistance(p, a.point) <= PlanDistance(p, b.point) ? a.point : b.point;
-    const double t = along / span;
-    return {arc.centre.x + arc.radius * std::cos(angle), arc.centre.y + arc.radius * std::sin(angle),
-            a.point.z + (b.point.z - a.point.z) * t};
-}
-
 } // namespace
 
 // ---- point ----------------------------------------------------------------
@@ -175,22 +153,15 @@ std::vector<Point3> PolylineEntity::SampledPoints(double maxStep) const {
 }
 
 Point3 PolylineEntity::NearestPoint(Point3 p, size_t* segment) const {
-    if (vertices.size() == 1 || SegmentCount() == 0) {
+    const Path path = PathOfVertices(vertices, IsClosed());
+    if (path.Empty()) {
         if (segment) *segment = 0;
         return vertices.empty() ? p : vertices[0].point;
     }
-    Point3 best{};
-    double bestDistance = Box::kInf;
-    for (size_t i = 0; i < SegmentCount(); ++i) {
-        const Point3 q = SegmentNearest(SegmentStart(i), SegmentEnd(i), p);
-        const double d = PlanDistance(p, q);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = q;
-            if (segment) *segment = i;
-        }
-    }
-    return best;
+    const double param = path.ParamOf(p);
+    const size_t index = std::min(static_cast<size_t>(param), path.segments.size() - 1);
+    if (segment) *segment = index;
+    return path.segments[index].PointAt(param - static_cast<double>(index));
 }
 
 void ReverseVertices(std::vector<Vertex>& vertices, bool closed) {
