@@ -172,7 +172,8 @@ Entity* Document::Copy(const Entity& e, EntityList* list) {
 }
 
 void Document::Edit(Entity& e, const std::function<void(Entity&)>& change) {
-    if (journal_.Recording() && FindByHandle(e.handle_) == &e) {
+    const bool ours = FindByHandle(e.handle_) == &e; // a detached or foreign entity is only changed
+    if (ours && journal_.Recording()) {
         JournalRecord record;
         record.action = JournalRecord::Action::Modified;
         record.handle = e.handle_;
@@ -181,12 +182,13 @@ void Document::Edit(Entity& e, const std::function<void(Entity&)>& change) {
         journal_.Record(std::move(record));
     }
     change(e);
-    if (e.owner_) EnsureLayer(e.layer);
+    if (!ours) return;
+    EnsureLayer(e.layer);
     Reindex(e);
 }
 
 void Document::Update(Entity& e) {
-    Reindex(e);
+    if (FindByHandle(e.handle_) == &e) Reindex(e);
 }
 
 void Document::Move(Entity& e, Point3 delta) {
