@@ -1,0 +1,221 @@
+#pragma once
+// A drawing document: model space and paper layouts of entities, the tables,
+// selection sets and the undo journal. Several documents live side by side (the
+// project drawing, the scratch document, previews); entities copy between them
+// with the table entries they use.
+//
+// Handles are unique in a document and never reused: the counter only rises,
+// also across New, and a file reader sets it past every handle it loaded
+// (SetHandleSeed). A copy gets a new handle; the original keeps its own.
+#include "Entities.h"
+#include "HandleTable.h"
+#include "SelectionSet.h"
+#include "SpatialIndex.h"
+#include "Tables.h"
+#include "UndoJournal.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace cadengine {
+
+// The document's current settings and display switches (kept and handed back;
+// the view and the CAD control give them their effect).
+struct DocumentSettings {
+    std::string activeLayer = "0";
+    int currentColour = kColourByLayer;
+    std::string currentTextStyle = "STANDARD";
+    int currentLineWeight = kWeightByLayer;
+    int currentLineType = kLineTypeByLayer;
+    double currentLineTypeScale = 1.0;
+    double gridX = 1.0, gridY = 1.0;
+    double snapX = 1.0, snapY = 1.0;
+    bool gridOn = false, snapOn = false;
+    Point3 limitsLow{0, 0, 0}, limitsHigh{12, 9, 0};
+    int objectSnapFlags = 0; // 16 bits, passed through
+    int pointDisplayMode = 0;
+    double pointDisplaySize = 0.0;
+    int pickBoxSize = 3;
+    int crossHairSize = 5;
+    int gripColour = 3;
+    int backgroundColour = 249;
+    int renderMode = 4;
+};
+
+class Document : public BlockSource {
+public:
+    Document();
+    ~Document() override;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Empties the document (entities, tables back to their defaults, sets,
+    // history); the handle counter keeps rising.
+    void New();
+
+    DocumentSettings settings;
+
+    // ---- handles ----
+    Entity* FindByHandle(Handle handle) const;
+    Entity* FindByHandle(std::string_view handleText) const { return FindByHandle(ParseHandle(handleText)); }
+    Handle HandleSeed() const { return nextHandle_; }
+    void SetHandleSeed(Handle next); // never lowers the counter
+    // Puts a loaded entity into a list under the handle it was saved with; false
+    // when that handle is 0 or taken. The counter moves past it.
+    bool AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
+
+    // ---- layouts ----
+    Layout& Model() const { return *model_; }
+    const NamedTable<Layout>& Layouts() const { return layouts_; }
+    Layout& AddLayout(std::string_view name);
+    bool RemoveLayout(std::string_view name); // never "Model"; clears the history
+    Layout& ActiveLayout() const { return *activeLayout_; }
+    bool SetActiveLayout(std::string_view name);
+
+    // ---- entities ----
+    // A detached entity carrying the current layer, colour, line type and weight.
+    template <class T> std::unique_ptr<T> NewEntity() const {
+        auto e = std::make_unique<T>();
+        ApplyCurrentSettings(*e);
+        return e;
+    }
+    // Adds an entity at the end of a list (the active layout's when null): it gets
+    // a new handle and its layer is made to exist.
+    Entity* Add(std::unique_ptr<Entity> e, EntityList* list = nullptr);
+    template <class T> T* Add(std::unique_ptr<T> e, EntityList* list = nullptr) {
+        return static_cast<T*>(Add(std::unique_ptr<Entity>(std::move(e)), list));
+    }
+    bool Delete(Entity* e);
+    Entity* Copy(const Entity& e, EntityList* list = nullptr); // appended, new handle
+    // Changes an entity of this document: the old state is journalled, then the
+    // change is made and the entity re-indexed.
+    void Edit(Entity& e, const std::function<void(Entity&)>& change);
+    template <class T> void EditAs(T& e, const std::function<void(T&)>& change) {
+        Edit(e, [&](Entity& x) { change(static_cast<T&>(x)); });
+    }
+    // Re-indexes an entity changed directly (the change is not journalled).
+    void Update(Entity& e);
+
+    void Move(Entity& e, Point3 delta);
+    void Rotate(Entity& e, Point3 centre, double angle); // anticlockwise, radians
+    void Scale(Entity& e, Point3 centre, double factor);
+    void Transform(Entity& e, const EngineMatrix& m);
+    // Replaces the entity by its parts, appended at the end of its list in order;
+    // the original is deleted when asked. Empty when it has no parts.
+    std::vector<Entity*> Explode(Entity& e, bool deleteOriginal);
+    // Mirrored copies about the line a-b, appended; the originals are deleted
+    // unless kept.
+    std::vector<Entity*> Mirror(const std::vector<Entity*>& entities, Point3 a, Point3 b, bool keepOriginals);
+    // Breaks a polyline at the point on it nearest to p. An open polyline keeps
+    // the part up to the point and a new polyline (returned) takes the rest; a
+    // closed one is opened there and returned itself. Null when p falls on an
+    // end of an open polyline or the polyline has no segment.
+    PolylineEntity* BreakPolyline(PolylineEntity& polyline, Point3 p);
+    void SendToBack(Entity& e);
+    void BringToFront(Entity& e);
+
+    // ---- extents and picking (active layout unless given) ----
+    Box Extents() const { return ExtentsOf(ActiveLayout()); }
+    Box ExtentsOf(const Layout& layout) const;
+    // The six extents numbers (low x, y, z, high x, y, z); an empty drawing
+    // reports 0,0,0 - 12,9,0.
+    std::array<double, 6> ExtentsValues(const Layout& layout) const;
+    // The shown entity nearest to p within the tolerance (the later one on a
+    // tie) that the filter, when given, accepts.
+    Entity* EntityAt(Point3 p, double tolerance, const SelectionFilter* filter = nullptr) const;
+    // Visible entities on layers that are on whose index box overlaps the area.
+    std::vector<Entity*> Candidates(const Box& area) const;
+    bool IsShown(const Entity& e) const;
+
+    // ---- tables ----
+    NamedTable<Layer>& Layers() { return layers_; }
+    const NamedTable<Layer>& Layers() const { return layers_; }
+    Layer& EnsureLayer(std::string_view name);
+    bool RenameLayer(std::string_view oldName, std::string_view newName); // entities follow
+    bool DeleteLayer(std::string_view name);    // not "0", the active layer or one in use
+    bool SetActiveLayer(std::string_view name); // made to exist
+
+    const std::vector<LineType>& LineTypes() const { return lineTypes_; }
+    const LineType* FindLineType(int number) const;
+    void SetLineType(LineType lineType); // adds or redefines by number
+
+    NamedTable<TextStyle>& TextStyles() { return textStyles_; }
+    const NamedTable<TextStyle>& TextStyles() const { return textStyles_; }
+    bool DeleteTextStyle(std::string_view name); // never the first
+    NamedTable<DimensionStyle>& DimensionStyles() { return dimensionStyles_; }
+    const NamedTable<DimensionStyle>& DimensionStyles() const { return dimensionStyles_; }
+    NamedTable<HatchPattern>& HatchPatterns() { return hatchPatterns_; }
+    const NamedTable<HatchPattern>& HatchPatterns() const { return hatchPatterns_; }
+    NamedTable<ImageDefinition>& ImageDefinitions() { return imageDefinitions_; }
+    const NamedTable<ImageDefinition>& ImageDefinitions() const { return imageDefinitions_; }
+
+    const NamedTable<Block>& Blocks() const { return blocks_; }
+    Block& AddBlock(std::string_view name, Point3 basePoint); // existing block returned as is
+    const Block* FindBlock(std::string_view name) const override { return blocks_.Find(name); }
+    Block* FindBlock(std::string_view name) { return blocks_.Find(name); }
+    bool RenameBlock(std::string_view oldName, std::string_view newName); // inserts follow
+    bool DeleteBlock(std::string_view name); // refused while inserted; clears the history
+    bool BlockInUse(std::string_view name) const;
+    // Removes unused blocks, layers and image definitions; returns how many.
+    size_t Purge();
+
+    // ---- selection sets ----
+    // The engine's own set is first and never removed.
+    static constexpr const char* kEngineSetName = "ENGINESET";
+    size_t SelectionSetCount() const { return sets_.size(); }
+    SelectionSet& SelectionSetAt(size_t i) const { return *sets_[i]; }
+    SelectionSet& AddSelectionSet(std::string_view name); // an existing one is returned
+    SelectionSet* FindSelectionSet(std::string_view name) const;
+    bool RemoveSelectionSet(std::string_view name);
+
+    // ---- undo ----
+    // "BEGIN" opens a group, "END" closes it; other texts are ignored.
+    void UndoCommand(std::string_view text);
+    size_t Undo(size_t steps = 1); // returns the steps undone
+    size_t Redo(size_t steps = 1);
+    void ClearUndo() { journal_.Clear(); }
+    UndoJournal& Journal() { return journal_; }
+
+    // ---- copy between documents ----
+    // Copies entities of another document into a list of this one (the active
+    // layout's when null), with every layer, line type, style, hatch pattern,
+    // image definition and block (nested ones included) they use that this
+    // document lacks; entries this document has already are kept as they are.
+    std::vector<Entity*> CopyFrom(const Document& source, const std::vector<const Entity*>& entities,
+                                  EntityList* list = nullptr);
+    // Brings every table entry of another document that this one lacks.
+    void MergeTablesFrom(const Document& source);
+
+private:
+    void ApplyCurrentSettings(Entity& e) const;
+    Handle IssueHandle();
+    void Attach(std::unique_ptr<Entity> e, EntityList& list, size_t position);
+    std::unique_ptr<Entity> Detach(Entity& e);
+    void Reindex(Entity& e);
+    void JournalAdded(const Entity& e);
+    void RevertRecord(JournalRecord& record);
+    void ResetTables();
+    void EnsureDependencies(const Document& source, const Entity& e);
+    void EnsureBlockFrom(const Document& source, std::string_view name);
+    template <class Visit> void ForEachList(Visit&& visit) const;
+
+    HandleTable byHandle_;
+    Handle nextHandle_ = 1;
+    NamedTable<Layout> layouts_;
+    Layout* model_ = nullptr;
+    Layout* activeLayout_ = nullptr;
+    NamedTable<Layer> layers_;
+    std::vector<LineType> lineTypes_;
+    NamedTable<TextStyle> textStyles_;
+    NamedTable<DimensionStyle> dimensionStyles_;
+    NamedTable<HatchPattern> hatchPatterns_;
+    NamedTable<ImageDefinition> imageDefinitions_;
+    NamedTable<Block> blocks_;
+    std::vector<std::unique_ptr<SelectionSet>> sets_;
+    UndoJournal journal_;
+};
+
+} // namespace cadengine
