@@ -1,0 +1,112 @@
+#include "DrawingFiles.h"
+
+#include "DxfReader.h"
+#include "DxfWriter.h"
+#include "NativeFile.h"
+#include "VbNumber.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace cadengine {
+namespace {
+
+std::string Extension(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    return vb::UCase(path.substr(dot));
+}
+
+[[noreturn]] void Refuse(const char* format, const std::string& path) {
+    throw DrawingFileError(std::string(format) + " drawings cannot be read or written by this program (" +
+                           path + "); use DXF or the native drawing format instead");
+}
+
+std::string SystemReason() {
+    return std::strerror(errno);
+}
+
+} // namespace
+
+DrawingFormat FormatOfPath(std::string_view path) {
+    if (vb::UCase(path).find(".VDF") != std::string::npos) return DrawingFormat::Native;
+    const std::string ext = Extension(path);
+    if (ext == ".DXF") return DrawingFormat::Dxf;
+    if (ext == ".DWG") return DrawingFormat::Dwg;
+    if (ext == ".DGN") return DrawingFormat::Dgn;
+    return DrawingFormat::Unknown;
+}
+
+void OpenDrawing(Document& doc, const std::string& path) {
+    switch (FormatOfPath(path)) {
+    case DrawingFormat::Native:
+        ReadNativeDrawing(doc, ReadWholeFile(path), path);
+        return;
+    case DrawingFormat::Dxf:
+        ReadDxf(doc, ReadWholeFile(path), path);
+        return;
+    case DrawingFormat::Dwg:
+        Refuse("DWG", path);
+    case DrawingFormat::Dgn:
+        Refuse("DGN", path);
+    case DrawingFormat::Unknown:
+        break;
+    }
+    throw DrawingFileError("Not a drawing file this program reads: " + path);
+}
+
+void SaveDrawing(const Document& doc, const std::string& path) {
+    switch (FormatOfPath(path)) {
+    case DrawingFormat::Native:
+        ReplaceFileWith(path, NativeDrawingBytes(doc));
+        return;
+    case DrawingFormat::Dxf:
+        ReplaceFileWith(path, DxfText(doc));
+        return;
+    case DrawingFormat::Dwg:
+        Refuse("DWG", path);
+    case DrawingFormat::Dgn:
+        Refuse("DGN", path);
+    case DrawingFormat::Unknown:
+        break;
+    }
+    throw DrawingFileError("Not a drawing file this program writes: " + path);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DrawingFileError("Cannot open " + path + ": " + SystemReason());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw DrawingFileError("Cannot read " + path);
+    std::string content(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(content.data(), size)) throw DrawingFileError("Cannot read " + path + ": " + SystemReason());
+    return content;
+}
+
+void ReplaceFileWith(const std::string& path, std::string_view content) {
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) throw DrawingFileError("Cannot write " + path + ": " + SystemReason());
+    const bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) {
+        const std::string reason = SystemReason();
+        std::remove(temp.c_str());
+        throw DrawingFileError("Cannot write " + path + ": " + reason);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string reason = SystemReason();
+        std::remove(temp.c_str());
+        throw DrawingFileError("Cannot replace " + path + ": " + reason);
+    }
+}
+
+} // namespace cadengine
