@@ -182,20 +182,29 @@ private:
         auto it = lineTypes_.find(vb::UCase(name));
         return it == lineTypes_.end() ? 0 : it->second;
     }
+    // A line type the document knows by that name takes the file's definition;
+    // another one is added under the next free number.
     void ReadLineType(const Record& r) {
         const std::string name = r.Text(2);
-        if (name.empty() || lineTypes_.count(vb::UCase(name))) return;
+        const std::string key = vb::UCase(name);
+        if (name.empty() || key == "CONTINUOUS" || key == "BYLAYER" || key == "BYBLOCK") return;
         LineType lt;
-        lt.number = 1;
-        for (const auto& existing : doc_->LineTypes())
-            if (existing.number != kLineTypeByLayer && existing.number != kLineTypeByBlock)
-                lt.number = std::max(lt.number, existing.number + 1);
-        if (lt.number == kLineTypeByBlock) lt.number = kLineTypeByLayer + 1;
-        lt.name = name;
+        auto known = lineTypes_.find(key);
+        if (known != lineTypes_.end()) {
+            lt = *doc_->FindLineType(known->second);
+        } else {
+            lt.number = 1;
+            for (const auto& existing : doc_->LineTypes())
+                if (existing.number != kLineTypeByLayer && existing.number != kLineTypeByBlock)
+                    lt.number = std::max(lt.number, existing.number + 1);
+            if (lt.number == kLineTypeByBlock) lt.number = kLineTypeByLayer + 1;
+            lt.name = name;
+            lineTypes_[key] = lt.number;
+        }
         lt.description = r.Text(3);
+        lt.pattern.clear();
         for (auto it = r.begin; it != r.end; ++it)
             if (it->code == 49) lt.pattern.push_back(r.Number(*it));
-        lineTypes_[vb::UCase(name)] = lt.number;
         doc_->SetLineType(std::move(lt));
     }
     void ReadLayer(const Record& r) {
@@ -342,6 +351,7 @@ private:
             for (int i = 0; i < 4; ++i) e->corners[static_cast<size_t>(i)] = r.Point(10 + i);
             return e;
         }
+        if (t == "SOLID") return FilledQuadrilateral(r);
         if (t == "IMAGE") return Image(r);
         if (t == "DIMENSION") return Dimension(r);
         return nullptr;
@@ -379,6 +389,19 @@ private:
         if (at_ == pairs_.end() || at_->value != "SEQEND") Fail(r.line, "the POLYLINE has no SEQEND");
         NextRecord();
         if (mesh) return nullptr; // meshes are not polylines of ours
+        return e;
+    }
+
+    // A SOLID: a closed polyline with solid fill. Its corners come in the order
+    // 1, 2, 4, 3 round the figure; a triangle repeats the third corner.
+    std::unique_ptr<Entity> FilledQuadrilateral(const Record& r) {
+        auto e = std::make_unique<PolylineEntity>();
+        for (int code : {10, 11, 13, 12}) {
+            const Point3 p = r.Point(code);
+            if (e->vertices.empty() || !(e->vertices.back().point == p)) e->vertices.push_back({p, 0.0});
+        }
+        e->SetClosed(true);
+        e->fillStyle = 1;
         return e;
     }
 
