@@ -7,7 +7,9 @@
 // base is the base point. Loading a file as a block makes the block's entities
 // from the file's model space, with the file's insertion base as the block's base
 // point. The format follows the path, as for any drawing file (native or DXF;
-// DWG and DGN are refused).
+// DWG and DGN are refused). Symbol files are native: in a DXF file the parts'
+// colour 0 ("by block" inside a block) is model space colour and so is written
+// as by layer.
 #include "Document.h"
 
 #include <string>
