@@ -286,8 +286,8 @@ private:
     }
 
     void ReadCommon(const Record& r, Entity& e) {
-        e.layer = r.Text(8, "0");
-        if (e.layer.empty()) e.layer = "0";
+        std::string layer = r.Text(8);
+        e.layer = layer.empty() ? std::string("0") : std::move(layer);
         e.colour = r.Int(62, kColourByLayer);
         e.lineType = r.Find(6) ? LineTypeNumber(r.Text(6)) : kLineTypeByLayer;
         e.lineWeight = r.Int(370, kWeightByLayer);
