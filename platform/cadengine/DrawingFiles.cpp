@@ -22,9 +22,20 @@ std::string Extension(std::string_view path) {
     return vb::UCase(path.substr(dot));
 }
 
-[[noreturn]] void Refuse(const char* format, const std::string& path) {
-    throw DrawingFileError(std::string(format) + " drawings cannot be read or written by this program (" +
-                           path + "); use DXF or the native drawing format instead");
+// The format of a path that this program reads and writes (native or DXF); any
+// other path is refused with a message naming its format.
+DrawingFormat SupportedFormat(const std::string& path, const char* verb) {
+    const DrawingFormat format = FormatOfPath(path);
+    const char* refused = format == DrawingFormat::Dwg   ? "DWG"
+                          : format == DrawingFormat::Dgn ? "DGN"
+                                                         : nullptr;
+    if (refused)
+        throw DrawingFileError(std::string(refused) +
+                               " drawings cannot be read or written by this program (" + path +
+                               "); use DXF or the native drawing format instead");
+    if (format == DrawingFormat::Unknown)
+        throw DrawingFileError("Not a drawing file this program " + std::string(verb) + ": " + path);
+    return format;
 }
 
 std::string SystemReason() {
@@ -43,39 +54,17 @@ DrawingFormat FormatOfPath(std::string_view path) {
 }
 
 void OpenDrawing(Document& doc, const std::string& path) {
-    switch (FormatOfPath(path)) {
-    case DrawingFormat::Native:
+    if (SupportedFormat(path, "reads") == DrawingFormat::Native)
         ReadNativeDrawing(doc, ReadWholeFile(path), path);
-        return;
-    case DrawingFormat::Dxf:
+    else
         ReadDxf(doc, ReadWholeFile(path), path);
-        return;
-    case DrawingFormat::Dwg:
-        Refuse("DWG", path);
-    case DrawingFormat::Dgn:
-        Refuse("DGN", path);
-    case DrawingFormat::Unknown:
-        break;
-    }
-    throw DrawingFileError("Not a drawing file this program reads: " + path);
 }
 
 void SaveDrawing(const Document& doc, const std::string& path) {
-    switch (FormatOfPath(path)) {
-    case DrawingFormat::Native:
+    if (SupportedFormat(path, "writes") == DrawingFormat::Native)
         ReplaceFileWith(path, NativeDrawingBytes(doc));
-        return;
-    case DrawingFormat::Dxf:
+    else
         ReplaceFileWith(path, DxfText(doc));
-        return;
-    case DrawingFormat::Dwg:
-        Refuse("DWG", path);
-    case DrawingFormat::Dgn:
-        Refuse("DGN", path);
-    case DrawingFormat::Unknown:
-        break;
-    }
-    throw DrawingFileError("Not a drawing file this program writes: " + path);
 }
 
 std::string ReadWholeFile(const std::string& path) {

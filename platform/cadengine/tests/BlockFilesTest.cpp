@@ -2,6 +2,7 @@
 #include "DrawingFiles.h"
 #include "NativeFile.h"
 #include "SampleDrawing.h"
+#include "TempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 using namespace cadengine;
 using namespace cadengine::testing;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("vn_cad_block_" + std::to_string(::getpid()) + "_" + name)).string();
-}
-
-} // namespace
 
 // A block written to a file and loaded back as a block under another name keeps
 // its entities, its nested block and the base point given to the write, in

@@ -3,6 +3,7 @@
 #include "DxfWriter.h"
 #include "NativeFile.h"
 #include "SampleDrawing.h"
+#include "TempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -109,10 +110,6 @@ Point3 FirstPoint(const Entity& e) {
     if (auto* f = As<Face3DEntity>(&e)) return f->corners[0];
     if (auto* d = As<DimensionEntity>(&e)) return d->points.front();
     return {};
-}
-
-std::string TempPath(const std::string& name) {
-    return (fs::temp_directory_path() / ("vn_cad_dxf_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
 } // namespace

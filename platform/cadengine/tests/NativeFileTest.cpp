@@ -1,6 +1,7 @@
 #include "NativeFile.h"
 #include "DrawingFiles.h"
 #include "SampleDrawing.h"
+#include "TempFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,6 @@ using namespace cadengine::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder under the temporary folder, removed at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        path_ = fs::temp_directory_path() /
-                ("vn_cad_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    size_t FileCount() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
-    }
-
-private:
-    fs::path path_;
-};
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
