@@ -6,6 +6,7 @@
 #include "NativeFile.h"
 #include "VbNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -97,6 +98,7 @@ public:
     DxfImportSummary Read(Document& scratch) {
         doc_ = &scratch;
         lineTypes_ = DxfLineTypeNumbers(scratch);
+        ReadLayoutNames();
         SkipComments();
         if (at_ == pairs_.end() || at_->code != 0 || at_->value != "SECTION")
             throw DrawingFileError(source_ + ": not a DXF file (it does not begin with a section)");
@@ -146,7 +148,8 @@ private:
             else if (name == "BLOCKS")
                 ReadBlockRecord(r);
             else if (name == "ENTITIES")
-                ReadEntityRecord(r, &doc_->Model().entities);
+                ReadEntityRecord(r, r.Int(67) == 1 ? &PaperLayoutOf("*PAPER_SPACE").entities
+                                                   : &doc_->Model().entities);
             else if (name == "OBJECTS")
                 ReadObject(r);
         }
@@ -211,6 +214,7 @@ private:
         const std::string name = r.Text(2);
         if (name.empty()) return;
         Layer& layer = doc_->EnsureLayer(name);
+        layerNames_[r.Text(5)] = layer.name;
         const int colour = r.Int(62, 7);
         layer.colour = colour == 0 ? 7 : std::abs(colour);
         layer.on = colour >= 0 && (r.Int(70) & 1) == 0;
@@ -235,26 +239,62 @@ private:
     }
 
     // ---- blocks -------------------------------------------------------------
-    static bool IsLayoutOrDimensionBlock(const std::string& name) {
-        const std::string upper = vb::UCase(name);
-        return upper == "*MODEL_SPACE" || upper.rfind("*PAPER_SPACE", 0) == 0 || upper.rfind("*D", 0) == 0;
-    }
+    // A BLOCK holds a block definition, the entities of a paper layout other than
+    // the first ("*Paper_Space0", ...), or nothing of ours (model space, whose
+    // entities are in the ENTITIES section, and the drawn parts of dimensions).
     void ReadBlockRecord(const Record& r) {
         if (r.type == "BLOCK") {
             const std::string name = r.Text(2);
-            currentBlock_ = nullptr;
-            if (name.empty() || IsLayoutOrDimensionBlock(name)) return;
-            Block& block = doc_->AddBlock(name, r.Point(10));
-            block.isXref = (r.Int(70) & 4) != 0;
-            if (block.isXref) block.xrefFile = r.Text(1);
-            currentBlock_ = &block;
+            const std::string upper = vb::UCase(name);
+            currentList_ = nullptr;
+            if (upper.rfind("*PAPER_SPACE", 0) == 0) {
+                currentList_ = &PaperLayoutOf(upper).entities;
+            } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0) {
+                Block& block = doc_->AddBlock(name, r.Point(10));
+                block.isXref = (r.Int(70) & 4) != 0;
+                if (block.isXref) block.xrefFile = r.Text(1);
+                currentList_ = &block.entities;
+            }
         } else if (r.type == "ENDBLK") {
-            currentBlock_ = nullptr;
-        } else if (currentBlock_) {
-            ReadEntityRecord(r, &currentBlock_->entities);
+            currentList_ = nullptr;
+        } else if (currentList_) {
+            ReadEntityRecord(r, currentList_);
         } else {
-            MakeEntityOf(r); // a layout or dimension block's entity: read past it and its vertices
+            MakeEntityOf(r); // read past it and its vertices
         }
+    }
+
+    // ---- layouts ------------------------------------------------------------
+    // The layout names of the paper block records, from the BLOCK_RECORD table
+    // and the LAYOUT objects; the paper layouts are made in their tab order.
+    void ReadLayoutNames() {
+        std::unordered_map<std::string, std::string> recordNames; // by handle
+        std::vector<std::pair<int, std::pair<std::string, std::string>>>
+            layouts; // order, record handle, name
+        for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
+            if (it->code != 0 || (it->value != "BLOCK_RECORD" && it->value != "LAYOUT")) continue;
+            Record r{it->value, it + 1, it + 1, it->line, &source_};
+            while (r.end != pairs_.end() && r.end->code != 0) ++r.end;
+            if (it->value == "BLOCK_RECORD") {
+                recordNames[r.Text(5)] = vb::UCase(r.Text(2));
+                continue;
+            }
+            auto layout = r.begin;
+            while (layout != r.end && !(layout->code == 100 && layout->value == "AcDbLayout")) ++layout;
+            Record part{r.type, layout, r.end, r.line, &source_};
+            layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
+        }
+        std::sort(layouts.begin(), layouts.end());
+        for (const auto& [order, layout] : layouts) {
+            const std::string& record = recordNames[layout.first];
+            if (record.rfind("*PAPER_SPACE", 0) != 0 || layout.second.empty()) continue;
+            paperLayoutNames_[record] = layout.second;
+            doc_->AddLayout(layout.second);
+        }
+    }
+    Layout& PaperLayoutOf(const std::string& upperRecordName) {
+        auto name = paperLayoutNames_.find(upperRecordName);
+        return doc_->AddLayout(name != paperLayoutNames_.end() ? name->second : std::string("Layout1"));
     }
 
     // ---- entities -----------------------------------------------------------
@@ -270,8 +310,8 @@ private:
 
     void ReadEntityRecord(const Record& r, EntityList* list) {
         std::unique_ptr<Entity> e = MakeEntityOf(r); // also reads past vertices and attributes
-        if (!e || r.Int(67) == 1) {                  // paper space is not read
-            Skip(r.type);
+        if (!e) {
+            if (!IsPaperViewport(r)) Skip(r.type);
             return;
         }
         ReadCommon(r, *e);
@@ -354,6 +394,7 @@ private:
         if (t == "SOLID") return FilledQuadrilateral(r);
         if (t == "IMAGE") return Image(r);
         if (t == "DIMENSION") return Dimension(r);
+        if (t == "VIEWPORT" && !IsPaperViewport(r)) return Viewport(r);
         return nullptr;
     }
 
@@ -431,6 +472,24 @@ private:
         return e;
     }
 
+    // Viewport 1 of a layout is the paper itself: the layout, not an entity of ours.
+    static bool IsPaperViewport(const Record& r) { return r.type == "VIEWPORT" && r.Int(69) == 1; }
+    std::unique_ptr<Entity> Viewport(const Record& r) {
+        auto e = std::make_unique<ViewportEntity>();
+        e->centre = r.Point(10);
+        e->width = r.Number(40), e->height = r.Number(41);
+        e->on = r.Int(68) != 0 ? 1 : 0;
+        e->viewCentre = {r.Number(12), r.Number(22), r.Number(37)};
+        e->viewHeight = r.Number(45);
+        e->viewRotation = {0.0, 0.0, r.Number(51)};
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code != 331) continue;
+            auto layer = layerNames_.find(std::string(it->value));
+            if (layer != layerNames_.end()) e->frozenLayers.push_back(layer->second);
+        }
+        return e;
+    }
+
     std::unique_ptr<Entity> Dimension(const Record& r) {
         const int type = r.Int(70) & 7;
         auto e = std::make_unique<DimensionEntity>();
@@ -492,8 +551,10 @@ private:
     Document* doc_ = nullptr;
     DxfImportSummary summary_;
     std::unordered_map<std::string, int> lineTypes_;
-    std::unordered_map<std::string, std::string> styleNames_; // by STYLE handle
-    Block* currentBlock_ = nullptr;
+    std::unordered_map<std::string, std::string> styleNames_;       // by STYLE handle
+    EntityList* currentList_ = nullptr;                             // of the BLOCK being read
+    std::unordered_map<std::string, std::string> paperLayoutNames_; // by upper-case block record name
+    std::unordered_map<std::string, std::string> layerNames_;       // by LAYER handle
     std::string clayer_;
     std::vector<std::pair<Handle, std::string>> pendingImages_;
     std::unordered_map<std::string, ImageFile> imageFiles_;

@@ -2,10 +2,10 @@
 // DXF import (ASCII, any release from R12 on): the tables (layers, line types,
 // text and dimension styles), blocks and the model space entities become a
 // document. Read kinds: POINT, LINE, LWPOLYLINE, POLYLINE (2D and 3D, with their
-// VERTEX records), TEXT, INSERT, CIRCLE, ARC, 3DFACE, SOLID (as a filled closed polyline),
-// IMAGE (with its IMAGEDEF)
-// and DIMENSION (rotated, aligned and three-point angular). Other kinds, and
-// paper space entities, are skipped and counted. Entity handles are kept when
+// VERTEX records), TEXT, INSERT, CIRCLE, ARC, 3DFACE, SOLID (as a filled closed
+// polyline), IMAGE (with its IMAGEDEF), DIMENSION (rotated, aligned and
+// three-point angular) and VIEWPORT; paper space entities go to their paper
+// layouts, named by the LAYOUT objects. Other kinds are skipped and counted. Entity handles are kept when
 // they are free; extended data comes back as extended properties (integers as
 // 1070, handles as 1005).
 //

@@ -15,6 +15,21 @@ namespace {
 constexpr const char* kModelSpace = "*Model_Space";
 constexpr const char* kPaperSpace = "*Paper_Space";
 
+// Where an entity is written: its owner's handle, whether it lies in a block
+// definition (colour 0 is then "by block") and whether it is paper space.
+struct Place {
+    Handle owner = 0;
+    bool insideBlock = false;
+    bool paper = false;
+};
+
+// A paper layout as written: its block record name and its LAYOUT object.
+struct PaperLayout {
+    const Layout* layout = nullptr; // null: the empty "Layout1" of a drawing without paper layouts
+    std::string record;
+    Handle object = 0;
+};
+
 class DxfWriter {
 public:
     explicit DxfWriter(const Document& doc) : doc_(doc), next_(doc.HandleSeed()) {}
@@ -27,7 +42,10 @@ public:
         WriteTables();
         WriteBlocks();
         Section("ENTITIES");
-        for (const auto& e : doc_.Model().entities) WriteEntity(*e, recordHandle_[kModelSpace], false);
+        for (const auto& e : doc_.Model().entities)
+            WriteEntity(*e, {recordHandle_[kModelSpace], false, false});
+        WritePaperEntities(
+            paper_.front()); // the first paper layout's entities live here, the others in blocks
         EndSection();
         WriteObjects();
         Group(0, "EOF");
@@ -68,8 +86,11 @@ private:
              {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
             tableHandle_[table] = NewHandle();
         recordHandle_[kModelSpace] = NewHandle();
-        recordHandle_[kPaperSpace] = NewHandle();
-        blockNames_ = {kModelSpace, kPaperSpace};
+        blockNames_ = {kModelSpace};
+        for (const auto& layout : doc_.Layouts())
+            if (layout.get() != &doc_.Model()) AddPaperLayout(layout.get());
+        if (paper_.empty()) AddPaperLayout(nullptr); // readers expect one paper layout
+        for (const auto& layer : doc_.Layers()) layerHandle_[vb::UCase(layer->name)] = NewHandle();
         for (const auto& block : doc_.Blocks()) {
             if (recordHandle_.count(block->name)) continue;
             blockNames_.push_back(block->name);
@@ -101,7 +122,23 @@ private:
         layoutDictionary_ = NewHandle();
         imageDictionary_ = NewHandle();
         modelLayout_ = NewHandle();
-        paperLayout_ = NewHandle();
+    }
+    // The first paper layout is "*Paper_Space", the others "*Paper_Space0", "*Paper_Space1", ...
+    void AddPaperLayout(const Layout* layout) {
+        PaperLayout paper;
+        paper.layout = layout;
+        paper.record =
+            paper_.empty() ? std::string(kPaperSpace) : kPaperSpace + std::to_string(paper_.size() - 1);
+        paper.object = NewHandle();
+        recordHandle_[paper.record] = NewHandle();
+        blockNames_.push_back(paper.record);
+        paper_.push_back(paper);
+    }
+    void WritePaperEntities(const PaperLayout& paper) {
+        if (!paper.layout) return;
+        viewportId_ = 1; // 1 is the paper's own viewport, which is not written
+        for (const auto& e : paper.layout->entities)
+            WriteEntity(*e, {recordHandle_[paper.record], false, true});
     }
 
     // ---- header -------------------------------------------------------------
@@ -155,7 +192,8 @@ private:
         for (const auto& name : blockNames_) {
             RecordStart("BLOCK_RECORD", "BLOCK_RECORD", "AcDbBlockTableRecord", name, recordHandle_[name]);
             if (name == kModelSpace) Hex(340, modelLayout_);
-            if (name == kPaperSpace) Hex(340, paperLayout_);
+            for (const auto& paper : paper_)
+                if (name == paper.record) Hex(340, paper.object);
         }
         Group(0, "ENDTAB");
         EndSection();
@@ -184,7 +222,8 @@ private:
     void WriteLayers() {
         TableStart("LAYER", doc_.Layers().Count());
         for (const auto& layer : doc_.Layers()) {
-            RecordStart("LAYER", "LAYER", "AcDbLayerTableRecord", layer->name);
+            RecordStart("LAYER", "LAYER", "AcDbLayerTableRecord", layer->name,
+                        layerHandle_[vb::UCase(layer->name)]);
             const int colour = layer->colour >= 1 && layer->colour <= 255 ? layer->colour : 7;
             Int(70, 0), Int(62, layer->on ? colour : -colour);
             Group(6, layer->lineType == kLineTypeByLayer || layer->lineType == kLineTypeByBlock
@@ -228,30 +267,38 @@ private:
     }
     void WriteBlocks() {
         Section("BLOCKS");
-        for (const char* space : {kModelSpace, kPaperSpace}) BlockBegin(space, {}, 0, ""), BlockEnd(space);
+        BlockBegin(kModelSpace, {}, 0, ""), BlockEnd(kModelSpace);
+        for (const auto& paper : paper_) {
+            BlockBegin(paper.record, {}, 0, "");
+            if (&paper != &paper_.front()) WritePaperEntities(paper);
+            BlockEnd(paper.record);
+        }
         for (const auto& block : doc_.Blocks()) {
-            if (block->name == kModelSpace || block->name == kPaperSpace) continue;
+            if (IsLayoutBlockName(block->name)) continue;
             BlockBegin(block->name, block->basePoint, block->isXref ? 4 : 0,
                        block->isXref ? block->xrefFile : "");
-            for (const auto& e : block->entities) WriteEntity(*e, recordHandle_[block->name], true);
+            for (const auto& e : block->entities) WriteEntity(*e, {recordHandle_[block->name], true, false});
             BlockEnd(block->name);
         }
         for (const Entity* dimension : dimensions_) {
             const std::string& name = dimensionBlock_[dimension];
             BlockBegin(name, {}, 1, "");
-            for (const auto& part : dimension->Explode(&doc_)) WriteEntity(*part, recordHandle_[name], true);
+            for (const auto& part : dimension->Explode(&doc_))
+                WriteEntity(*part, {recordHandle_[name], true, false});
             BlockEnd(name);
         }
         EndSection();
     }
 
     // ---- entities -----------------------------------------------------------
-    void EntityStart(const char* type, const Entity& e, Handle owner, bool insideBlock) {
+    void EntityStart(const char* type, const Entity& e, const Place& at) {
         Group(0, type);
         Hex(5, e.GetHandle() ? e.GetHandle() : NewHandle());
-        Hex(330, owner), Group(100, "AcDbEntity"), Group(8, e.layer.empty() ? std::string("0") : e.layer);
+        Hex(330, at.owner), Group(100, "AcDbEntity");
+        if (at.paper) Int(67, 1);
+        Group(8, e.layer.empty() ? std::string("0") : e.layer);
         if (e.lineType != kLineTypeByLayer) Group(6, DxfLineTypeName(doc_, e.lineType));
-        const int colour = DxfColour(e.colour, insideBlock);
+        const int colour = DxfColour(e.colour, at.insideBlock);
         if (colour != kColourByLayer) Int(62, colour);
         if (e.lineWeight != kWeightByLayer) Int(370, DxfLineWeight(e.lineWeight));
         if (e.lineTypeScale != 1.0) Num(48, e.lineTypeScale);
@@ -271,70 +318,69 @@ private:
         }
     }
 
-    void WriteEntity(const Entity& e, Handle owner, bool insideBlock) {
+    void WriteEntity(const Entity& e, const Place& at) {
         switch (e.Kind()) {
         case EntityKind::Point: {
             const auto& p = static_cast<const PointEntity&>(e);
-            EntityStart("POINT", e, owner, insideBlock), Group(100, "AcDbPoint"), Point(10, p.position);
+            EntityStart("POINT", e, at), Group(100, "AcDbPoint"), Point(10, p.position);
             break;
         }
         case EntityKind::Line: {
             const auto& l = static_cast<const LineEntity&>(e);
-            EntityStart("LINE", e, owner, insideBlock), Group(100, "AcDbLine"), Point(10, l.start),
-                Point(11, l.end);
+            EntityStart("LINE", e, at), Group(100, "AcDbLine"), Point(10, l.start), Point(11, l.end);
             break;
         }
         case EntityKind::Polyline:
-            WritePolyline(static_cast<const PolylineEntity&>(e), owner, insideBlock);
+            WritePolyline(static_cast<const PolylineEntity&>(e), at);
             return;
         case EntityKind::Text:
-            WriteText(static_cast<const TextEntity&>(e), owner, insideBlock);
+            WriteText(static_cast<const TextEntity&>(e), at);
             break;
         case EntityKind::Insert: {
             const auto& i = static_cast<const InsertEntity&>(e);
-            EntityStart("INSERT", e, owner, insideBlock), Group(100, "AcDbBlockReference"),
-                Group(2, i.blockName);
+            EntityStart("INSERT", e, at), Group(100, "AcDbBlockReference"), Group(2, i.blockName);
             Point(10, i.insertion), Num(41, i.xScale), Num(42, i.yScale), Num(43, i.zScale);
             Num(50, i.rotation * kDegreesPerRadian);
             break;
         }
         case EntityKind::Circle: {
             const auto& c = static_cast<const CircleEntity&>(e);
-            EntityStart("CIRCLE", e, owner, insideBlock), Group(100, "AcDbCircle"), Point(10, c.centre);
+            EntityStart("CIRCLE", e, at), Group(100, "AcDbCircle"), Point(10, c.centre);
             Num(40, c.radius);
             break;
         }
         case EntityKind::Arc: {
             const auto& a = static_cast<const ArcEntity&>(e);
-            EntityStart("ARC", e, owner, insideBlock), Group(100, "AcDbCircle"), Point(10, a.centre);
+            EntityStart("ARC", e, at), Group(100, "AcDbCircle"), Point(10, a.centre);
             Num(40, a.radius), Group(100, "AcDbArc");
             Num(50, a.startAngle * kDegreesPerRadian), Num(51, a.endAngle * kDegreesPerRadian);
             break;
         }
         case EntityKind::Face3D: {
             const auto& f = static_cast<const Face3DEntity&>(e);
-            EntityStart("3DFACE", e, owner, insideBlock), Group(100, "AcDbFace");
+            EntityStart("3DFACE", e, at), Group(100, "AcDbFace");
             for (int i = 0; i < 4; ++i) Point(10 + i, f.corners[static_cast<size_t>(i)]);
             Int(70, 0);
             break;
         }
         case EntityKind::Image:
-            WriteImage(static_cast<const ImageEntity&>(e), owner, insideBlock);
+            WriteImage(static_cast<const ImageEntity&>(e), at);
             break;
         case EntityKind::Dimension:
-            WriteDimension(static_cast<const DimensionEntity&>(e), owner, insideBlock);
+            WriteDimension(static_cast<const DimensionEntity&>(e), at);
             break;
-        case EntityKind::Viewport: // only in paper layouts, which the DXF does not carry
-            return;
+        case EntityKind::Viewport:
+            WriteViewport(static_cast<const ViewportEntity&>(e), at);
+            break;
         }
         ExtendedData(e);
     }
 
-    void WritePolyline(const PolylineEntity& p, Handle owner, bool insideBlock) {
+    void WritePolyline(const PolylineEntity& p, const Place& at) {
         bool flat = true;
         for (const auto& v : p.vertices) flat = flat && v.point.z == p.vertices.front().point.z;
         if (flat) {
-            EntityStart("LWPOLYLINE", p, owner, insideBlock), Group(100, "AcDbPolyline");
+            EntityStart("LWPOLYLINE", p, at), Group(100, "AcDbPolyline");
             Int(90, static_cast<long>(p.vertices.size()));
             Int(70, (p.IsClosed() ? kPolylineClosed : 0) | kPolylineContinuousPattern);
             if (!p.vertices.empty() && p.vertices.front().point.z != 0.0) Num(38, p.vertices.front().point.z);
@@ -345,7 +391,7 @@ private:
             ExtendedData(p);
             return;
         }
-        EntityStart("POLYLINE", p, owner, insideBlock), Group(100, "AcDb3dPolyline"), Int(66, 1);
+        EntityStart("POLYLINE", p, at), Group(100, "AcDb3dPolyline"), Int(66, 1);
         Point(10, {}), Int(70, 8 | (p.IsClosed() ? 1 : 0));
         ExtendedData(p);
         const Handle polyline = p.GetHandle();
@@ -358,10 +404,10 @@ private:
             Group(8, p.layer);
     }
 
-    void WriteText(const TextEntity& t, Handle owner, bool insideBlock) {
+    void WriteText(const TextEntity& t, const Place& at) {
         const int h = DxfHorizontalJustify(t.horizontalJustify);
         const int v = DxfVerticalJustify(t.verticalJustify);
-        EntityStart("TEXT", t, owner, insideBlock), Group(100, "AcDbText");
+        EntityStart("TEXT", t, at), Group(100, "AcDbText");
         Point(10, t.insertion), Num(40, t.height), Group(1, t.text);
         Num(50, t.rotation * kDegreesPerRadian), Num(41, t.widthFactor), Group(7, t.styleName);
         if (h != 0) Int(72, h);
@@ -371,11 +417,11 @@ private:
         if (v != 0) Int(73, v);
     }
 
-    void WriteImage(const ImageEntity& image, Handle owner, bool insideBlock) {
+    void WriteImage(const ImageEntity& image, const Place& at) {
         const double pixel = image.pixelWidth > 0 ? image.width / image.pixelWidth : image.width;
         const Point3 u{pixel * std::cos(image.rotation), pixel * std::sin(image.rotation), 0.0};
         const Point3 v{-u.y, u.x, 0.0};
-        EntityStart("IMAGE", image, owner, insideBlock), Group(100, "AcDbRasterImage"), Int(90, 0);
+        EntityStart("IMAGE", image, at), Group(100, "AcDbRasterImage"), Int(90, 0);
         Point(10, image.insertion), Point(11, u), Point(12, v);
         Num(13, image.pixelWidth), Num(23, image.pixelHeight);
         auto def = imageDefHandle_.find(vb::UCase(image.imageDefinition));
@@ -383,10 +429,26 @@ private:
         Int(70, 7), Int(280, 0), Int(281, 50), Int(282, 50), Int(283, 0);
     }
 
-    void WriteDimension(const DimensionEntity& d, Handle owner, bool insideBlock) {
+    void WriteViewport(const ViewportEntity& v, const Place& at) {
+        EntityStart("VIEWPORT", v, at), Group(100, "AcDbViewport");
+        Point(10, v.centre), Num(40, v.width), Num(41, v.height), Int(68, v.on ? 1 : 0),
+            Int(69, ++viewportId_);
+        Num(12, v.viewCentre.x), Num(22, v.viewCentre.y), Num(13, 0.0), Num(23, 0.0), Num(14, 1.0),
+            Num(24, 1.0);
+        Num(15, 1.0), Num(25, 1.0), Point(16, {0, 0, 1}), Point(17, {0, 0, v.viewCentre.z}), Num(42, 50.0);
+        Num(43, 0.0), Num(44, 0.0), Num(45, v.viewHeight), Num(50, 0.0), Num(51, v.viewRotation.z),
+            Int(72, 100);
+        for (const auto& name : v.frozenLayers) {
+            auto layer = layerHandle_.find(vb::UCase(name));
+            if (layer != layerHandle_.end()) Hex(331, layer->second);
+        }
+        Int(90, 0), Int(281, 0), Int(71, 0), Int(74, 0);
+    }
+
+    void WriteDimension(const DimensionEntity& d, const Place& at) {
         auto point = [&](size_t i) { return i < d.points.size() ? d.points[i] : Point3{}; };
         const bool angular = d.dimensionType == kDimensionAngular;
-        EntityStart("DIMENSION", d, owner, insideBlock), Group(100, "AcDbDimension");
+        EntityStart("DIMENSION", d, at), Group(100, "AcDbDimension");
         Group(2, dimensionBlock_[&d]), Point(10, angular ? point(3) : point(2));
         Point(11, angular ? point(3) : point(2));
         Int(70, (angular ? 5 : 0) | 32), Group(1, d.textOverride), Group(3, d.styleName);
@@ -404,7 +466,7 @@ private:
         Group(0, "DICTIONARY"), Hex(5, handle), Hex(330, owner), Group(100, "AcDbDictionary"), Int(281, 1);
         for (const auto& [name, entry] : entries) Group(3, name), Hex(350, entry);
     }
-    void LayoutObject(Handle handle, const char* name, int order, Handle record) {
+    void LayoutObject(Handle handle, const std::string& name, int order, Handle record) {
         Group(0, "LAYOUT"), Hex(5, handle), Hex(330, layoutDictionary_), Group(100, "AcDbPlotSettings");
         Group(1, ""), Group(2, "none_device"), Group(4, ""), Group(6, "");
         for (int code = 40; code <= 49; ++code) Num(code, 0.0);
@@ -423,9 +485,13 @@ private:
         if (!imageDefHandle_.empty()) root.push_back({"ACAD_IMAGE_DICT", imageDictionary_});
         Dictionary(rootDictionary_, 0, root);
         Dictionary(groupDictionary_, rootDictionary_, {});
-        Dictionary(layoutDictionary_, rootDictionary_, {{"Layout1", paperLayout_}, {"Model", modelLayout_}});
+        std::vector<std::pair<std::string, Handle>> layouts = {{"Model", modelLayout_}};
+        for (const auto& paper : paper_) layouts.push_back({PaperName(paper), paper.object});
+        Dictionary(layoutDictionary_, rootDictionary_, layouts);
         LayoutObject(modelLayout_, "Model", 0, recordHandle_[kModelSpace]);
-        LayoutObject(paperLayout_, "Layout1", 1, recordHandle_[kPaperSpace]);
+        for (size_t i = 0; i < paper_.size(); ++i)
+            LayoutObject(paper_[i].object, PaperName(paper_[i]), static_cast<int>(i + 1),
+                         recordHandle_[paper_[i].record]);
         if (!imageDefHandle_.empty()) {
             std::vector<std::pair<std::string, Handle>> images;
             for (const auto& def : doc_.ImageDefinitions())
@@ -445,8 +511,19 @@ private:
         out_.replace(handSeedAt_, HandleText(handSeedPlaceholder_).size(), seed);
     }
 
+    static std::string PaperName(const PaperLayout& paper) {
+        return paper.layout ? paper.layout->name : "Layout1";
+    }
+    static bool IsLayoutBlockName(const std::string& name) {
+        return vb::UCase(name) == vb::UCase(kModelSpace) ||
+               vb::UCase(name).rfind(vb::UCase(kPaperSpace), 0) == 0;
+    }
+
     const Document& doc_;
     std::string out_;
+    std::vector<PaperLayout> paper_;
+    std::map<std::string, Handle> layerHandle_;
+    int viewportId_ = 1;
     Handle next_;
     static constexpr Handle handSeedPlaceholder_ = 0xFFFFFFFFFFFull;
     size_t handSeedAt_ = 0;
@@ -459,7 +536,7 @@ private:
     std::map<std::string, Handle> imageDefHandle_;
     std::set<std::string> appNames_;
     Handle rootDictionary_ = 0, groupDictionary_ = 0, layoutDictionary_ = 0, imageDictionary_ = 0;
-    Handle modelLayout_ = 0, paperLayout_ = 0;
+    Handle modelLayout_ = 0;
 };
 
 } // namespace

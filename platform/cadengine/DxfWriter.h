@@ -13,10 +13,11 @@
 //
 // Kinds: points, lines, polylines (LWPOLYLINE when flat, a 3D POLYLINE when its
 // heights differ; a 3D polyline's bulges are not kept, DXF has none there),
-// texts, inserts, circles, arcs, 3D faces, images (IMAGE and IMAGEDEF) and
-// dimensions (DIMENSION with its drawn parts in an anonymous block). Paper
-// layouts and their viewports are kept only in the native drawing file: the DXF
-// carries model space.
+// texts, inserts, circles, arcs, 3D faces, images (IMAGE and IMAGEDEF),
+// dimensions (DIMENSION with its drawn parts in an anonymous block) and, in the
+// paper layouts (one LAYOUT each, in their order), viewports. What DXF has no
+// place for stays only in the native file: tags, polyline fill and hatch, the
+// layouts' printer and colours, a viewport's x and y turns.
 #include <string>
 
 namespace cadengine {

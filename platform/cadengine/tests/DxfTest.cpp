@@ -28,6 +28,7 @@ struct IndependentReading {
     std::map<std::string, int> counts;    // "TYPE LAYER"
     std::map<std::string, Point3> firsts; // by handle
     std::map<std::string, int> blocks;
+    std::map<std::string, int> paper; // "LAYOUT TYPE"
 };
 
 IndependentReading RunIndependentReader(const std::string& mode, const std::string& path) {
@@ -67,6 +68,10 @@ IndependentReading RunIndependentReader(const std::string& mode, const std::stri
             Point3 p;
             in >> handle >> p.x >> p.y >> p.z;
             reading.firsts[handle] = p;
+        } else if (fact == "paper") {
+            std::string layout, type;
+            in >> layout >> type;
+            in >> reading.paper[layout + " " + type];
         } else if (fact == "block") {
             std::string name;
             in >> name;
@@ -133,6 +138,7 @@ TEST(DxfExport, IndependentReaderAuditsCleanAndCountsWhatWeWrote) {
         ASSERT_TRUE(reading.firsts.count(e->HandleString())) << e->TypeName();
         EXPECT_EQ(reading.firsts.at(e->HandleString()), FirstPoint(*e)) << e->TypeName();
     }
+    EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 VIEWPORT", 1}, {"Sheet2 TEXT", 1}}));
     EXPECT_EQ(reading.blocks.at("TREE"), 3);
     EXPECT_EQ(reading.blocks.at("DOT"), 1);
 }
@@ -187,6 +193,25 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
     EXPECT_EQ(back.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
     EXPECT_EQ(back.settings.insertionBase, At(1, 2));
     EXPECT_EQ(back.settings.activeLayer, "ROADS");
+
+    ASSERT_EQ(back.Layouts().Count(), 3u);
+    EXPECT_EQ(back.Layouts().Item(1).name, "Sheet1");
+    EXPECT_EQ(back.Layouts().Item(2).name, "Sheet2");
+    ASSERT_EQ(back.Layouts().Item(1).entities.Count(), 1u);
+    const auto* viewport = As<ViewportEntity>(back.Layouts().Item(1).entities.Item(0));
+    const auto* original = As<ViewportEntity>(doc.Layouts().Item(1).entities.Item(0));
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->GetHandle(), original->GetHandle());
+    EXPECT_EQ(viewport->centre, original->centre);
+    EXPECT_EQ(viewport->width, original->width);
+    EXPECT_EQ(viewport->height, original->height);
+    EXPECT_EQ(viewport->viewCentre, original->viewCentre);
+    EXPECT_EQ(viewport->viewHeight, original->viewHeight);
+    EXPECT_EQ(viewport->viewRotation, original->viewRotation);
+    EXPECT_EQ(viewport->frozenLayers, original->frozenLayers);
+    EXPECT_EQ(viewport->on, 1);
+    ASSERT_EQ(back.Layouts().Item(2).entities.Count(), 1u);
+    EXPECT_EQ(As<TextEntity>(back.Layouts().Item(2).entities.Item(0))->text, "Sheet 2");
 }
 
 TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoordinates) {

@@ -109,9 +109,13 @@ inline void BuildLayout(Document& doc) {
     viewport->viewCentre = At(0, 0), viewport->viewHeight = 120, viewport->viewRotation = {0, 0, 30};
     viewport->frozenLayers = {"$DTM-CONTOUR"};
     sheet.activeViewport = AddTo(doc, std::move(viewport), "0", &sheet.entities)->GetHandle();
+    Layout& second = doc.AddLayout("Sheet2");
+    auto title = std::make_unique<TextEntity>();
+    title->text = "Sheet 2", title->insertion = {10, 10, 0};
+    AddTo(doc, std::move(title), "0", &second.entities);
 }
 
-// Tables, blocks, model space with every kind, a paper layout with a viewport.
+// Tables, blocks, model space with every kind, two paper layouts (one with a viewport).
 inline void BuildSampleDrawing(Document& doc) {
     BuildTables(doc);
     BuildBlocks(doc);

@@ -3,7 +3,8 @@
 audit FILE  reads FILE, audits it and prints, one fact a line:
             "errors N", "error TEXT", "insunits N", "lwflags N" (per LWPOLYLINE),
             "tablexdata N" (table entries carrying extended data),
-            "count TYPE LAYER N" (model space), "first HANDLE X Y Z" (first point
+            "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
+            layouts), "first HANDLE X Y Z" (first point
             of each model-space entity), "block NAME N" (entities per block).
 make FILE   writes an R2000 drawing with every kind the engine reads and prints
             the same facts for it.
@@ -47,6 +48,10 @@ def report(doc):
     counts = Counter((e.dxftype(), e.dxf.layer) for e in msp)
     for (kind, layer), n in sorted(counts.items()):
         print("count", kind, layer, n)
+    for layout in doc.layouts:
+        if layout.name != "Model":
+            for kind, n in sorted(Counter(e.dxftype() for e in layout).items()):
+                print("paper", layout.name, kind, n)
     for e in msp.query("LWPOLYLINE"):
         print("lwflags", e.dxf.flags)
     tables = [doc.layers, doc.linetypes, doc.styles, doc.dimstyles, doc.appids]
