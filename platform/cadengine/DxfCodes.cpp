@@ -83,4 +83,34 @@ int DxfLineWeight(int weight) {
     return best;
 }
 
+std::string DxfEscape(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20)
+            out += '^', out += static_cast<char>(u + 0x40);
+        else if (c == '^')
+            out += "^ ";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string DxfUnescape(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+        if (value[i] == '^' && next == ' ')
+            out += '^', ++i;
+        else if (value[i] == '^' && next >= 0x40 && next < 0x60)
+            out += static_cast<char>(next - 0x40), ++i;
+        else
+            out += value[i];
+    }
+    return out;
+}
+
 } // namespace cadengine

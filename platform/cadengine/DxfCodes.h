@@ -2,6 +2,7 @@
 // What the DXF writer and reader agree on: line type names, text justification
 // codes, colours and weights as DXF spells them.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace cadengine {
@@ -31,6 +32,11 @@ int DxfColour(int colour, bool insideBlock);
 // Line weight as written (group 370): the special values -1, -2, -3 as they are,
 // other values the nearest weight DXF allows (hundredths of a millimetre).
 int DxfLineWeight(int weight);
+
+// A value never spans lines: control characters are written in caret form
+// ("^J" for a line feed, "^I" for a tab) and a caret as "^ "; reading undoes it.
+std::string DxfEscape(std::string_view value);
+std::string DxfUnescape(std::string_view value);
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 

@@ -70,7 +70,8 @@ struct Record {
     }
     std::string Text(int code, std::string_view fallback = {}) const {
         const GroupPair* p = Find(code);
-        return std::string(p ? p->value : fallback);
+        const std::string_view value = p ? p->value : fallback;
+        return value.find('^') == std::string_view::npos ? std::string(value) : DxfUnescape(value);
     }
     double Number(const GroupPair& p) const {
         const std::optional<double> value = vb::ParseNumber(p.value);
@@ -347,7 +348,7 @@ private:
             else if (it->code == 1005)
                 e.SetXData(app, kXDataHandle, std::string(it->value));
             else if (it->code == 1000)
-                e.SetXData(app, 1000, std::string(it->value));
+                e.SetXData(app, 1000, DxfUnescape(it->value));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "DxfCodes.h"
 #include "VbNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -61,7 +62,13 @@ private:
         if (width < 3) out_.append(3 - width, ' ');
         out_.append(codeText, end);
         out_.append("\r\n");
-        out_.append(value);
+        const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+            return c == '^' || static_cast<unsigned char>(c) < 0x20;
+        });
+        if (plain)
+            out_.append(value);
+        else
+            out_.append(DxfEscape(value));
         out_.append("\r\n");
     }
     void Group(int code, const char* value) { Group(code, std::string_view(value)); }

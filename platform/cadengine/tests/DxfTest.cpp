@@ -251,6 +251,30 @@ TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoord
     EXPECT_EQ(doc.ImageDefinitions().Count(), 1u);
 }
 
+// A value with line breaks must not break the file's line structure.
+TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
+    const std::string texts[] = {"two\r\nlines", "tab\there", "a^b", "^", "^J literal", "caf\xE9"};
+    Document doc;
+    for (const auto& s : texts) {
+        auto text = doc.NewEntity<TextEntity>();
+        text->text = s;
+        doc.Add(std::move(text));
+    }
+    const std::string dxf = DxfText(doc);
+    Document back;
+    ReadDxf(back, dxf, "texts.dxf");
+    ASSERT_EQ(back.Model().entities.Count(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(As<TextEntity>(back.Model().entities.Item(i))->text, texts[i]);
+
+    const std::string path = TempPath("texts.dxf");
+    ReplaceFileWith(path, dxf);
+    const IndependentReading reading = RunIndependentReader("audit", path);
+    fs::remove(path);
+    EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.counts, (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
+}
+
 TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     Document sample;
     BuildModel(sample);
