@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DxfCodes.h"
+#include "EntityVisit.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -325,65 +326,39 @@ private:
         }
     }
 
+    // Each kind's record; extended data follows it (a 3D polyline writes its own,
+    // before its vertices).
     void WriteEntity(const Entity& e, const Place& at) {
-        switch (e.Kind()) {
-        case EntityKind::Point: {
-            const auto& p = static_cast<const PointEntity&>(e);
-            EntityStart("POINT", e, at), Group(100, "AcDbPoint"), Point(10, p.position);
-            break;
-        }
-        case EntityKind::Line: {
-            const auto& l = static_cast<const LineEntity&>(e);
-            EntityStart("LINE", e, at), Group(100, "AcDbLine"), Point(10, l.start), Point(11, l.end);
-            break;
-        }
-        case EntityKind::Polyline:
-            WritePolyline(static_cast<const PolylineEntity&>(e), at);
-            return;
-        case EntityKind::Text:
-            WriteText(static_cast<const TextEntity&>(e), at);
-            break;
-        case EntityKind::Insert: {
-            const auto& i = static_cast<const InsertEntity&>(e);
-            EntityStart("INSERT", e, at), Group(100, "AcDbBlockReference"), Group(2, i.blockName);
-            Point(10, i.insertion), Num(41, i.xScale), Num(42, i.yScale), Num(43, i.zScale);
-            Num(50, i.rotation * kDegreesPerRadian);
-            break;
-        }
-        case EntityKind::Circle: {
-            const auto& c = static_cast<const CircleEntity&>(e);
-            EntityStart("CIRCLE", e, at), Group(100, "AcDbCircle"), Point(10, c.centre);
-            Num(40, c.radius);
-            break;
-        }
-        case EntityKind::Arc: {
-            const auto& a = static_cast<const ArcEntity&>(e);
-            EntityStart("ARC", e, at), Group(100, "AcDbCircle"), Point(10, a.centre);
-            Num(40, a.radius), Group(100, "AcDbArc");
-            Num(50, a.startAngle * kDegreesPerRadian), Num(51, a.endAngle * kDegreesPerRadian);
-            break;
-        }
-        case EntityKind::Face3D: {
-            const auto& f = static_cast<const Face3DEntity&>(e);
-            EntityStart("3DFACE", e, at), Group(100, "AcDbFace");
-            for (int i = 0; i < 4; ++i) Point(10 + i, f.corners[static_cast<size_t>(i)]);
-            Int(70, 0);
-            break;
-        }
-        case EntityKind::Image:
-            WriteImage(static_cast<const ImageEntity&>(e), at);
-            break;
-        case EntityKind::Dimension:
-            WriteDimension(static_cast<const DimensionEntity&>(e), at);
-            break;
-        case EntityKind::Viewport:
-            WriteViewport(static_cast<const ViewportEntity&>(e), at);
-            break;
-        }
-        ExtendedData(e);
+        VisitKind(e, [&](const auto& kind) { Write(kind, at); });
+        if (e.Kind() != EntityKind::Polyline) ExtendedData(e);
     }
 
-    void WritePolyline(const PolylineEntity& p, const Place& at) {
+    void Write(const PointEntity& p, const Place& at) {
+        EntityStart("POINT", p, at), Group(100, "AcDbPoint"), Point(10, p.position);
+    }
+    void Write(const LineEntity& l, const Place& at) {
+        EntityStart("LINE", l, at), Group(100, "AcDbLine"), Point(10, l.start), Point(11, l.end);
+    }
+    void Write(const InsertEntity& i, const Place& at) {
+        EntityStart("INSERT", i, at), Group(100, "AcDbBlockReference"), Group(2, i.blockName);
+        Point(10, i.insertion), Num(41, i.xScale), Num(42, i.yScale), Num(43, i.zScale);
+        Num(50, i.rotation * kDegreesPerRadian);
+    }
+    void Write(const CircleEntity& c, const Place& at) {
+        EntityStart("CIRCLE", c, at), Group(100, "AcDbCircle"), Point(10, c.centre), Num(40, c.radius);
+    }
+    void Write(const ArcEntity& a, const Place& at) {
+        EntityStart("ARC", a, at), Group(100, "AcDbCircle"), Point(10, a.centre), Num(40, a.radius);
+        Group(100, "AcDbArc"), Num(50, a.startAngle * kDegreesPerRadian),
+            Num(51, a.endAngle * kDegreesPerRadian);
+    }
+    void Write(const Face3DEntity& f, const Place& at) {
+        EntityStart("3DFACE", f, at), Group(100, "AcDbFace");
+        for (int i = 0; i < 4; ++i) Point(10 + i, f.corners[static_cast<size_t>(i)]);
+        Int(70, 0);
+    }
+
+    void Write(const PolylineEntity& p, const Place& at) {
         bool flat = true;
         for (const auto& v : p.vertices) flat = flat && v.point.z == p.vertices.front().point.z;
         if (flat) {
@@ -411,7 +386,7 @@ private:
             Group(8, p.layer);
     }
 
-    void WriteText(const TextEntity& t, const Place& at) {
+    void Write(const TextEntity& t, const Place& at) {
         const int h = DxfHorizontalJustify(t.horizontalJustify);
         const int v = DxfVerticalJustify(t.verticalJustify);
         EntityStart("TEXT", t, at), Group(100, "AcDbText");
@@ -424,7 +399,7 @@ private:
         if (v != 0) Int(73, v);
     }
 
-    void WriteImage(const ImageEntity& image, const Place& at) {
+    void Write(const ImageEntity& image, const Place& at) {
         const double pixel = image.pixelWidth > 0 ? image.width / image.pixelWidth : image.width;
         const Point3 u{pixel * std::cos(image.rotation), pixel * std::sin(image.rotation), 0.0};
         const Point3 v{-u.y, u.x, 0.0};
@@ -436,7 +411,7 @@ private:
         Int(70, 7), Int(280, 0), Int(281, 50), Int(282, 50), Int(283, 0);
     }
 
-    void WriteViewport(const ViewportEntity& v, const Place& at) {
+    void Write(const ViewportEntity& v, const Place& at) {
         EntityStart("VIEWPORT", v, at), Group(100, "AcDbViewport");
         Point(10, v.centre), Num(40, v.width), Num(41, v.height), Int(68, v.on ? 1 : 0),
             Int(69, ++viewportId_);
@@ -452,7 +427,7 @@ private:
         Int(90, 0), Int(281, 0), Int(71, 0), Int(74, 0);
     }
 
-    void WriteDimension(const DimensionEntity& d, const Place& at) {
+    void Write(const DimensionEntity& d, const Place& at) {
         auto point = [&](size_t i) { return i < d.points.size() ? d.points[i] : Point3{}; };
         const bool angular = d.dimensionType == kDimensionAngular;
         EntityStart("DIMENSION", d, at), Group(100, "AcDbDimension");

@@ -2,10 +2,10 @@
 
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "EntityVisit.h"
 
 #include <algorithm>
 #include <bit>
-#include <concepts>
 #include <cstring>
 #include <type_traits>
 
@@ -20,62 +20,39 @@ constexpr char kEndMark[4] = {'V', 'E', 'N', 'D'};
 // ---- field lists: one per record, shared by the writer and the reader ----------
 // R is the record type, const when writing.
 
-template <class R, class T>
-concept Record = std::same_as<std::remove_const_t<R>, T>;
+template <class R, class T> constexpr bool Is = std::is_same_v<std::remove_const_t<R>, T>;
 
-template <class V, class R>
-requires Record<R, Vertex>
-void Fields(V& v, R& r) {
-    v(r.point), v(r.bulge);
-}
-template <class V, class R>
-requires Record<R, HatchLine>
-void Fields(V& v, R& r) {
-    v(r.angle), v(r.originX), v(r.originY), v(r.offsetX), v(r.offsetY), v(r.dashes);
-}
-template <class V, class R>
-requires Record<R, ClipPlane>
-void Fields(V& v, R& r) {
-    v(r.name), v(r.point), v(r.normal);
-}
-template <class V, class R>
-requires Record<R, LineType>
-void Fields(V& v, R& r) {
-    v(r.number), v(r.name), v(r.description), v(r.pattern);
-}
-template <class V, class R>
-requires Record<R, Layer>
-void Fields(V& v, R& r) {
-    v(r.name), v(r.on), v(r.colour), v(r.lineType), v(r.lineWeight);
-}
-template <class V, class R>
-requires Record<R, TextStyle>
-void Fields(V& v, R& r) {
-    v(r.name), v(r.font), v(r.tag), v(r.widthFactor);
-}
-template <class V, class R>
-requires Record<R, DimensionStyle>
-void Fields(V& v, R& r) {
-    v(r.name), v(r.textStyle), v(r.textHeight);
-}
-template <class V, class R>
-requires Record<R, HatchPattern>
-void Fields(V& v, R& r) {
-    v(r.name), v(r.lines);
-}
-template <class V, class R>
-requires Record<R, ImageDefinition>
-void Fields(V& v, R& r) {
-    v(r.name), v(r.fileName), v(r.pixelWidth), v(r.pixelHeight);
-}
-template <class V, class R>
-requires Record<R, DocumentSettings>
-void Fields(V& v, R& r) {
+template <class V, class R> void SettingsFields(V& v, R& r) {
     v(r.activeLayer), v(r.currentColour), v(r.currentTextStyle), v(r.currentLineWeight), v(r.currentLineType);
     v(r.currentLineTypeScale), v(r.gridX), v(r.gridY), v(r.snapX), v(r.snapY), v(r.gridOn), v(r.snapOn);
     v(r.limitsLow), v(r.limitsHigh), v(r.insertionBase), v(r.objectSnapFlags), v(r.pointDisplayMode);
     v(r.pointDisplaySize), v(r.pickBoxSize), v(r.crossHairSize), v(r.gripColour), v(r.backgroundColour);
     v(r.renderMode);
+}
+
+template <class V, class R> void Fields(V& v, R& r) {
+    if constexpr (Is<R, Vertex>)
+        v(r.point), v(r.bulge);
+    else if constexpr (Is<R, HatchLine>)
+        v(r.angle), v(r.originX), v(r.originY), v(r.offsetX), v(r.offsetY), v(r.dashes);
+    else if constexpr (Is<R, ClipPlane>)
+        v(r.name), v(r.point), v(r.normal);
+    else if constexpr (Is<R, LineType>)
+        v(r.number), v(r.name), v(r.description), v(r.pattern);
+    else if constexpr (Is<R, Layer>)
+        v(r.name), v(r.on), v(r.colour), v(r.lineType), v(r.lineWeight);
+    else if constexpr (Is<R, TextStyle>)
+        v(r.name), v(r.font), v(r.tag), v(r.widthFactor);
+    else if constexpr (Is<R, DimensionStyle>)
+        v(r.name), v(r.textStyle), v(r.textHeight);
+    else if constexpr (Is<R, HatchPattern>)
+        v(r.name), v(r.lines);
+    else if constexpr (Is<R, ImageDefinition>)
+        v(r.name), v(r.fileName), v(r.pixelWidth), v(r.pixelHeight);
+    else if constexpr (Is<R, DocumentSettings>)
+        SettingsFields(v, r);
+    else
+        static_assert(Is<R, void>, "a record without a field list");
 }
 
 // Properties every entity has (extended properties are written apart: they are
@@ -85,78 +62,35 @@ template <class V, class E> void CommonFields(V& v, E& e) {
     v(e.plotState), v(e.highlight);
 }
 
-template <class V, class R>
-requires Record<R, PointEntity>
-void Fields(V& v, R& e) {
-    v(e.position);
-}
-template <class V, class R>
-requires Record<R, LineEntity>
-void Fields(V& v, R& e) {
-    v(e.start), v(e.end);
-}
-template <class V, class R>
-requires Record<R, PolylineEntity>
-void Fields(V& v, R& e) {
-    v(e.vertices), v(e.flags), v(e.fillStyle), v(e.hatchName), v(e.hatchScale), v(e.hatchAngle);
-}
-template <class V, class R>
-requires Record<R, TextEntity>
-void Fields(V& v, R& e) {
-    v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify);
-    v(e.styleName), v(e.widthFactor), v(e.extrusion);
-}
-template <class V, class R>
-requires Record<R, InsertEntity>
-void Fields(V& v, R& e) {
-    v(e.blockName), v(e.insertion), v(e.rotation), v(e.xScale), v(e.yScale), v(e.zScale);
-}
-template <class V, class R>
-requires Record<R, CircleEntity>
-void Fields(V& v, R& e) {
-    v(e.centre), v(e.radius);
-}
-template <class V, class R>
-requires Record<R, ArcEntity>
-void Fields(V& v, R& e) {
-    v(e.centre), v(e.radius), v(e.startAngle), v(e.endAngle);
-}
-template <class V, class R>
-requires Record<R, ImageEntity>
-void Fields(V& v, R& e) {
-    v(e.fileName), v(e.imageDefinition), v(e.insertion), v(e.width), v(e.pixelWidth), v(e.pixelHeight);
-    v(e.rotation);
-}
-template <class V, class R>
-requires Record<R, ViewportEntity>
-void Fields(V& v, R& e) {
-    v(e.centre), v(e.width), v(e.height), v(e.viewCentre), v(e.viewHeight), v(e.viewRotation);
-    v(e.frozenLayers), v(e.on), v(e.extraPoint);
-}
-template <class V, class R>
-requires Record<R, Face3DEntity>
-void Fields(V& v, R& e) {
-    for (auto& corner : e.corners) v(corner);
-}
-template <class V, class R>
-requires Record<R, DimensionEntity>
-void Fields(V& v, R& e) {
-    v(e.dimensionType), v(e.points), v(e.rotation), v(e.textOverride), v(e.styleName), v(e.textHeight);
-}
-
-// The kind's own fields of an entity (const when writing).
-template <class T, class V, class E> bool KindFieldsAs(V& v, E& e) {
-    auto* kind = As<T>(&e);
-    if (kind) Fields(v, *kind);
-    return kind != nullptr;
-}
+// The fields of each entity kind.
 template <class V, class E> void KindFields(V& v, E& e) {
-    (void)(KindFieldsAs<PointEntity>(v, e) || KindFieldsAs<LineEntity>(v, e) ||
-           KindFieldsAs<PolylineEntity>(v, e) || KindFieldsAs<TextEntity>(v, e) ||
-           KindFieldsAs<InsertEntity>(v, e) || KindFieldsAs<CircleEntity>(v, e) ||
-           KindFieldsAs<ArcEntity>(v, e) || KindFieldsAs<ImageEntity>(v, e) ||
-           KindFieldsAs<ViewportEntity>(v, e) || KindFieldsAs<Face3DEntity>(v, e) ||
-           KindFieldsAs<DimensionEntity>(v, e));
+    if constexpr (Is<E, PointEntity>)
+        v(e.position);
+    else if constexpr (Is<E, LineEntity>)
+        v(e.start), v(e.end);
+    else if constexpr (Is<E, PolylineEntity>)
+        v(e.vertices), v(e.flags), v(e.fillStyle), v(e.hatchName), v(e.hatchScale), v(e.hatchAngle);
+    else if constexpr (Is<E, TextEntity>)
+        v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify),
+            v(e.styleName), v(e.widthFactor), v(e.extrusion);
+    else if constexpr (Is<E, InsertEntity>)
+        v(e.blockName), v(e.insertion), v(e.rotation), v(e.xScale), v(e.yScale), v(e.zScale);
+    else if constexpr (Is<E, CircleEntity>)
+        v(e.centre), v(e.radius);
+    else if constexpr (Is<E, ArcEntity>)
+        v(e.centre), v(e.radius), v(e.startAngle), v(e.endAngle);
+    else if constexpr (Is<E, ImageEntity>)
+        v(e.fileName), v(e.imageDefinition), v(e.insertion), v(e.width), v(e.pixelWidth), v(e.pixelHeight),
+            v(e.rotation);
+    else if constexpr (Is<E, ViewportEntity>)
+        v(e.centre), v(e.width), v(e.height), v(e.viewCentre), v(e.viewHeight), v(e.viewRotation),
+            v(e.frozenLayers), v(e.on), v(e.extraPoint);
+    else if constexpr (Is<E, Face3DEntity>)
+        for (auto& corner : e.corners) v(corner);
+    else if constexpr (Is<E, DimensionEntity>)
+        v(e.dimensionType), v(e.points), v(e.rotation), v(e.textOverride), v(e.styleName), v(e.textHeight);
+    else
+        static_assert(Is<E, void>, "a record without a field list");
 }
 
 // The engine's kinds in order of their codes; a file lists the names so that it
@@ -216,7 +150,7 @@ void WriteEntities(Writer& w, const EntityList& list) {
         CommonFields(w, *e);
         w.Count(e->XData().size());
         for (const auto& x : e->XData()) w(x.name), w(x.typeCode), w(x.value);
-        KindFields(w, *e);
+        VisitKind(*e, [&](const auto& kind) { KindFields(w, kind); });
     }
 }
 
@@ -389,7 +323,7 @@ private:
                 r_(x.name), r_(x.typeCode), r_(x.value);
                 e.SetXData(x.name, x.typeCode, std::move(x.value));
             }
-            KindFields(r_, e);
+            VisitKind(e, [&](auto& kind) { KindFields(r_, kind); });
             handles_.push_back(handle);
         }
     }
