@@ -344,8 +344,10 @@ bool Document::IsShown(const Entity& e) const {
 
 std::vector<Entity*> Document::Candidates(const Box& area) const {
     std::vector<Entity*> found;
+    const bool anyLayerOff =
+        std::any_of(layers_.begin(), layers_.end(), [](const auto& l) { return !l->on; });
     activeLayout_->index->Query(area, [&](Entity* e) {
-        if (IsShown(*e)) found.push_back(e);
+        if (anyLayerOff ? IsShown(*e) : e->visible) found.push_back(e);
     });
     return found;
 }

@@ -193,6 +193,23 @@ Point3 PolylineEntity::NearestPoint(Point3 p, size_t* segment) const {
     return best;
 }
 
+void PolylineEntity::Reverse() {
+    const size_t n = vertices.size();
+    if (n < 2) return;
+    // Segment i (vertex i to i+1, closing segment n-1 to 0) becomes the segment
+    // from the reversed vertex of i+1; its bulge changes sign.
+    std::vector<double> bulges(n);
+    for (size_t i = 0; i < n; ++i) bulges[i] = vertices[i].bulge;
+    std::reverse(vertices.begin(), vertices.end());
+    for (size_t k = 0; k < n; ++k) {
+        // New vertex k is old vertex n-1-k; its segment runs to old vertex n-2-k,
+        // which is old segment n-2-k (closing: old n-1, from old 0 to old n-1).
+        const size_t oldSegment = (2 * n - 2 - k) % n;
+        vertices[k].bulge = -bulges[oldSegment];
+    }
+    if (!IsClosed()) vertices.back().bulge = 0.0;
+}
+
 Box PolylineEntity::Bounds(const BlockSource*) const {
     Box box;
     for (const auto& v : vertices) box.Add(v.point);

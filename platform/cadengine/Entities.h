@@ -54,6 +54,9 @@ public:
     std::vector<Point3> SampledPoints(double maxStep = 0.1) const;
     // Nearest point on the polyline to a plan position, with its interpolated height.
     Point3 NearestPoint(Point3 p, size_t* segment = nullptr) const;
+    // Runs the other way: vertices reversed, each arc keeping its shape (the
+    // bulges move to the segment's new start vertex and change sign).
+    void Reverse();
 
     Box Bounds(const BlockSource*) const override;
     double Length() const override;

@@ -89,6 +89,9 @@ public:
     Handle GetHandle() const { return handle_; }
     std::string HandleString() const { return HandleText(handle_); }
     EntityList* Owner() const { return owner_; }
+    // The box the layout's spatial index holds it under (its bounds when last
+    // added or updated); empty for an entity of no layout.
+    const Box& IndexedBox() const { return indexedBox_; }
 
     // Common properties (plain data; change entities of a document through
     // Document::Edit so the change is journalled and re-indexed).

@@ -50,7 +50,13 @@ size_t SelectionSet::AddAll(std::vector<Entity*> found) {
     std::sort(found.begin(), found.end(),
               [](const Entity* a, const Entity* b) { return a->GetHandle() < b->GetHandle(); });
     size_t added = 0;
-    for (Entity* e : found) added += Add(e) ? 1 : 0;
+    present_.reserve(present_.size() + found.size());
+    members_.reserve(members_.size() + found.size());
+    for (Entity* e : found)
+        if (present_.insert(e->GetHandle()).second) {
+            members_.push_back(e->GetHandle());
+            ++added;
+        }
     return added;
 }
 
@@ -63,7 +69,7 @@ size_t SelectionSet::Select(std::string_view mode, Point3 corner1, Point3 corner
     std::vector<Entity*> found;
     for (Entity* e : doc_->Candidates(area)) {
         if (filter && !filter->Accepts(*e)) continue;
-        const bool inside = area.ContainsPlan(e->Bounds(doc_));
+        const bool inside = area.ContainsPlan(e->IndexedBox());
         if (inside || (crossing && e->TouchesBox(area, doc_))) found.push_back(e);
     }
     return AddAll(std::move(found));

@@ -58,7 +58,7 @@ void SpatialIndex::Insert(Entity* e, const Box& box) {
     all_.push_back(e);
     ++count_;
     if (!box.IsEmpty()) sizeSum_ += (box.hi.x - box.lo.x) + (box.hi.y - box.lo.y);
-    if (!extentsStale_) extents_.Add(box);
+    if (!extentsStale_) CountBounds(box, +1);
     if (count_ >= regridAt_)
         Regrid();
     else
@@ -69,7 +69,7 @@ void SpatialIndex::Remove(Entity* e) {
     Unplace(e);
     const Box& box = e->indexedBox_;
     if (!box.IsEmpty()) sizeSum_ -= (box.hi.x - box.lo.x) + (box.hi.y - box.lo.y);
-    if (TouchesBoundary(box)) extentsStale_ = true;
+    if (!extentsStale_) CountBounds(box, -1);
     Entity* last = all_.back();
     all_[e->indexSlot_] = last;
     last->indexSlot_ = e->indexSlot_;
@@ -87,18 +87,43 @@ void SpatialIndex::Clear() {
     *this = SpatialIndex();
 }
 
-bool SpatialIndex::TouchesBoundary(const Box& box) const {
-    if (box.IsEmpty() || extentsStale_) return false;
-    return box.lo.x <= extents_.lo.x || box.lo.y <= extents_.lo.y || box.lo.z <= extents_.lo.z ||
-           box.hi.x >= extents_.hi.x || box.hi.y >= extents_.hi.y || box.hi.z >= extents_.hi.z;
+namespace {
+double& BoundOf(Box& box, int i) {
+    Point3& p = i < 3 ? box.lo : box.hi;
+    return i % 3 == 0 ? p.x : i % 3 == 1 ? p.y : p.z;
+}
+} // namespace
+
+void SpatialIndex::CountBounds(const Box& box, int delta) const {
+    if (box.IsEmpty()) return;
+    Box entity = box;
+    for (int i = 0; i < 6; ++i) {
+        const double value = BoundOf(entity, i);
+        double& bound = BoundOf(extents_, i);
+        const bool beyond = i < 3 ? value < bound : value > bound;
+        if (delta > 0 && beyond) {
+            bound = value;
+            atBound_[i] = 1;
+        } else if (value == bound) {
+            if (delta > 0)
+                ++atBound_[i];
+            else if (atBound_[i] <= 1)
+                extentsStale_ = true; // the last one on this bound left
+            else
+                --atBound_[i];
+        }
+    }
+}
+
+void SpatialIndex::Recompute() const {
+    extents_ = Box();
+    std::fill(std::begin(atBound_), std::end(atBound_), 0);
+    extentsStale_ = false;
+    for (const Entity* e : all_) CountBounds(e->indexedBox_, +1);
 }
 
 Box SpatialIndex::Extents() const {
-    if (extentsStale_) {
-        extents_ = Box();
-        for (const Entity* e : all_) extents_.Add(e->indexedBox_);
-        extentsStale_ = false;
-    }
+    if (extentsStale_) Recompute();
     return extents_;
 }
 

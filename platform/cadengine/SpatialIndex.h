@@ -65,7 +65,8 @@ private:
     void Place(Entity* e);
     void Unplace(Entity* e);
     void Regrid();
-    bool TouchesBoundary(const Box& box) const;
+    void CountBounds(const Box& box, int delta) const;
+    void Recompute() const;
 
     double cell_ = 0.0; // 0: not chosen yet
     std::unordered_map<std::uint64_t, std::vector<Entity*>> cells_;
@@ -75,6 +76,7 @@ private:
     size_t regridAt_ = 64;
     double sizeSum_ = 0.0; // sum of box widths and heights, for the cell size
     mutable Box extents_;
+    mutable size_t atBound_[6] = {}; // entities on lo.x, lo.y, lo.z, hi.x, hi.y, hi.z
     mutable bool extentsStale_ = false;
     mutable std::uint32_t stamp_ = 0;
 };

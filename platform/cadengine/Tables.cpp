@@ -25,6 +25,23 @@ Layout::Layout() : index(std::make_unique<SpatialIndex>()) {
 }
 Layout::~Layout() = default;
 
+ClipPlane& Layout::SetClipPlane(std::string_view name, Point3 point, Point3 normal) {
+    for (auto& plane : clipPlanes)
+        if (NamesEqual(plane.name, name)) {
+            plane.point = point;
+            plane.normal = normal;
+            return plane;
+        }
+    clipPlanes.push_back({std::string(name), point, normal});
+    return clipPlanes.back();
+}
+
+const ClipPlane* Layout::FindClipPlane(std::string_view name) const {
+    for (const auto& plane : clipPlanes)
+        if (NamesEqual(plane.name, name)) return &plane;
+    return nullptr;
+}
+
 std::vector<LineType> StandardLineTypes() {
     const double a = 0.5, b = 0.25, c = 0.125;
     return {

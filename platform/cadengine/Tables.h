@@ -109,6 +109,10 @@ struct Layout {
 
     Layout();
     ~Layout();
+    // Clipping planes by name (any letter case): set adds or replaces.
+    ClipPlane& SetClipPlane(std::string_view name, Point3 point, Point3 normal);
+    const ClipPlane* FindClipPlane(std::string_view name) const;
+    void ClearClipPlanes() { clipPlanes.clear(); }
 };
 
 bool NamesEqual(std::string_view a, std::string_view b);

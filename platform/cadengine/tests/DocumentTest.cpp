@@ -103,6 +103,15 @@ TEST(Extents, EmptyDefaultGrowOnAddAndShrinkAfterDeletingTheOutermost) {
     EXPECT_EQ(doc.ExtentsValues(doc.Model()), (std::array<double, 6>{E, N, 10, E + 100, N + 50, 20}));
     doc.Undo();
     EXPECT_EQ(doc.Extents().hi.x, E + 500);
+
+    // A second entity on the same bound keeps it when the first moves inward.
+    LineEntity* twin = AddLine(doc, {E + 500, N, 0}, {E + 500, N + 1, 0});
+    doc.Move(*far, {-450, -390, 0});
+    EXPECT_EQ(doc.Extents().hi.x, E + 500);
+    EXPECT_EQ(doc.Extents().hi.y, N + 50);
+    doc.Move(*twin, {-1000, 0, 0});
+    EXPECT_EQ(doc.ExtentsValues(doc.Model()),
+              (std::array<double, 6>{E - 500, N - 390, 0, E + 100, N + 50, 20}));
 }
 
 TEST(Entities, PolylineLengthAreaAndNearestPointWithBulgesAtSurveyCoordinates) {
@@ -123,6 +132,16 @@ TEST(Entities, PolylineLengthAreaAndNearestPointWithBulgesAtSurveyCoordinates) {
     const Point3 onSide = pl->NearestPoint({E + 12, N + 5, 0}, &segment);
     EXPECT_EQ(segment, 1u);
     ExpectNear(onSide, {E + 10, N + 5, 105}, 1e-6);
+
+    for (bool closed : {true, false}) { // reversed, the arc keeps its place
+        PolylineEntity reversed = *pl;
+        reversed.SetClosed(closed);
+        const double length = reversed.Length();
+        reversed.Reverse();
+        EXPECT_NEAR(reversed.Length(), length, 1e-6) << closed;
+        EXPECT_NEAR(reversed.Bounds(nullptr).hi.y, N + 15, 1e-6) << closed;
+        ExpectNear(reversed.NearestPoint({E + 5, N + 20, 0}), {E + 5, N + 15, 110}, 1e-6);
+    }
 }
 
 TEST(Entities, BreakPolylineKeepsTheGeometry) {
@@ -252,6 +271,14 @@ TEST(Tables, LayersBlocksStylesAndPurge) {
     EXPECT_NE(doc.Layers().Find("Edge"), nullptr);
     EXPECT_NE(doc.Layers().Find("0"), nullptr);
 
+    Layout& model = doc.Model();
+    model.SetClipPlane("Clip1", {0, 0, 5}, {0, 0, 1});
+    model.SetClipPlane("CLIP1", {0, 0, 7}, {0, 0, -1});
+    EXPECT_EQ(model.clipPlanes.size(), 1u);
+    EXPECT_EQ(model.FindClipPlane("clip1")->point.z, 7);
+    model.ClearClipPlanes();
+    EXPECT_EQ(model.FindClipPlane("Clip1"), nullptr);
+
     EXPECT_FALSE(doc.DeleteTextStyle("standard"));
     EXPECT_EQ(doc.DimensionStyles().Item(0).textStyle, "STANDARD");
     for (int number : {0, 2, 102, 120}) EXPECT_NE(doc.FindLineType(number), nullptr) << number;
@@ -309,7 +336,9 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
             EXPECT_TRUE(handles.insert(e->GetHandle()).second);
             EXPECT_EQ(target.FindByHandle(e->GetHandle()), e.get());
             EXPECT_NE(target.Layers().Find(e->layer), nullptr) << e->layer;
-            if (auto* ins = As<InsertEntity>(e.get())) EXPECT_NE(target.FindBlock(ins->blockName), nullptr);
+            if (auto* ins = As<InsertEntity>(e.get())) {
+                EXPECT_NE(target.FindBlock(ins->blockName), nullptr);
+            }
         }
     };
     check(target.Model().entities);
