@@ -16,6 +16,8 @@ static_assert(std::endian::native == std::endian::little, "the native file store
 
 constexpr char kSignature[8] = {'V', 'N', 'V', 'D', 'F', '\r', '\n', '\x1A'};
 constexpr char kEndMark[4] = {'V', 'E', 'N', 'D'};
+// The fewest bytes an entity takes: kind, handle, common properties, extended count.
+constexpr size_t kMinEntityBytes = 1 + 8 + 4 + 4 + 4 + 4 + 8 + 4 + 1 + 4 + 1 + 4;
 
 // ---- field lists: one per record, shared by the writer and the reader ----------
 // R is the record type, const when writing.
@@ -226,8 +228,15 @@ public:
     }
     void operator()(Point3& p) { (*this)(p.x), (*this)(p.y), (*this)(p.z); }
     template <class T> void operator()(std::vector<T>& items) {
-        items.resize(Count(1));
-        for (auto& item : items) (*this)(item);
+        ReadItems(items, Count(1), [&](T& item) { (*this)(item); });
+    }
+    // Reads n items into a vector that grows as they are read, so that a damaged
+    // count cannot make it allocate far more than the file holds.
+    template <class T, class ReadOne>
+    static void ReadItems(std::vector<T>& items, size_t n, ReadOne&& readOne) {
+        items.clear();
+        items.reserve(std::min<size_t>(n, 4096));
+        for (size_t i = 0; i < n; ++i) readOne(items.emplace_back());
     }
     template <class R>
     requires(!std::is_arithmetic_v<R>) void operator()(R& record) { Fields(*this, record); }
@@ -268,20 +277,18 @@ public:
         d.handleSeed = seed;
         r_(d.lineTypes), r_(d.layers), r_(d.textStyles), r_(d.dimensionStyles), r_(d.hatchPatterns);
         r_(d.imageDefinitions);
-        d.blocks.resize(r_.Count(1));
-        for (auto& block : d.blocks) {
+        Reader::ReadItems(d.blocks, r_.Count(1), [&](LoadedBlock& block) {
             r_(block.name), r_(block.basePoint), r_(block.isXref), r_(block.xrefFile);
             ReadEntities(block.entities);
-        }
-        d.layouts.resize(r_.Count(1));
-        for (auto& layout : d.layouts) {
+        });
+        Reader::ReadItems(d.layouts, r_.Count(1), [&](LoadedLayout& layout) {
             r_(layout.name), r_(layout.backgroundColour), r_(layout.printer);
             std::uint64_t viewport = 0;
             r_(viewport);
             layout.activeViewport = viewport;
             r_(layout.viewCentreX), r_(layout.viewCentreY), r_(layout.viewHeight), r_(layout.clipPlanes);
             ReadEntities(layout.entities);
-        }
+        });
         r_(d.activeLayout);
         ReadEnd();
         Check(d);
@@ -305,8 +312,7 @@ private:
     }
 
     void ReadEntities(std::vector<LoadedEntity>& into) {
-        into.resize(r_.Count(1));
-        for (auto& item : into) {
+        Reader::ReadItems(into, r_.Count(kMinEntityBytes), [&](LoadedEntity& item) {
             std::uint8_t kind = 0;
             r_(kind);
             if (kind >= kinds_.size()) r_.Fail("an entity has an unknown type code " + std::to_string(kind));
@@ -325,7 +331,7 @@ private:
             }
             VisitKind(e, [&](auto& kind) { KindFields(r_, kind); });
             handles_.push_back(handle);
-        }
+        });
     }
 
     void ReadEnd() {

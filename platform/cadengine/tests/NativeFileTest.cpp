@@ -101,11 +101,14 @@ TEST(NativeFile, DamagedOrForeignFilesFailAndLeaveTheDocumentAlone) {
     std::string newer = good;
     newer[8] = '\x7F';
     std::string trailing = good + "x";
+    std::string hugeCount = good;
+    hugeCount.replace(12, 4, "\xFF\xFF\xFF\x7F"); // the count of entity type names
     const Case cases[] = {
         {"zip archive", std::string("PK\x03\x04", 4) + std::string(200, '\0'), "not a native drawing"},
         {"dxf text", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n", "not a native drawing"},
         {"newer version", newer, "newer"},
         {"trailing data", trailing, "after the end mark"},
+        {"damaged count", hugeCount, "count runs past the end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
