@@ -1,5 +1,6 @@
 #include "DrawingFiles.h"
 
+#include "Document.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "NativeFile.h"
@@ -65,6 +66,13 @@ void SaveDrawing(const Document& doc, const std::string& path) {
         ReplaceFileWith(path, NativeDrawingBytes(doc));
     else
         ReplaceFileWith(path, DxfText(doc));
+}
+
+void ConvertDrawing(const std::string& source, const std::string& target) {
+    SupportedFormat(target, "writes"); // refused before anything is read
+    Document drawing;
+    OpenDrawing(drawing, source);
+    SaveDrawing(drawing, target);
 }
 
 std::string ReadWholeFile(const std::string& path) {

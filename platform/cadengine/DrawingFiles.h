@@ -30,6 +30,10 @@ DrawingFormat FormatOfPath(std::string_view path);
 void OpenDrawing(Document& doc, const std::string& path);
 void SaveDrawing(const Document& doc, const std::string& path);
 
+// Converts a drawing file into another format (the converter's job: native to
+// DXF and back); the target is written only when the source was read in full.
+void ConvertDrawing(const std::string& source, const std::string& target);
+
 // The whole content of a file; throws DrawingFileError when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -175,3 +175,23 @@ TEST(DrawingFiles, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
     EXPECT_THROW(OpenDrawing(doc, folder.File("missing.vdf")), DrawingFileError);
     EXPECT_EQ(folder.FileCount(), 1u);
 }
+
+TEST(DrawingFiles, ConvertsNativeToDxfAndBack) {
+    TempFolder folder;
+    Document doc;
+    BuildSampleDrawing(doc);
+    SaveDrawing(doc, folder.File("Site.VDF"));
+    ConvertDrawing(folder.File("Site.VDF"), folder.File("site.dxf"));
+    ConvertDrawing(folder.File("site.dxf"), folder.File("back.vdf"));
+    Document back;
+    OpenDrawing(back, folder.File("back.vdf"));
+    ASSERT_EQ(back.Model().entities.Count(), doc.Model().entities.Count());
+    for (size_t i = 0; i < doc.Model().entities.Count(); ++i) {
+        EXPECT_EQ(back.Model().entities.Item(i)->GetHandle(), doc.Model().entities.Item(i)->GetHandle());
+        EXPECT_EQ(back.Model().entities.Item(i)->Kind(), doc.Model().entities.Item(i)->Kind());
+    }
+    // A refused target is refused before the source is read; nothing is written.
+    EXPECT_THROW(ConvertDrawing(folder.File("missing.vdf"), folder.File("site.dwg")), DrawingFileError);
+    EXPECT_THROW(ConvertDrawing(folder.File("missing.vdf"), folder.File("site2.dxf")), DrawingFileError);
+    EXPECT_EQ(folder.FileCount(), 3u);
+}
