@@ -27,30 +27,44 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-// Splits the text into group pairs; lines end with CR LF, LF or a lone CR.
-std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+// The lines of a text one by one; lines end with CR LF, LF or a lone CR.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        size_t end = at_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+        line = text_.substr(at_, end - at_);
+        at_ = end + (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1);
+        ++number_;
+        return true;
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    size_t Number() const { return number_; } // of the last line read, from 1
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+    size_t number_ = 0;
+};
+
+// Splits the text into group pairs: a group code line, then its value line.
+std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source) {
     std::vector<GroupPair> pairs;
-    pairs.reserve(lines.size() / 2);
-    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        const std::string_view codeText = TrimBlanks(lines[i]);
+    pairs.reserve(text.size() / 24);
+    LineCursor lines(text);
+    std::string_view codeLine, value;
+    while (lines.Next(codeLine) && lines.Next(value)) {
+        const std::string_view codeText = TrimBlanks(codeLine);
         GroupPair pair;
-        pair.line = i + 1;
+        pair.line = lines.Number() - 1;
         const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
         if (result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() || codeText.empty())
-            throw DrawingFileError(source + ": line " + std::to_string(i + 1) +
+            throw DrawingFileError(source + ": line " + std::to_string(pair.line) +
                                    ": a group code was expected, found \"" +
                                    std::string(codeText.substr(0, 40)) + "\"");
-        pair.value = lines[i + 1];
-        if (pair.code < 1000 && pair.code != 1 && pair.code != 3) pair.value = TrimBlanks(pair.value);
+        // Texts keep their blanks; every other value is read without them.
+        pair.value = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
         pairs.push_back(pair);
     }
     return pairs;

@@ -165,6 +165,9 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
             EXPECT_EQ(y->value, x.value) << x.name;
         }
     }
+    // Colour 0 is by layer in model space and by block inside a block.
+    EXPECT_EQ(back.Model().entities.Item(0)->colour, kColourByLayer);
+    EXPECT_EQ(back.FindBlock("TREE")->entities.Item(0)->colour, kColourByBlock);
     const auto* text = As<TextEntity>(back.Model().entities.Item(4));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, "Caf\xE9 12.5");

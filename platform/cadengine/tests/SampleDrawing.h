@@ -53,6 +53,7 @@ inline void BuildBlocks(Document& doc) {
 inline void BuildModel(Document& doc) {
     auto point = std::make_unique<PointEntity>();
     point->position = At(0, 0, 12.5), point->tag = "PRIMARY";
+    point->colour = 0; // the program's "by layer" in model space
     point->SetXDataInteger("ALIGNTOSHEET", 1);
     Entity* p = AddTo(doc, std::move(point), "0");
     auto line = std::make_unique<LineEntity>();
