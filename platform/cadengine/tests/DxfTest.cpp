@@ -31,9 +31,12 @@ struct IndependentReading {
     std::map<std::string, int> paper; // "LAYOUT TYPE"
 };
 
-IndependentReading RunIndependentReader(const std::string& mode, const std::string& path) {
+// mode "audit" reads the file, "make" writes it first (as the release given).
+IndependentReading RunIndependentReader(const std::string& mode, const std::string& path,
+                                        const std::string& release = "") {
     const std::string script = (fs::path(__FILE__).parent_path() / "dxf_check.py").string();
-    const std::string command = "/usr/bin/python3 '" + script + "' " + mode + " '" + path + "' 2>&1";
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' " + mode + " '" + path + "' " + release + " 2>&1";
     IndependentReading reading;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return reading;
@@ -217,41 +220,52 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
     EXPECT_EQ(As<TextEntity>(back.Layouts().Item(2).entities.Item(0))->text, "Sheet 2");
 }
 
+// Drawings of two releases written by the other writer, with every kind we read
+// that the release has (and an MTEXT, which we do not read).
 TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoordinates) {
-    const std::string path = TempPath("made.dxf");
-    const IndependentReading made = RunIndependentReader("make", path);
-    Document doc;
-    DxfImportSummary summary;
-    ASSERT_NO_THROW(summary = ReadDxf(doc, ReadWholeFile(path), path));
-    fs::remove(path);
+    struct Case {
+        const char* version;
+        std::map<std::string, size_t> skipped;
+        size_t imageDefinitions;
+    };
+    const Case cases[] = {{"R2000", {{"MTEXT", 1}}, 1}, {"R12", {}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string path = TempPath(std::string("made") + c.version + ".dxf");
+        const IndependentReading made = RunIndependentReader("make", path, c.version);
+        Document doc;
+        DxfImportSummary summary;
+        ASSERT_NO_THROW(summary = ReadDxf(doc, ReadWholeFile(path), path));
+        fs::remove(path);
 
-    // Counted by our kind: heavy and light polylines are both our polyline.
-    std::map<std::string, int> expected;
-    for (const auto& [typeAndLayer, n] : made.counts) {
-        std::string key = typeAndLayer;
-        if (key.rfind("LWPOLYLINE ", 0) == 0) key.erase(0, 2);
-        if (key.rfind("MTEXT ", 0) != 0) expected[key] += n;
+        // Counted by our kind: heavy and light polylines are both our polyline.
+        std::map<std::string, int> expected;
+        for (const auto& [typeAndLayer, n] : made.counts) {
+            std::string key = typeAndLayer;
+            if (key.rfind("LWPOLYLINE ", 0) == 0) key.erase(0, 2);
+            if (key.rfind("MTEXT ", 0) != 0) expected[key] += n;
+        }
+        std::map<std::string, int> ours;
+        for (const auto& e : doc.Model().entities) {
+            std::string type = DxfTypeOf(*e);
+            if (type == "LWPOLYLINE") type = "POLYLINE";
+            ++ours[type + " " + e->layer];
+        }
+        EXPECT_EQ(ours, expected);
+        EXPECT_EQ(summary.skippedKinds, c.skipped);
+        for (const auto& [handle, point] : made.firsts) {
+            const Entity* e = doc.FindByHandle(handle);
+            ASSERT_NE(e, nullptr) << handle;
+            const Point3 p = FirstPoint(*e);
+            EXPECT_NEAR(p.x, point.x, 1e-9) << e->TypeName() << " " << handle;
+            EXPECT_NEAR(p.y, point.y, 1e-9) << e->TypeName() << " " << handle;
+            EXPECT_NEAR(p.z, point.z, 1e-9) << e->TypeName() << " " << handle;
+        }
+        EXPECT_EQ(made.firsts.size(), doc.Model().entities.Count()); // an MTEXT has no first point there
+        EXPECT_EQ(doc.FindBlock("TREE")->entities.Count(), 2u);
+        EXPECT_EQ(doc.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
+        EXPECT_EQ(doc.ImageDefinitions().Count(), c.imageDefinitions);
     }
-    std::map<std::string, int> ours;
-    for (const auto& e : doc.Model().entities) {
-        std::string type = DxfTypeOf(*e);
-        if (type == "LWPOLYLINE") type = "POLYLINE";
-        ++ours[type + " " + e->layer];
-    }
-    EXPECT_EQ(ours, expected);
-    EXPECT_EQ(summary.skippedKinds, (std::map<std::string, size_t>{{"MTEXT", 1}}));
-    for (const auto& [handle, point] : made.firsts) {
-        const Entity* e = doc.FindByHandle(handle);
-        if (!e) continue; // the skipped MTEXT
-        const Point3 p = FirstPoint(*e);
-        EXPECT_NEAR(p.x, point.x, 1e-9) << e->TypeName() << " " << handle;
-        EXPECT_NEAR(p.y, point.y, 1e-9) << e->TypeName() << " " << handle;
-        EXPECT_NEAR(p.z, point.z, 1e-9) << e->TypeName() << " " << handle;
-    }
-    EXPECT_EQ(made.firsts.size(), doc.Model().entities.Count()); // the MTEXT has no first point there
-    EXPECT_EQ(doc.FindBlock("TREE")->entities.Count(), 2u);
-    EXPECT_EQ(doc.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
-    EXPECT_EQ(doc.ImageDefinitions().Count(), 1u);
 }
 
 // A value with line breaks must not break the file's line structure.

@@ -6,8 +6,9 @@ audit FILE  reads FILE, audits it and prints, one fact a line:
             "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
             layouts), "first HANDLE X Y Z" (first point
             of each model-space entity), "block NAME N" (entities per block).
-make FILE   writes an R2000 drawing with every kind the engine reads and prints
-            the same facts for it.
+make FILE [VERSION]
+            writes a drawing (R2000 unless VERSION says R12) with every kind the
+            engine reads that the version has, and prints the same facts for it.
 """
 import sys
 from collections import Counter
@@ -65,8 +66,9 @@ def report(doc):
             print("block", block.name, len(block))
 
 
-def make(path):
-    doc = ezdxf.new("R2000")
+def make(path, version="R2000"):
+    doc = ezdxf.new(version)
+    r12 = version == "R12"
     doc.layers.new("ROADS", dxfattribs={"color": 1, "linetype": "DASHED"})
     doc.layers.new("SPOT")
     msp = doc.modelspace()
@@ -76,8 +78,9 @@ def make(path):
     block.add_line((1, 0.5), (1, 0))
     msp.add_point((e0, n0, 12.5), dxfattribs={"layer": "SPOT"})
     msp.add_line((e0, n0, 1), (e0 + 10, n0 + 20, 3), dxfattribs={"layer": "ROADS", "color": 3})
-    msp.add_lwpolyline([(e0, n0, 0, 0, 0.5), (e0 + 10, n0), (e0 + 10, n0 + 10)], format="xyseb",
-                       close=True, dxfattribs={"layer": "ROADS", "elevation": 5.0})
+    if not r12:
+        msp.add_lwpolyline([(e0, n0, 0, 0, 0.5), (e0 + 10, n0), (e0 + 10, n0 + 10)], format="xyseb",
+                           close=True, dxfattribs={"layer": "ROADS", "elevation": 5.0})
     msp.add_polyline3d([(e0, n0, 1), (e0 + 5, n0 + 5, 2), (e0 + 9, n0 + 3, 1.5)])
     msp.add_polyline2d([(e0, n0 + 50), (e0 + 5, n0 + 55)], dxfattribs={"layer": "ROADS"})
     msp.add_text("Label 1", dxfattribs={"height": 2.5, "rotation": 30, "layer": "SPOT"}).set_pos(
@@ -87,17 +90,19 @@ def make(path):
     msp.add_circle((e0 - 5, n0 - 5, 1), 3.25)
     msp.add_arc((e0 - 10, n0), 4, 15, 145)
     msp.add_3dface([(e0, n0, 1), (e0 + 1, n0, 2), (e0, n0 + 1, 3)])
-    image_def = doc.add_image_def("aerial.jpg", size_in_pixel=(800, 600))
-    msp.add_image(image_def, (e0 - 50, n0 - 50), size_in_units=(40, 30))
     msp.add_linear_dim(base=(e0 + 5, n0 - 3), p1=(e0, n0), p2=(e0 + 10, n0)).render()
-    msp.add_angular_dim_3p(base=(e0 + 5, n0 + 5), center=(e0, n0), p1=(e0 + 10, n0), p2=(e0, n0 + 10)).render()
-    msp.add_mtext("not read", dxfattribs={"insert": (e0, n0)})
+    if not r12:
+        image_def = doc.add_image_def("aerial.jpg", size_in_pixel=(800, 600))
+        msp.add_image(image_def, (e0 - 50, n0 - 50), size_in_units=(40, 30))
+        msp.add_angular_dim_3p(base=(e0 + 5, n0 + 5), center=(e0, n0), p1=(e0 + 10, n0),
+                               p2=(e0, n0 + 10)).render()
+        msp.add_mtext("not read", dxfattribs={"insert": (e0, n0)})
     doc.saveas(path)
     report(ezdxf.readfile(path))
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "make":
-        make(sys.argv[2])
+        make(*sys.argv[2:])
     else:
         report(ezdxf.readfile(sys.argv[2]))
