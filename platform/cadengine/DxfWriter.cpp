@@ -83,7 +83,7 @@ private:
         Group(code, s.find_first_of(".e") == std::string_view::npos ? std::string(s) + ".0" : std::string(s));
     }
     void Point(int code, Point3 p) { Num(code, p.x), Num(code + 10, p.y), Num(code + 20, p.z); }
-    void Hex(int code, Handle h) { Group(code, HandleText(h)); }
+    void Hex(int code, Handle h) { Group(code, h ? HandleText(h) : std::string("0")); } // 0: no owner
     void Section(const char* name) { Group(0, "SECTION"), Group(2, name); }
     void EndSection() { Group(0, "ENDSEC"); }
     Handle NewHandle() { return next_++; }

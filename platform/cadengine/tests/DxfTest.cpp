@@ -21,6 +21,7 @@ namespace {
 // What the independent reader (ezdxf, tests/dxf_check.py) found in a DXF file.
 struct IndependentReading {
     int errors = -1;
+    int fixes = -1;
     std::vector<std::string> errorTexts;
     int insunits = -1;
     std::vector<int> lwpolylineFlags;
@@ -53,6 +54,8 @@ IndependentReading RunIndependentReader(const std::string& mode, const std::stri
         in >> fact;
         if (fact == "errors")
             in >> reading.errors;
+        else if (fact == "fixes")
+            in >> reading.fixes;
         else if (fact == "error")
             reading.errorTexts.push_back(line);
         else if (fact == "insunits")
@@ -131,6 +134,7 @@ TEST(DxfExport, IndependentReaderAuditsCleanAndCountsWhatWeWrote) {
     fs::remove(path);
 
     EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.fixes, 0);
     for (const auto& text : reading.errorTexts) ADD_FAILURE() << text;
     EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
     EXPECT_EQ(reading.insunits, 6);
@@ -289,6 +293,7 @@ TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
     const IndependentReading reading = RunIndependentReader("audit", path);
     fs::remove(path);
     EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.fixes, 0);
     EXPECT_EQ(reading.counts, (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
 }
 

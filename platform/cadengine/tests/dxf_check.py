@@ -1,7 +1,8 @@
 """Independent DXF reader for the drawing engine tests (ezdxf).
 
 audit FILE  reads FILE, audits it and prints, one fact a line:
-            "errors N", "error TEXT", "insunits N", "lwflags N" (per LWPOLYLINE),
+            "errors N", "fixes N" (what the audit had to repair), "error TEXT",
+            "insunits N", "lwflags N" (per LWPOLYLINE),
             "tablexdata N" (table entries carrying extended data),
             "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
             layouts), "first HANDLE X Y Z" (first point
@@ -44,6 +45,9 @@ def report(doc):
     print("errors", len(auditor.errors))
     for error in auditor.errors:
         print("error", error.message)
+    print("fixes", len(auditor.fixes))
+    for fix in auditor.fixes:
+        print("error", "fixed:", fix.message)
     print("insunits", doc.header.get("$INSUNITS", -1))
     msp = doc.modelspace()
     counts = Counter((e.dxftype(), e.dxf.layer) for e in msp)
