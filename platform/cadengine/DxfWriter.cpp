@@ -99,37 +99,43 @@ private:
             if (layout.get() != &doc_.Model()) AddPaperLayout(layout.get());
         if (paper_.empty()) AddPaperLayout(nullptr); // readers expect one paper layout
         for (const auto& layer : doc_.Layers()) layerHandle_[vb::UCase(layer->name)] = NewHandle();
-        for (const auto& block : doc_.Blocks()) {
-            if (recordHandle_.count(block->name)) continue;
-            blockNames_.push_back(block->name);
-            recordHandle_[block->name] = NewHandle();
-        }
-        auto noteDimensions = [&](const EntityList& list) {
-            for (const auto& e : list)
-                if (e->Kind() == EntityKind::Dimension) {
-                    const std::string name = "*D" + std::to_string(dimensionBlock_.size() + 1);
-                    dimensionBlock_[e.get()] = name;
-                    dimensions_.push_back(e.get());
-                    blockNames_.push_back(name);
-                    recordHandle_[name] = NewHandle();
-                }
-        };
-        noteDimensions(doc_.Model().entities);
-        for (const auto& block : doc_.Blocks()) noteDimensions(block->entities);
+        for (const auto& block : doc_.Blocks())
+            if (!recordHandle_.count(block->name)) AddBlockRecord(block->name);
         for (const auto& style : doc_.TextStyles()) styleHandle_[vb::UCase(style->name)] = NewHandle();
         for (const auto& def : doc_.ImageDefinitions()) imageDefHandle_[vb::UCase(def->name)] = NewHandle();
         appNames_.insert("ACAD");
-        auto noteApps = [&](const EntityList& list) {
-            for (const auto& e : list)
-                for (const auto& x : e->XData()) appNames_.insert(vb::UCase(x.name));
-        };
-        noteApps(doc_.Model().entities);
-        for (const auto& block : doc_.Blocks()) noteApps(block->entities);
+        std::vector<const EntityList*> lists = {&doc_.Model().entities};
+        for (const auto& paper : paper_)
+            if (paper.layout) lists.push_back(&paper.layout->entities);
+        for (const auto& block : doc_.Blocks()) lists.push_back(&block->entities);
+        for (const EntityList* list : lists)
+            for (const auto& e : *list) NoteEntity(*e);
         rootDictionary_ = NewHandle();
         groupDictionary_ = NewHandle();
         layoutDictionary_ = NewHandle();
         imageDictionary_ = NewHandle();
         modelLayout_ = NewHandle();
+    }
+    // What an entity needs beside it: a dimension its block of drawn parts, extended
+    // data its registered application names, an insert of a block the drawing
+    // lacks an empty definition (readers drop inserts without one).
+    void NoteEntity(const Entity& e) {
+        for (const auto& x : e.XData()) appNames_.insert(vb::UCase(x.name));
+        if (e.Kind() == EntityKind::Dimension) {
+            const std::string name = "*D" + std::to_string(dimensions_.size() + 1);
+            dimensionBlock_[&e] = name;
+            dimensions_.push_back(&e);
+            AddBlockRecord(name);
+        }
+        const auto* insert = As<InsertEntity>(&e);
+        if (insert && !doc_.FindBlock(insert->blockName) && !recordHandle_.count(insert->blockName)) {
+            missingBlocks_.push_back(insert->blockName);
+            AddBlockRecord(insert->blockName);
+        }
+    }
+    void AddBlockRecord(const std::string& name) {
+        blockNames_.push_back(name);
+        recordHandle_[name] = NewHandle();
     }
     // The first paper layout is "*Paper_Space", the others "*Paper_Space0", "*Paper_Space1", ...
     void AddPaperLayout(const Layout* layout) {
@@ -138,8 +144,7 @@ private:
         paper.record =
             paper_.empty() ? std::string(kPaperSpace) : kPaperSpace + std::to_string(paper_.size() - 1);
         paper.object = NewHandle();
-        recordHandle_[paper.record] = NewHandle();
-        blockNames_.push_back(paper.record);
+        AddBlockRecord(paper.record);
         paper_.push_back(paper);
     }
     void WritePaperEntities(const PaperLayout& paper) {
@@ -288,6 +293,7 @@ private:
             for (const auto& e : block->entities) WriteEntity(*e, {recordHandle_[block->name], true, false});
             BlockEnd(block->name);
         }
+        for (const auto& name : missingBlocks_) BlockBegin(name, {}, 0, ""), BlockEnd(name);
         for (const Entity* dimension : dimensions_) {
             const std::string& name = dimensionBlock_[dimension];
             BlockBegin(name, {}, 1, "");
@@ -514,6 +520,7 @@ private:
     std::vector<std::string> blockNames_;
     std::map<const Entity*, std::string> dimensionBlock_;
     std::vector<const Entity*> dimensions_; // in drawing order, for a stable output
+    std::vector<std::string> missingBlocks_;
     std::map<std::string, Handle> styleHandle_;
     std::map<std::string, Handle> imageDefHandle_;
     std::set<std::string> appNames_;

@@ -272,6 +272,35 @@ TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoord
     }
 }
 
+// Entities a reader would drop or repair: degenerate polylines, an insert of a
+// block the drawing lacks, a dimension and extended data in a paper layout.
+TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
+    Document doc;
+    doc.Add(std::make_unique<PolylineEntity>());
+    auto single = std::make_unique<PolylineEntity>();
+    single->vertices.push_back({At(1, 2), 0.0});
+    doc.Add(std::move(single));
+    auto orphan = std::make_unique<InsertEntity>();
+    orphan->blockName = "NOBLOCK";
+    doc.Add(std::move(orphan));
+    doc.Add(std::make_unique<TextEntity>());
+    Layout& sheet = doc.AddLayout("Sheet1");
+    auto dimension = std::make_unique<DimensionEntity>();
+    dimension->points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
+    dimension->SetXDataInteger("ALIGNTOSHEET", 1);
+    doc.Add(std::move(dimension), &sheet.entities);
+
+    const std::string path = TempPath("awkward.dxf");
+    SaveDrawing(doc, path);
+    const IndependentReading reading = RunIndependentReader("audit", path);
+    fs::remove(path);
+    EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.fixes, 0);
+    for (const auto& text : reading.errorTexts) ADD_FAILURE() << text;
+    EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
+    EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 DIMENSION", 1}}));
+}
+
 // A value with line breaks must not break the file's line structure.
 TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
     const std::string texts[] = {"two\r\nlines", "tab\there", "a^b", "^", "^J literal", "caf\xE9"};

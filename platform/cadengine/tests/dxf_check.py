@@ -23,10 +23,11 @@ def first_point(e):
     if t in ("LINE", "POINT"):
         return e.dxf.start if t == "LINE" else e.dxf.location
     if t == "LWPOLYLINE":
-        x, y = list(e.vertices())[0]
-        return Vec3(x, y, e.dxf.elevation)
+        vertices = list(e.vertices())
+        return Vec3(vertices[0][0], vertices[0][1], e.dxf.elevation) if vertices else None
     if t == "POLYLINE":
-        return list(e.points())[0]
+        points = list(e.points())
+        return points[0] if points else None
     if t in ("CIRCLE", "ARC"):
         return e.dxf.center
     if t == "TEXT":
