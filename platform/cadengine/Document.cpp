@@ -1,5 +1,6 @@
 #include "Document.h"
 
+#include "Paths.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -11,22 +12,6 @@ namespace {
 // Handle "999" is never issued: the survey grids write it as the placeholder of
 // a string not drawn yet and then look it up, so it must never name an entity.
 constexpr Handle kPlaceholderHandle = 0x999;
-
-// Bulges of the two parts of a segment a-b split at q (q on the segment).
-void SplitBulge(const Vertex& a, const Vertex& b, Point3 q, double& before, double& after) {
-    before = after = 0.0;
-    if (a.bulge == 0.0 || PlanDistance(a.point, b.point) == 0.0) return;
-    const BulgeArc arc = ArcOfBulge(a.point, b.point, a.bulge);
-    const double angle = std::atan2(q.y - arc.centre.y, q.x - arc.centre.x);
-    double first =
-        arc.sweep > 0 ? NormaliseAngle(angle - arc.startAngle) : -NormaliseAngle(arc.startAngle - angle);
-    before = std::tan(first / 4.0);
-    after = std::tan((arc.sweep - first) / 4.0);
-}
-
-bool SamePoint(Point3 a, Point3 b) {
-    return PlanDistance(a, b) <= 1e-9 * (1.0 + std::fabs(a.x) + std::fabs(a.y));
-}
 
 } // namespace
 
@@ -251,60 +236,23 @@ std::vector<Entity*> Document::Mirror(const std::vector<Entity*>& entities, Poin
 }
 
 PolylineEntity* Document::BreakPolyline(PolylineEntity& polyline, Point3 p) {
-    if (polyline.SegmentCount() == 0) return nullptr;
-    size_t segment = 0;
-    const Point3 q = polyline.NearestPoint(p, &segment);
-    const auto& v = polyline.vertices;
-    const Vertex& a = polyline.SegmentStart(segment);
-    const Vertex& b = polyline.SegmentEnd(segment);
-    double before = 0.0, after = 0.0;
-    SplitBulge(a, b, q, before, after);
-    const bool atStart = SamePoint(q, a.point);
-    const bool atEnd = SamePoint(q, b.point);
-
-    if (polyline.IsClosed()) {
-        // Opened at q: q, the vertices after it round to the one before, q again.
-        std::vector<Vertex> opened;
-        const size_t n = v.size();
-        const size_t first = (segment + 1) % n;
-        if (atStart || atEnd) {
-            const size_t at = atStart ? segment : first;
-            for (size_t k = 0; k <= n; ++k) opened.push_back(v[(at + k) % n]);
-        } else {
-            opened.push_back({q, after});
-            for (size_t k = 0; k < n; ++k) opened.push_back(v[(first + k) % n]);
-            opened.back().bulge = before;
-            opened.push_back({q, 0.0});
-        }
-        opened.back().bulge = 0.0;
+    const Path path = PathOfVertices(polyline.vertices, polyline.IsClosed());
+    if (path.Empty()) return nullptr;
+    const double at = path.ParamOf(p);
+    if (path.closed) { // opened at the point: round from it back to it
+        const std::vector<Vertex> opened = path.Part(at, at + path.End());
         EditAs<PolylineEntity>(polyline, [&](PolylineEntity& pl) {
             pl.vertices = opened;
             pl.SetClosed(false);
         });
         return &polyline;
     }
-
-    const size_t last = v.size() - 1;
-    if ((segment == 0 && atStart) || (segment + 1 == last && atEnd)) return nullptr;
-    std::vector<Vertex> head(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(segment + 1));
-    std::vector<Vertex> tail;
-    if (atStart) {
-        tail.assign(v.begin() + static_cast<std::ptrdiff_t>(segment), v.end());
-        head.pop_back();
-        head.push_back({a.point, 0.0});
-    } else if (atEnd) {
-        head.push_back({b.point, 0.0});
-        tail.assign(v.begin() + static_cast<std::ptrdiff_t>(segment + 1), v.end());
-    } else {
-        head.back().bulge = before;
-        head.push_back({q, 0.0});
-        tail.push_back({q, after});
-        tail.insert(tail.end(), v.begin() + static_cast<std::ptrdiff_t>(segment + 1), v.end());
-    }
+    const double ends = 1e-9;
+    if (at <= ends || at >= path.End() - ends) return nullptr;
     journal_.Begin();
     auto rest = std::unique_ptr<PolylineEntity>(static_cast<PolylineEntity*>(polyline.Clone().release()));
-    rest->vertices = tail;
-    EditAs<PolylineEntity>(polyline, [&](PolylineEntity& pl) { pl.vertices = head; });
+    rest->vertices = path.Part(at, path.End());
+    EditAs<PolylineEntity>(polyline, [&](PolylineEntity& pl) { pl.vertices = path.Part(0.0, at); });
     auto* added = Add(std::move(rest), polyline.owner_);
     journal_.End();
     return added;

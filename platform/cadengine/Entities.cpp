@@ -193,21 +193,20 @@ Point3 PolylineEntity::NearestPoint(Point3 p, size_t* segment) const {
     return best;
 }
 
-void PolylineEntity::Reverse() {
+void ReverseVertices(std::vector<Vertex>& vertices, bool closed) {
     const size_t n = vertices.size();
     if (n < 2) return;
-    // Segment i (vertex i to i+1, closing segment n-1 to 0) becomes the segment
-    // from the reversed vertex of i+1; its bulge changes sign.
+    // New vertex k is old vertex n-1-k; its segment runs to old vertex n-2-k,
+    // which is old segment n-2-k (for k = n-1 the closing one, old segment n-1).
     std::vector<double> bulges(n);
     for (size_t i = 0; i < n; ++i) bulges[i] = vertices[i].bulge;
     std::reverse(vertices.begin(), vertices.end());
-    for (size_t k = 0; k < n; ++k) {
-        // New vertex k is old vertex n-1-k; its segment runs to old vertex n-2-k,
-        // which is old segment n-2-k (closing: old n-1, from old 0 to old n-1).
-        const size_t oldSegment = (2 * n - 2 - k) % n;
-        vertices[k].bulge = -bulges[oldSegment];
-    }
-    if (!IsClosed()) vertices.back().bulge = 0.0;
+    for (size_t k = 0; k < n; ++k) vertices[k].bulge = -bulges[(2 * n - 2 - k) % n];
+    if (!closed) vertices.back().bulge = 0.0;
+}
+
+void PolylineEntity::Reverse() {
+    ReverseVertices(vertices, IsClosed());
 }
 
 Box PolylineEntity::Bounds(const BlockSource*) const {
@@ -321,7 +320,10 @@ double TextEntity::EstimatedWidth() const {
 }
 
 std::array<Point3, 4> TextEntity::OutlinePoints() const {
-    const double w = EstimatedWidth();
+    return OutlinePoints(EstimatedWidth());
+}
+
+std::array<Point3, 4> TextEntity::OutlinePoints(double w) const {
     const double x0 = horizontalJustify == kJustifyRight    ? -w
                       : horizontalJustify == kJustifyCentre ? -w / 2.0
                                                             : 0.0;

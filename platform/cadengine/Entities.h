@@ -31,6 +31,10 @@ struct Vertex {
     double bulge = 0.0; // of the segment that starts here; tan(sweep / 4), 0 = straight
 };
 
+// Reverses a vertex list in place, each arc keeping its shape (the bulges move
+// to the segment's new start vertex and change sign).
+void ReverseVertices(std::vector<Vertex>& vertices, bool closed);
+
 // Polyline flag bits.
 constexpr int kPolylineClosed = 1;
 constexpr int kPolylineContinuousPattern = 128;
@@ -94,6 +98,8 @@ public:
     // The four corners of the text's box (bottom-left, bottom-right, top-right,
     // top-left as read), after justification and rotation.
     std::array<Point3, 4> OutlinePoints() const;
+    // The same box for a width measured by the caller's font metrics.
+    std::array<Point3, 4> OutlinePoints(double width) const;
 
     Box Bounds(const BlockSource*) const override;
     void Transform(const EngineMatrix& m) override;

@@ -105,6 +105,10 @@ public:
     int plotState = 0; // 0 plotted, 2 hidden when plotted
     bool highlight = false;
 
+    // Takes the common properties (tag, layer, display, extended properties) of
+    // another entity of any kind.
+    void TakeCommonProperties(const Entity& other) { Entity::operator=(other); }
+
     // Extended properties, found by name in any letter case.
     const ExtendedProperty* FindXData(std::string_view name) const;
     void SetXData(std::string_view name, int typeCode, std::string value);
