@@ -123,19 +123,25 @@ Point3 FirstPoint(const Entity& e) {
     return {};
 }
 
+// Writes the document as DXF and has the independent reader audit it: no errors,
+// nothing it had to repair.
+IndependentReading AuditedExport(const Document& doc) {
+    const std::string path = TempPath("export.dxf");
+    SaveDrawing(doc, path);
+    IndependentReading reading = RunIndependentReader("audit", path);
+    fs::remove(path);
+    EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.fixes, 0);
+    for (const auto& text : reading.errorTexts) ADD_FAILURE() << text;
+    return reading;
+}
+
 } // namespace
 
 TEST(DxfExport, IndependentReaderAuditsCleanAndCountsWhatWeWrote) {
     Document doc;
     BuildSampleDrawing(doc);
-    const std::string path = TempPath("export.dxf");
-    SaveDrawing(doc, path);
-    const IndependentReading reading = RunIndependentReader("audit", path);
-    fs::remove(path);
-
-    EXPECT_EQ(reading.errors, 0);
-    EXPECT_EQ(reading.fixes, 0);
-    for (const auto& text : reading.errorTexts) ADD_FAILURE() << text;
+    const IndependentReading reading = AuditedExport(doc);
     EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
     EXPECT_EQ(reading.insunits, 6);
     EXPECT_EQ(reading.tableXData, 0);
@@ -290,13 +296,7 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     dimension->SetXDataInteger("ALIGNTOSHEET", 1);
     doc.Add(std::move(dimension), &sheet.entities);
 
-    const std::string path = TempPath("awkward.dxf");
-    SaveDrawing(doc, path);
-    const IndependentReading reading = RunIndependentReader("audit", path);
-    fs::remove(path);
-    EXPECT_EQ(reading.errors, 0);
-    EXPECT_EQ(reading.fixes, 0);
-    for (const auto& text : reading.errorTexts) ADD_FAILURE() << text;
+    const IndependentReading reading = AuditedExport(doc);
     EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
     EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 DIMENSION", 1}}));
 }
@@ -310,20 +310,14 @@ TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
         text->text = s;
         doc.Add(std::move(text));
     }
-    const std::string dxf = DxfText(doc);
     Document back;
-    ReadDxf(back, dxf, "texts.dxf");
+    ReadDxf(back, DxfText(doc), "texts.dxf");
     ASSERT_EQ(back.Model().entities.Count(), std::size(texts));
     for (size_t i = 0; i < std::size(texts); ++i)
         EXPECT_EQ(As<TextEntity>(back.Model().entities.Item(i))->text, texts[i]);
 
-    const std::string path = TempPath("texts.dxf");
-    ReplaceFileWith(path, dxf);
-    const IndependentReading reading = RunIndependentReader("audit", path);
-    fs::remove(path);
-    EXPECT_EQ(reading.errors, 0);
-    EXPECT_EQ(reading.fixes, 0);
-    EXPECT_EQ(reading.counts, (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
+    EXPECT_EQ(AuditedExport(doc).counts,
+              (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
 }
 
 TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
