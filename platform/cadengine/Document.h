@@ -35,6 +35,7 @@ struct DocumentSettings {
     double snapX = 1.0, snapY = 1.0;
     bool gridOn = false, snapOn = false;
     Point3 limitsLow{0, 0, 0}, limitsHigh{12, 9, 0};
+    Point3 insertionBase{0, 0, 0}; // where the drawing sits when inserted as a block
     int objectSnapFlags = 0; // 16 bits, passed through
     int pointDisplayMode = 0;
     double pointDisplaySize = 0.0;

@@ -1,0 +1,109 @@
+#include "DrawingFiles.h"
+
+#include "Document.h"
+#include "DxfReader.h"
+#include "DxfWriter.h"
+#include "NativeFile.h"
+#include "VbNumber.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace cadengine {
+namespace {
+
+std::string Extension(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    return vb::UCase(path.substr(dot));
+}
+
+// The format of a path that this program reads and writes (native or DXF); any
+// other path is refused with a message naming its format.
+DrawingFormat SupportedFormat(const std::string& path, const char* verb) {
+    const DrawingFormat format = FormatOfPath(path);
+    const char* refused = format == DrawingFormat::Dwg   ? "DWG"
+                          : format == DrawingFormat::Dgn ? "DGN"
+                                                         : nullptr;
+    if (refused)
+        throw DrawingFileError(std::string(refused) +
+                               " drawings cannot be read or written by this program (" + path +
+                               "); use DXF or the native drawing format instead");
+    if (format == DrawingFormat::Unknown)
+        throw DrawingFileError("Not a drawing file this program " + std::string(verb) + ": " + path);
+    return format;
+}
+
+std::string SystemReason() {
+    return std::strerror(errno);
+}
+
+} // namespace
+
+DrawingFormat FormatOfPath(std::string_view path) {
+    if (vb::UCase(path).find(".VDF") != std::string::npos) return DrawingFormat::Native;
+    const std::string ext = Extension(path);
+    if (ext == ".DXF") return DrawingFormat::Dxf;
+    if (ext == ".DWG") return DrawingFormat::Dwg;
+    if (ext == ".DGN") return DrawingFormat::Dgn;
+    return DrawingFormat::Unknown;
+}
+
+void OpenDrawing(Document& doc, const std::string& path) {
+    if (SupportedFormat(path, "reads") == DrawingFormat::Native)
+        ReadNativeDrawing(doc, ReadWholeFile(path), path);
+    else
+        ReadDxf(doc, ReadWholeFile(path), path);
+}
+
+void SaveDrawing(const Document& doc, const std::string& path) {
+    if (SupportedFormat(path, "writes") == DrawingFormat::Native)
+        ReplaceFileWith(path, NativeDrawingBytes(doc));
+    else
+        ReplaceFileWith(path, DxfText(doc));
+}
+
+void ConvertDrawing(const std::string& source, const std::string& target) {
+    SupportedFormat(target, "writes"); // refused before anything is read
+    Document drawing;
+    OpenDrawing(drawing, source);
+    SaveDrawing(drawing, target);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DrawingFileError("Cannot open " + path + ": " + SystemReason());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw DrawingFileError("Cannot read " + path);
+    std::string content(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(content.data(), size)) throw DrawingFileError("Cannot read " + path + ": " + SystemReason());
+    return content;
+}
+
+void ReplaceFileWith(const std::string& path, std::string_view content) {
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) throw DrawingFileError("Cannot write " + path + ": " + SystemReason());
+    const bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) {
+        const std::string reason = SystemReason();
+        std::remove(temp.c_str());
+        throw DrawingFileError("Cannot write " + path + ": " + reason);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string reason = SystemReason();
+        std::remove(temp.c_str());
+        throw DrawingFileError("Cannot replace " + path + ": " + reason);
+    }
+}
+
+} // namespace cadengine

@@ -1,0 +1,590 @@
+#include "DxfReader.h"
+
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "DxfCodes.h"
+#include "NativeFile.h"
+#include "VbNumber.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace cadengine {
+namespace {
+
+struct GroupPair {
+    int code = 0;
+    std::string_view value;
+    size_t line = 0; // of the group code, from 1
+};
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The lines of a text one by one; lines end with CR LF, LF or a lone CR.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        size_t end = at_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+        line = text_.substr(at_, end - at_);
+        at_ = end + (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1);
+        ++number_;
+        return true;
+    }
+    size_t Number() const { return number_; } // of the last line read, from 1
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+    size_t number_ = 0;
+};
+
+// Splits the text into group pairs: a group code line, then its value line.
+std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source) {
+    std::vector<GroupPair> pairs;
+    pairs.reserve(text.size() / 24);
+    LineCursor lines(text);
+    std::string_view codeLine, value;
+    while (lines.Next(codeLine) && lines.Next(value)) {
+        const std::string_view codeText = TrimBlanks(codeLine);
+        GroupPair pair;
+        pair.line = lines.Number() - 1;
+        const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
+        if (result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() || codeText.empty())
+            throw DrawingFileError(source + ": line " + std::to_string(pair.line) +
+                                   ": a group code was expected, found \"" +
+                                   std::string(codeText.substr(0, 40)) + "\"");
+        // Texts keep their blanks; every other value is read without them.
+        pair.value = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+// One record: a 0 group and the pairs up to the next 0 group.
+struct Record {
+    std::string_view type;
+    std::vector<GroupPair>::const_iterator begin, end; // the pairs after the 0 group
+    size_t line = 0;
+    const std::string* source = nullptr;
+
+    const GroupPair* Find(int code) const {
+        for (auto it = begin; it != end; ++it)
+            if (it->code == code) return &*it;
+        return nullptr;
+    }
+    std::string Text(int code, std::string_view fallback = {}) const {
+        const GroupPair* p = Find(code);
+        const std::string_view value = p ? p->value : fallback;
+        return value.find('^') == std::string_view::npos ? std::string(value) : DxfUnescape(value);
+    }
+    double Number(const GroupPair& p) const {
+        const std::optional<double> value = vb::ParseNumber(p.value);
+        if (!value)
+            throw DrawingFileError(*source + ": line " + std::to_string(p.line + 1) + ": \"" +
+                                   std::string(p.value.substr(0, 40)) + "\" is not a number (group " +
+                                   std::to_string(p.code) + " of " + std::string(type) + ")");
+        return *value;
+    }
+    double Number(int code, double fallback = 0.0) const {
+        const GroupPair* p = Find(code);
+        return p ? Number(*p) : fallback;
+    }
+    int Int(int code, int fallback = 0) const {
+        return static_cast<int>(std::lround(Number(code, fallback)));
+    }
+    Point3 Point(int code) const { return {Number(code), Number(code + 10), Number(code + 20)}; }
+};
+
+class DxfReader {
+public:
+    DxfReader(std::string_view text, const std::string& source)
+        : source_(source), pairs_(Tokenise(text, source)), at_(pairs_.begin()) {}
+
+    DxfImportSummary Read(Document& scratch) {
+        doc_ = &scratch;
+        lineTypes_ = DxfLineTypeNumbers(scratch);
+        ReadLayoutNames();
+        SkipComments();
+        if (at_ == pairs_.end() || at_->code != 0 || at_->value != "SECTION")
+            throw DrawingFileError(source_ + ": not a DXF file (it does not begin with a section)");
+        while (true) {
+            SkipComments();
+            if (at_ == pairs_.end())
+                Fail(pairs_.empty() ? 0 : pairs_.back().line, "the file ends without EOF: it is truncated");
+            if (at_->code == 0 && at_->value == "EOF") break;
+            ReadSection();
+        }
+        ResolveImages();
+        return summary_;
+    }
+
+private:
+    [[noreturn]] void Fail(size_t line, const std::string& what) const {
+        throw DrawingFileError(source_ + ": line " + std::to_string(line) + ": " + what);
+    }
+    void SkipComments() {
+        while (at_ != pairs_.end() && at_->code == 999) ++at_;
+    }
+    Record NextRecord() {
+        Record r;
+        r.source = &source_;
+        r.type = at_->value;
+        r.line = at_->line;
+        r.begin = ++at_;
+        while (at_ != pairs_.end() && at_->code != 0) ++at_;
+        r.end = at_;
+        if (at_ == pairs_.end()) Fail(r.line, std::string(r.type) + " is cut off: the file is truncated");
+        return r;
+    }
+
+    void ReadSection() {
+        Record section = NextRecord();
+        if (section.type != "SECTION")
+            Fail(section.line, "a section was expected, found " + std::string(section.type));
+        const std::string name = section.Text(2);
+        if (name == "HEADER") ReadHeader(section); // the variables are groups of the section record
+        while (true) {
+            if (at_ == pairs_.end())
+                Fail(section.line, "the " + name + " section is not ended: the file is truncated");
+            if (at_->value == "ENDSEC") break;
+            Record r = NextRecord();
+            if (name == "TABLES")
+                ReadTableRecord(r);
+            else if (name == "BLOCKS")
+                ReadBlockRecord(r);
+            else if (name == "ENTITIES")
+                ReadEntityRecord(r, r.Int(67) == 1 ? &PaperLayoutOf("*PAPER_SPACE").entities
+                                                   : &doc_->Model().entities);
+            else if (name == "OBJECTS")
+                ReadObject(r);
+        }
+        ++at_;
+    }
+
+    // ---- header -------------------------------------------------------------
+    void ReadHeader(const Record& r) {
+        // The header is one record: 9 groups name variables, the next groups hold values.
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code != 9) continue;
+            Record variable = r;
+            variable.begin = it + 1;
+            variable.end = it + 1;
+            while (variable.end != r.end && variable.end->code != 9) ++variable.end;
+            if (it->value == "$INSBASE") doc_->settings.insertionBase = variable.Point(10);
+            if (it->value == "$CLAYER") clayer_ = variable.Text(8);
+        }
+    }
+
+    // ---- tables -------------------------------------------------------------
+    void ReadTableRecord(const Record& r) {
+        if (r.type == "LTYPE")
+            ReadLineType(r);
+        else if (r.type == "LAYER")
+            ReadLayer(r);
+        else if (r.type == "STYLE")
+            ReadStyle(r);
+        else if (r.type == "DIMSTYLE")
+            ReadDimensionStyle(r);
+    }
+    int LineTypeNumber(const std::string& name) const {
+        auto it = lineTypes_.find(vb::UCase(name));
+        return it == lineTypes_.end() ? 0 : it->second;
+    }
+    // A line type the document knows by that name takes the file's definition;
+    // another one is added under the next free number.
+    void ReadLineType(const Record& r) {
+        const std::string name = r.Text(2);
+        const std::string key = vb::UCase(name);
+        if (name.empty() || key == "CONTINUOUS" || key == "BYLAYER" || key == "BYBLOCK") return;
+        LineType lt;
+        auto known = lineTypes_.find(key);
+        if (known != lineTypes_.end()) {
+            lt = *doc_->FindLineType(known->second);
+        } else {
+            lt.number = 1;
+            for (const auto& existing : doc_->LineTypes())
+                if (existing.number != kLineTypeByLayer && existing.number != kLineTypeByBlock)
+                    lt.number = std::max(lt.number, existing.number + 1);
+            if (lt.number == kLineTypeByBlock) lt.number = kLineTypeByLayer + 1;
+            lt.name = name;
+            lineTypes_[key] = lt.number;
+        }
+        lt.description = r.Text(3);
+        lt.pattern.clear();
+        for (auto it = r.begin; it != r.end; ++it)
+            if (it->code == 49) lt.pattern.push_back(r.Number(*it));
+        doc_->SetLineType(std::move(lt));
+    }
+    void ReadLayer(const Record& r) {
+        const std::string name = r.Text(2);
+        if (name.empty()) return;
+        Layer& layer = doc_->EnsureLayer(name);
+        layerNames_[r.Text(5)] = layer.name;
+        const int colour = r.Int(62, 7);
+        layer.colour = colour == 0 ? 7 : std::abs(colour);
+        layer.on = colour >= 0 && (r.Int(70) & 1) == 0;
+        layer.lineType = LineTypeNumber(r.Text(6, "CONTINUOUS"));
+        layer.lineWeight = r.Int(370, kWeightDefault);
+    }
+    void ReadStyle(const Record& r) {
+        const std::string name = r.Text(2);
+        if (name.empty() || (r.Int(70) & 1)) return; // shape files are not text styles
+        TextStyle& style = doc_->TextStyles().Ensure(name);
+        style.font = r.Text(3, style.font);
+        style.widthFactor = r.Number(41, 1.0);
+        styleNames_[r.Text(5)] = style.name;
+    }
+    void ReadDimensionStyle(const Record& r) {
+        const std::string name = r.Text(2);
+        if (name.empty()) return;
+        DimensionStyle& style = doc_->DimensionStyles().Ensure(name);
+        style.textHeight = r.Number(140, style.textHeight);
+        auto textStyle = styleNames_.find(r.Text(340));
+        if (textStyle != styleNames_.end()) style.textStyle = textStyle->second;
+    }
+
+    // ---- blocks -------------------------------------------------------------
+    // A BLOCK holds a block definition, the entities of a paper layout other than
+    // the first ("*Paper_Space0", ...), or nothing of ours (model space, whose
+    // entities are in the ENTITIES section, and the drawn parts of dimensions).
+    void ReadBlockRecord(const Record& r) {
+        if (r.type == "BLOCK") {
+            const std::string name = r.Text(2);
+            const std::string upper = vb::UCase(name);
+            currentList_ = nullptr;
+            if (upper.rfind("*PAPER_SPACE", 0) == 0) {
+                currentList_ = &PaperLayoutOf(upper).entities;
+            } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0) {
+                Block& block = doc_->AddBlock(name, r.Point(10));
+                block.isXref = (r.Int(70) & 4) != 0;
+                if (block.isXref) block.xrefFile = r.Text(1);
+                currentList_ = &block.entities;
+            }
+        } else if (r.type == "ENDBLK") {
+            currentList_ = nullptr;
+        } else if (currentList_) {
+            ReadEntityRecord(r, currentList_);
+        } else {
+            MakeEntityOf(r); // read past it and its vertices
+        }
+    }
+
+    // ---- layouts ------------------------------------------------------------
+    // The layout names of the paper block records, from the BLOCK_RECORD table
+    // and the LAYOUT objects; the paper layouts are made in their tab order.
+    void ReadLayoutNames() {
+        std::unordered_map<std::string, std::string> recordNames; // by handle
+        std::vector<std::pair<int, std::pair<std::string, std::string>>>
+            layouts; // order, record handle, name
+        for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
+            if (it->code != 0 || (it->value != "BLOCK_RECORD" && it->value != "LAYOUT")) continue;
+            Record r{it->value, it + 1, it + 1, it->line, &source_};
+            while (r.end != pairs_.end() && r.end->code != 0) ++r.end;
+            if (it->value == "BLOCK_RECORD") {
+                recordNames[r.Text(5)] = vb::UCase(r.Text(2));
+                continue;
+            }
+            auto layout = r.begin;
+            while (layout != r.end && !(layout->code == 100 && layout->value == "AcDbLayout")) ++layout;
+            Record part{r.type, layout, r.end, r.line, &source_};
+            layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
+        }
+        std::sort(layouts.begin(), layouts.end());
+        for (const auto& [order, layout] : layouts) {
+            const std::string& record = recordNames[layout.first];
+            if (record.rfind("*PAPER_SPACE", 0) != 0 || layout.second.empty()) continue;
+            paperLayoutNames_[record] = layout.second;
+            doc_->AddLayout(layout.second);
+        }
+    }
+    Layout& PaperLayoutOf(const std::string& upperRecordName) {
+        auto name = paperLayoutNames_.find(upperRecordName);
+        return doc_->AddLayout(name != paperLayoutNames_.end() ? name->second : std::string("Layout1"));
+    }
+
+    // ---- entities -----------------------------------------------------------
+    void Skip(std::string_view type) { ++summary_.skippedKinds[std::string(type)]; }
+    // The attributes that follow an insert, up to their SEQEND.
+    void SkipAttributes(const Record& r) {
+        if (r.Int(66) != 1) return;
+        while (at_ != pairs_.end() && at_->value != "SEQEND" && at_->value != "ENDSEC" &&
+               at_->value != "ENDBLK")
+            NextRecord();
+        if (at_ != pairs_.end() && at_->value == "SEQEND") NextRecord();
+    }
+
+    void ReadEntityRecord(const Record& r, EntityList* list) {
+        std::unique_ptr<Entity> e = MakeEntityOf(r); // also reads past vertices and attributes
+        if (!e) {
+            if (!IsPaperViewport(r)) Skip(r.type);
+            return;
+        }
+        ReadCommon(r, *e);
+        Entity* added = nullptr;
+        const Handle handle = ParseHandle(r.Text(5));
+        if (doc_->AddWithHandle(std::move(e), handle, *list))
+            added = doc_->FindByHandle(handle);
+        else
+            added = doc_->Add(std::move(e), list);
+        if (auto* image = As<ImageEntity>(added)) pendingImages_.push_back({image->GetHandle(), r.Text(340)});
+        ++summary_.entities;
+    }
+
+    void ReadCommon(const Record& r, Entity& e) {
+        std::string layer = r.Text(8);
+        e.layer = layer.empty() ? std::string("0") : std::move(layer);
+        e.colour = r.Int(62, kColourByLayer);
+        e.lineType = r.Find(6) ? LineTypeNumber(r.Text(6)) : kLineTypeByLayer;
+        e.lineWeight = r.Int(370, kWeightByLayer);
+        e.lineTypeScale = r.Number(48, 1.0);
+        e.visible = r.Int(60) == 0;
+        ReadExtendedData(r, e);
+    }
+    void ReadExtendedData(const Record& r, Entity& e) {
+        std::string app;
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code == 1001)
+                app = std::string(it->value);
+            else if (app.empty())
+                continue;
+            else if (it->code == 1070 || it->code == 1071)
+                e.SetXDataInteger(app, std::lround(r.Number(*it)));
+            else if (it->code == 1005)
+                e.SetXData(app, kXDataHandle, std::string(it->value));
+            else if (it->code == 1000)
+                e.SetXData(app, 1000, DxfUnescape(it->value));
+        }
+    }
+
+    std::unique_ptr<Entity> MakeEntityOf(const Record& r) {
+        const std::string_view t = r.type;
+        if (t == "POINT") {
+            auto e = std::make_unique<PointEntity>();
+            e->position = r.Point(10);
+            return e;
+        }
+        if (t == "LINE") {
+            auto e = std::make_unique<LineEntity>();
+            e->start = r.Point(10), e->end = r.Point(11);
+            return e;
+        }
+        if (t == "LWPOLYLINE") return LightPolyline(r);
+        if (t == "POLYLINE") return HeavyPolyline(r);
+        if (t == "TEXT") return TextOf(r);
+        if (t == "INSERT") {
+            auto e = std::make_unique<InsertEntity>();
+            e->blockName = r.Text(2);
+            e->insertion = r.Point(10);
+            e->xScale = r.Number(41, 1.0), e->yScale = r.Number(42, 1.0), e->zScale = r.Number(43, 1.0);
+            e->rotation = r.Number(50) / kDegreesPerRadian;
+            SkipAttributes(r);
+            return e;
+        }
+        if (t == "CIRCLE") {
+            auto e = std::make_unique<CircleEntity>();
+            e->centre = r.Point(10), e->radius = r.Number(40);
+            return e;
+        }
+        if (t == "ARC") {
+            auto e = std::make_unique<ArcEntity>();
+            e->centre = r.Point(10), e->radius = r.Number(40);
+            e->startAngle = r.Number(50) / kDegreesPerRadian, e->endAngle = r.Number(51) / kDegreesPerRadian;
+            return e;
+        }
+        if (t == "3DFACE") {
+            auto e = std::make_unique<Face3DEntity>();
+            for (int i = 0; i < 4; ++i) e->corners[static_cast<size_t>(i)] = r.Point(10 + i);
+            return e;
+        }
+        if (t == "SOLID") return FilledQuadrilateral(r);
+        if (t == "IMAGE") return Image(r);
+        if (t == "DIMENSION") return Dimension(r);
+        if (t == "VIEWPORT" && !IsPaperViewport(r)) return Viewport(r);
+        return nullptr;
+    }
+
+    std::unique_ptr<Entity> LightPolyline(const Record& r) {
+        auto e = std::make_unique<PolylineEntity>();
+        e->flags = r.Int(70) & (kPolylineClosed | kPolylineContinuousPattern);
+        const double z = r.Number(38);
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code == 10)
+                e->vertices.push_back({{r.Number(*it), 0.0, z}, 0.0});
+            else if (it->code == 20 && !e->vertices.empty())
+                e->vertices.back().point.y = r.Number(*it);
+            else if (it->code == 42 && !e->vertices.empty())
+                e->vertices.back().bulge = r.Number(*it);
+        }
+        return e;
+    }
+
+    std::unique_ptr<Entity> HeavyPolyline(const Record& r) {
+        const int flags = r.Int(70);
+        const bool mesh = (flags & (16 | 64)) != 0;
+        const bool is3D = (flags & 8) != 0;
+        const double elevation = r.Number(30);
+        auto e = std::make_unique<PolylineEntity>();
+        e->flags = flags & (kPolylineClosed | kPolylineContinuousPattern);
+        while (at_ != pairs_.end() && at_->value == "VERTEX") {
+            Record v = NextRecord();
+            if (v.Int(70) & 16) continue; // spline frame points are not part of the figure
+            Vertex vertex{v.Point(10), v.Number(42)};
+            if (!is3D) vertex.point.z = elevation;
+            e->vertices.push_back(vertex);
+        }
+        if (at_ == pairs_.end() || at_->value != "SEQEND") Fail(r.line, "the POLYLINE has no SEQEND");
+        NextRecord();
+        if (mesh) return nullptr; // meshes are not polylines of ours
+        return e;
+    }
+
+    // A SOLID: a closed polyline with solid fill. Its corners come in the order
+    // 1, 2, 4, 3 round the figure; a triangle repeats the third corner.
+    std::unique_ptr<Entity> FilledQuadrilateral(const Record& r) {
+        auto e = std::make_unique<PolylineEntity>();
+        for (int code : {10, 11, 13, 12}) {
+            const Point3 p = r.Point(code);
+            if (e->vertices.empty() || !(e->vertices.back().point == p)) e->vertices.push_back({p, 0.0});
+        }
+        e->SetClosed(true);
+        e->fillStyle = 1;
+        return e;
+    }
+
+    std::unique_ptr<Entity> TextOf(const Record& r) {
+        auto e = std::make_unique<TextEntity>();
+        const int h = r.Int(72), v = r.Int(73);
+        e->insertion = (h != 0 || v != 0) && r.Find(11) ? r.Point(11) : r.Point(10);
+        e->height = r.Number(40, 1.0);
+        e->text = r.Text(1);
+        e->rotation = r.Number(50) / kDegreesPerRadian;
+        e->widthFactor = r.Number(41, 1.0);
+        e->styleName = r.Text(7, "STANDARD");
+        e->horizontalJustify = HorizontalJustifyOfDxf(h);
+        e->verticalJustify = VerticalJustifyOfDxf(v);
+        if (r.Find(210)) e->extrusion = r.Point(210);
+        return e;
+    }
+
+    std::unique_ptr<Entity> Image(const Record& r) {
+        auto e = std::make_unique<ImageEntity>();
+        e->insertion = r.Point(10);
+        const Point3 u = r.Point(11);
+        e->pixelWidth = static_cast<int>(std::lround(r.Number(13, 1.0)));
+        e->pixelHeight = static_cast<int>(std::lround(r.Number(23, 1.0)));
+        e->width = std::hypot(u.x, u.y) * e->pixelWidth;
+        e->rotation = std::atan2(u.y, u.x);
+        return e;
+    }
+
+    // Viewport 1 of a layout is the paper itself: the layout, not an entity of ours.
+    static bool IsPaperViewport(const Record& r) { return r.type == "VIEWPORT" && r.Int(69) == 1; }
+    std::unique_ptr<Entity> Viewport(const Record& r) {
+        auto e = std::make_unique<ViewportEntity>();
+        e->centre = r.Point(10);
+        e->width = r.Number(40), e->height = r.Number(41);
+        e->on = r.Int(68) != 0 ? 1 : 0;
+        e->viewCentre = {r.Number(12), r.Number(22), r.Number(37)};
+        e->viewHeight = r.Number(45);
+        e->viewRotation = {0.0, 0.0, r.Number(51)};
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code != 331) continue;
+            auto layer = layerNames_.find(std::string(it->value));
+            if (layer != layerNames_.end()) e->frozenLayers.push_back(layer->second);
+        }
+        return e;
+    }
+
+    std::unique_ptr<Entity> Dimension(const Record& r) {
+        const int type = r.Int(70) & 7;
+        auto e = std::make_unique<DimensionEntity>();
+        e->textOverride = r.Text(1);
+        e->styleName = r.Text(3, "STANDARD");
+        if (type == 0 || type == 1) {
+            e->dimensionType = kDimensionRotated;
+            e->points = {r.Point(13), r.Point(14), r.Point(10)};
+            const Point3 a = r.Point(13), b = r.Point(14);
+            e->rotation = type == 0 ? r.Number(50) / kDegreesPerRadian : std::atan2(b.y - a.y, b.x - a.x);
+        } else if (type == 5) {
+            e->dimensionType = kDimensionAngular;
+            e->points = {r.Point(15), r.Point(13), r.Point(14), r.Point(10)};
+        } else {
+            return nullptr;
+        }
+        return e;
+    }
+
+    // ---- objects ------------------------------------------------------------
+    void ReadObject(const Record& r) {
+        if (r.type == "IMAGEDEF") {
+            imageFiles_[r.Text(5)] = {r.Text(1), r.Int(10), r.Int(20)};
+        } else if (r.type == "DICTIONARY") {
+            std::string name;
+            for (auto it = r.begin; it != r.end; ++it) {
+                if (it->code == 3)
+                    name = std::string(it->value);
+                else if ((it->code == 350 || it->code == 360) && !name.empty())
+                    entryNames_[std::string(it->value)] = name;
+            }
+        }
+    }
+    struct ImageFile {
+        std::string fileName;
+        int pixelWidth = 0, pixelHeight = 0;
+    };
+    void ResolveImages() {
+        for (const auto& [handle, defHandle] : pendingImages_) {
+            auto* image = As<ImageEntity>(doc_->FindByHandle(handle));
+            auto file = imageFiles_.find(defHandle);
+            if (!image || file == imageFiles_.end()) continue;
+            auto name = entryNames_.find(defHandle);
+            std::string defName = name != entryNames_.end() ? name->second : file->second.fileName;
+            ImageDefinition& def = doc_->ImageDefinitions().Ensure(defName);
+            def.fileName = file->second.fileName;
+            def.pixelWidth = file->second.pixelWidth;
+            def.pixelHeight = file->second.pixelHeight;
+            image->imageDefinition = def.name;
+            image->fileName = def.fileName;
+        }
+        if (!clayer_.empty() && doc_->Layers().Find(clayer_))
+            doc_->settings.activeLayer = doc_->Layers().Find(clayer_)->name;
+    }
+
+    std::string source_;
+    std::vector<GroupPair> pairs_;
+    std::vector<GroupPair>::const_iterator at_;
+    Document* doc_ = nullptr;
+    DxfImportSummary summary_;
+    std::unordered_map<std::string, int> lineTypes_;
+    std::unordered_map<std::string, std::string> styleNames_;       // by STYLE handle
+    EntityList* currentList_ = nullptr;                             // of the BLOCK being read
+    std::unordered_map<std::string, std::string> paperLayoutNames_; // by upper-case block record name
+    std::unordered_map<std::string, std::string> layerNames_;       // by LAYER handle
+    std::string clayer_;
+    std::vector<std::pair<Handle, std::string>> pendingImages_;
+    std::unordered_map<std::string, ImageFile> imageFiles_;
+    std::unordered_map<std::string, std::string> entryNames_;
+};
+
+} // namespace
+
+DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source) {
+    // Read into a scratch document; the target changes only when all of it was read.
+    Document scratch;
+    scratch.Journal().SetRecording(false);
+    DxfImportSummary summary = DxfReader(text, source).Read(scratch);
+    ReadNativeDrawing(doc, NativeDrawingBytes(scratch), source);
+    return summary;
+}
+
+} // namespace cadengine

@@ -1,0 +1,30 @@
+#pragma once
+// DXF import (ASCII, any release from R12 on): the tables (layers, line types,
+// text and dimension styles), blocks and the model space entities become a
+// document. Read kinds: POINT, LINE, LWPOLYLINE, POLYLINE (2D and 3D, with their
+// VERTEX records), TEXT, INSERT, CIRCLE, ARC, 3DFACE, SOLID (as a filled closed
+// polyline), IMAGE (with its IMAGEDEF), DIMENSION (rotated, aligned and
+// three-point angular) and VIEWPORT; paper space entities go to their paper
+// layouts, named by the LAYOUT objects. Other kinds are skipped and counted. Entity handles are kept when
+// they are free; extended data comes back as extended properties (integers as
+// 1070, handles as 1005).
+//
+// The file is read completely before the document changes: a truncated or
+// malformed file throws DrawingFileError naming the line, and the document is
+// left as it was.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace cadengine {
+
+class Document;
+
+struct DxfImportSummary {
+    size_t entities = 0;                        // entities read into the drawing (model space and blocks)
+    std::map<std::string, size_t> skippedKinds; // kinds not read, with their counts
+};
+
+DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source);
+
+} // namespace cadengine

@@ -1,0 +1,438 @@
+#include "NativeFile.h"
+
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "EntityVisit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace cadengine {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the native file stores numbers little-endian");
+
+constexpr char kSignature[8] = {'V', 'N', 'V', 'D', 'F', '\r', '\n', '\x1A'};
+constexpr char kEndMark[4] = {'V', 'E', 'N', 'D'};
+// The fewest bytes an entity takes: kind, handle, common properties, extended count.
+constexpr size_t kMinEntityBytes = 1 + 8 + 4 + 4 + 4 + 4 + 8 + 4 + 1 + 4 + 1 + 4;
+
+// ---- field lists: one per record, shared by the writer and the reader ----------
+// R is the record type, const when writing.
+
+template <class R, class T> constexpr bool Is = std::is_same_v<std::remove_const_t<R>, T>;
+
+template <class V, class R> void SettingsFields(V& v, R& r) {
+    v(r.activeLayer), v(r.currentColour), v(r.currentTextStyle), v(r.currentLineWeight), v(r.currentLineType);
+    v(r.currentLineTypeScale), v(r.gridX), v(r.gridY), v(r.snapX), v(r.snapY), v(r.gridOn), v(r.snapOn);
+    v(r.limitsLow), v(r.limitsHigh), v(r.insertionBase), v(r.objectSnapFlags), v(r.pointDisplayMode);
+    v(r.pointDisplaySize), v(r.pickBoxSize), v(r.crossHairSize), v(r.gripColour), v(r.backgroundColour);
+    v(r.renderMode);
+}
+
+template <class V, class R> void Fields(V& v, R& r) {
+    if constexpr (Is<R, Vertex>)
+        v(r.point), v(r.bulge);
+    else if constexpr (Is<R, HatchLine>)
+        v(r.angle), v(r.originX), v(r.originY), v(r.offsetX), v(r.offsetY), v(r.dashes);
+    else if constexpr (Is<R, ClipPlane>)
+        v(r.name), v(r.point), v(r.normal);
+    else if constexpr (Is<R, LineType>)
+        v(r.number), v(r.name), v(r.description), v(r.pattern);
+    else if constexpr (Is<R, Layer>)
+        v(r.name), v(r.on), v(r.colour), v(r.lineType), v(r.lineWeight);
+    else if constexpr (Is<R, TextStyle>)
+        v(r.name), v(r.font), v(r.tag), v(r.widthFactor);
+    else if constexpr (Is<R, DimensionStyle>)
+        v(r.name), v(r.textStyle), v(r.textHeight);
+    else if constexpr (Is<R, HatchPattern>)
+        v(r.name), v(r.lines);
+    else if constexpr (Is<R, ImageDefinition>)
+        v(r.name), v(r.fileName), v(r.pixelWidth), v(r.pixelHeight);
+    else if constexpr (Is<R, DocumentSettings>)
+        SettingsFields(v, r);
+    else
+        static_assert(Is<R, void>, "a record without a field list");
+}
+
+// Properties every entity has (extended properties are written apart: they are
+// reached through the entity's accessors).
+template <class V, class E> void CommonFields(V& v, E& e) {
+    v(e.tag), v(e.layer), v(e.colour), v(e.lineType), v(e.lineTypeScale), v(e.lineWeight), v(e.visible);
+    v(e.plotState), v(e.highlight);
+}
+
+// The fields of each entity kind.
+template <class V, class E> void KindFields(V& v, E& e) {
+    if constexpr (Is<E, PointEntity>)
+        v(e.position);
+    else if constexpr (Is<E, LineEntity>)
+        v(e.start), v(e.end);
+    else if constexpr (Is<E, PolylineEntity>)
+        v(e.vertices), v(e.flags), v(e.fillStyle), v(e.hatchName), v(e.hatchScale), v(e.hatchAngle);
+    else if constexpr (Is<E, TextEntity>)
+        v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify),
+            v(e.styleName), v(e.widthFactor), v(e.extrusion);
+    else if constexpr (Is<E, InsertEntity>)
+        v(e.blockName), v(e.insertion), v(e.rotation), v(e.xScale), v(e.yScale), v(e.zScale);
+    else if constexpr (Is<E, CircleEntity>)
+        v(e.centre), v(e.radius);
+    else if constexpr (Is<E, ArcEntity>)
+        v(e.centre), v(e.radius), v(e.startAngle), v(e.endAngle);
+    else if constexpr (Is<E, ImageEntity>)
+        v(e.fileName), v(e.imageDefinition), v(e.insertion), v(e.width), v(e.pixelWidth), v(e.pixelHeight),
+            v(e.rotation);
+    else if constexpr (Is<E, ViewportEntity>)
+        v(e.centre), v(e.width), v(e.height), v(e.viewCentre), v(e.viewHeight), v(e.viewRotation),
+            v(e.frozenLayers), v(e.on), v(e.extraPoint);
+    else if constexpr (Is<E, Face3DEntity>)
+        for (auto& corner : e.corners) v(corner);
+    else if constexpr (Is<E, DimensionEntity>)
+        v(e.dimensionType), v(e.points), v(e.rotation), v(e.textOverride), v(e.styleName), v(e.textHeight);
+    else
+        static_assert(Is<E, void>, "a record without a field list");
+}
+
+// The engine's kinds in order of their codes; a file lists the names so that it
+// does not depend on the codes.
+std::vector<std::string> KindNames() {
+    std::vector<std::string> names;
+    for (int k = 0; *TypeNameOf(static_cast<EntityKind>(k)) != '\0'; ++k)
+        names.emplace_back(TypeNameOf(static_cast<EntityKind>(k)));
+    return names;
+}
+
+// ---- writer -----------------------------------------------------------------
+
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    void operator()(const T& x) {
+        if constexpr (std::is_same_v<T, bool>) {
+            out_.push_back(x ? '\1' : '\0');
+        } else {
+            char bytes[sizeof(T)];
+            std::memcpy(bytes, &x, sizeof(T));
+            out_.append(bytes, sizeof(T));
+        }
+    }
+    void operator()(const std::string& s) {
+        Count(s.size());
+        out_.append(s);
+    }
+    void operator()(const Point3& p) { (*this)(p.x), (*this)(p.y), (*this)(p.z); }
+    template <class T> void operator()(const std::vector<T>& items) {
+        Count(items.size());
+        for (const auto& item : items) (*this)(item);
+    }
+    template <class R>
+    requires(!std::is_arithmetic_v<R>) void operator()(const R& record) { Fields(*this, record); }
+    void Count(size_t n) { (*this)(static_cast<std::uint32_t>(n)); }
+    void Raw(const char* bytes, size_t n) { out_.append(bytes, n); }
+
+private:
+    std::string& out_;
+};
+
+template <class T> void WriteTable(Writer& w, const NamedTable<T>& table) {
+    w.Count(table.Count());
+    for (const auto& item : table) w(*item);
+}
+
+void WriteEntities(Writer& w, const EntityList& list) {
+    w.Count(list.Count());
+    for (const auto& e : list) {
+        w(static_cast<std::uint8_t>(e->Kind()));
+        w(static_cast<std::uint64_t>(e->GetHandle()));
+        CommonFields(w, *e);
+        w.Count(e->XData().size());
+        for (const auto& x : e->XData()) w(x.name), w(x.typeCode), w(x.value);
+        VisitKind(*e, [&](const auto& kind) { KindFields(w, kind); });
+    }
+}
+
+size_t EntityTotal(const Document& doc) {
+    size_t total = 0;
+    for (const auto& block : doc.Blocks()) total += block->entities.Count();
+    for (const auto& layout : doc.Layouts()) total += layout->entities.Count();
+    return total;
+}
+
+// ---- reader -----------------------------------------------------------------
+
+// What the file holds, read and checked in full before the document changes.
+struct LoadedEntity {
+    Handle handle = 0;
+    std::unique_ptr<Entity> entity;
+};
+struct LoadedBlock {
+    std::string name;
+    Point3 basePoint;
+    bool isXref = false;
+    std::string xrefFile;
+    std::vector<LoadedEntity> entities;
+};
+struct LoadedLayout {
+    std::string name;
+    int backgroundColour = 249;
+    std::string printer;
+    Handle activeViewport = 0;
+    double viewCentreX = 0.0, viewCentreY = 0.0, viewHeight = 0.0;
+    std::vector<ClipPlane> clipPlanes;
+    std::vector<LoadedEntity> entities;
+};
+struct LoadedDrawing {
+    DocumentSettings settings;
+    Handle handleSeed = 1;
+    std::vector<LineType> lineTypes;
+    std::vector<Layer> layers;
+    std::vector<TextStyle> textStyles;
+    std::vector<DimensionStyle> dimensionStyles;
+    std::vector<HatchPattern> hatchPatterns;
+    std::vector<ImageDefinition> imageDefinitions;
+    std::vector<LoadedBlock> blocks;
+    std::vector<LoadedLayout> layouts;
+    std::string activeLayout;
+};
+
+class Reader {
+public:
+    Reader(std::string_view bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw DrawingFileError(source_ + ": " + what + " (at byte " + std::to_string(at_) + ")");
+    }
+
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    void operator()(T& x) {
+        Need(sizeof(T));
+        if constexpr (std::is_same_v<T, bool>) {
+            const unsigned char b = static_cast<unsigned char>(bytes_[at_]);
+            if (b > 1) Fail("a yes/no value holds " + std::to_string(b));
+            x = b == 1;
+        } else {
+            std::memcpy(&x, bytes_.data() + at_, sizeof(T));
+        }
+        at_ += sizeof(T);
+    }
+    void operator()(std::string& s) {
+        const size_t n = Count(1);
+        s.assign(bytes_.data() + at_, n);
+        at_ += n;
+    }
+    void operator()(Point3& p) { (*this)(p.x), (*this)(p.y), (*this)(p.z); }
+    template <class T> void operator()(std::vector<T>& items) {
+        ReadItems(items, Count(1), [&](T& item) { (*this)(item); });
+    }
+    // Reads n items into a vector that grows as they are read, so that a damaged
+    // count cannot make it allocate far more than the file holds.
+    template <class T, class ReadOne>
+    static void ReadItems(std::vector<T>& items, size_t n, ReadOne&& readOne) {
+        items.clear();
+        items.reserve(std::min<size_t>(n, 4096));
+        for (size_t i = 0; i < n; ++i) readOne(items.emplace_back());
+    }
+    template <class R>
+    requires(!std::is_arithmetic_v<R>) void operator()(R& record) { Fields(*this, record); }
+    // A count of items each at least minSize bytes long: more than the rest of
+    // the file can hold means the file is damaged.
+    size_t Count(size_t minSize) {
+        std::uint32_t n = 0;
+        (*this)(n);
+        if (static_cast<std::uint64_t>(n) * minSize > bytes_.size() - at_) Fail("a count runs past the end");
+        return n;
+    }
+    void Expect(const char* mark, size_t n, const char* what) {
+        Need(n);
+        if (std::memcmp(bytes_.data() + at_, mark, n) != 0) Fail(what);
+        at_ += n;
+    }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+
+private:
+    void Need(size_t n) const {
+        if (bytes_.size() - at_ < n) Fail("the file ends early: it is truncated");
+    }
+    std::string_view bytes_;
+    const std::string& source_;
+    size_t at_ = 0;
+};
+
+class DrawingReader {
+public:
+    DrawingReader(std::string_view bytes, const std::string& source) : r_(bytes, source) {}
+
+    LoadedDrawing Read() {
+        ReadHeader();
+        LoadedDrawing d;
+        r_(d.settings);
+        std::uint64_t seed = 0;
+        r_(seed);
+        d.handleSeed = seed;
+        r_(d.lineTypes), r_(d.layers), r_(d.textStyles), r_(d.dimensionStyles), r_(d.hatchPatterns);
+        r_(d.imageDefinitions);
+        Reader::ReadItems(d.blocks, r_.Count(1), [&](LoadedBlock& block) {
+            r_(block.name), r_(block.basePoint), r_(block.isXref), r_(block.xrefFile);
+            ReadEntities(block.entities);
+        });
+        Reader::ReadItems(d.layouts, r_.Count(1), [&](LoadedLayout& layout) {
+            r_(layout.name), r_(layout.backgroundColour), r_(layout.printer);
+            std::uint64_t viewport = 0;
+            r_(viewport);
+            layout.activeViewport = viewport;
+            r_(layout.viewCentreX), r_(layout.viewCentreY), r_(layout.viewHeight), r_(layout.clipPlanes);
+            ReadEntities(layout.entities);
+        });
+        r_(d.activeLayout);
+        ReadEnd();
+        Check(d);
+        return d;
+    }
+
+private:
+    void ReadHeader() {
+        r_.Expect(kSignature, sizeof kSignature, "not a native drawing file (its signature is missing)");
+        std::uint32_t version = 0;
+        r_(version);
+        if (version == 0 || version > kNativeFormatVersion)
+            r_.Fail("drawing format version " + std::to_string(version) +
+                    " is newer than this program reads (" + std::to_string(kNativeFormatVersion) + ")");
+        std::vector<std::string> names;
+        r_(names);
+        for (const auto& name : names) {
+            if (!MakeEntity(name)) r_.Fail("entity type \"" + name + "\" is not known to this program");
+            kinds_.push_back(name);
+        }
+    }
+
+    void ReadEntities(std::vector<LoadedEntity>& into) {
+        Reader::ReadItems(into, r_.Count(kMinEntityBytes), [&](LoadedEntity& item) {
+            std::uint8_t kind = 0;
+            r_(kind);
+            if (kind >= kinds_.size()) r_.Fail("an entity has an unknown type code " + std::to_string(kind));
+            std::uint64_t handle = 0;
+            r_(handle);
+            if (handle == 0) r_.Fail("an entity has no handle");
+            item.handle = handle;
+            item.entity = MakeEntity(kinds_[kind]);
+            Entity& e = *item.entity;
+            CommonFields(r_, e);
+            const size_t xdataCount = r_.Count(1);
+            for (size_t i = 0; i < xdataCount; ++i) {
+                ExtendedProperty x;
+                r_(x.name), r_(x.typeCode), r_(x.value);
+                e.SetXData(x.name, x.typeCode, std::move(x.value));
+            }
+            VisitKind(e, [&](auto& kind) { KindFields(r_, kind); });
+            handles_.push_back(handle);
+        });
+    }
+
+    void ReadEnd() {
+        r_.Expect(kEndMark, sizeof kEndMark, "the end mark is missing");
+        std::uint64_t total = 0;
+        r_(total);
+        if (total != handles_.size()) r_.Fail("the entity count does not match the end mark");
+        if (!r_.AtEnd()) r_.Fail("unexpected data after the end mark");
+    }
+
+    void Check(const LoadedDrawing& d) {
+        std::sort(handles_.begin(), handles_.end());
+        if (std::adjacent_find(handles_.begin(), handles_.end()) != handles_.end())
+            r_.Fail("two entities share a handle");
+        if (d.layouts.empty() || d.layouts.front().name != "Model") r_.Fail("the model layout is missing");
+        if (d.layers.empty() || d.textStyles.empty()) r_.Fail("the layer or text style table is empty");
+    }
+
+    Reader r_;
+    std::vector<std::string> kinds_;
+    std::vector<Handle> handles_;
+};
+
+template <class T> void ReplaceTable(NamedTable<T>& table, const std::vector<T>& records) {
+    table = NamedTable<T>();
+    for (const auto& record : records) table.Ensure(record.name) = record;
+}
+
+void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, EntityList& list) {
+    for (auto& item : entities) doc.AddWithHandle(std::move(item.entity), item.handle, list);
+}
+
+// Fills a document from a checked drawing; nothing here can fail.
+void Apply(Document& doc, LoadedDrawing& d) {
+    doc.New();
+    doc.settings = d.settings;
+    doc.SetHandleSeed(d.handleSeed);
+    for (auto& lt : d.lineTypes) doc.SetLineType(lt);
+    ReplaceTable(doc.Layers(), d.layers);
+    ReplaceTable(doc.TextStyles(), d.textStyles);
+    ReplaceTable(doc.DimensionStyles(), d.dimensionStyles);
+    ReplaceTable(doc.HatchPatterns(), d.hatchPatterns);
+    ReplaceTable(doc.ImageDefinitions(), d.imageDefinitions);
+    for (auto& loaded : d.blocks) { // all blocks first: inserts need them for their bounds
+        Block& block = doc.AddBlock(loaded.name, loaded.basePoint);
+        block.isXref = loaded.isXref;
+        block.xrefFile = loaded.xrefFile;
+    }
+    for (auto& loaded : d.blocks) AddLoaded(doc, loaded.entities, doc.FindBlock(loaded.name)->entities);
+    for (auto& loaded : d.layouts) {
+        Layout& layout = doc.AddLayout(loaded.name);
+        layout.backgroundColour = loaded.backgroundColour;
+        layout.printer = loaded.printer;
+        layout.activeViewport = loaded.activeViewport;
+        layout.viewCentreX = loaded.viewCentreX;
+        layout.viewCentreY = loaded.viewCentreY;
+        layout.viewHeight = loaded.viewHeight;
+        layout.clipPlanes = loaded.clipPlanes;
+        AddLoaded(doc, loaded.entities, layout.entities);
+    }
+    doc.SetActiveLayout(d.activeLayout);
+}
+
+} // namespace
+
+std::string NativeDrawingBytes(const Document& doc) {
+    std::string out;
+    out.reserve(4096 + EntityTotal(doc) * 120);
+    Writer w(out);
+    w.Raw(kSignature, sizeof kSignature);
+    w(kNativeFormatVersion);
+    w(KindNames());
+    w(doc.settings);
+    w(static_cast<std::uint64_t>(doc.HandleSeed()));
+    w(doc.LineTypes());
+    WriteTable(w, doc.Layers());
+    WriteTable(w, doc.TextStyles());
+    WriteTable(w, doc.DimensionStyles());
+    WriteTable(w, doc.HatchPatterns());
+    WriteTable(w, doc.ImageDefinitions());
+    w.Count(doc.Blocks().Count());
+    for (const auto& block : doc.Blocks()) {
+        w(block->name), w(block->basePoint), w(block->isXref), w(block->xrefFile);
+        WriteEntities(w, block->entities);
+    }
+    w.Count(doc.Layouts().Count());
+    for (const auto& layout : doc.Layouts()) {
+        w(layout->name), w(layout->backgroundColour), w(layout->printer);
+        w(static_cast<std::uint64_t>(layout->activeViewport));
+        w(layout->viewCentreX), w(layout->viewCentreY), w(layout->viewHeight), w(layout->clipPlanes);
+        WriteEntities(w, layout->entities);
+    }
+    w(doc.ActiveLayout().name);
+    w.Raw(kEndMark, sizeof kEndMark);
+    w(static_cast<std::uint64_t>(EntityTotal(doc)));
+    return out;
+}
+
+void ReadNativeDrawing(Document& doc, std::string_view bytes, const std::string& source) {
+    LoadedDrawing drawing = DrawingReader(bytes, source).Read();
+    Apply(doc, drawing);
+}
+
+} // namespace cadengine

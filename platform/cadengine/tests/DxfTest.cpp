@@ -1,0 +1,364 @@
+#include "DrawingFiles.h"
+#include "DxfReader.h"
+#include "DxfWriter.h"
+#include "NativeFile.h"
+#include "SampleDrawing.h"
+#include "TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+using namespace cadengine;
+using namespace cadengine::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the independent reader (ezdxf, tests/dxf_check.py) found in a DXF file.
+struct IndependentReading {
+    int errors = -1;
+    int fixes = -1;
+    std::vector<std::string> errorTexts;
+    int insunits = -1;
+    std::vector<int> lwpolylineFlags;
+    int tableXData = -1;
+    std::map<std::string, int> counts;    // "TYPE LAYER"
+    std::map<std::string, Point3> firsts; // by handle
+    std::map<std::string, int> blocks;
+    std::map<std::string, int> paper; // "LAYOUT TYPE"
+};
+
+// mode "audit" reads the file, "make" writes it first (as the release given).
+IndependentReading RunIndependentReader(const std::string& mode, const std::string& path,
+                                        const std::string& release = "") {
+    const std::string script = (fs::path(__FILE__).parent_path() / "dxf_check.py").string();
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' " + mode + " '" + path + "' " + release + " 2>&1";
+    IndependentReading reading;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return reading;
+    std::string output;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string fact;
+        in >> fact;
+        if (fact == "errors")
+            in >> reading.errors;
+        else if (fact == "fixes")
+            in >> reading.fixes;
+        else if (fact == "error")
+            reading.errorTexts.push_back(line);
+        else if (fact == "insunits")
+            in >> reading.insunits;
+        else if (fact == "lwflags")
+            reading.lwpolylineFlags.push_back(0), in >> reading.lwpolylineFlags.back();
+        else if (fact == "tablexdata")
+            in >> reading.tableXData;
+        else if (fact == "count") {
+            std::string type, layer;
+            int n = 0;
+            in >> type >> layer >> n;
+            reading.counts[type + " " + layer] = n;
+        } else if (fact == "first") {
+            std::string handle;
+            Point3 p;
+            in >> handle >> p.x >> p.y >> p.z;
+            reading.firsts[handle] = p;
+        } else if (fact == "paper") {
+            std::string layout, type;
+            in >> layout >> type;
+            in >> reading.paper[layout + " " + type];
+        } else if (fact == "block") {
+            std::string name;
+            in >> name;
+            in >> reading.blocks[name];
+        }
+    }
+    return reading;
+}
+
+// The DXF type an entity of ours is written as.
+std::string DxfTypeOf(const Entity& e) {
+    static const std::map<EntityKind, std::string> types = {
+        {EntityKind::Point, "POINT"},   {EntityKind::Line, "LINE"},     {EntityKind::Text, "TEXT"},
+        {EntityKind::Insert, "INSERT"}, {EntityKind::Circle, "CIRCLE"}, {EntityKind::Arc, "ARC"},
+        {EntityKind::Image, "IMAGE"},   {EntityKind::Face3D, "3DFACE"}, {EntityKind::Dimension, "DIMENSION"},
+    };
+    if (const auto* p = As<PolylineEntity>(&e)) {
+        for (const auto& v : p->vertices)
+            if (v.point.z != p->vertices.front().point.z) return "POLYLINE";
+        return "LWPOLYLINE";
+    }
+    return types.at(e.Kind());
+}
+
+std::map<std::string, int> CountsByTypeAndLayer(const Document& doc) {
+    std::map<std::string, int> counts;
+    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + e->layer];
+    return counts;
+}
+
+// Our counterpart of the independent reader's "first point" of an entity.
+Point3 FirstPoint(const Entity& e) {
+    if (auto* p = As<PointEntity>(&e)) return p->position;
+    if (auto* l = As<LineEntity>(&e)) return l->start;
+    if (auto* p = As<PolylineEntity>(&e)) return p->vertices.front().point;
+    if (auto* c = As<CircleEntity>(&e)) return c->centre;
+    if (auto* a = As<ArcEntity>(&e)) return a->centre;
+    if (auto* t = As<TextEntity>(&e)) return t->insertion;
+    if (auto* i = As<InsertEntity>(&e)) return i->insertion;
+    if (auto* i = As<ImageEntity>(&e)) return i->insertion;
+    if (auto* f = As<Face3DEntity>(&e)) return f->corners[0];
+    if (auto* d = As<DimensionEntity>(&e)) return d->points.front();
+    return {};
+}
+
+// Writes the document as DXF and has the independent reader audit it: no errors,
+// nothing it had to repair.
+IndependentReading AuditedExport(const Document& doc) {
+    const std::string path = TempPath("export.dxf");
+    SaveDrawing(doc, path);
+    IndependentReading reading = RunIndependentReader("audit", path);
+    fs::remove(path);
+    EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.fixes, 0);
+    for (const auto& text : reading.errorTexts) ADD_FAILURE() << text;
+    return reading;
+}
+
+} // namespace
+
+TEST(DxfExport, IndependentReaderAuditsCleanAndCountsWhatWeWrote) {
+    Document doc;
+    BuildSampleDrawing(doc);
+    const IndependentReading reading = AuditedExport(doc);
+    EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
+    EXPECT_EQ(reading.insunits, 6);
+    EXPECT_EQ(reading.tableXData, 0);
+    ASSERT_EQ(reading.lwpolylineFlags.size(), 1u);
+    EXPECT_EQ(reading.lwpolylineFlags[0], kPolylineClosed | kPolylineContinuousPattern);
+    for (const auto& e : doc.Model().entities) {
+        ASSERT_TRUE(reading.firsts.count(e->HandleString())) << e->TypeName();
+        EXPECT_EQ(reading.firsts.at(e->HandleString()), FirstPoint(*e)) << e->TypeName();
+    }
+    EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 VIEWPORT", 1}, {"Sheet2 TEXT", 1}}));
+    EXPECT_EQ(reading.blocks.at("TREE"), 3);
+    EXPECT_EQ(reading.blocks.at("DOT"), 1);
+}
+
+TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
+    Document doc;
+    BuildSampleDrawing(doc);
+    Document back;
+    const DxfImportSummary summary = ReadDxf(back, DxfText(doc), "sample.dxf");
+
+    EXPECT_EQ(CountsByTypeAndLayer(back), CountsByTypeAndLayer(doc));
+    EXPECT_TRUE(summary.skippedKinds.empty());
+    for (const auto& e : doc.Model().entities) {
+        const Entity* b = back.FindByHandle(e->GetHandle());
+        ASSERT_NE(b, nullptr) << e->TypeName();
+        EXPECT_EQ(b->Kind(), e->Kind());
+        EXPECT_EQ(FirstPoint(*b), FirstPoint(*e)) << e->TypeName();
+        EXPECT_EQ(b->lineType, e->lineType) << e->TypeName();
+        EXPECT_EQ(b->Bounds(&back).lo.x, e->Bounds(&doc).lo.x) << e->TypeName();
+        for (const auto& x : e->XData()) {
+            const ExtendedProperty* y = b->FindXData(x.name);
+            ASSERT_NE(y, nullptr) << x.name;
+            EXPECT_EQ(y->typeCode, x.typeCode) << x.name;
+            EXPECT_EQ(y->value, x.value) << x.name;
+        }
+    }
+    // Colour 0 is by layer in model space and by block inside a block.
+    EXPECT_EQ(back.Model().entities.Item(0)->colour, kColourByLayer);
+    EXPECT_EQ(back.FindBlock("TREE")->entities.Item(0)->colour, kColourByBlock);
+    const auto* text = As<TextEntity>(back.Model().entities.Item(4));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Caf\xE9 12.5");
+    EXPECT_EQ(text->horizontalJustify, kJustifyCentre);
+    EXPECT_EQ(text->verticalJustify, kJustifyMiddle);
+    EXPECT_DOUBLE_EQ(text->rotation, 0.5);
+    EXPECT_EQ(text->styleName, "Fixed");
+    const auto* flat = As<PolylineEntity>(back.Model().entities.Item(2));
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->flags, kPolylineClosed | kPolylineContinuousPattern);
+    EXPECT_EQ(flat->vertices[1].bulge, 0.414213562373095);
+    const auto* image = As<ImageEntity>(back.Model().entities.Item(8));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->imageDefinition, "aerial");
+    EXPECT_EQ(back.ImageDefinitions().Find("aerial")->pixelWidth, 800);
+
+    const Layer* roads = back.Layers().Find("ROADS");
+    ASSERT_NE(roads, nullptr);
+    EXPECT_EQ(roads->colour, 1);
+    EXPECT_EQ(roads->lineType, 102);
+    EXPECT_EQ(roads->lineWeight, 30);
+    EXPECT_FALSE(back.Layers().Find("$DTM-CONTOUR")->on);
+    EXPECT_EQ(back.FindLineType(120)->pattern, doc.FindLineType(120)->pattern);
+    EXPECT_EQ(back.TextStyles().Find("Fixed")->widthFactor, 0.8);
+    EXPECT_EQ(back.FindBlock("TREE")->entities.Count(), 3u);
+    EXPECT_EQ(back.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
+    EXPECT_EQ(back.settings.insertionBase, At(1, 2));
+    EXPECT_EQ(back.settings.activeLayer, "ROADS");
+
+    ASSERT_EQ(back.Layouts().Count(), 3u);
+    EXPECT_EQ(back.Layouts().Item(1).name, "Sheet1");
+    EXPECT_EQ(back.Layouts().Item(2).name, "Sheet2");
+    ASSERT_EQ(back.Layouts().Item(1).entities.Count(), 1u);
+    const auto* viewport = As<ViewportEntity>(back.Layouts().Item(1).entities.Item(0));
+    const auto* original = As<ViewportEntity>(doc.Layouts().Item(1).entities.Item(0));
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->GetHandle(), original->GetHandle());
+    EXPECT_EQ(viewport->centre, original->centre);
+    EXPECT_EQ(viewport->width, original->width);
+    EXPECT_EQ(viewport->height, original->height);
+    EXPECT_EQ(viewport->viewCentre, original->viewCentre);
+    EXPECT_EQ(viewport->viewHeight, original->viewHeight);
+    EXPECT_EQ(viewport->viewRotation, original->viewRotation);
+    EXPECT_EQ(viewport->frozenLayers, original->frozenLayers);
+    EXPECT_EQ(viewport->on, 1);
+    ASSERT_EQ(back.Layouts().Item(2).entities.Count(), 1u);
+    EXPECT_EQ(As<TextEntity>(back.Layouts().Item(2).entities.Item(0))->text, "Sheet 2");
+}
+
+// Drawings of two releases written by the other writer, with every kind we read
+// that the release has (and an MTEXT, which we do not read).
+TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoordinates) {
+    struct Case {
+        const char* version;
+        std::map<std::string, size_t> skipped;
+        size_t imageDefinitions;
+    };
+    const Case cases[] = {{"R2000", {{"MTEXT", 1}}, 1}, {"R12", {}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string path = TempPath(std::string("made") + c.version + ".dxf");
+        const IndependentReading made = RunIndependentReader("make", path, c.version);
+        Document doc;
+        DxfImportSummary summary;
+        ASSERT_NO_THROW(summary = ReadDxf(doc, ReadWholeFile(path), path));
+        fs::remove(path);
+
+        // Counted by our kind: heavy and light polylines are both our polyline.
+        std::map<std::string, int> expected;
+        for (const auto& [typeAndLayer, n] : made.counts) {
+            std::string key = typeAndLayer;
+            if (key.rfind("LWPOLYLINE ", 0) == 0) key.erase(0, 2);
+            if (key.rfind("MTEXT ", 0) != 0) expected[key] += n;
+        }
+        std::map<std::string, int> ours;
+        for (const auto& e : doc.Model().entities) {
+            std::string type = DxfTypeOf(*e);
+            if (type == "LWPOLYLINE") type = "POLYLINE";
+            ++ours[type + " " + e->layer];
+        }
+        EXPECT_EQ(ours, expected);
+        EXPECT_EQ(summary.skippedKinds, c.skipped);
+        for (const auto& [handle, point] : made.firsts) {
+            const Entity* e = doc.FindByHandle(handle);
+            ASSERT_NE(e, nullptr) << handle;
+            const Point3 p = FirstPoint(*e);
+            EXPECT_NEAR(p.x, point.x, 1e-9) << e->TypeName() << " " << handle;
+            EXPECT_NEAR(p.y, point.y, 1e-9) << e->TypeName() << " " << handle;
+            EXPECT_NEAR(p.z, point.z, 1e-9) << e->TypeName() << " " << handle;
+        }
+        EXPECT_EQ(made.firsts.size(), doc.Model().entities.Count()); // an MTEXT has no first point there
+        EXPECT_EQ(doc.FindBlock("TREE")->entities.Count(), 2u);
+        EXPECT_EQ(doc.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
+        EXPECT_EQ(doc.ImageDefinitions().Count(), c.imageDefinitions);
+    }
+}
+
+// Entities a reader would drop or repair: degenerate polylines, an insert of a
+// block the drawing lacks, a dimension and extended data in a paper layout.
+TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
+    Document doc;
+    doc.Add(std::make_unique<PolylineEntity>());
+    auto single = std::make_unique<PolylineEntity>();
+    single->vertices.push_back({At(1, 2), 0.0});
+    doc.Add(std::move(single));
+    auto orphan = std::make_unique<InsertEntity>();
+    orphan->blockName = "NOBLOCK";
+    doc.Add(std::move(orphan));
+    doc.Add(std::make_unique<TextEntity>());
+    Layout& sheet = doc.AddLayout("Sheet1");
+    auto dimension = std::make_unique<DimensionEntity>();
+    dimension->points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
+    dimension->SetXDataInteger("ALIGNTOSHEET", 1);
+    doc.Add(std::move(dimension), &sheet.entities);
+
+    const IndependentReading reading = AuditedExport(doc);
+    EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
+    EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 DIMENSION", 1}}));
+}
+
+// A value with line breaks must not break the file's line structure.
+TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
+    const std::string texts[] = {"two\r\nlines", "tab\there", "a^b", "^", "^J literal", "caf\xE9"};
+    Document doc;
+    for (const auto& s : texts) {
+        auto text = doc.NewEntity<TextEntity>();
+        text->text = s;
+        doc.Add(std::move(text));
+    }
+    Document back;
+    ReadDxf(back, DxfText(doc), "texts.dxf");
+    ASSERT_EQ(back.Model().entities.Count(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(As<TextEntity>(back.Model().entities.Item(i))->text, texts[i]);
+
+    EXPECT_EQ(AuditedExport(doc).counts,
+              (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
+}
+
+TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
+    Document sample;
+    BuildModel(sample);
+    const std::string good = DxfText(sample);
+    const size_t entities = good.find("ENTITIES");
+    const size_t firstX = good.find("\r\n 10\r\n", entities) + 8;
+    std::string badNumber = good;
+    badNumber.replace(firstX, 3, "5x1");
+    std::string badCode = good;
+    badCode.replace(good.find("  8\r\n", entities), 3, "  Q");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cut in the entities", good.substr(0, entities + 200), "truncated"},
+        {"cut before EOF", good.substr(0, good.rfind("EOF")), "truncated"},
+        {"cut inside a POLYLINE", good.substr(0, good.find("VERTEX") + 40), "truncated"},
+        {"not a number", badNumber, "is not a number"},
+        {"not a group code", badCode, "group code"},
+        {"not DXF", "Hello\nworld\n", "group code"},
+        {"other text", "0\nHELLO\n", "not a DXF file"},
+        {"empty", "", "not a DXF file"},
+    };
+    Document open;
+    BuildSampleDrawing(open);
+    const std::string before = NativeDrawingBytes(open);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReadDxf(open, c.text, "site.dxf");
+            ADD_FAILURE() << "accepted";
+        } catch (const DrawingFileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("site.dxf"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+        EXPECT_EQ(NativeDrawingBytes(open), before);
+    }
+}

@@ -1,0 +1,113 @@
+"""Independent DXF reader for the drawing engine tests (ezdxf).
+
+audit FILE  reads FILE, audits it and prints, one fact a line:
+            "errors N", "fixes N" (what the audit had to repair), "error TEXT",
+            "insunits N", "lwflags N" (per LWPOLYLINE),
+            "tablexdata N" (table entries carrying extended data),
+            "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
+            layouts), "first HANDLE X Y Z" (first point
+            of each model-space entity), "block NAME N" (entities per block).
+make FILE [VERSION]
+            writes a drawing (R2000 unless VERSION says R12) with every kind the
+            engine reads that the version has, and prints the same facts for it.
+"""
+import sys
+from collections import Counter
+
+import ezdxf
+from ezdxf.math import Vec3
+
+
+def first_point(e):
+    t = e.dxftype()
+    if t in ("LINE", "POINT"):
+        return e.dxf.start if t == "LINE" else e.dxf.location
+    if t == "LWPOLYLINE":
+        vertices = list(e.vertices())
+        return Vec3(vertices[0][0], vertices[0][1], e.dxf.elevation) if vertices else None
+    if t == "POLYLINE":
+        points = list(e.points())
+        return points[0] if points else None
+    if t in ("CIRCLE", "ARC"):
+        return e.dxf.center
+    if t == "TEXT":
+        return e.dxf.align_point if e.dxf.halign or e.dxf.valign else e.dxf.insert
+    if t in ("INSERT", "IMAGE"):
+        return e.dxf.insert
+    if t == "3DFACE":
+        return e.dxf.vtx0
+    if t == "DIMENSION":
+        return e.dxf.defpoint4 if e.dimtype == 5 else e.dxf.defpoint2
+    return None
+
+
+def report(doc):
+    auditor = doc.audit()
+    print("errors", len(auditor.errors))
+    for error in auditor.errors:
+        print("error", error.message)
+    print("fixes", len(auditor.fixes))
+    for fix in auditor.fixes:
+        print("error", "fixed:", fix.message)
+    print("insunits", doc.header.get("$INSUNITS", -1))
+    msp = doc.modelspace()
+    counts = Counter((e.dxftype(), e.dxf.layer) for e in msp)
+    for (kind, layer), n in sorted(counts.items()):
+        print("count", kind, layer, n)
+    for layout in doc.layouts:
+        if layout.name != "Model":
+            for kind, n in sorted(Counter(e.dxftype() for e in layout).items()):
+                print("paper", layout.name, kind, n)
+    for e in msp.query("LWPOLYLINE"):
+        print("lwflags", e.dxf.flags)
+    tables = [doc.layers, doc.linetypes, doc.styles, doc.dimstyles, doc.appids]
+    print("tablexdata", sum(1 for t in tables for entry in t if entry.xdata))
+    for e in msp:
+        p = first_point(e)
+        if p is not None:
+            print("first", e.dxf.handle, repr(p.x), repr(p.y), repr(p.z))
+    for block in doc.blocks:
+        if not block.name.startswith("*"):
+            print("block", block.name, len(block))
+
+
+def make(path, version="R2000"):
+    doc = ezdxf.new(version)
+    r12 = version == "R12"
+    doc.layers.new("ROADS", dxfattribs={"color": 1, "linetype": "DASHED"})
+    doc.layers.new("SPOT")
+    msp = doc.modelspace()
+    e0, n0 = 512345.678, 6123456.789
+    block = doc.blocks.new("TREE", base_point=(1, 1))
+    block.add_circle((1, 1), 0.5)
+    block.add_line((1, 0.5), (1, 0))
+    msp.add_point((e0, n0, 12.5), dxfattribs={"layer": "SPOT"})
+    msp.add_line((e0, n0, 1), (e0 + 10, n0 + 20, 3), dxfattribs={"layer": "ROADS", "color": 3})
+    if not r12:
+        msp.add_lwpolyline([(e0, n0, 0, 0, 0.5), (e0 + 10, n0), (e0 + 10, n0 + 10)], format="xyseb",
+                           close=True, dxfattribs={"layer": "ROADS", "elevation": 5.0})
+    msp.add_polyline3d([(e0, n0, 1), (e0 + 5, n0 + 5, 2), (e0 + 9, n0 + 3, 1.5)])
+    msp.add_polyline2d([(e0, n0 + 50), (e0 + 5, n0 + 55)], dxfattribs={"layer": "ROADS"})
+    msp.add_text("Label 1", dxfattribs={"height": 2.5, "rotation": 30, "layer": "SPOT"}).set_pos(
+        (e0 + 3, n0 + 4), align="MIDDLE_CENTER")
+    msp.add_text("Plain", dxfattribs={"insert": (e0 + 8, n0 + 9), "height": 1.0})
+    msp.add_blockref("TREE", (e0 + 20, n0 + 20), dxfattribs={"xscale": 2, "yscale": 3, "rotation": 45})
+    msp.add_circle((e0 - 5, n0 - 5, 1), 3.25)
+    msp.add_arc((e0 - 10, n0), 4, 15, 145)
+    msp.add_3dface([(e0, n0, 1), (e0 + 1, n0, 2), (e0, n0 + 1, 3)])
+    msp.add_linear_dim(base=(e0 + 5, n0 - 3), p1=(e0, n0), p2=(e0 + 10, n0)).render()
+    if not r12:
+        image_def = doc.add_image_def("aerial.jpg", size_in_pixel=(800, 600))
+        msp.add_image(image_def, (e0 - 50, n0 - 50), size_in_units=(40, 30))
+        msp.add_angular_dim_3p(base=(e0 + 5, n0 + 5), center=(e0, n0), p1=(e0 + 10, n0),
+                               p2=(e0, n0 + 10)).render()
+        msp.add_mtext("not read", dxfattribs={"insert": (e0, n0)})
+    doc.saveas(path)
+    report(ezdxf.readfile(path))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(*sys.argv[2:])
+    else:
+        report(ezdxf.readfile(sys.argv[2]))
