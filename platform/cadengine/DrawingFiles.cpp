@@ -1,12 +1,13 @@
 #include "DrawingFiles.h"
 
+#include "FileContents.h"
+
 #include "Document.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "NativeFile.h"
 #include "VbNumber.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,22 +89,8 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void ReplaceFileWith(const std::string& path, std::string_view content) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) throw DrawingFileError("Cannot write " + path + ": " + SystemReason());
-    const bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        const std::string reason = SystemReason();
-        std::remove(temp.c_str());
-        throw DrawingFileError("Cannot write " + path + ": " + reason);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string reason = SystemReason();
-        std::remove(temp.c_str());
-        throw DrawingFileError("Cannot replace " + path + ": " + reason);
-    }
+    std::string reason;
+    if (!vn::files::ReplaceFileContents(path, content, &reason)) throw DrawingFileError(reason);
 }
 
 } // namespace cadengine

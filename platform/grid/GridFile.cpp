@@ -1,5 +1,7 @@
 #include "GridFile.h"
 
+#include "FileContents.h"
+
 #include "Grid.h"
 
 #include <bit>
@@ -153,28 +155,9 @@ std::string ReadWholeFile(const std::string& path) {
 
 // Writes to a temporary file beside the target and renames it over the target.
 void ReplaceFile(const std::string& path, const std::string& bytes) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp~" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw GridFileError(path + ": cannot be written: " + std::strerror(errno));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw GridFileError(path + ": writing failed");
-        }
-    }
-    std::error_code err;
-    fs::rename(temp, target, err);
-    if (err) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw GridFileError(path + ": cannot replace the file: " + err.message());
-    }
+    std::string reason;
+    if (!vn::files::ReplaceFileContents(path, bytes, &reason))
+        throw GridFileError(path + ": cannot be written: " + reason);
 }
 
 char SeparatorOf(const Grid& grid, int format) {

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "FileContents.h"
+
 #include "AppFolders.h"
 
 #include <fcntl.h>
@@ -117,22 +119,20 @@ public:
     void Save() const {
         const fs::path file = RegistryFile();
         fs::create_directories(file.parent_path());
-        const fs::path temp = file.string() + "." + std::to_string(getpid()) + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            for (const auto& [lower, key] : keys_) {
-                out << "[" << key.spelling << "]\n";
-                for (const auto& [name, value] : key.values) {
-                    out << Escape(name, true) << "=";
-                    if (const auto* text = std::get_if<std::string>(&value))
-                        out << "sz:" << Escape(*text, false) << "\n";
-                    else
-                        out << "dword:" << std::get<std::uint32_t>(value) << "\n";
-                }
+        std::ostringstream out;
+        for (const auto& [lower, key] : keys_) {
+            out << "[" << key.spelling << "]\n";
+            for (const auto& [name, value] : key.values) {
+                out << Escape(name, true) << "=";
+                if (const auto* text = std::get_if<std::string>(&value))
+                    out << "sz:" << Escape(*text, false) << "\n";
+                else
+                    out << "dword:" << std::get<std::uint32_t>(value) << "\n";
             }
-            if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
         }
-        fs::rename(temp, file);
+        std::string reason;
+        if (!vn::files::ReplaceFileContents(file.string(), out.str(), &reason))
+            throw std::runtime_error(reason);
     }
 
 private:

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vn::grid;
@@ -140,11 +143,18 @@ TEST_F(GridFileTest, AFailedWriteLeavesTheOldFile) {
     grid.SetTextMatrix(0, 0, "old");
     grid.SaveGrid(Path("a.grd"));
     const std::string old = Read(Path("a.grd"));
-    fs::create_directories(Path("a.grd.tmp~") +
-                           std::to_string(::getpid())); // the temporary file cannot be made
+    // A file-size limit makes the write fail even for root.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
     grid.SetTextMatrix(0, 0, "new");
     EXPECT_THROW(grid.SaveGrid(Path("a.grd")), GridFileError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(Read(Path("a.grd")), old);
+    for (const auto& e : fs::directory_iterator(Path(""))) EXPECT_EQ(e.path().filename(), "a.grd");
 }
 
 TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
