@@ -34,25 +34,31 @@ void FailWithCode(int code) {
     CloseModelFiles();
 }
 
-std::string_view CsvField(int n, std::string_view text) {
+namespace {
+
+// Where the n-th field starts: just after the n-th comma; npos when there are fewer.
+size_t FieldStart(int n, std::string_view text) {
     size_t start = 0;
     for (int i = 0; i < n; ++i) {
         size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos) return {};
+        if (comma == std::string_view::npos) return std::string_view::npos;
         start = comma + 1;
     }
+    return start;
+}
+
+} // namespace
+
+std::string_view CsvField(int n, std::string_view text) {
+    size_t start = FieldStart(n, text);
+    if (start == std::string_view::npos) return {};
     size_t end = text.find(',', start);
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 std::string_view CsvRest(int n, std::string_view text) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos) return {};
-        start = comma + 1;
-    }
-    return text.substr(start);
+    size_t start = FieldStart(n, text);
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
 }
 
 double CsvNumber(int n, std::string_view text) {
