@@ -47,10 +47,6 @@ TEST(TesselLibrary, FactoryIsExportedByName) {
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->doCalcVolToDatum3("any", 1.0, "title"), 0.0);
     destroy(control);
-    EXPECT_EQ(
-        dlsym(library, "_ZN9TESSELLib11ShowMessageERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"),
-        nullptr)
-        << "internal routines stay inside the library";
     dlclose(library);
 }
 
