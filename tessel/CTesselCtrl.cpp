@@ -5,9 +5,12 @@
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
 #include "PointDump.h"
+#include "PointLocation.h"
+#include "Sections.h"
 #include "SharedRoutines.h"
 #include "TextFormat.h"
 #include "Triangulation.h"
+#include "Volumes.h"
 
 namespace TESSELLib {
 namespace {
@@ -15,6 +18,24 @@ namespace {
 constexpr double kVolumeFailure = -999.0;
 
 enum BatchMode { kRetriangulate = 0, kIndexAndTriangulate = 1, kSilent = 2 };
+
+// Room for a GetTriangleInfo answer when the host passes no string to hold it.
+constexpr size_t kAnswerRoom = 64;
+
+// Writes a GetTriangleInfo answer into the string the host passed, whose length is
+// the room it has for the answer. An answer that does not fit is not cut (a cut
+// number would be read as another value): the string is left as it was, a report
+// line says so, and the call fails.
+bool Answer(Variant& vInfo, const std::string& text) {
+    size_t room = vInfo.HoldsString() ? vInfo.AsString().size() : kAnswerRoom;
+    if (text.size() > room) {
+        ReportLine(Text() << "answer longer than " << static_cast<long long>(room) << " characters: " << text
+                          << '\n');
+        return false;
+    }
+    vInfo.SetString(text);
+    return true;
+}
 
 } // namespace
 
@@ -112,10 +133,17 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
         ModelState& m = Model();
         if (strXY == "ZEXTENTS") {
             if (m.ntri == 0) return 0;
-            vInfo.SetString(Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3});
-            return 1;
+            return Answer(vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1 : 0;
         }
-        return 0; // locating a point in the mesh comes with the section work
+        double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
+        if (!LocatePoint(x, y)) return 0;
+        SlopeFigures f = SlopeAtPoint(x, y);
+        bool hidden = Walk().Hidden();
+        Text text;
+        text << Walk().mut;
+        for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume}) text << ',' << Fixed{value, 3};
+        if (!Answer(vInfo, text)) return 0;
+        return hidden ? -1 : 1;
     });
 }
 
@@ -129,7 +157,12 @@ double CTesselCtrl::doCalcVolToDatum2(const std::string& strDTM, double dDatum) 
             return kVolumeFailure;
         }
         if (dDatum < -998.0) return kVolumeFailure;
-        return kVolumeFailure; // the volume to a datum is not built yet
+        // A model without triangles, or one whose records cannot be read, has no
+        // volume: it fails rather than answering 0 as if the volume were nil.
+        VolumeSums sums;
+        if (Model().ntri == 0 || !SumVolumesToDatum(dDatum, sums)) return kVolumeFailure;
+        ReportVolumes(dDatum, sums);
+        return sums.net;
     });
 }
 
@@ -138,8 +171,12 @@ double CTesselCtrl::doCalcVolToDatum3(const std::string&, double, const std::str
 }
 
 // The methods below answer with their failure values until their work is built.
-int32_t CTesselCtrl::GetXsect(const std::string&, const std::string&) {
-    return 0;
+int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& strXYXY) {
+    return Run<int32_t>(-1, [&]() -> int32_t {
+        ModelFileSet set(strModel);
+        if (!Accept(set)) return -1;
+        return WriteSection(set, strXYXY);
+    });
 }
 int32_t CTesselCtrl::SelectTriangle(const std::string&, int32_t, const std::string&) {
     return 0;

@@ -53,6 +53,7 @@ public:
     void SetString(std::string text) { value_ = std::move(text); }
 
     bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+    bool HoldsString() const { return std::holds_alternative<std::string>(value_); }
 
 private:
     static double TextNumber(const std::string& s) {
