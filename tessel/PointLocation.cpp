@@ -333,6 +333,8 @@ bool Piste(const WalkStep& step) {
             if (!step(kWalkAtVertex) || !TurnToLine(w.v[2].pent) || !step(kWalkPivoted)) return false;
         }
     }
+    // A line too short to trace may end just across an edge of its start triangle.
+    if (!w.lineMode && PositionInTriangle(w.xr, w.yr) == 0 && !LocatePoint(w.xr, w.yr)) return false;
     if (!step(kWalkEnd)) return false;
     w.lastFound = w.mut;
     return true;

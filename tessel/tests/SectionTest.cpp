@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "QueryFixture.h"
+#include "SharedRoutines.h"
+
+using namespace TESSELLib;
+using tessel_test::FixtureModel;
+using tessel_test::GridModel;
+
+namespace {
+
+double Surface(double x, double y) {
+    return 0.5 * x + 2.0 * y + 0.1 * x * y; // a warped surface: each triangle its own plane
+}
+
+// One written section point: x, y, z, the leaving mark and the string fields.
+struct Row {
+    double x, y, z;
+    std::string leaving, kind, rest;
+};
+
+class SectionTest : public tessel_test::QueryTest {
+protected:
+    // The section lines of the report (those after the model summary).
+    std::vector<Row> Rows(const std::string& name) {
+        std::vector<Row> rows;
+        for (const std::string& line : Report(name)) {
+            if (line.find(", ") == std::string::npos || CsvField(3, line).empty()) continue;
+            rows.push_back({CsvNumber(0, line), CsvNumber(1, line), CsvNumber(2, line), std::string(CsvField(3, line)),
+                            std::string(CsvField(4, line)), std::string(CsvRest(5, line))});
+        }
+        return rows;
+    }
+};
+
+// Along a line across the grid every written point lies on the line at the
+// surface's level: at the ends, at each edge crossed, at each vertex passed.
+TEST_F(SectionTest, ProfileFollowsTheSurface) {
+    std::string tri = Write("WARP", GridModel(11, 11, 0.0, 0.0, 1.0, [](double x, double y) {
+        return Surface(x, y);
+    }));
+    // Grid lines are exact in the surface's triangles only at vertices and along
+    // edges; the surface is bilinear, so compare with the triangles' own planes by
+    // checking the points on grid lines, where the triangles agree with it.
+    ASSERT_EQ(control.GetXsect(tri, "0.5,0.3,8.7,9.1"), 1);
+    std::vector<Row> rows = Rows("WARP");
+    ASSERT_GE(rows.size(), 20u);
+    EXPECT_DOUBLE_EQ(rows.front().x, 0.5);
+    EXPECT_DOUBLE_EQ(rows.back().x, 8.7);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        EXPECT_NEAR((r.x - 0.5) * (9.1 - 0.3) - (r.y - 0.3) * (8.7 - 0.5), 0.0, 1e-5) << i; // on the line
+        if (i > 0) {
+            EXPECT_GE(r.x, rows[i - 1].x - 1e-9) << i;
+        }
+        bool onGridLine = std::fabs(r.x - std::round(r.x)) < 1e-6 || std::fabs(r.y - std::round(r.y)) < 1e-6;
+        if (onGridLine) {
+            EXPECT_NEAR(r.z, Surface(r.x, r.y), 1e-5) << i;
+        }
+        EXPECT_EQ(r.leaving, " ") << i;
+    }
+}
+
+TEST_F(SectionTest, PlaneProfileAlongAPolyline) {
+    auto plane = [](double x, double y) { return 3.0 * x - y + 10.0; };
+    std::string tri = Write("PLANE", GridModel(11, 11, 0.0, 0.0, 1.0, plane));
+    ASSERT_EQ(control.GetXsect(tri, "1.2,1.1,7.7,3.4,2.2,9.9"), 1);
+    std::vector<Row> rows = Rows("PLANE");
+    ASSERT_GE(rows.size(), 4u);
+    for (const Row& r : rows) EXPECT_NEAR(r.z, plane(r.x, r.y), 1e-5);
+    int atCorner = 0;
+    for (const Row& r : rows) atCorner += std::fabs(r.x - 7.7) < 1e-9 && std::fabs(r.y - 3.4) < 1e-9;
+    EXPECT_EQ(atCorner, 2); // each leg writes its own end points
+}
+
+// A line along grid lines passes vertices: each is written with its point number;
+// the points of a breakline string say "B," with the feature's number and name.
+TEST_F(SectionTest, VerticesAlongTheLineCarryTheirStringPoints) {
+    FixtureModel m = GridModel(5, 5, 0.0, 0.0, 1.0, [](double x, double) { return x; });
+    m.AddString("KERB", {11, 12, 13, 14, 15}, true); // the row y = 2
+    std::string tri = Write("KERB", m);
+    ASSERT_EQ(control.GetXsect(tri, "0.5,2,3.5,2"), 1);
+    std::vector<Row> rows = Rows("KERB");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].kind, "B"); // on the kerb's edge from point 11 to 12
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_DOUBLE_EQ(rows[static_cast<size_t>(i)].x, i);
+        EXPECT_EQ(rows[static_cast<size_t>(i)].kind, "B");
+        EXPECT_EQ(rows[static_cast<size_t>(i)].rest, " " + std::to_string(11 + i) + ", 1,<KERB>");
+    }
+    std::vector<std::string> report = Report("KERB");
+    EXPECT_NE(std::find(report.begin(), report.end(), "1.000000, 2.000000, 1.000000, ,B, 12, 1,<KERB>"),
+              report.end());
+}
+
+// Hidden ground: nothing is written until the line enters visible ground, and the
+// point where it leaves into hidden ground again is written with "-,".
+TEST_F(SectionTest, HiddenGroundIsLeftOutOfTheProfile) {
+    FixtureModel m = GridModel(7, 3, 0.0, 0.0, 1.0, [](double x, double) { return x; });
+    for (size_t t = 0; t < m.triangles.size(); ++t) {
+        int column = static_cast<int>(t / 2) % 6;
+        if (column < 2 || column > 3) m.triangles[t].Set(kFlax, true); // visible for 2 <= x <= 4
+    }
+    std::string tri = Write("GAP", m);
+    ASSERT_EQ(control.GetXsect(tri, "0.5,0.5,5.5,0.5"), 1);
+    std::vector<Row> rows = Rows("GAP");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_NEAR(rows.front().x, 2.0, 1e-9);
+    EXPECT_EQ(rows.front().leaving, " ");
+    EXPECT_NEAR(rows.back().x, 4.0, 1e-9);
+    EXPECT_EQ(rows.back().leaving, "-");
+    for (const Row& r : rows) EXPECT_TRUE(r.x >= 2.0 - 1e-9 && r.x <= 4.0 + 1e-9) << r.x;
+}
+
+// A line along a breakline edge between visible and hidden ground keeps its points.
+TEST_F(SectionTest, BreaklineEdgeOfHiddenGroundKeepsItsPoints) {
+    FixtureModel m = GridModel(5, 3, 0.0, 0.0, 1.0, [](double x, double) { return x; });
+    // Hide the upper row of cells; the triangles above and below y = 1 share a breakline.
+    for (size_t t = 0; t < m.triangles.size(); ++t) {
+        bool upper = t >= 8;
+        if (upper) m.triangles[t].Set(kFlax, true);
+        bool touchesRow = (t < 8 && t % 2 == 1) || (t >= 8 && t % 2 == 0);
+        if (touchesRow) m.triangles[t].flags |= kBrk1 | kBrk2 | kBrk3; // edges along y = 1 among them
+    }
+    std::string tri = Write("EDGE", m);
+    ASSERT_EQ(control.GetXsect(tri, "1,1,3,1"), 1);
+    std::vector<Row> rows = Rows("EDGE");
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_DOUBLE_EQ(rows[i].x, 1.0 + static_cast<double>(i));
+        EXPECT_EQ(rows[i].leaving, " ") << i;
+    }
+}
+
+TEST_F(SectionTest, LegsAndResults) {
+    std::string tri = Write("LEGS", GridModel(5, 5, 0.0, 0.0, 1.0, [](double x, double) { return x; }));
+    // A leg wholly outside the extents ends the method with 0, after earlier legs.
+    EXPECT_EQ(control.GetXsect(tri, "1,1,3,3,9,9,10,12"), 0);
+    EXPECT_GE(Rows("LEGS").size(), 2u);
+    // A line shorter than 0.0001 writes its start and end only.
+    EXPECT_EQ(control.GetXsect(tri, "1.5,1.5,1.50005,1.5"), 1);
+    EXPECT_EQ(Rows("LEGS").size(), 2u);
+    // Ends beyond the extents are clipped, with a report line for each.
+    EXPECT_EQ(control.GetXsect(tri, "-2,2,6,2"), 1);
+    std::vector<std::string> report = Report("LEGS");
+    EXPECT_NE(std::find(report.begin(), report.end(), "clipped xl=0.000000 yl=2.000000"), report.end());
+    EXPECT_NE(std::find(report.begin(), report.end(), "clipped xr=4.000000 yr=2.000000"), report.end());
+    EXPECT_EQ(control.GetXsect(PathOf("NONE.TRI"), "1,1,2,2"), -1);
+    EXPECT_EQ(messages.back(), "Err : 130");
+}
+
+} // namespace
