@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ModelFileSet.h"
+#include "ModelBoundary.h"
 #include "ModelFiles.h"
 #include "PointDump.h"
 #include "PointLocation.h"
@@ -113,9 +114,12 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
             // behind would report a partial model as a success.
             if (!IndexPointDump(set)) return 0;
         }
-        if (mode == kRetriangulate) return 0; // keeping hidden areas comes with the boundary work
-        if (!silent) FireProgress("Triangulating...");
-        if (!Triangulate(set)) return 0;
+        if (mode == kRetriangulate) {
+            if (!RetriangulateKeepingHidden(set)) return 0;
+        } else {
+            if (!silent) FireProgress("Triangulating...");
+            if (!Triangulate(set)) return 0;
+        }
         ShowMessage("Triangles Formed");
         if (!silent) FireProgress("$");
         return 1;
@@ -170,7 +174,6 @@ double CTesselCtrl::doCalcVolToDatum3(const std::string&, double, const std::str
     return 0.0;
 }
 
-// The methods below answer with their failure values until their work is built.
 int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& strXYXY) {
     return Run<int32_t>(-1, [&]() -> int32_t {
         ModelFileSet set(strModel);
@@ -178,6 +181,49 @@ int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& st
         return WriteSection(set, strXYXY);
     });
 }
+
+void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& szNewDTM, int16_t) {
+    Run<bool>(false, [&] {
+        ModelFileSet model(szDTM);
+        return Accept(model) && ExtractBoundaryDump(model, ModelFileSet(szNewDTM));
+    });
+}
+
+int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
+                                 const std::string&, Variant&) {
+    return Run<int32_t>(-1, [&]() -> int32_t {
+        ModelFileSet surfaces[2] = {ModelFileSet(szSurface1), ModelFileSet(szSurface2)};
+        const char* failures[2] = {"#Bounty 1 err", "#Bounty 2 err"};
+        for (int i = 0; i < 2; ++i) {
+            if (!Accept(surfaces[i])) return -1;
+            bool marked = OpenModel(surfaces[i]) && MarkModelBoundary();
+            if (!CloseModelFiles() || !marked) {
+                ShowMessage(failures[i]);
+                return -1;
+            }
+        }
+        if (ShowMessage("ABout to twotri") == kAnswerStop) return 1;
+        // Building the difference model's points from the two surfaces is not part
+        // of this version of the control.
+        ShowMessage("#TwoTri err");
+        return -1;
+    });
+}
+
+int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
+    return Run<int32_t>(-1, [&]() -> int32_t {
+        ModelFileSet set(szModel);
+        if (!Accept(set)) return -1;
+        // A model that cannot be opened has nothing to clean: it fails like a failed clean.
+        if (!OpenModel(set) || !CleanModel()) {
+            ShowMessage("#Exile err");
+            return -1;
+        }
+        return CloseModelFiles() ? 1 : -1;
+    });
+}
+
+// The methods below answer with their failure values until their work is built.
 int32_t CTesselCtrl::SelectTriangle(const std::string&, int32_t, const std::string&) {
     return 0;
 }
@@ -191,13 +237,6 @@ int32_t CTesselCtrl::ExportTriangles(const std::string&, int16_t, const std::str
     return 0;
 }
 int32_t CTesselCtrl::SetPointSetting2(const std::string&, int32_t, int16_t, Variant&) {
-    return -1;
-}
-void CTesselCtrl::ExtractBoundary(const std::string&, const std::string&, int16_t) {}
-int32_t CTesselCtrl::GenISOModel(const std::string&, const std::string&, const std::string&, Variant&) {
-    return -1;
-}
-int32_t CTesselCtrl::CleanISOModel(const std::string&) {
     return -1;
 }
 int32_t CTesselCtrl::FlipTriangle(const std::string&, double, double, Variant) {
