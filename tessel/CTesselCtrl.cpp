@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "ModelFileSet.h"
 #include "ModelBoundary.h"
+#include "ModelFileSet.h"
 #include "ModelFiles.h"
 #include "PointDump.h"
 #include "PointLocation.h"
@@ -19,6 +19,20 @@ namespace {
 constexpr double kVolumeFailure = -999.0;
 
 enum BatchMode { kRetriangulate = 0, kIndexAndTriangulate = 1, kSilent = 2 };
+
+// What the batter intercepts keep from one call to the next: the closed-string and
+// round-corner flags and the fan step of round corners.
+struct BatterSettings {
+    bool club = false;
+    bool spray = false;
+    double damax = 0.0;
+};
+BatterSettings& Batter() {
+    static BatterSettings settings;
+    return settings;
+}
+constexpr double kFanStep = 0.3490658503988659; // 20 degrees
+constexpr double kFullTurn = 6.283185307179586;
 
 // Room for a GetTriangleInfo answer when the host passes no string to hold it.
 constexpr size_t kAnswerRoom = 64;
@@ -137,7 +151,8 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
         ModelState& m = Model();
         if (strXY == "ZEXTENTS") {
             if (m.ntri == 0) return 0;
-            return Answer(vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1 : 0;
+            return Answer(vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
+                                                                                                        : 0;
         }
         double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
         if (!LocatePoint(x, y)) return 0;
@@ -145,7 +160,8 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
         bool hidden = Walk().Hidden();
         Text text;
         text << Walk().mut;
-        for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume}) text << ',' << Fixed{value, 3};
+        for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume})
+            text << ',' << Fixed{value, 3};
         if (!Answer(vInfo, text)) return 0;
         return hidden ? -1 : 1;
     });
@@ -223,17 +239,51 @@ int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
     });
 }
 
+int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std::string&, double, double,
+                                           int32_t iMode) {
+    return Run<int32_t>(0, [&]() -> int32_t {
+        ModelFileSet set(strDTM);
+        if (!Accept(set)) return 0;
+        std::remove(set.Name("RPT").c_str());
+        BatterSettings& b = Batter();
+        if (ShowMessage(Text() << "Startspray " << int{b.spray} << " club " << int{b.club} << " damax "
+                               << Fixed{b.damax, 3}) == kAnswerStop)
+            return 1;
+        if (!OpenModel(set)) {
+            FailWithCode(130);
+            return 0;
+        }
+        b.club = (iMode & 1) != 0;
+        b.spray = (iMode & 2) != 0;
+        b.damax = (iMode & 4) != 0 ? kFanStep : 0.0;
+        if (b.spray && b.damax < 1e-9) b.damax = kFullTurn;
+        // The intercept search itself is not part of this version of the control.
+        ShowMessage("#Batter intercepts are not available in this version of the surface control");
+        return 0;
+    });
+}
+
+int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& szLimits) {
+    return Run<int32_t>(0, [&]() -> int32_t {
+        ModelFileSet set(szXYZ);
+        if (!Accept(set)) return 0;
+        // The drawing stream, which draws within the window of szLimits (fields 0,
+        // 1, 3 and 4), is not part of this version of the control.
+        (void)szLimits;
+        ModelState& m = Model();
+        m.reportsSuppressed = true;
+        OpenModel(set);
+        m.reportsSuppressed = false;
+        FireProgress("#CC");
+        return 0;
+    });
+}
+
 // The methods below answer with their failure values until their work is built.
 int32_t CTesselCtrl::SelectTriangle(const std::string&, int32_t, const std::string&) {
     return 0;
 }
 int32_t CTesselCtrl::SetTriangleProperty(const std::string&, int32_t, int32_t, const std::string&) {
-    return 0;
-}
-int32_t CTesselCtrl::doCalcBatterIntercept(const std::string&, const std::string&, double, double, int32_t) {
-    return 0;
-}
-int32_t CTesselCtrl::ExportTriangles(const std::string&, int16_t, const std::string&) {
     return 0;
 }
 int32_t CTesselCtrl::SetPointSetting2(const std::string&, int32_t, int16_t, Variant&) {

@@ -164,8 +164,9 @@ private:
     }
 
     bool WriteLine(int32_t mut, const TriangleRecord& t) {
-        return ReportLine(Text() << "mut=" << mut << " opp1=" << t.opp1 << " opp2=" << t.opp2 << " opp3=" << t.opp3
-                                 << " flax=" << (t.Has(kFlax) ? 1 : 0) << " curl=" << depth_ << '\n');
+        return ReportLine(Text() << "mut=" << mut << " opp1=" << t.opp1 << " opp2=" << t.opp2
+                                 << " opp3=" << t.opp3 << " flax=" << (t.Has(kFlax) ? 1 : 0)
+                                 << " curl=" << depth_ << '\n');
     }
 
     int32_t loopPosition_ = 0;
@@ -185,7 +186,8 @@ bool MarkModelBoundary() {
         if (!ReadTriangle(mut)) return false;
         const TriangleRecord t = m.triangle;
         if (!t.Has(kFlax)) continue;
-        if (!MarkBoundaryEdge(mut, t.opp1, t.pent3, t.pent2) || !MarkBoundaryEdge(mut, t.opp2, t.pent1, t.pent3) ||
+        if (!MarkBoundaryEdge(mut, t.opp1, t.pent3, t.pent2) ||
+            !MarkBoundaryEdge(mut, t.opp2, t.pent1, t.pent3) ||
             !MarkBoundaryEdge(mut, t.opp3, t.pent2, t.pent1))
             return false;
     }
@@ -231,7 +233,8 @@ bool ExtractBoundaryDump(const ModelFileSet& model, const ModelFileSet& newModel
     // A model that cannot be opened leaves the counters of the last one: nothing
     // may be read through them.
     if (!newModel.Valid() || !OpenModel(model)) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> dump(std::fopen(newModel.Name("SRT").c_str(), "wb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> dump(std::fopen(newModel.Name("SRT").c_str(), "wb"),
+                                                         std::fclose);
     if (!dump) return false;
     std::string text = "VN5 Secondary Surface\r\n";
     long written = 0;
@@ -245,7 +248,8 @@ bool ExtractBoundaryDump(const ModelFileSet& model, const ModelFileSet& newModel
             const PointRecord p = m.point;
             ReadFeature(p.find);
             text += Text() << '"' << m.feature.Name() << "\"," << Fixed{p.x, 3} << ',' << Fixed{p.y, 3} << ','
-                           << Fixed{p.z, 3} << ',' << written++ << ",P," << (p.Has(kNonc) ? 1 : 0) << ",0\r\n";
+                           << Fixed{p.z, 3} << ',' << written++ << ",P," << (p.Has(kNonc) ? 1 : 0)
+                           << ",0\r\n";
         }
     }
     return std::fwrite(text.data(), 1, text.size(), dump.get()) == text.size();

@@ -67,7 +67,7 @@ template <class Found> bool AroundVertex(int32_t vertex, Found found) {
         if (pass == 1 && !LoadTriangle(start, vertex)) return false;
         for (int32_t steps = 0; steps < limit; ++steps) {
             int32_t next = w.opp[edge];
-            if (next <= 0) break;      // an open ring: try the other way round
+            if (next <= 0) break;            // an open ring: try the other way round
             if (next == start) return false; // the whole ring was seen
             if (!LoadTriangle(next, vertex)) return false;
             if (found()) return true;
@@ -139,8 +139,10 @@ bool OrientAlongLine() {
         if (TurnForWalk()) break;
         int zeros = 0, nonzero = 0;
         for (int i = 0; i < 3; ++i) {
-            if (w.v[i].side == 0) ++zeros;
-            else nonzero = i;
+            if (w.v[i].side == 0)
+                ++zeros;
+            else
+                nonzero = i;
         }
         if (zeros == 2) {
             if (!MoveAcross(nonzero)) return false;

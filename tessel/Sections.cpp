@@ -58,9 +58,12 @@ bool PointInfoAt(double x, double y, SectionPoint& out) {
 std::string SectionLine(const SectionPoint& p, bool leaving) {
     Text line;
     line << Fixed{p.x, 6} << ", " << Fixed{p.y, 6} << ", " << Fixed{p.z, 6} << ',' << (leaving ? "-," : " ,");
-    if (p.found && p.string.Has(kBseg)) line << "B,";
-    else if (p.found && p.string.Has(kStr)) line << "S,";
-    else line << " ,";
+    if (p.found && p.string.Has(kBseg))
+        line << "B,";
+    else if (p.found && p.string.Has(kStr))
+        line << "S,";
+    else
+        line << " ,";
     if (p.found) {
         line << ' ' << p.string.pt << ", " << p.string.find << ',';
         if (p.string.find != 0 && ReadFeature(p.string.find)) line << '<' << Model().feature.Name() << '>';
@@ -130,7 +133,8 @@ bool ClipLineToExtents() {
     double t0 = 0.0, t1 = 1.0;
     // Moves t0 up (or t1 down) to where the line meets the side that its start
     // (or end) lies beyond; false when both ends lie beyond that side.
-    auto side = [&](double from, double to, double lo, double hi, double origin, double d, double& t, bool raise) {
+    auto side = [&](double from, double to, double lo, double hi, double origin, double d, double& t,
+                    bool raise) {
         double bound = from < lo ? lo : (from > hi ? hi : from);
         if (bound == from) return true;
         if ((from < lo && to < lo) || (from > hi && to > hi)) return false;

@@ -19,8 +19,8 @@ bool ReadCopies(int32_t pent, std::vector<Copy>& out, bool& excluded) {
         if (!ReadPoint(copy)) return false;
         const PointRecord& p = Model().point;
         if (p.Has(kExcl)) {
-            ReportLine(Text() << "error. excluded point " << copy << ' ' << Fixed{p.x, 3} << ' ' << Fixed{p.y, 3}
-                              << ' ' << Fixed{p.z, 3} << '\n');
+            ReportLine(Text() << "error. excluded point " << copy << ' ' << Fixed{p.x, 3} << ' '
+                              << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
             excluded = true;
             return false;
         }

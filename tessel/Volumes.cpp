@@ -114,9 +114,9 @@ SlopeFigures SlopeAtPoint(double x, double y) {
     // the turn starts as long as the order stays clockwise.
     double area = PlanArea(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
     f.slopeArea = area * std::sqrt(f.gradient * f.gradient + 1.0);
-    f.volume = PrismVolumes(area, p[0].z - kSlopeVolumeDatum, p[1].z - kSlopeVolumeDatum,
-                            p[2].z - kSlopeVolumeDatum)
-                   .total;
+    f.volume =
+        PrismVolumes(area, p[0].z - kSlopeVolumeDatum, p[1].z - kSlopeVolumeDatum, p[2].z - kSlopeVolumeDatum)
+            .total;
     return f;
 }
 

@@ -22,7 +22,8 @@ double Flat(double, double) {
 // visible triangles and eight hidden frame triangles round them.
 FixtureModel FramedSquare() {
     FixtureModel m;
-    int32_t p1 = m.AddPoint(0, 0, 1), p2 = m.AddPoint(10, 0, 2), p3 = m.AddPoint(10, 10, 3), p4 = m.AddPoint(0, 10, 4);
+    int32_t p1 = m.AddPoint(0, 0, 1), p2 = m.AddPoint(10, 0, 2), p3 = m.AddPoint(10, 10, 3),
+            p4 = m.AddPoint(0, 10, 4);
     const double corners[4][2] = {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}};
     for (const auto& c : corners) {
         PointRecord f;
@@ -50,10 +51,13 @@ protected:
     }
     std::vector<bool> HiddenTriangles(const std::string& name) {
         std::vector<bool> hidden;
-        for (const auto& t : ReadRecords<TriangleRecord>(PathOf(name) + ".TRI")) hidden.push_back(t.Has(kFlax));
+        for (const auto& t : ReadRecords<TriangleRecord>(PathOf(name) + ".TRI"))
+            hidden.push_back(t.Has(kFlax));
         return hidden;
     }
-    std::vector<PointRecord> Points(const std::string& name) { return ReadRecords<PointRecord>(PathOf(name) + ".BXY"); }
+    std::vector<PointRecord> Points(const std::string& name) {
+        return ReadRecords<PointRecord>(PathOf(name) + ".BXY");
+    }
 };
 
 TEST_F(BoundaryTest, NoHiddenTriangleMarksNothing) {
@@ -80,7 +84,8 @@ TEST_F(BoundaryTest, EdgeOnNoStringGetsABoundaryPoint) {
         EXPECT_EQ(original.agent, static_cast<int32_t>(i + 1)) << i; // a ring of two
         EXPECT_EQ(added.x, original.x);
         EXPECT_EQ(added.find, 0);
-        EXPECT_TRUE(added.Has(kFag) && added.Has(kStr) && added.Has(kBseg) && added.Has(kLex) && !added.Has(kRex));
+        EXPECT_TRUE(added.Has(kFag) && added.Has(kStr) && added.Has(kBseg) && added.Has(kLex) &&
+                    !added.Has(kRex));
         // The hidden frame lies left of the segment, looking along it.
         const PointRecord& to = points[static_cast<size_t>(added.scent - 1)];
         double centre = (to.x - added.x) * (5.0 - added.y) - (to.y - added.y) * (5.0 - added.x);
@@ -91,7 +96,9 @@ TEST_F(BoundaryTest, EdgeOnNoStringGetsABoundaryPoint) {
     for (const auto& t : triangles) flagged += t.Has(kBrk1) + t.Has(kBrk2) + t.Has(kBrk3);
     EXPECT_EQ(flagged, 8); // four edges, each flagged on both sides
     std::vector<std::string> report = Report("FRAME");
-    EXPECT_EQ(std::count_if(report.begin(), report.end(), [](auto& l) { return l.starts_with("boundary edge "); }), 4);
+    EXPECT_EQ(
+        std::count_if(report.begin(), report.end(), [](auto& l) { return l.starts_with("boundary edge "); }),
+        4);
 }
 
 // A breakline string along the border: its segments are marked, no point is added.
@@ -114,7 +121,9 @@ TEST_F(BoundaryTest, SurveyBreaklineAlongTheBorderIsMarked) {
 // kept) the clean hides what lay outside the boundary strings and nothing else.
 TEST_F(BoundaryTest, CleanHidesAgainWhatTheBoundaryEnclosed) {
     FixtureModel m = GridModel(7, 7, 0, 0, 1, Flat); // 6 by 6 cells
-    auto cellOf = [](size_t t) { return std::pair{static_cast<int>(t / 2) % 6, static_cast<int>(t / 2) / 6}; };
+    auto cellOf = [](size_t t) {
+        return std::pair{static_cast<int>(t / 2) % 6, static_cast<int>(t / 2) / 6};
+    };
     for (size_t t = 0; t < m.triangles.size(); ++t) {
         auto [i, j] = cellOf(t);
         bool ring = i == 0 || j == 0 || i == 5 || j == 5;
@@ -151,7 +160,8 @@ TEST_F(BoundaryTest, FloodDeeperThan300Fails) {
         EXPECT_EQ(CleanModel(), c.cleaned) << c.cells;
         ASSERT_TRUE(CloseModelFiles());
         std::vector<bool> hidden = HiddenTriangles(name);
-        EXPECT_EQ(std::count(hidden.begin(), hidden.end(), true) == static_cast<long>(hidden.size()), c.cleaned);
+        EXPECT_EQ(std::count(hidden.begin(), hidden.end(), true) == static_cast<long>(hidden.size()),
+                  c.cleaned);
         EXPECT_GT(std::count(hidden.begin(), hidden.end(), true), 1) << c.cells;
     }
 }
@@ -167,7 +177,8 @@ TEST_F(BoundaryTest, ExtractBoundaryWritesThePointsAlongTheFrame) {
     EXPECT_NE(dump.find("\"!!!!\",0.000,0.000,1.000,0,P,0,0\r\n"), std::string::npos);
     EXPECT_NE(dump.find("\"!!!!\",10.000,0.000,2.000,2,P,1,0\r\n"), std::string::npos); // nonc carried
     EXPECT_NE(dump.find("\"TOP\",10.000,10.000,3.000,"), std::string::npos);
-    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 13); // title and 12 lines: 1 or 2 per frame triangle
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'),
+              13); // title and 12 lines: 1 or 2 per frame triangle
     // A model that cannot be opened writes no dump.
     control.ExtractBoundary(PathOf("NONE.TRI"), PathOf("NOTHING"), 0);
     EXPECT_FALSE(std::filesystem::exists(PathOf("NOTHING.SRT")));

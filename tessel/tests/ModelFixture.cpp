@@ -19,7 +19,8 @@ uint64_t EdgeKey(int32_t a, int32_t b) {
 
 // The point or frame point `pent`; nullptr when the model has none of that number.
 const PointRecord* PointOf(const FixtureModel& m, int32_t pent) {
-    if (pent >= 1 && pent <= static_cast<int32_t>(m.points.size())) return &m.points[static_cast<size_t>(pent - 1)];
+    if (pent >= 1 && pent <= static_cast<int32_t>(m.points.size()))
+        return &m.points[static_cast<size_t>(pent - 1)];
     size_t frame = static_cast<size_t>(kFirstFramePent - pent);
     return pent <= kFirstFramePent && frame < m.frame.size() ? &m.frame[frame] : nullptr;
 }

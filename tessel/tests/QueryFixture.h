@@ -24,7 +24,9 @@ protected:
     }
 
     // Writes the model as "<folder>/<name>" and returns its triangle file's path.
-    std::string Write(const std::string& name, const FixtureModel& model) { return WriteModel(PathOf(name), model); }
+    std::string Write(const std::string& name, const FixtureModel& model) {
+        return WriteModel(PathOf(name), model);
+    }
 
     // The report's lines without their CR LF ends.
     std::vector<std::string> Report(const std::string& name) const {

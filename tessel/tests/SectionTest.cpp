@@ -28,8 +28,9 @@ protected:
         std::vector<Row> rows;
         for (const std::string& line : Report(name)) {
             if (line.find(", ") == std::string::npos || CsvField(3, line).empty()) continue;
-            rows.push_back({CsvNumber(0, line), CsvNumber(1, line), CsvNumber(2, line), std::string(CsvField(3, line)),
-                            std::string(CsvField(4, line)), std::string(CsvRest(5, line))});
+            rows.push_back({CsvNumber(0, line), CsvNumber(1, line), CsvNumber(2, line),
+                            std::string(CsvField(3, line)), std::string(CsvField(4, line)),
+                            std::string(CsvRest(5, line))});
         }
         return rows;
     }
@@ -38,9 +39,8 @@ protected:
 // Along a line across the grid every written point lies on the line at the
 // surface's level: at the ends, at each edge crossed, at each vertex passed.
 TEST_F(SectionTest, ProfileFollowsTheSurface) {
-    std::string tri = Write("WARP", GridModel(11, 11, 0.0, 0.0, 1.0, [](double x, double y) {
-        return Surface(x, y);
-    }));
+    std::string tri =
+        Write("WARP", GridModel(11, 11, 0.0, 0.0, 1.0, [](double x, double y) { return Surface(x, y); }));
     // Grid lines are exact in the surface's triangles only at vertices and along
     // edges; the surface is bilinear, so compare with the triangles' own planes by
     // checking the points on grid lines, where the triangles agree with it.

@@ -27,11 +27,11 @@ TEST(PrismVolumes, SplitsThePrismAtTheDatum) {
         double area, h1, h2, h3, total, above, below;
     };
     const Case cases[] = {
-        {6.0, 1.0, 2.0, 3.0, 12.0, 12.0, 0.0},   // wholly above
+        {6.0, 1.0, 2.0, 3.0, 12.0, 12.0, 0.0},     // wholly above
         {6.0, -1.0, -2.0, -3.0, -12.0, 0.0, 12.0}, // wholly below
-        {6.0, -1.0, 1.0, 1.0, 2.0, 2.5, 0.5},    // one vertex below
-        {6.0, 1.0, -1.0, -1.0, -2.0, 0.5, 2.5},  // one vertex above
-        {6.0, 0.0, 0.0, 3.0, 6.0, 6.0, 0.0},     // touching the datum
+        {6.0, -1.0, 1.0, 1.0, 2.0, 2.5, 0.5},      // one vertex below
+        {6.0, 1.0, -1.0, -1.0, -2.0, 0.5, 2.5},    // one vertex above
+        {6.0, 0.0, 0.0, 3.0, 6.0, 6.0, 0.0},       // touching the datum
         {6.0, 0.0, -3.0, 0.0, -6.0, 0.0, 6.0},
     };
     for (const Case& c : cases) {
@@ -47,17 +47,17 @@ TEST_F(VolumeTest, PlaneOverASquareGivesExactAreasAndVolumes) {
     // Above datum 4: the wedge 10 * 6 * 6 / 2; below: 10 * 4 * 4 / 2.
     EXPECT_NEAR(control.doCalcVolToDatum2(tri, 4.0), 100.0, 1e-9);
     EXPECT_EQ(AfterSummary(Report("PLANE")), (std::vector<std::string>{
-                                                  "Visible Triangle Areas",
-                                                  "-----------------------",
-                                                  "Plan Area   : 100.000m\xB2",
-                                                  "Slope Area  : 141.421m\xB2",
-                                                  "",
-                                                  "Visible Triangle Volumes to 4.000",
-                                                  "----------------------------------",
-                                                  "Below Volume: 80m\xB3",
-                                                  "Above Volume: 180m\xB3",
-                                                  "Total Volume: 100m\xB3",
-                                              }));
+                                                 "Visible Triangle Areas",
+                                                 "-----------------------",
+                                                 "Plan Area   : 100.000m\xB2",
+                                                 "Slope Area  : 141.421m\xB2",
+                                                 "",
+                                                 "Visible Triangle Volumes to 4.000",
+                                                 "----------------------------------",
+                                                 "Below Volume: 80m\xB3",
+                                                 "Above Volume: 180m\xB3",
+                                                 "Total Volume: 100m\xB3",
+                                             }));
     // Datum 0 has its own heading; the report is made afresh by each call.
     EXPECT_NEAR(control.doCalcVolToDatum2(tri, 0.0), 500.0, 1e-9);
     std::vector<std::string> lines = AfterSummary(Report("PLANE"));

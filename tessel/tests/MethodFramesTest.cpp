@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "QueryFixture.h"
+
+using namespace TESSELLib;
+using tessel_test::GridModel;
+
+namespace {
+
+class RecordingEvents final : public _DTesselEvents {
+public:
+    void Progress(const std::string& text) override { progress.push_back(text); }
+    std::vector<std::string> progress;
+};
+
+class MethodFramesTest : public tessel_test::QueryTest {
+protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        control.Advise(&events);
+    }
+    RecordingEvents events;
+};
+
+TEST_F(MethodFramesTest, ExportTrianglesAppendsNoSummary) {
+    std::string tri = Write("EXPORT", GridModel(3, 3, 0, 0, 1, [](double, double) { return 1.0; }));
+    control.ExportTriangles(tri, 1, "0,0,0,10,10,0");
+    EXPECT_EQ(tessel_test::ReadBytes(PathOf("EXPORT.RPT")), "");
+    EXPECT_EQ(events.progress, std::vector<std::string>{"#CC"});
+    EXPECT_FALSE(Model().reportsSuppressed);
+}
+
+TEST_F(MethodFramesTest, BatterInterceptsOpenTheModelAfterDeletingItsReport) {
+    std::string tri = Write("BATTER", GridModel(3, 3, 0, 0, 1, [](double, double) { return 1.0; }));
+    tessel_test::WriteBytes(PathOf("BATTER.RPT"), "old lines\r\n");
+    EXPECT_EQ(control.doCalcBatterIntercept(tri, PathOf("B.BDF"), 0.5, -0.5, 3), 0);
+    EXPECT_EQ(Report("BATTER").front(), "Model Summary");
+    EXPECT_EQ(control.doCalcBatterIntercept(PathOf("NONE.TRI"), PathOf("B.BDF"), 0.5, -0.5, 3), 0);
+    EXPECT_EQ(messages.back(), "Err : 130");
+}
+
+TEST_F(MethodFramesTest, RetriangulationOfAMissingModelShowsItsCode) {
+    Variant mode(int32_t{0});
+    EXPECT_EQ(control.BatchTriangulate(PathOf("NONE.SRT"), mode), 0);
+    EXPECT_EQ(messages.back(), "Err : 230");
+}
+
+TEST_F(MethodFramesTest, DifferenceModelNeedsBothSurfaces) {
+    std::string tri = Write("ONE", GridModel(3, 3, 0, 0, 1, [](double, double) { return 1.0; }));
+    Variant none;
+    EXPECT_EQ(control.GenISOModel(tri, PathOf("NONE.TRI"), PathOf("ISO"), none), -1);
+    EXPECT_EQ(messages.back(), "#Bounty 2 err");
+    EXPECT_EQ(control.GenISOModel(PathOf("NONE.TRI"), tri, PathOf("ISO"), none), -1);
+    EXPECT_EQ(messages.back(), "#Bounty 1 err");
+}
+
+} // namespace
