@@ -1,6 +1,7 @@
 #include "PointLocation.h"
 
 #include <cmath>
+#include <vector>
 
 #include "ModelFiles.h"
 #include "ModelState.h"
@@ -8,6 +9,10 @@
 
 namespace TESSELLib {
 namespace {
+
+// Loads triangle `mut` turned with vertex `first` as verti; while `walking`, the
+// corners shared with the current triangle come from the vertex cache.
+bool LoadTriangleTurned(int32_t mut, int32_t first, bool walking);
 
 constexpr double kMinLineLength = 0.0001;
 constexpr double kCornerWeight = 0.0001;
@@ -49,7 +54,7 @@ bool MoveAcross(int e) {
     int32_t next = w.opp[e];
     int32_t first = w.v[(e + 2) % 3].pent;
     int32_t second = w.v[(e + 1) % 3].pent;
-    if (next <= 0 || !LoadTriangle(next, first)) return false;
+    if (next <= 0 || !LoadTriangleTurned(next, first, true)) return false;
     return w.v[1].pent == second;
 }
 
@@ -60,16 +65,16 @@ template <class Found> bool AroundVertex(int32_t vertex, Found found) {
     WalkState& w = Walk();
     const int32_t start = w.mut;
     const int32_t limit = Model().ntri + 3;
-    if (!LoadTriangle(start, vertex)) return false;
+    if (!LoadTriangleTurned(start, vertex, true)) return false;
     if (found()) return true;
     for (int pass = 0; pass < 2; ++pass) {
         int edge = pass == 0 ? 2 : 1; // edge verti-vertj, then edge vertk-verti
-        if (pass == 1 && !LoadTriangle(start, vertex)) return false;
+        if (pass == 1 && !LoadTriangleTurned(start, vertex, true)) return false;
         for (int32_t steps = 0; steps < limit; ++steps) {
             int32_t next = w.opp[edge];
             if (next <= 0) break;            // an open ring: try the other way round
             if (next == start) return false; // the whole ring was seen
-            if (!LoadTriangle(next, vertex)) return false;
+            if (!LoadTriangleTurned(next, vertex, true)) return false;
             if (found()) return true;
         }
     }
@@ -83,7 +88,7 @@ bool HiddenAroundVertex(int32_t vertex, bool& ok) {
     int32_t mut = w.mut;
     int32_t first = w.v[0].pent;
     bool visible = AroundVertex(vertex, [&] { return !w.Hidden(); });
-    ok = LoadTriangle(mut, first);
+    ok = LoadTriangleTurned(mut, first, true);
     return !visible;
 }
 
@@ -114,7 +119,8 @@ bool TurnForWalk() {
     WalkState& w = Walk();
     for (int r = 0; r < 3; ++r) {
         int si = w.v[r].side, sj = w.v[(r + 1) % 3].side, sk = w.v[(r + 2) % 3].side;
-        if ((si > 0 && sj < 0) || (si == 0 && sj < 0 && sk >= 0)) return LoadTriangle(w.mut, w.v[r].pent);
+        if ((si > 0 && sj < 0) || (si == 0 && sj < 0 && sk >= 0))
+            return LoadTriangleTurned(w.mut, w.v[r].pent, true);
     }
     return false;
 }
@@ -179,6 +185,12 @@ WalkState& Walk() {
 }
 
 bool LoadTriangle(int32_t mut, int32_t first) {
+    return LoadTriangleTurned(mut, first, false);
+}
+
+namespace {
+
+bool LoadTriangleTurned(int32_t mut, int32_t first, bool walking) {
     ModelState& m = Model();
     WalkState& w = Walk();
     if (!ReadTriangle(mut)) return false;
@@ -191,22 +203,37 @@ bool LoadTriangle(int32_t mut, int32_t first) {
         while (r < 3 && pents[r] != first) ++r;
         if (r == 3) return false;
     }
+    // A walk moves to a neighbour or turns round a vertex: the corners it shares
+    // with the triangle it leaves are taken from the cache, not read again.
+    const WalkVertex cached[3] = {w.v[0], w.v[1], w.v[2]};
     w.mut = mut;
     w.record = t;
     for (int i = 0; i < 3; ++i) {
         int s = (i + r) % 3;
-        if (!ReadPoint(pents[s])) return false;
         WalkVertex& v = w.v[i];
+        w.opp[i] = opps[s];
+        w.brk[i] = brks[s];
+        const WalkVertex* known = nullptr;
+        for (const WalkVertex& c : cached)
+            if (walking && c.pent == pents[s]) known = &c;
+        if (known) {
+            v = *known;
+            continue;
+        }
+        if (!ReadPoint(pents[s])) {
+            w.mut = 0;
+            return false;
+        }
         v.pent = pents[s];
         v.x = m.point.x;
         v.y = m.point.y;
         v.z = m.point.z;
-        w.opp[i] = opps[s];
-        w.brk[i] = brks[s];
         if (w.lineMode) ComputeSide(v);
     }
     return true;
 }
+
+} // namespace
 
 void SetLine(double x1, double y1, double z1, double x2, double y2, double z2) {
     WalkState& w = Walk();
@@ -218,6 +245,7 @@ void SetLine(double x1, double y1, double z1, double x2, double y2, double z2) {
     w.a = (y2 - y1) / len;
     w.b = -(x2 - x1) / len;
     w.c = (y1 * x2 - y2 * x1) / len;
+    ComputeSides(); // the cached corners' sides follow the line
 }
 
 double PlanArea(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -247,19 +275,98 @@ int PositionInTriangle(double x, double y) {
     return code;
 }
 
+namespace {
+
+// Starting points for long walks on large models: the centroids of triangles taken
+// at even steps through the triangle file. A search starts from the nearest of them
+// when that lies nearer the point than the last triangle found, so that a search far
+// from the last one walks a short way instead of across the model. They are made
+// again when the model's counts or extents change; a stale one only makes a longer
+// walk, never a wrong answer.
+class Landmarks {
+public:
+    static constexpr int32_t kMinTriangles = 4096;
+    static constexpr int32_t kCount = 1024;
+
+    // The landmark triangle nearest (x, y) and its squared distance; 0 when none.
+    int32_t Nearest(double x, double y, double& distance2) {
+        Refresh();
+        int32_t best = 0;
+        distance2 = 0.0;
+        for (size_t i = 0; i < mut_.size(); ++i) {
+            double d = (cx_[i] - x) * (cx_[i] - x) + (cy_[i] - y) * (cy_[i] - y);
+            if (best == 0 || d < distance2) {
+                best = mut_[i];
+                distance2 = d;
+            }
+        }
+        return best;
+    }
+
+private:
+    void Refresh() {
+        const ModelState& m = Model();
+        const Extents& e = m.extents;
+        if (m.ntri == ntri_ && m.npts == npts_ && e.xmin == extents_.xmin && e.xmax == extents_.xmax &&
+            e.ymin == extents_.ymin && e.ymax == extents_.ymax)
+            return;
+        ntri_ = m.ntri;
+        npts_ = m.npts;
+        extents_ = e;
+        mut_.clear();
+        cx_.clear();
+        cy_.clear();
+        if (m.ntri < kMinTriangles) return;
+        for (int32_t t = 1; t <= m.ntri; t += m.ntri / kCount) {
+            if (!LoadTriangle(t) || Walk().record.Has(kFreed)) continue;
+            const WalkVertex* v = Walk().v;
+            mut_.push_back(t);
+            cx_.push_back((v[0].x + v[1].x + v[2].x) / 3.0);
+            cy_.push_back((v[0].y + v[1].y + v[2].y) / 3.0);
+        }
+    }
+
+    int32_t ntri_ = -1;
+    int32_t npts_ = -1;
+    Extents extents_;
+    std::vector<int32_t> mut_;
+    std::vector<double> cx_, cy_;
+};
+
+Landmarks& WalkLandmarks() {
+    static Landmarks landmarks;
+    return landmarks;
+}
+
+double CentroidDistance2(double x, double y) {
+    const WalkVertex* v = Walk().v;
+    double cx = (v[0].x + v[1].x + v[2].x) / 3.0 - x;
+    double cy = (v[0].y + v[1].y + v[2].y) / 3.0 - y;
+    return cx * cx + cy * cy;
+}
+
+// Makes the triangle from which the search for (x, y) walks current.
+bool LoadSearchStart(double x, double y) {
+    double landmark2 = 0.0;
+    int32_t landmark = WalkLandmarks().Nearest(x, y, landmark2);
+    int32_t start = FindLiveTriangle();
+    if (start == 0 || !LoadTriangle(start)) return false;
+    if (landmark != 0 && landmark2 < CentroidDistance2(x, y))
+        return LoadTriangle(landmark) || LoadTriangle(start);
+    return true;
+}
+
+} // namespace
+
 bool LocatePoint(double x, double y) {
     WalkState& w = Walk();
-    int32_t start = FindLiveTriangle();
-    if (start == 0) return false;
-    WalkState saved = w;
+    const WalkState saved = w;
     w.lineMode = false;
-    if (!LoadTriangle(start)) return false;
-    bool found = PositionInTriangle(x, y) == 7;
-    if (!found) {
+    bool found = LoadSearchStart(x, y);
+    if (found && PositionInTriangle(x, y) != 7) {
         double cx = (w.v[0].x + w.v[1].x + w.v[2].x) / 3.0;
         double cy = (w.v[0].y + w.v[1].y + w.v[2].y) / 3.0;
         SetLine(cx, cy, 0.0, x, y, 0.0);
-        ComputeSides();
         found = !w.lineMode || (TurnForWalk() && Piste([](int) { return true; }));
     }
     w.xl = saved.xl, w.yl = saved.yl, w.zl = saved.zl;

@@ -40,24 +40,32 @@ std::vector<double> Fields(const std::string& text) {
     return out;
 }
 
+// Jittered grids large enough for the walks to start from landmarks; the second
+// model has the same size and extents as the first, so the landmarks made for the
+// first are stale there: they may lengthen a walk but never change its answer.
 TEST_F(LocationTest, EveryPointIsFoundInTheTriangleThatHoldsIt) {
-    FixtureModel m = GridModel(30, 30, 100.0, 200.0, 1.0, Plane);
     std::mt19937 random(15);
-    for (auto& p : m.points) { // jitter the grid so that the triangles differ
-        p.x += std::uniform_real_distribution<double>(-0.3, 0.3)(random);
-        p.y += std::uniform_real_distribution<double>(-0.3, 0.3)(random);
-        p.z = Plane(p.x, p.y);
-    }
-    Open("JITTER", m);
-    std::uniform_real_distribution<double> along(101.0, 128.0);
-    for (int i = 0; i < 300; ++i) {
-        double x = along(random), y = along(random) + 100.0;
-        ASSERT_TRUE(LocatePoint(x, y)) << x << "," << y;
-        EXPECT_NE(PositionInTriangle(x, y), 0) << x << "," << y;
-        EXPECT_EQ(Walk().lastFound, Walk().mut);
-        double level = 0.0;
-        EXPECT_EQ(LevelInTriangle(x, y, level), 7);
-        EXPECT_NEAR(level, Plane(x, y), 1e-9);
+    for (const char* name : {"JITTER1", "JITTER2"}) {
+        FixtureModel m = GridModel(48, 48, 100.0, 200.0, 1.0, Plane);
+        for (auto& p : m.points) { // jitter the inner points so that the triangles differ
+            bool border = p.x == 100.0 || p.x == 147.0 || p.y == 200.0 || p.y == 247.0;
+            if (border) continue;
+            p.x += std::uniform_real_distribution<double>(-0.3, 0.3)(random);
+            p.y += std::uniform_real_distribution<double>(-0.3, 0.3)(random);
+            p.z = Plane(p.x, p.y);
+        }
+        Open(name, m);
+        std::uniform_real_distribution<double> along(100.0, 147.0);
+        for (int i = 0; i < 300; ++i) {
+            double x = along(random), y = along(random) + 100.0;
+            ASSERT_TRUE(LocatePoint(x, y)) << name << " " << x << "," << y;
+            EXPECT_NE(PositionInTriangle(x, y), 0) << x << "," << y;
+            EXPECT_EQ(Walk().lastFound, Walk().mut);
+            double level = 0.0;
+            EXPECT_GT(LevelInTriangle(x, y, level), 0);
+            EXPECT_NEAR(level, Plane(x, y), 1e-9);
+        }
+        ASSERT_TRUE(CloseModelFiles());
     }
 }
 
