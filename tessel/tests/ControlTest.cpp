@@ -5,6 +5,7 @@
 
 #include "CTesselCtrl.h"
 #include "ModelFiles.h"
+#include "RecordingEvents.h"
 #include "SharedRoutines.h"
 #include "TesselFixtures.h"
 
@@ -12,12 +13,7 @@ using namespace TESSELLib;
 
 namespace {
 
-// Records what the control shows and fires through its host connection.
-class RecordingEvents final : public _DTesselEvents {
-public:
-    void Progress(const std::string& text) override { progress.push_back(text); }
-    std::vector<std::string> progress;
-};
+using tessel_test::RecordingEvents;
 
 class ControlTest : public tessel_test::TesselTest {
 protected:

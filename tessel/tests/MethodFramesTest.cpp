@@ -3,17 +3,12 @@
 #include <filesystem>
 
 #include "QueryFixture.h"
+#include "RecordingEvents.h"
 
 using namespace TESSELLib;
 using tessel_test::GridModel;
 
 namespace {
-
-class RecordingEvents final : public _DTesselEvents {
-public:
-    void Progress(const std::string& text) override { progress.push_back(text); }
-    std::vector<std::string> progress;
-};
 
 class MethodFramesTest : public tessel_test::QueryTest {
 protected:
@@ -21,7 +16,7 @@ protected:
         QueryTest::SetUp();
         control.Advise(&events);
     }
-    RecordingEvents events;
+    tessel_test::RecordingEvents events;
 };
 
 TEST_F(MethodFramesTest, ExportTrianglesAppendsNoSummary) {
