@@ -92,7 +92,10 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
             // behind would report a partial model as a success.
             if (!IndexPointDump(set)) return 0;
         }
-        if (mode == kRetriangulate) return 0; // keeping hidden areas comes with the boundary work
+        if (mode == kRetriangulate) { // keeping the hidden areas needs the model boundary work
+            ShowMessage("#Re-triangulating an existing model is not available in this version");
+            return 0;
+        }
         if (!silent) FireProgress("Triangulating...");
         if (!Triangulate(set)) return 0;
         ShowMessage("Triangles Formed");
