@@ -1,5 +1,8 @@
 #include "Mesh.h"
 
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace TESSELLib {
@@ -64,31 +67,90 @@ void Mesh::LinkAll() {
     }
 }
 
-bool Mesh::StartWithConvexPolygon(const std::vector<int32_t>& boundary) {
-    std::vector<int32_t> poly = boundary;
-    auto corner = [&](size_t i) {
+namespace {
+
+// Cuts a convex polygon (counter-clockwise, collinear vertices allowed) into
+// triangles by clipping ears, zigzagging from the first ear so that long thin
+// polygons give short triangles. An ear is clipped only when the polygon left
+// keeps three corners (or is the last triangle), so no triangle is flat.
+class EarClipper {
+public:
+    EarClipper(const Mesh& mesh, const std::vector<int32_t>& poly) : mesh_(mesh), poly_(poly) {
         size_t n = poly.size();
-        return Orient(poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n]) > 0;
-    };
-    while (poly.size() > 3) {
-        size_t n = poly.size();
-        int corners = 0;
-        for (size_t i = 0; i < n; ++i) corners += corner(i);
-        size_t ear = n;
-        for (size_t i = 0; i < n && ear == n; ++i) {
-            if (!corner(i)) continue;
-            size_t p = (i + n - 1) % n, q = (i + 1) % n;
-            int32_t pp = poly[(p + n - 1) % n], qq = poly[(q + 1) % n];
-            int after = corners - 1 - corner(p) - corner(q) + (Orient(pp, poly[p], poly[q]) > 0) +
-                        (Orient(poly[p], poly[q], qq) > 0);
-            if (after >= 3) ear = i;
+        prev_.resize(n);
+        next_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            prev_[i] = (i + n - 1) % n;
+            next_[i] = (i + 1) % n;
         }
-        if (ear == n) return false;
-        NewTriangle(poly[(ear + n - 1) % n], poly[ear], poly[(ear + 1) % n]);
-        poly.erase(poly.begin() + static_cast<long>(ear));
+        alive_ = n;
+        for (size_t i = 0; i < n; ++i) corners_ += Corner(prev_[i], i, next_[i]);
     }
-    if (poly.size() < 3 || Orient(poly[0], poly[1], poly[2]) <= 0) return false;
-    NewTriangle(poly[0], poly[1], poly[2]);
+
+    bool Run(std::vector<std::array<int32_t, 3>>& out) {
+        bool clipped = false, towardPrev = true;
+        while (alive_ > 3) {
+            size_t ear = poly_.size();
+            if (clipped) { // zigzag: the ends of the last cut, alternately
+                size_t first = towardPrev ? cutStart_ : cutEnd_, second = towardPrev ? cutEnd_ : cutStart_;
+                ear = CanClip(first) ? first : CanClip(second) ? second : poly_.size();
+                towardPrev = !towardPrev;
+            }
+            for (size_t i = start_; ear == poly_.size() && i < poly_.size(); ++i)
+                if (alive(i) && CanClip(i)) ear = i;
+            if (ear == poly_.size()) return false;
+            Clip(ear, out);
+            clipped = true;
+        }
+        size_t a = start_;
+        while (!alive(a)) ++a;
+        if (!Corner(prev_[a], a, next_[a])) return false;
+        out.push_back({poly_[prev_[a]], poly_[a], poly_[next_[a]]});
+        return true;
+    }
+
+private:
+    bool alive(size_t i) const { return prev_[i] != kRemoved; }
+    bool Corner(size_t p, size_t i, size_t q) const { return mesh_.Orient(poly_[p], poly_[i], poly_[q]) > 0; }
+    bool CanClip(size_t i) const {
+        size_t p = prev_[i], q = next_[i];
+        if (!Corner(p, i, q)) return false;
+        if (alive_ == 3) return true;
+        int after = corners_ - 1 - Corner(prev_[p], p, i) - Corner(i, q, next_[q]) + Corner(prev_[p], p, q) +
+                    Corner(p, q, next_[q]);
+        return after >= 3;
+    }
+    void Clip(size_t i, std::vector<std::array<int32_t, 3>>& out) {
+        size_t p = prev_[i], q = next_[i];
+        corners_ += -1 - Corner(prev_[p], p, i) - Corner(i, q, next_[q]) + Corner(prev_[p], p, q) +
+                    Corner(p, q, next_[q]);
+        out.push_back({poly_[p], poly_[i], poly_[q]});
+        next_[p] = q;
+        prev_[q] = p;
+        cutStart_ = p;
+        cutEnd_ = q;
+        prev_[i] = next_[i] = kRemoved;
+        --alive_;
+        while (!alive(start_)) ++start_;
+    }
+
+    static constexpr size_t kRemoved = SIZE_MAX;
+    const Mesh& mesh_;
+    const std::vector<int32_t>& poly_;
+    std::vector<size_t> prev_, next_;
+    size_t alive_ = 0;
+    size_t start_ = 0;
+    size_t cutStart_ = 0, cutEnd_ = 0; // the ends of the last cut
+    int corners_ = 0;
+};
+
+} // namespace
+
+bool Mesh::StartWithConvexPolygon(const std::vector<int32_t>& boundary) {
+    if (boundary.size() < 3) return false;
+    std::vector<std::array<int32_t, 3>> cut;
+    if (!EarClipper(*this, boundary).Run(cut)) return false;
+    for (const auto& t : cut) NewTriangle(t[0], t[1], t[2]);
     LinkAll();
     // Flip every edge that breaks the Delaunay condition until none does.
     for (int32_t t = 0; t < static_cast<int32_t>(triangles_.size()); ++t)
@@ -116,6 +178,14 @@ bool Mesh::ShouldFlip(int32_t t, int i) const {
     if (u < 0 || m.Breakline(i)) return false;
     int32_t a = m.v[i], b = m.v[Next(i)], c = m.v[Prev(i)];
     int32_t d = triangles_[static_cast<size_t>(u)].v[EdgeTo(u, t)];
+    // Quick answer for the common case: d clearly outside the circle through a, b, c.
+    double adx = X(a) - X(d), ady = Y(a) - Y(d), bdx = X(b) - X(d), bdy = Y(b) - Y(d);
+    double cdx = X(c) - X(d), cdy = Y(c) - Y(d);
+    double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
+    double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
+    double det = alift * bc + blift * ca + clift * ab;
+    double permanent = alift * std::fabs(bc) + blift * std::fabs(ca) + clift * std::fabs(ab);
+    if (det < -1e-12 * permanent) return false;
     double va = CotangentValue(X(b), Y(b), X(c), Y(c), X(a), Y(a));
     double vd = CotangentValue(X(c), Y(c), X(b), Y(b), X(d), Y(d));
     return va + vd < -kTiber && Orient(a, b, d) > 0 && Orient(a, d, c) > 0;

@@ -20,6 +20,56 @@ namespace {
 constexpr double kQuantum = 0.0005; // points closer than this in x and y are duplicates
 constexpr int32_t kMaxTriangles = 2000000;
 
+// The points of one block pushed so far, by cells of quantum size, for finding
+// the most recent one within quantum of a new point.
+class QuantumCells {
+public:
+    void Reset(size_t points) {
+        size_t size = 16;
+        while (size < 2 * points) size *= 2;
+        keys_.assign(size, kEmpty);
+        heads_.assign(size, -1);
+        next_.clear();
+    }
+    void Add(int64_t cx, int64_t cy, int32_t position) {
+        size_t slot = Slot(Key(cx, cy));
+        keys_[slot] = Key(cx, cy);
+        next_.push_back(heads_[slot]);
+        heads_[slot] = position;
+    }
+    // The highest position in the 3 x 3 cells round (cx, cy) that `near` accepts.
+    template <class Near> int32_t MostRecentWithin(int64_t cx, int64_t cy, Near near) const {
+        int32_t best = -1;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                size_t slot = Slot(Key(cx + dx, cy + dy));
+                if (keys_[slot] == kEmpty) continue;
+                for (int32_t at = heads_[slot]; at > best; at = next_[size_t(at)])
+                    if (near(at)) best = at;
+            }
+        return best;
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~0ull;
+    static uint64_t Key(int64_t cx, int64_t cy) {
+        uint64_t k = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^
+                     (static_cast<uint64_t>(cy) + 0x632BE59BD9B4E019ull);
+        k ^= k >> 29;
+        return k == kEmpty ? 0 : k;
+    }
+    size_t Slot(uint64_t key) const {
+        size_t mask = keys_.size() - 1;
+        size_t slot = static_cast<size_t>(key) & mask;
+        while (keys_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    std::vector<uint64_t> keys_;
+    std::vector<int32_t> heads_;
+    std::vector<int32_t> next_; // previous position in the same cell
+};
+
 // One triangulation of the open model.
 class TriangulationRun {
 public:
@@ -46,10 +96,10 @@ private:
 
     BlockPlan plan_;
     std::unique_ptr<Mesh> mesh_;
-    VertexNumbering numbering_{0};
+    VertexNumbering numbering_;
     KnitStats stats_;
     std::vector<int32_t> stack_;
-    std::unordered_map<uint64_t, std::vector<size_t>> nearby_; // quantum cell -> stack positions
+    QuantumCells nearby_;
 };
 
 bool TriangulationRun::Open(const ModelFileSet& set) {
@@ -70,16 +120,18 @@ bool TriangulationRun::Open(const ModelFileSet& set) {
 bool TriangulationRun::AddFramePoints() {
     ModelState& m = Model();
     const Extents& e = m.extents;
-    double margin = 0;
-    if (margin <= kQuantum) margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m.frameFactor;
+    // The frame stands off the data by a share of its larger range.
+    const double margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m.frameFactor;
     DebugLog(Text() << "margin=" << Fixed{margin, 6} << '\n');
     std::vector<FramePoint> frame = PlaceFramePoints(e, plan_, margin);
     if (static_cast<long long>(m.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
         return false;
-    numbering_.npts = m.npts;
-    mesh_ = std::make_unique<Mesh>(static_cast<size_t>(m.npts) + frame.size());
-    for (int32_t p = 1; p <= m.npts; ++p)
-        mesh_->SetVertex(p - 1, m.bxy.At(size_t(p - 1)).x, m.bxy.At(size_t(p - 1)).y);
+    numbering_.Assign(m.npts, plan_.order, static_cast<int32_t>(frame.size()));
+    mesh_ = std::make_unique<Mesh>(numbering_.Count());
+    for (size_t k = 0; k < plan_.order.size(); ++k) {
+        const PointRecord& p = m.bxy.At(static_cast<size_t>(plan_.order[k] - 1));
+        mesh_->SetVertex(static_cast<int32_t>(k), p.x, p.y);
+    }
     std::vector<int32_t> boundary;
     for (const FramePoint& f : frame) {
         PointRecord r;
@@ -108,44 +160,32 @@ bool TriangulationRun::AddFramePoints() {
 // pushed into its duplicate ring, and adds the others to the mesh.
 bool TriangulationRun::StackAndInsert(int32_t block) {
     ModelState& m = Model();
-    stack_.clear();
-    nearby_.clear();
-    auto cellKey = [](double x, double y) {
-        auto cx = static_cast<int64_t>(std::floor(x / kQuantum)),
-             cy = static_cast<int64_t>(std::floor(y / kQuantum));
-        return (static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(cy);
-    };
-    for (int32_t k = plan_.blockStart[size_t(block)]; k < plan_.blockStart[size_t(block) + 1]; ++k) {
-        int32_t pent = plan_.order[static_cast<size_t>(k)];
-        PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
-        p.link = 0;
-        // The most recently pushed point within quantum, if any.
-        size_t best = SIZE_MAX;
-        double fx = std::floor(p.x / kQuantum), fy = std::floor(p.y / kQuantum);
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                auto it = nearby_.find(cellKey((fx + dx + 0.5) * kQuantum, (fy + dy + 0.5) * kQuantum));
-                if (it == nearby_.end()) continue;
-                for (size_t at : it->second) {
-                    const PointRecord& e = m.bxy.At(static_cast<size_t>(stack_[at] - 1));
-                    if (std::fabs(e.x - p.x) <= kQuantum && std::fabs(e.y - p.y) <= kQuantum &&
-                        (best == SIZE_MAX || at > best))
-                        best = at;
-                }
-            }
-        if (best != SIZE_MAX) {
-            int32_t kept = stack_[best];
-            PointRecord& e = m.bxy.At(static_cast<size_t>(kept - 1));
-            p.agent = e.agent != 0 ? e.agent : kept;
+    const int32_t first = plan_.blockStart[size_t(block)], end = plan_.blockStart[size_t(block) + 1];
+    const Mesh& mesh = *mesh_;
+    stack_.clear(); // vertex numbers, which are the points' places in the block order
+    nearby_.Reset(static_cast<size_t>(end - first));
+    for (int32_t v = first; v < end; ++v) {
+        const double x = mesh.X(v), y = mesh.Y(v);
+        auto cx = static_cast<int64_t>(std::floor(x / kQuantum));
+        auto cy = static_cast<int64_t>(std::floor(y / kQuantum));
+        int32_t kept = nearby_.MostRecentWithin(cx, cy, [&](int32_t at) {
+            int32_t e = stack_[size_t(at)];
+            return std::fabs(mesh.X(e) - x) <= kQuantum && std::fabs(mesh.Y(e) - y) <= kQuantum;
+        });
+        if (kept >= 0) { // a duplicate: it follows the kept point in its ring
+            int32_t pent = numbering_.PentOf(v), keptPent = numbering_.PentOf(stack_[size_t(kept)]);
+            PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+            PointRecord& e = m.bxy.At(static_cast<size_t>(keptPent - 1));
+            p.agent = e.agent != 0 ? e.agent : keptPent;
             e.agent = pent;
             p.Set(kFag, true);
             continue;
         }
-        nearby_[cellKey(p.x, p.y)].push_back(stack_.size());
-        stack_.push_back(pent);
+        nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
+        stack_.push_back(v);
     }
-    for (int32_t pent : stack_)
-        if (!mesh_->Insert(numbering_.VertexOf(pent))) return false;
+    for (int32_t v : stack_)
+        if (!mesh_->Insert(v)) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
 }
 
@@ -230,7 +270,7 @@ bool TriangulationRun::Run(const ModelFileSet& set) {
         DebugLog(Text() << "knit=" << Fixed{stats_.knit, 0} << " knot=" << Fixed{stats_.knot, 0} << '\n');
         return Fail(115);
     }
-    WriteTriangles();
+    if (m.debugMode) WriteTriangles();
     if (!DumpPoints()) return Fail(117);
     if (!DumpTriangles()) return Fail(118);
     if (Stopped("\n!Triangulation Done!\n\n")) return true;
