@@ -31,8 +31,8 @@ std::vector<std::pair<int, int>> Cut(const std::vector<int32_t>& counts, int par
 }
 
 int CellOf(double v, double lo, double size, int cells) {
-    int c = static_cast<int>(std::floor((v - lo) / size));
-    return std::clamp(c, 0, cells - 1);
+    double c = std::floor((v - lo) / size);
+    return c >= cells - 1 ? cells - 1 : c > 0 ? static_cast<int>(c) : 0;
 }
 
 } // namespace
@@ -40,7 +40,8 @@ int CellOf(double v, double lo, double size, int cells) {
 bool PlanBlocks(const Extents& e, int32_t npts, BlockPlan& plan) {
     double rx = e.xmax - e.xmin;
     double ry = e.ymax - e.ymin;
-    if (!(rx >= 1e-9) || !(ry >= 1e-9)) return false;
+    // Degenerate or unusable extents (a dump may hold "inf" or "nan" numbers).
+    if (!(rx >= 1e-9) || !(ry >= 1e-9) || !std::isfinite(rx) || !std::isfinite(ry)) return false;
     double ratio = ry / rx;
     double s = std::sqrt(ratio * kMaxCells);
     int n = 0;

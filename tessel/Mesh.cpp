@@ -247,6 +247,29 @@ bool Mesh::Locate(int32_t v, Location& where) {
         where = {t, edge};
         return true;
     }
+    return LocateByScan(v, where);
+}
+
+// The walk went round in circles (rounding in a nearly flat spot): look at every
+// triangle instead.
+bool Mesh::LocateByScan(int32_t v, Location& where) const {
+    for (int32_t t = 0; t < static_cast<int32_t>(triangles_.size()); ++t) {
+        const MeshTriangle& m = triangles_[static_cast<size_t>(t)];
+        int zeros = 0, edge = -1;
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+            double o = Orient(m.v[Next(i)], m.v[Prev(i)], v);
+            inside = o >= 0;
+            if (o == 0) {
+                ++zeros;
+                edge = i;
+            }
+        }
+        if (!inside) continue;
+        if (zeros > 1 || (edge >= 0 && m.n[edge] < 0)) return false;
+        where = {t, edge};
+        return true;
+    }
     return false;
 }
 

@@ -66,6 +66,7 @@ private:
         int edge; // -1: inside; else on the edge opposite v[edge]
     };
     bool Locate(int32_t v, Location& where);
+    bool LocateByScan(int32_t v, Location& where) const;
     void SplitTriangle(int32_t t, int32_t v);
     void SplitEdge(int32_t t, int edge, int32_t v);
     bool ShouldFlip(int32_t t, int i) const;

@@ -102,6 +102,15 @@ private:
     QuantumCells nearby_;
 };
 
+// A model file edited outside the control could hold coordinates that are no
+// numbers; they have no place in the cell grid.
+bool AllPlanCoordinatesFinite() {
+    const RecordFile<PointRecord>& points = Model().bxy;
+    for (size_t i = 0; i < points.Count(); ++i)
+        if (!std::isfinite(points.At(i).x) || !std::isfinite(points.At(i).y)) return false;
+    return true;
+}
+
 bool TriangulationRun::Open(const ModelFileSet& set) {
     ModelState& m = Model();
     CloseModelFiles();
@@ -259,7 +268,7 @@ bool TriangulationRun::ReportDuplicates() {
 bool TriangulationRun::Run(const ModelFileSet& set) {
     ModelState& m = Model();
     if (!Open(set)) return Fail(110);
-    if (!PlanBlocks(m.extents, m.npts, plan_)) return Fail(112);
+    if (!PlanBlocks(m.extents, m.npts, plan_) || !AllPlanCoordinatesFinite()) return Fail(112);
     DebugLog(Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
                     << " nycell=" << plan_.nycell << '\n');
     DebugLog(Text() << "pebble=" << kPebble << " nums=" << plan_.nums << " numb=" << plan_.numb

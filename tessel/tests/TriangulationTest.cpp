@@ -97,8 +97,27 @@ TEST_F(TriangulationTest, FrameFactorWidensTheFrame) {
     Model().frameFactor = 0.1;
 }
 
-TEST_F(TriangulationTest, PointsOnOneLineFailWithCode112) {
-    EXPECT_EQ(Triangulate({"\"A\",0,5,1,1,P,0,0", "\"A\",10,5,2,2,P,0,0", "\"A\",5,5,3,3,P,0,0"}), 0);
+TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
+    const std::vector<std::string> cases[] = {
+        {"\"A\",0,5,1,1,P,0,0", "\"A\",10,5,2,2,P,0,0", "\"A\",5,5,3,3,P,0,0"}, // one y
+        {"\"A\",3,0,1,1,P,0,0", "\"A\",3,10,2,2,P,0,0"},                        // one x
+        {"\"A\",3,0,1,1,P,0,0"},                                                // one point
+        {},                                                                     // no points
+    };
+    for (const auto& lines : cases) {
+        messages.clear();
+        EXPECT_EQ(Triangulate(lines), 0) << lines.size();
+        EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"}) << lines.size();
+    }
+    // A point file edited to hold a coordinate that is no number.
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
+    std::string points = ReadBytes(PathOf("S.BXY"));
+    double nan = std::nan("");
+    std::memcpy(points.data() + 56 + 8, &nan, sizeof nan);
+    WriteBytes(PathOf("S.BXY"), points);
+    messages.clear();
+    Variant mode(int32_t{3});
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
     EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"});
 }
 
