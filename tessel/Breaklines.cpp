@@ -1,5 +1,6 @@
 #include "Breaklines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,6 +70,12 @@ private:
     Line line_{};
     int32_t from_ = 0, to_ = 0, linkStart_ = 0;
     std::vector<int32_t> crossed_, left_, right_;
+    // The link each forced edge came from: a segment through a point on its line
+    // is forced as two edges, and neither joins the ends of its link.
+    std::unordered_map<uint64_t, int32_t> forcedBy_;
+    void RecordForced(int32_t va, int32_t vb) {
+        forcedBy_[EdgeKey(std::min(va, vb), std::max(va, vb))] = linkStart_;
+    }
 };
 
 int SegmentInserter::Side(int32_t v) const {
@@ -87,7 +94,9 @@ void SegmentInserter::MarkEdge(int32_t t, int edge) {
         m.SetBreakline(e);
         if (m.Origin() == 0) m.SetOrigin(1);
     };
-    int32_t u = mesh_.Triangles()[static_cast<size_t>(t)].n[edge];
+    const MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(t)];
+    RecordForced(m.v[Mesh::Next(edge)], m.v[Mesh::Prev(edge)]);
+    int32_t u = m.n[edge];
     mark(t, edge);
     if (u >= 0) mark(u, mesh_.EdgeTo(u, t));
 }
@@ -227,6 +236,7 @@ bool SegmentInserter::Rebuild(int32_t cur, int32_t stop) {
                 tris[static_cast<size_t>(back->second.first)].n[back->second.second] = t;
                 bool segment = (a == cur && b == stop) || (a == stop && b == cur);
                 if (segment) {
+                    RecordForced(a, b);
                     m.SetBreakline(i);
                     tris[static_cast<size_t>(back->second.first)].SetBreakline(back->second.second);
                 }
@@ -244,17 +254,22 @@ bool SegmentInserter::ReportCrossing(int32_t edgeA, int32_t edgeB) {
     std::string segmentName = FeatureName(PointAt(linkStart_).find);
     int32_t linkEnd = PointAt(linkStart_).scent;
     int links = 0;
+    auto reportLink = [&](int32_t start, int32_t end) {
+        ++links;
+        return ReportLine(Text() << "break line <" << segmentName << "> " << linkStart_ << ' ' << linkEnd
+                                 << ' ') &&
+               ReportLine(Text() << "crosses break line <" << FeatureName(PointAt(start).find) << "> "
+                                 << start << ' ' << end << '\n');
+    };
     for (int32_t u : RingOf(pa))
         for (int32_t v : RingOf(pb))
-            for (auto [s, e] : {std::pair{u, v}, std::pair{v, u}}) {
-                if (PointAt(s).scent != e) continue;
-                ++links;
-                if (!ReportLine(Text() << "break line <" << segmentName << "> " << linkStart_ << ' '
-                                       << linkEnd << ' ') ||
-                    !ReportLine(Text() << "crosses break line <" << FeatureName(PointAt(s).find) << "> " << s
-                                       << ' ' << e << '\n'))
-                    return false;
-            }
+            for (auto [s, e] : {std::pair{u, v}, std::pair{v, u}})
+                if (PointAt(s).scent == e && !reportLink(s, e)) return false;
+    if (links == 0) { // part of a link forced through a point on its line
+        auto forced = forcedBy_.find(EdgeKey(std::min(edgeA, edgeB), std::max(edgeA, edgeB)));
+        if (forced != forcedBy_.end() && !reportLink(forced->second, PointAt(forced->second).scent))
+            return false;
+    }
     if (links == 0) {
         ReportLine("error. unidentified crossed breakline\n");
         return false;

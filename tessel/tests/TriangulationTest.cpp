@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "CTesselCtrl.h"
 #include "SurfaceSets.h"
@@ -223,6 +224,49 @@ TEST_F(TriangulationTest, DifferenceModeTriangulatesWithoutIndexing) {
     Variant mode(int32_t{3});
     EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 1);
     EXPECT_EQ(Load().triangles.size(), 9u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TriangulationTest, CrossingALinkForcedThroughAPointIsReported) {
+    ASSERT_EQ(Triangulate({"\"P\",0,0,1,1,P,0,0", "\"P\",10,10,1,2,P,0,0", "\"P\",0,10,1,3,P,0,0",
+                           "\"P\",10,0,1,4,P,0,0", "\"P\",5,5,1,5,P,0,0", "\"L\",1,5,1,1,S,0,1",
+                           "\"L\",9,5,1,2,S,0,1", "\"B\",3,1,1,1,S,0,1", "\"B\",3.5,9,1,2,S,0,1"}),
+              1)
+        << (messages.empty() ? "" : messages.back());
+    std::string report = Report();
+    EXPECT_NE(report.find("break line <B> 8 9 crosses break line <L> 6 7\r\n"), std::string::npos) << report;
+}
+
+// Strings of random points, on a grid (with coincident points) or scattered, most
+// of their links breaklines that cross each other: the run never fails and the
+// mesh stays sound.
+TEST_F(TriangulationTest, TangledBreaklinesKeepTheMeshSound) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 random(static_cast<unsigned>(round));
+        std::uniform_int_distribution<int> grid(0, 30);
+        std::uniform_real_distribution<double> scatter(0, 30);
+        std::string text = "T\r\n";
+        for (int i = 0; i < 300; ++i) {
+            double x = round % 2 ? scatter(random) : grid(random),
+                   y = round % 2 ? scatter(random) : grid(random);
+            int feature = i % 9;
+            char line[128];
+            std::snprintf(line, sizeof line, "\"F%d\",%.4f,%.4f,%d,%d,%c,%d,%d\r\n", feature, x, y, i % 7, i,
+                          feature == 0   ? 'P'
+                          : feature == 3 ? 'A'
+                                         : 'S',
+                          random() % 20 == 0, feature != 0 && random() % 4 != 0);
+            text += line;
+        }
+        messages.clear();
+        ASSERT_EQ(Triangulate(text, 2), 1) << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(CheckMesh(Load()), std::vector<std::string>{});
+        EXPECT_NE(Report().find("crossing "), std::string::npos);
+    }
 }
 
 } // namespace
