@@ -1,6 +1,7 @@
 #include "PointDump.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -310,6 +311,8 @@ bool ParseDumpLine(std::string_view piece, DumpLine& out) {
     if (!ok || !InRange(pt, kIntMin, kIntMax) || !InRange(nonc, kIntMin, kIntMax) ||
         !InRange(bseg, kIntMin, kIntMax))
         return false;
+    // "inf" and "nan" read as numbers but are no coordinates.
+    if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z)) return false;
     out.pt = static_cast<int32_t>(pt);
     out.nonc = static_cast<int>(nonc);
     out.bseg = static_cast<int>(bseg);

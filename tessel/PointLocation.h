@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "Mesh.h"
 #include "Records.h"
 
 namespace TESSELLib {
 
 inline constexpr double kQuantum = 0.0005; // points closer than this in x and y coincide
-inline constexpr double kTiber = 1e-9;     // tie breaker of the geometric tests
 
 // One corner of the current triangle with its signed distance from the line
 // (positive to the right looking from the line's start to its end) and its side.

@@ -183,6 +183,8 @@ TEST_F(PointDumpTest, UnreadableDumpsFailWithCode100AndKeepWhatWasWritten) {
         {"no opening quote", {"A\",1,1,1,1,S,0,0"}, 0},
         {"non-numeric level", {"\"A\",1,1,1,1,S,0,0", "\"A\",1,1,zz,2,S,0,0"}, 1},
         {"non-numeric point number", {"\"A\",1,1,1,x1,S,0,0"}, 0},
+        {"coordinate that is no number", {"\"A\",1,1,1,1,S,0,0", "\"A\",nan,1,1,2,S,0,0"}, 1},
+        {"infinite level", {"\"A\",1,1,inf,1,S,0,0"}, 0},
         {"missing fields", {"\"A\",1,1,1,1,S,0"}, 0},
         {"truncated line", {"\"A\",1,1,1,1,S,0,0", "\"AB\",1.5,1.5"}, 1},
         {"blank before the type", {"\"A\",1,1,1,1, S,0,0"}, 0},
