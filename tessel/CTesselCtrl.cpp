@@ -34,21 +34,25 @@ BatterSettings& Batter() {
 constexpr double kFanStep = 0.3490658503988659; // 20 degrees
 constexpr double kFullTurn = 6.283185307179586;
 
-// Room for a GetTriangleInfo answer when the host passes no string to hold it.
-constexpr size_t kAnswerRoom = 64;
+// The length of the string a host passes for a GetTriangleInfo answer, assumed when
+// it passes none.
+constexpr size_t kAnswerString = 64;
 
-// Writes a GetTriangleInfo answer into the string the host passed, whose length is
-// the room it has for the answer. An answer that does not fit is not cut (a cut
-// number would be read as another value): the string is left as it was, a report
-// line says so, and the call fails.
+// Writes a GetTriangleInfo answer in place into the string the host passed: the
+// answer and a NUL that ends it, the string keeping its length, so that one string
+// serves call after call. An answer that does not fit is not cut (a cut number
+// would read as another value): the string is left as it was, a report line says
+// so, and the call fails.
 bool Answer(Variant& vInfo, const std::string& text) {
-    size_t room = vInfo.HoldsString() ? vInfo.AsString().size() : kAnswerRoom;
+    std::string held = vInfo.HoldsString() ? vInfo.AsString() : std::string(kAnswerString, ' ');
+    size_t room = held.empty() ? 0 : held.size() - 1;
     if (text.size() > room) {
         ReportLine(Text() << "answer longer than " << static_cast<long long>(room) << " characters: " << text
                           << '\n');
         return false;
     }
-    vInfo.SetString(text);
+    held.replace(0, text.size() + 1, text + '\0');
+    vInfo.SetString(std::move(held));
     return true;
 }
 

@@ -34,6 +34,11 @@ double Plane(double x, double y) {
     return 2.0 * x + 3.0 * y + 5.0;
 }
 
+// The answer in the host's string: the text before its ending NUL.
+std::string Answered(const Variant& info) {
+    return info.AsString().c_str();
+}
+
 std::vector<double> Fields(const std::string& text) {
     std::vector<double> out;
     for (int i = 0; !CsvField(i, text).empty(); ++i) out.push_back(CsvNumber(i, text));
@@ -129,8 +134,8 @@ TEST_F(LocationTest, TriangleInfoAnswersTheSlopeAtAPoint) {
     std::string tri = Write("INFO", GridModel(11, 11, 0.0, 0.0, 1.0, Plane));
     Variant info(std::string(64, ' '));
     ASSERT_EQ(control.GetTriangleInfo(tri, "3.25,4.5", info), 1);
-    std::vector<double> f = Fields(info.AsString());
-    ASSERT_EQ(f.size(), 6u) << info.AsString();
+    std::vector<double> f = Fields(Answered(info));
+    ASSERT_EQ(f.size(), 6u) << Answered(info);
     EXPECT_GE(f[0], 1.0);
     EXPECT_NEAR(f[1], Plane(3.25, 4.5), 0.0005);
     EXPECT_NEAR(f[2], std::sqrt(13.0), 0.0005);
@@ -149,7 +154,7 @@ TEST_F(LocationTest, TriangleInfoInHiddenGroundAnswersAndReturnsMinusOne) {
     std::string tri = Write("HIDDEN", m);
     Variant info(std::string(64, ' '));
     EXPECT_EQ(control.GetTriangleInfo(tri, "0.5,0.75", info), -1);
-    std::vector<double> f = Fields(info.AsString());
+    std::vector<double> f = Fields(Answered(info));
     ASSERT_EQ(f.size(), 6u);
     EXPECT_NEAR(f[1], Plane(0.5, 0.75), 0.0005);
 }
@@ -159,7 +164,8 @@ TEST_F(LocationTest, ZExtentsNeedTriangles) {
     std::string tri = Write("ZEXT", m);
     Variant info(std::string(64, ' '));
     EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", info), 1);
-    EXPECT_EQ(info.AsString(), "5.000,15.000");
+    EXPECT_EQ(Answered(info), "5.000,15.000");
+    EXPECT_EQ(info.AsString().size(), 64u);
     m.triangles.clear();
     tri = Write("NOTRI", m);
     Variant untouched("keep");
@@ -169,19 +175,25 @@ TEST_F(LocationTest, ZExtentsNeedTriangles) {
     EXPECT_EQ(messages.back(), "Err : 130");
 }
 
-// The answer goes into the host's string only when it fits: a shorter string is
-// left as it was, the call fails and the report says why.
+// The answer goes into the host's string, in place and ended by a NUL, only when it
+// fits: a shorter string is left as it was, the call fails and the report says why.
 TEST_F(LocationTest, TriangleInfoNeverWritesBeyondTheHostsString) {
     std::string tri = Write("ROOM", GridModel(3, 3, 0.0, 0.0, 1.0, Plane));
     Variant small(std::string(12, '.'));
-    EXPECT_EQ(control.GetTriangleInfo(tri, "0.5,0.75", small), 0);
+    EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", small), 0); // "5.000,15.000" and its end need 13
     EXPECT_EQ(small.AsString(), std::string(12, '.'));
-    EXPECT_EQ(Report("ROOM").back().rfind("answer longer than 12 characters: ", 0), 0u);
-    Variant exact(std::string(12, '.'));
-    EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", exact), 1); // "5.000,15.000" fits exactly
-    EXPECT_EQ(exact.AsString(), "5.000,15.000");
+    EXPECT_EQ(Report("ROOM").back(), "answer longer than 11 characters: 5.000,15.000");
+    Variant exact(std::string(13, '.'));
+    EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", exact), 1);
+    EXPECT_EQ(exact.AsString(), std::string("5.000,15.000\0", 13));
+    // One string serves call after call: a short answer does not shrink it.
+    Variant reused(std::string(64, ' '));
+    EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", reused), 1);
+    EXPECT_EQ(control.GetTriangleInfo(tri, "0.5,0.75", reused), 1);
+    EXPECT_EQ(reused.AsString().size(), 64u);
     Variant none;
     EXPECT_EQ(control.GetTriangleInfo(tri, "0.5,0.75", none), 1);
+    EXPECT_EQ(Fields(Answered(none)).size(), 6u);
 }
 
 } // namespace
