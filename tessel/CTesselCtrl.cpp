@@ -212,19 +212,21 @@ void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& s
 int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
                                  const std::string&, Variant&) {
     return Run<int32_t>(-1, [&]() -> int32_t {
+        // Building the difference model's points from the two surfaces is not part
+        // of this version of the control. Marking the surfaces' boundaries first
+        // would change both of them for a merge that cannot follow, so they are only
+        // checked to open.
         ModelFileSet surfaces[2] = {ModelFileSet(szSurface1), ModelFileSet(szSurface2)};
         const char* failures[2] = {"#Bounty 1 err", "#Bounty 2 err"};
         for (int i = 0; i < 2; ++i) {
             if (!Accept(surfaces[i])) return -1;
-            bool marked = OpenModel(surfaces[i]) && MarkModelBoundary();
-            if (!CloseModelFiles() || !marked) {
+            bool opened = OpenModel(surfaces[i]);
+            if (!CloseModelFiles() || !opened) {
                 ShowMessage(failures[i]);
                 return -1;
             }
         }
         if (ShowMessage("ABout to twotri") == kAnswerStop) return 1;
-        // Building the difference model's points from the two surfaces is not part
-        // of this version of the control.
         ShowMessage("#TwoTri err");
         return -1;
     });

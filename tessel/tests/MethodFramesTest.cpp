@@ -42,9 +42,18 @@ TEST_F(MethodFramesTest, RetriangulationOfAMissingModelShowsItsCode) {
     EXPECT_EQ(messages.back(), "Err : 230");
 }
 
-TEST_F(MethodFramesTest, DifferenceModelNeedsBothSurfaces) {
-    std::string tri = Write("ONE", GridModel(3, 3, 0, 0, 1, [](double, double) { return 1.0; }));
+// The difference model is not built in this version: the call fails and leaves
+// both surfaces as they were.
+TEST_F(MethodFramesTest, DifferenceModelFailsLeavingTheSurfaces) {
+    tessel_test::FixtureModel m = GridModel(3, 3, 0, 0, 1, [](double, double) { return 1.0; });
+    m.triangles[0].Set(kFlax, true);
+    std::string tri = Write("ONE", m);
+    std::string other = Write("TWO", m);
+    std::string before = tessel_test::ReadBytes(PathOf("ONE.BXY")) + tessel_test::ReadBytes(tri);
     Variant none;
+    EXPECT_EQ(control.GenISOModel(tri, other, PathOf("ISO"), none), -1);
+    EXPECT_EQ(messages.back(), "#TwoTri err");
+    EXPECT_EQ(tessel_test::ReadBytes(PathOf("ONE.BXY")) + tessel_test::ReadBytes(tri), before);
     EXPECT_EQ(control.GenISOModel(tri, PathOf("NONE.TRI"), PathOf("ISO"), none), -1);
     EXPECT_EQ(messages.back(), "#Bounty 2 err");
     EXPECT_EQ(control.GenISOModel(PathOf("NONE.TRI"), tri, PathOf("ISO"), none), -1);
