@@ -126,11 +126,16 @@ std::string LegText(const char* head, const WalkState& w, const char* middle) {
 
 } // namespace
 
-bool ClipLineToExtents() {
-    WalkState& w = Walk();
+namespace {
+
+// The part of the traced line inside the model's x/y extents, as the parameters t0
+// and t1 along it (0 at its start, 1 at its end); false when the line misses them.
+bool ClipParameters(double& t0, double& t1) {
+    const WalkState& w = Walk();
     const Extents& e = Model().extents;
     double dx = w.xr - w.xl, dy = w.yr - w.yl;
-    double t0 = 0.0, t1 = 1.0;
+    t0 = 0.0;
+    t1 = 1.0;
     // Moves t0 up (or t1 down) to where the line meets the side that its start
     // (or end) lies beyond; false when both ends lie beyond that side.
     auto side = [&](double from, double to, double lo, double hi, double origin, double d, double& t,
@@ -142,17 +147,52 @@ bool ClipLineToExtents() {
         t = raise ? std::max(t, s) : std::min(t, s);
         return true;
     };
-    if (!side(w.xl, w.xr, e.xmin, e.xmax, w.xl, dx, t0, true) ||
-        !side(w.yl, w.yr, e.ymin, e.ymax, w.yl, dy, t0, true) ||
-        !side(w.xr, w.xl, e.xmin, e.xmax, w.xl, dx, t1, false) ||
-        !side(w.yr, w.yl, e.ymin, e.ymax, w.yl, dy, t1, false) || t1 < t0)
-        return false;
-    double x0 = w.xl + t0 * dx, y0 = w.yl + t0 * dy, z0 = w.zl + t0 * (w.zr - w.zl);
-    double x1 = w.xl + t1 * dx, y1 = w.yl + t1 * dy, z1 = w.zl + t1 * (w.zr - w.zl);
-    if (t0 > 0.0) ReportLine(Text() << "clipped xl=" << Fixed{x0, 6} << " yl=" << Fixed{y0, 6} << '\n');
-    if (t1 < 1.0) ReportLine(Text() << "clipped xr=" << Fixed{x1, 6} << " yr=" << Fixed{y1, 6} << '\n');
-    if (t0 > 0.0 || t1 < 1.0) SetLine(x0, y0, z0, x1, y1, z1);
+    return side(w.xl, w.xr, e.xmin, e.xmax, w.xl, dx, t0, true) &&
+           side(w.yl, w.yr, e.ymin, e.ymax, w.yl, dy, t0, true) &&
+           side(w.xr, w.xl, e.xmin, e.xmax, w.xl, dx, t1, false) &&
+           side(w.yr, w.yl, e.ymin, e.ymax, w.yl, dy, t1, false) && t1 >= t0;
+}
+
+struct ClippedLine {
+    double x0, y0, z0, x1, y1, z1;
+};
+
+// Moves the line's ends to the parameters t0 and t1.
+ClippedLine MoveEnds(double t0, double t1) {
+    const WalkState& w = Walk();
+    ClippedLine c{w.xl + t0 * (w.xr - w.xl), w.yl + t0 * (w.yr - w.yl), w.zl + t0 * (w.zr - w.zl),
+                  w.xl + t1 * (w.xr - w.xl), w.yl + t1 * (w.yr - w.yl), w.zl + t1 * (w.zr - w.zl)};
+    SetLine(c.x0, c.y0, c.z0, c.x1, c.y1, c.z1);
+    return c;
+}
+
+} // namespace
+
+bool ClipLineToExtents() {
+    double t0 = 0.0, t1 = 1.0;
+    if (!ClipParameters(t0, t1)) return false;
+    if (t0 == 0.0 && t1 == 1.0) return true;
+    ClippedLine c = MoveEnds(t0, t1);
+    if (t0 > 0.0) ReportLine(Text() << "clipped xl=" << Fixed{c.x0, 6} << " yl=" << Fixed{c.y0, 6} << '\n');
+    if (t1 < 1.0) ReportLine(Text() << "clipped xr=" << Fixed{c.x1, 6} << " yr=" << Fixed{c.y1, 6} << '\n');
     return true;
+}
+
+int ClipLine3D(bool& startMoved, bool& endMoved) {
+    double t0 = 0.0, t1 = 1.0;
+    startMoved = endMoved = false;
+    if (!ClipParameters(t0, t1)) return 0;
+    if (t0 == 0.0 && t1 == 1.0) return 1;
+    ClippedLine c = MoveEnds(t0, t1);
+    startMoved = t0 > 0.0;
+    endMoved = t1 < 1.0;
+    if (startMoved)
+        DebugLog(Text() << "clipped xl=" << Fixed{c.x0, 6} << " yl=" << Fixed{c.y0, 6}
+                        << " zl=" << Fixed{c.z0, 6} << '\n');
+    if (endMoved)
+        DebugLog(Text() << "clipped xr=" << Fixed{c.x1, 6} << " yr=" << Fixed{c.y1, 6}
+                        << " zr=" << Fixed{c.z1, 6} << '\n');
+    return -1;
 }
 
 int32_t WriteSection(const ModelFileSet& set, const std::string& polyline) {

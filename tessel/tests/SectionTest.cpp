@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "PointLocation.h"
 #include "QueryFixture.h"
+#include "Sections.h"
 #include "SharedRoutines.h"
 
 using namespace TESSELLib;
@@ -149,6 +153,42 @@ TEST_F(SectionTest, LegsAndResults) {
     EXPECT_NE(std::find(report.begin(), report.end(), "clipped xr=4.000000 yr=2.000000"), report.end());
     EXPECT_EQ(control.GetXsect(PathOf("NONE.TRI"), "1,1,2,2"), -1);
     EXPECT_EQ(messages.back(), "Err : 130");
+}
+
+} // namespace
+
+namespace {
+
+// Clipping with levels: the ends move to the extents with their levels interpolated.
+TEST_F(SectionTest, ClippingWithLevels) {
+    ASSERT_TRUE(OpenModel(
+        ModelFileSet(Write("CLIP", GridModel(5, 5, 0.0, 0.0, 1.0, [](double, double) { return 0.0; })))));
+    struct Case {
+        double x1, y1, z1, x2, y2, z2;
+        int result;
+        bool startMoved, endMoved;
+        double xl, zl, xr, zr;
+    };
+    const Case cases[] = {
+        {1, 1, 10, 3, 3, 30, 1, false, false, 1, 10, 3, 30},   // inside
+        {-2, 2, 0, 6, 2, 80, -1, true, true, 0, 20, 4, 60},    // both ends beyond
+        {-2, 2, 0, 2, 2, 40, -1, true, false, 0, 20, 2, 40},   // the start only
+        {-2, -1, 0, 6, -1, 80, 0, false, false, -2, 0, 6, 80}, // below the extents
+        {-3, 2, 0, 1, 7, 10, 0, false, false, -3, 0, 1, 10},   // past a corner
+    };
+    for (const Case& c : cases) {
+        SetLine(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2);
+        bool startMoved = true, endMoved = true;
+        EXPECT_EQ(ClipLine3D(startMoved, endMoved), c.result) << c.x1 << "," << c.y1;
+        EXPECT_EQ(startMoved, c.startMoved) << c.x1 << "," << c.y1;
+        EXPECT_EQ(endMoved, c.endMoved) << c.x1 << "," << c.y1;
+        if (c.result == 0) continue;
+        const WalkState& w = Walk();
+        EXPECT_DOUBLE_EQ(w.xl, c.xl);
+        EXPECT_DOUBLE_EQ(w.zl, c.zl);
+        EXPECT_DOUBLE_EQ(w.xr, c.xr);
+        EXPECT_DOUBLE_EQ(w.zr, c.zr);
+    }
 }
 
 } // namespace
