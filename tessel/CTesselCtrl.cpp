@@ -269,13 +269,12 @@ int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std:
     });
 }
 
-int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& szLimits) {
+int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& /*szLimits*/) {
     return Run<int32_t>(0, [&]() -> int32_t {
         ModelFileSet set(szXYZ);
         if (!Accept(set)) return 0;
         // The drawing stream, which draws within the window of szLimits (fields 0,
         // 1, 3 and 4), is not part of this version of the control.
-        (void)szLimits;
         ModelState& m = Model();
         m.reportsSuppressed = true;
         OpenModel(set);
