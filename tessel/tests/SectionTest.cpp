@@ -192,3 +192,42 @@ TEST_F(SectionTest, ClippingWithLevels) {
 }
 
 } // namespace
+
+namespace {
+
+// Lines through vertices and along edges, in every direction: the walk pivots round
+// the vertices it meets and the profile stays on the surface from end to end.
+TEST_F(SectionTest, LinesThroughVerticesInEveryDirection) {
+    auto plane = [](double x, double y) { return 2.0 * x + 0.5 * y; };
+    std::string tri = Write("DIRS", GridModel(6, 6, 0.0, 0.0, 1.0, plane));
+    struct Case {
+        const char* line;
+        size_t vertices; // vertices passed between the ends
+    };
+    const Case cases[] = {
+        {"0.5,2,4.5,2", 4},     {"4.5,2,0.5,2", 4},     // along a grid line, both ways
+        {"2,0.5,2,4.5", 4},     {"2,4.5,2,0.5", 4},     // across, both ways
+        {"0.5,0.5,4.5,4.5", 4}, {"4.5,4.5,0.5,0.5", 4}, // along the cells' diagonals
+        {"0.5,4.5,4.5,0.5", 4}, {"4.5,0.5,0.5,4.5", 4}, // across the diagonals through vertices
+        {"1,1,4,3", 0},         {"4,3,1,1", 0},         // from vertex to vertex, across cells
+        {"0,0,5,5", 4},         {"5,0,0,5", 4},         // corner to corner of the model
+        {"0,3,5,3", 4},                                 // along the model's edge rows
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(control.GetXsect(tri, c.line), 1) << c.line;
+        std::vector<Row> rows = Rows("DIRS");
+        ASSERT_GE(rows.size(), 2u) << c.line;
+        EXPECT_DOUBLE_EQ(rows.front().x, CsvNumber(0, c.line)) << c.line;
+        EXPECT_DOUBLE_EQ(rows.back().y, CsvNumber(3, c.line)) << c.line;
+        size_t vertices = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_NEAR(rows[i].z, plane(rows[i].x, rows[i].y), 2e-6)
+                << c.line << " " << i; // six decimals written
+            bool inner = i > 0 && i + 1 < rows.size();
+            if (inner && !rows[i].rest.empty()) ++vertices;
+        }
+        EXPECT_GE(vertices, c.vertices) << c.line;
+    }
+}
+
+} // namespace
