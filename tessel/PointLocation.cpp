@@ -94,9 +94,34 @@ bool HiddenAroundVertex(int32_t vertex, bool& ok) {
 
 // Turns round vertex `vertex` to the triangle through which the line leaves it:
 // verti the vertex, vertj left of the line, vertk right of it or on it.
+// Along the mesh's outer edge with the mesh on the line's right no triangle lies
+// left of the line: the current triangle is turned so that the corner on the line
+// furthest along it is vertk, where the walk goes on.
+bool FollowOuterEdge() {
+    WalkState& w = Walk();
+    auto along = [&](const WalkVertex& v) {
+        return (v.x - w.xl) * (w.xr - w.xl) + (v.y - w.yl) * (w.yr - w.yl);
+    };
+    int ahead = -1;
+    for (int i = 0; i < 3; ++i)
+        if (w.v[i].side == 0 && (ahead < 0 || along(w.v[i]) > along(w.v[ahead]))) ahead = i;
+    if (ahead < 0) return false;
+    return ahead == 2 || LoadTriangleTurned(w.mut, w.v[(ahead + 1) % 3].pent, true);
+}
+
 bool TurnToLine(int32_t vertex) {
     WalkState& w = Walk();
-    return AroundVertex(vertex, [&] { return w.v[1].side < 0 && w.v[2].side >= 0; });
+    if (AroundVertex(vertex, [&] { return w.v[1].side < 0 && w.v[2].side >= 0; })) return true;
+    return AroundVertex(vertex,
+                        [&] {
+                            for (int i = 1; i < 3; ++i)
+                                if (w.v[i].side == 0 && (w.v[i].x - w.v[0].x) * (w.xr - w.xl) +
+                                                                (w.v[i].y - w.v[0].y) * (w.yr - w.yl) >
+                                                            0.0)
+                                    return true;
+                            return false;
+                        }) &&
+           FollowOuterEdge();
 }
 
 // True when (x, y) lies strictly beyond the edge opposite v[e], outside the triangle.
@@ -151,6 +176,7 @@ bool OrientAlongLine() {
                 nonzero = i;
         }
         if (zeros == 2) {
+            if (w.opp[nonzero] == 0) return FollowOuterEdge();
             if (!MoveAcross(nonzero)) return false;
         } else if (zeros == 1) {
             int32_t corner = w.v[0].side == 0 ? w.v[0].pent : (w.v[1].side == 0 ? w.v[1].pent : w.v[2].pent);

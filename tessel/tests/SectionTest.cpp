@@ -211,7 +211,9 @@ TEST_F(SectionTest, LinesThroughVerticesInEveryDirection) {
         {"0.5,4.5,4.5,0.5", 4}, {"4.5,0.5,0.5,4.5", 4}, // across the diagonals through vertices
         {"1,1,4,3", 0},         {"4,3,1,1", 0},         // from vertex to vertex, across cells
         {"0,0,5,5", 4},         {"5,0,0,5", 4},         // corner to corner of the model
-        {"0,3,5,3", 4},                                 // along the model's edge rows
+        {"0,3,5,3", 4},                                 // a row from edge to edge
+        {"0,0,5,0", 4},         {"5,0,0,0", 4},         // along the model's outer edges,
+        {"5,5,5,0", 4},         {"0,0,0,5", 4},         // with the model on either side
     };
     for (const Case& c : cases) {
         ASSERT_EQ(control.GetXsect(tri, c.line), 1) << c.line;
