@@ -21,7 +21,9 @@ double CotangentValue(double ax, double ay, double bx, double by, double cx, dou
     return (ux * vx + uy * vy) / (0.5 * cross);
 }
 
-Mesh::Mesh(size_t vertexCount) : x_(vertexCount), y_(vertexCount), vertexTriangle_(vertexCount, -1) {}
+Mesh::Mesh(size_t vertexCount) : x_(vertexCount), y_(vertexCount), vertexTriangle_(vertexCount, -1) {
+    triangles_.reserve(2 * vertexCount); // a triangulation of n points has fewer than 2n triangles
+}
 
 double Mesh::Orient(int32_t a, int32_t b, int32_t c) const {
     return (X(b) - X(a)) * (Y(c) - Y(a)) - (Y(b) - Y(a)) * (X(c) - X(a));

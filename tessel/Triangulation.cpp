@@ -188,6 +188,8 @@ bool TriangulationRun::StackAndInsert(int32_t block) {
             p.agent = e.agent != 0 ? e.agent : keptPent;
             e.agent = pent;
             p.Set(kFag, true);
+            m.bxy.Touch(static_cast<size_t>(pent - 1));
+            m.bxy.Touch(static_cast<size_t>(keptPent - 1));
             continue;
         }
         nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
@@ -215,6 +217,7 @@ void TriangulationRun::WriteTriangles() {
     ModelState& m = Model();
     const auto& tris = mesh_->Triangles();
     m.ntri = static_cast<int32_t>(tris.size());
+    m.tri.Reserve(tris.size());
     for (size_t k = 0; k < tris.size(); ++k) {
         const MeshTriangle& t = tris[k];
         TriangleRecord r;
