@@ -113,12 +113,7 @@ bool AllPlanCoordinatesFinite() {
 
 bool TriangulationRun::Open(const ModelFileSet& set) {
     ModelState& m = Model();
-    CloseModelFiles();
-    if (!m.bxy.OpenExisting(set.Name("BXY")) || !m.ftr.OpenExisting(set.Name("FTR")) ||
-        !m.tri.Create(set.Name("TRI")) || !m.fra.Create(set.Name("FRA")) ||
-        !m.rpt.Open(set.Name("RPT"), true))
-        return false;
-    if (!WriteModelSummary()) return false;
+    if (!OpenModelFiles(set, true)) return false;
     m.nframe = 0;
     m.firstFrame = kFirstFramePent + 1;
     m.ntri = 0;
