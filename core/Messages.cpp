@@ -10,18 +10,26 @@ MessageRoutine* gRoutine = nullptr;
 
 std::vector<int> ButtonsOf(int buttons) {
     switch (buttons & 7) {
-    case vb::OKCancel: return {vb::OK, vb::Cancel};
-    case vb::AbortRetryIgnore: return {vb::Abort, vb::Retry, vb::Ignore};
-    case vb::YesNoCancel: return {vb::Yes, vb::No, vb::Cancel};
-    case vb::YesNo: return {vb::Yes, vb::No};
-    case vb::RetryCancel: return {vb::Retry, vb::Cancel};
-    default: return {vb::OK};
+    case vb::OKCancel:
+        return {vb::OK, vb::Cancel};
+    case vb::AbortRetryIgnore:
+        return {vb::Abort, vb::Retry, vb::Ignore};
+    case vb::YesNoCancel:
+        return {vb::Yes, vb::No, vb::Cancel};
+    case vb::YesNo:
+        return {vb::Yes, vb::No};
+    case vb::RetryCancel:
+        return {vb::Retry, vb::Cancel};
+    default:
+        return {vb::OK};
     }
 }
 
 } // namespace
 
-void SetMessageRoutine(MessageRoutine* routine) { gRoutine = routine; }
+void SetMessageRoutine(MessageRoutine* routine) {
+    gRoutine = routine;
+}
 
 int DefaultAnswer(int buttons) {
     std::vector<int> set = ButtonsOf(buttons);

@@ -8,8 +8,12 @@
 namespace vb {
 namespace {
 
-bool IsIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIgnoredBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "&H" / "&O" whole numbers. Width follows the old rule: up to 16 bits when the
 // digits fit in four hex (six octal) places, 32 bits otherwise.
@@ -19,10 +23,14 @@ LeadingNumber ReadRadixNumber(const std::string& s, std::size_t pos, int radix) 
     for (; pos < s.size(); ++pos) {
         char c = s[pos];
         int d;
-        if (IsDigit(c)) d = c - '0';
-        else if (radix == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (radix == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
+        if (IsDigit(c))
+            d = c - '0';
+        else if (radix == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (radix == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
         if (d >= radix) break;
         v = (v * radix + d) & 0xFFFFFFFFull;
         ++digits;
@@ -125,9 +133,12 @@ LeadingNumber ReadLeadingNumber(std::string_view text) {
     std::size_t start = i;
     bool digits = false, point = false;
     for (; i < s.size(); ++i) {
-        if (IsDigit(s[i])) digits = true;
-        else if (s[i] == '.' && !point) point = true;
-        else break;
+        if (IsDigit(s[i]))
+            digits = true;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            break;
     }
     if (!digits) return {};
     std::string number = s.substr(start, i - start);
@@ -141,11 +152,14 @@ LeadingNumber ReadLeadingNumber(std::string_view text) {
     }
     double value = 0;
     auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec == std::errc::result_out_of_range) value = number.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
+    if (res.ec == std::errc::result_out_of_range)
+        value = number.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
     return {negative ? -value : value, true};
 }
 
-double Val(std::string_view text) { return ReadLeadingNumber(text).value; }
+double Val(std::string_view text) {
+    return ReadLeadingNumber(text).value;
+}
 
 std::optional<double> ParseNumber(std::string_view text) {
     std::size_t b = text.find_first_not_of(" \t\r\n");
@@ -188,7 +202,9 @@ double RoundSignificant(double value, int digits) {
     return out;
 }
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }
+double RoundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
 double RoundHalfEven(double value, int decimals) {
     if (!std::isfinite(value)) return value;

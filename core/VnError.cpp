@@ -33,26 +33,46 @@ VnError::VnError(long number, std::string description, std::string source)
     if (description_.empty()) description_ = DescriptionOf(number_);
 }
 
-PendingError& Err() { return gPending; }
+PendingError& Err() {
+    return gPending;
+}
 
-void SetProgramLog(ProgramLog* log) { gLog = log; }
-ProgramLog& GetProgramLog() { return gLog ? *gLog : gFallbackLog; }
+void SetProgramLog(ProgramLog* log) {
+    gLog = log;
+}
+ProgramLog& GetProgramLog() {
+    return gLog ? *gLog : gFallbackLog;
+}
 
-bool DebugFlag() { return gDebugFlag; }
-void SetDebugFlag(bool on) { gDebugFlag = on; }
+bool DebugFlag() {
+    return gDebugFlag;
+}
+void SetDebugFlag(bool on) {
+    gDebugFlag = on;
+}
 
 std::string DescriptionOf(long number) {
     switch (number) {
-    case 5: return "Invalid procedure call or argument";
-    case 6: return "Overflow";
-    case 7: return "Out of memory";
-    case 9: return "Subscript out of range";
-    case 11: return "Division by zero";
-    case 13: return "Type mismatch";
-    case 53: return "File not found";
-    case 75: return "Path/File access error";
-    case 76: return "Path not found";
-    default: return "Application-defined or object-defined error";
+    case 5:
+        return "Invalid procedure call or argument";
+    case 6:
+        return "Overflow";
+    case 7:
+        return "Out of memory";
+    case 9:
+        return "Subscript out of range";
+    case 11:
+        return "Division by zero";
+    case 13:
+        return "Type mismatch";
+    case 53:
+        return "File not found";
+    case 75:
+        return "Path/File access error";
+    case 76:
+        return "Path not found";
+    default:
+        return "Application-defined or object-defined error";
     }
 }
 

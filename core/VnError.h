@@ -74,8 +74,7 @@ void RecordPendingError(std::exception_ptr failure, const char* procedure);
 // Logs the pending error under the handler's name, shows the error box, clears it.
 void FailEvent(const char* handler);
 
-template <class Body>
-decltype(auto) Guarded(const char* procedure, long number, Body&& body) {
+template <class Body> decltype(auto) Guarded(const char* procedure, long number, Body&& body) {
     if (DebugFlag()) return std::forward<Body>(body)();
     try {
         return std::forward<Body>(body)();
@@ -86,8 +85,7 @@ decltype(auto) Guarded(const char* procedure, long number, Body&& body) {
 }
 
 // Runs an event handler's body; returns false when it failed (already reported).
-template <class Body>
-bool GuardedEvent(const char* handler, Body&& body) {
+template <class Body> bool GuardedEvent(const char* handler, Body&& body) {
     if (DebugFlag()) {
         std::forward<Body>(body)();
         return true;

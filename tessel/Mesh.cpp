@@ -21,7 +21,9 @@ double CotangentValue(double ax, double ay, double bx, double by, double cx, dou
     return (ux * vx + uy * vy) / (0.5 * cross);
 }
 
-Mesh::Mesh(size_t vertexCount) : x_(vertexCount), y_(vertexCount), vertexTriangle_(vertexCount, -1) {}
+Mesh::Mesh(size_t vertexCount) : x_(vertexCount), y_(vertexCount), vertexTriangle_(vertexCount, -1) {
+    triangles_.reserve(2 * vertexCount); // a triangulation of n points has fewer than 2n triangles
+}
 
 double Mesh::Orient(int32_t a, int32_t b, int32_t c) const {
     return (X(b) - X(a)) * (Y(c) - Y(a)) - (Y(b) - Y(a)) * (X(c) - X(a));
@@ -155,19 +157,7 @@ bool Mesh::StartWithConvexPolygon(const std::vector<int32_t>& boundary) {
     // Flip every edge that breaks the Delaunay condition until none does.
     for (int32_t t = 0; t < static_cast<int32_t>(triangles_.size()); ++t)
         for (int i = 0; i < 3; ++i) pending_.emplace_back(t, triangles_[static_cast<size_t>(t)].v[i]);
-    while (!pending_.empty()) {
-        auto [t, v] = pending_.back();
-        pending_.pop_back();
-        int i = IndexOf(t, v);
-        if (i < 0 || !ShouldFlip(t, i)) continue;
-        int32_t u = triangles_[static_cast<size_t>(t)].n[i];
-        Flip(t, i);
-        const MeshTriangle& mt = triangles_[static_cast<size_t>(t)];
-        pending_.emplace_back(t, mt.v[0]);
-        pending_.emplace_back(u, mt.v[0]);
-        pending_.emplace_back(t, mt.v[2]);
-        pending_.emplace_back(u, mt.v[2]);
-    }
+    Legalize(true);
     last_ = 0;
     return true;
 }
@@ -333,7 +323,11 @@ void Mesh::SplitEdge(int32_t t, int e, int32_t p) {
     for (int32_t s : {t, t2, u, u2}) pending_.emplace_back(s, p);
 }
 
-void Mesh::Legalize() {
+// Works off the pending edges (each named by its triangle and the vertex facing
+// it), flipping those that break the Delaunay condition. After inserting a point
+// only the edges facing it need a second look; `recheckAll` looks at all four
+// edges round each flip.
+void Mesh::Legalize(bool recheckAll) {
     while (!pending_.empty()) {
         auto [t, p] = pending_.back();
         pending_.pop_back();
@@ -343,6 +337,11 @@ void Mesh::Legalize() {
         Flip(t, i);
         pending_.emplace_back(t, p);
         pending_.emplace_back(u, p);
+        if (recheckAll) {
+            int32_t d = triangles_[static_cast<size_t>(t)].v[2];
+            pending_.emplace_back(t, d);
+            pending_.emplace_back(u, d);
+        }
     }
 }
 
@@ -353,7 +352,7 @@ bool Mesh::Insert(int32_t v) {
         SplitTriangle(where.triangle, v);
     else
         SplitEdge(where.triangle, where.edge, v);
-    Legalize();
+    Legalize(false);
     last_ = vertexTriangle_[static_cast<size_t>(v)];
     return true;
 }

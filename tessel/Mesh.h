@@ -71,7 +71,7 @@ private:
     void SplitEdge(int32_t t, int edge, int32_t v);
     bool ShouldFlip(int32_t t, int i) const;
     void Flip(int32_t t, int i);
-    void Legalize();
+    void Legalize(bool recheckAll);
     void Relink(int32_t neighbour, int32_t from, int32_t to);
     int32_t NewTriangle(int32_t a, int32_t b, int32_t c);
     void LinkAll();

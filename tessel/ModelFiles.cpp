@@ -83,14 +83,20 @@ bool ReportLine(const std::string& text) {
     return false;
 }
 
-bool OpenModel(const ModelFileSet& set) {
+bool OpenModelFiles(const ModelFileSet& set, bool newMesh) {
     ModelState& m = Model();
     CloseModelFiles();
-    if (!m.bxy.OpenExisting(set.Name("BXY")) || !m.ftr.OpenExisting(set.Name("FTR")) ||
-        !m.tri.OpenExisting(set.Name("TRI")) || !m.fra.OpenExisting(set.Name("FRA")) ||
-        !m.rpt.Open(set.Name("RPT"), false))
-        return false;
-    if (!WriteModelSummary()) return false;
+    auto openMeshFile = [&](auto& file, const char* extension) {
+        return newMesh ? file.Create(set.Name(extension)) : file.OpenExisting(set.Name(extension));
+    };
+    return m.bxy.OpenExisting(set.Name("BXY")) && m.ftr.OpenExisting(set.Name("FTR")) &&
+           openMeshFile(m.tri, "TRI") && openMeshFile(m.fra, "FRA") && m.rpt.Open(set.Name("RPT"), newMesh) &&
+           WriteModelSummary();
+}
+
+bool OpenModel(const ModelFileSet& set) {
+    ModelState& m = Model();
+    if (!OpenModelFiles(set, false)) return false;
     m.nframe = static_cast<int32_t>(m.fra.Count());
     m.firstFrame = kFirstFramePent + 1 - m.nframe;
     m.ntri = static_cast<int32_t>(m.tri.Count());

@@ -25,6 +25,9 @@ bool ReportLine(const std::string& text);
 
 // Opens the set for work on an existing model and appends the model summary.
 bool OpenModel(const ModelFileSet& set);
+// Opens the points and features of the set with the summary; the triangles and
+// frame points as they are, or, for a new mesh, emptied with a fresh report.
+bool OpenModelFiles(const ModelFileSet& set, bool newMesh);
 // Closes every open file of the set; false when writing back a file failed.
 bool CloseModelFiles();
 

@@ -55,6 +55,10 @@ struct ModelState {
     ControlHost* host = nullptr;
 };
 
-ModelState& Model();
+// The one state of the process (of this library).
+inline ModelState& Model() {
+    static ModelState state;
+    return state;
+}
 
 } // namespace TESSELLib

@@ -61,7 +61,7 @@ public:
         } else {
             records_[index] = record;
         }
-        MarkDirty(index, index + 1);
+        Touch(index);
         return true;
     }
 
@@ -69,21 +69,39 @@ public:
     Record& At(size_t index) { return records_[index]; }
     const Record& At(size_t index) const { return records_[index]; }
     void MarkDirty(size_t from, size_t to) {
-        dirtyFrom_ = std::min(dirtyFrom_, from);
-        dirtyTo_ = std::max(dirtyTo_, to);
+        if (from >= to) return;
+        size_t last = (to - 1) / kPage;
+        if (dirtyPages_.size() <= last) dirtyPages_.resize(last + 1, false);
+        for (size_t page = from / kPage; page <= last; ++page) dirtyPages_[page] = true;
+    }
+    // Marks one record changed in place.
+    void Touch(size_t index) {
+        size_t page = index / kPage;
+        if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
+        dirtyPages_[page] = true;
     }
     void Reserve(size_t count) { records_.reserve(count); }
 
-    // Writes the changed records back; false when the write failed.
+    // Writes the changed records back, run by run of changed pages; false when a
+    // write failed.
     bool Flush() {
-        if (!file_ || dirtyFrom_ >= dirtyTo_) return true;
-        size_t count = dirtyTo_ - dirtyFrom_;
-        bool ok = std::fseek(file_, static_cast<long>(dirtyFrom_ * sizeof(Record)), SEEK_SET) == 0 &&
-                  std::fwrite(records_.data() + dirtyFrom_, sizeof(Record), count, file_) == count &&
-                  std::fflush(file_) == 0;
-        dirtyFrom_ = SIZE_MAX;
-        dirtyTo_ = 0;
-        return ok;
+        if (!file_) return true;
+        bool ok = true;
+        for (size_t page = 0; page < dirtyPages_.size();) {
+            if (!dirtyPages_[page]) {
+                ++page;
+                continue;
+            }
+            size_t end = page;
+            while (end < dirtyPages_.size() && dirtyPages_[end]) ++end;
+            size_t from = page * kPage, to = std::min(end * kPage, records_.size());
+            if (from < to)
+                ok = ok && std::fseek(file_, static_cast<long>(from * sizeof(Record)), SEEK_SET) == 0 &&
+                     std::fwrite(records_.data() + from, sizeof(Record), to - from, file_) == to - from;
+            page = end;
+        }
+        dirtyPages_.clear();
+        return std::fflush(file_) == 0 && ok;
     }
 
     // Flushes and closes; a file not open is skipped. False when a write failed.
@@ -93,6 +111,7 @@ public:
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
         std::vector<Record>().swap(records_);
+        dirtyPages_.clear();
         partialTail_ = false;
         return ok;
     }
@@ -102,14 +121,15 @@ private:
         std::fclose(file_);
         file_ = nullptr;
         records_.clear();
+        dirtyPages_.clear();
         return false;
     }
 
     std::FILE* file_ = nullptr;
     std::vector<Record> records_;
     bool partialTail_ = false;
-    size_t dirtyFrom_ = SIZE_MAX;
-    size_t dirtyTo_ = 0;
+    static constexpr size_t kPage = 1024; // records per unit of change tracking
+    std::vector<bool> dirtyPages_;
 };
 
 } // namespace TESSELLib

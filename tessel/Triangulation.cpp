@@ -113,12 +113,7 @@ bool AllPlanCoordinatesFinite() {
 
 bool TriangulationRun::Open(const ModelFileSet& set) {
     ModelState& m = Model();
-    CloseModelFiles();
-    if (!m.bxy.OpenExisting(set.Name("BXY")) || !m.ftr.OpenExisting(set.Name("FTR")) ||
-        !m.tri.Create(set.Name("TRI")) || !m.fra.Create(set.Name("FRA")) ||
-        !m.rpt.Open(set.Name("RPT"), true))
-        return false;
-    if (!WriteModelSummary()) return false;
+    if (!OpenModelFiles(set, true)) return false;
     m.nframe = 0;
     m.firstFrame = kFirstFramePent + 1;
     m.ntri = 0;
@@ -188,6 +183,8 @@ bool TriangulationRun::StackAndInsert(int32_t block) {
             p.agent = e.agent != 0 ? e.agent : keptPent;
             e.agent = pent;
             p.Set(kFag, true);
+            m.bxy.Touch(static_cast<size_t>(pent - 1));
+            m.bxy.Touch(static_cast<size_t>(keptPent - 1));
             continue;
         }
         nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
@@ -215,6 +212,7 @@ void TriangulationRun::WriteTriangles() {
     ModelState& m = Model();
     const auto& tris = mesh_->Triangles();
     m.ntri = static_cast<int32_t>(tris.size());
+    m.tri.Reserve(tris.size());
     for (size_t k = 0; k < tris.size(); ++k) {
         const MeshTriangle& t = tris[k];
         TriangleRecord r;

@@ -1,5 +1,8 @@
 #pragma once
-// Triangulation of an indexed model into its .TRI and .FRA files.
+// Triangulation of an indexed model into its .TRI and .FRA files: a frame of
+// points round the data, the Delaunay mesh of the data and frame points built
+// block by block, duplicate rings merged and reported, and the breakline links of
+// the features forced into the mesh, with crossing breaklines reported.
 #include "ModelFileSet.h"
 
 namespace TESSELLib {

@@ -1,6 +1,6 @@
+#include "VnError.h"
 #include "Messages.h"
 #include "RecordingFakes.h"
-#include "VnError.h"
 
 #include <gtest/gtest.h>
 

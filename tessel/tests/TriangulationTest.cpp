@@ -88,6 +88,9 @@ TEST_F(TriangulationTest, ThreePointsGiveOneVisibleTriangle) {
     EXPECT_EQ(m.frame[0].x, -1.1) << "frame margin (max range + 1) x 0.1 left of the data";
     EXPECT_EQ(m.frame[0].z, kNoLevel);
     EXPECT_TRUE(m.frame[0].Has(kNonc));
+    Variant extents("");
+    EXPECT_EQ(control.GetTriangleInfo(PathOf("S.TRI"), "ZEXTENTS", extents), 1);
+    EXPECT_EQ(extents.AsString(), "1.000,3.000");
 }
 
 TEST_F(TriangulationTest, FrameFactorWidensTheFrame) {

@@ -1,0 +1,145 @@
+// The raw grid of a large survey: 200,000 rows by 40 keyed columns. Prints the time
+// of cell access by row and column key (at two sizes, to show it does not grow),
+// SaveGrid plus LoadGrid, AddItem of every row with undo recording on, and FindRow.
+#include "Grid.h"
+#include "OrlithGrid.h"
+#include "OrlithNode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRows = 200000;
+constexpr int kCols = 40;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Key(int col) {
+    return std::string(1, 'K').append(std::to_string(col));
+}
+
+std::string RowText(int row) {
+    std::string text = std::string(1, 'P').append(std::to_string(row));
+    for (int c = 1; c < kCols; ++c) {
+        text += '\t';
+        text += std::to_string(1000 + row % 977);
+        text += '.';
+        text += std::to_string(c);
+    }
+    return text;
+}
+
+void KeyColumns(vn::grid::Grid& grid) {
+    grid.SetCols(kCols);
+    for (int c = 0; c < kCols; ++c) grid.SetColKey(c, Key(c));
+}
+
+// Average time of one read and one write of a random cell found by row and key,
+// the rows drawn from the whole grid or from a fixed set of 1000 rows spread over
+// it (the same memory traffic at every size, so only the lookup itself is timed).
+double NanosPerKeyedAccess(vn::grid::Grid& grid, bool fewRows) {
+    std::mt19937 random(7);
+    std::vector<std::string> keys;
+    for (int c = 0; c < kCols; ++c) keys.push_back(Key(c));
+    constexpr int kAccesses = 2000000;
+    std::size_t sink = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kAccesses; ++i) {
+        int row = static_cast<int>(random() % (fewRows ? 1000 : grid.Rows()));
+        if (fewRows) row = static_cast<int>(static_cast<long>(row) * grid.Rows() / 1000);
+        int col = grid.ColIndex(keys[random() % kCols]);
+        sink += grid.TextView(row, col).size();
+        grid.SetTextMatrix(row, col, "1234.567");
+    }
+    double seconds = SecondsSince(start);
+    if (sink == 42) std::puts("");
+    return seconds * 1e9 / kAccesses;
+}
+
+} // namespace
+
+int main() {
+    std::printf("grid of %d rows x %d keyed columns\n", kRows, kCols);
+
+    // AddItem of every row, one by one, with undo recording on.
+    OrlithGrid raw;
+    KeyColumns(raw.VSFlexgrid());
+    raw.StartUndoGroup(1);
+    auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < kRows; ++r) raw.AddItem(RowText(r));
+    std::printf("AddItem x %d with undo recording: %.3f s (undo table %d rows)\n", kRows, SecondsSince(start),
+                raw.UndoTable().Rows());
+    vn::grid::Grid& grid = raw.VSFlexgrid();
+
+    vn::grid::Grid small;
+    KeyColumns(small);
+    for (int r = 0; r < kRows / 10; ++r) small.AddItem(RowText(r));
+    for (bool fewRows : {false, true}) {
+        std::printf("cell read + write by row and key, %s: %.1f ns at %d rows, %.1f ns at %d rows\n",
+                    fewRows ? "1000 rows spread over the grid" : "any row",
+                    NanosPerKeyedAccess(small, fewRows), small.Rows(), NanosPerKeyedAccess(grid, fewRows),
+                    grid.Rows());
+    }
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_grid_" + std::to_string(::getpid()) + ".grd"))
+            .string();
+    // Best of three: the machine is shared, and the first load also pays for fresh pages.
+    double save = 1e9, load = 1e9;
+    bool identical = true;
+    for (int run = 0; run < 3; ++run) {
+        start = std::chrono::steady_clock::now();
+        grid.SaveGrid(path);
+        save = std::min(save, SecondsSince(start));
+        vn::grid::Grid loaded;
+        start = std::chrono::steady_clock::now();
+        loaded.LoadGrid(path);
+        load = std::min(load, SecondsSince(start));
+        identical = identical && loaded == grid;
+    }
+    std::printf("SaveGrid %.3f s + LoadGrid %.3f s = %.3f s (file %.1f MB, loaded %s; best of 3)\n", save,
+                load, save + load, std::filesystem::file_size(path) / 1e6,
+                identical ? "identical" : "DIFFERENT");
+    std::filesystem::remove(path);
+
+    std::size_t columnBytes = 0;
+    for (int r = 0; r < grid.Rows(); ++r) columnBytes += grid.TextView(r, 20).size();
+    constexpr int kScans = 20;
+    start = std::chrono::steady_clock::now();
+    int found = 0;
+    for (int i = 0; i < kScans; ++i) found += grid.FindRow("no such text", -1, 20, true, true);
+    double scan = SecondsSince(start) / kScans;
+    std::printf(
+        "FindRow over column 20 (not found, full scan): %.2f ms, %.0f M rows/s, %.0f MB/s of text%s\n",
+        scan * 1e3, grid.Rows() / scan / 1e6, columnBytes / scan / 1e6, found == -kScans ? "" : " (?)");
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScans; ++i) found += grid.FindRow("NO SUCH TEXT", -1, 20, false, false);
+    scan = SecondsSince(start) / kScans;
+    std::printf("FindRow without case, part match: %.2f ms\n", scan * 1e3);
+
+    // A feature tree: points added as the last child of one of 200 strings in turn,
+    // so most rows go into the middle of the grid.
+    OrlithGrid features;
+    features.VSFlexgrid().SetCols(10);
+    features.VSFlexgrid().AddItem("KERB Features");
+    features.VSFlexgrid().SetIsSubTotal(0, true);
+    features.VSFlexgrid().SetRowOutlineLevel(0, 1);
+    features.StartUndoGroup(2);
+    std::vector<OrlithNode> strings;
+    OrlithNode group = features.getNode(0);
+    for (int s = 0; s < 200; ++s) strings.push_back(*group.AddNode(vn::grid::NodeLastChild, "KERB", Key(s)));
+    constexpr int kPoints = 100000;
+    start = std::chrono::steady_clock::now();
+    for (int p = 0; p < kPoints; ++p)
+        strings[(p * 7919) % strings.size()].AddNode(vn::grid::NodeLastChild, "P", "");
+    std::printf("AddNode of %d points under 200 strings, recorded: %.3f s\n", kPoints, SecondsSince(start));
+    return 0;
+}

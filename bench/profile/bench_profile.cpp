@@ -1,0 +1,80 @@
+// Reading and writing a settings file of 5,000 keys (100 sections of 50 keys),
+// and loading the program settings beside them.
+#include "AppGlobals.h"
+#include "PrivateProfile.h"
+#include "ProgramSettings.h"
+#include "RecordingFakes.h"
+
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string MakeSettingsFile() {
+    static const std::string path = [] {
+        auto p = std::filesystem::temp_directory_path() / "bench_profile_5000.ini";
+        std::ofstream out(p, std::ios::binary);
+        for (int s = 0; s < 100; ++s) {
+            out << "[Section" << s << "]\r\n";
+            for (int k = 0; k < 50; ++k) out << "Key" << k << "=C:\\Data\\value " << s * 50 + k << "\r\n";
+        }
+        return p.string();
+    }();
+    return path;
+}
+
+// A first read: the whole file is read and indexed.
+void BM_FirstReadOf5000Keys(benchmark::State& state) {
+    std::string file = MakeSettingsFile();
+    for (auto _ : state) {
+        vn::profile::ForgetCachedFiles();
+        benchmark::DoNotOptimize(vn::profile::GetString(file, "section99", "KEY49"));
+    }
+}
+BENCHMARK(BM_FirstReadOf5000Keys)->Unit(benchmark::kMillisecond);
+
+// Reading every key of the file once, as a settings load would.
+void BM_ReadAll5000Keys(benchmark::State& state) {
+    std::string file = MakeSettingsFile();
+    vn::profile::ForgetCachedFiles();
+    for (auto _ : state)
+        for (int s = 0; s < 100; ++s)
+            for (int k = 0; k < 50; ++k)
+                benchmark::DoNotOptimize(
+                    vn::profile::GetString(file, "Section" + std::to_string(s), "Key" + std::to_string(k)));
+}
+BENCHMARK(BM_ReadAll5000Keys)->Unit(benchmark::kMillisecond);
+
+// One write: the file is put back whole through a temporary file.
+void BM_WriteOneKeyIn5000(benchmark::State& state) {
+    std::string file = MakeSettingsFile();
+    int n = 0;
+    for (auto _ : state) vn::profile::WriteString(file, "Section50", "Key25", std::to_string(++n));
+}
+BENCHMARK(BM_WriteOneKeyIn5000)->Unit(benchmark::kMillisecond);
+
+// The program's start-up load (every setting read through the three files, then
+// saved) when the system settings file also holds 5,000 other keys. After the
+// first load every key is present and a save writes nothing that is unchanged.
+void BM_LoadSettingsBeside5000Keys(benchmark::State& state) {
+    auto config = std::filesystem::temp_directory_path() / "bench_profile_config";
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config / "varnel");
+    std::filesystem::copy_file(MakeSettingsFile(), config / "varnel" / "varnel.ini");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("VARNEL_DATA", (config / "data").c_str(), 1);
+    vn::test::RecordingProgramLog log;
+    vn::settings::LoadSettings(); // the first start writes every missing key
+    for (auto _ : state) vn::settings::LoadSettings();
+    std::filesystem::remove_all(config);
+}
+BENCHMARK(BM_LoadSettingsBeside5000Keys)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#pragma once
+// The CAD drawing control as the rest of the program calls it. The control
+// itself implements this class; each caller's needs are declared here, once.
+#include <string>
+#include <vector>
+
+// The engine's active drawing document.
+class CADDocument {
+public:
+    virtual ~CADDocument() = default;
+    // The folders where the engine looks for its support files.
+    virtual void SetSupportPath(const std::string& folders) = 0;
+};
+
+class CADctrl {
+public:
+    virtual ~CADctrl() = default;
+    // The active drawing document.
+    virtual CADDocument* GetVD() = 0;
+    // With a scale other than -1 sets the printing scale denominator (1:scale);
+    // returns the current denominator either way.
+    virtual double SetPrintingScale(double scale) = 0;
+    // Lets the user pick two points in the drawing, the prompt written to the
+    // command feedback first; rubber mode 1 draws a line from the first point
+    // while the second is picked. Each point comes back as easting, northing,
+    // height. True only when both points were picked.
+    virtual bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                         long rubberMode, bool only2D) = 0;
+};

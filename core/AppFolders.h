@@ -1,0 +1,19 @@
+#pragma once
+// Where the program finds itself and keeps its per-user files.
+#include <string>
+
+namespace vn {
+
+// The per-user application folder, $XDG_CONFIG_HOME/varnel (default
+// ~/.config/varnel), made when missing: it holds the system settings file, the
+// user settings file, the program log and the registry file, which the program
+// kept in its own folder on Windows.
+std::string AppFolder();
+
+// The folder of the running executable (read-only resources live beside it).
+std::string ProgramFolder();
+
+// The current date and time as the logs and reports write it: dd/mm/yyyy hh:mm:ss.
+std::string DateTimeText();
+
+} // namespace vn

@@ -1,0 +1,49 @@
+#pragma once
+// The project archive (".VN5"): a zip archive of the project's work folder.
+//
+// Members are written with "/" and read with "/" or "\". What a work folder
+// packs to: every file directly in it whose name does not contain "~bak"; the
+// files of each sub-folder whose name ends in ".$$$" under that sub-folder's
+// name (a ".$$$" folder inside one under its own name only); nothing of any
+// other sub-folder. Deflate at level 9.
+//
+// A save never leaves the user without the old archive: the new one is packed
+// into a temporary file beside it and renamed over it only when packing
+// succeeded. A restore unpacks into a fresh folder first and replaces the work
+// folder's files only when every member came out whole. A member whose path
+// would leave the target folder ("..", an absolute path, a drive letter) makes
+// the whole archive refused before anything is written.
+#include <string>
+
+class OrlithGrid; // the survey grid control, whose archive facility read the previous version's archives
+
+namespace VN5 {
+
+// Packs the folder into the archive (error 1428). Callers pass an empty inner
+// path; a non-empty one adds the files of folder/innerPath to the existing archive
+// under innerPath, as the walk does for a ".$$$" sub-folder. An empty selection
+// gives an archive of length 0, which restores to nothing.
+void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath = {});
+
+// Replaces the files directly in the folder by the archive's members (error
+// 1430). An archive of length 0 leaves the folder untouched; sub-folders stay,
+// and members stored under a sub-folder are written into it.
+void RestoreFolder(const std::string& archive, const std::string& folder);
+
+// Takes the members that match the name (a file pattern) out of the archive into
+// workFolder/<archive title>/ and returns the path of the named member, or empty
+// text when no such non-empty file came out (error 1431). With rename the file is
+// renamed to <archive title>.<member's extension> in that folder.
+std::string ExtractLinkedFile(const std::string& archive, const std::string& member, bool rename,
+                              const std::string& workFolder);
+// The same into the program's work folder.
+std::string ExtractLinkedFile(const std::string& archive, const std::string& member, bool rename);
+
+// Unpacks an archive of the previous version (error 1432 when the archive cannot
+// be copied). Those archives are in the old grid control's own format, which
+// this version cannot read: the archive is copied into the folder, nothing is
+// unpacked, the folder's own files are kept, and the user is told that the
+// archive could not be processed.
+void QivRestoreFolder(const std::string& archive, OrlithGrid* gridControl, const std::string& folder);
+
+} // namespace VN5

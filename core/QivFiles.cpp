@@ -1,0 +1,374 @@
+#include "QivFiles.h"
+#include "WildcardMatch.h"
+
+#include "Messages.h"
+#include "QivFormat.h"
+#include "SharedUtils.h"
+#include "VbNumber.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Qivutils {
+namespace fs = std::filesystem;
+namespace {
+
+std::map<int, std::FILE*>& FileTable() {
+    static std::map<int, std::FILE*> table;
+    return table;
+}
+
+int NextFreeHandle() {
+    int handle = 1;
+    for (const auto& [h, f] : FileTable()) {
+        if (h != handle) break;
+        ++handle;
+    }
+    return handle;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::size_t LastSeparator(std::string_view path) {
+    return path.find_last_of("\\/");
+}
+
+// Opens a stream in one of the program's modes; nullptr with errno set on failure.
+std::FILE* OpenStream(const std::string& path, int mode) {
+    switch (mode) {
+    case InputNotEmpty:
+    case Input:
+    case BinaryRead:
+        return std::fopen(path.c_str(), "rb");
+    case Append:
+        return std::fopen(path.c_str(), "ab");
+    case Output:
+        return std::fopen(path.c_str(), "wb");
+    case Random:
+    case Binary:
+    case Random2:
+    case BinaryWrite: {
+        int fd = ::open(path.c_str(), (mode == BinaryWrite ? O_WRONLY : O_RDWR) | O_CREAT, 0666);
+        if (fd < 0) return nullptr;
+        std::FILE* f = ::fdopen(fd, mode == BinaryWrite ? "wb" : "r+b");
+        if (!f) ::close(fd);
+        return f;
+    }
+    default:
+        errno = 0;
+        return nullptr;
+    }
+}
+
+void ShowOpenFailure(const std::string& path, int error) {
+    VN5::ShowMessage("Error Opening " + path + "\n" + (error ? std::strerror(error) : ""), vb::OKOnly,
+                     vn::kProgramTitle);
+}
+
+// Files of a pattern's folder whose names match its file part (any case; "*.*"
+// also matches names without a dot).
+std::vector<fs::path> MatchingEntries(const std::string& pattern, bool folders) {
+    std::string native = NativePath(pattern);
+    fs::path folder = fs::path(native).parent_path();
+    std::string mask = fs::path(native).filename().string();
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        bool isFolder = e.is_directory(ec);
+        if (isFolder != folders) continue;
+        if (vn::MatchesWildcard(e.path().filename().string(), mask))
+            found.push_back(e.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool CopyOne(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::remove(to, ec);
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+}
+
+// Programs started without waiting; reaped once they have ended.
+std::vector<pid_t>& Unwaited() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void ReapEndedPrograms() {
+    std::erase_if(Unwaited(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// Spawns a program with its arguments, without a shell; the process id or -1.
+pid_t Spawn(const std::vector<std::string>& command) {
+    if (command.empty()) return -1;
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Waits for a started program, yielding to the user interface meanwhile; a
+// program that cannot be executed exits with 127.
+int WaitForExit(pid_t pid) {
+    int status = 0;
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        YieldToUi();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string JoinForDisplay(const std::vector<std::string>& command) {
+    std::string text;
+    for (const std::string& a : command) text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+} // namespace
+
+int OpenFile(const std::string& path, int mode, bool show) {
+    std::string onDisk = ResolveFileName(path);
+    errno = 0;
+    std::FILE* f = OpenStream(onDisk, mode);
+    if (f && mode == InputNotEmpty && GetFileLen(onDisk) <= 0) {
+        std::fclose(f);
+        return -1;
+    }
+    if (!f) {
+        if (show) ShowOpenFailure(path, errno);
+        return -1;
+    }
+    int handle = NextFreeHandle();
+    FileTable()[handle] = f;
+    return handle;
+}
+
+void CloseFile(int handle) {
+    auto it = FileTable().find(handle);
+    if (it == FileTable().end()) return;
+    std::fclose(it->second);
+    FileTable().erase(it);
+}
+
+std::FILE* StreamOf(int handle) {
+    auto it = FileTable().find(handle);
+    return it == FileTable().end() ? nullptr : it->second;
+}
+
+bool WriteText(int handle, std::string_view text) {
+    std::FILE* f = StreamOf(handle);
+    return f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
+
+bool WriteLine(int handle, std::string_view text) {
+    return WriteText(handle, text) && WriteText(handle, "\r\n");
+}
+
+bool EndOfFile(int handle) {
+    std::FILE* f = StreamOf(handle);
+    if (!f) return true;
+    int c = std::fgetc(f);
+    if (c == EOF) return true;
+    std::ungetc(c, f);
+    return false;
+}
+
+bool ReadTextLine(int handle, std::string& line) {
+    line.clear();
+    std::FILE* f = StreamOf(handle);
+    if (!f) return false;
+    const long start = std::ftell(f);
+    char chunk[512];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        std::size_t before = line.size();
+        line.append(chunk, got);
+        std::size_t end = line.find_first_of("\r\n", before);
+        if (end == std::string::npos) continue;
+        // A CR that ends the text read so far may be followed by an LF in the next chunk.
+        if (line[end] == '\r' && end + 1 == line.size()) {
+            int next = std::fgetc(f);
+            if (next != EOF && next != '\n') std::ungetc(next, f);
+            line.resize(end);
+            return true;
+        }
+        std::size_t after = end + 1;
+        if (line[end] == '\r' && line[after] == '\n') ++after;
+        std::fseek(f, start + static_cast<long>(after), SEEK_SET);
+        line.resize(end);
+        return true;
+    }
+    return !line.empty();
+}
+
+std::int64_t GetFileLen(const std::string& path) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(ResolveFileName(path), ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+bool FileHasData(const std::string& path) {
+    return GetFileLen(path) > 0;
+}
+
+void DeleteFiles(const std::string& pattern) {
+    std::error_code ec;
+    if (pattern.find('*') == std::string::npos) {
+        fs::remove(ResolveFileName(pattern), ec);
+        return;
+    }
+    for (const fs::path& p : MatchingEntries(pattern, false)) fs::remove(p, ec);
+}
+
+int CopyFiles(const std::string& source, const std::string& target) {
+    if (source.find('*') == std::string::npos) {
+        if (!FileHasData(source)) return 0;
+        return CopyOne(ResolveFileName(source), ResolveFileName(target)) ? 1 : 0;
+    }
+    fs::path folder = fs::path(NativePath(target)).parent_path();
+    int copied = 0;
+    for (const fs::path& p : MatchingEntries(source, false)) {
+        if (!CopyOne(p, folder / p.filename())) return 0;
+        copied = 1;
+    }
+    return copied;
+}
+
+int RenameFile(const std::string& oldPath, const std::string& newPath) {
+    if (!FileHasData(oldPath)) return 0;
+    std::string from = ResolveFileName(oldPath), to = ResolveFileName(newPath);
+    std::error_code ec;
+    fs::remove(to, ec);
+    fs::rename(from, to, ec);
+    if (ec == std::errc::cross_device_link && CopyOne(from, to)) fs::remove(from, ec);
+    return ec && !fs::exists(to) ? 0 : 1;
+}
+
+void MakeFolder(const std::string& path) {
+    std::error_code ec;
+    fs::create_directory(NativePath(path), ec);
+}
+
+void RemoveFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(NativePath(path), ec)) fs::remove(NativePath(path), ec);
+}
+
+int CountFiles(const std::string& pattern, int attribute) {
+    return static_cast<int>(MatchingEntries(pattern, attribute == 16).size());
+}
+
+std::string GetUniqueFileName(const std::string& path) {
+    auto free = [](const std::string& p) {
+        return !FileHasData(p) && !FileHasData(INIutils::ChangeExtension(p, "BAK"));
+    };
+    if (free(path)) return path;
+    std::string name = INIutils::ChangeExtension(path, "");
+    std::string ext = GetExtension(path);
+    for (int i = 1;; ++i) {
+        std::string candidate = name + "(" + std::to_string(i) + ")" + (ext.empty() ? "" : "." + ext);
+        if (free(candidate)) return candidate;
+    }
+}
+
+std::string GetFileName(std::string_view path) {
+    std::size_t i = LastSeparator(path);
+    return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
+}
+
+std::string GetFolder(std::string_view path) {
+    std::size_t i = LastSeparator(path);
+    return i == std::string_view::npos ? std::string() : std::string(path.substr(0, i));
+}
+
+std::string GetPath(std::string_view path) {
+    return GetFolder(path);
+}
+
+std::string GetExtension(std::string_view path) {
+    std::size_t i = path.rfind('.');
+    return i == std::string_view::npos ? std::string() : std::string(path.substr(i + 1));
+}
+
+std::string GetFileTitle(std::string_view path) {
+    return INIutils::ChangeExtension(GetFileName(path), "");
+}
+
+bool StartsWithDrive(std::string_view path) {
+    if (path.size() < 3 || path[1] != ':' || !IsSeparator(path[2])) return false;
+    char letter = vb::UCase(path.substr(0, 1))[0];
+    return letter >= 'A' && letter <= 'Z';
+}
+
+std::string NativePath(std::string_view path) {
+    if (StartsWithDrive(path) || (path.size() == 2 && path[1] == ':')) path.remove_prefix(2);
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+std::string ResolveFileName(std::string_view path) {
+    std::string native = NativePath(path);
+    std::error_code ec;
+    if (native.empty() || fs::exists(native, ec)) return native;
+    fs::path p(native);
+    fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    std::string wanted = vb::UCase(p.filename().string());
+    std::vector<fs::path> matches;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+        if (vb::UCase(e.path().filename().string()) == wanted) matches.push_back(e.path());
+    if (matches.empty()) return native;
+    std::sort(matches.begin(), matches.end());
+    return p.parent_path().empty() ? matches.front().filename().string() : matches.front().string();
+}
+
+std::string FindTempFolder() {
+    static const std::string folder = [] {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "varnel-XXXXXX").string();
+        return ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }();
+    return folder;
+}
+
+int ShellOpen(const std::string& path) {
+    return StartProgram({"xdg-open", NativePath(path)}) ? kShellOpenStarted : 2;
+}
+
+bool ShellAndWait(const std::vector<std::string>& command, int, bool) {
+    pid_t pid = Spawn(command);
+    if (pid < 0 || WaitForExit(pid) == 127) {
+        VN5::ShowMessage("Application Missing:\n" + JoinForDisplay(command), vb::OKOnly, vn::kProgramTitle);
+        return false;
+    }
+    return true;
+}
+
+bool StartProgram(const std::vector<std::string>& command) {
+    ReapEndedPrograms();
+    pid_t pid = Spawn(command);
+    if (pid < 0) return false;
+    Unwaited().push_back(pid);
+    return true;
+}
+
+} // namespace Qivutils

@@ -1,0 +1,16 @@
+#pragma once
+// The number of the VnError a call raises, 0 when it raises none.
+#include "VnError.h"
+
+namespace vn::test {
+
+template <class Call> long ErrorNumberOf(Call&& call) {
+    try {
+        call();
+    } catch (const VnError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace vn::test

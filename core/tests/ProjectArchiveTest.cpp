@@ -1,0 +1,290 @@
+#include "ProjectArchive.h"
+#include "AppGlobals.h"
+#include "RecordingFakes.h"
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace fs = std::filesystem;
+using vn::test::FolderContents;
+using vn::test::ReadFile;
+using vn::test::TempFolder;
+using vn::test::WriteFile;
+
+namespace {
+
+struct MemberInfo {
+    std::string name;
+    int method;
+};
+
+std::vector<MemberInfo> MembersOf(const std::string& archive) {
+    int code = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    EXPECT_NE(z, nullptr) << archive;
+    std::vector<MemberInfo> members;
+    if (!z) return members;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, i, ZIP_FL_ENC_RAW, &st);
+        members.push_back({st.name, st.comp_method});
+    }
+    zip_discard(z);
+    return members;
+}
+
+std::set<std::string> NamesOf(const std::string& archive) {
+    std::set<std::string> names;
+    for (const MemberInfo& m : MembersOf(archive)) names.insert(m.name);
+    return names;
+}
+
+// An archive written member by member, as another program (or an attacker) would.
+void WriteZip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
+    fs::create_directories(fs::path(archive).parent_path());
+    int code = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_RAW), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+long ErrorNumberOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const vn::VnError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// The work folder of the member-selection rule: what packs and what stays out.
+void MakeWorkFolder(const fs::path& work) {
+    WriteFile(work / "RAW.GRD", "raw grid\r\n");
+    WriteFile(work / "RAW.GRD~bak", "backup");
+    WriteFile(work / "DRAWING.VDF", std::string(70000, 'x') + "\0tail");
+    WriteFile(work / "RawData.$$$/job1.raw", "job one");
+    WriteFile(work / "RawData.$$$/job1.raw~bak", "backup inside");
+    WriteFile(work / "RawData.$$$/Deep.$$$/nested.txt", "nested");
+    WriteFile(work / "RawData.$$$/Plain/skipped.txt", "not packed");
+    WriteFile(work / "Old/x.txt", "old");
+}
+
+class ProjectArchiveTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    vn::test::RecordingProgramLog log;
+    std::string archive = temp / "Proj.VN5";
+    fs::path work = temp.path() / "work";
+    void TearDown() override { vn::Err().Clear(); }
+};
+
+TEST_F(ProjectArchiveTest, PacksExactlyTheSelectedMembersAndUnpacksIdenticalBytes) {
+    MakeWorkFolder(work);
+    VN5::ArchiveFolder(archive, work.string(), "");
+
+    EXPECT_EQ(NamesOf(archive), (std::set<std::string>{"RAW.GRD", "DRAWING.VDF", "RawData.$$$/job1.raw",
+                                                       "Deep.$$$/nested.txt"}));
+    for (const MemberInfo& m : MembersOf(archive)) EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.name;
+    // An independent reader accepts the archive.
+    EXPECT_EQ(std::system(("unzip -tqq '" + archive + "' >/dev/null").c_str()), 0);
+
+    const fs::path restored = temp.path() / "restored";
+    VN5::RestoreFolder(archive, restored.string());
+    EXPECT_EQ(FolderContents(restored),
+              (std::map<std::string, std::string>{{"RAW.GRD", ReadFile(work / "RAW.GRD")},
+                                                  {"DRAWING.VDF", ReadFile(work / "DRAWING.VDF")},
+                                                  {"RawData.$$$/job1.raw", "job one"},
+                                                  {"Deep.$$$/nested.txt", "nested"}}));
+}
+
+TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {
+    WriteFile(work / "gone.txt", "gone");
+    VN5::ArchiveFolder(archive, work.string(), "");
+    fs::remove(work / "gone.txt");
+    WriteFile(work / "kept.txt", "kept");
+    VN5::ArchiveFolder(archive, work.string(), "");
+    EXPECT_EQ(NamesOf(archive), std::set<std::string>{"kept.txt"});
+}
+
+TEST_F(ProjectArchiveTest, AnArchiveSavedIntoTheFolderItPacksHoldsNoCopyOfItself) {
+    WriteFile(work / "RAW.GRD", "grid");
+    VN5::ArchiveFolder((work / "Rescue.VN5").string(), work.string(), "");
+    EXPECT_EQ(NamesOf((work / "Rescue.VN5").string()), std::set<std::string>{"RAW.GRD"});
+}
+
+TEST_F(ProjectArchiveTest, EmptyFolderPacksToLengthZeroWhichRestoresToNothing) {
+    fs::create_directories(work);
+    VN5::ArchiveFolder(archive, work.string(), "");
+    ASSERT_TRUE(fs::exists(archive));
+    EXPECT_EQ(fs::file_size(archive), 0u);
+
+    const fs::path other = temp.path() / "other";
+    WriteFile(other / "mine.txt", "mine");
+    VN5::RestoreFolder(archive, other.string());
+    EXPECT_EQ(FolderContents(other), (std::map<std::string, std::string>{{"mine.txt", "mine"}}));
+}
+
+TEST_F(ProjectArchiveTest, FailedSaveKeepsTheOldArchive) {
+    WriteFile(work / "a.txt", "first");
+    VN5::ArchiveFolder(archive, work.string(), "");
+    const std::string before = ReadFile(archive);
+
+    fs::create_symlink(temp / "nowhere", work / "b.txt"); // a file that cannot be read
+    EXPECT_EQ(ErrorNumberOf([&] { VN5::ArchiveFolder(archive, work.string(), ""); }), 1428);
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_EQ(FolderContents(temp.path()).size(), FolderContents(work).size() + 1)
+        << "no temporary file left";
+    EXPECT_THAT(log.entries.back().description, ::testing::HasSubstr("b.txt"));
+}
+
+TEST_F(ProjectArchiveTest, RestoreReplacesTheFolderFilesAndKeepsItsSubFolders) {
+    WriteFile(work / "RAW.GRD", "new");
+    WriteFile(work / "RawData.$$$/job1.raw", "new job");
+    VN5::ArchiveFolder(archive, work.string(), "");
+
+    const fs::path target = temp.path() / "target";
+    WriteFile(target / "RAW.GRD", "old");
+    WriteFile(target / "stale.txt", "stale");
+    WriteFile(target / "Old/keep.txt", "keep");
+    WriteFile(target / "RawData.$$$/other.raw", "other");
+    VN5::RestoreFolder(archive, target.string());
+    EXPECT_EQ(FolderContents(target),
+              (std::map<std::string, std::string>{{"RAW.GRD", "new"},
+                                                  {"Old/keep.txt", "keep"},
+                                                  {"RawData.$$$/job1.raw", "new job"},
+                                                  {"RawData.$$$/other.raw", "other"}}));
+}
+
+TEST_F(ProjectArchiveTest, ReadsMembersStoredWithBackslashes) {
+    WriteZip(archive, {{"RAW.GRD", "grid"}, {"RawData.$$$\\job1.raw", "job"}});
+    VN5::RestoreFolder(archive, work.string());
+    EXPECT_EQ(FolderContents(work),
+              (std::map<std::string, std::string>{{"RAW.GRD", "grid"}, {"RawData.$$$/job1.raw", "job"}}));
+}
+
+// Every bad archive gives a clear failure and leaves the work folder as it was.
+TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
+    std::string noise(5000, ' ');
+    unsigned seed = 7;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    WriteFile(temp / "good/RAW.GRD", noise);
+    VN5::ArchiveFolder(temp / "good.VN5", temp / "good", "");
+    const std::string good = ReadFile(temp / "good.VN5");
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* descriptionHas;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::string&) {}, "does not exist"},
+        {"truncated", [&](const std::string& a) { WriteFile(a, good.substr(0, good.size() / 2)); },
+         "cannot be read"},
+        {"not a zip", [](const std::string& a) { WriteFile(a, "PK this is no archive"); }, "cannot be read"},
+        {"damaged data",
+         [&](const std::string& a) {
+             std::string bad = good;
+             bad[2000] ^= 0x55; // inside the stored data of the only member
+             WriteFile(a, bad);
+         },
+         "RAW.GRD"},
+        {"parent path",
+         [](const std::string& a) {
+             WriteZip(a, {{"ok.txt", "ok"}, {"../evil", "x"}});
+         },
+         "../evil"},
+        {"inner parent path",
+         [](const std::string& a) {
+             WriteZip(a, {{"a/../../evil", "x"}});
+         },
+         "leaves"},
+        {"backslash parent",
+         [](const std::string& a) {
+             WriteZip(a, {{"..\\evil", "x"}});
+         },
+         "leaves"},
+        {"absolute",
+         [](const std::string& a) {
+             WriteZip(a, {{"/tmp/evil", "x"}});
+         },
+         "leaves"},
+        {"drive letter",
+         [](const std::string& a) {
+             WriteZip(a, {{"C:\\evil.txt", "x"}});
+         },
+         "leaves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bad = temp / (std::string("bad-") + c.what + ".VN5");
+        c.make(bad);
+        WriteFile(work / "RAW.GRD", "the user's work");
+        WriteFile(work / "RawData.$$$/job1.raw", "job");
+        const auto before = FolderContents(work);
+
+        EXPECT_EQ(ErrorNumberOf([&] { VN5::RestoreFolder(bad, work.string()); }), 1430);
+        EXPECT_THAT(log.entries.back().description, ::testing::HasSubstr(c.descriptionHas));
+        EXPECT_EQ(FolderContents(work), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 2)
+            << "no unpack folder left";
+        EXPECT_FALSE(fs::exists(temp.path() / "evil"));
+        EXPECT_FALSE(fs::exists("/tmp/evil") && ReadFile("/tmp/evil") == "x");
+    }
+}
+
+TEST_F(ProjectArchiveTest, ExtractLinkedFileTakesOneMemberUnderTheArchiveTitle) {
+    const std::string other = temp / "jobs/ProjB.VN5";
+    WriteZip(other, {{"DRAWING.VDF", "drawing"}, {"RAW.GRD", "grid"}, {"EMPTY.TXT", ""}});
+    const std::string workFolder = temp / "work";
+
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "DRAWING.VDF", true, workFolder),
+              workFolder + "/ProjB/ProjB.VDF");
+    EXPECT_EQ(ReadFile(workFolder + "/ProjB/ProjB.VDF"), "drawing");
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "raw.grd", false, workFolder), workFolder + "/ProjB/RAW.GRD");
+
+    vn::App().strWorkFolder = workFolder; // the program's work folder by default
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "RAW.GRD", false), workFolder + "/ProjB/RAW.GRD");
+    vn::ResetAppState();
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "MISSING.VDF", false, workFolder), "");
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "EMPTY.TXT", false, workFolder), "");
+    EXPECT_EQ(VN5::ExtractLinkedFile(other, "*.*", false, workFolder), "");
+    EXPECT_TRUE(fs::exists(workFolder + "/ProjB/EMPTY.TXT"));
+
+    EXPECT_EQ(ErrorNumberOf([&] { VN5::ExtractLinkedFile(temp / "none.VN5", "A", false, workFolder); }),
+              1431);
+    WriteZip(temp / "evil.VN5", {{"A.TXT", "a"}, {"../../escape.txt", "x"}});
+    EXPECT_EQ(ErrorNumberOf([&] { VN5::ExtractLinkedFile(temp / "evil.VN5", "*.*", false, workFolder); }),
+              1431);
+    EXPECT_FALSE(fs::exists(workFolder + "/evil/A.TXT"));
+    EXPECT_FALSE(fs::exists(temp / "escape.txt"));
+}
+
+TEST_F(ProjectArchiveTest, PreviousVersionArchivesAreReportedAsUnreadable) {
+    vn::test::RecordingMessageRoutine messages;
+    WriteFile(temp / "old.GEO", "old grid archive bytes");
+    WriteFile(work / "keep.txt", "keep");
+
+    VN5::QivRestoreFolder(temp / "old.GEO", nullptr, work.string());
+    EXPECT_EQ(ReadFile(work / "old.GEO"), "old grid archive bytes");
+    EXPECT_EQ(ReadFile(work / "keep.txt"), "keep");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_THAT(messages.messages[0].prompt,
+                ::testing::StartsWith("An error occurred while processing " + (work / "old.GEO").string()));
+    EXPECT_THAT(messages.messages[0].prompt, ::testing::HasSubstr("cannot be opened"));
+    EXPECT_EQ(messages.messages[0].title, "Orlith Varnel");
+
+    EXPECT_EQ(ErrorNumberOf([&] { VN5::QivRestoreFolder(temp / "none.GEO", nullptr, work.string()); }), 1432);
+}
+
+} // namespace

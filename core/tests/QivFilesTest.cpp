@@ -1,0 +1,173 @@
+#include "QivFiles.h"
+#include "RecordingFakes.h"
+#include "SharedUtils.h"
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace Qivutils;
+
+namespace {
+
+struct FileHelpers : ::testing::Test {
+    vn::test::TempAppFolder tmp;
+    vn::test::RecordingMessageRoutine messages;
+    std::string Make(const std::string& name, const std::string& text) { return tmp.write(name, text); }
+    std::string Path(const std::string& name) { return tmp.root() + "/" + name; }
+};
+
+TEST_F(FileHelpers, OpenModesAndTheirFailures) {
+    std::string empty = Make("empty.txt", "");
+    EXPECT_EQ(OpenFile(empty, InputNotEmpty, true), -1); // empty file: no message
+    int h = OpenFile(empty, Input, true);
+    ASSERT_GT(h, 0);
+    CloseFile(h);
+    EXPECT_TRUE(messages.messages.empty());
+
+    EXPECT_EQ(OpenFile(Path("missing.txt"), Input, true), -1);
+    EXPECT_EQ(OpenFile(Path("missing.txt"), 7, true), -1); // unknown mode
+    EXPECT_EQ(OpenFile(Path("missing.txt"), Input, false), -1);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].prompt.rfind("Error Opening " + Path("missing.txt") + "\n", 0), 0u);
+    EXPECT_NE(messages.messages[0].prompt.find("No such file"), std::string::npos);
+    EXPECT_EQ(messages.messages[0].title, "Orlith Varnel");
+
+    // Binary write-only keeps what the file held; output empties it.
+    std::string f = Make("data.bin", "abcdef");
+    h = OpenFile(f, BinaryWrite, false);
+    WriteText(h, "XY");
+    CloseFile(h);
+    EXPECT_EQ(vn::test::TempAppFolder::read(f), "XYcdef");
+    h = OpenFile(f, Output, false);
+    WriteLine(h, "new");
+    CloseFile(h);
+    EXPECT_EQ(vn::test::TempAppFolder::read(f), "new\r\n");
+}
+
+TEST_F(FileHelpers, ReadTextLineAcceptsEveryLineEnd) {
+    std::string longLine(511, 'x'); // puts a CR as the last byte of the first 512-byte chunk
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}}, // each line ends at its own terminator
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {longLine + "\r\nnext", {longLine, "next"}},
+        {longLine + "\rnext", {longLine, "next"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        int h = OpenFile(Make("lines.txt", c.text), BinaryRead, false);
+        ASSERT_GT(h, 0);
+        std::vector<std::string> got;
+        std::string line;
+        while (ReadTextLine(h, line)) got.push_back(line);
+        EXPECT_EQ(got, c.lines) << c.text.substr(0, 12);
+        EXPECT_TRUE(EndOfFile(h));
+        CloseFile(h);
+    }
+}
+
+TEST(PathSplitters, BothSeparatorsAndDots) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* folder;
+        const char* extension;
+        const char* title;
+    } cases[] = {
+        {"C:\\dir\\job.raw", "job.raw", "C:\\dir", "raw", "job"},
+        {"/home/u/a.b/file", "file", "/home/u/a.b", "b/file", "file"}, // the last "." is in the folder
+        {"mixed\\sub/x.tar.gz", "x.tar.gz", "mixed\\sub", "gz", "x.tar"},
+        {"bare.txt", "bare.txt", "", "txt", "bare"},
+        {"noext", "noext", "", "", "noext"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(GetFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(GetPath(c.path), c.folder) << c.path;
+        EXPECT_EQ(GetExtension(c.path), c.extension) << c.path;
+        EXPECT_EQ(GetFileTitle(c.path), c.title) << c.path;
+    }
+    EXPECT_EQ(NativePath("C:\\Data\\lib.LIB"), "/Data/lib.LIB");
+    EXPECT_EQ(NativePath("rel\\x"), "rel/x");
+}
+
+TEST_F(FileHelpers, CopyRenameDeleteTreatEmptyFilesAsMissing) {
+    std::string empty = Make("e.txt", "");
+    EXPECT_EQ(RenameFile(empty, Path("r.txt")), 0);
+    EXPECT_EQ(CopyFiles(empty, Path("c.txt")), 0);
+    EXPECT_FALSE(fs::exists(Path("c.txt")));
+
+    std::string a = Make("w/a.grd", "1");
+    Make("w/b.GRD", "2");
+    Make("w/c.txt", "3");
+    fs::create_directories(Path("w/sub.$$$"));
+    EXPECT_EQ(CopyFiles(Path("w/*.grd"), Path("out/ignored")), 0); // target folder missing
+    fs::create_directories(Path("out"));
+    EXPECT_EQ(CopyFiles(Path("w/*.grd"), Path("out/ignored")), 1);
+    EXPECT_EQ(CountFiles(Path("out/*.*"), 0), 2);
+    EXPECT_EQ(CountFiles(Path("w/*"), 16), 1);
+    EXPECT_EQ(CountFiles(Path("nowhere/*"), 0), 0);
+
+    Make("w/old.txt", "x");
+    EXPECT_EQ(RenameFile(Path("w/c.txt"), Path("w/old.txt")), 1); // replaces the target
+    EXPECT_EQ(vn::test::TempAppFolder::read(Path("w/old.txt")), "3");
+    DeleteFiles(Path("w/*.GRD"));
+    EXPECT_EQ(CountFiles(Path("w/*"), 0), 1);
+    DeleteFiles(Path("w/never.txt")); // ignored
+    EXPECT_EQ(GetFileLen(a), -1);
+}
+
+TEST_F(FileHelpers, UniqueNameSkipsBakTwins) {
+    std::string job = Path("job.raw");
+    EXPECT_EQ(GetUniqueFileName(job), job);
+    Make("job.BAK", "x"); // only the twin exists
+    EXPECT_EQ(GetUniqueFileName(job), Path("job(1).raw"));
+    Make("job(1).raw", "x");
+    Make("job(2).BAK", "x");
+    EXPECT_EQ(GetUniqueFileName(job), Path("job(3).raw"));
+}
+
+TEST_F(FileHelpers, ReadsFindANameSpeltInAnotherCase) {
+    std::string real = Make("work/Surface2.tri", "model");
+    EXPECT_EQ(ResolveFileName(Path("work/SURFACE2.TRI")), real);
+    EXPECT_EQ(GetFileLen(Path("work\\SURFACE2.TRI")), 5);
+    int h = OpenFile(Path("work/surface2.TRI"), Input, false);
+    ASSERT_GT(h, 0);
+    CloseFile(h);
+    EXPECT_EQ(ResolveFileName(Path("work/Other.tri")), Path("work/Other.tri"));
+}
+
+TEST(TempFolder, PrivateAndStable) {
+    std::string folder = FindTempFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder, FindTempFolder());
+    EXPECT_NE(folder.back(), '/');
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(FileHelpers, ProgramsGetTheirArgumentsAsAList) {
+    std::string source = Make("src.txt", "payload");
+    std::string odd = Path("a b; rm -rf x $(id).txt"); // a shell would split and run this
+    EXPECT_TRUE(ShellAndWait({"cp", source, odd}));
+    EXPECT_EQ(vn::test::TempAppFolder::read(odd), "payload");
+    EXPECT_TRUE(messages.messages.empty());
+
+    EXPECT_TRUE(StartProgram({"true"}));
+    EXPECT_FALSE(StartProgram({"no-such-program-vn"}));
+    EXPECT_FALSE(ShellAndWait({"no-such-program-vn", "x"}));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Application Missing:\nno-such-program-vn x");
+}
+
+} // namespace

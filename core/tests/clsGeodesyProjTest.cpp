@@ -1,0 +1,226 @@
+// The geodesy class against PROJ, the independent reference: the national
+// grid's Transverse Mercator series, and a whole site calibration.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <utility>
+
+#include "CalibrationRecords.h"
+#include "ProjTool.h"
+#include "clsGeodesy.h"
+
+using namespace vn::test;
+
+namespace {
+
+const std::string kAiry = "+a=6377563.396 +rf=299.3249646";
+const std::string kNationalGridTM =
+    "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 " + kAiry;
+
+struct Place {
+    const char* name;
+    double lat, lon;
+};
+
+// From Cornwall to Shetland, all within 3 degrees of the central meridian (2 W).
+const Place kPlaces[] = {
+    {"Bodmin", 50.47, -4.72},      {"St Austell", 50.34, -4.79}, {"Launceston", 50.64, -4.36},
+    {"Plymouth", 50.37, -4.14},    {"Exeter", 50.72, -3.53},     {"Weymouth", 50.61, -2.46},
+    {"Southampton", 50.90, -1.40}, {"Brighton", 50.82, -0.14},   {"Ashford", 51.15, 0.87},
+    {"London", 51.51, -0.13},      {"Oxford", 51.75, -1.26},     {"Cardiff", 51.48, -3.18},
+    {"Aberystwyth", 52.41, -4.08}, {"Birmingham", 52.49, -1.89}, {"Cambridge", 52.20, 0.12},
+    {"Manchester", 53.48, -2.24},  {"York", 53.96, -1.08},       {"Carlisle", 54.89, -2.93},
+    {"Newcastle", 54.97, -1.61},   {"Edinburgh", 55.95, -3.19},  {"Glasgow", 55.86, -4.25},
+    {"Aberdeen", 57.15, -2.09},    {"Inverness", 57.48, -4.22},  {"Wick", 58.44, -3.09},
+    {"Kirkwall", 58.98, -2.96},    {"Lerwick", 60.15, -1.15},    {"Unst", 60.76, -0.88},
+};
+
+// Beyond 3 degrees the series' own truncation error grows with the sixth and
+// seventh powers of the longitude difference.
+const Place kOuterPlaces[] = {
+    {"Land's End", 50.07, -5.71}, {"Lowestoft", 52.48, 1.75}, {"Stornoway", 58.21, -6.39},
+    {"Barra", 57.00, -7.45},      {"St Kilda", 57.81, -8.57},
+};
+
+struct Grid {
+    double E = 0, N = 0, H = 0;
+};
+
+// Earth-centred coordinates of geodetic positions on an ellipsoid, by PROJ.
+std::vector<std::vector<double>> ProjCartesian(const std::string& ellipsoid,
+                                               const std::vector<std::string>& lonLatH) {
+    return RunProjTool("cct -d 6 +proj=cart " + ellipsoid, lonLatH);
+}
+
+// The class's grid position for an earth-centred position.
+Grid ClassGrid(clsGeodesy& geo, const std::vector<double>& xyz) {
+    Grid g;
+    EXPECT_EQ(geo.SetETRS89Cartesian(xyz[0], xyz[1], xyz[2]), 0);
+    EXPECT_EQ(geo.GetGrid(g.E, g.N, g.H), 0);
+    return g;
+}
+
+clsGeodesy NationalGridGeodesy() {
+    clsGeodesy geo;
+    geo.SetuserDatumFromDCFile(AiryEllipsoidRecord());
+    geo.SetuserDatumFromDCFile(NationalGridProjectionRecord());
+    return geo;
+}
+
+// Forward projection of places against PROJ; the largest difference and where.
+std::pair<double, std::string> LargestForwardDifference(std::span<const Place> places, double bound) {
+    std::vector<std::string> lonLat, lonLatH;
+    for (const Place& p : places) {
+        lonLat.push_back(ProjNumbers({p.lon, p.lat}));
+        lonLatH.push_back(ProjNumbers({p.lon, p.lat, 50}));
+    }
+    const auto reference =
+        RunProjTool("cs2cs -f %.6f +proj=longlat " + kAiry + " +to " + kNationalGridTM, lonLat);
+    const auto xyz = ProjCartesian(kAiry, lonLatH);
+
+    clsGeodesy geo = NationalGridGeodesy();
+    double largest = 0;
+    std::string where;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Grid g = ClassGrid(geo, xyz[i]);
+        const double diff = std::hypot(g.E - reference[i][0], g.N - reference[i][1]);
+        EXPECT_LT(diff, bound) << places[i].name;
+        EXPECT_NEAR(g.H, 50, 1e-4) << places[i].name;
+        if (diff > largest) largest = diff, where = places[i].name;
+    }
+    return {largest, where};
+}
+
+TEST(GeodesyAgainstProj, TransverseMercatorForward) {
+    const auto [inner, innerWhere] = LargestForwardDifference(kPlaces, 0.001);
+    std::printf("Transverse Mercator forward, within 3 degrees: largest difference from PROJ %.6f m (%s)\n",
+                inner, innerWhere.c_str());
+    const auto [outer, outerWhere] = LargestForwardDifference(kOuterPlaces, 0.005);
+    std::printf("Transverse Mercator forward, 3.7 to 6.6 degrees out: largest difference %.6f m (%s)\n",
+                outer, outerWhere.c_str());
+}
+
+// Grid points taken back to latitude and longitude by PROJ's inverse come back
+// to the same grid point through the class.
+TEST(GeodesyAgainstProj, TransverseMercatorInverse) {
+    std::vector<std::string> en;
+    for (const Place& p : kPlaces) {
+        // A round grid point near each place.
+        en.push_back(ProjNumbers(
+            {400000 + std::round((p.lon + 2) * 66) * 1000, std::round((p.lat - 49) * 111) * 1000 - 100000}));
+    }
+    const auto lonLat =
+        RunProjTool("cs2cs -I -f %.12f +proj=longlat " + kAiry + " +to " + kNationalGridTM, en);
+    std::vector<std::string> lonLatH;
+    for (const auto& ll : lonLat) lonLatH.push_back(ProjNumbers({ll[0], ll[1], 0}));
+    const auto xyz = ProjCartesian(kAiry, lonLatH);
+
+    clsGeodesy geo = NationalGridGeodesy();
+    double largest = 0;
+    for (size_t i = 0; i < en.size(); ++i) {
+        const Grid g = ClassGrid(geo, xyz[i]);
+        const double e = 400000 + std::round((kPlaces[i].lon + 2) * 66) * 1000;
+        const double n = std::round((kPlaces[i].lat - 49) * 111) * 1000 - 100000;
+        const double diff = std::hypot(g.E - e, g.N - n);
+        EXPECT_LT(diff, 0.001) << kPlaces[i].name;
+        largest = std::max(largest, diff);
+    }
+    std::printf("Transverse Mercator inverse: largest difference from PROJ %.6f m\n", largest);
+}
+
+// The scale factor at a grid position agrees with PROJ's parallel scale there.
+TEST(GeodesyAgainstProj, ScaleFactor) {
+    clsGeodesy geo = NationalGridGeodesy();
+    for (const Place& p : {kPlaces[0], kPlaces[9], kPlaces[20], kPlaces[26]}) {
+        const auto out = RunProjTool("proj -V " + kNationalGridTM +
+                                         " | sed -n 's/^Parallel scale (k) : *\\([0-9.]*\\).*/\\1/p'",
+                                     {ProjNumbers({p.lon, p.lat})});
+        const auto xyz = ProjCartesian(kAiry, {ProjNumbers({p.lon, p.lat, 0})});
+        Grid g = ClassGrid(geo, xyz[0]);
+        EXPECT_NEAR(geo.GetScale(g.E, g.N), out[0][0], 1e-8) << p.name;
+    }
+}
+
+// ETRS89 latitude and longitude reach the same earth-centred position as PROJ
+// gives on GRS80, and come back unchanged.
+TEST(GeodesyAgainstProj, ETRS89GeodeticPositions) {
+    const Place places[] = {
+        kPlaces[0], kPlaces[15], kPlaces[26], {"Antipodes", -41.3, 174.8}, {"Americas", 19.4, -99.1}};
+    std::vector<std::string> lonLatH;
+    for (const Place& p : places) lonLatH.push_back(ProjNumbers({p.lon, p.lat, 123.4}));
+    const auto reference = ProjCartesian("+ellps=GRS80", lonLatH);
+    for (size_t i = 0; i < std::size(places); ++i) {
+        clsGeodesy geo;
+        ASSERT_EQ(geo.SetETRS89Geodetic(places[i].lat, places[i].lon, 123.4), 0);
+        Grid xyz, back;
+        ASSERT_EQ(geo.GetGPSXYZ(xyz.E, xyz.N, xyz.H), 0);
+        EXPECT_NEAR(xyz.E, reference[i][0], 1e-5) << places[i].name;
+        EXPECT_NEAR(xyz.N, reference[i][1], 1e-5) << places[i].name;
+        EXPECT_NEAR(xyz.H, reference[i][2], 1e-5) << places[i].name;
+        ASSERT_EQ(geo.GetETRS89Geodetic(back.E, back.N, back.H), 0);
+        EXPECT_NEAR(back.E, places[i].lat, 1e-11) << places[i].name;
+        EXPECT_NEAR(back.N, places[i].lon, 1e-11) << places[i].name;
+        EXPECT_NEAR(back.H, 123.4, 1e-6) << places[i].name;
+    }
+}
+
+// A site calibration: GRS80 positions through a seven-parameter shift onto the
+// Airy ellipsoid, the national grid's projection and a horizontal adjustment,
+// against the same steps in a PROJ pipeline.
+TEST(GeodesyAgainstProj, CalibrationJobMatchesTheSameStepsInProj) {
+    const double rx = -0.1502, ry = -0.2470, rz = -0.8421; // seconds
+    const double tx = -446.448, ty = 125.157, tz = -542.060, ppm = 20.4894;
+    const double originN = 250000, originE = 420000, shiftN = 3.25, shiftE = -1.75, rotationDegs = 0.0125,
+                 scale = 1.0000125;
+
+    clsGeodesy geo;
+    geo.SetuserDatumFromDCFile(AiryEllipsoidRecord());
+    geo.SetuserDatumFromDCFile(NationalGridProjectionRecord());
+    geo.SetuserDatumFromDCFile(CalibrationRecord(
+        "49",
+        {{38, rx / 3600}, {54, ry / 3600}, {70, rz / 3600}, {86, tx}, {102, ty}, {118, tz}, {134, ppm}}));
+    geo.SetuserDatumFromDCFile(CalibrationRecord(
+        "50", {{5, originN}, {21, originE}, {37, shiftN}, {53, shiftE}, {69, rotationDegs}, {85, scale}}));
+
+    // The horizontal adjustment as PROJ's affine step: R (E - O) + S + O.
+    const double a = -rotationDegs * 3.14159265358979 / 180;
+    const double s11 = scale * std::cos(a), s12 = -scale * std::sin(a), s21 = scale * std::sin(a),
+                 s22 = scale * std::cos(a);
+    const double xoff = shiftE + originE - (s11 * originE + s12 * originN);
+    const double yoff = shiftN + originN - (s21 * originE + s22 * originN);
+    char affine[256];
+    std::snprintf(affine, sizeof affine,
+                  "+proj=affine +xoff=%.9f +yoff=%.9f +s11=%.15f +s12=%.15f +s21=%.15f +s22=%.15f", xoff,
+                  yoff, s11, s12, s21, s22);
+    char helmert[256];
+    std::snprintf(helmert, sizeof helmert,
+                  "+proj=helmert +x=%.3f +y=%.3f +z=%.3f +rx=%.4f +ry=%.4f +rz=%.4f +s=%.4f "
+                  "+convention=coordinate_frame",
+                  tx, ty, tz, rx, ry, rz, ppm);
+    const std::string pipeline = std::string("cct -d 6 +proj=pipeline +step ") + helmert +
+                                 " +step +inv +proj=cart " + kAiry + " +step " + kNationalGridTM + " +step " +
+                                 affine;
+
+    std::vector<std::string> lonLatH;
+    for (const Place& p : kPlaces) lonLatH.push_back(ProjNumbers({p.lon, p.lat, 75}));
+    const auto etrs = ProjCartesian("+ellps=GRS80", lonLatH);
+    std::vector<std::string> xyzLines;
+    for (const auto& c : etrs) xyzLines.push_back(ProjNumbers({c[0], c[1], c[2]}));
+    const auto reference = RunProjTool(pipeline, xyzLines);
+
+    double largest = 0;
+    for (size_t i = 0; i < etrs.size(); ++i) {
+        const Grid g = ClassGrid(geo, etrs[i]);
+        // PROJ scales the rotation terms too: (1 + s) R X against the class's
+        // s on the diagonal only, a difference of some 0.5 mm at the earth's radius.
+        EXPECT_NEAR(g.E, reference[i][0], 0.001) << kPlaces[i].name;
+        EXPECT_NEAR(g.N, reference[i][1], 0.001) << kPlaces[i].name;
+        EXPECT_NEAR(g.H, reference[i][2], 0.001) << kPlaces[i].name;
+        largest = std::max({largest, std::abs(g.E - reference[i][0]), std::abs(g.N - reference[i][1])});
+    }
+    std::printf("Site calibration: largest difference from PROJ %.6f m\n", largest);
+}
+
+} // namespace

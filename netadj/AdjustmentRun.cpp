@@ -1,0 +1,253 @@
+#include "AdjustmentRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "NetadjTexts.h"
+
+namespace Netadj {
+
+namespace {
+
+constexpr int kFailed = 255;
+constexpr double kRebuildAfter = 5.0;
+
+std::string JoinPath(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    char last = folder.back();
+    return folder + (last == '/' || last == '\\' ? "" : "/") + name;
+}
+
+} // namespace
+
+AdjustmentRun::AdjustmentRun(RunRequest request, RunSinks sinks)
+    : request_(std::move(request)), sinks_(std::move(sinks)), settings_(LibrarySettings()) {}
+
+void AdjustmentRun::Progress(std::string_view text) {
+    if (sinks_.progress) sinks_.progress(text);
+}
+
+bool AdjustmentRun::Fail(std::string_view message) {
+    if (sinks_.message) sinks_.message(message, Texts::kErrorTitle);
+    return false;
+}
+
+void AdjustmentRun::ReportDetail(const FailureDetail& detail) {
+    if (detail.line <= 0) return;
+    std::string text = detail.what;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    Progress("\r\n" + request_.dataPath + ":" + Int(detail.line, 0) + ": " + text + "\r\n");
+}
+
+std::string AdjustmentRun::BandFilePath() const {
+    return JoinPath(request_.workFolder, "BAANDFIL.TMP");
+}
+
+std::string AdjustmentRun::PrintFilePath() const {
+    return JoinPath(request_.workFolder, "PRINTFIL.TMP");
+}
+
+RunOutcome AdjustmentRun::Run() {
+    try {
+        return RunSteps();
+    } catch (const std::bad_alloc&) {
+        // The buffers of a large network: the run ends like any other failure.
+        RemoveTemporaryFiles();
+        Fail(Texts::kNoMemory);
+    }
+    RunOutcome failed;
+    failed.result = kFailed;
+    return failed;
+}
+
+RunOutcome AdjustmentRun::RunSteps() {
+    RunOutcome outcome;
+    outcome.result = kFailed;
+    if (request_.freeNetwork) {
+        Fail(Texts::kFreeNetwork);
+        return outcome;
+    }
+    const std::string& data = request_.dataPath;
+    Progress(std::string(Texts::kScanning) + data + Texts::kScanningEnd);
+    ScanResult scan;
+    FailureDetail detail;
+    if (Failure f = points_.Scan(data, scan, detail); f != Failure::None) {
+        ReportDetail(detail);
+        Fail(f == Failure::BadHeader ? std::string(Texts::kBadHeaders)
+                                     : std::string(Texts::kCannotOpen) + data);
+        return outcome;
+    }
+    Progress(Texts::kOk);
+    Progress(Texts::kLoadingPoints);
+    if (Failure f = points_.Load(data, detail); f != Failure::None) {
+        ReportDetail(detail);
+        Fail(f == Failure::OpenData ? std::string(Texts::kCannotOpen) + data
+                                    : std::string(Texts::kProvisional));
+        return outcome;
+    }
+    Progress("Ialt " + Int(static_cast<long long>(points_.points.size()), 0) + " punkter.\r\n");
+
+    std::tm now{};
+    if (request_.runTime) {
+        now = *request_.runTime;
+    } else {
+        std::time_t t = std::time(nullptr);
+        localtime_r(&t, &now);
+    }
+    RemoveTemporaryFiles();
+    listing_ = std::make_unique<ListingWriter>(points_, settings_, data, PrintFilePath(), now);
+
+    bool ok = true;
+    if (request_.mode == 1) {
+        ok = RunPass(PassKind::Levels, scan.largestGroup);
+    } else {
+        ok = RunPass(PassKind::Plan, scan.largestGroup);
+        if (ok && request_.mode == 3) ok = RunPass(PassKind::Levels, scan.largestGroup);
+    }
+    if (!ok || !WriteOutput(outcome)) {
+        RemoveTemporaryFiles();
+        return outcome;
+    }
+    RemoveTemporaryFiles();
+    Progress(Texts::kDone);
+    outcome.result = 0;
+    return outcome;
+}
+
+void AdjustmentRun::RemoveTemporaryFiles() {
+    std::error_code ignored;
+    std::filesystem::remove(PrintFilePath(), ignored);
+    std::filesystem::remove(BandFilePath(), ignored);
+}
+
+// Output: the coordinate file only after convergence of an adjusting run that is
+// not analysis-only; otherwise its path is emptied and a coordinate file the caller
+// left there is emptied too, so that no earlier coordinates pass for this run's.
+bool AdjustmentRun::WriteOutput(RunOutcome& outcome) {
+    outcome.converged = adjusted_ && lastConverged_;
+    outcome.coordinatesWritten = outcome.converged && !request_.analysisOnly;
+    for (const PassSummary& pass : passes_) outcome.iterations += pass.iterations;
+    if (!outcome.coordinatesWritten && !request_.coordinatePath.empty()) {
+        std::error_code ignored;
+        if (std::filesystem::exists(request_.coordinatePath, ignored)) {
+            std::ofstream(request_.coordinatePath, std::ios::binary | std::ios::trunc);
+        }
+        request_.coordinatePath.clear();
+    }
+    if (outcome.coordinatesWritten) {
+        Progress(std::string(Texts::kCoordinatesTo) + request_.coordinatePath + "\r\n");
+    }
+    Progress(std::string(Texts::kListingTo) + request_.listingPath + "\r\n");
+    if (listing_->Write(request_.listingPath, request_.coordinatePath, request_.knownPoints,
+                        sinks_.progress) != ListingWriter::Ok) {
+        return Fail("\r\n" + std::string(Texts::kCannotOpen) + request_.listingPath + "\r\n");
+    }
+    return true;
+}
+
+bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
+    PassEngine engine(kind, points_, settings_, request_.dataPath, sinks_.progress);
+    Progress(std::string(Texts::kConnecting) + request_.dataPath + Texts::kConnectingEnd);
+    FailureDetail detail;
+    if (engine.Connect(detail) != Failure::None) {
+        ReportDetail(detail);
+        return Fail(detail.failure == Failure::OpenData ? std::string(Texts::kCannotOpen) + request_.dataPath
+                                                        : std::string(Texts::kNetBuilding));
+    }
+    Progress(Int(engine.ActivePoints(), 0) +
+             (kind == PassKind::Plan ? Texts::kAdjustedPlan : Texts::kAdjustedLevels));
+    PassSummary summary;
+    summary.kind = kind;
+    if (engine.ActivePoints() == 0) {
+        // Nothing to adjust; the pass still takes the file's settings for the listing.
+        engine.BuildGroups(BuildMode::Listing, "", detail);
+        passes_.push_back(summary);
+        lastConverged_ = false;
+        return true;
+    }
+    if (!Order(engine, largestGroup)) return false;
+    Progress(Texts::kSorting);
+    Progress(Texts::kOk);
+    if (!BuildGroups(engine, BuildMode::First)) return false;
+    engine.AllocateMatrix();
+    if (!Adjust(engine, summary)) return false;
+    adjusted_ = true;
+    lastConverged_ = summary.converged;
+    // The listing pass reads the groups a third time, at the final coordinates.
+    if (!BuildGroups(engine, BuildMode::Listing)) return false;
+    engine.ReleaseMatrix();
+    if (!listing_->AppendPass(engine, summary.sigma0)) return Fail(Texts::kPrintFile);
+    passes_.push_back(summary);
+    return true;
+}
+
+bool AdjustmentRun::Order(PassEngine& engine, int largestGroup) {
+    bool optimise = request_.optimiseOrder && engine.Kind() == PassKind::Plan;
+    double estimate = optimise ? engine.OptimiseOrder(largestGroup, request_.largestOrderEstimate, true)
+                               : engine.OrderFrom(-1, largestGroup);
+    if (estimate > request_.largestOrderEstimate && !optimise) {
+        // No better order is searched for more than once: the run goes on with the
+        // best order the search found.
+        estimate = engine.OptimiseOrder(largestGroup, request_.largestOrderEstimate, true);
+    }
+    if (estimate < 0) return Fail(Texts::kNetBuilding);
+    const double pointsKb = static_cast<double>(points_.points.size()) * 74 / 1024;
+    Progress(std::string(Texts::kMemory) + Fixed(pointsKb + estimate, 0, 1) + Texts::kMemoryEnd);
+    return true;
+}
+
+bool AdjustmentRun::BuildGroups(PassEngine& engine, BuildMode mode) {
+    const bool first = mode == BuildMode::First;
+    if (first) Progress(std::string(Texts::kReadingGroups) + request_.dataPath + Texts::kReadingGroupsEnd);
+    FailureDetail detail;
+    const std::string band = mode == BuildMode::Listing ? std::string() : BandFilePath();
+    if (Failure f = engine.BuildGroups(mode, band, detail); f != Failure::None) {
+        ReportDetail(detail);
+        if (f == Failure::UndefinedPoint) return Fail(Texts::kNetBuilding);
+        if (f == Failure::BandFile) return Fail(Texts::kBandFile);
+        return Fail(std::string(Texts::kCannotOpen) + request_.dataPath);
+    }
+    if (first) Progress(Texts::kOk);
+    return true;
+}
+
+bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
+    double correctionSum = 0;
+    for (int iteration = 1;; ++iteration) {
+        Progress("Iteration " + Int(iteration, 0) + "...");
+        Progress("..");
+        IterationResult result;
+        Failure f = engine.Iterate(iteration, request_.analysisOnly, result);
+        if (f == Failure::NormalEquations) return Fail(Texts::kNormalEquations);
+        if (f == Failure::Inverting) {
+            Progress(Texts::kInvertingFailed);
+            return false;
+        }
+        Progress("Max ret: " + Fixed(result.largestCorrection, 0, 3) + " Mpv=" + Fixed(result.sigma0, 0, 2) +
+                 "\r\n");
+        summary.iterations = iteration;
+        summary.sigma0 = result.sigma0;
+        correctionSum += result.largestCorrection;
+        if (result.state == IterationState::Unconverged) {
+            summary.converged = false;
+            return true;
+        }
+        if (result.state != IterationState::Converged) continue;
+        if (correctionSum > kRebuildAfter) {
+            correctionSum = 0;
+            Progress(Texts::kRebuild);
+            if (!BuildGroups(engine, BuildMode::Rebuild)) return false;
+            continue;
+        }
+        summary.converged = true;
+        Progress(Texts::kStandardErrors);
+        for (int p = 0; p < engine.ActivePoints(); p += 5) Progress(".");
+        if (engine.ComputeCofactors() != Failure::None) return Fail(Texts::kCofactors);
+        Progress(Texts::kOk);
+        return true;
+    }
+}
+
+} // namespace Netadj

@@ -1,0 +1,179 @@
+#include "LsqDataFile.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace Netadj {
+
+namespace {
+
+// Keywords of each role, in the order they are tried.
+const std::array<std::vector<std::string_view>, static_cast<size_t>(Role::Count)>& RoleKeywords() {
+    static const std::array<std::vector<std::string_view>, static_cast<size_t>(Role::Count)> keywords = {{
+        {" ST", " CH", " SH. ", " MF  P", " MF P", "MPLAN"},
+        {" PK", " NR", " NO."},
+        {" Y", " E ", " EAST", "RETN", " FODPKT ", " DIST"},
+        {" X", " N ", " NOR", " ZDIST ", "PERPEND ", " DIST 2 ", "SPRED"},
+        {" Z ", " LEV", " KOT", " AFST"},
+        {" KOD", " TYP", " COD"},
+        {" TV", " PERP", " PARA", " MF  K", " MF K", "MKOTE", " AFL"},
+        {" CTRL", " KONT", "ART "},
+        {" TEK", " BEM", " ANM", " OPR"},
+    }};
+    return keywords;
+}
+
+// The DOS code page 865 Danish letters as code page 1252, line feed as a space and
+// tabs expanded to the next multiple of 8.
+std::string ConvertLine(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size() + 16);
+    for (char c : raw) {
+        switch (static_cast<unsigned char>(c)) {
+        case 0x86:
+            out += '\xe5';
+            break;
+        case 0x8F:
+            out += '\xc5';
+            break;
+        case 0x91:
+            out += '\xe6';
+            break;
+        case 0x92:
+            out += '\xc6';
+            break;
+        case 0x9B:
+            out += '\xf8';
+            break;
+        case 0x9D:
+            out += '\xd8';
+            break;
+        case '\n':
+            out += ' ';
+            break;
+        case '\t':
+            out.append(8 - out.size() % 8, ' ');
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+std::string_view TrimSpaces(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool LsqDataFile::Open(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    pos_ = 0;
+    lineNumber_ = 0;
+    headerSeen_ = false;
+    commas_.clear();
+    recordLength_ = 0;
+    roleColumn_.fill(-1);
+    fields_.clear();
+    return true;
+}
+
+RecordKind LsqDataFile::Next() {
+    while (pos_ < content_.size()) {
+        // One physical line; CR LF, LF and a lone CR all end it.
+        size_t end = content_.find_first_of("\r\n", pos_);
+        if (end == std::string::npos) end = content_.size();
+        std::string_view raw(content_.data() + pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < content_.size() && content_[pos_] == '\r') ++pos_;
+        if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
+        ++lineNumber_;
+
+        if (raw.size() > kMaxRecord) {
+            text_.assign(raw.substr(0, 40));
+            return RecordKind::TooLong;
+        }
+        if (raw.starts_with("/*") || IsBlankLine(raw)) continue;
+        if (size_t comment = raw.find("/*"); comment != std::string_view::npos) {
+            raw = raw.substr(0, comment);
+        }
+        text_ = ConvertLine(raw);
+        text_ += ' '; // the record's line feed, read as a space
+
+        if (text_.starts_with('\'')) {
+            if (text_.find('\'', 1) == std::string::npos) return RecordKind::BadHeader;
+            ReadHeader();
+            continue;
+        }
+        if (text_.starts_with("&_")) {
+            text_.erase(0, 2);
+            return RecordKind::Setting;
+        }
+        if (headerSeen_) {
+            CutFields();
+            return RecordKind::Data;
+        }
+        if (text_.starts_with(" 8 ") || text_.starts_with('8') || text_.starts_with(" 6 ")) continue;
+        return RecordKind::Title;
+    }
+    text_.clear();
+    return RecordKind::End;
+}
+
+void LsqDataFile::ReadHeader() {
+    size_t close = text_.find('\'', 1);
+    commas_.clear();
+    for (size_t i = 1; i < close; ++i) {
+        if (text_[i] == ',') commas_.push_back(i);
+    }
+    recordLength_ = close + 2;
+    std::string upper = text_.substr(0, recordLength_);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    for (size_t role = 0; role < roleColumn_.size(); ++role) {
+        roleColumn_[role] = -1;
+        for (std::string_view keyword : RoleKeywords()[role]) {
+            size_t at = upper.find(keyword);
+            if (at == std::string::npos) continue;
+            int column = 0;
+            for (size_t comma : commas_) column += comma < at ? 1 : 0;
+            roleColumn_[role] = column;
+            break;
+        }
+    }
+    headerSeen_ = true;
+}
+
+void LsqDataFile::CutFields() {
+    if (text_.size() < recordLength_) text_.append(recordLength_ - text_.size(), ' ');
+    fields_.clear();
+    size_t start = 0;
+    for (size_t i = 0; i <= commas_.size(); ++i) {
+        size_t stop = i < commas_.size() ? commas_[i] : recordLength_;
+        fields_.emplace_back(text_.data() + start, stop - start);
+        start = stop + 1;
+    }
+}
+
+std::string_view LsqDataFile::Field(Role role) const {
+    int column = roleColumn_[static_cast<size_t>(role)];
+    if (column < 0 || column >= static_cast<int>(fields_.size())) return {};
+    return fields_[column];
+}
+
+std::string LsqDataFile::Name(Role role) const {
+    return std::string(TrimSpaces(Field(role)));
+}
+
+} // namespace Netadj

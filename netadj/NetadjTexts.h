@@ -1,0 +1,48 @@
+// The library's own progress and message texts (code page 1252 bytes).
+#pragma once
+
+namespace Netadj::Texts {
+
+inline constexpr char kVersion[] = "3.22.1";
+inline constexpr char kErrorTitle[] = "Kalder Least Squares Error";
+
+// Messages.
+inline constexpr char kFreeNetwork[] = "Desv\xe6rre er fritnet endnu ikke implementeret";
+inline constexpr char kCannotOpen[] = "Kunne ikke \xe5"
+                                      "bne ";
+inline constexpr char kBadHeaders[] = "Der er fejl i en eller flere af datafilens overskrifter";
+inline constexpr char kProvisional[] = "Fejl i forel\xf8"
+                                       "bige koordinater";
+inline constexpr char kNetBuilding[] = "Der er fejl i Netopbygningen";
+inline constexpr char kBandFile[] = "Kunne ikke \xe5"
+                                    "bne tempor\xe6r datafil";
+inline constexpr char kPrintFile[] = "Kunne ikke \xe5"
+                                     "bne tempor\xe6r printfil";
+inline constexpr char kNormalEquations[] = "Der er opst\xe5"
+                                           "et en fejl i SUM_BETLIGN!!";
+inline constexpr char kNoMemory[] = "Ikke nok memory til udj\xe6vning";
+inline constexpr char kCofactors[] = "Fejl under middelfejlsberegning";
+
+// Progress.
+inline constexpr char kScanning[] = "Scanner ";
+inline constexpr char kScanningEnd[] = " .....";
+inline constexpr char kOk[] = "OK\r\n";
+inline constexpr char kLoadingPoints[] = "Indl\xe6ser punkter......";
+inline constexpr char kConnecting[] = "Gennemg\xe5r ";
+inline constexpr char kConnectingEnd[] = " for m\xe5linger....";
+inline constexpr char kAdjustedPlan[] = " punkter udj\xe6ves i planen\r\n";
+inline constexpr char kAdjustedLevels[] = " punkter udj\xe6ves i koten\r\n";
+inline constexpr char kMemory[] = "Der skal anvendes ";
+inline constexpr char kMemoryEnd[] = " Kbytes memory\r\n";
+inline constexpr char kSorting[] = "Punkter sorteres.....";
+inline constexpr char kReadingGroups[] = "M\xe5linger i ";
+inline constexpr char kReadingGroupsEnd[] = " indl\xe6ses...";
+inline constexpr char kRebuild[] = "Nyberegning af v\xe6gte og korrektioner...\r\n";
+inline constexpr char kStandardErrors[] = "Middelfejl beregnes ";
+inline constexpr char kInvertingFailed[] = "Error Inverting Matrix\r\nLeast Squares Failed";
+inline constexpr char kCoordinatesTo[] = "Koordinater udl\xe6ses i ";
+inline constexpr char kListingTo[] = "Danner udskriftsfil: ";
+inline constexpr char kPolarShots[] = "Pol\xe6re skud beregnes....";
+inline constexpr char kDone[] = "F\xe6rdig!\r\n";
+
+} // namespace Netadj::Texts

@@ -1,0 +1,346 @@
+// Normal equations of the observation groups, their solution, the corrections and
+// the cofactors.
+#include <algorithm>
+#include <cmath>
+
+#include "LsqGeometry.h"
+#include "NetworkAdjustment.h"
+
+namespace Netadj {
+
+namespace {
+
+constexpr double kRadiansPerGon = kPi / 200.0;
+
+using Equation = PassEngine::Equation;
+
+Equation& AddEquation(std::vector<Equation>& list, int entry, double absolute, double weight) {
+    Equation& eq = list.emplace_back();
+    eq.entry = entry;
+    eq.absolute = absolute;
+    eq.weight = weight;
+    return eq;
+}
+
+void AddUnknown(Equation& eq, int unknown, double coefficient) {
+    if (unknown >= 0) eq.unknowns.emplace_back(unknown, coefficient);
+}
+
+} // namespace
+
+int PassEngine::UnknownOf(int point, int axis) const {
+    if (!IsActive(point)) return -1;
+    return position_[point] * UnknownsPerPoint(kind_) + axis;
+}
+
+bool PassEngine::EquationsOf(const Group& group, bool analysisOnly, GroupEquations& out) const {
+    out = GroupEquations{};
+    auto& eqs = out.equations;
+    const auto& pts = run_.points;
+    const auto& entries = group.entries;
+    switch (group.kind) {
+    case GroupKind::KnownLevels:
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& en = entries[i];
+            if (!IsActive(en.point)) continue;
+            Equation& eq = AddEquation(eqs, static_cast<int>(i), pts[en.point].z - en.value1, en.weight);
+            AddUnknown(eq, UnknownOf(en.point, 0), 1);
+        }
+        break;
+    case GroupKind::KnownPlan:
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& en = entries[i];
+            if (!IsActive(en.point)) continue;
+            const Point& p = pts[en.point];
+            AddUnknown(AddEquation(eqs, static_cast<int>(i), p.e - en.value1, en.weight),
+                       UnknownOf(en.point, 0), 1);
+            AddUnknown(AddEquation(eqs, static_cast<int>(i), p.n - en.value2, en.weight),
+                       UnknownOf(en.point, 1), 1);
+        }
+        break;
+    case GroupKind::SetUp: {
+        if (group.station < 0) return true;
+        const Point& s = pts[group.station];
+        // Misclosures of the directions, kept within 200 gon of the first one.
+        std::vector<double> m(entries.size(), 0);
+        double sumW = 0, sumWm = 0;
+        bool first = true;
+        double firstM = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& en = entries[i];
+            if (en.weight <= 0) continue;
+            const Point& t = pts[en.point];
+            m[i] = Normalise400(BearingGon(s.e, s.n, t.e, t.n) - en.value1);
+            if (en.bearing) continue;
+            if (first) {
+                firstM = m[i];
+                first = false;
+            } else if (m[i] - firstM > 200) {
+                m[i] -= 400;
+            } else if (m[i] - firstM < -200) {
+                m[i] += 400;
+            }
+            sumW += en.weight;
+            sumWm += en.weight * m[i];
+        }
+        out.hasOrientation = sumW > 0;
+        out.orientation = out.hasOrientation ? sumWm / sumW : 0;
+        out.parameterCount = out.hasOrientation ? 1 : 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& en = entries[i];
+            const Point& t = pts[en.point];
+            const double dE = t.e - s.e, dN = t.n - s.n;
+            const double d2 = dE * dE + dN * dN;
+            if (d2 == 0) continue;
+            const double d = std::sqrt(d2), a = dE / d2, b = dN / d2;
+            const int sE = UnknownOf(group.station, 0), sN = UnknownOf(group.station, 1);
+            const int tE = UnknownOf(en.point, 0), tN = UnknownOf(en.point, 1);
+            if (en.weight > 0 && (en.bearing || out.hasOrientation)) {
+                double misclosure = en.bearing ? Normalise200(m[i]) : m[i] - out.orientation;
+                Equation& eq = AddEquation(eqs, static_cast<int>(i), misclosure * kRadiansPerGon, en.weight);
+                AddUnknown(eq, tE, b);
+                AddUnknown(eq, tN, -a);
+                AddUnknown(eq, sE, -b);
+                AddUnknown(eq, sN, a);
+                if (!en.bearing) eq.parameters[0] = -1;
+            }
+            if (en.value3 > 0 && en.value2 > 0) {
+                Equation& eq = AddEquation(eqs, static_cast<int>(i), (d - en.value2) / d, en.value3);
+                eq.distance = true;
+                AddUnknown(eq, tE, a);
+                AddUnknown(eq, tN, b);
+                AddUnknown(eq, sE, -a);
+                AddUnknown(eq, sN, -b);
+            }
+        }
+        break;
+    }
+    case GroupKind::TrigHeights:
+    case GroupKind::Levelling:
+    case GroupKind::RegisteredLevels: {
+        // Each entry's value on its point's level gives the common height H.
+        const bool registered = group.kind == GroupKind::RegisteredLevels;
+        std::vector<double> v(entries.size());
+        int marker = -1;
+        double sumW = 0, sumWv = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& en = entries[i];
+            v[i] = registered ? pts[en.point].z - en.value1 : en.value1 + pts[en.point].z;
+            if (en.weight == kFixedHeightMarker) {
+                marker = static_cast<int>(i);
+            } else if (en.weight > 0) {
+                sumW += en.weight;
+                sumWv += en.weight * v[i];
+            }
+        }
+        if (marker < 0 && sumW <= 0) return false;
+        out.commonHeight = marker >= 0 ? v[marker] : sumWv / sumW;
+        out.parameterCount = marker >= 0 ? 0 : 1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (static_cast<int>(i) == marker || entries[i].weight <= 0) continue;
+            Equation& eq = AddEquation(eqs, static_cast<int>(i), out.commonHeight - v[i], entries[i].weight);
+            AddUnknown(eq, UnknownOf(entries[i].point, 0), -1);
+            if (marker >= 0) {
+                AddUnknown(eq, UnknownOf(entries[marker].point, 0), 1);
+            } else {
+                eq.parameters[0] = 1;
+            }
+        }
+        break;
+    }
+    case GroupKind::RegisteredPoints: {
+        // Four-parameter similarity from the registered (y, x) to the network (E, N).
+        double sw = 0, yBar = 0, xBar = 0, eBar = 0, nBar = 0;
+        for (const Entry& en : entries) {
+            sw += en.weight;
+            yBar += en.weight * en.value1;
+            xBar += en.weight * en.value2;
+            eBar += en.weight * pts[en.point].e;
+            nBar += en.weight * pts[en.point].n;
+        }
+        if (sw <= 0) return false;
+        yBar /= sw, xBar /= sw, eBar /= sw, nBar /= sw;
+        double q = 0, sa = 0, sb = 0;
+        for (const Entry& en : entries) {
+            const double dy = en.value1 - yBar, dx = en.value2 - xBar;
+            const Point& p = pts[en.point];
+            q += en.weight * (dy * dy + dx * dx);
+            sa += en.weight * (p.e * dy + p.n * dx);
+            sb += en.weight * (p.n * dy - p.e * dx);
+        }
+        if (q <= 0) return false;
+        const double a = sa / q, b = sb / q;
+        out.transform[0] = a;
+        out.transform[1] = b;
+        out.transform[2] = eBar - yBar;
+        out.transform[3] = nBar - xBar;
+        out.transformConstants[0] = eBar - a * yBar + b * xBar;
+        out.transformConstants[1] = nBar - b * yBar - a * xBar;
+        out.parameterCount = 4;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& en = entries[i];
+            const Point& p = pts[en.point];
+            const double dy = en.value1 - yBar, dx = en.value2 - xBar;
+            Equation& eqE = AddEquation(eqs, static_cast<int>(i), dy * a - dx * b + eBar - p.e, en.weight);
+            AddUnknown(eqE, UnknownOf(en.point, 0), -1);
+            eqE.parameters[0] = dy, eqE.parameters[1] = -dx, eqE.parameters[2] = 1;
+            Equation& eqN = AddEquation(eqs, static_cast<int>(i), dx * a + dy * b + nBar - p.n, en.weight);
+            AddUnknown(eqN, UnknownOf(en.point, 1), -1);
+            eqN.parameters[0] = dx, eqN.parameters[1] = dy, eqN.parameters[3] = 1;
+        }
+        break;
+    }
+    }
+    if (analysisOnly) {
+        for (Equation& eq : eqs) eq.absolute = 0;
+    }
+    return true;
+}
+
+namespace {
+
+// Adds a group's normal equations through add(row, column, value), row >= column.
+template <class Add> bool ScatterGroup(const PassEngine::GroupEquations& group, int u, Add&& add) {
+    if (group.parameterCount == 0) {
+        for (const Equation& eq : group.equations) {
+            for (auto [r, cr] : eq.unknowns) {
+                for (auto [c, cc] : eq.unknowns) {
+                    if (c <= r && !add(r, c, eq.weight * cr * cc)) return false;
+                }
+                if (!add(u, r, eq.weight * cr * eq.absolute)) return false;
+            }
+            add(u, u, eq.weight * eq.absolute * eq.absolute);
+        }
+        return true;
+    }
+    // Local normal equations: the group's parameters first, then its unknowns, then the
+    // absolute term; the parameters are eliminated before the rest enters the matrix.
+    std::vector<int> local;
+    for (const Equation& eq : group.equations) {
+        for (auto [r, c] : eq.unknowns) local.push_back(r);
+    }
+    std::sort(local.begin(), local.end());
+    local.erase(std::unique(local.begin(), local.end()), local.end());
+    const int np = group.parameterCount, nl = static_cast<int>(local.size());
+    const int size = np + nl + 1;
+    std::vector<double> m(static_cast<size_t>(size) * size, 0.0);
+    std::vector<double> row(size);
+    for (const Equation& eq : group.equations) {
+        std::fill(row.begin(), row.end(), 0.0);
+        for (int p = 0; p < np; ++p) row[p] = eq.parameters[p];
+        for (auto [r, c] : eq.unknowns) {
+            row[np + (std::lower_bound(local.begin(), local.end(), r) - local.begin())] += c;
+        }
+        row[size - 1] = eq.absolute;
+        for (int i = 0; i < size; ++i) {
+            if (row[i] == 0) continue;
+            for (int j = 0; j < size; ++j) m[i * size + j] += eq.weight * row[i] * row[j];
+        }
+    }
+    for (int p = 0; p < np; ++p) {
+        const double pivot = m[p * size + p];
+        if (!(pivot > 1e-300)) return false;
+        for (int i = p + 1; i < size; ++i) {
+            const double f = m[i * size + p] / pivot;
+            if (f == 0) continue;
+            for (int j = p + 1; j < size; ++j) m[i * size + j] -= f * m[p * size + j];
+        }
+    }
+    auto global = [&](int i) { return i == size - 1 ? u : local[i - np]; };
+    for (int i = np; i < size; ++i) {
+        for (int j = np; j <= i; ++j) {
+            const int gi = global(i), gj = global(j);
+            if (!add(std::max(gi, gj), std::min(gi, gj), m[i * size + j])) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool PassEngine::AddGroupToMatrix(const GroupEquations& group) {
+    ProfileMatrix& matrix = *matrix_;
+    return ScatterGroup(group, UnknownCount(),
+                        [&matrix](int r, int c, double v) { return matrix.Add(r, c, v); });
+}
+
+bool PassEngine::AccumulateNormals(const std::function<void(int, int, double)>& add) const {
+    GroupEquations eq;
+    for (const Group& g : groups_) {
+        if (!EquationsOf(g, false, eq)) return false;
+        ScatterGroup(eq, UnknownCount(), [&add](int r, int c, double v) {
+            add(r, c, v);
+            return true;
+        });
+    }
+    return true;
+}
+
+void PassEngine::AllocateMatrix() {
+    matrix_ = std::make_unique<ProfileMatrix>(rowStart_);
+}
+
+Failure PassEngine::Iterate(int iteration, bool analysisOnly, IterationResult& result) {
+    ProfileMatrix& matrix = *matrix_;
+    matrix.Clear();
+    GroupEquations eq;
+    for (const Group& g : groups_) {
+        if (!EquationsOf(g, analysisOnly, eq) || !AddGroupToMatrix(eq)) return Failure::NormalEquations;
+    }
+    if (matrix.Factorise(iteration == 1) != ProfileMatrix::FactorResult::Ok) return Failure::Inverting;
+    double root = 0;
+    std::vector<double> x = matrix.SolveAugmented(root);
+    const int f = degreesOfFreedom_;
+    sigma0_ = f > 0 ? root / std::sqrt(static_cast<double>(f)) : 0.0;
+    result.largestCorrection = 0;
+    if (analysisOnly) {
+        sigma0_ = 1.0;
+        result.sigma0 = sigma0_;
+        result.state = IterationState::Converged;
+        return Failure::None;
+    }
+    const bool plan = kind_ == PassKind::Plan;
+    for (int pos = 0; pos < active_; ++pos) {
+        Point& p = run_.points[order_[pos]];
+        if ((plan ? p.planStatus : p.levelStatus) == 'F') continue;
+        if (plan) {
+            const double dE = x[2 * pos], dN = x[2 * pos + 1];
+            p.e -= dE;
+            p.n -= dN;
+            result.largestCorrection = std::max(result.largestCorrection, std::hypot(dE, dN));
+        } else {
+            p.z -= x[pos];
+            result.largestCorrection = std::max(result.largestCorrection, std::fabs(x[pos]));
+        }
+    }
+    result.sigma0 = sigma0_;
+    if (iteration == 1) {
+        result.state = IterationState::Continue;
+    } else if (sigma0_ == 0 || result.largestCorrection < 0.0001) {
+        result.state = IterationState::Converged;
+    } else if (iteration >= 100) {
+        result.state = IterationState::Unconverged;
+    } else {
+        result.state = IterationState::Continue;
+    }
+    return Failure::None;
+}
+
+Failure PassEngine::ComputeCofactors() {
+    ProfileMatrix inverse(rowStart_);
+    if (!matrix_->InverseInProfile(inverse)) return Failure::Cofactors;
+    const bool plan = kind_ == PassKind::Plan;
+    for (int pos = 0; pos < active_; ++pos) {
+        Point& p = run_.points[order_[pos]];
+        if (plan) {
+            p.qEE = inverse.At(2 * pos, 2 * pos);
+            p.qEN = inverse.At(2 * pos + 1, 2 * pos);
+            p.qNN = inverse.At(2 * pos + 1, 2 * pos + 1);
+        } else {
+            p.qZZ = inverse.At(pos, pos);
+        }
+    }
+    return Failure::None;
+}
+
+} // namespace Netadj

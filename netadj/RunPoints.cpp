@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "LsqDataFile.h"
+#include "LsqSections.h"
+#include "NetworkAdjustment.h"
+#include "PassSupport.h"
+
+namespace Netadj {
+
+namespace {
+
+bool IsGroupOpener(const LsqDataFile& file) {
+    return file.StartsWith("OPST") || file.StartsWith("NET") || file.StartsWith("GEOM") ||
+           file.StartsWith("BLOK");
+}
+
+} // namespace
+
+Failure RunPoints::Scan(const std::string& dataPath, ScanResult& scan, FailureDetail& detail) {
+    scan = {};
+    LsqDataFile file;
+    if (!file.Open(dataPath)) {
+        detail.failure = Failure::OpenData;
+        return Failure::OpenData;
+    }
+    SectionTracker tracker;
+    int linesInGroup = 0;
+    for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
+        if (kind == RecordKind::BadHeader || kind == RecordKind::TooLong) {
+            return FailAt(detail, Failure::BadHeader, file);
+        }
+        bool marker = tracker.Update(kind, file);
+        if (kind != RecordKind::Data) continue;
+        switch (tracker.Current()) {
+        case Section::Known:
+            if (!marker && !file.StartsWith("KENDT")) ++scan.knownPoints;
+            break;
+        case Section::Provisional:
+            if (!marker) ++scan.provisionalPoints;
+            break;
+        case Section::Measurement:
+            if (IsGroupOpener(file)) {
+                scan.largestGroup = std::max(scan.largestGroup, linesInGroup + 1);
+                linesInGroup = 0;
+            } else if (!file.StartsWith("POL")) {
+                ++linesInGroup;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    scan.largestGroup = std::max({scan.largestGroup, linesInGroup + 1, scan.knownPoints});
+    if (scan.provisionalPoints == 0) {
+        detail.failure = Failure::OpenData;
+        return Failure::OpenData;
+    }
+    return Failure::None;
+}
+
+Failure RunPoints::Load(const std::string& dataPath, FailureDetail& detail) {
+    points.clear();
+    byName_.clear();
+    LsqDataFile file;
+    if (!file.Open(dataPath)) {
+        detail.failure = Failure::OpenData;
+        return Failure::OpenData;
+    }
+    SectionTracker tracker;
+    for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
+        bool marker = tracker.Update(kind, file);
+        if (kind != RecordKind::Data || marker) continue;
+        if (tracker.Current() == Section::Known) {
+            // Numbers of the known list are checked here; their values are taken by the
+            // first observation pass.
+            for (Role role : {Role::First, Role::Second, Role::Level, Role::Heights, Role::LevelError}) {
+                if (file.Number(role).state == FieldState::Invalid) {
+                    return FailAt(detail, Failure::ProvisionalNumber, file);
+                }
+            }
+            continue;
+        }
+        if (tracker.Current() != Section::Provisional) continue;
+        FieldNumber e = file.Number(Role::First), n = file.Number(Role::Second), z = file.Number(Role::Level);
+        if (e.state == FieldState::Invalid || n.state == FieldState::Invalid ||
+            z.state == FieldState::Invalid) {
+            return FailAt(detail, Failure::ProvisionalNumber, file);
+        }
+        Point p;
+        p.name = file.Name().substr(0, kNameLength);
+        p.pointColumn = std::string(file.Field(Role::Point));
+        p.type = std::string(TrimSpaces(file.Field(Role::Code)));
+        p.e = e.value;
+        p.n = n.value;
+        p.z = z.value;
+        if (!p.name.empty()) byName_.emplace(p.name, static_cast<int>(points.size()));
+        points.push_back(std::move(p));
+    }
+    return Failure::None;
+}
+
+int RunPoints::Find(const std::string& name) const {
+    if (name.empty()) return -1;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? -1 : it->second;
+}
+
+} // namespace Netadj

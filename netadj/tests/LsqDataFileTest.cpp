@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "LsqDataFile.h"
+#include "LsqText.h"
+
+namespace Netadj {
+namespace {
+
+struct NumberCase {
+    const char* field;
+    FieldState state;
+    double value;
+};
+
+TEST(LsqFieldNumber, ReadsFixedColumnNumbers) {
+    const NumberCase cases[] = {
+        {"12,345", FieldState::Present, 12.345},  {"1,234,5", FieldState::Present, 1.234},
+        {"   -3.5  ", FieldState::Present, -3.5}, {"+2", FieldState::Present, 2},
+        {"12 junk", FieldState::Present, 12},     {"*", FieldState::Missing, kMissing},
+        {"*12", FieldState::Missing, kMissing},   {"     ", FieldState::Missing, kMissing},
+        {"", FieldState::Missing, kMissing},      {" *", FieldState::Invalid, kMissing},
+        {"12a", FieldState::Invalid, kMissing},   {"abc", FieldState::Invalid, kMissing},
+        {" - ", FieldState::Invalid, kMissing},
+    };
+    for (const NumberCase& c : cases) {
+        FieldNumber n = ReadFieldNumber(c.field);
+        EXPECT_EQ(n.state, c.state) << '"' << c.field << '"';
+        EXPECT_DOUBLE_EQ(n.value, c.value) << '"' << c.field << '"';
+    }
+}
+
+class LsqDataFileTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& content) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("lsqdata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+        std::ofstream(path_, std::ios::binary) << content;
+        return path_.string();
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+    std::filesystem::path path_;
+};
+
+TEST_F(LsqDataFileTest, ClassifiesRecordsAndCutsFieldsAtHeaderCommas) {
+    // Tabs expand to the next multiple of 8; comments are cut; any line end is accepted.
+    LsqDataFile file;
+    ASSERT_TRUE(file.Open(Write("Title one\r\n/* comment\n 8 skipped\r"
+                                "&_Decimals E,N: 3\r\n"
+                                "' PKT.NR  ,   N meter  ,   E meter  ,   KOTE   , Type  '\n"
+                                // columns 0-9, 11-22, 24-35: a comma inside a field is a decimal mark
+                                " 12        6000,5         0500.25 /* tail\n"
+                                "ab\tX\n"
+                                " 7\n")));
+    EXPECT_EQ(file.Next(), RecordKind::Title);
+    EXPECT_EQ(file.Text(), "Title one ");
+    EXPECT_EQ(file.Next(), RecordKind::Setting);
+    EXPECT_EQ(file.Text(), "Decimals E,N: 3 ");
+    ASSERT_EQ(file.Next(), RecordKind::Data);
+    EXPECT_EQ(file.Name(), "12");
+    EXPECT_DOUBLE_EQ(file.Number(Role::Second).value, 6000.5);
+    EXPECT_DOUBLE_EQ(file.Number(Role::First).value, 500.25);
+    EXPECT_EQ(file.Number(Role::Level).state, FieldState::Missing);   // padded short line
+    EXPECT_EQ(file.Number(Role::Heights).state, FieldState::Missing); // no column
+    ASSERT_EQ(file.Next(), RecordKind::Data);
+    EXPECT_EQ(file.Text().substr(0, 9), "ab      X"); // tab at column 2 (0-based): 6 spaces
+    ASSERT_EQ(file.Next(), RecordKind::Data);
+    EXPECT_EQ(file.LineNumber(), 8);
+    EXPECT_EQ(file.Next(), RecordKind::End);
+}
+
+TEST_F(LsqDataFileTest, ExpandsTabsToMultiplesOfEight) {
+    struct TabCase {
+        const char* line;
+        size_t spaces;
+    };
+    for (TabCase c : {TabCase{"abc\tX", 5}, TabCase{"abcdefgh\tX", 8}, TabCase{"\tX", 8}}) {
+        LsqDataFile file;
+        ASSERT_TRUE(file.Open(Write(c.line)));
+        ASSERT_EQ(file.Next(), RecordKind::Title);
+        std::string text = file.Text();
+        size_t x = text.find('X');
+        size_t start = std::string(c.line).find('\t');
+        EXPECT_EQ(x - start, c.spaces) << c.line;
+    }
+}
+
+TEST_F(LsqDataFileTest, ConvertsDosDanishLetters) {
+    LsqDataFile file;
+    ASSERT_TRUE(file.Open(Write("M\x8f"
+                                "LEDATA \x86\x91\x92\x9b\x9d")));
+    ASSERT_EQ(file.Next(), RecordKind::Title);
+    EXPECT_EQ(file.Text(), "M\xc5LEDATA \xe5\xe6\xc6\xf8\xd8 ");
+}
+
+TEST_F(LsqDataFileTest, RejectsHeaderWithoutClosingQuoteAndOverlongLines) {
+    LsqDataFile file;
+    ASSERT_TRUE(file.Open(Write("' PKT.NR  , N \n")));
+    EXPECT_EQ(file.Next(), RecordKind::BadHeader);
+    ASSERT_TRUE(file.Open(Write("Title\n" + std::string(256, 'x') + "\n")));
+    EXPECT_EQ(file.Next(), RecordKind::Title);
+    EXPECT_EQ(file.Next(), RecordKind::TooLong);
+    EXPECT_EQ(file.LineNumber(), 2);
+    ASSERT_TRUE(file.Open(Write(std::string(255, 'x') + "\n")));
+    EXPECT_EQ(file.Next(), RecordKind::Title);
+}
+
+TEST_F(LsqDataFileTest, HeaderKeywordsPickTheirColumns) {
+    LsqDataFile file;
+    ASSERT_TRUE(file.Open(
+        Write("'Art , Pkt.Nr. ,  Kode ,Retning ,  Zdist ,Skr\x86 afst, Sh. , Anm\x91rkning          '\n"
+              "SATS1 17                 100.0000 099.5000 0123.4560 1.500\n")));
+    ASSERT_EQ(file.Next(), RecordKind::Data);
+    EXPECT_EQ(file.Name(), "17");
+    EXPECT_DOUBLE_EQ(file.Number(Role::First).value, 100.0);
+    EXPECT_DOUBLE_EQ(file.Number(Role::Second).value, 99.5);
+    EXPECT_DOUBLE_EQ(file.Number(Role::Level).value, 123.456);
+    EXPECT_DOUBLE_EQ(file.Number(Role::Heights).value, 1.5);
+    EXPECT_EQ(file.Field(Role::Kind).substr(0, 5), "SATS1");
+}
+
+} // namespace
+} // namespace Netadj

@@ -1,0 +1,466 @@
+#include "Grid.h"
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+
+namespace vn::grid {
+
+namespace {
+
+[[noreturn]] void OutOfRange(const char* what, int index, int count) {
+    throw std::out_of_range(std::string(what) + " " + std::to_string(index) + " is out of range (" +
+                            (count > 0 ? "0 to " + std::to_string(count - 1) : std::string("none")) + ")");
+}
+
+void CheckCount(const char* what, int count) {
+    if (count < 0)
+        throw std::invalid_argument(std::string(what) + " " + std::to_string(count) + " is negative");
+}
+
+// Splits text at a separator; an empty text gives one empty field.
+std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        auto end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+Grid::Grid() {
+    settings_[static_cast<int>(GridSetting::Enabled)] = 1;
+}
+
+Grid::Grid(int rows, int cols, int fixedRows, int fixedCols) : Grid() {
+    SetRows(rows);
+    SetCols(cols);
+    SetFixedRows(fixedRows);
+    SetFixedCols(fixedCols);
+}
+
+const GridRow& Grid::rowAt(int row) const {
+    if (row < 0 || row >= Rows()) OutOfRange("row", row, Rows());
+    return *rows_[row];
+}
+
+GridRow& Grid::rowRef(int row) {
+    return const_cast<GridRow&>(rowAt(row));
+}
+
+const GridColumn& Grid::column(int col) const {
+    if (col < 0 || col >= Cols()) OutOfRange("column", col, Cols());
+    return cols_[col];
+}
+
+GridColumn& Grid::columnRef(int col) {
+    return const_cast<GridColumn&>(column(col));
+}
+
+void Grid::checkCell(int row, int col) const {
+    rowAt(row);
+    column(col);
+}
+
+GridRow Grid::newRow() {
+    GridRow row;
+    row.id = nextRowId_++;
+    return row;
+}
+
+GridCell& Grid::cellRef(int row, int col) {
+    checkCell(row, col);
+    auto& cells = rows_[row]->cells;
+    if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
+    return cells[col];
+}
+
+CellProps& Grid::propsRef(int row, int col) {
+    auto& cell = cellRef(row, col);
+    if (!cell.props) cell.props = std::make_unique<CellProps>();
+    return *cell.props;
+}
+
+void Grid::SetRows(int rows) {
+    CheckCount("row count", rows);
+    if (rows < Rows()) {
+        rows_.resize(rows);
+    } else {
+        if (static_cast<std::size_t>(rows) > rows_.capacity()) // grow geometrically: tables grow in steps
+            rows_.reserve(std::max<std::size_t>(rows, rows_.capacity() * 2));
+        while (Rows() < rows) rows_.push_back(std::make_unique<GridRow>(newRow()));
+    }
+    fixedRows_ = std::min(fixedRows_, rows);
+    clampCursor();
+}
+
+void Grid::SetCols(int cols) {
+    CheckCount("column count", cols);
+    if (cols < Cols()) {
+        for (auto& row : rows_)
+            if (static_cast<int>(row->cells.size()) > cols) row->cells.resize(cols);
+    }
+    cols_.resize(cols);
+    fixedCols_ = std::min(fixedCols_, cols);
+    invalidateKeys();
+    clampCursor();
+}
+
+void Grid::SetFixedRows(int count) {
+    CheckCount("fixed row count", count);
+    if (count > Rows()) OutOfRange("fixed row count", count, Rows() + 1);
+    fixedRows_ = count;
+}
+
+void Grid::SetFixedCols(int count) {
+    CheckCount("fixed column count", count);
+    if (count > Cols()) OutOfRange("fixed column count", count, Cols() + 1);
+    fixedCols_ = count;
+}
+
+std::string_view Grid::TextView(int row, int col) const {
+    checkCell(row, col);
+    const auto& cells = rows_[row]->cells;
+    return col < static_cast<int>(cells.size()) ? std::string_view(cells[col].text) : std::string_view();
+}
+
+void Grid::SetTextMatrix(int row, int col, std::string text) {
+    checkCell(row, col);
+    auto& cells = rows_[row]->cells;
+    if (col >= static_cast<int>(cells.size())) {
+        if (text.empty()) return;
+        cells.resize(col + 1);
+    }
+    cells[col].text = std::move(text);
+}
+
+const CellProps* Grid::CellPropsAt(int row, int col) const {
+    checkCell(row, col);
+    const auto& cells = rows_[row]->cells;
+    return col < static_cast<int>(cells.size()) ? cells[col].props.get() : nullptr;
+}
+
+GridValue Grid::Cell(CellSetting setting, int row1, int col1, int row2, int col2) const {
+    if (row2 < 0) row2 = row1;
+    if (col2 < 0) col2 = col1;
+    if (setting == CellSetting::Text) return GridValue(ClipRange(row1, col1, row2, col2));
+    const CellProps* props = CellPropsAt(row1, col1);
+    static const CellProps defaults;
+    if (!props) props = &defaults;
+    switch (setting) {
+    case CellSetting::Checked:
+        return GridValue(int{props->checked});
+    case CellSetting::BackColor:
+        return GridValue(int{props->backColor.value_or(0)});
+    case CellSetting::ForeColor:
+        return GridValue(int{props->foreColor.value_or(0)});
+    case CellSetting::FontBold:
+        return GridValue(props->bold);
+    case CellSetting::FontItalic:
+        return GridValue(props->italic);
+    case CellSetting::Data:
+        return props->data;
+    case CellSetting::Text:
+        break;
+    }
+    throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
+                                " is not supported");
+}
+
+void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, const GridValue& value) {
+    if (row2 < 0) row2 = row1;
+    if (col2 < 0) col2 = col1;
+    checkCell(row1, col1);
+    checkCell(row2, col2);
+    if (row1 > row2) std::swap(row1, row2);
+    if (col1 > col2) std::swap(col1, col2);
+    for (int r = row1; r <= row2; ++r) {
+        for (int c = col1; c <= col2; ++c) {
+            if (setting == CellSetting::Text) {
+                SetTextMatrix(r, c, value.Text());
+                continue;
+            }
+            auto& props = propsRef(r, c);
+            switch (setting) {
+            case CellSetting::Checked:
+                props.checked = static_cast<std::int16_t>(value.AsInteger());
+                break;
+            case CellSetting::BackColor:
+                props.backColor = static_cast<std::int32_t>(value.AsInteger());
+                break;
+            case CellSetting::ForeColor:
+                props.foreColor = static_cast<std::int32_t>(value.AsInteger());
+                break;
+            case CellSetting::FontBold:
+                props.bold = value.AsBoolean();
+                break;
+            case CellSetting::FontItalic:
+                props.italic = value.AsBoolean();
+                break;
+            case CellSetting::Data:
+                props.data = Normalized(value);
+                break;
+            default:
+                throw std::invalid_argument("cell setting " + std::to_string(static_cast<int>(setting)) +
+                                            " is not supported");
+            }
+            if (props.IsDefault()) rows_[r]->cells[c].props.reset();
+        }
+    }
+}
+
+void Grid::SetColKey(int col, std::string key) {
+    columnRef(col).key = std::move(key);
+    invalidateKeys();
+}
+
+int Grid::ColIndex(std::string_view key) const {
+    if (!keyIndexValid_) {
+        keyIndex_.clear();
+        for (int c = Cols() - 1; c >= 0; --c)
+            if (!cols_[c].key.empty()) keyIndex_[cols_[c].key] = c;
+        keyIndexValid_ = true;
+    }
+    if (key.empty()) return -1;
+    auto it = keyIndex_.find(std::string(key));
+    return it == keyIndex_.end() ? -1 : it->second;
+}
+
+void Grid::SetColPosition(int col, int pos) {
+    column(col);
+    column(pos);
+    if (col == pos) return;
+    auto rotateOne = [&](auto& items) {
+        if (col < pos)
+            std::rotate(items.begin() + col, items.begin() + col + 1, items.begin() + pos + 1);
+        else
+            std::rotate(items.begin() + pos, items.begin() + col, items.begin() + col + 1);
+    };
+    rotateOne(cols_);
+    int reach = std::max(col, pos);
+    for (auto& row : rows_) {
+        auto& cells = row->cells;
+        if (static_cast<int>(cells.size()) <= std::min(col, pos)) continue;
+        if (static_cast<int>(cells.size()) <= reach) cells.resize(reach + 1);
+        rotateOne(cells);
+    }
+    invalidateKeys();
+}
+
+void Grid::AutoSize(int col1, int col2, bool equal, float extraSpace) {
+    column(col1);
+    column(col2);
+    if (col1 > col2) std::swap(col1, col2);
+    constexpr int kCharWidth = 7, kPadding = 6;
+    std::vector<int> widths;
+    for (int c = col1; c <= col2; ++c) {
+        std::size_t longest = 0;
+        for (int r = 0; r < Rows(); ++r) longest = std::max(longest, TextView(r, c).size());
+        widths.push_back(static_cast<int>(longest) * kCharWidth + kPadding + static_cast<int>(extraSpace));
+    }
+    int widest = *std::max_element(widths.begin(), widths.end());
+    for (int c = col1; c <= col2; ++c) cols_[c].width = equal ? widest : widths[c - col1];
+}
+
+void Grid::SetRowOutlineLevel(int row, int level) {
+    if (level < -32768 || level > 32767)
+        throw std::invalid_argument("outline level " + std::to_string(level));
+    rowRef(row).level = static_cast<std::int16_t>(level);
+}
+
+int Grid::FindRowByKey(std::string_view key) const {
+    for (int r = 0; r < Rows(); ++r)
+        if (rows_[r]->key == key) return r;
+    return -1;
+}
+
+void Grid::AddItem(std::string_view rowText, int row) {
+    if (row > Rows()) OutOfRange("row", row, Rows() + 1);
+    GridRow item = newRow();
+    auto fields = SplitFields(rowText, ClipColSeparator());
+    int count = std::min<int>(static_cast<int>(fields.size()), Cols());
+    while (count > 0 && fields[count - 1].empty()) --count;
+    item.cells.reserve(count);
+    for (int c = 0; c < count; ++c) item.cells.emplace_back(std::string(fields[c]));
+    if (row < 0 || row == Rows()) {
+        rows_.push_back(std::make_unique<GridRow>(std::move(item)));
+    } else {
+        rows_.insert(rows_.begin() + row, std::make_unique<GridRow>(std::move(item)));
+    }
+}
+
+void Grid::RemoveItem(int row) {
+    if (row == -1) row = Rows() - 1;
+    rowAt(row);
+    rows_.erase(rows_.begin() + row);
+    fixedRows_ = std::min(fixedRows_, Rows());
+    clampCursor();
+}
+
+void Grid::clampCursor() {
+    auto clamp = [](int value, int count) { return std::max(0, std::min(value, count - 1)); };
+    row_ = clamp(row_, Rows());
+    rowSel_ = clamp(rowSel_, Rows());
+    col_ = clamp(col_, Cols());
+    colSel_ = clamp(colSel_, Cols());
+}
+
+void Grid::SetRow(int row) {
+    if (row != -1) rowAt(row);
+    row_ = rowSel_ = row;
+}
+
+void Grid::SetCol(int col) {
+    if (col != -1) column(col);
+    col_ = colSel_ = col;
+}
+
+void Grid::SetRowSel(int row) {
+    rowAt(row);
+    rowSel_ = row;
+}
+
+void Grid::SetColSel(int col) {
+    column(col);
+    colSel_ = col;
+}
+
+void Grid::Select(int row, int col, int rowSel, int colSel) {
+    checkCell(row, col);
+    if (rowSel < 0) rowSel = row;
+    if (colSel < 0) colSel = col;
+    checkCell(rowSel, colSel);
+    row_ = row;
+    col_ = col;
+    rowSel_ = rowSel;
+    colSel_ = colSel;
+    if (Setting(GridSetting::SelectionMode) == SelectionListBox) {
+        for (auto& r : rows_) r->selected = false;
+        for (int r = std::min(row, rowSel); r <= std::max(row, rowSel); ++r) rows_[r]->selected = true;
+    }
+}
+
+void Grid::SetIsSelected(int row, bool selected) {
+    rowRef(row).selected = selected;
+}
+
+int Grid::SelectedRows() const {
+    return static_cast<int>(
+        std::count_if(rows_.begin(), rows_.end(), [](const auto& r) { return r->selected; }));
+}
+
+int Grid::SelectedRow(int index) const {
+    int seen = 0;
+    for (int r = 0; r < Rows(); ++r)
+        if (rows_[r]->selected && seen++ == index) return r;
+    OutOfRange("selected row index", index, seen);
+}
+
+std::string Grid::Clip() const {
+    return ClipRange(std::min(row_, rowSel_), std::min(col_, colSel_), std::max(row_, rowSel_),
+                     std::max(col_, colSel_));
+}
+
+void Grid::SetClip(std::string_view text) {
+    SetClipRange(std::min(row_, rowSel_), std::min(col_, colSel_), std::max(row_, rowSel_),
+                 std::max(col_, colSel_), text);
+}
+
+std::string Grid::ClipRange(int row1, int col1, int row2, int col2) const {
+    checkCell(row1, col1);
+    checkCell(row2, col2);
+    std::string clip;
+    for (int r = row1; r <= row2; ++r) {
+        if (r > row1) clip += ClipRowSeparator();
+        for (int c = col1; c <= col2; ++c) {
+            if (c > col1) clip += ClipColSeparator();
+            clip += TextView(r, c);
+        }
+    }
+    return clip;
+}
+
+void Grid::SetClipRange(int row1, int col1, int row2, int col2, std::string_view text) {
+    checkCell(row1, col1);
+    checkCell(row2, col2);
+    auto lines = SplitFields(text, ClipRowSeparator());
+    for (int i = 0; i < static_cast<int>(lines.size()) && row1 + i <= row2; ++i) {
+        auto fields = SplitFields(lines[i], ClipColSeparator());
+        for (int j = 0; j < static_cast<int>(fields.size()) && col1 + j <= col2; ++j)
+            SetTextMatrix(row1 + i, col1 + j, std::string(fields[j]));
+    }
+}
+
+void Grid::SetClipSeparators(std::string separators) {
+    if (separators.empty()) separators = "\t\r";
+    if (separators.size() != 2 || separators[0] == separators[1])
+        throw std::invalid_argument("clip separators must be two different characters");
+    clipSeparators_ = std::move(separators);
+}
+
+void Grid::TakeContentsOf(Grid&& other) {
+    rows_ = std::move(other.rows_);
+    cols_ = std::move(other.cols_);
+    fixedRows_ = other.fixedRows_;
+    fixedCols_ = other.fixedCols_;
+    nextRowId_ = other.nextRowId_;
+    row_ = col_ = rowSel_ = colSel_ = 0;
+    invalidateKeys();
+}
+
+int Grid::RowOfId(std::uint32_t id, int hint) const {
+    // Rows added or removed above a node move it a little: look outwards from the hint.
+    hint = std::clamp(hint, 0, std::max(Rows() - 1, 0));
+    for (int distance = 0; hint - distance >= 0 || hint + distance < Rows(); ++distance) {
+        if (hint + distance < Rows() && rows_[hint + distance]->id == id) return hint + distance;
+        if (distance > 0 && hint - distance >= 0 && rows_[hint - distance]->id == id) return hint - distance;
+    }
+    return -1;
+}
+
+bool Grid::operator==(const Grid& other) const {
+    auto sameRow = [](const std::unique_ptr<GridRow>& pa, const std::unique_ptr<GridRow>& pb) {
+        const GridRow& a = *pa;
+        const GridRow& b = *pb;
+        std::size_t n = std::max(a.cells.size(), b.cells.size());
+        static const GridCell empty;
+        for (std::size_t c = 0; c < n; ++c)
+            if (!((c < a.cells.size() ? a.cells[c] : empty) == (c < b.cells.size() ? b.cells[c] : empty)))
+                return false;
+        return a.data == b.data && a.key == b.key && a.level == b.level && a.subTotal == b.subTotal &&
+               a.hidden == b.hidden && a.collapsed == b.collapsed && a.selected == b.selected &&
+               a.mergeRow == b.mergeRow;
+    };
+    return cols_ == other.cols_ && fixedRows_ == other.fixedRows_ && fixedCols_ == other.fixedCols_ &&
+           settings_ == other.settings_ && fontSize_ == other.fontSize_ &&
+           std::equal(rows_.begin(), rows_.end(), other.rows_.begin(), other.rows_.end(), sameRow);
+}
+
+void PrintTo(const Grid& grid, std::ostream* out) {
+    *out << grid.Rows() << "x" << grid.Cols() << " fixed " << grid.FixedRows() << "," << grid.FixedCols()
+         << " font " << grid.FontSize() << " settings";
+    for (int s = 0; s < static_cast<int>(GridSetting::Count); ++s)
+        *out << " " << grid.Setting(GridSetting(s));
+    for (int c = 0; c < grid.Cols(); ++c) {
+        const auto& col = grid.ColumnAt(c);
+        *out << "\n col " << c << " key '" << col.key << "' width " << col.width << " hidden " << col.hidden
+             << " type " << col.dataType << " combo '" << col.comboList << "'";
+    }
+    for (int r = 0; r < grid.Rows(); ++r) {
+        const auto& row = grid.RowAt(r);
+        *out << "\n row " << r << " level " << row.level << (row.subTotal ? " node" : "")
+             << (row.hidden ? " hidden" : "") << (row.collapsed ? " collapsed" : "")
+             << (row.selected ? " selected" : "") << (row.mergeRow ? " merge" : "") << " key '" << row.key
+             << "' data '" << row.data.Text() << "' |";
+        for (const auto& cell : row.cells) *out << cell.text << (cell.props ? "*" : "") << "|";
+    }
+}
+
+} // namespace vn::grid

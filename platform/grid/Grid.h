@@ -1,0 +1,404 @@
+#pragma once
+// The grid control: a table of text cells under every table of the program.
+//
+// Rows and columns count from 0; the first FixedRows rows and FixedCols columns are
+// the fixed (header) rows and columns. A cell holds text and, on demand, cell
+// properties (cell data, colours, bold and italic, check-box state). A row holds its
+// cells, row data, an outline level, a node flag, a node key and hidden, collapsed,
+// selected and merge flags. A column holds a key, width, hidden flag, data type and
+// combo list. Reading or writing a cell by row and column (or column key) is O(1);
+// a row's cell vector only reaches as far as its last written cell.
+//
+// Outline (which rows belong to which node):
+// - Fixed rows are outside the outline. Every other row is an outline item.
+// - A row whose node flag (IsSubTotal) is set is a node row; its level is its
+//   RowOutlineLevel. Any other row is a data row: a leaf, whatever its level.
+// - The parent of a node row at level L is the nearest node row above it whose level
+//   is below L. The parent of a data row is the nearest node row above it, whatever
+//   its level (so a shot after a "SETUP" row belongs to that set-up, and one after a
+//   "CONTROL" row to that control row). Without such a row the item is top-level.
+// - A node's children are the items whose parent it is, in row order; its subtree is
+//   the node row and every row below it up to the next node row whose level is not
+//   above the node's. A data row's subtree is the row alone.
+// - Siblings share a parent (top-level items are siblings of each other). The root
+//   of an item is its top-most ancestor (the item itself when it is top-level).
+// - A node is shown when no ancestor is collapsed; RowIsVisible also needs the row
+//   itself not hidden.
+// Nodes made by AddNode are node rows: children one level below their parent,
+// siblings at the level of the sibling they are placed beside (beside a data row,
+// the parent's level plus one). A first child goes right after the node row, a last
+// child at the end of the subtree, a previous sibling right above, a next sibling
+// right after the sibling's subtree. A node is never placed right above a data row
+// (it would take that row as its child): AddNode then gives no node.
+//
+// Index errors throw std::out_of_range, bad arguments std::invalid_argument, with a
+// text that names the index and the valid range.
+#include "GridValue.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vn::grid {
+
+// Cell properties that Cell() reads and writes over a range.
+enum class CellSetting : int {
+    Text = 0,        // the cell text (a range reads as clip text)
+    Checked = 5,     // check-box state: 0 none, 1 ticked, 2 unticked
+    BackColor = 6,   // background colour (RGB number)
+    ForeColor = 7,   // text colour
+    FontBold = 13,   // bold flag
+    FontItalic = 14, // italic flag (marks a deleted raw row)
+    Data = 20,       // cell data
+};
+
+// Relations between outline items (getNode, GetNodeRow, AddNode).
+enum NodeRelation : int {
+    NodeRoot = 0,
+    NodeParent = 1,
+    NodeFirstChild = 2,
+    NodeLastChild = 3,
+    NodeFirstSibling = 4,
+    NodeLastSibling = 5,
+    NodeNextSibling = 6,
+    NodePreviousSibling = 7,
+};
+
+// Node move codes (MoveNode). 2 to 5 move a node among its siblings; 6 makes it
+// the last child of the target node, its subtree's levels shifted to match.
+enum NodeMove : int {
+    NodeMoveUp = 2,
+    NodeMoveDown = 3,
+    NodeMoveFirst = 4,
+    NodeMoveLast = 5,
+    NodeMoveChildOf = 6,
+};
+
+// Sort settings (Sort and SortNode). Generic compares two numbers as numbers and
+// anything else as text without case; numeric reads the leading number of the text.
+enum SortSetting : int {
+    SortNone = 0,
+    SortGenericAscending = 1,
+    SortGenericDescending = 2,
+    SortNumericAscending = 3,
+    SortNumericDescending = 4,
+    SortStringAscendingNoCase = 5,
+    SortStringDescendingNoCase = 6,
+    SortStringAscending = 7,
+    SortStringDescending = 8,
+};
+
+// Selection modes: in list-box mode selecting a range also marks its rows selected.
+enum SelectionModeSetting : int {
+    SelectionFree = 0,
+    SelectionByRow = 1,
+    SelectionByColumn = 2,
+    SelectionListBox = 3,
+};
+
+// Plain grid-wide settings, kept as whole numbers and saved with the grid.
+enum class GridSetting : int {
+    AllowUserResizing,
+    AutoSearch,
+    BackColor,
+    BackColorBkg,
+    Editable,
+    Ellipsis,
+    Enabled,
+    ExtendLastCol,
+    FocusRect,
+    GridLines,
+    MergeCells,
+    OutlineBar,
+    OutlineCol,
+    Redraw,
+    SelectionMode,
+    SheetBorder,
+    TopRow,
+    Count
+};
+
+struct CellProps {
+    GridValue data;
+    std::optional<std::int32_t> backColor;
+    std::optional<std::int32_t> foreColor;
+    bool bold = false;
+    bool italic = false;
+    std::int16_t checked = 0;
+    bool IsDefault() const { return *this == CellProps{}; }
+    bool operator==(const CellProps&) const = default;
+};
+
+struct GridCell {
+    std::string text;
+    std::unique_ptr<CellProps> props; // null while every property has its default
+
+    GridCell() = default;
+    explicit GridCell(std::string t) : text(std::move(t)) {}
+    GridCell(const GridCell& other)
+        : text(other.text), props(other.props ? new CellProps(*other.props) : nullptr) {}
+    GridCell(GridCell&&) noexcept = default;
+    GridCell& operator=(const GridCell& other) {
+        if (this != &other) *this = GridCell(other);
+        return *this;
+    }
+    GridCell& operator=(GridCell&&) noexcept = default;
+    bool operator==(const GridCell& other) const {
+        return text == other.text &&
+               (props ? *props : CellProps{}) == (other.props ? *other.props : CellProps{});
+    }
+};
+
+struct GridRow {
+    std::uint32_t id = 0; // stable identity of the row while it lives (nodes follow it)
+    std::vector<GridCell> cells;
+    GridValue data;
+    std::string key; // node key
+    std::int16_t level = 0;
+    bool subTotal = false;
+    bool hidden = false;
+    bool collapsed = false;
+    bool selected = false;
+    bool mergeRow = false;
+};
+
+// The rows of a grid, each held by pointer so that inserting, removing, moving and
+// sorting rows moves pointers, not rows. Copies are deep.
+class GridRowStore : public std::vector<std::unique_ptr<GridRow>> {
+public:
+    GridRowStore() = default;
+    GridRowStore(const GridRowStore& other) : std::vector<std::unique_ptr<GridRow>>() { *this = other; }
+    GridRowStore(GridRowStore&&) noexcept = default;
+    GridRowStore& operator=(GridRowStore&&) noexcept = default;
+    GridRowStore& operator=(const GridRowStore& other) {
+        if (this == &other) return *this;
+        clear();
+        reserve(other.size());
+        for (const auto& row : other) push_back(std::make_unique<GridRow>(*row));
+        return *this;
+    }
+};
+
+struct GridColumn {
+    std::string key;
+    std::int32_t width = -1; // -1: the default width
+    bool hidden = false;
+    std::int32_t dataType = 0;
+    std::string comboList;
+    bool operator==(const GridColumn&) const = default;
+};
+
+class GridNode;
+
+class Grid {
+public:
+    Grid();
+    Grid(int rows, int cols, int fixedRows = 0, int fixedCols = 0);
+
+    // Size and fixed rows and columns.
+    int Rows() const { return static_cast<int>(rows_.size()); }
+    void SetRows(int rows);
+    int Cols() const { return static_cast<int>(cols_.size()); }
+    void SetCols(int cols);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int count);
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int count);
+
+    // Cell text.
+    std::string_view TextView(int row, int col) const;
+    std::string TextMatrix(int row, int col) const { return std::string(TextView(row, col)); }
+    void SetTextMatrix(int row, int col, std::string text);
+
+    // Cell properties over a range; row2/col2 of -1 mean row1/col1.
+    GridValue Cell(CellSetting setting, int row1, int col1, int row2 = -1, int col2 = -1) const;
+    void SetCell(CellSetting setting, int row1, int col1, int row2, int col2, const GridValue& value);
+    const CellProps* CellPropsAt(int row, int col) const;
+
+    // Columns.
+    const std::string& ColKey(int col) const { return column(col).key; }
+    void SetColKey(int col, std::string key);
+    int ColIndex(std::string_view key) const; // first column with the key (exact), -1 when none
+    int ColWidth(int col) const { return column(col).width; }
+    void SetColWidth(int col, int width) { columnRef(col).width = width; }
+    bool ColHidden(int col) const { return column(col).hidden; }
+    void SetColHidden(int col, bool hidden) { columnRef(col).hidden = hidden; }
+    int ColDataType(int col) const { return column(col).dataType; }
+    void SetColDataType(int col, int type) { columnRef(col).dataType = type; }
+    const std::string& ColComboList(int col) const { return column(col).comboList; }
+    void SetColComboList(int col, std::string list) { columnRef(col).comboList = std::move(list); }
+    // Moves column col, with its key, properties and cells, to position pos.
+    void SetColPosition(int col, int pos);
+    const GridColumn& ColumnAt(int col) const { return column(col); }
+    // Fits columns col1 to col2 to their longest text (widths in pixels at 7 a
+    // character plus 6 of padding and the extra space); equal gives them all the widest.
+    void AutoSize(int col1, int col2, bool equal = false, float extraSpace = 0);
+
+    // Rows.
+    const GridValue& RowData(int row) const { return rowAt(row).data; }
+    // Row and cell data: an empty text is kept as no data, as both read "".
+    void SetRowData(int row, GridValue data) { rowRef(row).data = Normalized(std::move(data)); }
+    bool RowHidden(int row) const { return rowAt(row).hidden; }
+    void SetRowHidden(int row, bool hidden) { rowRef(row).hidden = hidden; }
+    int RowOutlineLevel(int row) const { return rowAt(row).level; }
+    void SetRowOutlineLevel(int row, int level);
+    bool IsSubTotal(int row) const { return rowAt(row).subTotal; }
+    void SetIsSubTotal(int row, bool node) { rowRef(row).subTotal = node; }
+    bool IsCollapsed(int row) const { return rowAt(row).collapsed; }
+    void SetIsCollapsed(int row, bool collapsed) { rowRef(row).collapsed = collapsed; }
+    bool MergeRow(int row) const { return rowAt(row).mergeRow; }
+    void SetMergeRow(int row, bool merge) { rowRef(row).mergeRow = merge; }
+    const std::string& RowKey(int row) const { return rowAt(row).key; }
+    void SetRowKey(int row, std::string key) { rowRef(row).key = std::move(key); }
+    int FindRowByKey(std::string_view key) const; // first row with the node key, -1 when none
+    const GridRow& RowAt(int row) const { return rowAt(row); }
+
+    // Adds a row from text (cells split at the clip column separator; fields past the
+    // last column are dropped) at row, or at the end when row is below 0.
+    void AddItem(std::string_view rowText, int row = -1);
+    // Removes a row; -1 removes the last row.
+    void RemoveItem(int row);
+
+    // Current cell and selection.
+    int Row() const { return row_; }
+    void SetRow(int row);
+    int Col() const { return col_; }
+    void SetCol(int col);
+    int RowSel() const { return rowSel_; }
+    void SetRowSel(int row);
+    int ColSel() const { return colSel_; }
+    void SetColSel(int col);
+    // Selects a range: current cell (row, col) and the other corner (rowSel, colSel);
+    // a corner below 0 is the current cell's. In list-box mode the range's rows
+    // become the selected rows.
+    void Select(int row, int col, int rowSel = -1, int colSel = -1);
+    bool IsSelected(int row) const { return rowAt(row).selected; }
+    void SetIsSelected(int row, bool selected);
+    int SelectedRows() const;
+    int SelectedRow(int index) const; // the index-th selected row in row order
+
+    // Clip text of a range: cells joined by the column separator, rows by the row
+    // separator (tab and CR unless set otherwise).
+    std::string Clip() const; // of the selected range
+    void SetClip(std::string_view text);
+    std::string ClipRange(int row1, int col1, int row2, int col2) const;
+    // Puts clip text into the range starting at (row1, col1), within the range's bounds.
+    void SetClipRange(int row1, int col1, int row2, int col2, std::string_view text);
+    const std::string& ClipSeparators() const { return clipSeparators_; }
+    // Two characters: column separator then row separator ("" restores tab and CR).
+    void SetClipSeparators(std::string separators);
+    char ClipColSeparator() const { return clipSeparators_[0]; }
+    char ClipRowSeparator() const { return clipSeparators_[1]; }
+
+    // Grid-wide settings.
+    std::int32_t Setting(GridSetting which) const { return settings_[static_cast<int>(which)]; }
+    void SetSetting(GridSetting which, std::int32_t value) { settings_[static_cast<int>(which)] = value; }
+    float FontSize() const { return fontSize_; }
+    void SetFontSize(float size) { fontSize_ = size; }
+
+    // Finding rows. FindRow compares the text of the cell in col with the item's
+    // text; a start row of -1 means the first row after the fixed rows.
+    int FindRow(std::string_view item, int startRow, int col, bool caseSensitive = false,
+                bool fullMatch = true) const;
+    int FindRowRegex(std::string_view pattern, int startRow, int col) const;
+    // Sorts the rows of the selected range by its columns (Col to ColSel).
+    void Sort(int setting);
+
+    // Outline (rules at the top of this header).
+    std::optional<GridNode> GetNode(int row);
+    int GetNodeRow(int row, int relation) const; // -1 when there is no such item
+    int NodeChildren(int row) const;
+    int NodeSubtreeEnd(int row) const; // one past the last row of the subtree
+    // Adds a node with text (in the outline column) and key at relation to the item
+    // of row; returns its row, -1 when the relation cannot take a node there.
+    int AddNode(int row, int relation, std::string_view text, std::string key);
+    void RemoveNode(int row);
+    void MoveNode(int row, int moveCode, int targetRow = -1);
+    void SortNode(int row, int setting);
+    void SetExpanded(int row, bool expanded);
+    // Collapses the outline to a level: nodes below it expanded, the others collapsed
+    // (a level below 0 expands every node).
+    void Outline(int level);
+    bool RowIsVisible(int row) const;
+
+    // Takes the rows, columns and fixed counts of another grid, keeping this grid's
+    // own settings; the current cell goes back to (0, 0).
+    void TakeContentsOf(Grid&& other);
+
+    // Grid files in our own format and as text (GridFile.h has the details).
+    void SaveGrid(const std::string& path, int format = 0) const;
+    void LoadGrid(const std::string& path, int format = 0);
+
+    // Row identity for nodes: the row holding an id (hint first), -1 when gone.
+    int RowOfId(std::uint32_t id, int hint) const;
+
+    bool operator==(const Grid& other) const;
+
+private:
+    friend class GridFileReader;
+    friend class GridFileWriter;
+
+    static GridValue Normalized(GridValue value) {
+        return value.TextPtr() && value.TextPtr()->empty() ? GridValue() : std::move(value);
+    }
+    const GridRow& rowAt(int row) const;
+    GridRow& rowRef(int row);
+    const GridColumn& column(int col) const;
+    GridColumn& columnRef(int col);
+    void checkCell(int row, int col) const;
+    GridRow newRow();
+    GridCell& cellRef(int row, int col);
+    CellProps& propsRef(int row, int col);
+    void clampCursor();
+    void invalidateKeys() { keyIndexValid_ = false; }
+    int parentRow(int row) const;
+    bool isOutlineItem(int row) const { return row >= fixedRows_ && row < Rows(); }
+    void moveBlock(int first, int end, int dest);
+
+    GridRowStore rows_;
+    std::vector<GridColumn> cols_;
+    int fixedRows_ = 0;
+    int fixedCols_ = 0;
+    int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
+    std::array<std::int32_t, static_cast<int>(GridSetting::Count)> settings_{};
+    float fontSize_ = 8.25f;
+    std::string clipSeparators_ = "\t\r";
+    std::uint32_t nextRowId_ = 1;
+    mutable std::unordered_map<std::string, int> keyIndex_;
+    mutable bool keyIndexValid_ = false;
+};
+
+// A readable dump of a grid (sizes, settings, columns, rows), for test failures.
+void PrintTo(const Grid& grid, std::ostream* out);
+
+// One outline item of a grid, kept by row identity so it follows its row when rows
+// above it are added or removed. It does not own the grid.
+class GridNode {
+public:
+    GridNode(Grid& grid, int row);
+    Grid& grid() const { return *grid_; }
+    int Row() const; // throws std::out_of_range when the row is gone
+    int Level() const { return grid_->RowOutlineLevel(Row()); }
+    std::string Text() const;
+    int Children() const { return grid_->NodeChildren(Row()); }
+    bool Expanded() const { return !grid_->IsCollapsed(Row()); }
+    void SetExpanded(bool expanded) { grid_->SetExpanded(Row(), expanded); }
+    std::optional<GridNode> GetNode(int relation) const;
+    std::optional<GridNode> AddNode(int relation, std::string_view text, std::string key);
+    void RemoveNode() { grid_->RemoveNode(Row()); }
+    void Move(int moveCode, const GridNode* target);
+    void Sort(int setting) { grid_->SortNode(Row(), setting); }
+
+private:
+    Grid* grid_;
+    std::uint32_t id_;
+    mutable int rowHint_;
+};
+
+} // namespace vn::grid

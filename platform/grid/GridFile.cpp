@@ -1,0 +1,405 @@
+#include "GridFile.h"
+
+#include "Grid.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace vn::grid {
+
+namespace {
+
+constexpr std::string_view kMagic{"VarnelGrid\r\n\x1a\n", 14};
+constexpr std::string_view kEnd{"END!"};
+
+constexpr unsigned RowNode = 1, RowHidden = 2, RowCollapsed = 4, RowSelected = 8, RowMerge = 16;
+constexpr unsigned PropBold = 1, PropItalic = 2, PropBack = 4, PropFore = 8;
+
+class Writer {
+public:
+    void Bytes(std::string_view bytes) { out_.append(bytes); }
+    void Byte(unsigned value) { out_.push_back(static_cast<char>(value)); }
+    void Unsigned(std::uint64_t value) {
+        while (value >= 0x80) {
+            out_.push_back(static_cast<char>((value & 0x7f) | 0x80));
+            value >>= 7;
+        }
+        out_.push_back(static_cast<char>(value));
+    }
+    void Signed(std::int64_t value) {
+        Unsigned((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+    }
+    void Text(std::string_view text) {
+        Unsigned(text.size());
+        out_.append(text);
+    }
+    void Double(double value) {
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        for (int i = 0; i < 8; ++i) Byte((bits >> (8 * i)) & 0xff);
+    }
+    void Value(const GridValue& value) {
+        Byte(static_cast<unsigned>(value.kind()));
+        switch (value.kind()) {
+        case GridValue::Kind::Empty:
+            break;
+        case GridValue::Kind::Text:
+            Text(*value.TextPtr());
+            break;
+        case GridValue::Kind::Integer:
+            Signed(value.AsInteger());
+            break;
+        case GridValue::Kind::Number:
+            Double(value.AsNumber());
+            break;
+        case GridValue::Kind::Boolean:
+            Byte(value.AsBoolean() ? 1 : 0);
+            break;
+        }
+    }
+    std::string& out() { return out_; }
+
+private:
+    std::string out_;
+};
+
+class Reader {
+public:
+    Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+
+    [[noreturn]] void Fail(const std::string& fault) const {
+        throw GridFileError(source_ + ": " + fault + " (at byte " + std::to_string(pos_) + " of " +
+                            std::to_string(bytes_.size()) + ")");
+    }
+    void Need(std::size_t count) {
+        if (bytes_.size() - pos_ < count) Fail("the grid file is truncated");
+    }
+    std::string_view Bytes(std::size_t count) {
+        Need(count);
+        std::string_view part(bytes_.data() + pos_, count);
+        pos_ += count;
+        return part;
+    }
+    unsigned Byte() { return static_cast<unsigned char>(Bytes(1)[0]); }
+    std::uint64_t Unsigned() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            unsigned byte = Byte();
+            value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) return value;
+        }
+        Fail("a number in the grid file is malformed");
+    }
+    std::int64_t Signed() {
+        std::uint64_t raw = Unsigned();
+        return static_cast<std::int64_t>((raw >> 1) ^ (~(raw & 1) + 1));
+    }
+    int Int32(const char* what) {
+        std::int64_t value = Signed();
+        if (value < INT32_MIN || value > INT32_MAX) Fail(std::string(what) + " is out of range");
+        return static_cast<int>(value);
+    }
+    int Count(const char* what, std::uint64_t limit = INT32_MAX) {
+        std::uint64_t value = Unsigned();
+        if (value > limit) Fail(std::string(what) + " " + std::to_string(value) + " is out of range");
+        return static_cast<int>(value);
+    }
+    std::string Text() {
+        std::uint64_t size = Unsigned();
+        if (size > bytes_.size() - pos_) Fail("the grid file is truncated");
+        return std::string(Bytes(size));
+    }
+    double Double() {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(Byte()) << (8 * i);
+        return std::bit_cast<double>(bits);
+    }
+    GridValue Value() {
+        switch (static_cast<GridValue::Kind>(Byte())) {
+        case GridValue::Kind::Empty:
+            return {};
+        case GridValue::Kind::Text:
+            return GridValue(Text());
+        case GridValue::Kind::Integer:
+            return GridValue(Signed());
+        case GridValue::Kind::Number:
+            return GridValue(Double());
+        case GridValue::Kind::Boolean:
+            return GridValue(Byte() != 0);
+        }
+        Fail("a value in the grid file has an unknown kind");
+    }
+    std::size_t Left() const { return bytes_.size() - pos_; }
+
+private:
+    const std::string& bytes_;
+    const std::string& source_;
+    std::size_t pos_ = 0;
+};
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GridFileError(path + ": cannot be opened: " + std::strerror(errno));
+    in.seekg(0, std::ios::end);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) throw GridFileError(path + ": cannot be read");
+    return bytes;
+}
+
+// Writes to a temporary file beside the target and renames it over the target.
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path temp = target;
+    temp += ".tmp~" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw GridFileError(path + ": cannot be written: " + std::strerror(errno));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            throw GridFileError(path + ": writing failed");
+        }
+    }
+    std::error_code err;
+    fs::rename(temp, target, err);
+    if (err) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw GridFileError(path + ": cannot replace the file: " + err.message());
+    }
+}
+
+char SeparatorOf(const Grid& grid, int format) {
+    switch (format) {
+    case GridFileCommaText:
+        return ',';
+    case GridFileTabText:
+        return '\t';
+    case GridFileCustomText:
+        return grid.ClipColSeparator();
+    default:
+        throw std::invalid_argument("grid file format " + std::to_string(format) + " is not known");
+    }
+}
+
+std::string TextBytes(const Grid& grid, char separator) {
+    std::string out;
+    for (int r = 0; r < grid.Rows(); ++r) {
+        for (int c = 0; c < grid.Cols(); ++c) {
+            if (c > 0) out += separator;
+            out += grid.TextView(r, c);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+// Lines of a text: at the row separator, or at any line end when it is CR or LF.
+std::vector<std::string_view> TextLines(std::string_view text, char rowSeparator) {
+    std::vector<std::string_view> lines;
+    bool anyLineEnd = rowSeparator == '\r' || rowSeparator == '\n';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        bool end = anyLineEnd ? (ch == '\r' || ch == '\n') : ch == rowSeparator;
+        if (!end) continue;
+        lines.push_back(text.substr(start, i - start));
+        if (anyLineEnd && ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+void LoadText(Grid& grid, const std::string& bytes, char separator) {
+    auto lines = TextLines(bytes, grid.ClipRowSeparator());
+    std::vector<std::vector<std::string_view>> rows;
+    std::size_t width = 0;
+    for (auto line : lines) {
+        auto& fields = rows.emplace_back();
+        std::size_t start = 0;
+        for (;;) {
+            auto end = line.find(separator, start);
+            fields.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+        width = std::max(width, fields.size());
+    }
+    grid.SetRows(0);
+    grid.SetCols(static_cast<int>(width));
+    grid.SetRows(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+            grid.SetTextMatrix(r, c, std::string(rows[r][c]));
+}
+
+} // namespace
+
+class GridFileWriter {
+public:
+    static std::string Bytes(const Grid& grid) {
+        Writer w;
+        w.out().reserve(64 + static_cast<std::size_t>(grid.Rows()) * (8 + grid.Cols() * 6));
+        w.Bytes(kMagic);
+        w.Unsigned(GridFileVersion);
+        w.Unsigned(grid.Rows());
+        w.Unsigned(grid.Cols());
+        w.Unsigned(grid.fixedRows_);
+        w.Unsigned(grid.fixedCols_);
+        for (const auto& col : grid.cols_) {
+            w.Text(col.key);
+            w.Signed(col.width);
+            w.Byte(col.hidden ? 1 : 0);
+            w.Signed(col.dataType);
+            w.Text(col.comboList);
+        }
+        for (const auto& row : grid.rows_) WriteRow(w, *row);
+        w.Bytes(kEnd);
+        return std::move(w.out());
+    }
+
+private:
+    static void WriteRow(Writer& w, const GridRow& row) {
+        w.Byte((row.subTotal ? RowNode : 0) | (row.hidden ? RowHidden : 0) |
+               (row.collapsed ? RowCollapsed : 0) | (row.selected ? RowSelected : 0) |
+               (row.mergeRow ? RowMerge : 0));
+        w.Signed(row.level);
+        w.Text(row.key);
+        w.Value(row.data);
+        std::size_t used = row.cells.size();
+        while (used > 0 && row.cells[used - 1] == GridCell{}) --used;
+        w.Unsigned(used);
+        std::size_t withProps = 0;
+        for (std::size_t c = 0; c < used; ++c) {
+            w.Text(row.cells[c].text);
+            if (row.cells[c].props && !row.cells[c].props->IsDefault()) ++withProps;
+        }
+        w.Unsigned(withProps);
+        for (std::size_t c = 0; c < used; ++c) {
+            const auto* props = row.cells[c].props.get();
+            if (!props || props->IsDefault()) continue;
+            w.Unsigned(c);
+            w.Byte((props->bold ? PropBold : 0) | (props->italic ? PropItalic : 0) |
+                   (props->backColor ? PropBack : 0) | (props->foreColor ? PropFore : 0));
+            if (props->backColor) w.Signed(*props->backColor);
+            if (props->foreColor) w.Signed(*props->foreColor);
+            w.Signed(props->checked);
+            w.Value(props->data);
+        }
+    }
+};
+
+class GridFileReader {
+public:
+    static Grid Read(const std::string& bytes, const std::string& source) {
+        Reader r(bytes, source);
+        if (bytes.size() < kMagic.size() || std::string_view(bytes).substr(0, kMagic.size()) != kMagic)
+            throw GridFileError(source + ": not a grid file");
+        r.Bytes(kMagic.size());
+        auto version = r.Unsigned();
+        if (version == 0 || version > GridFileVersion)
+            throw GridFileError(source + ": grid file version " + std::to_string(version) +
+                                " is not one this program reads (up to " + std::to_string(GridFileVersion) +
+                                ")");
+        Grid grid;
+        // Each row and column takes at least one byte, which bounds the counts.
+        int rows = r.Count("the row count", r.Left());
+        int cols = r.Count("the column count", r.Left());
+        int fixedRows = r.Count("the fixed row count", rows);
+        int fixedCols = r.Count("the fixed column count", cols);
+        grid.cols_.resize(cols);
+        for (auto& col : grid.cols_) {
+            col.key = r.Text();
+            col.width = r.Int32("a column width");
+            col.hidden = r.Byte() != 0;
+            col.dataType = r.Int32("a column data type");
+            col.comboList = r.Text();
+        }
+        grid.rows_.reserve(rows);
+        for (int i = 0; i < rows; ++i) ReadRow(r, grid, cols);
+        if (r.Bytes(kEnd.size()) != kEnd || r.Left() != 0)
+            r.Fail("the grid file does not end where it should");
+        grid.fixedRows_ = fixedRows;
+        grid.fixedCols_ = fixedCols;
+        return grid;
+    }
+
+private:
+    static void ReadRow(Reader& r, Grid& grid, int cols) {
+        GridRow row = grid.newRow();
+        unsigned flags = r.Byte();
+        row.subTotal = flags & RowNode;
+        row.hidden = flags & RowHidden;
+        row.collapsed = flags & RowCollapsed;
+        row.selected = flags & RowSelected;
+        row.mergeRow = flags & RowMerge;
+        int level = r.Int32("an outline level");
+        if (level < INT16_MIN || level > INT16_MAX) r.Fail("an outline level is out of range");
+        row.level = static_cast<std::int16_t>(level);
+        row.key = r.Text();
+        row.data = r.Value();
+        int used = r.Count("a row's cell count", cols);
+        row.cells.resize(used);
+        for (auto& cell : row.cells) cell.text = r.Text();
+        int withProps = r.Count("a row's cell property count", used);
+        for (int i = 0; i < withProps; ++i) {
+            int col = r.Count("a cell property's column", used > 0 ? used - 1 : 0);
+            if (used == 0) r.Fail("cell properties on a row without cells");
+            auto props = std::make_unique<CellProps>();
+            unsigned bits = r.Byte();
+            props->bold = bits & PropBold;
+            props->italic = bits & PropItalic;
+            if (bits & PropBack) props->backColor = r.Int32("a cell colour");
+            if (bits & PropFore) props->foreColor = r.Int32("a cell colour");
+            int checked = r.Int32("a check-box state");
+            if (checked < INT16_MIN || checked > INT16_MAX) r.Fail("a check-box state is out of range");
+            props->checked = static_cast<std::int16_t>(checked);
+            props->data = r.Value();
+            row.cells[col].props = std::move(props);
+        }
+        grid.rows_.push_back(std::make_unique<GridRow>(std::move(row)));
+    }
+};
+
+std::string GridFileBytes(const Grid& grid) {
+    return GridFileWriter::Bytes(grid);
+}
+
+Grid GridFromBytes(const std::string& bytes, const std::string& source) {
+    return GridFileReader::Read(bytes, source);
+}
+
+void SaveGridFile(const Grid& grid, const std::string& path, int format) {
+    if (format == GridFileNative)
+        ReplaceFile(path, GridFileBytes(grid));
+    else
+        ReplaceFile(path, TextBytes(grid, SeparatorOf(grid, format)));
+}
+
+void LoadGridFile(Grid& grid, const std::string& path, int format) {
+    char separator = format == GridFileNative ? '\0' : SeparatorOf(grid, format);
+    std::string bytes = ReadWholeFile(path);
+    if (format != GridFileNative) {
+        LoadText(grid, bytes, separator);
+        return;
+    }
+    grid.TakeContentsOf(GridFromBytes(bytes, path));
+}
+
+void Grid::SaveGrid(const std::string& path, int format) const {
+    SaveGridFile(*this, path, format);
+}
+void Grid::LoadGrid(const std::string& path, int format) {
+    LoadGridFile(*this, path, format);
+}
+
+} // namespace vn::grid

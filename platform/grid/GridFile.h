@@ -1,0 +1,52 @@
+#pragma once
+// Grid files: the grid's own file format and plain text.
+//
+// The grid file (format 0) keeps the grid's contents: sizes, fixed rows and
+// columns, column keys and properties, and per row its flags, outline level, node
+// key, row data, cell texts (any bytes) and cell properties. The control's own
+// settings (grid-wide settings, font size, clip separators) stay with the grid
+// that loads the file, as the window that shows it set them. Layout:
+//   "VarnelGrid\r\n\x1a\n", format version (varint), then the grid, then "END!".
+// Whole numbers are LEB128 varints (signed ones zigzag-coded), texts a varint
+// length and the bytes, numbers 8-byte little-endian doubles. A save writes the
+// same bytes for the same grid, so saving a loaded file again gives an identical
+// file. A load reads the file whole and builds a new grid; a foreign, truncated or
+// newer file throws GridFileError naming the file and the fault, and the grid
+// being loaded keeps what it had.
+//
+// Text formats: one row a line, cells split at the separator (comma, tab, or the
+// grid's clip column separator for custom text). Reading accepts CR LF, LF and a
+// lone CR when the row separator is CR; writing ends lines with CR LF. Text
+// reading replaces the rows and sets the column count to the widest line.
+//
+// Every write goes to a temporary file in the target's folder and is renamed over
+// the target, so a failed write leaves the old file.
+#include <stdexcept>
+#include <string>
+
+namespace vn::grid {
+
+class Grid;
+
+enum GridFileFormat : int {
+    GridFileNative = 0,
+    GridFileCommaText = 1,
+    GridFileTabText = 2,
+    GridFileCustomText = 3
+};
+
+inline constexpr unsigned GridFileVersion = 1;
+
+class GridFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void SaveGridFile(const Grid& grid, const std::string& path, int format = GridFileNative);
+void LoadGridFile(Grid& grid, const std::string& path, int format = GridFileNative);
+
+// The grid file's bytes, and a grid from them (source names the file in errors).
+std::string GridFileBytes(const Grid& grid);
+Grid GridFromBytes(const std::string& bytes, const std::string& source);
+
+} // namespace vn::grid

@@ -1,0 +1,50 @@
+#include "GridValue.h"
+
+#include "VbNumber.h"
+
+namespace vn::grid {
+
+std::string GridValue::Text() const {
+    switch (kind()) {
+    case Kind::Empty:
+        return {};
+    case Kind::Text:
+        return std::get<std::string>(value_);
+    case Kind::Integer:
+        return std::to_string(std::get<std::int64_t>(value_));
+    case Kind::Number:
+        return vb::NumberText(std::get<double>(value_));
+    case Kind::Boolean:
+        return std::get<bool>(value_) ? "True" : "False";
+    }
+    return {};
+}
+
+double GridValue::AsNumber() const {
+    switch (kind()) {
+    case Kind::Empty:
+        return 0.0;
+    case Kind::Text:
+        return vb::Val(std::get<std::string>(value_));
+    case Kind::Integer:
+        return static_cast<double>(std::get<std::int64_t>(value_));
+    case Kind::Number:
+        return std::get<double>(value_);
+    case Kind::Boolean:
+        return std::get<bool>(value_) ? -1.0 : 0.0;
+    }
+    return 0.0;
+}
+
+std::int64_t GridValue::AsInteger() const {
+    if (kind() == Kind::Integer) return std::get<std::int64_t>(value_);
+    return static_cast<std::int64_t>(vb::RoundHalfEven(AsNumber()));
+}
+
+bool GridValue::AsBoolean() const {
+    if (const auto* text = TextPtr())
+        return vb::EqualsNoCase(vb::Trim(*text), "True") || vb::Val(*text) != 0.0;
+    return AsNumber() != 0.0;
+}
+
+} // namespace vn::grid

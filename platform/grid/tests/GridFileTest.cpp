@@ -1,0 +1,187 @@
+#include "GridFile.h"
+#include "Grid.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace vn::grid;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GridFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vn_grid_file_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    fs::path dir_;
+};
+
+// A grid with every property the file keeps set to something other than its default.
+Grid EveryProperty() {
+    Grid grid(5, 4, 1, 1);
+    grid.SetTextMatrix(0, 0, std::string("\x00\xff\t\r\n\"end", 9));
+    grid.SetTextMatrix(1, 1, "tab\there\r\nline");
+    grid.SetTextMatrix(4, 3, "last");
+    grid.SetColKey(1, "5");
+    grid.SetColKey(2, "373839");
+    grid.SetColWidth(2, 1200);
+    grid.SetColHidden(3, true);
+    grid.SetColDataType(1, 8);
+    grid.SetColComboList(2, "#1;Yes|#0;No");
+    grid.SetCell(CellSetting::Data, 0, 0, -1, -1, GridValue(std::int64_t{500010116}));
+    grid.SetCell(CellSetting::Data, 1, 2, -1, -1, GridValue("1000.000,2000.000,50.000,0.01,0.02,1.5,FIX"));
+    grid.SetCell(CellSetting::Data, 2, 2, -1, -1, GridValue(2.5));
+    grid.SetCell(CellSetting::Data, 3, 2, -1, -1, GridValue(true));
+    grid.SetCell(CellSetting::FontItalic, 2, 0, 2, 3, true);
+    grid.SetCell(CellSetting::FontBold, 3, 1, -1, -1, true);
+    grid.SetCell(CellSetting::ForeColor, 3, 3, -1, -1, 0x0000ff);
+    grid.SetCell(CellSetting::BackColor, 3, 3, -1, -1, 0xffffff);
+    grid.SetCell(CellSetting::Checked, 4, 1, -1, -1, 2);
+    grid.SetRowData(1, GridValue("GRS80|TM"));
+    grid.SetRowData(2, GridValue(std::int64_t{-7}));
+    grid.SetRowOutlineLevel(1, 1);
+    grid.SetIsSubTotal(1, true);
+    grid.SetRowKey(1, "KERB#1");
+    grid.SetRowOutlineLevel(2, -3);
+    grid.SetIsCollapsed(1, true);
+    grid.SetRowHidden(3, true);
+    grid.SetMergeRow(4, true);
+    grid.SetIsSelected(4, true);
+    return grid;
+}
+
+} // namespace
+
+TEST_F(GridFileTest, SaveAndLoadKeepEveryPropertyAndASecondSaveIsIdentical) {
+    const Grid original = EveryProperty();
+    original.SaveGrid(Path("a.grd"));
+    Grid loaded(1, 1);
+    loaded.LoadGrid(Path("a.grd"));
+    EXPECT_EQ(loaded, original);
+    EXPECT_EQ(loaded.Cell(CellSetting::Data, 0, 0).kind(), GridValue::Kind::Integer);
+    loaded.SaveGrid(Path("b.grd"));
+    EXPECT_EQ(Read(Path("a.grd")), Read(Path("b.grd")));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().extension(), ".grd") << "no temporary file is left behind";
+}
+
+TEST_F(GridFileTest, TheLoadingGridKeepsItsOwnSettings) {
+    Grid saved(2, 2);
+    saved.SetClipSeparators(",;");
+    saved.SetSetting(GridSetting::Editable, 1);
+    saved.SaveGrid(Path("a.grd"));
+    Grid grid(1, 1);
+    grid.SetSetting(GridSetting::SelectionMode, SelectionListBox);
+    grid.SetFontSize(12.0f);
+    grid.LoadGrid(Path("a.grd"));
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.ClipSeparators(), "\t\r") << "rows added later still split at tabs";
+    EXPECT_EQ(grid.Setting(GridSetting::Editable), 0);
+    EXPECT_EQ(grid.Setting(GridSetting::SelectionMode), SelectionListBox);
+    EXPECT_EQ(grid.FontSize(), 12.0f);
+}
+
+TEST_F(GridFileTest, TruncatedForeignAndNewerFilesAreRefusedAndTheGridKept) {
+    EveryProperty().SaveGrid(Path("a.grd"));
+    const std::string bytes = Read(Path("a.grd"));
+    Grid grid(2, 2);
+    grid.SetTextMatrix(1, 1, "kept");
+    const Grid before = grid;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        Write(Path("cut.grd"), bytes.substr(0, size));
+        EXPECT_THROW(grid.LoadGrid(Path("cut.grd")), GridFileError) << "cut at " << size;
+    }
+    EXPECT_EQ(grid, before);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    std::string newer = bytes;
+    newer[14] = 9; // the version follows the 14 bytes of the signature
+    const Case cases[] = {
+        {"foreign", "5=KERB\r\n4=1\r\n", "not a grid file"},
+        {"newer", newer, "grid file version 9 is not one this program reads"},
+        {"trailing bytes", bytes + "x", "does not end where it should"},
+        {"truncated", bytes.substr(0, bytes.size() / 2), "truncated"},
+    };
+    for (const Case& c : cases) {
+        Write(Path("bad.grd"), c.bytes);
+        try {
+            grid.LoadGrid(Path("bad.grd"));
+            ADD_FAILURE() << c.what << " loaded";
+        } catch (const GridFileError& err) {
+            EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
+            EXPECT_NE(std::string(err.what()).find("bad.grd"), std::string::npos)
+                << "the message names the file";
+        }
+        EXPECT_EQ(grid, before) << c.what;
+    }
+    EXPECT_THROW(grid.LoadGrid(Path("missing.grd")), GridFileError);
+}
+
+TEST_F(GridFileTest, AFailedWriteLeavesTheOldFile) {
+    Grid grid(1, 1);
+    grid.SetTextMatrix(0, 0, "old");
+    grid.SaveGrid(Path("a.grd"));
+    const std::string old = Read(Path("a.grd"));
+    fs::create_directories(Path("a.grd.tmp~") +
+                           std::to_string(::getpid())); // the temporary file cannot be made
+    grid.SetTextMatrix(0, 0, "new");
+    EXPECT_THROW(grid.SaveGrid(Path("a.grd")), GridFileError);
+    EXPECT_EQ(Read(Path("a.grd")), old);
+}
+
+TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int format;
+        std::string separators;
+        std::vector<std::vector<std::string>> cells;
+    };
+    const Case cases[] = {
+        {"comma, CR LF",
+         "1,10.0,20.0\r\n2,11.0\r\n",
+         GridFileCommaText,
+         "",
+         {{"1", "10.0", "20.0"}, {"2", "11.0", ""}}},
+        {"tab, lone CR and LF", "a\tb\rc\nd", GridFileTabText, "", {{"a", "b"}, {"c", ""}, {"d", ""}}},
+        {"custom ; with CR", "x;y\r\n;z", GridFileCustomText, ";\r", {{"x", "y"}, {"", "z"}}},
+        {"empty line kept", "a\r\n\r\nb", GridFileTabText, "", {{"a"}, {""}, {"b"}}},
+        {"empty file", "", GridFileCommaText, "", {}},
+    };
+    for (const Case& c : cases) {
+        Write(Path("in.txt"), c.text);
+        Grid grid(3, 3, 1);
+        if (!c.separators.empty()) grid.SetClipSeparators(c.separators);
+        grid.LoadGrid(Path("in.txt"), c.format);
+        ASSERT_EQ(grid.Rows(), static_cast<int>(c.cells.size())) << c.what;
+        for (int r = 0; r < grid.Rows(); ++r) {
+            ASSERT_EQ(grid.Cols(), static_cast<int>(c.cells[r].size())) << c.what;
+            for (int col = 0; col < grid.Cols(); ++col)
+                EXPECT_EQ(grid.TextMatrix(r, col), c.cells[r][col]) << c.what;
+        }
+    }
+    Grid grid(2, 2);
+    grid.SetTextMatrix(0, 0, "a");
+    grid.SetTextMatrix(1, 1, "d");
+    grid.SaveGrid(Path("out.csv"), GridFileCommaText);
+    EXPECT_EQ(Read(Path("out.csv")), "a,\r\n,d\r\n");
+    EXPECT_THROW(grid.SaveGrid(Path("out.x"), 7), std::invalid_argument);
+}

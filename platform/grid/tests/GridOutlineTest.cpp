@@ -1,0 +1,189 @@
+#include "Grid.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vn::grid;
+
+namespace {
+
+// A raw grid's outline: header, then per file a DATA node (1), its SETUP nodes (2),
+// CONTROL nodes (3) and shot rows (data rows).
+Grid RawOutline() {
+    struct Line {
+        const char* kind;
+        int level;
+        bool node;
+    };
+    const Line lines[] = {{"kind", 0, false},   {"DATA", 1, true}, {"INFO", 0, false}, {"SETUP", 2, true},
+                          {"CONTROL", 3, true}, {"", 0, false},    {"SETUP", 2, true}, {"", 0, false},
+                          {"", 0, false},       {"DATA", 1, true}, {"SETUP", 2, true}};
+    Grid grid(0, 2);
+    for (const Line& line : lines) {
+        grid.AddItem(line.kind);
+        grid.SetRowOutlineLevel(grid.Rows() - 1, line.level);
+        grid.SetIsSubTotal(grid.Rows() - 1, line.node);
+    }
+    grid.SetFixedRows(1);
+    return grid;
+}
+
+// A feature tree: header, group KERB with strings KERB#1 (points 1, 2) and KERB#2 (point 3).
+Grid FeatureTree() {
+    Grid grid(1, 2, 1);
+    grid.AddItem("KERB Features");
+    grid.SetIsSubTotal(1, true);
+    grid.SetRowOutlineLevel(1, 1);
+    auto group = *grid.GetNode(1);
+    auto first = *group.AddNode(NodeLastChild, "KERB", "KERB#1");
+    first.AddNode(NodeLastChild, "1", "1");
+    first.AddNode(NodeLastChild, "2", "2");
+    auto second = *group.AddNode(NodeLastChild, "KERB", "KERB#2");
+    second.AddNode(NodeLastChild, "3", "3");
+    return grid;
+}
+
+std::string Column0(const Grid& grid) {
+    std::string text;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        if (r > grid.FixedRows()) text += '|';
+        text += grid.TextMatrix(r, 0);
+        if (grid.IsSubTotal(r)) {
+            text += ':';
+            text += std::to_string(grid.RowOutlineLevel(r));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(GridOutline, RelationsFollowTheNodeRowsAndTheirLevels) {
+    const Grid grid = RawOutline();
+    struct Case {
+        int row, relation, expected;
+    };
+    const Case cases[] = {
+        {5, NodeParent, 4},
+        {7, NodeParent, 6},
+        {4, NodeParent, 3},
+        {3, NodeParent, 1},
+        {1, NodeParent, -1},
+        {0, NodeParent, -1},
+        {1, NodeFirstChild, 2},
+        {1, NodeLastChild, 6},
+        {3, NodeLastChild, 4},
+        {4, NodeFirstChild, 5},
+        {7, NodeFirstChild, -1},
+        {2, NodeNextSibling, 3},
+        {3, NodeNextSibling, 6},
+        {6, NodeNextSibling, -1},
+        {1, NodeNextSibling, 9},
+        {9, NodeNextSibling, -1},
+        {6, NodePreviousSibling, 3},
+        {3, NodePreviousSibling, 2},
+        {2, NodePreviousSibling, -1},
+        {9, NodePreviousSibling, 1},
+        {7, NodeRoot, 1},
+        {10, NodeRoot, 9},
+        {8, NodeFirstSibling, 7},
+        {7, NodeLastSibling, 8},
+        {3, NodeFirstSibling, 2},
+        {3, NodeLastSibling, 6},
+        {10, NodeLastChild, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grid.GetNodeRow(c.row, c.relation), c.expected)
+            << "row " << c.row << " relation " << c.relation;
+    EXPECT_EQ(grid.NodeChildren(1), 3);
+    EXPECT_EQ(grid.NodeChildren(6), 2);
+    EXPECT_EQ(grid.NodeChildren(7), 0);
+    EXPECT_EQ(grid.NodeSubtreeEnd(1), 9);
+    EXPECT_THROW(grid.GetNodeRow(1, 8), std::invalid_argument);
+}
+
+TEST(GridOutline, AddNodePlacesNodesByRelation) {
+    Grid grid = FeatureTree();
+    EXPECT_EQ(Column0(grid), "KERB Features:1|KERB:2|1:3|2:3|KERB:2|3:3");
+    EXPECT_EQ(grid.RowKey(5), "KERB#2");
+    struct Case {
+        int row, relation;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {3, NodeFirstChild, "KERB Features:1|KERB:2|1:3|new:4|2:3|KERB:2|3:3"},
+        {2, NodeFirstChild, "KERB Features:1|KERB:2|new:3|1:3|2:3|KERB:2|3:3"},
+        {4, NodePreviousSibling, "KERB Features:1|KERB:2|1:3|new:3|2:3|KERB:2|3:3"},
+        {3, NodeNextSibling, "KERB Features:1|KERB:2|1:3|new:3|2:3|KERB:2|3:3"},
+        {4, NodeFirstSibling, "KERB Features:1|KERB:2|new:3|1:3|2:3|KERB:2|3:3"},
+        {2, NodeNextSibling, "KERB Features:1|KERB:2|1:3|2:3|new:2|KERB:2|3:3"},
+        {2, NodeLastSibling, "KERB Features:1|KERB:2|1:3|2:3|KERB:2|3:3|new:2"},
+        {1, NodeNextSibling, "KERB Features:1|KERB:2|1:3|2:3|KERB:2|3:3|new:1"},
+    };
+    for (const Case& c : cases) {
+        Grid copy = grid;
+        int added = copy.AddNode(c.row, c.relation, "new", "NEW");
+        EXPECT_EQ(Column0(copy), c.tree) << "row " << c.row << " relation " << c.relation;
+        EXPECT_EQ(copy.RowKey(added), "NEW");
+    }
+    EXPECT_EQ(grid.AddNode(2, NodeParent, "x", ""), -1);
+    Grid raw = RawOutline();
+    EXPECT_EQ(raw.AddNode(5, NodeFirstChild, "x", ""), -1) << "a data row holds no children";
+}
+
+TEST(GridOutline, RemoveMoveAndSortCarryWholeSubtrees) {
+    struct Case {
+        const char* what;
+        std::function<void(Grid&)> edit;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"remove a string", [](Grid& g) { g.RemoveNode(2); }, "KERB Features:1|KERB:2|3:3"},
+        {"string down", [](Grid& g) { g.MoveNode(2, NodeMoveDown); },
+         "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
+        {"string up", [](Grid& g) { g.MoveNode(5, NodeMoveUp); },
+         "KERB Features:1|KERB:2|3:3|KERB:2|1:3|2:3"},
+        {"point first", [](Grid& g) { g.MoveNode(4, NodeMoveFirst); },
+         "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
+        {"point last", [](Grid& g) { g.MoveNode(3, NodeMoveLast); },
+         "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
+        {"point into the other string", [](Grid& g) { g.MoveNode(3, NodeMoveChildOf, 5); },
+         "KERB Features:1|KERB:2|2:3|KERB:2|3:3|1:3"},
+        {"string into a string", [](Grid& g) { g.MoveNode(5, NodeMoveChildOf, 2); },
+         "KERB Features:1|KERB:2|1:3|2:3|KERB:3|3:4"},
+        {"points sorted descending", [](Grid& g) { g.SortNode(2, SortNumericDescending); },
+         "KERB Features:1|KERB:2|2:3|1:3|KERB:2|3:3"},
+    };
+    for (const Case& c : cases) {
+        Grid grid = FeatureTree();
+        c.edit(grid);
+        EXPECT_EQ(Column0(grid), c.tree) << c.what;
+    }
+    Grid grid = FeatureTree();
+    EXPECT_THROW(grid.MoveNode(2, NodeMoveChildOf, 3), std::invalid_argument) << "into its own subtree";
+    EXPECT_THROW(grid.MoveNode(2, 9), std::invalid_argument);
+}
+
+TEST(GridOutline, NodesFollowTheirRowAndCollapseHidesDescendants) {
+    Grid grid = FeatureTree();
+    auto second = *grid.GetNode(5);
+    grid.AddNode(2, NodeFirstChild, "0", "0");
+    EXPECT_EQ(second.Row(), 6);
+    EXPECT_EQ(second.Text(), "KERB");
+    EXPECT_EQ(second.GetNode(NodeNextSibling), std::nullopt);
+    EXPECT_EQ(second.GetNode(NodePreviousSibling)->Row(), 2);
+
+    grid.Outline(2);
+    EXPECT_TRUE(grid.RowIsVisible(2));
+    EXPECT_FALSE(grid.RowIsVisible(3));
+    second.SetExpanded(true);
+    EXPECT_TRUE(grid.RowIsVisible(7));
+    grid.Outline(-1);
+    EXPECT_TRUE(grid.RowIsVisible(3));
+    grid.SetRowHidden(3, true);
+    EXPECT_FALSE(grid.RowIsVisible(3));
+
+    second.RemoveNode();
+    EXPECT_THROW(second.Row(), std::out_of_range);
+    EXPECT_EQ(grid.GetNode(0), std::nullopt) << "fixed rows are outside the outline";
+}

@@ -1,0 +1,161 @@
+#include "Grid.h"
+
+#include <gtest/gtest.h>
+
+using namespace vn::grid;
+
+namespace {
+
+// A grid of rows x cols whose cell (r, c) reads "r.c".
+Grid Numbered(int rows, int cols, int fixedRows = 0) {
+    Grid grid(rows, cols, fixedRows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) grid.SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
+    return grid;
+}
+
+} // namespace
+
+TEST(Grid, ColumnKeysFindTheFirstColumnAndFollowMoves) {
+    Grid grid = Numbered(2, 4);
+    grid.SetColKey(1, "5");
+    grid.SetColKey(2, "4");
+    grid.SetColKey(3, "4");
+    EXPECT_EQ(grid.ColIndex("4"), 2);
+    EXPECT_EQ(grid.ColIndex("373839"), -1);
+    EXPECT_EQ(grid.ColIndex(""), -1);
+    grid.SetColPosition(1, 3); // "5" moves to the end, with its cells
+    EXPECT_EQ(grid.ColIndex("5"), 3);
+    EXPECT_EQ(grid.ColIndex("4"), 1);
+    EXPECT_EQ(grid.TextMatrix(1, 3), "1.1");
+    grid.SetCols(2);
+    EXPECT_EQ(grid.ColIndex("5"), -1);
+}
+
+TEST(Grid, ColumnMovesCarryCellsAndPropertiesBothWays) {
+    struct Case {
+        int from, to;
+        std::vector<std::string> row0;
+    };
+    for (const Case& c : {Case{2, 5, {"0.0", "0.1", "0.3", "0.4", "0.5", "0.2"}},
+                          Case{5, 2, {"0.0", "0.1", "0.5", "0.2", "0.3", "0.4"}}}) {
+        Grid grid = Numbered(1, 6);
+        grid.SetCell(CellSetting::FontItalic, 0, c.from, -1, -1, true);
+        grid.SetColPosition(c.from, c.to);
+        for (int col = 0; col < 6; ++col)
+            EXPECT_EQ(grid.TextMatrix(0, col), c.row0[col]) << c.from << "->" << c.to;
+        EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 0, c.to).AsBoolean());
+        grid.SetColPosition(c.to, c.from);
+        EXPECT_EQ(grid.ClipRange(0, 0, 0, 5), Numbered(1, 6).ClipRange(0, 0, 0, 5));
+    }
+}
+
+TEST(Grid, AddItemSplitsAtTheClipSeparatorAndInsertsOrAppends) {
+    Grid grid = Numbered(3, 3);
+    grid.AddItem("a\tb\tc\textra dropped");
+    grid.AddItem("x\t\ty", 1);
+    ASSERT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "x");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "y");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "1.0");
+    EXPECT_EQ(grid.ClipRange(4, 0, 4, 2), "a\tb\tc");
+    grid.RemoveItem(-1);
+    grid.RemoveItem(1);
+    EXPECT_EQ(grid, Numbered(3, 3));
+    EXPECT_THROW(grid.AddItem("z", 5), std::out_of_range);
+    EXPECT_THROW(grid.RemoveItem(3), std::out_of_range);
+}
+
+TEST(Grid, IndexErrorsNameTheIndexAndTheRange) {
+    Grid grid(3, 2);
+    try {
+        grid.TextMatrix(3, 0);
+        FAIL();
+    } catch (const std::out_of_range& err) {
+        EXPECT_STREQ(err.what(), "row 3 is out of range (0 to 2)");
+    }
+    EXPECT_THROW(grid.SetTextMatrix(0, 2, "x"), std::out_of_range);
+    EXPECT_THROW(grid.SetFixedRows(4), std::out_of_range);
+    EXPECT_THROW(grid.SetRows(-1), std::invalid_argument);
+    EXPECT_THROW(grid.Cell(static_cast<CellSetting>(99), 0, 0), std::invalid_argument);
+}
+
+TEST(Grid, ClipReadsAndWritesARangeWithItsSeparators) {
+    Grid grid = Numbered(4, 3);
+    grid.Select(1, 1, 2, 2);
+    EXPECT_EQ(grid.Clip(), "1.1\t1.2\r2.1\t2.2");
+    grid.SetClipSeparators(",;");
+    EXPECT_EQ(grid.Clip(), "1.1,1.2;2.1,2.2");
+    grid.SetClip("a,b,ignored;c;ignored row");
+    EXPECT_EQ(grid.ClipRange(1, 1, 3, 2), "a,b;c,2.2;3.1,3.2");
+    EXPECT_THROW(grid.SetClipSeparators(",,"), std::invalid_argument);
+}
+
+TEST(Grid, CellPropertiesOverARange) {
+    Grid grid = Numbered(3, 3);
+    grid.SetCell(CellSetting::FontItalic, 1, 0, 1, 2, true);
+    grid.SetCell(CellSetting::Data, 0, 0, -1, -1, GridValue(std::int64_t{500010116}));
+    grid.SetCell(CellSetting::ForeColor, 2, 1, -1, -1, 255);
+    EXPECT_TRUE(grid.Cell(CellSetting::FontItalic, 1, 2).AsBoolean());
+    EXPECT_FALSE(grid.Cell(CellSetting::FontItalic, 2, 2).AsBoolean());
+    EXPECT_EQ(grid.Cell(CellSetting::Data, 0, 0), GridValue(std::int64_t{500010116}));
+    EXPECT_EQ(grid.Cell(CellSetting::ForeColor, 2, 1).AsInteger(), 255);
+    EXPECT_EQ(grid.Cell(CellSetting::Text, 0, 0, 1, 1).Text(), "0.0\t0.1\r1.0\t1.1");
+    // Back to the defaults, a cell keeps no properties.
+    grid.SetCell(CellSetting::FontItalic, 1, 0, 1, 2, false);
+    EXPECT_EQ(grid.CellPropsAt(1, 1), nullptr);
+}
+
+TEST(Grid, ListBoxSelectionMarksTheRangeRows) {
+    Grid grid = Numbered(6, 2, 1);
+    grid.SetSetting(GridSetting::SelectionMode, SelectionListBox);
+    grid.SetIsSelected(5, true);
+    grid.Select(2, 0, 4, 1);
+    EXPECT_EQ(grid.SelectedRows(), 3);
+    EXPECT_EQ(grid.SelectedRow(0), 2);
+    EXPECT_EQ(grid.SelectedRow(2), 4);
+    EXPECT_FALSE(grid.IsSelected(5));
+    EXPECT_THROW(grid.SelectedRow(3), std::out_of_range);
+}
+
+TEST(Grid, FindRowByTextAndByPattern) {
+    Grid grid(5, 2, 1);
+    const char* texts[] = {"KERB", "kerb", "Kerb1", "FENCE", "KERB"};
+    for (int r = 0; r < 5; ++r) grid.SetTextMatrix(r, 1, texts[r]);
+    struct Case {
+        const char* item;
+        int start;
+        bool caseSensitive, fullMatch;
+        int found;
+    };
+    for (const Case& c : {Case{"KERB", -1, false, true, 1}, Case{"KERB", -1, true, true, 4},
+                          Case{"KERB", 0, true, true, 0}, Case{"erb1", -1, false, false, 2},
+                          Case{"ERB1", -1, true, false, -1}, Case{"WALL", -1, false, true, -1}}) {
+        EXPECT_EQ(grid.FindRow(c.item, c.start, 1, c.caseSensitive, c.fullMatch), c.found) << c.item;
+    }
+    EXPECT_EQ(grid.FindRowRegex("^K[a-z]+[0-9]$", -1, 1), 2);
+    EXPECT_EQ(grid.FindRowRegex("^F", 4, 1), -1);
+    EXPECT_THROW(grid.FindRowRegex("([", 0, 1), std::invalid_argument);
+}
+
+TEST(Grid, SortOrdersTheSelectedRowsBySetting) {
+    const std::vector<std::string> values = {"10", "9", "b", "A", "100"};
+    struct Case {
+        int setting;
+        std::vector<std::string> sorted;
+    };
+    for (const Case& c : {Case{SortNumericAscending, {"b", "A", "9", "10", "100"}},
+                          Case{SortGenericAscending, {"9", "10", "100", "A", "b"}},
+                          Case{SortStringDescending, {"b", "A", "9", "100", "10"}},
+                          Case{SortStringAscendingNoCase, {"10", "100", "9", "A", "b"}}}) {
+        Grid grid(6, 1, 1);
+        grid.SetTextMatrix(0, 0, "header");
+        for (int r = 0; r < 5; ++r) grid.SetTextMatrix(r + 1, 0, values[r]);
+        grid.Select(1, 0, 5, 0);
+        grid.Sort(c.setting);
+        EXPECT_EQ(grid.TextMatrix(0, 0), "header");
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(grid.TextMatrix(r + 1, 0), c.sorted[r]) << c.setting << " row " << r;
+    }
+}

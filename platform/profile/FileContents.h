@@ -1,0 +1,26 @@
+#pragma once
+// Whole-file reads and safe replacement of a file's contents, and the one line
+// splitter for CR LF, LF and lone CR line ends.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vn::files {
+
+// The bytes of a file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces a file's contents: writes a temporary file in the same folder and
+// renames it over the old one, so a failed write leaves the old file whole. A
+// symbolic link is followed (its target is replaced). With flush set the bytes
+// reach the disk before the rename (survives a power cut; costs a disk flush).
+// False, with the reason in error, when the new contents could not be put in place.
+bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error = nullptr,
+                         bool flush = true);
+
+// The lines of a text, ended by CR LF, LF or a lone CR; a final line end starts
+// no new line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+} // namespace vn::files

@@ -1,0 +1,231 @@
+#include "PrivateProfile.h"
+
+#include "FileContents.h"
+
+#include <optional>
+#include <unordered_map>
+
+#include <sys/stat.h>
+
+namespace vn::profile {
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const char* blanks = " \t";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The section name of a "[name]" line, or nothing for any other line.
+std::optional<std::string_view> SectionOf(std::string_view line) {
+    std::string_view t = TrimBlanks(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    t.remove_prefix(1);
+    std::size_t close = t.find(']');
+    return TrimBlanks(close == std::string_view::npos ? t : t.substr(0, close));
+}
+
+struct Section {
+    std::string name;
+    std::size_t header = 0;
+    std::size_t end = 0; // one past its last line
+    std::vector<std::string> keyNames;
+    std::unordered_map<std::string, std::size_t> keyLines; // upper-case key -> line (first occurrence)
+};
+
+class Profile {
+public:
+    void Parse(std::string_view text) {
+        lines_ = files::SplitLines(text);
+        Reindex();
+    }
+    std::string Text() const {
+        std::string out;
+        for (const std::string& line : lines_) out.append(line).append("\r\n");
+        return out;
+    }
+
+    const Section* Find(std::string_view section) const {
+        auto it = sectionIndex_.find(Upper(section));
+        return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    }
+
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const {
+        std::optional<std::size_t> line = KeyLine(section, key);
+        if (!line) return std::nullopt;
+        std::string_view text = lines_[*line];
+        return std::string(Unquote(TrimBlanks(text.substr(text.find('=') + 1))));
+    }
+
+    // Sets a value; false when the file already says exactly that (nothing to write).
+    bool Set(std::string_view section, std::string_view key, std::string_view value) {
+        if (std::optional<std::size_t> line = KeyLine(section, key)) {
+            std::string_view old = lines_[*line];
+            std::string updated =
+                std::string(TrimBlanks(old.substr(0, old.find('=')))) + "=" + std::string(value);
+            if (updated == old) return false;
+            lines_[*line] = std::move(updated); // same line, same key: the index stands
+            return true;
+        }
+        if (const Section* s = Find(section)) {
+            std::size_t at = s->end;
+            while (at > s->header + 1 && TrimBlanks(lines_[at - 1]).empty()) --at;
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                          std::string(key) + "=" + std::string(value));
+        } else {
+            lines_.push_back("[" + std::string(section) + "]");
+            lines_.push_back(std::string(key) + "=" + std::string(value));
+        }
+        Reindex();
+        return true;
+    }
+
+    bool Remove(std::string_view section, std::string_view key) {
+        std::optional<std::size_t> line = KeyLine(section, key);
+        if (!line) return false;
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+        Reindex();
+        return true;
+    }
+
+    std::vector<std::string> SectionNames() const {
+        std::vector<std::string> names;
+        for (const Section& s : sections_)
+            if (&s == Find(s.name)) names.push_back(s.name);
+        return names;
+    }
+
+private:
+    std::optional<std::size_t> KeyLine(std::string_view section, std::string_view key) const {
+        const Section* s = Find(section);
+        if (!s) return std::nullopt;
+        auto it = s->keyLines.find(Upper(TrimBlanks(key)));
+        if (it == s->keyLines.end()) return std::nullopt;
+        return it->second;
+    }
+
+    void Reindex() {
+        sections_.clear();
+        sectionIndex_.clear();
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            std::string_view line = lines_[i];
+            if (std::optional<std::string_view> name = SectionOf(line)) {
+                if (!sections_.empty()) sections_.back().end = i;
+                sections_.push_back({std::string(*name), i, lines_.size(), {}, {}});
+                sectionIndex_.emplace(Upper(*name), sections_.size() - 1);
+                continue;
+            }
+            std::size_t eq = line.find('=');
+            if (sections_.empty() || eq == std::string_view::npos) continue;
+            std::string_view key = TrimBlanks(line.substr(0, eq));
+            if (sections_.back().keyLines.emplace(Upper(key), i).second)
+                sections_.back().keyNames.emplace_back(key);
+        }
+    }
+
+    std::vector<std::string> lines_;
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_; // upper-case name -> first section
+};
+
+struct CachedFile {
+    bool exists = false;
+    off_t size = 0;
+    struct timespec modified {};
+    Profile profile;
+};
+
+std::unordered_map<std::string, CachedFile>& Cache() {
+    static std::unordered_map<std::string, CachedFile> cache;
+    return cache;
+}
+
+bool SameStamp(const CachedFile& c, bool exists, const struct stat& st) {
+    if (c.exists != exists) return false;
+    if (!exists) return true;
+    return c.size == st.st_size && c.modified.tv_sec == st.st_mtim.tv_sec &&
+           c.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void Stamp(CachedFile& c, const std::string& file) {
+    struct stat st {};
+    c.exists = ::stat(file.c_str(), &st) == 0;
+    c.size = c.exists ? st.st_size : 0;
+    c.modified = c.exists ? st.st_mtim : timespec{};
+}
+
+// The parsed file, read again when it changed on disk since it was cached.
+Profile& Load(const std::string& file) {
+    struct stat st {};
+    bool exists = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    auto it = Cache().find(file);
+    if (it != Cache().end() && SameStamp(it->second, exists, st)) return it->second.profile;
+    CachedFile& c = Cache()[file];
+    c.profile.Parse(exists ? files::ReadWholeFile(file).value_or("") : "");
+    Stamp(c, file);
+    return c.profile;
+}
+
+// Settings are written key by key, many in a row: no disk flush for each.
+bool Save(const std::string& file, Profile& profile) {
+    if (!files::ReplaceFileContents(file, profile.Text(), nullptr, false)) {
+        Cache().erase(file);
+        return false;
+    }
+    Stamp(Cache()[file], file);
+    return true;
+}
+
+} // namespace
+
+std::string GetString(const std::string& file, std::string_view section, std::string_view key,
+                      std::string_view fallback) {
+    if (file.empty()) return std::string(fallback);
+    std::optional<std::string> value = Load(file).Value(section, key);
+    return value ? *value : std::string(fallback);
+}
+
+bool WriteString(const std::string& file, std::string_view section, std::string_view key,
+                 std::string_view value) {
+    if (file.empty()) return false;
+    Profile& profile = Load(file);
+    return !profile.Set(section, key, value) || Save(file, profile);
+}
+
+bool DeleteKey(const std::string& file, std::string_view section, std::string_view key) {
+    if (file.empty()) return false;
+    Profile& profile = Load(file);
+    return profile.Remove(section, key) && Save(file, profile);
+}
+
+std::vector<std::string> SectionNames(const std::string& file) {
+    if (file.empty()) return {};
+    return Load(file).SectionNames();
+}
+
+std::vector<std::string> KeyNames(const std::string& file, std::string_view section) {
+    if (file.empty()) return {};
+    const Section* s = Load(file).Find(section);
+    return s ? s->keyNames : std::vector<std::string>{};
+}
+
+void ForgetCachedFiles() {
+    Cache().clear();
+}
+
+} // namespace vn::profile

@@ -1,0 +1,125 @@
+#include "PrivateProfile.h"
+#include "FileContents.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using vn::profile::GetString;
+using vn::profile::WriteString;
+
+namespace {
+
+struct ProfileFiles : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vn_profile_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Make(const std::string& name, const std::string& text) {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        vn::profile::ForgetCachedFiles();
+        return path;
+    }
+    std::string Contents(const std::string& path) {
+        return vn::files::ReadWholeFile(path).value_or("<missing>");
+    }
+};
+
+TEST_F(ProfileFiles, ReadsWithTheWindowsRules) {
+    // Lines end with CR only, LF and CR LF mixed.
+    std::string ini = Make("a.ini", "stray=before any section\r"
+                                    "[General]\n"
+                                    "  PrintScale = 200  \r\n"
+                                    "Quoted=\"  spaced  \"\r\n"
+                                    "Single='x'\r\n"
+                                    "Empty=\r\n"
+                                    "NoEquals\r\n"
+                                    "printscale=second copy\r\n"
+                                    "Path=C:\\Data\\a=b.LIB\r"
+                                    "[ general ]\r\n"
+                                    "Other=ignored, the first section wins\r\n"
+                                    "[Model]\r\n"
+                                    "dMargin=0.5");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"GENERAL", "printscale", "200"},    // case and blanks
+        {"General", "Quoted", "  spaced  "}, // quotes removed, inner blanks kept
+        {"General", "Single", "x"},
+        {"General", "Empty", ""},
+        {"General", "NoEquals", "<default>"},     // a line without "=" is no key
+        {"General", "Path", "C:\\Data\\a=b.LIB"}, // split at the first "="
+        {"General", "Other", "<default>"},        // second [general] is not read
+        {"Model", "dMargin", "0.5"},              // last line without a line end
+        {"Model", "missing", "<default>"},
+        {"Nowhere", "dMargin", "<default>"},
+        {"", "stray", "<default>"}, // lines before a section never match
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetString(ini, c.section, c.key, "<default>"), c.expected) << c.section << " " << c.key;
+
+    EXPECT_EQ(GetString((dir / "missing.ini").string(), "General", "PrintScale", "d"), "d");
+    EXPECT_EQ(GetString(Make("empty.ini", ""), "General", "PrintScale"), "");
+    EXPECT_EQ(vn::profile::SectionNames(ini), (std::vector<std::string>{"General", "Model"}));
+    EXPECT_EQ(vn::profile::KeyNames(ini, "general"),
+              (std::vector<std::string>{"PrintScale", "Quoted", "Single", "Empty", "Path"}));
+}
+
+TEST_F(ProfileFiles, WritesKeepTheRestOfTheFile) {
+    std::string ini = Make("w.ini", "; comment\n[A]\nk1=1\n\n[B]\nx=9\n");
+    ASSERT_TRUE(WriteString(ini, "a", "K1", "one")); // replaced in place, file spelling kept
+    ASSERT_TRUE(WriteString(ini, "A", "k2", "two")); // added at the end of [A], before the blank line
+    ASSERT_TRUE(WriteString(ini, "C", "new", ""));   // new section at the end, empty value kept
+    EXPECT_EQ(Contents(ini), "; comment\r\n[A]\r\nk1=one\r\nk2=two\r\n\r\n[B]\r\nx=9\r\n[C]\r\nnew=\r\n");
+    EXPECT_EQ(GetString(ini, "A", "k2"), "two");
+
+    std::string fresh = (dir / "sub" / "new.ini").string();
+    EXPECT_FALSE(WriteString(fresh, "S", "k", "v")); // folder missing: nothing written
+    std::string created = (dir / "created.ini").string();
+    ASSERT_TRUE(WriteString(created, "S", "k", "v"));
+    EXPECT_EQ(Contents(created), "[S]\r\nk=v\r\n");
+
+    EXPECT_TRUE(vn::profile::DeleteKey(ini, "B", "X"));
+    EXPECT_EQ(GetString(ini, "B", "x", "gone"), "gone");
+}
+
+TEST_F(ProfileFiles, AFailedWriteLeavesTheOldFile) {
+    std::string ini = Make("full.ini", "[A]\nk=1\n");
+    // A file size limit makes the write of the new contents fail part-way (the
+    // disk-full case), whoever runs the test.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool written = WriteString(ini, "A", "k", std::string(200, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Contents(ini), "[A]\nk=1\n");
+    EXPECT_EQ(GetString(ini, "A", "k"), "1");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary left
+}
+
+TEST_F(ProfileFiles, SeesChangesMadeByOthers) {
+    std::string ini = Make("c.ini", "[A]\nk=1\n");
+    EXPECT_EQ(GetString(ini, "A", "k"), "1");
+    std::ofstream(ini, std::ios::binary) << "[A]\nk=22\n"; // another size: re-read without being told
+    EXPECT_EQ(GetString(ini, "A", "k"), "22");
+    fs::remove(ini);
+    EXPECT_EQ(GetString(ini, "A", "k"), "");
+}
+
+} // namespace

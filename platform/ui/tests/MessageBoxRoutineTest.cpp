@@ -1,0 +1,122 @@
+#include "MessageBoxRoutine.h"
+#include "AnswerQueue.h"
+#include "Cp1252.h"
+#include "FileContents.h"
+#include "ProgramLog.h"
+#include "RecordingFakes.h"
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct HeadlessMessages : ::testing::Test {
+    void SetUp() override {
+        vn::ui::SetHeadless(true);
+        vn::ui::InstallMessageRoutine();
+        vn::ui::AnswerQueue::Instance().Clear();
+    }
+    void TearDown() override {
+        vn::ui::SetHeadless(false);
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::SetMessageRoutine(nullptr);
+    }
+    vn::test::RecordingProgramLog log;
+};
+
+TEST_F(HeadlessMessages, AnswersInOrderThenDefaultsWithLogLines) {
+    vn::ui::AnswerQueue::Instance().Set({"No", "2", "yes"});
+    EXPECT_EQ(VN5::ShowMessage("Save changes?", vb::YesNoCancel), vb::No);
+    EXPECT_EQ(VN5::ShowMessage("Go on?", vb::OKCancel), vb::Cancel);
+    EXPECT_EQ(VN5::ShowMessage("Close S#1", vb::YesNo + vb::Question), vb::Yes);
+    // Queue empty: the default button, second one here.
+    EXPECT_EQ(VN5::ShowMessage("Delete?", vb::YesNo + vb::DefaultButton2, "Tool"), vb::No);
+
+    ASSERT_EQ(log.entries.size(), 4u);
+    EXPECT_EQ(log.entries[0].text, "Message [Orlith Varnel]: Save changes? -> No");
+    EXPECT_EQ(log.entries[3].text, "Message [Tool]: Delete? -> No (default, no answers left)");
+}
+
+TEST_F(HeadlessMessages, AnswerThatIsNoButtonOfTheSetTakesTheDefault) {
+    vn::ui::AnswerQueue::Instance().Set({"Retry", "maybe"});
+    EXPECT_EQ(VN5::ShowMessage("Save?", vb::YesNo), vb::Yes);
+    EXPECT_EQ(VN5::ShowMessage("Save?", vb::YesNo + vb::DefaultButton2), vb::No);
+    ASSERT_EQ(log.entries.size(), 4u);
+    EXPECT_EQ(log.entries[1].text, "Message answer \"Retry\" is not one of its buttons; Yes taken");
+}
+
+TEST_F(HeadlessMessages, LoadsTheAnswersFileWithAnyLineEnds) {
+    auto path = std::filesystem::temp_directory_path() / "vn_answers_test.txt";
+    std::ofstream(path, std::ios::binary) << "Yes\r\nNo\rC:\\data\\job.raw\n\nlast";
+    std::string error;
+    ASSERT_TRUE(vn::ui::AnswerQueue::Instance().Load(path.string(), error)) << error;
+    std::filesystem::remove(path);
+    auto& q = vn::ui::AnswerQueue::Instance();
+    EXPECT_EQ(q.Remaining(), 5u);
+    EXPECT_EQ(q.Take("Input", "a", "d"), "Yes");
+    EXPECT_EQ(q.Take("Input", "a", "d"), "No");
+    EXPECT_EQ(q.Take("File", "a", "d"), "C:\\data\\job.raw");
+    EXPECT_EQ(q.Take("Input", "a", "d"), "");
+    EXPECT_EQ(q.Take("Input", "a", "d"), "last");
+    EXPECT_FALSE(q.Load("/nonexistent/answers.txt", error));
+    EXPECT_NE(error.find("/nonexistent/answers.txt"), std::string::npos);
+}
+
+TEST(HeadlessProgramLog, QuestionsReachTheLogFileAndALostLogDoesNotLoop) {
+    vn::test::TempAppFolder tmp;
+    INIutils::ProgramLogFile& log = INIutils::InstallProgramLog();
+    vn::ui::SetHeadless(true);
+    vn::ui::InstallMessageRoutine();
+    vn::ui::AnswerQueue::Instance().Set({"no"});
+    EXPECT_EQ(VN5::ShowMessage("Save changes?", vb::YesNo), vb::No);
+    std::string text = vn::test::TempAppFolder::read(log.Path());
+    EXPECT_TRUE(text.ends_with(":Message [Orlith Varnel]: Save changes? -> no\r\n")) << text;
+
+    // The log's folder goes: the open-failure message is itself answered headless,
+    // and its own log line is dropped instead of failing again without end.
+    std::filesystem::remove_all(tmp.appFolder());
+    INIutils::WriteLog("lost entry");
+    EXPECT_FALSE(std::filesystem::exists(log.Path()));
+    vn::ui::SetHeadless(false);
+    vn::SetMessageRoutine(nullptr);
+    vn::SetProgramLog(nullptr);
+}
+
+TEST(MessageBoxOnScreen, ReturnsTheClickedButton) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    vn::ui::InstallMessageRoutine();
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8("Copy \u20AC5 back?"));
+        EXPECT_EQ(box->windowTitle(), "Orlith Varnel");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(VN5::ShowMessage("Copy \x80"
+                               "5 back?",
+                               vb::YesNoCancel),
+              vb::No);
+    vn::SetMessageRoutine(nullptr);
+}
+
+TEST(Cp1252, RoundTripsEveryByte) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(vn::ui::FromQString(vn::ui::ToQString(all)), all);
+    EXPECT_EQ(vn::ui::ToQString("\x93q\x94"), QString::fromUtf8("\u201Cq\u201D"));
+    EXPECT_EQ(vn::ui::FromQString(QString::fromUtf8("\u4E2D")), "?");
+}
+
+} // namespace
