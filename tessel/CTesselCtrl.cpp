@@ -34,24 +34,28 @@ BatterSettings& Batter() {
 constexpr double kFanStep = 0.3490658503988659; // 20 degrees
 constexpr double kFullTurn = 6.283185307179586;
 
-// The length of the string a host passes for a GetTriangleInfo answer, assumed when
-// it passes none.
-constexpr size_t kAnswerString = 64;
+// The room for a GetTriangleInfo answer when the host states none: that of the
+// 64-character string it passes, less the NUL that ends the answer.
+constexpr size_t kDefaultAnswerRoom = 63;
 
-// Writes a GetTriangleInfo answer in place into the string the host passed: the
-// answer and a NUL that ends it, the string keeping its length, so that one string
-// serves call after call. An answer that does not fit is not cut (a cut number
-// would read as another value): the string is left as it was, a report line says
-// so, and the call fails.
+// Writes a GetTriangleInfo answer into the string the host passed. A string with
+// characters states the room: the answer is written in place, ended by a NUL, and
+// the string keeps its length, so that one string serves call after call. An empty
+// string (or none) states no room: it becomes the answer, up to the default room.
+// An answer that does not fit is not cut (a cut number would read as another
+// value): the string is left as it was, a report line says so, and the call fails.
 bool Answer(Variant& vInfo, const std::string& text) {
-    std::string held = vInfo.HoldsString() ? vInfo.AsString() : std::string(kAnswerString, ' ');
-    size_t room = held.empty() ? 0 : held.size() - 1;
+    std::string held = vInfo.HoldsString() ? vInfo.AsString() : std::string();
+    size_t room = held.empty() ? kDefaultAnswerRoom : held.size() - 1;
     if (text.size() > room) {
         ReportLine(Text() << "answer longer than " << static_cast<long long>(room) << " characters: " << text
                           << '\n');
         return false;
     }
-    held.replace(0, text.size() + 1, text + '\0');
+    if (held.empty())
+        held = text;
+    else
+        held.replace(0, text.size() + 1, text + '\0');
     vInfo.SetString(std::move(held));
     return true;
 }
@@ -161,9 +165,9 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
         double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
         if (!LocatePoint(x, y)) return 0;
         SlopeFigures f = SlopeAtPoint(x, y);
-        bool hidden = Walk().Hidden();
+        bool hidden = CurrentHidden();
         Text text;
-        text << Walk().mut;
+        text << Walk().current.mut;
         for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume})
             text << ',' << Fixed{value, 3};
         if (!Answer(vInfo, text)) return 0;

@@ -9,43 +9,25 @@
 
 #include "Mesh.h"
 #include "Records.h"
+#include "Walking.h"
 
 namespace TESSELLib {
 
 inline constexpr double kQuantum = 0.0005; // points closer than this in x and y coincide
 
-// One corner of the current triangle with its signed distance from the line
-// (positive to the right looking from the line's start to its end) and its side.
-struct WalkVertex {
-    int32_t pent = 0;
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    double hare = 0.0;
-    int side = 0; // +1 right of the line, -1 left, 0 on it
-};
-
-// The walk's working state: the current triangle turned so that v[0], v[1], v[2]
-// are verti, vertj, vertk, with the neighbour across the edge opposite each; the
-// traced line; the last triangle found, where the next search starts.
-struct WalkState {
-    int32_t mut = 0;
-    TriangleRecord record;
-    WalkVertex v[3];
-    int32_t opp[3] = {};
-    bool brk[3] = {};
-
+// The traced line's ends with their levels, and the last triangle found, where the
+// next search starts (it outlives a call). The current triangle and the line's
+// normal are the shared walking state (Walking.h).
+struct TraceState {
     double xl = 0.0, yl = 0.0, zl = 0.0;
     double xr = 0.0, yr = 0.0, zr = 0.0;
-    double a = 0.0, b = 0.0, c = 0.0;
-    bool lineMode = false;
-
     int32_t lastFound = 0;
-
-    bool Hidden() const { return record.Has(kFlax); }
 };
 
-WalkState& Walk();
+TraceState& Trace();
+
+// True when the current triangle is hidden.
+bool CurrentHidden();
 
 // Walk events passed to the step routine.
 enum WalkEvent {
@@ -61,12 +43,11 @@ enum WalkEvent {
 using WalkStep = std::function<bool(int event)>;
 
 // Makes triangle `mut` current, turned so that its vertex number `first` is verti
-// (0: as stored). False when the record or a vertex cannot be read, or `first` is
-// not a vertex of it.
+// (0: as stored). False when the record cannot be read or `first` is not a vertex.
 bool LoadTriangle(int32_t mut, int32_t first = 0);
 
 // Sets the traced line; line mode is on only when it is at least 0.0001 long.
-void SetLine(double x1, double y1, double z1, double x2, double y2, double z2);
+void SetTracedLine(double x1, double y1, double z1, double x2, double y2, double z2);
 
 // Barycentric weights of (x, y) in the current triangle, in the order of v[].
 void BarycentricWeights(double x, double y, double w[3]);

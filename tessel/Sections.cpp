@@ -22,8 +22,8 @@ struct SectionPoint {
 
 // True when the line runs along a breakline edge of the current triangle.
 bool AlongBreaklineEdge() {
-    const WalkState& w = Walk();
-    if (!w.lineMode) return false;
+    const WalkTriangle& w = Walk().current;
+    if (!Walk().lineMode) return false;
     for (int e = 0; e < 3; ++e)
         if (w.brk[e] && w.v[(e + 1) % 3].side == 0 && w.v[(e + 2) % 3].side == 0) return true;
     return false;
@@ -33,7 +33,7 @@ bool AlongBreaklineEdge() {
 // an edge that carries a string, the segment's start point. False when the walk
 // round a vertex failed or an excluded point was met.
 bool PointInfoAt(double x, double y, SectionPoint& out) {
-    const WalkState& w = Walk();
+    const WalkTriangle& w = Walk().current;
     out.x = x;
     out.y = y;
     int code = LevelInTriangle(x, y, out.z);
@@ -76,15 +76,16 @@ std::string SectionLine(const SectionPoint& p, bool leaving) {
 class SectionWriter {
 public:
     bool operator()(int event) {
-        const WalkState& w = Walk();
+        const TraceState& t = Trace();
+        const WalkTriangle& w = Walk().current;
         SectionPoint p;
         switch (event) {
         case kWalkStart:
             inRun_ = false;
-            if (!PointInfoAt(w.xl, w.yl, p)) return false;
+            if (!PointInfoAt(t.xl, t.yl, p)) return false;
             break;
         case kWalkEnd:
-            if (!PointInfoAt(w.xr, w.yr, p)) return false;
+            if (!PointInfoAt(t.xr, t.yr, p)) return false;
             break;
         case kWalkEntered:
             CrossingPoint(p.x, p.y, p.z);
@@ -101,7 +102,7 @@ public:
 
 private:
     bool Write(const SectionPoint& p) {
-        bool leaving = Walk().Hidden() && !AlongBreaklineEdge();
+        bool leaving = CurrentHidden() && !AlongBreaklineEdge();
         bool undefined = p.z == kNoLevel;
         if (!inRun_ && (undefined || leaving)) return true;
         if (inRun_ && undefined) {
@@ -119,7 +120,7 @@ bool Stopped(const std::string& text) {
     return ShowMessage(text) == kAnswerStop;
 }
 
-std::string LegText(const char* head, const WalkState& w, const char* middle) {
+std::string LegText(const char* head, const TraceState& w, const char* middle) {
     return Text() << head << Fixed{w.xl, 3} << ',' << Fixed{w.yl, 3} << middle << Fixed{w.xr, 3} << ','
                   << Fixed{w.yr, 3};
 }
@@ -131,7 +132,7 @@ namespace {
 // The part of the traced line inside the model's x/y extents, as the parameters t0
 // and t1 along it (0 at its start, 1 at its end); false when the line misses them.
 bool ClipParameters(double& t0, double& t1) {
-    const WalkState& w = Walk();
+    const TraceState& w = Trace();
     const Extents& e = Model().extents;
     double dx = w.xr - w.xl, dy = w.yr - w.yl;
     t0 = 0.0;
@@ -159,10 +160,10 @@ struct ClippedLine {
 
 // Moves the line's ends to the parameters t0 and t1.
 ClippedLine MoveEnds(double t0, double t1) {
-    const WalkState& w = Walk();
+    const TraceState& w = Trace();
     ClippedLine c{w.xl + t0 * (w.xr - w.xl), w.yl + t0 * (w.yr - w.yl), w.zl + t0 * (w.zr - w.zl),
                   w.xl + t1 * (w.xr - w.xl), w.yl + t1 * (w.yr - w.yl), w.zl + t1 * (w.zr - w.zl)};
-    SetLine(c.x0, c.y0, c.z0, c.x1, c.y1, c.z1);
+    SetTracedLine(c.x0, c.y0, c.z0, c.x1, c.y1, c.z1);
     return c;
 }
 
@@ -196,7 +197,7 @@ int ClipLine3D(bool& startMoved, bool& endMoved) {
 }
 
 int32_t WriteSection(const ModelFileSet& set, const std::string& polyline) {
-    WalkState& w = Walk();
+    TraceState& w = Trace();
     std::remove(set.Name("RPT").c_str());
     if (Stopped("Start " + set.Given())) return 1;
     DebugLog("!! Beginning Section !!\n");
@@ -207,8 +208,8 @@ int32_t WriteSection(const ModelFileSet& set, const std::string& polyline) {
     if (Stopped("\n!Files Reopened!\n\n") || Stopped("Section " + polyline)) return 1;
     for (int leg = 0;; ++leg) {
         w.lastFound = 0;
-        SetLine(CsvNumber(2 * leg, polyline), CsvNumber(2 * leg + 1, polyline), 0.0,
-                CsvNumber(2 * leg + 2, polyline), CsvNumber(2 * leg + 3, polyline), 0.0);
+        SetTracedLine(CsvNumber(2 * leg, polyline), CsvNumber(2 * leg + 1, polyline), 0.0,
+                      CsvNumber(2 * leg + 2, polyline), CsvNumber(2 * leg + 3, polyline), 0.0);
         if (Stopped(LegText("Pre - Martianed ", w, " to "))) return 1;
         if (!ClipLineToExtents()) {
             CloseModelFiles();

@@ -60,8 +60,9 @@ public:
                                    const std::string& strArg) = 0; // 2
     virtual int32_t SetTriangleProperty(const std::string& strModel, int32_t iFunc, int32_t lTriNum,
                                         const std::string& strSet) = 0; // 3
-    // The answer is written in place into the string vInfo holds, ended by a NUL
-    // (the host passes 64 characters, room for 63); one that does not fit fails.
+    // A string of n characters in vInfo takes the answer in place, ended by a NUL
+    // (room for n - 1); an empty one becomes the answer (room for 63). An answer
+    // that does not fit fails and leaves the string alone.
     virtual int32_t GetTriangleInfo(const std::string& strDTM, const std::string& strXY,
                                     Variant& vInfo) = 0;             // 4
     virtual int32_t SetSetting(int32_t lSet, Variant& vSetting) = 0; // 5

@@ -98,8 +98,7 @@ bool ReportVolumes(double datum, const VolumeSums& s) {
 }
 
 SlopeFigures SlopeAtPoint(double x, double y) {
-    const WalkState& w = Walk();
-    const WalkVertex* v = w.v;
+    const WalkVertex* v = Walk().current.v;
     double wt[3];
     BarycentricWeights(x, y, wt);
     SlopeFigures f;

@@ -87,7 +87,7 @@ void Measure(const std::string& model, const Extent& e) {
         if (!LocatePoint(x, y)) continue;
         SlopeFigures f = SlopeAtPoint(x, y);
         Text answer;
-        answer << Walk().mut << ',' << Fixed{f.level, 3} << ',' << Fixed{f.gradient, 3} << ','
+        answer << Walk().current.mut << ',' << Fixed{f.level, 3} << ',' << Fixed{f.gradient, 3} << ','
                << Fixed{f.bearing, 3} << ',' << Fixed{f.slopeArea, 3} << ',' << Fixed{f.volume, 3};
         found += answer.str().size() > 0;
     }

@@ -65,7 +65,7 @@ TEST_F(LocationTest, EveryPointIsFoundInTheTriangleThatHoldsIt) {
             double x = along(random), y = along(random) + 100.0;
             ASSERT_TRUE(LocatePoint(x, y)) << name << " " << x << "," << y;
             EXPECT_NE(PositionInTriangle(x, y), 0) << x << "," << y;
-            EXPECT_EQ(Walk().lastFound, Walk().mut);
+            EXPECT_EQ(Trace().lastFound, Walk().current.mut);
             double level = 0.0;
             EXPECT_GT(LevelInTriangle(x, y, level), 0);
             EXPECT_NEAR(level, Plane(x, y), 1e-9);
@@ -191,9 +191,11 @@ TEST_F(LocationTest, TriangleInfoNeverWritesBeyondTheHostsString) {
     EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", reused), 1);
     EXPECT_EQ(control.GetTriangleInfo(tri, "0.5,0.75", reused), 1);
     EXPECT_EQ(reused.AsString().size(), 64u);
-    Variant none;
-    EXPECT_EQ(control.GetTriangleInfo(tri, "0.5,0.75", none), 1);
-    EXPECT_EQ(Fields(Answered(none)).size(), 6u);
+    // An empty string, or none, states no room: it becomes the answer.
+    for (Variant open : {Variant(), Variant("")}) {
+        EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", open), 1);
+        EXPECT_EQ(open.AsString(), "5.000,15.000");
+    }
 }
 
 } // namespace

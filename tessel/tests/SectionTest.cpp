@@ -177,13 +177,13 @@ TEST_F(SectionTest, ClippingWithLevels) {
         {-3, 2, 0, 1, 7, 10, 0, false, false, -3, 0, 1, 10},   // past a corner
     };
     for (const Case& c : cases) {
-        SetLine(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2);
+        SetTracedLine(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2);
         bool startMoved = true, endMoved = true;
         EXPECT_EQ(ClipLine3D(startMoved, endMoved), c.result) << c.x1 << "," << c.y1;
         EXPECT_EQ(startMoved, c.startMoved) << c.x1 << "," << c.y1;
         EXPECT_EQ(endMoved, c.endMoved) << c.x1 << "," << c.y1;
         if (c.result == 0) continue;
-        const WalkState& w = Walk();
+        const TraceState& w = Trace();
         EXPECT_DOUBLE_EQ(w.xl, c.xl);
         EXPECT_DOUBLE_EQ(w.zl, c.zl);
         EXPECT_DOUBLE_EQ(w.xr, c.xr);

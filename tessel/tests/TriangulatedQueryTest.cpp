@@ -84,9 +84,9 @@ TEST_F(TriangulatedQueryTest, RetriangulationKeepsHiddenGroundHidden) {
     Variant info;
     for (const char* at : {"2.5,2.5", "2.7,2.2", "7.5,7.5"}) { // hide the triangles holding these points
         ASSERT_TRUE(LocatePoint(CsvNumber(0, at), CsvNumber(1, at)));
-        ASSERT_TRUE(ReadTriangle(Walk().mut));
+        ASSERT_TRUE(ReadTriangle(Walk().current.mut));
         Model().triangle.Set(kFlax, true);
-        ASSERT_TRUE(WriteTriangle(Walk().mut));
+        ASSERT_TRUE(WriteTriangle(Walk().current.mut));
     }
     ASSERT_TRUE(CloseModelFiles());
     double before = PlanArea(model);
