@@ -233,3 +233,37 @@ TEST_F(SectionTest, LinesThroughVerticesInEveryDirection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SectionTest, BrokenMeshAndDebugStops) {
+    std::string tri = Write("BROKEN", GridModel(5, 5, 0.0, 0.0, 1.0, [](double x, double) { return x; }));
+    // A walk that meets a missing neighbour fails with its code.
+    ASSERT_TRUE(OpenModel(ModelFileSet(tri)));
+    for (int32_t mut = 1; mut <= Model().ntri; ++mut) {
+        ASSERT_TRUE(ReadTriangle(mut));
+        TriangleRecord& t = Model().triangle;
+        t.opp1 = t.opp2 = t.opp3 = 0;
+        ASSERT_TRUE(WriteTriangle(mut));
+    }
+    ASSERT_TRUE(CloseModelFiles());
+    // The search starts in the middle triangle (17, of the cell from (0,2) to (1,3)):
+    // the start is found there, the walk out of it fails.
+    EXPECT_EQ(control.GetXsect(tri, "0.7,2.2,3.5,2.3"), -1);
+    EXPECT_EQ(messages.back(), "Err : 137");
+    EXPECT_EQ(control.GetXsect(tri, "3.5,0.5,3.6,0.6"), -1);
+    EXPECT_EQ(messages.back(), "Err : 136"); // a start the walk cannot reach
+    // In debug mode, answering No at the reopened files stops with nothing traced.
+    std::string good = Write("GOOD", GridModel(5, 5, 0.0, 0.0, 1.0, [](double x, double) { return x; }));
+    Variant on(int32_t{1});
+    control.SetSetting(1, on);
+    control.SetMessageBox([this](const std::string& text) {
+        messages.push_back(text);
+        return text != "\n!Files Reopened!\n\n";
+    });
+    EXPECT_EQ(control.GetXsect(good, "0.5,0.2,3.5,3.9"), 1);
+    EXPECT_TRUE(Rows("GOOD").empty());
+    EXPECT_EQ(messages.back(), "\n!Files Reopened!\n\n");
+}
+
+} // namespace
