@@ -11,7 +11,7 @@ namespace TESSELLib {
 
 class ModelFileSet;
 
-class CTesselCtrl final : public _DTessel, private ControlHost {
+class CTesselCtrl final : public _DTessel, public TesselHost, private ControlHost {
 public:
     int32_t GetXsect(const std::string& strModel, const std::string& strXYXY) override;
     int32_t SelectTriangle(const std::string& strModel, int32_t iFunc, const std::string& strArg) override;
@@ -36,6 +36,12 @@ public:
     void ReplayScript3(const std::string& szDTM, int16_t iMode) override;
 
     void Advise(_DTesselEvents* sink) override { events_ = sink; }
+    TesselHost& Host() override { return *this; }
+    // The main program's form of SetSetting: the value as a double.
+    int32_t SetSetting(int32_t setting, double value) override {
+        Variant v(value);
+        return SetSetting(setting, v);
+    }
     void SetMessageBox(MessageBoxCallback callback) override { messageBox_ = std::move(callback); }
 
     // Display settings 1..7 (flags 1, 2, 5, 6, 7; doubles 3, 4).

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "TesselHost.h"
 #include "TesselVariant.h"
 
 #define TESSEL_API __attribute__((visibility("default")))
@@ -89,6 +90,8 @@ public:
     // message box.
     virtual void Advise(_DTesselEvents* sink) = 0;
     virtual void SetMessageBox(MessageBoxCallback callback) = 0;
+    // The same instance as the main program's interface to it.
+    virtual TesselHost& Host() = 0;
 };
 
 } // namespace TESSELLib

@@ -71,6 +71,13 @@ TEST_F(ControlTest, SetSettingChangesDebugModeAndFrameFactor) {
     }
 }
 
+TEST_F(ControlTest, MainProgramSetsTheFrameFactorThroughItsInterface) {
+    TesselHost& host = control.Host();
+    EXPECT_EQ(host.SetSetting(TesselHost::kFrameMarginFactor, 0.25), 1);
+    EXPECT_EQ(Model().frameFactor, 0.25);
+    Model().frameFactor = 0.1;
+}
+
 TEST_F(ControlTest, DisplaySettingsKeepFlagsAndValues) {
     Variant one(int32_t{1}), two(int32_t{2}), half(0.5);
     control.DisplaySettings(1, one);

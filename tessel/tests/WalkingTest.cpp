@@ -17,13 +17,18 @@ class WalkingTest : public TesselTest {
 protected:
     void SetUp() override {
         TesselTest::SetUp();
-        WriteBytes(PathOf("S.SRT"), DumpOf(MakeSet(SetShape::Uniform, 400)));
+        OpenTriangulated("S", DumpOf(MakeSet(SetShape::Uniform, 400)));
+    }
+    // Triangulates the dump text as model `name` and opens it for walking.
+    void OpenTriangulated(const std::string& name, const std::string& dump) {
+        CloseModelFiles();
+        WriteBytes(PathOf(name + ".SRT"), dump);
         CTesselCtrl control;
         Variant mode(int32_t{2});
-        ASSERT_EQ(control.BatchTriangulate(PathOf("S.SRT"), mode), 1);
-        model = SurfaceModel::Load(PathOf("S"));
+        ASSERT_EQ(control.BatchTriangulate(PathOf(name + ".SRT"), mode), 1);
+        model = SurfaceModel::Load(PathOf(name));
         Model().host = &host;
-        ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("S.TRI"))));
+        ASSERT_TRUE(OpenModel(ModelFileSet(PathOf(name + ".TRI"))));
         Walk() = WalkState{};
     }
     // Makes a triangle having vertex v current, v first.
@@ -52,6 +57,19 @@ protected:
         }
         return edges.size();
     }
+    // Walks from one point to another, collecting the crossings.
+    std::vector<WalkCrossing> WalkFrom(int32_t from, int32_t to) {
+        std::vector<WalkCrossing> crossings;
+        EXPECT_TRUE(StartAt(from));
+        EXPECT_TRUE(SetLine(from, to));
+        EXPECT_TRUE(WalkLine([&](const WalkCrossing& c) {
+            crossings.push_back(c);
+            return true;
+        }));
+        EXPECT_EQ(Walk().current.v[0].pent, to);
+        EXPECT_EQ(crossings.size(), EdgesCrossed(from, to));
+        return crossings;
+    }
     SurfaceModel model;
 };
 
@@ -59,15 +77,7 @@ TEST_F(WalkingTest, WalkLineCrossesEveryEdgeOnTheWayInOrder) {
     const std::pair<int32_t, int32_t> lines[] = {{1, 2}, {17, 230}, {399, 5}, {120, 121}, {300, 64}};
     for (auto [from, to] : lines) {
         SCOPED_TRACE(std::to_string(from) + "->" + std::to_string(to));
-        ASSERT_TRUE(StartAt(from));
-        ASSERT_TRUE(SetLine(from, to));
-        std::vector<WalkCrossing> crossings;
-        ASSERT_TRUE(WalkLine([&](const WalkCrossing& c) {
-            crossings.push_back(c);
-            return true;
-        }));
-        EXPECT_EQ(Walk().current.v[0].pent, to);
-        EXPECT_EQ(crossings.size(), EdgesCrossed(from, to));
+        std::vector<WalkCrossing> crossings = WalkFrom(from, to);
         for (size_t k = 0; k < crossings.size(); ++k) {
             const WalkCrossing& c = crossings[k];
             EXPECT_GT(Cross(from, to, c.left), 0) << k;
@@ -83,26 +93,11 @@ TEST_F(WalkingTest, WalkLineCrossesEveryEdgeOnTheWayInOrder) {
 }
 
 TEST_F(WalkingTest, WalkAlongEdgesAndThroughVertices) {
-    CloseModelFiles();
-    WriteBytes(PathOf("Q.SRT"),
-               "T\r\n\"P\",0,0,1,1,P,0,0\r\n\"P\",10,10,1,2,P,0,0\r\n\"P\",0,10,1,3,P,0,0\r\n"
-               "\"P\",10,0,1,4,P,0,0\r\n\"P\",5,5,1,5,P,0,0\r\n\"P\",2,7,1,6,P,0,0\r\n");
-    CTesselCtrl control;
-    Variant mode(int32_t{2});
-    ASSERT_EQ(control.BatchTriangulate(PathOf("Q.SRT"), mode), 1);
-    model = SurfaceModel::Load(PathOf("Q"));
-    Model().host = &host;
-    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("Q.TRI"))));
+    OpenTriangulated("Q", "T\r\n\"P\",0,0,1,1,P,0,0\r\n\"P\",10,10,1,2,P,0,0\r\n\"P\",0,10,1,3,P,0,0\r\n"
+                          "\"P\",10,0,1,4,P,0,0\r\n\"P\",5,5,1,5,P,0,0\r\n\"P\",2,7,1,6,P,0,0\r\n");
     for (auto [from, to] : {std::pair{1, 2}, std::pair{4, 3}}) {
-        ASSERT_TRUE(StartAt(from));
-        ASSERT_TRUE(SetLine(from, to));
-        std::vector<WalkCrossing> crossings;
-        ASSERT_TRUE(WalkLine([&](const WalkCrossing& c) {
-            crossings.push_back(c);
-            return true;
-        })) << from;
-        EXPECT_EQ(Walk().current.v[0].pent, to);
-        EXPECT_EQ(crossings.size(), EdgesCrossed(from, to)) << from;
+        SCOPED_TRACE(from);
+        WalkFrom(from, to); // along the diagonals, through the point in the middle
     }
 }
 
