@@ -120,9 +120,10 @@ bool Stopped(const std::string& text) {
     return ShowMessage(text) == kAnswerStop;
 }
 
-std::string LegText(const char* head, const TraceState& w, const char* middle) {
-    return Text() << head << Fixed{w.xl, 3} << ',' << Fixed{w.yl, 3} << middle << Fixed{w.xr, 3} << ','
-                  << Fixed{w.yr, 3};
+// A leg's debug text: the head, then "x,y to x,y" of its ends.
+std::string LegText(const char* head, const TraceState& t) {
+    return Text() << head << Fixed{t.xl, 3} << ',' << Fixed{t.yl, 3} << " to " << Fixed{t.xr, 3} << ','
+                  << Fixed{t.yr, 3};
 }
 
 } // namespace
@@ -197,7 +198,7 @@ int ClipLine3D(bool& startMoved, bool& endMoved) {
 }
 
 int32_t WriteSection(const ModelFileSet& set, const std::string& polyline) {
-    TraceState& w = Trace();
+    TraceState& trace = Trace();
     std::remove(set.Name("RPT").c_str());
     if (Stopped("Start " + set.Given())) return 1;
     DebugLog("!! Beginning Section !!\n");
@@ -207,15 +208,15 @@ int32_t WriteSection(const ModelFileSet& set, const std::string& polyline) {
     }
     if (Stopped("\n!Files Reopened!\n\n") || Stopped("Section " + polyline)) return 1;
     for (int leg = 0;; ++leg) {
-        w.lastFound = 0;
+        trace.lastFound = 0;
         SetTracedLine(CsvNumber(2 * leg, polyline), CsvNumber(2 * leg + 1, polyline), 0.0,
                       CsvNumber(2 * leg + 2, polyline), CsvNumber(2 * leg + 3, polyline), 0.0);
-        if (Stopped(LegText("Pre - Martianed ", w, " to "))) return 1;
+        if (Stopped(LegText("Pre - Martianed ", trace))) return 1;
         if (!ClipLineToExtents()) {
             CloseModelFiles();
             return 0;
         }
-        if (Stopped(LegText("Martianed to ", w, " to "))) return 1;
+        if (Stopped(LegText("Martianed to ", trace))) return 1;
         if (!Starter()) {
             FailWithCode(136);
             return -1;
