@@ -1,9 +1,10 @@
 #pragma once
-// Walking the stored triangulation of the open model: finding the triangle that
-// holds a point, the level of the surface there, and tracing a straight line from
-// triangle to triangle, telling a step routine of every edge and vertex it crosses.
-// Triangles are stored clockwise (x east, y north), so a triangle's inside lies to
-// the right of its edges taken in vertex order.
+// Point location and line tracing over the stored triangulation of the open model,
+// on the shared walking routines: finding the triangle that holds a point, the
+// level of the surface there, and tracing a straight line between any two points
+// from triangle to triangle, telling a step routine of every edge and vertex it
+// crosses. Triangles are stored clockwise (x east, y north), so a triangle's inside
+// lies to the right of its edges taken in vertex order.
 #include <cstdint>
 #include <functional>
 
