@@ -5,13 +5,15 @@
 //    10,000, 100,000 and 900,000 uniform points and of a 900,000-point corridor,
 //    against CGAL's Delaunay triangulation (spatially sorted insertion) of the same
 //    points; goal a ratio of 1 or less at 900,000 points, under 300 bytes per point.
-// Each model is built in a child process so that its peak memory is its own.
+// Each model is built in a child process so that its peak memory is its own; the
+// times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -102,7 +104,18 @@ template <class Work> double InChild(Work work, double& peakBytes) {
     return result;
 }
 
-double CgalSeconds(const std::vector<XY>& points) {
+// The best of kRuns child runs.
+template <class Work> double InChild(Work work, double& peakBytes) {
+    double best = -1;
+    for (int run = 0; run < kRuns; ++run) {
+        double seconds = InChildOnce(work, peakBytes);
+        if (seconds < 0) return seconds;
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
+double CgalSecondsOnce(const std::vector<XY>& points) {
     using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
     std::vector<Kernel::Point_2> input;
     input.reserve(points.size());
@@ -112,6 +125,12 @@ double CgalSeconds(const std::vector<XY>& points) {
     double seconds = Seconds(start);
     if (dt.number_of_vertices() != points.size()) std::printf("  CGAL lost points\n");
     return seconds;
+}
+
+double CgalSeconds(const std::vector<XY>& points) {
+    double best = CgalSecondsOnce(points);
+    for (int run = 1; run < kRuns; ++run) best = std::min(best, CgalSecondsOnce(points));
+    return best;
 }
 
 void BenchIndexing(const std::filesystem::path& folder) {
