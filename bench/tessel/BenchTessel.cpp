@@ -1,0 +1,193 @@
+// Speed of the surface control on generated point dumps, printed side by side:
+//  - indexing a 1,000,000-point dump (2,000 string codes interleaved, one in ten
+//    written in falling point-number order); goal under 2 seconds;
+//  - BatchTriangulate (indexing and triangulation, model files written) of
+//    10,000, 100,000 and 900,000 uniform points and of a 900,000-point corridor,
+//    against CGAL's Delaunay triangulation (spatially sorted insertion) of the same
+//    points; goal a ratio of 1 or less at 900,000 points, under 300 bytes per point.
+// Each model is built in a child process so that its peak memory is its own; the
+// times are the best of three runs, as other work on the machine only slows a run.
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CTesselCtrl.h"
+#include "ModelFileSet.h"
+#include "ModelState.h"
+#include "PointDump.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct XY {
+    double x, y;
+};
+
+std::vector<XY> Points(bool corridor, int count) {
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<XY> points(static_cast<size_t>(count));
+    double width = corridor ? 60000.0 : 3000.0, height = corridor ? 40.0 : 3000.0;
+    for (auto& p : points) p = {512000.0 + width * unit(random), 204000.0 + height * unit(random)};
+    return points;
+}
+
+void WriteDump(const std::string& path, const std::vector<XY>& points) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f, "VN5 Mass Triangulation Dump\r\n");
+    for (size_t i = 0; i < points.size(); ++i)
+        std::fprintf(f, "\"GROUND\",%.3f,%.3f,%.3f,%zu,P,0,0\r\n", points[i].x, points[i].y,
+                     50.0 + 0.001 * static_cast<double>(i % 1000), i + 1);
+    std::fclose(f);
+}
+
+void WriteStringDump(const std::string& path, int count) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f, "VN5 Mass Triangulation Dump\r\n");
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> coordinate(0.0, 1000.0);
+    const int codes = 2000;
+    for (int i = 0; i < count; ++i) {
+        int code = i % codes;
+        int number = i / codes;
+        if (code % 10 == 3) number = count - number; // falling order
+        char type = code % 50 == 0 ? 'P' : (code % 7 == 0 ? 'A' : 'S');
+        std::fprintf(f, "\"CODE%04d\",%.3f,%.3f,%.3f,%d,%c,0,%d\r\n", code, 500000.0 + coordinate(random),
+                     200000.0 + coordinate(random), 50.0 + coordinate(random) / 100.0, number, type,
+                     i % 3 == 0);
+    }
+    std::fclose(f);
+}
+
+class QuietHost final : public TESSELLib::ControlHost {
+public:
+    bool AskYesNo(const std::string& text) override {
+        std::printf("  message: %s\n", text.c_str());
+        return true;
+    }
+    void FireProgressEvent(const std::string&) override {}
+};
+
+// Runs `work` in a child process; returns its result (seconds, negative on
+// failure) and the child's peak memory in bytes.
+template <class Work> double InChild(Work work, double& peakBytes) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        double result = work();
+        if (write(pipeEnds[1], &result, sizeof result) != sizeof result) _exit(2);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    double result = -1;
+    if (read(pipeEnds[0], &result, sizeof result) != sizeof result) result = -1;
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    peakBytes = usage.ru_maxrss * 1024.0;
+    return result;
+}
+
+// The best of kRuns child runs.
+template <class Work> double InChild(Work work, double& peakBytes) {
+    double best = -1;
+    for (int run = 0; run < kRuns; ++run) {
+        double seconds = InChildOnce(work, peakBytes);
+        if (seconds < 0) return seconds;
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
+double CgalSecondsOnce(const std::vector<XY>& points) {
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    std::vector<Kernel::Point_2> input;
+    input.reserve(points.size());
+    for (const XY& p : points) input.emplace_back(p.x, p.y);
+    auto start = Clock::now();
+    CGAL::Delaunay_triangulation_2<Kernel> dt(input.begin(), input.end());
+    double seconds = Seconds(start);
+    if (dt.number_of_vertices() != points.size()) std::printf("  CGAL lost points\n");
+    return seconds;
+}
+
+double CgalSeconds(const std::vector<XY>& points) {
+    double best = CgalSecondsOnce(points);
+    for (int run = 1; run < kRuns; ++run) best = std::min(best, CgalSecondsOnce(points));
+    return best;
+}
+
+void BenchIndexing(const std::filesystem::path& folder) {
+    const int count = 1000000;
+    std::string dump = (folder / "STRINGS.SRT").string();
+    WriteStringDump(dump, count);
+    double peak = 0;
+    double seconds = InChild(
+        [&] {
+            QuietHost host;
+            TESSELLib::Model().host = &host;
+            auto start = Clock::now();
+            bool ok = TESSELLib::IndexPointDump(TESSELLib::ModelFileSet(dump));
+            return ok ? Seconds(start) : -1.0;
+        },
+        peak);
+    std::printf("IndexPointDump, %d points of 2,000 codes: %.3f s (goal under 2 s), peak %.0f bytes/point\n",
+                count, seconds, peak / count);
+}
+
+void BenchTriangulation(const std::filesystem::path& folder, bool corridor, int count) {
+    std::vector<XY> points = Points(corridor, count);
+    std::string dump = (folder / "SURFACE1.SRT").string();
+    WriteDump(dump, points);
+    double peak = 0;
+    double seconds = InChild(
+        [&] {
+            TESSELLib::CTesselCtrl control;
+            TESSELLib::Variant mode(int32_t{2});
+            auto start = Clock::now();
+            int32_t result = control.BatchTriangulate(dump, mode);
+            return result == 1 ? Seconds(start) : -1.0;
+        },
+        peak);
+    double triangulateOnly = InChild(
+        [&] {
+            TESSELLib::CTesselCtrl control;
+            TESSELLib::Variant mode(int32_t{3});
+            auto start = Clock::now();
+            return control.BatchTriangulate(dump, mode) == 1 ? Seconds(start) : -1.0;
+        },
+        peak);
+    double cgal = CgalSeconds(points);
+    std::printf("%-8s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
+                "(triangulation alone %.2f) | peak %.0f bytes/point\n",
+                corridor ? "corridor" : "uniform", count, seconds, triangulateOnly, cgal, seconds / cgal,
+                triangulateOnly / cgal, peak / count);
+}
+
+} // namespace
+
+int main() {
+    auto folder = std::filesystem::temp_directory_path() / ("bench-tessel-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    BenchIndexing(folder);
+    for (int count : {10000, 100000, 900000}) BenchTriangulation(folder, false, count);
+    BenchTriangulation(folder, true, 900000);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

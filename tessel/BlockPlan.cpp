@@ -1,0 +1,186 @@
+#include "BlockPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TESSELLib {
+namespace {
+
+// Cuts counts[0..n) into at most `parts` runs of about equal sums. `canAdd` says
+// whether the next item may join a run holding `sum` toward `target`.
+template <class CanAdd>
+std::vector<std::pair<int, int>> Cut(const std::vector<int32_t>& counts, int parts, CanAdd canAdd) {
+    std::vector<std::pair<int, int>> runs; // first, length
+    long long remaining = 0;
+    for (int32_t c : counts) remaining += c;
+    int n = static_cast<int>(counts.size());
+    int i = 0;
+    for (int left = parts; i < n; --left) {
+        int first = i;
+        if (left <= 1) {
+            runs.emplace_back(first, n - first);
+            break;
+        }
+        long long target = remaining / left;
+        long long sum = 0;
+        while (i < n && (i == first || canAdd(sum, counts[i], target))) sum += counts[i++];
+        runs.emplace_back(first, i - first);
+        remaining -= sum;
+    }
+    return runs;
+}
+
+int CellOf(double v, double lo, double size, int cells) {
+    double c = std::floor((v - lo) / size);
+    return c >= cells - 1 ? cells - 1 : c > 0 ? static_cast<int>(c) : 0;
+}
+
+} // namespace
+
+bool PlanBlocks(const Extents& e, int32_t npts, BlockPlan& plan) {
+    double rx = e.xmax - e.xmin;
+    double ry = e.ymax - e.ymin;
+    // Degenerate or unusable extents (a dump may hold "inf" or "nan" numbers).
+    if (!(rx >= 1e-9) || !(ry >= 1e-9) || !std::isfinite(rx) || !std::isfinite(ry)) return false;
+    double ratio = ry / rx;
+    double s = std::sqrt(ratio * kMaxCells);
+    int n = 0;
+    if (ratio >= 1) {
+        plan.nxcell = std::max(1, static_cast<int>(std::floor(kMaxCells / (s + 1))));
+        n = kMaxCells / plan.nxcell;
+    } else {
+        n = std::max(2, static_cast<int>(std::floor(s)) + 1);
+        plan.nxcell = kMaxCells / n;
+    }
+    plan.nycell = n - 1;
+    plan.cellWidth = rx / (plan.nxcell - 0.0001);
+    plan.cellHeight = ry / (plan.nycell - 0.0001);
+    long long cells = static_cast<long long>(plan.nxcell) * plan.nycell;
+    double b = static_cast<double>(std::min<long long>(npts / kPebble, cells));
+    double root = std::sqrt(b * ratio);
+    plan.nums = std::max(1, static_cast<int>(std::floor(std::min(root, double(plan.nycell)))));
+    plan.numb = std::max(1, static_cast<int>(std::floor(std::min(root / ratio, double(plan.nxcell)))));
+    return true;
+}
+
+void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& plan) {
+    const int nx = plan.nxcell, ny = plan.nycell;
+    std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
+    std::vector<int32_t> cellOfPoint(points.Count(), -1);
+    for (size_t i = 0; i < points.Count(); ++i) {
+        PointRecord& p = points.At(i);
+        if (p.link != 0 || p.agent != 0 || p.Has(kFag)) points.Touch(i);
+        p.link = 0;
+        p.agent = 0;
+        p.Set(kFag, false);
+        if (p.Has(kNonc) || p.z == kNoLevel) {
+            if (!p.Has(kExcl)) points.Touch(i);
+            p.Set(kExcl, true);
+            continue;
+        }
+        int cell = CellOf(p.y, e.ymin, plan.cellHeight, ny) * nx + CellOf(p.x, e.xmin, plan.cellWidth, nx);
+        cellOfPoint[i] = cell;
+        ++cellCount[static_cast<size_t>(cell)];
+    }
+
+    std::vector<int32_t> rowCount(static_cast<size_t>(ny), 0);
+    for (int r = 0; r < ny; ++r)
+        for (int c = 0; c < nx; ++c)
+            rowCount[static_cast<size_t>(r)] += cellCount[static_cast<size_t>(r * nx + c)];
+    // A row joins a strip while it keeps the strip within its target.
+    auto strips = Cut(rowCount, plan.nums,
+                      [](long long sum, int32_t count, long long target) { return sum + count <= target; });
+
+    std::vector<int32_t> blockOfCell(cellCount.size(), 0);
+    plan.blocks.clear();
+    plan.strips = static_cast<int>(strips.size());
+    double bottom = e.ymin;
+    for (size_t s = 0; s < strips.size(); ++s) {
+        auto [firstRow, rows] = strips[s];
+        double top = std::min(bottom + rows * plan.cellHeight, e.ymax);
+        std::vector<int32_t> columnCount(static_cast<size_t>(nx), 0);
+        for (int r = firstRow; r < firstRow + rows; ++r)
+            for (int c = 0; c < nx; ++c)
+                columnCount[static_cast<size_t>(c)] += cellCount[static_cast<size_t>(r * nx + c)];
+        // A column joins a block while the block is empty, the column is empty, or
+        // the block stays within its target.
+        auto runs = Cut(columnCount, plan.numb, [](long long sum, int32_t count, long long target) {
+            return sum == 0 || count == 0 || sum + count <= target;
+        });
+        double left = e.xmin;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            auto [firstColumn, columns] = runs[k];
+            Block block;
+            block.strip = static_cast<int>(s);
+            block.firstOfStrip = k == 0;
+            block.lastOfStrip = k + 1 == runs.size();
+            block.left = left;
+            block.right = std::min(left + columns * plan.cellWidth, e.xmax);
+            block.bottom = bottom;
+            block.top = top;
+            for (int r = firstRow; r < firstRow + rows; ++r)
+                for (int c = firstColumn; c < firstColumn + columns; ++c) {
+                    blockOfCell[static_cast<size_t>(r * nx + c)] = static_cast<int32_t>(plan.blocks.size());
+                    block.pointCount += cellCount[static_cast<size_t>(r * nx + c)];
+                }
+            plan.blocks.push_back(block);
+            left = block.right;
+        }
+        bottom = top;
+    }
+
+    // Points by block, each block in descending point number.
+    plan.blockStart.assign(plan.blocks.size() + 1, 0);
+    for (size_t b = 0; b < plan.blocks.size(); ++b)
+        plan.blockStart[b + 1] = plan.blockStart[b] + plan.blocks[b].pointCount;
+    plan.order.assign(static_cast<size_t>(plan.blockStart.back()), 0);
+    std::vector<int32_t> fill(plan.blockStart.begin() + 1, plan.blockStart.end());
+    for (size_t i = 0; i < cellOfPoint.size(); ++i) {
+        if (cellOfPoint[i] < 0) continue;
+        int32_t b = blockOfCell[static_cast<size_t>(cellOfPoint[i])];
+        plan.order[static_cast<size_t>(--fill[static_cast<size_t>(b)])] = static_cast<int32_t>(i + 1);
+    }
+}
+
+std::vector<FramePoint> PlaceFramePoints(const Extents& e, const BlockPlan& plan, double margin) {
+    std::vector<FramePoint> frame;
+    const double left = e.xmin - margin, right = e.xmax + margin;
+    const double bottom = e.ymin - margin, top = e.ymax + margin;
+    frame.push_back({left, e.ymin});
+    frame.push_back({e.xmin, bottom});
+    FramePoint lowEnd = frame[1];
+    FramePoint highEnd = frame[0];
+    const int lastStrip = plan.strips - 1;
+    for (size_t i = 0; i + 1 < plan.blocks.size(); ++i) {
+        const Block& b = plan.blocks[i];
+        double midX = (b.left + b.right) / 2;
+        double midY = (b.bottom + b.top) / 2;
+        if (b.strip == 0 && !b.firstOfStrip) {
+            frame.push_back(b.lastOfStrip ? FramePoint{right, bottom} : FramePoint{midX, bottom});
+            lowEnd = frame.back();
+        } else if (b.strip == 0 && b.lastOfStrip) {
+            frame.push_back({right, bottom});
+            lowEnd = frame.back();
+        } else if (b.lastOfStrip) {
+            frame.push_back({right, midY});
+            lowEnd = frame.back();
+        }
+        bool highSide = (b.firstOfStrip || b.strip == lastStrip) && (b.strip != 0 || b.strip == lastStrip);
+        if (highSide) {
+            if (b.strip == lastStrip)
+                frame.push_back(b.firstOfStrip ? FramePoint{left, top} : FramePoint{midX, top});
+            else
+                frame.push_back({left, midY});
+            highEnd = frame.back();
+        }
+    }
+    if (lowEnd.x < right) {
+        frame.push_back({right, bottom});
+        lowEnd = frame.back();
+    }
+    if (lowEnd.y < top) frame.push_back({right, top});
+    if (highEnd.y < top) frame.push_back({left, top});
+    return frame;
+}
+
+} // namespace TESSELLib

@@ -1,0 +1,341 @@
+#include "Breaklines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "TextFormat.h"
+
+namespace TESSELLib {
+namespace {
+
+constexpr int32_t kMaxFeatures = 4000;
+constexpr double kShortestSegment = 0.0001;
+
+uint64_t EdgeKey(int32_t a, int32_t b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+const PointRecord& PointAt(int32_t pent) {
+    return Model().bxy.At(static_cast<size_t>(pent - 1));
+}
+
+// The member of a duplicate ring that stands in the mesh.
+int32_t RingAgent(int32_t pent) {
+    for (int32_t steps = 0; PointAt(pent).Has(kFag) && steps <= Model().npts; ++steps)
+        pent = PointAt(pent).agent;
+    return pent;
+}
+
+// Every member of the ring of a point (the point alone when it has none).
+std::vector<int32_t> RingOf(int32_t pent) {
+    std::vector<int32_t> ring{pent};
+    for (int32_t p = PointAt(pent).agent; p != 0 && p != pent && ring.size() <= size_t(Model().npts);
+         p = PointAt(p).agent)
+        ring.push_back(p);
+    return ring;
+}
+
+std::string FeatureName(int32_t find) {
+    ReadFeature(find);
+    return std::string(Model().feature.Name());
+}
+
+class SegmentInserter {
+public:
+    SegmentInserter(Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats)
+        : mesh_(mesh), numbering_(numbering), stats_(stats) {}
+
+    // Forces the segment from point `from` to point `to`, the breakline link from
+    // `linkStart` to its successor.
+    bool Insert(int32_t from, int32_t to, int32_t linkStart);
+
+private:
+    struct Line {
+        double x0, y0, dx, dy, length;
+    };
+    int Side(int32_t v) const;
+    bool Forward(int32_t from, int32_t v) const;
+    void MarkEdge(int32_t t, int edge);
+    bool Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_t& reached);
+    bool Rebuild(int32_t cur, int32_t stop);
+    bool ReportCrossing(int32_t edgeA, int32_t edgeB);
+
+    Mesh& mesh_;
+    const VertexNumbering& numbering_;
+    KnitStats& stats_;
+    Line line_{};
+    int32_t from_ = 0, to_ = 0, linkStart_ = 0;
+    std::vector<int32_t> crossed_, left_, right_;
+    // The link each forced edge came from: a segment through a point on its line
+    // is forced as two edges, and neither joins the ends of its link.
+    std::unordered_map<uint64_t, int32_t> forcedBy_;
+    void RecordForced(int32_t va, int32_t vb) {
+        forcedBy_[EdgeKey(std::min(va, vb), std::max(va, vb))] = linkStart_;
+    }
+};
+
+int SegmentInserter::Side(int32_t v) const {
+    double hare = (line_.dy * (mesh_.X(v) - line_.x0) - line_.dx * (mesh_.Y(v) - line_.y0)) / line_.length;
+    return hare > kTiber ? 1 : hare < -kTiber ? -1 : 0;
+}
+
+bool SegmentInserter::Forward(int32_t from, int32_t v) const {
+    return (mesh_.X(v) - mesh_.X(from)) * line_.dx + (mesh_.Y(v) - mesh_.Y(from)) * line_.dy > 0;
+}
+
+// An existing edge along the segment becomes a breakline in both its triangles.
+void SegmentInserter::MarkEdge(int32_t t, int edge) {
+    auto mark = [&](int32_t tri, int e) {
+        MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(tri)];
+        m.SetBreakline(e);
+        if (m.Origin() == 0) m.SetOrigin(1);
+    };
+    const MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(t)];
+    RecordForced(m.v[Mesh::Next(edge)], m.v[Mesh::Prev(edge)]);
+    int32_t u = m.n[edge];
+    mark(t, edge);
+    if (u >= 0) mark(u, mesh_.EdgeTo(u, t));
+}
+
+bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
+    from_ = from;
+    to_ = to;
+    linkStart_ = linkStart;
+    int32_t a = numbering_.VertexOf(from), b = numbering_.VertexOf(to);
+    line_ = {mesh_.X(a), mesh_.Y(a), mesh_.X(b) - mesh_.X(a), mesh_.Y(b) - mesh_.Y(a), 0};
+    line_.length = std::hypot(line_.dx, line_.dy);
+    if (line_.length < kShortestSegment) {
+        DebugLog(Text() << "siding. line segment not defined. lend=" << from << " rend=" << to << '\n');
+        return true;
+    }
+    int32_t cur = a;
+    while (cur != b) {
+        int32_t start = mesh_.TriangleAt(cur);
+        int32_t t = start;
+        bool found = false;
+        for (size_t turns = 0; !found && turns < mesh_.Triangles().size(); ++turns) {
+            const MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(t)];
+            int i = mesh_.IndexOf(t, cur);
+            int32_t v1 = m.v[Mesh::Next(i)], v2 = m.v[Mesh::Prev(i)];
+            int s1 = Side(v1), s2 = Side(v2);
+            if (s1 == 0 && Forward(cur, v1)) {
+                MarkEdge(t, Mesh::Prev(i));
+                cur = v1;
+                found = true;
+            } else if (s2 == 0 && Forward(cur, v2)) {
+                MarkEdge(t, Mesh::Next(i));
+                cur = v2;
+                found = true;
+            } else if (s1 > 0 && s2 < 0) {
+                bool stopped = false;
+                int32_t reached = -1;
+                if (!Cross(cur, t, i, stopped, reached)) return false;
+                if (!stopped) return true; // crossed another breakline: reported, not forced
+                cur = reached;
+                found = true;
+            } else {
+                t = m.n[Mesh::Next(i)]; // the next triangle round cur, counter-clockwise
+                if (t < 0 || t == start) return false;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// Walks from vertex cur across the edge opposite it in t until a vertex on the
+// line; records the crossed triangles and the vertices left and right of the line.
+bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_t& reached) {
+    crossed_.assign(1, t);
+    const MeshTriangle& first = mesh_.Triangles()[static_cast<size_t>(t)];
+    int32_t right = first.v[Mesh::Next(i)], left = first.v[Mesh::Prev(i)];
+    right_.assign(1, right);
+    left_.assign(1, left);
+    int edge = i;
+    const int32_t target = numbering_.VertexOf(to_);
+    for (;;) {
+        const MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(t)];
+        if (m.Breakline(edge)) {
+            stopped = false;
+            return ReportCrossing(right, left);
+        }
+        int32_t u = m.n[edge];
+        if (u < 0) return false;
+        int j = mesh_.EdgeTo(u, t);
+        const MeshTriangle& mu = mesh_.Triangles()[static_cast<size_t>(u)];
+        int32_t w = mu.v[j];
+        crossed_.push_back(u);
+        int side = Side(w);
+        if (w == target || side == 0) {
+            stopped = true;
+            reached = w;
+            return Rebuild(cur, w);
+        }
+        if (side > 0) { // u = (w, left, right): the next edge is w-left, opposite right
+            right = w;
+            right_.push_back(w);
+            edge = Mesh::Prev(j);
+        } else {
+            left = w;
+            left_.push_back(w);
+            edge = Mesh::Next(j);
+        }
+        t = u;
+    }
+}
+
+// Replaces the crossed triangles by the knitting of the two sides of the segment
+// cur-stop, reusing their numbers, and marks the segment as a breakline.
+bool SegmentInserter::Rebuild(int32_t cur, int32_t stop) {
+    std::vector<MeshTriangle>& tris = mesh_.Triangles();
+    std::unordered_set<int32_t> cavity(crossed_.begin(), crossed_.end());
+    struct Outside {
+        int32_t triangle;
+        bool breakline;
+    };
+    std::unordered_map<uint64_t, Outside> border;
+    for (int32_t t : crossed_) {
+        const MeshTriangle& m = tris[static_cast<size_t>(t)];
+        for (int i = 0; i < 3; ++i)
+            if (!cavity.count(m.n[i]))
+                border[EdgeKey(m.v[Mesh::Next(i)], m.v[Mesh::Prev(i)])] = {m.n[i], m.Breakline(i)};
+    }
+    std::vector<int32_t> rightPolygon{cur, stop};
+    rightPolygon.insert(rightPolygon.end(), right_.rbegin(), right_.rend());
+    std::vector<int32_t> leftPolygon{stop, cur};
+    leftPolygon.insert(leftPolygon.end(), left_.begin(), left_.end());
+    std::vector<KnitTriangle> made;
+    if (!KnitPolygon(mesh_, rightPolygon, made, stats_) || !KnitPolygon(mesh_, leftPolygon, made, stats_) ||
+        made.size() != crossed_.size())
+        return false;
+
+    std::unordered_map<uint64_t, std::pair<int32_t, int>> inner;
+    for (size_t k = 0; k < made.size(); ++k) {
+        int32_t t = crossed_[k];
+        MeshTriangle& m = tris[static_cast<size_t>(t)];
+        m = MeshTriangle{
+            {made[k][0], made[k][2], made[k][1]}, {-1, -1, -1}, 0}; // clockwise to counter-clockwise
+        m.SetOrigin(2);
+        for (int i = 0; i < 3; ++i) {
+            int32_t a = m.v[Mesh::Next(i)], b = m.v[Mesh::Prev(i)];
+            mesh_.SetTriangleAt(m.v[i], t);
+            if (auto out = border.find(EdgeKey(a, b)); out != border.end()) {
+                m.n[i] = out->second.triangle;
+                if (out->second.breakline) m.SetBreakline(i);
+                if (int32_t o = out->second.triangle; o >= 0) {
+                    MeshTriangle& mo = tris[static_cast<size_t>(o)];
+                    for (int e = 0; e < 3; ++e)
+                        if (mo.v[Mesh::Next(e)] == b && mo.v[Mesh::Prev(e)] == a) mo.n[e] = t;
+                }
+            } else if (auto back = inner.find(EdgeKey(b, a)); back != inner.end()) {
+                m.n[i] = back->second.first;
+                tris[static_cast<size_t>(back->second.first)].n[back->second.second] = t;
+                bool segment = (a == cur && b == stop) || (a == stop && b == cur);
+                if (segment) {
+                    RecordForced(a, b);
+                    m.SetBreakline(i);
+                    tris[static_cast<size_t>(back->second.first)].SetBreakline(back->second.second);
+                }
+            } else {
+                inner.emplace(EdgeKey(a, b), std::make_pair(t, i));
+            }
+        }
+    }
+    return true;
+}
+
+bool SegmentInserter::ReportCrossing(int32_t edgeA, int32_t edgeB) {
+    int32_t pa = numbering_.PentOf(edgeA), pb = numbering_.PentOf(edgeB);
+    if (pa > Model().npts || pb > Model().npts) return false;
+    std::string segmentName = FeatureName(PointAt(linkStart_).find);
+    int32_t linkEnd = PointAt(linkStart_).scent;
+    int links = 0;
+    auto reportLink = [&](int32_t start, int32_t end) {
+        ++links;
+        return ReportLine(Text() << "break line <" << segmentName << "> " << linkStart_ << ' ' << linkEnd
+                                 << ' ') &&
+               ReportLine(Text() << "crosses break line <" << FeatureName(PointAt(start).find) << "> "
+                                 << start << ' ' << end << '\n');
+    };
+    for (int32_t u : RingOf(pa))
+        for (int32_t v : RingOf(pb))
+            for (auto [s, e] : {std::pair{u, v}, std::pair{v, u}})
+                if (PointAt(s).scent == e && !reportLink(s, e)) return false;
+    if (links == 0) { // part of a link forced through a point on its line
+        auto forced = forcedBy_.find(EdgeKey(std::min(edgeA, edgeB), std::max(edgeA, edgeB)));
+        if (forced != forcedBy_.end() && !reportLink(forced->second, PointAt(forced->second).scent))
+            return false;
+    }
+    if (links == 0) {
+        ReportLine("error. unidentified crossed breakline\n");
+        return false;
+    }
+    if (links > 1 && !ReportLine(Text() << "crossed breakline comprises " << links << " coincident links\n"))
+        return false;
+    if (!ReportLine(Text() << "segment " << from_ << ' ' << to_ << " crosses segment " << pa << ' ' << pb
+                           << '\n'))
+        return false;
+    for (int32_t p : {from_, to_, pa, pb}) {
+        const PointRecord& r = PointAt(p);
+        if (!ReportLine(Text() << Pad{p, 5} << ' ' << r.pt << ' ' << Fixed{r.x, 3} << ' ' << Fixed{r.y, 3}
+                               << ' ' << Fixed{r.z, 3} << '\n'))
+            return false;
+    }
+    // Where the two cross, and the level of each there.
+    const PointRecord &s0 = PointAt(from_), &s1 = PointAt(to_), &e0 = PointAt(pa), &e1 = PointAt(pb);
+    double ex = e1.x - e0.x, ey = e1.y - e0.y;
+    double denominator = line_.dx * ey - line_.dy * ex;
+    double f = denominator == 0 ? 0 : ((e0.x - s0.x) * ey - (e0.y - s0.y) * ex) / denominator;
+    double g = denominator == 0 ? 0 : ((e0.x - s0.x) * line_.dy - (e0.y - s0.y) * line_.dx) / denominator;
+    double x = s0.x + f * line_.dx, y = s0.y + f * line_.dy;
+    double segmentLevel = (s0.z == kNoLevel || s1.z == kNoLevel) ? kNoLevel : s0.z + f * (s1.z - s0.z);
+    double edgeLevel = (e0.z == kNoLevel || e1.z == kNoLevel) ? kNoLevel : e0.z + g * (e1.z - e0.z);
+    return ReportLine(Text() << "crossing " << Fixed{x, 3} << ' ' << Fixed{y, 3} << " at levels "
+                             << Fixed{segmentLevel, 3} << " and " << Fixed{edgeLevel, 3} << "\n\n");
+}
+
+// The ends of the breakline segment from point p, -1 when p starts none.
+bool SegmentEnds(int32_t p, int32_t& from, int32_t& to) {
+    const PointRecord& r = PointAt(p);
+    if (r.scent == 0 || r.Has(kExcl) || !r.Has(kBseg)) return false;
+    from = RingAgent(p);
+    to = RingAgent(r.scent);
+    return !PointAt(from).Has(kExcl) && !PointAt(to).Has(kExcl);
+}
+
+} // namespace
+
+bool InsertBreaklines(Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats) {
+    ModelState& m = Model();
+    if (m.nfeat > kMaxFeatures) return false;
+    SegmentInserter inserter(mesh, numbering, stats);
+    int32_t from = 0, to = 0;
+    for (int32_t n = 1; n <= m.nfeat; ++n) {
+        if (!ReadFeature(n)) return false;
+        int32_t start = m.feature.Start;
+        int32_t p = start;
+        for (int32_t steps = 0; p > 0 && p <= m.npts && steps <= m.npts; ++steps) {
+            if (SegmentEnds(p, from, to) && !inserter.Insert(from, to, p)) return false;
+            p = PointAt(p).scent;
+            if (p == start) break;
+        }
+    }
+    for (int32_t p = 1; p <= m.npts; ++p) {
+        const PointRecord& r = PointAt(p);
+        if (r.find != 0) continue;
+        if (SegmentEnds(p, from, to)) {
+            if (!inserter.Insert(from, to, p)) return false;
+        } else if (r.Has(kBseg)) {
+            DebugLog(Text() << "unlinked breakline pt " << Pad{p, -3} << '\n');
+        } else if (r.scent != 0) {
+            DebugLog(Text() << "redundant link not breakline pt " << Pad{p, -3} << '\n');
+        }
+    }
+    return true;
+}
+
+} // namespace TESSELLib

@@ -1,0 +1,319 @@
+#include "CTesselCtrl.h"
+
+#include <cstdio>
+
+#include "ModelBoundary.h"
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "PointDump.h"
+#include "PointLocation.h"
+#include "Sections.h"
+#include "SharedRoutines.h"
+#include "TextFormat.h"
+#include "Triangulation.h"
+#include "Volumes.h"
+
+namespace TESSELLib {
+namespace {
+
+constexpr double kVolumeFailure = -999.0;
+
+enum BatchMode { kRetriangulate = 0, kIndexAndTriangulate = 1, kSilent = 2 };
+
+// What the batter intercepts keep from one call to the next: the closed-string and
+// round-corner flags and the fan step of round corners.
+struct BatterSettings {
+    bool club = false;
+    bool spray = false;
+    double damax = 0.0;
+};
+BatterSettings& Batter() {
+    static BatterSettings settings;
+    return settings;
+}
+constexpr double kFanStep = 0.3490658503988659; // 20 degrees
+constexpr double kFullTurn = 6.283185307179586;
+
+// The room for a GetTriangleInfo answer when the host states none: that of the
+// 64-character string it passes, less the NUL that ends the answer.
+constexpr size_t kDefaultAnswerRoom = 63;
+
+// Writes a GetTriangleInfo answer into the string the host passed. A string with
+// characters states the room: the answer is written in place, ended by a NUL, and
+// the string keeps its length, so that one string serves call after call. An empty
+// string (or none) states no room: it becomes the answer, up to the default room.
+// An answer that does not fit is not cut (a cut number would read as another
+// value): the string is left as it was, a report line says so, and the call fails.
+bool Answer(Variant& vInfo, const std::string& text) {
+    std::string held = vInfo.HoldsString() ? vInfo.AsString() : std::string();
+    size_t room = held.empty() ? kDefaultAnswerRoom : held.size() - 1;
+    if (text.size() > room) {
+        ReportLine(Text() << "answer longer than " << static_cast<long long>(room) << " characters: " << text
+                          << '\n');
+        return false;
+    }
+    if (held.empty())
+        held = text;
+    else
+        held.replace(0, text.size() + 1, text + '\0');
+    vInfo.SetString(std::move(held));
+    return true;
+}
+
+} // namespace
+
+bool CTesselCtrl::AskYesNo(const std::string& text) {
+    return messageBox_ ? messageBox_(text) : true;
+}
+
+void CTesselCtrl::FireProgressEvent(const std::string& text) {
+    if (events_) events_->Progress(text);
+}
+
+template <class Result, class Body> Result CTesselCtrl::Run(Result failure, Body body) {
+    ModelState& m = Model();
+    m.host = this;
+    Result result = failure;
+    try {
+        result = body();
+    } catch (...) {
+        result = failure;
+    }
+    CloseModelFiles();
+    m.host = nullptr;
+    return result;
+}
+
+bool CTesselCtrl::Accept(const ModelFileSet& set) {
+    if (set.Valid()) return true;
+    ShowMessage("#The path is empty or longer than 255 characters: " + set.Given());
+    return false;
+}
+
+int32_t CTesselCtrl::SetSetting(int32_t lSet, Variant& vSetting) {
+    ModelState& m = Model();
+    switch (lSet) {
+    case 1:
+        m.debugMode = vSetting.AsLong() == 1;
+        return 1;
+    case 2:
+        m.frameFactor = vSetting.AsDouble();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CTesselCtrl::DisplaySettings(int16_t iParam, Variant& vValue) {
+    switch (iParam) {
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+        displayFlags_[static_cast<size_t>(iParam)] = vValue.AsLong() == 1;
+        break;
+    case 3:
+    case 4:
+        displayValues_[static_cast<size_t>(iParam)] = vValue.AsDouble();
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams) {
+    return Run<int32_t>(0, [&]() -> int32_t {
+        int32_t mode = vParams.AsLong();
+        bool silent = mode == kSilent;
+        if (silent) mode = kIndexAndTriangulate;
+        ModelFileSet set(szXYZ);
+        if (!Accept(set)) return 0;
+        DeleteDebugLog();
+        if (mode == kIndexAndTriangulate) {
+            if (!silent) FireProgress("Indexing Points...");
+            // A failed indexing has shown its code; triangulating what it left
+            // behind would report a partial model as a success.
+            if (!IndexPointDump(set)) return 0;
+        }
+        if (mode == kRetriangulate) {
+            if (!RetriangulateKeepingHidden(set)) return 0;
+        } else {
+            if (!silent) FireProgress("Triangulating...");
+            if (!Triangulate(set)) return 0;
+        }
+        ShowMessage("Triangles Formed");
+        if (!silent) FireProgress("$");
+        return 1;
+    });
+}
+
+int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::string& strXY, Variant& vInfo) {
+    return Run<int32_t>(0, [&]() -> int32_t {
+        ModelFileSet set(strDTM);
+        if (!Accept(set)) return 0;
+        if (!OpenModel(set)) {
+            FailWithCode(130);
+            return 0;
+        }
+        ModelState& m = Model();
+        if (strXY == "ZEXTENTS") {
+            if (m.ntri == 0) return 0;
+            return Answer(vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
+                                                                                                        : 0;
+        }
+        double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
+        if (!LocatePoint(x, y)) return 0;
+        SlopeFigures f = SlopeAtPoint(x, y);
+        bool hidden = CurrentHidden();
+        Text text;
+        text << Walk().current.mut;
+        for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume})
+            text << ',' << Fixed{value, 3};
+        if (!Answer(vInfo, text)) return 0;
+        return hidden ? -1 : 1;
+    });
+}
+
+double CTesselCtrl::doCalcVolToDatum2(const std::string& strDTM, double dDatum) {
+    return Run<double>(kVolumeFailure, [&]() -> double {
+        ModelFileSet set(strDTM);
+        if (!Accept(set)) return kVolumeFailure;
+        std::remove(set.Name("RPT").c_str());
+        if (!OpenModel(set)) {
+            FailWithCode(130);
+            return kVolumeFailure;
+        }
+        if (dDatum < -998.0) return kVolumeFailure;
+        // A model without triangles, or one whose records cannot be read, has no
+        // volume: it fails rather than answering 0 as if the volume were nil.
+        VolumeSums sums;
+        if (Model().ntri == 0 || !SumVolumesToDatum(dDatum, sums)) return kVolumeFailure;
+        ReportVolumes(dDatum, sums);
+        return sums.net;
+    });
+}
+
+double CTesselCtrl::doCalcVolToDatum3(const std::string&, double, const std::string&) {
+    return 0.0;
+}
+
+int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& strXYXY) {
+    return Run<int32_t>(-1, [&]() -> int32_t {
+        ModelFileSet set(strModel);
+        if (!Accept(set)) return -1;
+        return WriteSection(set, strXYXY);
+    });
+}
+
+void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& szNewDTM, int16_t) {
+    Run<bool>(false, [&] {
+        ModelFileSet model(szDTM);
+        return Accept(model) && ExtractBoundaryDump(model, ModelFileSet(szNewDTM));
+    });
+}
+
+int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
+                                 const std::string&, Variant&) {
+    return Run<int32_t>(-1, [&]() -> int32_t {
+        // Building the difference model's points from the two surfaces is not part
+        // of this version of the control. Marking the surfaces' boundaries first
+        // would change both of them for a merge that cannot follow, so they are only
+        // checked to open.
+        ModelFileSet surfaces[2] = {ModelFileSet(szSurface1), ModelFileSet(szSurface2)};
+        const char* failures[2] = {"#Bounty 1 err", "#Bounty 2 err"};
+        for (int i = 0; i < 2; ++i) {
+            if (!Accept(surfaces[i])) return -1;
+            bool opened = OpenModel(surfaces[i]);
+            if (!CloseModelFiles() || !opened) {
+                ShowMessage(failures[i]);
+                return -1;
+            }
+        }
+        if (ShowMessage("ABout to twotri") == kAnswerStop) return 1;
+        ShowMessage("#TwoTri err");
+        return -1;
+    });
+}
+
+int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
+    return Run<int32_t>(-1, [&]() -> int32_t {
+        ModelFileSet set(szModel);
+        if (!Accept(set)) return -1;
+        // A model that cannot be opened has nothing to clean: it fails like a failed clean.
+        if (!OpenModel(set) || !CleanModel()) {
+            ShowMessage("#Exile err");
+            return -1;
+        }
+        return CloseModelFiles() ? 1 : -1;
+    });
+}
+
+int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std::string&, double, double,
+                                           int32_t iMode) {
+    return Run<int32_t>(0, [&]() -> int32_t {
+        ModelFileSet set(strDTM);
+        if (!Accept(set)) return 0;
+        std::remove(set.Name("RPT").c_str());
+        BatterSettings& b = Batter();
+        if (ShowMessage(Text() << "Startspray " << int{b.spray} << " club " << int{b.club} << " damax "
+                               << Fixed{b.damax, 3}) == kAnswerStop)
+            return 1;
+        if (!OpenModel(set)) {
+            FailWithCode(130);
+            return 0;
+        }
+        b.club = (iMode & 1) != 0;
+        b.spray = (iMode & 2) != 0;
+        b.damax = (iMode & 4) != 0 ? kFanStep : 0.0;
+        if (b.spray && b.damax < 1e-9) b.damax = kFullTurn;
+        // The intercept search itself is not part of this version of the control.
+        ShowMessage("#Batter intercepts are not available in this version of the surface control");
+        return 0;
+    });
+}
+
+int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& /*szLimits*/) {
+    return Run<int32_t>(0, [&]() -> int32_t {
+        ModelFileSet set(szXYZ);
+        if (!Accept(set)) return 0;
+        // The drawing stream, which draws within the window of szLimits (fields 0,
+        // 1, 3 and 4), is not part of this version of the control.
+        ModelState& m = Model();
+        m.reportsSuppressed = true;
+        OpenModel(set);
+        m.reportsSuppressed = false;
+        FireProgress("#CC");
+        return 0;
+    });
+}
+
+// The methods below answer with their failure values until their work is built.
+int32_t CTesselCtrl::SelectTriangle(const std::string&, int32_t, const std::string&) {
+    return 0;
+}
+int32_t CTesselCtrl::SetTriangleProperty(const std::string&, int32_t, int32_t, const std::string&) {
+    return 0;
+}
+int32_t CTesselCtrl::SetPointSetting2(const std::string&, int32_t, int16_t, Variant&) {
+    return -1;
+}
+int32_t CTesselCtrl::FlipTriangle(const std::string&, double, double, Variant) {
+    return 0;
+}
+void CTesselCtrl::ReplayScript3(const std::string&, int16_t) {}
+
+} // namespace TESSELLib
+
+extern "C" {
+TESSELLib::_DTessel* CreateTesselCtrl() {
+    try {
+        return new TESSELLib::CTesselCtrl();
+    } catch (...) {
+        return nullptr;
+    }
+}
+void DestroyTesselCtrl(TESSELLib::_DTessel* control) {
+    delete control;
+}
+}

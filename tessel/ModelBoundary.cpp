@@ -1,0 +1,258 @@
+#include "ModelBoundary.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "SharedRoutines.h"
+#include "StringEdges.h"
+#include "TextFormat.h"
+#include "Triangulation.h"
+
+namespace TESSELLib {
+namespace {
+
+constexpr int kMaxFloodDepth = 300;
+
+int32_t Vertex(const TriangleRecord& t, int i) {
+    return i == 0 ? t.pent1 : (i == 1 ? t.pent2 : t.pent3);
+}
+int32_t Neighbour(const TriangleRecord& t, int i) {
+    return i == 0 ? t.opp1 : (i == 1 ? t.opp2 : t.opp3);
+}
+TriangleFlag EdgeBreak(int i) {
+    return static_cast<TriangleFlag>(kBrk1 << i);
+}
+
+// Sets the breakline bit of the edge of triangle `mut` that it shares with `other`.
+bool FlagSharedEdge(int32_t mut, int32_t other) {
+    if (!ReadTriangle(mut)) return false;
+    TriangleRecord& t = Model().triangle;
+    for (int i = 0; i < 3; ++i)
+        if (Neighbour(t, i) == other) t.Set(EdgeBreak(i), true);
+    return WriteTriangle(mut);
+}
+
+// Appends a copy of p, joined to p's duplicate ring, that starts a one-segment
+// boundary string from p to q with the outside on its left.
+bool AddBoundaryPoint(int32_t p, int32_t q) {
+    ModelState& m = Model();
+    int32_t added = m.npts + 1;
+    if (added >= m.firstFrame || added > kMaxPoints || !ReadPoint(p)) return false;
+    PointRecord copy = m.point;
+    m.point.agent = added;
+    if (!WritePoint(p)) return false;
+    copy.agent = copy.agent != 0 ? copy.agent : p;
+    copy.find = 0;
+    copy.scent = q;
+    copy.link = 0;
+    copy.Set(kFag, true);
+    copy.Set(kStr, true);
+    copy.Set(kBseg, true);
+    copy.Set(kLex, true);
+    copy.Set(kRex, false);
+    m.point = copy;
+    m.npts = added;
+    return WritePoint(added);
+}
+
+// Records the hidden side of the edge p-q of hidden triangle `mut`, given in the
+// order of its visible neighbour.
+bool MarkBoundaryEdge(int32_t mut, int32_t neighbour, int32_t p, int32_t q) {
+    ModelState& m = Model();
+    if (neighbour == 0) return true;
+    if (!ReadTriangle(neighbour)) return false;
+    if (m.triangle.Has(kFlax)) return true;
+    if (!ReportLine(Text() << "boundary edge " << p << ' ' << q << '\n')) return false;
+    int32_t start = 0;
+    int along = StringAlongEdge(p, q, &start);
+    if (along < 0) return false;
+    bool flagEdges = true;
+    if (along == 0) {
+        if (!AddBoundaryPoint(p, q)) return false;
+    } else {
+        PointRecord& point = m.point; // the segment's start, left there by StringAlongEdge
+        point.Set(kLex, along == 1);
+        point.Set(kRex, along == 2);
+        flagEdges = !point.Has(kBseg);
+        point.Set(kBseg, true);
+        if (!WritePoint(start)) return false;
+    }
+    return !flagEdges || (FlagSharedEdge(neighbour, mut) && FlagSharedEdge(mut, neighbour));
+}
+
+// 1 when a copy of a starts a boundary segment to a copy of b with the outside on
+// its left, 2 when a copy of b starts one to a copy of a with the outside on its
+// right, 0 when neither, -1 when such a segment carries a side mark but no breakline.
+int BoundarySideOf(int32_t a, int32_t b) {
+    std::vector<int32_t> as = DuplicateRing(a), bs = DuplicateRing(b);
+    if (as.empty() || bs.empty()) return -1;
+    // Does a copy of `from` start a segment to a copy of `to` carrying `mark`?
+    auto marked = [](const std::vector<int32_t>& from, const std::vector<int32_t>& to, PointFlag mark) {
+        for (int32_t f : from) {
+            if (!ReadPoint(f)) return -1;
+            const PointRecord p = Model().point;
+            for (int32_t t : to) {
+                if (p.scent != t || !p.Has(mark)) continue;
+                return p.Has(kBseg) ? 1 : -1;
+            }
+        }
+        return 0;
+    };
+    int left = marked(as, bs, kLex);
+    if (left != 0) return left;
+    int right = marked(bs, as, kRex);
+    return right > 0 ? 2 : right;
+}
+
+bool HideExteriorTriangles() {
+    ModelState& m = Model();
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        if (!ReadTriangle(mut)) return false;
+        TriangleRecord t = m.triangle;
+        if (t.Has(kFlax)) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (!t.Has(EdgeBreak(i))) continue;
+            // The edge against the triangle's own order: the triangle lies on its left.
+            int side = BoundarySideOf(Vertex(t, (i + 2) % 3), Vertex(t, (i + 1) % 3));
+            if (side < 0) return false;
+            if (side == 0) continue;
+            t.Set(kFlax, true);
+            m.triangle = t;
+            if (!WriteTriangle(mut)) return false;
+            DebugLog(Text() << "triangle " << mut << " made invisible\n");
+            break;
+        }
+    }
+    return true;
+}
+
+// Spreads the hidden state from triangle to triangle; the outer loop of CleanModel
+// floods from the triangles above its position when it reaches them.
+class Flood {
+public:
+    bool FromHidden(int32_t mut) {
+        loopPosition_ = mut;
+        depth_ = 0;
+        if (!ReadTriangle(mut)) return false;
+        const TriangleRecord t = Model().triangle;
+        if (!WriteLine(mut, t)) return false;
+        for (int i = 0; i < 3; ++i)
+            if (Neighbour(t, i) != 0 && !t.Has(EdgeBreak(i)) && !Hide(Neighbour(t, i), mut)) return false;
+        return true;
+    }
+
+private:
+    bool Hide(int32_t mut, int32_t from) {
+        if (++depth_ > kMaxFloodDepth) return false;
+        if (!ReadTriangle(mut)) return false;
+        TriangleRecord t = Model().triangle;
+        if (!WriteLine(mut, t)) return false;
+        if (!t.Has(kFlax)) {
+            t.Set(kFlax, true);
+            Model().triangle = t;
+            if (!WriteTriangle(mut)) return false;
+            if (mut < loopPosition_)
+                for (int i = 0; i < 3; ++i) {
+                    int32_t next = Neighbour(t, i);
+                    if (next != 0 && next != from && !t.Has(EdgeBreak(i)) && !Hide(next, mut)) return false;
+                }
+        }
+        --depth_;
+        return ReadTriangle(from) && WriteLine(from, Model().triangle);
+    }
+
+    bool WriteLine(int32_t mut, const TriangleRecord& t) {
+        return ReportLine(Text() << "mut=" << mut << " opp1=" << t.opp1 << " opp2=" << t.opp2
+                                 << " opp3=" << t.opp3 << " flax=" << (t.Has(kFlax) ? 1 : 0)
+                                 << " curl=" << depth_ << '\n');
+    }
+
+    int32_t loopPosition_ = 0;
+    int depth_ = 0;
+};
+
+bool Fail(int code) {
+    FailWithCode(code);
+    return false;
+}
+
+} // namespace
+
+bool MarkModelBoundary() {
+    ModelState& m = Model();
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        if (!ReadTriangle(mut)) return false;
+        const TriangleRecord t = m.triangle;
+        if (!t.Has(kFlax)) continue;
+        if (!MarkBoundaryEdge(mut, t.opp1, t.pent3, t.pent2) ||
+            !MarkBoundaryEdge(mut, t.opp2, t.pent1, t.pent3) ||
+            !MarkBoundaryEdge(mut, t.opp3, t.pent2, t.pent1))
+            return false;
+    }
+    return true;
+}
+
+bool CleanModel() {
+    ModelState& m = Model();
+    if (!HideExteriorTriangles()) return false;
+    Flood flood;
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        if (!ReadTriangle(mut)) return false;
+        if (m.triangle.Has(kFlax) && !flood.FromHidden(mut)) return false;
+    }
+    return true;
+}
+
+bool ClearExteriorFlags() {
+    ModelState& m = Model();
+    for (int32_t pent = 1; pent <= m.npts; ++pent) {
+        if (!ReadPoint(pent)) return false;
+        if (!m.point.Has(kLex) && !m.point.Has(kRex)) continue;
+        m.point.Set(kLex, false);
+        m.point.Set(kRex, false);
+        if (!WritePoint(pent)) return false;
+    }
+    return true;
+}
+
+bool RetriangulateKeepingHidden(const ModelFileSet& set) {
+    if (!OpenModel(set)) return Fail(230);
+    if (!MarkModelBoundary()) return Fail(235);
+    if (!CloseModelFiles()) return Fail(230);
+    if (!Triangulate(set)) return false;
+    if (!OpenModel(set)) return Fail(230);
+    if (!CleanModel()) return Fail(236);
+    if (!ClearExteriorFlags()) return Fail(237);
+    return CloseModelFiles() || Fail(237);
+}
+
+bool ExtractBoundaryDump(const ModelFileSet& model, const ModelFileSet& newModel) {
+    ModelState& m = Model();
+    // A model that cannot be opened leaves the counters of the last one: nothing
+    // may be read through them.
+    if (!newModel.Valid() || !OpenModel(model)) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> dump(std::fopen(newModel.Name("SRT").c_str(), "wb"),
+                                                         std::fclose);
+    if (!dump) return false;
+    std::string text = "VN5 Secondary Surface\r\n";
+    long written = 0;
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        if (!ReadTriangle(mut)) break;
+        const TriangleRecord t = m.triangle;
+        if (t.pent1 <= m.npts && t.pent2 <= m.npts && t.pent3 <= m.npts) continue;
+        for (int i = 0; i < 3; ++i) {
+            int32_t pent = Vertex(t, i);
+            if (pent > m.npts || !ReadPoint(pent)) continue;
+            const PointRecord p = m.point;
+            ReadFeature(p.find);
+            text += Text() << '"' << m.feature.Name() << "\"," << Fixed{p.x, 3} << ',' << Fixed{p.y, 3} << ','
+                           << Fixed{p.z, 3} << ',' << written++ << ",P," << (p.Has(kNonc) ? 1 : 0)
+                           << ",0\r\n";
+        }
+    }
+    return std::fwrite(text.data(), 1, text.size(), dump.get()) == text.size();
+}
+
+} // namespace TESSELLib

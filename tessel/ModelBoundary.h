@@ -1,0 +1,35 @@
+#pragma once
+// The model boundary: the border between hidden and visible triangles kept as
+// boundary strings across a re-triangulation, the hiding of every triangle outside
+// them afterwards, and the extraction of a model's outer points as a point dump.
+#include <string>
+
+#include "ModelFileSet.h"
+
+namespace TESSELLib {
+
+// Turns every edge between a hidden and a visible triangle of the open model into
+// a breakline string segment whose start point records the hidden side (lex/rex),
+// adding a one-segment string where no string runs along the edge. False when a
+// record cannot be read or written, or an excluded point is met.
+bool MarkModelBoundary();
+
+// Hides every visible triangle that lies on the recorded hidden side of a boundary
+// segment, then spreads the hidden state to every triangle reachable from a hidden
+// one without crossing a breakline. False on a record failure, a side mark without
+// a breakline, or a flood deeper than 300 triangles.
+bool CleanModel();
+
+// Clears the hidden-side marks from every point of the open model.
+bool ClearExteriorFlags();
+
+// Triangulates an existing model again, keeping the triangles the user hid hidden.
+// False after showing the failing step's code.
+bool RetriangulateKeepingHidden(const ModelFileSet& set);
+
+// Writes the model points of every triangle that has a frame vertex as the point
+// dump "<newModel>.SRT". False when the model cannot be opened or the dump cannot
+// be written.
+bool ExtractBoundaryDump(const ModelFileSet& model, const ModelFileSet& newModel);
+
+} // namespace TESSELLib

@@ -1,0 +1,214 @@
+#include "ModelFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ModelState.h"
+#include "TextFormat.h"
+
+namespace TESSELLib {
+namespace {
+
+constexpr size_t kMaxReportLine = 271;
+
+// Where point `pent` lives: the file and the 0-based record index.
+RecordFile<PointRecord>* PointPlace(int32_t pent, size_t& index) {
+    ModelState& m = Model();
+    if (pent >= 1 && pent <= m.npts) {
+        index = static_cast<size_t>(pent - 1);
+        return &m.bxy;
+    }
+    if (pent > m.npts && pent <= kFirstFramePent && pent >= 1) {
+        index = static_cast<size_t>(kFirstFramePent - pent);
+        return &m.fra;
+    }
+    return nullptr;
+}
+
+void DumpPointLine(Text& line, long pent, const PointRecord& p) {
+    ReadFeature(p.find);
+    line.clear();
+    line << pent << ' ' << p.pt << " <" << Model().feature.Name() << "> " << p.find << ' ' << p.scent << ' '
+         << p.link << ' ' << p.agent;
+    for (int bit = 0; bit < 7; ++bit) line << ' ' << ((p.flags >> bit) & 1u);
+    line << ' ' << Fixed{p.x, 8} << ' ' << Fixed{p.y, 8} << ' ' << Fixed{p.z, 3} << '\n';
+}
+
+constexpr const char* kDumpHeader =
+    "pent pt code find scent link agent fag excl nonc str bseg lex rex x y z\n";
+
+} // namespace
+
+bool ReadPoint(int32_t pent) {
+    size_t index = 0;
+    RecordFile<PointRecord>* file = PointPlace(pent, index);
+    return file && file->Read(index, Model().point);
+}
+
+bool WritePoint(int32_t pent) {
+    size_t index = 0;
+    RecordFile<PointRecord>* file = PointPlace(pent, index);
+    return file && file->Write(index, Model().point);
+}
+
+bool ReadFeature(int32_t n) {
+    ModelState& m = Model();
+    if (n == 0) {
+        m.feature = FeatureRecord{};
+        m.feature.SetName("!!!!");
+        return true;
+    }
+    return n > 0 && m.ftr.Read(static_cast<size_t>(n - 1), m.feature);
+}
+
+bool WriteFeature(int32_t n) {
+    return n > 0 && Model().ftr.Write(static_cast<size_t>(n - 1), Model().feature);
+}
+
+bool ReadTriangle(int32_t mut) {
+    return mut > 0 && Model().tri.Read(static_cast<size_t>(mut - 1), Model().triangle);
+}
+
+bool WriteTriangle(int32_t mut) {
+    return mut > 0 && Model().tri.Write(static_cast<size_t>(mut - 1), Model().triangle);
+}
+
+bool ReportLine(const std::string& text) {
+    ModelState& m = Model();
+    if (m.reportsSuppressed) return true;
+    std::string_view line = std::string_view(text).substr(0, kMaxReportLine);
+    if (m.rpt.Append(line)) return true;
+    DebugLog(std::string(line));
+    return false;
+}
+
+bool OpenModelFiles(const ModelFileSet& set, bool newMesh) {
+    ModelState& m = Model();
+    CloseModelFiles();
+    auto openMeshFile = [&](auto& file, const char* extension) {
+        return newMesh ? file.Create(set.Name(extension)) : file.OpenExisting(set.Name(extension));
+    };
+    return m.bxy.OpenExisting(set.Name("BXY")) && m.ftr.OpenExisting(set.Name("FTR")) &&
+           openMeshFile(m.tri, "TRI") && openMeshFile(m.fra, "FRA") && m.rpt.Open(set.Name("RPT"), newMesh) &&
+           WriteModelSummary();
+}
+
+bool OpenModel(const ModelFileSet& set) {
+    ModelState& m = Model();
+    if (!OpenModelFiles(set, false)) return false;
+    m.nframe = static_cast<int32_t>(m.fra.Count());
+    m.firstFrame = kFirstFramePent + 1 - m.nframe;
+    m.ntri = static_cast<int32_t>(m.tri.Count());
+    m.currentTriangle = 0;
+    m.freedTriangles.clear();
+    return true;
+}
+
+bool CloseModelFiles() {
+    ModelState& m = Model();
+    bool ok = m.bxy.Close();
+    ok = m.ftr.Close() && ok;
+    ok = m.tri.Close() && ok;
+    ok = m.fra.Close() && ok;
+    ok = m.rpt.Close() && ok;
+    return ok;
+}
+
+bool WriteModelSummary() {
+    ModelState& m = Model();
+    m.nfeat = static_cast<int32_t>(m.ftr.Count());
+    m.currentFeature = 0;
+    if (m.bxy.PartialTail()) return false;
+    Extents e;
+    size_t count = m.bxy.Count();
+    for (size_t i = 0; i < count; ++i) {
+        const PointRecord& p = m.bxy.At(i);
+        e.xmin = std::min(e.xmin, p.x);
+        e.xmax = std::max(e.xmax, p.x);
+        e.ymin = std::min(e.ymin, p.y);
+        e.ymax = std::max(e.ymax, p.y);
+        if (p.z != kNoLevel) {
+            e.zmin = std::min(e.zmin, p.z);
+            e.zmax = std::max(e.zmax, p.z);
+        }
+    }
+    m.npts = static_cast<int32_t>(count);
+    m.extents = e;
+    return ReportLine("Model Summary\n") && ReportLine("--------------\n") &&
+           ReportLine(Text() << "Num Points  : " << Pad{m.npts, -3} << '\n') &&
+           ReportLine(Text() << "XY Extents  : " << Fixed{e.xmin, 3} << ',' << Fixed{e.ymin, 3} << " to "
+                             << Fixed{e.xmax, 3} << ',' << Fixed{e.ymax, 3} << '\n') &&
+           ReportLine(Text() << "Z Extents   : " << Fixed{e.zmin, 3} << " to " << Fixed{e.zmax, 3} << '\n') &&
+           ReportLine(Text() << "XY Range    : " << Fixed{e.xmax - e.xmin, 3} << "m x "
+                             << Fixed{e.ymax - e.ymin, 3} << "m\n") &&
+           ReportLine(Text() << "Z Range     : " << Fixed{e.zmax - e.zmin, 3} << "m\n\n");
+}
+
+bool DumpPoints() {
+    ModelState& m = Model();
+    if (!m.debugMode) return true;
+    Text line;
+    if (!ReportLine(kDumpHeader)) return false;
+    long pent = 1;
+    for (; ReadPoint(static_cast<int32_t>(pent)); ++pent) {
+        DumpPointLine(line, pent, m.point);
+        if (!ReportLine(line)) return false;
+    }
+    if (m.nframe > 0) {
+        if (!ReportLine(kDumpHeader)) return false;
+        for (pent = kFirstFramePent; pent >= m.firstFrame && ReadPoint(static_cast<int32_t>(pent)); --pent) {
+            DumpPointLine(line, pent, m.point);
+            if (!ReportLine(line)) return false;
+        }
+    }
+    return ReportLine("Finished (with err0)\n");
+}
+
+bool DumpTriangles() {
+    ModelState& m = Model();
+    if (!m.debugMode) return true;
+    Text line;
+    for (int32_t mut = 1; mut <= m.ntri && ReadTriangle(mut); ++mut) {
+        const TriangleRecord& t = m.triangle;
+        line.clear();
+        line << mut << ' ' << t.pent1 << ' ' << t.pent2 << ' ' << t.pent3 << ' ' << t.opp1 << ' ' << t.opp2
+             << ' ' << t.opp3 << ' ' << t.Origin();
+        for (int bit = 2; bit < 8; ++bit) line << ((t.flags >> bit) & 1u);
+        line << '\n';
+        if (!ReportLine(line)) return false;
+    }
+    return true;
+}
+
+std::string DebugLogPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && *config) {
+        folder = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home ? home : ".") + "/.config";
+    }
+    return folder + "/varnel/vndebug.log";
+}
+
+void DebugLog(const std::string& text) {
+    if (!Model().debugMode) return;
+    std::string path = DebugLogPath();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
+        for (char c : text) {
+            if (c == '\n') std::fputc('\r', f);
+            std::fputc(c, f);
+        }
+        std::fclose(f);
+    }
+}
+
+void DeleteDebugLog() {
+    std::remove(DebugLogPath().c_str());
+}
+
+} // namespace TESSELLib

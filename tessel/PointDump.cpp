@@ -1,0 +1,377 @@
+#include "PointDump.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "SharedRoutines.h"
+#include "TextFormat.h"
+
+namespace TESSELLib {
+namespace {
+
+constexpr size_t kMaxCode = 39;
+constexpr size_t kSkippedLength = 10; // pieces this long or shorter are skipped
+
+// The conversions of "%*[\"]%[^\",]%*[\"],%lf,%lf,%lf,%ld,%c,%d,%d" over one piece.
+class DumpScanner {
+public:
+    explicit DumpScanner(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
+
+    bool Quotes() {
+        if (p_ == end_ || *p_ != '"') return false;
+        while (p_ != end_ && *p_ == '"') ++p_;
+        return true;
+    }
+    bool Code(std::string_view& out) {
+        const char* start = p_;
+        while (p_ != end_ && *p_ != '"' && *p_ != ',') ++p_;
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        return p_ != start;
+    }
+    bool Comma() {
+        if (p_ == end_ || *p_ != ',') return false;
+        ++p_;
+        return true;
+    }
+    bool Real(double& out) {
+        if (!Sign()) return false;
+        auto r = std::from_chars(p_, end_, out, std::chars_format::general);
+        if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
+        p_ = r.ptr;
+        return true;
+    }
+    bool Whole(long long& out) {
+        if (!Sign()) return false;
+        auto r = std::from_chars(p_, end_, out);
+        if (r.ec != std::errc()) return false;
+        p_ = r.ptr;
+        return true;
+    }
+    bool Char(char& out) {
+        if (p_ == end_) return false;
+        out = *p_++;
+        return true;
+    }
+
+private:
+    static bool IsBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+    // Skips blanks and a '+' (from_chars takes '-' itself, never '+').
+    bool Sign() {
+        while (p_ != end_ && IsBlank(*p_)) ++p_;
+        if (p_ != end_ && *p_ == '+') {
+            ++p_;
+            if (p_ != end_ && (*p_ == '-' || *p_ == '+')) return false;
+        }
+        return p_ != end_;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+bool InRange(long long v, long long lo, long long hi) {
+    return v >= lo && v <= hi;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long length = ok ? std::ftell(f) : -1;
+    ok = length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        text.resize(static_cast<size_t>(length));
+        ok = std::fread(text.data(), 1, text.size(), f) == text.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Files the dump's points one at a time into the open model. Features are found by
+// code through a table (codes are distinct, so this finds what a search of the
+// feature file would), and a feature whose points arrive out of order keeps an
+// ordered index of its chain so that each insertion finds its place directly.
+class DumpIndexer {
+public:
+    bool AddPoint(const DumpLine& line);
+
+private:
+    int32_t FindFeature(std::string_view code);
+    bool LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& successor);
+    bool InsertOutOfOrder(int32_t featureNumber, int32_t pt, int32_t& successor);
+    std::map<int32_t, int32_t>& ChainIndex(int32_t featureNumber);
+
+    std::unordered_map<std::string, int32_t> featureByCode_;
+    std::unordered_map<int32_t, std::map<int32_t, int32_t>> chainIndex_; // pt -> pent
+};
+
+int32_t DumpIndexer::FindFeature(std::string_view code) {
+    ModelState& m = Model();
+    if (m.nfeat > 0 && m.currentFeature > 0 && m.feature.Name() == code) return m.currentFeature;
+    auto it = featureByCode_.find(std::string(code));
+    return it == featureByCode_.end() ? 0 : it->second;
+}
+
+std::map<int32_t, int32_t>& DumpIndexer::ChainIndex(int32_t featureNumber) {
+    auto [it, made] = chainIndex_.try_emplace(featureNumber);
+    if (made) { // index the chain as it stands, from its start
+        ModelState& m = Model();
+        int32_t pent = m.feature.Start;
+        for (int32_t steps = 0; pent != 0 && steps < m.feature.Num; ++steps) {
+            const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+            it->second.emplace_hint(it->second.end(), p.pt, pent);
+            pent = p.scent;
+        }
+    }
+    return it->second;
+}
+
+// The new point goes before the first point of the chain with a greater number.
+bool DumpIndexer::InsertOutOfOrder(int32_t featureNumber, int32_t pt, int32_t& successor) {
+    ModelState& m = Model();
+    FeatureRecord& f = m.feature;
+    std::map<int32_t, int32_t>& chain = ChainIndex(featureNumber);
+    auto next = chain.lower_bound(pt);
+    if (next == chain.end() || next->first == pt) return false;
+    int32_t endScent = m.bxy.At(static_cast<size_t>(f.End - 1)).scent;
+    int32_t previous = next == chain.begin() ? (endScent != 0 ? f.End : 0) : std::prev(next)->second;
+    if (next == chain.begin()) f.Start = m.npts;
+    successor = next->second;
+    if (previous != 0) {
+        if (!ReadPoint(previous)) return false;
+        m.point.scent = m.npts;
+        if (!WritePoint(previous)) return false;
+    }
+    chain.emplace_hint(next, pt, m.npts);
+    return true;
+}
+
+bool DumpIndexer::LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& successor) {
+    ModelState& m = Model();
+    FeatureRecord& f = m.feature;
+    f.Num += 1;
+    int32_t oldEnd = f.End;
+    if (!ReadPoint(oldEnd)) return false;
+    if (pt <= m.point.pt) return InsertOutOfOrder(featureNumber, pt, successor);
+    f.End = m.npts;
+    successor = m.point.scent;
+    m.point.scent = m.npts;
+    if (!WritePoint(oldEnd)) return false;
+    if (auto it = chainIndex_.find(featureNumber); it != chainIndex_.end())
+        it->second.emplace_hint(it->second.end(), pt, m.npts);
+    return true;
+}
+
+bool DumpIndexer::AddPoint(const DumpLine& line) {
+    ModelState& m = Model();
+    m.npts += 1;
+    if (m.npts > kMaxPoints || line.code.size() > kMaxCode) return false;
+    int32_t number = FindFeature(line.code);
+    int32_t successor = 0;
+    if (number == 0) {
+        number = ++m.nfeat;
+        m.feature = FeatureRecord{};
+        m.feature.SetName(line.code);
+        m.feature.Type = line.type;
+        m.feature.Num = 1;
+        m.feature.Start = m.feature.End = m.npts;
+        featureByCode_.emplace(std::string(line.code), number);
+    } else {
+        if (number != m.currentFeature && !ReadFeature(number)) return false;
+        m.currentFeature = number;
+        if (!LinkIntoChain(number, line.pt, successor)) return false;
+    }
+    if (!WriteFeature(number)) return false;
+    m.currentFeature = number;
+
+    PointRecord p;
+    p.pt = line.pt;
+    p.x = line.x;
+    p.y = line.y;
+    p.z = line.z;
+    p.Set(kNonc, line.nonc & 1);
+    p.Set(kBseg, line.bseg & 1);
+    p.Set(kStr, m.feature.Type != 'P');
+    p.scent = successor;
+    p.find = number;
+    m.point = p;
+    return WritePoint(m.npts);
+}
+
+bool ReadPointDump(const ModelFileSet& set) {
+    ModelState& m = Model();
+    m.fra.Close();
+    m.tri.Close();
+    std::string text;
+    if (!ReadWholeFile(set.Name("SRT"), text)) return false;
+    if (!m.bxy.Create(set.Name("BXY")) || !m.ftr.Create(set.Name("FTR")) ||
+        !m.rpt.Open(set.Name("RPT"), true))
+        return false;
+    m.nfeat = m.currentFeature = m.nframe = m.npts = 0;
+    m.bxy.Reserve(text.size() / 32);
+
+    DumpPieces pieces(text);
+    std::string_view piece;
+    size_t length = 0;
+    if (!pieces.Next(piece, length)) return true; // no title: an empty model
+    DumpIndexer indexer;
+    DumpLine line;
+    while (pieces.Next(piece, length)) {
+        if (length <= kSkippedLength) continue;
+        if (!ParseDumpLine(piece, line) || !indexer.AddPoint(line)) return false;
+    }
+    return m.bxy.Flush() && m.ftr.Flush();
+}
+
+bool CloseFeatures() {
+    ModelState& m = Model();
+    for (int32_t n = 1; n <= m.nfeat; ++n) {
+        if (!ReadFeature(n)) return false;
+        const FeatureRecord& f = m.feature;
+        if (f.Num == 0) continue;
+        if (!ReadPoint(f.End)) return false;
+        if (f.Type == 'A' && f.Start != f.End) {
+            m.point.scent = f.Start;
+        } else {
+            m.point.scent = 0;
+            m.point.Set(kBseg, false);
+        }
+        if (!WritePoint(f.End)) return false;
+    }
+    return m.bxy.Flush();
+}
+
+bool ReportLink(Text& line, int32_t pent, int32_t scent) {
+    line.clear();
+    line << "Pnt " << Pad{pent, -3} << " links to " << Pad{scent, -3} << '\n';
+    return ReportLine(line);
+}
+
+bool WriteFeatureReport() {
+    ModelState& m = Model();
+    Text line;
+    if (!ReportLine(line << "nfeat=" << m.nfeat << '\n')) return false;
+    for (int32_t n = 1; n <= m.nfeat; ++n) {
+        if (!ReadFeature(n)) return false;
+        const FeatureRecord f = m.feature;
+        line.clear();
+        line << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40} << "\nType=" << f.Type
+             << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3} << " End=" << Pad{f.End, -3}
+             << '\n';
+        if (!ReportLine(line)) return false;
+        int32_t pent = f.Start;
+        for (int32_t steps = 0; pent != 0 && steps < m.npts; ++steps) { // bounded against corrupt chains
+            if (!ReadPoint(pent) || !ReportLink(line, pent, m.point.scent)) return false;
+            pent = m.point.scent;
+            if (pent == f.Start) break;
+        }
+    }
+    if (!ReportLine("\nadditional links if any:\n")) return false;
+    for (int32_t pent = 1; pent <= m.npts; ++pent) {
+        if (!ReadPoint(pent)) return false;
+        if (m.point.find != 0) continue;
+        if (m.point.scent != 0) {
+            if (!ReportLink(line, pent, m.point.scent)) return false;
+        } else {
+            line.clear();
+            if (!ReportLine(line << "Pnt " << Pad{pent, -3} << " unlinked\n")) return false;
+        }
+    }
+    return ReportLine("\n");
+}
+
+// True when the user answered No to a debug message: the files are closed and
+// indexing ends with success.
+bool StoppedAt(const std::string& message) {
+    if (ShowMessage(message) != kAnswerStop) return false;
+    CloseModelFiles();
+    return true;
+}
+
+} // namespace
+
+bool ParseDumpLine(std::string_view piece, DumpLine& out) {
+    piece = piece.substr(0, piece.find('\0'));
+    DumpScanner s(piece);
+    long long pt = 0, nonc = 0, bseg = 0;
+    bool ok = s.Quotes() && s.Code(out.code) && s.Quotes() && s.Comma() && s.Real(out.x) && s.Comma() &&
+              s.Real(out.y) && s.Comma() && s.Real(out.z) && s.Comma() && s.Whole(pt) && s.Comma() &&
+              s.Char(out.type) && s.Comma() && s.Whole(nonc) && s.Comma() && s.Whole(bseg);
+    constexpr long long kIntMin = std::numeric_limits<int32_t>::min();
+    constexpr long long kIntMax = std::numeric_limits<int32_t>::max();
+    if (!ok || !InRange(pt, kIntMin, kIntMax) || !InRange(nonc, kIntMin, kIntMax) ||
+        !InRange(bseg, kIntMin, kIntMax))
+        return false;
+    // "inf" and "nan" read as numbers but are no coordinates.
+    if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z)) return false;
+    out.pt = static_cast<int32_t>(pt);
+    out.nonc = static_cast<int>(nonc);
+    out.bseg = static_cast<int>(bseg);
+    return true;
+}
+
+namespace {
+// The length the reader sees: up to a NUL byte if there is one, the line end counting one.
+size_t PieceLength(std::string_view content, bool lineEnd) {
+    size_t nul = content.find('\0');
+    return nul != std::string_view::npos ? nul : content.size() + (lineEnd ? 1 : 0);
+}
+} // namespace
+
+bool DumpPieces::Next(std::string_view& content, size_t& length) {
+    if (pos_ >= text_.size()) return false;
+    size_t start = pos_;
+    while (pos_ < text_.size() && pos_ - start < kMaxPiece) {
+        char c = text_[pos_];
+        if (c == '\n' || c == '\r') {
+            content = text_.substr(start, pos_ - start);
+            ++pos_;
+            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+            length = PieceLength(content, true);
+            return true;
+        }
+        ++pos_;
+    }
+    content = text_.substr(start, pos_ - start);
+    length = PieceLength(content, false);
+    return true;
+}
+
+bool IndexPointDump(const ModelFileSet& set) {
+    ModelState& m = Model();
+    if (!ReadPointDump(set)) {
+        FailWithCode(100);
+        return false;
+    }
+    if (StoppedAt(Text() << "\nAdded npts " << m.npts << "\nFiles Generated\n")) return true;
+    if (!CloseFeatures()) {
+        FailWithCode(101);
+        return false;
+    }
+    if (StoppedAt("\n!Features Closed!\n")) return true;
+    if (!WriteModelSummary() || !m.rpt.Flush()) {
+        FailWithCode(102);
+        return false;
+    }
+    if (!WriteFeatureReport() || !m.rpt.Flush()) {
+        FailWithCode(103);
+        return false;
+    }
+    if (StoppedAt("!Features Traced!\n")) return true;
+    if (!DumpPoints() || !CloseModelFiles()) {
+        FailWithCode(104);
+        return false;
+    }
+    return true;
+}
+
+} // namespace TESSELLib

@@ -1,0 +1,36 @@
+#include "ReportFile.h"
+
+namespace TESSELLib {
+
+bool ReportFile::Open(const std::string& path, bool empty) {
+    Close();
+    file_ = std::fopen(path.c_str(), empty ? "wb" : "ab");
+    if (!file_) return false;
+    buffer_.resize(1 << 20);
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+    return true;
+}
+
+bool ReportFile::Append(std::string_view text) {
+    if (!file_) return false;
+    line_.clear();
+    for (char c : text) {
+        if (c == '\n') line_.push_back('\r');
+        line_.push_back(c);
+    }
+    return std::fwrite(line_.data(), 1, line_.size(), file_) == line_.size();
+}
+
+bool ReportFile::Flush() {
+    return !file_ || (std::fflush(file_) == 0 && !std::ferror(file_));
+}
+
+bool ReportFile::Close() {
+    if (!file_) return true;
+    bool ok = Flush();
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+}
+
+} // namespace TESSELLib

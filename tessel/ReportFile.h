@@ -1,0 +1,31 @@
+#pragma once
+// The model's text report (.RPT): lines appended through a large buffer, each "\n"
+// written as CR LF.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TESSELLib {
+
+class ReportFile {
+public:
+    ReportFile() = default;
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+    ~ReportFile() { Close(); }
+
+    // Opens for appending (created when missing), or emptied when `empty`.
+    bool Open(const std::string& path, bool empty);
+    bool IsOpen() const { return file_ != nullptr; }
+    bool Append(std::string_view text);
+    bool Flush();
+    bool Close();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::string line_;
+};
+
+} // namespace TESSELLib

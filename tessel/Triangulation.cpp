@@ -1,0 +1,302 @@
+#include "Triangulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "BlockPlan.h"
+#include "Breaklines.h"
+#include "Knitting.h"
+#include "Mesh.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "SharedRoutines.h"
+#include "TextFormat.h"
+
+namespace TESSELLib {
+namespace {
+
+constexpr double kQuantum = 0.0005; // points closer than this in x and y are duplicates
+constexpr int32_t kMaxTriangles = 2000000;
+
+// The points of one block pushed so far, by cells of quantum size, for finding
+// the most recent one within quantum of a new point.
+class QuantumCells {
+public:
+    void Reset(size_t points) {
+        size_t size = 16;
+        while (size < 2 * points) size *= 2;
+        keys_.assign(size, kEmpty);
+        heads_.assign(size, -1);
+        next_.clear();
+    }
+    void Add(int64_t cx, int64_t cy, int32_t position) {
+        size_t slot = Slot(Key(cx, cy));
+        keys_[slot] = Key(cx, cy);
+        next_.push_back(heads_[slot]);
+        heads_[slot] = position;
+    }
+    // The highest position in the 3 x 3 cells round (cx, cy) that `near` accepts.
+    template <class Near> int32_t MostRecentWithin(int64_t cx, int64_t cy, Near near) const {
+        int32_t best = -1;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                size_t slot = Slot(Key(cx + dx, cy + dy));
+                if (keys_[slot] == kEmpty) continue;
+                for (int32_t at = heads_[slot]; at > best; at = next_[size_t(at)])
+                    if (near(at)) best = at;
+            }
+        return best;
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~0ull;
+    static uint64_t Key(int64_t cx, int64_t cy) {
+        uint64_t k = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^
+                     (static_cast<uint64_t>(cy) + 0x632BE59BD9B4E019ull);
+        k ^= k >> 29;
+        return k == kEmpty ? 0 : k;
+    }
+    size_t Slot(uint64_t key) const {
+        size_t mask = keys_.size() - 1;
+        size_t slot = static_cast<size_t>(key) & mask;
+        while (keys_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    std::vector<uint64_t> keys_;
+    std::vector<int32_t> heads_;
+    std::vector<int32_t> next_; // previous position in the same cell
+};
+
+// One triangulation of the open model.
+class TriangulationRun {
+public:
+    // False after showing the failing step's code; true also when the user stopped
+    // at a debug message.
+    bool Run(const ModelFileSet& set);
+
+private:
+    bool Open(const ModelFileSet& set);
+    bool BuildMesh();
+    bool AddFramePoints();
+    bool StackAndInsert(int32_t block);
+    void WriteTriangles();
+    bool ReportDuplicates();
+    bool Fail(int code) {
+        FailWithCode(code);
+        return false;
+    }
+    bool Stopped(const std::string& message) {
+        if (ShowMessage(message) != kAnswerStop) return false;
+        CloseModelFiles();
+        return true;
+    }
+
+    BlockPlan plan_;
+    std::unique_ptr<Mesh> mesh_;
+    VertexNumbering numbering_;
+    KnitStats stats_;
+    std::vector<int32_t> stack_;
+    QuantumCells nearby_;
+};
+
+// A model file edited outside the control could hold coordinates that are no
+// numbers; they have no place in the cell grid.
+bool AllPlanCoordinatesFinite() {
+    const RecordFile<PointRecord>& points = Model().bxy;
+    for (size_t i = 0; i < points.Count(); ++i)
+        if (!std::isfinite(points.At(i).x) || !std::isfinite(points.At(i).y)) return false;
+    return true;
+}
+
+bool TriangulationRun::Open(const ModelFileSet& set) {
+    ModelState& m = Model();
+    if (!OpenModelFiles(set, true)) return false;
+    m.nframe = 0;
+    m.firstFrame = kFirstFramePent + 1;
+    m.ntri = 0;
+    m.freedTriangles.clear();
+    return true;
+}
+
+bool TriangulationRun::AddFramePoints() {
+    ModelState& m = Model();
+    const Extents& e = m.extents;
+    // The frame stands off the data by a share of its larger range.
+    const double margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m.frameFactor;
+    DebugLog(Text() << "margin=" << Fixed{margin, 6} << '\n');
+    std::vector<FramePoint> frame = PlaceFramePoints(e, plan_, margin);
+    if (static_cast<long long>(m.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
+        return false;
+    numbering_.Assign(m.npts, plan_.order, static_cast<int32_t>(frame.size()));
+    mesh_ = std::make_unique<Mesh>(numbering_.Count());
+    for (size_t k = 0; k < plan_.order.size(); ++k) {
+        const PointRecord& p = m.bxy.At(static_cast<size_t>(plan_.order[k] - 1));
+        mesh_->SetVertex(static_cast<int32_t>(k), p.x, p.y);
+    }
+    std::vector<int32_t> boundary;
+    for (const FramePoint& f : frame) {
+        PointRecord r;
+        r.x = f.x;
+        r.y = f.y;
+        r.z = kNoLevel;
+        r.Set(kNonc, true);
+        m.nframe += 1;
+        m.firstFrame -= 1;
+        m.point = r;
+        if (!WritePoint(m.firstFrame)) return false;
+        int32_t v = numbering_.VertexOf(m.firstFrame);
+        mesh_->SetVertex(v, f.x, f.y);
+        boundary.push_back(v);
+    }
+    // The frame points lie on the frame box: counter-clockwise round its middle.
+    double cx = (e.xmin + e.xmax) / 2, cy = (e.ymin + e.ymax) / 2;
+    std::sort(boundary.begin(), boundary.end(), [&](int32_t a, int32_t b) {
+        return std::atan2(mesh_->Y(a) - cy, mesh_->X(a) - cx) <
+               std::atan2(mesh_->Y(b) - cy, mesh_->X(b) - cx);
+    });
+    return mesh_->StartWithConvexPolygon(boundary);
+}
+
+// Pushes the block's points, merging those within quantum of a point already
+// pushed into its duplicate ring, and adds the others to the mesh.
+bool TriangulationRun::StackAndInsert(int32_t block) {
+    ModelState& m = Model();
+    const int32_t first = plan_.blockStart[size_t(block)], end = plan_.blockStart[size_t(block) + 1];
+    const Mesh& mesh = *mesh_;
+    stack_.clear(); // vertex numbers, which are the points' places in the block order
+    nearby_.Reset(static_cast<size_t>(end - first));
+    for (int32_t v = first; v < end; ++v) {
+        const double x = mesh.X(v), y = mesh.Y(v);
+        auto cx = static_cast<int64_t>(std::floor(x / kQuantum));
+        auto cy = static_cast<int64_t>(std::floor(y / kQuantum));
+        int32_t kept = nearby_.MostRecentWithin(cx, cy, [&](int32_t at) {
+            int32_t e = stack_[size_t(at)];
+            return std::fabs(mesh.X(e) - x) <= kQuantum && std::fabs(mesh.Y(e) - y) <= kQuantum;
+        });
+        if (kept >= 0) { // a duplicate: it follows the kept point in its ring
+            int32_t pent = numbering_.PentOf(v), keptPent = numbering_.PentOf(stack_[size_t(kept)]);
+            PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+            PointRecord& e = m.bxy.At(static_cast<size_t>(keptPent - 1));
+            p.agent = e.agent != 0 ? e.agent : keptPent;
+            e.agent = pent;
+            p.Set(kFag, true);
+            m.bxy.Touch(static_cast<size_t>(pent - 1));
+            m.bxy.Touch(static_cast<size_t>(keptPent - 1));
+            continue;
+        }
+        nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
+        stack_.push_back(v);
+    }
+    for (int32_t v : stack_)
+        if (!mesh_->Insert(v)) return false;
+    return mesh_->Triangles().size() <= size_t(kMaxTriangles);
+}
+
+bool TriangulationRun::BuildMesh() {
+    ModelState& m = Model();
+    DebugLog("Carv Start\n");
+    MakeBlocks(m.extents, m.bxy, plan_);
+    DebugLog(Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
+    if (!AddFramePoints()) return false;
+    for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b)
+        if (!StackAndInsert(b)) return false;
+    return true;
+}
+
+// The mesh into the .TRI records: clockwise vertices, neighbours by number,
+// triangles with a frame vertex hidden.
+void TriangulationRun::WriteTriangles() {
+    ModelState& m = Model();
+    const auto& tris = mesh_->Triangles();
+    m.ntri = static_cast<int32_t>(tris.size());
+    m.tri.Reserve(tris.size());
+    for (size_t k = 0; k < tris.size(); ++k) {
+        const MeshTriangle& t = tris[k];
+        TriangleRecord r;
+        const int order[3] = {0, 2, 1}; // counter-clockwise to clockwise
+        int32_t* pents[3] = {&r.pent1, &r.pent2, &r.pent3};
+        int32_t* opps[3] = {&r.opp1, &r.opp2, &r.opp3};
+        const TriangleFlag breaks[3] = {kBrk1, kBrk2, kBrk3};
+        bool frame = false;
+        for (int i = 0; i < 3; ++i) {
+            int from = order[i];
+            *pents[i] = numbering_.PentOf(t.v[from]);
+            *opps[i] = t.n[from] + 1;
+            r.Set(breaks[i], t.Breakline(from));
+            frame = frame || *pents[i] > m.npts;
+        }
+        r.Set(kFlax, frame);
+        r.SetOrigin(static_cast<uint32_t>(t.Origin()));
+        r.SetShade(t.Origin() == 2 ? 15 : 13);
+        m.tri.Write(k, r);
+    }
+}
+
+bool TriangulationRun::ReportDuplicates() {
+    ModelState& m = Model();
+    for (int32_t pent = 1; pent <= m.npts; ++pent) {
+        const PointRecord p = m.bxy.At(static_cast<size_t>(pent - 1));
+        if (p.agent == 0) continue;
+        if (p.Has(kExcl)) {
+            ReportLine(Text() << "error. excluded point " << pent << ' ' << Fixed{p.x, 3} << ' '
+                              << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
+            return false;
+        }
+        if (p.Has(kFag)) continue;
+        if (!ReportLine(Text() << pent << " is used as agent for duplicate points in the triangulation:\n"))
+            return false;
+        int32_t member = pent;
+        for (int32_t steps = 0; steps <= m.npts; ++steps) {
+            const PointRecord& r = m.bxy.At(static_cast<size_t>(member - 1));
+            ReadFeature(r.find);
+            if (!ReportLine(Text() << Pad{member, 5} << " <" << m.feature.Name() << "> " << Fixed{r.x, 3}
+                                   << ' ' << Fixed{r.y, 3} << ' ' << Fixed{r.z, 3} << '\n'))
+                return false;
+            member = r.agent;
+            if (member == pent || member == 0) break;
+        }
+        if (!ReportLine("\n")) return false;
+    }
+    return true;
+}
+
+bool TriangulationRun::Run(const ModelFileSet& set) {
+    ModelState& m = Model();
+    if (!Open(set)) return Fail(110);
+    if (!PlanBlocks(m.extents, m.npts, plan_) || !AllPlanCoordinatesFinite()) return Fail(112);
+    DebugLog(Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
+                    << " nycell=" << plan_.nycell << '\n');
+    DebugLog(Text() << "pebble=" << kPebble << " nums=" << plan_.nums << " numb=" << plan_.numb
+                    << " nums*numb=" << plan_.nums * plan_.numb << '\n');
+    if (Stopped("\n!cobble done!\n\n")) return true;
+    DebugLog(Text() << "tie breaker tiber=" << Fixed{kTiber, 12} << '\n');
+    if (!BuildMesh()) {
+        DebugLog(Text() << "knit=" << Fixed{stats_.knit, 0} << " knot=" << Fixed{stats_.knot, 0} << '\n');
+        return Fail(115);
+    }
+    if (m.debugMode) WriteTriangles();
+    if (!DumpPoints()) return Fail(117);
+    if (!DumpTriangles()) return Fail(118);
+    if (Stopped("\n!Triangulation Done!\n\n")) return true;
+    if (!ReportDuplicates()) return Fail(119);
+    if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return true;
+    if (!InsertBreaklines(*mesh_, numbering_, stats_)) return Fail(121);
+    WriteTriangles();
+    if (Stopped("\n!Breaklines Done!\n\n")) return true;
+    if (!DumpPoints()) return Fail(122);
+    if (!DumpTriangles()) return Fail(123);
+    if (!CloseModelFiles()) return Fail(123);
+    return true;
+}
+
+} // namespace
+
+bool Triangulate(const ModelFileSet& set) {
+    TriangulationRun run;
+    return run.Run(set);
+}
+
+} // namespace TESSELLib

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "TesselFixtures.h"
+
+using namespace TESSELLib;
+using tessel_test::WriteBytes;
+
+namespace {
+
+struct NameCase {
+    std::string given;
+    std::string expected; // the .BXY of the set
+};
+
+TEST(ModelFileSet, NamesComeFromTheFileNamesOwnExtension) {
+    const NameCase cases[] = {
+        {"/work/site.v2/SURFACE1.SRT", "/work/site.v2/SURFACE1.BXY"},
+        {"/work/site.v2/SURFACE1", "/work/site.v2/SURFACE1.BXY"},
+        {"/work/SURFACE1.old.TRI", "/work/SURFACE1.old.BXY"},
+        {"C:\\a.b\\S1.tri", "C:\\a.b\\S1.BXY"},
+        {"S1.SRT", "S1.BXY"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ModelFileSet(c.given).Name("BXY"), c.expected) << c.given;
+}
+
+TEST(ModelFileSet, PathsOverTheLimitAreRefused) {
+    std::string folder = "/" + std::string(200, 'f') + "/";
+    EXPECT_TRUE(ModelFileSet(folder + std::string(255 - folder.size() - 4, 'n') + ".SRT").Valid());
+    EXPECT_FALSE(ModelFileSet(folder + std::string(256 - folder.size() - 4, 'n') + ".SRT").Valid());
+    // Without an extension the derived names grow by four characters.
+    EXPECT_TRUE(ModelFileSet(folder + std::string(251 - folder.size(), 'n')).Valid());
+    EXPECT_FALSE(ModelFileSet(folder + std::string(252 - folder.size(), 'n')).Valid());
+    EXPECT_FALSE(ModelFileSet("").Valid());
+}
+
+class ModelFilesTest : public tessel_test::TesselTest {
+protected:
+    // A model of two points, one frame point and no triangles or features.
+    void WriteSmallModel() {
+        PointRecord p;
+        p.pt = 1;
+        p.x = 1;
+        p.y = 2;
+        p.z = 3;
+        std::string points(reinterpret_cast<const char*>(&p), sizeof p);
+        p.pt = 2;
+        p.x = 5;
+        p.z = kNoLevel;
+        points.append(reinterpret_cast<const char*>(&p), sizeof p);
+        WriteBytes(PathOf("M.BXY"), points);
+        PointRecord frame;
+        frame.x = -9;
+        frame.z = kNoLevel;
+        WriteBytes(PathOf("M.FRA"), std::string(reinterpret_cast<const char*>(&frame), sizeof frame));
+        WriteBytes(PathOf("M.FTR"), "");
+        WriteBytes(PathOf("M.TRI"), "");
+    }
+};
+
+TEST_F(ModelFilesTest, NamesInAnotherCaseResolveToOneFile) {
+    WriteBytes(PathOf("surface1.bxy"), "x");
+    EXPECT_EQ(ModelFileSet(PathOf("SURFACE1.SRT")).Name("BXY"), PathOf("surface1.bxy"));
+    EXPECT_EQ(ModelFileSet(PathOf("SURFACE1.SRT")).Name("FTR"), PathOf("SURFACE1.FTR"));
+}
+
+TEST_F(ModelFilesTest, PointNumbersAddressModelAndFramePoints) {
+    WriteSmallModel();
+    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("M.TRI"))));
+    ModelState& m = Model();
+    EXPECT_EQ(m.npts, 2);
+    EXPECT_EQ(m.nframe, 1);
+    EXPECT_EQ(m.firstFrame, 1000000);
+    ASSERT_TRUE(ReadPoint(1000000));
+    EXPECT_EQ(m.point.x, -9) << "frame point 1,000,000 is the first .FRA record";
+    EXPECT_FALSE(ReadPoint(3)) << "no frame record at that number";
+    EXPECT_FALSE(ReadPoint(0));
+
+    ASSERT_TRUE(ReadPoint(2));
+    m.point.x = 42;
+    EXPECT_TRUE(WritePoint(999999)) << "just past the end of .FRA appends";
+    EXPECT_FALSE(WritePoint(999997)) << "further out fails";
+    ASSERT_TRUE(ReadFeature(0));
+    EXPECT_EQ(m.feature.Name(), "!!!!");
+    EXPECT_FALSE(ReadFeature(1));
+    ASSERT_TRUE(CloseModelFiles());
+    auto frames = tessel_test::ReadRecords<PointRecord>(PathOf("M.FRA"));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].x, 42);
+}
+
+TEST_F(ModelFilesTest, SummaryLeavesOutPointsWithoutLevel) {
+    WriteSmallModel();
+    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("M.SRT"))));
+    ASSERT_TRUE(CloseModelFiles());
+    const std::string once = tessel_test::ReadBytes(PathOf("M.RPT"));
+    EXPECT_EQ(once, "Model Summary\r\n--------------\r\nNum Points  : 2  \r\n"
+                    "XY Extents  : 1.000,2.000 to 5.000,2.000\r\nZ Extents   : 3.000 to 3.000\r\n"
+                    "XY Range    : 4.000m x 0.000m\r\nZ Range     : 0.000m\r\n\r\n");
+    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("M.SRT"))));
+    ASSERT_TRUE(CloseModelFiles());
+    EXPECT_EQ(tessel_test::ReadBytes(PathOf("M.RPT")), once + once) << "each opening appends a summary";
+}
+
+TEST_F(ModelFilesTest, OpeningFailsOnAMissingOrBrokenFile) {
+    const char* spoilers[] = {"M.TRI", "M.FRA", "M.BXY"};
+    for (const char* file : spoilers) {
+        WriteSmallModel();
+        std::filesystem::remove(PathOf(file));
+        EXPECT_FALSE(OpenModel(ModelFileSet(PathOf("M.SRT")))) << file;
+        CloseModelFiles();
+    }
+    WriteSmallModel();
+    WriteBytes(PathOf("M.BXY"), std::string(60, '\0'));
+    EXPECT_FALSE(OpenModel(ModelFileSet(PathOf("M.SRT")))) << "a partial point record";
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "CTesselCtrl.h"
+#include "SurfaceSets.h"
+#include "TesselFixtures.h"
+
+using namespace TESSELLib;
+using namespace tessel_test;
+
+namespace {
+
+class TriangulationTest : public TesselTest {
+protected:
+    void SetUp() override {
+        TesselTest::SetUp();
+        Model().host = nullptr;
+        control.Advise(&events);
+        control.SetMessageBox([this](const std::string& text) {
+            messages.push_back(text);
+            return true;
+        });
+    }
+    // Indexes and triangulates the dump text as model S.
+    int32_t Triangulate(const std::string& dumpText, int32_t mode = 1) {
+        WriteBytes(PathOf("S.SRT"), dumpText);
+        Variant v(mode);
+        return control.BatchTriangulate(PathOf("S.SRT"), v);
+    }
+    int32_t Triangulate(const std::vector<std::string>& lines) {
+        std::string text = "T\r\n";
+        for (const auto& l : lines) text += l + "\r\n";
+        return Triangulate(text);
+    }
+    SurfaceModel Load() { return SurfaceModel::Load(PathOf("S")); }
+    std::string Report() { return ReadBytes(PathOf("S.RPT")); }
+    // The triangle holding the edge a-b, with the edge's breakline bit.
+    bool EdgeIsBreakline(const SurfaceModel& m, int32_t a, int32_t b, int& found) {
+        found = 0;
+        bool all = true;
+        for (const auto& t : m.triangles) {
+            int32_t v[3] = {t.pent1, t.pent2, t.pent3};
+            const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
+            for (int i = 0; i < 3; ++i) {
+                int32_t p = v[(i + 1) % 3], q = v[(i + 2) % 3];
+                if ((p == a && q == b) || (p == b && q == a)) {
+                    ++found;
+                    all = all && t.Has(brk[i]);
+                }
+            }
+        }
+        return found == 2 && all;
+    }
+
+    CTesselCtrl control;
+    _DTesselEvents events;
+    std::vector<std::string> messages;
+};
+
+TEST_F(TriangulationTest, GeneratedSetsGiveSoundMeshes) {
+    for (SetShape shape : {SetShape::Uniform, SetShape::Clustered, SetShape::Grid, SetShape::Corridor,
+                           SetShape::Parabola, SetShape::NearCollinearRows}) {
+        SCOPED_TRACE(ShapeName(shape));
+        ASSERT_EQ(Triangulate(DumpOf(MakeSet(shape, 1500))), 1) << (messages.empty() ? "" : messages.back());
+        SurfaceModel m = Load();
+        EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+        std::string first = ReadBytes(PathOf("S.TRI"));
+        ASSERT_EQ(Triangulate(DumpOf(MakeSet(shape, 1500))), 1);
+        EXPECT_EQ(ReadBytes(PathOf("S.TRI")), first) << "two runs give the same triangles";
+    }
+}
+
+TEST_F(TriangulationTest, ThreePointsGiveOneVisibleTriangle) {
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    EXPECT_EQ(m.frame.size(), 5u);
+    int visible = 0;
+    for (const auto& t : m.triangles) {
+        bool frame = m.IsFrame(t.pent1) || m.IsFrame(t.pent2) || m.IsFrame(t.pent3);
+        EXPECT_EQ(t.Has(kFlax), frame);
+        EXPECT_EQ(t.Shade(), 13u);
+        visible += !t.Has(kFlax);
+    }
+    EXPECT_EQ(visible, 1);
+    EXPECT_EQ(m.frame[0].x, -1.1) << "frame margin (max range + 1) x 0.1 left of the data";
+    EXPECT_EQ(m.frame[0].z, kNoLevel);
+    EXPECT_TRUE(m.frame[0].Has(kNonc));
+    Variant extents("");
+    EXPECT_EQ(control.GetTriangleInfo(PathOf("S.TRI"), "ZEXTENTS", extents), 1);
+    EXPECT_EQ(extents.AsString(), "1.000,3.000");
+}
+
+TEST_F(TriangulationTest, FrameFactorWidensTheFrame) {
+    Variant factor(0.25);
+    control.SetSetting(2, factor);
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
+    EXPECT_EQ(Load().frame[0].x, -2.75);
+    Model().frameFactor = 0.1;
+}
+
+TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
+    const std::vector<std::string> cases[] = {
+        {"\"A\",0,5,1,1,P,0,0", "\"A\",10,5,2,2,P,0,0", "\"A\",5,5,3,3,P,0,0"}, // one y
+        {"\"A\",3,0,1,1,P,0,0", "\"A\",3,10,2,2,P,0,0"},                        // one x
+        {"\"A\",3,0,1,1,P,0,0"},                                                // one point
+        {},                                                                     // no points
+    };
+    for (const auto& lines : cases) {
+        messages.clear();
+        EXPECT_EQ(Triangulate(lines), 0) << lines.size();
+        EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"}) << lines.size();
+    }
+    // A point file edited to hold a coordinate that is no number.
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
+    std::string points = ReadBytes(PathOf("S.BXY"));
+    double nan = std::nan("");
+    std::memcpy(points.data() + 56 + 8, &nan, sizeof nan);
+    WriteBytes(PathOf("S.BXY"), points);
+    messages.clear();
+    Variant mode(int32_t{3});
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"});
+}
+
+TEST_F(TriangulationTest, CloseDuplicatesFormARingAndAreReported) {
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0",
+                           "\"B\",5.0004,8.0004,3,4,P,0,0", "\"C\",10.0006,0.0006,3,5,P,0,0"}),
+              1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    EXPECT_TRUE(m.points[2].Has(kFag)) << "the lower point number follows";
+    EXPECT_EQ(m.points[2].agent, 4);
+    EXPECT_EQ(m.points[3].agent, 3);
+    EXPECT_FALSE(m.points[4].Has(kFag)) << "0.0006 apart stays a point of its own";
+    EXPECT_NE(Report().find("4 is used as agent for duplicate points in the triangulation:\r\n"
+                            "    4 <B> 5.000 8.000 3.000\r\n    3 <A> 5.000 8.000 3.000\r\n\r\n"),
+              std::string::npos)
+        << Report();
+    for (const auto& t : m.triangles) EXPECT_TRUE(t.pent1 != 3 && t.pent2 != 3 && t.pent3 != 3);
+}
+
+TEST_F(TriangulationTest, ExcludedPointsStayOutOfTheMesh) {
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0",
+                           "\"A\",5,2,-10000,4,P,0,0", "\"A\",4,3,7,5,P,1,0"}),
+              1);
+    SurfaceModel m = Load();
+    EXPECT_TRUE(m.points[3].Has(kExcl));
+    EXPECT_TRUE(m.points[4].Has(kExcl));
+    for (const auto& t : m.triangles)
+        for (int32_t v : {t.pent1, t.pent2, t.pent3}) EXPECT_TRUE(v != 4 && v != 5);
+}
+
+TEST_F(TriangulationTest, BreaklinesBecomeEdges) {
+    std::string text = DumpOf(MakeSet(SetShape::Uniform, 800));
+    // Two strings across the set: a straight one and a zigzag, neither crossing.
+    const double x0 = 512000, y0 = 204000;
+    char line[128];
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(line, sizeof line, "\"KERB\",%.3f,%.3f,10,%d,S,0,1\r\n", x0 + 50 + 80 * i,
+                      y0 + 123.4 + 7 * i, i);
+        text += line;
+        std::snprintf(line, sizeof line, "\"DITCH\",%.3f,%.3f,9,%d,S,0,1\r\n", x0 + 60 + 75 * i,
+                      y0 + 700 + (i % 2 ? 90 : -90), i);
+        text += line;
+    }
+    ASSERT_EQ(Triangulate(text), 1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    int found = 0;
+    for (int32_t p = 801; p < 824; p += 2) {
+        if (m.points[size_t(p - 1)].scent == 0) continue;
+        EXPECT_TRUE(EdgeIsBreakline(m, p, m.points[size_t(p - 1)].scent, found)) << p << " found " << found;
+        EXPECT_TRUE(EdgeIsBreakline(m, p + 1, m.points[size_t(p)].scent, found))
+            << p + 1 << " found " << found;
+    }
+    EXPECT_EQ(Report().find("crossing"), std::string::npos);
+    int rebuilt = 0;
+    for (const auto& t : m.triangles) rebuilt += t.Origin() == 2 && t.Shade() == 15;
+    EXPECT_GT(rebuilt, 0) << "some segments were forced through the mesh";
+}
+
+TEST_F(TriangulationTest, BreaklineThroughAThirdPointAndAlongAnEdge) {
+    ASSERT_EQ(Triangulate({"\"E\",0,0,1,1,S,0,1", "\"P\",10,10,1,2,P,0,0", "\"P\",0,10,1,3,P,0,0",
+                           "\"P\",10,0,1,4,P,0,0", "\"E\",5,5,1,2,S,0,1", "\"L\",1,5,1,1,S,0,1",
+                           "\"L\",9,5,1,2,S,0,1"}),
+              1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    int found = 0;
+    EXPECT_TRUE(EdgeIsBreakline(m, 6, 5, found)) << "through the point at 5,5: first half";
+    EXPECT_TRUE(EdgeIsBreakline(m, 5, 7, found)) << "second half";
+    EXPECT_TRUE(EdgeIsBreakline(m, 1, 5, found)) << "along the existing edge";
+    for (const auto& t : m.triangles) EXPECT_NE(t.Origin(), 2u) << "no triangle was rebuilt";
+}
+
+TEST_F(TriangulationTest, CrossingBreaklinesAreReportedAndTheLaterOneIsNotForced) {
+    ASSERT_EQ(Triangulate({"\"P\",0,0,1,1,P,0,0", "\"P\",10,10,1,2,P,0,0", "\"P\",0,10,1,3,P,0,0",
+                           "\"P\",10,0,1,4,P,0,0", "\"A\",1,5,2,1,S,0,1", "\"A\",9,5.5,4,2,S,0,1",
+                           "\"B\",5,1,6,1,S,0,1", "\"B\",5.5,9,8,2,S,0,1"}),
+              1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    int found = 0;
+    EXPECT_TRUE(EdgeIsBreakline(m, 5, 6, found));
+    EXPECT_FALSE(EdgeIsBreakline(m, 7, 8, found));
+    std::string report = Report();
+    EXPECT_NE(report.find("break line <B> 7 8 crosses break line <A> 5 6\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("segment 7 8 crosses segment "), std::string::npos) << report;
+    EXPECT_NE(report.find("crossing 5.267 5.267 at levels 7.067 and 3.067\r\n"), std::string::npos) << report;
+}
+
+TEST_F(TriangulationTest, MoreThan4000FeaturesFailWithCode121) {
+    std::string text = "T\r\n";
+    for (int i = 0; i < 4001; ++i)
+        text += "\"F" + std::to_string(i) + "\"," + std::to_string(i % 67) + "." + std::to_string(i % 10) +
+                "," + std::to_string(i / 67) + ",1,1,P,0,0\r\n";
+    EXPECT_EQ(Triangulate(text), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"Err : 121"});
+}
+
+TEST_F(TriangulationTest, DifferenceModeTriangulatesWithoutIndexing) {
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
+    std::filesystem::remove(PathOf("S.SRT"));
+    Variant mode(int32_t{3});
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 1);
+    EXPECT_EQ(Load().triangles.size(), 9u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TriangulationTest, CrossingALinkForcedThroughAPointIsReported) {
+    ASSERT_EQ(Triangulate({"\"P\",0,0,1,1,P,0,0", "\"P\",10,10,1,2,P,0,0", "\"P\",0,10,1,3,P,0,0",
+                           "\"P\",10,0,1,4,P,0,0", "\"P\",5,5,1,5,P,0,0", "\"L\",1,5,1,1,S,0,1",
+                           "\"L\",9,5,1,2,S,0,1", "\"B\",3,1,1,1,S,0,1", "\"B\",3.5,9,1,2,S,0,1"}),
+              1)
+        << (messages.empty() ? "" : messages.back());
+    std::string report = Report();
+    EXPECT_NE(report.find("break line <B> 8 9 crosses break line <L> 6 7\r\n"), std::string::npos) << report;
+}
+
+// Strings of random points, on a grid (with coincident points) or scattered, most
+// of their links breaklines that cross each other: the run never fails and the
+// mesh stays sound.
+TEST_F(TriangulationTest, TangledBreaklinesKeepTheMeshSound) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 random(static_cast<unsigned>(round));
+        std::uniform_int_distribution<int> grid(0, 30);
+        std::uniform_real_distribution<double> scatter(0, 30);
+        std::string text = "T\r\n";
+        for (int i = 0; i < 300; ++i) {
+            double x = round % 2 ? scatter(random) : grid(random),
+                   y = round % 2 ? scatter(random) : grid(random);
+            int feature = i % 9;
+            char line[128];
+            std::snprintf(line, sizeof line, "\"F%d\",%.4f,%.4f,%d,%d,%c,%d,%d\r\n", feature, x, y, i % 7, i,
+                          feature == 0   ? 'P'
+                          : feature == 3 ? 'A'
+                                         : 'S',
+                          random() % 20 == 0, feature != 0 && random() % 4 != 0);
+            text += line;
+        }
+        messages.clear();
+        ASSERT_EQ(Triangulate(text, 2), 1) << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(CheckMesh(Load()), std::vector<std::string>{});
+        EXPECT_NE(Report().find("crossing "), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "QueryFixture.h"
+#include "Volumes.h"
+
+using namespace TESSELLib;
+using tessel_test::FixtureModel;
+using tessel_test::GridModel;
+
+namespace {
+
+class VolumeTest : public tessel_test::QueryTest {};
+
+// The lines of the report after the model summary.
+std::vector<std::string> AfterSummary(std::vector<std::string> lines) {
+    auto blank = std::find(lines.begin(), lines.end(), "");
+    lines.erase(lines.begin(), blank == lines.end() ? blank : blank + 1);
+    return lines;
+}
+
+TEST(PrismVolumes, SplitsThePrismAtTheDatum) {
+    struct Case {
+        double area, h1, h2, h3, total, above, below;
+    };
+    const Case cases[] = {
+        {6.0, 1.0, 2.0, 3.0, 12.0, 12.0, 0.0},     // wholly above
+        {6.0, -1.0, -2.0, -3.0, -12.0, 0.0, 12.0}, // wholly below
+        {6.0, -1.0, 1.0, 1.0, 2.0, 2.5, 0.5},      // one vertex below
+        {6.0, 1.0, -1.0, -1.0, -2.0, 0.5, 2.5},    // one vertex above
+        {6.0, 0.0, 0.0, 3.0, 6.0, 6.0, 0.0},       // touching the datum
+        {6.0, 0.0, -3.0, 0.0, -6.0, 0.0, 6.0},
+    };
+    for (const Case& c : cases) {
+        PrismVolume v = PrismVolumes(c.area, c.h1, c.h2, c.h3);
+        EXPECT_NEAR(v.total, c.total, 1e-12) << c.h1 << " " << c.h2 << " " << c.h3;
+        EXPECT_NEAR(v.above, c.above, 1e-12) << c.h1 << " " << c.h2 << " " << c.h3;
+        EXPECT_NEAR(v.below, c.below, 1e-12) << c.h1 << " " << c.h2 << " " << c.h3;
+    }
+}
+
+TEST_F(VolumeTest, PlaneOverASquareGivesExactAreasAndVolumes) {
+    std::string tri = Write("PLANE", GridModel(11, 11, 0.0, 0.0, 1.0, [](double x, double) { return x; }));
+    // Above datum 4: the wedge 10 * 6 * 6 / 2; below: 10 * 4 * 4 / 2.
+    EXPECT_NEAR(control.doCalcVolToDatum2(tri, 4.0), 100.0, 1e-9);
+    EXPECT_EQ(AfterSummary(Report("PLANE")), (std::vector<std::string>{
+                                                 "Visible Triangle Areas",
+                                                 "-----------------------",
+                                                 "Plan Area   : 100.000m\xB2",
+                                                 "Slope Area  : 141.421m\xB2",
+                                                 "",
+                                                 "Visible Triangle Volumes to 4.000",
+                                                 "----------------------------------",
+                                                 "Below Volume: 80m\xB3",
+                                                 "Above Volume: 180m\xB3",
+                                                 "Total Volume: 100m\xB3",
+                                             }));
+    // Datum 0 has its own heading; the report is made afresh by each call.
+    EXPECT_NEAR(control.doCalcVolToDatum2(tri, 0.0), 500.0, 1e-9);
+    std::vector<std::string> lines = AfterSummary(Report("PLANE"));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[5], "Visible Triangle Volumes");
+    EXPECT_EQ(lines[6], "------------------------");
+    EXPECT_EQ(lines[7], "Below Volume: 0m\xB3");
+}
+
+TEST_F(VolumeTest, SampledSolidsComeWithinTheSamplingError) {
+    const double a = 10.0, h = 6.0, r = 10.0;
+    auto pyramid = [&](double x, double y) { return h * (1.0 - std::max(std::fabs(x), std::fabs(y)) / a); };
+    auto hemisphere = [&](double x, double y) { return std::sqrt(std::max(0.0, r * r - x * x - y * y)); };
+    struct Case {
+        const char* name;
+        std::function<double(double, double)> level;
+        double exact, tolerance;
+    };
+    const Case cases[] = {
+        {"PYRAMID", pyramid, 4.0 * a * a * h / 3.0, 0.005},
+        {"DOME", hemisphere, 2.0 / 3.0 * std::numbers::pi * r * r * r, 0.01},
+    };
+    for (const Case& c : cases) {
+        std::string tri = Write(c.name, GridModel(81, 81, -10.0, -10.0, 0.25, c.level));
+        double volume = control.doCalcVolToDatum2(tri, 0.0);
+        EXPECT_NEAR(volume, c.exact, c.exact * c.tolerance) << c.name;
+    }
+}
+
+TEST_F(VolumeTest, HiddenAndFreedTrianglesAddNothing) {
+    FixtureModel m = GridModel(3, 2, 0.0, 0.0, 1.0, [](double, double) { return 1.0; });
+    m.triangles[0].Set(kFlax, true);
+    m.triangles[3].Set(kFreed, true);
+    std::string tri = Write("HIDDEN", m);
+    EXPECT_NEAR(control.doCalcVolToDatum2(tri, 0.0), 1.0, 1e-12);
+    EXPECT_EQ(AfterSummary(Report("HIDDEN"))[2], "Plan Area   : 1.000m\xB2");
+}
+
+TEST_F(VolumeTest, DatumLimit) {
+    std::string tri = Write("LIMIT", GridModel(2, 2, 0.0, 0.0, 1.0, [](double, double) { return 0.0; }));
+    EXPECT_NEAR(control.doCalcVolToDatum2(tri, -998.0), 998.0, 1e-9);
+    for (double datum : {-998.5, -999.0}) {
+        EXPECT_EQ(control.doCalcVolToDatum2(tri, datum), -999.0) << datum;
+        EXPECT_EQ(AfterSummary(Report("LIMIT")), std::vector<std::string>{}) << "summary only";
+    }
+}
+
+// A volume that cannot be computed is the failure value, never a volume of 0.
+TEST_F(VolumeTest, UncomputableVolumeFails) {
+    FixtureModel empty = GridModel(2, 2, 0.0, 0.0, 1.0, [](double, double) { return 5.0; });
+    empty.triangles.clear();
+    FixtureModel broken = GridModel(2, 2, 0.0, 0.0, 1.0, [](double, double) { return 5.0; });
+    broken.triangles[1].pent3 = 40; // no such point
+    for (const auto& [name, model] : {std::pair{"EMPTY", empty}, std::pair{"BROKEN", broken}}) {
+        EXPECT_EQ(control.doCalcVolToDatum2(Write(name, model), 0.0), -999.0) << name;
+        EXPECT_EQ(AfterSummary(Report(name)), std::vector<std::string>{}) << name;
+    }
+    EXPECT_EQ(control.doCalcVolToDatum2(PathOf("MISSING.TRI"), 0.0), -999.0);
+    EXPECT_EQ(messages.back(), "Err : 130");
+}
+
+TEST_F(VolumeTest, VolumeToDatum3DoesNothing) {
+    std::string tri = Write("THREE", GridModel(2, 2, 0.0, 0.0, 1.0, [](double, double) { return 5.0; }));
+    std::string before = tessel_test::ReadBytes(PathOf("THREE.RPT"));
+    EXPECT_EQ(control.doCalcVolToDatum3(tri, 1.0, "title"), 0.0);
+    EXPECT_EQ(tessel_test::ReadBytes(PathOf("THREE.RPT")), before);
+}
+
+} // namespace

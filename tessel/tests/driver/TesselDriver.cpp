@@ -1,0 +1,228 @@
+// Command-line driver of the surface control, for tests and benchmarks:
+//
+//   tessel_driver [--answer-no] METHOD ARG... [';' METHOD ARG...]...
+//
+// Calls each method of the control in turn (one process, so settings carry over),
+// printing every message box and event as a line ("Message ...", "Progress ...",
+// "DrawLine ..."), then "Result <value>" and, for VARIANT arguments, "<name> <text>".
+// Message boxes are answered Yes, or No with --answer-no. Exit status 2 on bad usage.
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tessel.h"
+
+using namespace TESSELLib;
+
+namespace {
+
+std::string Num(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void Line(const std::string& name, std::initializer_list<double> values, const std::string& tail = {}) {
+    std::string s = name;
+    for (double v : values) s += ' ' + Num(v);
+    if (!tail.empty()) s += ' ' + tail;
+    std::printf("%s\n", s.c_str());
+}
+
+class PrintingEvents final : public _DTesselEvents {
+public:
+    void NewTri(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                double z3, int32_t n, const std::string& msg) override {
+        Line("NewTri", {x1, y1, z1, x2, y2, z2, x3, y3, z3, double(n)}, msg);
+    }
+    void Progress(const std::string& msg) override { std::printf("Progress %s\n", Escaped(msg).c_str()); }
+    void SelectTri(int32_t n) override { Line("SelectTri", {double(n)}); }
+    void DrawTri(double x1, double y1, double x2, double y2, double x3, double y3, int16_t s) override {
+        Line("DrawTri", {x1, y1, x2, y2, x3, y3, double(s)});
+    }
+    void DrawContourLine(double x1, double y1, double x2, double y2, double z) override {
+        Line("DrawContourLine", {x1, y1, x2, y2, z});
+    }
+    void DrawLine(double x1, double y1, double x2, double y2, int16_t f) override {
+        Line("DrawLine", {x1, y1, x2, y2, double(f)});
+    }
+    void DrawTri3(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                  double z3, int16_t s) override {
+        Line("DrawTri3", {x1, y1, z1, x2, y2, z2, x3, y3, z3, double(s)});
+    }
+    void DrawPoly(int16_t n, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4, double z) override {
+        Line("DrawPoly", {double(n), x1, y1, x2, y2, x3, y3, x4, y4, z});
+    }
+    void DrawFlowArrow(double x, double y, double z, double brg, double grad) override {
+        Line("DrawFlowArrow", {x, y, z, brg, grad});
+    }
+    void DrawContourText(double x, double y, double z, double b) override {
+        Line("DrawContourText", {x, y, z, b});
+    }
+    void IncomingSmooth(int16_t n) override { Line("IncomingSmooth", {double(n)}); }
+    void addContourNode(double x, double y, double z, bool last) override {
+        Line("addContourNode", {x, y, z, last ? 1.0 : 0.0});
+    }
+    void DrawTri4(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                  double z3, int16_t s, int16_t m) override {
+        Line("DrawTri4", {x1, y1, z1, x2, y2, z2, x3, y3, z3, double(s), double(m)});
+    }
+};
+
+struct Args {
+    const std::vector<std::string>& a;
+    const std::string& S(size_t i) const { return a.at(i); }
+    double D(size_t i) const {
+        double v = 0;
+        const std::string& s = a.at(i);
+        auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+            throw std::invalid_argument("not a number: " + s);
+        return v;
+    }
+    int32_t L(size_t i) const { return static_cast<int32_t>(D(i)); }
+    int16_t H(size_t i) const { return static_cast<int16_t>(D(i)); }
+};
+
+void PrintResult(double r) {
+    std::printf("Result %s\n", Num(r).c_str());
+}
+void PrintVariant(const char* name, const Variant& v) {
+    std::printf("%s %s\n", name, v.AsString().c_str());
+}
+
+struct Method {
+    size_t arguments;
+    std::function<void(_DTessel&, const Args&)> call;
+};
+
+const std::map<std::string, Method>& Methods() {
+    static const std::map<std::string, Method> methods = {
+        {"GetXsect", {2, [](_DTessel& t, const Args& a) { PrintResult(t.GetXsect(a.S(0), a.S(1))); }}},
+        {"SelectTriangle",
+         {3, [](_DTessel& t, const Args& a) { PrintResult(t.SelectTriangle(a.S(0), a.L(1), a.S(2))); }}},
+        {"SetTriangleProperty",
+         {4, [](_DTessel& t,
+                const Args& a) { PrintResult(t.SetTriangleProperty(a.S(0), a.L(1), a.L(2), a.S(3))); }}},
+        {"GetTriangleInfo",
+         {3,
+          [](_DTessel& t, const Args& a) {
+              Variant v(a.S(2));
+              PrintResult(t.GetTriangleInfo(a.S(0), a.S(1), v));
+              PrintVariant("vInfo", v);
+          }}},
+        {"SetSetting",
+         {2,
+          [](_DTessel& t, const Args& a) {
+              Variant v(a.S(1));
+              PrintResult(t.SetSetting(a.L(0), v));
+          }}},
+        {"doCalcBatterIntercept",
+         {5,
+          [](_DTessel& t, const Args& a) {
+              PrintResult(t.doCalcBatterIntercept(a.S(0), a.S(1), a.D(2), a.D(3), a.L(4)));
+          }}},
+        {"ExportTriangles",
+         {3, [](_DTessel& t, const Args& a) { PrintResult(t.ExportTriangles(a.S(0), a.H(1), a.S(2))); }}},
+        {"DisplaySettings",
+         {2,
+          [](_DTessel& t, const Args& a) {
+              Variant v(a.S(1));
+              t.DisplaySettings(a.H(0), v);
+          }}},
+        {"SetPointSetting2",
+         {4,
+          [](_DTessel& t, const Args& a) {
+              Variant v(a.S(3));
+              PrintResult(t.SetPointSetting2(a.S(0), a.L(1), a.H(2), v));
+              PrintVariant("vValue", v);
+          }}},
+        {"BatchTriangulate",
+         {2,
+          [](_DTessel& t, const Args& a) {
+              Variant v(a.S(1));
+              PrintResult(t.BatchTriangulate(a.S(0), v));
+          }}},
+        {"ExtractBoundary",
+         {3, [](_DTessel& t, const Args& a) { t.ExtractBoundary(a.S(0), a.S(1), a.H(2)); }}},
+        {"GenISOModel",
+         {4,
+          [](_DTessel& t, const Args& a) {
+              Variant v(a.S(3));
+              PrintResult(t.GenISOModel(a.S(0), a.S(1), a.S(2), v));
+          }}},
+        {"CleanISOModel", {1, [](_DTessel& t, const Args& a) { PrintResult(t.CleanISOModel(a.S(0))); }}},
+        {"doCalcVolToDatum2",
+         {2, [](_DTessel& t, const Args& a) { PrintResult(t.doCalcVolToDatum2(a.S(0), a.D(1))); }}},
+        {"FlipTriangle",
+         {4, [](_DTessel& t,
+                const Args& a) { PrintResult(t.FlipTriangle(a.S(0), a.D(1), a.D(2), Variant(a.S(3)))); }}},
+        {"doCalcVolToDatum3",
+         {3, [](_DTessel& t, const Args& a) { PrintResult(t.doCalcVolToDatum3(a.S(0), a.D(1), a.S(2))); }}},
+        {"ReplayScript3", {2, [](_DTessel& t, const Args& a) { t.ReplayScript3(a.S(0), a.H(1)); }}},
+    };
+    return methods;
+}
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "tessel_driver: %s\nusage: tessel_driver [--answer-no] METHOD ARG... [';' METHOD ARG...]\n",
+                 why.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    bool answerNo = !words.empty() && words.front() == "--answer-no";
+    if (answerNo) words.erase(words.begin());
+    std::vector<std::vector<std::string>> calls(1);
+    for (const std::string& w : words) {
+        if (w == ";")
+            calls.emplace_back();
+        else
+            calls.back().push_back(w);
+    }
+    std::unique_ptr<_DTessel, void (*)(_DTessel*)> control(CreateTesselCtrl(), DestroyTesselCtrl);
+    if (!control) return Usage("the control could not be created");
+    PrintingEvents events;
+    control->Advise(&events);
+    control->SetMessageBox([answerNo](const std::string& text) {
+        std::printf("Message %s\n", Escaped(text).c_str());
+        return !answerNo;
+    });
+    for (const auto& call : calls) {
+        if (call.empty()) return Usage("no method named");
+        auto it = Methods().find(call.front());
+        if (it == Methods().end()) return Usage("unknown method " + call.front());
+        std::vector<std::string> arguments(call.begin() + 1, call.end());
+        if (arguments.size() != it->second.arguments)
+            return Usage(call.front() + " takes " + std::to_string(it->second.arguments) + " arguments");
+        try {
+            it->second.call(*control, Args{arguments});
+        } catch (const std::exception& e) {
+            return Usage(e.what());
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
