@@ -161,14 +161,14 @@ bool TriangulationRun::AddFramePoints() {
     // The mesh starts from the frame's corners; the frame points along its sides
     // join after the data, when each changes the mesh only near itself (before the
     // data, the long thin triangles between far sides would each be remade many
-    // times). The triangulation is the same either way.
+    // times). The triangulation is the same either way. They go in round the
+    // frame, so that each is found next to the one before.
     std::vector<int32_t> corners;
     const size_t n = boundary.size();
     for (size_t i = 0; i < n; ++i) {
         bool corner = mesh_->Orient(boundary[(i + n - 1) % n], boundary[i], boundary[(i + 1) % n]) > 0;
         (corner ? corners : sideFramePoints_).push_back(boundary[i]);
     }
-    std::sort(sideFramePoints_.begin(), sideFramePoints_.end());
     return mesh_->StartWithConvexPolygon(corners);
 }
 
