@@ -232,8 +232,7 @@ bool Mesh::Locate(int32_t v, Location& where) {
                 ++zeros;
                 edge = i;
             }
-        if (zeros > 1) return false;                  // on a vertex
-        if (edge >= 0 && m.n[edge] < 0) return false; // on the mesh's border
+        if (zeros > 1) return false; // on a vertex
         where = {t, edge};
         return true;
     }
@@ -256,7 +255,7 @@ bool Mesh::LocateByScan(int32_t v, Location& where) const {
             }
         }
         if (!inside) continue;
-        if (zeros > 1 || (edge >= 0 && m.n[edge] < 0)) return false;
+        if (zeros > 1) return false;
         where = {t, edge};
         return true;
     }
@@ -327,6 +326,28 @@ void Mesh::SplitEdge(int32_t t, int e, int32_t p) {
 // it), flipping those that break the Delaunay condition. After inserting a point
 // only the edges facing it need a second look; `recheckAll` looks at all four
 // edges round each flip.
+// p lies on the border edge opposite v[e] of t = (a, b, c), which becomes
+// (a, b, p) and (a, p, c).
+void Mesh::SplitBorderEdge(int32_t t, int e, int32_t p) {
+    MeshTriangle mt = triangles_[static_cast<size_t>(t)];
+    int32_t a = mt.v[e], b = mt.v[Next(e)], c = mt.v[Prev(e)];
+    int32_t tca = mt.n[Next(e)], tab = mt.n[Prev(e)];
+    int32_t t2 = NewTriangle(a, p, c);
+    triangles_[static_cast<size_t>(t)] = MeshTriangle{{a, b, p}, {-1, t2, tab}, 0};
+    triangles_[static_cast<size_t>(t2)].n[0] = -1;
+    triangles_[static_cast<size_t>(t2)].n[1] = tca;
+    triangles_[static_cast<size_t>(t2)].n[2] = t;
+    if (mt.Breakline(Prev(e))) triangles_[static_cast<size_t>(t)].SetBreakline(2);
+    if (mt.Breakline(Next(e))) triangles_[static_cast<size_t>(t2)].SetBreakline(1);
+    Relink(tca, t, t2);
+    vertexTriangle_[static_cast<size_t>(p)] = t;
+    vertexTriangle_[static_cast<size_t>(a)] = t;
+    vertexTriangle_[static_cast<size_t>(b)] = t;
+    vertexTriangle_[static_cast<size_t>(c)] = t2;
+    pending_.emplace_back(t, p);
+    pending_.emplace_back(t2, p);
+}
+
 void Mesh::Legalize(bool recheckAll) {
     while (!pending_.empty()) {
         auto [t, p] = pending_.back();
@@ -350,6 +371,8 @@ bool Mesh::Insert(int32_t v) {
     if (!Locate(v, where)) return false;
     if (where.edge < 0)
         SplitTriangle(where.triangle, v);
+    else if (triangles_[static_cast<size_t>(where.triangle)].n[where.edge] < 0)
+        SplitBorderEdge(where.triangle, where.edge, v);
     else
         SplitEdge(where.triangle, where.edge, v);
     Legalize(false);

@@ -40,8 +40,8 @@ public:
     // allowed) and makes the result Delaunay. False when it is degenerate.
     bool StartWithConvexPolygon(const std::vector<int32_t>& boundary);
 
-    // Adds a vertex lying strictly inside the mesh. False when it lies outside or
-    // on an existing vertex.
+    // Adds a vertex lying inside the mesh or on its border. False when it lies
+    // outside or on an existing vertex.
     bool Insert(int32_t v);
 
     std::vector<MeshTriangle>& Triangles() { return triangles_; }
@@ -69,6 +69,7 @@ private:
     bool LocateByScan(int32_t v, Location& where) const;
     void SplitTriangle(int32_t t, int32_t v);
     void SplitEdge(int32_t t, int edge, int32_t v);
+    void SplitBorderEdge(int32_t t, int edge, int32_t v);
     bool ShouldFlip(int32_t t, int i) const;
     void Flip(int32_t t, int i);
     void Legalize(bool recheckAll);

@@ -99,6 +99,7 @@ private:
     VertexNumbering numbering_;
     KnitStats stats_;
     std::vector<int32_t> stack_;
+    std::vector<int32_t> sideFramePoints_; // frame points between the corners
     QuantumCells nearby_;
 };
 
@@ -157,7 +158,18 @@ bool TriangulationRun::AddFramePoints() {
         return std::atan2(mesh_->Y(a) - cy, mesh_->X(a) - cx) <
                std::atan2(mesh_->Y(b) - cy, mesh_->X(b) - cx);
     });
-    return mesh_->StartWithConvexPolygon(boundary);
+    // The mesh starts from the frame's corners; the frame points along its sides
+    // join after the data, when each changes the mesh only near itself (before the
+    // data, the long thin triangles between far sides would each be remade many
+    // times). The triangulation is the same either way. They go in round the
+    // frame, so that each is found next to the one before.
+    std::vector<int32_t> corners;
+    const size_t n = boundary.size();
+    for (size_t i = 0; i < n; ++i) {
+        bool corner = mesh_->Orient(boundary[(i + n - 1) % n], boundary[i], boundary[(i + 1) % n]) > 0;
+        (corner ? corners : sideFramePoints_).push_back(boundary[i]);
+    }
+    return mesh_->StartWithConvexPolygon(corners);
 }
 
 // Pushes the block's points, merging those within quantum of a point already
@@ -203,7 +215,9 @@ bool TriangulationRun::BuildMesh() {
     if (!AddFramePoints()) return false;
     for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b)
         if (!StackAndInsert(b)) return false;
-    return true;
+    for (int32_t v : sideFramePoints_)
+        if (!mesh_->Insert(v)) return false;
+    return mesh_->Triangles().size() <= size_t(kMaxTriangles);
 }
 
 // The mesh into the .TRI records: clockwise vertices, neighbours by number,
