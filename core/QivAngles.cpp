@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "VbNumber.h"
@@ -57,9 +56,9 @@ void EraseFirst(std::string& text, char c) {
 }
 
 std::string ZeroFilled(long value, int digits) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%0*ld", value < 0 ? "-" : "", digits, value < 0 ? -value : value);
-    return buffer;
+    std::string magnitude = std::to_string(value < 0 ? -value : value);
+    if (static_cast<int>(magnitude.size()) < digits) magnitude.insert(0, digits - magnitude.size(), '0');
+    return value < 0 ? "-" + magnitude : magnitude;
 }
 
 std::string DMSText(const std::string& sign, long d, long m, long s) {
