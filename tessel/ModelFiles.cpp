@@ -38,6 +38,35 @@ void DumpPointLine(Text& line, long pent, const PointRecord& p) {
 constexpr const char* kDumpHeader =
     "pent pt code find scent link agent fag excl nonc str bseg lex rex x y z\n";
 
+Extents MeasureExtents(const RecordFile<PointRecord>& points) {
+    Extents e;
+    for (size_t i = 0; i < points.Count(); ++i) {
+        const PointRecord& p = points.At(i);
+        e.xmin = std::min(e.xmin, p.x);
+        e.xmax = std::max(e.xmax, p.x);
+        e.ymin = std::min(e.ymin, p.y);
+        e.ymax = std::max(e.ymax, p.y);
+        if (p.z != kNoLevel) {
+            e.zmin = std::min(e.zmin, p.z);
+            e.zmax = std::max(e.zmax, p.z);
+        }
+    }
+    return e;
+}
+
+// The extents of the points, measured again only when they are not the records
+// last measured unchanged: a model queried call after call is measured once.
+Extents PointExtents(const RecordFile<PointRecord>& points) {
+    static uint64_t measured = 0;
+    static Extents extents;
+    uint64_t content = points.ContentId();
+    if (content == 0 || content != measured) {
+        extents = MeasureExtents(points);
+        measured = content;
+    }
+    return extents;
+}
+
 } // namespace
 
 bool ReadPoint(int32_t pent) {
@@ -105,6 +134,14 @@ bool OpenModel(const ModelFileSet& set) {
     return true;
 }
 
+void KeepModelRecords(bool on) {
+    ModelState& m = Model();
+    m.bxy.KeepRecords(on);
+    m.ftr.KeepRecords(on);
+    m.tri.KeepRecords(on);
+    m.fra.KeepRecords(on);
+}
+
 bool CloseModelFiles() {
     ModelState& m = Model();
     bool ok = m.bxy.Close();
@@ -120,21 +157,9 @@ bool WriteModelSummary() {
     m.nfeat = static_cast<int32_t>(m.ftr.Count());
     m.currentFeature = 0;
     if (m.bxy.PartialTail()) return false;
-    Extents e;
-    size_t count = m.bxy.Count();
-    for (size_t i = 0; i < count; ++i) {
-        const PointRecord& p = m.bxy.At(i);
-        e.xmin = std::min(e.xmin, p.x);
-        e.xmax = std::max(e.xmax, p.x);
-        e.ymin = std::min(e.ymin, p.y);
-        e.ymax = std::max(e.ymax, p.y);
-        if (p.z != kNoLevel) {
-            e.zmin = std::min(e.zmin, p.z);
-            e.zmax = std::max(e.zmax, p.z);
-        }
-    }
-    m.npts = static_cast<int32_t>(count);
-    m.extents = e;
+    m.npts = static_cast<int32_t>(m.bxy.Count());
+    m.extents = PointExtents(m.bxy);
+    const Extents& e = m.extents;
     return ReportLine("Model Summary\n") && ReportLine("--------------\n") &&
            ReportLine(Text() << "Num Points  : " << Pad{m.npts, -3} << '\n') &&
            ReportLine(Text() << "XY Extents  : " << Fixed{e.xmin, 3} << ',' << Fixed{e.ymin, 3} << " to "

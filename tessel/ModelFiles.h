@@ -31,6 +31,11 @@ bool OpenModelFiles(const ModelFileSet& set, bool newMesh);
 // Closes every open file of the set; false when writing back a file failed.
 bool CloseModelFiles();
 
+// Whether the point, feature, triangle and frame records that a method only read
+// are kept after it closes the files, for the next method on the same unchanged
+// files (on by default; off, every opening reads the files).
+void KeepModelRecords(bool on);
+
 // Counts the points of .BXY, keeps their extents and appends the summary block.
 bool WriteModelSummary();
 

@@ -3,6 +3,8 @@
 // open model files, their counters and extents, the one-record buffers, the
 // settings that live for the process, and the control whose method is running.
 // The control is not re-entrant: one method runs at a time on the host's thread.
+// Between methods no file is open; the record files keep the records a method only
+// read, for the next method on the same unchanged files (RecordFile.h).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,11 +3,22 @@
 // live in memory: reads and writes address them by index, and the changed range is
 // written back in one block by Flush (and by Close), so a method's file work costs
 // one read and one write of each file however many records it touches.
+//
+// Records that an operation only read are kept when the file closes, with the
+// file's identity (FileIdentity.h). The next opening of the same path still opens
+// the file, and takes the kept records instead of reading it when the file is the
+// same on disk and had settled when they were read; anything else reads it afresh.
+// Any change made through this object drops what was kept, so the kept records are
+// always the file's content.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "FileIdentity.h"
 
 namespace TESSELLib {
 
@@ -20,11 +31,25 @@ public:
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile() { Close(); }
 
-    // Opens an existing file for reading and writing and loads its records.
+    // Opens an existing file for reading and writing and loads its records (or
+    // takes the kept ones when the file is unchanged).
     bool OpenExisting(const std::string& path) {
         Close();
+        Reset();
         file_ = std::fopen(path.c_str(), "r+b");
-        if (!file_) return false;
+        if (!file_) return Abandon();
+        FileIdentity identity;
+        bool identified = IdentifyOpenFile(file_, identity);
+        if (identified && kept_.valid && kept_.path == path && kept_.identity.SameFile(identity)) {
+            records_ = std::move(kept_.records);
+            partialTail_ = kept_.partialTail;
+            contentId_ = kept_.contentId;
+            path_ = std::move(kept_.path);
+            identity_ = kept_.identity;
+            kept_ = Kept{};
+            return true;
+        }
+        kept_ = Kept{}; // free the old records before reading the new
         if (std::fseek(file_, 0, SEEK_END) != 0) return Abandon();
         long length = std::ftell(file_);
         if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
@@ -32,15 +57,33 @@ public:
         partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
         records_.resize(count);
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
+        contentId_ = NewContentId();
+        if (identified && identity.settled) {
+            path_ = path;
+            identity_ = identity;
+        }
         return true;
     }
 
     // Creates the file, or empties it when present, for reading and writing.
     bool Create(const std::string& path) {
         Close();
+        kept_ = Kept{};
+        Reset();
         file_ = std::fopen(path.c_str(), "w+b");
+        changed_ = true;
         return file_ != nullptr;
     }
+
+    // Whether records are kept from one opening to the next (on by default).
+    void KeepRecords(bool on) {
+        keep_ = on;
+        if (!on) kept_ = Kept{};
+    }
+
+    // Names the records as loaded: the same number as long as they are the same
+    // records unchanged, 0 once anything may have changed them.
+    uint64_t ContentId() const { return file_ && !changed_ ? contentId_ : 0; }
 
     bool IsOpen() const { return file_ != nullptr; }
     size_t Count() const { return records_.size(); }
@@ -55,6 +98,7 @@ public:
     // Writes record `index`; the index just past the end appends, any further fails.
     bool Write(size_t index, const Record& record) {
         if (!file_ || index > records_.size()) return false;
+        changed_ = true;
         if (index == records_.size()) {
             records_.push_back(record);
             partialTail_ = false;
@@ -65,10 +109,15 @@ public:
         return true;
     }
 
-    // Direct access for the hot paths; the caller marks what it changed.
-    Record& At(size_t index) { return records_[index]; }
+    // Direct access for the hot paths; the caller marks what it changed. Writable
+    // access counts as a change for the records kept after closing.
+    Record& At(size_t index) {
+        changed_ = true;
+        return records_[index];
+    }
     const Record& At(size_t index) const { return records_[index]; }
     void MarkDirty(size_t from, size_t to) {
+        changed_ = true;
         if (from >= to) return;
         size_t last = (to - 1) / kPage;
         if (dirtyPages_.size() <= last) dirtyPages_.resize(last + 1, false);
@@ -76,6 +125,7 @@ public:
     }
     // Marks one record changed in place.
     void Touch(size_t index) {
+        changed_ = true;
         size_t page = index / kPage;
         if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
         dirtyPages_[page] = true;
@@ -105,29 +155,60 @@ public:
     }
 
     // Flushes and closes; a file not open is skipped. False when a write failed.
+    // Records read and left unchanged are kept for the next opening.
     bool Close() {
         if (!file_) return true;
         bool ok = Flush();
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
-        std::vector<Record>().swap(records_);
-        dirtyPages_.clear();
-        partialTail_ = false;
+        if (ok && keep_ && !changed_ && !path_.empty())
+            kept_ = Kept{true, std::move(path_), identity_, std::move(records_), partialTail_, contentId_};
+        Reset();
         return ok;
     }
 
 private:
-    bool Abandon() {
-        std::fclose(file_);
-        file_ = nullptr;
-        records_.clear();
+    // What Close keeps: the records and the identity of the file they were read from.
+    struct Kept {
+        bool valid = false;
+        std::string path;
+        FileIdentity identity;
+        std::vector<Record> records;
+        bool partialTail = false;
+        uint64_t contentId = 0;
+    };
+
+    static uint64_t NewContentId() {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+
+    void Reset() {
+        std::vector<Record>().swap(records_);
         dirtyPages_.clear();
+        partialTail_ = false;
+        changed_ = false;
+        contentId_ = 0;
+        path_.clear();
+    }
+
+    bool Abandon() {
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        kept_ = Kept{};
+        Reset();
         return false;
     }
 
     std::FILE* file_ = nullptr;
     std::vector<Record> records_;
     bool partialTail_ = false;
+    bool changed_ = false;   // anything may have changed the records since loading
+    uint64_t contentId_ = 0; // names the records as loaded
+    std::string path_;       // path and identity of a settled file, kept on close
+    FileIdentity identity_;
+    bool keep_ = true;
+    Kept kept_;
     static constexpr size_t kPage = 1024; // records per unit of change tracking
     std::vector<bool> dirtyPages_;
 };

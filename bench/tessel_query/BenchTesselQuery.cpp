@@ -1,13 +1,16 @@
 // Query speed of the surface control on a model of 900,000 uniform random points
 // triangulated by the control: the level and slope at 10,000 random points (the
-// work of GetTriangleInfo once the model is open, each point located by a walk), a
-// few whole GetTriangleInfo calls (each opens the model afresh), and a volume to a
-// datum. Goal: each of the first and the last under 1 second. A jittered grid model
-// written straight into the files gives the same figures on a regular mesh.
+// work of GetTriangleInfo once the model is open, each point located by a walk),
+// then 10,000 whole GetTriangleInfo calls through the control, one a point, and a
+// volume to a datum through the control, with the records kept between calls and
+// (a few calls) without. Goal: the 10,000 calls and the volume each under 1 second.
+// A jittered grid model written straight into the files gives the same figures on a
+// regular mesh.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -71,6 +74,8 @@ struct Extent {
     double x0, y0, size;
 };
 
+void TimeControlCalls(const std::string& model, const std::vector<std::pair<double, double>>& points);
+
 void Measure(const std::string& model, const Extent& e) {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> along(0.001 * e.size, 0.999 * e.size);
@@ -97,22 +102,50 @@ void Measure(const std::string& model, const Extent& e) {
         "  level and slope at %d random points (model open once): %.3f s, %.2f us a point, %d found\n",
         kQueries, located, located / kQueries * 1e6, found);
 
-    CTesselCtrl control;
-    constexpr int kCalls = 5;
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i) {
-        Variant info(std::string(64, ' '));
-        control.GetTriangleInfo(model,
-                                Text() << Fixed{points[static_cast<size_t>(i)].first, 3} << ','
-                                       << Fixed{points[static_cast<size_t>(i)].second, 3},
-                                info);
-    }
-    std::printf("  GetTriangleInfo, whole calls (each opens the model): %.3f s a call\n",
-                Seconds(start) / kCalls);
+    TimeControlCalls(model, points);
+}
 
+// The host's way: a control made by the library's factory, one GetTriangleInfo call
+// per point, each call opening and closing the model files; then volumes to a datum.
+// The same with the records not kept between calls shows what each call would cost
+// if it read the model afresh.
+void TimeControlCalls(const std::string& model, const std::vector<std::pair<double, double>>& points) {
+    std::unique_ptr<_DTessel, void (*)(_DTessel*)> control(CreateTesselCtrl(), DestroyTesselCtrl);
+    auto ask = [&](size_t i) {
+        Variant info(std::string(64, ' '));
+        return control->GetTriangleInfo(
+            model, Text() << Fixed{points[i].first, 3} << ',' << Fixed{points[i].second, 3}, info);
+    };
+
+    KeepModelRecords(false);
+    constexpr size_t kUnkeptCalls = 5;
+    auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < kUnkeptCalls; ++i) ask(i);
+    std::printf("  GetTriangleInfo through the control, records not kept: %.3f s a call\n",
+                Seconds(start) / kUnkeptCalls);
     start = std::chrono::steady_clock::now();
-    double volume = control.doCalcVolToDatum2(model, 45.0);
-    std::printf("  doCalcVolToDatum2 to datum 45: %.3f s, volume %.0f\n", Seconds(start), volume);
+    double volume = control->doCalcVolToDatum2(model, 45.0);
+    std::printf(
+        "  doCalcVolToDatum2 to datum 45 through the control, records not kept: %.3f s, volume %.0f\n",
+        Seconds(start), volume);
+
+    KeepModelRecords(true);
+    start = std::chrono::steady_clock::now();
+    ask(0);
+    std::printf("  GetTriangleInfo through the control, first call (reads the model): %.3f s\n",
+                Seconds(start));
+    start = std::chrono::steady_clock::now();
+    int found = 0;
+    for (size_t i = 0; i < points.size(); ++i) found += ask(i) != 0;
+    double calls = Seconds(start);
+    std::printf(
+        "  GetTriangleInfo through the control, %zu calls (one a point, records kept): %.3f s, %.2f us a "
+        "call, %d found\n",
+        points.size(), calls, calls / static_cast<double>(points.size()) * 1e6, found);
+    start = std::chrono::steady_clock::now();
+    volume = control->doCalcVolToDatum2(model, 45.0);
+    std::printf("  doCalcVolToDatum2 to datum 45 through the control, records kept: %.3f s, volume %.0f\n",
+                Seconds(start), volume);
 }
 
 } // namespace

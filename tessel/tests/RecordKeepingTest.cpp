@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "PointLocation.h"
+#include "QueryFixture.h"
+#include "SharedRoutines.h"
+#include "TextFormat.h"
+
+using namespace TESSELLib;
+using tessel_test::FixtureModel;
+using tessel_test::GridModel;
+using tessel_test::ReadBytes;
+using tessel_test::WriteBytes;
+
+// The records kept from one method call to the next: taken again while the files
+// are unchanged, read afresh after any change, and never changing an answer.
+namespace {
+
+constexpr int32_t kMiddlePoint = 5; // point (1, 1) of the 3 by 3 grid
+
+double Slope(double x, double) {
+    return x;
+}
+
+// Files count as settled a moment after their last change; wait that long.
+void WaitUntilSettled() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+class RecordKeepingTest : public tessel_test::QueryTest {
+protected:
+    void TearDown() override {
+        KeepModelRecords(true);
+        QueryTest::TearDown();
+    }
+
+    // Opens the model and tells which loading of its points it got; the level of
+    // the middle point comes with it.
+    uint64_t PointsLoaded(const std::string& model, double* middleLevel = nullptr) {
+        EXPECT_TRUE(OpenModel(ModelFileSet(model))) << model;
+        uint64_t id = Model().bxy.ContentId();
+        EXPECT_TRUE(ReadPoint(kMiddlePoint));
+        if (middleLevel) *middleLevel = Model().point.z;
+        highest = Model().extents.zmax;
+        EXPECT_TRUE(CloseModelFiles());
+        return id;
+    }
+
+    double highest = 0.0; // the highest level of the model last opened
+};
+
+// The point file with the middle point raised by 10, as bytes.
+std::string RaisedPoints(const std::string& model) {
+    const std::string bxy = ModelFileSet(model).Name("BXY");
+    auto points = tessel_test::ReadRecords<PointRecord>(bxy);
+    points[kMiddlePoint - 1].z += 10.0;
+    return std::string(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(PointRecord));
+}
+
+struct ChangeCase {
+    const char* how;
+    std::function<void(const std::string& model)> change;
+};
+
+TEST_F(RecordKeepingTest, KeptRecordsServeOnlyWhileTheFileIsUnchanged) {
+    const ChangeCase cases[] = {
+        {"rewritten in place",
+         [](const std::string& model) { WriteBytes(ModelFileSet(model).Name("BXY"), RaisedPoints(model)); }},
+        {"replaced by a file renamed over it",
+         [](const std::string& model) {
+             const std::string bxy = ModelFileSet(model).Name("BXY");
+             WriteBytes(bxy + ".new", RaisedPoints(model));
+             std::filesystem::rename(bxy + ".new", bxy);
+         }},
+        {"rewritten with its modification time put back",
+         [](const std::string& model) {
+             const std::string bxy = ModelFileSet(model).Name("BXY");
+             auto modified = std::filesystem::last_write_time(bxy);
+             WriteBytes(bxy, RaisedPoints(model));
+             std::filesystem::last_write_time(bxy, modified);
+         }},
+        {"edited through the record routines",
+         [](const std::string& model) {
+             ASSERT_TRUE(OpenModel(ModelFileSet(model)));
+             ASSERT_TRUE(ReadPoint(kMiddlePoint));
+             Model().point.z += 10.0;
+             ASSERT_TRUE(WritePoint(kMiddlePoint));
+             ASSERT_TRUE(CloseModelFiles());
+         }},
+    };
+    std::vector<std::string> models;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        models.push_back(Write("M" + std::to_string(i), GridModel(3, 3, 0.0, 0.0, 1.0, Slope)));
+    WaitUntilSettled();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string& model = models[i];
+        double level = 0.0;
+        const uint64_t first = PointsLoaded(model);
+        EXPECT_EQ(PointsLoaded(model, &level), first) << "unchanged files give the kept records";
+        EXPECT_EQ(level, 1.0);
+        cases[i].change(model);
+        EXPECT_NE(PointsLoaded(model, &level), first) << cases[i].how;
+        EXPECT_EQ(level, 11.0) << cases[i].how;
+        EXPECT_EQ(highest, 11.0) << cases[i].how << ": the summary measures the new points";
+    }
+}
+
+TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
+    const std::string model = Write("UNSAVED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    WaitUntilSettled();
+    PointsLoaded(model);
+    ASSERT_TRUE(OpenModel(ModelFileSet(model)));
+    Model().bxy.At(kMiddlePoint - 1).z = 99.0; // changed in memory, never marked for writing
+    ASSERT_TRUE(CloseModelFiles());
+    double level = 0.0;
+    PointsLoaded(model, &level);
+    EXPECT_EQ(level, 1.0);
+}
+
+// A file read just after it was written may be written again within the file
+// system's time stamp step, leaving size and times as they were: what was read
+// then is not kept.
+TEST_F(RecordKeepingTest, FilesChangedAgainAtOnceAreReadAgain) {
+    const std::string model = Write("FRESH", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    for (int round = 1; round <= 3; ++round) {
+        double level = 0.0;
+        PointsLoaded(model);
+        WriteBytes(ModelFileSet(model).Name("BXY"), RaisedPoints(model));
+        PointsLoaded(model, &level);
+        EXPECT_EQ(level, 1.0 + 10.0 * round) << "round " << round;
+    }
+}
+
+TEST_F(RecordKeepingTest, TriangleInfoSeesTheModelTriangulatedAgain) {
+    const std::string dump = PathOf("S.SRT");
+    auto triangulate = [&](double lift) {
+        std::string text = "VN5 Mass Triangulation Dump\r\n";
+        int pt = 1;
+        for (double y : {0.0, 5.0, 10.0})
+            for (double x : {0.0, 5.0, 10.0})
+                text += Text() << "\"GROUND\"," << Fixed{x, 3} << ',' << Fixed{y, 3} << ','
+                               << Fixed{x + lift, 3} << ',' << pt++ << ",P,0,0\r\n";
+        WriteBytes(dump, text);
+        Variant silent(int32_t{2});
+        ASSERT_EQ(control.BatchTriangulate(dump, silent), 1);
+    };
+    auto levelAt = [&](const char* xy) {
+        Variant info(std::string(64, ' '));
+        EXPECT_EQ(control.GetTriangleInfo(dump, xy, info), 1) << xy;
+        return CsvNumber(1, info.AsString().c_str());
+    };
+    triangulate(0.0);
+    WaitUntilSettled();
+    EXPECT_DOUBLE_EQ(levelAt("2.5,2.5"), 2.5);
+    EXPECT_DOUBLE_EQ(levelAt("7.5,2.5"), 7.5);
+    triangulate(100.0);
+    EXPECT_DOUBLE_EQ(levelAt("2.5,2.5"), 102.5);
+    EXPECT_NEAR(control.doCalcVolToDatum2(dump, 100.0), 500.0, 1e-9);
+}
+
+// The same calls give the same answers and reports whether the records are kept
+// or every call reads the files.
+TEST_F(RecordKeepingTest, KeptRecordsChangeNoAnswer) {
+    FixtureModel grid =
+        GridModel(6, 6, 10.0, 20.0, 2.0, [](double x, double y) { return 0.3 * x - 0.1 * y; });
+    grid.triangles[3].flags |= kFlax; // some hidden ground
+    grid.triangles[4].flags |= kFlax;
+    const std::string model = Write("SAME", grid);
+    const char* places[] = {"13.1,21.7", "11.0,20.5", "14,24", "19.9,29.9", "5,5", "ZEXTENTS", "12.2,27.3"};
+    auto run = [&] {
+        Trace().lastFound = 0;
+        std::vector<std::string> out;
+        out.push_back(Text() << control.GetXsect(model, "10.5,20.5,19.5,29.1,11,29"));
+        out.push_back(ReadBytes(PathOf("SAME.RPT")));
+        out.push_back(Text() << Fixed{control.doCalcVolToDatum2(model, 3.0), 6});
+        out.push_back(ReadBytes(PathOf("SAME.RPT")));
+        for (const char* xy : places) {
+            Variant info(std::string(64, ' '));
+            out.push_back(Text() << control.GetTriangleInfo(model, xy, info) << ' '
+                                 << info.AsString().c_str());
+        }
+        out.push_back(ReadBytes(PathOf("SAME.RPT")));
+        return out;
+    };
+    WaitUntilSettled();
+    const uint64_t before = PointsLoaded(model);
+    const std::vector<std::string> kept = run();
+    EXPECT_EQ(PointsLoaded(model), before) << "the calls took the kept records";
+    KeepModelRecords(false);
+    EXPECT_EQ(run(), kept);
+    EXPECT_NE(PointsLoaded(model), PointsLoaded(model)) << "with keeping off every opening reads the files";
+}
+
+} // namespace
