@@ -143,6 +143,10 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& path) {
+    // A folder opens as a stream on Linux and reports a meaningless size.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw GridFileError(path + ": is a folder, not a grid file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GridFileError(path + ": cannot be opened: " + std::strerror(errno));
     in.seekg(0, std::ios::end);

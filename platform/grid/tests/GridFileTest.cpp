@@ -136,6 +136,16 @@ TEST_F(GridFileTest, TruncatedForeignAndNewerFilesAreRefusedAndTheGridKept) {
         EXPECT_EQ(grid, before) << c.what;
     }
     EXPECT_THROW(grid.LoadGrid(Path("missing.grd")), GridFileError);
+    fs::create_directory(Path("folder.grd"));
+    for (int format : {GridFileNative, GridFileTabText}) {
+        try {
+            grid.LoadGrid(Path("folder.grd"), format);
+            ADD_FAILURE() << "a folder loaded";
+        } catch (const GridFileError& err) {
+            EXPECT_NE(std::string(err.what()).find("is a folder"), std::string::npos) << err.what();
+        }
+    }
+    EXPECT_EQ(grid, before);
 }
 
 TEST_F(GridFileTest, AFailedWriteLeavesTheOldFile) {
