@@ -126,7 +126,7 @@ void AdjustmentRun::RemoveTemporaryFiles() {
 // not analysis-only; otherwise its path is emptied and a coordinate file the caller
 // left there is emptied too, so that no earlier coordinates pass for this run's.
 bool AdjustmentRun::WriteOutput(RunOutcome& outcome) {
-    outcome.converged = adjusted_ && lastConverged_;
+    outcome.converged = adjusted_ && !anyUnconverged_;
     outcome.coordinatesWritten = outcome.converged && !request_.analysisOnly;
     for (const PassSummary& pass : passes_) outcome.iterations += pass.iterations;
     if (!outcome.coordinatesWritten && !request_.coordinatePath.empty()) {
@@ -164,7 +164,6 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
         // Nothing to adjust; the pass still takes the file's settings for the listing.
         engine.BuildGroups(BuildMode::Listing, "", detail);
         passes_.push_back(summary);
-        lastConverged_ = false;
         return true;
     }
     if (!Order(engine, largestGroup)) return false;
@@ -174,7 +173,8 @@ bool AdjustmentRun::RunPass(PassKind kind, int largestGroup) {
     engine.AllocateMatrix();
     if (!Adjust(engine, summary)) return false;
     adjusted_ = true;
-    lastConverged_ = summary.converged;
+    // Coordinates of one pass are as good as the worst pass of the run.
+    anyUnconverged_ = anyUnconverged_ || !summary.converged;
     // The listing pass reads the groups a third time, at the final coordinates.
     if (!BuildGroups(engine, BuildMode::Listing)) return false;
     engine.ReleaseMatrix();

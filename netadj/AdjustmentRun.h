@@ -82,7 +82,7 @@ private:
     RunPoints points_;
     std::vector<PassSummary> passes_;
     std::unique_ptr<ListingWriter> listing_;
-    bool lastConverged_ = false;
+    bool anyUnconverged_ = false; // some pass stopped after its last iteration unconverged
     bool adjusted_ = false;
 };
 

@@ -185,3 +185,42 @@ TEST(NetadjAdjustment, DirectionSetAcrossZeroTakesOrientationNear400) {
 
 } // namespace
 } // namespace Netadj
+
+namespace Netadj {
+namespace {
+
+// A plan-and-levels run writes the coordinate file only when every pass that
+// adjusted converged: a levels part without observations leaves the plan result
+// standing, and a converged levels part does not make an unconverged plan valid.
+TEST(NetadjRun, PlanAndLevelsWritesCoordinatesOnlyWhenEveryAdjustedPassConverged) {
+    auto withLevel = [](const std::string& name, double n, double e, double z) {
+        return PlanPointLine(name, n, e) + " " + Zeros(z, 10, 3);
+    };
+    // Three distances of 30 m from points more than 60 m apart: the plan never converges.
+    const std::string neverMeets = PlanFile(
+        {withLevel("A", 1000, 1000, 50), PlanPointLine("B", 1000, 1100), PlanPointLine("C", 900, 1050)},
+        {withLevel("A", 1000, 1000, 50), withLevel("B", 1000, 1100, 51), withLevel("C", 900, 1050, 52),
+         withLevel("P", 1010, 1050, 53)},
+        {"&_SE Slope Distance (mm): 1", "&_SE Slope Distance (ppm): 0", "NET", PlanHeader(), SetUpLine("A"),
+         "SATS1 P                          100.0000 0030.0000 1.500", "NET", PlanHeader(), SetUpLine("B"),
+         "SATS1 P                          100.0000 0030.0000 1.500", "NET", PlanHeader(), SetUpLine("C"),
+         "SATS1 P                          100.0000 0030.0000 1.500"});
+    const struct {
+        const char* what;
+        std::string content;
+        bool written;
+    } cases[] = {
+        {"levels part without observations", PlanFile(kKnown, kProvisional, kSetUps), true},
+        {"plan unconverged, levels converged", neverMeets, false},
+    };
+    for (const auto& c : cases) {
+        WorkFolder work;
+        RecordedRun run = RunAdjustment(RequestFor(work, work.Write("data.txt", c.content), 3));
+        ASSERT_EQ(run.outcome.result, 0) << c.what << "\n" << run.progress;
+        EXPECT_EQ(run.outcome.coordinatesWritten, c.written) << c.what << "\n" << run.progress;
+        EXPECT_EQ(run.coordinatePath.empty(), !c.written) << c.what;
+    }
+}
+
+} // namespace
+} // namespace Netadj
