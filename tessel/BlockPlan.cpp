@@ -134,11 +134,14 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     for (size_t b = 0; b < plan.blocks.size(); ++b)
         plan.blockStart[b + 1] = plan.blockStart[b] + plan.blocks[b].pointCount;
     plan.order.assign(static_cast<size_t>(plan.blockStart.back()), 0);
+    plan.orderXY.resize(plan.order.size());
     std::vector<int32_t> fill(plan.blockStart.begin() + 1, plan.blockStart.end());
     for (size_t i = 0; i < cellOfPoint.size(); ++i) {
         if (cellOfPoint[i] < 0) continue;
         int32_t b = blockOfCell[static_cast<size_t>(cellOfPoint[i])];
-        plan.order[static_cast<size_t>(--fill[static_cast<size_t>(b)])] = static_cast<int32_t>(i + 1);
+        auto at = static_cast<size_t>(--fill[static_cast<size_t>(b)]);
+        plan.order[at] = static_cast<int32_t>(i + 1);
+        plan.orderXY[at] = {points.At(i).x, points.At(i).y};
     }
 }
 
