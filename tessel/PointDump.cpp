@@ -1,8 +1,10 @@
 #include "PointDump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -42,6 +44,7 @@ public:
     }
     bool Real(double& out) {
         if (!Sign()) return false;
+        if (PlainDecimal(out)) return true;
         auto r = std::from_chars(p_, end_, out, std::chars_format::general);
         if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
         p_ = r.ptr;
@@ -61,6 +64,35 @@ public:
     }
 
 private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // A plain decimal ("-123.456", at most 19 digits, at most 22 decimals, no
+    // exponent) read as an integer divided by a power of ten. Both are exact
+    // doubles and the one division rounds correctly, so the value is the one
+    // from_chars gives; anything else is left to from_chars.
+    bool PlainDecimal(double& out) {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* p = p_;
+        bool negative = *p == '-';
+        if (negative) ++p;
+        uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        for (; p != end_ && IsDigit(*p) && digits < 19; ++p, ++digits) mantissa = mantissa * 10 + (*p - '0');
+        if (digits == 0) return false;
+        if (p != end_ && *p == '.') {
+            const char* fraction = ++p;
+            for (; p != end_ && IsDigit(*p) && digits < 19; ++p, ++digits, ++decimals)
+                mantissa = mantissa * 10 + (*p - '0');
+            if (p == fraction) return false;
+        }
+        if (p != end_ && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
+        if (mantissa > (uint64_t{1} << 53) || decimals > 22) return false;
+        double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        out = negative ? -value : value;
+        p_ = p;
+        return true;
+    }
     static bool IsBlank(char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     }
@@ -250,43 +282,66 @@ bool CloseFeatures() {
     return m.bxy.Flush();
 }
 
-bool ReportLink(Text& line, int32_t pent, int32_t scent) {
-    line.clear();
-    line << "Pnt " << Pad{pent, -3} << " links to " << Pad{scent, -3} << '\n';
-    return ReportLine(line);
-}
+// Report text gathered from many lines and written a large piece at a time: a
+// feature's chain gives a line per point. The lines are short, so each is written
+// whole, as ReportLine writes it.
+class ReportBatch {
+public:
+    Text& text() { return text_; }
+    // Writes the gathered text once it is large, or always when `all`.
+    bool Write(bool all = false) {
+        if (!all && text_.str().size() < kPiece) return true;
+        ModelState& m = Model();
+        bool ok = m.reportsSuppressed || m.rpt.Append(text_.str());
+        if (!ok) DebugLog(text_.str());
+        text_.clear();
+        return ok;
+    }
+    bool Link(int32_t pent, int32_t scent) {
+        text_ << "Pnt " << Pad{pent, -3} << " links to " << Pad{scent, -3} << '\n';
+        return Write();
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 16;
+    Text text_;
+};
 
 bool WriteFeatureReport() {
     ModelState& m = Model();
-    Text line;
-    if (!ReportLine(line << "nfeat=" << m.nfeat << '\n')) return false;
+    ReportBatch report;
+    auto fail = [&] { // what was gathered before the failure stays in the report
+        report.Write(true);
+        return false;
+    };
+    report.text() << "nfeat=" << m.nfeat << '\n';
     for (int32_t n = 1; n <= m.nfeat; ++n) {
-        if (!ReadFeature(n)) return false;
+        if (!ReadFeature(n)) return fail();
         const FeatureRecord f = m.feature;
-        line.clear();
-        line << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40} << "\nType=" << f.Type
-             << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3} << " End=" << Pad{f.End, -3}
-             << '\n';
-        if (!ReportLine(line)) return false;
+        report.text() << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40}
+                      << "\nType=" << f.Type << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3}
+                      << " End=" << Pad{f.End, -3} << '\n';
         int32_t pent = f.Start;
         for (int32_t steps = 0; pent != 0 && steps < m.npts; ++steps) { // bounded against corrupt chains
-            if (!ReadPoint(pent) || !ReportLink(line, pent, m.point.scent)) return false;
+            if (!ReadPoint(pent)) return fail();
+            if (!report.Link(pent, m.point.scent)) return false;
             pent = m.point.scent;
             if (pent == f.Start) break;
         }
     }
-    if (!ReportLine("\nadditional links if any:\n")) return false;
+    report.text() << "\nadditional links if any:\n";
     for (int32_t pent = 1; pent <= m.npts; ++pent) {
-        if (!ReadPoint(pent)) return false;
+        if (!ReadPoint(pent)) return fail();
         if (m.point.find != 0) continue;
         if (m.point.scent != 0) {
-            if (!ReportLink(line, pent, m.point.scent)) return false;
+            if (!report.Link(pent, m.point.scent)) return false;
         } else {
-            line.clear();
-            if (!ReportLine(line << "Pnt " << Pad{pent, -3} << " unlinked\n")) return false;
+            report.text() << "Pnt " << Pad{pent, -3} << " unlinked\n";
+            if (!report.Write()) return false;
         }
     }
-    return ReportLine("\n");
+    report.text() << '\n';
+    return report.Write(true);
 }
 
 // True when the user answered No to a debug message: the files are closed and
@@ -329,20 +384,22 @@ size_t PieceLength(std::string_view content, bool lineEnd) {
 
 bool DumpPieces::Next(std::string_view& content, size_t& length) {
     if (pos_ >= text_.size()) return false;
-    size_t start = pos_;
-    while (pos_ < text_.size() && pos_ - start < kMaxPiece) {
-        char c = text_[pos_];
-        if (c == '\n' || c == '\r') {
-            content = text_.substr(start, pos_ - start);
-            ++pos_;
-            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-            length = PieceLength(content, true);
-            return true;
-        }
-        ++pos_;
+    const size_t start = pos_;
+    const size_t span = std::min(kMaxPiece, text_.size() - start);
+    const char* from = text_.data() + start;
+    // The first line end within the piece's reach: a CR, or an LF before it.
+    const void* cr = std::memchr(from, '\r', span);
+    size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : span;
+    const void* lf = std::memchr(from, '\n', end);
+    if (lf) end = static_cast<size_t>(static_cast<const char*>(lf) - from);
+    content = text_.substr(start, end);
+    pos_ = start + end;
+    bool lineEnd = end < span;
+    if (lineEnd) {
+        char c = text_[pos_++];
+        if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     }
-    content = text_.substr(start, pos_ - start);
-    length = PieceLength(content, false);
+    length = PieceLength(content, lineEnd);
     return true;
 }
 
