@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <random>
 
@@ -217,6 +219,38 @@ TEST_F(PointDumpTest, AcceptedEdgeLines) {
     EXPECT_EQ(p[1].pt, -4);
     EXPECT_TRUE(p[1].Has(kNonc));
     EXPECT_FALSE(p[1].Has(kBseg)) << "only bit 0 of the flags counts";
+}
+
+// Every coordinate text reads as the nearest double, as strtod reads it: the
+// short decimals the writers produce and the forms that need the full reader.
+TEST(DumpLineNumbers, CoordinatesReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0",
+                                      "-0.000",
+                                      "512000.125",
+                                      "0.1",
+                                      "-2.675",
+                                      "1e5",
+                                      "1.5E-3",
+                                      "123456789012345678",
+                                      "9007199254740993",
+                                      "1234567890.123456789",
+                                      "0.0000000000000000000000001",
+                                      "00012.5000",
+                                      "7."};
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 2000; ++i) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 7),
+                      (static_cast<double>(random() % 2000000000) - 1e9) / 997.0);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        DumpLine line;
+        ASSERT_TRUE(ParseDumpLine("\"A\"," + text + "," + text + ",0,1,P,0,0", line));
+        double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&line.x, &expected, sizeof expected), 0) << line.x << " vs " << expected;
+    }
 }
 
 TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
