@@ -1,6 +1,7 @@
 #include "PointDump.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ModelFiles.h"
 #include "ModelState.h"
@@ -112,20 +114,6 @@ private:
 
 bool InRange(long long v, long long lo, long long hi) {
     return v >= lo && v <= hi;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long length = ok ? std::ftell(f) : -1;
-    ok = length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.resize(static_cast<size_t>(length));
-        ok = std::fread(text.data(), 1, text.size(), f) == text.size();
-    }
-    std::fclose(f);
-    return ok;
 }
 
 // Files the dump's points one at a time into the open model. Features are found by
@@ -239,29 +227,75 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
     return WritePoint(m.npts);
 }
 
+bool ParseDumpFields(std::string_view piece, DumpLine& out);
+
+// The dump file read a block at a time. A block is worked while a whole piece (79
+// characters and a CR LF) lies within it; the rest moves to the front of the next.
+class DumpFile {
+public:
+    DumpFile() = default;
+    DumpFile(const DumpFile&) = delete;
+    DumpFile& operator=(const DumpFile&) = delete;
+    ~DumpFile() {
+        if (file_) std::fclose(file_);
+    }
+    bool Open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "rb");
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return false;
+        long length = std::ftell(file_);
+        size_ = length > 0 ? static_cast<size_t>(length) : 0;
+        return length >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+    }
+    size_t Size() const { return size_; }
+    bool Next(std::string_view& content, size_t& length) {
+        if (!ended_ && pieces_.Rest().size() < kReach) Refill();
+        return pieces_.Next(content, length);
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr size_t kReach = DumpPieces::kMaxPiece + 2;
+    static constexpr size_t kBlock = size_t{1} << 20;
+    void Refill() {
+        std::string_view rest = pieces_.Rest();
+        if (!rest.empty()) std::memmove(buffer_.data(), rest.data(), rest.size());
+        size_t got = std::fread(buffer_.data() + rest.size(), 1, kBlock, file_);
+        if (got < kBlock) {
+            ended_ = true;
+            failed_ = std::ferror(file_) != 0;
+        }
+        pieces_ = DumpPieces(std::string_view(buffer_.data(), rest.size() + got));
+    }
+
+    std::FILE* file_ = nullptr;
+    size_t size_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(kBlock + kReach);
+    DumpPieces pieces_{std::string_view()};
+    bool ended_ = false, failed_ = false;
+};
+
 bool ReadPointDump(const ModelFileSet& set) {
     ModelState& m = Model();
     m.fra.Close();
     m.tri.Close();
-    std::string text;
-    if (!ReadWholeFile(set.Name("SRT"), text)) return false;
+    DumpFile dump;
+    if (!dump.Open(set.Name("SRT"))) return false;
     if (!m.bxy.Create(set.Name("BXY")) || !m.ftr.Create(set.Name("FTR")) ||
         !m.rpt.Open(set.Name("RPT"), true))
         return false;
     m.nfeat = m.currentFeature = m.nframe = m.npts = 0;
-    m.bxy.Reserve(text.size() / 32);
+    m.bxy.Reserve(dump.Size() / 32);
 
-    DumpPieces pieces(text);
     std::string_view piece;
     size_t length = 0;
-    if (!pieces.Next(piece, length)) return true; // no title: an empty model
+    if (!dump.Next(piece, length)) return !dump.Failed(); // no title: an empty model
     DumpIndexer indexer;
     DumpLine line;
-    while (pieces.Next(piece, length)) {
+    while (dump.Next(piece, length)) {
         if (length <= kSkippedLength) continue;
-        if (!ParseDumpLine(piece, line) || !indexer.AddPoint(line)) return false;
+        if (!ParseDumpFields(piece, line) || !indexer.AddPoint(line)) return false;
     }
-    return m.bxy.Flush() && m.ftr.Flush();
+    return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }
 
 bool CloseFeatures() {
@@ -354,8 +388,10 @@ bool StoppedAt(const std::string& message) {
 
 } // namespace
 
-bool ParseDumpLine(std::string_view piece, DumpLine& out) {
-    piece = piece.substr(0, piece.find('\0'));
+namespace {
+
+// The fields of a piece that holds no NUL byte.
+bool ParseDumpFields(std::string_view piece, DumpLine& out) {
     DumpScanner s(piece);
     long long pt = 0, nonc = 0, bseg = 0;
     bool ok = s.Quotes() && s.Code(out.code) && s.Quotes() && s.Comma() && s.Real(out.x) && s.Comma() &&
@@ -374,32 +410,51 @@ bool ParseDumpLine(std::string_view piece, DumpLine& out) {
     return true;
 }
 
-namespace {
-// The length the reader sees: up to a NUL byte if there is one, the line end counting one.
-size_t PieceLength(std::string_view content, bool lineEnd) {
-    size_t nul = content.find('\0');
-    return nul != std::string_view::npos ? nul : content.size() + (lineEnd ? 1 : 0);
+// The first byte at or after `at` and before `end` that is below 14: every line
+// end and NUL byte is one. Eight bytes at a time: the lowest byte flagged by the
+// borrow test is the first such byte.
+size_t NextControlByte(const char* s, size_t at, size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+        for (; at + 8 <= end; at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, s + at, sizeof word);
+            uint64_t below = (word - kOnes * 14) & ~word & kHighBits;
+            if (below != 0) return at + static_cast<size_t>(std::countr_zero(below)) / 8;
+        }
+    }
+    for (; at < end; ++at)
+        if (static_cast<unsigned char>(s[at]) < 14) return at;
+    return end;
 }
+
 } // namespace
+
+bool ParseDumpLine(std::string_view piece, DumpLine& out) {
+    return ParseDumpFields(piece.substr(0, piece.find('\0')), out);
+}
 
 bool DumpPieces::Next(std::string_view& content, size_t& length) {
     if (pos_ >= text_.size()) return false;
     const size_t start = pos_;
     const size_t span = std::min(kMaxPiece, text_.size() - start);
     const char* from = text_.data() + start;
-    // The first line end within the piece's reach: a CR, or an LF before it.
-    const void* cr = std::memchr(from, '\r', span);
-    size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : span;
-    const void* lf = std::memchr(from, '\n', end);
-    if (lf) end = static_cast<size_t>(static_cast<const char*>(lf) - from);
-    content = text_.substr(start, end);
+    size_t end = span, nul = span;
+    for (size_t at = NextControlByte(from, 0, span); at < span; at = NextControlByte(from, at + 1, span)) {
+        if (from[at] == '\n' || from[at] == '\r') {
+            end = at;
+            break;
+        }
+        if (from[at] == '\0' && nul == span) nul = at;
+    }
     pos_ = start + end;
     bool lineEnd = end < span;
     if (lineEnd) {
         char c = text_[pos_++];
         if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     }
-    length = PieceLength(content, lineEnd);
+    content = text_.substr(start, std::min(end, nul));
+    length = nul < end ? nul : end + (lineEnd ? 1 : 0);
     return true;
 }
 

@@ -267,6 +267,29 @@ TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
     }
 }
 
+// The dump is read a block at a time: lines of every length and line end, the
+// block edges falling at different places, all read as one text would be.
+TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int shift = 0; shift < 3; ++shift) {
+        SCOPED_TRACE(shift);
+        std::string text = "T" + std::string(static_cast<size_t>(shift), 't') + "\r\n";
+        int count = 0;
+        for (; text.size() < (size_t{1} << 20) + 5000; ++count) {
+            std::string code(static_cast<size_t>(1 + count % 39), 'A' + static_cast<char>(count % 26));
+            text +=
+                "\"" + code + "\"," + std::to_string(count) + ".5,2,3," + std::to_string(count) + ",P,0,0";
+            text += ends[count % 3];
+            if (count % 1000 == 7) text += "skipped\n";
+        }
+        tessel_test::WriteBytes(PathOf("S.SRT"), text);
+        ASSERT_TRUE(Index(PathOf("S.SRT")));
+        auto p = Points();
+        ASSERT_EQ(p.size(), static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) ASSERT_EQ(p[static_cast<size_t>(i)].x, i + 0.5) << i;
+    }
+}
+
 TEST_F(PointDumpTest, PiecesFollowTheLineLimit) {
     std::string text = std::string(78, 'a') + "\n" + std::string(79, 'b') + "\r\n" + std::string(81, 'c');
     DumpPieces pieces(text);
