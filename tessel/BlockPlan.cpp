@@ -30,8 +30,10 @@ std::vector<std::pair<int, int>> Cut(const std::vector<int32_t>& counts, int par
     return runs;
 }
 
+// The cell of a coordinate, clamped to the grid. Between 0 and the last cell
+// truncation is the floor.
 int CellOf(double v, double lo, double size, int cells) {
-    double c = std::floor((v - lo) / size);
+    double c = (v - lo) / size;
     return c >= cells - 1 ? cells - 1 : c > 0 ? static_cast<int>(c) : 0;
 }
 
