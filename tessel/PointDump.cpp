@@ -179,13 +179,14 @@ bool DumpIndexer::LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& succ
     ModelState& m = Model();
     FeatureRecord& f = m.feature;
     f.Num += 1;
-    int32_t oldEnd = f.End;
-    if (!ReadPoint(oldEnd)) return false;
-    if (pt <= m.point.pt) return InsertOutOfOrder(featureNumber, pt, successor);
+    const int32_t oldEnd = f.End;
+    if (oldEnd < 1 || static_cast<size_t>(oldEnd) > m.bxy.Count()) return false;
+    PointRecord& end = m.bxy.At(static_cast<size_t>(oldEnd - 1));
+    if (pt <= end.pt) return InsertOutOfOrder(featureNumber, pt, successor);
     f.End = m.npts;
-    successor = m.point.scent;
-    m.point.scent = m.npts;
-    if (!WritePoint(oldEnd)) return false;
+    successor = end.scent;
+    end.scent = m.npts;
+    m.bxy.Touch(static_cast<size_t>(oldEnd - 1));
     if (auto it = chainIndex_.find(featureNumber); it != chainIndex_.end())
         it->second.emplace_hint(it->second.end(), pt, m.npts);
     return true;
