@@ -71,10 +71,12 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     std::vector<int32_t> cellOfPoint(points.Count(), -1);
     for (size_t i = 0; i < points.Count(); ++i) {
         PointRecord& p = points.At(i);
-        if (p.link != 0 || p.agent != 0 || p.Has(kFag)) points.Touch(i);
-        p.link = 0;
-        p.agent = 0;
-        p.Set(kFag, false);
+        if (p.link != 0 || p.agent != 0 || p.Has(kFag)) { // written only when it changes
+            points.Touch(i);
+            p.link = 0;
+            p.agent = 0;
+            p.Set(kFag, false);
+        }
         if (p.Has(kNonc) || p.z == kNoLevel) {
             if (!p.Has(kExcl)) points.Touch(i);
             p.Set(kExcl, true);
