@@ -30,8 +30,10 @@ std::vector<std::pair<int, int>> Cut(const std::vector<int32_t>& counts, int par
     return runs;
 }
 
+// The cell of a coordinate, clamped to the grid. Between 0 and the last cell
+// truncation is the floor.
 int CellOf(double v, double lo, double size, int cells) {
-    double c = std::floor((v - lo) / size);
+    double c = (v - lo) / size;
     return c >= cells - 1 ? cells - 1 : c > 0 ? static_cast<int>(c) : 0;
 }
 
@@ -69,10 +71,12 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     std::vector<int32_t> cellOfPoint(points.Count(), -1);
     for (size_t i = 0; i < points.Count(); ++i) {
         PointRecord& p = points.At(i);
-        if (p.link != 0 || p.agent != 0 || p.Has(kFag)) points.Touch(i);
-        p.link = 0;
-        p.agent = 0;
-        p.Set(kFag, false);
+        if (p.link != 0 || p.agent != 0 || p.Has(kFag)) { // written only when it changes
+            points.Touch(i);
+            p.link = 0;
+            p.agent = 0;
+            p.Set(kFag, false);
+        }
         if (p.Has(kNonc) || p.z == kNoLevel) {
             if (!p.Has(kExcl)) points.Touch(i);
             p.Set(kExcl, true);
@@ -134,11 +138,14 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     for (size_t b = 0; b < plan.blocks.size(); ++b)
         plan.blockStart[b + 1] = plan.blockStart[b] + plan.blocks[b].pointCount;
     plan.order.assign(static_cast<size_t>(plan.blockStart.back()), 0);
+    plan.orderXY.resize(plan.order.size());
     std::vector<int32_t> fill(plan.blockStart.begin() + 1, plan.blockStart.end());
     for (size_t i = 0; i < cellOfPoint.size(); ++i) {
         if (cellOfPoint[i] < 0) continue;
         int32_t b = blockOfCell[static_cast<size_t>(cellOfPoint[i])];
-        plan.order[static_cast<size_t>(--fill[static_cast<size_t>(b)])] = static_cast<int32_t>(i + 1);
+        auto at = static_cast<size_t>(--fill[static_cast<size_t>(b)]);
+        plan.order[at] = static_cast<int32_t>(i + 1);
+        plan.orderXY[at] = {points.At(i).x, points.At(i).y};
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ModelState.h"
+#include "SharedRoutines.h"
 
 namespace TESSELLib {
 
@@ -28,6 +29,7 @@ struct BlockPlan {
     // The points to mesh, block by block in visiting order; within a block in
     // descending point number (the order the blocks' chains hold them).
     std::vector<int32_t> order;
+    std::vector<PlanPoint> orderXY;  // the plan coordinates of `order`, read in one pass
     std::vector<int32_t> blockStart; // blocks.size() + 1 offsets into order
 };
 

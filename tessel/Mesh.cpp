@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 namespace TESSELLib {
 namespace {
@@ -21,12 +22,10 @@ double CotangentValue(double ax, double ay, double bx, double by, double cx, dou
     return (ux * vx + uy * vy) / (0.5 * cross);
 }
 
-Mesh::Mesh(size_t vertexCount) : x_(vertexCount), y_(vertexCount), vertexTriangle_(vertexCount, -1) {
+Mesh::Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount)
+    : plan_(std::move(coordinates)), vertexTriangle_(vertexCount, -1) {
+    plan_.resize(vertexCount);
     triangles_.reserve(2 * vertexCount); // a triangulation of n points has fewer than 2n triangles
-}
-
-double Mesh::Orient(int32_t a, int32_t b, int32_t c) const {
-    return (X(b) - X(a)) * (Y(c) - Y(a)) - (Y(b) - Y(a)) * (X(c) - X(a));
 }
 
 int Mesh::IndexOf(int32_t t, int32_t v) const {
@@ -215,11 +214,18 @@ bool Mesh::Locate(int32_t v, Location& where) {
     size_t limit = triangles_.size() + 16;
     for (size_t steps = 0; steps < limit; ++steps) {
         const MeshTriangle& m = triangles_[static_cast<size_t>(t)];
+        // The edges are tried from a turning start, and the walk crosses the first
+        // that has v on its far side.
         int start = static_cast<int>(walkTurn_++ % 3);
+        double side[3];
         int32_t next = -2;
-        for (int k = 0; k < 3 && next == -2; ++k) {
-            int i = (start + k) % 3;
-            if (Orient(m.v[Next(i)], m.v[Prev(i)], v) < 0) next = m.n[i];
+        for (int k = 0; k < 3; ++k) {
+            int i = start + k > 2 ? start + k - 3 : start + k;
+            side[i] = Orient(m.v[Next(i)], m.v[Prev(i)], v);
+            if (side[i] < 0) {
+                next = m.n[i];
+                break;
+            }
         }
         if (next == -1) return false; // outside the mesh
         if (next >= 0) {
@@ -228,7 +234,7 @@ bool Mesh::Locate(int32_t v, Location& where) {
         }
         int zeros = 0, edge = -1;
         for (int i = 0; i < 3; ++i)
-            if (Orient(m.v[Next(i)], m.v[Prev(i)], v) == 0) {
+            if (side[i] == 0) {
                 ++zeros;
                 edge = i;
             }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "SharedRoutines.h"
+
 namespace TESSELLib {
 
 inline constexpr double kTiber = 1e-9; // tie breaker of the geometric tests
@@ -27,14 +29,13 @@ double CotangentValue(double ax, double ay, double bx, double by, double cx, dou
 
 class Mesh {
 public:
-    explicit Mesh(size_t vertexCount);
+    // A mesh of `vertexCount` vertices, the first of them at `coordinates` (the
+    // rest are set later).
+    Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount);
 
-    void SetVertex(int32_t v, double x, double y) {
-        x_[static_cast<size_t>(v)] = x;
-        y_[static_cast<size_t>(v)] = y;
-    }
-    double X(int32_t v) const { return x_[static_cast<size_t>(v)]; }
-    double Y(int32_t v) const { return y_[static_cast<size_t>(v)]; }
+    void SetVertex(int32_t v, double x, double y) { plan_[static_cast<size_t>(v)] = {x, y}; }
+    double X(int32_t v) const { return plan_[static_cast<size_t>(v)].x; }
+    double Y(int32_t v) const { return plan_[static_cast<size_t>(v)].y; }
 
     // Triangulates a convex polygon given counter-clockwise (collinear vertices
     // allowed) and makes the result Delaunay. False when it is degenerate.
@@ -51,7 +52,11 @@ public:
     void SetTriangleAt(int32_t v, int32_t t) { vertexTriangle_[static_cast<size_t>(v)] = t; }
 
     // Orientation of c against a->b: positive when c lies to the left.
-    double Orient(int32_t a, int32_t b, int32_t c) const;
+    double Orient(int32_t a, int32_t b, int32_t c) const {
+        const PlanPoint &pa = plan_[static_cast<size_t>(a)], &pb = plan_[static_cast<size_t>(b)],
+                        &pc = plan_[static_cast<size_t>(c)];
+        return (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+    }
 
     static int Next(int i) { return i == 2 ? 0 : i + 1; }
     static int Prev(int i) { return i == 0 ? 2 : i - 1; }
@@ -77,7 +82,7 @@ private:
     int32_t NewTriangle(int32_t a, int32_t b, int32_t c);
     void LinkAll();
 
-    std::vector<double> x_, y_;
+    std::vector<PlanPoint> plan_; // x and y side by side: every geometric test reads both
     std::vector<MeshTriangle> triangles_;
     std::vector<int32_t> vertexTriangle_;
     std::vector<std::pair<int32_t, int>> pending_; // edges to check: triangle, edge index

@@ -1,12 +1,16 @@
 #include "PointDump.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ModelFiles.h"
 #include "ModelState.h"
@@ -42,6 +46,7 @@ public:
     }
     bool Real(double& out) {
         if (!Sign()) return false;
+        if (PlainDecimal(out)) return true;
         auto r = std::from_chars(p_, end_, out, std::chars_format::general);
         if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
         p_ = r.ptr;
@@ -61,6 +66,35 @@ public:
     }
 
 private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // A plain decimal ("-123.456", at most 19 digits, at most 22 decimals, no
+    // exponent) read as an integer divided by a power of ten. Both are exact
+    // doubles and the one division rounds correctly, so the value is the one
+    // from_chars gives; anything else is left to from_chars.
+    bool PlainDecimal(double& out) {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* p = p_;
+        bool negative = *p == '-';
+        if (negative) ++p;
+        uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        for (; p != end_ && IsDigit(*p) && digits < 19; ++p, ++digits) mantissa = mantissa * 10 + (*p - '0');
+        if (digits == 0) return false;
+        if (p != end_ && *p == '.') {
+            const char* fraction = ++p;
+            for (; p != end_ && IsDigit(*p) && digits < 19; ++p, ++digits, ++decimals)
+                mantissa = mantissa * 10 + (*p - '0');
+            if (p == fraction) return false;
+        }
+        if (p != end_ && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
+        if (mantissa > (uint64_t{1} << 53) || decimals > 22) return false;
+        double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        out = negative ? -value : value;
+        p_ = p;
+        return true;
+    }
     static bool IsBlank(char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     }
@@ -80,20 +114,6 @@ private:
 
 bool InRange(long long v, long long lo, long long hi) {
     return v >= lo && v <= hi;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long length = ok ? std::ftell(f) : -1;
-    ok = length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.resize(static_cast<size_t>(length));
-        ok = std::fread(text.data(), 1, text.size(), f) == text.size();
-    }
-    std::fclose(f);
-    return ok;
 }
 
 // Files the dump's points one at a time into the open model. Features are found by
@@ -159,13 +179,14 @@ bool DumpIndexer::LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& succ
     ModelState& m = Model();
     FeatureRecord& f = m.feature;
     f.Num += 1;
-    int32_t oldEnd = f.End;
-    if (!ReadPoint(oldEnd)) return false;
-    if (pt <= m.point.pt) return InsertOutOfOrder(featureNumber, pt, successor);
+    const int32_t oldEnd = f.End;
+    if (oldEnd < 1 || static_cast<size_t>(oldEnd) > m.bxy.Count()) return false;
+    PointRecord& end = m.bxy.At(static_cast<size_t>(oldEnd - 1));
+    if (pt <= end.pt) return InsertOutOfOrder(featureNumber, pt, successor);
     f.End = m.npts;
-    successor = m.point.scent;
-    m.point.scent = m.npts;
-    if (!WritePoint(oldEnd)) return false;
+    successor = end.scent;
+    end.scent = m.npts;
+    m.bxy.Touch(static_cast<size_t>(oldEnd - 1));
     if (auto it = chainIndex_.find(featureNumber); it != chainIndex_.end())
         it->second.emplace_hint(it->second.end(), pt, m.npts);
     return true;
@@ -207,29 +228,75 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
     return WritePoint(m.npts);
 }
 
+bool ParseDumpFields(std::string_view piece, DumpLine& out);
+
+// The dump file read a block at a time. A block is worked while a whole piece (79
+// characters and a CR LF) lies within it; the rest moves to the front of the next.
+class DumpFile {
+public:
+    DumpFile() = default;
+    DumpFile(const DumpFile&) = delete;
+    DumpFile& operator=(const DumpFile&) = delete;
+    ~DumpFile() {
+        if (file_) std::fclose(file_);
+    }
+    bool Open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "rb");
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return false;
+        long length = std::ftell(file_);
+        size_ = length > 0 ? static_cast<size_t>(length) : 0;
+        return length >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+    }
+    size_t Size() const { return size_; }
+    bool Next(std::string_view& content, size_t& length) {
+        if (!ended_ && pieces_.Rest().size() < kReach) Refill();
+        return pieces_.Next(content, length);
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr size_t kReach = DumpPieces::kMaxPiece + 2;
+    static constexpr size_t kBlock = size_t{1} << 20;
+    void Refill() {
+        std::string_view rest = pieces_.Rest();
+        if (!rest.empty()) std::memmove(buffer_.data(), rest.data(), rest.size());
+        size_t got = std::fread(buffer_.data() + rest.size(), 1, kBlock, file_);
+        if (got < kBlock) {
+            ended_ = true;
+            failed_ = std::ferror(file_) != 0;
+        }
+        pieces_ = DumpPieces(std::string_view(buffer_.data(), rest.size() + got));
+    }
+
+    std::FILE* file_ = nullptr;
+    size_t size_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(kBlock + kReach);
+    DumpPieces pieces_{std::string_view()};
+    bool ended_ = false, failed_ = false;
+};
+
 bool ReadPointDump(const ModelFileSet& set) {
     ModelState& m = Model();
     m.fra.Close();
     m.tri.Close();
-    std::string text;
-    if (!ReadWholeFile(set.Name("SRT"), text)) return false;
+    DumpFile dump;
+    if (!dump.Open(set.Name("SRT"))) return false;
     if (!m.bxy.Create(set.Name("BXY")) || !m.ftr.Create(set.Name("FTR")) ||
         !m.rpt.Open(set.Name("RPT"), true))
         return false;
     m.nfeat = m.currentFeature = m.nframe = m.npts = 0;
-    m.bxy.Reserve(text.size() / 32);
+    m.bxy.Reserve(dump.Size() / 32);
 
-    DumpPieces pieces(text);
     std::string_view piece;
     size_t length = 0;
-    if (!pieces.Next(piece, length)) return true; // no title: an empty model
+    if (!dump.Next(piece, length)) return !dump.Failed(); // no title: an empty model
     DumpIndexer indexer;
     DumpLine line;
-    while (pieces.Next(piece, length)) {
+    while (dump.Next(piece, length)) {
         if (length <= kSkippedLength) continue;
-        if (!ParseDumpLine(piece, line) || !indexer.AddPoint(line)) return false;
+        if (!ParseDumpFields(piece, line) || !indexer.AddPoint(line)) return false;
     }
-    return m.bxy.Flush() && m.ftr.Flush();
+    return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }
 
 bool CloseFeatures() {
@@ -250,43 +317,66 @@ bool CloseFeatures() {
     return m.bxy.Flush();
 }
 
-bool ReportLink(Text& line, int32_t pent, int32_t scent) {
-    line.clear();
-    line << "Pnt " << Pad{pent, -3} << " links to " << Pad{scent, -3} << '\n';
-    return ReportLine(line);
-}
+// Report text gathered from many lines and written a large piece at a time: a
+// feature's chain gives a line per point. The lines are short, so each is written
+// whole, as ReportLine writes it.
+class ReportBatch {
+public:
+    Text& text() { return text_; }
+    // Writes the gathered text once it is large, or always when `all`.
+    bool Write(bool all = false) {
+        if (!all && text_.str().size() < kPiece) return true;
+        ModelState& m = Model();
+        bool ok = m.reportsSuppressed || m.rpt.Append(text_.str());
+        if (!ok) DebugLog(text_.str());
+        text_.clear();
+        return ok;
+    }
+    bool Link(int32_t pent, int32_t scent) {
+        text_ << "Pnt " << Pad{pent, -3} << " links to " << Pad{scent, -3} << '\n';
+        return Write();
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 16;
+    Text text_;
+};
 
 bool WriteFeatureReport() {
     ModelState& m = Model();
-    Text line;
-    if (!ReportLine(line << "nfeat=" << m.nfeat << '\n')) return false;
+    ReportBatch report;
+    auto fail = [&] { // what was gathered before the failure stays in the report
+        report.Write(true);
+        return false;
+    };
+    report.text() << "nfeat=" << m.nfeat << '\n';
     for (int32_t n = 1; n <= m.nfeat; ++n) {
-        if (!ReadFeature(n)) return false;
+        if (!ReadFeature(n)) return fail();
         const FeatureRecord f = m.feature;
-        line.clear();
-        line << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40} << "\nType=" << f.Type
-             << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3} << " End=" << Pad{f.End, -3}
-             << '\n';
-        if (!ReportLine(line)) return false;
+        report.text() << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40}
+                      << "\nType=" << f.Type << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3}
+                      << " End=" << Pad{f.End, -3} << '\n';
         int32_t pent = f.Start;
         for (int32_t steps = 0; pent != 0 && steps < m.npts; ++steps) { // bounded against corrupt chains
-            if (!ReadPoint(pent) || !ReportLink(line, pent, m.point.scent)) return false;
+            if (!ReadPoint(pent)) return fail();
+            if (!report.Link(pent, m.point.scent)) return false;
             pent = m.point.scent;
             if (pent == f.Start) break;
         }
     }
-    if (!ReportLine("\nadditional links if any:\n")) return false;
+    report.text() << "\nadditional links if any:\n";
     for (int32_t pent = 1; pent <= m.npts; ++pent) {
-        if (!ReadPoint(pent)) return false;
+        if (!ReadPoint(pent)) return fail();
         if (m.point.find != 0) continue;
         if (m.point.scent != 0) {
-            if (!ReportLink(line, pent, m.point.scent)) return false;
+            if (!report.Link(pent, m.point.scent)) return false;
         } else {
-            line.clear();
-            if (!ReportLine(line << "Pnt " << Pad{pent, -3} << " unlinked\n")) return false;
+            report.text() << "Pnt " << Pad{pent, -3} << " unlinked\n";
+            if (!report.Write()) return false;
         }
     }
-    return ReportLine("\n");
+    report.text() << '\n';
+    return report.Write(true);
 }
 
 // True when the user answered No to a debug message: the files are closed and
@@ -299,8 +389,10 @@ bool StoppedAt(const std::string& message) {
 
 } // namespace
 
-bool ParseDumpLine(std::string_view piece, DumpLine& out) {
-    piece = piece.substr(0, piece.find('\0'));
+namespace {
+
+// The fields of a piece that holds no NUL byte.
+bool ParseDumpFields(std::string_view piece, DumpLine& out) {
     DumpScanner s(piece);
     long long pt = 0, nonc = 0, bseg = 0;
     bool ok = s.Quotes() && s.Code(out.code) && s.Quotes() && s.Comma() && s.Real(out.x) && s.Comma() &&
@@ -319,30 +411,51 @@ bool ParseDumpLine(std::string_view piece, DumpLine& out) {
     return true;
 }
 
-namespace {
-// The length the reader sees: up to a NUL byte if there is one, the line end counting one.
-size_t PieceLength(std::string_view content, bool lineEnd) {
-    size_t nul = content.find('\0');
-    return nul != std::string_view::npos ? nul : content.size() + (lineEnd ? 1 : 0);
+// The first byte at or after `at` and before `end` that is below 14: every line
+// end and NUL byte is one. Eight bytes at a time: the lowest byte flagged by the
+// borrow test is the first such byte.
+size_t NextControlByte(const char* s, size_t at, size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+        for (; at + 8 <= end; at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, s + at, sizeof word);
+            uint64_t below = (word - kOnes * 14) & ~word & kHighBits;
+            if (below != 0) return at + static_cast<size_t>(std::countr_zero(below)) / 8;
+        }
+    }
+    for (; at < end; ++at)
+        if (static_cast<unsigned char>(s[at]) < 14) return at;
+    return end;
 }
+
 } // namespace
+
+bool ParseDumpLine(std::string_view piece, DumpLine& out) {
+    return ParseDumpFields(piece.substr(0, piece.find('\0')), out);
+}
 
 bool DumpPieces::Next(std::string_view& content, size_t& length) {
     if (pos_ >= text_.size()) return false;
-    size_t start = pos_;
-    while (pos_ < text_.size() && pos_ - start < kMaxPiece) {
-        char c = text_[pos_];
-        if (c == '\n' || c == '\r') {
-            content = text_.substr(start, pos_ - start);
-            ++pos_;
-            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-            length = PieceLength(content, true);
-            return true;
+    const size_t start = pos_;
+    const size_t span = std::min(kMaxPiece, text_.size() - start);
+    const char* from = text_.data() + start;
+    size_t end = span, nul = span;
+    for (size_t at = NextControlByte(from, 0, span); at < span; at = NextControlByte(from, at + 1, span)) {
+        if (from[at] == '\n' || from[at] == '\r') {
+            end = at;
+            break;
         }
-        ++pos_;
+        if (from[at] == '\0' && nul == span) nul = at;
     }
-    content = text_.substr(start, pos_ - start);
-    length = PieceLength(content, false);
+    pos_ = start + end;
+    bool lineEnd = end < span;
+    if (lineEnd) {
+        char c = text_[pos_++];
+        if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    }
+    content = text_.substr(start, std::min(end, nul));
+    length = nul < end ? nul : end + (lineEnd ? 1 : 0);
     return true;
 }
 

@@ -32,8 +32,12 @@ class DumpPieces {
 public:
     static constexpr size_t kMaxPiece = 79;
     explicit DumpPieces(std::string_view text) : text_(text) {}
-    // The next piece's text without its line end, and its length counting the line end.
+    // The next piece's text up to its line end or a NUL byte (a reader of the
+    // piece stops at either), and its length: up to the NUL when there is one,
+    // else counting the line end.
     bool Next(std::string_view& content, size_t& length);
+    // The text not yet given out.
+    std::string_view Rest() const { return text_.substr(pos_); }
 
 private:
     std::string_view text_;

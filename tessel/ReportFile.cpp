@@ -14,9 +14,14 @@ bool ReportFile::Open(const std::string& path, bool empty) {
 bool ReportFile::Append(std::string_view text) {
     if (!file_) return false;
     line_.clear();
-    for (char c : text) {
-        if (c == '\n') line_.push_back('\r');
-        line_.push_back(c);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            line_.append(text.substr(at));
+            break;
+        }
+        line_.append(text.substr(at, end - at)).append("\r\n");
+        at = end + 1;
     }
     return std::fwrite(line_.data(), 1, line_.size(), file_) == line_.size();
 }

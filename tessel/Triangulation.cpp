@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kQuantum = 0.0005; // points closer than this in x and y are duplicates
 constexpr int32_t kMaxTriangles = 2000000;
+constexpr int32_t kFewPoints = 32; // blocks up to this size are searched for duplicates point by point
 
 // The points of one block pushed so far, by cells of quantum size, for finding
 // the most recent one within quantum of a new point.
@@ -132,11 +133,7 @@ bool TriangulationRun::AddFramePoints() {
     if (static_cast<long long>(m.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
         return false;
     numbering_.Assign(m.npts, plan_.order, static_cast<int32_t>(frame.size()));
-    mesh_ = std::make_unique<Mesh>(numbering_.Count());
-    for (size_t k = 0; k < plan_.order.size(); ++k) {
-        const PointRecord& p = m.bxy.At(static_cast<size_t>(plan_.order[k] - 1));
-        mesh_->SetVertex(static_cast<int32_t>(k), p.x, p.y);
-    }
+    mesh_ = std::make_unique<Mesh>(std::move(plan_.orderXY), numbering_.Count());
     std::vector<int32_t> boundary;
     for (const FramePoint& f : frame) {
         PointRecord r;
@@ -179,15 +176,24 @@ bool TriangulationRun::StackAndInsert(int32_t block) {
     const int32_t first = plan_.blockStart[size_t(block)], end = plan_.blockStart[size_t(block) + 1];
     const Mesh& mesh = *mesh_;
     stack_.clear(); // vertex numbers, which are the points' places in the block order
-    nearby_.Reset(static_cast<size_t>(end - first));
+    // A block of a few points is searched point by point; a large one by cells.
+    const bool byCells = end - first > kFewPoints;
+    if (byCells) nearby_.Reset(static_cast<size_t>(end - first));
     for (int32_t v = first; v < end; ++v) {
         const double x = mesh.X(v), y = mesh.Y(v);
-        auto cx = static_cast<int64_t>(std::floor(x / kQuantum));
-        auto cy = static_cast<int64_t>(std::floor(y / kQuantum));
-        int32_t kept = nearby_.MostRecentWithin(cx, cy, [&](int32_t at) {
+        auto near = [&](int32_t at) {
             int32_t e = stack_[size_t(at)];
             return std::fabs(mesh.X(e) - x) <= kQuantum && std::fabs(mesh.Y(e) - y) <= kQuantum;
-        });
+        };
+        int64_t cx = 0, cy = 0;
+        int32_t kept = static_cast<int32_t>(stack_.size()) - 1;
+        if (byCells) {
+            cx = static_cast<int64_t>(std::floor(x / kQuantum));
+            cy = static_cast<int64_t>(std::floor(y / kQuantum));
+            kept = nearby_.MostRecentWithin(cx, cy, near);
+        } else {
+            while (kept >= 0 && !near(kept)) --kept;
+        }
         if (kept >= 0) { // a duplicate: it follows the kept point in its ring
             int32_t pent = numbering_.PentOf(v), keptPent = numbering_.PentOf(stack_[size_t(kept)]);
             PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
@@ -199,7 +205,7 @@ bool TriangulationRun::StackAndInsert(int32_t block) {
             m.bxy.Touch(static_cast<size_t>(keptPent - 1));
             continue;
         }
-        nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
+        if (byCells) nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
         stack_.push_back(v);
     }
     for (int32_t v : stack_)

@@ -84,7 +84,7 @@ public:
 
 // Runs `work` in a child process; returns its result (seconds, negative on
 // failure) and the child's peak memory in bytes.
-template <class Work> double InChild(Work work, double& peakBytes) {
+template <class Work> double InChildOnce(Work work, double& peakBytes) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return -1;
     pid_t child = fork();
@@ -103,6 +103,8 @@ template <class Work> double InChild(Work work, double& peakBytes) {
     peakBytes = usage.ru_maxrss * 1024.0;
     return result;
 }
+
+constexpr int kRuns = 3;
 
 // The best of kRuns child runs.
 template <class Work> double InChild(Work work, double& peakBytes) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <random>
 
@@ -219,6 +221,38 @@ TEST_F(PointDumpTest, AcceptedEdgeLines) {
     EXPECT_FALSE(p[1].Has(kBseg)) << "only bit 0 of the flags counts";
 }
 
+// Every coordinate text reads as the nearest double, as strtod reads it: the
+// short decimals the writers produce and the forms that need the full reader.
+TEST(DumpLineNumbers, CoordinatesReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0",
+                                      "-0.000",
+                                      "512000.125",
+                                      "0.1",
+                                      "-2.675",
+                                      "1e5",
+                                      "1.5E-3",
+                                      "123456789012345678",
+                                      "9007199254740993",
+                                      "1234567890.123456789",
+                                      "0.0000000000000000000000001",
+                                      "00012.5000",
+                                      "7."};
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 2000; ++i) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 7),
+                      (static_cast<double>(random() % 2000000000) - 1e9) / 997.0);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        DumpLine line;
+        ASSERT_TRUE(ParseDumpLine("\"A\"," + text + "," + text + ",0,1,P,0,0", line));
+        double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&line.x, &expected, sizeof expected), 0) << line.x << " vs " << expected;
+    }
+}
+
 TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
     const char* bodies[] = {"T\r\n\"A\",1,1,1,2,S,0,1\r\n\"A\",2,2,2,1,S,0,1\r\n",
                             "T\n\"A\",1,1,1,2,S,0,1\n\"A\",2,2,2,1,S,0,1",
@@ -230,6 +264,29 @@ TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
         ASSERT_EQ(p.size(), 2u);
         EXPECT_EQ(p[1].scent, 1);
         EXPECT_EQ(Features()[0].Start, 2);
+    }
+}
+
+// The dump is read a block at a time: lines of every length and line end, the
+// block edges falling at different places, all read as one text would be.
+TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int shift = 0; shift < 3; ++shift) {
+        SCOPED_TRACE(shift);
+        std::string text = "T" + std::string(static_cast<size_t>(shift), 't') + "\r\n";
+        int count = 0;
+        for (; text.size() < (size_t{1} << 20) + 5000; ++count) {
+            std::string code(static_cast<size_t>(1 + count % 39), 'A' + static_cast<char>(count % 26));
+            text +=
+                "\"" + code + "\"," + std::to_string(count) + ".5,2,3," + std::to_string(count) + ",P,0,0";
+            text += ends[count % 3];
+            if (count % 1000 == 7) text += "skipped\n";
+        }
+        tessel_test::WriteBytes(PathOf("S.SRT"), text);
+        ASSERT_TRUE(Index(PathOf("S.SRT")));
+        auto p = Points();
+        ASSERT_EQ(p.size(), static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) ASSERT_EQ(p[static_cast<size_t>(i)].x, i + 0.5) << i;
     }
 }
 
