@@ -171,7 +171,8 @@ std::optional<double> ParseNumber(std::string_view text) {
         negative = t.front() == '-';
         t.remove_prefix(1);
     }
-    if (t.empty() || t.front() == '-' || t.front() == '+') return std::nullopt;
+    // Only digits or a point may start the number: "inf" and "nan" are words, not numbers.
+    if (t.empty() || !(IsDigit(t.front()) || t.front() == '.')) return std::nullopt;
     double value = 0;
     auto res = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;

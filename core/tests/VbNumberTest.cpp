@@ -36,6 +36,8 @@ TEST(VbNumber, StrictParseRefusesTrailingText) {
     EXPECT_FALSE(vb::ParseNumber(""));
     EXPECT_FALSE(vb::ParseNumber("--1"));
     EXPECT_FALSE(vb::ParseNumber("1,5"));
+    for (const char* word : {"nan", "inf", "-inf", "Infinity", " NaN "})
+        EXPECT_FALSE(vb::ParseNumber(word)) << word;
 }
 
 TEST(VbNumber, GeneralNumberText) {
