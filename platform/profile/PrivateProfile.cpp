@@ -145,6 +145,8 @@ private:
 
 struct CachedFile {
     bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0; // a file replaced by a rename is another inode, whatever its size and time
     off_t size = 0;
     struct timespec modified {};
     Profile profile;
@@ -158,13 +160,15 @@ std::unordered_map<std::string, CachedFile>& Cache() {
 bool SameStamp(const CachedFile& c, bool exists, const struct stat& st) {
     if (c.exists != exists) return false;
     if (!exists) return true;
-    return c.size == st.st_size && c.modified.tv_sec == st.st_mtim.tv_sec &&
-           c.modified.tv_nsec == st.st_mtim.tv_nsec;
+    return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
+           c.modified.tv_sec == st.st_mtim.tv_sec && c.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 void Stamp(CachedFile& c, const std::string& file) {
     struct stat st {};
     c.exists = ::stat(file.c_str(), &st) == 0;
+    c.device = c.exists ? st.st_dev : 0;
+    c.inode = c.exists ? st.st_ino : 0;
     c.size = c.exists ? st.st_size : 0;
     c.modified = c.exists ? st.st_mtim : timespec{};
 }

@@ -120,6 +120,15 @@ TEST_F(ProfileFiles, SeesChangesMadeByOthers) {
     EXPECT_EQ(GetString(ini, "A", "k"), "22");
     fs::remove(ini);
     EXPECT_EQ(GetString(ini, "A", "k"), "");
+
+    // Replaced by a rename within one clock tick: same size, same time, another file.
+    std::string d = Make("d.ini", "[A]\nk=1\n");
+    EXPECT_EQ(GetString(d, "A", "k"), "1");
+    std::string next = (dir / "next.ini").string();
+    std::ofstream(next, std::ios::binary) << "[A]\nk=2\n";
+    fs::last_write_time(next, fs::last_write_time(d));
+    fs::rename(next, d);
+    EXPECT_EQ(GetString(d, "A", "k"), "2");
 }
 
 } // namespace
