@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace vb {
 namespace {
@@ -201,6 +202,12 @@ double RoundSignificant(double value, int digits) {
     double out = 0;
     std::from_chars(buf, res.ptr, out);
     return out;
+}
+
+int ClampedInt(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
 }
 
 double RoundHalfEven(double value) {

@@ -40,6 +40,14 @@ TEST(VbNumber, StrictParseRefusesTrailingText) {
         EXPECT_FALSE(vb::ParseNumber(word)) << word;
 }
 
+TEST(VbNumber, ClampedIntHoldsOutsideNumbersToTheIntRange) {
+    const std::pair<double, int> cases[] = {
+        {2.9, 2}, {-2.9, -2}, {1e300, 2147483647}, {-1e300, -2147483647 - 1}, {HUGE_VAL, 2147483647},
+        {NAN, 0},
+    };
+    for (const auto& [value, whole] : cases) EXPECT_EQ(vb::ClampedInt(value), whole) << value;
+}
+
 TEST(VbNumber, GeneralNumberText) {
     const std::pair<double, const char*> cases[] = {
         {0, "0"},
