@@ -195,6 +195,12 @@ bool Save(const std::string& file, Profile& profile) {
     return true;
 }
 
+// A line break inside a name or value would end its line and let the rest of
+// the text be read as further keys or sections.
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 } // namespace
 
 std::string GetString(const std::string& file, std::string_view section, std::string_view key,
@@ -206,7 +212,7 @@ std::string GetString(const std::string& file, std::string_view section, std::st
 
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
                  std::string_view value) {
-    if (file.empty()) return false;
+    if (file.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     Profile& profile = Load(file);
     return !profile.Set(section, key, value) || Save(file, profile);
 }

@@ -91,6 +91,14 @@ TEST_F(ProfileFiles, WritesKeepTheRestOfTheFile) {
     ASSERT_TRUE(WriteString(created, "S", "k", "v"));
     EXPECT_EQ(Contents(created), "[S]\r\nk=v\r\n");
 
+    // A line break would smuggle further keys or sections into the file.
+    const std::string before = Contents(ini);
+    EXPECT_FALSE(WriteString(ini, "A", "k1", "x\r\n[B]\r\nx=evil"));
+    EXPECT_FALSE(WriteString(ini, "A", "k\n1", "x"));
+    EXPECT_FALSE(WriteString(ini, "A\r", "k1", "x"));
+    EXPECT_EQ(Contents(ini), before);
+    EXPECT_EQ(GetString(ini, "B", "x"), "9");
+
     EXPECT_TRUE(vn::profile::DeleteKey(ini, "B", "X"));
     EXPECT_EQ(GetString(ini, "B", "x", "gone"), "gone");
 }
