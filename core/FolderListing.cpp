@@ -22,7 +22,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(WithSlashes(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        entries.push_back({it->path().filename().string(), it->is_directory(typeError)});
+        entries.push_back(
+            {it->path().filename().string(), it->is_directory(typeError), it->is_symlink(typeError)});
     }
     std::stable_sort(entries.begin(), entries.end(), NameLess);
     return entries;

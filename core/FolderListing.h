@@ -10,6 +10,7 @@ namespace vn {
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
+    bool isLink = false; // a symbolic link (isFolder tells what it points to)
 };
 
 std::vector<FolderEntry> ListFolder(const std::string& folder);

@@ -90,15 +90,18 @@ std::vector<fs::path> MatchingEntries(const std::string& pattern, bool folders) 
     for (const fs::directory_entry& e : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
         bool isFolder = e.is_directory(ec);
         if (isFolder != folders) continue;
-        if (vn::MatchesWildcard(e.path().filename().string(), mask))
-            found.push_back(e.path());
+        if (vn::MatchesWildcard(e.path().filename().string(), mask)) found.push_back(e.path());
     }
     std::sort(found.begin(), found.end());
     return found;
 }
 
+// A copy onto the file itself (the same path, or a name that differs only in
+// case and so resolves to it) leaves the file as it is: removing the target
+// first would remove the source.
 bool CopyOne(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    if (fs::equivalent(from, to, ec)) return true;
     fs::remove(to, ec);
     return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
@@ -257,7 +260,12 @@ int RenameFile(const std::string& oldPath, const std::string& newPath) {
     if (!FileHasData(oldPath)) return 0;
     std::string from = ResolveFileName(oldPath), to = ResolveFileName(newPath);
     std::error_code ec;
-    fs::remove(to, ec);
+    // A new name that differs only in case resolves to the old file itself: it is
+    // renamed to the name as given, never removed first.
+    if (fs::equivalent(from, to, ec))
+        to = NativePath(newPath);
+    else
+        fs::remove(to, ec);
     fs::rename(from, to, ec);
     if (ec == std::errc::cross_device_link && CopyOne(from, to)) fs::remove(from, ec);
     return ec && !fs::exists(to) ? 0 : 1;

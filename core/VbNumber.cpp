@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace vb {
 namespace {
@@ -171,7 +172,8 @@ std::optional<double> ParseNumber(std::string_view text) {
         negative = t.front() == '-';
         t.remove_prefix(1);
     }
-    if (t.empty() || t.front() == '-' || t.front() == '+') return std::nullopt;
+    // Only digits or a point may start the number: "inf" and "nan" are words, not numbers.
+    if (t.empty() || !(IsDigit(t.front()) || t.front() == '.')) return std::nullopt;
     double value = 0;
     auto res = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
@@ -200,6 +202,12 @@ double RoundSignificant(double value, int digits) {
     double out = 0;
     std::from_chars(buf, res.ptr, out);
     return out;
+}
+
+int ClampedInt(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
 }
 
 double RoundHalfEven(double value) {

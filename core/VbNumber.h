@@ -46,6 +46,11 @@ std::string FormatFixed(double value, int decimals);
 // The value rounded to 15 significant digits (the bearing rounding).
 double RoundSignificant(double value, int digits = 15);
 
+// The whole part of a number read from outside (a file, a setting, an answer) as
+// an int: cut towards zero, held to the int range, 0 for NaN. A plain cast of an
+// out-of-range double is undefined.
+int ClampedInt(double value);
+
 // Round to a whole number, halves to the even number (the conversion to a whole
 // number used for 16- and 32-bit fields).
 double RoundHalfEven(double value);

@@ -14,6 +14,7 @@ void clsFileFinder::SearchFolder(const std::string& folder, const std::string& f
     for (const vn::FolderEntry& e : entries)
         if (!e.isFolder && vn::MatchesWildcard(e.name, filter)) Files.push_back(folder + e.name);
     if (!subFolders) return;
+    // A linked folder is not walked: a link back up the tree would be walked without end.
     for (const vn::FolderEntry& e : entries)
-        if (e.isFolder) SearchFolder(folder + e.name + "/", filter, true);
+        if (e.isFolder && !e.isLink) SearchFolder(folder + e.name + "/", filter, true);
 }

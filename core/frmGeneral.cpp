@@ -92,7 +92,7 @@ void frmGeneral::Configure(int frame, const std::string& prompt, const std::stri
         case 12: {
             // Disabled while set, so that setting it does not answer the dialog.
             HScrollStraigten.Enabled = false;
-            const int value = static_cast<int>(vb::RoundHalfEven(vb::Val(defaultText)));
+            const int value = vb::ClampedInt(vb::RoundHalfEven(vb::Val(defaultText)));
             HScrollStraigten.Value = std::clamp(value, HScrollStraigten.Min, HScrollStraigten.Max);
             HScrollStraigten_Change();
             HScrollStraigten.Enabled = true;

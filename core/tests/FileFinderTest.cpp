@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 using vn::test::TempFolder;
@@ -53,6 +54,12 @@ TEST(FileFinder, ListsMatchesOfTheFolderBeforeThoseOfItsSubFolders) {
     finder.Find(folder, "*.php", true);
     EXPECT_EQ(finder.Files, (std::vector<std::string>{folder + "a.php", folder + "b.php",
                                                       folder + "sub/c.php", folder + "sub/deeper/d.php"}));
+
+    // Links back up the tree are not walked (two of them would double the walk at every level).
+    std::filesystem::create_directory_symlink(temp / "Scripts", temp / "Scripts/sub/up");
+    std::filesystem::create_directory_symlink(temp / "Scripts", temp / "Scripts/sub/deeper/top");
+    finder.Find(folder, "*.php", true);
+    EXPECT_EQ(finder.Files.size(), 4u);
 
     std::string missing = temp / "none";
     finder.Find(missing, "*.*", true);

@@ -55,7 +55,7 @@ TEST(QivAngles, ParseDMSSplitsEveryTypedForm) {
 }
 
 TEST(QivAngles, ParseDMSRefusesEmptyAndNonNumericText) {
-    for (const char* bad : {"", "abc.1234", "12.ab", "99999.00", "12.30'x5"}) {
+    for (const char* bad : {"", "abc.1234", "12.ab", "99999.00", "12.30'x5", "nan.3000", "inf"}) {
         std::string text = bad, sign;
         int16_t d, m, s, f;
         EXPECT_FALSE(ParseDMS(text, sign, d, m, s, f)) << bad;

@@ -126,6 +126,18 @@ TEST_F(FileHelpers, CopyRenameDeleteTreatEmptyFilesAsMissing) {
     EXPECT_EQ(GetFileLen(a), -1);
 }
 
+TEST_F(FileHelpers, CopyOrRenameOntoTheSameFileKeepsIt) {
+    std::string a = Make("a.txt", "data");
+    EXPECT_EQ(CopyFiles(a, a), 1);
+    EXPECT_EQ(CopyFiles(a, Path("A.TXT")), 1); // resolves to a.txt itself
+    EXPECT_EQ(vn::test::TempAppFolder::read(a), "data");
+    EXPECT_EQ(RenameFile(a, a), 1);
+    EXPECT_EQ(vn::test::TempAppFolder::read(a), "data");
+    EXPECT_EQ(RenameFile(a, Path("A.TXT")), 1); // a change of case only
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_EQ(vn::test::TempAppFolder::read(Path("A.TXT")), "data");
+}
+
 TEST_F(FileHelpers, UniqueNameSkipsBakTwins) {
     std::string job = Path("job.raw");
     EXPECT_EQ(GetUniqueFileName(job), job);

@@ -36,6 +36,16 @@ TEST(VbNumber, StrictParseRefusesTrailingText) {
     EXPECT_FALSE(vb::ParseNumber(""));
     EXPECT_FALSE(vb::ParseNumber("--1"));
     EXPECT_FALSE(vb::ParseNumber("1,5"));
+    for (const char* word : {"nan", "inf", "-inf", "Infinity", " NaN "})
+        EXPECT_FALSE(vb::ParseNumber(word)) << word;
+}
+
+TEST(VbNumber, ClampedIntHoldsOutsideNumbersToTheIntRange) {
+    const std::pair<double, int> cases[] = {
+        {2.9, 2}, {-2.9, -2}, {1e300, 2147483647}, {-1e300, -2147483647 - 1}, {HUGE_VAL, 2147483647},
+        {NAN, 0},
+    };
+    for (const auto& [value, whole] : cases) EXPECT_EQ(vb::ClampedInt(value), whole) << value;
 }
 
 TEST(VbNumber, GeneralNumberText) {

@@ -145,6 +145,8 @@ private:
 
 struct CachedFile {
     bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0; // a file replaced by a rename is another inode, whatever its size and time
     off_t size = 0;
     struct timespec modified {};
     Profile profile;
@@ -158,13 +160,15 @@ std::unordered_map<std::string, CachedFile>& Cache() {
 bool SameStamp(const CachedFile& c, bool exists, const struct stat& st) {
     if (c.exists != exists) return false;
     if (!exists) return true;
-    return c.size == st.st_size && c.modified.tv_sec == st.st_mtim.tv_sec &&
-           c.modified.tv_nsec == st.st_mtim.tv_nsec;
+    return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
+           c.modified.tv_sec == st.st_mtim.tv_sec && c.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 void Stamp(CachedFile& c, const std::string& file) {
     struct stat st {};
     c.exists = ::stat(file.c_str(), &st) == 0;
+    c.device = c.exists ? st.st_dev : 0;
+    c.inode = c.exists ? st.st_ino : 0;
     c.size = c.exists ? st.st_size : 0;
     c.modified = c.exists ? st.st_mtim : timespec{};
 }
@@ -191,6 +195,12 @@ bool Save(const std::string& file, Profile& profile) {
     return true;
 }
 
+// A line break inside a name or value would end its line and let the rest of
+// the text be read as further keys or sections.
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 } // namespace
 
 std::string GetString(const std::string& file, std::string_view section, std::string_view key,
@@ -202,7 +212,7 @@ std::string GetString(const std::string& file, std::string_view section, std::st
 
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
                  std::string_view value) {
-    if (file.empty()) return false;
+    if (file.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     Profile& profile = Load(file);
     return !profile.Set(section, key, value) || Save(file, profile);
 }

@@ -22,7 +22,8 @@ std::string GetString(const std::string& file, std::string_view section, std::st
 
 // Writes a value, adding the key at the end of its section, the section at the
 // end of the file, or the file, when missing. False when the file cannot be
-// written (the old file is then untouched).
+// written, or when the section, key or value holds a line break (which would
+// add lines of its own to the file); the old file is then untouched.
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
                  std::string_view value);
 

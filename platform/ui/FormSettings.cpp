@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,7 +29,8 @@ int ToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }
 int ToPixels(double twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+    // Held to the widget size range, so no rectangle arithmetic overflows.
+    return std::clamp(vb::ClampedInt(std::round(twips / kTwipsPerPixel)), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 // The rectangle that covers all screens, in twips.
@@ -149,7 +152,7 @@ void LoadFormPosition(QWidget& window, const std::string& file) {
     if (const auto v = number("HEIGHT")) place.setHeight(ToPixels(*v));
     window.move(place.topLeft());
     window.resize(place.size());
-    const int state = static_cast<int>(number("STATE").value_or(0));
+    const int state = vb::ClampedInt(number("STATE").value_or(0));
     if (state != StateOf(window)) window.setWindowState(StateFlags(state));
     if (!IsOnScreen(window)) FitToScreen(window);
 }
@@ -192,12 +195,12 @@ void LoadFormControls(QWidget& window, const std::string& file) {
             SetTextOf(*w, ReadINIValue(section, key, file));
         } else if (HasPrefix(name, "chk")) {
             if (auto* c = qobject_cast<QCheckBox*>(w))
-                c->setCheckState(CheckState(static_cast<int>(vb::Val(value))));
+                c->setCheckState(CheckState(vb::ClampedInt(vb::Val(value))));
         } else if (HasPrefix(name, "txt")) {
             SetTextOf(*w, value);
         } else if (HasPrefix(name, "cbo")) {
             auto* c = qobject_cast<QComboBox*>(w);
-            const int index = static_cast<int>(vb::Val(value));
+            const int index = vb::ClampedInt(vb::Val(value));
             if (c && index >= -1 && index < c->count()) c->setCurrentIndex(index);
         } else if (HasPrefix(name, "opt")) {
             if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value == "True");

@@ -84,7 +84,7 @@ std::optional<int> ParseButtonAnswer(const std::string& text, int buttons) {
     std::string word = vb::Trim(text);
     std::optional<int> answer;
     if (std::optional<double> code = vb::ParseNumber(word)) {
-        answer = static_cast<int>(*code);
+        answer = vb::ClampedInt(*code);
     } else {
         for (const Button& b : kButtons)
             if (vb::EqualsNoCase(word, b.name)) answer = b.answer;

@@ -91,6 +91,14 @@ TEST_F(ProfileFiles, WritesKeepTheRestOfTheFile) {
     ASSERT_TRUE(WriteString(created, "S", "k", "v"));
     EXPECT_EQ(Contents(created), "[S]\r\nk=v\r\n");
 
+    // A line break would smuggle further keys or sections into the file.
+    const std::string before = Contents(ini);
+    EXPECT_FALSE(WriteString(ini, "A", "k1", "x\r\n[B]\r\nx=evil"));
+    EXPECT_FALSE(WriteString(ini, "A", "k\n1", "x"));
+    EXPECT_FALSE(WriteString(ini, "A\r", "k1", "x"));
+    EXPECT_EQ(Contents(ini), before);
+    EXPECT_EQ(GetString(ini, "B", "x"), "9");
+
     EXPECT_TRUE(vn::profile::DeleteKey(ini, "B", "X"));
     EXPECT_EQ(GetString(ini, "B", "x", "gone"), "gone");
 }
@@ -120,6 +128,15 @@ TEST_F(ProfileFiles, SeesChangesMadeByOthers) {
     EXPECT_EQ(GetString(ini, "A", "k"), "22");
     fs::remove(ini);
     EXPECT_EQ(GetString(ini, "A", "k"), "");
+
+    // Replaced by a rename within one clock tick: same size, same time, another file.
+    std::string d = Make("d.ini", "[A]\nk=1\n");
+    EXPECT_EQ(GetString(d, "A", "k"), "1");
+    std::string next = (dir / "next.ini").string();
+    std::ofstream(next, std::ios::binary) << "[A]\nk=2\n";
+    fs::last_write_time(next, fs::last_write_time(d));
+    fs::rename(next, d);
+    EXPECT_EQ(GetString(d, "A", "k"), "2");
 }
 
 } // namespace

@@ -150,6 +150,17 @@ TEST_F(FormSettings, AWindowOnAMissingScreenIsPulledBackAndShrunk) {
     EXPECT_TRUE(INIutils::IsOnScreen(w));
 }
 
+TEST_F(FormSettings, AbsurdPlacementNumbersStillLeaveTheWindowOnScreen) {
+    for (const char* key : {"STATE", "LEFT", "WIDTH", "HEIGHT"})
+        INIutils::WriteINIValue("frmLib", key, "1e300", file);
+    INIutils::WriteINIValue("frmLib", "TOP", "-1e300", file);
+    QWidget w;
+    w.setObjectName("frmLib");
+    INIutils::LoadFormPosition(w, file);
+    EXPECT_TRUE(INIutils::IsOnScreen(w));
+    EXPECT_EQ(w.pos(), QGuiApplication::primaryScreen()->geometry().topLeft());
+}
+
 TEST_F(FormSettings, WindowHelpersCentreAndFindWindowsByName) {
     QWidget reference, tool;
     reference.setGeometry(100, 100, 400, 300);
