@@ -39,8 +39,7 @@ public:
     std::string Write() {
         Prepare();
         WriteHeader();
-        Section("CLASSES");
-        EndSection();
+        WriteClasses();
         WriteTables();
         WriteBlocks();
         Section("ENTITIES");
@@ -120,6 +119,7 @@ private:
     // data its registered application names, an insert of a block the drawing
     // lacks an empty definition (readers drop inserts without one).
     void NoteEntity(const Entity& e) {
+        hasImages_ = hasImages_ || e.Kind() == EntityKind::Image;
         for (const auto& x : e.XData()) appNames_.insert(vb::UCase(x.name));
         if (e.Kind() == EntityKind::Dimension) {
             const std::string name = "*D" + std::to_string(dimensions_.size() + 1);
@@ -172,6 +172,23 @@ private:
         HeaderVariable("$MEASUREMENT"), Int(70, 1);
         HeaderVariable("$HANDSEED"), Hex(5, handSeedPlaceholder_);
         handSeedAt_ = out_.size() - HandleText(handSeedPlaceholder_).size() - 2;
+        EndSection();
+    }
+
+    // ---- classes ------------------------------------------------------------
+    // Objects and entities that are application classes in R2000 must be declared
+    // here, or some readers refuse the file: the layouts always, image definitions
+    // and images when there are any.
+    void ClassRecord(const char* name, const char* cppName, const char* application, int flags,
+                     bool isEntity) {
+        Group(0, "CLASS"), Group(1, name), Group(2, cppName), Group(3, application), Int(90, flags);
+        Int(280, 0), Int(281, isEntity ? 1 : 0);
+    }
+    void WriteClasses() {
+        Section("CLASSES");
+        ClassRecord("LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false);
+        if (!imageDefHandle_.empty()) ClassRecord("IMAGEDEF", "AcDbRasterImageDef", "ISM", 0, false);
+        if (hasImages_) ClassRecord("IMAGE", "AcDbRasterImage", "ISM", 2175, true);
         EndSection();
     }
 
@@ -526,6 +543,7 @@ private:
     std::set<std::string> appNames_;
     Handle rootDictionary_ = 0, groupDictionary_ = 0, layoutDictionary_ = 0, imageDictionary_ = 0;
     Handle modelLayout_ = 0;
+    bool hasImages_ = false;
 };
 
 } // namespace

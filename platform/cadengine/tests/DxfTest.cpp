@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace cadengine;
@@ -24,6 +25,7 @@ struct IndependentReading {
     int fixes = -1;
     std::vector<std::string> errorTexts;
     int insunits = -1;
+    std::set<std::string> classes;
     std::vector<int> lwpolylineFlags;
     int tableXData = -1;
     std::map<std::string, int> counts;    // "TYPE LAYER"
@@ -60,7 +62,11 @@ IndependentReading RunIndependentReader(const std::string& mode, const std::stri
             reading.errorTexts.push_back(line);
         else if (fact == "insunits")
             in >> reading.insunits;
-        else if (fact == "lwflags")
+        else if (fact == "class") {
+            std::string name;
+            in >> name;
+            reading.classes.insert(name);
+        } else if (fact == "lwflags")
             reading.lwpolylineFlags.push_back(0), in >> reading.lwpolylineFlags.back();
         else if (fact == "tablexdata")
             in >> reading.tableXData;
@@ -144,6 +150,9 @@ TEST(DxfExport, IndependentReaderAuditsCleanAndCountsWhatWeWrote) {
     const IndependentReading reading = AuditedExport(doc);
     EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
     EXPECT_EQ(reading.insunits, 6);
+    // The layouts and images are application classes in R2000: undeclared, some
+    // readers refuse the file.
+    EXPECT_EQ(reading.classes, (std::set<std::string>{"LAYOUT", "IMAGE", "IMAGEDEF"}));
     EXPECT_EQ(reading.tableXData, 0);
     ASSERT_EQ(reading.lwpolylineFlags.size(), 1u);
     EXPECT_EQ(reading.lwpolylineFlags[0], kPolylineClosed | kPolylineContinuousPattern);
