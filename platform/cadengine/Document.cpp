@@ -65,13 +65,18 @@ void Document::SetHandleSeed(Handle next) {
     nextHandle_ = std::max(nextHandle_, next);
 }
 
-bool Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {
-    if (!e || handle == 0 || byHandle_.Find(handle)) return false;
+Entity* Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {
+    if (!e) return nullptr;
     EnsureLayer(e->layer);
-    e->handle_ = handle;
-    nextHandle_ = std::max(nextHandle_, handle + 1);
+    if (handle == 0 || handle == kPlaceholderHandle || byHandle_.Find(handle)) {
+        e->handle_ = IssueHandle();
+    } else {
+        e->handle_ = handle;
+        nextHandle_ = std::max(nextHandle_, handle + 1);
+    }
+    Entity* raw = e.get();
     Attach(std::move(e), list, list.Count());
-    return true;
+    return raw;
 }
 
 // ---- layouts --------------------------------------------------------------

@@ -36,7 +36,7 @@ struct DocumentSettings {
     bool gridOn = false, snapOn = false;
     Point3 limitsLow{0, 0, 0}, limitsHigh{12, 9, 0};
     Point3 insertionBase{0, 0, 0}; // where the drawing sits when inserted as a block
-    int objectSnapFlags = 0; // 16 bits, passed through
+    int objectSnapFlags = 0;       // 16 bits, passed through
     int pointDisplayMode = 0;
     double pointDisplaySize = 0.0;
     int pickBoxSize = 3;
@@ -64,9 +64,10 @@ public:
     Entity* FindByHandle(std::string_view handleText) const { return FindByHandle(ParseHandle(handleText)); }
     Handle HandleSeed() const { return nextHandle_; }
     void SetHandleSeed(Handle next); // never lowers the counter
-    // Puts a loaded entity into a list under the handle it was saved with; false
-    // when that handle is 0 or taken. The counter moves past it.
-    bool AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
+    // Puts a loaded entity at the end of a list under the handle it was saved with,
+    // and moves the counter past it; a handle that is 0, taken or the survey grids'
+    // placeholder is replaced by a new one. Not journalled. Returns the entity.
+    Entity* AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
 
     // ---- layouts ----
     Layout& Model() const { return *model_; }

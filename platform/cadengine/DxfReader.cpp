@@ -330,12 +330,7 @@ private:
             return;
         }
         ReadCommon(r, *e);
-        Entity* added = nullptr;
-        const Handle handle = ParseHandle(r.Text(5));
-        if (doc_->AddWithHandle(std::move(e), handle, *list))
-            added = doc_->FindByHandle(handle);
-        else
-            added = doc_->Add(std::move(e), list);
+        Entity* added = doc_->AddWithHandle(std::move(e), ParseHandle(r.Text(5)), *list);
         if (auto* image = As<ImageEntity>(added)) pendingImages_.push_back({image->GetHandle(), r.Text(340)});
         ++summary_.entities;
     }

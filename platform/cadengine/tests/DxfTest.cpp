@@ -329,6 +329,31 @@ TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
               (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
 }
 
+// Files of older writers often carry no handles, and a handle may repeat or be
+// the survey grids' placeholder "999": the entity is read under a new handle.
+TEST(DxfImport, EntitiesWithoutAUsableHandleAreReadUnderNewOnes) {
+    auto line = [](const std::string& handleGroup, double x) {
+        return "0\nLINE\n" + handleGroup + "8\nROADS\n10\n" + std::to_string(x) +
+               "\n20\n0.0\n11\n10.0\n21\n10.0\n";
+    };
+    const std::string text = "0\nSECTION\n2\nENTITIES\n" + line("", 1) + line("5\n999\n", 2) +
+                             line("5\n2A\n", 3) + line("5\n2A\n", 4) + "0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    const DxfImportSummary summary = ReadDxf(doc, text, "old.dxf");
+    EXPECT_EQ(summary.entities, 4u);
+    ASSERT_EQ(doc.Model().entities.Count(), 4u);
+    std::set<Handle> handles;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto* read = As<LineEntity>(doc.Model().entities.Item(i));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->start.x, double(i + 1));
+        EXPECT_NE(read->HandleString(), "999");
+        handles.insert(read->GetHandle());
+    }
+    EXPECT_EQ(handles.size(), 4u);
+    EXPECT_EQ(doc.Model().entities.Item(2)->HandleString(), "2A");
+}
+
 TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     Document sample;
     BuildModel(sample);
