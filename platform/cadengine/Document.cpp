@@ -483,6 +483,7 @@ void Document::RevertRecord(JournalRecord& record) {
         break;
     }
     case Action::Removed:
+        EnsureLayer(record.state->layer); // purged while the entity was gone
         Attach(std::move(record.state), *record.list, record.position);
         record.action = Action::Added;
         break;
@@ -492,6 +493,7 @@ void Document::RevertRecord(JournalRecord& record) {
         auto current = e->Clone();
         e->AssignState(*record.state);
         record.state = std::move(current);
+        EnsureLayer(e->layer);
         Reindex(*e);
         break;
     }
