@@ -530,11 +530,15 @@ static void BringRecord(NamedTable<T>& into, const NamedTable<T>& from, std::str
     if (const T* source = from.Find(name)) into.Ensure(name) = *source;
 }
 
+void Document::EnsureLineTypeFrom(const Document& source, int number) {
+    if (number != kLineTypeByLayer && number != kLineTypeByBlock && !FindLineType(number))
+        if (const LineType* lt = source.FindLineType(number)) SetLineType(*lt);
+}
+
 void Document::EnsureDependencies(const Document& source, const Entity& e) {
     BringRecord(layers_, source.layers_, e.layer);
-    EnsureLayer(e.layer);
-    if (e.lineType != kLineTypeByLayer && e.lineType != kLineTypeByBlock && !FindLineType(e.lineType))
-        if (const LineType* lt = source.FindLineType(e.lineType)) SetLineType(*lt);
+    EnsureLineTypeFrom(source, EnsureLayer(e.layer).lineType);
+    EnsureLineTypeFrom(source, e.lineType);
     if (const auto* text = As<TextEntity>(&e)) BringRecord(textStyles_, source.textStyles_, text->styleName);
     if (const auto* dimension = As<DimensionEntity>(&e)) {
         BringRecord(dimensionStyles_, source.dimensionStyles_, dimension->styleName);
@@ -578,8 +582,7 @@ std::vector<Entity*> Document::CopyFrom(const Document& source, const std::vecto
 
 void Document::MergeTablesFrom(const Document& source) {
     for (const auto& layer : source.layers_) BringRecord(layers_, source.layers_, layer->name);
-    for (const auto& lt : source.lineTypes_)
-        if (!FindLineType(lt.number)) SetLineType(lt);
+    for (const auto& lt : source.lineTypes_) EnsureLineTypeFrom(source, lt.number);
     for (const auto& style : source.textStyles_) BringRecord(textStyles_, source.textStyles_, style->name);
     for (const auto& style : source.dimensionStyles_)
         BringRecord(dimensionStyles_, source.dimensionStyles_, style->name);

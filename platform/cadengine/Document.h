@@ -200,6 +200,7 @@ private:
     void JournalAdded(const Entity& e);
     void RevertRecord(JournalRecord& record);
     void ResetTables();
+    void EnsureLineTypeFrom(const Document& source, int number);
     void EnsureDependencies(const Document& source, const Entity& e);
     void EnsureBlockFrom(const Document& source, std::string_view name);
     template <class Visit> void ForEachList(Visit&& visit) const;

@@ -300,7 +300,9 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     Layer& survey = source.EnsureLayer("SURVEY");
     survey.colour = 3;
     source.EnsureLayer("NEW").colour = 126;
+    source.EnsureLayer("NEW").lineType = 140; // a line type only the layer uses
     source.SetLineType({130, "FENCE", "Fence", {1.0, -0.5}});
+    source.SetLineType({140, "HEDGE", "Hedge", {2.0, -1.0}});
     source.TextStyles().Ensure("LABELS").font = "romans";
     Block& dotBlock = source.AddBlock("DOT", {0, 0, 0});
     auto dotLine = std::make_unique<LineEntity>();
@@ -333,6 +335,8 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     EXPECT_EQ(target.TextStyles().Find("labels")->font, "romans");
     ASSERT_NE(target.FindLineType(130), nullptr);
     EXPECT_EQ(target.FindLineType(130)->name, "FENCE");
+    ASSERT_NE(target.FindLineType(140), nullptr);
+    EXPECT_EQ(target.FindLineType(140)->name, "HEDGE");
     ASSERT_NE(target.FindBlock("SYM"), nullptr);
     ASSERT_NE(target.FindBlock("DOT"), nullptr);
     EXPECT_EQ(target.FindBlock("DOT")->entities.Count(), 1u);
