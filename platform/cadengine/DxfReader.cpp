@@ -89,7 +89,7 @@ struct Record {
     }
     double Number(const GroupPair& p) const {
         const std::optional<double> value = vb::ParseNumber(p.value);
-        if (!value)
+        if (!value || !std::isfinite(*value)) // "nan" and "inf" are no coordinates
             throw DrawingFileError(*source + ": line " + std::to_string(p.line + 1) + ": \"" +
                                    std::string(p.value.substr(0, 40)) + "\" is not a number (group " +
                                    std::to_string(p.code) + " of " + std::string(type) + ")");

@@ -362,6 +362,12 @@ TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     const size_t firstX = good.find("\r\n 10\r\n", entities) + 8;
     std::string badNumber = good;
     badNumber.replace(firstX, 3, "5x1");
+    const size_t xValue = good.find("\r\n 10\r\n", entities) + 7; // the whole value line
+    const size_t xLength = good.find("\r\n", xValue) - xValue;
+    std::string notFinite = good;
+    notFinite.replace(xValue, xLength, "nan");
+    std::string infinite = good;
+    infinite.replace(xValue, xLength, "-inf");
     std::string badCode = good;
     badCode.replace(good.find("  8\r\n", entities), 3, "  Q");
 
@@ -375,6 +381,8 @@ TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
         {"cut before EOF", good.substr(0, good.rfind("EOF")), "truncated"},
         {"cut inside a POLYLINE", good.substr(0, good.find("VERTEX") + 40), "truncated"},
         {"not a number", badNumber, "is not a number"},
+        {"nan", notFinite, "is not a number"},
+        {"inf", infinite, "is not a number"},
         {"not a group code", badCode, "group code"},
         {"not DXF", "Hello\nworld\n", "group code"},
         {"other text", "0\nHELLO\n", "not a DXF file"},
