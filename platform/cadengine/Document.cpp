@@ -12,6 +12,9 @@ namespace {
 // Handle "999" is never issued: the survey grids write it as the placeholder of
 // a string not drawn yet and then look it up, so it must never name an entity.
 constexpr Handle kPlaceholderHandle = 0x999;
+// A loaded handle above this is not kept: the counter moves past every kept
+// handle and must never run round to 0 and issue handles again.
+constexpr Handle kLargestKeptHandle = Handle(1) << 48;
 
 } // namespace
 
@@ -68,7 +71,8 @@ void Document::SetHandleSeed(Handle next) {
 Entity* Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {
     if (!e) return nullptr;
     EnsureLayer(e->layer);
-    if (handle == 0 || handle == kPlaceholderHandle || byHandle_.Find(handle)) {
+    if (handle == 0 || handle == kPlaceholderHandle || handle > kLargestKeptHandle ||
+        byHandle_.Find(handle)) {
         e->handle_ = IssueHandle();
     } else {
         e->handle_ = handle;

@@ -65,8 +65,9 @@ public:
     Handle HandleSeed() const { return nextHandle_; }
     void SetHandleSeed(Handle next); // never lowers the counter
     // Puts a loaded entity at the end of a list under the handle it was saved with,
-    // and moves the counter past it; a handle that is 0, taken or the survey grids'
-    // placeholder is replaced by a new one. Not journalled. Returns the entity.
+    // and moves the counter past it; a handle that is 0, taken, the survey grids'
+    // placeholder or absurdly large (over 12 hexadecimal digits) is replaced by a
+    // new one. Not journalled. Returns the entity.
     Entity* AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
 
     // ---- layouts ----

@@ -90,13 +90,14 @@ TEST(Handles, CopyGetsANewHandleAndALoadedHandleIsKept) {
     EXPECT_EQ(doc.AddWithHandle(std::make_unique<PointEntity>(), 0x4F0, doc.Model().entities)->GetHandle(),
               Handle(0x4F0));
     // A loaded entity whose handle cannot be kept is still loaded, under a new one.
-    for (Handle unusable : {Handle(0x4F0), Handle(0), Handle(0x999)}) {
+    for (Handle unusable : {Handle(0x4F0), Handle(0), Handle(0x999), ~Handle(0) - 1}) {
         Entity* loaded = doc.AddWithHandle(std::make_unique<PointEntity>(), unusable, doc.Model().entities);
         ASSERT_NE(loaded, nullptr);
         EXPECT_GT(loaded->GetHandle(), Handle(0x4F0));
+        EXPECT_LT(loaded->GetHandle(), Handle(0x500));
         EXPECT_EQ(doc.FindByHandle(loaded->GetHandle()), loaded);
     }
-    EXPECT_EQ(doc.Model().entities.Count(), 6u); // the line, its copy and the four loaded
+    EXPECT_EQ(doc.Model().entities.Count(), 7u); // the line, its copy and the five loaded
     EXPECT_GT(doc.Add(std::make_unique<PointEntity>())->GetHandle(), Handle(0x4F0));
 }
 
