@@ -354,6 +354,34 @@ TEST(DxfImport, EntitiesWithoutAUsableHandleAreReadUnderNewOnes) {
     EXPECT_EQ(doc.Model().entities.Item(2)->HandleString(), "2A");
 }
 
+// Other writers' alignments: "middle" (72 = 4) is centred both ways on point 11;
+// "aligned" and "fit" (3, 5) run from point 10, kept left on the baseline there.
+TEST(DxfImport, TextAlignmentsOfOtherWritersKeepTheTextInPlace) {
+    struct Case {
+        int h, v;
+        double x; // of the point the text should sit on
+        int horizontal, vertical;
+    };
+    const Case cases[] = {
+        {4, 0, 20, kJustifyCentre, kJustifyMiddle}, {3, 0, 10, kJustifyLeft, kJustifyBaseline},
+        {5, 0, 10, kJustifyLeft, kJustifyBaseline}, {1, 2, 20, kJustifyCentre, kJustifyMiddle},
+        {2, 3, 20, kJustifyRight, kJustifyTop},     {0, 0, 10, kJustifyLeft, kJustifyBaseline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h * 10 + c.v);
+        const std::string text =
+            "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n10.0\n20\n5.0\n40\n2.0\n1\nT\n72\n" +
+            std::to_string(c.h) + "\n11\n20.0\n21\n5.0\n73\n" + std::to_string(c.v) + "\n0\nENDSEC\n0\nEOF\n";
+        Document doc;
+        ReadDxf(doc, text, "texts.dxf");
+        const auto* read = As<TextEntity>(doc.Model().entities.Item(0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->insertion.x, c.x);
+        EXPECT_EQ(read->horizontalJustify, c.horizontal);
+        EXPECT_EQ(read->verticalJustify, c.vertical);
+    }
+}
+
 TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     Document sample;
     BuildModel(sample);
