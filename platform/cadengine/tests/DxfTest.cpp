@@ -1,4 +1,5 @@
 #include "DrawingFiles.h"
+#include "DxfCodes.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "NativeFile.h"
@@ -110,7 +111,7 @@ std::string DxfTypeOf(const Entity& e) {
 
 std::map<std::string, int> CountsByTypeAndLayer(const Document& doc) {
     std::map<std::string, int> counts;
-    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + e->layer];
+    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + DxfLayerName(e->layer)];
     return counts;
 }
 
@@ -299,6 +300,16 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     orphan->blockName = "NOBLOCK";
     doc.Add(std::move(orphan));
     doc.Add(std::make_unique<TextEntity>());
+    // Layer names with characters DXF forbids in names (feature names such as
+    // "Kerb/Channel") are written with "_" in their place.
+    auto kerb = std::make_unique<LineEntity>();
+    kerb->layer = "Kerb/Channel";
+    doc.Add(std::move(kerb));
+    auto pipe = std::make_unique<PolylineEntity>();
+    pipe->layer = "Pipe:300";
+    pipe->vertices = {{At(0, 0, 1), 0.0}, {At(5, 0, 2), 0.0}};
+    doc.Add(std::move(pipe));
+    doc.SetActiveLayer("A<B>");
     Layout& sheet = doc.AddLayout("Sheet1");
     auto dimension = std::make_unique<DimensionEntity>();
     dimension->points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
