@@ -12,6 +12,9 @@ namespace {
 // Handle "999" is never issued: the survey grids write it as the placeholder of
 // a string not drawn yet and then look it up, so it must never name an entity.
 constexpr Handle kPlaceholderHandle = 0x999;
+// A loaded handle above this is not kept: the counter moves past every kept
+// handle and must never run round to 0 and issue handles again.
+constexpr Handle kLargestKeptHandle = Handle(1) << 48;
 
 } // namespace
 
@@ -65,13 +68,19 @@ void Document::SetHandleSeed(Handle next) {
     nextHandle_ = std::max(nextHandle_, next);
 }
 
-bool Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {
-    if (!e || handle == 0 || byHandle_.Find(handle)) return false;
+Entity* Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {
+    if (!e) return nullptr;
     EnsureLayer(e->layer);
-    e->handle_ = handle;
-    nextHandle_ = std::max(nextHandle_, handle + 1);
+    if (handle == 0 || handle == kPlaceholderHandle || handle > kLargestKeptHandle ||
+        byHandle_.Find(handle)) {
+        e->handle_ = IssueHandle();
+    } else {
+        e->handle_ = handle;
+        nextHandle_ = std::max(nextHandle_, handle + 1);
+    }
+    Entity* raw = e.get();
     Attach(std::move(e), list, list.Count());
-    return true;
+    return raw;
 }
 
 // ---- layouts --------------------------------------------------------------
@@ -478,6 +487,7 @@ void Document::RevertRecord(JournalRecord& record) {
         break;
     }
     case Action::Removed:
+        EnsureLayer(record.state->layer); // purged while the entity was gone
         Attach(std::move(record.state), *record.list, record.position);
         record.action = Action::Added;
         break;
@@ -487,6 +497,7 @@ void Document::RevertRecord(JournalRecord& record) {
         auto current = e->Clone();
         e->AssignState(*record.state);
         record.state = std::move(current);
+        EnsureLayer(e->layer);
         Reindex(*e);
         break;
     }
@@ -523,11 +534,15 @@ static void BringRecord(NamedTable<T>& into, const NamedTable<T>& from, std::str
     if (const T* source = from.Find(name)) into.Ensure(name) = *source;
 }
 
+void Document::EnsureLineTypeFrom(const Document& source, int number) {
+    if (number != kLineTypeByLayer && number != kLineTypeByBlock && !FindLineType(number))
+        if (const LineType* lt = source.FindLineType(number)) SetLineType(*lt);
+}
+
 void Document::EnsureDependencies(const Document& source, const Entity& e) {
     BringRecord(layers_, source.layers_, e.layer);
-    EnsureLayer(e.layer);
-    if (e.lineType != kLineTypeByLayer && e.lineType != kLineTypeByBlock && !FindLineType(e.lineType))
-        if (const LineType* lt = source.FindLineType(e.lineType)) SetLineType(*lt);
+    EnsureLineTypeFrom(source, EnsureLayer(e.layer).lineType);
+    EnsureLineTypeFrom(source, e.lineType);
     if (const auto* text = As<TextEntity>(&e)) BringRecord(textStyles_, source.textStyles_, text->styleName);
     if (const auto* dimension = As<DimensionEntity>(&e)) {
         BringRecord(dimensionStyles_, source.dimensionStyles_, dimension->styleName);
@@ -571,8 +586,7 @@ std::vector<Entity*> Document::CopyFrom(const Document& source, const std::vecto
 
 void Document::MergeTablesFrom(const Document& source) {
     for (const auto& layer : source.layers_) BringRecord(layers_, source.layers_, layer->name);
-    for (const auto& lt : source.lineTypes_)
-        if (!FindLineType(lt.number)) SetLineType(lt);
+    for (const auto& lt : source.lineTypes_) EnsureLineTypeFrom(source, lt.number);
     for (const auto& style : source.textStyles_) BringRecord(textStyles_, source.textStyles_, style->name);
     for (const auto& style : source.dimensionStyles_)
         BringRecord(dimensionStyles_, source.dimensionStyles_, style->name);

@@ -36,7 +36,7 @@ struct DocumentSettings {
     bool gridOn = false, snapOn = false;
     Point3 limitsLow{0, 0, 0}, limitsHigh{12, 9, 0};
     Point3 insertionBase{0, 0, 0}; // where the drawing sits when inserted as a block
-    int objectSnapFlags = 0; // 16 bits, passed through
+    int objectSnapFlags = 0;       // 16 bits, passed through
     int pointDisplayMode = 0;
     double pointDisplaySize = 0.0;
     int pickBoxSize = 3;
@@ -64,9 +64,11 @@ public:
     Entity* FindByHandle(std::string_view handleText) const { return FindByHandle(ParseHandle(handleText)); }
     Handle HandleSeed() const { return nextHandle_; }
     void SetHandleSeed(Handle next); // never lowers the counter
-    // Puts a loaded entity into a list under the handle it was saved with; false
-    // when that handle is 0 or taken. The counter moves past it.
-    bool AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
+    // Puts a loaded entity at the end of a list under the handle it was saved with,
+    // and moves the counter past it; a handle that is 0, taken, the survey grids'
+    // placeholder or absurdly large (over 12 hexadecimal digits) is replaced by a
+    // new one. Not journalled. Returns the entity.
+    Entity* AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
 
     // ---- layouts ----
     Layout& Model() const { return *model_; }
@@ -199,6 +201,7 @@ private:
     void JournalAdded(const Entity& e);
     void RevertRecord(JournalRecord& record);
     void ResetTables();
+    void EnsureLineTypeFrom(const Document& source, int number);
     void EnsureDependencies(const Document& source, const Entity& e);
     void EnsureBlockFrom(const Document& source, std::string_view name);
     template <class Visit> void ForEachList(Visit&& visit) const;

@@ -83,6 +83,13 @@ int DxfLineWeight(int weight) {
     return best;
 }
 
+std::string DxfLayerName(std::string_view name) {
+    std::string out(name.empty() ? std::string_view("0") : name);
+    for (char& c : out)
+        if (std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) c = '_';
+    return out;
+}
+
 std::string DxfEscape(std::string_view value) {
     std::string out;
     out.reserve(value.size());

@@ -33,6 +33,10 @@ int DxfColour(int colour, bool insideBlock);
 // other values the nearest weight DXF allows (hundredths of a millimetre).
 int DxfLineWeight(int weight);
 
+// A layer name as DXF allows it: each character DXF forbids in names
+// (< > / \ " : ; ? * | = `) becomes "_", so other programs accept the file.
+std::string DxfLayerName(std::string_view name);
+
 // A value never spans lines: control characters are written in caret form
 // ("^J" for a line feed, "^I" for a tab) and a caret as "^ "; reading undoes it.
 std::string DxfEscape(std::string_view value);

@@ -89,7 +89,7 @@ struct Record {
     }
     double Number(const GroupPair& p) const {
         const std::optional<double> value = vb::ParseNumber(p.value);
-        if (!value)
+        if (!value || !std::isfinite(*value)) // "nan" and "inf" are no coordinates
             throw DrawingFileError(*source + ": line " + std::to_string(p.line + 1) + ": \"" +
                                    std::string(p.value.substr(0, 40)) + "\" is not a number (group " +
                                    std::to_string(p.code) + " of " + std::string(type) + ")");
@@ -330,12 +330,7 @@ private:
             return;
         }
         ReadCommon(r, *e);
-        Entity* added = nullptr;
-        const Handle handle = ParseHandle(r.Text(5));
-        if (doc_->AddWithHandle(std::move(e), handle, *list))
-            added = doc_->FindByHandle(handle);
-        else
-            added = doc_->Add(std::move(e), list);
+        Entity* added = doc_->AddWithHandle(std::move(e), ParseHandle(r.Text(5)), *list);
         if (auto* image = As<ImageEntity>(added)) pendingImages_.push_back({image->GetHandle(), r.Text(340)});
         ++summary_.entities;
     }
@@ -464,14 +459,17 @@ private:
     std::unique_ptr<Entity> TextOf(const Record& r) {
         auto e = std::make_unique<TextEntity>();
         const int h = r.Int(72), v = r.Int(73);
-        e->insertion = (h != 0 || v != 0) && r.Find(11) ? r.Point(11) : r.Point(10);
+        // 72 = 3 (aligned) and 5 (fit) stretch the text from point 10 to point 11:
+        // kept as left on the baseline at 10. 72 = 4 (middle) centres it both ways on 11.
+        const bool stretched = h == 3 || h == 5, middle = h == 4;
+        e->insertion = !stretched && (h != 0 || v != 0) && r.Find(11) ? r.Point(11) : r.Point(10);
         e->height = r.Number(40, 1.0);
         e->text = r.Text(1);
         e->rotation = r.Number(50) / kDegreesPerRadian;
         e->widthFactor = r.Number(41, 1.0);
         e->styleName = r.Text(7, "STANDARD");
-        e->horizontalJustify = HorizontalJustifyOfDxf(h);
-        e->verticalJustify = VerticalJustifyOfDxf(v);
+        e->horizontalJustify = middle ? kJustifyCentre : stretched ? kJustifyLeft : HorizontalJustifyOfDxf(h);
+        e->verticalJustify = middle ? kJustifyMiddle : stretched ? kJustifyBaseline : VerticalJustifyOfDxf(v);
         if (r.Find(210)) e->extrusion = r.Point(210);
         return e;
     }

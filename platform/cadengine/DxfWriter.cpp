@@ -39,8 +39,7 @@ public:
     std::string Write() {
         Prepare();
         WriteHeader();
-        Section("CLASSES");
-        EndSection();
+        WriteClasses();
         WriteTables();
         WriteBlocks();
         Section("ENTITIES");
@@ -98,7 +97,8 @@ private:
         for (const auto& layout : doc_.Layouts())
             if (layout.get() != &doc_.Model()) AddPaperLayout(layout.get());
         if (paper_.empty()) AddPaperLayout(nullptr); // readers expect one paper layout
-        for (const auto& layer : doc_.Layers()) layerHandle_[vb::UCase(layer->name)] = NewHandle();
+        for (const auto& layer : doc_.Layers())      // layers whose DXF names agree become one
+            if (!layerHandle_.count(LayerKey(layer->name))) layerHandle_[LayerKey(layer->name)] = NewHandle();
         for (const auto& block : doc_.Blocks())
             if (!recordHandle_.count(block->name)) AddBlockRecord(block->name);
         for (const auto& style : doc_.TextStyles()) styleHandle_[vb::UCase(style->name)] = NewHandle();
@@ -120,6 +120,7 @@ private:
     // data its registered application names, an insert of a block the drawing
     // lacks an empty definition (readers drop inserts without one).
     void NoteEntity(const Entity& e) {
+        hasImages_ = hasImages_ || e.Kind() == EntityKind::Image;
         for (const auto& x : e.XData()) appNames_.insert(vb::UCase(x.name));
         if (e.Kind() == EntityKind::Dimension) {
             const std::string name = "*D" + std::to_string(dimensions_.size() + 1);
@@ -166,12 +167,29 @@ private:
         HeaderVariable("$EXTMAX"), Point(10, {extents[3], extents[4], extents[5]});
         HeaderVariable("$LIMMIN"), Num(10, doc_.settings.limitsLow.x), Num(20, doc_.settings.limitsLow.y);
         HeaderVariable("$LIMMAX"), Num(10, doc_.settings.limitsHigh.x), Num(20, doc_.settings.limitsHigh.y);
-        HeaderVariable("$CLAYER"), Group(8, doc_.settings.activeLayer);
+        HeaderVariable("$CLAYER"), Group(8, DxfLayerName(doc_.settings.activeLayer));
         HeaderVariable("$TEXTSTYLE"), Group(7, doc_.settings.currentTextStyle);
         HeaderVariable("$INSUNITS"), Int(70, 6);
         HeaderVariable("$MEASUREMENT"), Int(70, 1);
         HeaderVariable("$HANDSEED"), Hex(5, handSeedPlaceholder_);
         handSeedAt_ = out_.size() - HandleText(handSeedPlaceholder_).size() - 2;
+        EndSection();
+    }
+
+    // ---- classes ------------------------------------------------------------
+    // Objects and entities that are application classes in R2000 must be declared
+    // here, or some readers refuse the file: the layouts always, image definitions
+    // and images when there are any.
+    void ClassRecord(const char* name, const char* cppName, const char* application, int flags,
+                     bool isEntity) {
+        Group(0, "CLASS"), Group(1, name), Group(2, cppName), Group(3, application), Int(90, flags);
+        Int(280, 0), Int(281, isEntity ? 1 : 0);
+    }
+    void WriteClasses() {
+        Section("CLASSES");
+        ClassRecord("LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false);
+        if (!imageDefHandle_.empty()) ClassRecord("IMAGEDEF", "AcDbRasterImageDef", "ISM", 0, false);
+        if (hasImages_) ClassRecord("IMAGE", "AcDbRasterImage", "ISM", 2175, true);
         EndSection();
     }
 
@@ -233,10 +251,12 @@ private:
         Group(0, "ENDTAB");
     }
     void WriteLayers() {
-        TableStart("LAYER", doc_.Layers().Count());
+        TableStart("LAYER", layerHandle_.size());
+        std::set<std::string> written;
         for (const auto& layer : doc_.Layers()) {
-            RecordStart("LAYER", "LAYER", "AcDbLayerTableRecord", layer->name,
-                        layerHandle_[vb::UCase(layer->name)]);
+            if (!written.insert(LayerKey(layer->name)).second) continue;
+            RecordStart("LAYER", "LAYER", "AcDbLayerTableRecord", DxfLayerName(layer->name),
+                        layerHandle_[LayerKey(layer->name)]);
             const int colour = layer->colour >= 1 && layer->colour <= 255 ? layer->colour : 7;
             Int(70, 0), Int(62, layer->on ? colour : -colour);
             Group(6, layer->lineType == kLineTypeByLayer || layer->lineType == kLineTypeByBlock
@@ -310,7 +330,7 @@ private:
         Hex(5, e.GetHandle() ? e.GetHandle() : NewHandle());
         Hex(330, at.owner), Group(100, "AcDbEntity");
         if (at.paper) Int(67, 1);
-        Group(8, e.layer.empty() ? std::string("0") : e.layer);
+        Group(8, DxfLayerName(e.layer));
         if (e.lineType != kLineTypeByLayer) Group(6, DxfLineTypeName(doc_, e.lineType));
         const int colour = DxfColour(e.colour, at.insideBlock);
         if (colour != kColourByLayer) Int(62, colour);
@@ -385,11 +405,11 @@ private:
         const Handle polyline = p.GetHandle();
         for (const auto& v : p.vertices) {
             Group(0, "VERTEX"), Hex(5, NewHandle()), Hex(330, polyline), Group(100, "AcDbEntity");
-            Group(8, p.layer), Group(100, "AcDbVertex"), Group(100, "AcDb3dPolylineVertex");
+            Group(8, DxfLayerName(p.layer)), Group(100, "AcDbVertex"), Group(100, "AcDb3dPolylineVertex");
             Point(10, v.point), Int(70, 32);
         }
         Group(0, "SEQEND"), Hex(5, NewHandle()), Hex(330, polyline), Group(100, "AcDbEntity"),
-            Group(8, p.layer);
+            Group(8, DxfLayerName(p.layer));
     }
 
     void Write(const TextEntity& t, const Place& at) {
@@ -427,7 +447,7 @@ private:
         Num(43, 0.0), Num(44, 0.0), Num(45, v.viewHeight), Num(50, 0.0), Num(51, v.viewRotation.z),
             Int(72, 100);
         for (const auto& name : v.frozenLayers) {
-            auto layer = layerHandle_.find(vb::UCase(name));
+            auto layer = layerHandle_.find(LayerKey(name));
             if (layer != layerHandle_.end()) Hex(331, layer->second);
         }
         Int(90, 0), Int(281, 0), Int(71, 0), Int(74, 0);
@@ -499,6 +519,7 @@ private:
         out_.replace(handSeedAt_, HandleText(handSeedPlaceholder_).size(), seed);
     }
 
+    static std::string LayerKey(const std::string& name) { return vb::UCase(DxfLayerName(name)); }
     static std::string PaperName(const PaperLayout& paper) {
         return paper.layout ? paper.layout->name : "Layout1";
     }
@@ -526,6 +547,7 @@ private:
     std::set<std::string> appNames_;
     Handle rootDictionary_ = 0, groupDictionary_ = 0, layoutDictionary_ = 0, imageDictionary_ = 0;
     Handle modelLayout_ = 0;
+    bool hasImages_ = false;
 };
 
 } // namespace

@@ -2,14 +2,12 @@
 // DXF export: an ASCII DXF of release 2000 (AC1015) that other CAD programs read.
 //
 // Written: the header ($INSUNITS 6, metres; $INSBASE the drawing's insertion
-// base; code page 1252), the tables (line types, layers, text styles, dimension
-// styles, registered applications, block records), blocks with their entities,
-// the model space entities and the objects every R2000 reader expects (the
-// dictionaries, the model and paper layouts, image definitions). The rules for
-// exported drawings: every LWPOLYLINE carries the continuous pattern flag 128,
-// tables carry no extended data, and an entity's colour 0 outside blocks is
-// written as by layer (256). Entity handles are the document's own, so reading
-// the file back gives the same handles.
+// base; code page 1252), the class declarations of the layouts and images, the tables (line types, layers,
+// text styles, dimension styles, registered applications, block records), blocks with their entities, the
+// model space entities and the objects every R2000 reader expects (the dictionaries, the model and paper
+// layouts, image definitions). The rules for exported drawings: every LWPOLYLINE carries the continuous
+// pattern flag 128, tables carry no extended data, and an entity's colour 0 outside blocks is written as by
+// layer (256). Entity handles are the document's own, so reading the file back gives the same handles.
 //
 // Kinds: points, lines, polylines (LWPOLYLINE when flat, a 3D POLYLINE when its
 // heights differ; a 3D polyline's bulges are not kept, DXF has none there),

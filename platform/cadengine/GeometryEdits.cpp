@@ -166,6 +166,7 @@ int SideOf(const std::vector<Point3>& points, Point3 side) {
     size_t nearest = 0;
     double best = Box::kInf;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (SamePlanPoint(points[i], points[i + 1])) continue; // a repeated point has no side
         const double d = PlanDistanceToSegment(side, points[i], points[i + 1]);
         if (d < best) {
             best = d;
@@ -179,23 +180,35 @@ std::vector<Point3> OffsetPointList(const std::vector<Point3>& points, double di
     const size_t n = points.size();
     if (n < 2) return points;
     const double delta = distance * SideOf(points, side);
-    auto leftNormal = [&](size_t i) {
+    // Unit left normal of the segment from point i to point i + 1; none for a repeated point.
+    auto leftNormal = [&](size_t i) -> std::optional<Point3> {
+        if (SamePlanPoint(points[i], points[i + 1])) return std::nullopt;
         const double length = PlanDistance(points[i], points[i + 1]);
-        if (length == 0.0) return Point3{};
         return Point3{-(points[i + 1].y - points[i].y) / length, (points[i + 1].x - points[i].x) / length, 0};
     };
+    // The normals of the nearest real segments before and after each point, so a
+    // repeated point is offset like the point it repeats.
+    std::vector<std::optional<Point3>> before(n), after(n);
+    for (size_t i = 1; i < n; ++i) {
+        const auto normal = leftNormal(i - 1);
+        before[i] = normal ? normal : before[i - 1];
+    }
+    for (size_t i = n - 1; i-- > 0;) {
+        const auto normal = leftNormal(i);
+        after[i] = normal ? normal : after[i + 1];
+    }
+
     std::vector<Point3> result(n);
     for (size_t i = 0; i < n; ++i) {
         const Point3 p = points[i];
-        if (i == 0 || i == n - 1) {
-            const Point3 normal = leftNormal(i == 0 ? 0 : n - 2);
-            result[i] = {p.x + normal.x * delta, p.y + normal.y * delta, p.z};
+        if (!before[i] && !after[i]) { // every point the same: nothing to offset from
+            result[i] = p;
             continue;
         }
+        const Point3 n1 = before[i] ? *before[i] : *after[i], n2 = after[i] ? *after[i] : *before[i];
         // Mitre: where the two offset lines meet; straight on when they are parallel.
-        const Point3 n1 = leftNormal(i - 1), n2 = leftNormal(i);
-        const Point3 a = points[i - 1] + n1 * delta, b = p + n1 * delta;
-        const Point3 c = p + n2 * delta, d = points[i + 1] + n2 * delta;
+        const Point3 a = p + n1 * delta, b = a + Point3{n1.y, -n1.x, 0};
+        const Point3 c = p + n2 * delta, d = c + Point3{n2.y, -n2.x, 0};
         const LineHit hit = IntersectLines(a, b, c, d, true, true);
         result[i] = hit.count == 1 ? Point3{hit.points[0].x, hit.points[0].y, p.z} : Point3{c.x, c.y, p.z};
     }

@@ -87,8 +87,17 @@ TEST(Handles, CopyGetsANewHandleAndALoadedHandleIsKept) {
     EXPECT_NE(copy->GetHandle(), line->GetHandle());
     EXPECT_EQ(doc.FindByHandle(line->HandleString()), line);
 
-    EXPECT_TRUE(doc.AddWithHandle(std::make_unique<PointEntity>(), 0x4F0, doc.Model().entities));
-    EXPECT_FALSE(doc.AddWithHandle(std::make_unique<PointEntity>(), 0x4F0, doc.Model().entities));
+    EXPECT_EQ(doc.AddWithHandle(std::make_unique<PointEntity>(), 0x4F0, doc.Model().entities)->GetHandle(),
+              Handle(0x4F0));
+    // A loaded entity whose handle cannot be kept is still loaded, under a new one.
+    for (Handle unusable : {Handle(0x4F0), Handle(0), Handle(0x999), ~Handle(0) - 1}) {
+        Entity* loaded = doc.AddWithHandle(std::make_unique<PointEntity>(), unusable, doc.Model().entities);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_GT(loaded->GetHandle(), Handle(0x4F0));
+        EXPECT_LT(loaded->GetHandle(), Handle(0x500));
+        EXPECT_EQ(doc.FindByHandle(loaded->GetHandle()), loaded);
+    }
+    EXPECT_EQ(doc.Model().entities.Count(), 7u); // the line, its copy and the five loaded
     EXPECT_GT(doc.Add(std::make_unique<PointEntity>())->GetHandle(), Handle(0x4F0));
 }
 
@@ -292,7 +301,9 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     Layer& survey = source.EnsureLayer("SURVEY");
     survey.colour = 3;
     source.EnsureLayer("NEW").colour = 126;
+    source.EnsureLayer("NEW").lineType = 140; // a line type only the layer uses
     source.SetLineType({130, "FENCE", "Fence", {1.0, -0.5}});
+    source.SetLineType({140, "HEDGE", "Hedge", {2.0, -1.0}});
     source.TextStyles().Ensure("LABELS").font = "romans";
     Block& dotBlock = source.AddBlock("DOT", {0, 0, 0});
     auto dotLine = std::make_unique<LineEntity>();
@@ -325,6 +336,8 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     EXPECT_EQ(target.TextStyles().Find("labels")->font, "romans");
     ASSERT_NE(target.FindLineType(130), nullptr);
     EXPECT_EQ(target.FindLineType(130)->name, "FENCE");
+    ASSERT_NE(target.FindLineType(140), nullptr);
+    EXPECT_EQ(target.FindLineType(140)->name, "HEDGE");
     ASSERT_NE(target.FindBlock("SYM"), nullptr);
     ASSERT_NE(target.FindBlock("DOT"), nullptr);
     EXPECT_EQ(target.FindBlock("DOT")->entities.Count(), 1u);

@@ -1,4 +1,5 @@
 #include "DrawingFiles.h"
+#include "DxfCodes.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "NativeFile.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace cadengine;
@@ -24,6 +26,7 @@ struct IndependentReading {
     int fixes = -1;
     std::vector<std::string> errorTexts;
     int insunits = -1;
+    std::set<std::string> classes;
     std::vector<int> lwpolylineFlags;
     int tableXData = -1;
     std::map<std::string, int> counts;    // "TYPE LAYER"
@@ -60,7 +63,11 @@ IndependentReading RunIndependentReader(const std::string& mode, const std::stri
             reading.errorTexts.push_back(line);
         else if (fact == "insunits")
             in >> reading.insunits;
-        else if (fact == "lwflags")
+        else if (fact == "class") {
+            std::string name;
+            in >> name;
+            reading.classes.insert(name);
+        } else if (fact == "lwflags")
             reading.lwpolylineFlags.push_back(0), in >> reading.lwpolylineFlags.back();
         else if (fact == "tablexdata")
             in >> reading.tableXData;
@@ -104,7 +111,7 @@ std::string DxfTypeOf(const Entity& e) {
 
 std::map<std::string, int> CountsByTypeAndLayer(const Document& doc) {
     std::map<std::string, int> counts;
-    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + e->layer];
+    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + DxfLayerName(e->layer)];
     return counts;
 }
 
@@ -144,6 +151,9 @@ TEST(DxfExport, IndependentReaderAuditsCleanAndCountsWhatWeWrote) {
     const IndependentReading reading = AuditedExport(doc);
     EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
     EXPECT_EQ(reading.insunits, 6);
+    // The layouts and images are application classes in R2000: undeclared, some
+    // readers refuse the file.
+    EXPECT_EQ(reading.classes, (std::set<std::string>{"LAYOUT", "IMAGE", "IMAGEDEF"}));
     EXPECT_EQ(reading.tableXData, 0);
     ASSERT_EQ(reading.lwpolylineFlags.size(), 1u);
     EXPECT_EQ(reading.lwpolylineFlags[0], kPolylineClosed | kPolylineContinuousPattern);
@@ -290,6 +300,16 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     orphan->blockName = "NOBLOCK";
     doc.Add(std::move(orphan));
     doc.Add(std::make_unique<TextEntity>());
+    // Layer names with characters DXF forbids in names (feature names such as
+    // "Kerb/Channel") are written with "_" in their place.
+    auto kerb = std::make_unique<LineEntity>();
+    kerb->layer = "Kerb/Channel";
+    doc.Add(std::move(kerb));
+    auto pipe = std::make_unique<PolylineEntity>();
+    pipe->layer = "Pipe:300";
+    pipe->vertices = {{At(0, 0, 1), 0.0}, {At(5, 0, 2), 0.0}};
+    doc.Add(std::move(pipe));
+    doc.SetActiveLayer("A<B>");
     Layout& sheet = doc.AddLayout("Sheet1");
     auto dimension = std::make_unique<DimensionEntity>();
     dimension->points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
@@ -320,6 +340,59 @@ TEST(DxfExport, TextsWithControlCharactersAndCaretsRoundTrip) {
               (std::map<std::string, int>{{"TEXT 0", static_cast<int>(std::size(texts))}}));
 }
 
+// Files of older writers often carry no handles, and a handle may repeat or be
+// the survey grids' placeholder "999": the entity is read under a new handle.
+TEST(DxfImport, EntitiesWithoutAUsableHandleAreReadUnderNewOnes) {
+    auto line = [](const std::string& handleGroup, double x) {
+        return "0\nLINE\n" + handleGroup + "8\nROADS\n10\n" + std::to_string(x) +
+               "\n20\n0.0\n11\n10.0\n21\n10.0\n";
+    };
+    const std::string text = "0\nSECTION\n2\nENTITIES\n" + line("", 1) + line("5\n999\n", 2) +
+                             line("5\n2A\n", 3) + line("5\n2A\n", 4) + "0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    const DxfImportSummary summary = ReadDxf(doc, text, "old.dxf");
+    EXPECT_EQ(summary.entities, 4u);
+    ASSERT_EQ(doc.Model().entities.Count(), 4u);
+    std::set<Handle> handles;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto* read = As<LineEntity>(doc.Model().entities.Item(i));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->start.x, double(i + 1));
+        EXPECT_NE(read->HandleString(), "999");
+        handles.insert(read->GetHandle());
+    }
+    EXPECT_EQ(handles.size(), 4u);
+    EXPECT_EQ(doc.Model().entities.Item(2)->HandleString(), "2A");
+}
+
+// Other writers' alignments: "middle" (72 = 4) is centred both ways on point 11;
+// "aligned" and "fit" (3, 5) run from point 10, kept left on the baseline there.
+TEST(DxfImport, TextAlignmentsOfOtherWritersKeepTheTextInPlace) {
+    struct Case {
+        int h, v;
+        double x; // of the point the text should sit on
+        int horizontal, vertical;
+    };
+    const Case cases[] = {
+        {4, 0, 20, kJustifyCentre, kJustifyMiddle}, {3, 0, 10, kJustifyLeft, kJustifyBaseline},
+        {5, 0, 10, kJustifyLeft, kJustifyBaseline}, {1, 2, 20, kJustifyCentre, kJustifyMiddle},
+        {2, 3, 20, kJustifyRight, kJustifyTop},     {0, 0, 10, kJustifyLeft, kJustifyBaseline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h * 10 + c.v);
+        const std::string text =
+            "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n10.0\n20\n5.0\n40\n2.0\n1\nT\n72\n" +
+            std::to_string(c.h) + "\n11\n20.0\n21\n5.0\n73\n" + std::to_string(c.v) + "\n0\nENDSEC\n0\nEOF\n";
+        Document doc;
+        ReadDxf(doc, text, "texts.dxf");
+        const auto* read = As<TextEntity>(doc.Model().entities.Item(0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->insertion.x, c.x);
+        EXPECT_EQ(read->horizontalJustify, c.horizontal);
+        EXPECT_EQ(read->verticalJustify, c.vertical);
+    }
+}
+
 TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     Document sample;
     BuildModel(sample);
@@ -328,6 +401,12 @@ TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
     const size_t firstX = good.find("\r\n 10\r\n", entities) + 8;
     std::string badNumber = good;
     badNumber.replace(firstX, 3, "5x1");
+    const size_t xValue = good.find("\r\n 10\r\n", entities) + 7; // the whole value line
+    const size_t xLength = good.find("\r\n", xValue) - xValue;
+    std::string notFinite = good;
+    notFinite.replace(xValue, xLength, "nan");
+    std::string infinite = good;
+    infinite.replace(xValue, xLength, "-inf");
     std::string badCode = good;
     badCode.replace(good.find("  8\r\n", entities), 3, "  Q");
 
@@ -341,6 +420,8 @@ TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
         {"cut before EOF", good.substr(0, good.rfind("EOF")), "truncated"},
         {"cut inside a POLYLINE", good.substr(0, good.find("VERTEX") + 40), "truncated"},
         {"not a number", badNumber, "is not a number"},
+        {"nan", notFinite, "is not a number"},
+        {"inf", infinite, "is not a number"},
         {"not a group code", badCode, "group code"},
         {"not DXF", "Hello\nworld\n", "group code"},
         {"other text", "0\nHELLO\n", "not a DXF file"},

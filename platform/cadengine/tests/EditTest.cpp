@@ -143,6 +143,15 @@ TEST_F(EditFixture, OffsetPointListVertexForVertex) {
     auto inside = OffsetPointList(corner, 1, At(5, 1));
     ASSERT_EQ(inside.size(), 3u);
     ExpectAt(inside[1], At(9, 1), "mitred corner");
+
+    // A repeated point (a string that repeats its corner, or a closed one whose
+    // last point already repeats its first) is offset like the point it repeats.
+    const std::vector<Point3> repeated{At(0, 0), At(0, 0), At(10, 0), At(10, 0), At(10, 10), At(10, 10)};
+    const Point3 expected[] = {At(0, -1), At(0, -1), At(11, -1), At(11, -1), At(11, 10), At(11, 10)};
+    const auto outside = OffsetPointList(repeated, 1, At(5, -1));
+    ASSERT_EQ(outside.size(), std::size(expected));
+    for (size_t i = 0; i < outside.size(); ++i)
+        ExpectAt(outside[i], expected[i], "repeated point " + std::to_string(i));
 }
 
 TEST_F(EditFixture, OffsetPolylineKeepsArcsRoundsOuterCornersAndCutsLoops) {

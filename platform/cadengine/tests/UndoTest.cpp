@@ -128,3 +128,25 @@ TEST_F(UndoFixture, UndoClosesAGroupLeftOpen) {
     EXPECT_EQ(p->colour, kColourByLayer);
     EXPECT_FALSE(doc.Journal().GroupOpen());
 }
+
+// Layers are table content, outside the journal: an entity that undo brings back
+// brings its layer back when a purge removed it meanwhile.
+TEST_F(UndoFixture, UndoBringsBackTheLayerAPurgeRemoved) {
+    PolylineEntity* first = Polyline(0);
+    PolylineEntity* second = Polyline(10);
+    doc.EditAs<PolylineEntity>(*first, [](PolylineEntity& p) { p.layer = "TREES"; });
+    doc.EditAs<PolylineEntity>(*second, [](PolylineEntity& p) { p.layer = "HEDGES"; });
+    const Handle handle = first->GetHandle();
+    doc.Delete(first);
+    doc.EditAs<PolylineEntity>(*second, [](PolylineEntity& p) { p.layer = "0"; });
+    doc.Purge();
+    ASSERT_EQ(doc.Layers().Find("TREES"), nullptr);
+    ASSERT_EQ(doc.Layers().Find("HEDGES"), nullptr);
+
+    EXPECT_EQ(doc.Undo(2), 2u);
+    ASSERT_NE(doc.FindByHandle(handle), nullptr);
+    EXPECT_EQ(doc.FindByHandle(handle)->layer, "TREES");
+    EXPECT_NE(doc.Layers().Find("TREES"), nullptr);
+    EXPECT_EQ(second->layer, "HEDGES");
+    EXPECT_NE(doc.Layers().Find("HEDGES"), nullptr);
+}

@@ -2,7 +2,8 @@
 
 audit FILE  reads FILE, audits it and prints, one fact a line:
             "errors N", "fixes N" (what the audit had to repair), "error TEXT",
-            "insunits N", "lwflags N" (per LWPOLYLINE),
+            "insunits N", "class NAME" (declared in the CLASSES section),
+            "lwflags N" (per LWPOLYLINE),
             "tablexdata N" (table entries carrying extended data),
             "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
             layouts), "first HANDLE X Y Z" (first point
@@ -50,6 +51,8 @@ def report(doc):
     for fix in auditor.fixes:
         print("error", "fixed:", fix.message)
     print("insunits", doc.header.get("$INSUNITS", -1))
+    for cls in doc.classes.classes.values():
+        print("class", cls.dxf.name)
     msp = doc.modelspace()
     counts = Counter((e.dxftype(), e.dxf.layer) for e in msp)
     for (kind, layer), n in sorted(counts.items()):
