@@ -30,6 +30,18 @@ template <size_t N> int FromDxf(const CodePair (&pairs)[N], int dxf) {
 constexpr int kDxfWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
                                53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
+// Each character DXF forbids in names becomes "_", except the first `keep` ones.
+std::string WithoutForbiddenCharacters(std::string_view name, size_t keep) {
+    std::string out(name);
+    for (size_t i = keep; i < out.size(); ++i)
+        if (std::string_view("<>/\\\":;?*|=`").find(out[i]) != std::string_view::npos) out[i] = '_';
+    return out;
+}
+// A leading "*" marks an anonymous or layout block and is kept.
+size_t KeptStar(std::string_view name) {
+    return !name.empty() && name.front() == '*' ? 1 : 0;
+}
+
 } // namespace
 
 std::string DxfLineTypeName(const Document& doc, int number) {
@@ -84,10 +96,35 @@ int DxfLineWeight(int weight) {
 }
 
 std::string DxfLayerName(std::string_view name) {
-    std::string out(name.empty() ? std::string_view("0") : name);
-    for (char& c : out)
-        if (std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) c = '_';
-    return out;
+    return WithoutForbiddenCharacters(name.empty() ? std::string_view("0") : name, 0);
+}
+
+DxfNameTable::DxfNameTable(const std::vector<std::string>& names) {
+    // Names written as they are first, so a changed name cannot take theirs.
+    std::vector<const std::string*> changed;
+    for (const auto& name : names) {
+        if (Of(name) == name && !taken_.count(vb::UCase(name)))
+            Assign(name, name);
+        else
+            changed.push_back(&name);
+    }
+    for (const std::string* name : changed) {
+        if (byName_.count(vb::UCase(*name))) continue;
+        const std::string base = Of(*name);
+        std::string dxfName = base;
+        for (int n = 1; taken_.count(vb::UCase(dxfName)); ++n) dxfName = base + "_" + std::to_string(n);
+        Assign(*name, dxfName);
+    }
+}
+
+void DxfNameTable::Assign(const std::string& name, std::string dxfName) {
+    taken_.insert(vb::UCase(dxfName));
+    byName_[vb::UCase(name)] = std::move(dxfName);
+}
+
+std::string DxfNameTable::Of(std::string_view name) const {
+    const auto found = byName_.find(vb::UCase(name));
+    return found != byName_.end() ? found->second : WithoutForbiddenCharacters(name, KeptStar(name));
 }
 
 std::string DxfEscape(std::string_view value) {

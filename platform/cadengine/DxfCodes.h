@@ -1,9 +1,11 @@
 #pragma once
 // What the DXF writer and reader agree on: line type names, text justification
 // codes, colours and weights as DXF spells them.
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace cadengine {
 
@@ -36,6 +38,24 @@ int DxfLineWeight(int weight);
 // A layer name as DXF allows it: each character DXF forbids in names
 // (< > / \ " : ; ? * | = `) becomes "_", so other programs accept the file.
 std::string DxfLayerName(std::string_view name);
+
+// The names of one table (blocks, text styles, dimension styles) as written:
+// forbidden characters become "_", a leading "*" of an anonymous or layout block
+// stays. Unlike layers, two names that come out alike stay two records: the
+// later one gets "_" and a number. Names that need no change keep their name.
+class DxfNameTable {
+public:
+    DxfNameTable() = default;
+    explicit DxfNameTable(const std::vector<std::string>& names);
+    // The DXF name of a name of the table (in any letter case); a name the table
+    // lacks has only its forbidden characters replaced.
+    std::string Of(std::string_view name) const;
+
+private:
+    void Assign(const std::string& name, std::string dxfName);
+    std::unordered_map<std::string, std::string> byName_; // upper-case name -> DXF name
+    std::set<std::string> taken_;                         // upper-case DXF names
+};
 
 // A value never spans lines: control characters are written in caret form
 // ("^J" for a line feed, "^I" for a tab) and a caret as "^ "; reading undoes it.

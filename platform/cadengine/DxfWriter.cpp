@@ -110,6 +110,7 @@ private:
         for (const auto& block : doc_.Blocks()) lists.push_back(&block->entities);
         for (const EntityList* list : lists)
             for (const auto& e : *list) NoteEntity(*e);
+        NameTables();
         rootDictionary_ = NewHandle();
         groupDictionary_ = NewHandle();
         layoutDictionary_ = NewHandle();
@@ -133,6 +134,18 @@ private:
             missingBlocks_.push_back(insert->blockName);
             AddBlockRecord(insert->blockName);
         }
+    }
+    // Block, text style and dimension style names as DXF allows them, once for
+    // every place that writes one.
+    void NameTables() {
+        blockName_ = DxfNameTable(blockNames_);
+        styleName_ = DxfNameTable(NamesOf(doc_.TextStyles()));
+        dimensionStyleName_ = DxfNameTable(NamesOf(doc_.DimensionStyles()));
+    }
+    template <class Table> static std::vector<std::string> NamesOf(const Table& table) {
+        std::vector<std::string> names;
+        for (const auto& entry : table) names.push_back(entry->name);
+        return names;
     }
     void AddBlockRecord(const std::string& name) {
         blockNames_.push_back(name);
@@ -168,7 +181,7 @@ private:
         HeaderVariable("$LIMMIN"), Num(10, doc_.settings.limitsLow.x), Num(20, doc_.settings.limitsLow.y);
         HeaderVariable("$LIMMAX"), Num(10, doc_.settings.limitsHigh.x), Num(20, doc_.settings.limitsHigh.y);
         HeaderVariable("$CLAYER"), Group(8, DxfLayerName(doc_.settings.activeLayer));
-        HeaderVariable("$TEXTSTYLE"), Group(7, doc_.settings.currentTextStyle);
+        HeaderVariable("$TEXTSTYLE"), Group(7, styleName_.Of(doc_.settings.currentTextStyle));
         HeaderVariable("$INSUNITS"), Int(70, 6);
         HeaderVariable("$MEASUREMENT"), Int(70, 1);
         HeaderVariable("$HANDSEED"), Hex(5, handSeedPlaceholder_);
@@ -221,7 +234,8 @@ private:
         WriteDimensionStyles();
         TableStart("BLOCK_RECORD", blockNames_.size());
         for (const auto& name : blockNames_) {
-            RecordStart("BLOCK_RECORD", "BLOCK_RECORD", "AcDbBlockTableRecord", name, recordHandle_[name]);
+            RecordStart("BLOCK_RECORD", "BLOCK_RECORD", "AcDbBlockTableRecord", blockName_.Of(name),
+                        recordHandle_[name]);
             if (name == kModelSpace) Hex(340, modelLayout_);
             for (const auto& paper : paper_)
                 if (name == paper.record) Hex(340, paper.object);
@@ -269,7 +283,7 @@ private:
     void WriteStyles() {
         TableStart("STYLE", doc_.TextStyles().Count());
         for (const auto& style : doc_.TextStyles()) {
-            RecordStart("STYLE", "STYLE", "AcDbTextStyleTableRecord", style->name,
+            RecordStart("STYLE", "STYLE", "AcDbTextStyleTableRecord", styleName_.Of(style->name),
                         styleHandle_[vb::UCase(style->name)]);
             Int(70, 0), Num(40, 0.0), Num(41, style->widthFactor), Num(50, 0.0), Int(71, 0), Num(42, 2.5);
             Group(3, style->font), Group(4, "");
@@ -279,7 +293,8 @@ private:
     void WriteDimensionStyles() {
         TableStart("DIMSTYLE", doc_.DimensionStyles().Count());
         for (const auto& style : doc_.DimensionStyles()) {
-            RecordStart("DIMSTYLE", "DIMSTYLE", "AcDbDimStyleTableRecord", style->name);
+            RecordStart("DIMSTYLE", "DIMSTYLE", "AcDbDimStyleTableRecord",
+                        dimensionStyleName_.Of(style->name));
             Int(70, 0), Num(140, style->textHeight);
             auto textStyle = styleHandle_.find(vb::UCase(style->textStyle));
             if (textStyle != styleHandle_.end()) Hex(340, textStyle->second);
@@ -290,8 +305,9 @@ private:
     // ---- blocks -------------------------------------------------------------
     void BlockBegin(const std::string& name, Point3 base, int flags, const std::string& xrefFile) {
         const Handle record = recordHandle_[name];
+        const std::string dxfName = blockName_.Of(name);
         Group(0, "BLOCK"), Hex(5, NewHandle()), Hex(330, record), Group(100, "AcDbEntity"), Group(8, "0");
-        Group(100, "AcDbBlockBegin"), Group(2, name), Int(70, flags), Point(10, base), Group(3, name);
+        Group(100, "AcDbBlockBegin"), Group(2, dxfName), Int(70, flags), Point(10, base), Group(3, dxfName);
         Group(1, xrefFile);
     }
     void BlockEnd(const std::string& name) {
@@ -317,8 +333,11 @@ private:
         for (const Entity* dimension : dimensions_) {
             const std::string& name = dimensionBlock_[dimension];
             BlockBegin(name, {}, 1, "");
-            for (const auto& part : dimension->Explode(&doc_))
+            for (const auto& part : dimension->Explode(&doc_)) {
+                // The drawn text takes the text style of the dimension style.
+                if (auto* text = As<TextEntity>(part.get())) text->styleName = TextStyleOf(*dimension);
                 WriteEntity(*part, {recordHandle_[name], true, false});
+            }
             BlockEnd(name);
         }
         EndSection();
@@ -366,7 +385,7 @@ private:
         EntityStart("LINE", l, at), Group(100, "AcDbLine"), Point(10, l.start), Point(11, l.end);
     }
     void Write(const InsertEntity& i, const Place& at) {
-        EntityStart("INSERT", i, at), Group(100, "AcDbBlockReference"), Group(2, i.blockName);
+        EntityStart("INSERT", i, at), Group(100, "AcDbBlockReference"), Group(2, blockName_.Of(i.blockName));
         Point(10, i.insertion), Num(41, i.xScale), Num(42, i.yScale), Num(43, i.zScale);
         Num(50, i.rotation * kDegreesPerRadian);
     }
@@ -417,7 +436,7 @@ private:
         const int v = DxfVerticalJustify(t.verticalJustify);
         EntityStart("TEXT", t, at), Group(100, "AcDbText");
         Point(10, t.insertion), Num(40, t.height), Group(1, t.text);
-        Num(50, t.rotation * kDegreesPerRadian), Num(41, t.widthFactor), Group(7, t.styleName);
+        Num(50, t.rotation * kDegreesPerRadian), Num(41, t.widthFactor), Group(7, styleName_.Of(t.styleName));
         if (h != 0) Int(72, h);
         if (h != 0 || v != 0) Point(11, t.insertion);
         if (t.extrusion != Point3{0.0, 0.0, 1.0}) Point(210, t.extrusion);
@@ -457,9 +476,10 @@ private:
         auto point = [&](size_t i) { return i < d.points.size() ? d.points[i] : Point3{}; };
         const bool angular = d.dimensionType == kDimensionAngular;
         EntityStart("DIMENSION", d, at), Group(100, "AcDbDimension");
-        Group(2, dimensionBlock_[&d]), Point(10, angular ? point(3) : point(2));
+        Group(2, blockName_.Of(dimensionBlock_[&d])), Point(10, angular ? point(3) : point(2));
         Point(11, angular ? point(3) : point(2));
-        Int(70, (angular ? 5 : 0) | 32), Group(1, d.textOverride), Group(3, d.styleName);
+        Int(70, (angular ? 5 : 0) | 32), Group(1, d.textOverride),
+            Group(3, dimensionStyleName_.Of(d.styleName));
         if (angular) {
             Group(100, "AcDb3PointAngularDimension"), Point(13, point(1)), Point(14, point(2)),
                 Point(15, point(0));
@@ -519,6 +539,10 @@ private:
         out_.replace(handSeedAt_, HandleText(handSeedPlaceholder_).size(), seed);
     }
 
+    std::string TextStyleOf(const Entity& dimension) const {
+        const DimensionStyle* style = doc_.DimensionStyles().Find(As<DimensionEntity>(&dimension)->styleName);
+        return style ? style->textStyle : DimensionStyle{}.textStyle;
+    }
     static std::string LayerKey(const std::string& name) { return vb::UCase(DxfLayerName(name)); }
     static std::string PaperName(const PaperLayout& paper) {
         return paper.layout ? paper.layout->name : "Layout1";
@@ -543,6 +567,7 @@ private:
     std::vector<const Entity*> dimensions_; // in drawing order, for a stable output
     std::vector<std::string> missingBlocks_;
     std::map<std::string, Handle> styleHandle_;
+    DxfNameTable blockName_, styleName_, dimensionStyleName_;
     std::map<std::string, Handle> imageDefHandle_;
     std::set<std::string> appNames_;
     Handle rootDictionary_ = 0, groupDictionary_ = 0, layoutDictionary_ = 0, imageDictionary_ = 0;

@@ -315,10 +315,37 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     dimension->points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
     dimension->SetXDataInteger("ALIGNTOSHEET", 1);
     doc.Add(std::move(dimension), &sheet.entities);
+    // So are block, text style and dimension style names, everywhere they are
+    // written; two blocks that differ only there stay two ("Pipe_300" keeps its name).
+    const std::pair<const char*, int> blocks[] = {{"Kerb/Channel", 1}, {"Pipe:300", 2}, {"Pipe_300", 3}};
+    for (const auto& [name, parts] : blocks) {
+        Block& block = doc.AddBlock(name, {});
+        for (int i = 0; i < parts; ++i) doc.Add(std::make_unique<LineEntity>(), &block.entities);
+        auto insert = std::make_unique<InsertEntity>();
+        insert->blockName = name;
+        doc.Add(std::move(insert));
+    }
+    auto missing = std::make_unique<InsertEntity>();
+    missing->blockName = "Gone|Block";
+    doc.Add(std::move(missing));
+    doc.TextStyles().Ensure("Road \"A\"");
+    doc.settings.currentTextStyle = "Road \"A\"";
+    auto label = std::make_unique<TextEntity>();
+    label->styleName = "Road \"A\"";
+    doc.Add(std::move(label));
+    doc.DimensionStyles().Ensure("1:500");
+    auto scaled = std::make_unique<DimensionEntity>();
+    scaled->points = {{0, 0, 0}, {10, 0, 0}, {5, -2, 0}};
+    scaled->styleName = "1:500";
+    doc.Add(std::move(scaled));
 
     const IndependentReading reading = AuditedExport(doc);
     EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
     EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 DIMENSION", 1}}));
+    EXPECT_EQ(
+        reading.blocks,
+        (std::map<std::string, int>{
+            {"NOBLOCK", 0}, {"Gone_Block", 0}, {"Kerb_Channel", 1}, {"Pipe_300_1", 2}, {"Pipe_300", 3}}));
 }
 
 // A value with line breaks must not break the file's line structure.
