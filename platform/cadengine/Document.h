@@ -158,6 +158,9 @@ public:
     const NamedTable<Block>& Blocks() const { return blocks_; }
     Block& AddBlock(std::string_view name, Point3 basePoint); // existing block returned as is
     const Block* FindBlock(std::string_view name) const override { return blocks_.Find(name); }
+    const DimensionStyle* FindDimensionStyle(std::string_view name) const override {
+        return dimensionStyles_.Find(name);
+    }
     Block* FindBlock(std::string_view name) { return blocks_.Find(name); }
     bool RenameBlock(std::string_view oldName, std::string_view newName); // inserts follow
     bool DeleteBlock(std::string_view name); // refused while inserted; clears the history

@@ -333,11 +333,8 @@ private:
         for (const Entity* dimension : dimensions_) {
             const std::string& name = dimensionBlock_[dimension];
             BlockBegin(name, {}, 1, "");
-            for (const auto& part : dimension->Explode(&doc_)) {
-                // The drawn text takes the text style of the dimension style.
-                if (auto* text = As<TextEntity>(part.get())) text->styleName = TextStyleOf(*dimension);
+            for (const auto& part : dimension->Explode(&doc_))
                 WriteEntity(*part, {recordHandle_[name], true, false});
-            }
             BlockEnd(name);
         }
         EndSection();
@@ -539,10 +536,6 @@ private:
         out_.replace(handSeedAt_, HandleText(handSeedPlaceholder_).size(), seed);
     }
 
-    std::string TextStyleOf(const Entity& dimension) const {
-        const DimensionStyle* style = doc_.DimensionStyles().Find(As<DimensionEntity>(&dimension)->styleName);
-        return style ? style->textStyle : DimensionStyle{}.textStyle;
-    }
     static std::string LayerKey(const std::string& name) { return vb::UCase(DxfLayerName(name)); }
     static std::string PaperName(const PaperLayout& paper) {
         return paper.layout ? paper.layout->name : "Layout1";

@@ -574,7 +574,7 @@ bool DimensionEntity::TouchesBox(const Box& box, const BlockSource* blocks) cons
     return PartsTouch(Explode(blocks), box, blocks);
 }
 
-std::vector<std::unique_ptr<Entity>> DimensionEntity::Explode(const BlockSource*) const {
+std::vector<std::unique_ptr<Entity>> DimensionEntity::Explode(const BlockSource* blocks) const {
     std::vector<std::unique_ptr<Entity>> parts;
     if (points.size() < 3) return parts;
     auto addLine = [&](Point3 a, Point3 b) {
@@ -587,7 +587,9 @@ std::vector<std::unique_ptr<Entity>> DimensionEntity::Explode(const BlockSource*
     auto text = std::make_unique<TextEntity>();
     CopyCommonTo(*text);
     text->height = textHeight;
-    text->styleName = styleName;
+    // The drawn text takes the text style of the dimension style.
+    const DimensionStyle* style = blocks ? blocks->FindDimensionStyle(styleName) : nullptr;
+    text->styleName = style ? style->textStyle : DimensionStyle{}.textStyle;
     text->horizontalJustify = kJustifyCentre;
     text->verticalJustify = kJustifyMiddle;
     if (dimensionType == kDimensionAngular) {

@@ -51,11 +51,14 @@ struct ExtendedProperty {
 };
 
 class Block;
-// Where inserts find their blocks (the document); null for detached entities.
+struct DimensionStyle;
+// Where inserts find their blocks and dimensions their styles (the document);
+// null for detached entities.
 class BlockSource {
 public:
     virtual ~BlockSource() = default;
     virtual const Block* FindBlock(std::string_view name) const = 0;
+    virtual const DimensionStyle* FindDimensionStyle(std::string_view) const { return nullptr; }
 };
 
 class EntityList;

@@ -226,6 +226,31 @@ TEST(Entities, ExplodeOfAnInsertWithNestedBlocksAppendsTransformedParts) {
     EXPECT_TRUE(doc.Explode(*line, true).empty()); // a line has no parts
 }
 
+TEST(Entities, ADimensionsDrawnTextTakesItsStylesTextStyle) {
+    Document doc;
+    doc.TextStyles().Ensure("ROMANS");
+    doc.DimensionStyles().Ensure("1:500").textStyle = "ROMANS";
+    struct Case {
+        const char* dimensionStyle;
+        const BlockSource* source;
+        const char* textStyle;
+    };
+    const Case cases[] = {
+        {"1:500", &doc, "ROMANS"},      // the dimension style's text style
+        {"NOSUCH", &doc, "STANDARD"},   // a missing dimension style
+        {"1:500", nullptr, "STANDARD"}, // a detached dimension knows no styles
+    };
+    for (const Case& c : cases) {
+        DimensionEntity dimension;
+        dimension.points = {{0, 0, 0}, {100, 0, 0}, {50, -10, 0}};
+        dimension.styleName = c.dimensionStyle;
+        std::string found;
+        for (const auto& part : dimension.Explode(c.source))
+            if (const auto* text = As<TextEntity>(part.get())) found = text->styleName;
+        EXPECT_EQ(found, c.textStyle) << c.dimensionStyle;
+    }
+}
+
 TEST(Entities, MirrorKeepingOrDeletingTheOriginals) {
     for (bool keep : {true, false}) {
         Document doc;
