@@ -298,6 +298,15 @@ bool SegmentInserter::ReportCrossing(int32_t edgeA, int32_t edgeB) {
                              << Fixed{segmentLevel, 3} << " and " << Fixed{edgeLevel, 3} << "\n\n");
 }
 
+// False, after a report line naming it, when point p links to no point of the model
+// (a damaged point file): its string cannot be followed.
+bool LinkInModel(int32_t p) {
+    int32_t next = PointAt(p).scent;
+    if (next >= 0 && next <= Model().npts) return true;
+    ReportLine(Text() << "error. point " << p << " links to " << next << ", no point of the model\n");
+    return false;
+}
+
 // The ends of the breakline segment from point p, -1 when p starts none.
 bool SegmentEnds(int32_t p, int32_t& from, int32_t& to) {
     const PointRecord& r = PointAt(p);
@@ -319,6 +328,7 @@ bool InsertBreaklines(Mesh& mesh, const VertexNumbering& numbering, KnitStats& s
         int32_t start = m.feature.Start;
         int32_t p = start;
         for (int32_t steps = 0; p > 0 && p <= m.npts && steps <= m.npts; ++steps) {
+            if (!LinkInModel(p)) return false;
             if (SegmentEnds(p, from, to) && !inserter.Insert(from, to, p)) return false;
             p = PointAt(p).scent;
             if (p == start) break;
@@ -327,6 +337,7 @@ bool InsertBreaklines(Mesh& mesh, const VertexNumbering& numbering, KnitStats& s
     for (int32_t p = 1; p <= m.npts; ++p) {
         const PointRecord& r = PointAt(p);
         if (r.find != 0) continue;
+        if (!LinkInModel(p)) return false;
         if (SegmentEnds(p, from, to)) {
             if (!inserter.Insert(from, to, p)) return false;
         } else if (r.Has(kBseg)) {

@@ -70,6 +70,8 @@ double CsvNumber(int n, std::string_view text) {
     if (!field.empty() && (field[0] == '+' || field[0] == '-')) {
         negative = field[0] == '-';
         field.remove_prefix(1);
+        // One sign only: from_chars would take a second '-' itself ("--5" is no number).
+        if (!field.empty() && (field[0] == '+' || field[0] == '-')) return 0.0;
     }
     double value = 0.0;
     auto r = std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::general);

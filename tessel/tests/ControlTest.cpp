@@ -151,6 +151,7 @@ TEST(SharedRoutines, CommaSeparatedFields) {
     EXPECT_EQ(CsvNumber(0, "m12,3"), 0.0);
     EXPECT_EQ(CsvNumber(2, "1,2"), 0.0);
     EXPECT_EQ(CsvNumber(0, "+4e2"), 400.0);
+    for (const char* twoSigns : {"--5", "+-5", "-+5"}) EXPECT_EQ(CsvNumber(0, twoSigns), 0.0) << twoSigns;
 }
 
 TEST(TesselVariant, ReadInTheFormStated) {

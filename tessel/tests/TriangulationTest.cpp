@@ -229,6 +229,28 @@ TEST_F(TriangulationTest, DifferenceModeTriangulatesWithoutIndexing) {
     EXPECT_EQ(Load().triangles.size(), 9u);
 }
 
+// A point file whose string link names no point of the model (a damaged file) fails
+// the breakline phase with a line naming the point, instead of reading beyond the points.
+TEST_F(TriangulationTest, StringLinkBeyondThePointsFailsWithCode121) {
+    ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0",
+                           "\"E\",2,2,1,1,S,0,1", "\"E\",6,3,1,2,S,0,1"}),
+              1);
+    auto points = ReadRecords<PointRecord>(PathOf("S.BXY"));
+    for (int32_t link : {-3, 6, 1000000}) {
+        SCOPED_TRACE(link);
+        points[3].scent = link; // the first point of string E
+        WriteBytes(PathOf("S.BXY"), std::string(reinterpret_cast<const char*>(points.data()),
+                                                points.size() * sizeof(PointRecord)));
+        messages.clear();
+        Variant mode(int32_t{3});
+        EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
+        EXPECT_EQ(messages, std::vector<std::string>{"Err : 121"});
+        EXPECT_NE(
+            Report().find("error. point 4 links to " + std::to_string(link) + ", no point of the model\r\n"),
+            std::string::npos);
+    }
+}
+
 } // namespace
 
 namespace {
