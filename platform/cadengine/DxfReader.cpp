@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -264,7 +265,9 @@ private:
             currentList_ = nullptr;
             if (upper.rfind("*PAPER_SPACE", 0) == 0) {
                 currentList_ = &PaperLayoutOf(upper).entities;
-            } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0) {
+            } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0 &&
+                       definedBlocks_.insert(upper).second) {
+                // A block defined again later in the file keeps its first definition.
                 Block& block = doc_->AddBlock(name, r.Point(10));
                 block.isXref = (r.Int(70) & 4) != 0;
                 if (block.isXref) block.xrefFile = r.Text(1);
@@ -566,6 +569,7 @@ private:
     std::unordered_map<std::string, int> lineTypes_;
     std::unordered_map<std::string, std::string> styleNames_;       // by STYLE handle
     EntityList* currentList_ = nullptr;                             // of the BLOCK being read
+    std::set<std::string> definedBlocks_;                           // upper-case names of the BLOCKs read
     std::unordered_map<std::string, std::string> paperLayoutNames_; // by upper-case block record name
     std::unordered_map<std::string, std::string> layerNames_;       // by LAYER handle
     std::string clayer_;

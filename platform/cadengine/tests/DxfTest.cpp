@@ -392,6 +392,22 @@ TEST(DxfImport, EntitiesWithoutAUsableHandleAreReadUnderNewOnes) {
     EXPECT_EQ(doc.Model().entities.Item(2)->HandleString(), "2A");
 }
 
+// A malformed file that defines a block twice keeps the first definition rather
+// than piling both definitions into one block.
+TEST(DxfImport, ABlockDefinedTwiceKeepsItsFirstDefinition) {
+    auto block = [](double x) {
+        return "0\nBLOCK\n8\n0\n2\nTREE\n70\n0\n10\n0.0\n20\n0.0\n0\nCIRCLE\n8\n0\n10\n" + std::to_string(x) +
+               "\n20\n0.0\n40\n1.0\n0\nENDBLK\n";
+    };
+    const std::string text = "0\nSECTION\n2\nBLOCKS\n" + block(1) + block(2) + "0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    ReadDxf(doc, text, "twice.dxf");
+    const Block* tree = doc.FindBlock("TREE");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->entities.Count(), 1u);
+    EXPECT_EQ(As<CircleEntity>(tree->entities.Item(0))->centre.x, 1.0);
+}
+
 // Other writers' alignments: "middle" (72 = 4) is centred both ways on point 11;
 // "aligned" and "fit" (3, 5) run from point 10, kept left on the baseline there.
 TEST(DxfImport, TextAlignmentsOfOtherWritersKeepTheTextInPlace) {
