@@ -40,10 +40,6 @@ DrawingFormat SupportedFormat(const std::string& path, const char* verb) {
     return format;
 }
 
-std::string SystemReason() {
-    return std::strerror(errno);
-}
-
 } // namespace
 
 DrawingFormat FormatOfPath(std::string_view path) {
@@ -77,15 +73,10 @@ void ConvertDrawing(const std::string& source, const std::string& target) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DrawingFileError("Cannot open " + path + ": " + SystemReason());
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw DrawingFileError("Cannot read " + path);
-    std::string content(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(content.data(), size)) throw DrawingFileError("Cannot read " + path + ": " + SystemReason());
-    return content;
+    std::string reason;
+    std::optional<std::string> content = vn::files::ReadWholeFile(path, &reason);
+    if (!content) throw DrawingFileError(reason);
+    return std::move(*content);
 }
 
 void ReplaceFileWith(const std::string& path, std::string_view content) {

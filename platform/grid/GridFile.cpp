@@ -143,18 +143,10 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& path) {
-    // A folder opens as a stream on Linux and reports a meaningless size.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        throw GridFileError(path + ": is a folder, not a grid file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GridFileError(path + ": cannot be opened: " + std::strerror(errno));
-    in.seekg(0, std::ios::end);
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) throw GridFileError(path + ": cannot be read");
-    return bytes;
+    std::string reason;
+    std::optional<std::string> bytes = vn::files::ReadWholeFile(path, &reason);
+    if (!bytes) throw GridFileError(reason);
+    return std::move(*bytes);
 }
 
 // Writes to a temporary file beside the target and renames it over the target.

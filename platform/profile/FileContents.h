@@ -8,8 +8,9 @@
 
 namespace vn::files {
 
-// The bytes of a file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The bytes of a file; nothing when it cannot be read, with the reason in error
+// (a folder is refused: it opens as a stream on Linux but holds no bytes).
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr);
 
 // Replaces a file's contents: writes a temporary file in the same folder and
 // renames it over the old one, so a failed write leaves the old file whole. A
