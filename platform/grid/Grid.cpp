@@ -52,6 +52,7 @@ const GridRow& Grid::rowAt(int row) const {
 }
 
 GridRow& Grid::rowRef(int row) {
+    touch();
     return const_cast<GridRow&>(rowAt(row));
 }
 
@@ -61,6 +62,7 @@ const GridColumn& Grid::column(int col) const {
 }
 
 GridColumn& Grid::columnRef(int col) {
+    touch();
     return const_cast<GridColumn&>(column(col));
 }
 
@@ -77,6 +79,7 @@ GridRow Grid::newRow() {
 
 GridCell& Grid::cellRef(int row, int col) {
     checkCell(row, col);
+    touch();
     auto& cells = rows_[row]->cells;
     if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
     return cells[col];
@@ -89,6 +92,7 @@ CellProps& Grid::propsRef(int row, int col) {
 }
 
 void Grid::SetRows(int rows) {
+    touchLayout();
     CheckCount("row count", rows);
     if (rows < Rows()) {
         rows_.resize(rows);
@@ -102,6 +106,7 @@ void Grid::SetRows(int rows) {
 }
 
 void Grid::SetCols(int cols) {
+    touchLayout();
     CheckCount("column count", cols);
     if (cols < Cols()) {
         for (auto& row : rows_)
@@ -114,12 +119,14 @@ void Grid::SetCols(int cols) {
 }
 
 void Grid::SetFixedRows(int count) {
+    touchLayout();
     CheckCount("fixed row count", count);
     if (count > Rows()) OutOfRange("fixed row count", count, Rows() + 1);
     fixedRows_ = count;
 }
 
 void Grid::SetFixedCols(int count) {
+    touchLayout();
     CheckCount("fixed column count", count);
     if (count > Cols()) OutOfRange("fixed column count", count, Cols() + 1);
     fixedCols_ = count;
@@ -133,6 +140,7 @@ std::string_view Grid::TextView(int row, int col) const {
 
 void Grid::SetTextMatrix(int row, int col, std::string text) {
     checkCell(row, col);
+    touch();
     auto& cells = rows_[row]->cells;
     if (col >= static_cast<int>(cells.size())) {
         if (text.empty()) return;
@@ -234,6 +242,7 @@ int Grid::ColIndex(std::string_view key) const {
 }
 
 void Grid::SetColPosition(int col, int pos) {
+    touchLayout();
     column(col);
     column(pos);
     if (col == pos) return;
@@ -270,6 +279,7 @@ void Grid::AutoSize(int col1, int col2, bool equal, float extraSpace) {
 }
 
 void Grid::SetRowOutlineLevel(int row, int level) {
+    touchLayout();
     if (level < -32768 || level > 32767)
         throw std::invalid_argument("outline level " + std::to_string(level));
     rowRef(row).level = static_cast<std::int16_t>(level);
@@ -282,6 +292,7 @@ int Grid::FindRowByKey(std::string_view key) const {
 }
 
 void Grid::AddItem(std::string_view rowText, int row) {
+    touchLayout();
     if (row > Rows()) OutOfRange("row", row, Rows() + 1);
     GridRow item = newRow();
     auto fields = SplitFields(rowText, ClipColSeparator());
@@ -297,6 +308,7 @@ void Grid::AddItem(std::string_view rowText, int row) {
 }
 
 void Grid::RemoveItem(int row) {
+    touchLayout();
     if (row == -1) row = Rows() - 1;
     rowAt(row);
     rows_.erase(rows_.begin() + row);
@@ -348,7 +360,8 @@ void Grid::Select(int row, int col, int rowSel, int colSel) {
 }
 
 void Grid::SetIsSelected(int row, bool selected) {
-    rowRef(row).selected = selected;
+    rowAt(row);
+    rows_[row]->selected = selected; // selection is not a change of contents
 }
 
 int Grid::SelectedRows() const {
@@ -406,6 +419,7 @@ void Grid::SetClipSeparators(std::string separators) {
 }
 
 void Grid::TakeContentsOf(Grid&& other) {
+    touchLayout();
     rows_ = std::move(other.rows_);
     cols_ = std::move(other.cols_);
     fixedRows_ = other.fixedRows_;

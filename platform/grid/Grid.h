@@ -226,9 +226,9 @@ public:
     void SetColKey(int col, std::string key);
     int ColIndex(std::string_view key) const; // first column with the key (exact), -1 when none
     int ColWidth(int col) const { return column(col).width; }
-    void SetColWidth(int col, int width) { columnRef(col).width = width; }
+    void SetColWidth(int col, int width) { layoutColumnRef(col).width = width; }
     bool ColHidden(int col) const { return column(col).hidden; }
-    void SetColHidden(int col, bool hidden) { columnRef(col).hidden = hidden; }
+    void SetColHidden(int col, bool hidden) { layoutColumnRef(col).hidden = hidden; }
     int ColDataType(int col) const { return column(col).dataType; }
     void SetColDataType(int col, int type) { columnRef(col).dataType = type; }
     const std::string& ColComboList(int col) const { return column(col).comboList; }
@@ -245,15 +245,15 @@ public:
     // Row and cell data: an empty text is kept as no data, as both read "".
     void SetRowData(int row, GridValue data) { rowRef(row).data = Normalized(std::move(data)); }
     bool RowHidden(int row) const { return rowAt(row).hidden; }
-    void SetRowHidden(int row, bool hidden) { rowRef(row).hidden = hidden; }
+    void SetRowHidden(int row, bool hidden) { layoutRowRef(row).hidden = hidden; }
     int RowOutlineLevel(int row) const { return rowAt(row).level; }
     void SetRowOutlineLevel(int row, int level);
     bool IsSubTotal(int row) const { return rowAt(row).subTotal; }
-    void SetIsSubTotal(int row, bool node) { rowRef(row).subTotal = node; }
+    void SetIsSubTotal(int row, bool node) { layoutRowRef(row).subTotal = node; }
     bool IsCollapsed(int row) const { return rowAt(row).collapsed; }
-    void SetIsCollapsed(int row, bool collapsed) { rowRef(row).collapsed = collapsed; }
+    void SetIsCollapsed(int row, bool collapsed) { layoutRowRef(row).collapsed = collapsed; }
     bool MergeRow(int row) const { return rowAt(row).mergeRow; }
-    void SetMergeRow(int row, bool merge) { rowRef(row).mergeRow = merge; }
+    void SetMergeRow(int row, bool merge) { layoutRowRef(row).mergeRow = merge; }
     const std::string& RowKey(int row) const { return rowAt(row).key; }
     void SetRowKey(int row, std::string key) { rowRef(row).key = std::move(key); }
     int FindRowByKey(std::string_view key) const; // first row with the node key, -1 when none
@@ -340,6 +340,13 @@ public:
 
     bool operator==(const Grid& other) const;
 
+    // Counters that callers compare to know whether cached views of the grid are stale.
+    // ChangeCount moves on every change of contents or layout (selection and the
+    // current cell excepted); LayoutChangeCount only when rows or columns are added,
+    // removed, moved, hidden, outlined, collapsed or resized.
+    std::uint64_t ChangeCount() const { return changeCount_; }
+    std::uint64_t LayoutChangeCount() const { return layoutChangeCount_; }
+
 private:
     friend class GridFileReader;
     friend class GridFileWriter;
@@ -357,6 +364,19 @@ private:
     CellProps& propsRef(int row, int col);
     void clampCursor();
     void invalidateKeys() { keyIndexValid_ = false; }
+    void touch() { ++changeCount_; }
+    void touchLayout() {
+        ++changeCount_;
+        ++layoutChangeCount_;
+    }
+    GridColumn& layoutColumnRef(int col) {
+        touchLayout();
+        return columnRef(col);
+    }
+    GridRow& layoutRowRef(int row) {
+        touchLayout();
+        return rowRef(row);
+    }
     int parentRow(int row) const;
     bool isOutlineItem(int row) const { return row >= fixedRows_ && row < Rows(); }
     void moveBlock(int first, int end, int dest);
@@ -372,6 +392,8 @@ private:
     std::uint32_t nextRowId_ = 1;
     mutable std::unordered_map<std::string, int> keyIndex_;
     mutable bool keyIndexValid_ = false;
+    std::uint64_t changeCount_ = 0;
+    std::uint64_t layoutChangeCount_ = 0;
 };
 
 // A readable dump of a grid (sizes, settings, columns, rows), for test failures.

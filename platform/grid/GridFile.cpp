@@ -379,6 +379,7 @@ void Grid::SaveGrid(const std::string& path, int format) const {
 }
 void Grid::LoadGrid(const std::string& path, int format) {
     LoadGridFile(*this, path, format);
+    touchLayout();
 }
 
 } // namespace vn::grid

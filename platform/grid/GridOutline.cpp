@@ -138,6 +138,7 @@ int Grid::AddNode(int row, int relation, std::string_view text, std::string key)
 }
 
 void Grid::RemoveNode(int row) {
+    touchLayout();
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     rows_.erase(rows_.begin() + row, rows_.begin() + NodeSubtreeEnd(row));
@@ -145,6 +146,7 @@ void Grid::RemoveNode(int row) {
 }
 
 void Grid::moveBlock(int first, int end, int dest) {
+    touchLayout();
     // Moves rows [first, end) so that they start before the row now at dest.
     if (dest >= first && dest <= end) return;
     if (dest < first)
@@ -154,6 +156,7 @@ void Grid::moveBlock(int first, int end, int dest) {
 }
 
 void Grid::MoveNode(int row, int moveCode, int targetRow) {
+    touchLayout();
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
     int end = NodeSubtreeEnd(row);
@@ -200,10 +203,12 @@ void Grid::MoveNode(int row, int moveCode, int targetRow) {
 void Grid::SetExpanded(int row, bool expanded) {
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");
+    touchLayout();
     rows_[row]->collapsed = !expanded && rows_[row]->subTotal;
 }
 
 void Grid::Outline(int level) {
+    touchLayout();
     for (int r = fixedRows_; r < Rows(); ++r)
         if (rows_[r]->subTotal) rows_[r]->collapsed = level >= 0 && rows_[r]->level >= level;
 }

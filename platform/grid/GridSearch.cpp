@@ -110,6 +110,7 @@ void Grid::Sort(int setting) {
     int col1 = std::min(col_, colSel_), col2 = std::max(col_, colSel_);
     if (first > last) return;
     CompareBySetting("", "", setting); // rejects an unknown setting before anything moves
+    touchLayout();
     std::stable_sort(rows_.begin() + first, rows_.begin() + last + 1, [&](const auto& pa, const auto& pb) {
         const GridRow& a = *pa;
         const GridRow& b = *pb;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vn::grid;
 
 namespace {
@@ -157,5 +159,34 @@ TEST(Grid, SortOrdersTheSelectedRowsBySetting) {
         EXPECT_EQ(grid.TextMatrix(0, 0), "header");
         for (int r = 0; r < 5; ++r)
             EXPECT_EQ(grid.TextMatrix(r + 1, 0), c.sorted[r]) << c.setting << " row " << r;
+    }
+}
+
+TEST(Grid, ChangeCountersMoveWithContentsAndLayoutButNotWithTheSelection) {
+    using Edit = std::function<void(Grid&)>;
+    struct Case {
+        const char* what;
+        Edit edit;
+        bool contents, layout;
+    };
+    const std::vector<Case> cases = {
+        {"cell text", [](Grid& g) { g.SetTextMatrix(1, 1, "x"); }, true, false},
+        {"row data", [](Grid& g) { g.SetRowData(1, GridValue(std::string("d"))); }, true, false},
+        {"cell colour", [](Grid& g) { g.SetCell(CellSetting::ForeColor, 1, 1, -1, -1, GridValue(255)); }, true, false},
+        {"column key", [](Grid& g) { g.SetColKey(0, "K"); }, true, false},
+        {"add row", [](Grid& g) { g.AddItem("a\tb"); }, true, true},
+        {"remove row", [](Grid& g) { g.RemoveItem(2); }, true, true},
+        {"hide row", [](Grid& g) { g.SetRowHidden(1, true); }, true, true},
+        {"hide column", [](Grid& g) { g.SetColHidden(1, true); }, true, true},
+        {"outline level", [](Grid& g) { g.SetRowOutlineLevel(1, 2); }, true, true},
+        {"collapse", [](Grid& g) { g.Outline(1); }, true, true},
+        {"select", [](Grid& g) { g.Select(1, 0, 2, 1); g.SetIsSelected(2, true); }, false, false},
+    };
+    for (const Case& c : cases) {
+        Grid grid = Numbered(4, 3, 1);
+        auto contents = grid.ChangeCount(), layout = grid.LayoutChangeCount();
+        c.edit(grid);
+        EXPECT_EQ(grid.ChangeCount() != contents, c.contents) << c.what;
+        EXPECT_EQ(grid.LayoutChangeCount() != layout, c.layout) << c.what;
     }
 }
