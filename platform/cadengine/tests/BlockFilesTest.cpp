@@ -72,7 +72,7 @@ TEST(BlockFiles, SelectionIsWrittenAtItsOwnCoordinatesWithTheBasePoint) {
     ASSERT_EQ(tile.Model().entities.Count(), 2u);
     const auto* line = As<LineEntity>(tile.Model().entities.Item(0));
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->start, At(0, 0));
+    EXPECT_EQ(line->start, SampleAt(0, 0));
     EXPECT_EQ(line->layer, "ROADS");
     EXPECT_EQ(tile.Layers().Find("ROADS")->lineType, 102);
     EXPECT_EQ(tile.FindBlock("TREE")->entities.Count(), 3u);

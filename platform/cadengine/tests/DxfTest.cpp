@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -38,7 +40,11 @@ struct IndependentReading {
 // mode "audit" reads the file, "make" writes it first (as the release given).
 IndependentReading RunIndependentReader(const std::string& mode, const std::string& path,
                                         const std::string& release = "") {
-    const std::string script = (fs::path(__FILE__).parent_path() / "dxf_check.py").string();
+    // The source tree comes from the environment ctest sets; __FILE__ may be relative
+    // to a build folder when the compiler cache rewrites paths.
+    const char* source = std::getenv("VN_SOURCE_DIR");
+    const fs::path folder = source ? fs::path(source) / "platform/cadengine/tests" : fs::path(__FILE__).parent_path();
+    const std::string script = (folder / "dxf_check.py").string();
     const std::string command =
         "/usr/bin/python3 '" + script + "' " + mode + " '" + path + "' " + release + " 2>&1";
     IndependentReading reading;
@@ -217,7 +223,7 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
     EXPECT_EQ(back.TextStyles().Find("Fixed")->widthFactor, 0.8);
     EXPECT_EQ(back.FindBlock("TREE")->entities.Count(), 3u);
     EXPECT_EQ(back.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
-    EXPECT_EQ(back.settings.insertionBase, At(1, 2));
+    EXPECT_EQ(back.settings.insertionBase, SampleAt(1, 2));
     EXPECT_EQ(back.settings.activeLayer, "ROADS");
 
     ASSERT_EQ(back.Layouts().Count(), 3u);
@@ -294,7 +300,7 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     Document doc;
     doc.Add(std::make_unique<PolylineEntity>());
     auto single = std::make_unique<PolylineEntity>();
-    single->vertices.push_back({At(1, 2), 0.0});
+    single->vertices.push_back({SampleAt(1, 2), 0.0});
     doc.Add(std::move(single));
     auto orphan = std::make_unique<InsertEntity>();
     orphan->blockName = "NOBLOCK";
@@ -307,7 +313,7 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     doc.Add(std::move(kerb));
     auto pipe = std::make_unique<PolylineEntity>();
     pipe->layer = "Pipe:300";
-    pipe->vertices = {{At(0, 0, 1), 0.0}, {At(5, 0, 2), 0.0}};
+    pipe->vertices = {{SampleAt(0, 0, 1), 0.0}, {SampleAt(5, 0, 2), 0.0}};
     doc.Add(std::move(pipe));
     doc.SetActiveLayer("A<B>");
     Layout& sheet = doc.AddLayout("Sheet1");

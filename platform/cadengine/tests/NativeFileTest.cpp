@@ -47,11 +47,11 @@ TEST(NativeFile, SaveOpenSaveKeepsEveryPropertyAndTheSameBytes) {
     const auto* text = As<TextEntity>(reopened.Model().entities.Item(4));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, "Caf\xE9 12.5");
-    EXPECT_EQ(text->insertion, At(3, 4));
+    EXPECT_EQ(text->insertion, SampleAt(3, 4));
     EXPECT_EQ(reopened.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
     EXPECT_EQ(reopened.FindLineType(120)->description, "Hidden (2x) redefined");
     EXPECT_FALSE(reopened.Layers().Find("$dtm-contour")->on);
-    EXPECT_EQ(reopened.settings.insertionBase, At(1, 2));
+    EXPECT_EQ(reopened.settings.insertionBase, SampleAt(1, 2));
     const Layout* sheet = reopened.Layouts().Find("Sheet1");
     const auto* viewport = As<ViewportEntity>(reopened.FindByHandle(sheet->activeViewport));
     ASSERT_NE(viewport, nullptr);
