@@ -205,3 +205,73 @@ TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
     EXPECT_EQ(Read(Path("out.csv")), "a,\r\n,d\r\n");
     EXPECT_THROW(grid.SaveGrid(Path("out.x"), 7), std::invalid_argument);
 }
+
+namespace {
+
+// The fields of a hand-made grid file of one row and plain columns, each of which a
+// damaged file can get wrong.
+struct HandMadeFile {
+    unsigned rows = 1, cols = 2, fixedRows = 0, fixedCols = 0;
+    long level = 1;
+    unsigned cellsUsed = 2;
+    unsigned propertyCount = 0, propertyColumn = 0;
+};
+
+void PutUnsigned(std::string& out, std::uint64_t value) {
+    for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>((value & 0x7f) | 0x80));
+    out.push_back(static_cast<char>(value));
+}
+
+void PutSigned(std::string& out, std::int64_t value) {
+    PutUnsigned(out, (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+}
+
+// Writes the file byte by byte from the layout the grid file header describes, so
+// the bytes do not come from the writer under test.
+std::string Bytes(const HandMadeFile& f) {
+    std::string out("VarnelGrid\r\n\x1a\n", 14);
+    for (unsigned n : {1u, f.rows, f.cols, f.fixedRows, f.fixedCols}) PutUnsigned(out, n);
+    for (unsigned c = 0; c < f.cols; ++c) out += std::string("\x00\x01\x00\x00\x00", 5); // key, width -1, shown, type 0, list
+    for (unsigned r = 0; r < f.rows; ++r) {
+        out.push_back('\0'); // flags
+        PutSigned(out, f.level);
+        out += std::string("\x00\x00", 2); // no key, no row data
+        PutUnsigned(out, f.cellsUsed);
+        for (unsigned c = 0; c < f.cellsUsed; ++c) out += std::string("\x01" "a", 2);
+        PutUnsigned(out, f.propertyCount);
+        for (unsigned p = 0; p < f.propertyCount; ++p) {
+            PutUnsigned(out, f.propertyColumn);
+            out += std::string("\x00\x00\x00", 3); // no flags, unchecked, no data
+        }
+    }
+    return out + "END!";
+}
+
+} // namespace
+
+TEST(GridFileDamage, HandMadeDamagedFilesAreRefusedWithTheGridFileError) {
+    HandMadeFile sound;
+    sound.propertyCount = 1, sound.propertyColumn = 1;
+    const Grid loaded = GridFromBytes(Bytes(sound), "sound.grd"); // the hand-made layout itself reads
+    EXPECT_EQ(loaded.TextMatrix(0, 1), "a");
+
+    struct Case {
+        const char* what;
+        HandMadeFile file;
+    };
+    auto with = [&](auto change) {
+        HandMadeFile f = sound;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"a property column equal to the cells in use", with([](HandMadeFile& f) { f.propertyColumn = 2; })},
+        {"more cells than columns", with([](HandMadeFile& f) { f.cellsUsed = 3; })},
+        {"more fixed rows than rows", with([](HandMadeFile& f) { f.fixedRows = 2; })},
+        {"more fixed columns than columns", with([](HandMadeFile& f) { f.fixedCols = 3; })},
+        {"an outline level beyond 16 bits", with([](HandMadeFile& f) { f.level = 40000; })},
+        {"more properties than cells", with([](HandMadeFile& f) { f.propertyCount = 3; })},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(GridFromBytes(Bytes(c.file), "damaged.grd"), GridFileError) << c.what;
+}
