@@ -117,7 +117,7 @@ std::string DxfTypeOf(const Entity& e) {
 
 std::map<std::string, int> CountsByTypeAndLayer(const Document& doc) {
     std::map<std::string, int> counts;
-    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + DxfLayerName(e->layer)];
+    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + e->layer];
     return counts;
 }
 
@@ -346,12 +346,45 @@ TEST(DxfExport, AwkwardEntitiesStillAuditClean) {
     doc.Add(std::move(scaled));
 
     const IndependentReading reading = AuditedExport(doc);
-    EXPECT_EQ(reading.counts, CountsByTypeAndLayer(doc));
+    EXPECT_EQ(reading.counts, (std::map<std::string, int>{{"DIMENSION 0", 1},
+                                                          {"INSERT 0", 5},
+                                                          {"LINE Kerb_Channel", 1},
+                                                          {"LWPOLYLINE 0", 2},
+                                                          {"POLYLINE Pipe_300", 1},
+                                                          {"TEXT 0", 2}}));
     EXPECT_EQ(reading.paper, (std::map<std::string, int>{{"Sheet1 DIMENSION", 1}}));
     EXPECT_EQ(
         reading.blocks,
         (std::map<std::string, int>{
             {"NOBLOCK", 0}, {"Gone_Block", 0}, {"Kerb_Channel", 1}, {"Pipe_300_1", 2}, {"Pipe_300", 3}}));
+}
+
+// Every character DXF forbids in names becomes "_" in layer, block and style names.
+TEST(DxfExport, EachForbiddenCharacterInANameBecomesAnUnderscore) {
+    const std::string name = "a<b>c/d\\e\"f:g;h?i*j|k=l`m";
+    const std::string written = "a_b_c_d_e_f_g_h_i_j_k_l_m";
+    Document doc;
+    doc.AddBlock(name, {});
+    auto insert = std::make_unique<InsertEntity>();
+    insert->blockName = name;
+    insert->layer = name;
+    doc.Add(std::move(insert));
+    doc.TextStyles().Ensure(name);
+    auto label = std::make_unique<TextEntity>();
+    label->styleName = name;
+    doc.Add(std::move(label));
+    doc.DimensionStyles().Ensure(name);
+
+    const IndependentReading reading = AuditedExport(doc);
+    EXPECT_EQ(reading.counts.count("INSERT " + written), 1u);
+    EXPECT_EQ(reading.blocks.count(written), 1u);
+    const std::string text = DxfText(doc);
+    EXPECT_EQ(text.find(name), std::string::npos);
+    // The layer, the block (record and block), the insert, the text style (record
+    // and the text's reference) and the dimension style.
+    size_t uses = 0;
+    for (size_t at = text.find(written); at != std::string::npos; at = text.find(written, at + 1)) ++uses;
+    EXPECT_GE(uses, 7u);
 }
 
 // A value with line breaks must not break the file's line structure.
