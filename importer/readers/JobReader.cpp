@@ -28,32 +28,30 @@ void WritePair(ImportContext& ctx, JobPair& pair, int row) {
 
 } // namespace
 
+namespace detail {
+
+bool TakeJobPair(std::string& rest, JobPair& pair) {
+    std::size_t p = rest.find('=');
+    if (p == std::string::npos) return false;
+    std::size_t q = rest.find('=', p + 1);
+    if (q == std::string::npos) {
+        pair.label = vb::NumberText(vb::Val(std::string_view(rest).substr(0, p)));
+        pair.value = vb::Trim(std::string_view(rest).substr(p + 1));
+        rest.clear();
+        return true;
+    }
+    pair.label.assign(rest, 0, p);
+    pair.value.assign(rest, p + 1, ValueLength(std::string_view(rest).substr(p + 1, q - p - 1)));
+    rest = vb::Trim(std::string_view(rest).substr(p + 1 + pair.value.size()));
+    pair.value = vb::Trim(pair.value);
+    return true;
+}
+
+} // namespace detail
+
 std::vector<JobPair> JobLinePairs(std::string_view line) {
     std::vector<JobPair> pairs;
-    if (line.size() < 3) return pairs;
-    if (line.front() == '>') line.remove_prefix(1);
-    std::string rest(line);
-    for (;;) {
-        std::size_t p = rest.find('=');
-        if (p == std::string::npos) break;
-        std::size_t q = rest.find('=', p + 1);
-        const bool last = q == std::string::npos;
-        JobPair pair;
-        if (last) {
-            pair.label = vb::NumberText(vb::Val(std::string_view(rest).substr(0, p)));
-            pair.value = rest.substr(p + 1);
-        } else {
-            pair.label = rest.substr(0, p);
-            pair.value = rest.substr(p + 1, ValueLength(std::string_view(rest).substr(p + 1, q - p - 1)));
-            rest = vb::Trim(std::string_view(rest).substr(p + 1 + pair.value.size()));
-        }
-        pair.value = vb::Trim(pair.value);
-        if (!pair.value.empty()) {
-            if (pair.label == "21") pair.label = "7";
-            pairs.push_back(std::move(pair));
-        }
-        if (last) break;
-    }
+    ForEachJobPair(line, [&](const JobPair& pair) { pairs.push_back(pair); });
     return pairs;
 }
 
@@ -64,7 +62,7 @@ void Job2VN5(ImportContext& ctx) {
         if (ctx.grdIN.Cols() == 0) return;
         for (int r = 0; r < rows; ++r) {
             walk.Row(r);
-            for (JobPair& pair : JobLinePairs(ctx.grdIN.TextView(r, 0))) WritePair(ctx, pair, r);
+            ForEachJobPair(ctx.grdIN.TextView(r, 0), [&](JobPair& pair) { WritePair(ctx, pair, r); });
         }
     });
 }

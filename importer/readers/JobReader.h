@@ -21,11 +21,32 @@ struct JobPair {
     bool operator==(const JobPair&) const = default;
 };
 
+// Hands each pair of one job line, in order, to take(JobPair&).
+template <class Take> void ForEachJobPair(std::string_view line, Take&& take);
+
 // The pairs of one job line, in order.
 std::vector<JobPair> JobLinePairs(std::string_view line);
 
 // Reads the job in ctx.grdIN (one line a row, in cell 0) through ctx.out, moving
 // the progress bar. A value that cannot be written adds a warning naming its line.
 void Job2VN5(ImportContext& ctx);
+
+namespace detail {
+// One pair from the front of rest; rest keeps what follows it (empty after the last).
+// False when rest holds no "=".
+bool TakeJobPair(std::string& rest, JobPair& pair);
+} // namespace detail
+
+template <class Take> void ForEachJobPair(std::string_view line, Take&& take) {
+    if (line.size() < 3) return;
+    if (line.front() == '>') line.remove_prefix(1);
+    std::string rest(line);
+    JobPair pair;
+    while (detail::TakeJobPair(rest, pair)) {
+        if (pair.value.empty()) continue;
+        if (pair.label == "21") pair.label = "7";
+        take(pair);
+    }
+}
 
 } // namespace importer
