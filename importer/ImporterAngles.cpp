@@ -1,8 +1,8 @@
 #include "ImporterAngles.h"
 
 #include "ImporterErrors.h"
+#include "ImporterNumber.h"
 #include "QivAngles.h"
-#include "VbNumber.h"
 #include "VnError.h"
 
 namespace importer {
@@ -13,7 +13,7 @@ double dConvertToRads(std::string_view angle, AngleTypes type) {
         case DegMinSec:
             return Qivutils::DMSToRad(angle);
         case DecDeg:
-            return vb::Val(angle) * kLegacyPi / 180.0;
+            return ImporterVal(angle) * kLegacyPi / 180.0;
         default:
             return 0.0;
         }

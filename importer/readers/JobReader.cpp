@@ -1,6 +1,7 @@
 #include "JobReader.h"
 
 #include "ImporterErrors.h"
+#include "ImporterNumber.h"
 #include "VbNumber.h"
 #include "VnError.h"
 
@@ -35,7 +36,7 @@ bool TakeJobPair(std::string& rest, JobPair& pair) {
     if (p == std::string::npos) return false;
     std::size_t q = rest.find('=', p + 1);
     if (q == std::string::npos) {
-        pair.label = vb::NumberText(vb::Val(std::string_view(rest).substr(0, p)));
+        pair.label = vb::NumberText(ImporterVal(std::string_view(rest).substr(0, p)));
         pair.value = vb::Trim(std::string_view(rest).substr(p + 1));
         rest.clear();
         return true;

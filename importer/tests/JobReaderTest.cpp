@@ -21,6 +21,9 @@ TEST(JobLinePairs, SplitsLinesAsTheJobFormatReadsThem) {
         {"2.0=STN1", {{"2", "STN1"}}},
         {"2.5=x", {{"2.5", "x"}}},
         {"abc=free text", {{"0", "free text"}}},
+        {"&H10=hex is no number here", {{"0", "hex is no number here"}}},
+        {" 1 2 =x", {{"12", "x"}}},
+        {"1D2=x", {{"100", "x"}}},
         {"21=90.0000", {{"7", "90.0000"}}},
         {"5=101 4=KERB", {{"5", "101"}, {"4", "KERB"}}},
         {"5=101 X 4=KERB", {{"5", "101 X"}, {"4", "KERB"}}},
@@ -78,6 +81,20 @@ TEST_F(JobReaderTest, AValueThatCannotBeWrittenAddsAWarningNamingItsLineAndTheRe
     EXPECT_EQ(Cell(1, "4"), "KERB");
     EXPECT_NE(out.Warnings().find("Data Not Written =7 (Line 2)"), std::string::npos) << out.Warnings();
     EXPECT_EQ(vn::Err().Number, 0);
+}
+
+TEST_F(JobReaderTest, AnyBytesAreReadWithoutAFailure) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const char pick[] = {'=', ' ', '>', '5', '2', '0', '\r', '\n', '\t', '-', '.', '\0', '\xff'};
+        bytes += (seed >> 24) < 128 ? pick[(seed >> 8) % sizeof pick] : static_cast<char>(seed >> 16);
+    }
+    Read(bytes);
+    EXPECT_EQ(vn::Err().Number, 0);
+    for (int c = 1; c < out.grid().Cols(); ++c) EXPECT_FALSE(out.grid().ColKey(c).empty());
 }
 
 TEST_F(JobReaderTest, TheBarRisesOncePerLineOfASmallJob) {
