@@ -2,7 +2,6 @@
 // switches in, and the members whose work comes later.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "ImporterFixture.h"
@@ -41,16 +40,22 @@ TEST_F(ControlTest, TheBarKeepsItsValueInsideItsRange) {
 }
 
 TEST_F(ControlTest, TypeListsAreModeEntriesForTheOptionsWindow) {
-    const std::regex entry(R"(#(-?\d+);([^|#;]+)\|)");
+    // Every entry is "#", a mode number, ";", a name and "|".
     auto modes = [&](const std::string& list) {
         std::set<int> found;
-        std::string rest = list;
-        std::smatch m;
-        while (std::regex_search(rest, m, entry, std::regex_constants::match_continuous)) {
-            found.insert(std::stoi(m[1]));
-            rest = m.suffix();
+        std::size_t start = 0;
+        while (start < list.size()) {
+            std::size_t bar = list.find('|', start), semi = list.find(';', start);
+            EXPECT_NE(bar, std::string::npos) << list;
+            if (bar == std::string::npos) break;
+            EXPECT_EQ(list[start], '#');
+            EXPECT_LT(semi + 1, bar) << "an entry without a name in " << list;
+            std::string mode = list.substr(start + 1, semi - start - 1);
+            std::size_t used = 0;
+            found.insert(std::stoi(mode, &used));
+            EXPECT_EQ(used, mode.size()) << mode;
+            start = bar + 1;
         }
-        EXPECT_EQ(rest, "") << list;
         return found;
     };
     std::set<int> imports = modes(control.ImportTypes());
