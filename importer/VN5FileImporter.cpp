@@ -72,6 +72,8 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     }
 }
 
+// The export writers are not part of this build yet: a call is reported as a
+// failure naming the target, never passed over in silence.
 bool VN5FileImporter::ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) {
     ImporterLogScope scope(log_);
     try {
