@@ -1,0 +1,94 @@
+#pragma once
+// The dispatch interface of the survey file importer control, as the host
+// program calls it after loading the prjVN5FileImporter library by name. The
+// host creates the control through the exported factory and destroys it through
+// the library too. Nothing is thrown across this interface: failures are logged
+// to the importer's own log, shown in its error box and answered with the
+// member's result.
+//
+// The library carries its own copy of the core services, so its message boxes go
+// through the routine the host hands in (SetMessageRoutine); until then they go
+// to standard error with the default answer.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vn {
+class MessageRoutine;
+}
+
+// Dispatch ids of the members; the host's calls fix those it uses.
+namespace VN5FileImporterDispId {
+inline constexpr std::int32_t Warnings = 0x68030000;
+inline constexpr std::int32_t Max = 0x68030001;
+inline constexpr std::int32_t min = 0x68030002;
+inline constexpr std::int32_t GridOutFile = 0x68030003;
+inline constexpr std::int32_t Value = 0x68030004;
+inline constexpr std::int32_t ImportTypes = 0x68030007;
+inline constexpr std::int32_t ExportTypes = 0x68030008;
+inline constexpr std::int32_t LoadFile = 0x60030006;
+inline constexpr std::int32_t ConvertFile = 0x60030009;
+inline constexpr std::int32_t vn4AddSTNentry = 0x60030010;
+inline constexpr std::int32_t ReadGIOfile = 0x60030014;
+inline constexpr std::int32_t Read700file = 0x60030039;
+} // namespace VN5FileImporterDispId
+
+inline constexpr const char* kVN5FileImporterProgId = "prjVN5FileImporter.VN5FileImporter";
+inline constexpr const char* kVN5FileImporterClassId = "09a050ab-3ace-4f2d-9c3b-30573aad33bb";
+
+// How an angle text is written (dConvertToRads, sDisplayAngle).
+enum AngleTypes : std::int32_t { Rads = 0, DegMinSec = 1, DecDeg = 2, grad = 3 };
+
+class DVN5FileImporter {
+public:
+    virtual ~DVN5FileImporter() = default;
+
+    // Duplicate values met since the last GridOutFile, one line each, each line
+    // preceded by CR LF.
+    virtual std::string Warnings() const = 0;
+
+    // The progress bar: its range and value. A minimum not below the maximum, or a
+    // maximum not above the minimum, is ignored; a value is held inside the range.
+    virtual float Max() const = 0;
+    virtual void SetMax(float value) = 0;
+    virtual float min() const = 0;
+    virtual void Setmin(float value) = 0;
+    virtual float Value() const = 0;
+    virtual void SetValue(float value) = 0;
+    // Called with the bar's value each time it changes (the bar is drawn by the host).
+    virtual void SetProgressCallback(std::function<void(float)> callback) = 0;
+
+    // Loads a grid file as the output raw grid that LoadFile appends to and saves
+    // back to. A file that cannot be loaded is reported and leaves no output set.
+    virtual void SetGridOutFile(const std::string& path) = 0;
+
+    // Lists for the options window: "#<mode>;<name>|" per mode.
+    virtual std::string ImportTypes() const = 0;
+    virtual std::string ExportTypes() const = 0;
+
+    // Reads a survey file by importer mode into the output raw grid and saves it;
+    // true when the file was read and the grid saved.
+    virtual bool LoadFile(std::string strSource, std::int32_t& iMode) = 0;
+    // Writes an export or upload file from a grid file.
+    virtual bool ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) = 0;
+
+    // A set-up row with coordinates; 0, or the member's error number when it failed.
+    virtual std::int32_t vn4AddSTNentry(std::string& StnType, std::string& StnID, double& e, double& n, double& z,
+                                        std::string Desc) = 0;
+    virtual void ReadGIOfile(std::int16_t& h, std::int16_t& iFunc) = 0;
+    virtual void Read700file() = 0;
+
+    // The host's message routine, for the library's message and error boxes.
+    virtual void SetMessageRoutine(vn::MessageRoutine* routine) = 0;
+};
+
+// The library's exports, looked up by these names.
+#define VN5FILEIMPORTER_CREATE_NAME "VN5FileImporterCreateControl"
+#define VN5FILEIMPORTER_DESTROY_NAME "VN5FileImporterDestroyControl"
+extern "C" {
+using VN5FileImporterCreateFn = DVN5FileImporter* (*)();
+using VN5FileImporterDestroyFn = void (*)(DVN5FileImporter*);
+// For a host that links the library rather than loading it by name.
+DVN5FileImporter* VN5FileImporterCreateControl();
+void VN5FileImporterDestroyControl(DVN5FileImporter* control);
+}

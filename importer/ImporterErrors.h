@@ -1,0 +1,36 @@
+#pragma once
+// The importer's own error numbers, one per procedure that traps its errors.
+// A trapped failure is logged under the procedure's name and raised on with the
+// procedure's number (vn::Guarded). The numbers are the ones earlier versions of
+// the importer wrote to their log, so they repeat across procedures.
+namespace importer {
+
+enum ImporterError : long {
+    ErrConvertFile = 2,
+    ErrVn4AddXYZentry = 7,
+    ErrVn4AddRAWSETUPentry = 8,
+    ErrVn4AddRAWSTNSHOTentry = 9,
+    ErrVn4AddSTNentry = 10,
+    ErrVn4AddRAWentry = 11,
+    ErrJob2VN5 = 22,
+    ErrAddDataItem = 24,
+    ErrAddRawData = 31,
+    ErrAddDims = 32,
+    ErrAddCoords = 33,
+    ErrAddPoint = 34,
+    ErrAddRO = 35,
+    ErrAddSetup = 36,
+    ErrAddStnInfo = 37,
+    ErrAddRemark = 38,
+    ErrDConvertToRads = 48,
+    ErrSDisplayAngle = 49,
+};
+
+// Failures of the importer's own checks (no procedure number of their own).
+enum ImporterFault : long {
+    FaultFileNotFound = 53, // a source that cannot be opened or is empty
+    FaultNoOutputGrid = 91, // LoadFile before a usable GridOutFile
+    FaultNoLabel = 5,       // a value without a label
+};
+
+} // namespace importer

@@ -1,0 +1,257 @@
+#include "RawGridWriter.h"
+
+#include "ImporterAngles.h"
+#include "ImporterErrors.h"
+#include "QivAngles.h"
+#include "QivFiles.h"
+#include "QivFormat.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <algorithm>
+
+namespace importer {
+
+using vn::grid::CellSetting;
+using vn::grid::GridValue;
+
+namespace {
+
+bool StartsRow(const std::string& label) {
+    return label == "2" || label == "5" || label == "50" || label == "62" || label == "-1" || label == "102";
+}
+
+bool IsAngleColumn(const std::string& label) {
+    return label == "7" || label == "8" || label == "21";
+}
+
+// Starts a node row of an outline level with its kind.
+void MarkNodeRow(vn::grid::Grid& grid, int row, const char* kind, int level) {
+    grid.SetTextMatrix(row, 0, kind);
+    grid.SetRowOutlineLevel(row, level);
+    grid.SetIsSubTotal(row, true);
+}
+
+} // namespace
+
+void RawGridWriter::AddWarning(const std::string& line) {
+    warnings_ += "\r\n";
+    warnings_ += line;
+}
+
+void RawGridWriter::Start(vn::grid::Grid&& loaded) {
+    grid_ = std::move(loaded);
+    if (grid_.Rows() == 0) grid_.SetRows(1);
+    if (grid_.Cols() == 0) grid_.SetCols(1);
+    currentRow_ = grid_.Rows() - 1;
+    warnings_.clear();
+}
+
+void RawGridWriter::Trim() {
+    grid_.SetRows(currentRow_ + 1);
+}
+
+RawGridWriter::Mark RawGridWriter::Remember() const {
+    Mark mark{grid_.Rows(), grid_.Cols(), currentRow_, warnings_.size(), {}};
+    for (int c = 0; c < grid_.Cols(); ++c) mark.widths.push_back(grid_.ColWidth(c));
+    return mark;
+}
+
+void RawGridWriter::RollBack(const Mark& mark) {
+    grid_.SetRows(mark.rows);
+    grid_.SetCols(mark.cols);
+    for (int c = 0; c < mark.cols; ++c) grid_.SetColWidth(c, mark.widths[c]);
+    currentRow_ = mark.currentRow;
+    warnings_.resize(mark.warningsLength);
+}
+
+void RawGridWriter::AddDataItem(std::string& label, std::string& value) {
+    vn::Guarded("AddDataItem", ErrAddDataItem, [&] { write(label, value, false); });
+}
+
+void RawGridWriter::startRow() {
+    ++currentRow_;
+    if (currentRow_ == kFitWidthsRow && grid_.Cols() > 0) grid_.AutoSize(0, grid_.Cols() - 1);
+    if (currentRow_ >= grid_.Rows()) grid_.SetRows(std::max(grid_.Rows() + kGrowth, currentRow_ + 1));
+}
+
+int RawGridWriter::columnOf(const std::string& key) {
+    int col = grid_.ColIndex(key);
+    if (col >= 0) return col;
+    col = grid_.Cols();
+    grid_.SetCols(col + 1);
+    grid_.SetColKey(col, key);
+    grid_.SetTextMatrix(0, col, key);
+    return col;
+}
+
+// collecting: the value joins text already in the cell, so it is no duplicate.
+void RawGridWriter::write(std::string& label, std::string& value, bool collecting) {
+    if (value.empty()) return;
+    label = vb::Trim(label);
+    value = vb::Trim(value);
+    // An empty key would name no column that can be found again (and could be the kind column's).
+    if (label.empty()) vn::Raise(FaultNoLabel, "the value \"" + value + "\" has no label");
+    if (StartsRow(label)) startRow();
+    const int row = currentRow_;
+    if (label == "-1") {
+        MarkNodeRow(grid_, row, "DATA", 1);
+        grid_.SetCell(CellSetting::Data, row, 0, row, 0, GridValue(value));
+        value = Qivutils::GetFileName(value);
+        label = "5";
+    } else if (label == "0") {
+        value = vb::Trim(value + " " + std::string(grid_.TextView(row, columnOf("0"))));
+        collecting = true;
+    } else if (label == "2") {
+        MarkNodeRow(grid_, row, "SETUP", 2);
+        label = "5";
+    } else if (label == "3") {
+        label = "6";
+    } else if (label == "17") {
+        label = "7";
+    } else if (label == "18") {
+        label = "8";
+    } else if (label == "62") {
+        MarkNodeRow(grid_, row, "CONTROL", 3);
+        label = "5";
+    } else if (label == "50") {
+        grid_.SetTextMatrix(row, 0, "INFO");
+    } else if (label == "102") {
+        grid_.SetTextMatrix(row, 0, "STNINFO");
+        label = "5";
+    }
+    const int col = columnOf(label);
+    if (!collecting && !grid_.TextView(row, col).empty()) {
+        int pointCol = grid_.ColIndex("5");
+        std::string point = pointCol >= 0 ? std::string(grid_.TextView(row, pointCol)) : std::string();
+        AddWarning("Duplicate Data " + value + "(Pt " + point + ")");
+    }
+    if (IsAngleColumn(label)) {
+        double radians = dConvertToRads(value, DegMinSec);
+        grid_.SetCell(CellSetting::Data, row, col, row, col, GridValue(radians));
+        grid_.SetTextMatrix(row, col, sDisplayAngle(radians, DegMinSec));
+    } else {
+        grid_.SetTextMatrix(row, col, value);
+    }
+}
+
+void RawGridWriter::addIfNotEmpty(const char* label, std::string& value) {
+    if (value.empty()) return;
+    std::string key = label;
+    AddDataItem(key, value);
+}
+
+void RawGridWriter::addWithCode(const char* rowLabel, std::string& point, std::string& code) {
+    addIfNotEmpty(rowLabel, point);
+    addIfNotEmpty("4", code);
+}
+
+void RawGridWriter::AddPoint(std::string& point, std::string& code) {
+    vn::Guarded("AddPoint", ErrAddPoint, [&] { addWithCode("5", point, code); });
+}
+
+void RawGridWriter::AddRO(std::string& point, std::string& code) {
+    vn::Guarded("AddRO", ErrAddRO, [&] { addWithCode("62", point, code); });
+}
+
+void RawGridWriter::AddStnInfo(std::string& point, std::string& code) {
+    vn::Guarded("AddStnInfo", ErrAddStnInfo, [&] { addWithCode("102", point, code); });
+}
+
+void RawGridWriter::AddSetup(std::string& station, std::string& height, std::string& code) {
+    vn::Guarded("AddSetup", ErrAddSetup, [&] {
+        addIfNotEmpty("2", station);
+        addIfNotEmpty("3", height);
+        addIfNotEmpty("4", code);
+    });
+}
+
+void RawGridWriter::AddRawData(std::string& horizontal, std::string& vertical, std::string& slope,
+                               std::string& target) {
+    vn::Guarded("AddRawData", ErrAddRawData, [&] {
+        addIfNotEmpty("7", horizontal);
+        addIfNotEmpty("8", vertical);
+        addIfNotEmpty("9", slope);
+        addIfNotEmpty("6", target);
+    });
+}
+
+void RawGridWriter::AddCoords(std::string& x, std::string& y, std::string& z) {
+    vn::Guarded("AddCoords", ErrAddCoords, [&] {
+        addIfNotEmpty("38", x);
+        addIfNotEmpty("37", y);
+        addIfNotEmpty("39", z);
+    });
+}
+
+void RawGridWriter::AddDims(std::string& d1, std::string& d2, std::string& d3) {
+    vn::Guarded("AddDims", ErrAddDims, [&] {
+        addIfNotEmpty("91", d1);
+        addIfNotEmpty("92", d2);
+        addIfNotEmpty("93", d3);
+    });
+}
+
+void RawGridWriter::AddRemark(std::string& text) {
+    vn::Guarded("AddRemark", ErrAddRemark, [&] {
+        int col = grid_.ColIndex("99");
+        bool joining = col > 0 && !grid_.TextView(currentRow_, col).empty();
+        if (joining) text = std::string(grid_.TextView(currentRow_, col)) + "," + text;
+        std::string label = "99";
+        vn::Guarded("AddDataItem", ErrAddDataItem, [&] { write(label, text, joining); });
+    });
+}
+
+void RawGridWriter::MarkRowDeleted() {
+    grid_.SetCell(CellSetting::FontItalic, currentRow_, 0, currentRow_, grid_.Cols() - 1, GridValue(true));
+}
+
+void RawGridWriter::addAngles(double horizontal, double vertical, double slope, double target) {
+    std::string h = Qivutils::RadToDMS(horizontal), v = Qivutils::RadToDMS(vertical);
+    std::string d = Qivutils::Format3DP(slope), t = Qivutils::Format3DP(target);
+    AddRawData(h, v, d, t);
+}
+
+void RawGridWriter::vn4AddXYZentry(std::string& point, double& x, double& y, double& z, std::string& code) {
+    vn::Guarded("vn4AddXYZentry", ErrVn4AddXYZentry, [&] {
+        AddPoint(point, code);
+        std::string sx = Qivutils::Format3DP(x), sy = Qivutils::Format3DP(y), sz = Qivutils::Format3DP(z);
+        AddCoords(sx, sy, sz);
+    });
+}
+
+void RawGridWriter::vn4AddRAWSETUPentry(std::string& station, double& height) {
+    vn::Guarded("vn4AddRAWSETUPentry", ErrVn4AddRAWSETUPentry, [&] {
+        std::string h = Qivutils::Format3DP(height), code;
+        AddSetup(station, h, code);
+    });
+}
+
+void RawGridWriter::vn4AddRAWSTNSHOTentry(std::string& point, double& horizontal, double& vertical, double& slope,
+                                          double& target) {
+    vn::Guarded("vn4AddRAWSTNSHOTentry", ErrVn4AddRAWSTNSHOTentry, [&] {
+        std::string code;
+        AddRO(point, code);
+        addAngles(horizontal, vertical, slope, target);
+    });
+}
+
+void RawGridWriter::vn4AddRAWentry(std::string point, double& horizontal, double& vertical, double& slope,
+                                   std::string& code, double& target) {
+    vn::Guarded("vn4AddRAWentry", ErrVn4AddRAWentry, [&] {
+        std::erase_if(code, [](char ch) { return ch == '(' || ch == ')'; });
+        AddPoint(point, code);
+        addAngles(horizontal, vertical, slope, target);
+    });
+}
+
+void RawGridWriter::vn4AddSTNentry(std::string& station, double& e, double& n, double& z) {
+    vn::Guarded("vn4AddSTNentry", ErrVn4AddSTNentry, [&] {
+        std::string height, code;
+        AddSetup(station, height, code);
+        std::string se = Qivutils::Format3DP(e), sn = Qivutils::Format3DP(n), sz = Qivutils::Format3DP(z);
+        AddCoords(se, sn, sz);
+    });
+}
+
+} // namespace importer

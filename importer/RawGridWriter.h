@@ -1,0 +1,93 @@
+#pragma once
+// The output raw grid and the one routine every reader writes it through.
+//
+// Row 0 holds the column keys as header texts, column 0 each row's kind, every
+// other column is keyed by a job label number. AddDataItem(label, value) decides
+// whether a label starts a row ("-1" a file's "DATA" row, "2" a "SETUP" row, "62"
+// a "CONTROL" row, "102" a "STNINFO" row, "50" an "INFO" row, "5" a shot row), in
+// which column the value goes (3 under "6", 17 under "7", 18 under "8", the
+// row-starting labels under "5"), and keeps angles ("7", "8", "21") as DMS text with
+// the radians as cell data. A value written over one already on its row is kept
+// and noted in the warnings; free text (label 0) and remarks collect instead.
+//
+// The grid holds more rows than are used, grown 1000 at a time; column widths are
+// fitted once, when the 1000th row is reached. Trim() cuts it to the used rows.
+//
+// Like the readers that call them, the adders take their arguments by reference
+// and leave them as they wrote them (trimmed, and the label as mapped).
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Grid.h"
+
+namespace importer {
+
+class RawGridWriter {
+public:
+    static constexpr int kGrowth = 1000;
+    static constexpr int kFitWidthsRow = 1000;
+
+    vn::grid::Grid& grid() { return grid_; }
+    const vn::grid::Grid& grid() const { return grid_; }
+    // The last row written.
+    int CurrentRow() const { return currentRow_; }
+    void SetCurrentRow(int row) { currentRow_ = row; }
+    const std::string& Warnings() const { return warnings_; }
+    // Appends CR LF and the line.
+    void AddWarning(const std::string& line);
+
+    // Starts a new output on a loaded grid: rows are added after its last row and
+    // the warnings start empty. A grid without a header row or kind column gets them.
+    void Start(vn::grid::Grid&& loaded);
+    // Cuts the grid to the rows up to the last one written.
+    void Trim();
+
+    // What a failed load puts back: the rows, columns, widths and warnings as they were.
+    struct Mark {
+        int rows = 0;
+        int cols = 0;
+        int currentRow = 0;
+        std::size_t warningsLength = 0;
+        std::vector<int> widths;
+    };
+    Mark Remember() const;
+    void RollBack(const Mark& mark);
+
+    void AddDataItem(std::string& label, std::string& value);
+    void AddPoint(std::string& point, std::string& code);
+    void AddRO(std::string& point, std::string& code);
+    void AddStnInfo(std::string& point, std::string& code);
+    void AddSetup(std::string& station, std::string& height, std::string& code);
+    void AddRawData(std::string& horizontal, std::string& vertical, std::string& slope, std::string& target);
+    void AddCoords(std::string& x, std::string& y, std::string& z);
+    void AddDims(std::string& d1, std::string& d2, std::string& d3);
+    // Joins the text to the remark already on the row ("one,two").
+    void AddRemark(std::string& text);
+    // Italic over the current row: the row is deleted.
+    void MarkRowDeleted();
+
+    // Entries that take numbers: lengths written with three decimals, angles given in
+    // radians and written as DMS text. Arguments they never read are left out.
+    void vn4AddXYZentry(std::string& point, double& x, double& y, double& z, std::string& code);
+    void vn4AddRAWSETUPentry(std::string& station, double& height);
+    void vn4AddRAWSTNSHOTentry(std::string& point, double& horizontal, double& vertical, double& slope,
+                               double& target);
+    void vn4AddRAWentry(std::string point, double& horizontal, double& vertical, double& slope, std::string& code,
+                        double& target);
+    void vn4AddSTNentry(std::string& station, double& e, double& n, double& z);
+
+private:
+    void write(std::string& label, std::string& value, bool collecting);
+    void startRow();
+    int columnOf(const std::string& key);
+    void addWithCode(const char* rowLabel, std::string& point, std::string& code);
+    void addIfNotEmpty(const char* label, std::string& value);
+    void addAngles(double horizontal, double vertical, double slope, double target);
+
+    vn::grid::Grid grid_{1, 1, 1, 0};
+    int currentRow_ = 0;
+    std::string warnings_;
+};
+
+} // namespace importer

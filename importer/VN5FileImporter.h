@@ -1,0 +1,57 @@
+#pragma once
+// The survey file importer control. It reads survey files by importer mode into
+// the output raw grid (LoadFile) and writes export files from grid files
+// (ConvertFile); its only visible part is the progress bar, which the host draws.
+//
+// One instance keeps, between calls, the output grid file, the output raw grid
+// with its current row, the warnings and the input grid of the last file read.
+// Every public member runs with the importer's own log switched in and traps its
+// failures: it logs them, shows the importer's error box and answers with its
+// result. A failed load leaves the output raw grid and its file as they were.
+#include <memory>
+
+#include "DVN5FileImporter.h"
+#include "Grid.h"
+#include "ModeReaders.h"
+#include "ProgramLog.h"
+#include "ProgressBar.h"
+#include "RawGridWriter.h"
+
+class VN5FileImporter final : public DVN5FileImporter {
+public:
+    // The readers of the importer modes; tests hand in recording ones.
+    explicit VN5FileImporter(std::unique_ptr<importer::ModeReaders> readers = nullptr);
+
+    std::string Warnings() const override { return writer_.Warnings(); }
+    float Max() const override { return bar_.Max(); }
+    void SetMax(float value) override { bar_.SetMax(value); }
+    float min() const override { return bar_.Min(); }
+    void Setmin(float value) override { bar_.SetMin(value); }
+    float Value() const override { return bar_.Value(); }
+    void SetValue(float value) override { bar_.SetValue(value); }
+    void SetProgressCallback(std::function<void(float)> callback) override;
+    void SetGridOutFile(const std::string& path) override;
+    std::string ImportTypes() const override;
+    std::string ExportTypes() const override;
+    bool LoadFile(std::string strSource, std::int32_t& iMode) override;
+    bool ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) override;
+    std::int32_t vn4AddSTNentry(std::string& StnType, std::string& StnID, double& e, double& n, double& z,
+                                std::string Desc) override;
+    void ReadGIOfile(std::int16_t& h, std::int16_t& iFunc) override;
+    void Read700file() override;
+    void SetMessageRoutine(vn::MessageRoutine* routine) override;
+
+    // The output raw grid and the input grid, for the host's tests and the readers.
+    const importer::RawGridWriter& Output() const { return writer_; }
+    const vn::grid::Grid& grdIN() const { return grdIN_; }
+
+private:
+    importer::ImportContext context();
+
+    std::unique_ptr<importer::ModeReaders> readers_;
+    INIutils::ProgramLogFile log_;
+    importer::ProgressBar bar_;
+    vn::grid::Grid grdIN_;
+    importer::RawGridWriter writer_;
+    std::string outputGridFile_;
+};

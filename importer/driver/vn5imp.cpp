@@ -1,0 +1,147 @@
+// vn5imp: the importer control from the command line.
+//   vn5imp load GRID FILE MODE       reads FILE by importer MODE into the raw grid
+//                                    file GRID (an empty raw grid when GRID is
+//                                    missing) and prints the warnings
+//   vn5imp convert SRC TARGET MODE   writes TARGET from the grid file SRC
+//   vn5imp dump GRID                 prints a grid file as tab-separated text: per
+//                                    row its kind, cell-0 data, outline level, node
+//                                    flag, italic flag, the cells by column key and
+//                                    the radians kept as cell data
+// Messages and error boxes go to standard error. Exit status 1 on failure.
+#include "DVN5FileImporter.h"
+#include "Grid.h"
+#include "GridFile.h"
+#include "Messages.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+class StandardErrorRoutine final : public vn::MessageRoutine {
+public:
+    int ShowMessage(const std::string& prompt, int buttons, const std::string& title, const std::string&,
+                    long) override {
+        std::cerr << "[" << title << "] " << prompt << "\n";
+        return vn::DefaultAnswer(buttons);
+    }
+};
+
+struct ControlDeleter {
+    void operator()(DVN5FileImporter* control) const { VN5FileImporterDestroyControl(control); }
+};
+using Control = std::unique_ptr<DVN5FileImporter, ControlDeleter>;
+
+bool ParseMode(const std::string& text, std::int32_t& mode) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mode);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        std::cerr << "vn5imp: the mode \"" << text << "\" is not a whole number\n";
+        return false;
+    }
+    return true;
+}
+
+Control MakeControl(StandardErrorRoutine& routine) {
+    Control control(VN5FileImporterCreateControl());
+    if (control) control->SetMessageRoutine(&routine);
+    return control;
+}
+
+// A raw grid with nothing in it yet: the header row and the kind column.
+void WriteEmptyRawGrid(const std::string& path) {
+    vn::grid::Grid grid(1, 1, 1, 0);
+    vn::grid::SaveGridFile(grid, path);
+}
+
+int Load(const std::string& gridPath, const std::string& file, const std::string& modeText) {
+    std::int32_t mode = 0;
+    if (!ParseMode(modeText, mode)) return 1;
+    StandardErrorRoutine routine;
+    Control control = MakeControl(routine);
+    if (!control) return 1;
+    const bool madeGrid = !std::filesystem::exists(gridPath);
+    try {
+        if (madeGrid) WriteEmptyRawGrid(gridPath);
+    } catch (const std::exception& failure) {
+        std::cerr << "vn5imp: " << failure.what() << "\n";
+        return 1;
+    }
+    control->SetGridOutFile(gridPath);
+    const bool loaded = control->LoadFile(file, mode);
+    std::string warnings = control->Warnings();
+    if (!warnings.empty()) std::cout << "Warnings:" << warnings << "\n";
+    if (!loaded && madeGrid) std::filesystem::remove(gridPath);
+    return loaded ? 0 : 1;
+}
+
+int Convert(const std::string& source, std::string target, const std::string& modeText) {
+    std::int32_t mode = 0;
+    if (!ParseMode(modeText, mode)) return 1;
+    StandardErrorRoutine routine;
+    Control control = MakeControl(routine);
+    if (!control) return 1;
+    return control->ConvertFile(source, target, mode) ? 0 : 1;
+}
+
+std::string Radians(const vn::grid::Grid& grid, int row, int col) {
+    const auto* props = grid.CellPropsAt(row, col);
+    if (!props || props->data.kind() != vn::grid::GridValue::Kind::Number) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.12g", props->data.AsNumber());
+    return text;
+}
+
+bool RowIsItalic(const vn::grid::Grid& grid, int row) {
+    for (int c = 0; c < grid.Cols(); ++c)
+        if (const auto* props = grid.CellPropsAt(row, c); props && props->italic) return true;
+    return false;
+}
+
+int Dump(const std::string& gridPath) {
+    vn::grid::Grid grid;
+    try {
+        vn::grid::LoadGridFile(grid, gridPath);
+    } catch (const std::exception& failure) {
+        std::cerr << "vn5imp: " << failure.what() << "\n";
+        return 1;
+    }
+    std::set<int> angleCols;
+    for (int r = 1; r < grid.Rows(); ++r)
+        for (int c = 1; c < grid.Cols(); ++c)
+            if (!Radians(grid, r, c).empty()) angleCols.insert(c);
+    std::cout << "row\tkind\tsource\tlevel\tnode\titalic";
+    for (int c = 1; c < grid.Cols(); ++c) std::cout << "\t" << grid.ColKey(c);
+    for (int c : angleCols) std::cout << "\t" << grid.ColKey(c) << " rad";
+    std::cout << "\n";
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const auto* kindProps = grid.Cols() > 0 ? grid.CellPropsAt(r, 0) : nullptr;
+        std::cout << r << "\t" << (grid.Cols() > 0 ? grid.TextView(r, 0) : "") << "\t"
+                  << (kindProps ? kindProps->data.Text() : "") << "\t" << grid.RowOutlineLevel(r) << "\t"
+                  << (grid.IsSubTotal(r) ? 1 : 0) << "\t" << (RowIsItalic(grid, r) ? 1 : 0);
+        for (int c = 1; c < grid.Cols(); ++c) std::cout << "\t" << grid.TextView(r, c);
+        for (int c : angleCols) std::cout << "\t" << Radians(grid, r, c);
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+int Usage() {
+    std::cerr << "usage: vn5imp load GRID FILE MODE | convert SRC TARGET MODE | dump GRID\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (command == "load" && argc == 5) return Load(argv[2], argv[3], argv[4]);
+    if (command == "convert" && argc == 5) return Convert(argv[2], argv[3], argv[4]);
+    if (command == "dump" && argc == 3) return Dump(argv[2]);
+    return Usage();
+}

@@ -1,0 +1,71 @@
+#include "JobReader.h"
+
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+// The end of a pair's value when another pair follows: before the last blank of
+// the text up to the next "=", or one character short of it when it has none.
+std::size_t ValueLength(std::string_view between) {
+    std::size_t blank = between.rfind(' ');
+    std::size_t upTo = blank == std::string_view::npos ? between.size() : blank + 1;
+    return upTo > 0 ? upTo - 1 : 0;
+}
+
+void WritePair(ImportContext& ctx, JobPair& pair, int row) {
+    try {
+        ctx.out.AddDataItem(pair.label, pair.value);
+    } catch (const vn::VnError& failure) {
+        ctx.out.AddWarning("Data Not Written " + pair.label + "=" + pair.value + " (Line " +
+                           std::to_string(row + 1) + "): " + failure.description());
+        vn::Err().Clear();
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+bool TakeJobPair(std::string& rest, JobPair& pair) {
+    std::size_t p = rest.find('=');
+    if (p == std::string::npos) return false;
+    std::size_t q = rest.find('=', p + 1);
+    if (q == std::string::npos) {
+        pair.label = vb::NumberText(ImporterVal(std::string_view(rest).substr(0, p)));
+        pair.value = vb::Trim(std::string_view(rest).substr(p + 1));
+        rest.clear();
+        return true;
+    }
+    pair.label.assign(rest, 0, p);
+    pair.value.assign(rest, p + 1, ValueLength(std::string_view(rest).substr(p + 1, q - p - 1)));
+    rest = vb::Trim(std::string_view(rest).substr(p + 1 + pair.value.size()));
+    pair.value = vb::Trim(pair.value);
+    return true;
+}
+
+} // namespace detail
+
+std::vector<JobPair> JobLinePairs(std::string_view line) {
+    std::vector<JobPair> pairs;
+    ForEachJobPair(line, [&](const JobPair& pair) { pairs.push_back(pair); });
+    return pairs;
+}
+
+void Job2VN5(ImportContext& ctx) {
+    vn::Guarded("Job2VN5", ErrJob2VN5, [&] {
+        const int rows = ctx.grdIN.Rows();
+        ProgressWalk walk(ctx.bar, rows);
+        if (ctx.grdIN.Cols() == 0) return;
+        for (int r = 0; r < rows; ++r) {
+            walk.Row(r);
+            ForEachJobPair(ctx.grdIN.TextView(r, 0), [&](JobPair& pair) { WritePair(ctx, pair, r); });
+        }
+    });
+}
+
+} // namespace importer

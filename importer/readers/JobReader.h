@@ -1,0 +1,52 @@
+#pragma once
+// The Geodimeter job reader: lines of "label=value" pairs into the output raw grid.
+//
+// A line may hold several pairs ("5=101 4=KERB"). Only the last pair's label is
+// read as a number (05 gives 5, 2.0 gives 2, text gives 0, free text); a pair
+// followed by another ends at the last blank before the next "=", or, without a
+// blank, one character before it ("5=1014=KERB" is 5=101 and 4=KERB). A leading
+// ">" is dropped; lines under three characters, lines without "=" and pairs
+// with an empty value give nothing. Label 21 is read as 7.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ImportContext.h"
+
+namespace importer {
+
+struct JobPair {
+    std::string label;
+    std::string value; // trimmed, never empty
+    bool operator==(const JobPair&) const = default;
+};
+
+// Hands each pair of one job line, in order, to take(JobPair&).
+template <class Take> void ForEachJobPair(std::string_view line, Take&& take);
+
+// The pairs of one job line, in order.
+std::vector<JobPair> JobLinePairs(std::string_view line);
+
+// Reads the job in ctx.grdIN (one line a row, in cell 0) through ctx.out, moving
+// the progress bar. A value that cannot be written adds a warning naming its line.
+void Job2VN5(ImportContext& ctx);
+
+namespace detail {
+// One pair from the front of rest; rest keeps what follows it (empty after the last).
+// False when rest holds no "=".
+bool TakeJobPair(std::string& rest, JobPair& pair);
+} // namespace detail
+
+template <class Take> void ForEachJobPair(std::string_view line, Take&& take) {
+    if (line.size() < 3) return;
+    if (line.front() == '>') line.remove_prefix(1);
+    std::string rest(line);
+    JobPair pair;
+    while (detail::TakeJobPair(rest, pair)) {
+        if (pair.value.empty()) continue;
+        if (pair.label == "21") pair.label = "7";
+        take(pair);
+    }
+}
+
+} // namespace importer

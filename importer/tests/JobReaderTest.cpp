@@ -1,0 +1,120 @@
+// The Geodimeter job reader: pairs of a line, and a job read into the raw grid.
+#include <gtest/gtest.h>
+
+#include "ImporterFixture.h"
+#include "ModeLoader.h"
+#include "readers/JobReader.h"
+
+namespace importer {
+namespace {
+
+TEST(JobLinePairs, SplitsLinesAsTheJobFormatReadsThem) {
+    struct Case {
+        const char* line;
+        std::vector<JobPair> pairs;
+    };
+    const Case cases[] = {
+        {"5=101", {{"5", "101"}}},
+        {">5=101", {{"5", "101"}}},
+        {"05=101", {{"5", "101"}}},
+        {"0042=x", {{"42", "x"}}},
+        {"2.0=STN1", {{"2", "STN1"}}},
+        {"2.5=x", {{"2.5", "x"}}},
+        {"abc=free text", {{"0", "free text"}}},
+        {"&H10=hex is no number here", {{"0", "hex is no number here"}}},
+        {" 1 2 =x", {{"12", "x"}}},
+        {"1D2=x", {{"100", "x"}}},
+        {"21=90.0000", {{"7", "90.0000"}}},
+        {"5=101 4=KERB", {{"5", "101"}, {"4", "KERB"}}},
+        {"5=101 X 4=KERB", {{"5", "101 X"}, {"4", "KERB"}}},
+        {"5=1014=KERB", {{"5", "101"}, {"4", "KERB"}}},
+        {"5=10142=KERB", {{"5", "1014"}, {"2", "KERB"}}},
+        {"05=101 4=KERB", {{"05", "101"}, {"4", "KERB"}}},
+        {"21=1.0000 8=90.0000", {{"7", "1.0000"}, {"8", "90.0000"}}},
+        {"4=KERB=C", {{"4", "KER"}, {"0", "C"}}}, // a value holding "=" reads as two pairs
+        {"99=", {}},
+        {"99=   ", {}},
+        {"5=", {}},
+        {"5==3", {{"0", "3"}}},
+        {"ab", {}},
+        {"no pair here", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(JobLinePairs(c.line), c.pairs);
+    }
+}
+
+class JobReaderTest : public test::ImporterFixture {
+protected:
+    void Read(const std::string& text) {
+        LoadTextInto(grdIN, Write("in.job", text), '\t');
+        ImportContext ctx{grdIN, out, bar};
+        Job2VN5(ctx);
+    }
+    std::string Cell(int row, const char* key) const {
+        int col = out.grid().ColIndex(key);
+        return col < 0 ? "<no column>" : out.grid().TextMatrix(row, col);
+    }
+
+    vn::grid::Grid grdIN;
+    RawGridWriter out;
+    ProgressBar bar;
+};
+
+TEST_F(JobReaderTest, ReadsSetupsShotsAndTextAcrossLineEnds) {
+    Read("2=STN1\r\n3=1.550\n62=STN2\r21=90.0000\r\n5=101 4=KERB\r\n0=first\r\n0=second\r\n\r\nx\r\n"
+         "5=102\tignored after the tab\r\n");
+    EXPECT_EQ(out.CurrentRow(), 4);
+    EXPECT_EQ(Cell(1, "5"), "STN1");
+    EXPECT_EQ(Cell(1, "6"), "1.550");
+    EXPECT_EQ(Cell(2, "7"), "090.00'00\"");
+    EXPECT_EQ(Cell(3, "4"), "KERB");
+    EXPECT_EQ(Cell(3, "0"), "second first");
+    EXPECT_EQ(Cell(4, "5"), "102");
+    EXPECT_EQ(out.Warnings(), "");
+}
+
+TEST_F(JobReaderTest, AValueThatCannotBeWrittenAddsAWarningNamingItsLineAndTheReadGoesOn) {
+    Read("5=101\r\n=7 4=KERB\r\n");
+    EXPECT_EQ(Cell(1, "4"), "KERB");
+    EXPECT_NE(out.Warnings().find("Data Not Written =7 (Line 2)"), std::string::npos) << out.Warnings();
+    EXPECT_EQ(vn::Err().Number, 0);
+}
+
+TEST_F(JobReaderTest, AnyBytesAreReadWithoutAFailure) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const char pick[] = {'=', ' ', '>', '5', '2', '0', '\r', '\n', '\t', '-', '.', '\0', '\xff'};
+        bytes += (seed >> 24) < 128 ? pick[(seed >> 8) % sizeof pick] : static_cast<char>(seed >> 16);
+    }
+    Read(bytes);
+    EXPECT_EQ(vn::Err().Number, 0);
+    for (int c = 1; c < out.grid().Cols(); ++c) EXPECT_FALSE(out.grid().ColKey(c).empty());
+}
+
+TEST_F(JobReaderTest, TheBarRisesOncePerLineOfASmallJob) {
+    std::vector<float> shown;
+    bar.SetCallback([&](float v) { shown.push_back(v); });
+    std::string job;
+    for (int i = 1; i <= 10; ++i) job += "5=" + std::to_string(i) + "\r\n";
+    Read(job);
+    EXPECT_EQ(shown, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(JobReaderTest, TheBarOfALargeJobRisesByHundredthsAndStopsAt100) {
+    int calls = 0;
+    bar.SetCallback([&](float) { ++calls; });
+    std::string job;
+    for (int i = 1; i <= 5001; ++i) job += "9=1\r\n";
+    Read(job);
+    EXPECT_EQ(bar.Value(), 99);
+    EXPECT_EQ(calls, 100); // the start at 0 and 99 steps of 50 rows
+}
+
+} // namespace
+} // namespace importer

@@ -1,0 +1,117 @@
+// The built library as the host loads it, and the vn5imp driver over it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "DVN5FileImporter.h"
+#include "Grid.h"
+#include "GridFile.h"
+#include "RecordingFakes.h"
+#include "TempAppFolder.h"
+
+namespace {
+
+struct Library {
+    Library() : handle(dlopen(IMPORTER_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    ~Library() {
+        if (handle) dlclose(handle);
+    }
+    void* handle;
+};
+
+// The host's own message routine, not installed in the host's core: the library
+// can only reach it through the control.
+class HostRoutine final : public vn::MessageRoutine {
+public:
+    int ShowMessage(const std::string& prompt, int, const std::string& title, const std::string&, long) override {
+        shown.push_back(title + ": " + prompt);
+        return 1;
+    }
+    std::vector<std::string> shown;
+};
+
+TEST(ImporterLibrary, ExportsOnlyItsFactoryAndReportsThroughTheHostsRoutine) {
+    vn::test::TempAppFolder app;
+    Library library;
+    ASSERT_NE(library.handle, nullptr) << dlerror();
+    auto create = reinterpret_cast<VN5FileImporterCreateFn>(dlsym(library.handle, VN5FILEIMPORTER_CREATE_NAME));
+    auto destroy = reinterpret_cast<VN5FileImporterDestroyFn>(dlsym(library.handle, VN5FILEIMPORTER_DESTROY_NAME));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(destroy, nullptr);
+    // The copies of the core services and the grid inside stay hidden.
+    EXPECT_EQ(dlsym(library.handle, "_ZN2vn17SetMessageRoutineEPNS_14MessageRoutineE"), nullptr);
+    EXPECT_EQ(dlsym(library.handle, "_ZN2vn4grid12SaveGridFileERKNS0_4GridERKNSt7__cxx1112basic_stringIcSt11char_"
+                                    "traitsIcESaIcEEEi"),
+              nullptr);
+
+    DVN5FileImporter* control = create();
+    ASSERT_NE(control, nullptr);
+    HostRoutine routine;
+    control->SetMessageRoutine(&routine);
+    std::string grid = app.root() + "/rawgrid.grd";
+    vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
+    control->SetGridOutFile(grid);
+    std::string job = app.write("a.job", "5=101 4=KERB\r\n7=123.4530\r\n");
+    std::int32_t mode = 100;
+    EXPECT_TRUE(control->LoadFile(job, mode));
+    vn::grid::Grid saved;
+    vn::grid::LoadGridFile(saved, grid);
+    EXPECT_EQ(saved.Rows(), 3);
+    EXPECT_TRUE(routine.shown.empty());
+
+    EXPECT_FALSE(control->LoadFile(app.root() + "/missing.job", mode));
+    ASSERT_EQ(routine.shown.size(), 1u);
+    EXPECT_EQ(routine.shown[0].rfind("Varnel Error: The File Importer Encountered an Error.", 0), 0u);
+    EXPECT_NE(routine.shown[0].find("missing.job"), std::string::npos);
+    EXPECT_NE(vn::test::TempAppFolder::read(app.appFolder() + "/prjVN5FileImporter.LOG").find("LoadFile"),
+              std::string::npos);
+    destroy(control);
+}
+
+struct DriverRun {
+    int status;
+    std::string output;
+};
+
+DriverRun RunDriver(const std::string& arguments) {
+    std::string command = std::string(VN5IMP_PATH) + " " + arguments + " 2>/dev/null";
+    DriverRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
+    vn::test::TempAppFolder app;
+    std::string job = app.write("site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n9=1\r\n9=2\r\n");
+    std::string grid = app.root() + "/new.grd";
+    DriverRun load = RunDriver("load " + grid + " " + job + " 100");
+    EXPECT_EQ(load.status, 0);
+    EXPECT_EQ(load.output, "Warnings:\r\nDuplicate Data 2(Pt 101)\n");
+    DriverRun dump = RunDriver("dump " + grid);
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.output, "row\tkind\tsource\tlevel\tnode\titalic\t5\t6\t4\t7\t9\t7 rad\n"
+                           "1\tDATA\t" + job + "\t1\t1\t0\tsite.job\t\t\t\t\t\n"
+                           "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\n"
+                           "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t2\t2.15999039345\n");
+}
+
+TEST(Vn5imp, FailsWithStatus1AndLeavesNoGridBehind) {
+    vn::test::TempAppFolder app;
+    std::string grid = app.root() + "/new.grd";
+    EXPECT_EQ(RunDriver("load " + grid + " " + app.root() + "/missing.job 100").status, 1);
+    EXPECT_EQ(vn::test::TempAppFolder::read(grid), "<missing>");
+    EXPECT_EQ(RunDriver("load " + grid + " x.job notanumber").status, 1);
+    EXPECT_EQ(RunDriver("dump " + app.root() + "/missing.grd").status, 1);
+    EXPECT_EQ(RunDriver("convert a.grd b.are -100").status, 1);
+    EXPECT_EQ(RunDriver("frobnicate").status, 2);
+}
+
+} // namespace
