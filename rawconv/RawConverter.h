@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "RawFiles.h"
+#include "RawHelpers.h"
 
 namespace rawconv {
 

@@ -5,6 +5,7 @@
 //                                             format dialog ("Do not ask me again"
 //                                             ticked with --remember), post-processed
 // Prints the library's messages and notes; exits 0 when the conversion succeeded.
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,8 @@ bool ParseCode(const char* text, int& code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The user's locale, as the program runs with it: the library must not depend on it.
+    std::setlocale(LC_ALL, "");
     Choice choice;
     int first = 1;
     if (argc > 2 && std::strcmp(argv[1], "--choose") == 0) {
