@@ -15,10 +15,12 @@ bool JobPairSplitter::Next(JobPair& pair) {
     }
     pair.label = rest_.substr(0, equals);
     std::string_view value = rest_.substr(equals + 1);
-    const std::size_t nextEquals = value.find('=');
-    const std::size_t blank =
-        nextEquals == std::string_view::npos ? std::string_view::npos : value.substr(0, nextEquals).rfind(' ');
-    if (blank == std::string_view::npos) {
+    // The last blank before the next "=", in one pass: values are short and many.
+    std::size_t blank = std::string_view::npos;
+    std::size_t i = 0;
+    for (; i < value.size() && value[i] != '='; ++i)
+        if (value[i] == ' ') blank = i;
+    if (i == value.size() || blank == std::string_view::npos) {
         // The last pair, or a value that itself holds "=": the rest of the line.
         pair.value = value;
         done_ = true;

@@ -13,9 +13,8 @@ namespace rawconv {
 
 namespace {
 
-// Input is read in blocks of this size; output is written in blocks of this size.
+// Input is read in blocks of this size.
 constexpr std::size_t kInputBlock = 1 << 20;
-constexpr std::size_t kOutputBlock = 1 << 18;
 
 bool IsRegularFile(int fd) {
     struct stat st {};
@@ -158,7 +157,7 @@ void RawOutput::Flush() {
     used_ = 0;
 }
 
-void RawOutput::Write(std::string_view bytes) {
+void RawOutput::WriteSlowly(std::string_view bytes) {
     if (fd_ < 0) {
         failed_ = true;
         return;
@@ -170,15 +169,6 @@ void RawOutput::Write(std::string_view bytes) {
         used_ += take;
         bytes.remove_prefix(take);
     }
-}
-
-void RawOutput::Put(char c) {
-    if (fd_ < 0) {
-        failed_ = true;
-        return;
-    }
-    if (used_ == kOutputBlock) Flush();
-    buffer_[used_++] = c;
 }
 
 bool RawOutput::Close() {

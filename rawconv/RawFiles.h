@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,8 +77,15 @@ public:
     // tells the name chosen. Written in place (the temporary job).
     bool CreateUnique(const std::string& base, const std::string& suffix);
 
-    void Write(std::string_view bytes);
-    void Put(char c);
+    void Write(std::string_view bytes) {
+        if (fd_ >= 0 && bytes.size() <= kOutputBlock - used_) {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        } else {
+            WriteSlowly(bytes);
+        }
+    }
+    void Put(char c) { Write(std::string_view(&c, 1)); }
     // Writes what is buffered and gives the file its name. Returns false when any write
     // failed (the target then keeps whatever it held before). Closing twice is harmless.
     bool Close();
@@ -89,8 +97,11 @@ public:
     // The file's final name (the target, not the file being written beside it).
     const std::string& Path() const { return path_; }
 
+    static constexpr std::size_t kOutputBlock = 1 << 18;
+
 private:
     void Flush();
+    void WriteSlowly(std::string_view bytes);
 
     int fd_ = -1;
     bool failed_ = false;

@@ -119,10 +119,15 @@ std::size_t WriteRawLine(RawOutput& output, std::string_view text) {
 }
 
 void WriteJobLabel(RawOutput& output, std::string_view prefix, std::string_view value) {
-    std::string line;
-    line.reserve(prefix.size() + value.size());
-    line.append(prefix).append(value);
-    WriteRawLine(output, line);
+    if (prefix.find('\n') != std::string_view::npos) {
+        std::string line;
+        line.reserve(prefix.size() + value.size());
+        line.append(prefix).append(value);
+        WriteRawLine(output, line);
+        return;
+    }
+    output.Write(prefix);
+    WriteRawLine(output, value);
 }
 
 std::string GetDelimitedField(std::string_view text, std::string_view delimiters, int n, bool trim,

@@ -1,6 +1,8 @@
 // Job normaliser and folds.
 #include "JobNormaliser.h"
 
+#include <algorithm>
+
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawHelpers.h"
@@ -19,22 +21,29 @@ bool IsKeptInEveryMode(int n) {
 
 bool StartsRecord(int n) { return n == 2 || n == 5 || n == 62; }
 
-// Character 31 becomes a blank; white space at the end goes.
-std::string CleanValue(std::string_view raw) {
-    std::string value(raw);
-    for (char& c : value)
-        if (c == 31) c = ' ';
-    value.erase(value.find_last_not_of(" \t\r\n\v\f") + 1);
-    return value;
+// The value as written: character 31 becomes a blank, white space at the end goes.
+// Values are short and many, so this is one pass without a copy when nothing changes.
+std::string_view CleanValue(std::string_view raw, std::string& scratch) {
+    std::size_t end = 0;
+    bool hasUnitSeparator = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\x1f') hasUnitSeparator = true;
+        else if (c != ' ' && (c < '\t' || c > '\r')) end = i + 1;
+    }
+    if (!hasUnitSeparator) return raw.substr(0, end);
+    scratch.assign(raw.substr(0, end));
+    std::replace(scratch.begin(), scratch.end(), '\x1f', ' ');
+    return scratch;
 }
 
-// The value written for a pair, or false when the mode drops it.
-bool NormalisedValue(int labelNumber, int mode, std::string& value) {
+// Whether the mode keeps a pair; angles it converts are put in converted.
+bool KeepPair(int labelNumber, int mode, std::string_view& value, std::string& converted) {
     if (IsKeptInEveryMode(labelNumber)) return true;
     if (mode == kCoordinatesOnly) return false;
-    if (IsAngleLabel(labelNumber)) {
-        if (mode == kGonAngles) value = GonToDms(value);
-        if (mode == kDegreeAngles) value = DegreesToDms(value);
+    if (IsAngleLabel(labelNumber) && (mode == kGonAngles || mode == kDegreeAngles)) {
+        converted = mode == kGonAngles ? GonToDms(value) : DegreesToDms(value);
+        value = converted;
     }
     return true;
 }
@@ -70,15 +79,18 @@ struct CodeFold {
 } // namespace
 
 bool NormaliseJob(ConverterContext& context) {
-    std::string line;
+    RawOutput& output = context.output;
+    std::string line, scratch, converted;
     while (ReadRawLine(context.input, line)) {
         JobPairSplitter pairs(line);
         for (JobPair pair; pairs.Next(pair);) {
-            std::string value = CleanValue(pair.value);
-            if (value.empty()) continue;
-            if (!NormalisedValue(ParseLeadingInt(pair.label), context.mode, value)) continue;
-            std::string prefix(pair.label);
-            WriteJobLabel(context.output, prefix + "=", value);
+            std::string_view value = CleanValue(pair.value, scratch);
+            if (value.empty() || !KeepPair(ParseLeadingInt(pair.label), context.mode, value, converted)) continue;
+            // The label as it stood. A line holds no line feed, so the pair is one line.
+            output.Write(pair.label);
+            output.Put('=');
+            output.Write(value);
+            output.Write("\r\n");
         }
     }
     return true;
