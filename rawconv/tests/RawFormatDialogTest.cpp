@@ -89,8 +89,7 @@ TEST(ChooseRawFormat, AsksWithTheRememberedChoicePreselected) {
         EXPECT_EQ(ChooseRawFormat(), c.expectedCode);
         EXPECT_EQ(user.chooserCalls, 1);
         EXPECT_EQ(user.preselected, shown.Selection());
-        if (c.fileAfter.empty()) EXPECT_FALSE(test::Exists(folder.ChoiceFile()));
-        else EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), c.fileAfter);
+        EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), c.fileAfter);
     }
 }
 

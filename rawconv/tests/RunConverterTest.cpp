@@ -19,7 +19,9 @@ TEST(RawFormatCodes, CoverMinus9To66AndNameRegisteredConverters) {
     for (int code = -9; code <= 66; ++code) {
         SCOPED_TRACE(code);
         EXPECT_EQ(FindRawFormatCode(code) == nullptr, code == 0);
-        if (const RawFormatCode* row = FindRawFormatCode(code)) EXPECT_EQ(row->code, code);
+        if (const RawFormatCode* row = FindRawFormatCode(code)) {
+            EXPECT_EQ(row->code, code);
+        }
     }
     for (int code : {-10, 67, 99, -1000000})
         EXPECT_EQ(FindRawFormatCode(code), nullptr) << code;
