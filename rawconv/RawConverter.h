@@ -10,8 +10,11 @@
 //     by its name. Registering a name the table does not hold fails the code-table test.
 //  3. Read lines with ReadRawLine and write with WriteJobLabel/WriteRawLine
 //     (RawHelpers.h); format and read numbers with CNumbers.h (C locale, always).
+//     The input is buffered and seekable (Peek, Tell, SeekTo, LineStart) for look-ahead.
 //     Keep all state in locals. Report bad input with context.Note("reason"), which the
 //     dispatcher shows after the run as "line N: reason"; never show or throw anything.
+//  4. Test it in tests/readers/ or tests/writers/ (files named *Test.cpp are found by
+//     name); test.RunOver (tests/RawconvFixtures.h) runs a converter over bytes.
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,7 @@ bool RawInput::Open(const std::string& path) {
     blockStart_ = 0;
     lineNumber_ = 0;
     nextLineNumber_ = 1;
+    lineStart_ = 0;
     return true;
 }
 

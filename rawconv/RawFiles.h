@@ -47,6 +47,8 @@ public:
     // Physical line (from 1) on which the last line returned by ReadRawLine began;
     // 0 before the first. Notes use it to name where a reader met bad input.
     std::int64_t LineNumber() const { return lineNumber_; }
+    // Byte offset at which that line began, so a reader can come back to it with SeekTo.
+    std::int64_t LineStart() const { return lineStart_; }
 
 private:
     friend bool ReadRawLine(RawInput& input, std::string& line, bool keepEmptyLines);
@@ -60,6 +62,7 @@ private:
     std::int64_t blockStart_ = 0;  // file offset of buffer_[0]
     std::int64_t lineNumber_ = 0;
     std::int64_t nextLineNumber_ = 1;
+    std::int64_t lineStart_ = 0;
 };
 
 // A file being written. The bytes go to a new file beside the target, which takes the

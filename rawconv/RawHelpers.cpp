@@ -70,6 +70,7 @@ bool ReadRawLine(RawInput& in, std::string& line, bool keepEmptyLines) {
         return false;
     }
     in.lineNumber_ = in.nextLineNumber_;
+    in.lineStart_ = in.Tell();
     for (;;) {
         if (in.pos_ == in.size_ && !in.Fill()) break;  // the last line has no line end
         const char* begin = in.buffer_.get() + in.pos_;

@@ -33,7 +33,7 @@ void WriteJobLabel(RawOutput& output, std::string_view prefix, std::string_view 
 std::string GetDelimitedField(std::string_view text, std::string_view delimiters, int n, bool trim = false,
                               bool collapse = false);
 
-// length characters from column start (from 0), blanks removed at the right and, with
+// length characters from column start (from 0), white space removed at the right and, with
 // trimLeft, at the left. Fewer when the text is shorter; empty past its end.
 std::string GetColumnField(std::string_view text, std::size_t start, std::size_t length, bool trimLeft);
 // The same columns as they stand, nothing trimmed.

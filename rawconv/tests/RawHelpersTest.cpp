@@ -71,13 +71,17 @@ TEST(ReadRawLine, ReadsLongLinesAndLineEndsAcrossBlocks) {
     EXPECT_EQ(lines[2], "z");
 }
 
-TEST(ReadRawLine, CountsPhysicalLinesForNotes) {
+TEST(ReadRawLine, TellsWhereEachLineBegan) {
     ScratchFolder folder;
     RawInput input;
     ASSERT_TRUE(input.Open(folder.Write("f", "A\r\n\r\n\nB\rC")));
-    std::vector<std::int64_t> numbers;
-    for (std::string line; ReadRawLine(input, line);) numbers.push_back(input.LineNumber());
+    std::vector<std::int64_t> numbers, starts;
+    for (std::string line; ReadRawLine(input, line);) {
+        numbers.push_back(input.LineNumber());
+        starts.push_back(input.LineStart());
+    }
     EXPECT_EQ(numbers, (std::vector<std::int64_t>{1, 4, 5}));
+    EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 6, 8}));
 }
 
 TEST(RawInput, PeeksSeeksAndReadsBlocks) {
