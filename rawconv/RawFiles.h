@@ -81,6 +81,7 @@ public:
     bool CreateUnique(const std::string& base, const std::string& suffix);
 
     void Write(std::string_view bytes) {
+        if (bytes.empty()) return;
         if (fd_ >= 0 && bytes.size() <= kOutputBlock - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
