@@ -1,0 +1,35 @@
+#pragma once
+// What tells one state of a file on disk from another without reading it: device,
+// inode, size, and the modification and change times to the nanosecond. A rewrite in
+// place changes the times, a file renamed over it changes the inode, and a copy that
+// restores the modification time still changes the change time.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace ROADSLib {
+
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0; // nanoseconds since the epoch
+    int64_t changed = 0;  // nanoseconds since the epoch
+    // True when both times lay far enough behind the clock when the identity was
+    // taken that any later write shows as a later time. A file written within the
+    // file system's timestamp step could be written again with the same times; such
+    // an identity proves nothing about its content.
+    bool settled = false;
+
+    bool SameFile(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified == other.modified && changed == other.changed;
+    }
+};
+
+// The identity of the file at a path; false when there is none.
+bool IdentifyPath(const std::string& path, FileIdentity& identity);
+// The identity of an open file; false when the system cannot tell it.
+bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity);
+
+} // namespace ROADSLib
