@@ -62,13 +62,15 @@ void CRoadsCtrl::SetTempFolder(const std::string& vSFolder) {
     tempFolder_ = vSFolder;
 }
 
-std::string CRoadsCtrl::ElementFile(const std::string& frg, const std::string& ext) const {
-    auto path = ElementFileName(tempFolder_, frg, ext);
-    if (!path) {
-        InfoBox("FileName Err");
-        return {};
+const std::string& CRoadsCtrl::ElementFile(const std::string& frg, const std::string& ext) const {
+    ElementName& name = names_[ext];
+    if (name.frg != frg || name.folder != tempFolder_ || name.path.empty()) {
+        name.frg = frg;
+        name.folder = tempFolder_;
+        name.path = ElementFileName(tempFolder_, frg, ext).value_or(std::string());
     }
-    return *path;
+    if (name.path.empty()) InfoBox("FileName Err");
+    return name.path;
 }
 
 std::vector<std::string> CRoadsCtrl::AllElementFiles(const std::string& frg) const {
@@ -122,12 +124,12 @@ bool CRoadsCtrl::WriteDesign(const std::string& frg, const FrgDesign& design) {
 }
 
 const Alignment* CRoadsCtrl::HorizontalOf(const std::string& frg) {
-    const std::string path = ElementFile(frg, kHorizontalExt);
+    const std::string& path = ElementFile(frg, kHorizontalExt);
     return path.empty() ? nullptr : horizontal_.Get(path);
 }
 
 const std::vector<VrtRecord>* CRoadsCtrl::VerticalOf(const std::string& frg) {
-    const std::string path = ElementFile(frg, kVerticalExt);
+    const std::string& path = ElementFile(frg, kVerticalExt);
     return path.empty() ? nullptr : vertical_.Get(path);
 }
 

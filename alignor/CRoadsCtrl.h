@@ -4,6 +4,7 @@
 // file's identity on every call, so the control holds no geometry of its own and
 // answers for the files as they are on disk.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Alignment.h"
@@ -45,7 +46,7 @@ public:
 
 private:
     // The element file of an FRG path; empty after "FileName Err" when the path names no folder.
-    std::string ElementFile(const std::string& frg, const std::string& ext) const;
+    const std::string& ElementFile(const std::string& frg, const std::string& ext) const;
     std::vector<std::string> AllElementFiles(const std::string& frg) const;
     void RemoveElementFiles(const std::vector<std::string>& paths);
     bool WriteDesign(const std::string& frg, const struct FrgDesign& design);
@@ -58,8 +59,14 @@ private:
     // The level answer with its message shown where it is an error.
     LevelAnswer LevelWithMessages(const std::string& frg, double chainage, const char* unknownTypeMessage);
 
+    // The last element file name made for each extension, and what it was made of.
+    struct ElementName {
+        std::string frg, folder, path;
+    };
+
     std::string tempFolder_;
     InfoBoxCallback infoBox_;
+    mutable std::unordered_map<std::string, ElementName> names_;
     ElementCache<Alignment> horizontal_;
     ElementCache<std::vector<VrtRecord>> vertical_;
     ElementCache<std::vector<TemplateRecord>> templates_;

@@ -1,14 +1,17 @@
 #pragma once
-// Parsed element files kept by path between calls. Every lookup first takes the
-// file's identity from the file system; the parsed content is used again only
-// when the file is still the one that was read and was already settled then, so
-// a file replaced, rewritten or deleted between calls is always seen.
+// Parsed element files kept by path between calls. A file read is kept open, and
+// every lookup first takes its identity again from the open file: the parsed
+// content is used again only while the file still has its name, is unchanged, and
+// was already settled when it was read (FileIdentity.h). Otherwise, and for a
+// path not yet read, the file is opened by its path afresh, so a file replaced,
+// rewritten or deleted between calls is always seen.
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "ElementFiles.h"
 #include "FileIdentity.h"
 
 namespace ROADSLib {
@@ -24,13 +27,8 @@ public:
     // The content of the file at a path; nullptr when it is missing, unreadable or
     // not usable. Valid until the next call on this cache.
     const Parsed* Get(const std::string& path) {
-        FileIdentity now;
-        if (!IdentifyPath(path, now)) {
-            entries_.erase(path);
-            return nullptr;
-        }
         auto it = entries_.find(path);
-        if (it != entries_.end() && it->second.identity.settled && it->second.identity.SameFile(now))
+        if (it != entries_.end() && Unchanged(it->second))
             return it->second.content ? &*it->second.content : nullptr;
         return Load(path);
     }
@@ -41,22 +39,40 @@ private:
     // Enough for the element files of several roads; beyond it the cache starts afresh.
     static constexpr size_t kMostEntries = 64;
 
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
     struct Entry {
+        std::unique_ptr<std::FILE, FileCloser> file;
         FileIdentity identity;
         std::optional<Parsed> content;
     };
 
+    static bool Unchanged(const Entry& entry) {
+        FileIdentity now;
+        return entry.identity.settled && IdentifyOpenFile(entry.file.get(), now) && now.links > 0 &&
+               now.SameFile(entry.identity);
+    }
+
     const Parsed* Load(const std::string& path) {
-        auto file = ReadWholeFile(path);
-        if (!file) {
-            entries_.erase(path);
-            return nullptr;
-        }
+        entries_.erase(path);
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        FileIdentity identity;
+        std::string bytes;
+        if (!file || !IdentifyOpenFile(file.get(), identity) || !ReadAll(file.get(), bytes)) return nullptr;
         if (entries_.size() >= kMostEntries) entries_.clear();
         Entry& entry = entries_[path];
-        entry.identity = file->identity;
-        entry.content = parser_(file->bytes);
+        entry.file = std::move(file);
+        entry.identity = identity;
+        entry.content = parser_(bytes);
         return entry.content ? &*entry.content : nullptr;
+    }
+
+    static bool ReadAll(std::FILE* file, std::string& bytes) {
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+        return !std::ferror(file);
     }
 
     Parser parser_;

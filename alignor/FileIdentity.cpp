@@ -24,6 +24,7 @@ bool FromStat(const struct stat& s, FileIdentity& identity) {
     identity.size = static_cast<int64_t>(s.st_size);
     identity.modified = Nanoseconds(s.st_mtim);
     identity.changed = Nanoseconds(s.st_ctim);
+    identity.links = static_cast<uint64_t>(s.st_nlink);
     identity.settled =
         identity.modified + kSettleNanoseconds < now && identity.changed + kSettleNanoseconds < now;
     return true;

@@ -2,7 +2,10 @@
 // What tells one state of a file on disk from another without reading it: device,
 // inode, size, and the modification and change times to the nanosecond. A rewrite in
 // place changes the times, a file renamed over it changes the inode, and a copy that
-// restores the modification time still changes the change time.
+// restores the modification time still changes the change time. Taken from a file
+// kept open, it also tells when the file has lost its name: deleting it or renaming
+// another file over it leaves it without links, and renaming it away changes its
+// change time.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,6 +18,7 @@ struct FileIdentity {
     int64_t size = 0;
     int64_t modified = 0; // nanoseconds since the epoch
     int64_t changed = 0;  // nanoseconds since the epoch
+    uint64_t links = 0;   // 0 once the file has been deleted or replaced under its name
     // True when both times lay far enough behind the clock when the identity was
     // taken that any later write shows as a later time. A file written within the
     // file system's timestamp step could be written again with the same times; such
