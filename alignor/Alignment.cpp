@@ -175,6 +175,7 @@ int Alignment::FindElementNear(double easting, double northing) const {
 }
 
 std::optional<ChainageOffset> Alignment::ChOffOnElement(int element, double easting, double northing) const {
+    if (element < 0 || static_cast<size_t>(element) + 1 >= records_.size()) return std::nullopt; // no next record
     const HrzRecord& r = records_[static_cast<size_t>(element)];
     switch (r.type) {
     case kStraight: return ProjectOnStraight(r, easting, northing);

@@ -66,6 +66,8 @@ constexpr const char* kVerticalFieldNames[] = {"row number", "type",    "start c
                                                "gradient",   "field 6", "field 7",        "radius or b value"};
 constexpr const char* kKindWords[] = {"ROAD", "FOOT", "VERG", "BATT"};
 constexpr int kBatterKind = 4;
+// Packed bearings beyond this many degrees are not bearings (and would not fit the text they are split in).
+constexpr double kLargestPackedBearing = 1e6;
 
 // The fields of one data row, read with the row's line number for errors.
 class Row {
@@ -160,7 +162,7 @@ private:
         r.startEasting = row.Required(4);
         r.startNorthing = row.Required(5);
         const auto degrees = PackedBearingDegrees(row.Required(6));
-        if (!degrees) row.Fault(6, "minutes or seconds of 60 or more");
+        if (!degrees) row.Fault(6, "not a DDD.MMSS bearing (minutes or seconds of 60 or more, or too large)");
         r.startBearing = NormaliseBearing(std::fmod(*degrees * kPi / 180.0, kTwoPi));
         r.sinBearing = std::sin(r.startBearing);
         r.cosBearing = std::cos(r.startBearing);
@@ -273,6 +275,7 @@ private:
 } // namespace
 
 std::optional<double> PackedBearingDegrees(double packed) {
+    if (!(std::fabs(packed) < kLargestPackedBearing)) return std::nullopt;
     char text[64];
     std::snprintf(text, sizeof text, "%.8f", std::fabs(packed)); // DDD.MMSSssss
     const char* point = std::strchr(text, '.');

@@ -37,7 +37,7 @@ std::variant<FrgDesign, FrgError> ParseFrg(std::string_view text);
 std::string DescribeFrgError(const std::string& path, const FrgError& error);
 
 // A packed DDD.MMSS bearing (optionally followed by decimals of seconds) in
-// degrees; nullopt when its minutes or seconds reach 60.
+// degrees; nullopt when its minutes or seconds reach 60 or it is a million or more.
 std::optional<double> PackedBearingDegrees(double packed);
 
 } // namespace ROADSLib

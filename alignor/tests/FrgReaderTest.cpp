@@ -113,6 +113,7 @@ TEST(PackedBearing, ReadsDegreesMinutesSecondsAndTheirDecimals) {
     }
     EXPECT_FALSE(PackedBearingDegrees(45.6)) << "60 minutes";
     EXPECT_FALSE(PackedBearingDegrees(45.3060)) << "60 seconds";
+    EXPECT_FALSE(PackedBearingDegrees(1e300)) << "no bearing";
 }
 
 TEST_F(FrgReading, BearingsUseTheFullValueOfPi) {

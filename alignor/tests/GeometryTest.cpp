@@ -245,3 +245,14 @@ TEST(Alignment, RoundTripsOnEveryElementAndElementsMeet) {
         }
     }
 }
+
+TEST(Alignment, ARecordWithoutANextOneStartsNoElement) {
+    // An element file of one straight record (no end record) has no element at all.
+    Alignment a({Record(kStraight, 0.0, 0.0, 0.0, 0.0)});
+    double e = 5, n = 5;
+    a.ConvertToXY(10.0, 0.0, e, n);
+    EXPECT_EQ(e, -1.0);
+    const ChainageOffset c = a.ConvertToChOff(0.0, -5.0, 998.5);
+    EXPECT_EQ(c.chainage, -1.0);
+    EXPECT_EQ(c.offset, -1.0);
+}
