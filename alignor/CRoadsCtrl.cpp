@@ -98,7 +98,7 @@ void CRoadsCtrl::ReadFRG(const std::string& vFRGfile, const std::string& /*vFutu
     RemoveElementFiles(AllElementFiles(vFRGfile));
     const auto frg = ReadWholeFile(vFRGfile);
     if (!frg) return;
-    auto parsed = ParseFrg(frg->bytes);
+    auto parsed = ParseFrg(*frg);
     if (const auto* error = std::get_if<FrgError>(&parsed)) {
         InfoBox("FRG Err: " + DescribeFrgError(vFRGfile, *error));
         return;

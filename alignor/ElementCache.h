@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ElementFiles.h"
 #include "FileIdentity.h"
 
 namespace ROADSLib {
@@ -45,12 +46,13 @@ private:
     struct Entry {
         std::unique_ptr<std::FILE, FileCloser> file;
         FileIdentity identity;
+        bool settled = false; // the identity was settled when the file was read
         std::optional<Parsed> content;
     };
 
     static bool Unchanged(const Entry& entry) {
         FileIdentity now;
-        return entry.identity.settled && IdentifyOpenFile(entry.file.get(), now) && now.links > 0 &&
+        return entry.settled && IdentifyOpenFile(entry.file.get(), now) && now.links > 0 &&
                now.SameFile(entry.identity);
     }
 
@@ -59,20 +61,14 @@ private:
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
         FileIdentity identity;
         std::string bytes;
-        if (!file || !IdentifyOpenFile(file.get(), identity) || !ReadAll(file.get(), bytes)) return nullptr;
+        if (!file || !IdentifyOpenFile(file.get(), identity) || !ReadRest(file.get(), bytes)) return nullptr;
         if (entries_.size() >= kMostEntries) entries_.clear();
         Entry& entry = entries_[path];
         entry.file = std::move(file);
         entry.identity = identity;
+        entry.settled = SettledNow(identity);
         entry.content = parser_(bytes);
         return entry.content ? &*entry.content : nullptr;
-    }
-
-    static bool ReadAll(std::FILE* file, std::string& bytes) {
-        char buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-        return !std::ferror(file);
     }
 
     Parser parser_;

@@ -29,16 +29,18 @@ std::optional<std::string> ElementFileName(const std::string& tempFolder, const 
     return path + ext;
 }
 
-std::optional<FileContent> ReadWholeFile(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
-    FileContent content;
-    if (!IdentifyOpenFile(file.get(), content.identity)) return std::nullopt;
+bool ReadRest(std::FILE* file, std::string& bytes) {
     char buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.bytes.append(buffer, got);
-    if (std::ferror(file.get())) return std::nullopt;
-    return content;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    return !std::ferror(file);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    std::string bytes;
+    if (!file || !ReadRest(file.get(), bytes)) return std::nullopt;
+    return bytes;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {

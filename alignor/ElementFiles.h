@@ -2,13 +2,13 @@
 // Naming, reading and writing of the element files that ReadFRG makes from an FRG
 // file: the horizontal and vertical elements, the eight template files, the code
 // table and the cross-section output, all in the control's temporary folder.
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "FileIdentity.h"
 
 namespace ROADSLib {
 
@@ -29,13 +29,10 @@ std::string TemplateExtension(int kind, bool left);
 std::optional<std::string> ElementFileName(const std::string& tempFolder, const std::string& frgPath,
                                            const std::string& ext);
 
-// The whole content of a file and its identity as it was read; nullopt when it
-// cannot be read.
-struct FileContent {
-    std::string bytes;
-    FileIdentity identity;
-};
-std::optional<FileContent> ReadWholeFile(const std::string& path);
+// The whole content of a file; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// The rest of an open file appended to bytes; false on a read error.
+bool ReadRest(std::FILE* file, std::string& bytes);
 // Replaces the file with the bytes; false when it cannot be written in full.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 

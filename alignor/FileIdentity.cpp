@@ -14,32 +14,25 @@ int64_t Nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-bool FromStat(const struct stat& s, FileIdentity& identity) {
-    if (!S_ISREG(s.st_mode)) return false;
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+} // namespace
+
+bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity) {
+    struct stat s {};
+    if (!file || fstat(fileno(file), &s) != 0 || !S_ISREG(s.st_mode)) return false;
     identity.device = static_cast<uint64_t>(s.st_dev);
     identity.inode = static_cast<uint64_t>(s.st_ino);
     identity.size = static_cast<int64_t>(s.st_size);
     identity.modified = Nanoseconds(s.st_mtim);
     identity.changed = Nanoseconds(s.st_ctim);
     identity.links = static_cast<uint64_t>(s.st_nlink);
-    identity.settled =
-        identity.modified + kSettleNanoseconds < now && identity.changed + kSettleNanoseconds < now;
     return true;
 }
 
-} // namespace
-
-bool IdentifyPath(const std::string& path, FileIdentity& identity) {
-    struct stat s {};
-    return stat(path.c_str(), &s) == 0 && FromStat(s, identity);
-}
-
-bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity) {
-    struct stat s {};
-    return file && fstat(fileno(file), &s) == 0 && FromStat(s, identity);
+bool SettledNow(const FileIdentity& identity) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return identity.modified + kSettleNanoseconds < now && identity.changed + kSettleNanoseconds < now;
 }
 
 } // namespace ROADSLib

@@ -8,7 +8,6 @@
 // change time.
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace ROADSLib {
 
@@ -19,11 +18,6 @@ struct FileIdentity {
     int64_t modified = 0; // nanoseconds since the epoch
     int64_t changed = 0;  // nanoseconds since the epoch
     uint64_t links = 0;   // 0 once the file has been deleted or replaced under its name
-    // True when both times lay far enough behind the clock when the identity was
-    // taken that any later write shows as a later time. A file written within the
-    // file system's timestamp step could be written again with the same times; such
-    // an identity proves nothing about its content.
-    bool settled = false;
 
     bool SameFile(const FileIdentity& other) const {
         return device == other.device && inode == other.inode && size == other.size &&
@@ -31,9 +25,13 @@ struct FileIdentity {
     }
 };
 
-// The identity of the file at a path; false when there is none.
-bool IdentifyPath(const std::string& path, FileIdentity& identity);
 // The identity of an open file; false when the system cannot tell it.
 bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity);
+
+// True when both times of the identity lie far enough behind the clock that any
+// later write to the file shows as a later time. A file written within the file
+// system's timestamp step could be written again with the same times; the identity
+// of such a file proves nothing about its content.
+bool SettledNow(const FileIdentity& identity);
 
 } // namespace ROADSLib

@@ -71,7 +71,7 @@ int main() {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     const auto hrz = ReadWholeFile((folder / "MANUAL.HRZ").string());
-    const Alignment memory(*RecordsFromBytes<HrzRecord>(hrz->bytes));
+    const Alignment memory(*RecordsFromBytes<HrzRecord>(*hrz));
     const std::vector<Query> queries = MakeQueries(memory);
     std::printf("alignment of %d elements, %.0f m; %d queries each:\n", kElements,
                 records.back().startChainage - records.front().startChainage, kQueries);
