@@ -248,3 +248,11 @@ TEST_F(FrgReading, CodesAreKeptOnceEvenWhenLongerThanTheirLine) {
     EXPECT_EQ(At<int32_t>(verge, 40 + 16), 1) << "found again by its cut";
     for (const char* ext : {"B1L", "B2R", "B4R"}) EXPECT_FALSE(ElementExists(ext)) << ext;
 }
+
+TEST_F(FrgReading, AFolderThatCannotTakeTheElementFilesIsReported) {
+    const std::string frg = WriteFile("ROAD.FRG", "[Horizontal]\r\n1,STR,0,0,0,0,10,,\r\n");
+    control_.SetTempFolder((folder_ / "no such folder").string());
+    control_.ReadFRG(frg, frg);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("no such folder/ROAD.HRZ"), std::string::npos) << messages_[0];
+}
