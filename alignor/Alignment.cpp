@@ -53,10 +53,17 @@ std::optional<AlignmentState> OnRecord(const HrzRecord& r, const std::optional<A
                                        double chainage, double offset) {
     std::optional<AlignmentState> state;
     switch (r.type) {
-    case kStraight: state = OnStraight(r, chainage); break;
-    case kArc: state = OnArc(r, chainage); break;
-    case kTransition: state = OnTransition(origin, chainage); break;
-    default: return std::nullopt;
+    case kStraight:
+        state = OnStraight(r, chainage);
+        break;
+    case kArc:
+        state = OnArc(r, chainage);
+        break;
+    case kTransition:
+        state = OnTransition(origin, chainage);
+        break;
+    default:
+        return std::nullopt;
     }
     if (!state) return std::nullopt;
     return WithOffset(*state, offset);
@@ -175,13 +182,18 @@ int Alignment::FindElementNear(double easting, double northing) const {
 }
 
 std::optional<ChainageOffset> Alignment::ChOffOnElement(int element, double easting, double northing) const {
-    if (element < 0 || static_cast<size_t>(element) + 1 >= records_.size()) return std::nullopt; // no next record
+    if (element < 0 || static_cast<size_t>(element) + 1 >= records_.size())
+        return std::nullopt; // no next record
     const HrzRecord& r = records_[static_cast<size_t>(element)];
     switch (r.type) {
-    case kStraight: return ProjectOnStraight(r, easting, northing);
-    case kArc: return ProjectOnArc(r, easting, northing);
-    case kTransition: return ProjectOnTransition(element, easting, northing);
-    default: return std::nullopt;
+    case kStraight:
+        return ProjectOnStraight(r, easting, northing);
+    case kArc:
+        return ProjectOnArc(r, easting, northing);
+    case kTransition:
+        return ProjectOnTransition(element, easting, northing);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -233,7 +245,8 @@ std::optional<ChainageOffset> Alignment::ProjectOnTransition(int element, double
         if (scale < kMinimumScale) return std::nullopt;
         const double along = (g * p.sinTheta + h * p.cosTheta) / scale;
         chainage -= along;
-        if (std::fabs(across) < tolerance && std::fabs(along) < tolerance) return ChainageOffset{chainage, offset};
+        if (std::fabs(across) < tolerance && std::fabs(along) < tolerance)
+            return ChainageOffset{chainage, offset};
     }
     return std::nullopt;
 }

@@ -137,7 +137,8 @@ TemplateFiles CRoadsCtrl::TemplatesOf(const std::string& frg) {
     TemplateFiles files;
     for (int kind = 1; kind <= kTemplateKinds; ++kind) {
         for (bool left : {true, false}) {
-            const auto* records = templates_.Get(*ElementFileName(tempFolder_, frg, TemplateExtension(kind, left)));
+            const auto* records =
+                templates_.Get(*ElementFileName(tempFolder_, frg, TemplateExtension(kind, left)));
             if (records) (left ? files.left : files.right)[static_cast<size_t>(kind - 1)] = *records;
         }
     }

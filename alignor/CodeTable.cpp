@@ -20,7 +20,8 @@ CodeTable::CodeTable() : codes_{kCentreLineCode} {}
 std::optional<CodeTable> CodeTable::FromBytes(std::string_view bytes) {
     if (bytes.size() % kLineBytes != 0) return std::nullopt;
     std::vector<std::string> codes;
-    for (size_t at = 0; at < bytes.size(); at += kLineBytes) codes.push_back(Comparable(bytes.substr(at, kLineBytes)));
+    for (size_t at = 0; at < bytes.size(); at += kLineBytes)
+        codes.push_back(Comparable(bytes.substr(at, kLineBytes)));
     return CodeTable(std::move(codes));
 }
 

@@ -17,8 +17,7 @@
 
 namespace ROADSLib {
 
-template <class Parsed>
-class ElementCache {
+template <class Parsed> class ElementCache {
 public:
     // Turns a file's bytes into its content; nullopt when they are not usable.
     using Parser = std::optional<Parsed> (*)(std::string_view bytes);

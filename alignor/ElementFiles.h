@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace ROADSLib {
 
 // Three-letter extensions of the element files.
@@ -38,15 +37,13 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Fixed-size records to and from file bytes; nullopt when the bytes are not a
 // whole number of records.
-template <class Record>
-std::optional<std::vector<Record>> RecordsFromBytes(std::string_view bytes) {
+template <class Record> std::optional<std::vector<Record>> RecordsFromBytes(std::string_view bytes) {
     if (bytes.size() % sizeof(Record) != 0) return std::nullopt;
     std::vector<Record> records(bytes.size() / sizeof(Record));
     if (!records.empty()) std::memcpy(records.data(), bytes.data(), bytes.size());
     return records;
 }
-template <class Record>
-std::string BytesFromRecords(const std::vector<Record>& records) {
+template <class Record> std::string BytesFromRecords(const std::vector<Record>& records) {
     return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
 }
 

@@ -60,10 +60,11 @@ std::optional<double> ParseNumber(std::string_view text, bool& malformed) {
     return value;
 }
 
-constexpr const char* kHorizontalFieldNames[] = {"row number", "type", "start chainage", "easting", "northing",
-                                                 "bearing",    "length", "radius or RL", "origin"};
-constexpr const char* kVerticalFieldNames[] = {"row number", "type",    "start chainage", "level",
-                                               "gradient",   "field 6", "field 7",        "radius or b value"};
+constexpr const char* kHorizontalFieldNames[] = {"row number", "type",         "start chainage",
+                                                 "easting",    "northing",     "bearing",
+                                                 "length",     "radius or RL", "origin"};
+constexpr const char* kVerticalFieldNames[] = {
+    "row number", "type", "start chainage", "level", "gradient", "field 6", "field 7", "radius or b value"};
 constexpr const char* kKindWords[] = {"ROAD", "FOOT", "VERG", "BATT"};
 constexpr int kBatterKind = 4;
 // Packed bearings beyond this many degrees are not bearings (and would not fit the text they are split in).
@@ -150,11 +151,20 @@ private:
         CheckRowNumber(row);
         HrzRecord r;
         switch (TypeLetter(row)) {
-        case 'S': r.type = kStraight; break;
-        case 'A': r.type = kArc; break;
-        case 'T': r.type = kTransition; break;
-        case 'E': r.type = kEnd; break;
-        default: row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
+        case 'S':
+            r.type = kStraight;
+            break;
+        case 'A':
+            r.type = kArc;
+            break;
+        case 'T':
+            r.type = kTransition;
+            break;
+        case 'E':
+            r.type = kEnd;
+            break;
+        default:
+            row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
         }
         auto& records = design_.horizontal;
         if (!records.empty() && records.back().type == kEnd) row.Fault(2, "a row follows the END row");
@@ -170,8 +180,9 @@ private:
         const auto radius = row.Optional(8);
         const auto origin = row.Optional(9);
         if (r.type == kArc || r.type == kTransition) {
-            if (!radius || *radius == 0.0) row.Fault(8, r.type == kArc ? "an ARC needs a radius other than 0"
-                                                                       : "a TRA needs an RL other than 0");
+            if (!radius || *radius == 0.0)
+                row.Fault(8, r.type == kArc ? "an ARC needs a radius other than 0"
+                                            : "a TRA needs an RL other than 0");
             r.radius = *radius;
         }
         if (r.type == kTransition) {
@@ -211,11 +222,20 @@ private:
         CheckRowNumber(row);
         VrtRecord r;
         switch (TypeLetter(row)) {
-        case 'S': r.type = kStraight; break;
-        case 'A': r.type = kArc; break;
-        case 'P': r.type = kParabola; break;
-        case 'E': r.type = kEnd; break;
-        default: row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
+        case 'S':
+            r.type = kStraight;
+            break;
+        case 'A':
+            r.type = kArc;
+            break;
+        case 'P':
+            r.type = kParabola;
+            break;
+        case 'E':
+            r.type = kEnd;
+            break;
+        default:
+            row.Fault(2, "unknown type \"" + std::string(row.Text(2)) + "\"");
         }
         auto& records = design_.vertical;
         if (!records.empty() && records.back().type == kEnd) row.Fault(2, "a row follows the END row");

@@ -124,7 +124,8 @@ void ChooseBatter(double groundDifference, CrossSection& section) {
     auto& p = section.points;
     if (p.size() >= 2 && p[0].slope && p[1].slope) DropFarther(section, 0, 1, 0, groundDifference);
     const size_t n = p.size();
-    if (n >= 2 && p[n - 2].slope && p[n - 1].slope) DropFarther(section, n - 2, n - 1, n - 2, groundDifference);
+    if (n >= 2 && p[n - 2].slope && p[n - 1].slope)
+        DropFarther(section, n - 2, n - 1, n - 2, groundDifference);
 }
 
 bool ValidTemplateRecords(const std::vector<TemplateRecord>& records) {

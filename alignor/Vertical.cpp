@@ -36,11 +36,16 @@ LevelAnswer LevelAt(const std::vector<VrtRecord>& records, double x) {
     const VrtRecord& r = *(after - 1);
     const double dx = x - r.startChainage;
     switch (r.type) {
-    case kStraight: return Answer(r.level + r.gradient * dx, r.gradient);
-    case kParabola: return Answer(r.level + r.gradient * dx + r.value * dx * dx, r.gradient + 2.0 * r.value * dx);
-    case kArc: return OnCircle(r, dx);
-    case kEnd: return IsPlaceholderEnd(r) ? LevelAnswer{LevelStatus::kPlaceholderEnd} : Answer(r.level, 0.0);
-    default: return {LevelStatus::kUnknownType};
+    case kStraight:
+        return Answer(r.level + r.gradient * dx, r.gradient);
+    case kParabola:
+        return Answer(r.level + r.gradient * dx + r.value * dx * dx, r.gradient + 2.0 * r.value * dx);
+    case kArc:
+        return OnCircle(r, dx);
+    case kEnd:
+        return IsPlaceholderEnd(r) ? LevelAnswer{LevelStatus::kPlaceholderEnd} : Answer(r.level, 0.0);
+    default:
+        return {LevelStatus::kUnknownType};
     }
 }
 

@@ -19,8 +19,8 @@ std::string Fixed(double v) {
 
 } // namespace
 
-std::vector<HrzRecord> ChainElements(const std::vector<ElementSpec>& elements, double chainage, double easting,
-                                     double northing, double bearing) {
+std::vector<HrzRecord> ChainElements(const std::vector<ElementSpec>& elements, double chainage,
+                                     double easting, double northing, double bearing) {
     std::vector<HrzRecord> records;
     for (const ElementSpec& spec : elements) {
         HrzRecord r;
@@ -89,9 +89,9 @@ std::string FrgText(const std::vector<HrzRecord>& records, const std::string& ve
         const size_t at = r.type == kStraight ? 0 : r.type == kArc ? 3 : r.type == kTransition ? 6 : 9;
         const double length = i + 1 < records.size() ? records[i + 1].startChainage - r.startChainage : 0.0;
         char row[256];
-        std::snprintf(row, sizeof row, "%zu,%s,%.10f,%.10f,%.10f,%s,%.10f,", i + 1, kTypes.substr(at, 3).c_str(),
-                      r.startChainage, r.startEasting, r.startNorthing, PackedBearing(r.startBearing).c_str(),
-                      length);
+        std::snprintf(row, sizeof row, "%zu,%s,%.10f,%.10f,%.10f,%s,%.10f,", i + 1,
+                      kTypes.substr(at, 3).c_str(), r.startChainage, r.startEasting, r.startNorthing,
+                      PackedBearing(r.startBearing).c_str(), length);
         std::string line = row;
         if (r.type == kArc || r.type == kTransition) line += Fixed(r.radius);
         line += ",";

@@ -7,9 +7,9 @@ namespace alignor_test {
 
 void ControlFixture::SetUp() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("alignor_") + test->test_suite_name() + "_" + test->name() + "_" +
-               std::to_string(::getpid()));
+    folder_ =
+        std::filesystem::temp_directory_path() / (std::string("alignor_") + test->test_suite_name() + "_" +
+                                                  test->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     control_.SetTempFolder(folder_.string());

@@ -32,7 +32,8 @@ TEST_F(Control, RoundTripsThroughTheInterfaceOnEveryElement) {
     for (size_t k = 0; k + 1 < records.size(); ++k) {
         for (double f : {0.25, 0.75}) {
             for (double offset : {-20.0, 20.0}) {
-                double ch = records[k].startChainage + f * (records[k + 1].startChainage - records[k].startChainage);
+                double ch =
+                    records[k].startChainage + f * (records[k + 1].startChainage - records[k].startChainage);
                 double off = offset, x = -1, y = -1, backCh = -1, backOff = -1;
                 control_.convertToXY(frg_, ch, off, x, y);
                 control_.convertToChOff(frg_, x, y, backCh, backOff);

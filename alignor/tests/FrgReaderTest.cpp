@@ -14,8 +14,7 @@ namespace {
 
 constexpr double kDegree = kPi / 180.0;
 
-template <class T>
-T At(const std::string& bytes, size_t offset) {
+template <class T> T At(const std::string& bytes, size_t offset) {
     T value{};
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
@@ -92,7 +91,8 @@ TEST_F(FrgReading, EveryDesignHasTheCentreLineCodeAndOnlyTheFilesItNeeds) {
     EXPECT_FALSE(ElementExists("VRT")) << "no vertical rows";
     EXPECT_FALSE(ElementExists("B1R"));
 
-    ReadDesign("[Horizontal]\r\n1,STR,0,0,0,000.0000,10,,\r\n[Vertical Alignment]\r\n2,END,10.001,-1,-1,0\r\n");
+    ReadDesign(
+        "[Horizontal]\r\n1,STR,0,0,0,000.0000,10,,\r\n[Vertical Alignment]\r\n2,END,10.001,-1,-1,0\r\n");
     const std::string vrt = ElementBytes("VRT");
     ASSERT_EQ(vrt.size(), 40u);
     EXPECT_EQ(vrt[0], 'E');
@@ -105,8 +105,8 @@ TEST(PackedBearing, ReadsDegreesMinutesSecondsAndTheirDecimals) {
         double degrees;
     };
     for (const Case c : {Case{45.301512, 45 + 30 / 60.0 + 15.12 / 3600.0}, Case{90.0, 90.0},
-                         Case{359.5959, 359 + 59 / 60.0 + 59 / 3600.0}, Case{0.0, 0.0}, Case{7.0005, 7 + 5 / 3600.0},
-                         Case{12.3, 12.5}}) {
+                         Case{359.5959, 359 + 59 / 60.0 + 59 / 3600.0}, Case{0.0, 0.0},
+                         Case{7.0005, 7 + 5 / 3600.0}, Case{12.3, 12.5}}) {
         const auto degrees = PackedBearingDegrees(c.packed);
         ASSERT_TRUE(degrees) << c.packed;
         EXPECT_NEAR(*degrees, c.degrees, 1e-11) << c.packed;
@@ -132,15 +132,18 @@ TEST_F(FrgReading, BadRowsAreNamedAndLeaveNoElementFiles) {
         const char* where;
     };
     const Case cases[] = {
-        {"non-numeric", "1,STR,0,1000,2000,090.0000,100,,\r\n2,END,1oo,0,0,0,,,", "line 3, field 3 (start chainage)"},
+        {"non-numeric", "1,STR,0,1000,2000,090.0000,100,,\r\n2,END,1oo,0,0,0,,,",
+         "line 3, field 3 (start chainage)"},
         {"not finite", "1,STR,0,nan,2000,090.0000,100,,\r\n", "line 2, field 4 (easting)"},
         {"infinite", "1,STR,0,1000,inf,090.0000,100,,\r\n", "line 2, field 5 (northing)"},
         {"unknown type", "1,STR,0,0,0,0,10,,\r\n2,CLO,10,0,10,0,10,,\r\n", "line 3, field 2 (type)"},
         {"arc of radius 0", "1,ARC,0,0,0,0,10,0,\r\n", "line 2, field 8 (radius or RL)"},
         {"transition without RL", "1,TRA,0,0,0,0,10,,0\r\n", "line 2, field 8 (radius or RL)"},
         {"transition without origin", "1,TRA,0,0,0,0,10,1500,\r\n", "line 2, field 9 (origin)"},
-        {"chainage going back", "1,STR,10,0,0,0,10,,\r\n2,STR,5,0,10,0,10,,\r\n", "line 3, field 3 (start chainage)"},
-        {"missing fields at the end", "1,ARC,0,0,0,0,10,100,\r\n2,ARC,10,0,10\r\n", "line 3, field 6 (bearing)"},
+        {"chainage going back", "1,STR,10,0,0,0,10,,\r\n2,STR,5,0,10,0,10,,\r\n",
+         "line 3, field 3 (start chainage)"},
+        {"missing fields at the end", "1,ARC,0,0,0,0,10,100,\r\n2,ARC,10,0,10\r\n",
+         "line 3, field 6 (bearing)"},
         {"missing radius not inherited", "1,ARC,0,0,0,0,10,100,\r\n2,ARC,10,0,10,0,10\r\n",
          "line 3, field 8 (radius or RL)"},
         {"no END and no length", "1,STR,0,0,0,0,,,\r\n", "line 2, field 7 (length)"},
@@ -151,7 +154,8 @@ TEST_F(FrgReading, BadRowsAreNamedAndLeaveNoElementFiles) {
         ReadDesign("[Horizontal]\r\n1,STR,0,0,0,000.0000,10,,\r\n2,END,10,0,10,0,,,\r\n"); // a good one first
         ASSERT_TRUE(ElementExists("HRZ"));
         messages_.clear();
-        const std::string frg = ReadDesign(std::string("[Horizontal]\r\n") + c.rows + "\r\n"
+        const std::string frg = ReadDesign(std::string("[Horizontal]\r\n") + c.rows +
+                                           "\r\n"
                                            "[Vertical Alignment]\r\n1,STR,0,100,0.02,99999,99,\r\n");
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_NE(messages_[0].find(frg), std::string::npos) << messages_[0];
@@ -174,11 +178,13 @@ TEST_F(FrgReading, VerticalAndTemplateFaultsAreNamedToo) {
          "line 4, field 8 (radius or b value)"},
         {"parabola without b", "[Vertical Alignment]\r\n1,PAR,0,100,0.02,99999,99,\r\n",
          "line 4, field 8 (radius or b value)"},
-        {"vertical without gradient", "[Vertical Alignment]\r\n1,STR,0,100\r\n", "line 4, field 5 (gradient)"},
+        {"vertical without gradient", "[Vertical Alignment]\r\n1,STR,0,100\r\n",
+         "line 4, field 5 (gradient)"},
         {"template offset missing", "[BTEMPL ROAD RHS]\r\n0,x,EP,3.5\r\n", "line 4, field 5 (level)"},
         {"template chainage back", "[BTEMPL ROAD RHS]\r\n10,x,EP,3.5,0\r\n5,x,EP,3.5,0\r\n",
          "line 5, field 1 (chainage)"},
-        {"slope without gradient", "[BTEMPL BATTER RHS]\r\n0,x,FILL1\r\n", "line 4, field 4 (slope gradient)"},
+        {"slope without gradient", "[BTEMPL BATTER RHS]\r\n0,x,FILL1\r\n",
+         "line 4, field 4 (slope gradient)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +223,8 @@ TEST_F(FrgReading, APathWithoutAFolderIsRefused) {
 }
 
 TEST_F(FrgReading, AMissingFileLeavesOutputsAsPreset) {
-    ReadDesign("[Horizontal]\r\n1,STR,0,0,0,0,10,,\r\n[Vertical Alignment]\r\n1,STR,0,100,0.02,99999,99,\r\n");
+    ReadDesign(
+        "[Horizontal]\r\n1,STR,0,0,0,0,10,,\r\n[Vertical Alignment]\r\n1,STR,0,100,0.02,99999,99,\r\n");
     const std::string frg = frg_;
     std::filesystem::remove(frg);
     control_.ReadFRG(frg, frg);
@@ -235,12 +242,14 @@ TEST_F(FrgReading, AMissingFileLeavesOutputsAsPreset) {
 }
 
 TEST_F(FrgReading, CodesAreKeptOnceEvenWhenLongerThanTheirLine) {
-    ReadDesign("[Horizontal]\r\n1,STR,0,0,0,0,10,,\r\n"
-               "[BTEMPL ROAD RHS]\r\n0,x,KERB-AND-CHANNEL-EDGE,3.5,0,EP,1,0\r\n10,x,KERB-AND-CHANNEL-EDGE,3.5,0\r\n"
-               "[BTEMPL VERGE LHS]\r\n0,x,EP,1,0,KERB-AND-CHANNEL-EDGE-2,1,0\r\n"
-               "[BTEMPL WHATEVER RHS]\r\n0,x,LOST,1,0\r\n");
+    ReadDesign(
+        "[Horizontal]\r\n1,STR,0,0,0,0,10,,\r\n"
+        "[BTEMPL ROAD RHS]\r\n0,x,KERB-AND-CHANNEL-EDGE,3.5,0,EP,1,0\r\n10,x,KERB-AND-CHANNEL-EDGE,3.5,0\r\n"
+        "[BTEMPL VERGE LHS]\r\n0,x,EP,1,0,KERB-AND-CHANNEL-EDGE-2,1,0\r\n"
+        "[BTEMPL WHATEVER RHS]\r\n0,x,LOST,1,0\r\n");
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(ElementBytes("COD"), "CL                    \r\nKERB-AND-CHANNEL-EDG  \r\nEP                    \r\n")
+    EXPECT_EQ(ElementBytes("COD"),
+              "CL                    \r\nKERB-AND-CHANNEL-EDG  \r\nEP                    \r\n")
         << "rows of a section of no known kind are not read";
     const std::string verge = ElementBytes("B3L");
     ASSERT_EQ(verge.size(), 80u);

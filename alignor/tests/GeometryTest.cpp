@@ -130,8 +130,8 @@ TEST(Alignment, StraightAndArcKnownAnswers) {
 }
 
 TEST(Alignment, ChainagesOutsideTheElementsHaveNoPoint) {
-    Alignment a({Record(kStraight, 10.0, 0.0, 0.0, 0.0), Record(kArc, 30.0, 0.0, 20.0, 0.0, 50.0),
-                 EndRecord(60.0)});
+    Alignment a(
+        {Record(kStraight, 10.0, 0.0, 0.0, 0.0), Record(kArc, 30.0, 0.0, 20.0, 0.0, 50.0), EndRecord(60.0)});
     struct Case {
         double chainage;
         int element;
@@ -200,8 +200,9 @@ TEST(Alignment, ManyCandidatesAreAllWeighed) {
     for (size_t i = 1; i < records.size(); ++i) { // rebuild the chain with alternating bearings
         const HrzRecord& p = records[i - 1];
         const double bearing = (i % 2 ? 271 : 89) * kDegree;
-        records[i] = Record(i + 1 < records.size() ? kStraight : kEnd, p.startChainage + 100.0,
-                            p.startEasting + 100.0 * p.sinBearing, p.startNorthing + 100.0 * p.cosBearing, bearing);
+        records[i] =
+            Record(i + 1 < records.size() ? kStraight : kEnd, p.startChainage + 100.0,
+                   p.startEasting + 100.0 * p.sinBearing, p.startNorthing + 100.0 * p.cosBearing, bearing);
     }
     Alignment a(records);
     const HrzRecord& last = records[22];
@@ -216,7 +217,8 @@ TEST(Alignment, ManyCandidatesAreAllWeighed) {
 // round-trip through coordinates, and each element meets the next in position and
 // bearing.
 TEST(Alignment, RoundTripsOnEveryElementAndElementsMeet) {
-    const auto records = ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegree);
+    const auto records =
+        ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegree);
     Alignment a(records);
     for (size_t k = 0; k + 1 < records.size(); ++k) {
         const double from = records[k].startChainage, to = records[k + 1].startChainage;

@@ -13,12 +13,13 @@ namespace {
 // A road north from (0, 0), level 100 rising at 2 %; on the right a carriageway
 // widening from 3.5 m to 5.5 m with its kerb, and fill and cut batters of 1 in 2;
 // on the left a bus lane present at chainage 0 only.
-const char kRoad[] = "[Horizontal]\r\n1,STR,0,0,0,000.0000,200,,\r\n2,END,200,0,200,000.0000,,,\r\n"
-                     "[Vertical Alignment]\r\n1,STR,0,100,0.02,99999,99,\r\n"
-                     "[BTEMPL ROAD RHS]\r\n0,x,EP,3.5,-0.07,KERB,0.1,0.15\r\n100,x,EP,5.5,-0.11,KERB,0.1,0.15\r\n"
-                     "[BTEMPL ROAD LHS]\r\n0,x,EP,3.5,-0.07,BUS,3.0,-0.06,KERB,0.1,0.15\r\n"
-                     "100,x,EP,3.5,-0.07,KERB,0.1,0.15\r\n"
-                     "[BTEMPL BATTER RHS]\r\n0,x,FILL,-0.5,CUT,0.5\r\n";
+const char kRoad[] =
+    "[Horizontal]\r\n1,STR,0,0,0,000.0000,200,,\r\n2,END,200,0,200,000.0000,,,\r\n"
+    "[Vertical Alignment]\r\n1,STR,0,100,0.02,99999,99,\r\n"
+    "[BTEMPL ROAD RHS]\r\n0,x,EP,3.5,-0.07,KERB,0.1,0.15\r\n100,x,EP,5.5,-0.11,KERB,0.1,0.15\r\n"
+    "[BTEMPL ROAD LHS]\r\n0,x,EP,3.5,-0.07,BUS,3.0,-0.06,KERB,0.1,0.15\r\n"
+    "100,x,EP,3.5,-0.07,KERB,0.1,0.15\r\n"
+    "[BTEMPL BATTER RHS]\r\n0,x,FILL,-0.5,CUT,0.5\r\n";
 
 struct Expected {
     const char* code;
@@ -47,12 +48,12 @@ TEST_F(Templates, PointsAreInterpolatedAndAVanishingPointPassesItsIncrementsOn) 
         double chainage, offset, level;
     };
     const Case cases[] = {
-        {"EP", 50, 4.5, 101 - 0.09},       // halfway between 3.5 and 5.5; the right one wins
-        {"KERB", 50, 4.6, 101 + 0.06},     // the right kerb: its increments on the widened edge
-        {"BUS", 0, -6.5, 100 - 0.13},      // present at its own chainage
-        {"BUS", 50, 999.999, 999.999},     // gone between the rows
-        {"KERB", 150, 5.6, 103 + 0.04},    // past the last row: the last row as it is
-        {"CL", 50, 0.0, 101.0},            // the centre line itself
+        {"EP", 50, 4.5, 101 - 0.09},    // halfway between 3.5 and 5.5; the right one wins
+        {"KERB", 50, 4.6, 101 + 0.06},  // the right kerb: its increments on the widened edge
+        {"BUS", 0, -6.5, 100 - 0.13},   // present at its own chainage
+        {"BUS", 50, 999.999, 999.999},  // gone between the rows
+        {"KERB", 150, 5.6, 103 + 0.04}, // past the last row: the last row as it is
+        {"CL", 50, 0.0, 101.0},         // the centre line itself
         {"NOSUCHCODE", 50, 999.999, 999.999},
     };
     for (const Case& c : cases) {
@@ -84,10 +85,10 @@ TEST_F(Templates, LevelsAcrossTheSectionPickTheBatterFromTheGround) {
         double level;
     };
     const Case cases[] = {
-        {2.0, 90, "CL-EP", 101 - 0.04},            // between the centre line and the right edge
+        {2.0, 90, "CL-EP", 101 - 0.04}, // between the centre line and the right edge
         {-5.0, 90, "KERB-EP", 101 + 0.02 + (1.6 / 3.1) * (-0.09)}, // on the left, kerb to edge
-        {20.0, 90, "KERB-FILL", 101 + 0.06 - 7.7},  // ground below: the fill batter, extended
-        {20.0, 110, "KERB-CUT", 101 + 0.06 + 7.7},  // ground above: the cut batter
+        {20.0, 90, "KERB-FILL", 101 + 0.06 - 7.7},                 // ground below: the fill batter, extended
+        {20.0, 110, "KERB-CUT", 101 + 0.06 + 7.7},                 // ground above: the cut batter
     };
     for (const Case& c : cases) {
         double ch = 50, off = c.offset, level = c.ground;

@@ -48,10 +48,11 @@ TEST(LevelAt, EachElementTypeGivesItsLevelAndGradient) {
     const Case cases[] = {
         {"grade", Vertical(kStraight, 0, 100, 0.02), 50, 101.0, 0.02, 1e-12},
         {"parabola", Vertical(kParabola, 0, 100, 0.02, -0.0001), 100, 101.0, 0.0, 1e-12},
-        {"sag circle", Vertical(kArc, 0, 100, 0, 1000), 100, 100 + 1000 - std::sqrt(1000.0 * 1000 - 100 * 100),
-         100 / std::sqrt(1000.0 * 1000 - 100 * 100), 1e-12},
-        {"crest circle on a grade", Vertical(kArc, 0, 100, 0.05, -800), 120, CircleLevel(100, 0.05, -800, 120),
-         CircleGradient(0.05, -800, 120), 1e-12},
+        {"sag circle", Vertical(kArc, 0, 100, 0, 1000), 100,
+         100 + 1000 - std::sqrt(1000.0 * 1000 - 100 * 100), 100 / std::sqrt(1000.0 * 1000 - 100 * 100),
+         1e-12},
+        {"crest circle on a grade", Vertical(kArc, 0, 100, 0.05, -800), 120,
+         CircleLevel(100, 0.05, -800, 120), CircleGradient(0.05, -800, 120), 1e-12},
         {"sag circle on a fall", Vertical(kArc, 0, 100, -0.04, 1500), 90, CircleLevel(100, -0.04, 1500, 90),
          CircleGradient(-0.04, 1500, 90), 1e-12},
     };
@@ -67,14 +68,16 @@ TEST(LevelAt, EachElementTypeGivesItsLevelAndGradient) {
 }
 
 TEST(LevelAt, BeforeTheFirstAndAtTheEnds) {
-    const std::vector<VrtRecord> withPlaceholder = {Vertical(kStraight, 100, 50, 0.01), Vertical(kEnd, 200, -1, -1)};
+    const std::vector<VrtRecord> withPlaceholder = {Vertical(kStraight, 100, 50, 0.01),
+                                                    Vertical(kEnd, 200, -1, -1)};
     LevelAnswer before = LevelAt(withPlaceholder, 20.0);
     EXPECT_EQ(before.status, LevelStatus::kLevel);
     EXPECT_EQ(before.level, 50.0);
     EXPECT_EQ(before.gradient, 0.0);
     EXPECT_EQ(LevelAt(withPlaceholder, 200.0).status, LevelStatus::kPlaceholderEnd);
     EXPECT_EQ(LevelAt(withPlaceholder, 250.0).status, LevelStatus::kPlaceholderEnd);
-    const LevelAnswer realEnd = LevelAt({Vertical(kStraight, 100, 50, 0.01), Vertical(kEnd, 200, 51, 0.01)}, 250);
+    const LevelAnswer realEnd =
+        LevelAt({Vertical(kStraight, 100, 50, 0.01), Vertical(kEnd, 200, 51, 0.01)}, 250);
     EXPECT_EQ(realEnd.level, 51.0);
     EXPECT_EQ(realEnd.gradient, 0.0);
     EXPECT_EQ(LevelAt({Vertical(kArc, 0, 100, 0, 100)}, 150).status, LevelStatus::kCircleUnreachable);
@@ -90,8 +93,8 @@ TEST_F(ControlLevels, LevelsWhereThereIsADesignAndPresetsWhereThereIsNone) {
     struct Case {
         double chainage, level, gradient;
     };
-    for (const Case c : {Case{50, 101.0, 0.02}, Case{-10, 100.0, 0.0}, Case{250.001, -7, -7}, Case{300, -7, -7},
-                         Case{230, -7, -7}}) {
+    for (const Case c : {Case{50, 101.0, 0.02}, Case{-10, 100.0, 0.0}, Case{250.001, -7, -7},
+                         Case{300, -7, -7}, Case{230, -7, -7}}) {
         double ch = c.chainage, level = -7, gradient = -7;
         control_.convertToLEV(frg_, ch, level);
         control_.convertToGrad(frg_, ch, gradient);

@@ -49,8 +49,9 @@ std::vector<Query> MakeQueries(const Alignment& a) {
 }
 
 void Report(const char* what, double control, double memory, double check) {
-    std::printf("  %s: %.3f s through the control (%.3f us a call), %.3f s in memory; ratio %.2f (check %.6g)\n",
-                what, control, control / kQueries * 1e6, memory, control / memory, check);
+    std::printf(
+        "  %s: %.3f s through the control (%.3f us a call), %.3f s in memory; ratio %.2f (check %.6g)\n",
+        what, control, control / kQueries * 1e6, memory, control / memory, check);
 }
 
 } // namespace
@@ -59,8 +60,8 @@ int main() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_alignor";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const auto records = alignor_test::ChainElements(alignor_test::MixedRoad(kElements), 0.0, 512000.0,
-                                                     6123000.0, 0.7);
+    const auto records =
+        alignor_test::ChainElements(alignor_test::MixedRoad(kElements), 0.0, 512000.0, 6123000.0, 0.7);
     const std::string frg = (folder / "MANUAL.FRG").string();
     std::ofstream(frg, std::ios::binary) << alignor_test::FrgText(records);
 

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<_DRoads, void (*)(_DRoads*)> control(CreateRoadsCtrl(), DestroyRoadsCtrl);
     if (!control) return Usage("the control could not be created");
-    control->SetInfoBox([](const std::string&, const std::string& text) { std::printf("Message %s\n", text.c_str()); });
+    control->SetInfoBox(
+        [](const std::string&, const std::string& text) { std::printf("Message %s\n", text.c_str()); });
     for (const auto& call : calls) {
         if (call.empty()) return Usage("no method named");
         auto it = Methods().find(call.front());
