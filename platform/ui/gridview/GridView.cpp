@@ -170,7 +170,8 @@ void GridView::ShowCell(int row, int col) {
 }
 
 void GridView::Copy() {
-    QApplication::clipboard()->setText(ToQString(grid_.Clip()));
+    const bool empty = grid_.Rows() == 0 || grid_.Cols() == 0;
+    QApplication::clipboard()->setText(empty ? QString() : ToQString(grid_.Clip()));
 }
 
 std::pair<int, int> GridView::cellAt(QPoint point) {

@@ -96,6 +96,12 @@ public:
     int RowHeight() const;
     const GridRowMap& RowMap();
 
+signals:
+    // The cell under the mouse moved (MouseRow, MouseCol), before any event it causes.
+    void mouseCellChanged();
+    // The editor opened, its text changed, or it closed (EditText), before any event.
+    void editStateChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

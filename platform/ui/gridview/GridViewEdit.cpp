@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <limits>
 
 namespace vn::ui {
 
@@ -26,7 +27,7 @@ bool GridView::StartEditing(const QString* typed) {
     ShowCell(row, col);
     editRow_ = row, editCol_ = col;
     const std::string& list = grid_.ColComboList(col);
-    const std::string current(grid_.TextView(row, col).substr(0, kMaxShownBytes * 64));
+    const std::string current(grid_.TextView(row, col));
     if (!list.empty()) {
         const ComboList combo = ComboList::Parse(list);
         comboEditor_ = new QComboBox(viewport());
@@ -49,6 +50,7 @@ bool GridView::StartEditing(const QString* typed) {
     } else {
         lineEditor_ = new QLineEdit(viewport());
         lineEditor_->setFrame(false);
+        lineEditor_->setMaxLength(std::numeric_limits<int>::max()); // never cut a long cell text
         lineEditor_->setText(typed ? *typed : ToQString(current));
         editor_ = lineEditor_;
         connect(lineEditor_, &QLineEdit::textChanged, this, &GridView::editorChanged);
@@ -59,6 +61,7 @@ bool GridView::StartEditing(const QString* typed) {
     editor_->show();
     editor_->setFocus();
     viewport()->update();
+    emit editStateChanged();
     if (typed) editorChanged();
     return true;
 }
@@ -100,6 +103,7 @@ void GridView::closeEditor() {
     editRow_ = editCol_ = -1;
     setFocus();
     viewport()->update();
+    emit editStateChanged();
 }
 
 void GridView::placeEditor() {
@@ -110,7 +114,9 @@ void GridView::placeEditor() {
 }
 
 void GridView::editorChanged() {
-    if (editor_ && events.ChangeEdit) events.ChangeEdit();
+    if (!editor_) return;
+    emit editStateChanged();
+    if (events.ChangeEdit) events.ChangeEdit();
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {

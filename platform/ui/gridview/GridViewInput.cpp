@@ -58,7 +58,10 @@ void GridView::selectCell(int row, int col, Qt::KeyboardModifiers modifiers) {
 }
 
 void GridView::setMouseCell(QPoint point) {
-    std::tie(mouseRow_, mouseCol_) = cellAt(point);
+    const auto cell = cellAt(point);
+    if (cell == std::pair(mouseRow_, mouseCol_)) return;
+    std::tie(mouseRow_, mouseCol_) = cell;
+    emit mouseCellChanged();
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
