@@ -14,11 +14,29 @@ namespace vn::ui {
 
 using vn::grid::GridSetting;
 
+namespace {
+constexpr int kWatchIntervalMs = 100;
+}
+
 GridView::GridView(vn::grid::Grid& grid, QWidget* parent) : QAbstractScrollArea(parent), grid_(grid) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    watch_ = new QTimer(this);
+    connect(watch_, &QTimer::timeout, this, &GridView::watchGrid);
+    watch_->start(kWatchIntervalMs);
+}
+
+GridView::Stamp GridView::stampOf() const {
+    Stamp stamp{grid_.ChangeCount(), grid_.Row(), grid_.Col(), grid_.RowSel(), grid_.ColSel(), {}, grid_.FontSize()};
+    for (int i = 0; i < static_cast<int>(GridSetting::Count); ++i)
+        stamp.settings[i] = grid_.Setting(static_cast<GridSetting>(i));
+    return stamp;
+}
+
+void GridView::watchGrid() {
+    if (isVisible() && stampOf() != painted_) Refresh();
 }
 
 GridView::~GridView() = default;
@@ -33,7 +51,7 @@ const GridRowMap& GridView::RowMap() {
 }
 
 int GridView::RowHeight() const {
-    return QFontMetrics(fonts_[0]).height() + 4;
+    return metrics_[fontIndex(false, false)]->height() + 4;
 }
 
 int GridView::colWidth(int col) const {
@@ -52,7 +70,8 @@ std::vector<int> GridView::scrollColumns() const {
 int GridView::topPosition() {
     updateMap();
     int top = grid_.Setting(GridSetting::TopRow);
-    return std::clamp(map_.PositionAtOrAfter(top), 0, std::max(0, map_.Count() - 1));
+    // The last page stays full: the top row goes no further than a page above the end.
+    return std::clamp(map_.PositionAtOrAfter(top), 0, std::max(0, map_.Count() - pageRows()));
 }
 
 void GridView::setTopPosition(int position) {

@@ -10,14 +10,18 @@
 // The top row is the grid's TopRow setting; the rows it scrolls through come from
 // a GridRowMap, rebuilt only after a layout change, so a paint touches only the
 // rows on screen. Redraw off shows the last picture until it is switched on again.
-// A committed edit writes the grid's cell directly.
+// A committed edit writes the grid's cell directly. Changes made to the grid
+// elsewhere show at the next Refresh, or within a few tenths of a second.
 //
 // Events reach the host through GridViewEvents, with their arguments by reference.
 #include "GridRowMap.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
+#include <QTimer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -130,6 +134,17 @@ private:
         bool operator==(const Selection&) const = default;
     };
     struct CellPaint;
+    // What a paint depends on besides the rows: checked a few times a second, so that
+    // changes made to the grid behind the view's back reach the screen without a Refresh.
+    struct Stamp {
+        std::uint64_t changes = 0;
+        int row = 0, col = 0, rowSel = 0, colSel = 0;
+        std::array<std::int32_t, static_cast<int>(vn::grid::GridSetting::Count)> settings{};
+        float fontSize = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stampOf() const;
+    void watchGrid();
 
     // Layout and scrolling (GridView.cpp).
     void updateMap();
@@ -145,14 +160,17 @@ private:
 
     // Painting (GridViewPaint.cpp).
     void paintGrid(QPainter& painter, const ScreenLayout& screen);
-    void paintCell(QPainter& painter, const CellPaint& cell);
-    void paintGridLines(QPainter& painter, const CellPaint& cell);
+    void paintCell(QPainter& painter, const CellPaint& cell, std::vector<QLine>& lines, std::vector<QLine>& fixedLines);
+    void addGridLines(std::vector<QLine>& lines, std::vector<QLine>& fixedLines, const CellPaint& cell) const;
+    void paintText(QPainter& painter, const CellPaint& cell, const QRect& content, const vn::grid::CellProps* props,
+                   std::int32_t fore);
     int paintOutline(QPainter& painter, int row, const QRect& rect);
     void paintCheckBox(QPainter& painter, const QRect& rect, int state);
     void paintFocus(QPainter& painter, const ScreenLayout& screen);
     bool highlighted(int row, int col) const;
     QString shownText(int row, int col, const ComboList* combo) const;
-    const QFont& fontFor(bool bold, bool italic);
+    int fontIndex(bool bold, bool italic) const; // into fonts_ and metrics_, kept at the grid's font size
+    const QFont& fontFor(bool bold, bool italic) const { return fonts_[fontIndex(bold, italic)]; }
     QRect boxRect(int row, const QRect& cellRect) const;
 
     // Selection and cursor moves (GridViewInput.cpp).
@@ -172,6 +190,8 @@ private:
 
     vn::grid::Grid& grid_;
     GridRowMap map_;
+    Stamp painted_;
+    QTimer* watch_;
     QImage frame_;
     int leftCol_ = 0; // index into scrollColumns()
     int mouseRow_ = -1, mouseCol_ = -1;
@@ -185,8 +205,9 @@ private:
     QComboBox* comboEditor_ = nullptr;
     std::vector<std::string> comboCodes_;
     int editRow_ = -1, editCol_ = -1;
-    float fontSize_ = 0;
-    QFont fonts_[4];
+    mutable float fontSize_ = 0;
+    mutable QFont fonts_[4];
+    mutable std::optional<QFontMetrics> metrics_[4];
 };
 
 } // namespace vn::ui

@@ -39,21 +39,23 @@ struct GridView::CellPaint {
     const ComboList* combo;
 };
 
-const QFont& GridView::fontFor(bool bold, bool italic) {
-    if (fontSize_ != grid_.FontSize()) {
+int GridView::fontIndex(bool bold, bool italic) const {
+    if (fontSize_ != grid_.FontSize() || !metrics_[0]) {
         fontSize_ = grid_.FontSize();
         for (int i = 0; i < 4; ++i) {
             fonts_[i] = font();
             fonts_[i].setPointSizeF(fontSize_ > 0 ? fontSize_ : 8.25);
             fonts_[i].setBold(i & 1);
             fonts_[i].setItalic(i & 2);
+            metrics_[i].emplace(fonts_[i]);
         }
     }
-    return fonts_[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    return (bold ? 1 : 0) + (italic ? 2 : 0);
 }
 
 void GridView::paintEvent(QPaintEvent*) {
     syncScrollBars();
+    painted_ = stampOf();
     QPainter screenPainter(viewport());
     const bool redraw = grid_.Setting(GridSetting::Redraw) != 0;
     if (redraw || frame_.size() != viewport()->size()) {
@@ -73,6 +75,7 @@ void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
             if (combo.translated) combos.emplace(span.col, std::move(combo));
         }
     const bool merging = grid_.Setting(GridSetting::MergeCells) != 0;
+    std::vector<QLine> lines, fixedLines;
     for (const RowSpan& row : screen.rows) {
         const bool fixedRow = row.row < grid_.FixedRows();
         const bool mergeRow = merging && grid_.MergeRow(row.row);
@@ -86,10 +89,14 @@ void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
             auto combo = combos.find(first.col);
             CellPaint cell{row.row, first.col, screen.cols[last].col, QRect(first.x, row.y, right - first.x, row.height),
                            fixedRow || first.col < grid_.FixedCols(), combo == combos.end() ? nullptr : &combo->second};
-            paintCell(painter, cell);
+            paintCell(painter, cell, lines, fixedLines);
             i = last + 1;
         }
     }
+    painter.setPen(Rgb(kGridLineColor));
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.setPen(Rgb(kFixedLineColor));
+    painter.drawLines(fixedLines.data(), static_cast<int>(fixedLines.size()));
     paintFocus(painter, screen);
 }
 
@@ -114,7 +121,8 @@ QString GridView::shownText(int row, int col, const ComboList* combo) const {
     return ToQString(std::string(text));
 }
 
-void GridView::paintCell(QPainter& painter, const CellPaint& cell) {
+void GridView::paintCell(QPainter& painter, const CellPaint& cell, std::vector<QLine>& lines,
+                         std::vector<QLine>& fixedLines) {
     const vn::grid::CellProps* props = grid_.CellPropsAt(cell.row, cell.firstCol);
     std::int32_t back = cell.fixed ? kFixedBackColor : grid_.Setting(GridSetting::BackColor);
     std::int32_t fore = 0;
@@ -123,7 +131,7 @@ void GridView::paintCell(QPainter& painter, const CellPaint& cell) {
     if (!cell.fixed && highlighted(cell.row, cell.firstCol)) back = kSelectionBackColor, fore = kSelectionForeColor;
     if (!grid_.Setting(GridSetting::Enabled)) fore = kDisabledForeColor;
     painter.fillRect(cell.rect, Rgb(back));
-    paintGridLines(painter, cell);
+    addGridLines(lines, fixedLines, cell);
 
     QRect content = cell.rect.adjusted(3, 0, -3, 0);
     if (!cell.fixed && cell.firstCol == grid_.Setting(GridSetting::OutlineCol) &&
@@ -133,31 +141,43 @@ void GridView::paintCell(QPainter& painter, const CellPaint& cell) {
         paintCheckBox(painter, QRect(content.left(), cell.rect.center().y() - 6, 13, 13), props->checked);
         content.setLeft(content.left() + 17);
     }
-    if (content.width() <= 0) return;
-    const QString text = shownText(cell.row, cell.firstCol, cell.combo);
-    if (text.isEmpty()) return;
-    const QFont& font = fontFor(props && props->bold, props && props->italic);
-    painter.setFont(font);
-    painter.setPen(Rgb(fore));
-    const int ellipsis = grid_.Setting(GridSetting::Ellipsis);
-    const QString shown = ellipsis == 0 ? text
-                                        : QFontMetrics(font).elidedText(text, ellipsis == 2 ? Qt::ElideMiddle : Qt::ElideRight,
-                                                                        content.width());
-    const bool right = !cell.fixed && !cell.combo && IsNumberText(grid_.TextView(cell.row, cell.firstCol));
-    painter.save();
-    painter.setClipRect(content);
-    painter.drawText(content, Qt::TextSingleLine | Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), shown);
-    painter.restore();
+    if (content.width() > 0) paintText(painter, cell, content, props, fore);
 }
 
-void GridView::paintGridLines(QPainter& painter, const CellPaint& cell) {
+// Text on one line, numbers to the right; cut at the cell's edge, or elided when Ellipsis says so.
+void GridView::paintText(QPainter& painter, const CellPaint& cell, const QRect& content,
+                         const vn::grid::CellProps* props, std::int32_t fore) {
+    QString text = shownText(cell.row, cell.firstCol, cell.combo);
+    if (text.isEmpty()) return;
+    const int index = fontIndex(props && props->bold, props && props->italic);
+    const QFontMetrics& metrics = *metrics_[index];
+    int width = metrics.horizontalAdvance(text);
+    const int ellipsis = grid_.Setting(GridSetting::Ellipsis);
+    if (width > content.width() && ellipsis != 0) {
+        text = metrics.elidedText(text, ellipsis == 2 ? Qt::ElideMiddle : Qt::ElideRight, content.width());
+        width = metrics.horizontalAdvance(text);
+    }
+    const bool right = !cell.fixed && !cell.combo && IsNumberText(grid_.TextView(cell.row, cell.firstCol));
+    const int x = right && width <= content.width() ? content.right() + 1 - width : content.left();
+    const int baseline = content.top() + (content.height() + metrics.ascent() - metrics.descent()) / 2;
+    painter.setFont(fonts_[index]);
+    painter.setPen(Rgb(fore));
+    const bool clip = width > content.width();
+    if (clip) {
+        painter.save();
+        painter.setClipRect(content);
+    }
+    painter.drawText(x, baseline, text);
+    if (clip) painter.restore();
+}
+
+void GridView::addGridLines(std::vector<QLine>& lines, std::vector<QLine>& fixedLines, const CellPaint& cell) const {
     const QRect& r = cell.rect;
-    const int lines = grid_.Setting(GridSetting::GridLines);
-    if (!cell.fixed && lines == 0) return;
-    painter.setPen(Rgb(cell.fixed ? kFixedLineColor : kGridLineColor));
-    const bool horizontal = cell.fixed || lines != 5, vertical = cell.fixed || lines != 4;
-    if (horizontal) painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    if (vertical) painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    const int setting = grid_.Setting(GridSetting::GridLines);
+    if (!cell.fixed && setting == 0) return;
+    std::vector<QLine>& into = cell.fixed ? fixedLines : lines;
+    if (cell.fixed || setting != 5) into.emplace_back(r.left(), r.bottom(), r.right(), r.bottom());
+    if (cell.fixed || setting != 4) into.emplace_back(r.right(), r.top(), r.right(), r.bottom());
 }
 
 QRect GridView::boxRect(int row, const QRect& cellRect) const {

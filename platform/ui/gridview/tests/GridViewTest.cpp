@@ -283,3 +283,13 @@ TEST_F(GridViewTest, HugeTextsBadComboListsAndEmptyGridsDoNotBreakIt) {
         EXPECT_FALSE(Picture(emptyView).isNull());
     }
 }
+
+TEST_F(GridViewTest, ChangesMadeElsewhereReachTheScreenWithoutARefresh) {
+    Grid grid(5, 2, 1, 0);
+    GridView view(grid);
+    Show(view);
+    const QImage before = Picture(view);
+    grid.SetCell(CellSetting::BackColor, 1, 0, 4, 1, 255);
+    QTest::qWait(300);
+    EXPECT_NE(Picture(view), before);
+}
