@@ -285,11 +285,21 @@ TEST_F(GridViewTest, HugeTextsBadComboListsAndEmptyGridsDoNotBreakIt) {
 }
 
 TEST_F(GridViewTest, ChangesMadeElsewhereReachTheScreenWithoutARefresh) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
     Grid grid(5, 2, 1, 0);
     GridView view(grid);
     Show(view);
-    const QImage before = Picture(view);
+    QTest::qWait(250);
+    view.viewport()->installEventFilter(&counter);
+    QTest::qWait(250);
+    EXPECT_EQ(counter.paints, 0) << "nothing changed, nothing painted";
     grid.SetCell(CellSetting::BackColor, 1, 0, 4, 1, 255);
     QTest::qWait(300);
-    EXPECT_NE(Picture(view), before);
+    EXPECT_GE(counter.paints, 1);
 }
