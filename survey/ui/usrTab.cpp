@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "VnError.h"
+#include "WindowsColour.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,10 +13,8 @@ namespace {
 constexpr int kLabelWidth = 65, kLabelHeight = 17, kLabelGap = 4;
 
 QString Background(std::int32_t windows) {
-    return QString("background-color: rgb(%1, %2, %3);")
-        .arg(windows & 0xFF)
-        .arg((windows >> 8) & 0xFF)
-        .arg((windows >> 16) & 0xFF);
+    const QColor colour = vn::ui::WindowsColour(windows);
+    return QString("background-color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
 } // namespace

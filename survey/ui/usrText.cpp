@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "Cp1252.h"
 #include "VnError.h"
+#include "WindowsColour.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,13 +11,9 @@
 
 namespace {
 
-QColor Rgb(std::int32_t windows) {
-    return QColor(windows & 0xFF, (windows >> 8) & 0xFF, (windows >> 16) & 0xFF);
-}
-
 void SetBackground(QLineEdit& box, std::int32_t colour) {
     QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, Rgb(colour));
+    palette.setColor(QPalette::Base, vn::ui::WindowsColour(colour));
     box.setPalette(palette);
 }
 

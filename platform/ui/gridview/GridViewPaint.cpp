@@ -4,6 +4,7 @@
 #include "ComboList.h"
 #include "Cp1252.h"
 #include "GridView.h"
+#include "WindowsColour.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -16,10 +17,6 @@ namespace vn::ui {
 using vn::grid::GridSetting;
 
 namespace {
-
-QColor Rgb(std::int32_t windows) {
-    return QColor(windows & 0xFF, (windows >> 8) & 0xFF, (windows >> 16) & 0xFF);
-}
 
 // Whether a text reads whole as a number (shown right-aligned, as numbers are).
 bool IsNumberText(std::string_view text) {
@@ -67,7 +64,7 @@ void GridView::paintEvent(QPaintEvent*) {
 }
 
 void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
-    painter.fillRect(QRect(QPoint(0, 0), frame_.size()), Rgb(grid_.Setting(GridSetting::BackColorBkg)));
+    painter.fillRect(QRect(QPoint(0, 0), frame_.size()), WindowsColour(grid_.Setting(GridSetting::BackColorBkg)));
     std::map<int, ComboList> combos;
     for (const ColumnSpan& span : screen.cols)
         if (!grid_.ColComboList(span.col).empty()) {
@@ -93,9 +90,9 @@ void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
             i = last + 1;
         }
     }
-    painter.setPen(Rgb(kGridLineColor));
+    painter.setPen(WindowsColour(kGridLineColor));
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-    painter.setPen(Rgb(kFixedLineColor));
+    painter.setPen(WindowsColour(kFixedLineColor));
     painter.drawLines(fixedLines.data(), static_cast<int>(fixedLines.size()));
     paintFocus(painter, screen);
 }
@@ -130,7 +127,7 @@ void GridView::paintCell(QPainter& painter, const CellPaint& cell, std::vector<Q
     if (props && props->foreColor) fore = *props->foreColor;
     if (!cell.fixed && highlighted(cell.row, cell.firstCol)) back = kSelectionBackColor, fore = kSelectionForeColor;
     if (!grid_.Setting(GridSetting::Enabled)) fore = kDisabledForeColor;
-    painter.fillRect(cell.rect, Rgb(back));
+    painter.fillRect(cell.rect, WindowsColour(back));
     addGridLines(lines, fixedLines, cell);
 
     QRect content = cell.rect.adjusted(3, 0, -3, 0);
@@ -161,7 +158,7 @@ void GridView::paintText(QPainter& painter, const CellPaint& cell, const QRect& 
     const int x = right && width <= content.width() ? content.right() + 1 - width : content.left();
     const int baseline = content.top() + (content.height() + metrics.ascent() - metrics.descent()) / 2;
     painter.setFont(fonts_[index]);
-    painter.setPen(Rgb(fore));
+    painter.setPen(WindowsColour(fore));
     const bool clip = width > content.width();
     if (clip) {
         painter.save();
@@ -199,7 +196,7 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
     painter.save();
     painter.setClipRect(rect);
     if (bar == 1 || bar == 4) {
-        QPen pen(Rgb(kOutlineColor));
+        QPen pen(WindowsColour(kOutlineColor));
         pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
         if (d > 0) {
@@ -214,7 +211,7 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
     }
     if (node) {
         const QRect box = boxRect(row, rect);
-        painter.setPen(Rgb(kOutlineColor));
+        painter.setPen(WindowsColour(kOutlineColor));
         painter.fillRect(box, Qt::white);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);

@@ -1,4 +1,5 @@
 #include "GridView.h"
+#include "WindowsColour.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,10 +18,6 @@ namespace {
 int argc = 1;
 char programName[] = "vn_platform_gridview_tests";
 char* argv[] = {programName, nullptr};
-
-QColor Rgb(std::int32_t windows) {
-    return QColor(windows & 0xFF, (windows >> 8) & 0xFF, (windows >> 16) & 0xFF);
-}
 
 // Pixels of a rectangle that satisfy a test.
 template <class Test> int CountPixels(const QImage& image, const QRect& rect, Test&& test) {
@@ -101,8 +98,8 @@ TEST_F(GridViewTest, TheScreenshotShowsWhatTheGridsPropertiesSay) {
 
     const QRect header = view.CellRect(0, 3), cell = view.CellRect(2, 3);
     ASSERT_FALSE(header.isEmpty());
-    EXPECT_EQ(image.pixelColor(header.left() + 2, header.top() + 2), Rgb(vn::ui::kFixedBackColor));
-    EXPECT_EQ(image.pixelColor(cell.left() + 2, cell.top() + 2), Rgb(0xFFFFFF));
+    EXPECT_EQ(image.pixelColor(header.left() + 2, header.top() + 2), vn::ui::WindowsColour(vn::ui::kFixedBackColor));
+    EXPECT_EQ(image.pixelColor(cell.left() + 2, cell.top() + 2), vn::ui::WindowsColour(0xFFFFFF));
 
     const QRect redRow = view.CellRect(2, 3).united(view.CellRect(2, 4));
     EXPECT_GT(CountPixels(image, redRow, [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }), 10);
@@ -111,9 +108,9 @@ TEST_F(GridViewTest, TheScreenshotShowsWhatTheGridsPropertiesSay) {
 
     for (int row : {8, 9}) {
         const QRect selected = view.CellRect(row, 3);
-        EXPECT_EQ(image.pixelColor(selected.left() + 2, selected.top() + 2), Rgb(vn::ui::kSelectionBackColor));
+        EXPECT_EQ(image.pixelColor(selected.left() + 2, selected.top() + 2), vn::ui::WindowsColour(vn::ui::kSelectionBackColor));
     }
-    EXPECT_EQ(image.pixelColor(view.CellRect(7, 3).topLeft() + QPoint(2, 2)), Rgb(0xFFFFFF));
+    EXPECT_EQ(image.pixelColor(view.CellRect(7, 3).topLeft() + QPoint(2, 2)), vn::ui::WindowsColour(0xFFFFFF));
 
     EXPECT_TRUE(view.CellRect(1, 2).isEmpty());
     EXPECT_EQ(CountPixels(image, image.rect(), [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }), 0)
@@ -122,7 +119,7 @@ TEST_F(GridViewTest, TheScreenshotShowsWhatTheGridsPropertiesSay) {
 
     const QRect box = view.OutlineBoxRect(4);
     ASSERT_FALSE(box.isEmpty());
-    EXPECT_EQ(image.pixelColor(box.topLeft()), Rgb(vn::ui::kOutlineColor));
+    EXPECT_EQ(image.pixelColor(box.topLeft()), vn::ui::WindowsColour(vn::ui::kOutlineColor));
     EXPECT_EQ(image.pixelColor(box.center().x(), box.top() + 2), QColor(Qt::black)) << "a plus: the node is collapsed";
     EXPECT_EQ(image.pixelColor(view.OutlineBoxRect(1).center().x(), view.OutlineBoxRect(1).top() + 2), QColor(Qt::white))
         << "a minus: the node is open";
@@ -143,7 +140,8 @@ TEST_F(GridViewTest, ClickingABoxFoldsTheSubtreeAndOutlineFoldsLevels) {
     }
     grid.SetSetting(GridSetting::OutlineBar, 1);
     GridView view(grid);
-    Show(view);
+    Show(view, 300, 200);
+    view.grab().save(QString::fromStdString((std::filesystem::current_path() / "grid-outline.png").string()));
     ASSERT_FALSE(view.OutlineBoxRect(1).isEmpty());
     Click(view, view.OutlineBoxRect(1).center());
     EXPECT_TRUE(grid.IsCollapsed(1));
