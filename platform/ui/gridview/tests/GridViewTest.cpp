@@ -301,3 +301,44 @@ TEST_F(GridViewTest, ChangesMadeElsewhereReachTheScreenWithoutARefresh) {
     QTest::qWait(300);
     EXPECT_GE(counter.paints, 1);
 }
+
+TEST_F(GridViewTest, MergedRowsJoinEqualNeighboursAndEllipsisShortensLongTexts) {
+    Grid grid(4, 3, 1, 0);
+    for (int c = 0; c < 3; ++c) grid.SetTextMatrix(1, c, c < 2 ? "same" : "other");
+    for (int c = 0; c < 3; ++c) grid.SetTextMatrix(2, c, c < 2 ? "same" : "other");
+    grid.SetMergeRow(1, true);
+    grid.SetSetting(GridSetting::MergeCells, 1);
+    grid.SetTextMatrix(3, 0, "a text much longer than its column is wide");
+    GridView view(grid);
+    Show(view);
+    QImage image = Picture(view);
+    const int boundary = view.CellRect(1, 0).right();
+    EXPECT_EQ(image.pixelColor(boundary, view.CellRect(1, 0).top() + 2), vn::ui::WindowsColour(0xFFFFFF))
+        << "no line inside the merged cell";
+    EXPECT_EQ(image.pixelColor(boundary, view.CellRect(2, 0).top() + 2), vn::ui::WindowsColour(vn::ui::kGridLineColor));
+
+    const QRect longCell = view.CellRect(3, 0);
+    const QImage cut = image.copy(longCell);
+    grid.SetSetting(GridSetting::Ellipsis, 1);
+    EXPECT_NE(Picture(view).copy(longCell), cut);
+}
+
+TEST_F(GridViewTest, CheckBoxesTickAsAnEditThatTheHostMayRefuse) {
+    Grid grid(3, 2, 1, 0);
+    grid.SetCell(CellSetting::Checked, 1, 1, 1, 1, 2);
+    GridView view(grid);
+    Show(view);
+    const QPoint box = view.CellRect(1, 1).topLeft() + QPoint(8, view.RowHeight() / 2);
+    Click(view, box);
+    EXPECT_EQ(grid.Cell(CellSetting::Checked, 1, 1).AsInteger(), 2) << "not editable";
+    grid.SetSetting(GridSetting::Editable, 1);
+    bool refuse = true;
+    view.events.ValidateEdit = [&](int, int, bool& cancel) { cancel = refuse; };
+    Click(view, box);
+    EXPECT_EQ(grid.Cell(CellSetting::Checked, 1, 1).AsInteger(), 2);
+    refuse = false;
+    Click(view, box);
+    EXPECT_EQ(grid.Cell(CellSetting::Checked, 1, 1).AsInteger(), 1);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(grid.Cell(CellSetting::Checked, 1, 1).AsInteger(), 2);
+}
