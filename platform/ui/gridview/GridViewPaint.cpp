@@ -113,8 +113,8 @@ bool GridView::highlighted(int row, int col) const {
 QString GridView::shownText(int row, int col, const ComboList* combo) const {
     std::string_view text = grid_.TextView(row, col);
     if (combo) text = combo->TextOf(text);
-    const std::size_t lineEnd = text.find_first_of("\r\n");
-    text = text.substr(0, std::min<std::size_t>(lineEnd, kMaxShownBytes));
+    text = text.substr(0, kMaxShownBytes); // the first line of at most this much
+    text = text.substr(0, text.find_first_of("\r\n"));
     return ToQString(std::string(text));
 }
 
