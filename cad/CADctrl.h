@@ -1,8 +1,14 @@
 #pragma once
 // The CAD drawing control as the rest of the program calls it. The control
 // itself implements this class; each caller's needs are declared here, once.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace cadengine {
+class Document;
+}
 
 // The engine's active drawing document.
 class CADDocument {
@@ -10,6 +16,25 @@ public:
     virtual ~CADDocument() = default;
     // The folders where the engine looks for its support files.
     virtual void SetSupportPath(const std::string& folders) = 0;
+    // The engine document itself (entities, tables, selection sets, layouts);
+    // null for a stand-in without one.
+    virtual cadengine::Document* Engine() = 0;
+};
+
+// The engine's utility object: the interactive inputs. Each returns True when
+// a point was picked (easting, northing, height in point); headless, the picks
+// come from the pick queue and an empty queue gives False at once.
+class CADUtility {
+public:
+    virtual ~CADUtility() = default;
+    virtual bool GetPoint(const std::string& prompt, std::vector<double>& point) = 0;
+    // With a rubber line from the base point.
+    virtual bool GetPointFrom(const std::vector<double>& base, const std::string& prompt,
+                              std::vector<double>& point) = 0;
+    // With a rubber rectangle from the base corner.
+    virtual bool GetCorner(const std::vector<double>& base, const std::string& prompt,
+                           std::vector<double>& point) = 0;
+    virtual bool GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) = 0;
 };
 
 class CADctrl {
@@ -26,4 +51,68 @@ public:
     // height. True only when both points were picked.
     virtual bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
                          long rubberMode, bool only2D) = 0;
+
+    // ---- the control frame ----
+    // The kind of the open drawing: 0 project drawing, 2 title block, 3 symbol,
+    // 4 line style, -3 while a symbol drawing is being saved.
+    std::int16_t iDrawingType = 0;
+    // The hidden scratch document (merges, imports, conversions).
+    virtual CADDocument* GetVDTemp() = 0;
+    virtual CADUtility* GetVDUtility() = 0;
+    virtual std::int32_t VdColorIndexToRGB(std::int16_t index) = 0; // 0xBBGGRR
+    virtual std::string Version() = 0;
+    virtual void Redraw() = 0;
+    virtual void Regen() = 0;
+    virtual void Refresh() = 0;
+    // On: the screen follows the drawing; off: it keeps its picture. Returns 0.
+    virtual std::int32_t SETREDRAW(bool on) = 0;
+    virtual void ProgressBarMax(double steps) = 0;
+    virtual void ProgressBarPercent(double step) = 0;
+    virtual void EnableProgressBar(bool on) = 0;
+
+    // Events, registered by the host (names as the control raises them).
+    std::function<void(std::string& firstHandle)> selectionChnage;
+    std::function<void()> Rclick;
+    std::function<void()> DblClick;
+    std::function<void(std::int16_t& function, std::int32_t& triangle)> TriangleChange;
+
+    // ---- layers ----
+    // Makes sure the layer exists (a new name containing "-OFF" starts switched
+    // off) and returns the name.
+    virtual std::string SafeLayer(const std::string& name) = 0;
+    // "COL" colour index, "VIS" on when the value is "T", "GETVIS" reads "T" or
+    // "F" into the value; False when the layer does not exist.
+    virtual bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) = 0;
+    virtual void EraseLayer(const std::string& name) = 0;  // the entities; the layer stays
+    virtual void DeleteLayer(const std::string& name) = 0; // the entities and the layer
+    // Hides a label entity on its "-HIDE" layer, or shows it again; filter
+    // "ALL", "VDTEXT" or "VDINSERT".
+    virtual void visibleLayerToggle(const std::string& handle, const std::string& filter) = 0;
+    virtual void LayerControl(bool show) = 0;
+    virtual void UpdateLayerDropDown() = 0;
+
+    // ---- views ----
+    virtual void ZoomCentre(double x, double y, double z) = 0;
+    virtual void ZoomPrevious() = 0;
+    virtual void ZoomWindow(double x1, double y1, double x2, double y2) = 0;
+    virtual void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) = 0;
+    virtual void GetExtentsZ(double& zLow, double& zHigh) = 0;
+    virtual std::string GetExtentsString() = 0; // "llx,lly,urx,ury", each "0.000"
+    virtual void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) = 0;
+    virtual void SetScreenExtents(double llx, double lly, double urx, double ury) = 0;
+    // -1 extents, below -1 the display scale 1:-f, otherwise scaled by f.
+    virtual void ZoomFactor(double f) = 0;
+    virtual void Pan(std::int16_t direction) = 0; // 1 up, 2 down, 3 left, 4 right
+    virtual void LookAt(const std::vector<double>& camera, const std::vector<double>& target) = 0;
+    virtual void Go3D(std::int16_t mode) = 0;   // 0 plan, 1 into 3D, 2 shade toggle, 3 wire
+    virtual void GoView(std::int16_t view) = 0; // 1 "VTOP" .. 10 "VINW"
+
+    // ---- drawing undo, grouped by the application's undo id ----
+    virtual void StartUndoGroup(std::int32_t& id) = 0;
+    virtual void Undo(std::int32_t id) = 0;
+    virtual void Redo(std::int32_t id) = 0;
+    virtual void ResetUndo() = 0;
+    virtual bool CannotUndo() = 0;
+    virtual bool UndoGroupOpen() = 0;
+    virtual std::int32_t LastUndoID() = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Recording fake of the CAD drawing control (cad/CADctrl.h) and its drawing
 // document. Install it with vn::App().pCAD = &fake.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace vn::test {
 class RecordingCADDocument final : public CADDocument {
 public:
     void SetSupportPath(const std::string& folders) override { supportPaths.push_back(folders); }
+    cadengine::Document* Engine() override { return nullptr; }
     std::vector<std::string> supportPaths;
 };
 
@@ -46,6 +48,74 @@ public:
     RecordingCADDocument document;
     double printScale = 500;
     std::vector<double> printScaleCalls;
+
+    // The frame, layer, view and undo members record their name and arguments.
+    CADDocument* GetVDTemp() override { return &scratch; }
+    CADUtility* GetVDUtility() override { return nullptr; }
+    std::int32_t VdColorIndexToRGB(std::int16_t index) override { return Call("VdColorIndexToRGB", index), 0; }
+    std::string Version() override { return "recording"; }
+    void Redraw() override { Call("Redraw"); }
+    void Regen() override { Call("Regen"); }
+    void Refresh() override { Call("Refresh"); }
+    std::int32_t SETREDRAW(bool on) override { return Call("SETREDRAW", on), 0; }
+    void ProgressBarMax(double steps) override { Call("ProgressBarMax", steps); }
+    void ProgressBarPercent(double step) override { Call("ProgressBarPercent", step); }
+    void EnableProgressBar(bool on) override { Call("EnableProgressBar", on); }
+    std::string SafeLayer(const std::string& name) override { return Call("SafeLayer " + name), name; }
+    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override {
+        return Call("setLayer " + keyword + " " + layer + " " + value), true;
+    }
+    void EraseLayer(const std::string& name) override { Call("EraseLayer " + name); }
+    void DeleteLayer(const std::string& name) override { Call("DeleteLayer " + name); }
+    void visibleLayerToggle(const std::string& handle, const std::string& filter) override {
+        Call("visibleLayerToggle " + handle + " " + filter);
+    }
+    void LayerControl(bool show) override { Call("LayerControl", show); }
+    void UpdateLayerDropDown() override { Call("UpdateLayerDropDown"); }
+    void ZoomCentre(double x, double y, double z) override { Call("ZoomCentre", x, y, z); }
+    void ZoomPrevious() override { Call("ZoomPrevious"); }
+    void ZoomWindow(double x1, double y1, double x2, double y2) override { Call("ZoomWindow", x1, y1, x2, y2); }
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) override {
+        Call("GETEXTENTS");
+        llx = extents[0], lly = extents[1], urx = extents[2], ury = extents[3];
+    }
+    void GetExtentsZ(double& zLow, double& zHigh) override { Call("GetExtentsZ"), zLow = zHigh = 0; }
+    std::string GetExtentsString() override { return Call("GetExtentsString"), ""; }
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override {
+        Call("GetScreenExtents");
+        llx = extents[0], lly = extents[1], urx = extents[2], ury = extents[3];
+    }
+    void SetScreenExtents(double llx, double lly, double urx, double ury) override {
+        Call("SetScreenExtents", llx, lly, urx, ury);
+    }
+    void ZoomFactor(double f) override { Call("ZoomFactor", f); }
+    void Pan(std::int16_t direction) override { Call("Pan", direction); }
+    void LookAt(const std::vector<double>&, const std::vector<double>&) override { Call("LookAt"); }
+    void Go3D(std::int16_t mode) override { Call("Go3D", mode); }
+    void GoView(std::int16_t view) override { Call("GoView", view); }
+    void StartUndoGroup(std::int32_t& id) override { Call("StartUndoGroup", id); }
+    void Undo(std::int32_t id) override { Call("Undo", id); }
+    void Redo(std::int32_t id) override { Call("Redo", id); }
+    void ResetUndo() override { Call("ResetUndo"); }
+    bool CannotUndo() override { return false; }
+    bool UndoGroupOpen() override { return false; }
+    std::int32_t LastUndoID() override { return 0; }
+
+    RecordingCADDocument scratch;
+    double extents[4] = {0, 0, 12, 9};
+    std::vector<std::string> calls; // "Name arg arg"
+
+private:
+    template <class... A> void Call(std::string name, A... args) {
+        ((name += " " + Number(double(args))), ...);
+        calls.push_back(name);
+    }
+    static std::string Number(double v) {
+        std::string text = std::to_string(v);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        return text;
+    }
 };
 
 } // namespace vn::test

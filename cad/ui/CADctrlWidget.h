@@ -1,0 +1,170 @@
+#pragma once
+// The CAD drawing control: the project drawing's view on the main window, a
+// hidden scratch document, the utility object (interactive inputs), the
+// drawing kind of the open file, the progress bar, layers, views and the
+// drawing side of undo. It implements the interface the rest of the program
+// calls (cad/CADctrl.h); without a screen it runs on the offscreen platform and
+// its inputs take the pick queue.
+#include "CadView.h"
+#include "ProgressRelay.h"
+#include "UndoGroups.h"
+#include "ViewRules.h"
+#include "cad/CADctrl.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cad {
+
+// A CADDocument over an engine document.
+class EngineDocument final : public CADDocument {
+public:
+    void SetSupportPath(const std::string& folders) override { supportPath = folders; }
+    cadengine::Document* Engine() override { return &document; }
+    cadengine::Document document;
+    std::string supportPath;
+};
+
+// The utility object over the view's interactive inputs.
+class ViewUtility final : public CADUtility {
+public:
+    explicit ViewUtility(cadengine::CadView& view) : view_(view) {}
+    bool GetPoint(const std::string& prompt, std::vector<double>& point) override;
+    bool GetPointFrom(const std::vector<double>& base, const std::string& prompt,
+                      std::vector<double>& point) override;
+    bool GetCorner(const std::vector<double>& base, const std::string& prompt, std::vector<double>& point) override;
+    bool GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) override;
+    cadengine::InputExit LastExit() const { return lastExit_; }
+
+private:
+    bool Answer(const cadengine::InputResult& r, std::vector<double>& point);
+    cadengine::CadView& view_;
+    cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
+};
+
+class CADctrlWidget : public QWidget, public CADctrl {
+public:
+    explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
+    ~CADctrlWidget() override;
+
+    cadengine::Document& Drawing() { return main_.document; }
+    cadengine::Document& Scratch() { return scratch_.document; }
+    cadengine::CadView& View() { return *view_; }
+
+    // ---- CADctrl: existing members ----
+    CADDocument* GetVD() override { return &main_; }
+    double SetPrintingScale(double scale) override;
+    bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                 long rubberMode, bool only2D) override;
+
+    // ---- the frame ----
+    CADDocument* GetVDTemp() override { return &scratch_; }
+    CADUtility* GetVDUtility() override { return &utility_; }
+    std::int32_t VdColorIndexToRGB(std::int16_t index) override;
+    std::string Version() override;
+    void Redraw() override;
+    void Regen() override;
+    void Refresh() override;
+    std::int32_t SETREDRAW(bool on) override;
+    void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
+    void ProgressBarPercent(double step) override { progress_.SetStep(step); }
+    void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
+    // After every new or opened drawing: point display, drawing kind from the
+    // project file's folder, grid, snap, limits, colours, layers, plan view.
+    void AfterOpenReInit();
+    // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
+    // -1 deleted; every polyline gets the continuous-pattern flag.
+    void SetInvisibleLines(int mode);
+    void AlignTextsToView(double x, double y, double z);
+    bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
+    // Called when the redraw-finished timer has run (after each draw pass).
+    std::function<void()> redrawFinished;
+    int ViewWidthPixels() const { return viewWidthPixels_; }
+    int ViewHeightPixels() const { return viewHeightPixels_; }
+
+    // ---- layers ----
+    std::string SafeLayer(const std::string& name) override;
+    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override;
+    void EraseLayer(const std::string& name) override;
+    void DeleteLayer(const std::string& name) override;
+    void visibleLayerToggle(const std::string& handle, const std::string& filter) override;
+    void LayerControl(bool show) override;
+    void UpdateLayerDropDown() override;
+    void SafeActiveLayer(const std::string& name);
+    void SafeRenameLayer(const std::string& oldName, const std::string& newName);
+    // The main window's layer box: its entries and current entry.
+    const std::vector<std::string>& LayerBox() const { return layerBox_; }
+    const std::string& LayerBoxCurrent() const { return layerBoxCurrent_; }
+    std::function<void(const std::vector<std::string>& names, const std::string& current)> layerBoxChanged;
+    // The other dependants of an entity's master (the depends table), for the
+    // hiding of labels; none when not registered.
+    std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
+    // Shows (or only loads) the layer window.
+    std::function<void(bool show)> layerWindow;
+
+    // ---- views ----
+    void ZoomCentre(double x, double y, double z) override;
+    void ZoomPrevious() override;
+    void ZoomWindow(double x1, double y1, double x2, double y2) override;
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) override;
+    void GetExtentsZ(double& zLow, double& zHigh) override;
+    std::string GetExtentsString() override;
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override;
+    void SetScreenExtents(double llx, double lly, double urx, double ury) override;
+    void ZoomFactor(double f) override;
+    void Pan(std::int16_t direction) override;
+    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) override;
+    void Go3D(std::int16_t mode) override;
+    void GoView(std::int16_t view) override;
+    void FixedZoom(double n);
+    void CreateClipWindow(double x1, double y1, double x2, double y2);
+    const Window2D& Saved2DView() const { return saved2DView_; }
+
+    // ---- undo ----
+    void StartUndoGroup(std::int32_t& id) override { undo_.StartUndoGroup(id); }
+    void Undo(std::int32_t id) override;
+    void Redo(std::int32_t id) override;
+    void ResetUndo() override { undo_.ResetUndo(); }
+    bool CannotUndo() override { return undo_.CannotUndo(); }
+    bool UndoGroupOpen() override { return undo_.UndoGroupOpen(); }
+    std::int32_t LastUndoID() override { return undo_.LastUndoID(); }
+    UndoGroups& UndoStack() { return undo_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void Trace(const std::string& text);
+    void OpenViewUndoGroup(); // a drawing undo group under the last id
+    // Runs a view change as an undoable step of the open group.
+    void ViewStep(const std::function<void()>& change);
+    void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
+    void RefreshPixelSize();
+    void OnRedrawFinished();
+    void HideLabel(cadengine::Entity& e, int hiddenColour);
+    void ShowLabel(cadengine::Entity& e);
+    void MoveToLayer(cadengine::Entity& e, const std::string& layer);
+    std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
+    void SelectLayerAndErase(const std::string& setName, const std::string& layer);
+
+    EngineDocument main_;
+    EngineDocument scratch_;
+    cadengine::CadView* view_;
+    ViewUtility utility_;
+    ProgressRelay progress_;
+    UndoGroups undo_;
+    QTimer redrawTimer_;
+    std::string redrawTimerTag_;
+    std::vector<std::string> layerBox_;
+    std::string layerBoxCurrent_;
+    Window2D saved2DView_;
+    std::string lastLayoutName_;
+    double printScale_ = 500.0;
+    int viewWidthPixels_ = 0, viewHeightPixels_ = 0;
+};
+
+} // namespace cad
