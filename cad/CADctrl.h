@@ -115,4 +115,46 @@ public:
     virtual bool CannotUndo() = 0;
     virtual bool UndoGroupOpen() = 0;
     virtual std::int32_t LastUndoID() = 0;
+
+    // ---- entities by handle ----
+    // Each creating member returns the new entity's handle, "" when the input
+    // is refused (no points, a coordinate that is not a number); points are
+    // easting, northing[, height]. A non-empty layer is made to exist first.
+    // bclosed comes back True when the ends lie within 0.001 of each other.
+    virtual std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
+                                   std::int16_t colour, const std::string& style, bool& bclosed,
+                                   const std::string& hatch) = 0;
+    // Appends a vertex to the polyline of the handle ("" for the last entity).
+    virtual bool appendPoly(const std::string& handle, const std::vector<double>& point) = 0;
+    virtual std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
+                                   const std::string& layer, std::int16_t colour) = 0;
+    virtual std::string CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) = 0;
+    virtual std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
+                                     std::int16_t colour) = 0;
+    // height < 0: pixels at the present zoom (the converted height is written
+    // back); rotation radians anticlockwise; position code "A".."I", "@dx,dy",
+    // "-" for justification only ("" becomes "F", written back).
+    virtual std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
+                                   double rotation, std::string& position, const std::string& style,
+                                   const std::string& layer, std::int16_t colour, const std::string& label,
+                                   bool alignToSheet, const std::string& textOver) = 0;
+    // A symbol by name (from the symbol folder) or full path; rotation radians
+    // clockwise; scale2 0 is the same as scale.
+    virtual std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
+                                     double rotation, double scale2, const std::string& layer, std::int16_t colour,
+                                     bool alignToSheet) = 0;
+    virtual bool LoadSymbol(const std::string& file, bool reCentre) = 0;
+    virtual void DeleteSymbolDef(const std::string& name) = 0;
+    // A drawing file linked as a block on "$LINK"; "ERASEALL" deletes every
+    // entity of the layer (and the blocks of its inserts).
+    virtual void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) = 0;
+    virtual void DeletebyHandle(const std::string& handle) = 0;
+    virtual void REMOVEhandle(const std::string& handle) = 0;
+    virtual std::string GetXYZbyhandle(const std::string& handle) = 0; // "x,y,z" with three decimals, or ""
+    // The polyline's vertices (the first again at the end when closed); the count.
+    virtual std::int32_t GetPolyListByHandle(const std::string& handle,
+                                             std::vector<std::vector<double>>& nodes) = 0;
+    virtual std::string EntityInfo(std::int16_t what, const std::string& handle) = 0; // 1: "TYPE on LAYER"
+    // Temporary graphics: 1 sets the mark, -1 deletes what was made since, 0 clears.
+    virtual void group(std::int16_t function) = 0;
 };

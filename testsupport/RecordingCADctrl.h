@@ -2,6 +2,7 @@
 // Recording fake of the CAD drawing control (cad/CADctrl.h) and its drawing
 // document. Install it with vn::App().pCAD = &fake.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -101,8 +102,56 @@ public:
     bool UndoGroupOpen() override { return false; }
     std::int32_t LastUndoID() override { return 0; }
 
+    std::string CREATEpoly(const std::vector<std::vector<double>>&, const std::string& layer, std::int16_t,
+                           const std::string&, bool&, const std::string&) override {
+        return Call("CREATEpoly " + layer), NextHandle();
+    }
+    bool appendPoly(const std::string& handle, const std::vector<double>&) override {
+        return Call("appendPoly " + handle), true;
+    }
+    std::string CREATEline(const std::vector<double>&, const std::vector<double>&, const std::string& layer,
+                           std::int16_t) override {
+        return Call("CREATEline " + layer), NextHandle();
+    }
+    std::string CREATEpoint(const std::vector<double>&, const std::string& layer, std::int16_t) override {
+        return Call("CREATEpoint " + layer), NextHandle();
+    }
+    std::string CREATEcircle(const std::vector<double>&, double, const std::string& layer, std::int16_t) override {
+        return Call("CREATEcircle " + layer), NextHandle();
+    }
+    std::string CREATEtext(const std::vector<double>&, const std::string& text, double&, double, std::string&,
+                           const std::string&, const std::string& layer, std::int16_t, const std::string&, bool,
+                           const std::string&) override {
+        return Call("CREATEtext " + text + " " + layer), NextHandle();
+    }
+    std::string CREATEsymbol(const std::vector<double>&, const std::string& symbol, double, double, double,
+                             const std::string& layer, std::int16_t, bool) override {
+        return Call("CREATEsymbol " + symbol + " " + layer), NextHandle();
+    }
+    bool LoadSymbol(const std::string& file, bool) override { return Call("LoadSymbol " + file), true; }
+    void DeleteSymbolDef(const std::string& name) override { Call("DeleteSymbolDef " + name); }
+    void CREATExref(const std::string& file, double, double, double, const std::string& layer) override {
+        Call("CREATExref " + file + " " + layer);
+    }
+    void DeletebyHandle(const std::string& handle) override { Call("DeletebyHandle " + handle); }
+    void REMOVEhandle(const std::string& handle) override { Call("REMOVEhandle " + handle); }
+    std::string GetXYZbyhandle(const std::string& handle) override { return Call("GetXYZbyhandle " + handle), ""; }
+    std::int32_t GetPolyListByHandle(const std::string& handle, std::vector<std::vector<double>>&) override {
+        return Call("GetPolyListByHandle " + handle), 0;
+    }
+    std::string EntityInfo(std::int16_t what, const std::string& handle) override {
+        return Call("EntityInfo " + handle, what), "";
+    }
+    void group(std::int16_t function) override { Call("group", function); }
+
     RecordingCADDocument scratch;
     double extents[4] = {0, 0, 12, 9};
+    int handleCounter = 0;
+    std::string NextHandle() {
+        char text[16];
+        std::snprintf(text, sizeof text, "%X", ++handleCounter);
+        return text;
+    }
     std::vector<std::string> calls; // "Name arg arg"
 
 private:

@@ -1,8 +1,13 @@
 // Timed runs of the CAD control's layer members: SafeLayer and look-ups by name
 // as the drawing grows to 5,000 layers (each call must cost the same at the
 // end as at the start), and visibleLayerToggle on a drawing of 1,000,000
-// entities (labels, points and lines) over 2,000 layers (target under 50 ms).
+// entities (labels, points and lines) over 2,000 layers (target under 50 ms);
+// the creating members making 1,000,000 points, 1,000,000 texts and 100,000
+// symbol inserts as drawing generation does (target under 5 s together), and
+// GetXYZbyhandle on the result.
+#include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "DrawingFiles.h"
 
 #include <QApplication>
 
@@ -10,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using Clock = std::chrono::steady_clock;
@@ -66,6 +72,41 @@ void Toggles(cad::CADctrlWidget& cad) {
                 ms.back(), ms.back() < 50.0 ? "met" : "MISSED");
 }
 
+void Creation() {
+    cad::CADctrlWidget cad;
+    const std::string folder = "/tmp/bench_cadctrl_symbols";
+    std::filesystem::create_directories(folder);
+    cadengine::Document symbol;
+    auto ring = symbol.NewEntity<cadengine::CircleEntity>();
+    ring->radius = 0.5;
+    symbol.Add(std::move(ring));
+    cadengine::SaveDrawing(symbol, folder + "/Tree.VDF");
+    vn::App().UserSettings.strSymbolsFolder = folder;
+
+    std::vector<std::string> handles;
+    handles.reserve(1000000);
+    const auto start = Clock::now();
+    std::string code;
+    for (int i = 0; i < 1000000; ++i) {
+        const std::vector<double> p{500000.0 + (i % 1000) * 10.0, 6000000.0 + (i / 1000) * 10.0, 100.0};
+        handles.push_back(cad.CREATEpoint(p, "POINTS", 7));
+        double height = 0.5;
+        code = "C";
+        cad.CREATEtext(p, "100.00", height, 0.0, code, "", "TREE-Text", 5, "Z", false, "0");
+        if (i % 10 == 0) cad.CREATEsymbol(p, "Tree", 1.0, 0.0, 0.0, "TREE", 3, false);
+    }
+    const double createMs = MsSince(start);
+    std::printf("CREATEpoint x 1,000,000 + CREATEtext x 1,000,000 + CREATEsymbol x 100,000: %.2f s "
+                "(target < 5 s: %s)\n",
+                createMs / 1000.0, createMs < 5000.0 ? "met" : "MISSED");
+    const auto read = Clock::now();
+    size_t chars = 0;
+    for (int i = 0; i < 1000000; ++i) chars += cad.GetXYZbyhandle(handles[size_t(i) * 7919 % handles.size()]).size();
+    std::printf("GetXYZbyhandle on 2,100,000 entities: %.3f us a call (%zu characters)\n", MsSince(read) / 1000.0,
+                chars);
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,5 +116,6 @@ int main(int argc, char** argv) {
     cad::CADctrlWidget cad;
     LayerCalls(cad);
     Toggles(cad);
+    Creation();
     return 0;
 }

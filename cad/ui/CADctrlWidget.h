@@ -7,6 +7,7 @@
 // its inputs take the pick queue.
 #include "CadView.h"
 #include "ProgressRelay.h"
+#include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
 #include "cad/CADctrl.h"
@@ -134,6 +135,42 @@ public:
     std::int32_t LastUndoID() override { return undo_.LastUndoID(); }
     UndoGroups& UndoStack() { return undo_; }
 
+    // ---- entities by handle ----
+    std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
+                           std::int16_t colour, const std::string& style, bool& bclosed,
+                           const std::string& hatch) override;
+    bool appendPoly(const std::string& handle, const std::vector<double>& point) override;
+    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2, const std::string& layer,
+                           std::int16_t colour) override;
+    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) override;
+    std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
+                             std::int16_t colour) override;
+    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height, double rotation,
+                           std::string& position, const std::string& style, const std::string& layer,
+                           std::int16_t colour, const std::string& label, bool alignToSheet,
+                           const std::string& textOver) override;
+    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale, double rotation,
+                             double scale2, const std::string& layer, std::int16_t colour,
+                             bool alignToSheet) override;
+    bool LoadSymbol(const std::string& file, bool reCentre) override;
+    void DeleteSymbolDef(const std::string& name) override;
+    void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) override;
+    void DeletebyHandle(const std::string& handle) override { DeleteHandle("DeletebyHandle", handle); }
+    void REMOVEhandle(const std::string& handle) override { DeleteHandle("REMOVEhandle", handle); }
+    std::string GetXYZbyhandle(const std::string& handle) override;
+    std::int32_t GetPolyListByHandle(const std::string& handle, std::vector<std::vector<double>>& nodes) override;
+    std::string EntityInfo(std::int16_t what, const std::string& handle) override;
+    void group(std::int16_t function) override;
+    // Applies a text position code to the text of a handle (property "POS").
+    bool reCalcTextOrigin(std::string& code, const std::string& handle);
+    // Makes the block from the selection "Click": its insertion point becomes
+    // the block's origin when asked; the selected entities are deleted when asked.
+    bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
+    void AddTag(const std::string& handle, const std::string& tag);
+    // The "@" size formulas of text positions (the feature grid's formulas);
+    // plain numbers when not registered.
+    SizeFormula sizeFormula;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 
@@ -150,6 +187,13 @@ private:
     void MoveToLayer(cadengine::Entity& e, const std::string& layer);
     std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
     void SelectLayerAndErase(const std::string& setName, const std::string& layer);
+    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer, std::int16_t colour);
+    std::string Created(cadengine::Entity* e);
+    void DeleteHandle(const char* member, const std::string& handle);
+    cadengine::Entity* Lookup(const char* member, const std::string& handle);
+
+    bool markSet_ = false;                        // the temporary-graphics mark
+    std::vector<cadengine::Handle> sinceMark_;    // entities made through the control since the mark
 
     EngineDocument main_;
     EngineDocument scratch_;
