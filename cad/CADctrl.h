@@ -157,4 +157,19 @@ public:
     virtual std::string EntityInfo(std::int16_t what, const std::string& handle) = 0; // 1: "TYPE on LAYER"
     // Temporary graphics: 1 sets the mark, -1 deletes what was made since, 0 clears.
     virtual void group(std::int16_t function) = 0;
+
+    // ---- selection (the current selection is the set "Click") ----
+    // Keyword "CLR", "WINDOW", "JUSTWINDOW", "XWINDOW" (window "x1,y1,z1,x2,y2,z2"),
+    // "INVERSE", "ALL", "ALLBARTEXT", "LAYER" (",A,B,"), "ENTTYPES" (",INSERT,");
+    // the number selected.
+    virtual std::int32_t doSelect(const std::string& keyword, const std::string& param) = 0;
+    // Adds what lies within 5 pixels of the point; filter: type names or "".
+    virtual std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) = 0;
+    // Triangles: -1 clears, 1 adds the faces tagged with the number, 2 inverts.
+    virtual void AddToSelection(std::int16_t what, const std::string& id) = 0;
+    virtual void AcadSelect() = 0;
+    virtual bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) = 0;
+    virtual void MatchVDGridSelection() = 0;
+    virtual std::string GetSelectionInfo(const std::string& keyword) = 0;
+    virtual bool GetSelectionInsertionPoint(std::vector<double>& point) = 0;
 };

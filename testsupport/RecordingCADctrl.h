@@ -143,6 +143,22 @@ public:
         return Call("EntityInfo " + handle, what), "";
     }
     void group(std::int16_t function) override { Call("group", function); }
+    std::int32_t doSelect(const std::string& keyword, const std::string& param) override {
+        return Call("doSelect " + keyword + " " + param), 0;
+    }
+    std::int32_t cadSelect(const std::vector<double>&, const std::string& filter) override {
+        return Call("cadSelect " + filter), 0;
+    }
+    void AddToSelection(std::int16_t what, const std::string& id) override { Call("AddToSelection " + id, what); }
+    void AcadSelect() override { Call("AcadSelect"); }
+    bool SelectTwoStrings(const std::string& a, const std::string& b) override {
+        return Call("SelectTwoStrings " + a + " " + b), true;
+    }
+    void MatchVDGridSelection() override { Call("MatchVDGridSelection"); }
+    std::string GetSelectionInfo(const std::string& keyword) override {
+        return Call("GetSelectionInfo " + keyword), "";
+    }
+    bool GetSelectionInsertionPoint(std::vector<double>&) override { return Call("GetSelectionInsertionPoint"), false; }
 
     RecordingCADDocument scratch;
     double extents[4] = {0, 0, 12, 9};

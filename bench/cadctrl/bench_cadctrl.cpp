@@ -4,7 +4,9 @@
 // entities (labels, points and lines) over 2,000 layers (target under 50 ms);
 // the creating members making 1,000,000 points, 1,000,000 texts and 100,000
 // symbol inserts as drawing generation does (target under 5 s together), and
-// GetXYZbyhandle on the result.
+// GetXYZbyhandle on the result; doSelect "INVERSE" and MatchVDGridSelection
+// on a 1,000,000-entity drawing with a 500,000-entity selection (target under
+// 1 s each: linear, not quadratic).
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "DrawingFiles.h"
@@ -72,6 +74,30 @@ void Toggles(cad::CADctrlWidget& cad) {
                 ms.back(), ms.back() < 50.0 ? "met" : "MISSED");
 }
 
+void Selection(cad::CADctrlWidget& cad) {
+    cadengine::Document& doc = cad.Drawing();
+    cad.doSelect("CLR", "");
+    cadengine::SelectionSet& click = cad.Click();
+    size_t n = 0;
+    for (const auto& e : doc.Model().entities) {
+        if (n++ >= 1000000) break;
+        if (n % 2) click.Add(e.get());
+    }
+    std::printf("selection of %zu among %zu entities\n", click.Count(), doc.Model().entities.Count());
+    auto t = Clock::now();
+    const int count = cad.doSelect("INVERSE", "");
+    const double inverseMs = MsSince(t);
+    std::printf("doSelect INVERSE: %.0f ms, %d selected (target < 1000 ms: %s)\n", inverseMs, count,
+                inverseMs < 1000 ? "met" : "MISSED");
+    size_t rows = 0;
+    cad.selectGridRow = [&](const std::string&) { ++rows; };
+    t = Clock::now();
+    cad.MatchVDGridSelection();
+    const double matchMs = MsSince(t);
+    std::printf("MatchVDGridSelection: %.0f ms for %zu entities (target < 1000 ms: %s)\n", matchMs, rows,
+                matchMs < 1000 ? "met" : "MISSED");
+}
+
 void Creation() {
     cad::CADctrlWidget cad;
     const std::string folder = "/tmp/bench_cadctrl_symbols";
@@ -105,6 +131,7 @@ void Creation() {
     std::printf("GetXYZbyhandle on 2,100,000 entities: %.3f us a call (%zu characters)\n", MsSince(read) / 1000.0,
                 chars);
     std::filesystem::remove_all(folder);
+    Selection(cad);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // references and the temporary-graphics mark.
 #include "BlockFiles.h"
 #include "CADctrlWidget.h"
+#include "EntityLocation.h"
 #include "DrawingFiles.h"
 #include "DrawingKind.h"
 #include "AppGlobals.h"
@@ -47,19 +48,6 @@ std::string Xyz(Point3 p) {
     char text[96];
     std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f", p.x, p.y, p.z);
     return text;
-}
-
-// Where an entity is: a point's position, the insertion point of a text, an
-// insert or an image, a viewport's centre, a polyline's first vertex.
-std::optional<Point3> LocationOf(const Entity& e) {
-    if (auto* p = cadengine::As<cadengine::PointEntity>(&e)) return p->position;
-    if (auto* t = cadengine::As<cadengine::TextEntity>(&e)) return t->insertion;
-    if (auto* i = cadengine::As<cadengine::InsertEntity>(&e)) return i->insertion;
-    if (auto* v = cadengine::As<cadengine::ViewportEntity>(&e)) return v->centre;
-    if (auto* pl = cadengine::As<cadengine::PolylineEntity>(&e); pl && !pl->vertices.empty())
-        return pl->vertices.front().point;
-    if (auto* img = cadengine::As<cadengine::ImageEntity>(&e)) return img->insertion;
-    return std::nullopt;
 }
 
 bool FileHasBytes(const std::string& path) {

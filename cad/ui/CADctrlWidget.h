@@ -171,6 +171,35 @@ public:
     // plain numbers when not registered.
     SizeFormula sizeFormula;
 
+    // ---- selection ----
+    std::int32_t doSelect(const std::string& keyword, const std::string& param) override;
+    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) override;
+    void AddToSelection(std::int16_t what, const std::string& id) override;
+    void AcadSelect() override;
+    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) override;
+    void MatchVDGridSelection() override;
+    std::string GetSelectionInfo(const std::string& keyword) override;
+    bool GetSelectionInsertionPoint(std::vector<double>& point) override;
+    void ClearSelection(bool redraw);
+    void CopySelection(cadengine::SelectionSet& set, bool toClick);
+    void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
+    void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);
+    bool isinSelection(const cadengine::SelectionSet& set, const cadengine::Entity& e) const;
+    // Lets the user choose one of several survey points (headless: the answer
+    // queue's number, or the first); the set keeps only the chosen one.
+    void MultiSelectMenu(cadengine::SelectionSet& set);
+    void AcceptSingleObject(cadengine::SelectionSet& set);
+    void ListSelection(const cadengine::SelectionSet& set);
+    cadengine::SelectionSet& Click(); // found or made
+    bool HasSelectedTriangles = false;
+    bool cadSelectMode = false; // the click mode is a CAD selection mode
+    // The feature grid's point id and menu text for a point entity's handle
+    // ("" when it has no node), and the matching of grid rows to a handle.
+    std::function<std::string(const std::string& handle)> surveyNodeText, surveyNodeDescription;
+    std::function<void(const std::string& handle)> selectGridRow;
+    // The feedback log of the main window.
+    std::function<void(const std::string& line)> feedback;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 
@@ -187,6 +216,9 @@ private:
     void MoveToLayer(cadengine::Entity& e, const std::string& layer);
     std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
     void SelectLayerAndErase(const std::string& setName, const std::string& layer);
+    void ShowSelection(); // highlight and grips of "Click", and a redraw
+    void Feedback(const std::string& line);
+    bool inverseRunning_ = false;
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer, std::int16_t colour);
     std::string Created(cadengine::Entity* e);
     void DeleteHandle(const char* member, const std::string& handle);
