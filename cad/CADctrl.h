@@ -172,4 +172,21 @@ public:
     virtual void MatchVDGridSelection() = 0;
     virtual std::string GetSelectionInfo(const std::string& keyword) = 0;
     virtual bool GetSelectionInsertionPoint(std::vector<double>& point) = 0;
+
+    // ---- selection functions ----
+    // A numbered operation on every entity of "Click" (argument: comma list,
+    // base point in fields 0 to 2): 1/2 triangle off/on, 3 explode, 4 material,
+    // 5 scale, 6 rotate clockwise by DDD.MMSS, 7 move, 8 mirror, 9 copy,
+    // 10 invisible, 11 empty the selection, 12 delete, 13 scale x, 15 colour,
+    // 16 layer, 17 line style.
+    virtual void doSelectionFunction(std::int32_t function, const std::string& arg) = 0;
+    // One property of the entity of a handle, or of every entity of "Click"
+    // ("SELSET"): "COL", "DEL", "TXT", "SYM", "MOVE", "ADDZ", "SETZ", "SIZE",
+    // "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN".
+    virtual void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                                bool additionDependancy) = 0;
+    virtual void MoveSelection(double dx, double dy) = 0;
+    virtual void Copy(bool cut) = 0;
+    virtual void Paste(const std::string& layer, bool explode) = 0;
+    virtual void ToBack(bool back) = 0;
 };

@@ -159,6 +159,17 @@ public:
         return Call("GetSelectionInfo " + keyword), "";
     }
     bool GetSelectionInsertionPoint(std::vector<double>&) override { return Call("GetSelectionInsertionPoint"), false; }
+    void doSelectionFunction(std::int32_t function, const std::string& arg) override {
+        Call("doSelectionFunction " + arg, function);
+    }
+    void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                        bool) override {
+        Call("ChangeProperty " + handle + " " + change + " " + value);
+    }
+    void MoveSelection(double dx, double dy) override { Call("MoveSelection", dx, dy); }
+    void Copy(bool cut) override { Call("Copy", cut); }
+    void Paste(const std::string& layer, bool explode) override { Call("Paste " + layer, explode); }
+    void ToBack(bool back) override { Call("ToBack", back); }
 
     RecordingCADDocument scratch;
     double extents[4] = {0, 0, 12, 9};

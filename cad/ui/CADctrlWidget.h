@@ -200,6 +200,26 @@ public:
     // The feedback log of the main window.
     std::function<void(const std::string& line)> feedback;
 
+    // ---- selection functions ----
+    void doSelectionFunction(std::int32_t function, const std::string& arg) override;
+    void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                        bool additionDependancy) override;
+    void MoveSelection(double dx, double dy) override;
+    void Copy(bool cut) override;
+    void Paste(const std::string& layer, bool explode) override;
+    void ToBack(bool back) override;
+    void ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what, const std::string& value);
+    const std::string& ClipboardBlockName() const { return clipboardBlock_; }
+    // What the survey side provides: a material's colour (code 4), a text
+    // formula's value for the point behind a handle ("TXT", "$Z" refresh), a
+    // size formula ("SIZE"; -1 for none), a string's vertices from its survey
+    // points ("MOVE" on a polyline), and the triangle contours to erase (code 1).
+    std::function<int(int material)> materialColour;
+    std::function<std::string(const std::string& handle, const std::string& formula)> textFormula;
+    std::function<double(const std::string& handle, const std::string& formula)> sizeOfFormula;
+    std::function<std::vector<cadengine::Point3>(const std::string& handle)> stringVertices;
+    std::function<void(const std::string& triangle)> eraseTriangleContours;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 
@@ -219,6 +239,11 @@ private:
     void ShowSelection(); // highlight and grips of "Click", and a redraw
     void Feedback(const std::string& line);
     bool inverseRunning_ = false;
+    std::string clipboardBlock_;
+    void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);
+    void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
+                   const std::string& value);
+    void RefreshDollarZ(cadengine::TextEntity& text);
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer, std::int16_t colour);
     std::string Created(cadengine::Entity* e);
     void DeleteHandle(const char* member, const std::string& handle);
