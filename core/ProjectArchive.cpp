@@ -75,6 +75,7 @@ struct Member {
     zip_uint64_t index;
     std::string name; // with "/" separators
     bool isFolder;
+    zip_uint64_t size; // unpacked, as its header declares
 };
 
 bool LeavesTarget(const std::string& name) {
@@ -105,7 +106,11 @@ std::vector<Member> MembersOf(zip_t* z, const fs::path& archive) {
                  "', whose path leaves the folder it is unpacked into; nothing was unpacked.");
         const bool isFolder = name.back() == '/';
         if (isFolder) name.pop_back();
-        members.push_back({static_cast<zip_uint64_t>(i), name, isFolder});
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            Fail("The project archive " + Quoted(archive) + " has a member without a size: '" + raw + "'.");
+        members.push_back({static_cast<zip_uint64_t>(i), name, isFolder, stat.size});
     }
     return members;
 }
@@ -119,10 +124,16 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
     std::ofstream out(dest, std::ios::binary | std::ios::trunc);
     if (!out) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
     std::vector<char> buffer(1 << 20);
+    zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
         if (n < 0) Fail(damaged + zip_error_strerror(zip_file_get_error(in)) + ").");
         if (n == 0) break;
+        total += static_cast<zip_uint64_t>(n);
+        // A member may not unpack to more than its header declares: the free space
+        // was checked against the declared sizes.
+        if (total > m.size)
+            Fail(damaged + "it unpacks to more than the " + std::to_string(m.size) + " bytes it declares).");
         out.write(buffer.data(), n);
     }
     if (!out.flush()) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
@@ -130,8 +141,27 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
 
 // Writes the members whose names match the pattern (empty: all) under the target
 // folder; returns the names of the files written.
+// Refuses, before anything is written, members whose declared sizes together
+// exceed the free space of the target's disk.
+void CheckFreeSpace(const std::vector<const Member*>& members, const fs::path& target, const fs::path& archive) {
+    zip_uint64_t needed = 0;
+    for (const Member* m : members) needed += m->size;
+    std::error_code ec;
+    fs::path existing = target;
+    while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
+    const fs::space_info space = fs::space(existing.empty() ? fs::path(".") : existing, ec);
+    if (!ec && needed > space.available)
+        Fail("The project archive " + Quoted(archive) + " unpacks to " + std::to_string(needed) +
+             " bytes, more than the " + std::to_string(space.available) + " bytes free for " + Quoted(target) +
+             "; nothing was unpacked.");
+}
+
 std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, const fs::path& target,
                                 const std::string& pattern, const fs::path& archive) {
+    std::vector<const Member*> chosen;
+    for (const Member& m : members)
+        if (!m.isFolder && (pattern.empty() || vn::MatchesWildcard(m.name, pattern))) chosen.push_back(&m);
+    CheckFreeSpace(chosen, target, archive);
     std::vector<std::string> written;
     for (const Member& m : members) {
         if (!pattern.empty() && !vn::MatchesWildcard(m.name, pattern)) continue;

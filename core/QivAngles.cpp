@@ -194,14 +194,17 @@ std::string enteredAsDMS(std::string_view typed) {
         double degrees = vb::RoundHalfEven(vb::Val(piece(0, p)));
         if (std::fabs(degrees) > 32767) vn::Raise(Qivutils::kOverflow);
         long d = static_cast<long>(degrees);
-        long m = static_cast<long>(vb::RoundHalfEven(vb::Val(piece(p + 1, 2))));
-        long s = static_cast<long>(vb::RoundHalfEven(vb::Val(piece(q + 1, 2))));
+        // Two-character pieces hold numbers like "9E" or "-5"; every piece goes
+        // through the clamped conversion, as text such as "9E99" reads beyond a long.
+        long m = vb::ClampedInt(vb::RoundHalfEven(vb::Val(piece(p + 1, 2))));
+        long s = vb::ClampedInt(vb::RoundHalfEven(vb::Val(piece(q + 1, 2))));
         for (; s >= 60; s -= 60) ++m;
         for (; m >= 60; m -= 60) ++d;
         for (; d >= 360;) d -= 360;
         std::string result = Qivutils::DMSText("", d, m, s);
         double decimals = vb::RoundHalfEven(vb::Val(piece(r == std::string::npos ? q + 3 : r + 1, 4)));
-        if (decimals > 0) result += Qivutils::ZeroFilled(static_cast<long>(decimals), 4);
+        // The decimals of a second are four digits at most.
+        if (decimals > 0) result += Qivutils::ZeroFilled(std::min(vb::ClampedInt(decimals), 9999), 4);
         return result;
     });
 }

@@ -199,6 +199,20 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
              WriteFile(a, bad);
          },
          "RAW.GRD"},
+        {"holds more than it declares",
+         [&](const std::string& a) {
+             // The unpacked size in the local and central headers says 10 bytes.
+             std::string bad = good;
+             auto patch = [&](const char* signature, size_t offset) {
+                 const size_t at = bad.find(std::string(signature, 4));
+                 ASSERT_NE(at, std::string::npos);
+                 bad.replace(at + offset, 4, std::string("\x0a\0\0\0", 4));
+             };
+             patch("PK\x03\x04", 22);
+             patch("PK\x01\x02", 24);
+             WriteFile(a, bad);
+         },
+         "RAW.GRD"},
         {"parent path",
          [](const std::string& a) {
              WriteZip(a, {{"ok.txt", "ok"}, {"../evil", "x"}});

@@ -164,3 +164,10 @@ TEST(QivAngles, ArccosMatchesTheLibrary) {
 }
 
 } // namespace
+
+// Pieces read as numbers far beyond a whole number's range ("9E99" where the
+// decimals of a second stand) are held to their fields, never cast out of range.
+TEST(QivAngles, EnteredAsDmsHoldsHugePiecesToTheirFields) {
+    EXPECT_EQ(VN5::enteredAsDMS("\"9E99"), "000.00'00\"9999");
+    EXPECT_EQ(VN5::enteredAsDMS("1.2E'9E\"9E99"), "001.02'09\"9999");
+}

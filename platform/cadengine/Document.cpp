@@ -12,9 +12,6 @@ namespace {
 // Handle "999" is never issued: the survey grids write it as the placeholder of
 // a string not drawn yet and then look it up, so it must never name an entity.
 constexpr Handle kPlaceholderHandle = 0x999;
-// A loaded handle above this is not kept: the counter moves past every kept
-// handle and must never run round to 0 and issue handles again.
-constexpr Handle kLargestKeptHandle = Handle(1) << 48;
 
 } // namespace
 
@@ -65,7 +62,7 @@ Entity* Document::FindByHandle(Handle handle) const {
 }
 
 void Document::SetHandleSeed(Handle next) {
-    nextHandle_ = std::max(nextHandle_, next);
+    nextHandle_ = std::max(nextHandle_, std::min(next, kLargestKeptHandle + 1));
 }
 
 Entity* Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list) {

@@ -63,7 +63,8 @@ public:
     Entity* FindByHandle(Handle handle) const;
     Entity* FindByHandle(std::string_view handleText) const { return FindByHandle(ParseHandle(handleText)); }
     Handle HandleSeed() const { return nextHandle_; }
-    void SetHandleSeed(Handle next); // never lowers the counter
+    // Never lowers the counter, and never takes it past the handles kept.
+    void SetHandleSeed(Handle next);
     // Puts a loaded entity at the end of a list under the handle it was saved with,
     // and moves the counter past it; a handle that is 0, taken, the survey grids'
     // placeholder or absurdly large (over 12 hexadecimal digits) is replaced by a

@@ -52,10 +52,7 @@ DrawingFormat FormatOfPath(std::string_view path) {
 }
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
-    if (SupportedFormat(path, "reads") == DrawingFormat::Native) {
-        ReadNativeDrawing(doc, ReadWholeFile(path), path);
-        return {};
-    }
+    if (SupportedFormat(path, "reads") == DrawingFormat::Native) return ReadNativeDrawing(doc, ReadWholeFile(path), path);
     return ImportReport(ReadDxf(doc, ReadWholeFile(path), path));
 }
 

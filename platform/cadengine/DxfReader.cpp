@@ -4,6 +4,7 @@
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
 #include "NativeFile.h"
+#include "BlockNesting.h"
 #include "ObjectFrame.h"
 #include "Cp1252Text.h"
 #include "VbNumber.h"
@@ -226,6 +227,19 @@ private:
                 ReadObject(r);
         }
         ++at_;
+        if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.line);
+    }
+
+    // Before any entity of the drawing places them.
+    void RefuseSelfInsertingBlocks(size_t line) const {
+        BlockInserts inserts;
+        for (const auto& block : doc_->Blocks()) {
+            auto& names = inserts[vb::UCase(block->name)];
+            for (const auto& e : block->entities)
+                if (const auto* insert = As<InsertEntity>(e.get())) names.push_back(vb::UCase(insert->blockName));
+        }
+        if (const auto name = SelfInsertingBlock(inserts))
+            Fail(line, "the block \"" + *name + "\" inserts itself (directly or through other blocks)");
     }
 
     // ---- header -------------------------------------------------------------

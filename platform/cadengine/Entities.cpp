@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace cadengine {
 namespace {
@@ -17,11 +18,30 @@ namespace {
 constexpr int kMaxBlockDepth = 32;
 thread_local int blockDepth = 0;
 
+// The boxes of each block's entities, in block coordinates, kept for the length
+// of one outermost computation: a block inserted twice at each of 30 levels is
+// then measured once, not 2^30 times. A block met again while its own boxes are
+// being measured (one that inserts itself) counts as empty.
+thread_local std::unordered_map<const Block*, std::vector<Box>> blockBoxes;
+
 struct DepthGuard {
     DepthGuard() { ++blockDepth; }
-    ~DepthGuard() { --blockDepth; }
+    ~DepthGuard() {
+        if (--blockDepth == 0) blockBoxes.clear();
+    }
     bool TooDeep() const { return blockDepth > kMaxBlockDepth; }
 };
+
+const std::vector<Box>& ChildBoxes(const Block& block, const BlockSource* blocks) {
+    const auto [slot, isNew] = blockBoxes.try_emplace(&block);
+    if (!isNew) return slot->second;
+    std::vector<Box> boxes;
+    boxes.reserve(block.entities.Count());
+    for (const auto& child : block.entities) boxes.push_back(child->Bounds(blocks));
+    std::vector<Box>& kept = blockBoxes[&block]; // the map may have grown meanwhile
+    kept = std::move(boxes);
+    return kept;
+}
 
 Box BoxOfPoints(std::initializer_list<Point3> points) {
     Box box;
@@ -357,8 +377,7 @@ Box InsertEntity::Bounds(const BlockSource* blocks) const {
         return box;
     }
     const EngineMatrix m = BlockToWorld(*block);
-    for (const auto& child : block->entities) {
-        const Box b = child->Bounds(blocks);
+    for (const Box& b : ChildBoxes(*block, blocks)) {
         if (b.IsEmpty()) continue;
         for (double z : {b.lo.z, b.hi.z})
             for (Point3 corner : {Point3{b.lo.x, b.lo.y, z}, Point3{b.hi.x, b.lo.y, z},

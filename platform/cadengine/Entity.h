@@ -19,6 +19,10 @@ namespace cadengine {
 // upper-case hexadecimal text ("1F"); "" is the text of no entity.
 using Handle = std::uint64_t;
 std::string HandleText(Handle handle);
+
+// A loaded handle above this is not kept: the counter moves past every kept
+// handle and must never run round to 0 and issue handles again.
+constexpr Handle kLargestKeptHandle = Handle(1) << 48;
 Handle ParseHandle(std::string_view text); // 0 for "" or anything not hexadecimal
 
 enum class EntityKind {

@@ -3,6 +3,8 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "EntityVisit.h"
+#include "BlockNesting.h"
+#include "VbNumber.h"
 
 #include <algorithm>
 #include <bit>
@@ -355,13 +357,39 @@ private:
         if (!r_.AtEnd()) r_.Fail("unexpected data after the end mark");
     }
 
-    void Check(const LoadedDrawing& d) {
+    void Check(LoadedDrawing& d) {
         std::sort(handles_.begin(), handles_.end());
         if (std::adjacent_find(handles_.begin(), handles_.end()) != handles_.end())
             r_.Fail("two entities share a handle");
         if (d.layouts.empty() || d.layouts.front().name != "Model") r_.Fail("the model layout is missing");
         if (d.layers.empty() || d.textStyles.empty()) r_.Fail("the layer or text style table is empty");
+        BlockInserts inserts;
+        for (const auto& block : d.blocks) {
+            auto& names = inserts[vb::UCase(block.name)];
+            for (const auto& item : block.entities)
+                if (const auto* insert = As<InsertEntity>(item.entity.get()))
+                    names.push_back(vb::UCase(insert->blockName));
+        }
+        if (const auto name = SelfInsertingBlock(inserts))
+            r_.Fail("the block \"" + *name + "\" inserts itself (directly or through other blocks)");
+        CheckHandleSeed(d);
     }
+    // The counter of the next handle lies past every handle kept and within the
+    // handles the program keeps; a damaged one is set right, with a note.
+    void CheckHandleSeed(LoadedDrawing& d) {
+        Handle largest = 0;
+        for (Handle h : handles_)
+            if (h <= kLargestKeptHandle) largest = std::max(largest, h);
+        if (d.handleSeed > largest && d.handleSeed <= kLargestKeptHandle + 1) return;
+        notes.push_back("the drawing's handle counter " + HandleText(d.handleSeed) +
+                        " did not fit its handles: it was set to " + HandleText(largest + 1));
+        d.handleSeed = largest + 1;
+    }
+
+public:
+    std::vector<std::string> notes;
+
+private:
 
     Reader r_;
     std::vector<std::string> kinds_;
@@ -443,9 +471,13 @@ std::string NativeDrawingBytes(const Document& doc) {
     return out;
 }
 
-void ReadNativeDrawing(Document& doc, std::string_view bytes, const std::string& source) {
-    LoadedDrawing drawing = DrawingReader(bytes, source).Read();
+std::vector<std::string> ReadNativeDrawing(Document& doc, std::string_view bytes, const std::string& source) {
+    // The whole file is read and checked before the document changes; applying a
+    // checked drawing cannot fail.
+    DrawingReader reader(bytes, source);
+    LoadedDrawing drawing = reader.Read();
     Apply(doc, drawing);
+    return reader.notes;
 }
 
 } // namespace cadengine

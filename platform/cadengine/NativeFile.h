@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cadengine {
 
@@ -25,6 +26,7 @@ std::string NativeDrawingBytes(const Document& doc);
 // Replaces the document's content by the drawing in bytes. The whole file is
 // read and checked before the document is touched: on a DrawingFileError the
 // document is as it was. source names the file in messages.
-void ReadNativeDrawing(Document& doc, std::string_view bytes, const std::string& source);
+// Returns notes of what was set right (a damaged handle counter).
+std::vector<std::string> ReadNativeDrawing(Document& doc, std::string_view bytes, const std::string& source);
 
 } // namespace cadengine
