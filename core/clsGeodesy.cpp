@@ -4,13 +4,13 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "CoreConstants.h"
 #include "EllipsoidCoordinates.h"
 #include "VbNumber.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-constexpr double kRadiansPerDegree = kPi / 180;
+constexpr double kRadiansPerDegree = vn::kLegacyPi / 180;
 
 // The component's transformation areas and grid codes the class asks for.
 constexpr int kAreaBritain = 0;
@@ -82,6 +82,11 @@ void clsGeodesy::ResetUserDatum() {
     geoid_ = false;
 }
 
+// The two position setters retry over the areas differently on purpose: the
+// cartesian one restores the area it read before its last change, the geodetic one
+// never reads the area, does not set the position again after its last change and
+// always leaves area 0. Callers of each rely on the area it leaves, so the two are
+// kept as they are rather than made alike.
 int clsGeodesy::SetETRS89Cartesian(double dX, double dY, double dZ) {
     int status = component_->SetETRS89Cartesian(dX, dY, dZ);
     if (status == 0) return 0;
@@ -120,6 +125,9 @@ int clsGeodesy::GetOSGB36(double& dE, double& dN, double& dH, int& iCode) {
     return component_->GetBritishGrid(dE, dN, dH, iCode);
 }
 
+// The code argument is accepted for the callers' sake and not used: the component
+// is always asked for the Irish grid with code 13 (the Irish grid itself, as
+// GetGrid's first Irish request), whatever the caller passes.
 int clsGeodesy::GetIrish(double& dE, double& dN, double& dH, int) {
     return component_->GetIrishGrid(dE, dN, dH, kIrishGridCode);
 }
@@ -198,8 +206,8 @@ int clsGeodesy::GetUserDatumGeodetic(double& dLatDegs, double& dLonDegs, double&
     return 0;
 }
 
-// Transverse Mercator of the user-datum position (the series of the national
-// grid's guide, accurate to about a millimetre within 3 degrees of the central meridian).
+// Transverse Mercator of the user-datum position by the series of the national
+// grid's guide (accuracy: see the class header).
 int clsGeodesy::ProjectUserDatum(GridPosition& grid) {
     double phi = 0, lambda = 0, h = 0;
     if (int status = ReadUserDatumGeodetic(phi, lambda, h)) return status;
@@ -208,7 +216,7 @@ int clsGeodesy::ProjectUserDatum(GridPosition& grid) {
     const Radii r = RadiiAt(phi);
     const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
     const double t2 = t * t, t4 = t2 * t2, c3 = c * c * c, c5 = c3 * c * c;
-    const double L = std::remainder(lambda - projection_.lambda0, 2 * kPi);
+    const double L = std::remainder(lambda - projection_.lambda0, 2 * vn::kLegacyPi);
     const double L2 = L * L, L3 = L2 * L, L4 = L2 * L2, L5 = L4 * L, L6 = L4 * L2;
 
     grid.N = MeridianArc(phi) + projection_.N0 + r.nu * s * c / 2 * L2 +
@@ -304,16 +312,12 @@ void clsGeodesy::SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDe
     M_ << s, rz, -ry, -rz, s, rx, ry, -rx, s;
 }
 
-void clsGeodesy::SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double dThird,
-                                  double dFalseNorthing, double dFalseEasting, double dSixth,
+// The third and sixth values of a projection record have no effect and are not kept.
+void clsGeodesy::SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double /*dThird*/,
+                                  double dFalseNorthing, double dFalseEasting, double /*dSixth*/,
                                   double dScaleFactor) {
-    projection_ = {dOriginLatDegs * kRadiansPerDegree,
-                   dCentralMeridianDegs * kRadiansPerDegree,
-                   dFalseEasting,
-                   dFalseNorthing,
-                   dScaleFactor,
-                   dThird,
-                   dSixth};
+    projection_ = {dOriginLatDegs * kRadiansPerDegree, dCentralMeridianDegs * kRadiansPerDegree, dFalseEasting,
+                   dFalseNorthing, dScaleFactor};
 }
 
 void clsGeodesy::ApplyProjectionRecord(const std::string& line, bool positionsOfD5) {

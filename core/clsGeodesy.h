@@ -11,6 +11,20 @@
 // Members that return an int return 0 for success. Non-zero values are either
 // the component's own status or one of the Status failures below; on
 // failure the out arguments are left untouched.
+//
+// Units: arguments whose names end in "Degs" are decimal degrees; all other
+// angles inside are radians; lengths, coordinates and heights are metres; the
+// datum scale is parts per million, the projection and grid scales are plain
+// factors. Positions are ETRS89 unless a member says "UserDatum".
+//
+// Accuracy: the projection is the Transverse Mercator series of the British
+// national grid's guide. Measured against an exact Transverse Mercator (PROJ's
+// tmerc on the same ellipsoid, core/tests/clsGeodesyProjTest.cpp): within
+// 0.1 mm inside 3 degrees of longitude from the central meridian, within 0.5 mm
+// to 5 degrees, and growing with the sixth power of the longitude difference
+// beyond (about 1 m at 15 degrees). The cartesian to geodetic conversion
+// iterates to the last bit of the latitude; GetScale's series agrees with the
+// exact scale factor to 1e-8 where the projection holds.
 #include <Eigen/Dense>
 #include <memory>
 #include <string>
@@ -31,28 +45,45 @@ public:
     // component this build provides.
     explicit clsGeodesy(std::unique_ptr<vn::NationalGridTransformation> component = nullptr);
 
+    // ETRS89 earth-centred X, Y, Z (m) into the component, retried over its areas.
     int SetETRS89Cartesian(double dX, double dY, double dZ);
+    // ETRS89 latitude and longitude (degrees) and ellipsoid height (m).
     int SetETRS89Geodetic(double dLatDegs, double dLonDegs, double dEllipHt);
+    // Grid easting, northing and height (m) of the current position.
     int GetGrid(double& dE, double& dN, double& dHt);
+    // Applies one calibration record of a job file.
     void SetuserDatumFromDCFile(const std::string& strLine);
+    // The component's ETRS89 earth-centred X, Y, Z (m).
     int GetGPSXYZ(double& dX, double& dY, double& dZ);
+    // Grid scale factor at grid E, N (m); E, N come back without the horizontal adjustment.
     double GetScale(double& dE, double& dN);
 
+    // ETRS89 latitude, longitude (degrees) and ellipsoid height (m).
     int GetETRS89Geodetic(double& dLatDegs, double& dLonDegs, double& dEllipHt);
     int GetETRS89Cartesian(double& dX, double& dY, double& dZ) { return GetGPSXYZ(dX, dY, dZ); }
+    // The component's national grid of Great Britain (m); iCode is its datum code.
     int GetOSGB36(double& dE, double& dN, double& dH, int& iCode);
+    // The component's Irish grid (m); iCode is not used (see the definition).
     int GetIrish(double& dE, double& dN, double& dH, int iCode);
+    // Horizontal adjustment: origin and shift in m, rotation in degrees, plain scale.
     void SetUserDatumGridTrans(double dOriginN, double dOriginE, double dShiftN, double dShiftE,
                                double dRotationDegs, double dScale);
+    // Vertical adjustment: origin and constant in m, slopes in m per m.
     void SetUserDatumZAdjust(double dOriginN, double dOriginE, double dConstant, double dSlopeN,
                              double dSlopeE);
+    // Semi-major axis in m; inverse flattening (0 makes a sphere).
     void SetUserDatumEllipsoid(double dSemiMajor, double dInverseFlattening);
+    // Seven-parameter shift: rotations in degrees, translations in m, scale in ppm.
     void SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDegs, double dX, double dY, double dZ,
                       double dScalePpm);
+    // Projection: origin latitude and central meridian in degrees, false northing and
+    // easting in m, plain scale factor; the third and sixth values have no effect.
     void SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double dThird,
                           double dFalseNorthing, double dFalseEasting, double dSixth, double dScaleFactor);
+    // The current position in the user datum, earth-centred X, Y, Z (m).
     int GetUserDatumCartesian(double& dX, double& dY, double& dZ);
     int GetUserDatumProj(double& dE, double& dN, double& dH) { return GetGrid(dE, dN, dH); }
+    // The current position on the user ellipsoid: degrees and m.
     int GetUserDatumGeodetic(double& dLatDegs, double& dLonDegs, double& dHt);
 
     bool NationalGridFlag() const { return nationalGrid_; }
@@ -63,7 +94,9 @@ private:
         double a = 0, b = 0, e2 = 0, n = 0, n2 = 0, n3 = 0;
     };
     struct Projection {
-        double phi0 = 0, lambda0 = 0, E0 = 0, N0 = 0, F0 = 0, third = 0, sixth = 0;
+        double phi0 = 0, lambda0 = 0; // radians
+        double E0 = 0, N0 = 0;        // m
+        double F0 = 0;                // central scale factor
     };
     struct VerticalAdjustment {
         double Ev = 0, Nv = 0, c = 0, sE = 0, sN = 0;

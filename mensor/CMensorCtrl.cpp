@@ -3,9 +3,7 @@
 #include <cmath>
 #include <span>
 
-namespace {
-constexpr double kTwoPi = 6.283185307179586;
-}
+#include "MensorConstants.h"
 
 void CMensorCtrl::resectReset() {
     rayCount_ = 0;
@@ -24,7 +22,7 @@ std::int32_t CMensorCtrl::resectCalcIntersectionPt(double& x, double& y, double 
         points_[i + 1] = {};
         points_[i + 1].x = ray.x;
         points_[i + 1].y = ray.y;
-        points_[i + 1].Ha = mensor::WrapAngle(ray.a + ray.b + a, kTwoPi);
+        points_[i + 1].Ha = mensor::WrapAngle(ray.a + ray.b + a, mensor::kTwoPi);
     }
     points_[0].x = 0;
     points_[0].y = 0;

@@ -3,24 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MensorConstants.h"
+
 namespace mensor {
 
 namespace {
 
-constexpr double kTiny = 1e-10;         // coincidence and degeneracy tolerance
-constexpr double kGuard = 9999999999.0; // guarded cotangent; failed residual sum
 constexpr double kConverged = 0.0001;   // a step this short ends the iteration
 constexpr double kDiverged = 1000;      // a step this long ends it as diverged
 constexpr int kMostSteps = 10;
 constexpr int kStartObservations = 5; // only the first five observations form start triples
 constexpr double kCurvatureRefraction = 6.748606441044741e-8; // radians per metre of horizontal distance
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.570796326794897;
-constexpr double kThreeHalfPi = 4.71238898038469;
-constexpr double kPiLessTiny = 3.141592653489793;
-constexpr double kInvPi = 0.3183098861837907;
-constexpr double kInvTwoPi = 0.15915494309189535;
 // A quantity that should be non-zero but is this small relative to the terms
 // it is formed from is rounding noise: the geometry is degenerate.
 constexpr double kRelativeNoise = 1e-9;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <new>
 
+#include "NetadjConstants.h"
 #include "NetadjTexts.h"
 
 namespace Netadj {
@@ -12,7 +13,6 @@ namespace Netadj {
 namespace {
 
 constexpr int kFailed = 255;
-constexpr double kRebuildAfter = 5.0;
 
 std::string JoinPath(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
@@ -87,7 +87,7 @@ RunOutcome AdjustmentRun::RunSteps() {
                                     : std::string(Texts::kProvisional));
         return outcome;
     }
-    Progress("Ialt " + Int(static_cast<long long>(points_.points.size()), 0) + " punkter.\r\n");
+    Progress(Texts::kPointsTotal + Int(static_cast<long long>(points_.points.size()), 0) + Texts::kPointsTotalEnd);
 
     std::tm now{};
     if (request_.runTime) {
@@ -100,11 +100,11 @@ RunOutcome AdjustmentRun::RunSteps() {
     listing_ = std::make_unique<ListingWriter>(points_, settings_, data, PrintFilePath(), now);
 
     bool ok = true;
-    if (request_.mode == 1) {
+    if (request_.mode == RunMode::Levels) {
         ok = RunPass(PassKind::Levels, scan.largestGroup);
     } else {
         ok = RunPass(PassKind::Plan, scan.largestGroup);
-        if (ok && request_.mode == 3) ok = RunPass(PassKind::Levels, scan.largestGroup);
+        if (ok && request_.mode == RunMode::PlanThenLevels) ok = RunPass(PassKind::Levels, scan.largestGroup);
     }
     if (!ok || !WriteOutput(outcome)) {
         RemoveTemporaryFiles();
@@ -216,8 +216,8 @@ bool AdjustmentRun::BuildGroups(PassEngine& engine, BuildMode mode) {
 bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
     double correctionSum = 0;
     for (int iteration = 1;; ++iteration) {
-        Progress("Iteration " + Int(iteration, 0) + "...");
-        Progress("..");
+        Progress(Texts::kIteration + Int(iteration, 0) + Texts::kIterationEnd);
+        Progress(Texts::kIterationSolving);
         IterationResult result;
         Failure f = engine.Iterate(iteration, request_.analysisOnly, result);
         if (f == Failure::NormalEquations) return Fail(Texts::kNormalEquations);
@@ -225,8 +225,8 @@ bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
             Progress(Texts::kInvertingFailed);
             return false;
         }
-        Progress("Max ret: " + Fixed(result.largestCorrection, 0, 3) + " Mpv=" + Fixed(result.sigma0, 0, 2) +
-                 "\r\n");
+        Progress(Texts::kLargestCorrection + Fixed(result.largestCorrection, 0, 3) + Texts::kSigmaZero +
+                 Fixed(result.sigma0, 0, 2) + "\r\n");
         summary.iterations = iteration;
         summary.sigma0 = result.sigma0;
         correctionSum += result.largestCorrection;
@@ -243,7 +243,7 @@ bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
         }
         summary.converged = true;
         Progress(Texts::kStandardErrors);
-        for (int p = 0; p < engine.ActivePoints(); p += 5) Progress(".");
+        for (int p = 0; p < engine.ActivePoints(); p += 5) Progress(Texts::kStandardErrorsDot);
         if (engine.ComputeCofactors() != Failure::None) return Fail(Texts::kCofactors);
         Progress(Texts::kOk);
         return true;

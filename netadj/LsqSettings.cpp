@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "LsqText.h"
+#include "NetadjConstants.h"
 
 namespace Netadj {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-// Sexagesimal seconds to radians: value / 3600 * 10/9 * pi/200.
-constexpr double kSecondsToRadians = 1.0 / 3600.0 * 10.0 / 9.0 * kPi / 200.0;
 
 double Square(double v) {
     return v * v;
@@ -190,10 +187,10 @@ SettingScope ApplySetting(Settings& settings, std::string_view text) {
 }
 
 double MeanEarthRadius(const Settings& settings) {
-    double a = 6378388.0, f = 0.003367003367;
+    double a = kInternationalA, f = kInternationalFlattening;
     if (settings.ellipsoid == 1) {
-        a = 6378137.0;
-        f = 0.00335281068118;
+        a = kGrs80A;
+        f = kGrs80Flattening;
     } else if (settings.ellipsoid == 2) {
         a = settings.ellipsoidA;
         f = settings.ellipsoidInverseFlattening != 0 ? 1.0 / settings.ellipsoidInverseFlattening : 0;

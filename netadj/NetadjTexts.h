@@ -44,5 +44,29 @@ inline constexpr char kCoordinatesTo[] = "Koordinater udl\xe6ses i ";
 inline constexpr char kListingTo[] = "Danner udskriftsfil: ";
 inline constexpr char kPolarShots[] = "Pol\xe6re skud beregnes....";
 inline constexpr char kDone[] = "F\xe6rdig!\r\n";
+inline constexpr char kPointsTotal[] = "Ialt ";
+inline constexpr char kPointsTotalEnd[] = " punkter.\r\n";
+inline constexpr char kIteration[] = "Iteration ";
+inline constexpr char kIterationEnd[] = "...";
+inline constexpr char kIterationSolving[] = "..";
+inline constexpr char kLargestCorrection[] = "Max ret: ";
+inline constexpr char kSigmaZero[] = " Mpv=";
+inline constexpr char kOrderSearch[] = "Punktr\xe6kkef\xf8lgen optimeres:\r\n";
+inline constexpr char kOrderTried[] = ".";
+inline constexpr char kOrderMemory[] = "\r\nMemoryforbrug: ";
+inline constexpr char kOrderMemoryEnd[] = " Kbytes";
+inline constexpr char kOrderStart[] = "\r\nNettet oprulles fra pkt: ";
+inline constexpr char kPolarShotsEnd[] = " punkter\r\n";
+inline constexpr char kStandardErrorsDot[] = ".";
+
+// Warnings of an observation pass (a line of the data file follows).
+inline constexpr char kUnknownSetting[] = "\r\nAdvarsel: Ukendt info:\r\n&_";
+inline constexpr char kBadPointError[] = "\r\nAdvarsel: Fejl i punktmiddelfejl i ";
+inline constexpr char kBadLevelError[] = "\r\nAdvarsel: Fejl i kotemiddelfejl i ";
+
+// Listing lines about the coordinate file.
+inline constexpr char kPolarShotsAdded[] = "Ialt ";
+inline constexpr char kPolarShotsAddedEnd[] = " pol\xe6reskud er tilf\xf8jet koordinatfilen\n";
+inline constexpr char kKnownCoordinatesWritten[] = "Oprindelige koordinater til kendte punkter er udl\xe6st!\n";
 
 } // namespace Netadj::Texts

@@ -157,6 +157,12 @@ private:
     void ComputeRowStarts();
     bool FindTarget(const std::string& name, int& index, bool& undefined) const;
     bool AddGroupToMatrix(const GroupEquations& eq);
+    // The equations of each group kind.
+    void KnownLevelEquations(const Group& group, GroupEquations& out) const;
+    void KnownPlanEquations(const Group& group, GroupEquations& out) const;
+    void SetUpEquations(const Group& group, GroupEquations& out) const;
+    bool CommonHeightEquations(const Group& group, GroupEquations& out) const;
+    bool RegisteredPointEquations(const Group& group, GroupEquations& out) const;
     void SetKnownStatus(Point& p, double error, bool first);
 
     PassKind kind_;

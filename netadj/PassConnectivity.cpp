@@ -4,6 +4,7 @@
 
 #include "LsqDataFile.h"
 #include "LsqSections.h"
+#include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
 #include "PassSupport.h"
 
@@ -269,27 +270,27 @@ double PassEngine::OptimiseOrder(int largestGroup, double largestEstimate, bool 
         candidates.resize(tries);
         std::sort(candidates.begin(), candidates.end());
     }
-    if (reportProgress) progress_("Punktr\xe6kkef\xf8lgen optimeres:\r\n");
+    if (reportProgress) progress_(Texts::kOrderSearch);
     double best = -1;
     int bestStart = -1, dots = 0;
     for (int start : candidates) {
         double estimate = OrderFrom(start, largestGroup);
         if (estimate < 0) return estimate; // net-building error
         ++dots;
-        if (reportProgress) progress_(".");
+        if (reportProgress) progress_(Texts::kOrderTried);
         bool newBest = estimate < largestEstimate && (best < 0 || estimate < best);
         if (newBest) {
             best = estimate;
             bestStart = start;
         }
         if (reportProgress && (newBest || dots % 25 == 0)) {
-            progress_("\r\nMemoryforbrug: " + Fixed(estimate, 0, 1) + " Kbytes");
+            progress_(Texts::kOrderMemory + Fixed(estimate, 0, 1) + Texts::kOrderMemoryEnd);
         }
     }
     double estimate = OrderFrom(bestStart, largestGroup);
     if (reportProgress) {
         std::string name = bestStart >= 0 ? run_.points[bestStart].name : std::string();
-        progress_("\r\nNettet oprulles fra pkt: " + name + "\r\n");
+        progress_(Texts::kOrderStart + name + "\r\n");
     }
     return estimate;
 }

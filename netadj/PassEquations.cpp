@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "LsqGeometry.h"
+#include "NetadjConstants.h"
 #include "NetworkAdjustment.h"
 
 namespace Netadj {
 
 namespace {
-
-constexpr double kRadiansPerGon = kPi / 200.0;
 
 using Equation = PassEngine::Equation;
 
@@ -35,164 +34,196 @@ int PassEngine::UnknownOf(int point, int axis) const {
 
 bool PassEngine::EquationsOf(const Group& group, bool analysisOnly, GroupEquations& out) const {
     out = GroupEquations{};
-    auto& eqs = out.equations;
-    const auto& pts = run_.points;
-    const auto& entries = group.entries;
+    bool ok = true;
     switch (group.kind) {
     case GroupKind::KnownLevels:
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& en = entries[i];
-            if (!IsActive(en.point)) continue;
-            Equation& eq = AddEquation(eqs, static_cast<int>(i), pts[en.point].z - en.value1, en.weight);
-            AddUnknown(eq, UnknownOf(en.point, 0), 1);
-        }
+        KnownLevelEquations(group, out);
         break;
     case GroupKind::KnownPlan:
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& en = entries[i];
-            if (!IsActive(en.point)) continue;
-            const Point& p = pts[en.point];
-            AddUnknown(AddEquation(eqs, static_cast<int>(i), p.e - en.value1, en.weight),
-                       UnknownOf(en.point, 0), 1);
-            AddUnknown(AddEquation(eqs, static_cast<int>(i), p.n - en.value2, en.weight),
-                       UnknownOf(en.point, 1), 1);
-        }
+        KnownPlanEquations(group, out);
         break;
-    case GroupKind::SetUp: {
-        if (group.station < 0) return true;
-        const Point& s = pts[group.station];
-        // Misclosures of the directions, kept within 200 gon of the first one.
-        std::vector<double> m(entries.size(), 0);
-        double sumW = 0, sumWm = 0;
-        bool first = true;
-        double firstM = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& en = entries[i];
-            if (en.weight <= 0) continue;
-            const Point& t = pts[en.point];
-            m[i] = Normalise400(BearingGon(s.e, s.n, t.e, t.n) - en.value1);
-            if (en.bearing) continue;
-            if (first) {
-                firstM = m[i];
-                first = false;
-            } else if (m[i] - firstM > 200) {
-                m[i] -= 400;
-            } else if (m[i] - firstM < -200) {
-                m[i] += 400;
-            }
-            sumW += en.weight;
-            sumWm += en.weight * m[i];
-        }
-        out.hasOrientation = sumW > 0;
-        out.orientation = out.hasOrientation ? sumWm / sumW : 0;
-        out.parameterCount = out.hasOrientation ? 1 : 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& en = entries[i];
-            const Point& t = pts[en.point];
-            const double dE = t.e - s.e, dN = t.n - s.n;
-            const double d2 = dE * dE + dN * dN;
-            if (d2 == 0) continue;
-            const double d = std::sqrt(d2), a = dE / d2, b = dN / d2;
-            const int sE = UnknownOf(group.station, 0), sN = UnknownOf(group.station, 1);
-            const int tE = UnknownOf(en.point, 0), tN = UnknownOf(en.point, 1);
-            if (en.weight > 0 && (en.bearing || out.hasOrientation)) {
-                double misclosure = en.bearing ? Normalise200(m[i]) : m[i] - out.orientation;
-                Equation& eq = AddEquation(eqs, static_cast<int>(i), misclosure * kRadiansPerGon, en.weight);
-                AddUnknown(eq, tE, b);
-                AddUnknown(eq, tN, -a);
-                AddUnknown(eq, sE, -b);
-                AddUnknown(eq, sN, a);
-                if (!en.bearing) eq.parameters[0] = -1;
-            }
-            if (en.value3 > 0 && en.value2 > 0) {
-                Equation& eq = AddEquation(eqs, static_cast<int>(i), (d - en.value2) / d, en.value3);
-                eq.distance = true;
-                AddUnknown(eq, tE, a);
-                AddUnknown(eq, tN, b);
-                AddUnknown(eq, sE, -a);
-                AddUnknown(eq, sN, -b);
-            }
-        }
+    case GroupKind::SetUp:
+        SetUpEquations(group, out);
         break;
-    }
     case GroupKind::TrigHeights:
     case GroupKind::Levelling:
-    case GroupKind::RegisteredLevels: {
-        // Each entry's value on its point's level gives the common height H.
-        const bool registered = group.kind == GroupKind::RegisteredLevels;
-        std::vector<double> v(entries.size());
-        int marker = -1;
-        double sumW = 0, sumWv = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& en = entries[i];
-            v[i] = registered ? pts[en.point].z - en.value1 : en.value1 + pts[en.point].z;
-            if (en.weight == kFixedHeightMarker) {
-                marker = static_cast<int>(i);
-            } else if (en.weight > 0) {
-                sumW += en.weight;
-                sumWv += en.weight * v[i];
-            }
-        }
-        if (marker < 0 && sumW <= 0) return false;
-        out.commonHeight = marker >= 0 ? v[marker] : sumWv / sumW;
-        out.parameterCount = marker >= 0 ? 0 : 1;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (static_cast<int>(i) == marker || entries[i].weight <= 0) continue;
-            Equation& eq = AddEquation(eqs, static_cast<int>(i), out.commonHeight - v[i], entries[i].weight);
-            AddUnknown(eq, UnknownOf(entries[i].point, 0), -1);
-            if (marker >= 0) {
-                AddUnknown(eq, UnknownOf(entries[marker].point, 0), 1);
-            } else {
-                eq.parameters[0] = 1;
-            }
-        }
+    case GroupKind::RegisteredLevels:
+        ok = CommonHeightEquations(group, out);
+        break;
+    case GroupKind::RegisteredPoints:
+        ok = RegisteredPointEquations(group, out);
         break;
     }
-    case GroupKind::RegisteredPoints: {
-        // Four-parameter similarity from the registered (y, x) to the network (E, N).
-        double sw = 0, yBar = 0, xBar = 0, eBar = 0, nBar = 0;
-        for (const Entry& en : entries) {
-            sw += en.weight;
-            yBar += en.weight * en.value1;
-            xBar += en.weight * en.value2;
-            eBar += en.weight * pts[en.point].e;
-            nBar += en.weight * pts[en.point].n;
-        }
-        if (sw <= 0) return false;
-        yBar /= sw, xBar /= sw, eBar /= sw, nBar /= sw;
-        double q = 0, sa = 0, sb = 0;
-        for (const Entry& en : entries) {
-            const double dy = en.value1 - yBar, dx = en.value2 - xBar;
-            const Point& p = pts[en.point];
-            q += en.weight * (dy * dy + dx * dx);
-            sa += en.weight * (p.e * dy + p.n * dx);
-            sb += en.weight * (p.n * dy - p.e * dx);
-        }
-        if (q <= 0) return false;
-        const double a = sa / q, b = sb / q;
-        out.transform[0] = a;
-        out.transform[1] = b;
-        out.transform[2] = eBar - yBar;
-        out.transform[3] = nBar - xBar;
-        out.transformConstants[0] = eBar - a * yBar + b * xBar;
-        out.transformConstants[1] = nBar - b * yBar - a * xBar;
-        out.parameterCount = 4;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& en = entries[i];
-            const Point& p = pts[en.point];
-            const double dy = en.value1 - yBar, dx = en.value2 - xBar;
-            Equation& eqE = AddEquation(eqs, static_cast<int>(i), dy * a - dx * b + eBar - p.e, en.weight);
-            AddUnknown(eqE, UnknownOf(en.point, 0), -1);
-            eqE.parameters[0] = dy, eqE.parameters[1] = -dx, eqE.parameters[2] = 1;
-            Equation& eqN = AddEquation(eqs, static_cast<int>(i), dx * a + dy * b + nBar - p.n, en.weight);
-            AddUnknown(eqN, UnknownOf(en.point, 1), -1);
-            eqN.parameters[0] = dx, eqN.parameters[1] = dy, eqN.parameters[3] = 1;
-        }
-        break;
-    }
-    }
+    if (!ok) return false;
     if (analysisOnly) {
-        for (Equation& eq : eqs) eq.absolute = 0;
+        for (Equation& eq : out.equations) eq.absolute = 0;
+    }
+    return true;
+}
+
+// Kind 1: provisional level minus known level on the point's unknown.
+void PassEngine::KnownLevelEquations(const Group& group, GroupEquations& out) const {
+    for (size_t i = 0; i < group.entries.size(); ++i) {
+        const Entry& en = group.entries[i];
+        if (!IsActive(en.point)) continue;
+        Equation& eq =
+            AddEquation(out.equations, static_cast<int>(i), run_.points[en.point].z - en.givenZ, en.weight);
+        AddUnknown(eq, UnknownOf(en.point, 0), 1);
+    }
+}
+
+// Kind 2: provisional minus known E and N on the point's two unknowns.
+void PassEngine::KnownPlanEquations(const Group& group, GroupEquations& out) const {
+    for (size_t i = 0; i < group.entries.size(); ++i) {
+        const Entry& en = group.entries[i];
+        if (!IsActive(en.point)) continue;
+        const Point& p = run_.points[en.point];
+        AddUnknown(AddEquation(out.equations, static_cast<int>(i), p.e - en.givenE, en.weight),
+                   UnknownOf(en.point, 0), 1);
+        AddUnknown(AddEquation(out.equations, static_cast<int>(i), p.n - en.givenN, en.weight),
+                   UnknownOf(en.point, 1), 1);
+    }
+}
+
+// Kind 4: directions with the set's orientation as parameter, fixed bearings and
+// relative distances, all from the group's station.
+void PassEngine::SetUpEquations(const Group& group, GroupEquations& out) const {
+    if (group.station < 0) return;
+    const auto& pts = run_.points;
+    const auto& entries = group.entries;
+    const Point& s = pts[group.station];
+    // Misclosures of the directions, kept within 200 gon of the first one.
+    std::vector<double> m(entries.size(), 0);
+    double sumW = 0, sumWm = 0;
+    bool first = true;
+    double firstM = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& en = entries[i];
+        if (en.weight <= 0) continue;
+        const Point& t = pts[en.point];
+        m[i] = Normalise400(BearingGon(s.e, s.n, t.e, t.n) - en.direction);
+        if (en.bearing) continue;
+        if (first) {
+            firstM = m[i];
+            first = false;
+        } else if (m[i] - firstM > 200) {
+            m[i] -= 400;
+        } else if (m[i] - firstM < -200) {
+            m[i] += 400;
+        }
+        sumW += en.weight;
+        sumWm += en.weight * m[i];
+    }
+    out.hasOrientation = sumW > 0;
+    out.orientation = out.hasOrientation ? sumWm / sumW : 0;
+    out.parameterCount = out.hasOrientation ? 1 : 0;
+    auto& eqs = out.equations;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& en = entries[i];
+        const Point& t = pts[en.point];
+        const double dE = t.e - s.e, dN = t.n - s.n;
+        const double d2 = dE * dE + dN * dN;
+        if (d2 == 0) continue;
+        const double d = std::sqrt(d2), a = dE / d2, b = dN / d2;
+        const int sE = UnknownOf(group.station, 0), sN = UnknownOf(group.station, 1);
+        const int tE = UnknownOf(en.point, 0), tN = UnknownOf(en.point, 1);
+        if (en.weight > 0 && (en.bearing || out.hasOrientation)) {
+            double misclosure = en.bearing ? Normalise200(m[i]) : m[i] - out.orientation;
+            Equation& eq = AddEquation(eqs, static_cast<int>(i), misclosure * kRadiansPerGon, en.weight);
+            AddUnknown(eq, tE, b);
+            AddUnknown(eq, tN, -a);
+            AddUnknown(eq, sE, -b);
+            AddUnknown(eq, sN, a);
+            if (!en.bearing) eq.parameters[0] = -1;
+        }
+        if (en.distanceWeight > 0 && en.distance > 0) {
+            Equation& eq = AddEquation(eqs, static_cast<int>(i), (d - en.distance) / d, en.distanceWeight);
+            eq.distance = true;
+            AddUnknown(eq, tE, a);
+            AddUnknown(eq, tN, b);
+            AddUnknown(eq, sE, -a);
+            AddUnknown(eq, sN, -b);
+        }
+    }
+}
+
+// Kinds 3, 5 and 7: each entry's value on its point's level gives the common height
+// H, a parameter of the group unless a fixed instrument height gives it.
+bool PassEngine::CommonHeightEquations(const Group& group, GroupEquations& out) const {
+    const auto& pts = run_.points;
+    const auto& entries = group.entries;
+    const bool registered = group.kind == GroupKind::RegisteredLevels;
+    std::vector<double> v(entries.size());
+    int marker = -1;
+    double sumW = 0, sumWv = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& en = entries[i];
+        v[i] = registered ? pts[en.point].z - en.givenZ : en.reading + pts[en.point].z;
+        if (en.weight == kFixedHeightMarker) {
+            marker = static_cast<int>(i);
+        } else if (en.weight > 0) {
+            sumW += en.weight;
+            sumWv += en.weight * v[i];
+        }
+    }
+    if (marker < 0 && sumW <= 0) return false;
+    out.commonHeight = marker >= 0 ? v[marker] : sumWv / sumW;
+    out.parameterCount = marker >= 0 ? 0 : 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (static_cast<int>(i) == marker || entries[i].weight <= 0) continue;
+        Equation& eq =
+            AddEquation(out.equations, static_cast<int>(i), out.commonHeight - v[i], entries[i].weight);
+        AddUnknown(eq, UnknownOf(entries[i].point, 0), -1);
+        if (marker >= 0) {
+            AddUnknown(eq, UnknownOf(entries[marker].point, 0), 1);
+        } else {
+            eq.parameters[0] = 1;
+        }
+    }
+    return true;
+}
+
+// Kind 8: a four-parameter similarity from the registered (y, x) to the network (E, N).
+bool PassEngine::RegisteredPointEquations(const Group& group, GroupEquations& out) const {
+    const auto& pts = run_.points;
+    const auto& entries = group.entries;
+    double sw = 0, yBar = 0, xBar = 0, eBar = 0, nBar = 0;
+    for (const Entry& en : entries) {
+        sw += en.weight;
+        yBar += en.weight * en.givenE;
+        xBar += en.weight * en.givenN;
+        eBar += en.weight * pts[en.point].e;
+        nBar += en.weight * pts[en.point].n;
+    }
+    if (sw <= 0) return false;
+    yBar /= sw, xBar /= sw, eBar /= sw, nBar /= sw;
+    double q = 0, sa = 0, sb = 0;
+    for (const Entry& en : entries) {
+        const double dy = en.givenE - yBar, dx = en.givenN - xBar;
+        const Point& p = pts[en.point];
+        q += en.weight * (dy * dy + dx * dx);
+        sa += en.weight * (p.e * dy + p.n * dx);
+        sb += en.weight * (p.n * dy - p.e * dx);
+    }
+    if (q <= 0) return false;
+    const double a = sa / q, b = sb / q;
+    out.transform[0] = a;
+    out.transform[1] = b;
+    out.transform[2] = eBar - yBar;
+    out.transform[3] = nBar - xBar;
+    out.transformConstants[0] = eBar - a * yBar + b * xBar;
+    out.transformConstants[1] = nBar - b * yBar - a * xBar;
+    out.parameterCount = 4;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& en = entries[i];
+        const Point& p = pts[en.point];
+        const double dy = en.givenE - yBar, dx = en.givenN - xBar;
+        Equation& eqE = AddEquation(out.equations, static_cast<int>(i), dy * a - dx * b + eBar - p.e, en.weight);
+        AddUnknown(eqE, UnknownOf(en.point, 0), -1);
+        eqE.parameters[0] = dy, eqE.parameters[1] = -dx, eqE.parameters[2] = 1;
+        Equation& eqN = AddEquation(out.equations, static_cast<int>(i), dx * a + dy * b + nBar - p.n, en.weight);
+        AddUnknown(eqN, UnknownOf(en.point, 1), -1);
+        eqN.parameters[0] = dx, eqN.parameters[1] = dy, eqN.parameters[3] = 1;
     }
     return true;
 }
@@ -316,9 +347,9 @@ Failure PassEngine::Iterate(int iteration, bool analysisOnly, IterationResult& r
     result.sigma0 = sigma0_;
     if (iteration == 1) {
         result.state = IterationState::Continue;
-    } else if (sigma0_ == 0 || result.largestCorrection < 0.0001) {
+    } else if (sigma0_ == 0 || result.largestCorrection < kConvergedCorrection) {
         result.state = IterationState::Converged;
-    } else if (iteration >= 100) {
+    } else if (iteration >= kLastIteration) {
         result.state = IterationState::Unconverged;
     } else {
         result.state = IterationState::Continue;

@@ -102,7 +102,7 @@ Timed RunLibrary(const std::string& data, const std::filesystem::path& work) {
     request.listingPath = (work / "listing.txt").string();
     request.coordinatePath = (work / "coords.txt").string();
     request.workFolder = work.string();
-    request.mode = 2;
+    request.mode = Netadj::RunMode::Plan;
     request.optimiseOrder = std::getenv("NO_OPT") == nullptr;
     Netadj::AdjustmentRun run(request, {});
     auto start = Clock::now();
