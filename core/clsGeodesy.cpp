@@ -316,8 +316,8 @@ void clsGeodesy::SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDe
 void clsGeodesy::SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double /*dThird*/,
                                   double dFalseNorthing, double dFalseEasting, double /*dSixth*/,
                                   double dScaleFactor) {
-    projection_ = {dOriginLatDegs * kRadiansPerDegree, dCentralMeridianDegs * kRadiansPerDegree, dFalseEasting,
-                   dFalseNorthing, dScaleFactor};
+    projection_ = {dOriginLatDegs * kRadiansPerDegree, dCentralMeridianDegs * kRadiansPerDegree,
+                   dFalseEasting, dFalseNorthing, dScaleFactor};
 }
 
 void clsGeodesy::ApplyProjectionRecord(const std::string& line, bool positionsOfD5) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <new>
 
+#include "LsqDataFile.h"
 #include "NetadjConstants.h"
 #include "NetadjTexts.h"
 
@@ -87,7 +88,8 @@ RunOutcome AdjustmentRun::RunSteps() {
                                     : std::string(Texts::kProvisional));
         return outcome;
     }
-    Progress(Texts::kPointsTotal + Int(static_cast<long long>(points_.points.size()), 0) + Texts::kPointsTotalEnd);
+    Progress(Texts::kPointsTotal + Int(static_cast<long long>(points_.points.size()), 0) +
+             Texts::kPointsTotalEnd);
 
     std::tm now{};
     if (request_.runTime) {
@@ -205,7 +207,7 @@ bool AdjustmentRun::BuildGroups(PassEngine& engine, BuildMode mode) {
     const std::string band = mode == BuildMode::Listing ? std::string() : BandFilePath();
     if (Failure f = engine.BuildGroups(mode, band, detail); f != Failure::None) {
         ReportDetail(detail);
-        if (f == Failure::UndefinedPoint) return Fail(Texts::kNetBuilding);
+        if (f == Failure::BadSetting) return Fail(Texts::kBadSetting + std::string(TrimSpaces(detail.what)));
         if (f == Failure::BandFile) return Fail(Texts::kBandFile);
         return Fail(std::string(Texts::kCannotOpen) + request_.dataPath);
     }
@@ -230,12 +232,26 @@ bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
         summary.iterations = iteration;
         summary.sigma0 = result.sigma0;
         correctionSum += result.largestCorrection;
+        if (!result.notFinite.empty()) {
+            Progress(Texts::kNotFinite + result.notFinite + Texts::kNotFiniteEnd);
+            summary.converged = false;
+            return true;
+        }
         if (result.state == IterationState::Unconverged) {
+            Progress(Texts::kIterationLimit);
             summary.converged = false;
             return true;
         }
         if (result.state != IterationState::Converged) continue;
         if (correctionSum > kRebuildAfter) {
+            // Every iteration counts against the limit, rebuilt or not: a network
+            // without redundancy (sigma zero 0) "converges" at every pass and would
+            // otherwise rebuild for ever.
+            if (iteration >= kLastIteration) {
+                Progress(Texts::kIterationLimit);
+                summary.converged = false;
+                return true;
+            }
             correctionSum = 0;
             Progress(Texts::kRebuild);
             if (!BuildGroups(engine, BuildMode::Rebuild)) return false;

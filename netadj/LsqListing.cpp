@@ -98,6 +98,7 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     out += "Sigma Zero: " + Fixed(sigma0, 0, 2) + "\n\n\n";
     out += "Observation with O-C/SE  > " + Fixed(settings_.confidenceLimit, 0, 1) + " marked with *\n\n";
     out += "OBSERVATIONS:\n=============\n\n";
+    for (const SkippedRecord& skipped : engine.Skipped()) out += SkippedText(skipped) + "\n";
     for (const ListingItem& item : engine.ListingItems()) {
         if (item.group >= 0) {
             out += GroupSection(engine, engine.Groups()[item.group], sigma0);
@@ -247,8 +248,8 @@ void ListingWriter::KnownPlanSection(GroupText& s) {
             const double pv = Pv(std::hypot(de, dn), en.weight, s.sigma0);
             weightedSquares_["observed"] += en.weight * (de * de + dn * dn);
             s.out += " " + Fixed(en.sigma, 7, 3) + " " + Fixed(s.northFirst ? dn : de, 6, dE) + " " +
-                     Fixed(s.northFirst ? de : dn, 6, dE) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " + p.origin +
-                     "\n";
+                     Fixed(s.northFirst ? de : dn, 6, dE) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " +
+                     p.origin + "\n";
         } else {
             s.out += "  <== FIXED COORDINATE " + p.origin + "\n";
         }
@@ -268,8 +269,8 @@ void ListingWriter::KnownLevelsSection(GroupText& s) {
             const double dz = p.z - en.givenZ;
             const double pv = Pv(dz, en.weight, s.sigma0);
             weightedSquares_["observed"] += en.weight * dz * dz;
-            s.out += " " + Fixed(en.sigma, 8, 3) + " " + Fixed(dz, 10, s.dZ) + " " + Fixed(pv, 4, 1) + Flag(pv) +
-                     " " + p.origin + "\n";
+            s.out += " " + Fixed(en.sigma, 8, 3) + " " + Fixed(dz, 10, s.dZ) + " " + Fixed(pv, 4, 1) +
+                     Flag(pv) + " " + p.origin + "\n";
         } else {
             s.out += "  <== FIXED LEVEL          " + p.origin + "\n";
         }
@@ -298,8 +299,8 @@ void ListingWriter::SetUpSection(GroupText& s) {
             weightedSquares_[en.bearing ? "bearings" : "angles"] +=
                 en.weight * direction->absolute * direction->absolute;
             s.out += std::string(" ") + (en.bearing ? "G" : " ") + GonAsAngleText(en.direction) + " " +
-                     Fixed(en.gridCorrection * kSecondsPerGon, 6, 1) + " " + Fixed(vGon * kSecondsPerGon, 8, 1) +
-                     " " + Fixed(pv, 4, 1) + Flag(pv);
+                     Fixed(en.gridCorrection * kSecondsPerGon, 6, 1) + " " +
+                     Fixed(vGon * kSecondsPerGon, 8, 1) + " " + Fixed(pv, 4, 1) + Flag(pv);
         } else {
             s.out += std::string(32, ' ');
         }
@@ -328,7 +329,8 @@ void ListingWriter::RegisteredPointsSection(GroupText& s) {
     s.out += "   X = (" + Fixed(b, 0, 7) + ")*y + (" + Fixed(a, 0, 7) + ")*x + " +
              Fixed(eq.transformConstants[1], 13, dE) + "\n";
     double rotation = std::atan2(b, a) * 200 / kPi;
-    s.out += "   M\xe5lestok=" + Fixed(std::hypot(a, b), 0, 5) + "   Drejn.=" + Fixed(rotation, 0, 4) + " (Gon)";
+    s.out +=
+        "   M\xe5lestok=" + Fixed(std::hypot(a, b), 0, 5) + "   Drejn.=" + Fixed(rotation, 0, 4) + " (Gon)";
     s.out += "   Flytning=(" + Fixed(eq.transform[2], 0, dE) + "," + Fixed(eq.transform[3], 0, dE) + ")\n\n";
     s.out += "              Registrerede koord.                            Transformerede koord.\n";
     s.out += "' Pkt.nr  ,   Y meter  ,  X meter  , dY mm , dX mm ,  PV ,   Y meter  ,  X meter  '\n\n";
@@ -340,8 +342,8 @@ void ListingWriter::RegisteredPointsSection(GroupText& s) {
         const double pv = Pv(std::hypot(vE, vN), en.weight, s.sigma0);
         weightedSquares_["registered"] += en.weight * (vE * vE + vN * vN);
         s.out += Name10(p.name) + " " + Fixed(en.givenE, 12, dE) + " " + Fixed(en.givenN, 11, dE) + " " +
-                 Fixed(vE * 1000, 7, 1) + " " + Fixed(vN * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " +
-                 Fixed(p.e + vE, 12, dE) + " " + Fixed(p.n + vN, 11, dE) + "\n";
+                 Fixed(vE * 1000, 7, 1) + " " + Fixed(vN * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) +
+                 " " + Fixed(p.e + vE, 12, dE) + " " + Fixed(p.n + vN, 11, dE) + "\n";
         s.NotesAfter(static_cast<int>(i));
     }
 }
@@ -377,8 +379,9 @@ void ListingWriter::TrigHeightsSection(GroupText& s) {
             const double pv = Pv(v, en.weight, s.sigma0);
             weightedSquares_[en.stationEntry ? "instrument" : "trig"] += en.weight * v * v;
             const double th = en.stationEntry ? en.reading : en.targetHeight;
-            s.out += TrigDistanceText(group, en) + " " + Fixed(th, 7, s.dZ) + " " + Fixed(en.reading, 10, s.dZ) +
-                     " " + Fixed(v * 1000, 11, s.dmm) + " " + Fixed(pv, 5, 1) + Flag(pv) + "\n";
+            s.out += TrigDistanceText(group, en) + " " + Fixed(th, 7, s.dZ) + " " +
+                     Fixed(en.reading, 10, s.dZ) + " " + Fixed(v * 1000, 11, s.dmm) + " " + Fixed(pv, 5, 1) +
+                     Flag(pv) + "\n";
         }
         s.NotesAfter(static_cast<int>(i));
     }
@@ -633,8 +636,8 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
         }
         if (!WriteCrLf(coordinatePath, file)) return CoordinatesFailed;
         listing += "\n\nCoordinates are stored in file    " + coordinatePath + "\n";
-        listing += knownPoints ? Texts::kKnownCoordinatesWritten
-                               : "New coordinates have been computed           \n";
+        listing +=
+            knownPoints ? Texts::kKnownCoordinatesWritten : "New coordinates have been computed           \n";
         if (shots > 0) listing += Texts::kPolarShotsAdded + Int(shots, 0) + Texts::kPolarShotsAddedEnd;
     }
     if (!WriteCrLf(listingPath, listing)) return ListingFailed;

@@ -53,7 +53,7 @@ struct Entry {
     double weight = 0;    // of the entry's coordinate, direction, bearing or reading
     // Known points: the known coordinates; registered points: the registered ones.
     double givenE = kMissing, givenN = 0, givenZ = kMissing; // m
-    double sigma = 0; // a known point's standard error, m
+    double sigma = 0;                                        // a known point's standard error, m
     // Set-ups: the direction with its grid correction, or the fixed bearing (gon);
     // the horizontal distance (m) and its relative weight (0: no distance).
     double direction = kMissing, distance = 0, distanceWeight = 0;

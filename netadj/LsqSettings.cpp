@@ -1,5 +1,6 @@
 #include "LsqSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "LsqText.h"
 #include "NetadjConstants.h"
+#include "VbNumber.h"
 
 namespace Netadj {
 
@@ -52,7 +54,26 @@ struct SettingKey {
     std::string_view key;
     SettingScope scope;
     std::function<void(Settings&, std::string_view)> apply;
+    // The values the key accepts (any when empty), read by the leading-number rule.
+    std::function<bool(double)> accepts = {};
 };
+
+// A semi-major axis: a positive length.
+bool PositiveLength(double v) {
+    return std::isfinite(v) && v > 0;
+}
+// An inverse flattening: 0 (a sphere) or above 1 (a positive semi-minor axis).
+bool InverseFlattening(double v) {
+    return std::isfinite(v) && (v == 0 || v > 1);
+}
+bool Latitude(double v) {
+    return std::isfinite(v) && std::fabs(v) <= 90;
+}
+// Decimals of the listing: held to what a double can show, through the core's
+// conversion (a plain cast of 1e30 is undefined).
+int Decimals(std::string_view v) {
+    return std::clamp(vb::ClampedInt(LeadingNumber(v)), 0, 15);
+}
 
 // Value setters: n the leading number of the value text.
 using Apply = std::function<void(Settings&, std::string_view)>;
@@ -78,20 +99,21 @@ const std::vector<SettingKey>& SettingKeys() {
              s.saveArmed = true;
          }},
         {"Decimals E,N:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.decimalsPlan = static_cast<int>(LeadingNumber(v)); }},
+         [](Settings& s, std::string_view v) { s.decimalsPlan = Decimals(v); }},
         {"Level System:", SettingScope::Levels, [](Settings&, std::string_view) {}},
         {"Decimals, Z:", SettingScope::Levels,
-         [](Settings& s, std::string_view v) { s.decimalsLevel = static_cast<int>(LeadingNumber(v)); }},
+         [](Settings& s, std::string_view v) { s.decimalsLevel = Decimals(v); }},
         {"Ellipsoid:", SettingScope::Plan,
          [](Settings& s, std::string_view v) { s.ellipsoid = EllipsoidOf(v); }},
         {"Ellipsoid A:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.ellipsoidA = LeadingNumber(v); }},
+         [](Settings& s, std::string_view v) { s.ellipsoidA = LeadingNumber(v); }, PositiveLength},
         {"Ellipsoid 1/FL:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.ellipsoidInverseFlattening = LeadingNumber(v); }},
+         [](Settings& s, std::string_view v) { s.ellipsoidInverseFlattening = LeadingNumber(v); },
+         InverseFlattening},
         {"Geoid Seperation:", SettingScope::Plan,
          [](Settings& s, std::string_view v) { s.geoidSeparation = LeadingNumber(v); }},
         {"Central Meridian:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.centralLatitude = LeadingNumber(v); }},
+         [](Settings& s, std::string_view v) { s.centralLatitude = LeadingNumber(v); }, Latitude},
         {"Local Scale Factor:", SettingScope::Plan,
          [](Settings& s, std::string_view v) {
              s.localScale = LeadingNumber(v);
@@ -180,7 +202,9 @@ SettingScope SettingScopeOf(std::string_view text) {
 
 SettingScope ApplySetting(Settings& settings, std::string_view text) {
     if (const SettingKey* key = FindKey(text)) {
-        key->apply(settings, ValueAfterColon(text, key->key.size()));
+        const std::string_view value = ValueAfterColon(text, key->key.size());
+        if (key->accepts && !key->accepts(LeadingNumber(value))) return SettingScope::Invalid;
+        key->apply(settings, value);
         return key->scope;
     }
     return SettingScopeOf(text);

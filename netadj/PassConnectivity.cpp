@@ -61,7 +61,9 @@ public:
                 station_ = -1;
                 continue;
             }
-            if (!Record(block, file)) return FailAt(detail, Failure::UndefinedPoint, file);
+            // A record naming a point missing from the provisional list is skipped
+            // here; the observation passes report it.
+            Record(block, file);
         }
         Close();
         return Failure::None;
@@ -85,7 +87,7 @@ private:
             if (file.StartsWith("OPST")) {
                 Close();
                 const bool levels = !plan();
-                if (!Lookup(file, index, levels)) return false;
+                const bool defined = Lookup(file, index, levels);
                 station_ = index;
                 setNumber_ = 0;
                 skipSetUp_ = plan() && index < 0;
@@ -93,7 +95,7 @@ private:
                 if (index >= 0 && (plan() || file.Number(heightRole).state == FieldState::Present)) {
                     members_.push_back(index);
                 }
-                return true;
+                return defined;
             }
             if (skipSetUp_) return true;
             if (block == Block::Geom) {

@@ -5,6 +5,7 @@
 
 #include "LsqGeometry.h"
 #include "NetadjConstants.h"
+#include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
 
 namespace Netadj {
@@ -218,10 +219,12 @@ bool PassEngine::RegisteredPointEquations(const Group& group, GroupEquations& ou
         const Entry& en = entries[i];
         const Point& p = pts[en.point];
         const double dy = en.givenE - yBar, dx = en.givenN - xBar;
-        Equation& eqE = AddEquation(out.equations, static_cast<int>(i), dy * a - dx * b + eBar - p.e, en.weight);
+        Equation& eqE =
+            AddEquation(out.equations, static_cast<int>(i), dy * a - dx * b + eBar - p.e, en.weight);
         AddUnknown(eqE, UnknownOf(en.point, 0), -1);
         eqE.parameters[0] = dy, eqE.parameters[1] = -dx, eqE.parameters[2] = 1;
-        Equation& eqN = AddEquation(out.equations, static_cast<int>(i), dx * a + dy * b + nBar - p.n, en.weight);
+        Equation& eqN =
+            AddEquation(out.equations, static_cast<int>(i), dx * a + dy * b + nBar - p.n, en.weight);
         AddUnknown(eqN, UnknownOf(en.point, 1), -1);
         eqN.parameters[0] = dx, eqN.parameters[1] = dy, eqN.parameters[3] = 1;
     }
@@ -246,6 +249,12 @@ template <class Add> bool ScatterGroup(const PassEngine::GroupEquations& group, 
     }
     // Local normal equations: the group's parameters first, then its unknowns, then the
     // absolute term; the parameters are eliminated before the rest enters the matrix.
+    // Only the couplings the equations make enter it: two unknowns of one equation, or
+    // two unknowns of equations that share a parameter (the fill of its elimination).
+    // A distance-only line or a fixed bearing in a direction set shares no parameter
+    // with the directions, so its target is coupled to the station alone, as the
+    // connectivity pass connects it, and the structural zeros between it and the
+    // direction targets stay out of the profile.
     std::vector<int> local;
     for (const Equation& eq : group.equations) {
         for (auto [r, c] : eq.unknowns) local.push_back(r);
@@ -254,32 +263,52 @@ template <class Add> bool ScatterGroup(const PassEngine::GroupEquations& group, 
     local.erase(std::unique(local.begin(), local.end()), local.end());
     const int np = group.parameterCount, nl = static_cast<int>(local.size());
     const int size = np + nl + 1;
-    std::vector<double> m(static_cast<size_t>(size) * size, 0.0);
+    const size_t cells = static_cast<size_t>(size) * size;
+    std::vector<double> m(cells, 0.0);
+    std::vector<char> coupled(cells, 0);
     std::vector<double> row(size);
+    std::vector<char> used(size);
     for (const Equation& eq : group.equations) {
         std::fill(row.begin(), row.end(), 0.0);
-        for (int p = 0; p < np; ++p) row[p] = eq.parameters[p];
+        std::fill(used.begin(), used.end(), 0);
+        for (int p = 0; p < np; ++p) {
+            row[p] = eq.parameters[p];
+            used[p] = eq.parameters[p] != 0;
+        }
         for (auto [r, c] : eq.unknowns) {
-            row[np + (std::lower_bound(local.begin(), local.end(), r) - local.begin())] += c;
+            const int at =
+                np + static_cast<int>(std::lower_bound(local.begin(), local.end(), r) - local.begin());
+            row[at] += c;
+            used[at] = 1;
         }
         row[size - 1] = eq.absolute;
+        used[size - 1] = 1;
         for (int i = 0; i < size; ++i) {
-            if (row[i] == 0) continue;
-            for (int j = 0; j < size; ++j) m[i * size + j] += eq.weight * row[i] * row[j];
+            if (!used[i]) continue;
+            for (int j = 0; j < size; ++j) {
+                if (!used[j]) continue;
+                m[i * size + j] += eq.weight * row[i] * row[j];
+                coupled[i * size + j] = 1;
+            }
         }
     }
     for (int p = 0; p < np; ++p) {
         const double pivot = m[p * size + p];
         if (!(pivot > 1e-300)) return false;
         for (int i = p + 1; i < size; ++i) {
+            if (!coupled[i * size + p]) continue;
             const double f = m[i * size + p] / pivot;
-            if (f == 0) continue;
-            for (int j = p + 1; j < size; ++j) m[i * size + j] -= f * m[p * size + j];
+            for (int j = p + 1; j < size; ++j) {
+                if (!coupled[p * size + j]) continue;
+                m[i * size + j] -= f * m[p * size + j];
+                coupled[i * size + j] = 1;
+            }
         }
     }
     auto global = [&](int i) { return i == size - 1 ? u : local[i - np]; };
     for (int i = np; i < size; ++i) {
         for (int j = np; j <= i; ++j) {
+            if (!coupled[i * size + j]) continue;
             const int gi = global(i), gj = global(j);
             if (!add(std::max(gi, gj), std::min(gi, gj), m[i * size + j])) return false;
         }
@@ -331,6 +360,25 @@ Failure PassEngine::Iterate(int iteration, bool analysisOnly, IterationResult& r
         return Failure::None;
     }
     const bool plan = kind_ == PassKind::Plan;
+    // Nothing that is not a finite number may pass as converged (std::max would keep
+    // the old largest correction past a NaN): such a run stops unconverged.
+    if (!std::isfinite(sigma0_)) {
+        result.sigma0 = sigma0_;
+        result.notFinite = Texts::kSigmaZeroName;
+        result.state = IterationState::Unconverged;
+        return Failure::None;
+    }
+    for (int pos = 0; pos < active_; ++pos) {
+        const Point& p = run_.points[order_[pos]];
+        const bool finite =
+            plan ? std::isfinite(x[2 * pos]) && std::isfinite(x[2 * pos + 1]) : std::isfinite(x[pos]);
+        if (!finite) {
+            result.sigma0 = sigma0_;
+            result.notFinite = Texts::kCorrectionOf + p.name;
+            result.state = IterationState::Unconverged;
+            return Failure::None;
+        }
+    }
     for (int pos = 0; pos < active_; ++pos) {
         Point& p = run_.points[order_[pos]];
         if ((plan ? p.planStatus : p.levelStatus) == 'F') continue;

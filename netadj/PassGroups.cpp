@@ -93,7 +93,7 @@ public:
         bool afterPolar = false;
         for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
             if (kind == RecordKind::Setting) {
-                if (!afterPolar) Setting(file.Text());
+                if (!afterPolar && !Setting(file.Text())) return FailAt(detail, Failure::BadSetting, file);
                 continue;
             }
             if (kind != RecordKind::Data && kind != RecordKind::Title) continue;
@@ -111,7 +111,7 @@ public:
             } else if (tracker.Current() == Section::Measurement) {
                 defined = BlockRecord(tracker.CurrentBlock(), tracker.BlockNumber(), file);
             }
-            if (!defined) return FailAt(detail, Failure::UndefinedPoint, file);
+            if (!defined) Skip(file);
         }
         Close();
         return Failure::None;
@@ -121,14 +121,26 @@ private:
     bool plan() const { return e_.kind_ == PassKind::Plan; }
     Point& P(int index) { return e_.run_.points[index]; }
 
-    void Setting(const std::string& text) {
+    // A record that names a point missing from the provisional list is left out (a
+    // set-up with all its lines); each one is reported, so nothing goes silently.
+    void Skip(const LsqDataFile& file) {
+        SkippedRecord skipped{file.LineNumber(), file.Name(), file.StartsWith("OPST")};
+        if (mode_ == BuildMode::First) {
+            e_.progress_("\r\n" + SkippedText(skipped) + "\r\n");
+        }
+        e_.skipped_.push_back(std::move(skipped));
+    }
+
+    // False for a setting that would make the geometry impossible.
+    bool Setting(const std::string& text) {
         SettingScope scope = ApplySetting(e_.settings_, text);
+        if (scope == SettingScope::Invalid) return false;
         if (scope == SettingScope::Unknown) {
             if (mode_ == BuildMode::First) e_.progress_(Texts::kUnknownSetting + text);
-            return;
+            return true;
         }
         const SettingScope own = plan() ? SettingScope::Plan : SettingScope::Levels;
-        if (scope != own && scope != SettingScope::Both) return;
+        if (scope != own && scope != SettingScope::Both) return true;
         if (open_) {
             auto& notes = group_.notes;
             std::pair<int, std::string> note(static_cast<int>(group_.entries.size()) - 1, text);
@@ -140,6 +152,7 @@ private:
         } else {
             e_.listingItems_.push_back({-1, text, false});
         }
+        return true;
     }
 
     void Marker(Section before, const SectionTracker& tracker) {
@@ -257,9 +270,8 @@ private:
         bool defined = Lookup(file, index);
         station_ = index;
         if (plan()) {
-            if (!defined) return false;
             skipSetUp_ = index < 0;
-            return true;
+            return defined;
         }
         Role heightRole = kind == GroupKind::Levelling ? Role::LevelError : Role::Heights;
         FieldNumber h = file.Number(heightRole);
@@ -515,8 +527,14 @@ private:
     bool skipSetUp_ = false;
 };
 
+std::string SkippedText(const SkippedRecord& skipped) {
+    return (skipped.setUp ? Texts::kSkippedSetUp : Texts::kSkippedLine) + Int(skipped.line, 0) +
+           Texts::kSkippedName + skipped.name;
+}
+
 Failure PassEngine::BuildGroups(BuildMode mode, const std::string& bandFilePath, FailureDetail& detail) {
     groups_.clear();
+    skipped_.clear();
     listingItems_.clear();
     counts_ = {};
     GroupWalker walker(*this, mode);
