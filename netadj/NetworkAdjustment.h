@@ -12,7 +12,7 @@
 
 #include "LsqNetwork.h"
 #include "LsqSettings.h"
-#include "ProfileMatrix.h"
+#include "SparseNormals.h"
 
 namespace Netadj {
 
@@ -117,11 +117,16 @@ public:
     int DegreesOfFreedom() const { return degreesOfFreedom_; }
     int Parameters() const { return parameters_; }
 
-    // Allocates the profile matrix for the current order.
+    // Allocates the normal equations for the current order (the points coupled by the
+    // connectivity pass; the profile of that order bounds them).
     void AllocateMatrix();
-    size_t MatrixStorage() const { return matrix_ ? matrix_->StorageSize() : 0; }
+    size_t MatrixStorage() const { return matrix_ ? matrix_->FactorSize() : 0; }
     // Forms and solves the normal equations, applies the corrections and decides.
     Failure Iterate(int iteration, bool analysisOnly, IterationResult& result);
+    // The two halves of an iteration's arithmetic, for timing them apart: the normal
+    // equations of the groups, then their solution and sqrt(v'Pv).
+    Failure FormNormals(bool analysisOnly);
+    Failure SolveNormals(bool firstIteration, std::vector<double>& solution, double& rootVtPv);
     Failure ComputeCofactors();
     void ReleaseMatrix() { matrix_.reset(); }
 
@@ -201,7 +206,7 @@ private:
     int parameters_ = 0;
 
     std::vector<int> rowStart_;
-    std::unique_ptr<ProfileMatrix> matrix_;
+    std::unique_ptr<SparseNormals> matrix_;
     double sigma0_ = 0;
 };
 

@@ -319,7 +319,7 @@ template <class Add> bool ScatterGroup(const PassEngine::GroupEquations& group, 
 } // namespace
 
 bool PassEngine::AddGroupToMatrix(const GroupEquations& group) {
-    ProfileMatrix& matrix = *matrix_;
+    SparseNormals& matrix = *matrix_;
     return ScatterGroup(group, UnknownCount(),
                         [&matrix](int r, int c, double v) { return matrix.Add(r, c, v); });
 }
@@ -337,19 +337,33 @@ bool PassEngine::AccumulateNormals(const std::function<void(int, int, double)>& 
 }
 
 void PassEngine::AllocateMatrix() {
-    matrix_ = std::make_unique<ProfileMatrix>(rowStart_);
+    std::vector<std::vector<int>> coupled(active_);
+    for (int pos = 0; pos < active_; ++pos) {
+        for (int q : neighbours_[order_[pos]]) coupled[pos].push_back(position_[q]);
+    }
+    matrix_ = std::make_unique<SparseNormals>(UnknownsPerPoint(kind_), coupled);
 }
 
-Failure PassEngine::Iterate(int iteration, bool analysisOnly, IterationResult& result) {
-    ProfileMatrix& matrix = *matrix_;
-    matrix.Clear();
+Failure PassEngine::FormNormals(bool analysisOnly) {
+    matrix_->Clear();
     GroupEquations eq;
     for (const Group& g : groups_) {
         if (!EquationsOf(g, analysisOnly, eq) || !AddGroupToMatrix(eq)) return Failure::NormalEquations;
     }
-    if (matrix.Factorise(iteration == 1) != ProfileMatrix::FactorResult::Ok) return Failure::Inverting;
+    return Failure::None;
+}
+
+Failure PassEngine::SolveNormals(bool firstIteration, std::vector<double>& solution, double& rootVtPv) {
+    if (matrix_->Factorise(firstIteration) != SparseNormals::FactorResult::Ok) return Failure::Inverting;
+    solution = matrix_->Solve(rootVtPv);
+    return Failure::None;
+}
+
+Failure PassEngine::Iterate(int iteration, bool analysisOnly, IterationResult& result) {
+    if (Failure f = FormNormals(analysisOnly); f != Failure::None) return f;
     double root = 0;
-    std::vector<double> x = matrix.SolveAugmented(root);
+    std::vector<double> x;
+    if (Failure f = SolveNormals(iteration == 1, x, root); f != Failure::None) return f;
     const int f = degreesOfFreedom_;
     sigma0_ = f > 0 ? root / std::sqrt(static_cast<double>(f)) : 0.0;
     result.largestCorrection = 0;
@@ -406,17 +420,17 @@ Failure PassEngine::Iterate(int iteration, bool analysisOnly, IterationResult& r
 }
 
 Failure PassEngine::ComputeCofactors() {
-    ProfileMatrix inverse(rowStart_);
-    if (!matrix_->InverseInProfile(inverse)) return Failure::Cofactors;
+    if (!matrix_->Invert()) return Failure::Cofactors;
+    const SparseNormals& inverse = *matrix_;
     const bool plan = kind_ == PassKind::Plan;
     for (int pos = 0; pos < active_; ++pos) {
         Point& p = run_.points[order_[pos]];
         if (plan) {
-            p.qEE = inverse.At(2 * pos, 2 * pos);
-            p.qEN = inverse.At(2 * pos + 1, 2 * pos);
-            p.qNN = inverse.At(2 * pos + 1, 2 * pos + 1);
+            p.qEE = inverse.InverseAt(2 * pos, 2 * pos);
+            p.qEN = inverse.InverseAt(2 * pos + 1, 2 * pos);
+            p.qNN = inverse.InverseAt(2 * pos + 1, 2 * pos + 1);
         } else {
-            p.qZZ = inverse.At(pos, pos);
+            p.qZZ = inverse.InverseAt(pos, pos);
         }
     }
     return Failure::None;
