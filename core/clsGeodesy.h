@@ -22,7 +22,9 @@
 // tmerc on the same ellipsoid, core/tests/clsGeodesyProjTest.cpp): within
 // 0.1 mm inside 3 degrees of longitude from the central meridian, within 0.5 mm
 // to 5 degrees, and growing with the sixth power of the longitude difference
-// beyond (about 1 m at 15 degrees). The cartesian to geodetic conversion
+// beyond (about 1 m at 15 degrees). Each position is checked against Krueger's
+// series (exact to nanometres): where the two differ by more than 1 mm, GetGrid
+// returns kBeyondSeriesRange with the series' coordinates. The cartesian to geodetic conversion
 // iterates to the last bit of the latitude; GetScale's series agrees with the
 // exact scale factor to 1e-8 where the projection holds.
 #include <Eigen/Dense>
@@ -38,7 +40,14 @@ public:
         kOk = 0,
         kNoEllipsoid = -1,  // no ellipsoid record has been applied
         kNoProjection = -2, // no projection record (or a scale factor of 0)
-        kOnPolarAxis = -3,  // the poles and the earth's centre have no longitude
+        kOnPolarAxis = -3,  // the earth's centre has no geodetic position
+        kNotFinite = -4,    // a position or calibration value that is not a finite number
+        kOutOfRange = -5,   // a latitude beyond 90 degrees, or a calibration value with no geometry
+        // The position lies so far from the central meridian that the projection's
+        // series is no longer good to a millimetre (about 6 degrees in longitude, less
+        // near the equator): the grid coordinates are given, with this status and a
+        // line in the program log, so that no caller takes them for good ones.
+        kBeyondSeriesRange = -6,
     };
 
     // Creates the class over the given component; without one, over the
@@ -51,8 +60,9 @@ public:
     int SetETRS89Geodetic(double dLatDegs, double dLonDegs, double dEllipHt);
     // Grid easting, northing and height (m) of the current position.
     int GetGrid(double& dE, double& dN, double& dHt);
-    // Applies one calibration record of a job file.
-    void SetuserDatumFromDCFile(const std::string& strLine);
+    // Applies one calibration record of a job file; a record with a value that is
+    // not a finite number, or that makes the geometry impossible, is not applied.
+    int SetuserDatumFromDCFile(const std::string& strLine);
     // The component's ETRS89 earth-centred X, Y, Z (m).
     int GetGPSXYZ(double& dX, double& dY, double& dZ);
     // Grid scale factor at grid E, N (m); E, N come back without the horizontal adjustment.
@@ -66,20 +76,20 @@ public:
     // The component's Irish grid (m); iCode is not used (see the definition).
     int GetIrish(double& dE, double& dN, double& dH, int iCode);
     // Horizontal adjustment: origin and shift in m, rotation in degrees, plain scale.
-    void SetUserDatumGridTrans(double dOriginN, double dOriginE, double dShiftN, double dShiftE,
-                               double dRotationDegs, double dScale);
+    int SetUserDatumGridTrans(double dOriginN, double dOriginE, double dShiftN, double dShiftE,
+                              double dRotationDegs, double dScale);
     // Vertical adjustment: origin and constant in m, slopes in m per m.
-    void SetUserDatumZAdjust(double dOriginN, double dOriginE, double dConstant, double dSlopeN,
-                             double dSlopeE);
-    // Semi-major axis in m; inverse flattening (0 makes a sphere).
-    void SetUserDatumEllipsoid(double dSemiMajor, double dInverseFlattening);
+    int SetUserDatumZAdjust(double dOriginN, double dOriginE, double dConstant, double dSlopeN,
+                            double dSlopeE);
+    // Semi-major axis in m; inverse flattening (0 makes a sphere; otherwise above 1).
+    int SetUserDatumEllipsoid(double dSemiMajor, double dInverseFlattening);
     // Seven-parameter shift: rotations in degrees, translations in m, scale in ppm.
-    void SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDegs, double dX, double dY, double dZ,
-                      double dScalePpm);
+    int SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDegs, double dX, double dY, double dZ,
+                     double dScalePpm);
     // Projection: origin latitude and central meridian in degrees, false northing and
     // easting in m, plain scale factor; the third and sixth values have no effect.
-    void SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double dThird,
-                          double dFalseNorthing, double dFalseEasting, double dSixth, double dScaleFactor);
+    int SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double dThird,
+                         double dFalseNorthing, double dFalseEasting, double dSixth, double dScaleFactor);
     // The current position in the user datum, earth-centred X, Y, Z (m).
     int GetUserDatumCartesian(double& dX, double& dY, double& dZ);
     int GetUserDatumProj(double& dE, double& dN, double& dH) { return GetGrid(dE, dN, dH); }
@@ -109,7 +119,10 @@ private:
     };
 
     void ResetUserDatum();
-    void ApplyProjectionRecord(const std::string& line, bool positionsOfD5);
+    int ApplyProjectionRecord(const std::string& line, bool positionsOfD5);
+    // The error of the series' grid position at a latitude and a longitude from the
+    // central meridian (radians), metres.
+    double SeriesError(double phi, double L, const GridPosition& series) const;
     int ReadUserDatumCartesian(Eigen::Vector3d& xyz);
     int ReadUserDatumGeodetic(double& lat, double& lon, double& h);
     int AskNationalGrid(GridPosition& grid);
@@ -131,4 +144,5 @@ private:
     Eigen::Vector2d O_, S_;
     Eigen::Matrix2d R_;
     VerticalAdjustment vertical_;
+    bool beyondSeriesLogged_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include "CalibrationRecords.h"
 #include "ProjTool.h"
+#include "RecordingFakes.h"
 #include "clsGeodesy.h"
 
 using namespace vn::test;
@@ -221,6 +222,61 @@ TEST(GeodesyAgainstProj, CalibrationJobMatchesTheSameStepsInProj) {
         largest = std::max({largest, std::abs(g.E - reference[i][0]), std::abs(g.N - reference[i][1])});
     }
     std::printf("Site calibration: largest difference from PROJ %.6f m\n", largest);
+}
+
+// The poles have a grid position: on the central meridian, at PROJ's northing.
+TEST(GeodesyAgainstProj, PolesLieOnTheCentralMeridian) {
+    const auto reference =
+        RunProjTool("cs2cs -f %.6f +proj=longlat " + kAiry + " +to " + kNationalGridTM, {"-2 90", "-2 -90"});
+    const double b = kAiryA * (1 - 1 / kAiryInverseFlattening);
+    const double poleZ[] = {b + 50, -(b + 50)};
+    for (int i = 0; i < 2; ++i) {
+        clsGeodesy geo = NationalGridGeodesy();
+        ASSERT_EQ(geo.SetETRS89Cartesian(0, 0, poleZ[i]), 0);
+        Grid g;
+        ASSERT_EQ(geo.GetGrid(g.E, g.N, g.H), 0) << i;
+        EXPECT_NEAR(g.E, 400000, 1e-6) << i;
+        EXPECT_NEAR(g.N, reference[i][1], 0.001) << i;
+        EXPECT_NEAR(g.H, 50, 1e-6) << i;
+    }
+}
+
+// Far from the central meridian the series still gives a position, but with its
+// own status and one log line: the status says "beyond" exactly where PROJ's
+// projection differs by more than 1 mm (give or take a micrometre).
+TEST(GeodesyAgainstProj, PositionsBeyondTheSeriesRangeAreMarked) {
+    RecordingProgramLog log;
+    std::vector<std::pair<double, double>> latLon;
+    for (double lat : {0.0, 20.0, 50.0, 57.8, 70.0}) {
+        for (double away : {3.0, 4.0, 4.5, 5.0, 5.5, 6.0, 6.6, 7.0, 10.0, 15.0, 30.0}) {
+            latLon.push_back({lat, -2 + away});
+        }
+    }
+    std::vector<std::string> lonLat, lonLatH;
+    for (auto [lat, lon] : latLon) {
+        lonLat.push_back(ProjNumbers({lon, lat}));
+        lonLatH.push_back(ProjNumbers({lon, lat, 0}));
+    }
+    const auto reference =
+        RunProjTool("cs2cs -f %.6f +proj=longlat " + kAiry + " +to " + kNationalGridTM, lonLat);
+    const auto xyz = ProjCartesian(kAiry, lonLatH);
+    clsGeodesy geo = NationalGridGeodesy();
+    int beyond = 0;
+    for (size_t i = 0; i < latLon.size(); ++i) {
+        ASSERT_EQ(geo.SetETRS89Cartesian(xyz[i][0], xyz[i][1], xyz[i][2]), 0);
+        Grid g;
+        const int status = geo.GetGrid(g.E, g.N, g.H);
+        const double difference = std::hypot(g.E - reference[i][0], g.N - reference[i][1]);
+        SCOPED_TRACE(testing::Message() << "latitude " << latLon[i].first << ", " << latLon[i].second + 2
+                                        << " degrees out, " << difference * 1000 << " mm from PROJ");
+        ASSERT_TRUE(status == 0 || status == clsGeodesy::kBeyondSeriesRange) << status;
+        if (difference > 0.001001) EXPECT_EQ(status, clsGeodesy::kBeyondSeriesRange);
+        if (difference < 0.000999) EXPECT_EQ(status, 0);
+        beyond += status != 0;
+    }
+    EXPECT_GT(beyond, 10);
+    ASSERT_EQ(log.entries.size(), 1u); // once per instance
+    EXPECT_NE(log.entries[0].text.find("beyond the projection's range"), std::string::npos);
 }
 
 } // namespace
