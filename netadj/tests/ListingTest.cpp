@@ -40,11 +40,14 @@ std::string Normalised(const std::string& path, const WorkFolder& work) {
     return ReplaceAll(text, std::string(NETADJ_TEST_DATA), "<DATA>");
 }
 
-// Compares with the golden file; NETADJ_REGENERATE=1 rewrites it (review the diff).
+// Compares with the golden file. NETADJ_REGENERATE=1 rewrites it and fails, so a
+// regenerating run never passes for a checked one: review the diff, then run again.
 void ExpectGolden(const std::string& actual, const std::string& goldenName) {
     const std::string golden = DataPath(goldenName);
     if (std::getenv("NETADJ_REGENERATE")) {
         std::ofstream(golden, std::ios::binary) << actual;
+        ADD_FAILURE() << golden << " was regenerated (NETADJ_REGENERATE is set): nothing was checked; "
+                      << "review the diff and run the tests again without it";
         return;
     }
     const std::string expected = ReadFile(golden);
