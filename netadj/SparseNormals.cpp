@@ -155,8 +155,10 @@ std::vector<int> NestedDissectionOrder(const std::vector<std::vector<int>>& adja
 SparseNormals::SparseNormals(int unknownsPerPoint, const std::vector<std::vector<int>>& coupled)
     : k_(unknownsPerPoint), u_(unknownsPerPoint * static_cast<int>(coupled.size())) {
     Order(coupled);
-    Analyse(coupled);
-    l_.assign(rowIndex_.size(), 0.0);
+    std::vector<size_t> columnStart;
+    std::vector<int> rowIndex;
+    Analyse(coupled, columnStart, rowIndex);
+    FormSupernodes(columnStart, rowIndex);
     rhs_.assign(u_, 0.0);
 }
 
@@ -176,7 +178,8 @@ void SparseNormals::Order(const std::vector<std::vector<int>>& coupled) {
 // The factor's pattern: column j holds the couplings of unknown j with later ones
 // and the pattern of every column whose first row below the diagonal is j (its
 // children in the elimination tree).
-void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled) {
+void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled, std::vector<size_t>& columnStart,
+                            std::vector<int>& rowIndex) const {
     std::vector<std::vector<int>> columns(u_);
     for (size_t p = 0; p < coupled.size(); ++p) {
         for (int q : coupled[p]) {
@@ -191,7 +194,8 @@ void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled) {
     std::vector<std::vector<int>> children(u_);
     std::vector<int> mark(u_, -1);
     std::vector<int> rows;
-    columnStart_.assign(u_ + 1, 0);
+    columnStart.assign(u_ + 1, 0);
+    rowIndex.clear();
     for (int j = 0; j < u_; ++j) {
         rows.clear();
         auto take = [&](int r) {
@@ -203,13 +207,45 @@ void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled) {
         for (int r : columns[j]) take(r);
         std::vector<int>().swap(columns[j]);
         for (int child : children[j]) {
-            for (size_t q = columnStart_[child] + 1; q < columnStart_[child + 1]; ++q) take(rowIndex_[q]);
+            for (size_t q = columnStart[child] + 1; q < columnStart[child + 1]; ++q) take(rowIndex[q]);
         }
         std::sort(rows.begin(), rows.end());
         if (rows.size() > 1) children[rows[1]].push_back(j);
-        rowIndex_.insert(rowIndex_.end(), rows.begin(), rows.end());
-        columnStart_[j + 1] = rowIndex_.size();
+        rowIndex.insert(rowIndex.end(), rows.begin(), rows.end());
+        columnStart[j + 1] = rowIndex.size();
     }
+}
+
+// Column j joins the supernode of column j - 1 when j is the first row below the
+// diagonal of j - 1 and the two have the same rows below j (one more row for j - 1).
+// (Joining supernodes further at the price of stored zeros was measured and gave
+// nothing on survey networks.)
+void SparseNormals::FormSupernodes(const std::vector<size_t>& columnStart, const std::vector<int>& rowIndex) {
+    supernodeOf_.assign(u_, 0);
+    size_t block = 0;
+    for (int j = 0; j < u_; ++j) {
+        const size_t count = columnStart[j + 1] - columnStart[j];
+        const bool joins = j > 0 && columnStart[j] - columnStart[j - 1] == count + 1 &&
+                           rowIndex[columnStart[j - 1] + 1] == j;
+        if (joins) {
+            Supernode& s = supernodes_.back();
+            block += s.count;
+            ++s.width;
+        } else {
+            Supernode s;
+            s.first = j;
+            s.width = 1;
+            s.rows = rows_.size();
+            s.count = count;
+            s.block = block;
+            block += count;
+            rows_.insert(rows_.end(), rowIndex.begin() + columnStart[j],
+                         rowIndex.begin() + columnStart[j + 1]);
+            supernodes_.push_back(s);
+        }
+        supernodeOf_[j] = static_cast<int>(supernodes_.size()) - 1;
+    }
+    l_.assign(block, 0.0);
 }
 
 void SparseNormals::Clear() {
@@ -219,10 +255,11 @@ void SparseNormals::Clear() {
 }
 
 size_t SparseNormals::Find(int row, int column) const {
-    const auto begin = rowIndex_.begin() + columnStart_[column],
-               end = rowIndex_.begin() + columnStart_[column + 1];
+    const Supernode& s = supernodes_[supernodeOf_[column]];
+    const auto begin = rows_.begin() + s.rows, end = begin + s.count;
     const auto at = std::lower_bound(begin, end, row);
-    return at != end && *at == row ? static_cast<size_t>(at - rowIndex_.begin()) : kNotFound;
+    if (at == end || *at != row) return kNotFound;
+    return s.block + static_cast<size_t>(at - begin) * s.width + (column - s.first);
 }
 
 bool SparseNormals::Add(int row, int column, double value) {
@@ -242,46 +279,51 @@ bool SparseNormals::Add(int row, int column, double value) {
     return true;
 }
 
-// Left-looking Cholesky: column j takes the updates of every earlier column that
-// has a row j, found through lists linked by each column's next row.
+namespace {
+
+double Dot(const double* a, const double* b, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+} // namespace
+
+// Supernode by supernode: Cholesky of its columns (the updates of earlier supernodes
+// are already in), then the update its rows below make to later supernodes.
 SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
-    std::vector<double> work(u_, 0.0);
-    std::vector<int> head(u_, -1), next(u_, -1);
-    std::vector<size_t> cursor(u_, 0);
-    for (int j = 0; j < u_; ++j) {
-        const size_t begin = columnStart_[j], end = columnStart_[j + 1];
-        for (size_t q = begin; q < end; ++q) work[rowIndex_[q]] = l_[q];
-        for (int k = head[j]; k >= 0;) {
-            const int following = next[k];
-            const size_t p = cursor[k], stop = columnStart_[k + 1];
-            const double ljk = l_[p];
-            for (size_t q = p; q < stop; ++q) work[rowIndex_[q]] -= l_[q] * ljk;
-            cursor[k] = p + 1;
-            if (p + 1 < stop) {
-                const int r = rowIndex_[p + 1];
-                next[k] = head[r];
-                head[r] = k;
+    for (const Supernode& s : supernodes_) {
+        double* b = &l_[s.block];
+        const int w = s.width, m = static_cast<int>(s.count);
+        for (int j = 0; j < w; ++j) {
+            const double* rowJ = b + static_cast<size_t>(j) * w;
+            for (int i = j; i < m; ++i) {
+                double* rowI = b + static_cast<size_t>(i) * w;
+                rowI[j] -= Dot(rowI, rowJ, j);
             }
-            k = following;
+            double d = b[static_cast<size_t>(j) * w + j];
+            if (d < 0) {
+                if (!firstIteration) return FactorResult::NegativeRoot;
+                d = 0;
+            }
+            const double ljj = std::sqrt(d);
+            if (ljj == 0.0 && j + 1 < m) return FactorResult::ZeroDivisor;
+            b[static_cast<size_t>(j) * w + j] = ljj;
+            for (int i = j + 1; i < m; ++i) b[static_cast<size_t>(i) * w + j] /= ljj;
         }
-        double d = work[j];
-        if (d < 0) {
-            if (!firstIteration) return FactorResult::NegativeRoot;
-            d = 0;
-        }
-        const double ljj = std::sqrt(d);
-        if (ljj == 0.0 && end - begin > 1) return FactorResult::ZeroDivisor;
-        l_[begin] = ljj;
-        work[j] = 0;
-        for (size_t q = begin + 1; q < end; ++q) {
-            l_[q] = work[rowIndex_[q]] / ljj;
-            work[rowIndex_[q]] = 0;
-        }
-        cursor[j] = begin + 1;
-        if (begin + 1 < end) {
-            const int r = rowIndex_[begin + 1];
-            next[j] = head[r];
-            head[r] = j;
+        const int* rows = &rows_[s.rows];
+        for (int jj = w; jj < m; ++jj) {
+            const int column = rows[jj];
+            const Supernode& t = supernodes_[supernodeOf_[column]];
+            const int* target = &rows_[t.rows];
+            double* tb = &l_[t.block];
+            const int kc = column - t.first;
+            const double* rowJ = b + static_cast<size_t>(jj) * w;
+            size_t p = kc;
+            for (int ii = jj; ii < m; ++ii) {
+                while (target[p] != rows[ii]) ++p;
+                tb[p * t.width + kc] -= Dot(b + static_cast<size_t>(ii) * w, rowJ, w);
+            }
         }
     }
     return FactorResult::Ok;
@@ -289,20 +331,28 @@ SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
 
 std::vector<double> SparseNormals::Solve(double& rootVtPv) const {
     std::vector<double> y = rhs_;
-    double sum = 0;
-    for (int j = 0; j < u_; ++j) {
-        const size_t begin = columnStart_[j], end = columnStart_[j + 1];
-        y[j] /= l_[begin];
-        for (size_t q = begin + 1; q < end; ++q) y[rowIndex_[q]] -= l_[q] * y[j];
-        sum += y[j] * y[j];
+    for (const Supernode& s : supernodes_) {
+        const double* b = &l_[s.block];
+        const int* rows = &rows_[s.rows];
+        const int w = s.width, m = static_cast<int>(s.count);
+        for (int j = 0; j < w; ++j) {
+            const double yj = y[s.first + j] /= b[static_cast<size_t>(j) * w + j];
+            for (int i = j + 1; i < m; ++i) y[rows[i]] -= b[static_cast<size_t>(i) * w + j] * yj;
+        }
     }
+    double sum = 0;
+    for (double v : y) sum += v * v;
     const double d = constant_ - sum;
     rootVtPv = d < 0 ? 0.0 : std::sqrt(d); // NaN stays NaN
-    for (int j = u_ - 1; j >= 0; --j) {
-        const size_t begin = columnStart_[j], end = columnStart_[j + 1];
-        double v = y[j];
-        for (size_t q = begin + 1; q < end; ++q) v -= l_[q] * y[rowIndex_[q]];
-        y[j] = v / l_[begin];
+    for (auto s = supernodes_.rbegin(); s != supernodes_.rend(); ++s) {
+        const double* b = &l_[s->block];
+        const int* rows = &rows_[s->rows];
+        const int w = s->width, m = static_cast<int>(s->count);
+        for (int j = w - 1; j >= 0; --j) {
+            double v = y[s->first + j];
+            for (int i = j + 1; i < m; ++i) v -= b[static_cast<size_t>(i) * w + j] * y[rows[i]];
+            y[s->first + j] = v / b[static_cast<size_t>(j) * w + j];
+        }
     }
     std::vector<double> x(u_);
     for (int i = 0; i < u_; ++i) x[i] = y[factorOf_[i]];
@@ -312,38 +362,60 @@ std::vector<double> SparseNormals::Solve(double& rootVtPv) const {
 // Takahashi: with N = L L', Z = N^-1 satisfies for the rows i below j of column j
 //   Z(i,j) = -(sum over the rows k below j of l(k,j) Z(i,k)) / l(j,j),
 //   Z(j,j) = (1 / l(j,j) - sum over the rows k below j of l(k,j) Z(k,j)) / l(j,j),
-// and every Z(i,k) needed lies on the factor's pattern: column j's rows below any of
-// its rows k are rows of column k too.
+// and every Z(i,k) needed lies on the factor's pattern. A supernode's columns need
+// Z among its rows below them (gathered from later supernodes, done first) and Z of
+// its own later columns.
 bool SparseNormals::Invert() {
     z_.assign(l_.size(), 0.0);
-    std::vector<double> sum;
-    for (int j = u_ - 1; j >= 0; --j) {
-        const size_t begin = columnStart_[j], end = columnStart_[j + 1];
-        const double ljj = l_[begin];
-        if (ljj == 0.0) return false;
-        const size_t count = end - begin - 1;
-        sum.assign(count, 0.0);
-        // Pairs of rows a <= b of column j: Z(row b, row a) lies in column row a.
-        for (size_t a = 0; a < count; ++a) {
-            const int ra = rowIndex_[begin + 1 + a];
-            const double la = l_[begin + 1 + a];
-            size_t q = columnStart_[ra];
-            const size_t stop = columnStart_[ra + 1];
-            sum[a] += la * z_[q]; // the diagonal Z(ra, ra)
-            for (size_t b = a + 1; b < count; ++b) {
-                const int rb = rowIndex_[begin + 1 + b];
-                while (rowIndex_[q] < rb && q + 1 < stop) ++q;
-                const double zba = z_[q];
-                sum[a] += l_[begin + 1 + b] * zba;
-                sum[b] += la * zba;
+    std::vector<double> below, own, column;
+    for (auto s = supernodes_.rbegin(); s != supernodes_.rend(); ++s) {
+        const double* b = &l_[s->block];
+        double* z = &z_[s->block];
+        const int* rows = &rows_[s->rows];
+        const int w = s->width, m = static_cast<int>(s->count), n = m - w;
+        // Z among the rows below the supernode's columns, from the supernodes they belong to.
+        below.assign(static_cast<size_t>(n) * n, 0.0);
+        for (int jj = 0; jj < n; ++jj) {
+            const int c = rows[w + jj];
+            const Supernode& t = supernodes_[supernodeOf_[c]];
+            const int* target = &rows_[t.rows];
+            const double* tz = &z_[t.block];
+            const int kc = c - t.first;
+            size_t p = kc;
+            for (int ii = jj; ii < n; ++ii) {
+                while (target[p] != rows[w + ii]) ++p;
+                below[static_cast<size_t>(ii) * n + jj] = below[static_cast<size_t>(jj) * n + ii] =
+                    tz[p * t.width + kc];
             }
         }
-        double diagonal = 1.0 / ljj;
-        for (size_t a = 0; a < count; ++a) {
-            z_[begin + 1 + a] = -sum[a] / ljj;
-            diagonal -= l_[begin + 1 + a] * z_[begin + 1 + a];
+        auto zAt = [&](int i, int k) { // Z of rows i, k of the supernode, k < w, i >= k... or symmetric
+            return i >= k ? z[static_cast<size_t>(i) * w + k] : z[static_cast<size_t>(k) * w + i];
+        };
+        for (int j = w - 1; j >= 0; --j) {
+            const double ljj = b[static_cast<size_t>(j) * w + j];
+            if (ljj == 0.0) return false;
+            column.resize(n);
+            for (int r = 0; r < n; ++r) column[r] = b[static_cast<size_t>(w + r) * w + j];
+            own.resize(w);
+            for (int k = j + 1; k < w; ++k) own[k] = b[static_cast<size_t>(k) * w + j];
+            // Rows below the supernode's columns.
+            for (int i = 0; i < n; ++i) {
+                double acc = Dot(&below[static_cast<size_t>(i) * n], column.data(), n);
+                for (int k = j + 1; k < w; ++k) acc += own[k] * z[static_cast<size_t>(w + i) * w + k];
+                z[static_cast<size_t>(w + i) * w + j] = -acc / ljj;
+            }
+            // The supernode's own later columns.
+            for (int i = j + 1; i < w; ++i) {
+                double acc = 0;
+                for (int r = 0; r < n; ++r) acc += column[r] * z[static_cast<size_t>(w + r) * w + i];
+                for (int k = j + 1; k < w; ++k) acc += own[k] * zAt(i, k);
+                z[static_cast<size_t>(i) * w + j] = -acc / ljj;
+            }
+            double acc = 0;
+            for (int r = 0; r < n; ++r) acc += column[r] * z[static_cast<size_t>(w + r) * w + j];
+            for (int k = j + 1; k < w; ++k) acc += own[k] * z[static_cast<size_t>(k) * w + j];
+            z[static_cast<size_t>(j) * w + j] = (1.0 / ljj - acc) / ljj;
         }
-        z_[begin] = diagonal / ljj;
     }
     return true;
 }

@@ -10,6 +10,8 @@
 // computed in the dissection order, and the results are handed back in the pass's
 // numbering: the same equations, solved the same way (Cholesky, then the Takahashi
 // recurrence for the inverse), with only the order of the eliminations changed.
+// Columns with the same rows below them are kept together as dense blocks
+// (supernodes), so most of the arithmetic runs over contiguous rows.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,7 @@ public:
     SparseNormals(int unknownsPerPoint, const std::vector<std::vector<int>>& coupled);
 
     int Unknowns() const { return u_; }
+    // Doubles the factor takes (its supernodes' blocks).
     size_t FactorSize() const { return l_.size(); }
 
     void Clear();
@@ -44,18 +47,28 @@ public:
 
 private:
     void Order(const std::vector<std::vector<int>>& coupled);
-    void Analyse(const std::vector<std::vector<int>>& coupled);
-    // Position of factor row r in factor column c (r >= c), or npos.
+    // The factor's pattern by columns (each column's rows, the diagonal first).
+    void Analyse(const std::vector<std::vector<int>>& coupled, std::vector<size_t>& columnStart,
+                 std::vector<int>& rowIndex) const;
+    // Consecutive columns with the same rows below them form one supernode, stored
+    // as a dense block: its rows by its columns, row by row.
+    void FormSupernodes(const std::vector<size_t>& columnStart, const std::vector<int>& rowIndex);
+    // Position of element (row, column) of the factor (row >= column), or npos.
     size_t Find(int row, int column) const;
+
+    struct Supernode {
+        int first = 0, width = 0;   // its columns
+        size_t rows = 0, count = 0; // its rows in rows_: the columns' own, then those below
+        size_t block = 0;           // its block in l_ and z_
+    };
 
     int k_ = 1;
     int u_ = 0;
     std::vector<int> factorOf_; // pass unknown -> factor unknown
     std::vector<int> passOf_;   // factor unknown -> pass unknown
-    // The lower triangle of the factor by columns: the diagonal first, then the rows
-    // below it in ascending order.
-    std::vector<size_t> columnStart_;
-    std::vector<int> rowIndex_;
+    std::vector<Supernode> supernodes_;
+    std::vector<int> supernodeOf_; // factor column -> supernode
+    std::vector<int> rows_;
     std::vector<double> l_; // the assembled matrix, then its factor
     std::vector<double> z_; // the inverse on the same pattern
     std::vector<double> rhs_;
