@@ -270,8 +270,12 @@ TEST(GeodesyAgainstProj, PositionsBeyondTheSeriesRangeAreMarked) {
         SCOPED_TRACE(testing::Message() << "latitude " << latLon[i].first << ", " << latLon[i].second + 2
                                         << " degrees out, " << difference * 1000 << " mm from PROJ");
         ASSERT_TRUE(status == 0 || status == clsGeodesy::kBeyondSeriesRange) << status;
-        if (difference > 0.001001) EXPECT_EQ(status, clsGeodesy::kBeyondSeriesRange);
-        if (difference < 0.000999) EXPECT_EQ(status, 0);
+        if (difference > 0.001001) {
+            EXPECT_EQ(status, clsGeodesy::kBeyondSeriesRange);
+        }
+        if (difference < 0.000999) {
+            EXPECT_EQ(status, 0);
+        }
         beyond += status != 0;
     }
     EXPECT_GT(beyond, 10);

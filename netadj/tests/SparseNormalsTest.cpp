@@ -71,7 +71,9 @@ TEST(NetadjSparseNormals, SolutionAndInverseBlocksMatchADenseSolution) {
         normals.Clear();
         for (int r = 0; r <= u; ++r) {
             for (int c = 0; c <= r; ++c) {
-                if (n(r, c) != 0) ASSERT_TRUE(normals.Add(r, c, n(r, c))) << r << "," << c;
+                if (n(r, c) != 0) {
+                    ASSERT_TRUE(normals.Add(r, c, n(r, c))) << r << "," << c;
+                }
             }
         }
         EXPECT_FALSE(normals.Add(k * 3, k * 100, 1.0)) << "points 3 and 100 are not coupled";
