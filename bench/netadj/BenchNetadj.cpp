@@ -265,7 +265,8 @@ int main() {
         Comparison c = CompareWithEigen(data, size.cofactorStride);
         std::printf(
             "plan grid %5d points: solve per iteration: library %.4f s, Eigen SimplicialLDLT (AMD) %.4f s, "
-            "ratio %.2f (goal <= 2); factor non-zeros %zu vs %zu; %d iterations; largest solution "
+            "ratio %.2f (goal <= 2); factor: library %zu doubles in supernode blocks, Eigen %zu non-zeros; "
+            "%d iterations; largest solution "
             "difference %.2g m\n",
             n, c.librarySolve, c.eigenSolve, c.librarySolve / c.eigenSolve, c.libraryFactor, c.eigenFactor,
             c.iterations, c.largestSolutionDifference);
