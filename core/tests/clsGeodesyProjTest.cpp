@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <utility>
 
 #include "CalibrationRecords.h"
@@ -21,29 +23,33 @@ const std::string kNationalGridTM =
     "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 " + kAiry;
 
 struct Place {
-    const char* name;
+    std::string name;
     double lat, lon;
 };
 
-// From Cornwall to Shetland, all within 3 degrees of the central meridian (2 W).
-const Place kPlaces[] = {
-    {"Bodmin", 50.47, -4.72},      {"St Austell", 50.34, -4.79}, {"Launceston", 50.64, -4.36},
-    {"Plymouth", 50.37, -4.14},    {"Exeter", 50.72, -3.53},     {"Weymouth", 50.61, -2.46},
-    {"Southampton", 50.90, -1.40}, {"Brighton", 50.82, -0.14},   {"Ashford", 51.15, 0.87},
-    {"London", 51.51, -0.13},      {"Oxford", 51.75, -1.26},     {"Cardiff", 51.48, -3.18},
-    {"Aberystwyth", 52.41, -4.08}, {"Birmingham", 52.49, -1.89}, {"Cambridge", 52.20, 0.12},
-    {"Manchester", 53.48, -2.24},  {"York", 53.96, -1.08},       {"Carlisle", 54.89, -2.93},
-    {"Newcastle", 54.97, -1.61},   {"Edinburgh", 55.95, -3.19},  {"Glasgow", 55.86, -4.25},
-    {"Aberdeen", 57.15, -2.09},    {"Inverness", 57.48, -4.22},  {"Wick", 58.44, -3.09},
-    {"Kirkwall", 58.98, -2.96},    {"Lerwick", 60.15, -1.15},    {"Unst", 60.76, -0.88},
-};
+// The places of one kind in data/british_places.txt ("kind latitude longitude name").
+std::vector<Place> LoadPlaces(const std::string& kind) {
+    std::ifstream file(std::string(VN_CORE_TEST_DATA) + "/british_places.txt");
+    std::vector<Place> places;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string k;
+        Place p;
+        if (!(fields >> k >> p.lat >> p.lon) || k != kind) continue;
+        std::getline(fields >> std::ws, p.name);
+        places.push_back(p);
+    }
+    return places;
+}
 
-// Beyond 3 degrees the series' own truncation error grows with the sixth and
-// seventh powers of the longitude difference.
-const Place kOuterPlaces[] = {
-    {"Land's End", 50.07, -5.71}, {"Lowestoft", 52.48, 1.75}, {"Stornoway", 58.21, -6.39},
-    {"Barra", 57.00, -7.45},      {"St Kilda", 57.81, -8.57},
-};
+const std::vector<Place> kPlaces = LoadPlaces("inner");
+const std::vector<Place> kOuterPlaces = LoadPlaces("outer");
+
+TEST(GeodesyAgainstProj, PlacesAreRead) {
+    ASSERT_EQ(kPlaces.size(), 27u);
+    ASSERT_EQ(kOuterPlaces.size(), 5u);
+    EXPECT_EQ(kOuterPlaces[0].name, "Land's End");
+}
 
 struct Grid {
     double E = 0, N = 0, H = 0;
