@@ -10,6 +10,8 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // Mesh vertex numbers of the model's points, given in the order the points enter
 // the mesh (so that points near in the mesh lie near in memory); the frame points
 // follow. Points left out of the mesh have no vertex (-1).
@@ -39,6 +41,6 @@ private:
 // Forces every breakline segment of the model's features (then of the points
 // without a feature) into the mesh. False when the run fails (more than 4000
 // features, a crossing that names no feature link, a broken mesh).
-bool InsertBreaklines(Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats);
+bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats);
 
 } // namespace TESSELLib

@@ -58,7 +58,7 @@ private:
     // to the host (an exception gives the failure value).
     template <class Result, class Body> Result Run(Result failure, Body body);
     // A path over the length limit is refused with a message naming it.
-    bool Accept(const ModelFileSet& set);
+    bool Accept(ModelState& m, const ModelFileSet& set);
 
     _DTesselEvents* events_ = nullptr;
     MessageBoxCallback messageBox_;

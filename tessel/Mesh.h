@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "SharedRoutines.h"
+#include "TesselTolerances.h"
 
 namespace TESSELLib {
-
-inline constexpr double kTiber = 1e-9; // tie breaker of the geometric tests
 
 struct MeshTriangle {
     int32_t v[3];  // counter-clockwise

@@ -145,7 +145,7 @@ void BenchIndexing(const std::filesystem::path& folder) {
             QuietHost host;
             TESSELLib::Model().host = &host;
             auto start = Clock::now();
-            bool ok = TESSELLib::IndexPointDump(TESSELLib::ModelFileSet(dump));
+            bool ok = TESSELLib::IndexPointDump(TESSELLib::Model(), TESSELLib::ModelFileSet(dump));
             return ok ? Seconds(start) : -1.0;
         },
         peak);

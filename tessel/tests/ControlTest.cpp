@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "CTesselCtrl.h"
+#include "FailureCodes.h"
 #include "ModelFiles.h"
 #include "RecordingEvents.h"
 #include "SharedRoutines.h"
@@ -75,7 +76,6 @@ TEST_F(ControlTest, MainProgramSetsTheFrameFactorThroughItsInterface) {
     TesselHost& host = control.Host();
     EXPECT_EQ(host.SetSetting(TesselHost::kFrameMarginFactor, 0.25), 1);
     EXPECT_EQ(Model().frameFactor, 0.25);
-    Model().frameFactor = 0.1;
 }
 
 TEST_F(ControlTest, DisplaySettingsKeepFlagsAndValues) {
@@ -107,15 +107,15 @@ TEST_F(ControlTest, OnlyUserAndErrorMessagesShowOutsideDebugMode) {
     for (const auto& c : cases) {
         recorder.messages.clear();
         Model().debugMode = c.debugMode;
-        int answer = ShowMessage(c.text);
+        int answer = ShowMessage(Model(), c.text);
         EXPECT_EQ(recorder.messages.size(), c.shown ? 1u : 0u) << c.text;
         EXPECT_EQ(answer, c.shown ? kAnswerStop : kAnswerGoOn) << c.text;
     }
     Model().debugMode = false;
-    FireProgress("Indexing Points...");
+    FireProgress(Model(), "Indexing Points...");
     EXPECT_EQ(recorder.progress, std::vector<std::string>{"Indexing Points..."});
     Model().debugMode = true;
-    FireProgress("Triangulating...");
+    FireProgress(Model(), "Triangulating...");
     EXPECT_EQ(recorder.progress.size(), 1u) << "in debug mode progress is a message";
     EXPECT_EQ(recorder.messages.back(), "Triangulating...");
 }
@@ -169,7 +169,7 @@ TEST_F(ControlTest, FailedIndexingReachesTheCaller) {
     std::string dump = WriteDump("S.SRT", {"\"A\",1,1,1,1,S,0,0", "\"A\",2,2,nope,2,S,0,0"});
     Variant mode(int32_t{1});
     EXPECT_EQ(control.BatchTriangulate(dump, mode), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 100"});
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
     EXPECT_EQ(events.progress, std::vector<std::string>{"Indexing Points..."}) << "no triangulation follows";
     EXPECT_FALSE(Model().bxy.IsOpen());
 }
@@ -213,7 +213,7 @@ TEST_F(ControlTest, TriangleInfoOfAModelWithoutTriangles) {
     Variant info("before");
     Model().host = nullptr;
     EXPECT_EQ(control.GetTriangleInfo(PathOf("S.TRI"), "ZEXTENTS", info), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 130"}) << "no .TRI or .FRA yet";
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kModelNotOpened)}) << "no .TRI or .FRA yet";
     tessel_test::WriteBytes(PathOf("S.TRI"), "");
     tessel_test::WriteBytes(PathOf("S.FRA"), "");
     messages.clear();

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 
+#include "FailureCodes.h"
 #include "ModelState.h"
 #include "PointDump.h"
 #include "Records.h"
@@ -199,7 +200,7 @@ TEST_F(PointDumpTest, UnreadableDumpsFailWithCode100AndKeepWhatWasWritten) {
         SCOPED_TRACE(c.what);
         host.messages.clear();
         EXPECT_FALSE(Index(WriteDump("S.SRT", c.lines)));
-        EXPECT_EQ(host.messages, std::vector<std::string>{"Err : 100"});
+        EXPECT_EQ(host.messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
         EXPECT_FALSE(Model().bxy.IsOpen()) << "the files are closed";
         EXPECT_EQ(Points().size(), c.pointsKept);
     }

@@ -36,19 +36,19 @@ void WaitUntilSettled() {
 class RecordKeepingTest : public tessel_test::QueryTest {
 protected:
     void TearDown() override {
-        KeepModelRecords(true);
+        KeepModelRecords(Model(), true);
         QueryTest::TearDown();
     }
 
     // Opens the model and tells which loading of its points it got; the level of
     // the middle point comes with it.
     uint64_t PointsLoaded(const std::string& model, double* middleLevel = nullptr) {
-        EXPECT_TRUE(OpenModel(ModelFileSet(model))) << model;
+        EXPECT_TRUE(OpenModel(Model(), ModelFileSet(model))) << model;
         uint64_t id = Model().bxy.ContentId();
-        EXPECT_TRUE(ReadPoint(kMiddlePoint));
+        EXPECT_TRUE(ReadPoint(Model(), kMiddlePoint));
         if (middleLevel) *middleLevel = Model().point.z;
         highest = Model().extents.zmax;
-        EXPECT_TRUE(CloseModelFiles());
+        EXPECT_TRUE(CloseModelFiles(Model()));
         return id;
     }
 
@@ -87,11 +87,11 @@ TEST_F(RecordKeepingTest, KeptRecordsServeOnlyWhileTheFileIsUnchanged) {
          }},
         {"edited through the record routines",
          [](const std::string& model) {
-             ASSERT_TRUE(OpenModel(ModelFileSet(model)));
-             ASSERT_TRUE(ReadPoint(kMiddlePoint));
+             ASSERT_TRUE(OpenModel(Model(), ModelFileSet(model)));
+             ASSERT_TRUE(ReadPoint(Model(), kMiddlePoint));
              Model().point.z += 10.0;
-             ASSERT_TRUE(WritePoint(kMiddlePoint));
-             ASSERT_TRUE(CloseModelFiles());
+             ASSERT_TRUE(WritePoint(Model(), kMiddlePoint));
+             ASSERT_TRUE(CloseModelFiles(Model()));
          }},
     };
     std::vector<std::string> models;
@@ -115,9 +115,9 @@ TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
     const std::string model = Write("UNSAVED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
     WaitUntilSettled();
     PointsLoaded(model);
-    ASSERT_TRUE(OpenModel(ModelFileSet(model)));
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(model)));
     Model().bxy.At(kMiddlePoint - 1).z = 99.0; // changed in memory, never marked for writing
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(CloseModelFiles(Model()));
     double level = 0.0;
     PointsLoaded(model, &level);
     EXPECT_EQ(level, 1.0);
@@ -174,7 +174,7 @@ TEST_F(RecordKeepingTest, KeptRecordsChangeNoAnswer) {
     const std::string model = Write("SAME", grid);
     const char* places[] = {"13.1,21.7", "11.0,20.5", "14,24", "19.9,29.9", "5,5", "ZEXTENTS", "12.2,27.3"};
     auto run = [&] {
-        Trace().lastFound = 0;
+        Model().trace.lastFound = 0;
         std::vector<std::string> out;
         out.push_back(Text() << control.GetXsect(model, "10.5,20.5,19.5,29.1,11,29"));
         out.push_back(ReadBytes(PathOf("SAME.RPT")));
@@ -192,7 +192,7 @@ TEST_F(RecordKeepingTest, KeptRecordsChangeNoAnswer) {
     const uint64_t before = PointsLoaded(model);
     const std::vector<std::string> kept = run();
     EXPECT_EQ(PointsLoaded(model), before) << "the calls took the kept records";
-    KeepModelRecords(false);
+    KeepModelRecords(Model(), false);
     EXPECT_EQ(run(), kept);
     EXPECT_NE(PointsLoaded(model), PointsLoaded(model)) << "with keeping off every opening reads the files";
 }

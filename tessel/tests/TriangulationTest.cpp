@@ -4,6 +4,7 @@
 #include <random>
 
 #include "CTesselCtrl.h"
+#include "FailureCodes.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
 
@@ -98,7 +99,6 @@ TEST_F(TriangulationTest, FrameFactorWidensTheFrame) {
     control.SetSetting(2, factor);
     ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
     EXPECT_EQ(Load().frame[0].x, -2.75);
-    Model().frameFactor = 0.1;
 }
 
 TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
@@ -111,7 +111,7 @@ TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
     for (const auto& lines : cases) {
         messages.clear();
         EXPECT_EQ(Triangulate(lines), 0) << lines.size();
-        EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"}) << lines.size();
+        EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)}) << lines.size();
     }
     // A point file edited to hold a coordinate that is no number.
     ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
@@ -122,7 +122,7 @@ TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
     messages.clear();
     Variant mode(int32_t{3});
     EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"});
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)});
 }
 
 TEST_F(TriangulationTest, CloseDuplicatesFormARingAndAreReported) {
@@ -218,7 +218,7 @@ TEST_F(TriangulationTest, MoreThan4000FeaturesFailWithCode121) {
         text += "\"F" + std::to_string(i) + "\"," + std::to_string(i % 67) + "." + std::to_string(i % 10) +
                 "," + std::to_string(i / 67) + ",1,1,P,0,0\r\n";
     EXPECT_EQ(Triangulate(text), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 121"});
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kBreaklinesFailed)});
 }
 
 TEST_F(TriangulationTest, DifferenceModeTriangulatesWithoutIndexing) {
@@ -244,7 +244,7 @@ TEST_F(TriangulationTest, StringLinkBeyondThePointsFailsWithCode121) {
         messages.clear();
         Variant mode(int32_t{3});
         EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
-        EXPECT_EQ(messages, std::vector<std::string>{"Err : 121"});
+        EXPECT_EQ(messages, std::vector<std::string>{FailureText(kBreaklinesFailed)});
         EXPECT_NE(
             Report().find("error. point 4 links to " + std::to_string(link) + ", no point of the model\r\n"),
             std::string::npos);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "FailureCodes.h"
 #include "QueryFixture.h"
 #include "Volumes.h"
 
@@ -116,7 +117,7 @@ TEST_F(VolumeTest, UncomputableVolumeFails) {
         EXPECT_EQ(AfterSummary(Report(name)), std::vector<std::string>{}) << name;
     }
     EXPECT_EQ(control.doCalcVolToDatum2(PathOf("MISSING.TRI"), 0.0), -999.0);
-    EXPECT_EQ(messages.back(), "Err : 130");
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
 TEST_F(VolumeTest, VolumeToDatum3DoesNothing) {
