@@ -60,7 +60,7 @@ private:
     int Side(int32_t v) const;
     bool Forward(int32_t from, int32_t v) const;
     void MarkEdge(int32_t t, int edge);
-    bool Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_t& reached);
+    bool Cross(int32_t cur, int32_t t, int i, int32_t& reached);
     bool Rebuild(int32_t cur, int32_t stop);
     bool ReportCrossing(int32_t edgeA, int32_t edgeB);
 
@@ -70,6 +70,9 @@ private:
     KnitStats& stats_;
     Line line_{};
     int32_t from_ = 0, to_ = 0, linkStart_ = 0;
+    // An earlier breakline was crossed: the segment is not forced, and the rest of
+    // its walk only reports further crossings.
+    bool crossingFound_ = false;
     std::vector<int32_t> crossed_, left_, right_;
     // The link each forced edge came from: a segment through a point on its line
     // is forced as two edges, and neither joins the ends of its link.
@@ -106,6 +109,7 @@ bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
     from_ = from;
     to_ = to;
     linkStart_ = linkStart;
+    crossingFound_ = false;
     int32_t a = numbering_.VertexOf(from), b = numbering_.VertexOf(to);
     line_ = {mesh_.X(a), mesh_.Y(a), mesh_.X(b) - mesh_.X(a), mesh_.Y(b) - mesh_.Y(a), 0};
     line_.length = std::hypot(line_.dx, line_.dy);
@@ -124,18 +128,16 @@ bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
             int32_t v1 = m.v[Mesh::Next(i)], v2 = m.v[Mesh::Prev(i)];
             int s1 = Side(v1), s2 = Side(v2);
             if (s1 == 0 && Forward(cur, v1)) {
-                MarkEdge(t, Mesh::Prev(i));
+                if (!crossingFound_) MarkEdge(t, Mesh::Prev(i));
                 cur = v1;
                 found = true;
             } else if (s2 == 0 && Forward(cur, v2)) {
-                MarkEdge(t, Mesh::Next(i));
+                if (!crossingFound_) MarkEdge(t, Mesh::Next(i));
                 cur = v2;
                 found = true;
             } else if (s1 > 0 && s2 < 0) {
-                bool stopped = false;
                 int32_t reached = -1;
-                if (!Cross(cur, t, i, stopped, reached)) return false;
-                if (!stopped) return true; // crossed another breakline: reported, not forced
+                if (!Cross(cur, t, i, reached)) return false;
                 cur = reached;
                 found = true;
             } else {
@@ -150,7 +152,9 @@ bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
 
 // Walks from vertex cur across the edge opposite it in t until a vertex on the
 // line; records the crossed triangles and the vertices left and right of the line.
-bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_t& reached) {
+// Every breakline crossed on the way is reported, each with its own lines (the host
+// marks each); once one is crossed the cavity is left as it was.
+bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, int32_t& reached) {
     crossed_.assign(1, t);
     const MeshTriangle& first = mesh_.Triangles()[static_cast<size_t>(t)];
     int32_t right = first.v[Mesh::Next(i)], left = first.v[Mesh::Prev(i)];
@@ -161,8 +165,8 @@ bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_
     for (;;) {
         const MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(t)];
         if (m.Breakline(edge)) {
-            stopped = false;
-            return ReportCrossing(right, left);
+            if (!ReportCrossing(right, left)) return false;
+            crossingFound_ = true;
         }
         int32_t u = m.n[edge];
         if (u < 0) return false;
@@ -172,9 +176,8 @@ bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_
         crossed_.push_back(u);
         int side = Side(w);
         if (w == target || side == 0) {
-            stopped = true;
             reached = w;
-            return Rebuild(cur, w);
+            return crossingFound_ || Rebuild(cur, w);
         }
         if (side > 0) { // u = (w, left, right): the next edge is w-left, opposite right
             right = w;

@@ -281,14 +281,15 @@ void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, do
     if (!s.lineMode) return;
     s.a = (y2 - y1) / len;
     s.b = -(x2 - x1) / len;
-    s.c = (y1 * x2 - y2 * x1) / len;
     s.fromX = x1;
     s.fromY = y1;
     ComputeSides(m); // the current triangle's corners follow the line
 }
 
 double PlanArea(double x1, double y1, double x2, double y2, double x3, double y3) {
-    return 0.5 * (x2 * y1 - x1 * y2 + x3 * y2 - x2 * y3 + x1 * y3 - x3 * y1);
+    // From the first corner: products of raw survey coordinates (E 500,000, N
+    // 6,000,000) would cancel to a few significant digits on a small triangle.
+    return 0.5 * ((y2 - y1) * (x3 - x1) - (x2 - x1) * (y3 - y1));
 }
 
 void BarycentricWeights(ModelState& m, double x, double y, double w[3]) {

@@ -94,7 +94,6 @@ bool SetLine(ModelState& m, int32_t from, int32_t to) {
     if (length < kShortestLine) return false;
     s.a = (yt - yf) / length;
     s.b = -(xt - xf) / length;
-    s.c = (yf * xt - yt * xf) / length;
     s.fromX = xf;
     s.fromY = yf;
     s.lineFrom = from;

@@ -41,7 +41,7 @@ struct TraceState {
 struct WalkState {
     WalkTriangle current;
     bool lineMode = false;
-    double a = 0, b = 0, c = 0; // the line: hare = a x + b y + c
+    double a = 0, b = 0; // the line: hare = a (x - fromX) + b (y - fromY)
     double fromX = 0, fromY = 0;
     int32_t lineFrom = 0, lineTo = 0;
 };

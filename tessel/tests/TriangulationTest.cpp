@@ -212,6 +212,32 @@ TEST_F(TriangulationTest, CrossingBreaklinesAreReportedAndTheLaterOneIsNotForced
     EXPECT_NE(report.find("crossing 5.267 5.267 at levels 7.067 and 3.067\r\n"), std::string::npos) << report;
 }
 
+// A breakline over two earlier parallel ones: each crossing has its own lines (the
+// host draws one mark per "crossing" line), in the order the walk meets them.
+TEST_F(TriangulationTest, EveryCrossingOfABreaklineIsReported) {
+    ASSERT_EQ(Triangulate({"\"P\",0,0,1,1,P,0,0", "\"P\",10,10,1,2,P,0,0", "\"P\",0,10,1,3,P,0,0",
+                           "\"P\",10,0,1,4,P,0,0", "\"A\",1,3,2,1,S,0,1", "\"A\",9,3,2,2,S,0,1",
+                           "\"B\",1,7,3,1,S,0,1", "\"B\",9,7,3,2,S,0,1", "\"C\",5,1,4,1,S,0,1",
+                           "\"C\",5,9,4,2,S,0,1"}),
+              1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    int found = 0;
+    EXPECT_TRUE(EdgeIsBreakline(m, 5, 6, found));
+    EXPECT_TRUE(EdgeIsBreakline(m, 7, 8, found));
+    EXPECT_FALSE(EdgeIsBreakline(m, 9, 10, found));
+    std::string report = Report();
+    size_t first = report.find("break line <C> 9 10 crosses break line <A> 5 6\r\n");
+    size_t second = report.find("break line <C> 9 10 crosses break line <B> 7 8\r\n");
+    ASSERT_NE(first, std::string::npos) << report;
+    ASSERT_NE(second, std::string::npos) << report;
+    EXPECT_LT(first, second);
+    EXPECT_NE(report.find("crossing 5.000 3.000 at levels 4.000 and 2.000\r\n", first), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("crossing 5.000 7.000 at levels 4.000 and 3.000\r\n", second), std::string::npos)
+        << report;
+}
+
 TEST_F(TriangulationTest, MoreThan4000FeaturesFailWithCode121) {
     std::string text = "T\r\n";
     for (int i = 0; i < 4001; ++i)
