@@ -1,6 +1,7 @@
 #include "CTesselCtrl.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "FailureCodes.h"
 #include "ModelBoundary.h"
@@ -50,6 +51,18 @@ bool Answer(ModelState& m, Variant& vInfo, const std::string& text) {
     return true;
 }
 
+// A method stopped by an exception (no memory for a model, a failed library call)
+// reports what stopped it and shows its code, like any other failure.
+template <class Result> Result Abandon(ModelState& m, Result failure, FailureCode code, const char* what) {
+    try {
+        ReportLine(m, Text() << "error. " << what << '\n');
+        FailWithCode(m, code);
+    } catch (...) {
+        CloseModelFiles(m); // nothing more can be said
+    }
+    return failure;
+}
+
 } // namespace
 
 bool CTesselCtrl::AskYesNo(const std::string& text) {
@@ -60,14 +73,16 @@ void CTesselCtrl::FireProgressEvent(const std::string& text) {
     if (events_) events_->Progress(text);
 }
 
-template <class Result, class Body> Result CTesselCtrl::Run(Result failure, Body body) {
+template <class Result, class Body> Result CTesselCtrl::Run(Result failure, FailureCode code, Body body) {
     ModelState& m = Model();
     m.host = this;
     Result result = failure;
     try {
         result = body(m);
+    } catch (const std::exception& e) {
+        result = Abandon(m, failure, code, e.what());
     } catch (...) {
-        result = failure;
+        result = Abandon(m, failure, code, "unknown failure");
     }
     CloseModelFiles(m);
     m.host = nullptr;
@@ -113,7 +128,7 @@ void CTesselCtrl::DisplaySettings(int16_t iParam, Variant& vValue) {
 }
 
 int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams) {
-    return Run<int32_t>(0, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(0, kTriangulationMemory, [&](ModelState& m) -> int32_t {
         int32_t mode = vParams.AsLong();
         bool silent = mode == kSilent;
         if (silent) mode = kIndexAndTriangulate;
@@ -139,7 +154,7 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
 }
 
 int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::string& strXY, Variant& vInfo) {
-    return Run<int32_t>(0, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return 0;
         if (!OpenModel(m, set)) {
@@ -166,7 +181,7 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
 }
 
 double CTesselCtrl::doCalcVolToDatum2(const std::string& strDTM, double dDatum) {
-    return Run<double>(kVolumeFailure, [&](ModelState& m) -> double {
+    return Run<double>(kVolumeFailure, kModelNotOpened, [&](ModelState& m) -> double {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return kVolumeFailure;
         std::remove(set.Name("RPT").c_str());
@@ -189,7 +204,7 @@ double CTesselCtrl::doCalcVolToDatum3(const std::string&, double, const std::str
 }
 
 int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& strXYXY) {
-    return Run<int32_t>(-1, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strModel);
         if (!Accept(m, set)) return -1;
         return WriteSection(m, set, strXYXY);
@@ -197,7 +212,7 @@ int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& st
 }
 
 void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& szNewDTM, int16_t) {
-    Run<bool>(false, [&](ModelState& m) {
+    Run<bool>(false, kModelNotOpened, [&](ModelState& m) {
         ModelFileSet model(szDTM);
         return Accept(m, model) && ExtractBoundaryDump(m, model, ModelFileSet(szNewDTM));
     });
@@ -205,7 +220,7 @@ void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& s
 
 int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
                                  const std::string&, Variant&) {
-    return Run<int32_t>(-1, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         // Building the difference model's points from the two surfaces is not part
         // of this version of the control. Marking the surfaces' boundaries first
         // would change both of them for a merge that cannot follow, so they are only
@@ -227,7 +242,7 @@ int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::strin
 }
 
 int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
-    return Run<int32_t>(-1, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(szModel);
         if (!Accept(m, set)) return -1;
         // A model that cannot be opened has nothing to clean: it fails like a failed clean.
@@ -241,7 +256,7 @@ int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
 
 int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std::string&, double, double,
                                            int32_t iMode) {
-    return Run<int32_t>(0, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return 0;
         std::remove(set.Name("RPT").c_str());
@@ -264,7 +279,7 @@ int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std:
 }
 
 int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& /*szLimits*/) {
-    return Run<int32_t>(0, [&](ModelState& m) -> int32_t {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(szXYZ);
         if (!Accept(m, set)) return 0;
         // The drawing stream, which draws within the window of szLimits (fields 0,

@@ -4,6 +4,7 @@
 // instance holds only its display settings, the replay flag and its host connection.
 #include <array>
 
+#include "FailureCodes.h"
 #include "ModelState.h"
 #include "Tessel.h"
 
@@ -53,10 +54,11 @@ private:
     bool AskYesNo(const std::string& text) override;
     void FireProgressEvent(const std::string& text) override;
 
-    // Runs a method body as this control's call: messages and events reach this
-    // instance's host, every model file is closed afterwards, and nothing is thrown
-    // to the host (an exception gives the failure value).
-    template <class Result, class Body> Result Run(Result failure, Body body);
+    // Runs a method body on the model state as this control's call: messages and
+    // events reach this instance's host, every model file is closed afterwards, and
+    // nothing is thrown to the host (an exception gives a report line, the code and
+    // the failure value).
+    template <class Result, class Body> Result Run(Result failure, FailureCode code, Body body);
     // A path over the length limit is refused with a message naming it.
     bool Accept(ModelState& m, const ModelFileSet& set);
 

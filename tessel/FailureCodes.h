@@ -17,6 +17,7 @@ enum FailureCode : int {
     // Triangulation.
     kTriangulationFilesFailed = 110, // the model files cannot be opened or made
     kDegenerateExtents = 112,        // all points on one line in x or y, or no points
+    kTriangulationMemory = 113,      // no memory for the mesh of the points
     kMeshFailed = 115,               // lost points, too many triangles, a failed search
     kMeshPointDumpFailed = 117,      // the debug dumps after the mesh
     kMeshTriangleDumpFailed = 118,

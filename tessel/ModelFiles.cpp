@@ -101,9 +101,11 @@ bool WriteTriangle(ModelState& m, int32_t mut) {
 
 bool ReportLine(ModelState& m, const std::string& text) {
     if (m.reportsSuppressed) return true;
-    std::string_view line = std::string_view(text).substr(0, kMaxReportLine);
+    std::string line = text.substr(0, kMaxReportLine);
+    // A line cut to the limit keeps its line end, so the next line starts afresh.
+    if (text.size() > kMaxReportLine && text.back() == '\n') line.back() = '\n';
     if (m.rpt.Append(line)) return true;
-    DebugLog(m, std::string(line));
+    DebugLog(m, line);
     return false;
 }
 

@@ -12,10 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "FailureCodes.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "SharedRoutines.h"
+#include "TesselTolerances.h"
 #include "TextFormat.h"
 
 namespace TESSELLib {
@@ -238,12 +241,14 @@ public:
     ~DumpFile() {
         if (file_) std::fclose(file_);
     }
+    // Only a regular file is a dump: a folder opens for reading too, with a
+    // meaningless size.
     bool Open(const std::string& path) {
         file_ = std::fopen(path.c_str(), "rb");
-        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return false;
-        long length = std::ftell(file_);
-        size_ = length > 0 ? static_cast<size_t>(length) : 0;
-        return length >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+        struct stat s {};
+        if (!file_ || fstat(fileno(file_), &s) != 0 || !S_ISREG(s.st_mode) || s.st_size < 0) return false;
+        size_ = static_cast<size_t>(s.st_size);
+        return true;
     }
     size_t Size() const { return size_; }
     bool Next(std::string_view& content, size_t& length) {
@@ -273,6 +278,13 @@ private:
     bool ended_ = false, failed_ = false;
 };
 
+// Coordinates and levels beyond kMaxCoordinate, where the tolerances of the
+// geometric tests no longer hold, make the line unreadable.
+bool WithinReach(const DumpLine& line) {
+    return std::fabs(line.x) <= kMaxCoordinate && std::fabs(line.y) <= kMaxCoordinate &&
+           std::fabs(line.z) <= kMaxCoordinate;
+}
+
 bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     m.fra.Close();
     m.tri.Close();
@@ -291,7 +303,7 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     DumpLine line;
     while (dump.Next(piece, length)) {
         if (length <= kSkippedLength) continue;
-        if (!ParseDumpFields(piece, line) || !indexer.AddPoint(line)) return false;
+        if (!ParseDumpFields(piece, line) || !WithinReach(line) || !indexer.AddPoint(line)) return false;
     }
     return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }

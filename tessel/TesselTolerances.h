@@ -35,6 +35,12 @@ inline constexpr double kInCircleFilter = 1e-12; // relative
 // a breakline segment between points this close has no direction to follow.
 inline constexpr double kShortestLine = 0.0001; // metres
 
+// The largest coordinate or level the control takes, in metres. No survey
+// coordinate comes near it, and beyond it kTiber and kQuantum fall below the
+// spacing of doubles at a millimetre's precision, so the geometric tests would
+// decide by rounding (a triangle could come out turned the wrong way).
+inline constexpr double kMaxCoordinate = 1e9;
+
 // A barycentric weight below this counts as zero when a point is placed on a corner
 // of its triangle for its level: a tenth of a millimetre on a ten-metre triangle.
 inline constexpr double kCornerWeight = 0.0001; // unitless

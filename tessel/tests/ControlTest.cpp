@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 #include <dlfcn.h>
 
@@ -172,6 +174,36 @@ TEST_F(ControlTest, FailedIndexingReachesTheCaller) {
     EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
     EXPECT_EQ(events.progress, std::vector<std::string>{"Indexing Points..."}) << "no triangulation follows";
     EXPECT_FALSE(Model().bxy.IsOpen());
+}
+
+// A folder named like a dump is no dump: refused with the unreadable dump's code
+// before any model file is made.
+TEST_F(ControlTest, FolderAsTheDumpIsRefusedBeforeAnyModelFile) {
+    std::filesystem::create_directory(PathOf("S.SRT"));
+    Variant mode(int32_t{1});
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.SRT"), mode), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
+    for (const char* extension : {"BXY", "FTR", "TRI", "FRA", "RPT"})
+        EXPECT_FALSE(std::filesystem::exists(PathOf(std::string("S.") + extension))) << extension;
+}
+
+// An exception inside a method is no silent failure: the report says what stopped
+// it and the method's code is shown.
+TEST_F(ControlTest, AnExceptionInAMethodGivesItsCodeAndAReportLine) {
+    std::string dump =
+        WriteDump("S.SRT", {"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,1,2,P,0,0", "\"A\",5,8,1,3,P,0,0"});
+    control.SetMessageBox([this](const std::string& text) {
+        messages.push_back(text);
+        if (text == "\n!Triangulation Done!\n\n") throw std::runtime_error("host failed");
+        return true;
+    });
+    Variant debug(int32_t{1});
+    control.SetSetting(1, debug);
+    Variant mode(int32_t{1});
+    EXPECT_EQ(control.BatchTriangulate(dump, mode), 0);
+    EXPECT_EQ(messages.back(), FailureText(kTriangulationMemory));
+    EXPECT_NE(tessel_test::ReadBytes(PathOf("S.RPT")).find("error. host failed\r\n"), std::string::npos);
+    EXPECT_FALSE(Model().rpt.IsOpen());
 }
 
 TEST_F(ControlTest, SilentModeFiresNoProgress) {

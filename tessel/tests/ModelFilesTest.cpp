@@ -104,6 +104,19 @@ TEST_F(ModelFilesTest, SummaryLeavesOutPointsWithoutLevel) {
     EXPECT_EQ(tessel_test::ReadBytes(PathOf("M.RPT")), once + once) << "each opening appends a summary";
 }
 
+// A report line is cut at 271 characters and still ends its line, so the lines
+// after it stay lines of their own.
+TEST_F(ModelFilesTest, LongReportLinesAreCutWithTheirLineEnd) {
+    WriteSmallModel();
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT"))));
+    ASSERT_TRUE(ReportLine(Model(), std::string(300, 'a') + "\n"));
+    ASSERT_TRUE(ReportLine(Model(), std::string(271, 'b')));
+    ASSERT_TRUE(ReportLine(Model(), "next\n"));
+    ASSERT_TRUE(CloseModelFiles(Model()));
+    const std::string tail = "\r\n\r\n" + std::string(270, 'a') + "\r\n" + std::string(271, 'b') + "next\r\n";
+    EXPECT_TRUE(tessel_test::ReadBytes(PathOf("M.RPT")).ends_with(tail)) << "after the summary's blank line";
+}
+
 TEST_F(ModelFilesTest, OpeningFailsOnAMissingOrBrokenFile) {
     const char* spoilers[] = {"M.TRI", "M.FRA", "M.BXY"};
     for (const char* file : spoilers) {
