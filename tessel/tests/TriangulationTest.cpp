@@ -123,6 +123,12 @@ TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
     Variant mode(int32_t{3});
     EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
     EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)});
+    // ... or a tall thin spread far beyond any survey: 1e-9 wide and 1e300 high.
+    const PointRecord thin[] = {{1, 0, 0.0, 0.0, 1.0}, {2, 0, 1e-9, 1e300, 2.0}, {3, 0, 0.0, 5.0, 3.0}};
+    WriteBytes(PathOf("S.BXY"), std::string(reinterpret_cast<const char*>(thin), sizeof thin));
+    messages.clear();
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)});
 }
 
 TEST_F(TriangulationTest, CloseDuplicatesFormARingAndAreReported) {
