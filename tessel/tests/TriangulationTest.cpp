@@ -7,6 +7,7 @@
 #include "FailureCodes.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "TextFormat.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;
@@ -146,6 +147,81 @@ TEST_F(TriangulationTest, CloseDuplicatesFormARingAndAreReported) {
               std::string::npos)
         << Report();
     for (const auto& t : m.triangles) EXPECT_TRUE(t.pent1 != 3 && t.pent2 != 3 && t.pent3 != 3);
+}
+
+// In a block of more than 32 points duplicates are found by quantum-sized cells: a
+// pair 0.0004 apart on either side of a cell boundary (x 9.9999 and 10.0003, cells
+// 19,999 and 20,000) is still one ring.
+TEST_F(TriangulationTest, DuplicatesAcrossACellBoundaryFormOneRing) {
+    std::vector<std::string> lines;
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i)
+            lines.push_back(Text() << "\"G\"," << 4 * i << ',' << 4 * j << ",1,"
+                                   << static_cast<long>(lines.size()) + 1 << ",P,0,0");
+    for (const char* extra : {"9.9999,10.0001", "10.0003,10.0003", "2,15", "17,3"})
+        lines.push_back(Text() << "\"G\"," << extra << ",2," << static_cast<long>(lines.size()) + 1
+                               << ",P,0,0");
+    ASSERT_EQ(lines.size(), 40u) << "one block, searched by cells";
+    ASSERT_EQ(Triangulate(lines), 1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    const PointRecord &low = m.points[36], &high = m.points[37];
+    EXPECT_TRUE(low.Has(kFag) != high.Has(kFag)) << "one of the pair stands in the mesh";
+    EXPECT_EQ(low.agent, 38);
+    EXPECT_EQ(high.agent, 37);
+    int rings = 0;
+    for (const PointRecord& p : m.points) rings += p.agent != 0 && !p.Has(kFag);
+    EXPECT_EQ(rings, 1);
+}
+
+// Ties: four points on one circle, where either diagonal is Delaunay. Each case
+// names the diagonals the build must take and the rule that picks them.
+TEST_F(TriangulationTest, TiesTakeTheDiagonalsTheirRulePicks) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::pair<int32_t, int32_t>> diagonals, notDiagonals;
+    };
+    const Case cases[] = {
+        // A 3 x 3 grid, points 1..9 row by row from the bottom left. The mesh is built
+        // by insertion (frame corners, then the points from 9 down to 1) with flips,
+        // and a tie keeps the edge that is there (TesselTolerances.h). A square's
+        // lowest-numbered corner enters last, when the edge between its two
+        // neighbours already closes the square: every diagonal runs from the upper
+        // left to the lower right corner.
+        {"3 x 3 grid",
+         {"\"G\",0,0,1,1,P,0,0", "\"G\",10,0,1,2,P,0,0", "\"G\",20,0,1,3,P,0,0", "\"G\",0,10,1,4,P,0,0",
+          "\"G\",10,10,1,5,P,0,0", "\"G\",20,10,1,6,P,0,0", "\"G\",0,20,1,7,P,0,0", "\"G\",10,20,1,8,P,0,0",
+          "\"G\",20,20,1,9,P,0,0"},
+         {{2, 4}, {3, 5}, {5, 7}, {6, 8}},
+         {{1, 5}, {2, 6}, {4, 8}, {5, 9}}},
+        // The breakline 1 (0,0) -> 2 (10,0) crosses the edges from 5 (5,-0.5) to 3
+        // (2.5,1) and 4 (7.5,1); the cavity above it is the trapezoid 2, 1, 3, 4, whose
+        // corners lie on one circle. Knitting it by the best point: for the first
+        // edge 2 -> 1, the candidates 3 and 4 tie, and the best so far (3) is the
+        // polygon's third vertex, which a tie never replaces: triangle 2, 1, 3, then
+        // 2, 3, 4. The diagonal is 2-3.
+        {"breakline cavity",
+         {"\"B\",0,0,1,1,S,0,1", "\"B\",10,0,1,2,S,0,0", "\"P\",2.5,1,1,3,P,0,0", "\"P\",7.5,1,1,4,P,0,0",
+          "\"P\",5,-0.5,1,5,P,0,0"},
+         {{2, 3}, {1, 2}},
+         {{1, 4}, {3, 5}, {4, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Triangulate(c.lines), 1);
+        SurfaceModel m = Load();
+        EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+        int found = 0;
+        for (auto [a, b] : c.diagonals) {
+            EdgeIsBreakline(m, a, b, found);
+            EXPECT_EQ(found, 2) << a << "-" << b;
+        }
+        for (auto [a, b] : c.notDiagonals) {
+            EdgeIsBreakline(m, a, b, found);
+            EXPECT_EQ(found, 0) << a << "-" << b;
+        }
+    }
 }
 
 TEST_F(TriangulationTest, ExcludedPointsStayOutOfTheMesh) {

@@ -38,6 +38,15 @@ TEST(PrismVolumes, SplitsThePrismAtTheDatum) {
         {6.0, 1.0, -1.0, -1.0, -2.0, 0.5, 2.5},    // one vertex above
         {6.0, 0.0, 0.0, 3.0, 6.0, 6.0, 0.0},       // touching the datum
         {6.0, 0.0, -3.0, 0.0, -6.0, 0.0, 6.0},
+        // Three different heights, worked by hand: levels {8, 1, 3} over datum 2 on a
+        // plan area of 2. The datum cuts the edges from the vertex below (-1) at 1/7
+        // of the way to the 6 and 1/2 of the way to the 1: the part below is a
+        // pyramid of base 2 / 14 and mean depth 1/3, so below = 1/21 and above =
+        // total + below = 85/21. The mirror swaps them. Each in two vertex orders.
+        {2.0, 6.0, -1.0, 1.0, 4.0, 85.0 / 21.0, 1.0 / 21.0},
+        {2.0, 1.0, 6.0, -1.0, 4.0, 85.0 / 21.0, 1.0 / 21.0},
+        {2.0, -6.0, 1.0, -1.0, -4.0, 1.0 / 21.0, 85.0 / 21.0},
+        {2.0, -1.0, -6.0, 1.0, -4.0, 1.0 / 21.0, 85.0 / 21.0},
     };
     for (const Case& c : cases) {
         PrismVolume v = PrismVolumes(c.area, c.h1, c.h2, c.h3);
