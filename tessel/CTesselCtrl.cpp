@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "EditScript.h"
 #include "FailureCodes.h"
 #include "ModelBoundary.h"
 #include "ModelFileSet.h"
@@ -13,6 +14,7 @@
 #include "SharedRoutines.h"
 #include "TesselConstants.h"
 #include "TextFormat.h"
+#include "TriangleEdits.h"
 #include "Triangulation.h"
 #include "Volumes.h"
 
@@ -292,20 +294,115 @@ int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const st
     });
 }
 
-// The methods below answer with their failure values until their work is built.
-int32_t CTesselCtrl::SelectTriangle(const std::string&, int32_t, const std::string&) {
-    return 0;
+void CTesselCtrl::Record(const ModelFileSet& set, std::string_view verb, int32_t first,
+                         std::string_view second, const std::string& text) {
+    if (!replaying_) AppendScriptLine(set, verb, first, second, text);
 }
-int32_t CTesselCtrl::SetTriangleProperty(const std::string&, int32_t, int32_t, const std::string&) {
-    return 0;
+
+int32_t CTesselCtrl::SelectTriangle(const std::string& strModel, int32_t iFunc, const std::string& strArg) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(strModel);
+        if (!Accept(m, set)) return 0;
+        std::remove(set.Name("RPT").c_str());
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        if (ShowMessage(m, "\n!Files Reopened!\n\n") == kAnswerStop) return 1;
+        if (!SelectTriangles(m, iFunc, strArg) || !CloseModelFiles(m)) return 0;
+        Record(set, kScriptSelect, iFunc, "0", strArg);
+        return 1;
+    });
 }
-int32_t CTesselCtrl::SetPointSetting2(const std::string&, int32_t, int16_t, Variant&) {
-    return -1;
+
+int32_t CTesselCtrl::SetTriangleProperty(const std::string& strModel, int32_t iFunc, int32_t lTriNum,
+                                         const std::string& strSet) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(strModel);
+        if (!Accept(m, set)) return 0;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        // A triangle named by number is recorded with its first edge, which a replay
+        // after a new triangulation finds again.
+        std::string triangle = std::to_string(lTriNum);
+        if (lTriNum > 0 && lTriNum <= m.ntri && ReadTriangle(m, lTriNum))
+            triangle = TriangleField(lTriNum, m.triangle.pent1, m.triangle.pent2);
+        const int32_t changed = ChangeTriangles(m, iFunc, lTriNum, strSet);
+        if (changed < 0 || !CloseModelFiles(m)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        ShowMessage(m, Text() << "cnt " << changed << " changed ");
+        Record(set, kScriptProperty, iFunc, triangle, strSet);
+        return 1;
+    });
 }
+
+int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID, int16_t iSet,
+                                      Variant& vValue) {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(szModel);
+        if (!Accept(m, set)) return -1;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return -1;
+        }
+        const int32_t pent = AddressPoint(m, lPtID);
+        const int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+        return CloseModelFiles(m) ? result : -1;
+    });
+}
+
+// The triangle of the model that holds the directed edge from -> to; 0 when none.
+int32_t CTesselCtrl::TriangleByEdge(const std::string& szModel, int32_t from, int32_t to) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(szModel);
+        if (!Accept(m, set) || !OpenModel(m, set)) return 0;
+        return TriangleWithEdge(m, from, to);
+    });
+}
+
 int32_t CTesselCtrl::FlipTriangle(const std::string&, double, double, Variant) {
-    return 0;
+    return 0; // edge flips are not part of this version of the control
 }
-void CTesselCtrl::ReplayScript3(const std::string&, int16_t) {}
+
+void CTesselCtrl::ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode) {
+    const std::string_view verb = CsvField(0, line);
+    const int32_t function = LeadingWhole(CsvField(1, line));
+    const std::string text(CsvRest(3, line));
+    if (verb == kScriptSelect) {
+        SelectTriangle(szDTM, function, text);
+    } else if (verb == kScriptProperty && (iMode == kReplayEverything || function == kMaterial)) {
+        const std::string_view triangle = CsvField(2, line);
+        int32_t mut = LeadingWhole(triangle), from = 0, to = 0;
+        if (TriangleFieldEdge(triangle, from, to)) mut = TriangleByEdge(szDTM, from, to);
+        if (mut != 0) SetTriangleProperty(szDTM, function, mut, text);
+    } else if (verb == kScriptFlip && iMode == kReplayEverything) {
+        FlipTriangle(szDTM, CsvNumber(3, line), CsvNumber(4, line), Variant());
+    }
+}
+
+void CTesselCtrl::ReplayScript3(const std::string& szDTM, int16_t iMode) {
+    std::vector<std::string> lines;
+    bool read = false;
+    try {
+        ModelFileSet set(szDTM);
+        read = set.Valid() && ReadScript(set, lines);
+    } catch (...) {
+        read = false;
+    }
+    if (!read) {
+        if (messageBox_) messageBox_("No Script (1)");
+        return;
+    }
+    replaying_ = true;
+    // An empty line (a blank left by an editor) is skipped, not the end of the script.
+    for (const std::string& line : lines)
+        if (!line.empty()) ReplayLine(szDTM, line, iMode);
+    replaying_ = false;
+}
 
 } // namespace TESSELLib
 

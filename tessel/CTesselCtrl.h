@@ -61,6 +61,14 @@ private:
     template <class Result, class Body> Result Run(Result failure, FailureCode code, Body body);
     // A path over the length limit is refused with a message naming it.
     bool Accept(ModelState& m, const ModelFileSet& set);
+    // Appends an edit to the model's script, unless a script is replaying.
+    void Record(const ModelFileSet& set, std::string_view verb, int32_t first, std::string_view second,
+                const std::string& text);
+    int32_t TriangleByEdge(const std::string& szModel, int32_t from, int32_t to);
+    // Replays one script line: SELECT lines always, DO lines in mode 1 or for
+    // materials, FLIP lines in mode 1.
+    void ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode);
+    static constexpr int16_t kReplayEverything = 1;
 
     _DTesselEvents* events_ = nullptr;
     MessageBoxCallback messageBox_;

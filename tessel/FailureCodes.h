@@ -31,8 +31,10 @@ enum FailureCode : int {
 
     // Queries and edits of an existing model.
     kModelNotOpened = 130,
+    kPointNotInATriangle = 134,
+    kLineNotClipped = 135,    // the line misses the model's extents
     kLineStartNotFound = 136, // the start triangle of a line cannot be oriented along it
-    kLineWalkFailed = 137,
+    kLineWalkFailed = 137,    // also: more than 250 triangles along a selection line
 
     // Triangulating an existing model again, keeping its hidden triangles.
     kRetriangulationFilesFailed = 230,
