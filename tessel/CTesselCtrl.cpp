@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "DrawingStream.h"
 #include "EditScript.h"
 #include "FailureCodes.h"
 #include "ModelBoundary.h"
@@ -280,18 +281,38 @@ int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std:
     });
 }
 
-int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& /*szLimits*/) {
+int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& szLimits) {
     return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(szXYZ);
         if (!Accept(m, set)) return 0;
-        // The drawing stream, which draws within the window of szLimits (fields 0,
-        // 1, 3 and 4), is not part of this version of the control.
-        m.reportsSuppressed = true;
-        OpenModel(m, set);
+        const DrawingWindow window{CsvNumber(0, szLimits), CsvNumber(1, szLimits), CsvNumber(3, szLimits),
+                                   CsvNumber(4, szLimits)};
+        m.reportsSuppressed = true; // the drawing adds no model summary to the report
+        const bool opened = OpenModel(m, set);
         m.reportsSuppressed = false;
+        // A model that cannot be opened has no drawing: that is a failure, never an
+        // empty drawing reported as complete.
+        if (!opened) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        static _DTesselEvents nowhere;
+        const int32_t result = StreamModelDrawing(m, Drawing(), window, events_ ? *events_ : nowhere);
         FireProgress(m, "#CC");
-        return 0;
+        return result;
     });
+}
+
+DrawingSettings CTesselCtrl::Drawing() const {
+    DrawingSettings s;
+    s.triangles = displayFlags_[1];
+    s.contours = displayFlags_[2];
+    s.interval = displayValues_[3];
+    s.smoothing = displayValues_[4];
+    s.bands = displayFlags_[5];
+    s.arrows = displayFlags_[6];
+    s.labels = displayFlags_[7];
+    return s;
 }
 
 void CTesselCtrl::Record(const ModelFileSet& set, std::string_view verb, int32_t first,

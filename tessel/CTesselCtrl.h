@@ -4,6 +4,7 @@
 // instance holds only its display settings, the replay flag and its host connection.
 #include <array>
 
+#include "DrawingStream.h"
 #include "FailureCodes.h"
 #include "ModelState.h"
 #include "Tessel.h"
@@ -69,6 +70,8 @@ private:
     // materials, FLIP lines in mode 1.
     void ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode);
     static constexpr int16_t kReplayEverything = 1;
+    // The display settings as the drawing stream takes them.
+    DrawingSettings Drawing() const;
 
     _DTesselEvents* events_ = nullptr;
     MessageBoxCallback messageBox_;
