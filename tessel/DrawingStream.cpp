@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ContourSmoothing.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "PointLocation.h"
@@ -150,6 +151,37 @@ void FireBreaklines(const TriangleRecord& t, const ContourVertex v[3], _DTesselE
     if (t.Has(kBrk3)) sink.DrawLine(v[0].x, v[0].y, v[1].x, v[1].y, flag);
 }
 
+// The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
+// breakline, toward no neighbour or a hidden one.
+void EdgeTangents(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], double tangent[3]) {
+    const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
+    const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    const auto g = PlaneDescentDirection(v[0], v[1], v[2]);
+    const double w = MiddleChord(v, 0.0);
+    for (int i = 0; i < 3; ++i) {
+        tangent[i] = 0.0;
+        if (!g || t.Has(brk[i]) || opp[i] <= 0 || !ReadTriangle(m, opp[i])) continue;
+        const TriangleRecord n = m.triangle;
+        if (n.Has(kFlax) || n.Has(kFreed)) continue;
+        const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
+        int32_t apex = 0;
+        for (int32_t p : {n.pent1, n.pent2, n.pent3})
+            if (p != nearEnd && p != farEnd) apex = p;
+        if (apex == 0 || !ReadPoint(m, apex)) continue;
+        const ContourVertex f{m.point.x, m.point.y, m.point.z};
+        tangent[i] = EdgeTurnTangent(*g, w, v[(i + 1) % 3], v[(i + 2) % 3], f);
+    }
+}
+
+std::vector<ContourLine> ContourTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
+                                         const DrawingSettings& s) {
+    if (s.smoothing <= 0.0 || t.Straight()) return TraceStraightContours(v, s.interval);
+    double tangent[3];
+    EdgeTangents(m, t, v, tangent);
+    return TraceSmoothContours(v, tangent, s.interval, s.smoothing, t.Smoothing());
+}
+
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
                   const DrawingWindow& w, _DTesselEvents& sink) {
     if (s.triangles) {
@@ -159,7 +191,7 @@ void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[
     }
     if (!t.Has(kFlax) && !t.Has(kFreed)) {
         if (s.bands) FireBandPolygons(v, s.interval, sink);
-        if (s.contours) FireContours(TraceStraightContours(v, s.interval), s, w, sink);
+        if (s.contours) FireContours(ContourTriangle(m, t, v, s), s, w, sink);
         if (s.arrows) FireFlowArrow(m, v, sink);
     }
     FireBreaklines(t, v, sink);

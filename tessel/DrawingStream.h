@@ -20,7 +20,7 @@ struct DrawingSettings {
     bool arrows = false;    // DrawFlowArrow per triangle
     bool labels = false;    // DrawContourText where a contour crosses the window diagonal
     double interval = 0.0;  // of contours and bands
-    double smoothing = 0.0; // above 0: smoothed contours (drawn straight in this version)
+    double smoothing = 0.0; // above 0: smoothed contours, except in triangles marked straight
 };
 
 // The window's corners as given: (x1, y1) and (x2, y2) are also the diagonal that

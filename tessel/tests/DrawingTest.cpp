@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "ContourSmoothing.h"
 #include "DrawingStream.h"
 #include "FailureCodes.h"
 #include "QueryFixture.h"
@@ -256,10 +257,85 @@ TEST_F(DrawingTest, ContoursLieOnTheirLevelsAndCloseRoundACone) {
             // two segments (one of each neighbouring triangle).
             for (const auto& [at, count] : ends) {
                 double x = at.first / 1e6 - 10.3, y = at.second / 1e6 - 9.7;
-                if (std::hypot(x, y) < 8.0) EXPECT_EQ(count, 2) << x << " " << y;
+                if (std::hypot(x, y) < 8.0) {
+                    EXPECT_EQ(count, 2) << x << " " << y;
+                }
             }
         }
     }
+}
+
+// The contour lines of the stream as node lists, each with its level.
+std::vector<ContourLine> LinesOf(const RecordingSink& sink) {
+    std::vector<ContourLine> lines;
+    bool open = false;
+    for (const Event& e : sink.events) {
+        if (e.name != "addContourNode") continue;
+        if (!open) lines.push_back({e.a[2], {}});
+        lines.back().nodes.push_back({e.a[0], e.a[1]});
+        open = e.a[3] == 0.0;
+    }
+    return lines;
+}
+
+// Smoothed contours start and end where the straight ones do; a triangle whose
+// neighbours lie across breaklines, are hidden or missing keeps straight segments;
+// a level that only touches a vertex gives no line.
+TEST_F(DrawingTest, SmoothedContoursKeepTheirEndsAndStopAtBreaklines) {
+    FixtureModel cone = GridModel(11, 11, 0.0, 0.0, 1.0,
+                                  [](double x, double y) { return 10.0 - std::hypot(x - 5.2, y - 4.9); });
+    const std::string model = Write("CONE", cone);
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    Export(model);
+    // Levels through a grid point touch it only: straight they are lines of no
+    // length, smoothed no lines.
+    std::vector<ContourLine> straight;
+    for (const ContourLine& l : LinesOf(sink))
+        if (l.nodes[0].x != l.nodes[1].x || l.nodes[0].y != l.nodes[1].y) straight.push_back(l);
+    Variant smoothing(1.0);
+    control.DisplaySettings(4, smoothing);
+    Export(model);
+    const std::vector<ContourLine> smooth = LinesOf(sink);
+    ASSERT_EQ(smooth.size(), straight.size());
+    size_t curved = 0;
+    for (size_t i = 0; i < smooth.size(); ++i) {
+        EXPECT_EQ(smooth[i].level, straight[i].level);
+        EXPECT_EQ(smooth[i].nodes.front().x, straight[i].nodes.front().x);
+        EXPECT_EQ(smooth[i].nodes.front().y, straight[i].nodes.front().y);
+        EXPECT_EQ(smooth[i].nodes.back().x, straight[i].nodes.back().x);
+        EXPECT_EQ(smooth[i].nodes.back().y, straight[i].nodes.back().y);
+        EXPECT_LE(smooth[i].nodes.size(), 50u);
+        curved += smooth[i].nodes.size() > 2;
+    }
+    EXPECT_GT(curved, smooth.size() / 2) << "most lines of a cone turn";
+    // Every edge a breakline: straight segments, smoothing on or not.
+    for (TriangleRecord& t : cone.triangles) t.flags |= kBrk1 | kBrk2 | kBrk3;
+    Export(Write("WALLS", cone));
+    for (const ContourLine& line : LinesOf(sink)) EXPECT_EQ(line.nodes.size(), 2u);
+    // A lone triangle: the levels through its lowest and highest vertex (0 and 2)
+    // touch only those vertices and give no line; the others are straight.
+    Export(OneTriangle("LONE", 0.0, 1.0, 2.0));
+    std::vector<double> levels;
+    for (const ContourLine& line : LinesOf(sink)) {
+        levels.push_back(line.level);
+        EXPECT_EQ(line.nodes.size(), 2u);
+    }
+    EXPECT_EQ(levels, (std::vector<double>{0.5, 1.0, 1.5}));
+}
+
+TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {
+    const ContourVertex a{0, 0, 1}, b{0, 10, 2}, c{10, 0, 3}, f{10, 10, 4}; // z = 1 + 0.2 x + 0.1 y
+    const auto g = PlaneDescentDirection(a, b, c);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_NEAR(g->x, -2.0 / std::sqrt(5.0), 1e-12) << "downhill";
+    EXPECT_NEAR(g->y, -1.0 / std::sqrt(5.0), 1e-12);
+    const ContourVertex v[3] = {a, b, c};
+    EXPECT_EQ(EdgeTurnTangent(*g, MiddleChord(v, 0.0), b, c, f), 0.0);
+    EXPECT_FALSE(PlaneDescentDirection({0, 0, 1}, {0, 10, 1}, {10, 0, 1}).has_value()) << "flat";
 }
 
 } // namespace
