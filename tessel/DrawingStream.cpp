@@ -177,6 +177,9 @@ void EdgeTangents(ModelState& m, const TriangleRecord& t, const ContourVertex v[
 std::vector<ContourLine> ContourTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
                                          const DrawingSettings& s) {
     if (s.smoothing <= 0.0 || t.Straight()) return TraceStraightContours(v, s.interval);
+    // The neighbours are read only for a triangle that a level crosses.
+    const LevelOrder o = SortByLevel(v);
+    if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return {};
     double tangent[3];
     EdgeTangents(m, t, v, tangent);
     return TraceSmoothContours(v, tangent, s.interval, s.smoothing, t.Smoothing());
