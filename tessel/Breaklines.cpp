@@ -52,6 +52,8 @@ public:
     // Forces the segment from point `from` to point `to`, the breakline link from
     // `linkStart` to its successor.
     bool Insert(int32_t from, int32_t to, int32_t linkStart);
+    // Whether the last segment crossed an earlier breakline (and was not forced).
+    bool Crossed() const { return crossingFound_; }
 
 private:
     struct Line {
@@ -323,6 +325,14 @@ bool SegmentEnds(ModelState& m, int32_t p, int32_t& from, int32_t& to) {
 }
 
 } // namespace
+
+int ForceSegment(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, int32_t from, int32_t to,
+                 int32_t linkStart) {
+    KnitStats stats;
+    SegmentInserter inserter(m, mesh, numbering, stats);
+    if (!inserter.Insert(from, to, linkStart)) return -1;
+    return inserter.Crossed() ? 0 : 1;
+}
 
 bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats) {
     if (m.nfeat > kMaxFeatures) return false;

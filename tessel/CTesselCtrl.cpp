@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "DrawingStream.h"
+#include "EdgeEdits.h"
 #include "EditScript.h"
 #include "FailureCodes.h"
 #include "ModelBoundary.h"
@@ -385,8 +386,37 @@ int32_t CTesselCtrl::TriangleByEdge(const std::string& szModel, int32_t from, in
     });
 }
 
-int32_t CTesselCtrl::FlipTriangle(const std::string&, double, double, Variant) {
-    return 0; // edge flips are not part of this version of the control
+int32_t CTesselCtrl::FlipTriangle(const std::string& szSurface, double x, double y, Variant) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(szSurface);
+        if (!Accept(m, set)) return 0;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        auto ask = [&] { return AskYesNo("Already a BreakLine! Remove ?"); };
+        switch (EditEdgeAt(m, x, y, ask)) {
+        case EdgeEditResult::kIllegalPick:
+            ShowMessage(m, "#Illegal Edge Pick");
+            return 0;
+        case EdgeEditResult::kLinkSearchFailed:
+            FailWithCode(m, kLinkSearchFailed);
+            return 0;
+        case EdgeEditResult::kFlipFailed:
+            FailWithCode(m, kFlipFailed);
+            ShowMessage(m, "#Flipping Error");
+            return 0;
+        case EdgeEditResult::kRemoveFailed:
+            FailWithCode(m, kBreaklineRemovalFailed);
+            ShowMessage(m, "#Removing Error");
+            return 0;
+        case EdgeEditResult::kDone:
+            break;
+        }
+        if (!CloseModelFiles(m)) return 0;
+        Record(set, kScriptFlip, 0, "0", Text() << Fixed{x, 3} << ',' << Fixed{y, 3});
+        return 1;
+    });
 }
 
 void CTesselCtrl::ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode) {

@@ -36,6 +36,11 @@ enum FailureCode : int {
     kLineStartNotFound = 136, // the start triangle of a line cannot be oriented along it
     kLineWalkFailed = 137,    // also: more than 250 triangles along a selection line
 
+    // Edge edits.
+    kLinkSearchFailed = 184, // an excluded point met while finding an edge's link
+    kBreaklineRemovalFailed = 185,
+    kFlipFailed = 187,
+
     // Triangulating an existing model again, keeping its hidden triangles.
     kRetriangulationFilesFailed = 230,
     kBoundaryNotMarked = 235,

@@ -372,6 +372,17 @@ void Mesh::Legalize(bool recheckAll) {
     }
 }
 
+void Mesh::Unbreak(int32_t t, int i) {
+    MeshTriangle& mt = triangles_[static_cast<size_t>(t)];
+    mt.flags = static_cast<uint8_t>(mt.flags & ~(1u << i));
+    if (int32_t u = mt.n[i]; u >= 0) {
+        MeshTriangle& mu = triangles_[static_cast<size_t>(u)];
+        mu.flags = static_cast<uint8_t>(mu.flags & ~(1u << EdgeTo(u, t)));
+    }
+    pending_.emplace_back(t, mt.v[i]);
+    Legalize(true);
+}
+
 bool Mesh::Insert(int32_t v) {
     Location where{};
     if (!Locate(v, where)) return false;

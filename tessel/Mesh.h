@@ -50,6 +50,10 @@ public:
     int32_t TriangleAt(int32_t v) const { return vertexTriangle_[static_cast<size_t>(v)]; }
     void SetTriangleAt(int32_t v, int32_t t) { vertexTriangle_[static_cast<size_t>(v)] = t; }
 
+    // Makes the edge opposite v[i] of t an ordinary edge on both sides and restores
+    // the empty-circle condition round it by flips.
+    void Unbreak(int32_t t, int i);
+
     // Orientation of c against a->b: positive when c lies to the left.
     double Orient(int32_t a, int32_t b, int32_t c) const {
         const PlanPoint &pa = plan_[static_cast<size_t>(a)], &pb = plan_[static_cast<size_t>(b)],

@@ -5,6 +5,7 @@
 
 #include "FailureCodes.h"
 #include "QueryFixture.h"
+#include "SurfaceSets.h"
 #include "TextFormat.h"
 
 using namespace TESSELLib;
@@ -121,7 +122,7 @@ TEST_F(EditTest, PropertiesOfPickedOrNumberedTriangles) {
 // A replay in mode 0 takes the selections and the materials only; an empty line in
 // the script is skipped, not the end of it.
 TEST_F(EditTest, ReplayModesAndEmptyLines) {
-    const std::string script = "SELECT,1,0,0.8,0.2\r\nDO,1,-1,\r\n\r\nDO,5,-1,7\r\nFLIP,0,0,1.000,1.000\r\n"
+    const std::string script = "SELECT,1,0,0.8,0.2\r\nDO,1,-1,\r\n\r\nDO,5,-1,7\r\nFLIP,0,0,1.500,0.010\r\n"
                                "DO,3,2,\r\nSELECT,1,0,2.2,0.8\r\n";
     WriteBytes(PathOf("E.SCR"), script);
     control.ReplayScript3(model, 0);
@@ -206,6 +207,79 @@ TEST_F(EditTest, ANumberOfTwoFeaturesEditsNoPoint) {
     for (const PointRecord& p : ReadRecords<PointRecord>(PathOf("T.BXY"))) EXPECT_FALSE(p.Has(kNonc));
     EXPECT_NE(ReadBytes(PathOf("T.RPT")).find("point number 1 belongs to more than one feature\r\n"),
               std::string::npos);
+}
+
+// Whether some triangle holds the edge a-b, and whether it is a breakline there.
+struct EdgeState {
+    int holders = 0;
+    bool breakline = false;
+};
+EdgeState EdgeOf(const std::vector<TriangleRecord>& triangles, int32_t a, int32_t b) {
+    EdgeState e;
+    for (const TriangleRecord& t : triangles) {
+        const int32_t v[3] = {t.pent1, t.pent2, t.pent3};
+        const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
+        for (int i = 0; i < 3; ++i)
+            if ((v[(i + 1) % 3] == a && v[(i + 2) % 3] == b) ||
+                (v[(i + 1) % 3] == b && v[(i + 2) % 3] == a)) {
+                ++e.holders;
+                e.breakline = e.breakline || t.Has(brk[i]);
+            }
+    }
+    return e;
+}
+
+// Flipping the diagonal of the first square (1-6) forces the other one (5-2) as a
+// breakline, stored as a link from a copy of 5 to 2; flipping it again asks whether
+// to remove the breakline.
+TEST_F(EditTest, FlippingAnEdgeAndRemovingItsBreakline) {
+    EXPECT_EQ(control.FlipTriangle(model, 0.52, 0.5, Variant()), 1);
+    auto t = Triangles();
+    ASSERT_EQ(t.size(), 6u);
+    EXPECT_EQ(EdgeOf(t, 1, 6).holders, 0);
+    EXPECT_EQ(EdgeOf(t, 2, 5).holders, 2);
+    EXPECT_TRUE(EdgeOf(t, 2, 5).breakline);
+    auto p = Points();
+    ASSERT_EQ(p.size(), 9u);
+    EXPECT_EQ(p[8].scent, 2);
+    EXPECT_TRUE(p[8].Has(kBseg) && p[8].Has(kFag));
+    EXPECT_EQ(p[4].agent, 9) << "the link point joins the ring of point 5";
+    EXPECT_EQ(p[8].agent, 5);
+    // A breakline edge: answered No, nothing changes; Yes removes it, and the square,
+    // whose corners lie on one circle, keeps its diagonal.
+    control.SetMessageBox([this](const std::string& text) {
+        messages.push_back(text);
+        return false;
+    });
+    EXPECT_EQ(control.FlipTriangle(model, 0.52, 0.5, Variant()), 1);
+    EXPECT_EQ(messages.back(), "Already a BreakLine! Remove ?");
+    EXPECT_TRUE(EdgeOf(Triangles(), 2, 5).breakline);
+    control.SetMessageBox([](const std::string&) { return true; });
+    EXPECT_EQ(control.FlipTriangle(model, 0.52, 0.5, Variant()), 1);
+    EXPECT_EQ(EdgeOf(Triangles(), 2, 5).holders, 2);
+    EXPECT_FALSE(EdgeOf(Triangles(), 2, 5).breakline);
+    EXPECT_FALSE(Points()[8].Has(kBseg));
+    // An edge of the hull has no other diagonal: nothing changes, and the edit is
+    // still recorded.
+    const auto before = tessel_test::ReadBytes(PathOf("E.TRI"));
+    EXPECT_EQ(control.FlipTriangle(model, 1.5, 0.01, Variant()), 1);
+    EXPECT_EQ(tessel_test::ReadBytes(PathOf("E.TRI")), before);
+    EXPECT_EQ(Script(), "FLIP,0,0,0.520,0.500\r\nFLIP,0,0,0.520,0.500\r\nFLIP,0,0,0.520,0.500\r\n"
+                        "FLIP,0,0,1.500,0.010\r\n");
+}
+
+TEST_F(EditTest, EdgesWithAFramePointCannotBePicked) {
+    tessel_test::WriteBytes(PathOf("S.SRT"), "T\r\n\"P\",0,0,1,1,P,0,0\r\n\"P\",10,0,1,2,P,0,0\r\n"
+                                             "\"P\",10,10,1,3,P,0,0\r\n\"P\",0,10,1,4,P,0,0\r\n");
+    Variant silent(int32_t{2});
+    ASSERT_EQ(control.BatchTriangulate(PathOf("S.SRT"), silent), 1);
+    messages.clear();
+    EXPECT_EQ(control.FlipTriangle(PathOf("S.TRI"), 5.0, -1.9, Variant()), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"#Illegal Edge Pick"});
+    EXPECT_EQ(control.FlipTriangle(PathOf("S.TRI"), 5.0, -0.1, Variant()), 1)
+        << "the hull edge: nothing to do";
+    EXPECT_EQ(control.FlipTriangle(PathOf("NONE.TRI"), 5.0, 5.0, Variant()), 0);
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
 } // namespace
