@@ -161,8 +161,14 @@ TEST_F(DrawingTest, StraightContoursOfOneTriangle) {
     d.contours = true;
     Show(d);
     // A flat triangle: no contour, only its base band.
+    Display flat = d;
+    flat.bands = true;
+    Show(flat);
     Export(OneTriangle("FLAT", 2.0, 2.0, 2.0));
     EXPECT_TRUE(sink.Named("addContourNode").empty());
+    ASSERT_EQ(sink.Named("DrawPoly").size(), 1u);
+    EXPECT_EQ(sink.Named("DrawPoly")[0].a[9], 2.0);
+    Show(d);
     // Levels 0, 1 and 2 through the three vertices: the lowest and highest are points.
     Export(OneTriangle("V", 0.0, 1.0, 2.0));
     auto nodes = sink.Named("addContourNode");
