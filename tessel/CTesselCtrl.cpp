@@ -449,9 +449,13 @@ void CTesselCtrl::ReplayScript3(const std::string& szDTM, int16_t iMode) {
         return;
     }
     replaying_ = true;
-    // An empty line (a blank left by an editor) is skipped, not the end of the script.
-    for (const std::string& line : lines)
-        if (!line.empty()) ReplayLine(szDTM, line, iMode);
+    try {
+        // An empty line (a blank left by an editor) is skipped, not the end of the script.
+        for (const std::string& line : lines)
+            if (!line.empty()) ReplayLine(szDTM, line, iMode);
+    } catch (...) {
+        // Nothing reaches the host; the edits replayed so far stay.
+    }
     replaying_ = false;
 }
 
