@@ -8,7 +8,10 @@
 #include "ProgressRelay.h"
 #include "RecordingFakes.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace cad;
 
@@ -120,6 +123,24 @@ TEST(FrameTest, HeadlessLineTakesTwoPicksAndAnEmptyQueueIsNoLine) {
     EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false)); // one pick left: no second point
     EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false));
     vn::ui::SetHeadless(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameTest, CoordinateReadOutStartsWith65Blanks) {
+    cad::CADctrlWidget cad;
+    cad.resize(400, 300);
+    cad.show();
+    cad.SetScreenExtents(0, 0, 40, 30);
+    QTest::mouseMove(&cad.View(), QPoint(10, 10));
+    EXPECT_EQ(cad.View().StatusText(), std::string(65, ' '));
+    QTest::mouseMove(&cad.View(), QPoint(200, 150));
+    const cadengine::Point3 centre = cad.View().PixelToWorld(200, 150);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.3f,%.3f", centre.x, centre.y);
+    EXPECT_EQ(cad.View().StatusText(), expected);
 }
 
 } // namespace

@@ -165,7 +165,8 @@ void CadView::SetFrozen(bool frozen) {
 
 void CadView::RenderBacking() {
     Transform();
-    backing_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (backing_.size() != size) backing_ = QImage(size, QImage::Format_RGB32); // kept between redraws
     RenderOptions options = renderOptions;
     options.renderMode = RenderMode();
     if (doc_) options.background = PaletteRgb(doc_->ActiveLayout().backgroundColour);
