@@ -144,3 +144,33 @@ TEST(FrameTest, CoordinateReadOutStartsWith65Blanks) {
 }
 
 } // namespace
+
+namespace {
+
+// The control as a user sees it, kept as a picture beside the test output.
+TEST(FrameTest, ScreenshotOfTheControlWithASurveyDrawing) {
+    cad::CADctrlWidget cad;
+    cad.resize(640, 480);
+    cad.show();
+    cad.Drawing().Model().backgroundColour = 7;
+    bool closed = false;
+    cad.CREATEpoly({{0, 0, 0}, {40, 5, 0}, {60, 30, 0}, {20, 40, 0}}, "KERB", 1, "", closed, "");
+    for (int i = 0; i < 4; ++i) {
+        const double x = i * 15.0 + 5, y = i * 8.0 + 5;
+        cad.CREATEpoint({x, y, 10.0 + i}, "POINTS", 7);
+        double height = 1.5;
+        std::string code = "C";
+        cad.CREATEtext({x, y}, "P" + std::to_string(i + 1), height, 0, code, "", "POINTS-Text", 5, "", false, "");
+    }
+    cad.CREATEcircle({30, 20}, 3, "TREES", 3);
+    cad.ZoomFactor(-1);
+    cad.doSelect("LAYER", ",TREES,");
+    const QImage shot = cad.grab().toImage();
+    ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_control.png"));
+    int inked = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) inked += (shot.pixel(x, y) & 0xffffff) != 0xffffff;
+    EXPECT_GT(inked, 100);
+}
+
+} // namespace

@@ -170,6 +170,9 @@ public:
     // the block's origin when asked; the selected entities are deleted when asked.
     bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
     void AddTag(const std::string& handle, const std::string& tag);
+    // The first print scale of the setting "DefaultPrintScales" ("General") not
+    // below the scale (title-block placement).
+    double Rescale(double scale);
     // The "@" size formulas of text positions (the feature grid's formulas);
     // plain numbers when not registered.
     SizeFormula sizeFormula;

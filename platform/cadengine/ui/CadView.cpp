@@ -17,6 +17,7 @@ namespace {
 constexpr double kWheelFactor = 1.25;
 constexpr int kGripPixels = 7;
 constexpr int kProgressPixels = 6;
+constexpr double kHighlightDashPixels = 4.0;
 } // namespace
 
 CadView::CadView(QWidget* parent) : QWidget(parent) {
@@ -201,7 +202,8 @@ void CadView::PaintOverlays(QPainter& qp) {
         for (Handle h : transient_.highlighted)
             if (const Entity* e = doc_->FindByHandle(h)) entities.push_back(e);
         RenderOptions highlight = renderOptions;
-        highlight.forceColour = PaletteRgb(doc_->settings.gripColour);
+        highlight.forceColour = DrawnColour(7, renderOptions.background); // dashed in the contrasting colour
+        highlight.forceDashPixels = {kHighlightDashPixels, -kHighlightDashPixels};
         RenderEntities(*doc_, entities, painter, highlight);
         painter.SetDashes({});
     }

@@ -214,6 +214,12 @@ private:
     }
 
     void UseLineType(const Entity& e, const LayerLook& layer, const Inherited& in) {
+        if (!options_.forceDashPixels.empty()) {
+            std::vector<double> pattern = options_.forceDashPixels;
+            for (double& d : pattern) d *= pixel_;
+            painter_.SetDashes(std::move(pattern));
+            return;
+        }
         const int number = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
         const LineType* type = doc_.FindLineType(number);
         if (type) painter_.SetDashes(type->pattern, e.lineTypeScale);
