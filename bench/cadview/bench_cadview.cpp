@@ -1,8 +1,10 @@
 // Timed redraws of the drawing view on the engine benchmark's drawing:
 // 1,000,000 entities (points, 2-vertex lines and 20-vertex polylines on 50
 // layers) over 10 km x 10 km at survey coordinates, rendered into a 1920 x 1080
-// QImage: the whole extents (target under 250 ms) and a view of 1 % of the area
-// (target under 16 ms). Each figure is the median of several passes.
+// QImage kept between redraws as the view keeps it: the whole extents (target
+// under 250 ms) and a view of 1 % of the area (target under 16 ms). Each figure
+// is the median of seven passes, as elapsed time and as this thread's
+// processor time (the latter is less disturbed by a busy machine).
 #include "PictureExport.h"
 
 #include <QGuiApplication>
@@ -70,13 +72,14 @@ struct Timing {
 Timing Median(const Document& doc, const ViewTransform& view, RenderStats& stats) {
     RenderOptions options;
     std::vector<double> wall, cpu;
+    // The view's picture, kept between redraws as the view keeps it.
+    QImage image(int(view.PixelWidth()), int(view.PixelHeight()), QImage::Format_RGB32);
     for (int pass = 0; pass < 7; ++pass) {
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuMs();
-        const QImage image = RenderToImage(doc, nullptr, view, options, nullptr, &stats);
+        if (!RenderIntoImage(image, doc, nullptr, view, options, nullptr, &stats)) std::abort();
         cpu.push_back(ThreadCpuMs() - cpuStart);
         wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (image.isNull()) std::abort();
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());

@@ -186,9 +186,9 @@ TEST(TitleBlockTest, RescaleAndSheetPlacement) {
         double scale, expected;
     };
     for (const Case& c : {Case{300, 500}, Case{5000, 50}, Case{50, 50}, Case{1000, 1000}})
-        EXPECT_EQ(Rescale(c.scale), c.expected) << c.scale;
-    EXPECT_EQ(Rescale(150, "100,200,0,500"), 200);
-    EXPECT_EQ(Rescale(300, "100,200,0,500"), 100); // the list ends at the zero
+        EXPECT_EQ(cad::Rescale(c.scale), c.expected) << c.scale;
+    EXPECT_EQ(cad::Rescale(150, "100,200,0,500"), 200);
+    EXPECT_EQ(cad::Rescale(300, "100,200,0,500"), 100); // the list ends at the zero
     const FrameShape frame{400, 300, 1, 0};
     EXPECT_EQ(ModifyInsertion({0, 0, 0}, 4, "3x2", 10, frame), (Point3{360, -270, 0}));
     EXPECT_EQ(ModifyInsertion({0, 0, 0}, 6, "3x2", 10, frame), (Point3{-1, -1, 0}));

@@ -8,7 +8,10 @@
 #include "ProgressRelay.h"
 #include "RecordingFakes.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace cad;
 
@@ -120,6 +123,54 @@ TEST(FrameTest, HeadlessLineTakesTwoPicksAndAnEmptyQueueIsNoLine) {
     EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false)); // one pick left: no second point
     EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false));
     vn::ui::SetHeadless(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameTest, CoordinateReadOutStartsWith65Blanks) {
+    cad::CADctrlWidget cad;
+    cad.resize(400, 300);
+    cad.show();
+    cad.SetScreenExtents(0, 0, 40, 30);
+    QTest::mouseMove(&cad.View(), QPoint(10, 10));
+    EXPECT_EQ(cad.View().StatusText(), std::string(65, ' '));
+    QTest::mouseMove(&cad.View(), QPoint(200, 150));
+    const cadengine::Point3 centre = cad.View().PixelToWorld(200, 150);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.3f,%.3f", centre.x, centre.y);
+    EXPECT_EQ(cad.View().StatusText(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// The control as a user sees it, kept as a picture beside the test output.
+TEST(FrameTest, ScreenshotOfTheControlWithASurveyDrawing) {
+    cad::CADctrlWidget cad;
+    cad.resize(640, 480);
+    cad.show();
+    cad.Drawing().Model().backgroundColour = 7;
+    bool closed = false;
+    cad.CREATEpoly({{0, 0, 0}, {40, 5, 0}, {60, 30, 0}, {20, 40, 0}}, "KERB", 1, "", closed, "");
+    for (int i = 0; i < 4; ++i) {
+        const double x = i * 15.0 + 5, y = i * 8.0 + 5;
+        cad.CREATEpoint({x, y, 10.0 + i}, "POINTS", 7);
+        double height = 1.5;
+        std::string code = "C";
+        cad.CREATEtext({x, y}, "P" + std::to_string(i + 1), height, 0, code, "", "POINTS-Text", 5, "", false, "");
+    }
+    cad.CREATEcircle({30, 20}, 3, "TREES", 3);
+    cad.ZoomFactor(-1);
+    cad.doSelect("LAYER", ",TREES,");
+    const QImage shot = cad.grab().toImage();
+    ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/cad_control.png"));
+    int inked = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) inked += (shot.pixel(x, y) & 0xffffff) != 0xffffff;
+    EXPECT_GT(inked, 100);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "DrawingKind.h"
 #include "AppGlobals.h"
 #include "QivFiles.h"
+#include "SettingsStore.h"
+#include "TitleBlocks.h"
 #include "VnError.h"
 
 #include <algorithm>
@@ -291,6 +293,11 @@ std::string CADctrlWidget::EntityInfo(std::int16_t what, const std::string& hand
 
 void CADctrlWidget::AddTag(const std::string& handle, const std::string& tag) {
     if (Entity* e = Lookup("AddTag", handle)) main_.document.Edit(*e, [&](Entity& x) { x.tag = tag; });
+}
+
+double CADctrlWidget::Rescale(double scale) {
+    const std::string list = VN5::VN5GetINI("General", "DefaultPrintScales");
+    return list.empty() ? cad::Rescale(scale) : cad::Rescale(scale, list);
 }
 
 // ---- temporary graphics ----

@@ -12,7 +12,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace cad {
 
@@ -78,6 +80,12 @@ bool ChangeHeights(Entity& e, const std::function<double(double)>& z) {
         return false;
     }
     return true;
+}
+
+bool IsPropertyKeyword(const std::string& word) {
+    static const char* const kWords[] = {"COL",  "DEL",  "TXT",    "SYM",    "MOVE", "ADDZ",  "SETZ",
+                                         "SIZE", "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN"};
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
 }
 
 } // namespace
@@ -158,7 +166,7 @@ void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg,
     case 15: doc.Edit(e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(arg))); }); break;
     case 16: doc.Edit(e, [&](Entity& x) { x.layer = arg; }); break;
     case 17: Log("doSelectionFunction", "line style " + arg + ": pattern line styles are not drawn yet"); break;
-    default: break;
+    default: Log("doSelectionFunction", "function " + std::to_string(function) + " is not known"); break;
     }
 }
 
@@ -246,6 +254,8 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
         doc.EditAs<cadengine::InsertEntity>(*insert, [&](auto& i) { i.rotation = vb::Val(value); });
     } else if (change == "LSTYLE") {
         Log("ChangeProperty", "line style " + value + ": pattern line styles are not drawn yet");
+    } else if (!IsPropertyKeyword(change)) {
+        Log("ChangeProperty", "the property \"" + change + "\" is not known; nothing is changed");
     }
 }
 

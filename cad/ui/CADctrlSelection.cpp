@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char* kClick = "Click";
 constexpr double kPickBoxPixels = 5.0;
+constexpr size_t kMostGrips = 10000; // a huge selection shows its outline, not a carpet of grips
 
 void Log(const std::string& member, const std::string& text) {
     std::string line = member + ": " + text;
@@ -70,8 +71,18 @@ void CADctrlWidget::ShowSelection() {
     SelectionSet& click = Click();
     click.SetHighlight(true);
     click.gripsShown = true;
-    view_->Transient().highlighted.clear();
-    for (size_t i = 0; i < click.Count(); ++i) view_->Transient().highlighted.push_back(click.ItemHandle(i));
+    cadengine::TransientGraphics& shown = view_->Transient();
+    shown.highlighted.clear();
+    shown.grips.clear();
+    for (size_t i = 0; i < click.Count(); ++i) {
+        shown.highlighted.push_back(click.ItemHandle(i));
+        const Entity* e = click.Item(i);
+        if (!e || shown.grips.size() >= kMostGrips) continue;
+        const std::optional<Point3> at = LocationOf(*e);
+        const cadengine::Box box = e->IndexedBox();
+        if (at) shown.grips.push_back(*at);
+        else if (!box.IsEmpty()) shown.grips.push_back((box.lo + box.hi) * 0.5);
+    }
     view_->Regen();
 }
 
@@ -87,6 +98,7 @@ void CADctrlWidget::ClearSelection(bool redraw) {
         if (i > 0) doc.RemoveSelectionSet(set.Name());
     }
     view_->Transient().highlighted.clear();
+    view_->Transient().grips.clear();
     if (redraw) view_->Regen();
 }
 

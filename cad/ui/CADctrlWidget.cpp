@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <cstdio>
 
 namespace cad {
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kRedrawFinishedMs = 100;
 constexpr int kFramePixels = 3;
+constexpr size_t kCoordinateFieldWidth = 65;
 constexpr int kInvisibleLineType = 120;
 constexpr int kDefaultBackground = 249;
 constexpr int kLibraryBackground = 255;
@@ -78,6 +80,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     view_->onDoubleClick = [this](int, int, Point3) {
         if (DblClick) DblClick();
     };
+    view_->onStatusText = [this](Point3 p) { return CoordinateReadOut(p); };
     Trace("pCAD Initilise3");
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -165,6 +168,16 @@ void CADctrlWidget::RefreshPixelSize() {
     const double pixel = view_->PixelSize();
     viewHeightPixels_ = int(std::lround(view_->ViewSize() / pixel));
     viewWidthPixels_ = int(std::lround(view_->Transform().ViewWidth() / pixel));
+}
+
+std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
+    if (!coordFieldSized_) { // the first answer sizes the engine's field
+        coordFieldSized_ = true;
+        return std::string(kCoordinateFieldWidth, ' ');
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f,%.3f", p.x, p.y);
+    return text;
 }
 
 // ---- frame members ----

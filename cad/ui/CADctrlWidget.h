@@ -84,6 +84,9 @@ public:
     bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
     // Called when the redraw-finished timer has run (after each draw pass).
     std::function<void()> redrawFinished;
+    // The coordinate read-out for a cursor position: "x,y" with three decimals;
+    // the very first answer is 65 blanks, which sizes the status field.
+    std::string CoordinateReadOut(cadengine::Point3 p);
     int ViewWidthPixels() const { return viewWidthPixels_; }
     int ViewHeightPixels() const { return viewHeightPixels_; }
 
@@ -167,6 +170,9 @@ public:
     // the block's origin when asked; the selected entities are deleted when asked.
     bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
     void AddTag(const std::string& handle, const std::string& tag);
+    // The first print scale of the setting "DefaultPrintScales" ("General") not
+    // below the scale (title-block placement).
+    double Rescale(double scale);
     // The "@" size formulas of text positions (the feature grid's formulas);
     // plain numbers when not registered.
     SizeFormula sizeFormula;
@@ -249,6 +255,7 @@ private:
     void DeleteHandle(const char* member, const std::string& handle);
     cadengine::Entity* Lookup(const char* member, const std::string& handle);
 
+    bool coordFieldSized_ = false;
     bool markSet_ = false;                        // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_;    // entities made through the control since the mark
 

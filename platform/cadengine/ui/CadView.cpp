@@ -17,6 +17,7 @@ namespace {
 constexpr double kWheelFactor = 1.25;
 constexpr int kGripPixels = 7;
 constexpr int kProgressPixels = 6;
+constexpr double kHighlightDashPixels = 4.0;
 } // namespace
 
 CadView::CadView(QWidget* parent) : QWidget(parent) {
@@ -165,7 +166,8 @@ void CadView::SetFrozen(bool frozen) {
 
 void CadView::RenderBacking() {
     Transform();
-    backing_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (backing_.size() != size) backing_ = QImage(size, QImage::Format_RGB32); // kept between redraws
     RenderOptions options = renderOptions;
     options.renderMode = RenderMode();
     if (doc_) options.background = PaletteRgb(doc_->ActiveLayout().backgroundColour);
@@ -200,7 +202,8 @@ void CadView::PaintOverlays(QPainter& qp) {
         for (Handle h : transient_.highlighted)
             if (const Entity* e = doc_->FindByHandle(h)) entities.push_back(e);
         RenderOptions highlight = renderOptions;
-        highlight.forceColour = PaletteRgb(doc_->settings.gripColour);
+        highlight.forceColour = DrawnColour(7, renderOptions.background); // dashed in the contrasting colour
+        highlight.forceDashPixels = {kHighlightDashPixels, -kHighlightDashPixels};
         RenderEntities(*doc_, entities, painter, highlight);
         painter.SetDashes({});
     }

@@ -188,8 +188,8 @@ private:
             box.hi.y - box.lo.y < pixel_ && e.Kind() != EntityKind::Viewport &&
             !(e.Kind() == EntityKind::Point && pointSymbols_)) {
             if (!std::isfinite(box.lo.x + box.lo.y + box.hi.x + box.hi.y)) return Skip(e);
-            UsePen(e, layer, Inherited{});
-            painter_.Dot({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
+            painter_.DotInColour({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z},
+                                 ColourOf(e, layer));
             ++stats.dotted;
             return;
         }
@@ -200,6 +200,14 @@ private:
         if (stats.skipped++ == 0)
             LogViewProblem("entity " + e.HandleString() + " (" + e.TypeName() +
                            ") has a coordinate that is not a number and is not drawn");
+    }
+
+    // The drawn colour of an entity of the layout itself (no insert around it).
+    Rgb ColourOf(const Entity& e, const LayerLook& layer) const {
+        if (options_.forceColour) return *options_.forceColour;
+        const int own = e.colour;
+        const int colour = own == kColourByLayer || own == kColourByBlock ? layer.colour : own;
+        return colour >= 0 && colour <= kColourByLayer ? drawn_[colour] : DrawnColour(colour, options_.background);
     }
 
     void UsePen(const Entity& e, const LayerLook& layer, const Inherited& in) {
@@ -214,6 +222,12 @@ private:
     }
 
     void UseLineType(const Entity& e, const LayerLook& layer, const Inherited& in) {
+        if (!options_.forceDashPixels.empty()) {
+            std::vector<double> pattern = options_.forceDashPixels;
+            for (double& d : pattern) d *= pixel_;
+            painter_.SetDashes(std::move(pattern));
+            return;
+        }
         const int number = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
         const LineType* type = doc_.FindLineType(number);
         if (type) painter_.SetDashes(type->pattern, e.lineTypeScale);

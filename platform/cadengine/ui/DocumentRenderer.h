@@ -30,6 +30,7 @@ struct RenderOptions {
     std::string pictureFolder;                  // where relative picture names are found
     bool fillBackground = true;
     std::optional<Rgb> forceColour;             // every entity in this colour (monochrome, highlight)
+    std::vector<double> forceDashPixels;        // every entity with this dash pattern (pixels; highlight)
 };
 
 struct RenderStats {

@@ -69,6 +69,9 @@ public:
     bool PictureAtPixel(const std::string& file, double px, double py);
     // One pixel at a point (what is below a pixel draws as a pixel).
     void Dot(Point3 p);
+    // One pixel in a colour of its own, leaving the pen to the next call that
+    // sets one (the renderer's path for the many entities below a pixel).
+    void DotInColour(Point3 p, Rgb colour) { DeviceDotIn(WorldToPixel(p), colour); }
     // Fills the whole window with a colour (the background).
     void FillWindow(Rgb colour);
     // A painter over the same device for another view (a viewport on a sheet),
@@ -92,6 +95,10 @@ protected:
                                PixelPoint upperLeft) = 0;
     virtual bool DevicePictureAtPixel(const std::string& file, PixelPoint lowerLeft) = 0;
     virtual void DeviceDot(PixelPoint p) = 0;
+    virtual void DeviceDotIn(PixelPoint p, Rgb colour) {
+        SetPenPixels(colour, 0.0);
+        DeviceDot(p);
+    }
     // The pen changed: colour and width in pixels (0 the thinnest).
     virtual void DevicePen(Rgb colour, double widthPixels) = 0;
 

@@ -11,12 +11,19 @@ QImage RenderToImage(const Document& doc, const Layout* layout, const ViewTransf
                      const RenderOptions& options, const DrawHooks* hooks, RenderStats* stats) {
     const int w = int(std::lround(view.PixelWidth())), h = int(std::lround(view.PixelHeight()));
     QImage image(w, h, QImage::Format_RGB32);
-    if (image.isNull()) return image;
+    if (image.isNull() || !RenderIntoImage(image, doc, layout, view, options, hooks, stats)) return {};
+    return image;
+}
+
+bool RenderIntoImage(QImage& image, const Document& doc, const Layout* layout, const ViewTransform& view,
+                     const RenderOptions& options, const DrawHooks* hooks, RenderStats* stats) {
+    if (image.width() != int(std::lround(view.PixelWidth())) || image.height() != int(std::lround(view.PixelHeight())))
+        return false;
     QPainter qp(&image);
     QtPainter painter(qp, view, &image);
     const RenderStats drawn = RenderLayout(doc, layout, painter, options, hooks);
     if (stats) *stats = drawn;
-    return image;
+    return true;
 }
 
 namespace {

@@ -16,6 +16,11 @@ namespace cadengine {
 QImage RenderToImage(const Document& doc, const Layout* layout, const ViewTransform& view,
                      const RenderOptions& options, const DrawHooks* hooks = nullptr, RenderStats* stats = nullptr);
 
+// The same into an image the caller keeps (a view redraws into one picture
+// again and again); it must have the view's pixel size. False when it has not.
+bool RenderIntoImage(QImage& image, const Document& doc, const Layout* layout, const ViewTransform& view,
+                     const RenderOptions& options, const DrawHooks* hooks = nullptr, RenderStats* stats = nullptr);
+
 // The six lines of a world file for a picture of the view: pixel size across,
 // the two turn terms, minus the pixel size down, then the drawing point of the
 // centre of the top-left pixel. Numbers are written with every digit that

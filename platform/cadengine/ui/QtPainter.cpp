@@ -172,6 +172,9 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
     const double ymin = clipped_ ? std::max(0.0, clip_.top()) : 0.0;
     const double xmax = std::min<double>(image_->width(), clipped_ ? clip_.right() : image_->width()) - 1e-9;
     const double ymax = std::min<double>(image_->height(), clipped_ ? clip_.bottom() : image_->height()) - 1e-9;
+    const bool aInside = a.x >= xmin && a.x <= xmax && a.y >= ymin && a.y <= ymax; // false for NaN
+    const bool bInside = b.x >= xmin && b.x <= xmax && b.y >= ymin && b.y <= ymax;
+    if (aInside && bInside) return StepAlong(int(a.x), int(a.y), int(b.x), int(b.y)); // the common case
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
     double t0 = 0.0, t1 = 1.0;
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -187,8 +190,12 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
         else t1 = std::min(t1, t);
         if (t0 > t1) return;
     }
-    int x0 = int(std::floor(a.x + t0 * dx)), y0 = int(std::floor(a.y + t0 * dy));
-    const int x1 = int(std::floor(a.x + t1 * dx)), y1 = int(std::floor(a.y + t1 * dy));
+    StepAlong(int(std::floor(a.x + t0 * dx)), int(std::floor(a.y + t0 * dy)), int(std::floor(a.x + t1 * dx)),
+              int(std::floor(a.y + t1 * dy)));
+}
+
+// Bresenham's walk from pixel to pixel, both inside the drawable area.
+void QtPainter::StepAlong(int x0, int y0, int x1, int y1) {
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int ax = std::abs(x1 - x0), ay = -std::abs(y1 - y0);
     int error = ax + ay;
@@ -202,15 +209,22 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
 }
 
 void QtPainter::DeviceDot(PixelPoint p) {
-    if (image_) {
-        const long x = std::lround(std::floor(p.x)), y = std::lround(std::floor(p.y));
-        if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
-        if (clipped_ && !clip_.contains(QPointF(x + 0.5, y + 0.5))) return;
-        reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = penRgb_;
-        return;
-    }
+    if (image_) return WritePixel(p, penRgb_);
     ApplyPen();
     qp_.drawPoint(ToQt(p));
+}
+
+void QtPainter::DeviceDotIn(PixelPoint p, Rgb colour) {
+    if (image_) return WritePixel(p, qRgb(colour.r, colour.g, colour.b));
+    Painter::DeviceDotIn(p, colour);
+}
+
+void QtPainter::WritePixel(PixelPoint p, QRgb rgb) {
+    if (!(p.x >= 0.0 && p.y >= 0.0)) return; // also refuses NaN
+    const long x = long(p.x), y = long(p.y);
+    if (x >= image_->width() || y >= image_->height()) return;
+    if (clipped_ && !clip_.contains(QPointF(x + 0.5, y + 0.5))) return;
+    reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = rgb;
 }
 
 } // namespace cadengine

@@ -34,6 +34,7 @@ protected:
                        PixelPoint upperLeft) override;
     bool DevicePictureAtPixel(const std::string& file, PixelPoint lowerLeft) override;
     void DeviceDot(PixelPoint p) override;
+    void DeviceDotIn(PixelPoint p, Rgb colour) override;
     void DevicePen(Rgb colour, double widthPixels) override;
 
 private:
@@ -41,6 +42,8 @@ private:
     // microseconds a polyline, too slow for a large drawing's redraw).
     bool CanWriteLines() const { return image_ && penThin_ && !antialiased_; }
     void WriteSegment(PixelPoint a, PixelPoint b);
+    void WritePixel(PixelPoint p, QRgb rgb);
+    void StepAlong(int x0, int y0, int x1, int y1);
     // The pen reaches the QPainter only when a QPainter call needs it: most
     // entities of a large drawing are written as pixels and never need it.
     void ApplyPen();
