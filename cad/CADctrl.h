@@ -26,4 +26,14 @@ public:
     // height. True only when both points were picked.
     virtual bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
                          long rubberMode, bool only2D) = 0;
+    // Refills the style toolbar's line-style box from the feature library's
+    // line-style table and the line-style drawings.
+    virtual void UpdateLineStyleDropDown() = 0;
+    // Loads a symbol drawing (a ".VDF" file) as a block named after its file
+    // title unless that block exists; true when the block is available.
+    virtual bool LoadSymbol(const std::string& path, bool recentre) = 0;
+    // True while the control has an undo group open.
+    virtual bool UndoGroupOpen() = 0;
+    // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
+    virtual void UndoGroupBegin() = 0;
 };

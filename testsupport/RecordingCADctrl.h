@@ -43,6 +43,20 @@ public:
     std::deque<std::pair<std::vector<double>, std::vector<double>>> linePicks;
     std::vector<LineCall> lineCalls;
 
+    void UpdateLineStyleDropDown() override { ++lineStyleDropDownRefills; }
+    bool LoadSymbol(const std::string& path, bool recentre) override {
+        loadedSymbols.push_back(path);
+        (void)recentre;
+        return true;
+    }
+    bool UndoGroupOpen() override { return undoGroupOpen; }
+    void UndoGroupBegin() override { ++undoGroupBegins; }
+
+    int lineStyleDropDownRefills = 0;
+    std::vector<std::string> loadedSymbols;
+    bool undoGroupOpen = false;
+    int undoGroupBegins = 0;
+
     RecordingCADDocument document;
     double printScale = 500;
     std::vector<double> printScaleCalls;
