@@ -32,3 +32,9 @@ struct FeatureDefinition {
 
     bool operator==(const FeatureDefinition&) const = default;
 };
+
+namespace VN5 {
+// Clears the record before a parse: texts empty and numbers 0, except
+// UserAttributes and DimsFromLibrary, which keep their values.
+void ResetFeature(FeatureDefinition& record);
+} // namespace VN5

@@ -105,7 +105,7 @@ void frmLib::Reset() {
             sortSections();
         }
         gridLib.Outline(1);
-        paneRow_ = -1;
+        paneNode_.reset();
         MakeCurrent(0);
         Progress("LIB grid outlined");
         Progress("LIB Select Event");
@@ -116,7 +116,7 @@ void frmLib::Reset() {
 }
 
 void frmLib::replaceTable(Grid&& loaded) {
-    paneRow_ = -1; // the pane showed a row of the old table
+    paneNode_.reset(); // the pane showed a row of the old table
     pane_ = LibPane::None;
     gridLib.TakeContentsOf(std::move(loaded));
 }
@@ -434,17 +434,27 @@ void frmLib::MakeCurrent(int row) {
     showPane(row);
 }
 
+int frmLib::paneRow() const {
+    if (!paneNode_) return -1;
+    try {
+        return paneNode_->Row();
+    } catch (const std::out_of_range&) {
+        return -1;
+    }
+}
+
 void frmLib::storePane() {
-    if (paneRow_ < 0 || paneRow_ >= gridLib.Rows()) return;
+    int row = paneRow();
+    if (row < 0) return;
     switch (pane_) {
     case LibPane::Globals:
         LoadAbsoluteGlobalSettings(true);
         break;
     case LibPane::FieldCode:
-        LoadFieldCodeSettings(true, paneRow_);
+        LoadFieldCodeSettings(true, row);
         break;
     case LibPane::Feature:
-        LoadFeatureSettings(true, paneRow_);
+        LoadFeatureSettings(true, row);
         break;
     case LibPane::None:
         break;
@@ -453,7 +463,7 @@ void frmLib::storePane() {
 
 void frmLib::showPane(int row) {
     pane_ = LibPane::None;
-    paneRow_ = -1;
+    paneNode_.reset();
     if (row < 0 || row >= gridLib.Rows()) return;
     if (row == 0) {
         LoadAbsoluteGlobalSettings(false);
@@ -470,12 +480,12 @@ void frmLib::showPane(int row) {
         pane_ = LibPane::Feature;
         fraCaption = gridLib.RowKey(row) + " Feature Options";
     }
-    paneRow_ = row;
+    paneNode_.emplace(gridLib, row);
 }
 
 // A row changed behind the pane that shows it: show its new contents.
 void frmLib::reloadPaneOf(int row) {
-    if (row == paneRow_) showPane(row);
+    if (row == paneRow()) showPane(row);
 }
 
 void frmLib::LoadAbsoluteGlobalSettings(bool bSave) {

@@ -15,6 +15,7 @@
 // Operations follow the error convention: each logs its name and raises its own
 // number on failure; the button handlers show the error box instead.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,8 @@ private:
 
     LibraryTable table_{gridLib};
     LibPane pane_ = LibPane::None;
-    int paneRow_ = -1; // the row the pane shows; -1 when the pane shows no row of this table
+    int paneRow() const;                         // the row the pane shows, -1 when none (or it was removed)
+    std::optional<vn::grid::GridNode> paneNode_; // follows its row as rows come and go
     DocumentViewer* viewer_;
     ImportVN4Stuff* oldLibraryImport_ = nullptr;
     FieldControllerFactory engineFactory_;

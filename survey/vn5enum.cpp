@@ -1,6 +1,9 @@
 #include "vn5enum.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "Messages.h"
@@ -19,51 +22,80 @@ std::string_view Cell(const LibraryTable& table, int row, int col) {
     return G(table).TextView(row, col);
 }
 
+// One library row's cells, bounds checked once: a merge reads a dozen of them.
+class RowView {
+public:
+    RowView(const LibraryTable& table, int row) : row_(row), cells_(&table.Grid().RowAt(row).cells) {
+        if (table.Grid().Cols() <= ColCalcLevel)
+            throw std::out_of_range("the feature library has " + std::to_string(table.Grid().Cols()) +
+                                    " columns");
+    }
+    int row() const { return row_; }
+    std::string_view operator[](int col) const {
+        return col < static_cast<int>(cells_->size()) ? std::string_view((*cells_)[col].text)
+                                                      : std::string_view();
+    }
+
+private:
+    int row_;
+    const std::vector<vn::grid::GridCell>* cells_;
+};
+
 // A whole-number cell: it must hold a number.
-std::int16_t WholeCell(const LibraryTable& table, int row, int col) {
-    std::string_view text = Cell(table, row, col);
+std::int16_t WholeCell(const RowView& cells, int col) {
+    std::string_view text = cells[col];
+    std::int16_t whole = 0; // the usual cell: a plain whole number
+    auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (fault == std::errc() && end == text.data() + text.size()) return whole;
+    auto where = [&] {
+        return "feature library row " + std::to_string(cells.row()) + ", column " + std::to_string(col);
+    };
     auto number = vb::ParseNumber(text);
-    if (!number)
-        throw std::invalid_argument("feature library row " + std::to_string(row) + ", column " +
-                                    std::to_string(col) + ": \"" + std::string(text) + "\" is not a number");
-    double whole = vb::RoundHalfEven(*number);
-    if (!(whole >= -32768 && whole <= 32767))
-        throw std::overflow_error("feature library row " + std::to_string(row) + ", column " +
-                                  std::to_string(col) + ": " + std::string(text) + " is out of range");
-    return static_cast<std::int16_t>(whole);
+    if (!number) throw std::invalid_argument(where() + ": \"" + std::string(text) + "\" is not a number");
+    double rounded = vb::RoundHalfEven(*number);
+    if (!(rounded >= -32768 && rounded <= 32767))
+        throw std::overflow_error(where() + ": " + std::string(text) + " is out of range");
+    return static_cast<std::int16_t>(rounded);
 }
 
-void CopyText(const LibraryTable& table, int row, int col, std::string& field) {
-    std::string_view text = Cell(table, row, col);
+// The method cell reads by the leading-number rule.
+std::int16_t MethodCell(std::string_view text) {
+    std::int16_t whole = 0;
+    auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (fault == std::errc() && end == text.data() + text.size()) return whole;
+    return static_cast<std::int16_t>(std::clamp(vb::ClampedInt(vb::Val(text)), -32768, 32767));
+}
+
+void CopyText(const RowView& cells, int col, std::string& field) {
+    std::string_view text = cells[col];
     if (!text.empty()) field.assign(text);
 }
 
-void CopyWhole(const LibraryTable& table, int row, int col, std::int16_t& field) {
-    if (!Cell(table, row, col).empty()) field = WholeCell(table, row, col);
+void CopyWhole(const RowView& cells, int col, std::int16_t& field) {
+    if (!cells[col].empty()) field = WholeCell(cells, col);
 }
 
-void MergeFeatureRow(const LibraryTable& table, int row, FeatureDefinition& record) {
-    CopyText(table, row, ColVisualisation, record.Visualisation);
-    CopyWhole(table, row, ColFeatureBRK, record.BRK);
-    CopyWhole(table, row, ColFeatureDTM, record.DTM);
-    CopyText(table, row, ColName, record.Name);
-    CopyText(table, row, ColFeatureType, record.FeatureType);
+void MergeFeatureRow(const RowView& feature, FeatureDefinition& record) {
+    CopyText(feature, ColVisualisation, record.Visualisation);
+    CopyWhole(feature, ColFeatureBRK, record.BRK);
+    CopyWhole(feature, ColFeatureDTM, record.DTM);
+    CopyText(feature, ColName, record.Name);
+    CopyText(feature, ColFeatureType, record.FeatureType);
 }
 
-void MergeFieldCodeRow(const LibraryTable& table, int row, int featureRow, FeatureDefinition& record) {
-    CopyWhole(table, row, ColCurve, record.Curve);
-    if (!Cell(table, row, ColNoText).empty() && WholeCell(table, row, ColNoText) == 1) record.NoText = -1;
-    CopyWhole(table, row, ColStartEnd, record.StartEnd);
-    CopyWhole(table, row, ColCalcLevel, record.CalcLevel);
-    if (featureRow >= 0) CopyText(table, featureRow, ColDescription, record.Description);
-    std::string_view method = Cell(table, row, ColMethod);
-    if (!method.empty()) record.Method = static_cast<std::int16_t>(vb::ClampedInt(vb::Val(method)));
-    CopyText(table, row, ColDim1, record.Dim1);
-    CopyText(table, row, ColDim2, record.Dim2);
-    CopyText(table, row, ColDim3, record.Dim3);
+void MergeFieldCodeRow(const RowView& code, const RowView* section, FeatureDefinition& record) {
+    CopyWhole(code, ColCurve, record.Curve);
+    if (!code[ColNoText].empty() && WholeCell(code, ColNoText) == 1) record.NoText = -1;
+    CopyWhole(code, ColStartEnd, record.StartEnd);
+    CopyWhole(code, ColCalcLevel, record.CalcLevel);
+    if (section) CopyText(*section, ColDescription, record.Description);
+    if (!code[ColMethod].empty()) record.Method = MethodCell(code[ColMethod]);
+    CopyText(code, ColDim1, record.Dim1);
+    CopyText(code, ColDim2, record.Dim2);
+    CopyText(code, ColDim3, record.Dim3);
     record.DimsFromLibrary = -1;
-    if (Cell(table, row, ColModelling).empty()) return;
-    switch (WholeCell(table, row, ColModelling)) {
+    if (code[ColModelling].empty()) return;
+    switch (WholeCell(code, ColModelling)) {
     case 0:
         record.DTM = 0;
         record.BRK = 0;
@@ -108,7 +140,9 @@ int FindFieldCodeNamedAsFeature(const LibraryTable& table, int featureRow) {
 
 bool GetLibraryIsGlobal(const LibraryTable& table, int row) {
     return vn::Guarded("GetLibraryIsGlobal", 40, [&] {
-        if (G(table).RowOutlineLevel(row) <= 1) return row == 0;
+        if (row < 0 || row >= G(table).Rows())
+            throw std::out_of_range("feature library row " + std::to_string(row) + " is outside the table");
+        if (table.Level(row) <= 1) return row == 0;
         int parent = table.ParentRow(row);
         if (parent < 0) {
             VN5::ShowMessage(std::string(Cell(table, row, ColName)) + " Parent Error", vb::OKOnly,
@@ -128,7 +162,7 @@ bool GetLibraryFeatureIsStringType(const LibraryTable& table, int row) {
 bool isJustGlobalCode(const LibraryTable& table, std::string_view text) {
     return vn::Guarded("isJustGlobalCode", 42, [&] {
         int row = table.Find(text);
-        if (row < 0 || G(table).RowOutlineLevel(row) == 1) return false;
+        if (row < 0 || table.Level(row) == 1) return false;
         return table.ParentRow(row) == 0;
     });
 }
@@ -136,7 +170,7 @@ bool isJustGlobalCode(const LibraryTable& table, std::string_view text) {
 void GetLibraryFeatureDefinition(const LibraryTable& table, int row, FeatureDefinition& record) {
     vn::Guarded("GetLibraryFeatureDefinition", 37, [&] {
         if (row <= 0 || row >= G(table).Rows()) return;
-        int level = G(table).RowOutlineLevel(row);
+        int level = table.Level(row);
         int featureRow = -1, codeRow = -1;
         if (level == 1) {
             featureRow = row;
@@ -145,8 +179,10 @@ void GetLibraryFeatureDefinition(const LibraryTable& table, int row, FeatureDefi
             codeRow = row;
             featureRow = table.ParentRow(row);
         }
-        if (featureRow > 0) MergeFeatureRow(table, featureRow, record);
-        if (codeRow >= 0) MergeFieldCodeRow(table, codeRow, featureRow, record);
+        std::optional<RowView> section;
+        if (featureRow >= 0) section.emplace(table, featureRow);
+        if (featureRow > 0) MergeFeatureRow(*section, record);
+        if (codeRow >= 0) MergeFieldCodeRow(RowView(table, codeRow), section ? &*section : nullptr, record);
     });
 }
 
