@@ -36,4 +36,6 @@ public:
     virtual bool UndoGroupOpen() = 0;
     // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
     virtual void UndoGroupBegin() = 0;
+    // Redraws the view without regenerating entities.
+    virtual void Redraw() = 0;
 };

@@ -52,7 +52,10 @@ public:
     bool UndoGroupOpen() override { return undoGroupOpen; }
     void UndoGroupBegin() override { ++undoGroupBegins; }
 
+    void Redraw() override { ++redraws; }
+
     int lineStyleDropDownRefills = 0;
+    int redraws = 0;
     std::vector<std::string> loadedSymbols;
     bool undoGroupOpen = false;
     int undoGroupBegins = 0;

@@ -1,0 +1,133 @@
+#pragma once
+// The survey grid window's model: the project's four survey tables (the raw
+// observation grid gridRAW, the feature tree gridFeat and the two depends grids)
+// and the operations on them. The shell's window (frmGridsView) shows the grids.
+//
+// Raw grid: row 0 the header; column 0 the kind column ("" a shot, "DATA",
+// "SETUP", "CONTROL", "CHECK", "LEVEL", "STNINFO", "INFO") carrying the outline;
+// every other column found by its key (a Geodimeter label as text), never by
+// position. Feature grid: 10 columns, row 0 the header; group rows (level 1),
+// string rows (level 2) and point rows (level 3).
+//
+// Operations follow the error convention: each logs its name and raises its own
+// number on failure.
+#include <optional>
+#include <string>
+
+#include "FeatureDefinition.h"
+#include "FieldOrder.h"
+#include "OrlithGrid.h"
+#include "OrlithNode.h"
+#include "QivPoints.h"
+
+class Computations;
+class DocumentViewer;
+class frmLib;
+
+// The set-up in force while the raw rows are walked.
+struct StationSetup {
+    std::string StationID;
+    std::string Unused; // a second text that nothing fills or reads
+    Qivutils::pt3d Position;
+    double InstrumentHeight = 0;
+    double Orientation = 0; // radians, added to every horizontal circle reading
+    double Scale = 0;       // factor applied to plan distances
+};
+
+// Row kinds of the raw grid (column 0).
+inline constexpr const char* kKindData = "DATA";
+inline constexpr const char* kKindSetup = "SETUP";
+inline constexpr const char* kKindControl = "CONTROL";
+inline constexpr const char* kKindCheck = "CHECK";
+inline constexpr const char* kKindLevel = "LEVEL";
+
+// A computed height of this value: the shot has no usable level.
+inline constexpr double kNoLevel = -999.0;
+
+class frmGrids {
+public:
+    explicit frmGrids(frmLib& library);
+    frmGrids(const frmGrids&) = delete;
+    frmGrids& operator=(const frmGrids&) = delete;
+
+    OrlithGrid gridRAW;
+    OrlithGrid gridFeat;
+    OrlithGrid gridDepends;
+    OrlithGrid gridFeatDepends;
+    frmLib& Library() { return lib_; }
+
+    // Collaborators (defaults: none, and the desktop viewer).
+    void SetComputations(Computations* computations) { computations_ = computations; }
+    void SetViewer(DocumentViewer* viewer);
+
+    // A new project's grids: the raw grid's header row and standard columns, the
+    // feature grid's header row and columns.
+    void NewGrids();
+    void SetUpFeatureGrid();
+
+    // Columns and FieldOrder.
+    int rcol(const std::string& key, bool createNew);
+    int fcol(const std::string& key) const;
+    void SetFieldorder();
+    void VerifyStandardRAWCols(bool addObservations, bool addAttributes);
+
+    // Row tests and carried values.
+    bool isRAWaXYZrow(int row) const;
+    bool isRAWaXYZrowIncDeletedRows(int row) const;
+    std::string GetLastValidRAWentry(int row, int col) const;
+    std::string GetRawFieldCodebyRow(int& row) const;
+    std::string GetRawTHbyRow(int& row) const;
+    static bool isNoLevelHeight(const std::string& heightText, bool previousVerdict);
+
+    // Row writers.
+    int AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, std::string& pointId);
+    void ShiftRawRowRefs(int fromRow, int delta);
+    void SetToItalalic(OrlithGrid& grid, int row, bool italic);
+    void CopyRow(int fromRow, int toRow, int firstColumn);
+
+    // Cell data and small text operations.
+    void AddCellData(OrlithGrid& grid, int row, int col, const std::string& key, const std::string& value);
+    std::string ExtractCellData(OrlithGrid& grid, int row, int col, const std::string& request) const;
+    std::string AppendEndCondtion(const std::string& code);
+    bool IsLastSibling(int featureRow);
+
+    // Shot coordinates.
+    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly);
+    void DoCoordinateShotsNow(int singleRow, bool selectedOnly);
+    Qivutils::pt3d CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const;
+    static bool isAadjustment(const std::string& text, double& inOut, double& leftRight);
+    static void FindHardcodedAdjustments(int& consumed, FeatureDefinition& definition);
+    void ReCoordinateFeatureRecord(int featureRow);
+    void UpdateXYonly(int featureRow, const std::string& xyText);
+    void ApplyElevation(const std::string& file);
+    void UpdateXYZStatus(int featureRow);
+    void UpdateXYZStatusByRaw(int rawRow);
+    bool UpdateBXYStatus(int featureRow, int setting);
+
+    // Control shots and station fixing.
+    void LookForControlShots();
+    void FixStations(int startRow);
+    bool ExternalComps(bool showDialog);
+
+    // Station file.
+    void ExportStns();
+    void ImportStns();
+
+    // Feature tree pieces the raw grid needs.
+    std::optional<OrlithNode> FindNode(OrlithGrid& grid, const std::string& text);
+    OrlithNode CreateNewParentFeature(const std::string& featureName);
+
+private:
+    int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
+    std::string rawText(int row, int col) const {
+        return col > 0 ? gridRAW.TextMatrix(row, col) : std::string();
+    }
+    bool hasKind(const char* kind) const;
+    void feedback(const std::string& text);
+    void coordinateRow(const StationSetup& setup, int row, double targetHeight, int xyzCol);
+    bool addStationLine(const std::string& line, OrlithNode& stationString);
+
+    frmLib& lib_;
+    Computations* computations_ = nullptr;
+    DocumentViewer* viewer_;
+};
