@@ -2,6 +2,7 @@
 // field codes, the elevation view transform, and passing changed positions and
 // surface-model states on to the surface model.
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "AppGlobals.h"
@@ -41,7 +42,11 @@ double StrictNumber(const std::string& text, double fallback, int row, const cha
 
 } // namespace
 
-// The walk's state: which rows it coordinates and the values in force.
+frmGrids::WalkColumns frmGrids::walkColumns() const {
+    return {rawCol("373839"), rawCol("6"),  rawCol("5"),  rawCol("7"),  rawCol("8"),
+            rawCol("9"),      rawCol("38"), rawCol("37"), rawCol("39"), rawCol("HA+")};
+}
+
 StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
     return vn::Guarded("CoordinateShotsNow", 1542, [&] {
         bool single = singleRow > 0;
@@ -49,21 +54,23 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
         bool allRows = !single && !selectedOnly;
         if (allRows) feedback("Coordinating Shots...");
         rcol("HA+", true);
-        int xyzCol = rcol("373839", true);
-        int heightCol = rawCol("6"), idCol = rawCol("5"), haPlusCol = rawCol("HA+");
-        bool hasSetups = hasKind(kKindSetup);
+        rcol("373839", true);
+        const WalkColumns c = walkColumns();
+        std::optional<bool> hasSetups; // looked up when a control row needs it
 
         int start = 1;
         double targetHeight = 0;
         if (single) {
-            int parent = gridRAW.GetNodeRow(singleRow, vn::grid::NodeParent);
-            if (parent >= 0 && gridRAW.VSFlexgrid().TextView(parent, 0) == kKindSetup) start = parent;
+            // The shot's set-up: the nearest "SETUP" row above (a shot after a
+            // control row is that row's child in the outline, not the set-up's).
+            for (int r = singleRow - 1; r >= 1 && start == 1; --r)
+                if (gridRAW.VSFlexgrid().TextView(r, 0) == kKindSetup) start = r;
             // The height a full walk has in force here: the nearest height above.
-            for (int r = start - 1; r >= 1 && heightCol > 0; --r) {
-                std::string_view kind = gridRAW.VSFlexgrid().TextView(r, 0);
-                bool carries = (isRAWaXYZrowIncDeletedRows(r) || kind == kKindControl);
-                if (carries && !gridRAW.VSFlexgrid().TextView(r, heightCol).empty()) {
-                    targetHeight = vb::Val(gridRAW.VSFlexgrid().TextView(r, heightCol));
+            for (int r = start - 1; r >= 1 && c.height > 0; --r) {
+                bool carries =
+                    isRAWaXYZrowIncDeletedRows(r) || gridRAW.VSFlexgrid().TextView(r, 0) == kKindControl;
+                if (carries && !rawView(r, c.height).empty()) {
+                    targetHeight = vb::Val(rawView(r, c.height));
                     break;
                 }
             }
@@ -72,18 +79,18 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
         int provisional = 0;
         for (int row = start; row < gridRAW.Rows(); ++row) {
             std::string_view kind = gridRAW.VSFlexgrid().TextView(row, 0);
-            if (isRAWaXYZrowIncDeletedRows(row)) {
-                std::string height = rawText(row, heightCol);
+            if (kind.empty() && gridRAW.RowOutlineLevel(row) == 0) { // a shot, deleted ones included
+                std::string_view height = rawView(row, c.height);
                 if (!height.empty()) targetHeight = vb::Val(height);
                 bool wanted = allRows || row == singleRow || (selectedOnly && gridRAW.IsSelected(row));
-                if (wanted) coordinateRow(setup, row, targetHeight, xyzCol);
+                if (wanted) coordinateRow(c, setup, row, targetHeight);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
-                setup.StationID = rawText(row, idCol);
-                std::string xyz = rawText(row, xyzCol);
+                setup.StationID = std::string(rawView(row, c.id));
+                std::string_view xyz = rawView(row, c.xyz);
                 // A set-up without coordinates uses its own scale too, so that its
                 // shots spread around its provisional position.
-                setup.Scale = StrictNumber(rawText(row, haPlusCol), 1.0, row, "HA+");
+                setup.Scale = StrictNumber(std::string(rawView(row, c.haPlus)), 1.0, row, "HA+");
                 if (!xyz.empty()) {
                     setup.Position = Qivutils::CSVToPt3D(xyz);
                 } else {
@@ -91,13 +98,15 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
                                       kProvisionalHeight};
                     ++provisional;
                 }
-                setup.InstrumentHeight = vb::Val(rawText(row, heightCol));
+                setup.InstrumentHeight = vb::Val(rawView(row, c.height));
                 setup.Orientation = 0;
             } else if (kind == kKindControl) {
-                setup.Orientation = Qivutils::DMSToRad(rawText(row, haPlusCol));
-                if (!hasSetups && !rawText(row, rawCol("38")).empty())
-                    coordinateRow(setup, row, targetHeight, xyzCol);
-                std::string height = rawText(row, heightCol);
+                setup.Orientation = Qivutils::DMSToRad(rawView(row, c.haPlus));
+                if (!rawView(row, c.x).empty()) {
+                    if (!hasSetups) hasSetups = hasKind(kKindSetup);
+                    if (!*hasSetups) coordinateRow(c, setup, row, targetHeight);
+                }
+                std::string_view height = rawView(row, c.height);
                 if (!height.empty()) targetHeight = vb::Val(height);
             }
         }
@@ -106,9 +115,9 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
     });
 }
 
-void frmGrids::coordinateRow(const StationSetup& setup, int row, double targetHeight, int xyzCol) {
-    if (rawText(row, rawCol("7")).empty() && rawText(row, rawCol("38")).empty()) return;
-    gridRAW.SetTextMatrix(row, xyzCol, Qivutils::Pt3DToCSV(CalcRowCoordinate(setup, row, targetHeight)));
+void frmGrids::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight) {
+    if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
+    gridRAW.SetTextMatrix(row, c.xyz, Qivutils::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight)));
 }
 
 void frmGrids::DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
@@ -116,31 +125,32 @@ void frmGrids::DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
 }
 
 pt3d frmGrids::CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const {
-    return vn::Guarded("CalcRowCoordinate", 1539, [&] {
-        int haCol = rawCol("7"), vaCol = rawCol("8"), sdCol = rawCol("9"), xCol = rawCol("38");
-        if (haCol > 0 && sdCol > 0) {
-            if (vaCol <= 0)
-                throw std::invalid_argument("raw row " + std::to_string(row) +
-                                            ": columns 7 and 9 are there but column 8 is not");
-            std::string va = rawText(row, vaCol);
-            if (!va.empty()) {
-                double ha = Qivutils::DMSToRad(rawText(row, haCol));
-                double zenith = Qivutils::DMSToRad(va);
-                double sd = vb::Val(rawText(row, sdCol));
-                double bearing = ha + setup.Orientation;
-                double plan = sd * std::sin(zenith) * setup.Scale;
-                pt3d p{setup.Position.x + plan * std::sin(bearing),
-                       setup.Position.y + plan * std::cos(bearing),
-                       setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
-                if (std::abs(targetHeight) > kNoLevelHeight) p.z = kNoLevel;
-                return p;
-            }
+    return vn::Guarded("CalcRowCoordinate", 1539,
+                       [&] { return rowCoordinate(walkColumns(), setup, row, targetHeight); });
+}
+
+pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
+                             double targetHeight) const {
+    if (c.ha > 0 && c.sd > 0) {
+        if (c.va <= 0)
+            throw std::invalid_argument("raw row " + std::to_string(row) +
+                                        ": columns 7 and 9 are there but column 8 is not");
+        std::string_view va = rawView(row, c.va);
+        if (!va.empty()) {
+            double ha = Qivutils::DMSToRad(rawView(row, c.ha));
+            double zenith = Qivutils::DMSToRad(va);
+            double sd = vb::Val(rawView(row, c.sd));
+            double bearing = ha + setup.Orientation;
+            double plan = sd * std::sin(zenith) * setup.Scale;
+            pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
+                   setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
+            if (std::abs(targetHeight) > kNoLevelHeight) p.z = kNoLevel;
+            return p;
         }
-        if (xCol > 0 && !rawText(row, xCol).empty())
-            return pt3d{vb::Val(rawText(row, xCol)), vb::Val(rawText(row, rawCol("37"))),
-                        vb::Val(rawText(row, rawCol("39")))};
-        return pt3d{};
-    });
+    }
+    if (c.x > 0 && !rawView(row, c.x).empty())
+        return pt3d{vb::Val(rawView(row, c.x)), vb::Val(rawView(row, c.y)), vb::Val(rawView(row, c.z))};
+    return pt3d{};
 }
 
 bool frmGrids::isAadjustment(const std::string& text, double& inOut, double& leftRight) {

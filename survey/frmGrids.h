@@ -124,7 +124,17 @@ private:
     }
     bool hasKind(const char* kind) const;
     void feedback(const std::string& text);
-    void coordinateRow(const StationSetup& setup, int row, double targetHeight, int xyzCol);
+    // The raw columns a walk reads, looked up once per walk.
+    struct WalkColumns {
+        int xyz, height, id, ha, va, sd, x, y, z, haPlus;
+    };
+    WalkColumns walkColumns() const;
+    std::string_view rawView(int row, int col) const {
+        return col > 0 ? gridRAW.VSFlexgrid().TextView(row, col) : std::string_view();
+    }
+    Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
+                                 double targetHeight) const;
+    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight);
     bool addStationLine(const std::string& line, OrlithNode& stationString);
 
     frmLib& lib_;

@@ -92,6 +92,7 @@ TEST_F(ShotCoordinatesTest, ASingleShotAsInAFullWalk) {
     Raw("SETUP", {{"373839", "0,0,10"}});
     Shot("0.0000", "5", "2.0");
     Raw("SETUP", {{"373839", "100,0,10"}});
+    Raw("CONTROL", {});
     int later = Shot("0.0000", "5");
     int after = Shot("0.0000", "7");
     WalkAll();
