@@ -101,6 +101,8 @@ void LibraryTable::rebuild() const {
     keys_.clear();
     longest_ = 0;
     lengths_ = 0;
+    globalLengths_ = 0;
+    longGlobal_ = false;
     for (int row = 0; grid.Cols() > 0 && row < grid.Rows(); ++row) {
         std::string_view text = grid.TextView(row, 0);
         std::uint32_t mixed = Mixed(RawHash(text));
@@ -124,6 +126,13 @@ void LibraryTable::rebuild() const {
         while (node && !openNodes.empty() && level_[openNodes.back()] >= level_[row]) openNodes.pop_back();
         parent_[row] = openNodes.empty() ? -1 : openNodes.back();
         if (node) openNodes.push_back(row);
+        if (parent_[row] == 0 && level_[row] >= 2) {
+            std::size_t length = grid.TextView(row, 0).size();
+            if (length < 64)
+                globalLengths_ |= std::uint64_t{1} << length;
+            else
+                longGlobal_ = true;
+        }
     }
     builtAt_ = grid.ChangeCount();
     builtRows_ = grid.Rows();

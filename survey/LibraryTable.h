@@ -43,6 +43,10 @@ public:
     std::pair<int, std::size_t> LongestPrefix(std::string_view text, Accept&& accept) const;
     template <class Accept>
     std::pair<int, std::size_t> LongestSuffix(std::string_view text, Accept&& accept) const;
+    // The same for suffixes as long as a global code (a row under row 0) only: no
+    // other suffix can name one.
+    template <class Accept>
+    std::pair<int, std::size_t> LongestGlobalSuffix(std::string_view text, Accept&& accept) const;
 
 private:
     struct Slot {
@@ -56,6 +60,9 @@ private:
     }
     void rebuild() const;
     bool lengthUsed(std::size_t n) const { return n >= 64 || (lengths_ >> n & 1u) != 0; }
+    bool globalLengthUsed(std::size_t n) const {
+        return n >= 64 ? longGlobal_ : (globalLengths_ >> n & 1u) != 0;
+    }
     int probe(std::string_view text, std::uint32_t rawHash) const;
     int findSlot(std::string_view text, std::uint32_t mixed) const;
     std::size_t prefixHashes(std::string_view text) const; // into scratch_, returns the count
@@ -67,7 +74,9 @@ private:
     mutable std::string keys_;
     mutable std::vector<int> parent_;
     mutable std::vector<std::int16_t> level_;
-    mutable std::uint64_t lengths_ = 0; // bit n: some text has n characters (n < 64)
+    mutable std::uint64_t lengths_ = 0;       // bit n: some text has n characters (n < 64)
+    mutable std::uint64_t globalLengths_ = 0; // the same for the global codes
+    mutable bool longGlobal_ = false;         // a global code of 64 characters or more
     mutable std::size_t longest_ = 0;
     mutable std::vector<std::uint32_t> scratch_; // hashes of prefixes or suffixes, by length
     mutable std::uint64_t builtAt_ = 0;
@@ -79,6 +88,16 @@ std::pair<int, std::size_t> LibraryTable::LongestPrefix(std::string_view text, A
     for (std::size_t n = prefixHashes(text); n > 0; --n) {
         if (!lengthUsed(n)) continue;
         int row = probe(text.substr(0, n), scratch_[n]);
+        if (row >= 0 && accept(row)) return {row, n};
+    }
+    return {-1, 0};
+}
+
+template <class Accept>
+std::pair<int, std::size_t> LibraryTable::LongestGlobalSuffix(std::string_view text, Accept&& accept) const {
+    for (std::size_t n = suffixHashes(text); n > 0; --n) {
+        if (!globalLengthUsed(n)) continue;
+        int row = probe(text.substr(text.size() - n), scratch_[n]);
         if (row >= 0 && accept(row)) return {row, n};
     }
     return {-1, 0};

@@ -50,7 +50,7 @@ bool ProcessGlobalCodesFromStringEnd(const LibraryTable& table, std::string& tex
     return vn::Guarded("ProcessGlobalCodesFromStringEnd", 833, [&] {
         bool stripped = false;
         for (;;) {
-            auto [row, length] = table.LongestSuffix(
+            auto [row, length] = table.LongestGlobalSuffix(
                 text, [&](int found) { return IsApplicableGlobal(table, found, allowStringType); });
             if (row < 0) return stripped;
             vn5enum::GetLibraryFeatureDefinition(table, row, record);
