@@ -23,19 +23,21 @@ protected:
         for (int row = lib.gridLib.Rows() - 1; row >= 3; --row) lib.gridLib.RemoveItem(row);
     }
     // Runs the export against a fake engine of the given version; the calls in order.
+    // The factory outlives the call (the window keeps it), so it holds copies.
     std::vector<std::string> Export(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                                     const std::string& failOn = {}) {
-        std::vector<std::string> calls;
-        lib.SetFieldControllerFactory([&] {
+        engineCalls.clear();
+        lib.SetFieldControllerFactory([this, a, b, c, d, failOn] {
             auto engine = std::make_unique<RecordingFieldControllerLibrary>();
             engine->version[0] = a, engine->version[1] = b, engine->version[2] = c, engine->version[3] = d;
-            engine->log = &calls;
+            engine->log = &engineCalls;
             engine->failOn = failOn;
             return engine;
         });
         lib.btnExportACU_Click();
-        return calls;
+        return engineCalls;
     }
+    std::vector<std::string> engineCalls;
     RecordingDocumentViewer viewer;
 };
 
