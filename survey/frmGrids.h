@@ -113,9 +113,28 @@ public:
     void ExportStns();
     void ImportStns();
 
-    // Feature tree pieces the raw grid needs.
+    // Feature tree: the build from the coded shots and its pieces.
     std::optional<OrlithNode> FindNode(OrlithGrid& grid, const std::string& text);
     OrlithNode CreateNewParentFeature(const std::string& featureName);
+    void CreateFeatureGrid(bool all);
+    void EnsureFirstShotCoded();
+    bool AppendFeature(FeatureDefinition& definition, const std::string& pointId, int rawRow,
+                       bool checkDuplicate, int& stringRow, int& pointRow);
+    void AddFeatureDetails(int row, FeatureDefinition& definition);
+    void CloseFeature(int stringRow, int how);
+    void EndAllOpenStrings();
+    std::string mkStringId(int row, bool unique);
+    bool isPtIDinThisString(int stringRow, const std::string& pointId);
+    static int MultiPointsRequired(int method);
+    bool LinearGeneratedFeatueReadyForClosing(int pointRow, int method);
+    bool SamePreviousGenMethod(int pointRow, int method, int count);
+    std::string RemoveStartEndCondtions(const std::string& code);
+    void AddFeatureTypeMarker(int row, const std::string& featureName);
+    static void RemoveUnStickyAttributes(FeatureDefinition& definition);
+    // The attribute line of a point (the method cell may change to 15).
+    std::string BuildAttributeLine(FeatureDefinition& definition, const std::string& featureName,
+                                   int& method);
+    std::string GetUserColumnAttributes(int rawRow);
 
 private:
     int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
