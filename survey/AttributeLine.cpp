@@ -75,4 +75,23 @@ void AddAttributeToken(std::string& line, const std::string& key, const std::str
     line += " " + key + value;
 }
 
+void SetAttributeValue(std::string& line, const std::string& key, const std::string& value) {
+    if (FindNoCase(line, key) == std::string::npos) {
+        line += " " + key + value;
+        return;
+    }
+    std::string request = key;
+    std::string current = ExtractAttribute(request, line);
+    const std::string plain = key + current, quoted = key + "\"" + current + "\"";
+    if (line.find(plain + " ") != std::string::npos) {
+        line = Qivutils::ReplaceAll(line, plain + " ", key + value + " ");
+    } else if (line.find(quoted + " ") != std::string::npos) {
+        line = Qivutils::ReplaceAll(line, quoted + " ", key + "\"" + value + "\" ");
+    } else if (line.ends_with(plain)) { // the last token, with no blank after it
+        line.replace(line.size() - plain.size(), plain.size(), key + value);
+    } else if (line.ends_with(quoted)) {
+        line.replace(line.size() - quoted.size(), quoted.size(), key + "\"" + value + "\"");
+    }
+}
+
 } // namespace AttributeLine

@@ -16,4 +16,8 @@ std::string ExtractAttribute(std::string& request, const std::string& line);
 // Appends " <key><value>" unless the key text already occurs in the line (any case).
 void AddAttributeToken(std::string& line, const std::string& key, const std::string& value);
 
+// Adds or replaces one token (the key with its colon, "WIDL:"); a token that ends
+// the line is replaced too.
+void SetAttributeValue(std::string& line, const std::string& key, const std::string& value);
+
 } // namespace AttributeLine

@@ -136,6 +136,21 @@ public:
                                    int& method);
     std::string GetUserColumnAttributes(int rawRow);
 
+    // Look-ups in the feature tree and the depends table.
+    std::optional<OrlithNode> GetSurveyNode(const std::string& handle);
+    std::string GetSurveyHandle(const std::string& handle);
+    std::optional<OrlithNode> GetFeatNodeByAnyChildHandle(const std::string& handle);
+    std::string GetFeatHandleByRow(int row);
+    std::string GetRowsFeatureName(int row);
+    std::string GetRowsFeatureHandle(int row);
+    std::string GetNodeDescription(int row);
+    std::string GetSpecialSiblingIndex(int pointRow);
+    std::optional<OrlithNode> GetSingleParentNode();
+    bool isfirstInstrance(const std::string& pointId, int rawRow);
+    static bool isbetween(const Qivutils::pt2d& point, const Qivutils::pt2d& corner1,
+                          const Qivutils::pt2d& corner2);
+    void handlestolongs();
+
 private:
     int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
     std::string rawText(int row, int col) const {

@@ -2,6 +2,7 @@
 // closing rules, stations, and the attribute lines written for the points.
 #include <gtest/gtest.h>
 
+#include "AttributeLine.h"
 #include "RawGridFixture.h"
 
 namespace vn::test {
@@ -126,6 +127,81 @@ TEST_F(FeatureTreeTest, RailRowsAreRemovedWithTheReferencesShifted) {
         int raw = std::stoi(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw));
         EXPECT_EQ(RawCell(raw, "5"), grids.gridFeat.TextMatrix(row, 0));
     }
+}
+
+} // namespace
+} // namespace vn::test
+
+namespace vn::test {
+namespace {
+
+TEST(AttributeLineTest, SetAttributeValue) {
+    struct Case {
+        const char* line;
+        const char* key;
+        const char* value;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"WIDL:1 WIDR:2", "WIDL:", "3", "WIDL:3 WIDR:2"},
+        {"WIDR:2 WIDL:1", "WIDL:", "3", "WIDR:2 WIDL:3"}, // the last token is replaced too
+        {"TXT:\"a b\" X:1", "TXT:", "c", "TXT:\"c\" X:1"},
+        {"X:1", "WIDL:", "3", "X:1 WIDL:3"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        AttributeLine::SetAttributeValue(line, c.key, c.value);
+        EXPECT_EQ(line, c.result) << c.line;
+    }
+}
+
+class FeatureTreeLookupTest : public FeatureTreeTest {};
+
+TEST_F(FeatureTreeLookupTest, RowsStringsAndHandles) {
+    Shot("1", "CL1"), Shot("2", "CL1"), Shot("3", "CL1"), Shot("9", "CL2");
+    grids.CreateFeatureGrid(true);
+    OrlithGrid& f = grids.gridFeat;
+    int group = 1, string = 2, first = PointRow("1"), middle = PointRow("2"), last = PointRow("3");
+    f.SetTextMatrix(string, FieldOrder.FeatHandle, "1A");
+    f.SetTextMatrix(middle, FieldOrder.FeatHandle, "ff");
+    EXPECT_EQ(grids.GetRowsFeatureName(group), "CL");
+    EXPECT_EQ(grids.GetRowsFeatureName(middle), "CL");
+    EXPECT_EQ(grids.GetRowsFeatureName(0), "");
+    EXPECT_EQ(grids.GetRowsFeatureHandle(middle), "1A");
+    EXPECT_EQ(grids.GetNodeDescription(middle), "2:CL");
+    EXPECT_EQ(grids.GetSpecialSiblingIndex(first), "1");
+    EXPECT_EQ(grids.GetSpecialSiblingIndex(middle), "0");
+    EXPECT_EQ(grids.GetSpecialSiblingIndex(last), "-1");
+    EXPECT_EQ(grids.GetSurveyNode("FF")->Row(), middle);
+    EXPECT_FALSE(grids.GetSurveyNode("77").has_value());
+    EXPECT_EQ(shell.feedback.back(), "handle:77 not found");
+
+    grids.gridDepends.SetCols(2);
+    grids.gridDepends.AddItem("1A\t2B");
+    EXPECT_EQ(grids.GetSurveyHandle("2b"), "1A");
+    EXPECT_EQ(grids.GetFeatNodeByAnyChildHandle("2B")->Row(), string);
+    EXPECT_FALSE(grids.GetFeatNodeByAnyChildHandle("3C").has_value());
+    EXPECT_EQ(shell.feedback.back(), "childhandle:3C not found");
+
+    f.SetIsSelected(first, true), f.SetIsSelected(string, true), f.SetIsSelected(last, true);
+    EXPECT_EQ(grids.GetSingleParentNode()->Row(), string);
+    f.SetIsSelected(PointRow("9"), true);
+    EXPECT_FALSE(grids.GetSingleParentNode().has_value());
+
+    grids.handlestolongs();
+    EXPECT_EQ(f.TextMatrix(string, FieldOrder.FeatHandle), "26");
+    EXPECT_EQ(f.TextMatrix(middle, FieldOrder.FeatHandle), "255");
+    EXPECT_EQ(f.TextMatrix(group, FieldOrder.FeatHandle), "0");
+}
+
+TEST_F(FeatureTreeLookupTest, FirstInstancesAndRectangles) {
+    Shot("1", "CL1"), Shot("2", "CL1"), Shot("1", "CL1");
+    EXPECT_TRUE(grids.isfirstInstrance("1", 1));
+    EXPECT_FALSE(grids.isfirstInstrance("1", 3));
+    grids.gridRAW.SetRowHidden(1, true);
+    EXPECT_TRUE(grids.isfirstInstrance("1", 3));
+    EXPECT_TRUE(frmGrids::isbetween({10, 5}, {0, 0}, {10, 10}));
+    EXPECT_FALSE(frmGrids::isbetween({10.001, 5}, {0, 0}, {10, 10}));
 }
 
 } // namespace
