@@ -6,6 +6,7 @@
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "FeatureTreeStore.h"
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
@@ -128,21 +129,31 @@ bool frmGrids::LinearGeneratedFeatueReadyForClosing(int pointRow, int method) {
     }
 }
 
+// Only an open string closes: "}" (how 3), "]" (how 4) or "!" (any other).
+void frmGrids::closeString(TreeStore& store, int string, int how) {
+    std::string mark = store.Mark(string);
+    std::size_t open = mark.find('*');
+    if (open == std::string::npos) return;
+    mark[open] = how == 3 ? '}' : how == 4 ? ']' : '!';
+    store.SetMark(string, mark);
+}
+
 void frmGrids::CloseFeature(int stringRow, int how) {
     vn::Guarded("CloseFeature", 1516, [&] {
-        std::string mark = gridFeat.TextMatrix(stringRow, FieldOrder.FeatModel2);
-        std::size_t open = mark.find('*');
-        if (open == std::string::npos) return;
-        mark[open] = how == 3 ? '}' : how == 4 ? ']' : '!';
-        gridFeat.SetTextMatrix(stringRow, FieldOrder.FeatModel2, mark);
+        GridTreeStore store(gridFeat);
+        closeString(store, stringRow, how);
     });
+}
+
+void frmGrids::endAllOpenStrings(TreeStore& store) {
+    store.ForEachString([&](int string) { closeString(store, string, 1); });
 }
 
 void frmGrids::EndAllOpenStrings() {
     vn::Guarded("EndAllOpenStrings", 1518, [&] {
         if (gridFeat.Rows() < 2) return;
-        for (int row = 1; row < gridFeat.Rows(); ++row)
-            if (gridFeat.RowOutlineLevel(row) == kStringLevel) CloseFeature(row, 1);
+        GridTreeStore store(gridFeat);
+        endAllOpenStrings(store);
     });
 }
 
@@ -256,72 +267,102 @@ std::string frmGrids::BuildAttributeLine(FeatureDefinition& d, const std::string
     return vb::Trim(line);
 }
 
+TreePoint frmGrids::pointCells(FeatureDefinition& d, const std::string& pointId, int rawRow) {
+    TreePoint p;
+    p.id = pointId;
+    p.model = std::to_string(d.BRK == 1 ? 2 : d.DTM == 1 ? 1 : 0);
+    p.curve = std::to_string(d.Curve);
+    int method = d.Method;
+    p.attribute = BuildAttributeLine(d, d.Name, method);
+    p.method = std::to_string(method);
+    p.raw = std::to_string(rawRow);
+    if (d.CalcLevel != 0) p.methodData = "ZGEN:" + std::to_string(d.CalcLevel) + " ";
+    return p;
+}
+
 void frmGrids::AddFeatureDetails(int row, FeatureDefinition& d) {
     vn::Guarded("AddFeatureDetails", 1520, [&] {
-        int model = d.BRK == 1 ? 2 : d.DTM == 1 ? 1 : 0;
-        int method = d.Method;
-        std::string line = BuildAttributeLine(d, d.Name, method);
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, std::to_string(model));
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, std::to_string(d.Curve));
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, std::to_string(method));
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, line);
+        TreePoint p = pointCells(d, "", 0);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, p.model);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, p.curve);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, p.method);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, p.attribute);
     });
+}
+
+// Whether the points before the newest one of a string all carry the method.
+static bool SamePreviousMethod(TreeStore& store, int string, int method, int count) {
+    if (store.PointCount(string) <= count) return false;
+    for (int back = 1; back <= count; ++back)
+        if (vb::Val(store.PointMethod(string, back)) != method) return false;
+    return true;
+}
+
+static int PointsBeforeClosing(int method) {
+    switch (method) {
+    case 3:
+        return 0;
+    case 4:
+    case 5:
+    case 7:
+    case 17:
+        return 1;
+    case 6:
+    case 8:
+        return 2;
+    case 19:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+int frmGrids::appendTo(TreeStore& store, FeatureDefinition& d, const std::string& pointId, int rawRow,
+                       bool checkDuplicate, int& pointRow) {
+    const std::string& n = d.StringNumber;
+    auto newString = [&](int group) {
+        return store.NewString(group, d.Name, d.Name + "#" + n, vb::Val(d.FeatureType) > 0 ? n + "*" : "P");
+    };
+    int group = store.FindGroup(d.Name);
+    int string = -1;
+    bool existed = false;
+    if (group < 0) {
+        string = newString(store.NewGroup(d.Name));
+    } else {
+        int last = store.LastString(group);
+        if (last >= 0 && store.Mark(last) != "P") {
+            string = store.OpenString(group, n + "*");
+            if (string >= 0 && d.StartEnd == 1) {
+                closeString(store, string, 1);
+                string = -1;
+            }
+        } else if (last >= 0) {
+            int required = MultiPointsRequired(static_cast<int>(vb::Val(store.PointMethod(last, 0))));
+            if (!(required > 1 && store.PointCount(last) >= required)) string = last;
+        }
+        existed = string >= 0;
+        if (!existed) string = newString(group);
+    }
+    if (checkDuplicate && store.HasPoint(string, pointId)) return -1;
+    if (existed && store.Mark(string) != "P" && d.DimsFromLibrary == -1)
+        d.Dim1.clear(), d.Dim2.clear(), d.Dim3.clear();
+    lastPoint_ = pointCells(d, pointId, rawRow);
+    pointRow = store.AddPoint(string, lastPoint_);
+    int before = PointsBeforeClosing(d.Method);
+    if (d.StartEnd >= 2 || d.Curve == 2)
+        closeString(store, string, d.StartEnd >= 2 ? d.StartEnd : 1);
+    else if (before >= 0 && (before == 0 || SamePreviousMethod(store, string, d.Method, before)))
+        closeString(store, string, d.Method == kTextMethod ? 3 : 1);
+    return string;
 }
 
 bool frmGrids::AppendFeature(FeatureDefinition& d, const std::string& pointId, int rawRow,
                              bool checkDuplicate, int& stringRow, int& pointRow) {
     return vn::Guarded("AppendFeature", 1521, [&] {
         if (d.Name.empty()) return false;
-        const std::string& n = d.StringNumber;
-        auto newString = [&](OrlithNode& group) {
-            auto added = group.AddNode(vn::grid::NodeLastChild, d.Name, d.Name + "#" + n);
-            gridFeat.SetTextMatrix(added->Row(), FieldOrder.FeatModel2,
-                                   vb::Val(d.FeatureType) > 0 ? n + "*" : "P");
-            return added->Row();
-        };
-        std::optional<OrlithNode> group = FindNode(gridFeat, d.Name + " Features");
-        bool existed = false;
-        if (!group) {
-            group = CreateNewParentFeature(d.Name);
-            stringRow = newString(*group);
-        } else {
-            auto last = group->getNode(vn::grid::NodeLastChild);
-            stringRow = -1;
-            if (last && gridFeat.TextMatrix(last->Row(), FieldOrder.FeatModel2) != "P") {
-                for (auto s = last; s && stringRow < 0; s = s->getNode(vn::grid::NodePreviousSibling))
-                    if (gridFeat.TextMatrix(s->Row(), FieldOrder.FeatModel2) == n + "*") stringRow = s->Row();
-                if (stringRow >= 0 && d.StartEnd == 1) {
-                    CloseFeature(stringRow, 1);
-                    stringRow = -1;
-                }
-            } else if (last) {
-                auto lastPoint = last->getNode(vn::grid::NodeLastChild);
-                int required = lastPoint ? MultiPointsRequired(static_cast<int>(vb::Val(
-                                               gridFeat.TextMatrix(lastPoint->Row(), FieldOrder.FeatMethod))))
-                                         : 1;
-                if (!(required > 1 && last->Children() >= required)) stringRow = last->Row();
-            }
-            existed = stringRow >= 0;
-            if (!existed) stringRow = newString(*group);
-        }
-        if (checkDuplicate && isPtIDinThisString(stringRow, pointId)) return false;
-        auto point = gridFeat.getNode(stringRow).AddNode(vn::grid::NodeLastChild, pointId, pointId);
-        pointRow = point->Row();
-        if (existed && gridFeat.TextMatrix(stringRow, FieldOrder.FeatModel2) != "P" &&
-            d.DimsFromLibrary == -1)
-            d.Dim1.clear(), d.Dim2.clear(), d.Dim3.clear();
-        AddFeatureDetails(pointRow, d);
-        gridFeat.SetTextMatrix(pointRow, FieldOrder.FeatRaw, std::to_string(rawRow));
-        if (d.StartEnd >= 2 || d.Curve == 2)
-            CloseFeature(stringRow, d.StartEnd >= 2 ? d.StartEnd : 2);
-        else if (d.Method == 3 || (d.Method >= 4 && d.Method <= 8) || d.Method == 17) {
-            if (LinearGeneratedFeatueReadyForClosing(pointRow, d.Method)) CloseFeature(stringRow, 1);
-        } else if (d.Method == kTextMethod && LinearGeneratedFeatueReadyForClosing(pointRow, d.Method)) {
-            CloseFeature(stringRow, 3);
-        }
-        if (d.CalcLevel != 0)
-            AddCellData(gridFeat, pointRow, FieldOrder.FeatMethod, "ZGEN", std::to_string(d.CalcLevel));
-        return true;
+        GridTreeStore store(gridFeat);
+        stringRow = appendTo(store, d, pointId, rawRow, checkDuplicate, pointRow);
+        return stringRow >= 0;
     });
 }
 
@@ -345,6 +386,10 @@ void frmGrids::CreateFeatureGrid(bool all) {
             if (shell) shell->DisableAllUndo();
             gridFeat.SetRows(1);
         }
+        // A full build assembles the tree aside and writes the grid once.
+        AsideTreeStore aside;
+        GridTreeStore inPlace(gridFeat);
+        TreeStore& store = all ? static_cast<TreeStore&>(aside) : inPlace;
         FeatureDefinition d;
         std::string previousCode = "UNK";
         std::string previousDims[3];
@@ -357,7 +402,7 @@ void frmGrids::CreateFeatureGrid(bool all) {
         for (int row = all ? 1 : firstSelected; row < gridRAW.Rows(); ++row) {
             if (!all && !gridRAW.IsSelected(row)) continue;
             if (railRows.count(row)) continue;
-            if (endPerFile && gridRAW.RowOutlineLevel(row) == 1) EndAllOpenStrings();
+            if (endPerFile && gridRAW.RowOutlineLevel(row) == 1) endAllOpenStrings(store);
             std::string kind = gridRAW.TextMatrix(row, 0);
             std::string pointId = text(row, c.id);
             if (isRAWaXYZrow(row)) {
@@ -402,10 +447,10 @@ void frmGrids::CreateFeatureGrid(bool all) {
                     if (c.user > 0) d.ExtraAttributes = GetUserColumnAttributes(row);
                     if (!text(row, c.initial).empty()) d.InitialAttributes = text(row, c.initial);
                     if (outOfDtm) d.DTM = 0;
-                    int stringRow = -1, pointRow = -1;
-                    AppendFeature(d, pointId, row, false, stringRow, pointRow);
-                    if ((c.adjio > 0 || c.adjlr > 0) && (d.ADJIO != 0 || d.ADJLR != 0) && pointRow > 0)
-                        ReCoordinateFeatureRecord(pointRow);
+                    int pointRow = -1;
+                    bool added = !d.Name.empty() && appendTo(store, d, pointId, row, false, pointRow) >= 0;
+                    if (added && (c.adjio > 0 || c.adjlr > 0) && (d.ADJIO != 0 || d.ADJLR != 0))
+                        recoordinateShot(row, lastPoint_.attribute);
                     RemoveUnStickyAttributes(d);
                 }
                 previousCode = field.empty() ? previousCode : field;
@@ -413,11 +458,12 @@ void frmGrids::CreateFeatureGrid(bool all) {
             } else if (kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
                 FeatureDefinition station;
                 std::string code = "STATION";
-                int stringRow = -1, pointRow = -1;
-                if (modMyGetFeature::MyGetFeature(lib_.Table(), code, station))
-                    AppendFeature(station, pointId, row, true, stringRow, pointRow);
+                int pointRow = -1;
+                if (modMyGetFeature::MyGetFeature(lib_.Table(), code, station) && !station.Name.empty())
+                    appendTo(store, station, pointId, row, true, pointRow);
             }
         }
+        if (all) aside.WriteInto(gridFeat);
         for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
             gridRAW.RemoveItem(*it);
             ShiftRawRowRefs(*it + 1, -1);

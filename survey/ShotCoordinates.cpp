@@ -181,20 +181,24 @@ void frmGrids::ReCoordinateFeatureRecord(int featureRow) {
     vn::Guarded("ReCoordinateFeatureRecord", 1543, [&] {
         int rawRow = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(featureRow, FieldOrder.FeatRaw)));
         if (rawRow == 0) return;
-        bool selectedOnly = false;
-        StationSetup setup = CoordinateShotsNow(rawRow, selectedOnly);
-        int xyzCol = rawCol("373839");
-        pt3d p = Qivutils::CSVToPt3D(gridRAW.TextMatrix(rawRow, xyzCol));
-        std::string line = gridFeat.TextMatrix(featureRow, FieldOrder.FeatAttribute);
-        std::string ioKey = "ADJIO:", lrKey = "ADJLR:";
-        double inOut = vb::Val(AttributeLine::ExtractAttribute(ioKey, line));
-        double leftRight = vb::Val(AttributeLine::ExtractAttribute(lrKey, line));
-        if (inOut == 0 && leftRight == 0) return;
-        double bearing = Qivutils::PtBearing(setup.Position, p);
-        p.x += inOut * std::sin(bearing) + leftRight * std::sin(bearing + kHalfPi);
-        p.y += inOut * std::cos(bearing) + leftRight * std::cos(bearing + kHalfPi);
-        gridRAW.SetTextMatrix(rawRow, xyzCol, Qivutils::Pt3DToCSV(p));
+        recoordinateShot(rawRow, gridFeat.TextMatrix(featureRow, FieldOrder.FeatAttribute));
     });
+}
+
+// Recomputes a shot and moves it by the offsets of its attribute line.
+void frmGrids::recoordinateShot(int rawRow, const std::string& line) {
+    bool selectedOnly = false;
+    StationSetup setup = CoordinateShotsNow(rawRow, selectedOnly);
+    int xyzCol = rawCol("373839");
+    pt3d p = Qivutils::CSVToPt3D(gridRAW.TextMatrix(rawRow, xyzCol));
+    std::string ioKey = "ADJIO:", lrKey = "ADJLR:";
+    double inOut = vb::Val(AttributeLine::ExtractAttribute(ioKey, line));
+    double leftRight = vb::Val(AttributeLine::ExtractAttribute(lrKey, line));
+    if (inOut == 0 && leftRight == 0) return;
+    double bearing = Qivutils::PtBearing(setup.Position, p);
+    p.x += inOut * std::sin(bearing) + leftRight * std::sin(bearing + kHalfPi);
+    p.y += inOut * std::cos(bearing) + leftRight * std::cos(bearing + kHalfPi);
+    gridRAW.SetTextMatrix(rawRow, xyzCol, Qivutils::Pt3DToCSV(p));
 }
 
 void frmGrids::UpdateXYonly(int featureRow, const std::string& xyText) {

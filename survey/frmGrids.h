@@ -15,6 +15,7 @@
 #include <string>
 
 #include "FeatureDefinition.h"
+#include "FeatureTreeStore.h"
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
@@ -169,7 +170,15 @@ private:
     Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
                                  double targetHeight) const;
     void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight);
-    bool addStationLine(const std::string& line, OrlithNode& stationString);
+    void closeString(TreeStore& store, int string, int how);
+    void endAllOpenStrings(TreeStore& store);
+    TreePoint pointCells(FeatureDefinition& definition, const std::string& pointId, int rawRow);
+    // Adds a point to the store by the build's rules; the string, or -1 when a
+    // duplicate was refused. pointRow: the grid row, -1 aside.
+    int appendTo(TreeStore& store, FeatureDefinition& definition, const std::string& pointId, int rawRow,
+                 bool checkDuplicate, int& pointRow);
+    void recoordinateShot(int rawRow, const std::string& attributeLine);
+    TreePoint lastPoint_; // the cells of the point added last
 
     frmLib& lib_;
     Computations* computations_ = nullptr;

@@ -2,6 +2,8 @@
 // closing rules, stations, and the attribute lines written for the points.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "AttributeLine.h"
 #include "RawGridFixture.h"
 
@@ -202,6 +204,44 @@ TEST_F(FeatureTreeLookupTest, FirstInstancesAndRectangles) {
     EXPECT_TRUE(grids.isfirstInstrance("1", 3));
     EXPECT_TRUE(frmGrids::isbetween({10, 5}, {0, 0}, {10, 10}));
     EXPECT_FALSE(frmGrids::isbetween({10.001, 5}, {0, 0}, {10, 10}));
+}
+
+} // namespace
+} // namespace vn::test
+
+namespace vn::test {
+namespace {
+
+// On generated code sequences the full build (assembled aside, written once)
+// gives exactly the grid of the walk that adds each point in place.
+class FeatureTreePropertyTest : public FeatureTreeTest {};
+
+TEST_F(FeatureTreePropertyTest, FullBuildEqualsThePointByPointWalk) {
+    const char* codes[] = {"CL1",  "CL1+",  "CL1-", "CL2",  "CL2+",       "",           ",TREE",
+                           "CLG1", "FR1 x", "SG",   "TREE", "CL1 L0.5",   "CLW3 2 0.5", "TREE 1.5",
+                           "CL",   "-",     "+",    "SG 2", "CL3 a b c d"};
+    std::mt19937 random(17);
+    for (int sequence = 0; sequence < 60; ++sequence) {
+        grids.NewGrids();
+        grids.rcol("6", true);
+        int rows = 10 + static_cast<int>(random() % 40);
+        for (int r = 0; r < rows; ++r) {
+            int pick = static_cast<int>(random() % 25);
+            std::string id = std::to_string(random() % 30);
+            if (pick < 19) {
+                int row = Shot(id, codes[pick], random() % 12 == 0 ? "99" : random() % 6 == 0 ? "1.5" : "");
+                if (random() % 15 == 0) grids.SetToItalalic(grids.gridRAW, row, true);
+            } else {
+                Raw(pick % 2 ? "SETUP" : "CONTROL", {{"5", "S" + std::to_string(random() % 3)}});
+            }
+        }
+        grids.CreateFeatureGrid(true);
+        vn::grid::Grid full = grids.gridFeat.VSFlexgrid();
+        grids.gridFeat.SetRows(1);
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.SetIsSelected(row, true);
+        grids.CreateFeatureGrid(false);
+        ASSERT_EQ(grids.gridFeat.VSFlexgrid(), full) << "sequence " << sequence;
+    }
 }
 
 } // namespace

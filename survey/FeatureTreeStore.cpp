@@ -1,0 +1,205 @@
+#include "FeatureTreeStore.h"
+
+#include "FieldOrder.h"
+#include "OrlithGrid.h"
+#include "OrlithNode.h"
+
+using vn::grid::CellSetting;
+using vn::grid::GridValue;
+
+namespace {
+
+constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+const char* const kFeaturesSuffix = " Features";
+
+bool IsOpenMark(const std::string& mark) {
+    return !mark.empty() && mark.back() == '*';
+}
+
+void WritePointCells(vn::grid::Grid& g, int row, const TreePoint& p) {
+    g.SetTextMatrix(row, FieldOrder.FeatModel, p.model);
+    g.SetTextMatrix(row, FieldOrder.FeatCurve, p.curve);
+    g.SetTextMatrix(row, FieldOrder.FeatMethod, p.method);
+    g.SetTextMatrix(row, FieldOrder.FeatAttribute, p.attribute);
+    g.SetTextMatrix(row, FieldOrder.FeatRaw, p.raw);
+    if (!p.methodData.empty())
+        g.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
+                  GridValue(p.methodData));
+}
+
+} // namespace
+
+// ---- The feature grid itself -----------------------------------------------------
+
+int GridTreeStore::FindGroup(const std::string& feature) {
+    std::string text = feature + kFeaturesSuffix;
+    for (int row = 0; row < grid_.Rows(); ++row)
+        if (grid_.VSFlexgrid().TextView(row, 0) == text) return row;
+    return -1;
+}
+
+int GridTreeStore::NewGroup(const std::string& feature) {
+    int row = grid_.Rows();
+    grid_.AddItem("");
+    grid_.SetTextMatrix(row, 0, feature + kFeaturesSuffix);
+    grid_.SetRowOutlineLevel(row, kGroupLevel);
+    grid_.SetIsSubTotal(row, true);
+    grid_.SetRowData(row, GridValue(feature));
+    grid_.SetMergeRow(row, true);
+    return row;
+}
+
+int GridTreeStore::LastString(int group) {
+    return grid_.GetNodeRow(group, vn::grid::NodeLastChild);
+}
+
+int GridTreeStore::OpenString(int group, const std::string& mark) {
+    for (int s = LastString(group); s >= 0; s = grid_.GetNodeRow(s, vn::grid::NodePreviousSibling))
+        if (Mark(s) == mark) return s;
+    return -1;
+}
+
+int GridTreeStore::NewString(int group, const std::string& name, const std::string& key,
+                             const std::string& mark) {
+    auto added = grid_.getNode(group).AddNode(vn::grid::NodeLastChild, name, key);
+    grid_.SetTextMatrix(added->Row(), FieldOrder.FeatModel2, mark);
+    return added->Row();
+}
+
+std::string GridTreeStore::Mark(int string) {
+    return grid_.TextMatrix(string, FieldOrder.FeatModel2);
+}
+
+void GridTreeStore::SetMark(int string, const std::string& mark) {
+    grid_.SetTextMatrix(string, FieldOrder.FeatModel2, mark);
+}
+
+int GridTreeStore::PointCount(int string) {
+    return grid_.getNode(string).Children();
+}
+
+std::string GridTreeStore::PointMethod(int string, int back) {
+    int point = grid_.GetNodeRow(string, vn::grid::NodeLastChild);
+    for (int i = 0; i < back && point >= 0; ++i)
+        point = grid_.GetNodeRow(point, vn::grid::NodePreviousSibling);
+    return point < 0 ? std::string() : grid_.TextMatrix(point, FieldOrder.FeatMethod);
+}
+
+bool GridTreeStore::HasPoint(int string, const std::string& id) {
+    for (int row = string + 1; row < grid_.Rows() && grid_.RowOutlineLevel(row) > kStringLevel; ++row)
+        if (grid_.VSFlexgrid().TextView(row, 0) == id) return true;
+    return false;
+}
+
+int GridTreeStore::AddPoint(int string, const TreePoint& point) {
+    auto added = grid_.getNode(string).AddNode(vn::grid::NodeLastChild, point.id, point.id);
+    int row = added->Row();
+    grid_.SetTextMatrix(row, FieldOrder.FeatModel, point.model);
+    grid_.SetTextMatrix(row, FieldOrder.FeatCurve, point.curve);
+    grid_.SetTextMatrix(row, FieldOrder.FeatMethod, point.method);
+    grid_.SetTextMatrix(row, FieldOrder.FeatAttribute, point.attribute);
+    grid_.SetTextMatrix(row, FieldOrder.FeatRaw, point.raw);
+    if (!point.methodData.empty())
+        grid_.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
+                      GridValue(point.methodData));
+    return row;
+}
+
+void GridTreeStore::ForEachString(const std::function<void(int)>& visit) {
+    for (int row = 1; row < grid_.Rows(); ++row)
+        if (grid_.RowOutlineLevel(row) == kStringLevel) visit(row);
+}
+
+// ---- The store aside ----------------------------------------------------------------
+
+int AsideTreeStore::FindGroup(const std::string& feature) {
+    auto it = groupOf_.find(feature);
+    return it == groupOf_.end() ? -1 : it->second;
+}
+
+int AsideTreeStore::NewGroup(const std::string& feature) {
+    groups_.push_back({feature, {}, {}});
+    groupOf_.emplace(feature, static_cast<int>(groups_.size()) - 1);
+    return static_cast<int>(groups_.size()) - 1;
+}
+
+int AsideTreeStore::LastString(int group) {
+    return groups_[group].strings.empty() ? -1 : groups_[group].strings.back();
+}
+
+// Only one string of a group is open under one mark at a time: the map holds it.
+int AsideTreeStore::OpenString(int group, const std::string& mark) {
+    if (!IsOpenMark(mark)) {
+        const auto& strings = groups_[group].strings;
+        for (auto it = strings.rbegin(); it != strings.rend(); ++it)
+            if (strings_[*it].mark == mark) return *it;
+        return -1;
+    }
+    auto it = groups_[group].openStrings.find(mark);
+    return it == groups_[group].openStrings.end() ? -1 : it->second;
+}
+
+int AsideTreeStore::NewString(int group, const std::string& name, const std::string& key,
+                              const std::string& mark) {
+    int index = static_cast<int>(strings_.size());
+    strings_.push_back({group, name, key, {}, {}});
+    groups_[group].strings.push_back(index);
+    SetMark(index, mark);
+    return index;
+}
+
+void AsideTreeStore::SetMark(int string, const std::string& mark) {
+    String& s = strings_[string];
+    auto& open = groups_[s.group].openStrings;
+    if (IsOpenMark(s.mark)) {
+        auto it = open.find(s.mark);
+        if (it != open.end() && it->second == string) open.erase(it);
+    }
+    s.mark = mark;
+    if (IsOpenMark(mark)) open[mark] = string;
+}
+
+std::string AsideTreeStore::PointMethod(int string, int back) {
+    const auto& points = strings_[string].points;
+    return back < static_cast<int>(points.size()) ? points[points.size() - 1 - back].method : std::string();
+}
+
+int AsideTreeStore::AddPoint(int string, const TreePoint& point) {
+    strings_[string].points.push_back(point);
+    return -1;
+}
+
+bool AsideTreeStore::HasPoint(int string, const std::string& id) {
+    for (const TreePoint& point : strings_[string].points)
+        if (point.id == id) return true;
+    return false;
+}
+
+void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {
+    for (int s = 0; s < static_cast<int>(strings_.size()); ++s) visit(s);
+}
+
+void AsideTreeStore::WriteInto(OrlithGrid& grid) const {
+    vn::grid::Grid& g = grid.VSFlexgrid();
+    std::size_t rows = 1 + groups_.size() + strings_.size();
+    for (const String& s : strings_) rows += s.points.size();
+    int row = g.Rows();
+    g.SetRows(static_cast<int>(rows) + row - 1);
+    auto node = [&](int level, const std::string& text, const std::string& key) {
+        g.SetTextMatrix(row, 0, text);
+        g.SetRowOutlineLevel(row, level);
+        g.SetIsSubTotal(row, true);
+        g.SetRowKey(row, key);
+        return row++;
+    };
+    for (const Group& group : groups_) {
+        int groupRow = node(kGroupLevel, group.feature + kFeaturesSuffix, "");
+        g.SetRowData(groupRow, GridValue(group.feature));
+        g.SetMergeRow(groupRow, true);
+        for (int index : group.strings) {
+            const String& s = strings_[index];
+            g.SetTextMatrix(node(kStringLevel, s.name, s.key), FieldOrder.FeatModel2, s.mark);
+            for (const TreePoint& p : s.points) WritePointCells(g, node(kPointLevel, p.id, p.id), p);
+        }
+    }
+}
