@@ -32,10 +32,17 @@ void WritePointCells(vn::grid::Grid& g, int row, const TreePoint& p) {
 // ---- The feature grid itself -----------------------------------------------------
 
 int GridTreeStore::FindGroup(const std::string& feature) {
-    std::string text = feature + kFeaturesSuffix;
-    for (int row = 0; row < grid_.Rows(); ++row)
-        if (grid_.VSFlexgrid().TextView(row, 0) == text) return row;
-    return -1;
+    if (!mapped_) {
+        for (int row = grid_.FixedRows(); row < grid_.Rows(); ++row) {
+            std::string_view text = grid_.VSFlexgrid().TextView(row, 0);
+            if (grid_.RowOutlineLevel(row) != kGroupLevel || !text.ends_with(kFeaturesSuffix)) continue;
+            std::string name(text.substr(0, text.size() - std::string_view(kFeaturesSuffix).size()));
+            groups_.try_emplace(name, grid_.VSFlexgrid(), row); // the first row of a text
+        }
+        mapped_ = true;
+    }
+    auto it = groups_.find(feature);
+    return it == groups_.end() ? -1 : it->second.Row();
 }
 
 int GridTreeStore::NewGroup(const std::string& feature) {
@@ -46,16 +53,21 @@ int GridTreeStore::NewGroup(const std::string& feature) {
     grid_.SetIsSubTotal(row, true);
     grid_.SetRowData(row, GridValue(feature));
     grid_.SetMergeRow(row, true);
+    if (mapped_) groups_.try_emplace(feature, grid_.VSFlexgrid(), row);
     return row;
 }
 
+// The grid's own relations start by finding a row's parent, a scan up to the top
+// for a group row: the group's rows are read downwards instead.
 int GridTreeStore::LastString(int group) {
-    return grid_.GetNodeRow(group, vn::grid::NodeLastChild);
+    for (int row = grid_.VSFlexgrid().NodeSubtreeEnd(group) - 1; row > group; --row)
+        if (grid_.RowOutlineLevel(row) == kStringLevel) return row;
+    return -1;
 }
 
 int GridTreeStore::OpenString(int group, const std::string& mark) {
-    for (int s = LastString(group); s >= 0; s = grid_.GetNodeRow(s, vn::grid::NodePreviousSibling))
-        if (Mark(s) == mark) return s;
+    for (int row = grid_.VSFlexgrid().NodeSubtreeEnd(group) - 1; row > group; --row)
+        if (grid_.RowOutlineLevel(row) == kStringLevel && Mark(row) == mark) return row;
     return -1;
 }
 
@@ -75,14 +87,12 @@ void GridTreeStore::SetMark(int string, const std::string& mark) {
 }
 
 int GridTreeStore::PointCount(int string) {
-    return grid_.getNode(string).Children();
+    return grid_.VSFlexgrid().NodeSubtreeEnd(string) - string - 1;
 }
 
 std::string GridTreeStore::PointMethod(int string, int back) {
-    int point = grid_.GetNodeRow(string, vn::grid::NodeLastChild);
-    for (int i = 0; i < back && point >= 0; ++i)
-        point = grid_.GetNodeRow(point, vn::grid::NodePreviousSibling);
-    return point < 0 ? std::string() : grid_.TextMatrix(point, FieldOrder.FeatMethod);
+    int point = grid_.VSFlexgrid().NodeSubtreeEnd(string) - 1 - back;
+    return point > string ? grid_.TextMatrix(point, FieldOrder.FeatMethod) : std::string();
 }
 
 bool GridTreeStore::HasPoint(int string, const std::string& id) {

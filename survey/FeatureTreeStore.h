@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Grid.h"
+
 class OrlithGrid;
 
 // The cells of one point row.
@@ -43,6 +45,8 @@ public:
 class GridTreeStore final : public TreeStore {
 public:
     explicit GridTreeStore(OrlithGrid& grid) : grid_(grid) {}
+    // Group rows are found through a map made on the first look-up, whose nodes
+    // follow their rows as points are inserted above them.
     int FindGroup(const std::string& feature) override;
     int NewGroup(const std::string& feature) override;
     int LastString(int group) override;
@@ -59,6 +63,8 @@ public:
 
 private:
     OrlithGrid& grid_;
+    std::unordered_map<std::string, vn::grid::GridNode> groups_;
+    bool mapped_ = false;
 };
 
 // Groups, strings and points aside, written into the grid by WriteInto.

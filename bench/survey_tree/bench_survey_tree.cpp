@@ -33,7 +33,7 @@ public:
 void MakeLibrary(frmLib& lib) {
     lib.CreateNewLibrary();
     lib.gridLib.SetTextMatrix(lib.Table().Find("STATION"), 2, "0");
-    for (int f = 0; f < 300; ++f) {
+    for (int f = 0; f < 301; ++f) {
         std::string name = "F" + std::to_string(f);
         int row = lib.FindSection(name).Row();
         lib.gridLib.SetTextMatrix(row, 2, f == 0 ? "0" : "1");
@@ -64,6 +64,22 @@ void MakeShots(frmGrids& grids, int shots) {
             g.SetTextMatrix(row++, code, text);
         }
     }
+    // One feature of 1,000 shots spread over the grid, in strings of 50.
+    for (int i = 0; i < 1000 && i * (shots / 1000) + 1 <= shots; ++i)
+        g.SetTextMatrix(i * (shots / 1000) + 1, code, "C300" + std::to_string(i / 50 + 1));
+}
+
+// Rebuilds feature F300 alone: its rows removed from the tree, its shots selected.
+double SelectedRebuildSeconds(frmGrids& grids) {
+    auto group = grids.FindNode(grids.gridFeat, "F300 Features");
+    if (group) group->RemoveNode();
+    int code = grids.rcol("4", false);
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+        grids.gridRAW.VSFlexgrid().SetIsSelected(row,
+                                                 grids.gridRAW.TextMatrix(row, code).rfind("C300", 0) == 0);
+    auto start = std::chrono::steady_clock::now();
+    grids.CreateFeatureGrid(false);
+    return SecondsSince(start);
 }
 
 double ReferenceSeconds(frmGrids& grids, frmLib& lib) {
@@ -100,6 +116,10 @@ int main(int argc, char** argv) {
         double build = SecondsSince(start);
         std::printf("%6d shots: build %.1f ms (%d feature rows), reference %.1f ms, ratio %.2f\n", shots,
                     build * 1e3, grids.gridFeat.Rows(), reference * 1e3, build / reference);
+        double selected = SelectedRebuildSeconds(grids);
+        std::printf("        selected rebuild of one feature's 1,000 shots: %.1f ms, %.2f of the full build "
+                    "(target at most 0.2)\n",
+                    selected * 1e3, selected / build);
         if (first == 0) first = build;
         last = build;
     }
