@@ -22,4 +22,6 @@ public:
     // Switches undo recording of the four survey grids off and on together.
     virtual void DisableAllUndo() = 0;
     virtual void EnableAllUndo() = 0;
+    // Puts a text into the command-line box (a long build's progress).
+    virtual void SetCommandLine(const std::string& text) = 0;
 };

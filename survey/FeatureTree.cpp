@@ -21,6 +21,7 @@ namespace {
 constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
 constexpr int kParallel = 1, kTextMethod = 19, kGeismar = 18, kDepends = 15;
 constexpr int kKindColumnWidth = 2000;
+constexpr int kProgressEvery = 1000; // live shots between progress lines
 
 std::string Quoted(const std::string& value) {
     return value.find(' ') == std::string::npos ? value : "'" + value + "'";
@@ -394,6 +395,7 @@ void frmGrids::CreateFeatureGrid(bool all) {
         std::string previousCode = "UNK";
         std::string previousDims[3];
         bool outOfDtm = false;
+        int liveShots = 0;
         // Rail rows of method 18 are collected while the rows are walked (they are
         // no shots of their own) and removed afterwards, bottom up, with the raw
         // references shifted for each.
@@ -453,6 +455,9 @@ void frmGrids::CreateFeatureGrid(bool all) {
                         recoordinateShot(row, lastPoint_.attribute);
                     RemoveUnStickyAttributes(d);
                 }
+                if (++liveShots % kProgressEvery == 0 && shell)
+                    shell->SetCommandLine("Sorting " + std::to_string(row) + "/" +
+                                          std::to_string(gridRAW.Rows()));
                 previousCode = field.empty() ? previousCode : field;
                 previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;
             } else if (kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
@@ -474,5 +479,18 @@ void frmGrids::CreateFeatureGrid(bool all) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)));
         if (all && shell) shell->EnableAllUndo();
+    });
+}
+
+// Points whose attribute line carries offsets are recoordinated by their shots.
+void frmGrids::ReCoordinateAdjustedRecords() {
+    vn::Guarded("ReCoordinateAdjustedRecords", 1526, [&] {
+        for (int row = 1; row < gridFeat.Rows(); ++row) {
+            if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
+            std::string_view line = gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatAttribute);
+            if (line.find("ADJLR:") != std::string_view::npos ||
+                line.find("ADJIO:") != std::string_view::npos)
+                ReCoordinateFeatureRecord(row);
+        }
     });
 }

@@ -132,6 +132,7 @@ public:
     std::string RemoveStartEndCondtions(const std::string& code);
     void AddFeatureTypeMarker(int row, const std::string& featureName);
     static void RemoveUnStickyAttributes(FeatureDefinition& definition);
+    void ReCoordinateAdjustedRecords();
     // The attribute line of a point (the method cell may change to 15).
     std::string BuildAttributeLine(FeatureDefinition& definition, const std::string& featureName,
                                    int& method);

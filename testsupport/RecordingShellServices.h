@@ -29,12 +29,14 @@ public:
     void AddFeedBack(const std::string& text) override { feedback.push_back(text); }
     void DisableAllUndo() override { undoSwitches.push_back(false); }
     void EnableAllUndo() override { undoSwitches.push_back(true); }
+    void SetCommandLine(const std::string& text) override { commandLines.push_back(text); }
 
     std::deque<std::string> fileAnswers;
     std::vector<FileCall> fileCalls;
     std::vector<std::string> dialogTags;
     std::vector<std::string> feedback;
     std::vector<bool> undoSwitches; // false: DisableAllUndo, true: EnableAllUndo
+    std::vector<std::string> commandLines;
 };
 
 } // namespace vn::test

@@ -42,6 +42,7 @@ public:
     void AddFeedBack(const std::string&) override {}
     void DisableAllUndo() override {}
     void EnableAllUndo() override {}
+    void SetCommandLine(const std::string&) override {}
 };
 
 void Fill(frmGrids& grids) {

@@ -246,3 +246,46 @@ TEST_F(FeatureTreePropertyTest, FullBuildEqualsThePointByPointWalk) {
 
 } // namespace
 } // namespace vn::test
+
+namespace vn::test {
+namespace {
+
+using FeatureTreeRebuildTest = FeatureTreeTest;
+
+// A selected rebuild of a method-18 shot removes its rail rows; the other points
+// of the tree still name their own shots.
+TEST_F(FeatureTreeRebuildTest, RailRowsInASelectedRebuild) {
+    Shot("1", "CL1"), Shot("7", "TREE"), Shot("7LRAIL", "TREE"), Shot("7RRAIL", "TREE"), Shot("9", "CL1");
+    grids.CreateFeatureGrid(true);
+    grids.FindNode(grids.gridFeat, "TREE Features")->RemoveNode();
+    grids.gridRAW.SetTextMatrix(2, grids.rcol("4", false), "GT1");
+    grids.gridRAW.SetIsSelected(2, true);
+    grids.CreateFeatureGrid(false);
+    EXPECT_EQ(grids.gridRAW.Rows(), 4);
+    int checked = 0;
+    for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
+        if (grids.gridFeat.RowOutlineLevel(row) != 3) continue;
+        int raw = std::stoi(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw));
+        EXPECT_EQ(RawCell(raw, "5"), grids.gridFeat.TextMatrix(row, 0));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3); // 1 and 9 of CL, 7 of RAIL
+}
+
+TEST_F(FeatureTreeRebuildTest, ProgressAndAdjustedRecords) {
+    Raw("SETUP", {{"373839", "0,0,0"}});
+    for (int i = 0; i < 1001; ++i) Shot(std::to_string(i), i == 0 ? "CL1 O1" : "CL1");
+    grids.rcol("7", true), grids.rcol("8", true), grids.rcol("9", true);
+    grids.gridRAW.SetTextMatrix(2, grids.rcol("7", false), "0.0000");
+    grids.gridRAW.SetTextMatrix(2, grids.rcol("8", false), "90.0000");
+    grids.gridRAW.SetTextMatrix(2, grids.rcol("9", false), "10");
+    grids.CreateFeatureGrid(true);
+    EXPECT_EQ(shell.commandLines, std::vector<std::string>{"Sorting 1001/1003"});
+    EXPECT_EQ(Attr("0"), "ADJIO:1");
+    EXPECT_EQ(XYZ(2), ""); // no raw offset columns: the build leaves the shot to the reprocess
+    grids.ReCoordinateAdjustedRecords();
+    EXPECT_EQ(XYZ(2), "0.000,11.000,0.000");
+}
+
+} // namespace
+} // namespace vn::test
