@@ -42,6 +42,7 @@ std::string Word(const std::string& text, int n) {
 } // namespace
 
 std::string ExtractAttribute(std::string& request, const std::string& line) {
+    if (request.empty()) return {}; // no key: no value (not the whole line)
     double factor = 0;
     if (std::size_t star = request.find("$*"); star != std::string::npos) {
         factor = vb::Val(std::string_view(request).substr(star + 2));

@@ -175,7 +175,11 @@ TEST(AttributeLineTest, ExtractAttribute) {
         {"DIM1:", "DIM1:'a b' WID:1", "a"},
         {"DIM1:", "DIM1:'a b'", "a b"},
         {"adjio:", "ADJIO:1.5 ADJLR:-0.5", "1.5"},
-        {"USER5", "USER:a b", ""},
+        {"USER5", "USER:a b", ""},     // an index past the last word
+        {"TXT:", "TXT:\"a b X:1", ""}, // an unbalanced quote
+        {"$WID$*", "WID:0.5", "0.5"},  // "$*" without a number: no factor
+        {"$", "WID:0.5", ""},
+        {"", "WID:0.5", ""},
     };
     for (const Case& c : cases) {
         std::string request = c.request;
