@@ -29,7 +29,7 @@ std::string Quoted(const std::string& value) {
 
 // The raw columns a build reads, looked up once.
 struct BuildColumns {
-    int code, id, dim1, dim2, dim3, attrib, user, initial, height, adjio, adjlr;
+    int code, id, height, adjio, adjlr;
 };
 
 } // namespace
@@ -347,8 +347,9 @@ int frmGrids::appendTo(TreeStore& store, FeatureDefinition& d, const std::string
     if (checkDuplicate && store.HasPoint(string, pointId)) return -1;
     if (existed && store.Mark(string) != "P" && d.DimsFromLibrary == -1)
         d.Dim1.clear(), d.Dim2.clear(), d.Dim3.clear();
-    lastPoint_ = pointCells(d, pointId, rawRow);
-    pointRow = store.AddPoint(string, lastPoint_);
+    TreePoint point = pointCells(d, pointId, rawRow);
+    lastAttributeLine_ = point.attribute;
+    pointRow = store.AddPoint(string, std::move(point));
     int before = PointsBeforeClosing(d.Method);
     if (d.StartEnd >= 2 || d.Curve == 2)
         closeString(store, string, d.StartEnd >= 2 ? d.StartEnd : 1);
@@ -378,9 +379,8 @@ void frmGrids::CreateFeatureGrid(bool all) {
         if (!all && firstSelected < 0) return;
         auto started = std::chrono::steady_clock::now();
         feedback("Creating Features...");
-        const BuildColumns c{rawCol("4"),  rawCol("5"),  rawCol("91"), rawCol("92"),
-                             rawCol("93"), rawCol("99"), rawCol("94"), rawCol("0"),
-                             rawCol("6"),  rawCol("72"), rawCol("73")};
+        const BuildColumns c{rawCol("4"), rawCol("5"), rawCol("6"), rawCol("72"), rawCol("73")};
+        const DimensionColumns dims = dimensionColumns();
         EnsureFirstShotCoded();
         ShellServices* shell = vn::App().pShell;
         if (all) {
@@ -440,19 +440,12 @@ void frmGrids::CreateFeatureGrid(bool all) {
                         if (d.Method == kParallel) d.Method = 0;
                         d.Dim1 = previousDims[0], d.Dim2 = previousDims[1], d.Dim3 = previousDims[2];
                     }
-                    std::string* dims[] = {&d.Dim1, &d.Dim2, &d.Dim3};
-                    for (int k = 0; k < 3; ++k) {
-                        std::string value = text(row, k == 0 ? c.dim1 : k == 1 ? c.dim2 : c.dim3);
-                        if (!value.empty()) *dims[k] = value, d.DimsFromLibrary = 0;
-                    }
-                    if (c.attrib > 0) d.Text = text(row, c.attrib);
-                    if (c.user > 0) d.ExtraAttributes = GetUserColumnAttributes(row);
-                    if (!text(row, c.initial).empty()) d.InitialAttributes = text(row, c.initial);
+                    updateDimensions(d, row, dims);
                     if (outOfDtm) d.DTM = 0;
                     int pointRow = -1;
                     bool added = !d.Name.empty() && appendTo(store, d, pointId, row, false, pointRow) >= 0;
                     if (added && (c.adjio > 0 || c.adjlr > 0) && (d.ADJIO != 0 || d.ADJLR != 0))
-                        recoordinateShot(row, lastPoint_.attribute);
+                        recoordinateShot(row, lastAttributeLine_);
                     RemoveUnStickyAttributes(d);
                 }
                 if (++liveShots % kProgressEvery == 0 && shell)
@@ -468,7 +461,7 @@ void frmGrids::CreateFeatureGrid(bool all) {
                     appendTo(store, station, pointId, row, true, pointRow);
             }
         }
-        if (all) aside.WriteInto(gridFeat);
+        if (all) std::move(aside).WriteInto(gridFeat);
         for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
             gridRAW.RemoveItem(*it);
             ShiftRawRowRefs(*it + 1, -1);
@@ -480,6 +473,28 @@ void frmGrids::CreateFeatureGrid(bool all) {
         feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)));
         if (all && shell) shell->EnableAllUndo();
     });
+}
+
+// The raw row's own dimensions, free text, user columns and initial attributes
+// override what the code and the library gave.
+frmGrids::DimensionColumns frmGrids::dimensionColumns() const {
+    return {{rawCol("91"), rawCol("92"), rawCol("93")}, rawCol("99"), rawCol("94"), rawCol("0")};
+}
+
+void frmGrids::UpdateDimensions(FeatureDefinition& d, int rawRow) {
+    vn::Guarded("UpdateDimensions", 1527, [&] { updateDimensions(d, rawRow, dimensionColumns()); });
+}
+
+void frmGrids::updateDimensions(FeatureDefinition& d, int rawRow, const DimensionColumns& c) {
+    std::string* dims[] = {&d.Dim1, &d.Dim2, &d.Dim3};
+    for (int k = 0; k < 3; ++k) {
+        std::string value = rawText(rawRow, c.dims[k]);
+        if (!value.empty()) *dims[k] = value, d.DimsFromLibrary = 0;
+    }
+    if (c.attrib > 0) d.Text = rawText(rawRow, c.attrib);
+    if (c.user > 0) d.ExtraAttributes = GetUserColumnAttributes(rawRow);
+    std::string initial = rawText(rawRow, c.initial);
+    if (!initial.empty()) d.InitialAttributes = initial;
 }
 
 // Points whose attribute line carries offsets are recoordinated by their shots.

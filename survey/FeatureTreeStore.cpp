@@ -16,12 +16,11 @@ bool IsOpenMark(const std::string& mark) {
     return !mark.empty() && mark.back() == '*';
 }
 
-void WritePointCells(vn::grid::Grid& g, int row, const TreePoint& p) {
-    g.SetTextMatrix(row, FieldOrder.FeatModel, p.model);
-    g.SetTextMatrix(row, FieldOrder.FeatCurve, p.curve);
-    g.SetTextMatrix(row, FieldOrder.FeatMethod, p.method);
-    g.SetTextMatrix(row, FieldOrder.FeatAttribute, p.attribute);
-    g.SetTextMatrix(row, FieldOrder.FeatRaw, p.raw);
+void WritePointCells(vn::grid::Grid& g, int row, TreePoint& p) {
+    g.SetTextMatrix(row, FieldOrder.FeatModel, std::move(p.model));
+    g.SetTextMatrix(row, FieldOrder.FeatCurve, std::move(p.curve));
+    g.SetTextMatrix(row, FieldOrder.FeatMethod, std::move(p.method));
+    g.SetTextMatrix(row, FieldOrder.FeatRaw, std::move(p.raw));
     if (!p.methodData.empty())
         g.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
                   GridValue(p.methodData));
@@ -101,7 +100,7 @@ bool GridTreeStore::HasPoint(int string, const std::string& id) {
     return false;
 }
 
-int GridTreeStore::AddPoint(int string, const TreePoint& point) {
+int GridTreeStore::AddPoint(int string, TreePoint point) {
     auto added = grid_.getNode(string).AddNode(vn::grid::NodeLastChild, point.id, point.id);
     int row = added->Row();
     grid_.SetTextMatrix(row, FieldOrder.FeatModel, point.model);
@@ -174,8 +173,8 @@ std::string AsideTreeStore::PointMethod(int string, int back) {
     return back < static_cast<int>(points.size()) ? points[points.size() - 1 - back].method : std::string();
 }
 
-int AsideTreeStore::AddPoint(int string, const TreePoint& point) {
-    strings_[string].points.push_back(point);
+int AsideTreeStore::AddPoint(int string, TreePoint point) {
+    strings_[string].points.push_back(std::move(point));
     return -1;
 }
 
@@ -189,7 +188,7 @@ void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {
     for (int s = 0; s < static_cast<int>(strings_.size()); ++s) visit(s);
 }
 
-void AsideTreeStore::WriteInto(OrlithGrid& grid) const {
+void AsideTreeStore::WriteInto(OrlithGrid& grid) && {
     vn::grid::Grid& g = grid.VSFlexgrid();
     std::size_t rows = 1 + groups_.size() + strings_.size();
     for (const String& s : strings_) rows += s.points.size();
@@ -202,14 +201,18 @@ void AsideTreeStore::WriteInto(OrlithGrid& grid) const {
         g.SetRowKey(row, key);
         return row++;
     };
-    for (const Group& group : groups_) {
+    for (Group& group : groups_) {
         int groupRow = node(kGroupLevel, group.feature + kFeaturesSuffix, "");
         g.SetRowData(groupRow, GridValue(group.feature));
         g.SetMergeRow(groupRow, true);
         for (int index : group.strings) {
-            const String& s = strings_[index];
+            String& s = strings_[index];
             g.SetTextMatrix(node(kStringLevel, s.name, s.key), FieldOrder.FeatModel2, s.mark);
-            for (const TreePoint& p : s.points) WritePointCells(g, node(kPointLevel, p.id, p.id), p);
+            for (TreePoint& p : s.points) {
+                // The last column first, so that the row's cells are sized once.
+                g.SetTextMatrix(row, FieldOrder.FeatAttribute, std::move(p.attribute));
+                WritePointCells(g, node(kPointLevel, p.id, p.id), p);
+            }
         }
     }
 }

@@ -37,7 +37,7 @@ public:
     virtual int PointCount(int string) = 0;
     virtual std::string PointMethod(int string, int back) = 0; // back 0: the last point
     virtual bool HasPoint(int string, const std::string& id) = 0;
-    virtual int AddPoint(int string, const TreePoint& point) = 0; // the point row, -1 aside
+    virtual int AddPoint(int string, TreePoint point) = 0; // the point row, -1 aside
     virtual void ForEachString(const std::function<void(int)>& visit) = 0;
 };
 
@@ -58,7 +58,7 @@ public:
     int PointCount(int string) override;
     std::string PointMethod(int string, int back) override;
     bool HasPoint(int string, const std::string& id) override;
-    int AddPoint(int string, const TreePoint& point) override;
+    int AddPoint(int string, TreePoint point) override;
     void ForEachString(const std::function<void(int)>& visit) override;
 
 private:
@@ -81,10 +81,10 @@ public:
     int PointCount(int string) override { return static_cast<int>(strings_[string].points.size()); }
     std::string PointMethod(int string, int back) override;
     bool HasPoint(int string, const std::string& id) override; // asked for stations only: a scan
-    int AddPoint(int string, const TreePoint& point) override;
+    int AddPoint(int string, TreePoint point) override;
     void ForEachString(const std::function<void(int)>& visit) override;
     // Appends the rows after the grid's header row (the grid holds only that row).
-    void WriteInto(OrlithGrid& grid) const;
+    void WriteInto(OrlithGrid& grid) &&; // the store gives its texts away
 
 private:
     struct Group {

@@ -133,6 +133,7 @@ public:
     void AddFeatureTypeMarker(int row, const std::string& featureName);
     static void RemoveUnStickyAttributes(FeatureDefinition& definition);
     void ReCoordinateAdjustedRecords();
+    void UpdateDimensions(FeatureDefinition& definition, int rawRow);
     // The attribute line of a point (the method cell may change to 15).
     std::string BuildAttributeLine(FeatureDefinition& definition, const std::string& featureName,
                                    int& method);
@@ -179,7 +180,12 @@ private:
     int appendTo(TreeStore& store, FeatureDefinition& definition, const std::string& pointId, int rawRow,
                  bool checkDuplicate, int& pointRow);
     void recoordinateShot(int rawRow, const std::string& attributeLine);
-    TreePoint lastPoint_; // the cells of the point added last
+    std::string lastAttributeLine_; // of the point added last
+    struct DimensionColumns {
+        int dims[3], attrib, user, initial;
+    };
+    DimensionColumns dimensionColumns() const;
+    void updateDimensions(FeatureDefinition& definition, int rawRow, const DimensionColumns& columns);
 
     frmLib& lib_;
     Computations* computations_ = nullptr;
