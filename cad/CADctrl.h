@@ -189,4 +189,10 @@ public:
     virtual void Copy(bool cut) = 0;
     virtual void Paste(const std::string& layer, bool explode) = 0;
     virtual void ToBack(bool back) = 0;
+
+    // Refills the style toolbar's line-style box from the feature library's
+    // line-style table and the line-style drawings.
+    virtual void UpdateLineStyleDropDown() = 0;
+    // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
+    virtual void UndoGroupBegin() = 0;
 };

@@ -49,6 +49,10 @@ void UndoGroups::StartUndoGroup(std::int32_t& id) {
     open_ = true;
 }
 
+void UndoGroups::ReopenEngineGroup() {
+    if (open_) doc_->UndoCommand("BEGIN");
+}
+
 void UndoGroups::AddViewStep(std::function<void()> undo, std::function<void()> redo) {
     if (!open_) return;
     rows_[current_].views.push_back({std::move(undo), std::move(redo)});

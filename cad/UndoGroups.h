@@ -28,6 +28,9 @@ public:
 
     // Opens a group under the id; 0 takes the last id and writes it back.
     void StartUndoGroup(std::int32_t& id);
+    // Opens the engine's group again inside the open row, after something (a
+    // block load) closed it; its steps count with the row.
+    void ReopenEngineGroup();
     // A view change of the open group (a zoom, a pan): how to take it back and
     // how to make it again. Ignored while no group is open.
     void AddViewStep(std::function<void()> undo, std::function<void()> redo);

@@ -15,6 +15,7 @@
 
 class CADctrl;
 class TesselHost;
+class ShellServices;
 
 namespace vn {
 
@@ -132,6 +133,7 @@ struct AppGlobals {
     // The shared controls, set by the main window and by tests; null until then.
     CADctrl* pCAD = nullptr;
     TesselHost* Tessel = nullptr;
+    ShellServices* pShell = nullptr; // the main window's services (shell/ShellServices.h)
 
     bool operator==(const AppGlobals&) const = default;
 };

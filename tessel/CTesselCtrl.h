@@ -45,6 +45,16 @@ public:
         return SetSetting(setting, v);
     }
     void SetMessageBox(MessageBoxCallback callback) override { messageBox_ = std::move(callback); }
+    // The main program's forms of the point setting and the batch triangulation.
+    int32_t SetPointSetting2(const std::string& model, int32_t point, int32_t setting,
+                             const std::string& value) override {
+        Variant v(value);
+        return SetPointSetting2(model, point, static_cast<int16_t>(setting), v);
+    }
+    int32_t BatchTriangulate(const std::string& model, int32_t parameters) override {
+        Variant v(parameters);
+        return BatchTriangulate(model, v);
+    }
 
     // Display settings 1..7 (flags 1, 2, 5, 6, 7; doubles 3, 4).
     bool DisplayFlag(int param) const { return displayFlags_.at(static_cast<size_t>(param)); }

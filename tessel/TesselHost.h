@@ -3,6 +3,7 @@
 // main window). The control implements this class; each caller's needs are
 // declared here, once.
 #include <cstdint>
+#include <string>
 
 class TesselHost {
 public:
@@ -11,4 +12,15 @@ public:
     static constexpr std::int32_t kFrameMarginFactor = 2;
     // Changes a display or triangulation setting of the control; 32-bit result.
     virtual std::int32_t SetSetting(std::int32_t setting, double value) = 0;
+    // Setting numbers of SetPointSetting2.
+    static constexpr std::int32_t kPointDTM = 1;
+    static constexpr std::int32_t kPointBreakline = 2;
+    static constexpr std::int32_t kPointPosition = 3;
+    // Changes one setting of one point of a surface model file (a negative point
+    // number: the point after the one addressed last). For a position change a
+    // non-zero result means the model changed.
+    virtual std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point, std::int32_t setting,
+                                          const std::string& value) = 0;
+    // Forms the triangles of a model file again (parameters 0: no new point file).
+    virtual std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) = 0;
 };

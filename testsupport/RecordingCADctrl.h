@@ -46,6 +46,26 @@ public:
     std::deque<std::pair<std::vector<double>, std::vector<double>>> linePicks;
     std::vector<LineCall> lineCalls;
 
+    void UpdateLineStyleDropDown() override { ++lineStyleDropDownRefills; }
+    bool LoadSymbol(const std::string& path, bool recentre) override {
+        loadedSymbols.push_back(path);
+        (void)recentre;
+        return Call("LoadSymbol " + path), true;
+    }
+    bool UndoGroupOpen() override { return undoGroupOpen; }
+    void UndoGroupBegin() override { ++undoGroupBegins; }
+
+    void Redraw() override {
+        ++redraws;
+        Call("Redraw");
+    }
+
+    int lineStyleDropDownRefills = 0;
+    int redraws = 0;
+    std::vector<std::string> loadedSymbols;
+    bool undoGroupOpen = false;
+    int undoGroupBegins = 0;
+
     RecordingCADDocument document;
     double printScale = 500;
     std::vector<double> printScaleCalls;
@@ -55,7 +75,6 @@ public:
     CADUtility* GetVDUtility() override { return nullptr; }
     std::int32_t VdColorIndexToRGB(std::int16_t index) override { return Call("VdColorIndexToRGB", index), 0; }
     std::string Version() override { return "recording"; }
-    void Redraw() override { Call("Redraw"); }
     void Regen() override { Call("Regen"); }
     void Refresh() override { Call("Refresh"); }
     std::int32_t SETREDRAW(bool on) override { return Call("SETREDRAW", on), 0; }
@@ -99,7 +118,6 @@ public:
     void Redo(std::int32_t id) override { Call("Redo", id); }
     void ResetUndo() override { Call("ResetUndo"); }
     bool CannotUndo() override { return false; }
-    bool UndoGroupOpen() override { return false; }
     std::int32_t LastUndoID() override { return 0; }
 
     std::string CREATEpoly(const std::vector<std::vector<double>>&, const std::string& layer, std::int16_t,
@@ -128,7 +146,6 @@ public:
                              const std::string& layer, std::int16_t, bool) override {
         return Call("CREATEsymbol " + symbol + " " + layer), NextHandle();
     }
-    bool LoadSymbol(const std::string& file, bool) override { return Call("LoadSymbol " + file), true; }
     void DeleteSymbolDef(const std::string& name) override { Call("DeleteSymbolDef " + name); }
     void CREATExref(const std::string& file, double, double, double, const std::string& layer) override {
         Call("CREATExref " + file + " " + layer);

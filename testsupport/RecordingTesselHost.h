@@ -1,6 +1,7 @@
 #pragma once
 // Recording fake of the surface model control (tessel/TesselHost.h). Install it
 // with vn::App().Tessel = &fake.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,24 @@ public:
         return 0;
     }
     std::vector<std::pair<std::int32_t, double>> settings;
+
+    struct PointSetting {
+        std::string modelFile;
+        std::int32_t point, setting;
+        std::string value;
+    };
+    std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point, std::int32_t setting,
+                                  const std::string& value) override {
+        pointSettings.push_back({modelFile, point, setting, value});
+        return pointSettingAnswer;
+    }
+    std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) override {
+        triangulations.emplace_back(modelFile, parameters);
+        return 0;
+    }
+    std::vector<PointSetting> pointSettings;
+    std::int32_t pointSettingAnswer = 0; // what SetPointSetting2 answers
+    std::vector<std::pair<std::string, std::int32_t>> triangulations;
 };
 
 } // namespace vn::test

@@ -135,6 +135,12 @@ public:
     void ResetUndo() override { undo_.ResetUndo(); }
     bool CannotUndo() override { return undo_.CannotUndo(); }
     bool UndoGroupOpen() override { return undo_.UndoGroupOpen(); }
+    void UndoGroupBegin() override { undo_.ReopenEngineGroup(); }
+    // The line-style box lives in the program's style toolbar: the host refills it.
+    void UpdateLineStyleDropDown() override {
+        if (lineStyleDropDownRefill) lineStyleDropDownRefill();
+    }
+    std::function<void()> lineStyleDropDownRefill;
     std::int32_t LastUndoID() override { return undo_.LastUndoID(); }
     UndoGroups& UndoStack() { return undo_; }
 

@@ -311,6 +311,9 @@ public:
     int FindRowRegex(std::string_view pattern, int startRow, int col) const;
     // Sorts the rows of the selected range by its columns (Col to ColSel).
     void Sort(int setting);
+    // Puts the rows from first on in the given order: order lists each row from
+    // first to the last exactly once (a permutation); rows keep everything they hold.
+    void PermuteRows(int first, const std::vector<int>& order);
 
     // Outline (rules at the top of this header).
     std::optional<GridNode> GetNode(int row);

@@ -126,6 +126,23 @@ void Grid::Sort(int setting) {
     });
 }
 
+void Grid::PermuteRows(int first, const std::vector<int>& order) {
+    if (first < 0 || first > Rows() || static_cast<int>(order.size()) != Rows() - first)
+        throw std::invalid_argument("a permutation of rows " + std::to_string(first) + " to " +
+                                    std::to_string(Rows() - 1) + " is needed");
+    std::vector<bool> taken(order.size(), false);
+    for (int row : order) {
+        if (row < first || row >= Rows() || taken[row - first])
+            throw std::invalid_argument("row " + std::to_string(row) + " is not a free row of the permutation");
+        taken[row - first] = true;
+    }
+    touchLayout();
+    std::vector<std::unique_ptr<GridRow>> moved;
+    moved.reserve(order.size());
+    for (int row : order) moved.push_back(std::move(rows_[row]));
+    std::move(moved.begin(), moved.end(), rows_.begin() + first);
+}
+
 void Grid::SortNode(int row, int setting) {
     if (!isOutlineItem(row))
         throw std::out_of_range("row " + std::to_string(row) + " is not an outline item");

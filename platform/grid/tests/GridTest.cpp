@@ -190,3 +190,20 @@ TEST(Grid, ChangeCountersMoveWithContentsAndLayoutButNotWithTheSelection) {
         EXPECT_EQ(grid.LayoutChangeCount() != layout, c.layout) << c.what;
     }
 }
+
+TEST(Grid, PermuteRowsReordersRowsWithAllTheyHold) {
+    Grid grid = Numbered(5, 2, 1);
+    grid.SetRowKey(3, "K3");
+    grid.SetRowOutlineLevel(3, 2);
+    auto before = grid.ChangeCount();
+    grid.PermuteRows(2, {4, 2, 3});
+    EXPECT_EQ(grid.TextMatrix(1, 0), Numbered(5, 2, 1).TextMatrix(1, 0));
+    EXPECT_EQ(grid.TextMatrix(2, 0), Numbered(5, 2, 1).TextMatrix(4, 0));
+    EXPECT_EQ(grid.RowKey(4), "K3");
+    EXPECT_EQ(grid.RowOutlineLevel(4), 2);
+    EXPECT_NE(grid.ChangeCount(), before);
+    for (const std::vector<int>& bad : {std::vector<int>{2, 3}, {2, 2, 3}, {1, 2, 3}}) {
+        EXPECT_THROW(grid.PermuteRows(2, bad), std::invalid_argument);
+    }
+    EXPECT_EQ(grid.RowKey(4), "K3"); // a refused permutation moves nothing
+}

@@ -1,0 +1,212 @@
+// The field-code parser at scale: 1,000,000 codes of a realistic mix (features
+// with string numbers, joined and separate global codes, dimensions, user words,
+// unknown codes, "K#12" identifiers, text codes) against libraries of 200, 2,000
+// and 20,000 field codes (one feature per three codes), under numbering styles 1
+// and 2 with global spaces on and off. Reference, in the same run: split off the
+// first word, upper-case it into a reused buffer and look it up once in a
+// std::unordered_map. Prints the time per code, the ratio to the reference
+// (target at most 10) and the spread over the library sizes (target within 1.5).
+// The codes come from a working set of 100 library codes, as in a survey job; a
+// last line per size draws them from the whole library instead.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "AppGlobals.h"
+#include "FeatureDefinition.h"
+#include "Grid.h"
+#include "LibraryTable.h"
+#include "VnError.h"
+#include "frmLib.h"
+#include "modMyGetFeature.h"
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class SilentLog final : public vn::ProgramLog {
+public:
+    void WriteLog(std::string&) override {}
+    void ShowErrorBox(const std::string&) override {}
+};
+
+struct Library {
+    vn::grid::Grid grid{0, LibColumns};
+    std::vector<std::string> codes;
+};
+
+void AddRow(vn::grid::Grid& grid, const std::string& name, int level) {
+    int row = grid.Rows();
+    grid.AddItem("");
+    grid.SetTextMatrix(row, 0, name);
+    grid.SetRowOutlineLevel(row, level);
+    grid.SetIsSubTotal(row, true);
+}
+
+// Global codes "+" (start) and "-" (end); features of three codes each, every
+// tenth a text code (method 19), the others strings with dimensions on some.
+void MakeLibrary(Library& lib, int codes) {
+    vn::grid::Grid& g = lib.grid;
+    AddRow(g, "Global Settings", 1);
+    AddRow(g, "+", 2);
+    g.SetTextMatrix(1, 3, "1");
+    AddRow(g, "-", 2);
+    g.SetTextMatrix(2, 3, "2");
+    for (int f = 0; f * 3 < codes; ++f) {
+        AddRow(g, "FEATURE" + std::to_string(f), 1);
+        g.SetTextMatrix(g.Rows() - 1, 2, f % 4 == 0 ? "0" : "1");
+        for (int c = 0; c < 3; ++c) {
+            std::string code = std::string(1, static_cast<char>('A' + c)) + std::to_string(f) + "X";
+            AddRow(g, code, 2);
+            if (f % 10 == 0 && c == 2) g.SetTextMatrix(g.Rows() - 1, 5, "19");
+            if (f % 5 == 1) g.SetTextMatrix(g.Rows() - 1, 6, "0.5");
+            lib.codes.push_back(code);
+        }
+    }
+}
+
+// A survey job uses a few dozen of the library's codes: they are drawn from a
+// working set of 100 codes spread over the library (all codes when workingSet is 0).
+std::vector<std::string> MakeCodes(const Library& lib, int count, std::size_t workingSet) {
+    std::mt19937 random(5);
+    std::vector<std::string> codes;
+    codes.reserve(count);
+    std::vector<std::string> used;
+    for (std::size_t i = 0; workingSet > 0 && i < workingSet; ++i)
+        used.push_back(lib.codes[i * lib.codes.size() / workingSet]);
+    const std::vector<std::string>& pool = workingSet > 0 ? used : lib.codes;
+    auto pick = [&] {
+        std::string code = pool[random() % pool.size()];
+        if (random() % 2) code[0] = static_cast<char>(code[0] - 'A' + 'a');
+        return code;
+    };
+    for (int i = 0; i < count; ++i) {
+        std::string n = std::to_string(random() % 40 + 1);
+        switch (i % 10) {
+        case 0:
+            codes.push_back(pick() + n);
+            break;
+        case 1:
+            codes.push_back(pick() + n + "-");
+            break;
+        case 2:
+            codes.push_back(pick() + n + " -");
+            break;
+        case 3:
+            codes.push_back(pick() + n + " 1.25 0.5");
+            break;
+        case 4:
+            codes.push_back(pick() + n + " 2 3 4 wall old");
+            break;
+        case 5:
+            codes.push_back("UNKNOWN" + n);
+            break;
+        case 6:
+            codes.push_back(pick() + "#" + n);
+            break;
+        case 7:
+            codes.push_back("C0X north wall of the yard");
+            break;
+        case 8:
+            codes.push_back(pick());
+            break;
+        default:
+            codes.push_back("+" + pick() + n);
+            break;
+        }
+    }
+    return codes;
+}
+
+// The reference: first word, upper case, one hash look-up.
+double ReferenceSeconds(const Library& lib, const std::vector<std::string>& codes) {
+    std::unordered_map<std::string, int> index;
+    for (int r = 0; r < lib.grid.Rows(); ++r) index.emplace(lib.grid.TextMatrix(r, 0), r);
+    std::string upper;
+    long found = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& code : codes) {
+        std::string_view word = std::string_view(code).substr(0, code.find(' '));
+        upper.assign(word);
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        found += index.find(upper) != index.end();
+    }
+    double seconds = SecondsSince(start);
+    if (found < 0) std::printf("%ld", found);
+    return seconds;
+}
+
+double ParserSeconds(Library& lib, const std::vector<std::string>& codes, int style, bool spaces) {
+    lib.grid.SetTextMatrix(0, 3, std::to_string(style));
+    lib.grid.SetTextMatrix(0, 9, spaces ? "1" : "0");
+    LibraryTable table(lib.grid);
+    table.Find("warm");
+    FeatureDefinition record;
+    std::string code;
+    long recognised = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& text : codes) {
+        VN5::ResetFeature(record);
+        record.UserAttributes.clear();
+        code = text;
+        recognised += modMyGetFeature::MyGetFeature(table, code, record);
+    }
+    double seconds = SecondsSince(start);
+    if (recognised < 0) std::printf("%ld", recognised);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes = {200, 2000, 20000};
+    if (argc > 1) sizes = {std::atoi(argv[1])}; // one library size only
+    SilentLog log;
+    vn::SetProgramLog(&log);
+    constexpr int kCodes = 1000000;
+    std::printf("1,000,000 field codes; ns a code, and the ratio to the reference (target at most 10):\n");
+    std::vector<std::vector<double>> perSize;
+    for (int size : sizes) {
+        Library lib;
+        MakeLibrary(lib, size);
+        std::vector<std::string> codes = MakeCodes(lib, kCodes, 100);
+        double reference = 1e9;
+        for (int pass = 0; pass < 3; ++pass) reference = std::min(reference, ReferenceSeconds(lib, codes));
+        std::printf("  %5zu codes: reference %.1f ns\n", lib.codes.size(), reference * 1e9 / kCodes);
+        std::vector<double> times;
+        for (int style : {1, 2}) {
+            for (bool spaces : {true, false}) {
+                double best = 1e9;
+                for (int pass = 0; pass < 3; ++pass)
+                    best = std::min(best, ParserSeconds(lib, codes, style, spaces));
+                times.push_back(best);
+                std::printf("    style %d, spaces %-3s: %.1f ns, ratio %.2f\n", style, spaces ? "on" : "off",
+                            best * 1e9 / kCodes, best / reference);
+            }
+        }
+        perSize.push_back(times);
+        // For comparison: codes drawn from the whole library, so that every parse
+        // reads library rows that are not in the processor's cache.
+        double wholeLibrary = ParserSeconds(lib, MakeCodes(lib, kCodes, 0), 2, true);
+        std::printf("    style 2, spaces on, codes from the whole library: %.1f ns\n",
+                    wholeLibrary * 1e9 / kCodes);
+    }
+    double worst = 0;
+    for (std::size_t setting = 0; setting < perSize[0].size(); ++setting) {
+        double slowest = 0, fastest = 1e9;
+        for (const auto& times : perSize) {
+            slowest = std::max(slowest, times[setting]);
+            fastest = std::min(fastest, times[setting]);
+        }
+        worst = std::max(worst, slowest / fastest);
+    }
+    std::printf("  slowest / fastest over the library sizes, worst setting: %.2f (target within 1.5)\n",
+                worst);
+}

@@ -1,0 +1,129 @@
+// The feature-tree build at scale: 10,000, 50,000 and 100,000 shots of 300
+// features (strings of 5 to 200 points with start and end codes, a point feature
+// holding 30% of the shots as spot levels, and stations). Reference, in the same
+// run: one pass reading each shot's code and id, parsing the code and adding one
+// row per shot to an empty grid. Prints the build time, the ratio to the
+// reference (target at most 3 at 100,000) and time(100,000) / time(10,000)
+// (target at most 12).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppGlobals.h"
+#include "VnError.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "modMyGetFeature.h"
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class SilentLog final : public vn::ProgramLog {
+public:
+    void WriteLog(std::string&) override {}
+    void ShowErrorBox(const std::string&) override {}
+};
+
+void MakeLibrary(frmLib& lib) {
+    lib.CreateNewLibrary();
+    lib.gridLib.SetTextMatrix(lib.Table().Find("STATION"), 2, "0");
+    for (int f = 0; f < 301; ++f) {
+        std::string name = "F" + std::to_string(f);
+        int row = lib.FindSection(name).Row();
+        lib.gridLib.SetTextMatrix(row, 2, f == 0 ? "0" : "1");
+        lib.AddToSection(lib.FindSection(name), "C" + std::to_string(f));
+    }
+}
+
+void MakeShots(frmGrids& grids, int shots) {
+    vn::grid::Grid& g = grids.gridRAW.VSFlexgrid();
+    int id = grids.rcol("5", false), code = grids.rcol("4", false);
+    std::mt19937 random(9);
+    g.SetRows(shots + 1);
+    int row = 1;
+    while (row <= shots) {
+        if (random() % 10 < 3) { // spot levels of the point feature
+            g.SetTextMatrix(row, id, std::to_string(row));
+            g.SetTextMatrix(row++, code, "C0");
+            continue;
+        }
+        int feature = 1 + static_cast<int>(random() % 299);
+        int number = 1 + static_cast<int>(random() % 9);
+        int length = 5 + static_cast<int>(random() % 196);
+        for (int p = 0; p < length && row <= shots; ++p) {
+            std::string text = "C" + std::to_string(feature) + std::to_string(number);
+            if (p == 0) text += "+";
+            if (p == length - 1) text += "-";
+            g.SetTextMatrix(row, id, std::to_string(row));
+            g.SetTextMatrix(row++, code, text);
+        }
+    }
+    // One feature of 1,000 shots spread over the grid, in strings of 50.
+    for (int i = 0; i < 1000 && i * (shots / 1000) + 1 <= shots; ++i)
+        g.SetTextMatrix(i * (shots / 1000) + 1, code, "C300" + std::to_string(i / 50 + 1));
+}
+
+// Rebuilds feature F300 alone: its rows removed from the tree, its shots selected.
+double SelectedRebuildSeconds(frmGrids& grids) {
+    auto group = grids.FindNode(grids.gridFeat, "F300 Features");
+    if (group) group->RemoveNode();
+    int code = grids.rcol("4", false);
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+        grids.gridRAW.VSFlexgrid().SetIsSelected(row,
+                                                 grids.gridRAW.TextMatrix(row, code).rfind("C300", 0) == 0);
+    auto start = std::chrono::steady_clock::now();
+    grids.CreateFeatureGrid(false);
+    return SecondsSince(start);
+}
+
+double ReferenceSeconds(frmGrids& grids, frmLib& lib) {
+    vn::grid::Grid out(1, 10);
+    int id = grids.rcol("5", false), code = grids.rcol("4", false);
+    const vn::grid::Grid& g = grids.gridRAW.VSFlexgrid();
+    FeatureDefinition d;
+    auto start = std::chrono::steady_clock::now();
+    for (int row = 1; row < g.Rows(); ++row) {
+        std::string text(g.TextView(row, code));
+        std::string point(g.TextView(row, id));
+        modMyGetFeature::MyGetFeature(lib.Table(), text, d);
+        out.AddItem(point);
+    }
+    return SecondsSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SilentLog log;
+    vn::SetProgramLog(&log);
+    std::vector<int> sizes = {10000, 50000, 100000};
+    if (argc > 1) sizes = {std::atoi(argv[1])};
+    double first = 0, last = 0;
+    for (int shots : sizes) {
+        frmLib lib;
+        MakeLibrary(lib);
+        frmGrids grids(lib);
+        MakeShots(grids, shots);
+        double reference = ReferenceSeconds(grids, lib);
+        auto start = std::chrono::steady_clock::now();
+        grids.CreateFeatureGrid(true);
+        double build = SecondsSince(start);
+        std::printf("%6d shots: build %.1f ms (%d feature rows), reference %.1f ms, ratio %.2f\n", shots,
+                    build * 1e3, grids.gridFeat.Rows(), reference * 1e3, build / reference);
+        double selected = SelectedRebuildSeconds(grids);
+        std::printf("        selected rebuild of one feature's 1,000 shots: %.1f ms, %.2f of the full build "
+                    "(target at most 0.2)\n",
+                    selected * 1e3, selected / build);
+        if (first == 0) first = build;
+        last = build;
+    }
+    if (sizes.size() > 1)
+        std::printf("time at %d / time at %d: %.1f (target at most 12)\n", sizes.back(), sizes.front(),
+                    last / first);
+}

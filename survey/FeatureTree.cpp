@@ -1,0 +1,511 @@
+// The feature tree (gridFeat) built from the raw grid's coded shots: group rows
+// per feature, string rows per string, point rows per shot, and the attribute
+// line of each point.
+#include <chrono>
+#include <set>
+
+#include "AppGlobals.h"
+#include "AttributeLine.h"
+#include "FeatureTreeStore.h"
+#include "QivText.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "modMyGetFeature.h"
+#include "shell/ShellServices.h"
+#include "vn5enum.h"
+
+namespace {
+
+constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+constexpr int kParallel = 1, kTextMethod = 19, kGeismar = 18, kDepends = 15;
+constexpr int kKindColumnWidth = 2000;
+constexpr int kProgressEvery = 1000; // live shots between progress lines
+
+std::string Quoted(const std::string& value) {
+    return value.find(' ') == std::string::npos ? value : "'" + value + "'";
+}
+
+// The raw columns a build reads, looked up once.
+struct BuildColumns {
+    int code, id, height, adjio, adjlr;
+};
+
+} // namespace
+
+void frmGrids::EnsureFirstShotCoded() {
+    vn::Guarded("EnsureFirstShotCoded", 1514, [&] {
+        int codeCol = rawCol("4");
+        for (int row = 1; row < gridRAW.Rows(); ++row) {
+            if (!isRAWaXYZrow(row)) continue;
+            if (codeCol > 0 && gridRAW.TextMatrix(row, codeCol).empty()) {
+                std::string code = lib_.GetFieldCodeList("1STPT");
+                gridRAW.SetTextMatrix(row, codeCol, code.empty() ? "SPOT" : code);
+            }
+            return;
+        }
+    });
+}
+
+std::string frmGrids::RemoveStartEndCondtions(const std::string& code) {
+    return vn::Guarded("RemoveStartEndCondtions", 1515, [&] {
+        const LibraryTable& table = lib_.Table();
+        auto isEndingGlobal = [&](std::string_view text) {
+            int row = table.Find(text);
+            if (row <= 0 || !vn5enum::GetLibraryIsGlobal(table, row)) return false;
+            return vb::Val(lib_.gridLib.TextView(row, 3)) > 0;
+        };
+        std::size_t blank = code.find(' ');
+        if (lib_.GetLibGlobal(GlobalSpaces) == "1") {
+            std::string result = code.substr(0, blank);
+            while (blank != std::string::npos) {
+                std::size_t next = code.find(' ', blank + 1);
+                std::string word =
+                    code.substr(blank + 1, next == std::string::npos ? next : next - blank - 1);
+                if (!isEndingGlobal(word)) result += " " + word;
+                blank = next;
+            }
+            return result;
+        }
+        if (blank == std::string::npos) return code;
+        std::string first = code.substr(0, blank);
+        auto [row, length] = table.LongestPrefix(first, [](int) { return true; });
+        std::string remainder = first.substr(length);
+        bool cut = true;
+        while (cut && !remainder.empty()) {
+            cut = false;
+            for (std::size_t n = remainder.size(); n > 0 && !cut; --n)
+                if (isEndingGlobal(std::string_view(remainder).substr(remainder.size() - n))) {
+                    remainder.resize(remainder.size() - n);
+                    cut = true;
+                }
+        }
+        return first.substr(0, length) + remainder + code.substr(blank);
+    });
+}
+
+void frmGrids::RemoveUnStickyAttributes(FeatureDefinition& definition) {
+    definition.ADJIO = 0;
+    definition.ADJLR = 0;
+    if (definition.Method == kParallel) {
+        definition.Method = 0;
+        definition.Dim1.clear(), definition.Dim2.clear(), definition.Dim3.clear();
+    }
+    definition.StartEnd = 0;
+}
+
+int frmGrids::MultiPointsRequired(int method) {
+    if (method == 10 || method == 12) return 2;
+    if (method == 11 || method == 13) return 3;
+    return 1;
+}
+
+bool frmGrids::SamePreviousGenMethod(int pointRow, int method, int count) {
+    int matched = 0;
+    for (auto point = gridFeat.getNode(pointRow).getNode(vn::grid::NodePreviousSibling);
+         point && matched < count; point = point->getNode(vn::grid::NodePreviousSibling)) {
+        if (vb::Val(gridFeat.TextMatrix(point->Row(), FieldOrder.FeatMethod)) != method) return false;
+        ++matched;
+    }
+    return matched == count;
+}
+
+bool frmGrids::LinearGeneratedFeatueReadyForClosing(int pointRow, int method) {
+    switch (method) {
+    case 3:
+        return true;
+    case 4:
+    case 5:
+    case 7:
+    case 17:
+        return SamePreviousGenMethod(pointRow, method, 1);
+    case 6:
+    case 8:
+        return SamePreviousGenMethod(pointRow, method, 2);
+    case kTextMethod:
+        return SamePreviousGenMethod(pointRow, method, 3);
+    default:
+        return false;
+    }
+}
+
+// Only an open string closes: "}" (how 3), "]" (how 4) or "!" (any other).
+void frmGrids::closeString(TreeStore& store, int string, int how) {
+    std::string mark = store.Mark(string);
+    std::size_t open = mark.find('*');
+    if (open == std::string::npos) return;
+    mark[open] = how == 3 ? '}' : how == 4 ? ']' : '!';
+    store.SetMark(string, mark);
+}
+
+void frmGrids::CloseFeature(int stringRow, int how) {
+    vn::Guarded("CloseFeature", 1516, [&] {
+        GridTreeStore store(gridFeat);
+        closeString(store, stringRow, how);
+    });
+}
+
+void frmGrids::endAllOpenStrings(TreeStore& store) {
+    store.ForEachString([&](int string) { closeString(store, string, 1); });
+}
+
+void frmGrids::EndAllOpenStrings() {
+    vn::Guarded("EndAllOpenStrings", 1518, [&] {
+        if (gridFeat.Rows() < 2) return;
+        GridTreeStore store(gridFeat);
+        endAllOpenStrings(store);
+    });
+}
+
+std::string frmGrids::mkStringId(int row, bool unique) {
+    return vn::Guarded("mkStringId", 1519, [&] {
+        int level = gridFeat.RowOutlineLevel(row);
+        if (level == kPointLevel) row = gridFeat.GetNodeRow(row, vn::grid::NodeParent), level = kStringLevel;
+        if (row < 0 || level != kStringLevel) return std::string();
+        std::string mark = gridFeat.TextMatrix(row, FieldOrder.FeatModel2);
+        if (mark == "P") return std::string();
+        // The last run of digits in the mark (12* and 12! both give 12).
+        std::size_t end = mark.find_last_of("0123456789");
+        std::string number;
+        if (end != std::string::npos) {
+            std::size_t start = end;
+            while (start > 0 && std::isdigit(static_cast<unsigned char>(mark[start - 1]))) --start;
+            number = mark.substr(start, end - start + 1);
+        }
+        if (number.empty() || unique) number = std::to_string(row);
+        return gridFeat.TextMatrix(row, 0) + "#" + number;
+    });
+}
+
+bool frmGrids::isPtIDinThisString(int stringRow, const std::string& pointId) {
+    for (int row = stringRow + 1; row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) > kStringLevel;
+         ++row)
+        if (gridFeat.TextMatrix(row, 0) == pointId) return true;
+    return false;
+}
+
+void frmGrids::AddFeatureTypeMarker(int row, const std::string& featureName) {
+    int feature = lib_.Table().Find(featureName);
+    std::string type = feature > 0 ? lib_.gridLib.TextMatrix(feature, 2) : std::string();
+    gridFeat.SetTextMatrix(row, FieldOrder.FeatModel2, type.empty() || type == "0" ? "P" : "*");
+}
+
+std::string frmGrids::GetUserColumnAttributes(int rawRow) {
+    std::string tokens;
+    for (int col = 1; col < gridRAW.Cols(); ++col) {
+        double key = vb::Val(gridRAW.ColKey(col));
+        if (!(key > 93 && key < 99) || gridRAW.ColKey(col).empty()) continue;
+        std::string text = gridRAW.TextMatrix(rawRow, col);
+        if (text.empty()) continue;
+        tokens += (tokens.empty() ? "" : " ") + std::string("USER") + gridRAW.ColKey(col) + ":'" + text + "'";
+    }
+    return tokens;
+}
+
+std::string frmGrids::BuildAttributeLine(FeatureDefinition& d, const std::string& featureName, int& method) {
+    std::string line = d.InitialAttributes;
+    auto token = [&](const std::string& key, const std::string& value) {
+        AttributeLine::AddAttributeToken(line, key, value);
+    };
+    int consumed = 0;
+    switch (d.Method) {
+    case 0:
+        if (vb::UCase(d.Dim1).find("SOURCE:") != std::string::npos) {
+            line += " " + d.Dim1;
+            method = kDepends;
+            consumed = 1;
+        }
+        break;
+    case 1:
+        token("HOR:", Quoted(d.Dim1)), token("VER:", Quoted(d.Dim2));
+        token("PCODE:", Quoted(d.Dim3.empty() ? featureName : d.Dim3));
+        consumed = 3;
+        break;
+    case 2: {
+        bool firstSmaller = vb::Val(d.Dim1) <= vb::Val(d.Dim2);
+        token("GIR:", Quoted(firstSmaller ? d.Dim1 : d.Dim2));
+        token("SPR:", Quoted(firstSmaller ? d.Dim2 : d.Dim1));
+        consumed = 2;
+        break;
+    }
+    case 3:
+        token("CIRRAD:", Quoted(d.Dim1)), consumed = 1;
+        break;
+    case 7:
+    case 12:
+        token("WID:", Quoted(d.Dim1)), consumed = 1;
+        break;
+    case 9:
+        token("SIZE:", Quoted(d.Dim1)), consumed = 1;
+        break;
+    case 13:
+        token("STEPS:", Quoted(d.Dim1)), consumed = 1;
+        break;
+    case 16:
+        if (!d.Dim1.empty() && !d.Dim2.empty()) {
+            token("WIDL:", Quoted(d.Dim1)), token("WIDR:", Quoted(d.Dim2));
+            consumed = 2;
+        } else if (!d.Dim1.empty()) {
+            token("THICK:", Quoted(d.Dim1));
+            consumed = 1;
+        }
+        break;
+    default:
+        break;
+    }
+    FindHardcodedAdjustments(consumed, d);
+    if (d.ADJIO != 0) token("ADJIO:", vb::NumberText(d.ADJIO));
+    if (d.ADJLR != 0) token("ADJLR:", vb::NumberText(d.ADJLR));
+    const std::string* dims[] = {&d.Dim1, &d.Dim2, &d.Dim3};
+    for (int k = 1; k <= 3; ++k)
+        if (!dims[k - 1]->empty() && consumed < k)
+            token("DIM" + std::to_string(k) + ":", Quoted(*dims[k - 1]));
+    std::string user = vb::Trim(d.Text + " " + vb::Trim(d.UserAttributes));
+    if (!user.empty()) token("USER:", Quoted(user));
+    if (!d.ExtraAttributes.empty()) line += " " + d.ExtraAttributes;
+    if (d.NoText != 0) token("TXT:", "NO");
+    return vb::Trim(line);
+}
+
+TreePoint frmGrids::pointCells(FeatureDefinition& d, const std::string& pointId, int rawRow) {
+    TreePoint p;
+    p.id = pointId;
+    p.model = std::to_string(d.BRK == 1 ? 2 : d.DTM == 1 ? 1 : 0);
+    p.curve = std::to_string(d.Curve);
+    int method = d.Method;
+    p.attribute = BuildAttributeLine(d, d.Name, method);
+    p.method = std::to_string(method);
+    p.raw = std::to_string(rawRow);
+    if (d.CalcLevel != 0) p.methodData = "ZGEN:" + std::to_string(d.CalcLevel) + " ";
+    return p;
+}
+
+void frmGrids::AddFeatureDetails(int row, FeatureDefinition& d) {
+    vn::Guarded("AddFeatureDetails", 1520, [&] {
+        TreePoint p = pointCells(d, "", 0);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, p.model);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, p.curve);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, p.method);
+        gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, p.attribute);
+    });
+}
+
+// Whether the points before the newest one of a string all carry the method.
+static bool SamePreviousMethod(TreeStore& store, int string, int method, int count) {
+    if (store.PointCount(string) <= count) return false;
+    for (int back = 1; back <= count; ++back)
+        if (vb::Val(store.PointMethod(string, back)) != method) return false;
+    return true;
+}
+
+static int PointsBeforeClosing(int method) {
+    switch (method) {
+    case 3:
+        return 0;
+    case 4:
+    case 5:
+    case 7:
+    case 17:
+        return 1;
+    case 6:
+    case 8:
+        return 2;
+    case 19:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+int frmGrids::appendTo(TreeStore& store, FeatureDefinition& d, const std::string& pointId, int rawRow,
+                       bool checkDuplicate, int& pointRow) {
+    const std::string& n = d.StringNumber;
+    auto newString = [&](int group) {
+        return store.NewString(group, d.Name, d.Name + "#" + n, vb::Val(d.FeatureType) > 0 ? n + "*" : "P");
+    };
+    int group = store.FindGroup(d.Name);
+    int string = -1;
+    bool existed = false;
+    if (group < 0) {
+        string = newString(store.NewGroup(d.Name));
+    } else {
+        int last = store.LastString(group);
+        if (last >= 0 && store.Mark(last) != "P") {
+            string = store.OpenString(group, n + "*");
+            if (string >= 0 && d.StartEnd == 1) {
+                closeString(store, string, 1);
+                string = -1;
+            }
+        } else if (last >= 0) {
+            int required = MultiPointsRequired(static_cast<int>(vb::Val(store.PointMethod(last, 0))));
+            if (!(required > 1 && store.PointCount(last) >= required)) string = last;
+        }
+        existed = string >= 0;
+        if (!existed) string = newString(group);
+    }
+    if (checkDuplicate && store.HasPoint(string, pointId)) return -1;
+    if (existed && store.Mark(string) != "P" && d.DimsFromLibrary == -1)
+        d.Dim1.clear(), d.Dim2.clear(), d.Dim3.clear();
+    TreePoint point = pointCells(d, pointId, rawRow);
+    lastAttributeLine_ = point.attribute;
+    pointRow = store.AddPoint(string, std::move(point));
+    int before = PointsBeforeClosing(d.Method);
+    if (d.StartEnd >= 2 || d.Curve == 2)
+        closeString(store, string, d.StartEnd >= 2 ? d.StartEnd : 1);
+    else if (before >= 0 && (before == 0 || SamePreviousMethod(store, string, d.Method, before)))
+        closeString(store, string, d.Method == kTextMethod ? 3 : 1);
+    return string;
+}
+
+bool frmGrids::AppendFeature(FeatureDefinition& d, const std::string& pointId, int rawRow,
+                             bool checkDuplicate, int& stringRow, int& pointRow) {
+    return vn::Guarded("AppendFeature", 1521, [&] {
+        if (d.Name.empty()) return false;
+        GridTreeStore store(gridFeat);
+        stringRow = appendTo(store, d, pointId, rawRow, checkDuplicate, pointRow);
+        return stringRow >= 0;
+    });
+}
+
+void frmGrids::CreateFeatureGrid(bool all) {
+    vn::Guarded("CreateFeatureGrid", 1522, [&] {
+        std::string separator = lib_.GetLibGlobal(GlobalSeparator);
+        if (separator.empty()) separator = ",";
+        bool endPerFile = VN5::VN5GetINI("importsettings", "bendstrings") == "1";
+        int firstSelected = -1;
+        for (int row = 1; row < gridRAW.Rows() && firstSelected < 0; ++row)
+            if (gridRAW.IsSelected(row)) firstSelected = row;
+        if (!all && firstSelected < 0) return;
+        auto started = std::chrono::steady_clock::now();
+        feedback("Creating Features...");
+        const BuildColumns c{rawCol("4"), rawCol("5"), rawCol("6"), rawCol("72"), rawCol("73")};
+        const DimensionColumns dims = dimensionColumns();
+        EnsureFirstShotCoded();
+        ShellServices* shell = vn::App().pShell;
+        if (all) {
+            if (shell) shell->DisableAllUndo();
+            gridFeat.SetRows(1);
+        }
+        // A full build assembles the tree aside and writes the grid once.
+        AsideTreeStore aside;
+        GridTreeStore inPlace(gridFeat);
+        TreeStore& store = all ? static_cast<TreeStore&>(aside) : inPlace;
+        FeatureDefinition d;
+        std::string previousCode = "UNK";
+        std::string previousDims[3];
+        bool outOfDtm = false;
+        int liveShots = 0;
+        // Rail rows of method 18 are collected while the rows are walked (they are
+        // no shots of their own) and removed afterwards, bottom up, with the raw
+        // references shifted for each.
+        std::set<int> railRows;
+        auto text = [&](int row, int col) { return col > 0 ? gridRAW.TextMatrix(row, col) : std::string(); };
+        for (int row = all ? 1 : firstSelected; row < gridRAW.Rows(); ++row) {
+            if (!all && !gridRAW.IsSelected(row)) continue;
+            if (railRows.count(row)) continue;
+            if (endPerFile && gridRAW.RowOutlineLevel(row) == 1) endAllOpenStrings(store);
+            std::string kind = gridRAW.TextMatrix(row, 0);
+            std::string pointId = text(row, c.id);
+            if (isRAWaXYZrow(row)) {
+                std::string height = text(row, c.height);
+                if (!height.empty()) outOfDtm = std::abs(vb::Val(height)) > 98;
+                std::string codeText = Qivutils::ReplaceAll(text(row, c.code), separator, ",");
+                int fields = Qivutils::CountOccurrences(codeText, ",") + 1;
+                std::string field;
+                for (int j = 0; j < fields; ++j) {
+                    if (codeText.empty() && pointId.empty()) break;
+                    field = Qivutils::GetCommaField(j, codeText);
+                    if (field.empty())
+                        field = codeText.find(',') != std::string::npos && j == 0
+                                    ? AppendEndCondtion(previousCode)
+                                    : RemoveStartEndCondtions(previousCode);
+                    if (RemoveStartEndCondtions(field) != previousCode) VN5::ResetFeature(d);
+                    d.UserAttributes.clear();
+                    if (c.adjio > 0 && c.adjlr > 0) {
+                        d.ADJIO = vb::Val(text(row, c.adjio));
+                        d.ADJLR = vb::Val(text(row, c.adjlr));
+                    }
+                    std::string parsed =
+                        vn5enum::isJustGlobalCode(lib_.Table(), field) ? previousCode + " " + field : field;
+                    if (!modMyGetFeature::MyGetFeature(lib_.Table(), parsed, d)) continue;
+                    if (d.Method == kGeismar)
+                        for (const char* side : {"LRAIL", "RRAIL"})
+                            for (int r = row + 1; r < gridRAW.Rows(); ++r)
+                                if (text(r, c.id) == pointId + side) {
+                                    railRows.insert(r);
+                                    break;
+                                }
+                    if (field == previousCode) {
+                        if (d.Method == kParallel) d.Method = 0;
+                        d.Dim1 = previousDims[0], d.Dim2 = previousDims[1], d.Dim3 = previousDims[2];
+                    }
+                    updateDimensions(d, row, dims);
+                    if (outOfDtm) d.DTM = 0;
+                    int pointRow = -1;
+                    bool added = !d.Name.empty() && appendTo(store, d, pointId, row, false, pointRow) >= 0;
+                    if (added && (c.adjio > 0 || c.adjlr > 0) && (d.ADJIO != 0 || d.ADJLR != 0))
+                        recoordinateShot(row, lastAttributeLine_);
+                    RemoveUnStickyAttributes(d);
+                }
+                if (++liveShots % kProgressEvery == 0 && shell)
+                    shell->SetCommandLine("Sorting " + std::to_string(row) + "/" +
+                                          std::to_string(gridRAW.Rows()));
+                previousCode = field.empty() ? previousCode : field;
+                previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;
+            } else if (kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
+                FeatureDefinition station;
+                std::string code = "STATION";
+                int pointRow = -1;
+                if (modMyGetFeature::MyGetFeature(lib_.Table(), code, station) && !station.Name.empty())
+                    appendTo(store, station, pointId, row, true, pointRow);
+            }
+        }
+        if (all) std::move(aside).WriteInto(gridFeat);
+        for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
+            gridRAW.RemoveItem(*it);
+            ShiftRawRowRefs(*it + 1, -1);
+        }
+        gridFeat.Outline(1);
+        gridFeat.SetRow(0);
+        gridFeat.SetColWidth(0, kKindColumnWidth);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)));
+        if (all && shell) shell->EnableAllUndo();
+    });
+}
+
+// The raw row's own dimensions, free text, user columns and initial attributes
+// override what the code and the library gave.
+frmGrids::DimensionColumns frmGrids::dimensionColumns() const {
+    return {{rawCol("91"), rawCol("92"), rawCol("93")}, rawCol("99"), rawCol("94"), rawCol("0")};
+}
+
+void frmGrids::UpdateDimensions(FeatureDefinition& d, int rawRow) {
+    vn::Guarded("UpdateDimensions", 1527, [&] { updateDimensions(d, rawRow, dimensionColumns()); });
+}
+
+void frmGrids::updateDimensions(FeatureDefinition& d, int rawRow, const DimensionColumns& c) {
+    std::string* dims[] = {&d.Dim1, &d.Dim2, &d.Dim3};
+    for (int k = 0; k < 3; ++k) {
+        std::string value = rawText(rawRow, c.dims[k]);
+        if (!value.empty()) *dims[k] = value, d.DimsFromLibrary = 0;
+    }
+    if (c.attrib > 0) d.Text = rawText(rawRow, c.attrib);
+    if (c.user > 0) d.ExtraAttributes = GetUserColumnAttributes(rawRow);
+    std::string initial = rawText(rawRow, c.initial);
+    if (!initial.empty()) d.InitialAttributes = initial;
+}
+
+// Points whose attribute line carries offsets are recoordinated by their shots.
+void frmGrids::ReCoordinateAdjustedRecords() {
+    vn::Guarded("ReCoordinateAdjustedRecords", 1526, [&] {
+        for (int row = 1; row < gridFeat.Rows(); ++row) {
+            if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
+            std::string_view line = gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatAttribute);
+            if (line.find("ADJLR:") != std::string_view::npos ||
+                line.find("ADJIO:") != std::string_view::npos)
+                ReCoordinateFeatureRecord(row);
+        }
+    });
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Where the feature-tree build puts groups, strings and points: the feature grid
+// itself (a point added to one string or a selected rebuild), or a store aside
+// that a full build fills and then writes into the grid in one pass, so that no
+// row is inserted in the middle of a large grid. The build's decisions (which
+// string a point joins, when a string closes) are made once, over this class.
+//
+// Handles are the store's own: grid rows for the grid store (valid within one
+// point's insertion), indices for the store aside.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Grid.h"
+
+class OrlithGrid;
+
+// The cells of one point row.
+struct TreePoint {
+    std::string id;
+    std::string model, curve, method, attribute, raw;
+    std::string methodData; // cell data of the Method cell ("ZGEN:<choice> ")
+};
+
+class TreeStore {
+public:
+    virtual ~TreeStore() = default;
+    virtual int FindGroup(const std::string& feature) = 0; // -1 when none
+    virtual int NewGroup(const std::string& feature) = 0;
+    virtual int LastString(int group) = 0;                          // -1 when none
+    virtual int OpenString(int group, const std::string& mark) = 0; // the last string with the mark
+    virtual int NewString(int group, const std::string& name, const std::string& key,
+                          const std::string& mark) = 0;
+    virtual std::string Mark(int string) = 0;
+    virtual void SetMark(int string, const std::string& mark) = 0;
+    virtual int PointCount(int string) = 0;
+    virtual std::string PointMethod(int string, int back) = 0; // back 0: the last point
+    virtual bool HasPoint(int string, const std::string& id) = 0;
+    virtual int AddPoint(int string, TreePoint point) = 0; // the point row, -1 aside
+    virtual void ForEachString(const std::function<void(int)>& visit) = 0;
+};
+
+// The feature grid itself.
+class GridTreeStore final : public TreeStore {
+public:
+    explicit GridTreeStore(OrlithGrid& grid) : grid_(grid) {}
+    // Group rows are found through a map made on the first look-up, whose nodes
+    // follow their rows as points are inserted above them.
+    int FindGroup(const std::string& feature) override;
+    int NewGroup(const std::string& feature) override;
+    int LastString(int group) override;
+    int OpenString(int group, const std::string& mark) override;
+    int NewString(int group, const std::string& name, const std::string& key,
+                  const std::string& mark) override;
+    std::string Mark(int string) override;
+    void SetMark(int string, const std::string& mark) override;
+    int PointCount(int string) override;
+    std::string PointMethod(int string, int back) override;
+    bool HasPoint(int string, const std::string& id) override;
+    int AddPoint(int string, TreePoint point) override;
+    void ForEachString(const std::function<void(int)>& visit) override;
+
+private:
+    OrlithGrid& grid_;
+    std::unordered_map<std::string, vn::grid::GridNode> groups_;
+    bool mapped_ = false;
+};
+
+// Groups, strings and points aside, written into the grid by WriteInto.
+class AsideTreeStore final : public TreeStore {
+public:
+    int FindGroup(const std::string& feature) override;
+    int NewGroup(const std::string& feature) override;
+    int LastString(int group) override;
+    int OpenString(int group, const std::string& mark) override;
+    int NewString(int group, const std::string& name, const std::string& key,
+                  const std::string& mark) override;
+    std::string Mark(int string) override { return strings_[string].mark; }
+    void SetMark(int string, const std::string& mark) override;
+    int PointCount(int string) override { return static_cast<int>(strings_[string].points.size()); }
+    std::string PointMethod(int string, int back) override;
+    bool HasPoint(int string, const std::string& id) override; // asked for stations only: a scan
+    int AddPoint(int string, TreePoint point) override;
+    void ForEachString(const std::function<void(int)>& visit) override;
+    // Appends the rows after the grid's header row (the grid holds only that row).
+    void WriteInto(OrlithGrid& grid) &&; // the store gives its texts away
+
+private:
+    struct Group {
+        std::string feature;
+        std::vector<int> strings;
+        std::unordered_map<std::string, int> openStrings; // mark "<n>*" -> string
+    };
+    struct String {
+        int group;
+        std::string name, key, mark;
+        std::vector<TreePoint> points;
+    };
+    std::vector<Group> groups_;
+    std::vector<String> strings_;
+    std::unordered_map<std::string, int> groupOf_;
+};

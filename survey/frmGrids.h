@@ -1,0 +1,193 @@
+#pragma once
+// The survey grid window's model: the project's four survey tables (the raw
+// observation grid gridRAW, the feature tree gridFeat and the two depends grids)
+// and the operations on them. The shell's window (frmGridsView) shows the grids.
+//
+// Raw grid: row 0 the header; column 0 the kind column ("" a shot, "DATA",
+// "SETUP", "CONTROL", "CHECK", "LEVEL", "STNINFO", "INFO") carrying the outline;
+// every other column found by its key (a Geodimeter label as text), never by
+// position. Feature grid: 10 columns, row 0 the header; group rows (level 1),
+// string rows (level 2) and point rows (level 3).
+//
+// Operations follow the error convention: each logs its name and raises its own
+// number on failure.
+#include <optional>
+#include <string>
+
+#include "FeatureDefinition.h"
+#include "FeatureTreeStore.h"
+#include "FieldOrder.h"
+#include "OrlithGrid.h"
+#include "OrlithNode.h"
+#include "QivPoints.h"
+
+class Computations;
+class DocumentViewer;
+class frmLib;
+
+// The set-up in force while the raw rows are walked.
+struct StationSetup {
+    std::string StationID;
+    std::string Unused; // a second text that nothing fills or reads
+    Qivutils::pt3d Position;
+    double InstrumentHeight = 0;
+    double Orientation = 0; // radians, added to every horizontal circle reading
+    double Scale = 0;       // factor applied to plan distances
+};
+
+// Row kinds of the raw grid (column 0).
+inline constexpr const char* kKindData = "DATA";
+inline constexpr const char* kKindSetup = "SETUP";
+inline constexpr const char* kKindControl = "CONTROL";
+inline constexpr const char* kKindCheck = "CHECK";
+inline constexpr const char* kKindLevel = "LEVEL";
+
+// A computed height of this value: the shot has no usable level.
+inline constexpr double kNoLevel = -999.0;
+
+class frmGrids {
+public:
+    explicit frmGrids(frmLib& library);
+    frmGrids(const frmGrids&) = delete;
+    frmGrids& operator=(const frmGrids&) = delete;
+
+    OrlithGrid gridRAW;
+    OrlithGrid gridFeat;
+    OrlithGrid gridDepends;
+    OrlithGrid gridFeatDepends;
+    frmLib& Library() { return lib_; }
+
+    // Collaborators (defaults: none, and the desktop viewer).
+    void SetComputations(Computations* computations) { computations_ = computations; }
+    void SetViewer(DocumentViewer* viewer);
+
+    // A new project's grids: the raw grid's header row and standard columns, the
+    // feature grid's header row and columns.
+    void NewGrids();
+    void SetUpFeatureGrid();
+
+    // Columns and FieldOrder.
+    int rcol(const std::string& key, bool createNew);
+    int fcol(const std::string& key) const;
+    void SetFieldorder();
+    void VerifyStandardRAWCols(bool addObservations, bool addAttributes);
+
+    // Row tests and carried values.
+    bool isRAWaXYZrow(int row) const;
+    bool isRAWaXYZrowIncDeletedRows(int row) const;
+    std::string GetLastValidRAWentry(int row, int col) const;
+    std::string GetRawFieldCodebyRow(int& row) const;
+    std::string GetRawTHbyRow(int& row) const;
+    static bool isNoLevelHeight(const std::string& heightText, bool previousVerdict);
+
+    // Row writers.
+    int AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, std::string& pointId);
+    void ShiftRawRowRefs(int fromRow, int delta);
+    void SetToItalalic(OrlithGrid& grid, int row, bool italic);
+    void CopyRow(int fromRow, int toRow, int firstColumn);
+
+    // Cell data and small text operations.
+    void AddCellData(OrlithGrid& grid, int row, int col, const std::string& key, const std::string& value);
+    std::string ExtractCellData(OrlithGrid& grid, int row, int col, const std::string& request) const;
+    std::string AppendEndCondtion(const std::string& code);
+    bool IsLastSibling(int featureRow);
+
+    // Shot coordinates.
+    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly);
+    void DoCoordinateShotsNow(int singleRow, bool selectedOnly);
+    Qivutils::pt3d CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const;
+    static bool isAadjustment(const std::string& text, double& inOut, double& leftRight);
+    static void FindHardcodedAdjustments(int& consumed, FeatureDefinition& definition);
+    void ReCoordinateFeatureRecord(int featureRow);
+    void UpdateXYonly(int featureRow, const std::string& xyText);
+    void ApplyElevation(const std::string& file);
+    void UpdateXYZStatus(int featureRow);
+    void UpdateXYZStatusByRaw(int rawRow);
+    bool UpdateBXYStatus(int featureRow, int setting);
+
+    // Control shots and station fixing.
+    void LookForControlShots();
+    void FixStations(int startRow);
+    bool ExternalComps(bool showDialog);
+
+    // Station file.
+    void ExportStns();
+    void ImportStns();
+
+    // Feature tree: the build from the coded shots and its pieces.
+    std::optional<OrlithNode> FindNode(OrlithGrid& grid, const std::string& text);
+    OrlithNode CreateNewParentFeature(const std::string& featureName);
+    void CreateFeatureGrid(bool all);
+    void EnsureFirstShotCoded();
+    bool AppendFeature(FeatureDefinition& definition, const std::string& pointId, int rawRow,
+                       bool checkDuplicate, int& stringRow, int& pointRow);
+    void AddFeatureDetails(int row, FeatureDefinition& definition);
+    void CloseFeature(int stringRow, int how);
+    void EndAllOpenStrings();
+    std::string mkStringId(int row, bool unique);
+    bool isPtIDinThisString(int stringRow, const std::string& pointId);
+    static int MultiPointsRequired(int method);
+    bool LinearGeneratedFeatueReadyForClosing(int pointRow, int method);
+    bool SamePreviousGenMethod(int pointRow, int method, int count);
+    std::string RemoveStartEndCondtions(const std::string& code);
+    void AddFeatureTypeMarker(int row, const std::string& featureName);
+    static void RemoveUnStickyAttributes(FeatureDefinition& definition);
+    void ReCoordinateAdjustedRecords();
+    void UpdateDimensions(FeatureDefinition& definition, int rawRow);
+    // The attribute line of a point (the method cell may change to 15).
+    std::string BuildAttributeLine(FeatureDefinition& definition, const std::string& featureName,
+                                   int& method);
+    std::string GetUserColumnAttributes(int rawRow);
+
+    // Look-ups in the feature tree and the depends table.
+    std::optional<OrlithNode> GetSurveyNode(const std::string& handle);
+    std::string GetSurveyHandle(const std::string& handle);
+    std::optional<OrlithNode> GetFeatNodeByAnyChildHandle(const std::string& handle);
+    std::string GetFeatHandleByRow(int row);
+    std::string GetRowsFeatureName(int row);
+    std::string GetRowsFeatureHandle(int row);
+    std::string GetNodeDescription(int row);
+    std::string GetSpecialSiblingIndex(int pointRow);
+    std::optional<OrlithNode> GetSingleParentNode();
+    bool isfirstInstrance(const std::string& pointId, int rawRow);
+    static bool isbetween(const Qivutils::pt2d& point, const Qivutils::pt2d& corner1,
+                          const Qivutils::pt2d& corner2);
+    void handlestolongs();
+
+private:
+    int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
+    std::string rawText(int row, int col) const {
+        return col > 0 ? gridRAW.TextMatrix(row, col) : std::string();
+    }
+    bool hasKind(const char* kind) const;
+    void feedback(const std::string& text);
+    // The raw columns a walk reads, looked up once per walk.
+    struct WalkColumns {
+        int xyz, height, id, ha, va, sd, x, y, z, haPlus;
+    };
+    WalkColumns walkColumns() const;
+    std::string_view rawView(int row, int col) const {
+        return col > 0 ? gridRAW.VSFlexgrid().TextView(row, col) : std::string_view();
+    }
+    Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
+                                 double targetHeight) const;
+    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight);
+    void closeString(TreeStore& store, int string, int how);
+    void endAllOpenStrings(TreeStore& store);
+    TreePoint pointCells(FeatureDefinition& definition, const std::string& pointId, int rawRow);
+    // Adds a point to the store by the build's rules; the string, or -1 when a
+    // duplicate was refused. pointRow: the grid row, -1 aside.
+    int appendTo(TreeStore& store, FeatureDefinition& definition, const std::string& pointId, int rawRow,
+                 bool checkDuplicate, int& pointRow);
+    void recoordinateShot(int rawRow, const std::string& attributeLine);
+    std::string lastAttributeLine_; // of the point added last
+    struct DimensionColumns {
+        int dims[3], attrib, user, initial;
+    };
+    DimensionColumns dimensionColumns() const;
+    void updateDimensions(FeatureDefinition& definition, int rawRow, const DimensionColumns& columns);
+
+    frmLib& lib_;
+    Computations* computations_ = nullptr;
+    DocumentViewer* viewer_;
+};

@@ -1,0 +1,224 @@
+// Control shots, station fixing and the station file.
+#include <gtest/gtest.h>
+
+#include "QivText.h"
+#include "RawGridFixture.h"
+#include "RecordingComputations.h"
+#include "RecordingDocumentViewer.h"
+#include "SettingsStore.h"
+#include "TempFolder.h"
+
+namespace vn::test {
+namespace {
+
+class ControlShotsTest : public RawGridFixture {
+protected:
+    ControlShotsTest() { grids.rcol("6", true); }
+    std::string Kind(int row) { return grids.gridRAW.TextMatrix(row, 0); }
+};
+
+TEST_F(ControlShotsTest, StationCodedShotsBecomeControlRows) {
+    int stn = Raw("", {{"4", "STN"}});
+    int follows = Raw("", {});
+    int tree = Raw("", {{"4", "TREE"}});
+    int after = Raw("", {});
+    int lower = Raw("", {{"4", "stn"}});
+    int filled = Raw("", {});
+    grids.LookForControlShots();
+    EXPECT_EQ(Kind(stn), "CONTROL");
+    EXPECT_EQ(grids.gridRAW.RowOutlineLevel(stn), 3);
+    EXPECT_TRUE(grids.gridRAW.IsSubTotal(stn));
+    EXPECT_EQ(Kind(follows), "CONTROL");
+    EXPECT_EQ(RawCell(follows, "4"), "STN");
+    EXPECT_EQ(Kind(tree), "");
+    EXPECT_EQ(Kind(after), "");
+    EXPECT_EQ(RawCell(after, "4"), "");
+    EXPECT_EQ(Kind(lower), "CONTROL");
+    EXPECT_EQ(RawCell(filled, "4"), "STN");
+}
+
+// The run of one code does not carry over to the next code's walk.
+TEST_F(ControlShotsTest, EachCodeWalksFromTheTop) {
+    int first = Raw("", {});
+    int ro = Raw("", {{"4", "RO"}});
+    Raw("", {{"4", "STN"}});
+    grids.LookForControlShots();
+    EXPECT_EQ(Kind(first), "");
+    EXPECT_EQ(Kind(ro), "CONTROL");
+}
+
+TEST_F(ControlShotsTest, TargetHeightsAndLevellingRows) {
+    int early = Raw("CONTROL", {});
+    Raw("", {{"6", "1.600"}});
+    Raw("SETUP", {{"6", "1.450"}, {"4", "LevelBS"}});
+    int control = Raw("CONTROL", {});
+    int lower = Raw("", {{"4", "levelbs"}});
+    grids.LookForControlShots();
+    EXPECT_EQ(RawCell(early, "6"), "");
+    EXPECT_EQ(RawCell(control, "6"), "1.600");
+    EXPECT_EQ(Kind(3), "LEVEL");
+    EXPECT_EQ(grids.gridRAW.RowOutlineLevel(3), 3);
+    EXPECT_EQ(Kind(lower), "");
+}
+
+TEST_F(ControlShotsTest, StationCoordinatesIntoTheFixedColumns) {
+    int both = Raw("SETUP", {{"373839", "1000.000,2000.000,50.000"}});
+    int eastOnly = Raw("SETUP", {{"373839", "1,2,3"}, {"38", "9"}});
+    int shot = Raw("", {{"373839", "4,5,6"}});
+    grids.LookForControlShots();
+    EXPECT_EQ(grids.rcol("37", false), -1); // off unless the setting says "1"
+    VN5::VN5SetINI("ImportSettings", "FixStnsInDataFile", "1", VN5::SystemLevel);
+    grids.LookForControlShots();
+    EXPECT_EQ(RawCell(both, "38"), "1000.000");
+    EXPECT_EQ(RawCell(both, "37"), "2000.000");
+    EXPECT_EQ(RawCell(both, "39"), "50.000");
+    EXPECT_EQ(RawCell(eastOnly, "38"), "9");
+    EXPECT_EQ(RawCell(eastOnly, "37"), "");
+    EXPECT_EQ(RawCell(eastOnly, "39"), "3");
+    EXPECT_EQ(RawCell(shot, "39"), "");
+}
+
+TEST_F(ControlShotsTest, FixStationsMarksStationsBelowTheFiles) {
+    int data = Raw("DATA", {});
+    int setup = Raw("SETUP", {});
+    int shot = Raw("", {});
+    Raw("DATA", {});
+    int other = Raw("SETUP", {});
+    int xyz = grids.rcol("373839", false);
+    auto setData = [&](int row, const std::string& text) {
+        grids.gridRAW.SetCell(vn::grid::CellSetting::Data, row, xyz, row, xyz, vn::grid::GridValue(text));
+    };
+    auto data6 = [&](int row) { return grids.gridRAW.Cell(vn::grid::CellSetting::Data, row, xyz).Text(); };
+    setData(setup, "1,2,3,0.1,0.1,0,ADJ");
+    setData(shot, "1,2,3");
+    setData(other, "1,2,3,0,0,0,UNK");
+    grids.FixStations(data);
+    EXPECT_EQ(data6(setup), "1,2,3,0.1,0.1,0,FIX");
+    EXPECT_EQ(data6(shot), "1,2,3"); // fewer than seven fields: unchanged
+    EXPECT_EQ(data6(other), "1,2,3,0,0,0,FIX");
+}
+
+TEST_F(ControlShotsTest, ExternalComputations) {
+    RecordingComputations computations;
+    grids.SetComputations(&computations);
+    Raw("", {});
+    EXPECT_FALSE(grids.ExternalComps(false));
+    EXPECT_EQ(shell.feedback, (std::vector<std::string>{"No Control...", "Control OK"}));
+    EXPECT_TRUE(computations.starts.empty());
+    Raw("SETUP", {});
+    EXPECT_TRUE(grids.ExternalComps(false));
+    EXPECT_EQ(computations.starts, std::vector<bool>{false});
+    EXPECT_EQ(shell.feedback[2], "Processing Control...");
+    EXPECT_EQ(grids.gridRAW.ColWidth(0), 2000);
+}
+
+class StationFileTest : public RawGridFixture {
+protected:
+    StationFileTest() { grids.SetViewer(&viewer); }
+    int Import(const std::string& text) {
+        std::string path = temp / "in.stn";
+        WriteFile(path, text);
+        shell.fileAnswers = {path};
+        grids.ImportStns();
+        return grids.gridRAW.Rows();
+    }
+    std::vector<std::string> StationPoints() {
+        std::vector<std::string> ids;
+        auto group = grids.FindNode(grids.gridFeat, "STATION Features");
+        if (!group) return ids;
+        for (auto point = group->getNode(vn::grid::NodeFirstChild)->getNode(vn::grid::NodeFirstChild); point;
+             point = point->getNode(vn::grid::NodeNextSibling))
+            ids.push_back(point->text());
+        return ids;
+    }
+    TempFolder temp;
+    RecordingDocumentViewer viewer;
+};
+
+TEST_F(StationFileTest, StatusPrefixesAndStationsNamedLikeThem) {
+    Import("FIX,S1,100,200,30,STN\r\nFIX,100,200,30,STN\n");
+    EXPECT_EQ(StationPoints(), (std::vector<std::string>{"S1", "FIX"}));
+    int s1 = 2;
+    EXPECT_EQ(RawCell(s1, "5"), "S1");
+    EXPECT_EQ(XYZ(s1), "100.000,200.000,30.000");
+    EXPECT_EQ(RawCell(s1, "38"), "100");
+    EXPECT_EQ(RawCell(s1, "37"), "200");
+    EXPECT_EQ(RawCell(s1, "39"), "30");
+    EXPECT_EQ(RawCell(s1, "4"), "STN");
+    EXPECT_EQ(RawCell(3, "5"), "FIX");
+    EXPECT_EQ(XYZ(3), "100.000,200.000,30.000");
+}
+
+TEST_F(StationFileTest, KnownStationsChangeFourCellsAndNothingIsAddedTwice) {
+    Import("A,1,2,3,STN\r\nB,4,5,6,STN\r\n");
+    int rows = grids.gridRAW.Rows(), features = grids.gridFeat.Rows();
+    Import("A,10,20,30,STN\r\n");
+    EXPECT_EQ(grids.gridRAW.Rows(), rows);
+    EXPECT_EQ(grids.gridFeat.Rows(), features);
+    EXPECT_EQ(XYZ(2), "10,20,30");
+    EXPECT_EQ(RawCell(2, "38"), "10");
+    EXPECT_EQ(RawCell(2, "37"), "20");
+    EXPECT_EQ(RawCell(2, "39"), "30");
+    EXPECT_EQ(StationPoints(), (std::vector<std::string>{"A", "B"}));
+    int pointRow = grids.FindNode(grids.gridFeat, "STATION Features")->Row() + 2;
+    EXPECT_EQ(grids.gridFeat.TextMatrix(pointRow, FieldOrder.FeatRaw), "2");
+    EXPECT_EQ(grids.gridFeat.TextMatrix(pointRow - 1, FieldOrder.FeatModel2), "P");
+}
+
+// The whole file is checked first: a bad line stops the import, naming its line.
+TEST_F(StationFileTest, BadLinesChangeNothing) {
+    Import("A,1,2,3,STN\r\n");
+    vn::grid::Grid rawBefore = grids.gridRAW.VSFlexgrid(), featBefore = grids.gridFeat.VSFlexgrid();
+    for (const std::string& text :
+         {std::string("B,1,2,3\r\nC,1,x,3\r\n"), std::string("B,1,2,3\r\nC,1,2\r\n")}) {
+        try {
+            Import(text);
+            ADD_FAILURE() << text;
+        } catch (const VnError& e) {
+            EXPECT_EQ(e.number(), 1678);
+            EXPECT_NE(e.description().find("line 2"), std::string::npos) << e.description();
+        }
+        EXPECT_EQ(grids.gridRAW.VSFlexgrid(), rawBefore);
+        EXPECT_EQ(grids.gridFeat.VSFlexgrid(), featBefore);
+    }
+    Import(",7,8,9\r\n\r\nD,1,2,3\r\n" + std::string(1 << 20, 'x') + ",1,2,3\r\n"); // no id: skipped
+    EXPECT_EQ(StationPoints().size(), 3u);
+    bool logged = false;
+    for (const auto& entry : log.entries)
+        logged = logged || entry.text.find("line 1 has no point id") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(StationFileTest, EmptyFilesAndCancelledDialogs) {
+    int rows = Import("");
+    EXPECT_EQ(rows, 1);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    shell.fileAnswers.clear();
+    grids.ImportStns(); // cancelled
+    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+}
+
+TEST_F(StationFileTest, ExportThenImportElsewhere) {
+    grids.ExportStns();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "No Stations To Export");
+    EXPECT_TRUE(shell.fileCalls.empty());
+
+    Import("A,1.5,2.25,3,STN\r\nB,4,5,6,STN\r\n");
+    std::string out = temp / "out.stn";
+    shell.fileAnswers = {out};
+    grids.ExportStns();
+    EXPECT_EQ(shell.fileCalls.back().kindOrFilter, "Station Files (*.stn)|*.stn");
+    EXPECT_FALSE(shell.fileCalls.back().open);
+    EXPECT_EQ(ReadFile(out), "A,1.500,2.250,3.000,STN\r\nB,4.000,5.000,6.000,STN\r\n");
+    EXPECT_EQ(viewer.shownText, std::vector<std::string>{out});
+
+    frmGrids elsewhere(lib);
+    shell.fileAnswers = {out};
+    elsewhere.ImportStns();
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(2, elsewhere.rcol("373839", false)), "1.500,2.250,3.000");
+    EXPECT_EQ(elsewhere.gridRAW.TextMatrix(3, elsewhere.rcol("373839", false)), "4.000,5.000,6.000");
+}
+
+} // namespace
+} // namespace vn::test

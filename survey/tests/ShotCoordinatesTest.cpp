@@ -1,0 +1,250 @@
+// Coordinates of shots from their set-ups, offsets, the elevation transform and
+// the surface-model updates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "RawGridFixture.h"
+#include "RecordingCADctrl.h"
+#include "RecordingTesselHost.h"
+#include "TempFolder.h"
+
+namespace vn::test {
+namespace {
+
+class ShotCoordinatesTest : public RawGridFixture {
+protected:
+    ShotCoordinatesTest() {
+        for (const char* key : {"6", "7", "8", "9", "HA+", "37", "38", "39"}) grids.rcol(key, true);
+    }
+    // A polar shot: horizontal reading, zenith, slope distance, target height.
+    int Shot(const std::string& ha, const std::string& sd, const std::string& th = "",
+             const std::string& va = "90.0000") {
+        return Raw("", {{"5", "P"}, {"7", ha}, {"8", va}, {"9", sd}, {"6", th}});
+    }
+    void WalkAll() {
+        bool selectedOnly = false;
+        grids.CoordinateShotsNow(0, selectedOnly);
+    }
+};
+
+TEST_F(ShotCoordinatesTest, PolarShotsFromASetUp) {
+    Raw("SETUP", {{"373839", "1000.000,2000.000,50.000"}, {"6", "1.5"}});
+    int east = Shot("90.0000", "10", "1.5");
+    Raw("CONTROL", {{"HA+", "90.0000"}});
+    int south = Shot("90.0000", "10");
+    WalkAll();
+    EXPECT_EQ(XYZ(east), "1010.000,2000.000,50.000");
+    EXPECT_EQ(XYZ(south), "1000.000,1990.000,50.000");
+    EXPECT_EQ(shell.feedback, (std::vector<std::string>{"Coordinating Shots...", "Coordination OK"}));
+}
+
+TEST_F(ShotCoordinatesTest, ScaleFactorAppliesToPlanDistancesOnly) {
+    Raw("SETUP", {{"373839", "1000.000,2000.000,50.000"}, {"HA+", "0.9996"}});
+    int shot = Shot("90.0000", "10", "0", "80.0000");
+    WalkAll();
+    double plan = 10 * std::sin(80 * 3.14159265358979 / 180) * 0.9996;
+    double rise = 10 * std::cos(80 * 3.14159265358979 / 180);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.3f,2000.000,%.3f", 1000 + plan, 50 + rise);
+    EXPECT_EQ(XYZ(shot), expected);
+}
+
+TEST_F(ShotCoordinatesTest, TargetHeightsCarryAndHeightsAbove98HaveNoLevel) {
+    Raw("SETUP", {{"373839", "0,0,10"}});
+    int two = Shot("0.0000", "5", "2.0");
+    int carried = Shot("0.0000", "5");
+    int none = Shot("0.0000", "5", "99");
+    int stillNone = Shot("0.0000", "5");
+    int back = Shot("0.0000", "5", "-98");
+    WalkAll();
+    EXPECT_EQ(XYZ(two), "0.000,5.000,8.000");
+    EXPECT_EQ(XYZ(carried), "0.000,5.000,8.000");
+    EXPECT_EQ(XYZ(none), "0.000,5.000,-999.000");
+    EXPECT_EQ(XYZ(stillNone), "0.000,5.000,-999.000");
+    EXPECT_EQ(XYZ(back), "0.000,5.000,108.000");
+}
+
+// Set-ups without coordinates stand at provisional positions; their shots spread
+// around them at their own scale (1 when "HA+" is empty).
+TEST_F(ShotCoordinatesTest, SetUpsWithoutCoordinates) {
+    Raw("SETUP", {});
+    int first = Shot("0.0000", "10");
+    Raw("SETUP", {{"HA+", "0.5"}});
+    int second = Shot("0.0000", "10");
+    WalkAll();
+    EXPECT_EQ(XYZ(first), "500.000,1010.000,100.000");
+    EXPECT_EQ(XYZ(second), "1000.000,1005.000,100.000");
+}
+
+TEST_F(ShotCoordinatesTest, CoordinateRecordsKeepTheirNumbers) {
+    int record = Raw("", {{"38", "12.3456"}, {"37", "7"}, {"39", "1.2"}});
+    int nothing = Raw("", {{"5", "empty"}});
+    WalkAll();
+    EXPECT_EQ(XYZ(record), "12.346,7.000,1.200");
+    EXPECT_EQ(XYZ(nothing), "");
+}
+
+// One shot recomputed alone reads its own set-up only, and gets the text a
+// walk over all rows gives it (the height in force comes from above the set-up).
+TEST_F(ShotCoordinatesTest, ASingleShotAsInAFullWalk) {
+    Raw("SETUP", {{"373839", "0,0,10"}});
+    Shot("0.0000", "5", "2.0");
+    Raw("SETUP", {{"373839", "100,0,10"}});
+    Raw("CONTROL", {});
+    int later = Shot("0.0000", "5");
+    int after = Shot("0.0000", "7");
+    WalkAll();
+    std::string full = XYZ(later);
+    grids.gridRAW.SetTextMatrix(later, grids.rcol("373839", false), "");
+    grids.gridRAW.SetTextMatrix(after, grids.rcol("373839", false), "untouched");
+    bool selectedOnly = true;
+    StationSetup setup = grids.CoordinateShotsNow(later, selectedOnly);
+    EXPECT_FALSE(selectedOnly);
+    EXPECT_EQ(XYZ(later), full);
+    EXPECT_EQ(XYZ(later), "100.000,5.000,8.000");
+    EXPECT_EQ(XYZ(after), "untouched");
+    EXPECT_EQ(setup.Position.x, 100);
+}
+
+TEST_F(ShotCoordinatesTest, SelectedRowsOnly) {
+    Raw("SETUP", {{"373839", "0,0,0"}});
+    int picked = Shot("0.0000", "5");
+    int left = Shot("0.0000", "6");
+    grids.gridRAW.SetIsSelected(picked, true);
+    bool selectedOnly = true;
+    grids.CoordinateShotsNow(0, selectedOnly);
+    EXPECT_EQ(XYZ(picked), "0.000,5.000,0.000");
+    EXPECT_EQ(XYZ(left), "");
+    EXPECT_TRUE(shell.feedback.empty());
+}
+
+TEST_F(ShotCoordinatesTest, BadSetUpsStopTheWalkNamingRowAndColumn) {
+    int good = Shot("0.0000", "5");
+    int setup = Raw("SETUP", {{"373839", "0,0,0"}, {"HA+", "big"}});
+    int after = Shot("0.0000", "5");
+    try {
+        WalkAll();
+        ADD_FAILURE();
+    } catch (const VnError& e) {
+        EXPECT_EQ(e.number(), 1542);
+        EXPECT_NE(e.description().find("row " + std::to_string(setup) + ", column HA+"), std::string::npos)
+            << e.description();
+    }
+    EXPECT_EQ(XYZ(good), "0.000,0.000,0.000"); // the rows before it are written (no set-up yet)
+    EXPECT_EQ(XYZ(after), "");
+
+    frmGrids noZenith(lib);
+    for (const char* key : {"7", "9"}) noZenith.rcol(key, true);
+    noZenith.gridRAW.AddItem("");
+    noZenith.gridRAW.SetTextMatrix(1, noZenith.rcol("7", false), "1.0000");
+    bool selectedOnly = false;
+    try {
+        noZenith.CoordinateShotsNow(0, selectedOnly);
+        ADD_FAILURE();
+    } catch (const VnError& e) {
+        EXPECT_NE(e.description().find("raw row 1"), std::string::npos) << e.description();
+    }
+}
+
+TEST_F(ShotCoordinatesTest, OffsetsWrittenIntoDimensions) {
+    struct Case {
+        const char* text;
+        bool offset;
+        double inOut, leftRight;
+    };
+    for (const Case& c : {Case{"L1.5", true, 0, -1.5}, Case{"r2", true, 0, 2}, Case{"I0.25", true, -0.25, 0},
+                          Case{"O3", true, 3, 0}, Case{"L", true, 0, 0}, Case{"5L", false, 0, 0},
+                          Case{"X2", false, 0, 0}, Case{"L1.5m", false, 0, 0}, Case{":L", false, 0, 0}}) {
+        double inOut = 0, leftRight = 0;
+        EXPECT_EQ(frmGrids::isAadjustment(c.text, inOut, leftRight), c.offset) << c.text;
+        EXPECT_EQ(inOut, c.inOut) << c.text;
+        EXPECT_EQ(leftRight, c.leftRight) << c.text;
+    }
+    FeatureDefinition definition;
+    definition.Dim1 = "2";
+    definition.Dim2 = "O1";
+    int consumed = 0;
+    frmGrids::FindHardcodedAdjustments(consumed, definition);
+    EXPECT_EQ(consumed, 2);
+    EXPECT_EQ(definition.ADJIO, 1);
+    consumed = 3;
+    definition.Dim3 = "L2";
+    frmGrids::FindHardcodedAdjustments(consumed, definition);
+    EXPECT_EQ(consumed, 3);
+    EXPECT_EQ(definition.ADJLR, -2);
+}
+
+TEST_F(ShotCoordinatesTest, OffsetPointsMoveFromTheirStation) {
+    Raw("SETUP", {{"373839", "100,100,0"}});
+    int shot = Shot("0.0000", "10");
+    grids.gridFeat.AddItem("");
+    grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, std::to_string(shot));
+    grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatAttribute, "ADJIO:1");
+    grids.ReCoordinateFeatureRecord(1);
+    EXPECT_EQ(XYZ(shot), "100.000,111.000,0.000");
+    grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatAttribute, "ADJIO:1 ADJLR:-0.5");
+    grids.ReCoordinateFeatureRecord(1);
+    EXPECT_EQ(XYZ(shot), "99.500,111.000,0.000");
+
+    grids.UpdateXYonly(1, "5,6,7");
+    EXPECT_EQ(XYZ(shot), "5,6,0.000");
+}
+
+TEST_F(ShotCoordinatesTest, ElevationView) {
+    TempFolder temp;
+    std::string file = temp / "Elvation.ELD";
+    WriteFile(file, "[ELEVDEF]\r\nOX=100\r\nOY=200\r\nS=1\r\nC=0\r\n");
+    int shot = Raw("", {{"373839", "110,205,7"}});
+    int loose = Raw("", {{"373839", "1,2,3"}});
+    grids.gridFeat.AddItem("");
+    grids.gridFeat.SetRowOutlineLevel(1, 3);
+    grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, std::to_string(shot));
+    grids.ApplyElevation(file);
+    EXPECT_EQ(XYZ(shot), "10.000,7.000,-5.000");
+    EXPECT_EQ(XYZ(loose), "1,2,3"); // no feature: not changed
+}
+
+TEST_F(ShotCoordinatesTest, SurfaceModelUpdates) {
+    RecordingTesselHost surface;
+    RecordingCADctrl cad;
+    App().Tessel = &surface;
+    App().pCAD = &cad;
+    int shot = Raw("", {{"373839", "1,2,3"}});
+    grids.gridFeat.AddItem("");
+    grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, std::to_string(shot));
+    grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatModel, "2");
+
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI"; // no model file: nothing is sent
+    App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
+    grids.UpdateXYZStatus(1);
+    EXPECT_FALSE(grids.UpdateBXYStatus(1, 1));
+    EXPECT_TRUE(surface.pointSettings.empty());
+
+    WriteFile(App().strSurfaceFile, "model");
+    grids.UpdateXYZStatusByRaw(shot); // a zero answer: a redraw
+    ASSERT_EQ(surface.pointSettings.size(), 1u);
+    EXPECT_EQ(surface.pointSettings[0].point, 1);
+    EXPECT_EQ(surface.pointSettings[0].setting, 3);
+    EXPECT_EQ(surface.pointSettings[0].value, "1,2,3");
+    EXPECT_EQ(cad.redraws, 1);
+    EXPECT_TRUE(surface.triangulations.empty());
+    surface.pointSettingAnswer = 1; // the model changed: one triangulation
+    grids.UpdateXYZStatus(1);
+    EXPECT_EQ(surface.triangulations.size(), 1u);
+    EXPECT_EQ(cad.redraws, 1);
+
+    EXPECT_TRUE(grids.UpdateBXYStatus(1, 1));
+    EXPECT_TRUE(grids.UpdateBXYStatus(1, 2));
+    grids.SetToItalalic(grids.gridFeat, 1, true);
+    EXPECT_TRUE(grids.UpdateBXYStatus(1, 1));
+    EXPECT_EQ(surface.pointSettings[2].value, "1");
+    EXPECT_EQ(surface.pointSettings[3].value, "1");
+    EXPECT_EQ(surface.pointSettings[4].value, "0"); // a deleted point leaves the model
+    App().Tessel = nullptr;
+    App().pCAD = nullptr;
+}
+
+} // namespace
+} // namespace vn::test
