@@ -29,6 +29,19 @@ std::string GenerateMultiPairJob(const std::string& path) {
     return path;
 }
 
+// One pair a line: stations, reference objects and measured, coded points.
+std::string GenerateOnePairJob(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fprintf(file, "50=BENCH\r\n");
+    for (int i = 1; i < kLines; i += 8) {
+        if (i % 800 == 1) std::fprintf(file, "2=ST%d\r\n3=1.550\r\n62=RO%d\r\n7=0.0000\r\n", i, i);
+        std::fprintf(file, "5=%d\r\n4=KERB%d C\r\n7=%03d.4530\r\n8=90.1020\r\n", i, i % 7, i % 360);
+        std::fprintf(file, "9=%d.345\r\n6=1.600\r\n99=/L=FENCE\r\n72=-0.5\r\n", i % 100);
+    }
+    std::fclose(file);
+    return path;
+}
+
 // The reference: block reads, memchr line split, every line written back.
 void PlainPass(const std::string& in, const std::string& out) {
     constexpr std::size_t kBlock = 1 << 20;
@@ -83,6 +96,19 @@ int main() {
     std::printf("%-44s %8.3f s\n", "plain pass", plain);
     Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }), plain, 3);
     Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }), plain, 3);
+
+    // The job exporters, on a one-pair-a-line job, each against its own plain pass (limit 5x).
+    const std::string flat = GenerateOnePairJob((folder / "flat.job").string());
+    const std::string tml = (folder / "flat.tml").string();
+    const double flatPlain = BestSeconds([&] { PlainPass(flat, out); });
+    std::printf("%-44s %8.3f s\n", "plain pass (one pair a line)", flatPlain);
+    auto exporter = [&](const char* what, const std::string& in, const std::string& to, int code) {
+        Report(what, BestSeconds([&] { rawconv::RunConverter(in, to, code, false); }), flatPlain, 5);
+    };
+    exporter("code -2 (LandXML)", flat, out, -2);
+    exporter("code -3 (comma records)", flat, out, -3);
+    exporter("code -9 (binary TML)", flat, tml, -9);
+    exporter("code -5 (binary TML back)", tml, out, -5);
 
     std::filesystem::remove_all(folder);
     return 0;
