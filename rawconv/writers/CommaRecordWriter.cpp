@@ -3,6 +3,7 @@
 // The pending record is a template whose "%NAME%" placeholders are filled from the
 // job lines of one record and written when the next record begins. Code and comment
 // records are put in front of the pending record as their lines come.
+#include <charconv>
 #include <string>
 
 #include "CNumbers.h"
@@ -18,6 +19,8 @@ constexpr const char* kStationTemplate = "01,10,,%ATSTN%,%INSTHT%,";
 constexpr const char* kObservationTemplate = "01,11,,%POINT%,%FACE%,,,,,,,,,%SD%,%HA%,%VA%,%TGTHT%,";
 constexpr const char* kPointTemplate = "01,31,,%POINT%,%CURVE%,,,%OFFCODE%,%OFF%,%SD%,%HA%,%VA%,%TGTHT%";
 constexpr const char* kLinkedCodeTemplate = "01,21,,%CODE%,,%LINKCODE%,,,,,%DIM1%,%DIM2%,%DIM3%\n";
+// The working code that makes every record an observation record.
+constexpr std::string_view kRightAlignedRo = "              RO";
 constexpr const char* kStringCodeTemplate = "01,21,,%CODE%,,,,,,,,,\n";
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -30,11 +33,22 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// "%16s": right-aligned in 16 characters, longer texts whole.
 std::string RightAligned(std::string_view text) {
-    return FormatC("%16s", std::string(text).c_str());
+    constexpr std::size_t kWidth = 16;
+    std::string aligned(text.size() < kWidth ? kWidth - text.size() : 0, ' ');
+    return aligned.append(text);
 }
-std::string Number(const char* format, std::string_view value) {
-    return FormatC(format, ParseLeadingNumber(value));
+// The value's number as "%<width>.<precision>lf" would write it (C locale), without
+// the cost of printf on every field of a long job.
+std::string Number(std::string_view value, int width, int precision) {
+    char digits[400];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, ParseLeadingNumber(value),
+                                            std::chars_format::fixed, precision);
+    if (error != std::errc()) return FormatC("%*.*lf", width, precision, ParseLeadingNumber(value));
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    std::string text(length < static_cast<std::size_t>(width) ? width - length : 0, ' ');
+    return text.append(digits, length);
 }
 
 std::string_view Chars(std::string_view text, std::size_t start, std::size_t count) {
@@ -58,7 +72,7 @@ public:
         case 3:
             // The instrument height ends the station record; elsewhere it has no place.
             if (record_.find("%INSTHT%") == std::string::npos) break;
-            ReplaceAll(record_, "%INSTHT%", Number("%9.4lf", v));
+            ReplaceAll(record_, "%INSTHT%", Number(v, 9, 4));
             WriteRawLine(output_, record_);
             record_.clear();
             break;
@@ -73,20 +87,20 @@ public:
             point_ = RightAligned(v);
             break;
         case 6:
-            targetHeight_ = Number("%9.4lf", v);
+            targetHeight_ = Number(v, 9, 4);
             break;
         case 7:
         case 21:
-            horizontal_ = Number("%11.5lf", v);
+            horizontal_ = Number(v, 11, 5);
             break;
         case 8: {
-            vertical_ = Number("%11.5lf", v);
+            vertical_ = Number(v, 11, 5);
             const double angle = ParseLeadingNumber(v);
             face_ = angle > 0 && angle < 180 ? "1" : "2";
             break;
         }
         case 9:
-            slope_ = Number("%10.4lf", v);
+            slope_ = Number(v, 10, 4);
             break;
         case 72:
             Offset(v, "2", "0");
@@ -192,16 +206,46 @@ private:
 
     // Steps 1 and 2 of a flush: the record's kind and its values.
     void FillRecord() {
-        if (workingCode_ == RightAligned("RO")) record_ = kObservationTemplate;
-        const std::pair<const char*, const std::string*> values[] = {
-            {"%CODE%", &code_},   {"%LINKCODE%", &linkCode_},  {"%CURVE%", &curve_},
-            {"%DIM1%", &dim1_},   {"%DIM2%", &dim2_},          {"%DIM3%", &dim3_},
-            {"%POINT%", &point_}, {"%OFFCODE%", &offsetCode_}, {"%OFF%", &offset_},
-            {"%FACE%", &face_},   {"%SD%", &slope_},           {"%HA%", &horizontal_},
-            {"%VA%", &vertical_}, {"%TGTHT%", &targetHeight_}};
-        for (const auto& [placeholder, value] : values) ReplaceAll(record_, placeholder, *value);
-        // Header and station fields no line gave are left empty, not as placeholders.
-        for (const char* unfilled : {"%DATE%", "%SURV%", "%INSTHT%"}) ReplaceAll(record_, unfilled, "");
+        if (workingCode_ == kRightAlignedRo) record_ = kObservationTemplate;
+        record_ = Filled(record_);
+    }
+
+    // The value of a placeholder name, or nullptr for a name that is none. Header and
+    // station fields no line gave are left empty, not written as placeholders.
+    const std::string* ValueOf(std::string_view name) const {
+        static const std::string kNone;
+        const std::pair<std::string_view, const std::string*> values[] = {
+            {"CODE", &code_},   {"LINKCODE", &linkCode_},  {"CURVE", &curve_}, {"DIM1", &dim1_},
+            {"DIM2", &dim2_},   {"DIM3", &dim3_},          {"POINT", &point_}, {"OFFCODE", &offsetCode_},
+            {"OFF", &offset_},  {"FACE", &face_},          {"SD", &slope_},    {"HA", &horizontal_},
+            {"VA", &vertical_}, {"TGTHT", &targetHeight_}, {"DATE", &kNone},   {"SURV", &kNone},
+            {"INSTHT", &kNone}};
+        for (const auto& [placeholder, value] : values)
+            if (placeholder == name) return value;
+        return nullptr;
+    }
+
+    // The record with its placeholders replaced, in one pass.
+    std::string Filled(std::string_view record) const {
+        std::string text;
+        text.reserve(record.size() + 64);
+        for (std::size_t at = 0; at < record.size();) {
+            const std::size_t open = record.find('%', at);
+            const std::size_t close = open == std::string_view::npos ? open : record.find('%', open + 1);
+            if (close == std::string_view::npos) {
+                text.append(record.substr(at));
+                break;
+            }
+            text.append(record.substr(at, open - at));
+            if (const std::string* value = ValueOf(record.substr(open + 1, close - open - 1))) {
+                text += *value;
+                at = close + 1;
+            } else { // a lone "%": kept, and the search goes on after it
+                text += '%';
+                at = open + 1;
+            }
+        }
+        return text;
     }
 
     void Flush(bool clearWorkingCode) {
