@@ -11,19 +11,18 @@
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "readers/FieldText.h"
 
 namespace rawconv {
 
 namespace {
 
+using namespace fieldtext;
+
 // Added to every slope distance, metres, before the scale correction.
 constexpr double kSlopeDistanceConstant = 0.0059;
 // Scale correction: the corrected distance is x - x * kSlopeDistanceScale.
 constexpr double kSlopeDistanceScale = 7.1e-6;
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
 
 void WritePair(RawOutput& output, std::string_view label, std::string_view value) {
     output.Write(label);

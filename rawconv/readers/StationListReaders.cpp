@@ -7,6 +7,7 @@
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "readers/FieldText.h"
 
 namespace rawconv {
 
@@ -66,9 +67,8 @@ void WriteNssRecord(RawOutput& out, const Fields<10>& f) {
 }
 
 // Field 5 or 6 of a 201 record, DDDMMSS, as DDD.MMSS: a point before the last four.
-std::string PackedAngle(std::string text) {
-    text.insert(text.size() >= 4 ? text.size() - 4 : 0, 1, '.');
-    return text;
+std::string PackedAngle(const std::string& text) {
+    return fieldtext::PointFromEnd(text, 4);
 }
 
 void WriteStationPointRecord(RawOutput& out, const Fields<11>& f, std::string& carriedCode) {

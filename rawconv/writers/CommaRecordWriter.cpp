@@ -3,16 +3,18 @@
 // The pending record is a template whose "%NAME%" placeholders are filled from the
 // job lines of one record and written when the next record begins. Code and comment
 // records are put in front of the pending record as their lines come.
-#include <charconv>
 #include <string>
 
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "readers/FieldText.h"
 
 namespace rawconv {
 
 namespace {
+
+using namespace fieldtext;
 
 constexpr const char* kHeaderTemplate = "01,01,,,%DATE%,%SURV%,\n01,2,,,1,D.MS,360,1,M,1.00000,0,-90,,";
 constexpr const char* kStationTemplate = "01,10,,%ATSTN%,%INSTHT%,";
@@ -23,12 +25,6 @@ constexpr const char* kLinkedCodeTemplate = "01,21,,%CODE%,,%LINKCODE%,,,,,%DIM1
 constexpr std::string_view kRightAlignedRo = "              RO";
 constexpr const char* kStringCodeTemplate = "01,21,,%CODE%,,,,,,,,,\n";
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-bool EndsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -39,20 +35,8 @@ std::string RightAligned(std::string_view text) {
     std::string aligned(text.size() < kWidth ? kWidth - text.size() : 0, ' ');
     return aligned.append(text);
 }
-// The value's number as "%<width>.<precision>lf" would write it (C locale), without
-// the cost of printf on every field of a long job.
 std::string Number(std::string_view value, int width, int precision) {
-    char digits[400];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, ParseLeadingNumber(value),
-                                            std::chars_format::fixed, precision);
-    if (error != std::errc()) return FormatC("%*.*lf", width, precision, ParseLeadingNumber(value));
-    const std::size_t length = static_cast<std::size_t>(end - digits);
-    std::string text(length < static_cast<std::size_t>(width) ? width - length : 0, ' ');
-    return text.append(digits, length);
-}
-
-std::string_view Chars(std::string_view text, std::size_t start, std::size_t count) {
-    return start < text.size() ? text.substr(start, count) : std::string_view();
+    return FixedPoint(ParseLeadingNumber(value), precision, width);
 }
 
 class CommaRecordWriter {

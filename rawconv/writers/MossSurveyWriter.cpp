@@ -12,10 +12,13 @@
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "readers/FieldText.h"
 
 namespace rawconv {
 
 namespace {
+
+using namespace fieldtext;
 
 const char* TemplateOf(int kind) {
     switch (kind) {
@@ -32,10 +35,6 @@ const char* TemplateOf(int kind) {
     default:
         return nullptr;
     }
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 // The survey's name: the job file's name without its folder (either separator), in

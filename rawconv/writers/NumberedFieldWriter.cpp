@@ -10,10 +10,13 @@
 #include "CNumbers.h"
 #include "JobLines.h"
 #include "RawConverter.h"
+#include "readers/FieldText.h"
 
 namespace rawconv {
 
 namespace {
+
+using namespace fieldtext;
 
 // One line of a block: its text, and whether a job line has filled it yet.
 struct BlockLine {
@@ -67,11 +70,6 @@ private:
 // The value of a line as a scaled whole number: "31%07.0lf" of 123.4530 x 10000.
 std::string Scaled(const char* format, std::string_view value, double scale) {
     return FormatC(format, ParseLeadingNumber(value) * scale);
-}
-
-// Characters [start, start + count) of a text, fewer or none when it is shorter.
-std::string_view Chars(std::string_view text, std::size_t start, std::size_t count) {
-    return start < text.size() ? text.substr(start, count) : std::string_view();
 }
 
 // "04DDMMYY" from a line 51=YYYY-MM-DD.
