@@ -76,6 +76,7 @@ bool DecodeBinaryTml(ConverterContext& context) {
     if (got < kMagic.size() || std::string_view(header, kMagic.size()) != kMagic) {
         context.notes.Add("<" + context.input.Path() + "> is no binary TML file: it does not begin \"" +
                           std::string(kMagic) + "\"");
+        context.output.Discard(); // an earlier file of the output's name stays as it was
         return false;
     }
     RawOutput& output = context.output;

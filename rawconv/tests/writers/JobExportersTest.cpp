@@ -258,6 +258,17 @@ TEST(BinaryTml, HeaderLineBreaksAndRefusal) {
     }
 }
 
+TEST(BinaryTml, ARefusedFileLeavesTheOutputAsItWas) {
+    ScratchFolder folder;
+    test::RecordedMessages messages;
+    const std::string in = folder.Write("a.job", Lines({"5=1"}));
+    const std::string out = folder.Write("b.job", "KEEP");
+    EXPECT_FALSE(RunConverter(in, out, -5, false));
+    EXPECT_EQ(test::ReadBytes(out), "KEEP");
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find("is no binary TML file"), std::string::npos);
+}
+
 TEST(WriteMossSurvey, RecordsByKind) {
     auto moss = [](const std::string& job) { return RunOver(Converter("WriteMossSurvey"), job).output; };
     const struct {
