@@ -43,8 +43,11 @@ pugi::xml_node StartDocument(pugi::xml_document& document) {
     return root.append_child("Survey");
 }
 
-// Sets an attribute, replacing an earlier value of the same name.
-void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
+// Sets an attribute, replacing an earlier value of the same name. Control characters,
+// which XML cannot hold (jobs may carry character 31), become blanks.
+void SetAttribute(pugi::xml_node node, const char* name, std::string value) {
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
     pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute) attribute = node.append_attribute(name);
     attribute.set_value(value.c_str());

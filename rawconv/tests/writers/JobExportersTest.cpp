@@ -192,10 +192,12 @@ TEST(WriteLandXml, IdsCountLinesAndLinesWithoutAPlaceAreIgnored) {
     EXPECT_FALSE(noStation.Survey().first_child());
     EXPECT_EQ(std::system(("xmllint --noout '" + noStation.path + "'").c_str()), 0);
 
-    // Markup characters in values are escaped, and a second value replaces the first.
-    LandXmlRun escaped(Lines({"2=A<B&\"C\"", "3=1", "3=2"}));
+    // Markup characters in values are escaped, control characters become blanks, Latin-1
+    // text is declared as such, and a second value replaces the first.
+    LandXmlRun escaped(Lines({"2=A<B&\"C\"", "3=1", "3=2", "5=X\x1fY\x01", "4=CAF\xc9"}));
     pugi::xml_node setup = escaped.Survey().child("InstrumentSetup");
     EXPECT_STREQ(setup.attribute("stationName").value(), "A<B&\"C\"");
+    EXPECT_STREQ(setup.child("RawObservation").child("TargetPoint").attribute("name").value(), "X Y ");
     EXPECT_STREQ(setup.attribute("instrumentHeight").value(), "2");
     EXPECT_EQ(std::system(("xmllint --noout '" + escaped.path + "'").c_str()), 0);
 }
