@@ -2,6 +2,7 @@
 // code 0 with post-processing, each against a plain pass over the same file in the
 // same run (1 MiB block reads, memchr line split, each line written back with CR LF).
 // Target: each conversion at most 3x the plain pass. Readers add their files here.
+// The job exporters (-2, -3, -9, -5) and the readers of codes 48 and 44: at most 5x.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,40 @@ std::string GenerateMultiPairJob(const std::string& path) {
         std::fprintf(file, "5=%d 4=KERB 91=0.6 99=OAK TREE\r\n", i / 2 + 1);
         std::fprintf(file, "7=%03d.4530 8=90.1020 9=%d.340\r\n", i % 360, i % 100);
     }
+    std::fclose(file);
+    return path;
+}
+
+// One pair a line: stations, reference objects and measured, coded points.
+std::string GenerateOnePairJob(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fprintf(file, "50=BENCH\r\n");
+    for (int i = 1; i < kLines; i += 8) {
+        if (i % 800 == 1) std::fprintf(file, "2=ST%d\r\n3=1.550\r\n62=RO%d\r\n7=0.0000\r\n", i, i);
+        std::fprintf(file, "5=%d\r\n4=KERB%d C\r\n7=%03d.4530\r\n8=90.1020\r\n", i, i % 7, i % 360);
+        std::fprintf(file, "9=%d.345\r\n6=1.600\r\n99=/L=FENCE\r\n72=-0.5\r\n", i % 100);
+    }
+    std::fclose(file);
+    return path;
+}
+
+// Code 48: framed coordinate records, four a line, STX first and ETX with a checksum last.
+std::string GenerateFramedRecords(const std::string& path, int records) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fprintf(file, "\x02HEADER+");
+    for (int i = 1; i <= records; ++i) {
+        std::fprintf(file, "%d_ *KERB%d_x,d+%010d+%010d-%010dt_+", i, i % 9, i * 7, i * 11, i * 3);
+        if (i % 4 == 0) std::fprintf(file, "\r\n");
+    }
+    std::fprintf(file, "FFFF\x03\r\n");
+    std::fclose(file);
+    return path;
+}
+
+// Code 44: arcs of radius 100 all round (6,284 points each), about 1,000,000 points.
+std::string GenerateArcs(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (int i = 0; i < 160; ++i) std::fprintf(file, "ARC 100,0,360,%d.0,500.0\r\n", i * 250);
     std::fclose(file);
     return path;
 }
@@ -83,6 +118,34 @@ int main() {
     std::printf("%-44s %8.3f s\n", "plain pass", plain);
     Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }), plain, 3);
     Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }), plain, 3);
+
+    // The job exporters, on a one-pair-a-line job, each against its own plain pass (limit 5x).
+    const std::string flat = GenerateOnePairJob((folder / "flat.job").string());
+    const std::string tml = (folder / "flat.tml").string();
+    const double flatPlain = BestSeconds([&] { PlainPass(flat, out); });
+    std::printf("%-44s %8.3f s\n", "plain pass (one pair a line)", flatPlain);
+    auto exporter = [&](const char* what, const std::string& in, const std::string& to, int code) {
+        Report(what, BestSeconds([&] { rawconv::RunConverter(in, to, code, false); }), flatPlain, 5);
+    };
+    exporter("code -2 (LandXML)", flat, out, -2);
+    exporter("code -3 (comma records)", flat, out, -3);
+    exporter("code -9 (binary TML)", flat, tml, -9);
+    exporter("code -5 (binary TML back)", tml, out, -5);
+
+    // Readers that write far more or far less than they read: against the plain pass over
+    // the larger of their input and output (limit 5x).
+    auto reader = [&](const char* what, const std::string& in, int code) {
+        const double seconds = BestSeconds([&] { rawconv::RunConverter(in, out, code, false); });
+        const std::string copy = (folder / "copy").string();
+        const double larger =
+            std::max(BestSeconds([&] { PlainPass(in, copy); }), BestSeconds([&] { PlainPass(out, copy); }));
+        std::printf("%-44s %8.3f s  (%.1f MB in, %.1f MB out)\n", "  plain pass over the larger", larger,
+                    std::filesystem::file_size(in) / 1e6, std::filesystem::file_size(out) / 1e6);
+        Report(what, seconds, larger, 5);
+    };
+    const std::string framed = GenerateFramedRecords((folder / "framed.txt").string(), 200000);
+    reader("code 48 (200,000 framed records)", framed, 48);
+    reader("code 44 (arcs of 1,000,000 points)", GenerateArcs((folder / "arcs.txt").string()), 44);
 
     std::filesystem::remove_all(folder);
     return 0;

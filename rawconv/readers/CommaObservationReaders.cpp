@@ -1,0 +1,221 @@
+// Comma-separated collector records, one a line:
+//   39 ConvertOffsetCommaRecords  "3" stations, "5" observations with -OF/-OR offsets
+//   22 ConvertRemarkCommaRecords  coordinate, station and observation records by their
+//                                 fields; " REMARK" lines
+//   37 ConvertPanTerraXit         comma records (10, 11, 21, 31) and type-0 records
+//                                 holding fixed-column sub-records (01, 11, 31, 51)
+#include <array>
+#include <string>
+
+#include "CNumbers.h"
+#include "JobLines.h"
+#include "RawConverter.h"
+#include "readers/FieldText.h"
+
+namespace rawconv {
+
+namespace {
+
+using namespace fieldtext;
+
+std::string Field(std::string_view line, int n) {
+    return GetDelimitedField(line, ",", n);
+}
+
+// ---- code 39 ----
+
+std::string LeftTrimmed(std::string_view text) {
+    return StripLeading(text, " ");
+}
+
+void WriteOffsetObservation(RawOutput& out, std::string_view line) {
+    const std::string offset = LeftTrimmed(Field(line, 7));
+    const bool hasOffset = offset.size() > 2 && StartsWith(offset, "-O");
+    WriteJobLabel(out, "5=", LeftTrimmed(Field(line, 2)));
+    WriteJobLabel(out, "6=", LeftTrimmed(Field(line, 6)));
+    for (const auto& [mark, prefix] : {std::pair{"-OF", "72="}, std::pair{"-OR", "73="}}) {
+        if (!hasOffset || !StartsWith(offset, mark)) continue;
+        std::string value = offset;
+        ReplaceAll(value, mark, "");
+        WriteJobLabel(out, prefix, value);
+    }
+    WriteJobLabel(out, "4=", hasOffset ? LeftTrimmed(Field(line, 8)) : offset);
+    // DDDMMSS digits: the point goes in first, then the blanks in front go.
+    WriteJobLabel(out, "7=", LeftTrimmed(PointFromEnd(Field(line, 3), 4)));
+    WriteJobLabel(out, "8=", LeftTrimmed(PointFromEnd(Field(line, 4), 4)));
+    WriteJobLabel(out, "9=", LeftTrimmed(Field(line, 5)));
+}
+
+// ---- code 22 ----
+
+// The field trimmed at both ends and cut at its first blank.
+std::string FirstWord(std::string_view field) {
+    const std::string trimmed = GetDelimitedField(field, ",", 1, true);
+    return trimmed.substr(0, trimmed.find(' '));
+}
+
+void WriteRemarkCommaRecord(RawOutput& out, const std::string& line) {
+    if (StartsWith(line, " REMARK")) {
+        std::string remark = line;
+        ReplaceAll(remark, " REMARK ", "");
+        WriteJobLabel(out, "99=", remark);
+        return;
+    }
+    const std::string name = Field(line, 1);
+    const std::string trimmedName = GetDelimitedField(name, ",", 1, true);
+    if (!trimmedName.empty() && trimmedName.back() == 'B') { // coordinates
+        WriteJobLabel(out, "2=", FirstWord(name));
+        WriteJobLabel(out, "4=", Field(line, 5));
+        WriteJobLabel(out, "37=", Field(line, 3));
+        WriteJobLabel(out, "38=", Field(line, 2));
+        WriteJobLabel(out, "39=", Field(line, 4));
+    } else if (Field(line, 5).empty()) { // station
+        WriteJobLabel(out, "2=", FirstWord(name));
+        WriteJobLabel(out, "3=", Field(line, 2));
+        WriteJobLabel(out, "62=", Field(line, 3));
+        WriteJobLabel(out, "21=", PointAt(Field(line, 4), 3));
+    } else { // observation
+        const std::string code = Field(line, 6);
+        WriteJobLabel(out, "5=", FirstWord(name));
+        WriteJobLabel(out, "4=", code == "STN" ? "RO" : code);
+        WriteJobLabel(out, "6=", Field(line, 2));
+        WriteJobLabel(out, "7=", PointAt(Field(line, 3), 3));
+        WriteJobLabel(out, "8=", PointAt(Field(line, 4), 3));
+        WriteJobLabel(out, "9=", Field(line, 5));
+    }
+}
+
+// ---- code 37 ----
+
+// The code and attributes a code record holds for the next observation.
+struct PendingCode {
+    std::string code;
+    std::array<std::string, 3> attributes; // labels 91, 92, 93
+};
+
+std::string Columns(std::string_view text, std::size_t start, std::size_t length) {
+    return GetColumnField(text, start, length);
+}
+std::string RightTrimmed(std::string_view text) {
+    return StripTrailing(text, " \t\r\n\v\f");
+}
+
+void ConvertSubRecord(RawOutput& out, const std::string& sub, PendingCode& pending) {
+    switch (ParseLeadingInt(Columns(sub, 0, 2))) {
+    case 1: { // observation
+        WriteJobLabel(out, "5=", StripLeading(Columns(sub, 2, 4), "0"));
+        if (!pending.code.empty()) WriteJobLabel(out, "4=", pending.code);
+        for (std::size_t i = 0; i < pending.attributes.size(); ++i)
+            if (!pending.attributes[i].empty())
+                WriteJobLabel(out, std::to_string(91 + i) + "=", pending.attributes[i]);
+        pending = {};
+        WriteJobLabel(out, "6=", PointAt(Columns(sub, 27, 5), 2));
+        WriteJobLabel(out, "7=", PointAt(Columns(sub, 13, 7), 3));
+        WriteJobLabel(out, "8=", PointAt(Columns(sub, 20, 7), 3));
+        WriteJobLabel(out, "9=", PointAt(Columns(sub, 6, 7), 4));
+        break;
+    }
+    case 11: // backsight
+        WriteJobLabel(out, "62=", RightTrimmed(Columns(sub, 2, 8)));
+        WriteJobLabel(out, "6=", PointAt(Columns(sub, 34, 5), 2));
+        WriteJobLabel(out, "7=", PointAt(Columns(sub, 18, 8), 3));
+        WriteJobLabel(out, "8=", PointAt(Columns(sub, 26, 8), 3));
+        WriteJobLabel(out, "9=", PointAt(Columns(sub, 10, 8), 5));
+        break;
+    case 31: // station
+        WriteJobLabel(out, "2=", RightTrimmed(Columns(sub, 2, 8)));
+        WriteJobLabel(out, "3=", PointAt(Columns(sub, 10, 6), 3));
+        break;
+    case 51: // code and attributes
+        pending.code = RightTrimmed(RightTrimmed(Columns(sub, 2, 3)) + Columns(sub, 5, 4));
+        for (std::size_t i = 0; i < pending.attributes.size(); ++i) {
+            std::string value = PointAt(Columns(sub, 13 + 5 * i, 5), 2);
+            pending.attributes[i] = value == "00.000" ? std::string() : value;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// "STN 0012" -> "12": a leading STN, then leading blanks and zeros, go.
+std::string XitPointName(std::string_view field) {
+    if (StartsWith(field, "STN")) field.remove_prefix(3);
+    return StripTrailing(StripLeading(field, " 0"), " ");
+}
+
+void ConvertXitLine(RawOutput& out, const std::string& line, PendingCode& pending) {
+    auto f = [&](int n) { return Field(line, n); };
+    switch (ParseLeadingInt(f(2))) {
+    case 0: {
+        const std::string sub = RightTrimmed(f(4));
+        if (sub.size() >= 13) ConvertSubRecord(out, sub, pending);
+        break;
+    }
+    case 10:
+        WriteJobLabel(out, "2=", StripTrailing(f(4), " "));
+        WriteJobLabel(out, "3=", LeftTrimmed(f(5)));
+        break;
+    case 11:
+        WriteJobLabel(out, "62=", StripTrailing(f(4), " "));
+        WriteJobLabel(out, "6=", LeftTrimmed(f(17)));
+        WriteJobLabel(out, "7=", LeftTrimmed(f(15)));
+        WriteJobLabel(out, "8=", LeftTrimmed(f(16)));
+        WriteJobLabel(out, "9=", LeftTrimmed(f(14)));
+        break;
+    case 21: {
+        std::string code = f(4);
+        ReplaceAll(code, " ", "");
+        pending.code = code;
+        break;
+    }
+    case 31: {
+        const std::string height = LeftTrimmed(f(13));
+        WriteJobLabel(out, "5=", XitPointName(f(4)));
+        WriteJobLabel(out, "4=", pending.code);
+        WriteJobLabel(out, "6=", height.empty() ? "99" : height);
+        WriteJobLabel(out, "7=", LeftTrimmed(f(11)));
+        WriteJobLabel(out, "8=", LeftTrimmed(f(12)));
+        WriteJobLabel(out, "9=", LeftTrimmed(f(10)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ConvertOffsetCommaRecords(ConverterContext& context) {
+    std::string line;
+    if (!ReadRawLine(context.input, line)) return true; // the first line is never a record
+    while (ReadRawLine(context.input, line)) {
+        if (StartsWith(line, "3")) {
+            WriteJobLabel(context.output, "2=", LeftTrimmed(Field(line, 2)));
+            WriteJobLabel(context.output, "3=", LeftTrimmed(Field(line, 5)));
+        } else if (StartsWith(line, "5")) {
+            WriteOffsetObservation(context.output, line);
+        }
+    }
+    return true;
+}
+
+bool ConvertRemarkCommaRecords(ConverterContext& context) {
+    std::string line;
+    while (ReadRawLine(context.input, line)) WriteRemarkCommaRecord(context.output, line);
+    return true;
+}
+
+bool ConvertPanTerraXit(ConverterContext& context) {
+    std::string line;
+    if (!ReadRawLine(context.input, line)) return true; // the first line is a header
+    PendingCode pending;
+    while (ReadRawLine(context.input, line)) ConvertXitLine(context.output, line, pending);
+    return true;
+}
+
+RAWCONV_REGISTER(ConvertOffsetCommaRecords);
+RAWCONV_REGISTER(ConvertRemarkCommaRecords);
+RAWCONV_REGISTER(ConvertPanTerraXit);
+
+} // namespace rawconv

@@ -1,0 +1,81 @@
+// Small text treatments the fixed-column and comma readers and the job writers share:
+// implied decimal points, strips by character set, fixed-point numbers, and values
+// held back for a later record.
+#pragma once
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "CNumbers.h"
+#include "RawHelpers.h"
+
+namespace rawconv::fieldtext {
+
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+inline bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Characters [start, start + count) of a text; fewer, or none, when it is shorter.
+inline std::string_view Chars(std::string_view text, std::size_t start, std::size_t count) {
+    return start < text.size() ? text.substr(start, count) : std::string_view();
+}
+
+// A "." after the first k characters (at the end when the text is shorter):
+// PointAt("1234530", 3) == "123.4530".
+inline std::string PointAt(std::string text, std::size_t k) {
+    text.insert(std::min(k, text.size()), 1, '.');
+    return text;
+}
+
+// A "." before the last k characters (at the start when the text is shorter):
+// PointFromEnd("1234530", 4) == "123.4530".
+inline std::string PointFromEnd(std::string text, std::size_t k) {
+    text.insert(text.size() >= k ? text.size() - k : 0, 1, '.');
+    return text;
+}
+
+// The text without its leading (or trailing) characters of a set.
+inline std::string StripLeading(std::string_view text, std::string_view set) {
+    const std::size_t first = text.find_first_not_of(set);
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+inline std::string StripTrailing(std::string_view text, std::string_view set) {
+    return std::string(text.substr(0, text.find_last_not_of(set) + 1)); // npos + 1 == 0
+}
+
+// The number as "%<width>.<precision>lf" writes it (C locale), without the cost of
+// printf on every value of a long file.
+inline std::string FixedPoint(double value, int precision, int width = 0) {
+    char digits[400];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    if (error != std::errc()) return FormatC("%*.*lf", width, precision, value);
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string text(length < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - length : 0,
+                     ' ');
+    return text.append(digits, length);
+}
+
+// A value held back until the record it belongs to is written.
+struct HeldValue {
+    std::string value;
+    bool set = false;
+
+    void Hold(std::string v) {
+        value = std::move(v);
+        set = true;
+    }
+    // Writes prefix + value when one is held, and lets it go.
+    void WriteOnce(RawOutput& output, std::string_view prefix) {
+        if (!set) return;
+        WriteJobLabel(output, prefix, value);
+        set = false;
+    }
+};
+
+} // namespace rawconv::fieldtext

@@ -1,0 +1,177 @@
+// Design geometry as text to numbered job points:
+//   27 ConvertLineSections         centre-line and surface-line sections of x, y, z triples
+//   44 ConvertStraightArcGeometry  chained STRAIGHT and ARC elements, arcs densified to
+//                                  one point per 0.1 units of arc length
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "CNumbers.h"
+#include "JobLines.h"
+#include "RawConverter.h"
+#include "readers/FieldText.h"
+
+namespace rawconv {
+
+namespace {
+
+using namespace fieldtext;
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kRadiusPerCircumference = 0.15915494309189535; // 1 / 2 pi
+// Arc length between consecutive densified points, in file units.
+constexpr double kArcSpacing = 0.1;
+// More points than this in one arc is taken for a unit mistake, not a design.
+constexpr double kMostArcPoints = 1'000'000;
+
+// ---- code 27 ----
+
+struct Section {
+    const char* code;      // the code line of its points
+    const char* endMarker; // the line that ends it, exactly
+    bool skipsIndented;    // surface lines skip indented lines after each point
+};
+
+constexpr Section kCentreLine{"CL", "  END:", false};
+constexpr Section kSurfaceLine{"SL", "    END:", true};
+
+const Section* SectionOf(std::string_view line) {
+    if (StartsWith(line, "    CENTERLINE:")) return &kCentreLine;
+    if (StartsWith(line, "    SURFACE LINE:")) return &kSurfaceLine;
+    return nullptr;
+}
+
+void WriteSectionPoint(RawOutput& out, std::string_view line, const Section& section, int& counter) {
+    WriteJobLabel(out, "5=", std::to_string(counter++));
+    WriteJobLabel(out, "4=", section.code);
+    WriteJobLabel(out, "38=", GetDelimitedField(line, ",", 1, true));
+    WriteJobLabel(out, "37=", GetDelimitedField(line, ",", 2, true));
+    WriteJobLabel(out, "39=", GetDelimitedField(line, ",", 3, true));
+}
+
+// ---- code 44 ----
+
+struct Point2 {
+    std::string x, y;
+    bool operator==(const Point2&) const = default;
+};
+
+class GeometryWriter {
+public:
+    GeometryWriter(ConverterContext& context) : context_(context) {}
+
+    void Straight(std::string line) {
+        ReplaceAll(line, "STRAIGHT ", "");
+        const Point2 start{GetDelimitedField(line, ",", 1), GetDelimitedField(line, ",", 2)};
+        const Point2 end{GetDelimitedField(line, ",", 3), GetDelimitedField(line, ",", 4)};
+        if (start == end) return;
+        if (start != previousEnd_) {
+            WritePoint(start, NewLineName());
+            stringStart_ = start;
+        }
+        if (end == stringStart_) { // back at the start of its string: a closing element
+            WritePoint(start, NewLineName());
+            WritePoint(end, "");
+            stringStart_ = previousEnd_ = {};
+            return;
+        }
+        WritePoint(end, "");
+        previousEnd_ = end;
+    }
+
+    void Arc(std::string line) {
+        ReplaceAll(line, "ARC ", "");
+        double radius = ParseLeadingNumber(GetDelimitedField(line, ",", 1));
+        const double a1 = ParseLeadingNumber(GetDelimitedField(line, ",", 2)) * kRadiansPerDegree;
+        const double a2 = ParseLeadingNumber(GetDelimitedField(line, ",", 3)) * kRadiansPerDegree;
+        const double cx = ParseLeadingNumber(GetDelimitedField(line, ",", 4));
+        const double cy = ParseLeadingNumber(GetDelimitedField(line, ",", 5));
+        const std::string sizeKind = GetDelimitedField(line, ",", 8);
+        if (sizeKind == "DIAMETER")
+            radius /= 2;
+        else if (sizeKind == "CIRCUMFERENCE")
+            radius *= kRadiusPerCircumference;
+
+        radius += 0.0; // a size of -0 is 0
+        if (radius < 0) {
+            context_.Note("arc with a negative size skipped");
+            return;
+        }
+        const double step = kArcSpacing / radius;
+        if ((a2 - a1) / step + 2 > kMostArcPoints) {
+            context_.Note("arc of more than 1,000,000 points skipped");
+            return;
+        }
+        auto at = [&](double a) {
+            return Point2{FixedPoint(cx + radius * std::sin(a), 3), FixedPoint(cy + radius * std::cos(a), 3)};
+        };
+        WritePoint(at(a1), NewLineName());
+        for (double a = a1 + step; a < a2;) {
+            WritePoint(at(a), "");
+            const double next = a + step;
+            if (next <= a) break; // a step below the angle's precision; the end point follows
+            a = next;
+        }
+        WritePoint(at(a2), "");
+    }
+
+private:
+    std::string NewLineName() { return "Line" + std::to_string(++lineCounter_); }
+
+    // A point, with a code line when it starts a string.
+    void WritePoint(const Point2& p, const std::string& lineName) {
+        WriteJobLabel(context_.output, "5=", std::to_string(++pointCounter_));
+        if (!lineName.empty()) WriteJobLabel(context_.output, "4=", lineName);
+        WriteJobLabel(context_.output, "38=", p.x);
+        WriteJobLabel(context_.output, "37=", p.y);
+    }
+
+    ConverterContext& context_;
+    int lineCounter_ = 0;
+    int pointCounter_ = 0;
+    Point2 stringStart_;
+    Point2 previousEnd_;
+};
+
+} // namespace
+
+bool ConvertLineSections(ConverterContext& context) {
+    RawInput& input = context.input;
+    int counter = 1;
+    std::string line;
+    if (!ReadRawLine(input, line)) return true;
+    while (ReadRawLine(input, line)) {
+        const Section* section = SectionOf(line);
+        if (!section) continue;
+        bool more = ReadRawLine(input, line);
+        while (more && line != section->endMarker) {
+            WriteSectionPoint(context.output, line, *section, counter);
+            more = ReadRawLine(input, line);
+            if (section->skipsIndented)
+                while (more && StartsWith(line, " ") && line != section->endMarker)
+                    more = ReadRawLine(input, line);
+        }
+    }
+    return true;
+}
+
+bool ConvertStraightArcGeometry(ConverterContext& context) {
+    GeometryWriter writer(context);
+    std::string line;
+    while (ReadRawLine(context.input, line)) {
+        std::transform(line.begin(), line.end(), line.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        line.erase(0, line.find_first_not_of(' '));
+        if (StartsWith(line, "ARC"))
+            writer.Arc(line);
+        else if (StartsWith(line, "STRAIGHT"))
+            writer.Straight(line);
+    }
+    return true;
+}
+
+RAWCONV_REGISTER(ConvertLineSections);
+RAWCONV_REGISTER(ConvertStraightArcGeometry);
+
+} // namespace rawconv
