@@ -1,7 +1,8 @@
 // Converter throughput on a generated 500,000-line job: code 19 (one pair a line) and
 // code 0 with post-processing, each against a plain pass over the same file in the
 // same run (1 MiB block reads, memchr line split, each line written back with CR LF).
-// Target: each conversion at most 3x the plain pass. Readers add their files here.
+// Target: each conversion at most 3x the plain pass. Readers add their files here
+// (the GSI readers: at most 5x the plain pass over their own file).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -70,6 +71,36 @@ void Report(const char* what, double seconds, double plain, double limit) {
                 seconds / plain > limit ? "  OVER" : "");
 }
 
+// A GSI-16 coordinate file (code 63): a code block every 50 points.
+std::string GenerateGsi16Coordinates(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 50 == 0) std::fprintf(file, "410001+000000000000KERB 42....+0000000000000001\r\n");
+        else std::fprintf(file, "*110001+%016d 81..00+%016d 82..00+%016d 83..00+%016d\r\n", i, 500000000 + i,
+                          600000000 + i, 12000 + i % 1000);
+    }
+    std::fclose(file);
+    return path;
+}
+
+// A GSI-8 observation file (code 8): a set-up every 100 lines, coded shots between.
+std::string GenerateGsi8Observations(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 100 == 0) std::fprintf(file, "110001+%08d 84..10+00000000 88..10+00001550\r\n", i);
+        else std::fprintf(file, "110001+%08d 73....+0000KERB 87..10+00001600 21.324+%08d 22.324+09012340 31..00+%08d\r\n",
+                          i, i % 36000000, 1000 + i % 100000);
+    }
+    std::fclose(file);
+    return path;
+}
+
+// A reader over a generated file against a plain pass over the same file.
+void CompareReader(const char* what, const std::string& input, const std::string& out, int code, double limit) {
+    const double plain = BestSeconds([&] { PlainPass(input, out); });
+    Report(what, BestSeconds([&] { rawconv::RunConverter(input, out, code, false); }), plain, limit);
+}
+
 } // namespace
 
 int main() {
@@ -83,6 +114,8 @@ int main() {
     std::printf("%-44s %8.3f s\n", "plain pass", plain);
     Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }), plain, 3);
     Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }), plain, 3);
+    CompareReader("code 63 (GSI-16 coordinates)", GenerateGsi16Coordinates((folder / "c.gsi").string()), out, 63, 5);
+    CompareReader("code 8 (GSI-8 observations)", GenerateGsi8Observations((folder / "o.gsi").string()), out, 8, 5);
 
     std::filesystem::remove_all(folder);
     return 0;

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "CNumbers.h"
-#include "RawHelpers.h"
 
 namespace rawconv {
 
@@ -29,27 +28,6 @@ bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A word found in a line: where it starts, and its sign and data as they stand.
-struct WordAt {
-    int index = 0;
-    std::size_t start = 0;
-    std::size_t dataLength = 0;  // sign and data
-};
-
-// Every word of the line: two digits at the start or behind a blank or "*", a sign
-// at position 6.
-std::vector<WordAt> WordsOf(std::string_view text) {
-    std::vector<WordAt> words;
-    for (std::size_t p = 0; p + kSignAt < text.size(); ++p) {
-        if (p > 0 && text[p - 1] != ' ' && text[p - 1] != '*') continue;
-        if (!AllDigits(text.substr(p, 2)) || (text[p + kSignAt] != '+' && text[p + kSignAt] != '-')) continue;
-        std::size_t end = text.find(' ', p + kSignAt);
-        if (end == std::string_view::npos) end = text.size();
-        words.push_back({ParseLeadingInt(text.substr(p, 2)), p, end - p - kSignAt});
-    }
-    return words;
-}
-
 // The data of an angle in unit 4 form (DDDMMSSs: tenths of seconds) from degrees.
 std::uint64_t DmsDigits(double degrees) {
     const auto tenths = static_cast<std::uint64_t>(std::llround(degrees * kTenthSecondsPerDegree));
@@ -69,42 +47,76 @@ double AngleDegrees(char unit, std::uint64_t data) {
 
 } // namespace
 
-GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) { ConvertUnits(); }
+GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) {
+    IndexWords();
+    ConvertUnits();
+}
 
-// Rewrites angles as unit 4 and feet as metres in place, keeping each word's length.
-void GsiLine::ConvertUnits() {
-    for (const WordAt& word : WordsOf(text_)) {
-        const bool angle = IsAngleWord(word.index);
-        if (!angle && !IsDistanceWord(word.index)) continue;
-        const char unit = text_[word.start + kUnitAt];
-        const std::string_view data = std::string_view(text_).substr(word.start + kSignAt + 1, word.dataLength - 1);
-        const bool known = angle ? (unit >= '2' && unit <= '5')
-                                 : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
-        if (!known) {
-            leftOut_.push_back(word.index);
-            unitProblems_.push_back(FormatC("word %d has the unknown unit digit %c", word.index, unit));
-            continue;
-        }
-        const bool converts = angle ? unit != '4' : (unit == '1' || unit == '7');
-        if (!converts || !AllDigits(data) || data.size() > 18) continue;  // not a number: left as it stands
-        const std::uint64_t value = std::stoull(std::string(data));
-        const std::uint64_t converted = angle ? DmsDigits(AngleDegrees(unit, value))
-                                              : static_cast<std::uint64_t>(std::llround(value * kMetresPerFoot * 10));
-        const std::string digits = FormatC("%0*llu", static_cast<int>(data.size()),
-                                           static_cast<unsigned long long>(converted));
-        if (digits.size() > data.size()) {
-            leftOut_.push_back(word.index);
-            unitProblems_.push_back(FormatC("word %d does not fit its width in metres", word.index));
-            continue;
-        }
-        text_.replace(word.start + kSignAt + 1, data.size(), digits);
-        text_[word.start + kUnitAt] = angle ? '4' : (unit == '1' ? '6' : '8');
+void GsiLine::IndexWords() {
+    first_.fill(kAbsent);
+    const std::size_t size = text_.size();
+    for (std::size_t p = 0; p + 1 < size; ++p) {
+        if (p > 0 && text_[p - 1] != ' ' && text_[p - 1] != '*') continue;
+        const char tens = text_[p], ones = text_[p + 1];
+        if (tens < '1' || tens > '9' || ones < '0' || ones > '9') continue;
+        const int index = (tens - '0') * 10 + (ones - '0');
+        if (first_[index] == kAbsent) first_[index] = p;
     }
 }
 
+void GsiLine::LeaveOut(int index, std::string problem) {
+    leftOut_.set(index);
+    unitProblems_.push_back(std::move(problem));
+}
+
+// Rewrites angles as unit 4 and feet as metres in place, keeping each word's length.
+void GsiLine::ConvertUnits() {
+    for (int index = 0; index < kWordIndexes; ++index) {
+        if (!IsAngleWord(index) && !IsDistanceWord(index)) continue;
+        const std::size_t start = first_[index];
+        if (start != kAbsent && start + kSignAt < text_.size() &&
+            (text_[start + kSignAt] == '+' || text_[start + kSignAt] == '-'))
+            ConvertWord(index, start);
+    }
+}
+
+void GsiLine::ConvertWord(int index, std::size_t start) {
+    const bool angle = IsAngleWord(index);
+    const char unit = text_[start + kUnitAt];
+    const bool known = angle ? (unit >= '2' && unit <= '5')
+                             : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
+    if (!known) return LeaveOut(index, FormatC("word %d has the unknown unit digit %c", index, unit));
+    const bool converts = angle ? unit != '4' : (unit == '1' || unit == '7');
+    if (!converts) return;
+    std::size_t end = text_.find(' ', start + kSignAt);
+    if (end == std::string::npos) end = text_.size();
+    const std::size_t dataStart = start + kSignAt + 1;
+    const std::string_view data = std::string_view(text_).substr(dataStart, end - dataStart);
+    if (!AllDigits(data) || data.size() > 18) return;  // not a number: read as it stands
+    const std::uint64_t value = std::stoull(std::string(data));
+    const std::uint64_t converted = angle ? DmsDigits(AngleDegrees(unit, value))
+                                          : static_cast<std::uint64_t>(std::llround(value * kMetresPerFoot * 10));
+    const std::string digits =
+        FormatC("%0*llu", static_cast<int>(data.size()), static_cast<unsigned long long>(converted));
+    if (digits.size() > data.size()) return LeaveOut(index, FormatC("word %d does not fit its width in metres", index));
+    text_.replace(dataStart, data.size(), digits);
+    text_[start + kUnitAt] = angle ? '4' : (unit == '1' ? '6' : '8');
+}
+
+// As GetGsiWord reads a word, found through the index. Decimals are placed for the
+// words of angles and distances by their (converted) unit digit.
 std::string GsiLine::Trimmed(int word, std::string_view trimSet) const {
-    if (std::find(leftOut_.begin(), leftOut_.end(), word) != leftOut_.end()) return {};
-    return GetGsiWord(text_, word, trimSet, width_);
+    if (word < 0 || word >= kWordIndexes || leftOut_.test(word) || first_[word] == kAbsent) return {};
+    const std::size_t at = first_[word];
+    std::string value;
+    if (at + kSignAt < text_.size()) value.assign(text_, at + kSignAt, static_cast<std::size_t>(width_) + 1);
+    if (IsAngleWord(word) || word == 31 || (word >= 81 && word <= 88)) {
+        const char unit = at + kUnitAt < text_.size() ? text_[at + kUnitAt] : ' ';
+        const std::size_t decimals = unit == '4' || unit == '8' ? 5 : unit == '6' ? 4 : 3;
+        value.insert(value.size() >= decimals ? value.size() - decimals : 0, 1, '.');
+    }
+    if (!trimSet.empty()) value.erase(0, value.find_first_not_of(trimSet));
+    return value;
 }
 
 std::string GsiLine::MillimetresSigned(int word) const {
@@ -128,10 +140,16 @@ std::string GsiLine::Dimension(int word) const {
 }
 
 int GsiLine::ForeignWidth() const {
-    const std::vector<WordAt> words = WordsOf(text_);
-    if (words.empty()) return 0;
-    const int dataWidth = static_cast<int>(words.front().dataLength) - 1;
-    return (dataWidth == 8 || dataWidth == 16) && dataWidth != width_ ? dataWidth : 0;
+    // The first word that has a sign; its data runs to the next blank.
+    for (std::size_t at : first_) {
+        if (at == kAbsent || at + kSignAt >= text_.size() || (text_[at + kSignAt] != '+' && text_[at + kSignAt] != '-'))
+            continue;
+        std::size_t end = text_.find(' ', at + kSignAt);
+        if (end == std::string::npos) end = text_.size();
+        const int dataWidth = static_cast<int>(end - at - kSignAt) - 1;
+        return (dataWidth == 8 || dataWidth == 16) && dataWidth != width_ ? dataWidth : 0;
+    }
+    return 0;
 }
 
 std::string PointThree(std::string_view v) {

@@ -9,6 +9,8 @@
 // metres one decimal finer (within 0.05 mm), so the job always gets the usual units.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,7 @@ namespace rawconv {
 
 class GsiLine {
 public:
-    GsiLine() = default;
+    GsiLine() { first_.fill(kAbsent); }
     // The line as the reader trimmed it; words of other units are converted here, and
     // words whose unit digit is unknown are left out (their reasons in UnitProblems).
     GsiLine(std::string text, int width);
@@ -48,11 +50,20 @@ public:
     int ForeignWidth() const;
 
 private:
+    static constexpr int kWordIndexes = 100;
+    static constexpr std::size_t kAbsent = std::string::npos;
+
+    void IndexWords();
     void ConvertUnits();
+    void ConvertWord(int index, std::size_t start);
+    void LeaveOut(int index, std::string problem);
 
     std::string text_;
     int width_ = 8;
-    std::vector<int> leftOut_;
+    // Where each word index first stands at the start or behind a blank or "*", as
+    // GetGsiWord (RawHelpers.h) finds it; kAbsent when it does not.
+    std::array<std::size_t, kWordIndexes> first_;
+    std::bitset<kWordIndexes> leftOut_;
     std::vector<std::string> unitProblems_;
 };
 
