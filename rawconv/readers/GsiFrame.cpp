@@ -5,10 +5,10 @@ namespace rawconv {
 
 namespace {
 
-std::string Trim(std::string text, GsiTrim trim) {
-    const char c = trim == GsiTrim::LeadingStars ? '*' : ' ';
-    if (trim != GsiTrim::None) text.erase(0, text.find_first_not_of(c));
-    return text;
+std::string_view Trim(std::string_view text, GsiTrim trim) {
+    if (trim == GsiTrim::None) return text;
+    const std::size_t first = text.find_first_not_of(trim == GsiTrim::LeadingStars ? '*' : ' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
 } // namespace
@@ -19,15 +19,15 @@ GsiReading::GsiReading(ConverterContext& context, const GsiReaderRow& row)
 bool GsiReading::Run() {
     if (row.onStart) row.onStart(*this);
     while (!atEnd_) {
-        GsiLine line;
         if (handedBack_) {
-            line = std::move(*handedBack_);
+            current_ = std::move(*handedBack_);
             handedBack_.reset();
         } else {
             if (!ReadRawLine(context_.input, raw_)) break;
-            line = MakeLine(Trim(raw_, row.trim));
+            current_.Assign(Trim(raw_, row.trim), width_);
+            NoteProblems(current_);
         }
-        Dispatch(line);
+        Dispatch(current_);
     }
     if (row.onEnd) row.onEnd(*this, GsiLine());
     return true;
@@ -58,13 +58,18 @@ void GsiReading::Dispatch(const GsiLine& line) {
 
 GsiLine GsiReading::MakeLine(std::string text) {
     GsiLine line(std::move(text), width_);
+    NoteProblems(line);
+    return line;
+}
+
+void GsiReading::NoteProblems(const GsiLine& line) {
     for (const std::string& problem : line.UnitProblems()) context_.Note(problem + "; its value is left out");
-    if (const int foreign = line.ForeignWidth(); foreign != 0 && !widthNoted_) {
+    if (widthNoted_) return;
+    if (const int foreign = line.ForeignWidth(); foreign != 0) {
         widthNoted_ = true;
         context_.Note("GSI-" + std::to_string(foreign) + " words read as GSI-" + std::to_string(width_) +
                       " (the values are cut or run on)");
     }
-    return line;
 }
 
 GsiLine GsiReading::NextLine(bool trimmed) {
@@ -72,7 +77,7 @@ GsiLine GsiReading::NextLine(bool trimmed) {
         atEnd_ = true;
         return GsiLine(std::string(), width_);
     }
-    return MakeLine(trimmed ? Trim(raw_, row.trim) : raw_);
+    return MakeLine(std::string(trimmed ? Trim(raw_, row.trim) : std::string_view(raw_)));
 }
 
 void GsiReading::Steps(const GsiLine& line, std::span<const GsiStep> steps) {

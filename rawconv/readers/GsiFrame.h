@@ -105,6 +105,7 @@ public:
 
 private:
     GsiLine MakeLine(std::string text);
+    void NoteProblems(const GsiLine& line);
     void Dispatch(const GsiLine& line);
 
     ConverterContext& context_;
@@ -112,6 +113,7 @@ private:
     bool atEnd_ = false;
     bool widthNoted_ = false;
     std::string raw_;
+    GsiLine current_;  // the line being read, its storage kept from line to line
     std::optional<GsiLine> handedBack_;
 };
 

@@ -22,7 +22,8 @@ constexpr double kMetresPerFoot = 0.3048;
 constexpr double kTenthSecondsPerDegree = 36000.0;
 
 bool IsAngleWord(int word) { return word == 21 || word == 22; }
-bool IsDistanceWord(int word) { return (word >= 31 && word <= 33) || (word >= 81 && word <= 88); }
+// The words of angles (21, 22) and distances (31 to 33, 81 to 88).
+constexpr int kConvertedWords[] = {21, 22, 31, 32, 33, 81, 82, 83, 84, 85, 86, 87, 88};
 
 bool AllDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -52,15 +53,25 @@ GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(w
     ConvertUnits();
 }
 
+void GsiLine::Assign(std::string_view text, int width) {
+    text_.assign(text);
+    width_ = width;
+    leftOut_.reset();
+    unitProblems_.clear();
+    IndexWords();
+    ConvertUnits();
+}
+
 void GsiLine::IndexWords() {
     first_.fill(kAbsent);
-    const std::size_t size = text_.size();
+    // Words past the reach of the index's positions are not found; no line is that long.
+    const std::size_t size = std::min<std::size_t>(text_.size(), kAbsent - 1);
     for (std::size_t p = 0; p + 1 < size; ++p) {
         if (p > 0 && text_[p - 1] != ' ' && text_[p - 1] != '*') continue;
         const char tens = text_[p], ones = text_[p + 1];
         if (tens < '1' || tens > '9' || ones < '0' || ones > '9') continue;
         const int index = (tens - '0') * 10 + (ones - '0');
-        if (first_[index] == kAbsent) first_[index] = p;
+        if (first_[index] == kAbsent) first_[index] = static_cast<std::uint32_t>(p);
     }
 }
 
@@ -71,8 +82,7 @@ void GsiLine::LeaveOut(int index, std::string problem) {
 
 // Rewrites angles as unit 4 and feet as metres in place, keeping each word's length.
 void GsiLine::ConvertUnits() {
-    for (int index = 0; index < kWordIndexes; ++index) {
-        if (!IsAngleWord(index) && !IsDistanceWord(index)) continue;
+    for (int index : kConvertedWords) {
         const std::size_t start = first_[index];
         if (start != kAbsent && start + kSignAt < text_.size() &&
             (text_[start + kSignAt] == '+' || text_[start + kSignAt] == '-'))
@@ -141,7 +151,7 @@ std::string GsiLine::Dimension(int word) const {
 
 int GsiLine::ForeignWidth() const {
     // The first word that has a sign; its data runs to the next blank.
-    for (std::size_t at : first_) {
+    for (std::uint32_t at : first_) {
         if (at == kAbsent || at + kSignAt >= text_.size() || (text_[at + kSignAt] != '+' && text_[at + kSignAt] != '-'))
             continue;
         std::size_t end = text_.find(' ', at + kSignAt);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     // The line as the reader trimmed it; words of other units are converted here, and
     // words whose unit digit is unknown are left out (their reasons in UnitProblems).
     GsiLine(std::string text, int width);
+    // The same for a new line, reusing this one's storage.
+    void Assign(std::string_view text, int width);
 
     const std::string& Text() const { return text_; }
     bool Empty() const { return text_.empty(); }
@@ -51,7 +54,7 @@ public:
 
 private:
     static constexpr int kWordIndexes = 100;
-    static constexpr std::size_t kAbsent = std::string::npos;
+    static constexpr std::uint32_t kAbsent = UINT32_MAX;
 
     void IndexWords();
     void ConvertUnits();
@@ -62,7 +65,7 @@ private:
     int width_ = 8;
     // Where each word index first stands at the start or behind a blank or "*", as
     // GetGsiWord (RawHelpers.h) finds it; kAbsent when it does not.
-    std::array<std::size_t, kWordIndexes> first_;
+    std::array<std::uint32_t, kWordIndexes> first_;
     std::bitset<kWordIndexes> leftOut_;
     std::vector<std::string> unitProblems_;
 };
