@@ -54,12 +54,12 @@ std::string StringRuleCode(GsiState& s, const std::string& c) {
 }
 
 // Code 43 appends the attributes of the "4" line before it, once.
-std::string AttributedCode(GsiState& s, std::string code) {
+std::string AttributedCode(GsiState& s, const std::string& code) {
     if (!s.flag) return code;
-    code += " " + s.attributeText;
+    std::string attributed = code + " " + s.attributeText;
     s.flag = false;
     s.attributeText.clear();
-    return code;
+    return attributed;
 }
 
 void GroupBObservation(GsiReading& r, const GsiLine& line, std::string (*codeRule)(GsiState&, const std::string&)) {
@@ -130,7 +130,7 @@ void Gsi43Record(GsiReading& r, const GsiLine& line) {
     if (line.Contains(" 79....")) {
         ReferenceSetup(r, line);
     } else if (IsGroupBObservation(line)) {
-        GroupBObservation(r, line, [](GsiState& s, const std::string& c) { return AttributedCode(s, c); });
+        GroupBObservation(r, line, AttributedCode);
     } else if (line.Contains(" 81")) {
         r.Write("62=", line.Plain(11));
         Coordinates(r, line, 81);
