@@ -1,0 +1,96 @@
+// The GSI reader frame.
+#include "readers/GsiFrame.h"
+
+namespace rawconv {
+
+namespace {
+
+std::string_view Trim(std::string_view text, GsiTrim trim) {
+    if (trim == GsiTrim::None) return text;
+    const std::size_t first = text.find_first_not_of(trim == GsiTrim::LeadingStars ? '*' : ' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+} // namespace
+
+GsiReading::GsiReading(ConverterContext& context, const GsiReaderRow& row)
+    : row(row), context_(context), width_(row.width ? row.width : context.mode) {}
+
+bool GsiReading::Run() {
+    if (row.onStart) row.onStart(*this);
+    while (!atEnd_) {
+        if (handedBack_) {
+            current_ = std::move(*handedBack_);
+            handedBack_.reset();
+        } else {
+            if (!ReadRawLine(context_.input, raw_)) break;
+            current_.Assign(Trim(raw_, row.trim), width_);
+            NoteProblems(current_);
+        }
+        Dispatch(current_);
+    }
+    if (row.onEnd) row.onEnd(*this, GsiLine());
+    return true;
+}
+
+void GsiReading::Dispatch(const GsiLine& line) {
+    const std::string& text = line.Text();
+    bool record = true;
+    switch (row.test) {
+    case GsiRecordTest::EveryLine: break;
+    case GsiRecordTest::FirstCharacter:
+        if (!text.starts_with('1') && !text.starts_with('4')) return;
+        record = text.starts_with('1');
+        break;
+    case GsiRecordTest::FirstTwo:
+        if (!text.starts_with("11") && !text.starts_with("41")) return;
+        record = text.starts_with("11");
+        break;
+    }
+    if (!record) {
+        if (row.onBlock) row.onBlock(*this, line);
+    } else if (row.onRecord) {
+        row.onRecord(*this, line);
+    } else {
+        Steps(line, row.shotSteps);
+    }
+}
+
+GsiLine GsiReading::MakeLine(std::string text) {
+    GsiLine line(std::move(text), width_);
+    NoteProblems(line);
+    return line;
+}
+
+void GsiReading::NoteProblems(const GsiLine& line) {
+    for (const std::string& problem : line.UnitProblems()) context_.Note(problem + "; its value is left out");
+    if (widthNoted_) return;
+    if (const int foreign = line.ForeignWidth(); foreign != 0) {
+        widthNoted_ = true;
+        context_.Note("GSI-" + std::to_string(foreign) + " words read as GSI-" + std::to_string(width_) +
+                      " (the values are cut or run on)");
+    }
+}
+
+GsiLine GsiReading::NextLine(bool trimmed) {
+    if (!ReadRawLine(context_.input, raw_)) {
+        atEnd_ = true;
+        return GsiLine(std::string(), width_);
+    }
+    return MakeLine(std::string(trimmed ? Trim(raw_, row.trim) : std::string_view(raw_)));
+}
+
+void GsiReading::Steps(const GsiLine& line, std::span<const GsiStep> steps) {
+    for (const GsiStep& step : steps) {
+        std::string value;
+        switch (step.form) {
+        case GsiForm::Plain: value = line.Plain(step.word); break;
+        case GsiForm::Millimetres: value = line.Millimetres(step.word); break;
+        case GsiForm::PointThreeOfPlain: value = PointThree(line.Plain(step.word)); break;
+        }
+        if (step.whenNotEmpty) WriteIfAny(step.label, value);
+        else Write(step.label, value);
+    }
+}
+
+} // namespace rawconv

@@ -1,0 +1,181 @@
+// GSI word values and unit conversion.
+#include "readers/GsiWords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "CNumbers.h"
+
+namespace rawconv {
+
+namespace {
+
+// Offsets inside a word: index (2), information (4, the unit digit last), sign, data.
+constexpr std::size_t kUnitAt = 5;
+constexpr std::size_t kSignAt = 6;
+
+constexpr double kDegreesPerGon = 0.9;
+constexpr double kDegreesPerMil = 360.0 / 6400.0;
+constexpr double kMetresPerFoot = 0.3048;
+// Tenths of an arc second in one degree.
+constexpr double kTenthSecondsPerDegree = 36000.0;
+
+bool IsAngleWord(int word) { return word == 21 || word == 22; }
+// The words of angles (21, 22) and distances (31 to 33, 81 to 88).
+constexpr int kConvertedWords[] = {21, 22, 31, 32, 33, 81, 82, 83, 84, 85, 86, 87, 88};
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The data of an angle in unit 4 form (DDDMMSSs: tenths of seconds) from degrees.
+std::uint64_t DmsDigits(double degrees) {
+    const auto tenths = static_cast<std::uint64_t>(std::llround(degrees * kTenthSecondsPerDegree));
+    const std::uint64_t wholeDegrees = tenths / 36000, minutes = tenths / 600 % 60, rest = tenths % 600;
+    return wholeDegrees * 100000 + minutes * 1000 + rest;
+}
+
+// Degrees of an angle word's data in units 2, 3 and 5; negative when the unit is none.
+double AngleDegrees(char unit, std::uint64_t data) {
+    switch (unit) {
+    case '2': return static_cast<double>(data) / 1e5 * kDegreesPerGon;
+    case '3': return static_cast<double>(data) / 1e5;
+    case '5': return static_cast<double>(data) / 1e4 * kDegreesPerMil;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+GsiLine::GsiLine(std::string text, int width) : text_(std::move(text)), width_(width) {
+    IndexWords();
+    ConvertUnits();
+}
+
+void GsiLine::Assign(std::string_view text, int width) {
+    text_.assign(text);
+    width_ = width;
+    leftOut_.reset();
+    unitProblems_.clear();
+    IndexWords();
+    ConvertUnits();
+}
+
+void GsiLine::IndexWords() {
+    first_.fill(kAbsent);
+    // Words past the reach of the index's positions are not found; no line is that long.
+    const std::size_t size = std::min<std::size_t>(text_.size(), kAbsent - 1);
+    for (std::size_t p = 0; p + 1 < size; ++p) {
+        if (p > 0 && text_[p - 1] != ' ' && text_[p - 1] != '*') continue;
+        const char tens = text_[p], ones = text_[p + 1];
+        if (tens < '1' || tens > '9' || ones < '0' || ones > '9') continue;
+        const int index = (tens - '0') * 10 + (ones - '0');
+        if (first_[index] == kAbsent) first_[index] = static_cast<std::uint32_t>(p);
+    }
+}
+
+void GsiLine::LeaveOut(int index, std::string problem) {
+    leftOut_.set(index);
+    unitProblems_.push_back(std::move(problem));
+}
+
+// Rewrites angles as unit 4 and feet as metres in place, keeping each word's length.
+void GsiLine::ConvertUnits() {
+    for (int index : kConvertedWords) {
+        const std::size_t start = first_[index];
+        if (start != kAbsent && start + kSignAt < text_.size() &&
+            (text_[start + kSignAt] == '+' || text_[start + kSignAt] == '-'))
+            ConvertWord(index, start);
+    }
+}
+
+void GsiLine::ConvertWord(int index, std::size_t start) {
+    const bool angle = IsAngleWord(index);
+    const char unit = text_[start + kUnitAt];
+    const bool known = angle ? (unit >= '2' && unit <= '5')
+                             : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
+    if (!known) return LeaveOut(index, FormatC("word %d has the unknown unit digit %c", index, unit));
+    const bool converts = angle ? unit != '4' : (unit == '1' || unit == '7');
+    if (!converts) return;
+    std::size_t end = text_.find(' ', start + kSignAt);
+    if (end == std::string::npos) end = text_.size();
+    const std::size_t dataStart = start + kSignAt + 1;
+    const std::string_view data = std::string_view(text_).substr(dataStart, end - dataStart);
+    if (!AllDigits(data) || data.size() > 18) return;  // not a number: read as it stands
+    const std::uint64_t value = std::stoull(std::string(data));
+    const std::uint64_t converted = angle ? DmsDigits(AngleDegrees(unit, value))
+                                          : static_cast<std::uint64_t>(std::llround(value * kMetresPerFoot * 10));
+    const std::string digits =
+        FormatC("%0*llu", static_cast<int>(data.size()), static_cast<unsigned long long>(converted));
+    if (digits.size() > data.size()) return LeaveOut(index, FormatC("word %d does not fit its width in metres", index));
+    text_.replace(dataStart, data.size(), digits);
+    text_[start + kUnitAt] = angle ? '4' : (unit == '1' ? '6' : '8');
+}
+
+// As GetGsiWord reads a word, found through the index. Decimals are placed for the
+// words of angles and distances by their (converted) unit digit.
+std::string GsiLine::Trimmed(int word, std::string_view trimSet) const {
+    if (word < 0 || word >= kWordIndexes || leftOut_.test(word) || first_[word] == kAbsent) return {};
+    const std::size_t at = first_[word];
+    std::string value;
+    if (at + kSignAt < text_.size()) value.assign(text_, at + kSignAt, static_cast<std::size_t>(width_) + 1);
+    if (IsAngleWord(word) || word == 31 || (word >= 81 && word <= 88)) {
+        const char unit = at + kUnitAt < text_.size() ? text_[at + kUnitAt] : ' ';
+        const std::size_t decimals = unit == '4' || unit == '8' ? 5 : unit == '6' ? 4 : 3;
+        value.insert(value.size() >= decimals ? value.size() - decimals : 0, 1, '.');
+    }
+    if (!trimSet.empty()) value.erase(0, value.find_first_not_of(trimSet));
+    return value;
+}
+
+std::string GsiLine::MillimetresSigned(int word) const {
+    std::string v = Raw(word);
+    if (v.empty()) return v;
+    v.insert(std::min(v.size(), static_cast<std::size_t>(width_ - 2)), 1, '.');
+    return v;
+}
+
+std::string GsiLine::Millimetres(int word) const { return TrimLeading(MillimetresSigned(word), "+0"); }
+
+std::string GsiLine::Dimension(int word) const {
+    const std::string signedValue = MillimetresSigned(word);
+    if (signedValue.empty()) return {};
+    const bool negative = signedValue[0] == '-';
+    std::string v = TrimTrailing(TrimLeading(signedValue, "+-0"), "0");
+    if (v.starts_with('.')) v.insert(0, negative ? "-0" : "0");
+    else if (negative) v.insert(0, "-");
+    if (v.ends_with('.')) v.pop_back();
+    return v == "0" ? std::string() : v;
+}
+
+int GsiLine::ForeignWidth() const {
+    // The first word that has a sign; its data runs to the next blank.
+    for (std::uint32_t at : first_) {
+        if (at == kAbsent || at + kSignAt >= text_.size() || (text_[at + kSignAt] != '+' && text_[at + kSignAt] != '-'))
+            continue;
+        std::size_t end = text_.find(' ', at + kSignAt);
+        if (end == std::string::npos) end = text_.size();
+        const int dataWidth = static_cast<int>(end - at - kSignAt) - 1;
+        return (dataWidth == 8 || dataWidth == 16) && dataWidth != width_ ? dataWidth : 0;
+    }
+    return 0;
+}
+
+std::string PointThree(std::string_view v) {
+    std::string s(v);
+    s.insert(s.size() >= 3 ? s.size() - 3 : 0, 1, '.');
+    return s;
+}
+
+std::string TrimLeading(std::string_view text, std::string_view set) {
+    const std::size_t first = text.find_first_not_of(set);
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string TrimTrailing(std::string_view text, std::string_view set) {
+    const std::size_t last = text.find_last_not_of(set);
+    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+} // namespace rawconv

@@ -1,0 +1,158 @@
+// Leica IDX exchange files to a job (code 10 mode 1: the "POINTS" list; code 59 mode 0:
+// the "THEODOLITE" set-ups and slope observations). The result is false, with a note,
+// when the section is missing or the file ends inside it.
+#include <array>
+
+#include "JobLines.h"
+#include "RawConverter.h"
+#include "readers/GsiWords.h"
+
+namespace rawconv {
+
+namespace {
+
+enum IdxMode { kTheodolite = 0, kPoints = 1 };
+
+bool Contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+
+std::string Trimmed(std::string_view text, std::string_view set) { return TrimTrailing(TrimLeading(text, set), set); }
+
+std::string CommaField(std::string_view line, int n) { return GetDelimitedField(line, ",", n, true); }
+
+// Reads lines until one contains part; false at the end of the input.
+bool ReadUntil(RawInput& input, std::string& line, std::string_view part) {
+    while (ReadRawLine(input, line))
+        if (Contains(line, part)) return true;
+    return false;
+}
+
+bool Fail(ConverterContext& context, std::string_view reason) {
+    context.Note(reason);
+    return false;
+}
+
+// The columns of the point list, each 0 while absent.
+struct PointColumns {
+    int point = 0, code = 0, east = 0, north = 0, elevation = 0;
+};
+
+PointColumns ReadColumns(std::string line) {
+    ReplaceAll(line, "POINTS (", "");
+    ReplaceAll(line, ")", "");
+    PointColumns columns;
+    const std::array<std::pair<std::string_view, int*>, 5> names{{{"PointNo", &columns.point},
+                                                                  {"Code", &columns.code},
+                                                                  {"East", &columns.east},
+                                                                  {"North", &columns.north},
+                                                                  {"Elevation", &columns.elevation}}};
+    // Only the first seven columns are looked at.
+    for (int n = 1; n <= 7; ++n) {
+        const std::string field = CommaField(line, n);
+        for (auto [name, column] : names)
+            if (field == name) *column = n;
+    }
+    return columns;
+}
+
+void WritePoint(RawOutput& out, std::string_view line, const PointColumns& columns) {
+    if (columns.point) WriteJobLabel(out, "5=", CommaField(line, columns.point));
+    if (columns.code) {
+        std::string code = CommaField(line, columns.code);
+        std::erase(code, '"');
+        if (!code.empty()) WriteJobLabel(out, "4=", code);
+    }
+    if (columns.east) WriteJobLabel(out, "38=", CommaField(line, columns.east));
+    if (columns.north) WriteJobLabel(out, "37=", CommaField(line, columns.north));
+    if (columns.elevation) WriteJobLabel(out, "39=", CommaField(line, columns.elevation));
+}
+
+bool ReadPoints(ConverterContext& context) {
+    std::string line;
+    if (!ReadUntil(context.input, line, "POINTS")) return Fail(context, "no POINTS section");
+    const PointColumns columns = ReadColumns(line);
+    while (ReadRawLine(context.input, line)) {
+        if (Contains(line, "END POINTS") || Contains(line, "THEMINFO")) return true;
+        WritePoint(context.output, line, columns);
+    }
+    return Fail(context, "file ends inside POINTS");
+}
+
+// The station of the set-up being read; written at "END SETUP" once it has a name or
+// an instrument height.
+struct Station {
+    std::string name, height;
+};
+
+// Lines of a set-up block up to "END SETUP"; false at the end of the input.
+bool ReadSetup(ConverterContext& context, Station& station) {
+    std::string line;
+    ReadRawLine(context.input, line);  // the line after "SETUP" carries nothing we use
+    for (;;) {
+        if (!ReadRawLine(context.input, line)) return false;
+        if (Contains(line, "END SETUP")) break;
+        if (Contains(line, "STN_ID")) {
+            ReplaceAll(line, "STN_ID", "");
+            station.name = Trimmed(line, " \t\n\"");
+        } else if (Contains(line, "INST_HT")) {
+            ReplaceAll(line, "INST_HT", "");
+            station.height = TrimTrailing(TrimLeading(line, " \t\n"), " \t\n;");
+        }
+    }
+    // A station without an instrument height is still a station: its shots are its own.
+    if (!station.height.empty()) {
+        WriteJobLabel(context.output, "2=", station.name);
+        WriteJobLabel(context.output, "3=", station.height);
+        station = {};
+    } else if (!station.name.empty()) {
+        WriteJobLabel(context.output, "2=", station.name);
+        station = {};
+    }
+    return true;
+}
+
+// Observations up to "END SLOPE"; false at the end of the input.
+bool ReadSlopes(ConverterContext& context) {
+    std::string line;
+    for (;;) {
+        if (!ReadRawLine(context.input, line)) return false;
+        if (Contains(line, "END SLOPE")) return true;
+        const std::string target = Trimmed(GetDelimitedField(line, ",", 2), "\"\t");
+        WriteJobLabel(context.output, "5=", target);
+        WriteJobLabel(context.output, "4=", IsNumericText(target) ? "PT" : "RO");
+        constexpr std::pair<int, const char*> kMeasured[] = {{7, "6="}, {4, "7="}, {5, "8="}, {6, "9="}};
+        for (auto [field, label] : kMeasured) WriteJobLabel(context.output, label, CommaField(line, field));
+    }
+}
+
+bool ReadTheodolite(ConverterContext& context) {
+    std::string line;
+    if (!ReadUntil(context.input, line, "THEODOLITE")) return Fail(context, "no THEODOLITE section");
+    if (Contains(line, "END THEODOLITE")) return true;
+    Station station;
+    // The line after a set-up block is read as a line of its own: it may end the
+    // section or start another block.
+    for (;;) {
+        if (Contains(line, "SETUP")) {
+            if (!ReadSetup(context, station) || !ReadRawLine(context.input, line)) break;
+        } else {
+            if (Contains(line, "SLOPE") && !ReadSlopes(context)) break;
+            if (!ReadRawLine(context.input, line)) break;
+        }
+        if (Contains(line, "END THEODOLITE")) return true;
+    }
+    return Fail(context, "file ends inside THEODOLITE");
+}
+
+} // namespace
+
+bool ConvertLeicaIdx(ConverterContext& context) {
+    switch (context.mode) {
+    case kPoints: return ReadPoints(context);
+    case kTheodolite: return ReadTheodolite(context);
+    default: return true;
+    }
+}
+
+RAWCONV_REGISTER(ConvertLeicaIdx);
+
+} // namespace rawconv

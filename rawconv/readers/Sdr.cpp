@@ -1,0 +1,203 @@
+// Sokkia SDR files to a job (codes 4, 7, 29 mode 0; 57 mode 1; 65 mode 2), in the SDR2x
+// layout (4-character names, 10-character fields, decimal degrees) or the SDR33 layout
+// (16-character fields copied as they stand). The mode decides where coordinate
+// records go: 0 and 2 gather SDR2x points at the end, 2 writes SDR33 ones as points.
+#include <algorithm>
+
+#include "CNumbers.h"
+#include "RawConverter.h"
+#include "readers/GsiWords.h"
+
+namespace rawconv {
+
+namespace {
+
+enum SdrMode { kStationsInPlace = 0, kPointsInPlace = 1, kPointsAtEnd = 2 };
+
+// The SDR33 header's coordinate order character: "1" northing first, "2" easting first.
+constexpr std::size_t kCoordinateOrderColumn = 44;
+
+int RecordType(std::string_view line) { return ParseLeadingInt(line.substr(0, 2)); }
+
+// A target height read from a "03" record, written once with the next observation.
+struct PendingHeight {
+    std::string value;
+    bool pending = false;
+
+    void Set(std::string v) {
+        value = std::move(v);
+        pending = true;
+    }
+    void WriteOnce(RawOutput& out) {
+        if (pending) WriteJobLabel(out, "6=", value);
+        pending = false;
+    }
+};
+
+// SDR2x: columns as they stand, and the rest of a line.
+std::string Columns(std::string_view line, std::size_t start, std::size_t length) {
+    return GetColumnField(line, start, length);
+}
+std::string Rest(std::string_view line, std::size_t start) {
+    return start < line.size() ? std::string(line.substr(start)) : std::string();
+}
+// A point name without its leading zeros and then its leading blanks.
+std::string PointName(std::string_view line, std::size_t start) {
+    return TrimLeading(TrimLeading(Columns(line, start, 4), "0"), " ");
+}
+// Trailing zeros go only behind a decimal point: 1.500 gives 1.5, 150 stays.
+std::string WithoutTrailingZeros(const std::string& value) {
+    return value.find('.') == std::string::npos ? value : TrimTrailing(value, "0");
+}
+
+class Sdr2xReader {
+public:
+    Sdr2xReader(RawOutput& out, int mode) : out_(out), mode_(mode) {}
+
+    void Handle(std::string_view line) {
+        switch (RecordType(line)) {
+        case 2: Station(line); break;
+        case 3: height_.Set(Columns(line, 4, 10)); break;
+        case 7:
+            Write("62=", PointName(line, 8));
+            Write("7=", DegreesToDms(Columns(line, 22, 10)));
+            break;
+        case 8: Coordinates(line); break;
+        case 9: Observation(line); break;
+        case 10: Write("50=", Columns(line, 4, 16)); break;
+        case 13: Write("99=", TrimTrailing(Rest(line, 4), " ")); break;
+        default: break;
+        }
+    }
+
+    void End() {
+        if (!block_.empty()) WriteRawLine(out_, block_);
+    }
+
+private:
+    void Write(std::string_view label, std::string_view value) { WriteJobLabel(out_, label, value); }
+
+    void Station(std::string_view line) {
+        Write("2=", PointName(line, 4));
+        constexpr std::pair<std::size_t, const char*> kCoordinates[] = {{8, "38="}, {18, "37="}, {28, "39="}};
+        for (auto [start, label] : kCoordinates) {
+            if (const std::string v = TrimTrailing(Columns(line, start, 10), " "); !v.empty()) Write(label, v);
+        }
+        Write("3=", WithoutTrailingZeros(Columns(line, 38, 10)));
+        Write("4=", TrimTrailing(Rest(line, 48), " "));
+    }
+
+    void Coordinates(std::string_view line) {
+        const std::pair<const char*, std::string> labels[] = {
+            {"5=", PointName(line, 4)},       {"4=", TrimTrailing(Rest(line, 38), " ")},
+            {"38=", Columns(line, 8, 10)},    {"37=", Columns(line, 18, 10)},
+            {"39=", Columns(line, 28, 10)}};
+        for (const auto& [label, value] : labels) {
+            if (mode_ == kPointsInPlace) Write(label, value);
+            else block_.append("\n").append(label).append(value);
+        }
+        if (mode_ != kPointsInPlace) block_.append("\n");
+    }
+
+    void Observation(std::string_view line) {
+        Write("5=", PointName(line, 8));
+        height_.WriteOnce(out_);
+        std::string code = TrimTrailing(Rest(line, 42), " ");
+        std::replace(code.begin(), code.end(), '/', ' ');
+        Write("4=", code);
+        Write("7=", TrimLeading(DegreesToDms(Columns(line, 32, 10)), "0"));
+        Write("8=", TrimLeading(DegreesToDms(Columns(line, 22, 10)), "0"));
+        Write("9=", TrimLeading(WithoutTrailingZeros(Columns(line, 12, 10)), "0"));
+    }
+
+    RawOutput& out_;
+    int mode_;
+    PendingHeight height_;
+    std::string block_;
+};
+
+class Sdr33Reader {
+public:
+    Sdr33Reader(RawOutput& out, int mode, std::string_view header)
+        : out_(out), mode_(mode), northingFirst_(GetColumnField(header, kCoordinateOrderColumn, 1) == "1") {}
+
+    void Handle(std::string_view line) {
+        switch (RecordType(line)) {
+        case 0: case 13: Write("99=", line, 4, 60); break;
+        case 2:
+            Write("2=", line, 4);
+            Write("3=", line, 68);
+            Write("4=", line, 84);
+            Coordinates(line);
+            break;
+        case 3: height_.Set(Field(line, 4)); break;
+        case 7:
+            Write("62=", line, 20);
+            Write("21=", line, 52);
+            break;
+        case 8:
+            Write(mode_ == kPointsAtEnd ? "5=" : "2=", line, 4);
+            Write("4=", line, 68);
+            Coordinates(line);
+            break;
+        case 9:
+            Write("5=", line, 20);
+            height_.WriteOnce(out_);
+            Write("4=", line, 84);
+            Write("7=", line, 68);
+            Write("8=", line, 52);
+            Write("9=", line, 36);
+            break;
+        case 10: Write("50=", line, 4); break;
+        default: break;
+        }
+    }
+
+private:
+    static std::string Field(std::string_view line, std::size_t start, std::size_t length = 16) {
+        return GetColumnField(line, start, length, true);
+    }
+    void Write(std::string_view label, std::string_view line, std::size_t start, std::size_t length = 16) {
+        WriteJobLabel(out_, label, Field(line, start, length));
+    }
+    // Northing and easting in the order the header states; easting first when it
+    // states none.
+    void Coordinates(std::string_view line) {
+        Write("37=", line, northingFirst_ ? 20 : 36);
+        Write("38=", line, northingFirst_ ? 36 : 20);
+        Write("39=", line, 52);
+    }
+
+    RawOutput& out_;
+    int mode_;
+    bool northingFirst_;
+    PendingHeight height_;
+};
+
+template <typename Reader>
+void ReadRecords(ConverterContext& context, Reader& reader, std::string& line) {
+    do reader.Handle(line);
+    while (ReadRawLine(context.input, line));
+}
+
+} // namespace
+
+bool ConvertSdr(ConverterContext& context) {
+    std::string line;
+    do {
+        if (!ReadRawLine(context.input, line)) return true;  // no header: nothing to read
+    } while (!line.starts_with("00"));
+    if (line.find("SDR2") != std::string::npos) {
+        Sdr2xReader reader(context.output, context.mode);
+        ReadRecords(context, reader, line);
+        reader.End();
+    } else {
+        Sdr33Reader reader(context.output, context.mode, line);
+        ReadRecords(context, reader, line);
+    }
+    return true;
+}
+
+RAWCONV_REGISTER(ConvertSdr);
+
+} // namespace rawconv

@@ -1,0 +1,200 @@
+// Trimble DC files to a job (codes 12 and 47), in the V10-70 layout and the earlier one.
+#include "CNumbers.h"
+#include "RawConverter.h"
+#include "readers/TrimbleDcRecords.h"
+
+namespace rawconv {
+
+namespace {
+
+using dc::Field;
+
+// Millimetres of a prism constant in metres.
+constexpr double kMetresPerMillimetre = 0.001;
+
+// What a V10-70 file carries from record to record.
+struct DcState {
+    bool eastingFirst = false;
+    bool mapsOneLetterCodes = false;  // mode 1: E gives 999, J gives 998
+    std::string pendingCode;
+    std::string targetHeight;
+    double prismConstant = 0;
+    std::string deferred;  // coordinate records, written after everything else
+};
+
+// The plan coordinates and elevation of a "69" record as labels and values.
+template <typename Emit>
+void EmitCoordinates(std::string_view line, bool eastingFirst, Emit emit) {
+    emit(eastingFirst ? "38=" : "37=", Field(line, 20));
+    emit(eastingFirst ? "37=" : "38=", Field(line, 36));
+    emit("39=", Field(line, 52));
+}
+
+void ReadTarget(std::string_view line, DcState& s) {
+    s.targetHeight = dc::TrimmedOfZeros(Field(line, 4));
+    s.prismConstant = ParseLeadingNumber(dc::TrimmedOfZeros(Field(line, 20))) * kMetresPerMillimetre;
+}
+
+void WriteMeasurements(RawOutput& out, std::string_view line, const DcState& s) {
+    WriteJobLabel(out, "6=", s.targetHeight);
+    WriteJobLabel(out, "7=", DegreesToDms(Field(line, 68)));
+    WriteJobLabel(out, "8=", DegreesToDms(Field(line, 52)));
+    WriteJobLabel(out, "9=", dc::Distance(Field(line, 36), s.prismConstant));
+}
+
+class V1070Reader {
+public:
+    V1070Reader(RawOutput& out, DcState& s) : out_(out), s_(s) {}
+
+    void Handle(std::string_view line) {
+        const std::string_view id = dc::Id(line);
+        if (id == "E0") Station(line);
+        else if (id == "E1") Backsight(line);
+        else if (id == "D9") Observation(line);
+        else if (id == "69") Coordinates(line);
+        else if (id == "77") ReadTarget(line, s_);
+        else if (id == "10") Flushed("50=", Field(line, 4));
+        else if (id == "13") Flushed("99=", Field(line, 4, 60));
+        else if (id == "88") FeatureAttribute(dc::AttributeName(line), dc::AttributeValue(line, 16));
+        else if (id == "89") StringAttribute(dc::AttributeName(line), dc::AttributeValue(line, 100));
+        else if (id == "92") ControlAttribute(dc::AttributeName(line), dc::AttributeValue(line, 20));
+    }
+
+    void Flush() {
+        if (!s_.pendingCode.empty()) WriteJobLabel(out_, "4=", s_.pendingCode);
+        s_.pendingCode.clear();
+    }
+
+private:
+    void Flushed(std::string_view label, std::string_view value) {
+        Flush();
+        WriteJobLabel(out_, label, value);
+    }
+
+    void Station(std::string_view line) {
+        Flushed("2=", Field(line, 4));
+        WriteJobLabel(out_, "3=", dc::TrimmedOfZeros(Field(line, 20)));
+    }
+
+    void Backsight(std::string_view line) {
+        Flushed("62=", Field(line, 20));
+        WriteJobLabel(out_, "21=", DegreesToDms(Field(line, 52)));
+    }
+
+    void Observation(std::string_view line) {
+        Flushed("5=", Field(line, 20));
+        s_.pendingCode = Field(line, 84);
+        if (s_.mapsOneLetterCodes) {
+            if (s_.pendingCode == "E" || s_.pendingCode == "e") s_.pendingCode = "999";
+            else if (s_.pendingCode == "J" || s_.pendingCode == "j") s_.pendingCode = "998";
+        }
+        WriteMeasurements(out_, line, s_);
+    }
+
+    void Coordinates(std::string_view line) {
+        Flush();
+        const std::string flags = GetColumnField(line, 2, 2);
+        const bool station = flags != "CC" && GetColumnField(line, 85, 1) == "2";
+        auto append = [this](std::string_view label, std::string_view value) {
+            s_.deferred.append("\n").append(label).append(value);
+        };
+        append(station ? "2=" : "5=", Field(line, 4));
+        if (const std::string code = Field(line, 68); !code.empty()) append("4=", code);
+        EmitCoordinates(line, s_.eastingFirst, append);
+    }
+
+    void FeatureAttribute(const std::string& name, const std::string& value) {
+        if (name == "Dim1" || name == "Spread" || name == "Size" || name == "Width" || name == "Par Offs Left" ||
+            name == "91")
+            WriteJobLabel(out_, "91=", value);
+        else if (name == "Dim2" || name == "Girth" || name == "Vertical Offset" || name == "Par Offs Right" ||
+                 name == "92")
+            WriteJobLabel(out_, "92=", value);
+        else if (name == "Info1" || name == "Height" || name == "93") WriteJobLabel(out_, "93=", value);
+        else if (name == "Parallel Offset") {
+            WriteJobLabel(out_, "91=", value);
+            s_.pendingCode += " PARA";
+        } else if (name == "Depth") WriteJobLabel(out_, "99=", dc::DepthValue(value));
+        else if (name == "72" || name == "OFFSET") WriteJobLabel(out_, "72=", value);
+        else if (name == "73" || name == "DIST ON") WriteJobLabel(out_, "73=", value);
+        else if (name == "STRING") WriteJobLabel(out_, "94=", value);
+        else if (name == "MEASUREMENT") WriteJobLabel(out_, "97=", value);
+    }
+
+    void StringAttribute(const std::string& name, const std::string& value) {
+        if (value.empty()) return;
+        if (name == "Par Str Name") WriteJobLabel(out_, "93=", value);
+        else if (name == "COMMENT" || name == "Type") WriteJobLabel(out_, "99=", value);
+        else if (name == "STRING") WriteJobLabel(out_, "94=", value);
+        else WriteJobLabel(out_, name + "=", value);
+    }
+
+    void ControlAttribute(const std::string& name, const std::string& value) {
+        if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control") s_.pendingCode += " " + value;
+        else if (name == "Info2") WriteJobLabel(out_, "94=", value);
+    }
+
+    RawOutput& out_;
+    DcState& s_;
+};
+
+void ConvertV1070(ConverterContext& context, std::string header, DcState& s) {
+    V1070Reader reader(context.output, s);
+    dc::RecordStream records(context.input, std::move(header), dc::DeletionNotes::TsAndNm);
+    do {
+        records.LookAhead();
+        reader.Handle(records.Current());
+    } while (records.MoveOn());
+    reader.Flush();
+    if (!s.deferred.empty()) WriteRawLine(context.output, s.deferred);
+}
+
+// The earlier layout: every label written where its record stands.
+void HandleEarlierRecord(RawOutput& out, std::string_view line, DcState& s) {
+    const std::string_view id = dc::Id(line);
+    auto write = [&out](std::string_view label, std::string_view value) { WriteJobLabel(out, label, value); };
+    if (id == "02") {
+        write("2=", Field(line, 4));
+        write("3=", dc::TrimmedOfZeros(Field(line, 68)));
+    } else if (id == "07") {
+        write("62=", Field(line, 20));
+        write("21=", DegreesToDms(Field(line, 52)));
+    } else if (id == "79") {
+        write("5=", Field(line, 20));
+        if (const std::string code = Field(line, 84); !code.empty()) write("4=", code);
+        WriteMeasurements(out, line, s);
+    } else if (id == "69") {
+        const std::string name = Field(line, 4);
+        const bool numbered = name.find_first_not_of("0123456789") == std::string::npos;
+        write(numbered ? "5=" : "2=", name);
+        EmitCoordinates(line, s.eastingFirst, write);
+    } else if (id == "77") {
+        ReadTarget(line, s);
+    } else if (id == "10") {
+        write("50=", Field(line, 4));
+    } else if (id == "13") {
+        write("99=", Field(line, 4, 60));
+    }
+}
+
+} // namespace
+
+bool ConvertTrimbleDc(ConverterContext& context) {
+    std::string line;
+    if (!ReadRawLine(context.input, line)) return true;  // an empty file
+    const dc::Header header = dc::ReadHeader(line);
+    DcState state;
+    state.eastingFirst = header.eastingFirst;
+    state.mapsOneLetterCodes = context.mode == 1;
+    if (header.v1070) {
+        ConvertV1070(context, std::move(line), state);
+        return true;
+    }
+    do HandleEarlierRecord(context.output, line, state);
+    while (ReadRawLine(context.input, line));
+    return true;
+}
+
+RAWCONV_REGISTER(ConvertTrimbleDc);
+
+} // namespace rawconv
