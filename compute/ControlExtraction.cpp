@@ -181,7 +181,7 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
         SetRowItalic(g, row, true);
     if (noDistance) SetRowBackColour(g, row, kNoDistanceColour);
     SetBold(g, line, LnValue, true);
-    index.Note(row, std::to_string(obsNo));
+    index.Touch();
 }
 
 int HASetupRow(Computation& c, int setup, const std::string& station) {
@@ -195,7 +195,7 @@ int HASetupRow(Computation& c, int setup, const std::string& station) {
     MakeNode(g, row, 1);
     SetTicked(g, row, true);
     c.haSetupIndex.Note(row, number);
-    c.haIndex.Note(row, "");
+    c.haIndex.Touch();
     return row;
 }
 
@@ -217,7 +217,7 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     g.SetRowData(row, GridValue(key));
     MakeNode(g, row, 2);
     c.haIndex.Note(row, key);
-    c.haSetupIndex.Note(row, std::to_string(setup));
+    c.haSetupIndex.Touch();
     return row;
 }
 
@@ -293,8 +293,8 @@ void AddHA(Computation& c, int obsNo, int setup, const std::string& station, con
         SetTicked(g, row, use);
         if (!use) SetRowItalic(g, row, true);
         g.SetRowData(row, GridValue(obsNo));
-        c.haIndex.Note(row, std::to_string(obsNo));
-        c.haSetupIndex.Note(row, std::to_string(setup));
+        c.haIndex.Touch();
+        c.haSetupIndex.Touch();
     });
 }
 

@@ -40,17 +40,26 @@ template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
 bool HasPosition(const StnInfo& s) { return !s.name.empty() && s.E != kNoValue && s.N != kNoValue; }
 bool HasHeight(const StnInfo& s) { return !s.name.empty() && s.Z != kNoValue; }
 
+// The observation rows under a set-up by Obs No, with their target rows.
+struct SetupObservations {
+    std::unordered_map<long long, std::pair<int, int>> rowAndTarget;
+    explicit SetupObservations(const Grid& g, int setupRow) {
+        for (int target : ChildRows(g, setupRow))
+            for (int obs : ChildRows(g, target)) rowAndTarget.emplace(g.RowData(obs).AsInteger(), std::pair{obs, target});
+    }
+};
+
 // Step 2 of the angle means: rounds, faces and circle offsets of one set-up.
 void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlRows) {
     Grid& g = c.tables.VSHA;
     const Grid& control = c.tables.gridCONTROL;
+    SetupObservations observations(g, setupRow);
     int round = 1;
     double offset = 0;
     for (int r : controlRows) {
-        int obs = c.haIndex.Find(control.TextMatrix(r, CtlObsNo));
-        if (obs < setupRow) continue;
-        int target = g.GetNodeRow(obs, vn::grid::NodeParent);
-        if (target < 0) continue;
+        auto found = observations.rowAndTarget.find(static_cast<long long>(CellNumber(control, r, CtlObsNo)));
+        if (found == observations.rowAndTarget.end()) continue;
+        auto [obs, target] = found->second;
         bool face2 = Rad(control, r, CtlVA) > kPi;
         double d = Rad(control, r, CtlHA) + (face2 ? kPi : 0);
         if (g.TextView(target, HAValue).empty())

@@ -28,6 +28,8 @@ public:
     int Find(const std::string& key);
     // Tells the index that row now holds key (after the writer added it).
     void Note(int row, const std::string& key);
+    // Tells the index that the writer added rows whose keys need no look-up.
+    void Touch() { knownRows_ = grid_->Rows(); }
     void Invalidate() { valid_ = false; }
 
 private:

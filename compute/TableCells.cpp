@@ -1,5 +1,7 @@
 #include "TableCells.h"
 
+#include "Computation.h"
+
 #include "QivAngles.h"
 #include "VbNumber.h"
 
@@ -28,6 +30,8 @@ bool IsRowItalic(const Grid& grid, int row) {
 }
 
 void SetForeColour(Grid& grid, int row, int col, std::int32_t colour) {
+    // A cell without properties already shows the default colour.
+    if (colour == kDefaultColour && grid.CellPropsAt(row, col) == nullptr) return;
     grid.SetCell(CellSetting::ForeColor, row, col, row, col, GridValue(int{colour}));
 }
 
