@@ -8,9 +8,13 @@
 #include "Grid.h"
 #include "RowKeyIndex.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 class clsGeodesy;
+class DMensor;
 
 namespace vn::compute {
 
@@ -130,6 +134,15 @@ public:
 
     CompTables tables;
     CompRunState run;
+    DMensor* mensor = nullptr;   // the resection control (MensorControl.h loads it)
+    std::string selectedRoute;   // the route list's selected entry ("" when none)
+    std::vector<std::string> feedback; // notes for the command feedback
+    // Steps that later parts of the computation plug in: the least-squares level
+    // adjustment run by the heights, the traverse analysis run by the reset.
+    std::function<void(Computation&)> levelAdjustment;
+    std::function<void(Computation&)> traverseAnalysis;
+    // How long solving runs before asking whether to go on.
+    std::chrono::steady_clock::duration continueQuestionAfter = std::chrono::seconds(20);
     // Look-ups kept across calls: stations by name, lines and targets by their keys.
     RowKeyIndex stationIndex = RowKeyIndex::ByColumn(tables.STNGrid, StnName);
     RowKeyIndex haIndex = RowKeyIndex::ByRowData(tables.VSHA);

@@ -114,9 +114,19 @@ void UpdateStation(Computation& c, const std::string& name, double E, double N, 
             c.stationIndex.Note(row, name);
             return;
         }
-        WriteIfValue(g, row, StnE, E);
-        WriteIfValue(g, row, StnN, N);
-        WriteIfValue(g, row, StnZ, Z);
+        // Fixed control keeps its fixed parts: a computed result never moves it.
+        std::string current = g.TextMatrix(row, StnStatus);
+        bool planFixed = (current == "FIX" || current == "FIX-EN") && !status.empty() && status != "FIX";
+        bool heightFixed = current == "FIX" && !status.empty() && status != "FIX";
+        if (planFixed && ((E != kNoValue && E != CellNumber(g, row, StnE)) ||
+                          (N != kNoValue && N != CellNumber(g, row, StnN))))
+            c.feedback.push_back("Station " + name + " is fixed (" + current + "): the " + status +
+                                 " position was not used");
+        if (!planFixed) {
+            WriteIfValue(g, row, StnE, E);
+            WriteIfValue(g, row, StnN, N);
+        }
+        if (!heightFixed) WriteIfValue(g, row, StnZ, Z);
         WriteIfValue(g, row, StnEllMaj, ellMajor);
         WriteIfValue(g, row, StnEllMin, ellMinor);
         if (ellBearing != kNoValue) g.SetTextMatrix(row, StnEllBrg, Qivutils::RadToDMS(ellBearing));
