@@ -52,8 +52,8 @@ void SetupTables(CompTables& t) {
     t.STNGrid.SetColComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
     for (vn::grid::Grid* g : {&t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSSettings})
         g->SetSetting(vn::grid::GridSetting::OutlineBar, 1);
-    Shape(t.VSRoutes, 1, {""});
-    Shape(t.VSTrav, 1, {""});
+    Shape(t.VSRoutes, 10, {"From", "To", "Via", "Length", "Brg", "dE", "dN", "dZ", "From Status", "To Status"});
+    Shape(t.VSTrav, 9, {"From", "To", "Via", "Length", "Ang Misc", "E Misc", "N Misc", "Ht Misc", "Precision"});
 }
 
 } // namespace vn::compute

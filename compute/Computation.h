@@ -135,12 +135,13 @@ public:
     CompTables tables;
     CompRunState run;
     DMensor* mensor = nullptr;   // the resection control (MensorControl.h loads it)
+    std::vector<std::string> routeList; // lstRoutes: one text per traverse
     std::string selectedRoute;   // the route list's selected entry ("" when none)
+    int selectedRouteIndex = -1;
     std::vector<std::string> feedback; // notes for the command feedback
     // Steps that later parts of the computation plug in: the least-squares level
-    // adjustment run by the heights, the traverse analysis run by the reset.
+    // adjustment run by the heights.
     std::function<void(Computation&)> levelAdjustment;
-    std::function<void(Computation&)> traverseAnalysis;
     // How long solving runs before asking whether to go on.
     std::chrono::steady_clock::duration continueQuestionAfter = std::chrono::seconds(20);
     // Look-ups kept across calls: stations by name, lines and targets by their keys.
@@ -150,6 +151,8 @@ public:
     RowKeyIndex hdistIndex = RowKeyIndex::ByRowData(tables.VSHDist);
     RowKeyIndex vdistIndex = RowKeyIndex::ByRowData(tables.VSVDist);
     std::string localTolPath; // the project's working copy of the tolerance file
+    std::string strTempTrav;  // the traverse results page ("" writes no page)
+    bool chkReduceMinor = false; // "Process Secondary Traverses"
 
 private:
     vn::grid::Grid& raw_;

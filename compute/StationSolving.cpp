@@ -6,6 +6,7 @@
 #include "QivAngles.h"
 #include "ReducedValues.h"
 #include "TableCells.h"
+#include "TraverseSearch.h"
 #include "VbNumber.h"
 #include "VnError.h"
 
@@ -376,28 +377,31 @@ void ComputeHeights(Computation& c) {
     });
 }
 
+void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp) {
+    BusyScope busy(c.run);
+    Grid& g = c.tables.STNGrid;
+    for (int r = g.Rows() - 1; r >= 1; --r) {
+        std::string status = g.TextMatrix(r, StnStatus);
+        if (deleteTemp && status == "Temp") {
+            g.RemoveItem(r);
+            continue;
+        }
+        bool hadZ = status.find("FIX-Z") != std::string::npos;
+        status = Without(Without(status, "FIX-Z"), "()");
+        bool keep = status == "FIX" || status == "FIX-EN" || (keepTraverse && (status == "TRV" || status == "ADJ"));
+        if (!keep) status.clear();
+        if (hadZ) status = status.empty() ? "FIX-Z" : status + "(FIX-Z)";
+        g.SetTextMatrix(r, StnStatus, status);
+        for (int col : {StnEllMaj, StnEllMin, StnEllBrg}) g.SetTextMatrix(r, col, "");
+    }
+}
+
 void ResetStations(Computation& c, bool keepTraverse) {
     Guarded("ResetStations", 1721, [&] {
-        {
-            BusyScope busy(c.run);
-            Grid& g = c.tables.STNGrid;
-            for (int r = g.Rows() - 1; r >= 1; --r) {
-                std::string status = g.TextMatrix(r, StnStatus);
-                if (status == "Temp") {
-                    g.RemoveItem(r);
-                    continue;
-                }
-                bool hadZ = status.find("FIX-Z") != std::string::npos;
-                status = Without(Without(status, "FIX-Z"), "()");
-                bool keep = status == "FIX" || status == "FIX-EN" || (keepTraverse && (status == "TRV" || status == "ADJ"));
-                if (!keep) status.clear();
-                if (hadZ) status = status.empty() ? "FIX-Z" : status + "(FIX-Z)";
-                g.SetTextMatrix(r, StnStatus, status);
-                for (int col : {StnEllMaj, StnEllMin, StnEllBrg}) g.SetTextMatrix(r, col, "");
-            }
-        }
+        ResetStationStatuses(c, keepTraverse, true);
         ComputeDummyHeights(c);
-        if (c.traverseAnalysis) c.traverseAnalysis(c);
+        TraverseProgress progress;
+        TravAnalysis(c, progress);
         ComputeUnknownStations(c);
         ComputeDummyHeights(c);
         ComputeHeights(c);

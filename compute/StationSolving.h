@@ -30,6 +30,10 @@ void ComputeUnknownStations(Computation& c);
 // Completes elevations: a height datum at StartZ when nothing fixes one. Stations
 // whose height stays unknown keep "no height" (-999).
 void ComputeHeights(Computation& c);
+// The status reset of the station rows: computed words cleared (traverse results
+// kept with keepTraverse), the height marker put back, ellipses emptied; "Temp"
+// rows deleted with deleteTemp.
+void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp);
 // Clears computed statuses (keeping "TRV" and "ADJ" with keepTraverse) and solves
 // again: dummy heights, stations, heights, means and circle corrections.
 void ResetStations(Computation& c, bool keepTraverse);
