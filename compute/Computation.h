@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class clsGeodesy;
@@ -135,6 +136,15 @@ public:
     CompTables tables;
     CompRunState run;
     DMensor* mensor = nullptr;   // the resection control (MensorControl.h loads it)
+    // Derived look-ups, rebuilt when their table has changed since (ChangeCount).
+    struct SetupRowsCache {
+        std::uint64_t stamp = ~std::uint64_t{0};
+        std::unordered_map<std::string, std::vector<int>> rowsAt; // VSHA set-up rows by station
+    } setupRows;
+    struct BearingRowsCache {
+        std::uint64_t stamp = ~std::uint64_t{0};
+        std::vector<int> rows; // gridCONTROL rows with a bearing
+    } bearingRows;
     std::vector<std::string> routeList; // lstRoutes: one text per traverse
     std::string selectedRoute;   // the route list's selected entry ("" when none)
     int selectedRouteIndex = -1;

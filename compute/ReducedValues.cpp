@@ -29,13 +29,37 @@ double SignedValue(const Grid& g, const FoundLine& line) {
 
 } // namespace
 
+const std::vector<int>& SetupRowsAt(Computation& c, const std::string& station) {
+    const Grid& g = c.tables.VSHA;
+    auto& cache = c.setupRows;
+    if (cache.stamp != g.ChangeCount()) {
+        cache.rowsAt.clear();
+        for (int row : TopRows(g)) cache.rowsAt[g.TextMatrix(row, HAFrom)].push_back(row);
+        cache.stamp = g.ChangeCount();
+    }
+    static const std::vector<int> none;
+    auto it = cache.rowsAt.find(station);
+    return it == cache.rowsAt.end() ? none : it->second;
+}
+
+const std::vector<int>& ControlRowsWithBearing(Computation& c) {
+    const Grid& g = c.tables.gridCONTROL;
+    auto& cache = c.bearingRows;
+    if (cache.stamp != g.ChangeCount()) {
+        cache.rows.clear();
+        for (int r = 1; r < g.Rows(); ++r)
+            if (!g.TextView(r, CtlBearing).empty()) cache.rows.push_back(r);
+        cache.stamp = g.ChangeCount();
+    }
+    return cache.rows;
+}
+
 double GetReducedHA(Computation& c, const std::string& station, const std::string& t1, const std::string& t2) {
     return Guarded("GetReducedHA", 1706, [&] {
         const Grid& g = c.tables.VSHA;
         double sum = 0;
         int count = 0;
-        for (int setup : TopRows(g)) {
-            if (g.TextView(setup, HAFrom) != station) continue;
+        for (int setup : SetupRowsAt(c, station)) {
             int first = -1, second = -1;
             for (int t : ChildRows(g, setup)) {
                 if (first < 0 && g.TextView(t, HATo) == t1) first = t;

@@ -4,6 +4,7 @@
 #include "Computation.h"
 
 #include <string>
+#include <vector>
 
 namespace vn::compute::modVarnelComps {
 
@@ -17,6 +18,10 @@ double GetReducedHtDiff(Computation& c, const std::string& from, const std::stri
 // As above with the use box ignored; 0 when the line has no row.
 double GetHD(Computation& c, const std::string& from, const std::string& to);
 double GetVD(Computation& c, const std::string& from, const std::string& to);
+// The VSHA set-up rows at a station, in row order.
+const std::vector<int>& SetupRowsAt(Computation& c, const std::string& station);
+// The gridCONTROL rows whose bearing cell is not empty, in row order.
+const std::vector<int>& ControlRowsWithBearing(Computation& c);
 // Writes "<bearing> (Assumed)" into the bearing cell of the first gridCONTROL row from -> to.
 void AddBearingToRawData(Computation& c, const std::string& from, const std::string& to, double bearing);
 

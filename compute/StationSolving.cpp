@@ -36,8 +36,7 @@ double BearingCell(const Grid& control, int row) {
 
 double FixedBearingOfControl(Computation& c, const std::string& from, const std::string& to) {
     const Grid& g = c.tables.gridCONTROL;
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (g.TextView(r, CtlBearing).empty()) continue;
+    for (int r : ControlRowsWithBearing(c)) {
         if (g.TextView(r, CtlFrom) == from && g.TextView(r, CtlTo) == to) return BearingCell(g, r);
         if (g.TextView(r, CtlFrom) == to && g.TextView(r, CtlTo) == from)
             return Normalised(BearingCell(g, r) + Qivutils::kPi);
@@ -47,9 +46,8 @@ double FixedBearingOfControl(Computation& c, const std::string& from, const std:
 
 bool HasControlBearing(Computation& c, const std::string& from, const std::string& to) {
     const Grid& g = c.tables.gridCONTROL;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!g.TextView(r, CtlBearing).empty() && g.TextView(r, CtlFrom) == from && g.TextView(r, CtlTo) == to)
-            return true;
+    for (int r : ControlRowsWithBearing(c))
+        if (g.TextView(r, CtlFrom) == from && g.TextView(r, CtlTo) == to) return true;
     return false;
 }
 
@@ -61,13 +59,6 @@ bool AcceptableReference(Computation& c, const std::string& from, const std::str
     return HasControlBearing(c, from, ref);
 }
 
-// The set-up rows of VSHA at a station, in order.
-std::vector<int> SetupsAt(const Grid& ha, const std::string& station) {
-    std::vector<int> rows;
-    for (int row : TopRows(ha))
-        if (ha.TextView(row, HAFrom) == station) rows.push_back(row);
-    return rows;
-}
 
 int TargetRowIn(const Grid& ha, int setup, const std::string& target) {
     for (int t : ChildRows(ha, setup))
@@ -161,9 +152,9 @@ bool StartFromSelectedRoute(Computation& c) {
         Place(c, b, GetStnInfo(c, a), distance, bearing + turn, status);
         AddBearingToRawData(c, from, to, bearing);
     };
-    for (int setup : SetupsAt(ha, a))
+    for (int setup : SetupRowsAt(c, a))
         if (int t = TargetRowIn(ha, setup, b); t > 0) return placeAlong(a, b, t, 0), true;
-    for (int setup : SetupsAt(ha, b))
+    for (int setup : SetupRowsAt(c, b))
         if (int t = TargetRowIn(ha, setup, a); t > 0) return placeAlong(b, a, t, Qivutils::kPi), true;
     return false;
 }
@@ -174,7 +165,7 @@ bool StartFromPlacedStation(Computation& c) {
     for (int r = 1; r < stations.Rows(); ++r) {
         std::string a = stations.TextMatrix(r, StnName);
         if (!IsPlaced(stations.TextMatrix(r, StnStatus))) continue;
-        for (int setup : SetupsAt(ha, a)) {
+        for (int setup : SetupRowsAt(c, a)) {
             for (int t : ChildRows(ha, setup)) {
                 std::string b = ha.TextMatrix(t, HATo);
                 if (b.empty() || Placed(c, b)) continue;
@@ -223,7 +214,7 @@ double GetFixedBearing(Computation& c, const std::string& from, const std::strin
         double fixed = FixedBearingOfControl(c, from, to);
         if (fixed != -1) return fixed;
         const Grid& ha = c.tables.VSHA;
-        for (int setup : SetupsAt(ha, from)) {
+        for (int setup : SetupRowsAt(c, from)) {
             if (TargetRowIn(ha, setup, to) < 0) continue;
             for (int t : ChildRows(ha, setup)) {
                 std::string candidate = ha.TextMatrix(t, HATo);

@@ -76,8 +76,7 @@ double StartBearingOf(Computation& c, const std::string& s0, const std::string& 
     if (bearing != -1) return bearing;
     if (!c.Settings().StartChkUseHA) return c.Settings().StartBrg;
     const auto& ha = c.tables.VSHA;
-    for (int setup : TopRows(ha)) {
-        if (ha.TextView(setup, HAFrom) != s0) continue;
+    for (int setup : SetupRowsAt(c, s0)) {
         for (int t : ChildRows(ha, setup))
             if (ha.TextView(t, HATo) == s1) return ha.Cell(vn::grid::CellSetting::Data, t, HAValue).AsNumber();
     }

@@ -135,8 +135,7 @@ int FindRoute(SearchState& s, const std::string& from, const std::string& to, co
         return -1;
     }
     const Grid& ha = s.c.tables.VSHA;
-    for (int setup : TopRows(ha)) {
-        if (ha.TextView(setup, HAFrom) != to) continue;
+    for (int setup : SetupRowsAt(s.c, to)) {
         std::vector<int> targets = ChildRows(ha, setup);
         bool seesLast = false;
         for (int t : targets) seesLast = seesLast || ha.TextView(t, HATo) == last;
@@ -308,8 +307,7 @@ void SearchRoutes(SearchState& s, const std::vector<std::string>& order) {
     const Grid& ha = s.c.tables.VSHA;
     for (const std::string& station : order) {
         if (s.WeightOf(station) <= 2) break;
-        for (int setup : TopRows(ha)) {
-            if (ha.TextView(setup, HAFrom) != station) continue;
+        for (int setup : SetupRowsAt(s.c, station)) {
             for (int t : ChildRows(ha, setup)) {
                 std::string target = ha.TextMatrix(t, HATo);
                 double d = UsedDistance(s.c, station, target);
@@ -363,15 +361,14 @@ int StationWeight(Computation& c, int row) {
     int weight = status == "FIX" ? 100 : status == "FIX-EN" ? 80 : status == "UNK" ? 60 : status == "TRV" ? 40
                  : status == "ADJ" ? 20 : 0;
     const Grid& control = c.tables.gridCONTROL;
-    for (int r = 1; r < control.Rows(); ++r) {
-        if (control.TextView(r, CtlBearing).empty()) continue;
+    for (int r : ControlRowsWithBearing(c)) {
         if (control.TextView(r, CtlFrom) == name) weight += 10;
         if (control.TextView(r, CtlTo) == name) weight += 10;
     }
     const Grid& ha = c.tables.VSHA;
     std::set<std::string> targets;
-    for (int setup : TopRows(ha)) {
-        if (ha.TextView(setup, HAFrom) != name || !IsTicked(ha, setup)) continue;
+    for (int setup : SetupRowsAt(c, name)) {
+        if (!IsTicked(ha, setup)) continue;
         for (int t : ChildRows(ha, setup)) {
             std::string target = ha.TextMatrix(t, HATo);
             if (IsTicked(ha, t) && UsedDistance(c, name, target) != -1) targets.insert(target);

@@ -4,7 +4,11 @@
 // time per row shows whether the work grows linearly (BigO below).
 #include "ControlExtraction.h"
 #include "Means.h"
+#include "MensorControl.h"
+#include "StationSolving.h"
+#include "TraverseSearch.h"
 #include "QivAngles.h"
+#include "QivGeometry.h"
 #include "RawFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +72,119 @@ void BM_ExtractAndMeans(benchmark::State& state) {
         benchmark::Counter::OneK::kIs1000);
 }
 BENCHMARK(BM_ExtractAndMeans)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace
+
+
+namespace {
+
+// A network of traverses: chains of 19 stations between fixed stations (each
+// fixed station with an angle-only backsight), every station observing its
+// neighbours with angles and distances.
+vn::grid::Grid TraverseNetwork(int stations) {
+    RawBuilder raw;
+    auto name = [](int i) { return "S" + std::to_string(i); };
+    auto E = [](int i) { return i * 100.0; };
+    auto N = [](int i) { return (i % 2) * 30.0; };
+    for (int i = 0; i < stations; i += 20) {
+        raw.Station(name(i), std::to_string(E(i)), std::to_string(N(i)), "10");
+        raw.Station("BS" + std::to_string(i), std::to_string(E(i)), std::to_string(N(i) + 500), "10");
+    }
+    for (int i = 0; i < stations; ++i) {
+        raw.Setup(name(i), "1.5");
+        std::vector<std::pair<std::string, std::pair<double, double>>> targets;
+        if (i % 20 == 0) targets.push_back({"BS" + std::to_string(i), {E(i), N(i) + 500}});
+        if (i > 0) targets.push_back({name(i - 1), {E(i - 1), N(i - 1)}});
+        if (i + 1 < stations) targets.push_back({name(i + 1), {E(i + 1), N(i + 1)}});
+        for (const auto& [t, p] : targets) {
+            double bearing = Qivutils::GetBearing(E(i), N(i), p.first, p.second);
+            bool backsight = t.rfind("BS", 0) == 0;
+            double d = std::hypot(p.first - E(i), p.second - N(i));
+            raw.Control(t, "1.5", Dms(bearing - 0.3 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+        }
+    }
+    return std::move(raw.grid());
+}
+
+void BM_SolveNetwork(benchmark::State& state) {
+    vn::grid::Grid raw = TraverseNetwork(static_cast<int>(state.range(0)));
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    vn::compute::MensorControl mensor;
+    mensor.Load(VN_MENSOR_LIBRARY);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        c->mensor = mensor.Control();
+        vn::compute::modVarnelComps::GetRawData(*c);
+        state.ResumeTiming();
+        vn::compute::modVarnelComps::ResetStations(*c, false);
+        state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
+        state.counters["traverses"] = c->routeList.size();
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SolveNetwork)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// A ladder: two chains of stations joined by a rung every fifth station, fixed
+// stations with backsights at the four corners, so that routes interlink and the
+// traverse search branches at every rung.
+vn::grid::Grid Ladder(int stations) {
+    RawBuilder raw;
+    const int perSide = stations / 2;
+    auto name = [](int side, int i) { return std::string(side ? "U" : "L") + std::to_string(i); };
+    auto E = [](int, int i) { return i * 80.0; };
+    auto N = [](int side, int i) { return side * 120.0 + (i % 3) * 7.0; };
+    for (int side = 0; side < 2; ++side)
+        for (int i : {0, perSide - 1}) {
+            raw.Station(name(side, i), std::to_string(E(side, i)), std::to_string(N(side, i)), "10");
+            raw.Station("B" + name(side, i), std::to_string(E(side, i) - 300), std::to_string(N(side, i)), "10");
+        }
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < perSide; ++i) {
+            raw.Setup(name(side, i), "1.5");
+            std::vector<std::pair<std::string, std::pair<double, double>>> targets;
+            if (i == 0 || i == perSide - 1) targets.push_back({"B" + name(side, i), {E(side, i) - 300, N(side, i)}});
+            if (i > 0) targets.push_back({name(side, i - 1), {E(side, i - 1), N(side, i - 1)}});
+            if (i + 1 < perSide) targets.push_back({name(side, i + 1), {E(side, i + 1), N(side, i + 1)}});
+            if (i % 5 == 2) targets.push_back({name(1 - side, i), {E(1 - side, i), N(1 - side, i)}});
+            for (const auto& [t, p] : targets) {
+                double bearing = Qivutils::GetBearing(E(side, i), N(side, i), p.first, p.second);
+                bool backsight = t[0] == 'B';
+                double d = std::hypot(p.first - E(side, i), p.second - N(side, i));
+                raw.Control(t, "1.5", Dms(bearing - 0.2 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+            }
+        }
+    }
+    return std::move(raw.grid());
+}
+
+void BM_TraverseSearch(benchmark::State& state) {
+    vn::grid::Grid raw = Ladder(static_cast<int>(state.range(0)));
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        vn::compute::modVarnelComps::GetRawData(*c);
+        vn::compute::TraverseProgress progress;
+        state.ResumeTiming();
+        vn::compute::modVarnelComps::TravAnalysis(*c, progress);
+        state.counters["routes"] = c->tables.VSRoutes.Rows() - 1;
+        state.counters["traverses"] = c->routeList.size();
+        state.counters["stopped_at_bound"] = c->feedback.empty() ? 0 : 1;
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
