@@ -3,6 +3,7 @@
 #include "Means.h"
 #include "Messages.h"
 #include "QivAngles.h"
+#include "StationSolving.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "VbNumber.h"
@@ -227,6 +228,7 @@ void GetRawData(Computation& c) {
     Guarded("GetRawData", 1682, [&] {
         ExtractControlObservations(c);
         ComputeDummyHeights(c);
+        ComputeHeights(c);
         ComputeMeans(c);
         for (Grid* g : {&c.tables.VSHDist, &c.tables.VSVDist, &c.tables.VSHA}) g->SetRow(0);
         c.run.bRawDataChanged = false;

@@ -14,7 +14,7 @@
 
 namespace vn::compute::modVarnelComps {
 
-// Extraction, dummy heights, heights (when given), means; clears bRawDataChanged.
+// Extraction, dummy heights, heights, means; clears bRawDataChanged.
 void GetRawData(Computation& c);
 void ExtractControlObservations(Computation& c);
 

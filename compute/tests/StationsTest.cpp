@@ -102,6 +102,7 @@ TEST_F(Stations, ZeroIsARealCoordinate) {
 
 TEST_F(Stations, FixedControlIsNeverMovedByAComputedResult) {
     RawBuilder raw;
+    raw.Station("H", "0", "0", "5"); // fixes the heights, so F stays fixed in plan only
     raw.Station("F", "500", "600", "");
     Computation c(raw.grid(), settings, module);
     GetRawData(c);
