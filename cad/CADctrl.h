@@ -1,8 +1,14 @@
 #pragma once
 // The CAD drawing control as the rest of the program calls it. The control
 // itself implements this class; each caller's needs are declared here, once.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace cadengine {
+class Document;
+}
 
 // The engine's active drawing document.
 class CADDocument {
@@ -10,6 +16,25 @@ public:
     virtual ~CADDocument() = default;
     // The folders where the engine looks for its support files.
     virtual void SetSupportPath(const std::string& folders) = 0;
+    // The engine document itself (entities, tables, selection sets, layouts);
+    // null for a stand-in without one.
+    virtual cadengine::Document* Engine() = 0;
+};
+
+// The engine's utility object: the interactive inputs. Each returns True when
+// a point was picked (easting, northing, height in point); headless, the picks
+// come from the pick queue and an empty queue gives False at once.
+class CADUtility {
+public:
+    virtual ~CADUtility() = default;
+    virtual bool GetPoint(const std::string& prompt, std::vector<double>& point) = 0;
+    // With a rubber line from the base point.
+    virtual bool GetPointFrom(const std::vector<double>& base, const std::string& prompt,
+                              std::vector<double>& point) = 0;
+    // With a rubber rectangle from the base corner.
+    virtual bool GetCorner(const std::vector<double>& base, const std::string& prompt,
+                           std::vector<double>& point) = 0;
+    virtual bool GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) = 0;
 };
 
 class CADctrl {
@@ -26,4 +51,142 @@ public:
     // height. True only when both points were picked.
     virtual bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
                          long rubberMode, bool only2D) = 0;
+
+    // ---- the control frame ----
+    // The kind of the open drawing: 0 project drawing, 2 title block, 3 symbol,
+    // 4 line style, -3 while a symbol drawing is being saved.
+    std::int16_t iDrawingType = 0;
+    // The hidden scratch document (merges, imports, conversions).
+    virtual CADDocument* GetVDTemp() = 0;
+    virtual CADUtility* GetVDUtility() = 0;
+    virtual std::int32_t VdColorIndexToRGB(std::int16_t index) = 0; // 0xBBGGRR
+    virtual std::string Version() = 0;
+    virtual void Redraw() = 0;
+    virtual void Regen() = 0;
+    virtual void Refresh() = 0;
+    // On: the screen follows the drawing; off: it keeps its picture. Returns 0.
+    virtual std::int32_t SETREDRAW(bool on) = 0;
+    virtual void ProgressBarMax(double steps) = 0;
+    virtual void ProgressBarPercent(double step) = 0;
+    virtual void EnableProgressBar(bool on) = 0;
+
+    // Events, registered by the host (names as the control raises them).
+    std::function<void(std::string& firstHandle)> selectionChnage;
+    std::function<void()> Rclick;
+    std::function<void()> DblClick;
+    std::function<void(std::int16_t& function, std::int32_t& triangle)> TriangleChange;
+
+    // ---- layers ----
+    // Makes sure the layer exists (a new name containing "-OFF" starts switched
+    // off) and returns the name.
+    virtual std::string SafeLayer(const std::string& name) = 0;
+    // "COL" colour index, "VIS" on when the value is "T", "GETVIS" reads "T" or
+    // "F" into the value; False when the layer does not exist.
+    virtual bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) = 0;
+    virtual void EraseLayer(const std::string& name) = 0;  // the entities; the layer stays
+    virtual void DeleteLayer(const std::string& name) = 0; // the entities and the layer
+    // Hides a label entity on its "-HIDE" layer, or shows it again; filter
+    // "ALL", "VDTEXT" or "VDINSERT".
+    virtual void visibleLayerToggle(const std::string& handle, const std::string& filter) = 0;
+    virtual void LayerControl(bool show) = 0;
+    virtual void UpdateLayerDropDown() = 0;
+
+    // ---- views ----
+    virtual void ZoomCentre(double x, double y, double z) = 0;
+    virtual void ZoomPrevious() = 0;
+    virtual void ZoomWindow(double x1, double y1, double x2, double y2) = 0;
+    virtual void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) = 0;
+    virtual void GetExtentsZ(double& zLow, double& zHigh) = 0;
+    virtual std::string GetExtentsString() = 0; // "llx,lly,urx,ury", each "0.000"
+    virtual void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) = 0;
+    virtual void SetScreenExtents(double llx, double lly, double urx, double ury) = 0;
+    // -1 extents, below -1 the display scale 1:-f, otherwise scaled by f.
+    virtual void ZoomFactor(double f) = 0;
+    virtual void Pan(std::int16_t direction) = 0; // 1 up, 2 down, 3 left, 4 right
+    virtual void LookAt(const std::vector<double>& camera, const std::vector<double>& target) = 0;
+    virtual void Go3D(std::int16_t mode) = 0;   // 0 plan, 1 into 3D, 2 shade toggle, 3 wire
+    virtual void GoView(std::int16_t view) = 0; // 1 "VTOP" .. 10 "VINW"
+
+    // ---- drawing undo, grouped by the application's undo id ----
+    virtual void StartUndoGroup(std::int32_t& id) = 0;
+    virtual void Undo(std::int32_t id) = 0;
+    virtual void Redo(std::int32_t id) = 0;
+    virtual void ResetUndo() = 0;
+    virtual bool CannotUndo() = 0;
+    virtual bool UndoGroupOpen() = 0;
+    virtual std::int32_t LastUndoID() = 0;
+
+    // ---- entities by handle ----
+    // Each creating member returns the new entity's handle, "" when the input
+    // is refused (no points, a coordinate that is not a number); points are
+    // easting, northing[, height]. A non-empty layer is made to exist first.
+    // bclosed comes back True when the ends lie within 0.001 of each other.
+    virtual std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
+                                   std::int16_t colour, const std::string& style, bool& bclosed,
+                                   const std::string& hatch) = 0;
+    // Appends a vertex to the polyline of the handle ("" for the last entity).
+    virtual bool appendPoly(const std::string& handle, const std::vector<double>& point) = 0;
+    virtual std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
+                                   const std::string& layer, std::int16_t colour) = 0;
+    virtual std::string CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) = 0;
+    virtual std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
+                                     std::int16_t colour) = 0;
+    // height < 0: pixels at the present zoom (the converted height is written
+    // back); rotation radians anticlockwise; position code "A".."I", "@dx,dy",
+    // "-" for justification only ("" becomes "F", written back).
+    virtual std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
+                                   double rotation, std::string& position, const std::string& style,
+                                   const std::string& layer, std::int16_t colour, const std::string& label,
+                                   bool alignToSheet, const std::string& textOver) = 0;
+    // A symbol by name (from the symbol folder) or full path; rotation radians
+    // clockwise; scale2 0 is the same as scale.
+    virtual std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
+                                     double rotation, double scale2, const std::string& layer, std::int16_t colour,
+                                     bool alignToSheet) = 0;
+    virtual bool LoadSymbol(const std::string& file, bool reCentre) = 0;
+    virtual void DeleteSymbolDef(const std::string& name) = 0;
+    // A drawing file linked as a block on "$LINK"; "ERASEALL" deletes every
+    // entity of the layer (and the blocks of its inserts).
+    virtual void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) = 0;
+    virtual void DeletebyHandle(const std::string& handle) = 0;
+    virtual void REMOVEhandle(const std::string& handle) = 0;
+    virtual std::string GetXYZbyhandle(const std::string& handle) = 0; // "x,y,z" with three decimals, or ""
+    // The polyline's vertices (the first again at the end when closed); the count.
+    virtual std::int32_t GetPolyListByHandle(const std::string& handle,
+                                             std::vector<std::vector<double>>& nodes) = 0;
+    virtual std::string EntityInfo(std::int16_t what, const std::string& handle) = 0; // 1: "TYPE on LAYER"
+    // Temporary graphics: 1 sets the mark, -1 deletes what was made since, 0 clears.
+    virtual void group(std::int16_t function) = 0;
+
+    // ---- selection (the current selection is the set "Click") ----
+    // Keyword "CLR", "WINDOW", "JUSTWINDOW", "XWINDOW" (window "x1,y1,z1,x2,y2,z2"),
+    // "INVERSE", "ALL", "ALLBARTEXT", "LAYER" (",A,B,"), "ENTTYPES" (",INSERT,");
+    // the number selected.
+    virtual std::int32_t doSelect(const std::string& keyword, const std::string& param) = 0;
+    // Adds what lies within 5 pixels of the point; filter: type names or "".
+    virtual std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) = 0;
+    // Triangles: -1 clears, 1 adds the faces tagged with the number, 2 inverts.
+    virtual void AddToSelection(std::int16_t what, const std::string& id) = 0;
+    virtual void AcadSelect() = 0;
+    virtual bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) = 0;
+    virtual void MatchVDGridSelection() = 0;
+    virtual std::string GetSelectionInfo(const std::string& keyword) = 0;
+    virtual bool GetSelectionInsertionPoint(std::vector<double>& point) = 0;
+
+    // ---- selection functions ----
+    // A numbered operation on every entity of "Click" (argument: comma list,
+    // base point in fields 0 to 2): 1/2 triangle off/on, 3 explode, 4 material,
+    // 5 scale, 6 rotate clockwise by DDD.MMSS, 7 move, 8 mirror, 9 copy,
+    // 10 invisible, 11 empty the selection, 12 delete, 13 scale x, 15 colour,
+    // 16 layer, 17 line style.
+    virtual void doSelectionFunction(std::int32_t function, const std::string& arg) = 0;
+    // One property of the entity of a handle, or of every entity of "Click"
+    // ("SELSET"): "COL", "DEL", "TXT", "SYM", "MOVE", "ADDZ", "SETZ", "SIZE",
+    // "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN".
+    virtual void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                                bool additionDependancy) = 0;
+    virtual void MoveSelection(double dx, double dy) = 0;
+    virtual void Copy(bool cut) = 0;
+    virtual void Paste(const std::string& layer, bool explode) = 0;
+    virtual void ToBack(bool back) = 0;
 };

@@ -126,6 +126,8 @@ struct AppGlobals {
     vn::CompSettings CompSettings;
     bool bTestSuite{};
     std::int32_t iVersion{}; // major x 10 + minor
+    // The command-line box has the keyboard focus; the CAD control ignores keys meanwhile.
+    bool bCommandLineFocus{};
 
     // The shared controls, set by the main window and by tests; null until then.
     CADctrl* pCAD = nullptr;

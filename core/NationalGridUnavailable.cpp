@@ -1,5 +1,6 @@
 #include "NationalGridUnavailable.h"
 
+#include "CoreConstants.h"
 #include "EllipsoidCoordinates.h"
 #include "VnError.h"
 
@@ -11,7 +12,7 @@ constexpr double kGrs80A = 6378137.0;
 constexpr double kGrs80InverseFlattening = 298.257222101;
 constexpr double kGrs80F = 1 / kGrs80InverseFlattening;
 constexpr double kGrs80E2 = kGrs80F * (2 - kGrs80F);
-constexpr double kRadiansPerDegree = 3.14159265358979 / 180;
+constexpr double kRadiansPerDegree = vn::kLegacyPi / 180;
 } // namespace
 
 std::unique_ptr<NationalGridTransformation> MakeNationalGridTransformation() {

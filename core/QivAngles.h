@@ -8,12 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "CoreConstants.h"
+
 namespace Qivutils {
 
-inline constexpr double kPi = 3.14159265358979;
-inline constexpr double kTwoPi = 6.28318530717958;
-inline constexpr double kHalfPi = 1.570796326794895;
-inline constexpr double kDegreesPerRadian = 57.2957795130823;
+// The legacy values of core/CoreConstants.h under the names the angle routines use.
+inline constexpr double kPi = vn::kLegacyPi;
+inline constexpr double kTwoPi = vn::kLegacyTwoPi;
+inline constexpr double kHalfPi = vn::kLegacyHalfPi;
+inline constexpr double kDegreesPerRadian = vn::kLegacyDegreesPerRadian;
 
 // Splits DMS text into its sign ("" or "-") and 16-bit parts (the fraction in
 // ten-thousandths of a second). The degree mark is the first "°", else "o", else

@@ -18,7 +18,7 @@ double GetBearing(double e1, double n1, double e2, double n2, bool warn) {
             VN5::ShowMessage("RO sameas Occupied - assuming 0", vb::OKOnly, vn::kProgramTitle);
         return dN >= 0 ? 0.0 : kPi;
     }
-    if (dN == 0) return dE > 0 ? kHalfPi : 4.712388980384685;
+    if (dN == 0) return dE > 0 ? kHalfPi : vn::kLegacyThreeHalfPi;
     const double r = std::fabs(std::atan(dE / dN));
     if (dE > 0) return dN > 0 ? r : kPi - r;
     return dN < 0 ? kPi + r : kTwoPi - r;

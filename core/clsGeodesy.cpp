@@ -1,16 +1,18 @@
 #include "clsGeodesy.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <unistd.h>
 
+#include "CoreConstants.h"
 #include "EllipsoidCoordinates.h"
+#include "ProgramLog.h"
 #include "VbNumber.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-constexpr double kRadiansPerDegree = kPi / 180;
+constexpr double kRadiansPerDegree = vn::kLegacyPi / 180;
 
 // The component's transformation areas and grid codes the class asks for.
 constexpr int kAreaBritain = 0;
@@ -23,6 +25,15 @@ constexpr int kNorthernIrishGridCode = 14;
 constexpr const char* kDataSetName = "GIQ.6.0";
 
 constexpr int kMostFootPointCorrections = 51;
+// The series' error that still counts as good: a millimetre.
+constexpr double kSeriesTolerance = 0.001; // m
+
+bool AllFinite(std::initializer_list<double> values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
 constexpr double kFootPointTolerance = 0.00001; // metres of meridian arc
 
 // A calibration record: its type in the first two characters, numbers in
@@ -82,7 +93,13 @@ void clsGeodesy::ResetUserDatum() {
     geoid_ = false;
 }
 
+// The two position setters retry over the areas differently on purpose: the
+// cartesian one restores the area it read before its last change, the geodetic one
+// never reads the area, does not set the position again after its last change and
+// always leaves area 0. Callers of each rely on the area it leaves, so the two are
+// kept as they are rather than made alike.
 int clsGeodesy::SetETRS89Cartesian(double dX, double dY, double dZ) {
+    if (!AllFinite({dX, dY, dZ})) return kNotFinite;
     int status = component_->SetETRS89Cartesian(dX, dY, dZ);
     if (status == 0) return 0;
     int remembered = 0;
@@ -97,6 +114,8 @@ int clsGeodesy::SetETRS89Cartesian(double dX, double dY, double dZ) {
 }
 
 int clsGeodesy::SetETRS89Geodetic(double dLatDegs, double dLonDegs, double dEllipHt) {
+    if (!AllFinite({dLatDegs, dLonDegs, dEllipHt})) return kNotFinite;
+    if (std::abs(dLatDegs) > 90) return kOutOfRange;
     int status = component_->SetETRS89Geodetic(dLatDegs, dLonDegs, dEllipHt);
     if (status == 0) return 0;
     for (int area : kRetryAreas) {
@@ -120,6 +139,9 @@ int clsGeodesy::GetOSGB36(double& dE, double& dN, double& dH, int& iCode) {
     return component_->GetBritishGrid(dE, dN, dH, iCode);
 }
 
+// The code argument is accepted for the callers' sake and not used: the component
+// is always asked for the Irish grid with code 13 (the Irish grid itself, as
+// GetGrid's first Irish request), whatever the caller passes.
 int clsGeodesy::GetIrish(double& dE, double& dN, double& dH, int) {
     return component_->GetIrishGrid(dE, dN, dH, kIrishGridCode);
 }
@@ -130,15 +152,17 @@ int clsGeodesy::GetGrid(double& dE, double& dN, double& dHt) {
         if (int status = AskNationalGrid(national)) return status;
     }
     GridPosition grid = national;
+    int status = 0;
     if (!nationalGrid_) {
-        if (int status = ProjectUserDatum(grid)) return status;
+        status = ProjectUserDatum(grid);
+        if (status != 0 && status != kBeyondSeriesRange) return status;
         if (geoid_) grid.H = national.H;
     }
     Adjust(grid);
     dE = grid.E;
     dN = grid.N;
     dHt = grid.H;
-    return 0;
+    return status;
 }
 
 // Asks the component for Great Britain's grid, then the two Irish grids, and
@@ -181,11 +205,21 @@ int clsGeodesy::ReadUserDatumGeodetic(double& lat, double& lon, double& h) {
     if (ellipsoid_.a == 0) return kNoEllipsoid;
     Eigen::Vector3d xyz;
     if (int status = ReadUserDatumCartesian(xyz)) return status;
+    if (!xyz.allFinite()) return kNotFinite;
     const auto g = vn::geodesy::CartesianToGeodetic(ellipsoid_.a, ellipsoid_.e2, {xyz.x(), xyz.y(), xyz.z()});
-    if (!g) return kOnPolarAxis;
-    lat = g->latitude;
-    lon = g->longitude;
-    h = g->height;
+    if (g) {
+        lat = g->latitude;
+        lon = g->longitude;
+        h = g->height;
+        return 0;
+    }
+    // On the polar axis: a pole has a latitude, a height and any longitude; the
+    // central meridian's is taken, so the pole projects onto it. The earth's centre
+    // has none of them.
+    if (std::abs(xyz.z()) < vn::geodesy::kPolarAxisTolerance) return kOnPolarAxis;
+    lat = std::copysign(vn::kLegacyPi / 2, xyz.z());
+    lon = projection_.lambda0;
+    h = std::abs(xyz.z()) - ellipsoid_.b;
     return 0;
 }
 
@@ -198,25 +232,72 @@ int clsGeodesy::GetUserDatumGeodetic(double& dLatDegs, double& dLonDegs, double&
     return 0;
 }
 
-// Transverse Mercator of the user-datum position (the series of the national
-// grid's guide, accurate to about a millimetre within 3 degrees of the central meridian).
+// Transverse Mercator of the user-datum position by the series of the national
+// grid's guide (accuracy: see the class header).
 int clsGeodesy::ProjectUserDatum(GridPosition& grid) {
     double phi = 0, lambda = 0, h = 0;
     if (int status = ReadUserDatumGeodetic(phi, lambda, h)) return status;
     if (!ProjectionSet()) return kNoProjection;
 
+    grid.H = h;
+    if (std::abs(phi) >= vn::kLegacyPi / 2) {
+        // A pole lies on the central meridian: the longitude terms vanish (the series'
+        // tangent does not exist there).
+        grid.N = MeridianArc(phi) + projection_.N0;
+        grid.E = projection_.E0;
+        return 0;
+    }
     const Radii r = RadiiAt(phi);
     const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
     const double t2 = t * t, t4 = t2 * t2, c3 = c * c * c, c5 = c3 * c * c;
-    const double L = std::remainder(lambda - projection_.lambda0, 2 * kPi);
+    const double L = std::remainder(lambda - projection_.lambda0, 2 * vn::kLegacyPi);
     const double L2 = L * L, L3 = L2 * L, L4 = L2 * L2, L5 = L4 * L, L6 = L4 * L2;
 
     grid.N = MeridianArc(phi) + projection_.N0 + r.nu * s * c / 2 * L2 +
              r.nu * s * c3 * (5 - t2 + 9 * r.eta2) / 24 * L4 + r.nu * s * c5 * (61 - 58 * t2 + t4) / 720 * L6;
     grid.E = projection_.E0 + r.nu * c * L + r.nu * c3 * (r.nu / r.rho - t2) / 6 * L3 +
              r.nu * c5 * (5 - 18 * t2 + t4 + 14 * r.eta2 - 58 * t2 * r.eta2) / 120 * L5;
-    grid.H = h;
-    return 0;
+    if (SeriesError(phi, L, grid) <= kSeriesTolerance) return 0;
+    if (!beyondSeriesLogged_) {
+        beyondSeriesLogged_ = true;
+        std::string line = "Grid coordinates beyond the projection's range: " +
+                           vb::FormatFixed(std::abs(L) / kRadiansPerDegree, 2) +
+                           " degrees from the central meridian, where its series is not good to 1 mm";
+        vn::GetProgramLog().WriteLog(line);
+    }
+    return kBeyondSeriesRange;
+}
+
+// The series' error at a position: its distance from Krueger's series for the
+// Transverse Mercator to the fourth power of n (as PROJ's tmerc computes it,
+// exact to a few nanometres within 4000 km of the central meridian).
+double clsGeodesy::SeriesError(double phi, double L, const GridPosition& series) const {
+    const Ellipsoid& el = ellipsoid_;
+    const double n = el.n, n2 = el.n2, n3 = el.n3, n4 = n2 * n2;
+    const double A = el.a / (1 + n) * (1 + n2 / 4 + n4 / 64);
+    const double alpha[4] = {n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180,
+                             13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440, 61 * n3 / 240 - 103 * n4 / 140,
+                             49561 * n4 / 161280};
+    const double e = std::sqrt(el.e2);
+    // Northing and easting on the unit-scale projection of a latitude and longitude.
+    auto krueger = [&](double lat, double lon, double& xi, double& eta) {
+        const double s = std::sin(lat);
+        const double t = std::sinh(std::atanh(s) - e * std::atanh(e * s));
+        const double xi1 = std::atan2(t, std::cos(lon)),
+                     eta1 = std::atanh(std::sin(lon) / std::hypot(1.0, t));
+        xi = xi1;
+        eta = eta1;
+        for (int j = 1; j <= 4; ++j) {
+            xi += alpha[j - 1] * std::sin(2 * j * xi1) * std::cosh(2 * j * eta1);
+            eta += alpha[j - 1] * std::cos(2 * j * xi1) * std::sinh(2 * j * eta1);
+        }
+    };
+    double xi = 0, eta = 0, xi0 = 0, eta0 = 0;
+    krueger(phi, L, xi, eta);
+    krueger(projection_.phi0, 0, xi0, eta0);
+    const double k = projection_.F0 * A;
+    const double E = projection_.E0 + k * eta, N = projection_.N0 + k * (xi - xi0);
+    return std::hypot(series.E - E, series.N - N);
 }
 
 void clsGeodesy::Adjust(GridPosition& grid) const {
@@ -270,22 +351,40 @@ double clsGeodesy::GetScale(double& dE, double& dN) {
     return projection_.F0 * (1 + D2 / (2 * rn) + (1 + 4 * r.eta2) * D2 * D2 / (24 * rn * rn));
 }
 
-void clsGeodesy::SetUserDatumGridTrans(double dOriginN, double dOriginE, double dShiftN, double dShiftE,
-                                       double dRotationDegs, double dScale) {
+int clsGeodesy::SetUserDatumGridTrans(double dOriginN, double dOriginE, double dShiftN, double dShiftE,
+                                      double dRotationDegs, double dScale) {
+    if (!AllFinite({dOriginN, dOriginE, dShiftN, dShiftE, dRotationDegs, dScale})) return kNotFinite;
     const double a = -dRotationDegs * kRadiansPerDegree;
     const double k = dScale == 0 ? 1 : dScale;
     O_ = {dOriginE, dOriginN};
     S_ = {dShiftE, dShiftN};
     R_ << k * std::cos(a), -k * std::sin(a), k * std::sin(a), k * std::cos(a);
+    return kOk;
 }
 
-void clsGeodesy::SetUserDatumZAdjust(double dOriginN, double dOriginE, double dConstant, double dSlopeN,
-                                     double dSlopeE) {
+int clsGeodesy::SetUserDatumZAdjust(double dOriginN, double dOriginE, double dConstant, double dSlopeN,
+                                    double dSlopeE) {
+    if (!AllFinite({dOriginN, dOriginE, dConstant, dSlopeN, dSlopeE})) return kNotFinite;
     vertical_ = {dOriginE, dOriginN, dConstant, dSlopeE, dSlopeN};
+    return kOk;
 }
 
-void clsGeodesy::SetUserDatumEllipsoid(double dSemiMajor, double dInverseFlattening) {
-    if (dSemiMajor == 0) return;
+namespace {
+
+// An ellipsoid the class can work with: a positive semi-major axis (0 leaves the
+// ellipsoid as it is) and an inverse flattening of 0 (a sphere) or above 1, so that
+// the semi-minor axis is positive.
+int CheckEllipsoid(double semiMajor, double inverseFlattening) {
+    if (!AllFinite({semiMajor, inverseFlattening})) return clsGeodesy::kNotFinite;
+    if (semiMajor < 0 || (inverseFlattening != 0 && inverseFlattening <= 1)) return clsGeodesy::kOutOfRange;
+    return clsGeodesy::kOk;
+}
+
+} // namespace
+
+int clsGeodesy::SetUserDatumEllipsoid(double dSemiMajor, double dInverseFlattening) {
+    if (int status = CheckEllipsoid(dSemiMajor, dInverseFlattening)) return status;
+    if (dSemiMajor == 0) return kOk;
     Ellipsoid& e = ellipsoid_;
     e.a = dSemiMajor;
     e.b = dInverseFlattening == 0 ? dSemiMajor : dSemiMajor * (1 - 1 / dInverseFlattening);
@@ -293,63 +392,69 @@ void clsGeodesy::SetUserDatumEllipsoid(double dSemiMajor, double dInverseFlatten
     e.n = (e.a - e.b) / (e.a + e.b);
     e.n2 = e.n * e.n;
     e.n3 = e.n2 * e.n;
+    return kOk;
 }
 
-void clsGeodesy::SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDegs, double dX, double dY,
-                              double dZ, double dScalePpm) {
+int clsGeodesy::SetUserDatum(double dRotXDegs, double dRotYDegs, double dRotZDegs, double dX, double dY,
+                             double dZ, double dScalePpm) {
+    if (!AllFinite({dRotXDegs, dRotYDegs, dRotZDegs, dX, dY, dZ, dScalePpm})) return kNotFinite;
     const double s = 1 + dScalePpm / 1000000;
     const double rx = dRotXDegs * kRadiansPerDegree, ry = dRotYDegs * kRadiansPerDegree,
                  rz = dRotZDegs * kRadiansPerDegree;
     T_ = {dX, dY, dZ};
     M_ << s, rz, -ry, -rz, s, rx, ry, -rx, s;
+    return kOk;
 }
 
-void clsGeodesy::SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double dThird,
-                                  double dFalseNorthing, double dFalseEasting, double dSixth,
-                                  double dScaleFactor) {
-    projection_ = {dOriginLatDegs * kRadiansPerDegree,
-                   dCentralMeridianDegs * kRadiansPerDegree,
-                   dFalseEasting,
-                   dFalseNorthing,
-                   dScaleFactor,
-                   dThird,
-                   dSixth};
+// The third and sixth values of a projection record have no effect and are not kept.
+int clsGeodesy::SetUserDatumProj(double dOriginLatDegs, double dCentralMeridianDegs, double /*dThird*/,
+                                 double dFalseNorthing, double dFalseEasting, double /*dSixth*/,
+                                 double dScaleFactor) {
+    if (!AllFinite({dOriginLatDegs, dCentralMeridianDegs, dFalseNorthing, dFalseEasting, dScaleFactor}))
+        return kNotFinite;
+    if (std::abs(dOriginLatDegs) > 90 || dScaleFactor < 0) return kOutOfRange;
+    projection_ = {dOriginLatDegs * kRadiansPerDegree, dCentralMeridianDegs * kRadiansPerDegree,
+                   dFalseEasting, dFalseNorthing, dScaleFactor};
+    return kOk;
 }
 
-void clsGeodesy::ApplyProjectionRecord(const std::string& line, bool positionsOfD5) {
+int clsGeodesy::ApplyProjectionRecord(const std::string& line, bool positionsOfD5) {
     const CalibrationRecord r(line);
     if (positionsOfD5)
-        SetUserDatumProj(r.Number(5), r.Number(21), r.Number(37), r.Number(69), r.Number(85), 0,
-                         r.Number(53));
-    else
-        SetUserDatumProj(r.Number(6), r.Number(22), r.Number(38), r.Number(54), r.Number(70), r.Number(86),
-                         r.Number(102));
+        return SetUserDatumProj(r.Number(5), r.Number(21), r.Number(37), r.Number(69), r.Number(85), 0,
+                                r.Number(53));
+    return SetUserDatumProj(r.Number(6), r.Number(22), r.Number(38), r.Number(54), r.Number(70), r.Number(86),
+                            r.Number(102));
 }
 
-void clsGeodesy::SetuserDatumFromDCFile(const std::string& strLine) {
+int clsGeodesy::SetuserDatumFromDCFile(const std::string& strLine) {
     const CalibrationRecord r(strLine);
     const std::string_view type = r.Type();
     if (type == "49") {
-        SetUserDatum(r.Number(38), r.Number(54), r.Number(70), r.Number(86), r.Number(102), r.Number(118),
-                     r.Number(134));
+        return SetUserDatum(r.Number(38), r.Number(54), r.Number(70), r.Number(86), r.Number(102),
+                            r.Number(118), r.Number(134));
     } else if (type == "50") {
-        SetUserDatumGridTrans(r.Number(5), r.Number(21), r.Number(37), r.Number(53), r.Number(69),
-                              r.Number(85));
+        return SetUserDatumGridTrans(r.Number(5), r.Number(21), r.Number(37), r.Number(53), r.Number(69),
+                                     r.Number(85));
     } else if (type == "64") {
-        ApplyProjectionRecord(strLine, false);
+        return ApplyProjectionRecord(strLine, false);
     } else if (type == "D0") {
-        ApplyProjectionRecord(strLine, false);
+        if (int status = ApplyProjectionRecord(strLine, false)) return status;
         if (r.Name(154) == "OSTN02 Northing Shifts" && r.Name(186) == "OSTN02 Easting Shifts")
             nationalGrid_ = true;
     } else if (type == "D5") {
-        ApplyProjectionRecord(strLine, true);
+        return ApplyProjectionRecord(strLine, true);
     } else if (type == "65") {
+        // A refused ellipsoid leaves the whole calibration as it was, shifts included.
+        if (int status = CheckEllipsoid(r.Number(5), r.Number(21))) return status;
         ResetUserDatum();
-        SetUserDatumEllipsoid(r.Number(5), r.Number(21));
+        return SetUserDatumEllipsoid(r.Number(5), r.Number(21));
     } else if (type == "74") {
         if (r.Rest(5) == "OSi-OSNI (Ireland)") nationalGrid_ = true;
     } else if (type == "81") {
-        SetUserDatumZAdjust(r.Number(6), r.Number(22), r.Number(38), r.Number(54), r.Number(70));
+        if (int status =
+                SetUserDatumZAdjust(r.Number(6), r.Number(22), r.Number(38), r.Number(54), r.Number(70)))
+            return status;
         const std::string geoidName = r.Name(86);
         if (geoidName.empty())
             geoid_ = false;
@@ -359,4 +464,5 @@ void clsGeodesy::SetuserDatumFromDCFile(const std::string& strLine) {
         if (r.Rest(5) == "4United Kingdom                  OS National Grid (OSTN02)       Ordnance Survey")
             nationalGrid_ = true;
     }
+    return kOk;
 }

@@ -1,11 +1,21 @@
 #include "CMensorCtrl.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <span>
 
+#include "MensorConstants.h"
+
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+
+bool AllFinite(std::initializer_list<double> values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
 }
+
+} // namespace
 
 void CMensorCtrl::resectReset() {
     rayCount_ = 0;
@@ -13,8 +23,10 @@ void CMensorCtrl::resectReset() {
 
 std::int32_t CMensorCtrl::resectAddObs(double x, double y, double a, double b) {
     if (rayCount_ >= kMostRays) return 0;
+    // A value that is not a finite number is stored all the same, so the next
+    // intersection fails instead of quietly using the other rays; the add reports it.
     rays_[rayCount_++] = {x, y, a, b};
-    return 1;
+    return AllFinite({x, y, a, b}) ? 1 : 0;
 }
 
 std::int32_t CMensorCtrl::resectCalcIntersectionPt(double& x, double& y, double a) {
@@ -24,7 +36,7 @@ std::int32_t CMensorCtrl::resectCalcIntersectionPt(double& x, double& y, double 
         points_[i + 1] = {};
         points_[i + 1].x = ray.x;
         points_[i + 1].y = ray.y;
-        points_[i + 1].Ha = mensor::WrapAngle(ray.a + ray.b + a, kTwoPi);
+        points_[i + 1].Ha = mensor::WrapAngle(ray.a + ray.b + a, mensor::kTwoPi);
     }
     points_[0].x = 0;
     points_[0].y = 0;
@@ -46,7 +58,9 @@ std::int32_t CMensorCtrl::varnelAddObs(std::int32_t i, double x, double y, doubl
     p.Th = Th;
     p.HD = Sd * std::sin(Va);
     p.VD = Sd * std::cos(Va);
-    return 1;
+    // Stored even when not finite, so that a resection over it fails rather than use
+    // what the record held before.
+    return AllFinite({x, y, Z, Ha, Va, Sd, Th}) ? 1 : 0;
 }
 
 std::int32_t CMensorCtrl::varnelResect(std::int32_t cnt, double& pX, double& pY, double& pZ, double& pHerr,
@@ -58,13 +72,25 @@ std::int32_t CMensorCtrl::varnelResect(std::int32_t cnt, double& pX, double& pY,
         if (!mensor::TwoPointResection(table, errors)) return 0;
         pHerr = errors.horizontal;
         pVerr = errors.vertical;
-    } else if (!mensor::SolveResection(table)) {
-        return 0;
+    } else {
+        mensor::PredictedErrors errors;
+        if (!mensor::SolveResection(table, precision_, errors)) return 0;
+        pHerr = errors.horizontal;
+        pVerr = errors.vertical;
     }
     pX = points_[0].x;
     pY = points_[0].y;
     pZ = points_[0].Z;
     return 1;
+}
+
+bool CMensorCtrl::SetResectionPrecision(const mensor::ResectionPrecision& precision) {
+    if (!(precision.direction > 0 && precision.zenith > 0 && precision.largestError > 0) ||
+        !AllFinite({precision.direction, precision.zenith, precision.largestError})) {
+        return false;
+    }
+    precision_ = precision;
+    return true;
 }
 
 extern "C" {

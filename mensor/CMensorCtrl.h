@@ -20,6 +20,11 @@ public:
     std::int32_t varnelResect(std::int32_t cnt, double& pX, double& pY, double& pZ, double& pHerr,
                               double& pVerr) override;
 
+    // The readings' precision and the largest predicted error a resection from three
+    // or more observations may have (the host passes its settings; 1" and 0.1 m when
+    // it does not). False, and nothing changed, for values that are not positive.
+    bool SetResectionPrecision(const mensor::ResectionPrecision& precision);
+
 private:
     struct Ray {
         double x = 0, y = 0, a = 0, b = 0;
@@ -29,6 +34,7 @@ private:
     std::int32_t rayCount_ = 0;
     // Room for every ray of a full ray table as well as the observations.
     std::array<mensor::PointRecord, kMostRays + 1> points_{};
+    mensor::ResectionPrecision precision_;
 };
 
 extern "C" {

@@ -2,25 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "MensorConstants.h"
 
 namespace mensor {
 
 namespace {
 
-constexpr double kTiny = 1e-10;         // coincidence and degeneracy tolerance
-constexpr double kGuard = 9999999999.0; // guarded cotangent; failed residual sum
-constexpr double kConverged = 0.0001;   // a step this short ends the iteration
-constexpr double kDiverged = 1000;      // a step this long ends it as diverged
+constexpr double kConverged = 0.0001; // a step this short ends the iteration
+constexpr double kDiverged = 1000;    // a step this long ends it as diverged
 constexpr int kMostSteps = 10;
 constexpr int kStartObservations = 5; // only the first five observations form start triples
 constexpr double kCurvatureRefraction = 6.748606441044741e-8; // radians per metre of horizontal distance
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.570796326794897;
-constexpr double kThreeHalfPi = 4.71238898038469;
-constexpr double kPiLessTiny = 3.141592653489793;
-constexpr double kInvPi = 0.3183098861837907;
-constexpr double kInvTwoPi = 0.15915494309189535;
 // A quantity that should be non-zero but is this small relative to the terms
 // it is formed from is rounding noise: the geometry is degenerate.
 constexpr double kRelativeNoise = 1e-9;
@@ -180,10 +174,13 @@ bool HasHeight(const PointRecord& p) {
     return p.Z > kNoHeight;
 }
 
-// The zenith angle in the first face, corrected for curvature and refraction.
+// The zenith angle in the first face, corrected for curvature and refraction: the
+// earth falls away below the line of sight by D^2 / 2R and refraction bends the
+// line down by k D^2 / 2R, so the target stands (1 - k) D^2 / 2R higher than a flat
+// earth makes it; the angle is made smaller by (1 - k) D / 2R to match.
 double CorrectedZenith(const PointRecord& p) {
     const double z = p.Va < kPi ? p.Va : kTwoPi - p.Va;
-    return z + kCurvatureRefraction * p.HD;
+    return z - kCurvatureRefraction * p.HD;
 }
 
 bool MeanHeight(std::span<const PointRecord> obs, double& H) {
@@ -212,6 +209,40 @@ bool RefineHeight(std::span<const PointRecord> obs, double& H) {
     if (W < kTiny) return false;
     H += V / W;
     return true;
+}
+
+// Predicted standard errors of the station from the normal equations of the
+// directions (unknowns x, y and the orientation) and of the zenith angles, at the
+// readings' precision; an infinite horizontal error when they do not fix the station.
+PredictedErrors Predict(std::span<const PointRecord> obs, const Station& st,
+                        const ResectionPrecision& precision) {
+    double n[3][3] = {};
+    for (const PointRecord& p : obs) {
+        const double dx = p.x - st.x, dy = p.y - st.y, d2 = dx * dx + dy * dy;
+        const double a[3] = {-dy / d2, dx / d2, -1.0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) n[i][j] += a[i] * a[j];
+    }
+    const double det = n[0][0] * (n[1][1] * n[2][2] - n[1][2] * n[2][1]) -
+                       n[0][1] * (n[1][0] * n[2][2] - n[1][2] * n[2][0]) +
+                       n[0][2] * (n[1][0] * n[2][1] - n[1][1] * n[2][0]);
+    PredictedErrors errors;
+    errors.horizontal = std::numeric_limits<double>::infinity();
+    if (det > 0 && std::isfinite(det)) {
+        const double qxx = (n[1][1] * n[2][2] - n[1][2] * n[2][1]) / det;
+        const double qyy = (n[0][0] * n[2][2] - n[0][2] * n[2][0]) / det;
+        if (qxx >= 0 && qyy >= 0) errors.horizontal = precision.direction * std::sqrt(qxx + qyy);
+    }
+    // Each height estimate Z + Th - D cot z moves by D / sin^2 z per radian of z.
+    double weights = 0;
+    for (const PointRecord& p : obs) {
+        if (!HasHeight(p)) continue;
+        const double s = std::sin(CorrectedZenith(p));
+        const double sigma = p.HD * precision.zenith / (s * s);
+        if (sigma > 0) weights += 1 / (sigma * sigma);
+    }
+    errors.vertical = weights > 0 ? 1 / std::sqrt(weights) : 0.0;
+    return errors;
 }
 
 void StoreStation(PointRecord& record, const Station& st) {
@@ -292,7 +323,7 @@ bool IntersectRays(double x1, double y1, double t1, double x2, double y2, double
 }
 
 bool SolveIntersection(std::span<PointRecord> table) {
-    if (table.size() < 3) return false;
+    if (table.size() < 3 || !FiniteObservations(table)) return false;
     const std::span<PointRecord> rays = table.subspan(1);
     const PointRecord &first = rays.front(), &last = rays.back();
     PlanePoint start;
@@ -305,8 +336,18 @@ bool SolveIntersection(std::span<PointRecord> table) {
     return true;
 }
 
-bool SolveResection(std::span<PointRecord> table) {
-    if (table.size() < 4) return false;
+bool FiniteObservations(std::span<const PointRecord> table) {
+    for (const PointRecord& p : table.subspan(1)) {
+        for (double v : {p.x, p.y, p.Z, p.Ha, p.HD, p.VD, p.Va, p.Th}) {
+            if (!std::isfinite(v)) return false;
+        }
+    }
+    return true;
+}
+
+bool SolveResection(std::span<PointRecord> table, const ResectionPrecision& precision,
+                    PredictedErrors& errors) {
+    if (table.size() < 4 || !FiniteObservations(table)) return false;
     const std::span<PointRecord> obs = table.subspan(1);
     Station st;
     if (!BestStart(obs, st)) return false;
@@ -314,13 +355,18 @@ bool SolveResection(std::span<PointRecord> table) {
     if (obs.size() > 3 && !Iterate(st, [&](Station& s) { return ResectStep(obs, s); })) return false;
     double H = 0;
     if (!DirectionCheck(obs, st) || !MeanHeight(obs, H) || !RefineHeight(obs, H)) return false;
+    // The geometry's strength decides, not how well the readings happen to agree:
+    // readings rounded to 1" on the danger circle agree well with a station far off.
+    const PredictedErrors predicted = Predict(obs, st, precision);
+    if (!(predicted.horizontal <= precision.largestError)) return false;
     StoreStation(table[0], st);
     table[0].Z = H;
+    errors = predicted;
     return true;
 }
 
 bool TwoPointResection(std::span<PointRecord> table, TwoPointErrors& errors) {
-    if (table.size() != 3) return false;
+    if (table.size() != 3 || !FiniteObservations(table)) return false;
     const PointRecord &p1 = table[1], &p2 = table[2];
     // Without both distances, or with the targets or the measured vectors
     // coinciding, the similarity fit has no scale or no direction. (A distance

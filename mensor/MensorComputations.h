@@ -43,9 +43,31 @@ bool IntersectRays(double x1, double y1, double t1, double x2, double y2, double
 // Intersection of the rays in records 1 to n (bearings in Ha); the point in record 0.
 bool SolveIntersection(std::span<PointRecord> table);
 
+// How precise the readings are, and how weak a resection may be before it is refused.
+struct ResectionPrecision {
+    double direction = 4.84813681109536e-6; // rad: standard error of a horizontal reading (1")
+    double zenith = 4.84813681109536e-6;    // rad: standard error of a zenith angle (1")
+    // m: a resection whose predicted horizontal standard error exceeds this is refused.
+    // Near the danger circle (the circle through three targets) the directions no
+    // longer fix the station, and the predicted error grows without bound.
+    double largestError = 0.1;
+};
+
+// The station's predicted standard errors at the readings' precision: horizontal
+// (the root of the sum of the E and N variances) and of the height, in metres.
+struct PredictedErrors {
+    double horizontal = 0, vertical = 0;
+};
+
 // Resection from three or more observations: station x, y, orientation and
-// instrument axis height in record 0.
-bool SolveResection(std::span<PointRecord> table);
+// instrument axis height in record 0, the predicted errors in errors. False, with
+// record 0 untouched, when it has no solution or its predicted horizontal error
+// exceeds the precision's limit.
+bool SolveResection(std::span<PointRecord> table, const ResectionPrecision& precision,
+                    PredictedErrors& errors);
+
+// Whether every value of the observations 1 to n is a finite number.
+bool FiniteObservations(std::span<const PointRecord> table);
 
 // Resection from exactly two observations by the similarity fit of the
 // measured vectors onto the grid.

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <new>
 
+#include "LsqDataFile.h"
+#include "NetadjConstants.h"
 #include "NetadjTexts.h"
 
 namespace Netadj {
@@ -12,7 +14,6 @@ namespace Netadj {
 namespace {
 
 constexpr int kFailed = 255;
-constexpr double kRebuildAfter = 5.0;
 
 std::string JoinPath(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
@@ -87,7 +88,8 @@ RunOutcome AdjustmentRun::RunSteps() {
                                     : std::string(Texts::kProvisional));
         return outcome;
     }
-    Progress("Ialt " + Int(static_cast<long long>(points_.points.size()), 0) + " punkter.\r\n");
+    Progress(Texts::kPointsTotal + Int(static_cast<long long>(points_.points.size()), 0) +
+             Texts::kPointsTotalEnd);
 
     std::tm now{};
     if (request_.runTime) {
@@ -100,11 +102,11 @@ RunOutcome AdjustmentRun::RunSteps() {
     listing_ = std::make_unique<ListingWriter>(points_, settings_, data, PrintFilePath(), now);
 
     bool ok = true;
-    if (request_.mode == 1) {
+    if (request_.mode == RunMode::Levels) {
         ok = RunPass(PassKind::Levels, scan.largestGroup);
     } else {
         ok = RunPass(PassKind::Plan, scan.largestGroup);
-        if (ok && request_.mode == 3) ok = RunPass(PassKind::Levels, scan.largestGroup);
+        if (ok && request_.mode == RunMode::PlanThenLevels) ok = RunPass(PassKind::Levels, scan.largestGroup);
     }
     if (!ok || !WriteOutput(outcome)) {
         RemoveTemporaryFiles();
@@ -205,7 +207,7 @@ bool AdjustmentRun::BuildGroups(PassEngine& engine, BuildMode mode) {
     const std::string band = mode == BuildMode::Listing ? std::string() : BandFilePath();
     if (Failure f = engine.BuildGroups(mode, band, detail); f != Failure::None) {
         ReportDetail(detail);
-        if (f == Failure::UndefinedPoint) return Fail(Texts::kNetBuilding);
+        if (f == Failure::BadSetting) return Fail(Texts::kBadSetting + std::string(TrimSpaces(detail.what)));
         if (f == Failure::BandFile) return Fail(Texts::kBandFile);
         return Fail(std::string(Texts::kCannotOpen) + request_.dataPath);
     }
@@ -216,8 +218,8 @@ bool AdjustmentRun::BuildGroups(PassEngine& engine, BuildMode mode) {
 bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
     double correctionSum = 0;
     for (int iteration = 1;; ++iteration) {
-        Progress("Iteration " + Int(iteration, 0) + "...");
-        Progress("..");
+        Progress(Texts::kIteration + Int(iteration, 0) + Texts::kIterationEnd);
+        Progress(Texts::kIterationSolving);
         IterationResult result;
         Failure f = engine.Iterate(iteration, request_.analysisOnly, result);
         if (f == Failure::NormalEquations) return Fail(Texts::kNormalEquations);
@@ -225,17 +227,31 @@ bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
             Progress(Texts::kInvertingFailed);
             return false;
         }
-        Progress("Max ret: " + Fixed(result.largestCorrection, 0, 3) + " Mpv=" + Fixed(result.sigma0, 0, 2) +
-                 "\r\n");
+        Progress(Texts::kLargestCorrection + Fixed(result.largestCorrection, 0, 3) + Texts::kSigmaZero +
+                 Fixed(result.sigma0, 0, 2) + "\r\n");
         summary.iterations = iteration;
         summary.sigma0 = result.sigma0;
         correctionSum += result.largestCorrection;
+        if (!result.notFinite.empty()) {
+            Progress(Texts::kNotFinite + result.notFinite + Texts::kNotFiniteEnd);
+            summary.converged = false;
+            return true;
+        }
         if (result.state == IterationState::Unconverged) {
+            Progress(Texts::kIterationLimit);
             summary.converged = false;
             return true;
         }
         if (result.state != IterationState::Converged) continue;
         if (correctionSum > kRebuildAfter) {
+            // Every iteration counts against the limit, rebuilt or not: a network
+            // without redundancy (sigma zero 0) "converges" at every pass and would
+            // otherwise rebuild for ever.
+            if (iteration >= kLastIteration) {
+                Progress(Texts::kIterationLimit);
+                summary.converged = false;
+                return true;
+            }
             correctionSum = 0;
             Progress(Texts::kRebuild);
             if (!BuildGroups(engine, BuildMode::Rebuild)) return false;
@@ -243,7 +259,7 @@ bool AdjustmentRun::Adjust(PassEngine& engine, PassSummary& summary) {
         }
         summary.converged = true;
         Progress(Texts::kStandardErrors);
-        for (int p = 0; p < engine.ActivePoints(); p += 5) Progress(".");
+        for (int p = 0; p < engine.ActivePoints(); p += 5) Progress(Texts::kStandardErrorsDot);
         if (engine.ComputeCofactors() != Failure::None) return Fail(Texts::kCofactors);
         Progress(Texts::kOk);
         return true;

@@ -15,12 +15,21 @@
 
 namespace Netadj {
 
+// What a run adjusts: levels, plan, or plan and then levels in one run.
+enum class RunMode { Levels = 1, Plan = 2, PlanThenLevels = 3 };
+
+// The run mode of the entry point's code: 1 levels, 3 plan then levels, and any other
+// value plan.
+inline RunMode RunModeOf(int code) {
+    return code == 1 ? RunMode::Levels : code == 3 ? RunMode::PlanThenLevels : RunMode::Plan;
+}
+
 struct RunRequest {
     std::string dataPath;
     std::string listingPath;
     std::string coordinatePath;
     std::string workFolder;
-    int mode = 2; // 1 levels, 2 plan, 3 plan then levels
+    RunMode mode = RunMode::Plan;
     bool analysisOnly = false;
     bool knownPoints = false;
     bool freeNetwork = false;

@@ -3,10 +3,9 @@
 
 #include <cmath>
 
-namespace Netadj {
+#include "NetadjConstants.h"
 
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kGonPerRadian = 63.6619772368;
+namespace Netadj {
 
 // Bearing from (e1, n1) to (e2, n2) in [0, 400), -400 for coincident points.
 inline double BearingGon(double e1, double n1, double e2, double n2) {

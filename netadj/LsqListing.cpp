@@ -7,14 +7,13 @@
 #include "LsqDataFile.h"
 #include "LsqGeometry.h"
 #include "LsqSections.h"
+#include "NetadjConstants.h"
 #include "NetadjTexts.h"
 #include "PassSupport.h"
 
 namespace Netadj {
 
 namespace {
-
-constexpr double kSecondsPerGon = 3240.0;
 
 double Root(double v) {
     return v > 0 && std::isfinite(v) ? std::sqrt(v) : 0.0;
@@ -99,6 +98,7 @@ bool ListingWriter::AppendPass(const PassEngine& engine, double sigma0) {
     out += "Sigma Zero: " + Fixed(sigma0, 0, 2) + "\n\n\n";
     out += "Observation with O-C/SE  > " + Fixed(settings_.confidenceLimit, 0, 1) + " marked with *\n\n";
     out += "OBSERVATIONS:\n=============\n\n";
+    for (const SkippedRecord& skipped : engine.Skipped()) out += SkippedText(skipped) + "\n";
     for (const ListingItem& item : engine.ListingItems()) {
         if (item.group >= 0) {
             out += GroupSection(engine, engine.Groups()[item.group], sigma0);
@@ -161,213 +161,270 @@ void ListingWriter::RecordOrientedSet(const Group& group, const PassEngine::Grou
     orientedSets_[group.setUp].push_back({s.n, s.e, eq.orientation});
 }
 
+// What every group's section needs: the group, its equations by entry, the decimals
+// and the text written so far.
+struct ListingWriter::GroupText {
+    const Group& group;
+    const PassEngine::GroupEquations& eq;
+    std::vector<std::vector<const PassEngine::Equation*>> byEntry; // equations of each entry
+    double sigma0;
+    int dE, dZ, dmm;
+    bool northFirst;
+    std::string out;
+
+    // The setting lines that stood after an entry (-1: before the first).
+    void NotesAfter(int entry) {
+        for (const auto& [after, text] : group.notes) {
+            if (after == entry) out += WithoutLineFeedSpace(text) + "\n";
+        }
+    }
+    // The residual of an entry's first equation, 0 when it has none.
+    double FirstResidual(size_t entry) const {
+        return byEntry[entry].empty() ? 0.0 : byEntry[entry][0]->absolute;
+    }
+};
+
 std::string ListingWriter::GroupSection(const PassEngine& engine, const Group& group, double sigma0) {
     PassEngine::GroupEquations eq;
     if (!engine.EquationsOf(group, false, eq)) eq = {};
     RecordOrientedSet(group, eq);
-    const auto& pts = points_.points;
-    const int dE = settings_.decimalsPlan, dZ = settings_.decimalsLevel, dmm = std::max(0, dZ - 2);
-    const bool northFirst = settings_.gridCode >= 3;
-    // Equations of each entry.
-    std::vector<std::vector<const PassEngine::Equation*>> byEntry(group.entries.size());
-    for (const auto& e : eq.equations) byEntry[e.entry].push_back(&e);
+    const int dE = settings_.decimalsPlan, dZ = settings_.decimalsLevel;
+    GroupText section{group, eq, {}, sigma0, dE, dZ, std::max(0, dZ - 2), settings_.gridCode >= 3, {}};
+    section.byEntry.resize(group.entries.size());
+    for (const auto& e : eq.equations) section.byEntry[e.entry].push_back(&e);
 
-    std::string out;
-    auto notesAfter = [&](int entry) {
-        for (const auto& [after, text] : group.notes) {
-            if (after == entry) out += WithoutLineFeedSpace(text) + "\n";
-        }
-    };
-    notesAfter(-1);
-    auto stationLine = [&]() -> std::string {
-        if (group.station >= 0) {
-            if (!group.entries.empty() && group.entries.front().point == group.station) return {};
-            return Name10(pts[group.station].name) + "\n";
-        }
-        if (group.station == -987654321) return "\n";
-        return Int(-group.station, 10) + "\n";
-    };
-
+    section.NotesAfter(-1);
     switch (group.kind) {
-    case GroupKind::KnownPlan: {
-        out += "\nCoordinates:\n";
-        out += northFirst
-                   ? "' Pkt.nr  ,   N meter  ,   E meter  , Mf pkt, dN m., dE m.,St.Res,             '\n\n"
-                   : "  Station      Easting      Northing\n";
-        for (size_t i = 0; i < group.entries.size(); ++i) {
-            const Entry& en = group.entries[i];
-            const Point& p = pts[en.point];
-            double first = northFirst ? en.value2 : en.value1, second = northFirst ? en.value1 : en.value2;
-            out += Name10(p.name) + " " + Fixed(first, 12, dE) + " " + Fixed(second, 12, dE);
-            if (p.planStatus == 'K') {
-                const double de = p.e - en.value1, dn = p.n - en.value2;
-                const double pv = Pv(std::hypot(de, dn), en.weight, sigma0);
-                weightedSquares_["observed"] += en.weight * (de * de + dn * dn);
-                out += " " + Fixed(en.value3, 7, 3) + " " + Fixed(northFirst ? dn : de, 6, dE) + " " +
-                       Fixed(northFirst ? de : dn, 6, dE) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " +
-                       p.origin + "\n";
-            } else {
-                out += "  <== FIXED COORDINATE " + p.origin + "\n";
-            }
-            notesAfter(static_cast<int>(i));
-        }
-        out += "\n";
+    case GroupKind::KnownPlan:
+        KnownPlanSection(section);
         break;
-    }
-    case GroupKind::KnownLevels: {
-        out += "\nLEVEL POINTS:\n   Station        Level\n\n";
-        for (size_t i = 0; i < group.entries.size(); ++i) {
-            const Entry& en = group.entries[i];
-            const Point& p = pts[en.point];
-            out += Name10(p.name) + " " + Fixed(en.value1, 12, dZ);
-            if (p.levelStatus == 'K') {
-                const double dz = p.z - en.value1;
-                const double pv = Pv(dz, en.weight, sigma0);
-                weightedSquares_["observed"] += en.weight * dz * dz;
-                out += " " + Fixed(en.value3, 8, 3) + " " + Fixed(dz, 10, dZ) + " " + Fixed(pv, 4, 1) +
-                       Flag(pv) + " " + p.origin + "\n";
-            } else {
-                out += "  <== FIXED LEVEL          " + p.origin + "\n";
-            }
-            notesAfter(static_cast<int>(i));
-        }
+    case GroupKind::KnownLevels:
+        KnownLevelsSection(section);
         break;
-    }
-    case GroupKind::SetUp: {
-        if (group.station < 0) break;
-        out += "\n\n  Station      Angle      Corrn      O-C O-C/SE   Distance   Corrn     O-C O-C/SE\n\n";
-        const Point& s = pts[group.station];
-        out += Name10(s.name) + (eq.hasOrientation ? " (" + GonAsAngleText(eq.orientation) + ")\n" : "\n");
-        bool anyBearing = false;
-        for (size_t i = 0; i < group.entries.size(); ++i) {
-            const Entry& en = group.entries[i];
-            const Point& t = pts[en.point];
-            out += Name10(t.name);
-            const PassEngine::Equation *direction = nullptr, *distance = nullptr;
-            for (const auto* e : byEntry[i]) (e->distance ? distance : direction) = e;
-            if (direction) {
-                anyBearing = anyBearing || en.bearing;
-                const double vGon = direction->absolute * 200 / kPi;
-                const double pv = Pv(direction->absolute, en.weight, sigma0);
-                weightedSquares_[en.bearing ? "bearings" : "angles"] +=
-                    en.weight * direction->absolute * direction->absolute;
-                out += std::string(" ") + (en.bearing ? "G" : " ") + GonAsAngleText(en.value1) + " " +
-                       Fixed(en.gridCorrection * kSecondsPerGon, 6, 1) + " " +
-                       Fixed(vGon * kSecondsPerGon, 8, 1) + " " + Fixed(pv, 4, 1) + Flag(pv);
-            } else {
-                out += std::string(32, ' ');
-            }
-            if (distance) {
-                const double d = std::hypot(t.e - s.e, t.n - s.n);
-                const double pv = Pv(distance->absolute, en.value3, sigma0);
-                weightedSquares_["distances"] += en.value3 * distance->absolute * distance->absolute;
-                out += "  " + Fixed(en.value2, 10, dE) + " " + Fixed(0.0, 7, 1) + " " +
-                       Fixed(distance->absolute * d * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) + "\n";
-            } else {
-                out += "\n";
-            }
-            notesAfter(static_cast<int>(i));
-        }
-        if (anyBearing) out += "           G = Fixed Bearing\n";
+    case GroupKind::SetUp:
+        SetUpSection(section);
         break;
-    }
-    case GroupKind::RegisteredPoints: {
-        const double a = eq.transform[0], b = eq.transform[1];
-        out += "\nTransformation:\n";
-        out += "   Y = (" + Fixed(a, 0, 7) + ")*y - (" + Fixed(b, 0, 7) + ")*x + " +
-               Fixed(eq.transformConstants[0], 13, dE) + "\n";
-        out += "   X = (" + Fixed(b, 0, 7) + ")*y + (" + Fixed(a, 0, 7) + ")*x + " +
-               Fixed(eq.transformConstants[1], 13, dE) + "\n";
-        double rotation = std::atan2(b, a) * 200 / kPi;
-        out += "   M\xe5lestok=" + Fixed(std::hypot(a, b), 0, 5) + "   Drejn.=" + Fixed(rotation, 0, 4) +
-               " (Gon)";
-        out +=
-            "   Flytning=(" + Fixed(eq.transform[2], 0, dE) + "," + Fixed(eq.transform[3], 0, dE) + ")\n\n";
-        out += "              Registrerede koord.                            Transformerede koord.\n";
-        out += "' Pkt.nr  ,   Y meter  ,  X meter  , dY mm , dX mm ,  PV ,   Y meter  ,  X meter  '\n\n";
-        for (size_t i = 0; i < group.entries.size(); ++i) {
-            const Entry& en = group.entries[i];
-            const Point& p = pts[en.point];
-            double vE = 0, vN = 0;
-            if (byEntry[i].size() == 2) vE = byEntry[i][0]->absolute, vN = byEntry[i][1]->absolute;
-            const double pv = Pv(std::hypot(vE, vN), en.weight, sigma0);
-            weightedSquares_["registered"] += en.weight * (vE * vE + vN * vN);
-            out += Name10(p.name) + " " + Fixed(en.value1, 12, dE) + " " + Fixed(en.value2, 11, dE) + " " +
-                   Fixed(vE * 1000, 7, 1) + " " + Fixed(vN * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) +
-                   " " + Fixed(p.e + vE, 12, dE) + " " + Fixed(p.n + vN, 11, dE) + "\n";
-            notesAfter(static_cast<int>(i));
-        }
+    case GroupKind::RegisteredPoints:
+        RegisteredPointsSection(section);
         break;
-    }
     case GroupKind::TrigHeights:
-    case GroupKind::Levelling: {
-        const bool trig = group.kind == GroupKind::TrigHeights;
-        if (trig) {
-            out += "\n\n  Station    V Angle         Dist   IH/SH    Ht Diff         O-C O-C/SE\n\n";
-            out += "Collimation Height = " + Fixed(eq.commonHeight, 0, dZ) + "\n";
-            collimation_[group.setUp] = eq.commonHeight;
+        TrigHeightsSection(section);
+        break;
+    case GroupKind::Levelling:
+        LevellingSection(section);
+        break;
+    case GroupKind::RegisteredLevels:
+        RegisteredLevelsSection(section);
+        break;
+    }
+    return std::move(section.out);
+}
+
+// The station line of a level set-up: nothing when the station is the first
+// entry's point, its number when it is no network point.
+std::string ListingWriter::LevelStationLine(const Group& group) const {
+    if (group.station >= 0) {
+        if (!group.entries.empty() && group.entries.front().point == group.station) return {};
+        return Name10(points_.points[group.station].name) + "\n";
+    }
+    if (group.station == kUnnumberedSetUp) return "\n";
+    return Int(-group.station, 10) + "\n";
+}
+
+void ListingWriter::KnownPlanSection(GroupText& s) {
+    const auto& pts = points_.points;
+    const int dE = s.dE;
+    s.out += "\nCoordinates:\n";
+    s.out += s.northFirst
+                 ? "' Pkt.nr  ,   N meter  ,   E meter  , Mf pkt, dN m., dE m.,St.Res,             '\n\n"
+                 : "  Station      Easting      Northing\n";
+    for (size_t i = 0; i < s.group.entries.size(); ++i) {
+        const Entry& en = s.group.entries[i];
+        const Point& p = pts[en.point];
+        double first = s.northFirst ? en.givenN : en.givenE, second = s.northFirst ? en.givenE : en.givenN;
+        s.out += Name10(p.name) + " " + Fixed(first, 12, dE) + " " + Fixed(second, 12, dE);
+        if (p.planStatus == 'K') {
+            const double de = p.e - en.givenE, dn = p.n - en.givenN;
+            const double pv = Pv(std::hypot(de, dn), en.weight, s.sigma0);
+            weightedSquares_["observed"] += en.weight * (de * de + dn * dn);
+            s.out += " " + Fixed(en.sigma, 7, 3) + " " + Fixed(s.northFirst ? dn : de, 6, dE) + " " +
+                     Fixed(s.northFirst ? de : dn, 6, dE) + " " + Fixed(pv, 4, 1) + Flag(pv) + " " +
+                     p.origin + "\n";
         } else {
-            out += "' Station , Staff Reading      ,  O-C (mm) , SE (mm),  PV '\n";
-            out += "Collimation = " + Fixed(eq.commonHeight, 0, dZ) + "\n";
+            s.out += "  <== FIXED COORDINATE " + p.origin + "\n";
         }
-        out += stationLine();
-        for (size_t i = 0; i < group.entries.size(); ++i) {
-            const Entry& en = group.entries[i];
-            const Point& p = pts[en.point];
-            out += Name10(p.name);
-            const double v = byEntry[i].empty() ? 0.0 : byEntry[i][0]->absolute;
-            const bool marker = en.weight == kFixedHeightMarker;
-            const double pv = marker ? 0.0 : Pv(v, en.weight, sigma0);
-            if (!marker) {
-                weightedSquares_[en.stationEntry ? "instrument" : (trig ? "trig" : "spirit")] +=
-                    en.weight * v * v;
-            }
-            const std::string tail = Fixed(v * 1000, 11, dmm) + " ";
-            if (trig && marker) {
-                out += std::string(22, ' ') + Fixed(en.value1, 7, dZ) + "\n";
-            } else if (trig) {
-                std::string distance(23, ' ');
-                if (!en.stationEntry && en.slope > 0) {
-                    distance = " " + GonAsAngleText(en.zenith) + " " + Fixed(en.slope, 9, 2);
-                } else if (!en.stationEntry && group.station >= 0) {
-                    const Point& s = pts[group.station];
-                    const double d = std::hypot(p.e - s.e, p.n - s.n);
-                    if (std::isfinite(d) && std::fabs(d) > 0.01) {
-                        distance = " " + GonAsAngleText(en.zenith) + " (" + Fixed(d, 7, 1) + ")";
-                    }
-                }
-                const double th = en.stationEntry ? en.value1 : en.targetHeight;
-                out += distance + " " + Fixed(th, 7, dZ) + " " + Fixed(en.value1, 10, dZ) + " " +
-                       Fixed(v * 1000, 11, dmm) + " " + Fixed(pv, 5, 1) + Flag(pv) + "\n";
-            } else if (en.stationEntry || marker) {
-                out += "             " + Fixed(en.value1, 8, dZ) + " " + tail +
-                       Fixed(en.weight > 0 ? 1000 / std::sqrt(en.weight) : 0.0, 6, 2) + " " +
-                       Fixed(pv, 6, 1) + Flag(pv) + "\n";
-            } else {
-                out += " " + Fixed(en.value1, 11, dZ) + "          " + tail +
-                       Fixed(1000 / std::sqrt(en.weight), 6, 2) + " " + Fixed(pv, 6, 1) + Flag(pv) + "\n";
-            }
-            notesAfter(static_cast<int>(i));
+        s.NotesAfter(static_cast<int>(i));
+    }
+    s.out += "\n";
+}
+
+void ListingWriter::KnownLevelsSection(GroupText& s) {
+    const auto& pts = points_.points;
+    s.out += "\nLEVEL POINTS:\n   Station        Level\n\n";
+    for (size_t i = 0; i < s.group.entries.size(); ++i) {
+        const Entry& en = s.group.entries[i];
+        const Point& p = pts[en.point];
+        s.out += Name10(p.name) + " " + Fixed(en.givenZ, 12, s.dZ);
+        if (p.levelStatus == 'K') {
+            const double dz = p.z - en.givenZ;
+            const double pv = Pv(dz, en.weight, s.sigma0);
+            weightedSquares_["observed"] += en.weight * dz * dz;
+            s.out += " " + Fixed(en.sigma, 8, 3) + " " + Fixed(dz, 10, s.dZ) + " " + Fixed(pv, 4, 1) +
+                     Flag(pv) + " " + p.origin + "\n";
+        } else {
+            s.out += "  <== FIXED LEVEL          " + p.origin + "\n";
         }
-        break;
+        s.NotesAfter(static_cast<int>(i));
     }
-    case GroupKind::RegisteredLevels: {
-        out += "Nulplansforskydning = " + Fixed(eq.commonHeight, 0, dZ) + "\n";
-        out += "' Pkt.nr  ,   Z meter  ,  dZ i mm ,  PV ,  Z meter  '\n";
-        for (size_t i = 0; i < group.entries.size(); ++i) {
-            const Entry& en = group.entries[i];
-            const double v = byEntry[i].empty() ? 0.0 : byEntry[i][0]->absolute;
-            const double pv = Pv(v, en.weight, sigma0);
-            weightedSquares_["registered"] += en.weight * v * v;
-            out += Name10(pts[en.point].name) + " " + Fixed(en.value1, 10, dZ) + " " +
-                   Fixed(v * 1000, 6, dmm) + " " + Fixed(pv, 4, 1) + Flag(pv) + "  " +
-                   Fixed(eq.commonHeight + en.value1, 10, dZ) + "\n";
-            notesAfter(static_cast<int>(i));
+}
+
+void ListingWriter::SetUpSection(GroupText& s) {
+    const Group& group = s.group;
+    if (group.station < 0) return;
+    const auto& pts = points_.points;
+    s.out += "\n\n  Station      Angle      Corrn      O-C O-C/SE   Distance   Corrn     O-C O-C/SE\n\n";
+    const Point& st = pts[group.station];
+    s.out += Name10(st.name) + (s.eq.hasOrientation ? " (" + GonAsAngleText(s.eq.orientation) + ")\n" : "\n");
+    bool anyBearing = false;
+    for (size_t i = 0; i < group.entries.size(); ++i) {
+        const Entry& en = group.entries[i];
+        const Point& t = pts[en.point];
+        s.out += Name10(t.name);
+        const PassEngine::Equation *direction = nullptr, *distance = nullptr;
+        for (const auto* e : s.byEntry[i]) (e->distance ? distance : direction) = e;
+        if (direction) {
+            anyBearing = anyBearing || en.bearing;
+            const double vGon = direction->absolute * 200 / kPi;
+            const double pv = Pv(direction->absolute, en.weight, s.sigma0);
+            weightedSquares_[en.bearing ? "bearings" : "angles"] +=
+                en.weight * direction->absolute * direction->absolute;
+            s.out += std::string(" ") + (en.bearing ? "G" : " ") + GonAsAngleText(en.direction) + " " +
+                     Fixed(en.gridCorrection * kSecondsPerGon, 6, 1) + " " +
+                     Fixed(vGon * kSecondsPerGon, 8, 1) + " " + Fixed(pv, 4, 1) + Flag(pv);
+        } else {
+            s.out += std::string(32, ' ');
         }
-        break;
+        if (distance) {
+            const double d = std::hypot(t.e - st.e, t.n - st.n);
+            const double pv = Pv(distance->absolute, en.distanceWeight, s.sigma0);
+            weightedSquares_["distances"] += en.distanceWeight * distance->absolute * distance->absolute;
+            s.out += "  " + Fixed(en.distance, 10, s.dE) + " " + Fixed(0.0, 7, 1) + " " +
+                     Fixed(distance->absolute * d * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) + "\n";
+        } else {
+            s.out += "\n";
+        }
+        s.NotesAfter(static_cast<int>(i));
     }
+    if (anyBearing) s.out += "           G = Fixed Bearing\n";
+}
+
+void ListingWriter::RegisteredPointsSection(GroupText& s) {
+    const auto& pts = points_.points;
+    const auto& eq = s.eq;
+    const int dE = s.dE;
+    const double a = eq.transform[0], b = eq.transform[1];
+    s.out += "\nTransformation:\n";
+    s.out += "   Y = (" + Fixed(a, 0, 7) + ")*y - (" + Fixed(b, 0, 7) + ")*x + " +
+             Fixed(eq.transformConstants[0], 13, dE) + "\n";
+    s.out += "   X = (" + Fixed(b, 0, 7) + ")*y + (" + Fixed(a, 0, 7) + ")*x + " +
+             Fixed(eq.transformConstants[1], 13, dE) + "\n";
+    double rotation = std::atan2(b, a) * 200 / kPi;
+    s.out +=
+        "   M\xe5lestok=" + Fixed(std::hypot(a, b), 0, 5) + "   Drejn.=" + Fixed(rotation, 0, 4) + " (Gon)";
+    s.out += "   Flytning=(" + Fixed(eq.transform[2], 0, dE) + "," + Fixed(eq.transform[3], 0, dE) + ")\n\n";
+    s.out += "              Registrerede koord.                            Transformerede koord.\n";
+    s.out += "' Pkt.nr  ,   Y meter  ,  X meter  , dY mm , dX mm ,  PV ,   Y meter  ,  X meter  '\n\n";
+    for (size_t i = 0; i < s.group.entries.size(); ++i) {
+        const Entry& en = s.group.entries[i];
+        const Point& p = pts[en.point];
+        double vE = 0, vN = 0;
+        if (s.byEntry[i].size() == 2) vE = s.byEntry[i][0]->absolute, vN = s.byEntry[i][1]->absolute;
+        const double pv = Pv(std::hypot(vE, vN), en.weight, s.sigma0);
+        weightedSquares_["registered"] += en.weight * (vE * vE + vN * vN);
+        s.out += Name10(p.name) + " " + Fixed(en.givenE, 12, dE) + " " + Fixed(en.givenN, 11, dE) + " " +
+                 Fixed(vE * 1000, 7, 1) + " " + Fixed(vN * 1000, 7, 1) + " " + Fixed(pv, 4, 1) + Flag(pv) +
+                 " " + Fixed(p.e + vE, 12, dE) + " " + Fixed(p.n + vN, 11, dE) + "\n";
+        s.NotesAfter(static_cast<int>(i));
     }
-    return out;
+}
+
+// The slope distance, or the plan distance between the points in brackets, or spaces.
+std::string ListingWriter::TrigDistanceText(const Group& group, const Entry& en) const {
+    if (en.stationEntry) return std::string(23, ' ');
+    if (en.slope > 0) return " " + GonAsAngleText(en.zenith) + " " + Fixed(en.slope, 9, 2);
+    if (group.station >= 0) {
+        const Point& s = points_.points[group.station];
+        const Point& p = points_.points[en.point];
+        const double d = std::hypot(p.e - s.e, p.n - s.n);
+        if (std::isfinite(d) && std::fabs(d) > 0.01) {
+            return " " + GonAsAngleText(en.zenith) + " (" + Fixed(d, 7, 1) + ")";
+        }
+    }
+    return std::string(23, ' ');
+}
+
+void ListingWriter::TrigHeightsSection(GroupText& s) {
+    const Group& group = s.group;
+    s.out += "\n\n  Station    V Angle         Dist   IH/SH    Ht Diff         O-C O-C/SE\n\n";
+    s.out += "Collimation Height = " + Fixed(s.eq.commonHeight, 0, s.dZ) + "\n";
+    collimation_[group.setUp] = s.eq.commonHeight;
+    s.out += LevelStationLine(group);
+    for (size_t i = 0; i < group.entries.size(); ++i) {
+        const Entry& en = group.entries[i];
+        s.out += Name10(points_.points[en.point].name);
+        const double v = s.FirstResidual(i);
+        if (en.weight == kFixedHeightMarker) {
+            s.out += std::string(22, ' ') + Fixed(en.reading, 7, s.dZ) + "\n";
+        } else {
+            const double pv = Pv(v, en.weight, s.sigma0);
+            weightedSquares_[en.stationEntry ? "instrument" : "trig"] += en.weight * v * v;
+            const double th = en.stationEntry ? en.reading : en.targetHeight;
+            s.out += TrigDistanceText(group, en) + " " + Fixed(th, 7, s.dZ) + " " +
+                     Fixed(en.reading, 10, s.dZ) + " " + Fixed(v * 1000, 11, s.dmm) + " " + Fixed(pv, 5, 1) +
+                     Flag(pv) + "\n";
+        }
+        s.NotesAfter(static_cast<int>(i));
+    }
+}
+
+void ListingWriter::LevellingSection(GroupText& s) {
+    const Group& group = s.group;
+    s.out += "' Station , Staff Reading      ,  O-C (mm) , SE (mm),  PV '\n";
+    s.out += "Collimation = " + Fixed(s.eq.commonHeight, 0, s.dZ) + "\n";
+    s.out += LevelStationLine(group);
+    for (size_t i = 0; i < group.entries.size(); ++i) {
+        const Entry& en = group.entries[i];
+        s.out += Name10(points_.points[en.point].name);
+        const double v = s.FirstResidual(i);
+        const bool marker = en.weight == kFixedHeightMarker;
+        const double pv = marker ? 0.0 : Pv(v, en.weight, s.sigma0);
+        if (!marker) weightedSquares_[en.stationEntry ? "instrument" : "spirit"] += en.weight * v * v;
+        const std::string tail = Fixed(v * 1000, 11, s.dmm) + " ";
+        if (en.stationEntry || marker) {
+            s.out += "             " + Fixed(en.reading, 8, s.dZ) + " " + tail +
+                     Fixed(en.weight > 0 ? 1000 / std::sqrt(en.weight) : 0.0, 6, 2) + " " + Fixed(pv, 6, 1) +
+                     Flag(pv) + "\n";
+        } else {
+            s.out += " " + Fixed(en.reading, 11, s.dZ) + "          " + tail +
+                     Fixed(1000 / std::sqrt(en.weight), 6, 2) + " " + Fixed(pv, 6, 1) + Flag(pv) + "\n";
+        }
+        s.NotesAfter(static_cast<int>(i));
+    }
+}
+
+void ListingWriter::RegisteredLevelsSection(GroupText& s) {
+    s.out += "Nulplansforskydning = " + Fixed(s.eq.commonHeight, 0, s.dZ) + "\n";
+    s.out += "' Pkt.nr  ,   Z meter  ,  dZ i mm ,  PV ,  Z meter  '\n";
+    for (size_t i = 0; i < s.group.entries.size(); ++i) {
+        const Entry& en = s.group.entries[i];
+        const double v = s.FirstResidual(i);
+        const double pv = Pv(v, en.weight, s.sigma0);
+        weightedSquares_["registered"] += en.weight * v * v;
+        s.out += Name10(points_.points[en.point].name) + " " + Fixed(en.givenZ, 10, s.dZ) + " " +
+                 Fixed(v * 1000, 6, s.dmm) + " " + Fixed(pv, 4, 1) + Flag(pv) + "  " +
+                 Fixed(s.eq.commonHeight + en.givenZ, 10, s.dZ) + "\n";
+        s.NotesAfter(static_cast<int>(i));
+    }
 }
 
 // ---------------------------------------------------------------- listing file
@@ -575,13 +632,13 @@ ListingWriter::Result ListingWriter::Write(const std::string& listingPath, const
             if (progress) progress(Texts::kPolarShots);
             file += "\n";
             shots = PolarShots(file);
-            if (progress) progress(Int(shots, 0) + " punkter\r\n");
+            if (progress) progress(Int(shots, 0) + Texts::kPolarShotsEnd);
         }
         if (!WriteCrLf(coordinatePath, file)) return CoordinatesFailed;
         listing += "\n\nCoordinates are stored in file    " + coordinatePath + "\n";
-        listing += knownPoints ? "Oprindelige koordinater til kendte punkter er udl\xe6st!\n"
-                               : "New coordinates have been computed           \n";
-        if (shots > 0) listing += "Ialt " + Int(shots, 0) + " pol\xe6reskud er tilf\xf8jet koordinatfilen\n";
+        listing +=
+            knownPoints ? Texts::kKnownCoordinatesWritten : "New coordinates have been computed           \n";
+        if (shots > 0) listing += Texts::kPolarShotsAdded + Int(shots, 0) + Texts::kPolarShotsAddedEnd;
     }
     if (!WriteCrLf(listingPath, listing)) return ListingFailed;
     // The observation part is already CR LF: append it as it stands.

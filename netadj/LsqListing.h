@@ -53,7 +53,18 @@ private:
     double Pv(double residual, double weight, double sigma0) const;
     std::string Flag(double pv) const;
 
+    struct GroupText;
     std::string GroupSection(const PassEngine& engine, const Group& group, double sigma0);
+    // One section per group kind.
+    void KnownPlanSection(GroupText& section);
+    void KnownLevelsSection(GroupText& section);
+    void SetUpSection(GroupText& section);
+    void RegisteredPointsSection(GroupText& section);
+    void TrigHeightsSection(GroupText& section);
+    void LevellingSection(GroupText& section);
+    void RegisteredLevelsSection(GroupText& section);
+    std::string LevelStationLine(const Group& group) const;
+    std::string TrigDistanceText(const Group& group, const Entry& entry) const;
     void RecordOrientedSet(const Group& group, const PassEngine::GroupEquations& eq);
 
     const RunPoints& points_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LsqText.h"
+#include "NetadjConstants.h"
 
 namespace Netadj {
 
@@ -40,13 +41,26 @@ enum class GroupKind {
     RegisteredPoints = 8,
 };
 
-// Weight that marks a fixed instrument height in a trig-height group.
-inline constexpr double kFixedHeightMarker = -500.0;
-
+// One line of an observation group. Which fields a group uses depends on its kind:
+//  - known points (KnownLevels, KnownPlan): givenE, givenN or givenZ, weight, sigma;
+//  - set-ups (SetUp): direction with weight, distance with distanceWeight;
+//  - level set-ups (TrigHeights, Levelling): reading with weight;
+//  - registered points (RegisteredLevels, RegisteredPoints): givenE, givenN or givenZ
+//    in the other system, weight.
 struct Entry {
     int point = -1;       // index into the point list
     bool bearing = false; // a fixed bearing (set-up groups)
-    double value1 = kMissing, value2 = 0, weight = 0, value3 = 0;
+    double weight = 0;    // of the entry's coordinate, direction, bearing or reading
+    // Known points: the known coordinates; registered points: the registered ones.
+    double givenE = kMissing, givenN = 0, givenZ = kMissing; // m
+    double sigma = 0;                                        // a known point's standard error, m
+    // Set-ups: the direction with its grid correction, or the fixed bearing (gon);
+    // the horizontal distance (m) and its relative weight (0: no distance).
+    double direction = kMissing, distance = 0, distanceWeight = 0;
+    // Level set-ups: what the point's level plus it gives the set-up's common height:
+    // a staff reading, the instrument height (the station's own entry), or a target
+    // height minus the observed height difference (m).
+    double reading = kMissing;
     // Kept for the listing.
     double gridCorrection = 0; // gon
     double zenith = kMissing;  // gon

@@ -1,19 +1,18 @@
 #include "LsqSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "LsqText.h"
+#include "NetadjConstants.h"
+#include "VbNumber.h"
 
 namespace Netadj {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-// Sexagesimal seconds to radians: value / 3600 * 10/9 * pi/200.
-constexpr double kSecondsToRadians = 1.0 / 3600.0 * 10.0 / 9.0 * kPi / 200.0;
 
 double Square(double v) {
     return v * v;
@@ -55,7 +54,26 @@ struct SettingKey {
     std::string_view key;
     SettingScope scope;
     std::function<void(Settings&, std::string_view)> apply;
+    // The values the key accepts (any when empty), read by the leading-number rule.
+    std::function<bool(double)> accepts = {};
 };
+
+// A semi-major axis: a positive length.
+bool PositiveLength(double v) {
+    return std::isfinite(v) && v > 0;
+}
+// An inverse flattening: 0 (a sphere) or above 1 (a positive semi-minor axis).
+bool InverseFlattening(double v) {
+    return std::isfinite(v) && (v == 0 || v > 1);
+}
+bool Latitude(double v) {
+    return std::isfinite(v) && std::fabs(v) <= 90;
+}
+// Decimals of the listing: held to what a double can show, through the core's
+// conversion (a plain cast of 1e30 is undefined).
+int Decimals(std::string_view v) {
+    return std::clamp(vb::ClampedInt(LeadingNumber(v)), 0, 15);
+}
 
 // Value setters: n the leading number of the value text.
 using Apply = std::function<void(Settings&, std::string_view)>;
@@ -81,20 +99,21 @@ const std::vector<SettingKey>& SettingKeys() {
              s.saveArmed = true;
          }},
         {"Decimals E,N:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.decimalsPlan = static_cast<int>(LeadingNumber(v)); }},
+         [](Settings& s, std::string_view v) { s.decimalsPlan = Decimals(v); }},
         {"Level System:", SettingScope::Levels, [](Settings&, std::string_view) {}},
         {"Decimals, Z:", SettingScope::Levels,
-         [](Settings& s, std::string_view v) { s.decimalsLevel = static_cast<int>(LeadingNumber(v)); }},
+         [](Settings& s, std::string_view v) { s.decimalsLevel = Decimals(v); }},
         {"Ellipsoid:", SettingScope::Plan,
          [](Settings& s, std::string_view v) { s.ellipsoid = EllipsoidOf(v); }},
         {"Ellipsoid A:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.ellipsoidA = LeadingNumber(v); }},
+         [](Settings& s, std::string_view v) { s.ellipsoidA = LeadingNumber(v); }, PositiveLength},
         {"Ellipsoid 1/FL:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.ellipsoidInverseFlattening = LeadingNumber(v); }},
+         [](Settings& s, std::string_view v) { s.ellipsoidInverseFlattening = LeadingNumber(v); },
+         InverseFlattening},
         {"Geoid Seperation:", SettingScope::Plan,
          [](Settings& s, std::string_view v) { s.geoidSeparation = LeadingNumber(v); }},
         {"Central Meridian:", SettingScope::Plan,
-         [](Settings& s, std::string_view v) { s.centralLatitude = LeadingNumber(v); }},
+         [](Settings& s, std::string_view v) { s.centralLatitude = LeadingNumber(v); }, Latitude},
         {"Local Scale Factor:", SettingScope::Plan,
          [](Settings& s, std::string_view v) {
              s.localScale = LeadingNumber(v);
@@ -183,17 +202,19 @@ SettingScope SettingScopeOf(std::string_view text) {
 
 SettingScope ApplySetting(Settings& settings, std::string_view text) {
     if (const SettingKey* key = FindKey(text)) {
-        key->apply(settings, ValueAfterColon(text, key->key.size()));
+        const std::string_view value = ValueAfterColon(text, key->key.size());
+        if (key->accepts && !key->accepts(LeadingNumber(value))) return SettingScope::Invalid;
+        key->apply(settings, value);
         return key->scope;
     }
     return SettingScopeOf(text);
 }
 
 double MeanEarthRadius(const Settings& settings) {
-    double a = 6378388.0, f = 0.003367003367;
+    double a = kInternationalA, f = kInternationalFlattening;
     if (settings.ellipsoid == 1) {
-        a = 6378137.0;
-        f = 0.00335281068118;
+        a = kGrs80A;
+        f = kGrs80Flattening;
     } else if (settings.ellipsoid == 2) {
         a = settings.ellipsoidA;
         f = settings.ellipsoidInverseFlattening != 0 ? 1.0 / settings.ellipsoidInverseFlattening : 0;

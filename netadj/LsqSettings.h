@@ -43,7 +43,9 @@ struct Settings {
 };
 
 // What a setting line's key belongs to.
-enum class SettingScope { Both = 0, Levels = 1, Plan = 2, Unknown = -1 };
+// Invalid: a known key whose value would make the geometry impossible (a semi-axis or
+// latitude that is not a finite number in range); the setting is not applied.
+enum class SettingScope { Both = 0, Levels = 1, Plan = 2, Unknown = -1, Invalid = -2 };
 
 // The process-wide settings (the library is not reentrant).
 Settings& LibrarySettings();
@@ -54,7 +56,7 @@ void ResetLibrarySettings();
 // The values every observation pass resets.
 void ResetPassSettings(Settings& settings);
 
-// Applies one setting line, given as the text after "&_".
+// Applies one setting line, given as the text after "&_"; an Invalid one is refused.
 SettingScope ApplySetting(Settings& settings, std::string_view keyAndValue);
 
 // Only classifies a setting line's key, without applying it.

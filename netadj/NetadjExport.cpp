@@ -56,7 +56,7 @@ extern "C" int16_t vb_pktudj(int32_t /*window*/, const char* dataPath, const cha
         request.listingPath = listingPath ? listingPath : "";
         request.coordinatePath = coordinatePath ? coordinatePath : "";
         request.workFolder = workFolder ? workFolder : "";
-        request.mode = (mode == 1 || mode == 3) ? mode : 2;
+        request.mode = Netadj::RunModeOf(mode);
         request.analysisOnly = analysisOnly != 0;
         request.knownPoints = knownPoints != 0;
         request.freeNetwork = freeNetwork != 0;

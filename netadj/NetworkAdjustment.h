@@ -12,7 +12,7 @@
 
 #include "LsqNetwork.h"
 #include "LsqSettings.h"
-#include "ProfileMatrix.h"
+#include "SparseNormals.h"
 
 namespace Netadj {
 
@@ -23,7 +23,7 @@ enum class Failure {
     OpenData,          // the data file cannot be opened or holds no provisional point
     BadHeader,         // a column header without its closing quote, or an over-long record
     ProvisionalNumber, // an invalid number in the known or provisional list
-    UndefinedPoint,    // an observation names a point that is not in the provisional list
+    BadSetting,        // a setting that makes the geometry impossible
     NetBuilding,       // the point order cannot be built
     BandFile,          // the band file cannot be written
     NormalEquations,   // an element outside the profile, or a singular group
@@ -59,6 +59,16 @@ private:
 
 enum class BuildMode { First, Rebuild, Listing };
 
+// A data line or set-up left out because it names a point missing from the
+// provisional list.
+struct SkippedRecord {
+    int line = 0; // physical line of the data file
+    std::string name;
+    bool setUp = false; // a set-up, skipped with all its lines
+};
+// The listing's and the progress's line for it.
+std::string SkippedText(const SkippedRecord& skipped);
+
 // Outcome of one iteration.
 enum class IterationState { Continue, Converged, Unconverged };
 
@@ -66,6 +76,9 @@ struct IterationResult {
     IterationState state = IterationState::Continue;
     double largestCorrection = 0;
     double sigma0 = 0;
+    // What was not a finite number (sigma zero, a point's correction); the run then
+    // stops unconverged. Empty when all was finite.
+    std::string notFinite;
 };
 
 // A setting line or a group, in file order, for the listing.
@@ -100,14 +113,20 @@ public:
     const std::vector<Group>& Groups() const { return groups_; }
     const std::vector<ListingItem>& ListingItems() const { return listingItems_; }
     const PassCounts& Counts() const { return counts_; }
+    const std::vector<SkippedRecord>& Skipped() const { return skipped_; }
     int DegreesOfFreedom() const { return degreesOfFreedom_; }
     int Parameters() const { return parameters_; }
 
-    // Allocates the profile matrix for the current order.
+    // Allocates the normal equations for the current order (the points coupled by the
+    // connectivity pass; the profile of that order bounds them).
     void AllocateMatrix();
-    size_t MatrixStorage() const { return matrix_ ? matrix_->StorageSize() : 0; }
+    size_t MatrixStorage() const { return matrix_ ? matrix_->FactorSize() : 0; }
     // Forms and solves the normal equations, applies the corrections and decides.
     Failure Iterate(int iteration, bool analysisOnly, IterationResult& result);
+    // The two halves of an iteration's arithmetic, for timing them apart: the normal
+    // equations of the groups, then their solution and sqrt(v'Pv).
+    Failure FormNormals(bool analysisOnly);
+    Failure SolveNormals(bool firstIteration, std::vector<double>& solution, double& rootVtPv);
     Failure ComputeCofactors();
     void ReleaseMatrix() { matrix_.reset(); }
 
@@ -157,6 +176,12 @@ private:
     void ComputeRowStarts();
     bool FindTarget(const std::string& name, int& index, bool& undefined) const;
     bool AddGroupToMatrix(const GroupEquations& eq);
+    // The equations of each group kind.
+    void KnownLevelEquations(const Group& group, GroupEquations& out) const;
+    void KnownPlanEquations(const Group& group, GroupEquations& out) const;
+    void SetUpEquations(const Group& group, GroupEquations& out) const;
+    bool CommonHeightEquations(const Group& group, GroupEquations& out) const;
+    bool RegisteredPointEquations(const Group& group, GroupEquations& out) const;
     void SetKnownStatus(Point& p, double error, bool first);
 
     PassKind kind_;
@@ -175,12 +200,13 @@ private:
 
     std::vector<Group> groups_;
     std::vector<ListingItem> listingItems_;
+    std::vector<SkippedRecord> skipped_;
     PassCounts counts_;
     int degreesOfFreedom_ = 0;
     int parameters_ = 0;
 
     std::vector<int> rowStart_;
-    std::unique_ptr<ProfileMatrix> matrix_;
+    std::unique_ptr<SparseNormals> matrix_;
     double sigma0_ = 0;
 };
 

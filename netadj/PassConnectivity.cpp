@@ -4,6 +4,7 @@
 
 #include "LsqDataFile.h"
 #include "LsqSections.h"
+#include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
 #include "PassSupport.h"
 
@@ -60,7 +61,9 @@ public:
                 station_ = -1;
                 continue;
             }
-            if (!Record(block, file)) return FailAt(detail, Failure::UndefinedPoint, file);
+            // A record naming a point missing from the provisional list is skipped
+            // here; the observation passes report it.
+            Record(block, file);
         }
         Close();
         return Failure::None;
@@ -84,7 +87,7 @@ private:
             if (file.StartsWith("OPST")) {
                 Close();
                 const bool levels = !plan();
-                if (!Lookup(file, index, levels)) return false;
+                const bool defined = Lookup(file, index, levels);
                 station_ = index;
                 setNumber_ = 0;
                 skipSetUp_ = plan() && index < 0;
@@ -92,7 +95,7 @@ private:
                 if (index >= 0 && (plan() || file.Number(heightRole).state == FieldState::Present)) {
                     members_.push_back(index);
                 }
-                return true;
+                return defined;
             }
             if (skipSetUp_) return true;
             if (block == Block::Geom) {
@@ -269,27 +272,27 @@ double PassEngine::OptimiseOrder(int largestGroup, double largestEstimate, bool 
         candidates.resize(tries);
         std::sort(candidates.begin(), candidates.end());
     }
-    if (reportProgress) progress_("Punktr\xe6kkef\xf8lgen optimeres:\r\n");
+    if (reportProgress) progress_(Texts::kOrderSearch);
     double best = -1;
     int bestStart = -1, dots = 0;
     for (int start : candidates) {
         double estimate = OrderFrom(start, largestGroup);
         if (estimate < 0) return estimate; // net-building error
         ++dots;
-        if (reportProgress) progress_(".");
+        if (reportProgress) progress_(Texts::kOrderTried);
         bool newBest = estimate < largestEstimate && (best < 0 || estimate < best);
         if (newBest) {
             best = estimate;
             bestStart = start;
         }
         if (reportProgress && (newBest || dots % 25 == 0)) {
-            progress_("\r\nMemoryforbrug: " + Fixed(estimate, 0, 1) + " Kbytes");
+            progress_(Texts::kOrderMemory + Fixed(estimate, 0, 1) + Texts::kOrderMemoryEnd);
         }
     }
     double estimate = OrderFrom(bestStart, largestGroup);
     if (reportProgress) {
         std::string name = bestStart >= 0 ? run_.points[bestStart].name : std::string();
-        progress_("\r\nNettet oprulles fra pkt: " + name + "\r\n");
+        progress_(Texts::kOrderStart + name + "\r\n");
     }
     return estimate;
 }

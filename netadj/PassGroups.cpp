@@ -6,15 +6,14 @@
 #include "LsqDataFile.h"
 #include "LsqGeometry.h"
 #include "LsqSections.h"
+#include "NetadjConstants.h"
+#include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
 #include "PassSupport.h"
 
 namespace Netadj {
 
 namespace {
-
-constexpr double kFixedPointError = 0.00001;
-constexpr long kUnnumberedSetUp = -987654321;
 
 double Square(double v) {
     return v * v;
@@ -34,6 +33,30 @@ double PlanDistance(const Point& a, const Point& b) {
     return std::hypot(b.e - a.e, b.n - a.n);
 }
 
+// The three values of an entry's band-file line, by the group's kind.
+struct BandValues {
+    double first = 0, second = 0, third = 0;
+};
+
+BandValues BandValuesOf(GroupKind kind, const Entry& entry) {
+    switch (kind) {
+    case GroupKind::KnownLevels:
+        return {entry.givenZ, 0, entry.sigma};
+    case GroupKind::KnownPlan:
+        return {entry.givenE, entry.givenN, entry.sigma};
+    case GroupKind::SetUp:
+        return {entry.direction, entry.distance, entry.distanceWeight};
+    case GroupKind::TrigHeights:
+    case GroupKind::Levelling:
+        return {entry.reading, 0, 0};
+    case GroupKind::RegisteredLevels:
+        return {entry.givenZ, 0, 0};
+    case GroupKind::RegisteredPoints:
+        return {entry.givenE, entry.givenN, 0};
+    }
+    return {};
+}
+
 } // namespace
 
 double PassEngine::GridCorrection(const Point& from, const Point& to) const {
@@ -50,7 +73,7 @@ double PassEngine::GridCorrection(const Point& from, const Point& to) const {
         const double r = MeanEarthRadius(settings_);
         const double q = 2 * from.e + to.e - 3 * settings_.falseEasting;
         const double c = q / (2 * r * r);
-        return dN * c * (1 - q * c * 2 / 9) * 636619.772368 * 1e-4;
+        return dN * c * (1 - q * c * 2 / 9) * kGridCorrectionGonPerRadian * 1e-4;
     }
     default:
         return 0.0;
@@ -70,7 +93,7 @@ public:
         bool afterPolar = false;
         for (RecordKind kind = file.Next(); kind != RecordKind::End; kind = file.Next()) {
             if (kind == RecordKind::Setting) {
-                if (!afterPolar) Setting(file.Text());
+                if (!afterPolar && !Setting(file.Text())) return FailAt(detail, Failure::BadSetting, file);
                 continue;
             }
             if (kind != RecordKind::Data && kind != RecordKind::Title) continue;
@@ -88,7 +111,7 @@ public:
             } else if (tracker.Current() == Section::Measurement) {
                 defined = BlockRecord(tracker.CurrentBlock(), tracker.BlockNumber(), file);
             }
-            if (!defined) return FailAt(detail, Failure::UndefinedPoint, file);
+            if (!defined) Skip(file);
         }
         Close();
         return Failure::None;
@@ -98,14 +121,26 @@ private:
     bool plan() const { return e_.kind_ == PassKind::Plan; }
     Point& P(int index) { return e_.run_.points[index]; }
 
-    void Setting(const std::string& text) {
+    // A record that names a point missing from the provisional list is left out (a
+    // set-up with all its lines); each one is reported, so nothing goes silently.
+    void Skip(const LsqDataFile& file) {
+        SkippedRecord skipped{file.LineNumber(), file.Name(), file.StartsWith("OPST")};
+        if (mode_ == BuildMode::First) {
+            e_.progress_("\r\n" + SkippedText(skipped) + "\r\n");
+        }
+        e_.skipped_.push_back(std::move(skipped));
+    }
+
+    // False for a setting that would make the geometry impossible.
+    bool Setting(const std::string& text) {
         SettingScope scope = ApplySetting(e_.settings_, text);
+        if (scope == SettingScope::Invalid) return false;
         if (scope == SettingScope::Unknown) {
-            if (mode_ == BuildMode::First) e_.progress_("\r\nAdvarsel: Ukendt info:\r\n&_" + text);
-            return;
+            if (mode_ == BuildMode::First) e_.progress_(Texts::kUnknownSetting + text);
+            return true;
         }
         const SettingScope own = plan() ? SettingScope::Plan : SettingScope::Levels;
-        if (scope != own && scope != SettingScope::Both) return;
+        if (scope != own && scope != SettingScope::Both) return true;
         if (open_) {
             auto& notes = group_.notes;
             std::pair<int, std::string> note(static_cast<int>(group_.entries.size()) - 1, text);
@@ -117,6 +152,7 @@ private:
         } else {
             e_.listingItems_.push_back({-1, text, false});
         }
+        return true;
     }
 
     void Marker(Section before, const SectionTracker& tracker) {
@@ -159,8 +195,7 @@ private:
         if (error.state == FieldState::Present) {
             if (error.value < 0.000001) {
                 if (mode_ == BuildMode::First) {
-                    e_.progress_(std::string(plan() ? "\r\nAdvarsel: Fejl i punktmiddelfejl i "
-                                                    : "\r\nAdvarsel: Fejl i kotemiddelfejl i ") +
+                    e_.progress_(std::string(plan() ? Texts::kBadPointError : Texts::kBadLevelError) +
                                  p.name + "\r\n");
                 }
             } else {
@@ -180,8 +215,8 @@ private:
                 p.e = e.value;
                 p.n = n.value;
             }
-            entry.value1 = e.value;
-            entry.value2 = n.value;
+            entry.givenE = e.value;
+            entry.givenN = n.value;
             entry.weight = 2 / Square(sigma);
         } else {
             if (z.state != FieldState::Present) return;
@@ -189,10 +224,10 @@ private:
             p.levelError = status == 'K' ? sigma : kMissing;
             p.levelStatus = status;
             if (mode_ == BuildMode::First) p.z = z.value;
-            entry.value1 = z.value;
+            entry.givenZ = z.value;
             entry.weight = 1 / Square(sigma);
         }
-        entry.value3 = sigma;
+        entry.sigma = sigma;
         p.origin = origin;
         group_.entries.push_back(entry);
     }
@@ -235,9 +270,8 @@ private:
         bool defined = Lookup(file, index);
         station_ = index;
         if (plan()) {
-            if (!defined) return false;
             skipSetUp_ = index < 0;
-            return true;
+            return defined;
         }
         Role heightRole = kind == GroupKind::Levelling ? Role::LevelError : Role::Heights;
         FieldNumber h = file.Number(heightRole);
@@ -257,7 +291,7 @@ private:
         if (hasHeight) {
             Entry entry;
             entry.point = index;
-            entry.value1 = h.value;
+            entry.reading = h.value;
             entry.stationEntry = true;
             const double variance = e_.settings_.apriori.instrumentHeight;
             entry.weight = variance <= 0 ? kFixedHeightMarker : 1.0 / variance;
@@ -299,17 +333,17 @@ private:
         entry.targetHeight = file.Number(Role::Heights).value;
         if (direction > -1) {
             entry.gridCorrection = e_.GridCorrection(s, t);
-            entry.value1 = direction + entry.gridCorrection;
+            entry.direction = direction + entry.gridCorrection;
             entry.weight = DirectionWeight(distance);
         }
         if (slope > 0) {
-            entry.value2 = zenith > -400 ? slope * std::fabs(std::sin(zenith * kPi / 200)) : slope;
+            entry.distance = zenith > -400 ? slope * std::fabs(std::sin(zenith * kPi / 200)) : slope;
             const AprioriErrors& a = e_.settings_.apriori;
-            entry.value3 =
+            entry.distanceWeight =
                 WeightOf((a.slopeDistance + a.targetCentring + a.instrumentCentring) / Square(distance) +
                          a.slopeDistancePpm);
         }
-        if (entry.weight > 0 || entry.value3 > 0) group_.entries.push_back(entry);
+        if (entry.weight > 0 || entry.distanceWeight > 0) group_.entries.push_back(entry);
         return true;
     }
 
@@ -325,7 +359,7 @@ private:
         Entry entry;
         entry.point = target;
         entry.bearing = true;
-        entry.value1 = bearing.value;
+        entry.direction = bearing.value;
         entry.weight = DirectionWeight(distance);
         group_.entries.push_back(entry);
         return true;
@@ -343,8 +377,8 @@ private:
         const double zr = (z > 200 ? 400 - z : z) * kPi / 200;
         const Settings& set = e_.settings_;
         double radius = MeanEarthRadius(set);
-        if (!(radius >= 6000000)) radius = 6386421.0;
-        const double k = set.refraction == -1 ? 0.13 : set.refraction;
+        if (!(radius >= kLeastEarthRadius)) radius = kFallbackEarthRadius;
+        const double k = set.refraction == kRefractionAsDefault ? kDefaultRefraction : set.refraction;
         Entry entry;
         entry.point = target;
         entry.zenith = z;
@@ -352,13 +386,13 @@ private:
         entry.targetHeight = t;
         double length = s;
         if (s > 0) {
-            entry.value1 = t - s * std::cos(zr);
+            entry.reading = t - s * std::cos(zr);
         } else {
             if (station_ < 0) return true;
             const double d = PlanDistance(P(station_), P(target));
             if (!(d > 0) || std::sin(zr) == 0) return true;
             const double slant = d / std::sin(zr);
-            entry.value1 = t - (slant * std::cos(zr) + (1 - k) * slant * slant / (2 * radius));
+            entry.reading = t - (slant * std::cos(zr) + (1 - k) * slant * slant / (2 * radius));
             length = d;
         }
         const AprioriErrors& a = set.apriori;
@@ -380,7 +414,7 @@ private:
         FieldNumber spread = file.Number(Role::Second);
         Entry entry;
         entry.point = target;
-        entry.value1 = reading.value;
+        entry.reading = reading.value;
         entry.weight = WeightOf(Square(sigma));
         if (spread.state == FieldState::Present && spread.value / 1000 > 0.00001) {
             entry.weight = 1.0 / Square(spread.value / 1000 + sigma);
@@ -398,13 +432,13 @@ private:
         if (plan()) {
             FieldNumber e = file.Number(Role::First), n = file.Number(Role::Second);
             if (e.state != FieldState::Present || n.state != FieldState::Present) return true;
-            entry.value1 = e.value;
-            entry.value2 = n.value;
+            entry.givenE = e.value;
+            entry.givenN = n.value;
             entry.weight = 2 / e_.settings_.apriori.registeredPlan;
         } else {
             FieldNumber z = file.Number(Role::Level);
             if (z.state != FieldState::Present) return true;
-            entry.value1 = z.value;
+            entry.givenZ = z.value;
             entry.weight = 1 / e_.settings_.apriori.registeredLevel;
         }
         group_.entries.push_back(entry);
@@ -453,7 +487,7 @@ private:
                     ++(entry.bearing ? c.bearings : c.directions);
                     direction = direction || !entry.bearing;
                 }
-                if (entry.value3 > 0) ++c.distances;
+                if (entry.distanceWeight > 0) ++c.distances;
                 break;
             case GroupKind::TrigHeights:
             case GroupKind::Levelling:
@@ -493,8 +527,14 @@ private:
     bool skipSetUp_ = false;
 };
 
+std::string SkippedText(const SkippedRecord& skipped) {
+    return (skipped.setUp ? Texts::kSkippedSetUp : Texts::kSkippedLine) + Int(skipped.line, 0) +
+           Texts::kSkippedName + skipped.name;
+}
+
 Failure PassEngine::BuildGroups(BuildMode mode, const std::string& bandFilePath, FailureDetail& detail) {
     groups_.clear();
+    skipped_.clear();
     listingItems_.clear();
     counts_ = {};
     GroupWalker walker(*this, mode);
@@ -516,9 +556,10 @@ Failure PassEngine::BuildGroups(BuildMode mode, const std::string& bandFilePath,
         band << Int(static_cast<int>(g.kind), 0) << ' ' << Int(static_cast<long long>(g.entries.size()), 0)
              << ' ' << Int(g.block, 0) << ' ' << Int(g.station, 0) << "\r\n";
         for (const Entry& entry : g.entries) {
-            band << Int(entry.bearing ? -entry.point : entry.point, 0) << ' ' << Fixed(entry.value1, 0, 6)
-                 << ' ' << Fixed(entry.value2, 0, 6) << ' ' << Fixed(entry.weight, 0, 6) << ' '
-                 << Fixed(entry.value3, 0, 6) << "\r\n";
+            const BandValues v = BandValuesOf(g.kind, entry);
+            band << Int(entry.bearing ? -entry.point : entry.point, 0) << ' ' << Fixed(v.first, 0, 6) << ' '
+                 << Fixed(v.second, 0, 6) << ' ' << Fixed(entry.weight, 0, 6) << ' ' << Fixed(v.third, 0, 6)
+                 << "\r\n";
         }
     }
     if (!band) return detail.failure = Failure::BandFile;

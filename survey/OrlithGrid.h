@@ -110,6 +110,7 @@ public:
         recordSetting(UndoEditable, vn::grid::GridSetting::Editable, value);
     }
     std::string EditText() const { return editText_; }
+    void SetEditText(std::string text) { editText_ = std::move(text); } // the view reports it
     int MouseCol() const { return mouseCol_; }
     int MouseRow() const { return mouseRow_; }
     void SetMousePosition(int row, int col) { mouseRow_ = row, mouseCol_ = col; } // the view reports it

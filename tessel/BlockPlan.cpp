@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TesselTolerances.h"
+
 namespace TESSELLib {
 namespace {
 
@@ -42,8 +44,12 @@ int CellOf(double v, double lo, double size, int cells) {
 bool PlanBlocks(const Extents& e, int32_t npts, BlockPlan& plan) {
     double rx = e.xmax - e.xmin;
     double ry = e.ymax - e.ymin;
-    // Degenerate or unusable extents (a dump may hold "inf" or "nan" numbers).
-    if (!(rx >= 1e-9) || !(ry >= 1e-9) || !std::isfinite(rx) || !std::isfinite(ry)) return false;
+    // Degenerate or unusable extents (a model file may hold "inf" or "nan" numbers,
+    // or coordinates far beyond any survey). Within 2 kMaxCoordinate the ratio of
+    // the ranges and every product below stay finite, so each count is a whole
+    // number in the int range (a tall thin spread of 1e-9 by 1e300 would make a NaN).
+    const double widest = 2 * kMaxCoordinate;
+    if (!(rx >= 1e-9) || !(ry >= 1e-9) || !(rx <= widest) || !(ry <= widest)) return false;
     double ratio = ry / rx;
     double s = std::sqrt(ratio * kMaxCells);
     int n = 0;

@@ -37,7 +37,8 @@ inline constexpr int kMaxCells = 32767;
 inline constexpr int kPebble = 15;
 
 // Sizes the cell grid and the number of strips and blocks. False when the extents
-// are degenerate (all points on one line in x or in y, or no points).
+// are degenerate (all points on one line in x or in y, or no points) or wider than
+// twice kMaxCoordinate.
 bool PlanBlocks(const Extents& e, int32_t npts, BlockPlan& plan);
 
 // Marks excluded points (no level or not to be modelled), clears the duplicate

@@ -7,51 +7,53 @@
 
 #include "ModelFiles.h"
 #include "ModelState.h"
+#include "TesselTolerances.h"
 #include "TextFormat.h"
 
 namespace TESSELLib {
 namespace {
 
 constexpr int32_t kMaxFeatures = 4000;
-constexpr double kShortestSegment = 0.0001;
 
 uint64_t EdgeKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
 
-const PointRecord& PointAt(int32_t pent) {
-    return Model().bxy.At(static_cast<size_t>(pent - 1));
+const PointRecord& PointAt(ModelState& m, int32_t pent) {
+    return m.bxy.At(static_cast<size_t>(pent - 1));
 }
 
 // The member of a duplicate ring that stands in the mesh.
-int32_t RingAgent(int32_t pent) {
-    for (int32_t steps = 0; PointAt(pent).Has(kFag) && steps <= Model().npts; ++steps)
-        pent = PointAt(pent).agent;
+int32_t RingAgent(ModelState& m, int32_t pent) {
+    for (int32_t steps = 0; PointAt(m, pent).Has(kFag) && steps <= m.npts; ++steps)
+        pent = PointAt(m, pent).agent;
     return pent;
 }
 
 // Every member of the ring of a point (the point alone when it has none).
-std::vector<int32_t> RingOf(int32_t pent) {
+std::vector<int32_t> RingOf(ModelState& m, int32_t pent) {
     std::vector<int32_t> ring{pent};
-    for (int32_t p = PointAt(pent).agent; p != 0 && p != pent && ring.size() <= size_t(Model().npts);
-         p = PointAt(p).agent)
+    for (int32_t p = PointAt(m, pent).agent; p != 0 && p != pent && ring.size() <= size_t(m.npts);
+         p = PointAt(m, p).agent)
         ring.push_back(p);
     return ring;
 }
 
-std::string FeatureName(int32_t find) {
-    ReadFeature(find);
-    return std::string(Model().feature.Name());
+std::string FeatureName(ModelState& m, int32_t find) {
+    ReadFeature(m, find);
+    return std::string(m.feature.Name());
 }
 
 class SegmentInserter {
 public:
-    SegmentInserter(Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats)
-        : mesh_(mesh), numbering_(numbering), stats_(stats) {}
+    SegmentInserter(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats)
+        : m_(m), mesh_(mesh), numbering_(numbering), stats_(stats) {}
 
     // Forces the segment from point `from` to point `to`, the breakline link from
     // `linkStart` to its successor.
     bool Insert(int32_t from, int32_t to, int32_t linkStart);
+    // Whether the last segment crossed an earlier breakline (and was not forced).
+    bool Crossed() const { return crossingFound_; }
 
 private:
     struct Line {
@@ -60,15 +62,19 @@ private:
     int Side(int32_t v) const;
     bool Forward(int32_t from, int32_t v) const;
     void MarkEdge(int32_t t, int edge);
-    bool Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_t& reached);
+    bool Cross(int32_t cur, int32_t t, int i, int32_t& reached);
     bool Rebuild(int32_t cur, int32_t stop);
     bool ReportCrossing(int32_t edgeA, int32_t edgeB);
 
+    ModelState& m_;
     Mesh& mesh_;
     const VertexNumbering& numbering_;
     KnitStats& stats_;
     Line line_{};
     int32_t from_ = 0, to_ = 0, linkStart_ = 0;
+    // An earlier breakline was crossed: the segment is not forced, and the rest of
+    // its walk only reports further crossings.
+    bool crossingFound_ = false;
     std::vector<int32_t> crossed_, left_, right_;
     // The link each forced edge came from: a segment through a point on its line
     // is forced as two edges, and neither joins the ends of its link.
@@ -105,11 +111,12 @@ bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
     from_ = from;
     to_ = to;
     linkStart_ = linkStart;
+    crossingFound_ = false;
     int32_t a = numbering_.VertexOf(from), b = numbering_.VertexOf(to);
     line_ = {mesh_.X(a), mesh_.Y(a), mesh_.X(b) - mesh_.X(a), mesh_.Y(b) - mesh_.Y(a), 0};
     line_.length = std::hypot(line_.dx, line_.dy);
-    if (line_.length < kShortestSegment) {
-        DebugLog(Text() << "siding. line segment not defined. lend=" << from << " rend=" << to << '\n');
+    if (line_.length < kShortestLine) {
+        DebugLog(m_, Text() << "siding. line segment not defined. lend=" << from << " rend=" << to << '\n');
         return true;
     }
     int32_t cur = a;
@@ -123,18 +130,16 @@ bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
             int32_t v1 = m.v[Mesh::Next(i)], v2 = m.v[Mesh::Prev(i)];
             int s1 = Side(v1), s2 = Side(v2);
             if (s1 == 0 && Forward(cur, v1)) {
-                MarkEdge(t, Mesh::Prev(i));
+                if (!crossingFound_) MarkEdge(t, Mesh::Prev(i));
                 cur = v1;
                 found = true;
             } else if (s2 == 0 && Forward(cur, v2)) {
-                MarkEdge(t, Mesh::Next(i));
+                if (!crossingFound_) MarkEdge(t, Mesh::Next(i));
                 cur = v2;
                 found = true;
             } else if (s1 > 0 && s2 < 0) {
-                bool stopped = false;
                 int32_t reached = -1;
-                if (!Cross(cur, t, i, stopped, reached)) return false;
-                if (!stopped) return true; // crossed another breakline: reported, not forced
+                if (!Cross(cur, t, i, reached)) return false;
                 cur = reached;
                 found = true;
             } else {
@@ -149,7 +154,9 @@ bool SegmentInserter::Insert(int32_t from, int32_t to, int32_t linkStart) {
 
 // Walks from vertex cur across the edge opposite it in t until a vertex on the
 // line; records the crossed triangles and the vertices left and right of the line.
-bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_t& reached) {
+// Every breakline crossed on the way is reported, each with its own lines (the host
+// marks each); once one is crossed the cavity is left as it was.
+bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, int32_t& reached) {
     crossed_.assign(1, t);
     const MeshTriangle& first = mesh_.Triangles()[static_cast<size_t>(t)];
     int32_t right = first.v[Mesh::Next(i)], left = first.v[Mesh::Prev(i)];
@@ -160,8 +167,8 @@ bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_
     for (;;) {
         const MeshTriangle& m = mesh_.Triangles()[static_cast<size_t>(t)];
         if (m.Breakline(edge)) {
-            stopped = false;
-            return ReportCrossing(right, left);
+            if (!ReportCrossing(right, left)) return false;
+            crossingFound_ = true;
         }
         int32_t u = m.n[edge];
         if (u < 0) return false;
@@ -171,9 +178,8 @@ bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, bool& stopped, int32_
         crossed_.push_back(u);
         int side = Side(w);
         if (w == target || side == 0) {
-            stopped = true;
             reached = w;
-            return Rebuild(cur, w);
+            return crossingFound_ || Rebuild(cur, w);
         }
         if (side > 0) { // u = (w, left, right): the next edge is w-left, opposite right
             right = w;
@@ -250,43 +256,45 @@ bool SegmentInserter::Rebuild(int32_t cur, int32_t stop) {
 
 bool SegmentInserter::ReportCrossing(int32_t edgeA, int32_t edgeB) {
     int32_t pa = numbering_.PentOf(edgeA), pb = numbering_.PentOf(edgeB);
-    if (pa > Model().npts || pb > Model().npts) return false;
-    std::string segmentName = FeatureName(PointAt(linkStart_).find);
-    int32_t linkEnd = PointAt(linkStart_).scent;
+    if (pa > m_.npts || pb > m_.npts) return false;
+    std::string segmentName = FeatureName(m_, PointAt(m_, linkStart_).find);
+    int32_t linkEnd = PointAt(m_, linkStart_).scent;
     int links = 0;
     auto reportLink = [&](int32_t start, int32_t end) {
         ++links;
-        return ReportLine(Text() << "break line <" << segmentName << "> " << linkStart_ << ' ' << linkEnd
-                                 << ' ') &&
-               ReportLine(Text() << "crosses break line <" << FeatureName(PointAt(start).find) << "> "
-                                 << start << ' ' << end << '\n');
+        return ReportLine(m_, Text() << "break line <" << segmentName << "> " << linkStart_ << ' ' << linkEnd
+                                     << ' ') &&
+               ReportLine(m_, Text() << "crosses break line <" << FeatureName(m_, PointAt(m_, start).find)
+                                     << "> " << start << ' ' << end << '\n');
     };
-    for (int32_t u : RingOf(pa))
-        for (int32_t v : RingOf(pb))
+    for (int32_t u : RingOf(m_, pa))
+        for (int32_t v : RingOf(m_, pb))
             for (auto [s, e] : {std::pair{u, v}, std::pair{v, u}})
-                if (PointAt(s).scent == e && !reportLink(s, e)) return false;
+                if (PointAt(m_, s).scent == e && !reportLink(s, e)) return false;
     if (links == 0) { // part of a link forced through a point on its line
         auto forced = forcedBy_.find(EdgeKey(std::min(edgeA, edgeB), std::max(edgeA, edgeB)));
-        if (forced != forcedBy_.end() && !reportLink(forced->second, PointAt(forced->second).scent))
+        if (forced != forcedBy_.end() && !reportLink(forced->second, PointAt(m_, forced->second).scent))
             return false;
     }
     if (links == 0) {
-        ReportLine("error. unidentified crossed breakline\n");
+        ReportLine(m_, "error. unidentified crossed breakline\n");
         return false;
     }
-    if (links > 1 && !ReportLine(Text() << "crossed breakline comprises " << links << " coincident links\n"))
+    if (links > 1 &&
+        !ReportLine(m_, Text() << "crossed breakline comprises " << links << " coincident links\n"))
         return false;
-    if (!ReportLine(Text() << "segment " << from_ << ' ' << to_ << " crosses segment " << pa << ' ' << pb
-                           << '\n'))
+    if (!ReportLine(m_, Text() << "segment " << from_ << ' ' << to_ << " crosses segment " << pa << ' ' << pb
+                               << '\n'))
         return false;
     for (int32_t p : {from_, to_, pa, pb}) {
-        const PointRecord& r = PointAt(p);
-        if (!ReportLine(Text() << Pad{p, 5} << ' ' << r.pt << ' ' << Fixed{r.x, 3} << ' ' << Fixed{r.y, 3}
-                               << ' ' << Fixed{r.z, 3} << '\n'))
+        const PointRecord& r = PointAt(m_, p);
+        if (!ReportLine(m_, Text() << Pad{p, 5} << ' ' << r.pt << ' ' << Fixed{r.x, 3} << ' ' << Fixed{r.y, 3}
+                                   << ' ' << Fixed{r.z, 3} << '\n'))
             return false;
     }
     // Where the two cross, and the level of each there.
-    const PointRecord &s0 = PointAt(from_), &s1 = PointAt(to_), &e0 = PointAt(pa), &e1 = PointAt(pb);
+    const PointRecord &s0 = PointAt(m_, from_), &s1 = PointAt(m_, to_), &e0 = PointAt(m_, pa),
+                      &e1 = PointAt(m_, pb);
     double ex = e1.x - e0.x, ey = e1.y - e0.y;
     double denominator = line_.dx * ey - line_.dy * ex;
     double f = denominator == 0 ? 0 : ((e0.x - s0.x) * ey - (e0.y - s0.y) * ex) / denominator;
@@ -294,56 +302,63 @@ bool SegmentInserter::ReportCrossing(int32_t edgeA, int32_t edgeB) {
     double x = s0.x + f * line_.dx, y = s0.y + f * line_.dy;
     double segmentLevel = (s0.z == kNoLevel || s1.z == kNoLevel) ? kNoLevel : s0.z + f * (s1.z - s0.z);
     double edgeLevel = (e0.z == kNoLevel || e1.z == kNoLevel) ? kNoLevel : e0.z + g * (e1.z - e0.z);
-    return ReportLine(Text() << "crossing " << Fixed{x, 3} << ' ' << Fixed{y, 3} << " at levels "
-                             << Fixed{segmentLevel, 3} << " and " << Fixed{edgeLevel, 3} << "\n\n");
+    return ReportLine(m_, Text() << "crossing " << Fixed{x, 3} << ' ' << Fixed{y, 3} << " at levels "
+                                 << Fixed{segmentLevel, 3} << " and " << Fixed{edgeLevel, 3} << "\n\n");
 }
 
 // False, after a report line naming it, when point p links to no point of the model
 // (a damaged point file): its string cannot be followed.
-bool LinkInModel(int32_t p) {
-    int32_t next = PointAt(p).scent;
-    if (next >= 0 && next <= Model().npts) return true;
-    ReportLine(Text() << "error. point " << p << " links to " << next << ", no point of the model\n");
+bool LinkInModel(ModelState& m, int32_t p) {
+    int32_t next = PointAt(m, p).scent;
+    if (next >= 0 && next <= m.npts) return true;
+    ReportLine(m, Text() << "error. point " << p << " links to " << next << ", no point of the model\n");
     return false;
 }
 
 // The ends of the breakline segment from point p, -1 when p starts none.
-bool SegmentEnds(int32_t p, int32_t& from, int32_t& to) {
-    const PointRecord& r = PointAt(p);
+bool SegmentEnds(ModelState& m, int32_t p, int32_t& from, int32_t& to) {
+    const PointRecord& r = PointAt(m, p);
     if (r.scent == 0 || r.Has(kExcl) || !r.Has(kBseg)) return false;
-    from = RingAgent(p);
-    to = RingAgent(r.scent);
-    return !PointAt(from).Has(kExcl) && !PointAt(to).Has(kExcl);
+    from = RingAgent(m, p);
+    to = RingAgent(m, r.scent);
+    return !PointAt(m, from).Has(kExcl) && !PointAt(m, to).Has(kExcl);
 }
 
 } // namespace
 
-bool InsertBreaklines(Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats) {
-    ModelState& m = Model();
+int ForceSegment(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, int32_t from, int32_t to,
+                 int32_t linkStart) {
+    KnitStats stats;
+    SegmentInserter inserter(m, mesh, numbering, stats);
+    if (!inserter.Insert(from, to, linkStart)) return -1;
+    return inserter.Crossed() ? 0 : 1;
+}
+
+bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats) {
     if (m.nfeat > kMaxFeatures) return false;
-    SegmentInserter inserter(mesh, numbering, stats);
+    SegmentInserter inserter(m, mesh, numbering, stats);
     int32_t from = 0, to = 0;
     for (int32_t n = 1; n <= m.nfeat; ++n) {
-        if (!ReadFeature(n)) return false;
+        if (!ReadFeature(m, n)) return false;
         int32_t start = m.feature.Start;
         int32_t p = start;
         for (int32_t steps = 0; p > 0 && p <= m.npts && steps <= m.npts; ++steps) {
-            if (!LinkInModel(p)) return false;
-            if (SegmentEnds(p, from, to) && !inserter.Insert(from, to, p)) return false;
-            p = PointAt(p).scent;
+            if (!LinkInModel(m, p)) return false;
+            if (SegmentEnds(m, p, from, to) && !inserter.Insert(from, to, p)) return false;
+            p = PointAt(m, p).scent;
             if (p == start) break;
         }
     }
     for (int32_t p = 1; p <= m.npts; ++p) {
-        const PointRecord& r = PointAt(p);
+        const PointRecord& r = PointAt(m, p);
         if (r.find != 0) continue;
-        if (!LinkInModel(p)) return false;
-        if (SegmentEnds(p, from, to)) {
+        if (!LinkInModel(m, p)) return false;
+        if (SegmentEnds(m, p, from, to)) {
             if (!inserter.Insert(from, to, p)) return false;
         } else if (r.Has(kBseg)) {
-            DebugLog(Text() << "unlinked breakline pt " << Pad{p, -3} << '\n');
+            DebugLog(m, Text() << "unlinked breakline pt " << Pad{p, -3} << '\n');
         } else if (r.scent != 0) {
-            DebugLog(Text() << "redundant link not breakline pt " << Pad{p, -3} << '\n');
+            DebugLog(m, Text() << "redundant link not breakline pt " << Pad{p, -3} << '\n');
         }
     }
     return true;

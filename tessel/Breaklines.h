@@ -10,6 +10,8 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // Mesh vertex numbers of the model's points, given in the order the points enter
 // the mesh (so that points near in the mesh lie near in memory); the frame points
 // follow. Points left out of the mesh have no vertex (-1).
@@ -36,9 +38,15 @@ private:
     std::vector<int32_t> pent_;  // vertex -> pent
 };
 
+// Forces the segment from point `from` to point `to`, the link starting at
+// `linkStart`, into the mesh: 1 forced, 0 not forced because it crosses earlier
+// breaklines (each crossing reported), -1 the mesh is broken.
+int ForceSegment(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, int32_t from, int32_t to,
+                 int32_t linkStart);
+
 // Forces every breakline segment of the model's features (then of the points
 // without a feature) into the mesh. False when the run fails (more than 4000
 // features, a crossing that names no feature link, a broken mesh).
-bool InsertBreaklines(Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats);
+bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats);
 
 } // namespace TESSELLib

@@ -1,7 +1,12 @@
 #include "CTesselCtrl.h"
 
 #include <cstdio>
+#include <exception>
 
+#include "DrawingStream.h"
+#include "EdgeEdits.h"
+#include "EditScript.h"
+#include "FailureCodes.h"
 #include "ModelBoundary.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
@@ -9,7 +14,9 @@
 #include "PointLocation.h"
 #include "Sections.h"
 #include "SharedRoutines.h"
+#include "TesselConstants.h"
 #include "TextFormat.h"
+#include "TriangleEdits.h"
 #include "Triangulation.h"
 #include "Volumes.h"
 
@@ -20,19 +27,7 @@ constexpr double kVolumeFailure = -999.0;
 
 enum BatchMode { kRetriangulate = 0, kIndexAndTriangulate = 1, kSilent = 2 };
 
-// What the batter intercepts keep from one call to the next: the closed-string and
-// round-corner flags and the fan step of round corners.
-struct BatterSettings {
-    bool club = false;
-    bool spray = false;
-    double damax = 0.0;
-};
-BatterSettings& Batter() {
-    static BatterSettings settings;
-    return settings;
-}
-constexpr double kFanStep = 0.3490658503988659; // 20 degrees
-constexpr double kFullTurn = 6.283185307179586;
+constexpr double kFanStep = kPi / 9.0; // 20 degrees
 
 // The room for a GetTriangleInfo answer when the host states none: that of the
 // 64-character string it passes, less the NUL that ends the answer.
@@ -44,12 +39,12 @@ constexpr size_t kDefaultAnswerRoom = 63;
 // string (or none) states no room: it becomes the answer, up to the default room.
 // An answer that does not fit is not cut (a cut number would read as another
 // value): the string is left as it was, a report line says so, and the call fails.
-bool Answer(Variant& vInfo, const std::string& text) {
+bool Answer(ModelState& m, Variant& vInfo, const std::string& text) {
     std::string held = vInfo.HoldsString() ? vInfo.AsString() : std::string();
     size_t room = held.empty() ? kDefaultAnswerRoom : held.size() - 1;
     if (text.size() > room) {
-        ReportLine(Text() << "answer longer than " << static_cast<long long>(room) << " characters: " << text
-                          << '\n');
+        ReportLine(m, Text() << "answer longer than " << static_cast<long long>(room)
+                             << " characters: " << text << '\n');
         return false;
     }
     if (held.empty())
@@ -58,6 +53,18 @@ bool Answer(Variant& vInfo, const std::string& text) {
         held.replace(0, text.size() + 1, text + '\0');
     vInfo.SetString(std::move(held));
     return true;
+}
+
+// A method stopped by an exception (no memory for a model, a failed library call)
+// reports what stopped it and shows its code, like any other failure.
+template <class Result> Result Abandon(ModelState& m, Result failure, FailureCode code, const char* what) {
+    try {
+        ReportLine(m, Text() << "error. " << what << '\n');
+        FailWithCode(m, code);
+    } catch (...) {
+        CloseModelFiles(m); // nothing more can be said
+    }
+    return failure;
 }
 
 } // namespace
@@ -70,23 +77,25 @@ void CTesselCtrl::FireProgressEvent(const std::string& text) {
     if (events_) events_->Progress(text);
 }
 
-template <class Result, class Body> Result CTesselCtrl::Run(Result failure, Body body) {
+template <class Result, class Body> Result CTesselCtrl::Run(Result failure, FailureCode code, Body body) {
     ModelState& m = Model();
     m.host = this;
     Result result = failure;
     try {
-        result = body();
+        result = body(m);
+    } catch (const std::exception& e) {
+        result = Abandon(m, failure, code, e.what());
     } catch (...) {
-        result = failure;
+        result = Abandon(m, failure, code, "unknown failure");
     }
-    CloseModelFiles();
+    CloseModelFiles(m);
     m.host = nullptr;
     return result;
 }
 
-bool CTesselCtrl::Accept(const ModelFileSet& set) {
+bool CTesselCtrl::Accept(ModelState& m, const ModelFileSet& set) {
     if (set.Valid()) return true;
-    ShowMessage("#The path is empty or longer than 255 characters: " + set.Given());
+    ShowMessage(m, "#The path is empty or longer than 255 characters: " + set.Given());
     return false;
 }
 
@@ -123,73 +132,73 @@ void CTesselCtrl::DisplaySettings(int16_t iParam, Variant& vValue) {
 }
 
 int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams) {
-    return Run<int32_t>(0, [&]() -> int32_t {
+    return Run<int32_t>(0, kTriangulationMemory, [&](ModelState& m) -> int32_t {
         int32_t mode = vParams.AsLong();
         bool silent = mode == kSilent;
         if (silent) mode = kIndexAndTriangulate;
         ModelFileSet set(szXYZ);
-        if (!Accept(set)) return 0;
+        if (!Accept(m, set)) return 0;
         DeleteDebugLog();
         if (mode == kIndexAndTriangulate) {
-            if (!silent) FireProgress("Indexing Points...");
+            if (!silent) FireProgress(m, "Indexing Points...");
             // A failed indexing has shown its code; triangulating what it left
             // behind would report a partial model as a success.
-            if (!IndexPointDump(set)) return 0;
+            if (!IndexPointDump(m, set)) return 0;
         }
         if (mode == kRetriangulate) {
-            if (!RetriangulateKeepingHidden(set)) return 0;
+            if (!RetriangulateKeepingHidden(m, set)) return 0;
         } else {
-            if (!silent) FireProgress("Triangulating...");
-            if (!Triangulate(set)) return 0;
+            if (!silent) FireProgress(m, "Triangulating...");
+            if (!Triangulate(m, set)) return 0;
         }
-        ShowMessage("Triangles Formed");
-        if (!silent) FireProgress("$");
+        ShowMessage(m, "Triangles Formed");
+        if (!silent) FireProgress(m, "$");
         return 1;
     });
 }
 
 int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::string& strXY, Variant& vInfo) {
-    return Run<int32_t>(0, [&]() -> int32_t {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
-        if (!Accept(set)) return 0;
-        if (!OpenModel(set)) {
-            FailWithCode(130);
+        if (!Accept(m, set)) return 0;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
             return 0;
         }
-        ModelState& m = Model();
         if (strXY == "ZEXTENTS") {
             if (m.ntri == 0) return 0;
-            return Answer(vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
-                                                                                                        : 0;
+            return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3})
+                       ? 1
+                       : 0;
         }
         double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
-        if (!LocatePoint(x, y)) return 0;
-        SlopeFigures f = SlopeAtPoint(x, y);
-        bool hidden = CurrentHidden();
+        if (!LocatePoint(m, x, y)) return 0;
+        SlopeFigures f = SlopeAtPoint(m, x, y);
+        bool hidden = CurrentHidden(m);
         Text text;
-        text << Walk().current.mut;
+        text << m.walk.current.mut;
         for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume})
             text << ',' << Fixed{value, 3};
-        if (!Answer(vInfo, text)) return 0;
+        if (!Answer(m, vInfo, text)) return 0;
         return hidden ? -1 : 1;
     });
 }
 
 double CTesselCtrl::doCalcVolToDatum2(const std::string& strDTM, double dDatum) {
-    return Run<double>(kVolumeFailure, [&]() -> double {
+    return Run<double>(kVolumeFailure, kModelNotOpened, [&](ModelState& m) -> double {
         ModelFileSet set(strDTM);
-        if (!Accept(set)) return kVolumeFailure;
+        if (!Accept(m, set)) return kVolumeFailure;
         std::remove(set.Name("RPT").c_str());
-        if (!OpenModel(set)) {
-            FailWithCode(130);
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
             return kVolumeFailure;
         }
         if (dDatum < -998.0) return kVolumeFailure;
         // A model without triangles, or one whose records cannot be read, has no
         // volume: it fails rather than answering 0 as if the volume were nil.
         VolumeSums sums;
-        if (Model().ntri == 0 || !SumVolumesToDatum(dDatum, sums)) return kVolumeFailure;
-        ReportVolumes(dDatum, sums);
+        if (m.ntri == 0 || !SumVolumesToDatum(m, dDatum, sums)) return kVolumeFailure;
+        ReportVolumes(m, dDatum, sums);
         return sums.net;
     });
 }
@@ -199,23 +208,23 @@ double CTesselCtrl::doCalcVolToDatum3(const std::string&, double, const std::str
 }
 
 int32_t CTesselCtrl::GetXsect(const std::string& strModel, const std::string& strXYXY) {
-    return Run<int32_t>(-1, [&]() -> int32_t {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strModel);
-        if (!Accept(set)) return -1;
-        return WriteSection(set, strXYXY);
+        if (!Accept(m, set)) return -1;
+        return WriteSection(m, set, strXYXY);
     });
 }
 
 void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& szNewDTM, int16_t) {
-    Run<bool>(false, [&] {
+    Run<bool>(false, kModelNotOpened, [&](ModelState& m) {
         ModelFileSet model(szDTM);
-        return Accept(model) && ExtractBoundaryDump(model, ModelFileSet(szNewDTM));
+        return Accept(m, model) && ExtractBoundaryDump(m, model, ModelFileSet(szNewDTM));
     });
 }
 
 int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
                                  const std::string&, Variant&) {
-    return Run<int32_t>(-1, [&]() -> int32_t {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         // Building the difference model's points from the two surfaces is not part
         // of this version of the control. Marking the surfaces' boundaries first
         // would change both of them for a merge that cannot follow, so they are only
@@ -223,44 +232,44 @@ int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::strin
         ModelFileSet surfaces[2] = {ModelFileSet(szSurface1), ModelFileSet(szSurface2)};
         const char* failures[2] = {"#Bounty 1 err", "#Bounty 2 err"};
         for (int i = 0; i < 2; ++i) {
-            if (!Accept(surfaces[i])) return -1;
-            bool opened = OpenModel(surfaces[i]);
-            if (!CloseModelFiles() || !opened) {
-                ShowMessage(failures[i]);
+            if (!Accept(m, surfaces[i])) return -1;
+            bool opened = OpenModel(m, surfaces[i]);
+            if (!CloseModelFiles(m) || !opened) {
+                ShowMessage(m, failures[i]);
                 return -1;
             }
         }
-        if (ShowMessage("ABout to twotri") == kAnswerStop) return 1;
-        ShowMessage("#TwoTri err");
+        if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return 1;
+        ShowMessage(m, "#TwoTri err");
         return -1;
     });
 }
 
 int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
-    return Run<int32_t>(-1, [&]() -> int32_t {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(szModel);
-        if (!Accept(set)) return -1;
+        if (!Accept(m, set)) return -1;
         // A model that cannot be opened has nothing to clean: it fails like a failed clean.
-        if (!OpenModel(set) || !CleanModel()) {
-            ShowMessage("#Exile err");
+        if (!OpenModel(m, set) || !CleanModel(m)) {
+            ShowMessage(m, "#Exile err");
             return -1;
         }
-        return CloseModelFiles() ? 1 : -1;
+        return CloseModelFiles(m) ? 1 : -1;
     });
 }
 
 int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std::string&, double, double,
                                            int32_t iMode) {
-    return Run<int32_t>(0, [&]() -> int32_t {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
-        if (!Accept(set)) return 0;
+        if (!Accept(m, set)) return 0;
         std::remove(set.Name("RPT").c_str());
-        BatterSettings& b = Batter();
-        if (ShowMessage(Text() << "Startspray " << int{b.spray} << " club " << int{b.club} << " damax "
-                               << Fixed{b.damax, 3}) == kAnswerStop)
+        BatterSettings& b = m.batter;
+        if (ShowMessage(m, Text() << "Startspray " << int{b.spray} << " club " << int{b.club} << " damax "
+                                  << Fixed{b.damax, 3}) == kAnswerStop)
             return 1;
-        if (!OpenModel(set)) {
-            FailWithCode(130);
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
             return 0;
         }
         b.club = (iMode & 1) != 0;
@@ -268,40 +277,187 @@ int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std:
         b.damax = (iMode & 4) != 0 ? kFanStep : 0.0;
         if (b.spray && b.damax < 1e-9) b.damax = kFullTurn;
         // The intercept search itself is not part of this version of the control.
-        ShowMessage("#Batter intercepts are not available in this version of the surface control");
+        ShowMessage(m, "#Batter intercepts are not available in this version of the surface control");
         return 0;
     });
 }
 
-int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& /*szLimits*/) {
-    return Run<int32_t>(0, [&]() -> int32_t {
+int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const std::string& szLimits) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(szXYZ);
-        if (!Accept(set)) return 0;
-        // The drawing stream, which draws within the window of szLimits (fields 0,
-        // 1, 3 and 4), is not part of this version of the control.
-        ModelState& m = Model();
-        m.reportsSuppressed = true;
-        OpenModel(set);
+        if (!Accept(m, set)) return 0;
+        const DrawingWindow window{CsvNumber(0, szLimits), CsvNumber(1, szLimits), CsvNumber(3, szLimits),
+                                   CsvNumber(4, szLimits)};
+        m.reportsSuppressed = true; // the drawing adds no model summary to the report
+        const bool opened = OpenModel(m, set);
         m.reportsSuppressed = false;
-        FireProgress("#CC");
-        return 0;
+        // A model that cannot be opened has no drawing: that is a failure, never an
+        // empty drawing reported as complete.
+        if (!opened) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        static _DTesselEvents nowhere;
+        const int32_t result = StreamModelDrawing(m, Drawing(), window, events_ ? *events_ : nowhere);
+        FireProgress(m, "#CC");
+        return result;
     });
 }
 
-// The methods below answer with their failure values until their work is built.
-int32_t CTesselCtrl::SelectTriangle(const std::string&, int32_t, const std::string&) {
-    return 0;
+DrawingSettings CTesselCtrl::Drawing() const {
+    DrawingSettings s;
+    s.triangles = displayFlags_[1];
+    s.contours = displayFlags_[2];
+    s.interval = displayValues_[3];
+    s.smoothing = displayValues_[4];
+    s.bands = displayFlags_[5];
+    s.arrows = displayFlags_[6];
+    s.labels = displayFlags_[7];
+    return s;
 }
-int32_t CTesselCtrl::SetTriangleProperty(const std::string&, int32_t, int32_t, const std::string&) {
-    return 0;
+
+void CTesselCtrl::Record(const ModelFileSet& set, std::string_view verb, int32_t first,
+                         std::string_view second, const std::string& text) {
+    if (!replaying_) AppendScriptLine(set, verb, first, second, text);
 }
-int32_t CTesselCtrl::SetPointSetting2(const std::string&, int32_t, int16_t, Variant&) {
-    return -1;
+
+int32_t CTesselCtrl::SelectTriangle(const std::string& strModel, int32_t iFunc, const std::string& strArg) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(strModel);
+        if (!Accept(m, set)) return 0;
+        std::remove(set.Name("RPT").c_str());
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        if (ShowMessage(m, "\n!Files Reopened!\n\n") == kAnswerStop) return 1;
+        if (!SelectTriangles(m, iFunc, strArg) || !CloseModelFiles(m)) return 0;
+        Record(set, kScriptSelect, iFunc, "0", strArg);
+        return 1;
+    });
 }
-int32_t CTesselCtrl::FlipTriangle(const std::string&, double, double, Variant) {
-    return 0;
+
+int32_t CTesselCtrl::SetTriangleProperty(const std::string& strModel, int32_t iFunc, int32_t lTriNum,
+                                         const std::string& strSet) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(strModel);
+        if (!Accept(m, set)) return 0;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        // A triangle named by number is recorded with its first edge, which a replay
+        // after a new triangulation finds again.
+        std::string triangle = std::to_string(lTriNum);
+        if (lTriNum > 0 && lTriNum <= m.ntri && ReadTriangle(m, lTriNum))
+            triangle = TriangleField(lTriNum, m.triangle.pent1, m.triangle.pent2);
+        const int32_t changed = ChangeTriangles(m, iFunc, lTriNum, strSet);
+        if (changed < 0 || !CloseModelFiles(m)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        ShowMessage(m, Text() << "cnt " << changed << " changed ");
+        Record(set, kScriptProperty, iFunc, triangle, strSet);
+        return 1;
+    });
 }
-void CTesselCtrl::ReplayScript3(const std::string&, int16_t) {}
+
+int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID, int16_t iSet,
+                                      Variant& vValue) {
+    return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(szModel);
+        if (!Accept(m, set)) return -1;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return -1;
+        }
+        const int32_t pent = AddressPoint(m, lPtID);
+        const int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+        return CloseModelFiles(m) ? result : -1;
+    });
+}
+
+// The triangle of the model that holds the directed edge from -> to; 0 when none.
+int32_t CTesselCtrl::TriangleByEdge(const std::string& szModel, int32_t from, int32_t to) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(szModel);
+        if (!Accept(m, set) || !OpenModel(m, set)) return 0;
+        return TriangleWithEdge(m, from, to);
+    });
+}
+
+int32_t CTesselCtrl::FlipTriangle(const std::string& szSurface, double x, double y, Variant) {
+    return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+        ModelFileSet set(szSurface);
+        if (!Accept(m, set)) return 0;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return 0;
+        }
+        auto ask = [&] { return AskYesNo("Already a BreakLine! Remove ?"); };
+        switch (EditEdgeAt(m, x, y, ask)) {
+        case EdgeEditResult::kIllegalPick:
+            ShowMessage(m, "#Illegal Edge Pick");
+            return 0;
+        case EdgeEditResult::kLinkSearchFailed:
+            FailWithCode(m, kLinkSearchFailed);
+            return 0;
+        case EdgeEditResult::kFlipFailed:
+            FailWithCode(m, kFlipFailed);
+            ShowMessage(m, "#Flipping Error");
+            return 0;
+        case EdgeEditResult::kRemoveFailed:
+            FailWithCode(m, kBreaklineRemovalFailed);
+            ShowMessage(m, "#Removing Error");
+            return 0;
+        case EdgeEditResult::kDone:
+            break;
+        }
+        if (!CloseModelFiles(m)) return 0;
+        Record(set, kScriptFlip, 0, "0", Text() << Fixed{x, 3} << ',' << Fixed{y, 3});
+        return 1;
+    });
+}
+
+void CTesselCtrl::ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode) {
+    const std::string_view verb = CsvField(0, line);
+    const int32_t function = LeadingWhole(CsvField(1, line));
+    const std::string text(CsvRest(3, line));
+    if (verb == kScriptSelect) {
+        SelectTriangle(szDTM, function, text);
+    } else if (verb == kScriptProperty && (iMode == kReplayEverything || function == kMaterial)) {
+        const std::string_view triangle = CsvField(2, line);
+        int32_t mut = LeadingWhole(triangle), from = 0, to = 0;
+        if (TriangleFieldEdge(triangle, from, to)) mut = TriangleByEdge(szDTM, from, to);
+        if (mut != 0) SetTriangleProperty(szDTM, function, mut, text);
+    } else if (verb == kScriptFlip && iMode == kReplayEverything) {
+        FlipTriangle(szDTM, CsvNumber(3, line), CsvNumber(4, line), Variant());
+    }
+}
+
+void CTesselCtrl::ReplayScript3(const std::string& szDTM, int16_t iMode) {
+    std::vector<std::string> lines;
+    bool read = false;
+    try {
+        ModelFileSet set(szDTM);
+        read = set.Valid() && ReadScript(set, lines);
+    } catch (...) {
+        read = false;
+    }
+    if (!read) {
+        if (messageBox_) messageBox_("No Script (1)");
+        return;
+    }
+    replaying_ = true;
+    try {
+        // An empty line (a blank left by an editor) is skipped, not the end of the script.
+        for (const std::string& line : lines)
+            if (!line.empty()) ReplayLine(szDTM, line, iMode);
+    } catch (...) {
+        // Nothing reaches the host; the edits replayed so far stay.
+    }
+    replaying_ = false;
+}
 
 } // namespace TESSELLib
 

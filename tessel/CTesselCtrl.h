@@ -4,6 +4,8 @@
 // instance holds only its display settings, the replay flag and its host connection.
 #include <array>
 
+#include "DrawingStream.h"
+#include "FailureCodes.h"
 #include "ModelState.h"
 #include "Tessel.h"
 
@@ -53,12 +55,23 @@ private:
     bool AskYesNo(const std::string& text) override;
     void FireProgressEvent(const std::string& text) override;
 
-    // Runs a method body as this control's call: messages and events reach this
-    // instance's host, every model file is closed afterwards, and nothing is thrown
-    // to the host (an exception gives the failure value).
-    template <class Result, class Body> Result Run(Result failure, Body body);
+    // Runs a method body on the model state as this control's call: messages and
+    // events reach this instance's host, every model file is closed afterwards, and
+    // nothing is thrown to the host (an exception gives a report line, the code and
+    // the failure value).
+    template <class Result, class Body> Result Run(Result failure, FailureCode code, Body body);
     // A path over the length limit is refused with a message naming it.
-    bool Accept(const ModelFileSet& set);
+    bool Accept(ModelState& m, const ModelFileSet& set);
+    // Appends an edit to the model's script, unless a script is replaying.
+    void Record(const ModelFileSet& set, std::string_view verb, int32_t first, std::string_view second,
+                const std::string& text);
+    int32_t TriangleByEdge(const std::string& szModel, int32_t from, int32_t to);
+    // Replays one script line: SELECT lines always, DO lines in mode 1 or for
+    // materials, FLIP lines in mode 1.
+    void ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode);
+    static constexpr int16_t kReplayEverything = 1;
+    // The display settings as the drawing stream takes them.
+    DrawingSettings Drawing() const;
 
     _DTesselEvents* events_ = nullptr;
     MessageBoxCallback messageBox_;

@@ -14,14 +14,23 @@ int64_t Nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+int64_t SystemNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+FileClock& Clock() {
+    static FileClock clock = SystemNanoseconds;
+    return clock;
+}
+
 } // namespace
 
 bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity) {
     struct stat s {};
     if (!file || fstat(fileno(file), &s) != 0) return false;
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now = Clock()();
     identity.device = static_cast<uint64_t>(s.st_dev);
     identity.inode = static_cast<uint64_t>(s.st_ino);
     identity.size = static_cast<int64_t>(s.st_size);
@@ -30,6 +39,10 @@ bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity) {
     identity.settled =
         identity.modified + kSettleNanoseconds < now && identity.changed + kSettleNanoseconds < now;
     return true;
+}
+
+void SetFileClock(FileClock clock) {
+    Clock() = clock ? clock : SystemNanoseconds;
 }
 
 } // namespace TESSELLib

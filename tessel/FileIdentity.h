@@ -29,4 +29,10 @@ struct FileIdentity {
 // The identity of an open file; false when the system cannot tell it.
 bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity);
 
+// The clock by which an identity is judged settled, in nanoseconds since the epoch.
+// The system clock unless set; tests set their own to put files far in the past or
+// just written without waiting. nullptr restores the system clock.
+using FileClock = int64_t (*)();
+void SetFileClock(FileClock clock);
+
 } // namespace TESSELLib

@@ -174,7 +174,7 @@ bool Mesh::ShouldFlip(int32_t t, int i) const {
     double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
     double det = alift * bc + blift * ca + clift * ab;
     double permanent = alift * std::fabs(bc) + blift * std::fabs(ca) + clift * std::fabs(ab);
-    if (det < -1e-12 * permanent) return false;
+    if (det < -kInCircleFilter * permanent) return false;
     double va = CotangentValue(X(b), Y(b), X(c), Y(c), X(a), Y(a));
     double vd = CotangentValue(X(c), Y(c), X(b), Y(b), X(d), Y(d));
     return va + vd < -kTiber && Orient(a, b, d) > 0 && Orient(a, d, c) > 0;
@@ -370,6 +370,17 @@ void Mesh::Legalize(bool recheckAll) {
             pending_.emplace_back(u, d);
         }
     }
+}
+
+void Mesh::Unbreak(int32_t t, int i) {
+    MeshTriangle& mt = triangles_[static_cast<size_t>(t)];
+    mt.flags = static_cast<uint8_t>(mt.flags & ~(1u << i));
+    if (int32_t u = mt.n[i]; u >= 0) {
+        MeshTriangle& mu = triangles_[static_cast<size_t>(u)];
+        mu.flags = static_cast<uint8_t>(mu.flags & ~(1u << EdgeTo(u, t)));
+    }
+    pending_.emplace_back(t, mt.v[i]);
+    Legalize(true);
 }
 
 bool Mesh::Insert(int32_t v) {

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "SharedRoutines.h"
+#include "TesselTolerances.h"
 
 namespace TESSELLib {
-
-inline constexpr double kTiber = 1e-9; // tie breaker of the geometric tests
 
 struct MeshTriangle {
     int32_t v[3];  // counter-clockwise
@@ -50,6 +49,10 @@ public:
     // A triangle having the vertex, -1 when none.
     int32_t TriangleAt(int32_t v) const { return vertexTriangle_[static_cast<size_t>(v)]; }
     void SetTriangleAt(int32_t v, int32_t t) { vertexTriangle_[static_cast<size_t>(v)] = t; }
+
+    // Makes the edge opposite v[i] of t an ordinary edge on both sides and restores
+    // the empty-circle condition round it by flips.
+    void Unbreak(int32_t t, int i);
 
     // Orientation of c against a->b: positive when c lies to the left.
     double Orient(int32_t a, int32_t b, int32_t c) const {

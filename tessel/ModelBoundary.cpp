@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "FailureCodes.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "SharedRoutines.h"
@@ -26,23 +27,22 @@ TriangleFlag EdgeBreak(int i) {
 }
 
 // Sets the breakline bit of the edge of triangle `mut` that it shares with `other`.
-bool FlagSharedEdge(int32_t mut, int32_t other) {
-    if (!ReadTriangle(mut)) return false;
-    TriangleRecord& t = Model().triangle;
+bool FlagSharedEdge(ModelState& m, int32_t mut, int32_t other) {
+    if (!ReadTriangle(m, mut)) return false;
+    TriangleRecord& t = m.triangle;
     for (int i = 0; i < 3; ++i)
         if (Neighbour(t, i) == other) t.Set(EdgeBreak(i), true);
-    return WriteTriangle(mut);
+    return WriteTriangle(m, mut);
 }
 
 // Appends a copy of p, joined to p's duplicate ring, that starts a one-segment
 // boundary string from p to q with the outside on its left.
-bool AddBoundaryPoint(int32_t p, int32_t q) {
-    ModelState& m = Model();
+bool AddBoundaryPoint(ModelState& m, int32_t p, int32_t q) {
     int32_t added = m.npts + 1;
-    if (added >= m.firstFrame || added > kMaxPoints || !ReadPoint(p)) return false;
+    if (added >= m.firstFrame || added > kMaxPoints || !ReadPoint(m, p)) return false;
     PointRecord copy = m.point;
     m.point.agent = added;
-    if (!WritePoint(p)) return false;
+    if (!WritePoint(m, p)) return false;
     copy.agent = copy.agent != 0 ? copy.agent : p;
     copy.find = 0;
     copy.scent = q;
@@ -54,45 +54,44 @@ bool AddBoundaryPoint(int32_t p, int32_t q) {
     copy.Set(kRex, false);
     m.point = copy;
     m.npts = added;
-    return WritePoint(added);
+    return WritePoint(m, added);
 }
 
 // Records the hidden side of the edge p-q of hidden triangle `mut`, given in the
 // order of its visible neighbour.
-bool MarkBoundaryEdge(int32_t mut, int32_t neighbour, int32_t p, int32_t q) {
-    ModelState& m = Model();
+bool MarkBoundaryEdge(ModelState& m, int32_t mut, int32_t neighbour, int32_t p, int32_t q) {
     if (neighbour == 0) return true;
-    if (!ReadTriangle(neighbour)) return false;
+    if (!ReadTriangle(m, neighbour)) return false;
     if (m.triangle.Has(kFlax)) return true;
-    if (!ReportLine(Text() << "boundary edge " << p << ' ' << q << '\n')) return false;
+    if (!ReportLine(m, Text() << "boundary edge " << p << ' ' << q << '\n')) return false;
     int32_t start = 0;
-    int along = StringAlongEdge(p, q, &start);
+    int along = StringAlongEdge(m, p, q, &start);
     if (along < 0) return false;
     bool flagEdges = true;
     if (along == 0) {
-        if (!AddBoundaryPoint(p, q)) return false;
+        if (!AddBoundaryPoint(m, p, q)) return false;
     } else {
         PointRecord& point = m.point; // the segment's start, left there by StringAlongEdge
         point.Set(kLex, along == 1);
         point.Set(kRex, along == 2);
         flagEdges = !point.Has(kBseg);
         point.Set(kBseg, true);
-        if (!WritePoint(start)) return false;
+        if (!WritePoint(m, start)) return false;
     }
-    return !flagEdges || (FlagSharedEdge(neighbour, mut) && FlagSharedEdge(mut, neighbour));
+    return !flagEdges || (FlagSharedEdge(m, neighbour, mut) && FlagSharedEdge(m, mut, neighbour));
 }
 
 // 1 when a copy of a starts a boundary segment to a copy of b with the outside on
 // its left, 2 when a copy of b starts one to a copy of a with the outside on its
 // right, 0 when neither, -1 when such a segment carries a side mark but no breakline.
-int BoundarySideOf(int32_t a, int32_t b) {
-    std::vector<int32_t> as = DuplicateRing(a), bs = DuplicateRing(b);
+int BoundarySideOf(ModelState& m, int32_t a, int32_t b) {
+    std::vector<int32_t> as = DuplicateRing(m, a), bs = DuplicateRing(m, b);
     if (as.empty() || bs.empty()) return -1;
     // Does a copy of `from` start a segment to a copy of `to` carrying `mark`?
-    auto marked = [](const std::vector<int32_t>& from, const std::vector<int32_t>& to, PointFlag mark) {
+    auto marked = [&m](const std::vector<int32_t>& from, const std::vector<int32_t>& to, PointFlag mark) {
         for (int32_t f : from) {
-            if (!ReadPoint(f)) return -1;
-            const PointRecord p = Model().point;
+            if (!ReadPoint(m, f)) return -1;
+            const PointRecord p = m.point;
             for (int32_t t : to) {
                 if (p.scent != t || !p.Has(mark)) continue;
                 return p.Has(kBseg) ? 1 : -1;
@@ -106,22 +105,21 @@ int BoundarySideOf(int32_t a, int32_t b) {
     return right > 0 ? 2 : right;
 }
 
-bool HideExteriorTriangles() {
-    ModelState& m = Model();
+bool HideExteriorTriangles(ModelState& m) {
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
-        if (!ReadTriangle(mut)) return false;
+        if (!ReadTriangle(m, mut)) return false;
         TriangleRecord t = m.triangle;
         if (t.Has(kFlax)) continue;
         for (int i = 0; i < 3; ++i) {
             if (!t.Has(EdgeBreak(i))) continue;
             // The edge against the triangle's own order: the triangle lies on its left.
-            int side = BoundarySideOf(Vertex(t, (i + 2) % 3), Vertex(t, (i + 1) % 3));
+            int side = BoundarySideOf(m, Vertex(t, (i + 2) % 3), Vertex(t, (i + 1) % 3));
             if (side < 0) return false;
             if (side == 0) continue;
             t.Set(kFlax, true);
             m.triangle = t;
-            if (!WriteTriangle(mut)) return false;
-            DebugLog(Text() << "triangle " << mut << " made invisible\n");
+            if (!WriteTriangle(m, mut)) return false;
+            DebugLog(m, Text() << "triangle " << mut << " made invisible\n");
             break;
         }
     }
@@ -132,11 +130,13 @@ bool HideExteriorTriangles() {
 // floods from the triangles above its position when it reaches them.
 class Flood {
 public:
+    explicit Flood(ModelState& m) : m_(m) {}
+
     bool FromHidden(int32_t mut) {
         loopPosition_ = mut;
         depth_ = 0;
-        if (!ReadTriangle(mut)) return false;
-        const TriangleRecord t = Model().triangle;
+        if (!ReadTriangle(m_, mut)) return false;
+        const TriangleRecord t = m_.triangle;
         if (!WriteLine(mut, t)) return false;
         for (int i = 0; i < 3; ++i)
             if (Neighbour(t, i) != 0 && !t.Has(EdgeBreak(i)) && !Hide(Neighbour(t, i), mut)) return false;
@@ -146,13 +146,13 @@ public:
 private:
     bool Hide(int32_t mut, int32_t from) {
         if (++depth_ > kMaxFloodDepth) return false;
-        if (!ReadTriangle(mut)) return false;
-        TriangleRecord t = Model().triangle;
+        if (!ReadTriangle(m_, mut)) return false;
+        TriangleRecord t = m_.triangle;
         if (!WriteLine(mut, t)) return false;
         if (!t.Has(kFlax)) {
             t.Set(kFlax, true);
-            Model().triangle = t;
-            if (!WriteTriangle(mut)) return false;
+            m_.triangle = t;
+            if (!WriteTriangle(m_, mut)) return false;
             if (mut < loopPosition_)
                 for (int i = 0; i < 3; ++i) {
                     int32_t next = Neighbour(t, i);
@@ -160,93 +160,90 @@ private:
                 }
         }
         --depth_;
-        return ReadTriangle(from) && WriteLine(from, Model().triangle);
+        return ReadTriangle(m_, from) && WriteLine(from, m_.triangle);
     }
 
     bool WriteLine(int32_t mut, const TriangleRecord& t) {
-        return ReportLine(Text() << "mut=" << mut << " opp1=" << t.opp1 << " opp2=" << t.opp2
-                                 << " opp3=" << t.opp3 << " flax=" << (t.Has(kFlax) ? 1 : 0)
-                                 << " curl=" << depth_ << '\n');
+        return ReportLine(m_, Text() << "mut=" << mut << " opp1=" << t.opp1 << " opp2=" << t.opp2
+                                     << " opp3=" << t.opp3 << " flax=" << (t.Has(kFlax) ? 1 : 0)
+                                     << " curl=" << depth_ << '\n');
     }
 
+    ModelState& m_;
     int32_t loopPosition_ = 0;
     int depth_ = 0;
 };
 
-bool Fail(int code) {
-    FailWithCode(code);
+bool Fail(ModelState& m, FailureCode code) {
+    FailWithCode(m, code);
     return false;
 }
 
 } // namespace
 
-bool MarkModelBoundary() {
-    ModelState& m = Model();
+bool MarkModelBoundary(ModelState& m) {
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
-        if (!ReadTriangle(mut)) return false;
+        if (!ReadTriangle(m, mut)) return false;
         const TriangleRecord t = m.triangle;
         if (!t.Has(kFlax)) continue;
-        if (!MarkBoundaryEdge(mut, t.opp1, t.pent3, t.pent2) ||
-            !MarkBoundaryEdge(mut, t.opp2, t.pent1, t.pent3) ||
-            !MarkBoundaryEdge(mut, t.opp3, t.pent2, t.pent1))
+        if (!MarkBoundaryEdge(m, mut, t.opp1, t.pent3, t.pent2) ||
+            !MarkBoundaryEdge(m, mut, t.opp2, t.pent1, t.pent3) ||
+            !MarkBoundaryEdge(m, mut, t.opp3, t.pent2, t.pent1))
             return false;
     }
     return true;
 }
 
-bool CleanModel() {
-    ModelState& m = Model();
-    if (!HideExteriorTriangles()) return false;
-    Flood flood;
+bool CleanModel(ModelState& m) {
+    if (!HideExteriorTriangles(m)) return false;
+    Flood flood(m);
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
-        if (!ReadTriangle(mut)) return false;
+        if (!ReadTriangle(m, mut)) return false;
         if (m.triangle.Has(kFlax) && !flood.FromHidden(mut)) return false;
     }
     return true;
 }
 
-bool ClearExteriorFlags() {
-    ModelState& m = Model();
+bool ClearExteriorFlags(ModelState& m) {
     for (int32_t pent = 1; pent <= m.npts; ++pent) {
-        if (!ReadPoint(pent)) return false;
+        if (!ReadPoint(m, pent)) return false;
         if (!m.point.Has(kLex) && !m.point.Has(kRex)) continue;
         m.point.Set(kLex, false);
         m.point.Set(kRex, false);
-        if (!WritePoint(pent)) return false;
+        if (!WritePoint(m, pent)) return false;
     }
     return true;
 }
 
-bool RetriangulateKeepingHidden(const ModelFileSet& set) {
-    if (!OpenModel(set)) return Fail(230);
-    if (!MarkModelBoundary()) return Fail(235);
-    if (!CloseModelFiles()) return Fail(230);
-    if (!Triangulate(set)) return false;
-    if (!OpenModel(set)) return Fail(230);
-    if (!CleanModel()) return Fail(236);
-    if (!ClearExteriorFlags()) return Fail(237);
-    return CloseModelFiles() || Fail(237);
+bool RetriangulateKeepingHidden(ModelState& m, const ModelFileSet& set) {
+    if (!OpenModel(m, set)) return Fail(m, kRetriangulationFilesFailed);
+    if (!MarkModelBoundary(m)) return Fail(m, kBoundaryNotMarked);
+    if (!CloseModelFiles(m)) return Fail(m, kRetriangulationFilesFailed);
+    if (!Triangulate(m, set)) return false;
+    if (!OpenModel(m, set)) return Fail(m, kRetriangulationFilesFailed);
+    if (!CleanModel(m)) return Fail(m, kHiddenAreasNotRestored);
+    if (!ClearExteriorFlags(m)) return Fail(m, kBoundaryMarksNotCleared);
+    return CloseModelFiles(m) || Fail(m, kBoundaryMarksNotCleared);
 }
 
-bool ExtractBoundaryDump(const ModelFileSet& model, const ModelFileSet& newModel) {
-    ModelState& m = Model();
+bool ExtractBoundaryDump(ModelState& m, const ModelFileSet& model, const ModelFileSet& newModel) {
     // A model that cannot be opened leaves the counters of the last one: nothing
     // may be read through them.
-    if (!newModel.Valid() || !OpenModel(model)) return false;
+    if (!newModel.Valid() || !OpenModel(m, model)) return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> dump(std::fopen(newModel.Name("SRT").c_str(), "wb"),
                                                          std::fclose);
     if (!dump) return false;
     std::string text = "VN5 Secondary Surface\r\n";
     long written = 0;
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
-        if (!ReadTriangle(mut)) break;
+        if (!ReadTriangle(m, mut)) break;
         const TriangleRecord t = m.triangle;
         if (t.pent1 <= m.npts && t.pent2 <= m.npts && t.pent3 <= m.npts) continue;
         for (int i = 0; i < 3; ++i) {
             int32_t pent = Vertex(t, i);
-            if (pent > m.npts || !ReadPoint(pent)) continue;
+            if (pent > m.npts || !ReadPoint(m, pent)) continue;
             const PointRecord p = m.point;
-            ReadFeature(p.find);
+            ReadFeature(m, p.find);
             text += Text() << '"' << m.feature.Name() << "\"," << Fixed{p.x, 3} << ',' << Fixed{p.y, 3} << ','
                            << Fixed{p.z, 3} << ',' << written++ << ",P," << (p.Has(kNonc) ? 1 : 0)
                            << ",0\r\n";

@@ -8,28 +8,30 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // Turns every edge between a hidden and a visible triangle of the open model into
 // a breakline string segment whose start point records the hidden side (lex/rex),
 // adding a one-segment string where no string runs along the edge. False when a
 // record cannot be read or written, or an excluded point is met.
-bool MarkModelBoundary();
+bool MarkModelBoundary(ModelState& m);
 
 // Hides every visible triangle that lies on the recorded hidden side of a boundary
 // segment, then spreads the hidden state to every triangle reachable from a hidden
 // one without crossing a breakline. False on a record failure, a side mark without
 // a breakline, or a flood deeper than 300 triangles.
-bool CleanModel();
+bool CleanModel(ModelState& m);
 
 // Clears the hidden-side marks from every point of the open model.
-bool ClearExteriorFlags();
+bool ClearExteriorFlags(ModelState& m);
 
 // Triangulates an existing model again, keeping the triangles the user hid hidden.
 // False after showing the failing step's code.
-bool RetriangulateKeepingHidden(const ModelFileSet& set);
+bool RetriangulateKeepingHidden(ModelState& m, const ModelFileSet& set);
 
 // Writes the model points of every triangle that has a frame vertex as the point
 // dump "<newModel>.SRT". False when the model cannot be opened or the dump cannot
 // be written.
-bool ExtractBoundaryDump(const ModelFileSet& model, const ModelFileSet& newModel);
+bool ExtractBoundaryDump(ModelState& m, const ModelFileSet& model, const ModelFileSet& newModel);
 
 } // namespace TESSELLib

@@ -13,8 +13,7 @@ namespace {
 constexpr size_t kMaxReportLine = 271;
 
 // Where point `pent` lives: the file and the 0-based record index.
-RecordFile<PointRecord>* PointPlace(int32_t pent, size_t& index) {
-    ModelState& m = Model();
+RecordFile<PointRecord>* PointPlace(ModelState& m, int32_t pent, size_t& index) {
     if (pent >= 1 && pent <= m.npts) {
         index = static_cast<size_t>(pent - 1);
         return &m.bxy;
@@ -26,10 +25,10 @@ RecordFile<PointRecord>* PointPlace(int32_t pent, size_t& index) {
     return nullptr;
 }
 
-void DumpPointLine(Text& line, long pent, const PointRecord& p) {
-    ReadFeature(p.find);
+void DumpPointLine(ModelState& m, Text& line, long pent, const PointRecord& p) {
+    ReadFeature(m, p.find);
     line.clear();
-    line << pent << ' ' << p.pt << " <" << Model().feature.Name() << "> " << p.find << ' ' << p.scent << ' '
+    line << pent << ' ' << p.pt << " <" << m.feature.Name() << "> " << p.find << ' ' << p.scent << ' '
          << p.link << ' ' << p.agent;
     for (int bit = 0; bit < 7; ++bit) line << ' ' << ((p.flags >> bit) & 1u);
     line << ' ' << Fixed{p.x, 8} << ' ' << Fixed{p.y, 8} << ' ' << Fixed{p.z, 3} << '\n';
@@ -56,33 +55,30 @@ Extents MeasureExtents(const RecordFile<PointRecord>& points) {
 
 // The extents of the points, measured again only when they are not the records
 // last measured unchanged: a model queried call after call is measured once.
-Extents PointExtents(const RecordFile<PointRecord>& points) {
-    static uint64_t measured = 0;
-    static Extents extents;
-    uint64_t content = points.ContentId();
-    if (content == 0 || content != measured) {
-        extents = MeasureExtents(points);
-        measured = content;
+Extents PointExtents(ModelState& m) {
+    uint64_t content = m.bxy.ContentId();
+    if (content == 0 || content != m.measuredContent) {
+        m.measuredExtents = MeasureExtents(m.bxy);
+        m.measuredContent = content;
     }
-    return extents;
+    return m.measuredExtents;
 }
 
 } // namespace
 
-bool ReadPoint(int32_t pent) {
+bool ReadPoint(ModelState& m, int32_t pent) {
     size_t index = 0;
-    RecordFile<PointRecord>* file = PointPlace(pent, index);
-    return file && file->Read(index, Model().point);
+    RecordFile<PointRecord>* file = PointPlace(m, pent, index);
+    return file && file->Read(index, m.point);
 }
 
-bool WritePoint(int32_t pent) {
+bool WritePoint(ModelState& m, int32_t pent) {
     size_t index = 0;
-    RecordFile<PointRecord>* file = PointPlace(pent, index);
-    return file && file->Write(index, Model().point);
+    RecordFile<PointRecord>* file = PointPlace(m, pent, index);
+    return file && file->Write(index, m.point);
 }
 
-bool ReadFeature(int32_t n) {
-    ModelState& m = Model();
+bool ReadFeature(ModelState& m, int32_t n) {
     if (n == 0) {
         m.feature = FeatureRecord{};
         m.feature.SetName("!!!!");
@@ -91,41 +87,40 @@ bool ReadFeature(int32_t n) {
     return n > 0 && m.ftr.Read(static_cast<size_t>(n - 1), m.feature);
 }
 
-bool WriteFeature(int32_t n) {
-    return n > 0 && Model().ftr.Write(static_cast<size_t>(n - 1), Model().feature);
+bool WriteFeature(ModelState& m, int32_t n) {
+    return n > 0 && m.ftr.Write(static_cast<size_t>(n - 1), m.feature);
 }
 
-bool ReadTriangle(int32_t mut) {
-    return mut > 0 && Model().tri.Read(static_cast<size_t>(mut - 1), Model().triangle);
+bool ReadTriangle(ModelState& m, int32_t mut) {
+    return mut > 0 && m.tri.Read(static_cast<size_t>(mut - 1), m.triangle);
 }
 
-bool WriteTriangle(int32_t mut) {
-    return mut > 0 && Model().tri.Write(static_cast<size_t>(mut - 1), Model().triangle);
+bool WriteTriangle(ModelState& m, int32_t mut) {
+    return mut > 0 && m.tri.Write(static_cast<size_t>(mut - 1), m.triangle);
 }
 
-bool ReportLine(const std::string& text) {
-    ModelState& m = Model();
+bool ReportLine(ModelState& m, const std::string& text) {
     if (m.reportsSuppressed) return true;
-    std::string_view line = std::string_view(text).substr(0, kMaxReportLine);
+    std::string line = text.substr(0, kMaxReportLine);
+    // A line cut to the limit keeps its line end, so the next line starts afresh.
+    if (text.size() > kMaxReportLine && text.back() == '\n') line.back() = '\n';
     if (m.rpt.Append(line)) return true;
-    DebugLog(std::string(line));
+    DebugLog(m, line);
     return false;
 }
 
-bool OpenModelFiles(const ModelFileSet& set, bool newMesh) {
-    ModelState& m = Model();
-    CloseModelFiles();
+bool OpenModelFiles(ModelState& m, const ModelFileSet& set, bool newMesh) {
+    CloseModelFiles(m);
     auto openMeshFile = [&](auto& file, const char* extension) {
         return newMesh ? file.Create(set.Name(extension)) : file.OpenExisting(set.Name(extension));
     };
     return m.bxy.OpenExisting(set.Name("BXY")) && m.ftr.OpenExisting(set.Name("FTR")) &&
            openMeshFile(m.tri, "TRI") && openMeshFile(m.fra, "FRA") && m.rpt.Open(set.Name("RPT"), newMesh) &&
-           WriteModelSummary();
+           WriteModelSummary(m);
 }
 
-bool OpenModel(const ModelFileSet& set) {
-    ModelState& m = Model();
-    if (!OpenModelFiles(set, false)) return false;
+bool OpenModel(ModelState& m, const ModelFileSet& set) {
+    if (!OpenModelFiles(m, set, false)) return false;
     m.nframe = static_cast<int32_t>(m.fra.Count());
     m.firstFrame = kFirstFramePent + 1 - m.nframe;
     m.ntri = static_cast<int32_t>(m.tri.Count());
@@ -134,16 +129,14 @@ bool OpenModel(const ModelFileSet& set) {
     return true;
 }
 
-void KeepModelRecords(bool on) {
-    ModelState& m = Model();
+void KeepModelRecords(ModelState& m, bool on) {
     m.bxy.KeepRecords(on);
     m.ftr.KeepRecords(on);
     m.tri.KeepRecords(on);
     m.fra.KeepRecords(on);
 }
 
-bool CloseModelFiles() {
-    ModelState& m = Model();
+bool CloseModelFiles(ModelState& m) {
     bool ok = m.bxy.Close();
     ok = m.ftr.Close() && ok;
     ok = m.tri.Close() && ok;
@@ -152,56 +145,55 @@ bool CloseModelFiles() {
     return ok;
 }
 
-bool WriteModelSummary() {
-    ModelState& m = Model();
+bool WriteModelSummary(ModelState& m) {
     m.nfeat = static_cast<int32_t>(m.ftr.Count());
     m.currentFeature = 0;
     if (m.bxy.PartialTail()) return false;
     m.npts = static_cast<int32_t>(m.bxy.Count());
-    m.extents = PointExtents(m.bxy);
+    m.extents = PointExtents(m);
     const Extents& e = m.extents;
-    return ReportLine("Model Summary\n") && ReportLine("--------------\n") &&
-           ReportLine(Text() << "Num Points  : " << Pad{m.npts, -3} << '\n') &&
-           ReportLine(Text() << "XY Extents  : " << Fixed{e.xmin, 3} << ',' << Fixed{e.ymin, 3} << " to "
-                             << Fixed{e.xmax, 3} << ',' << Fixed{e.ymax, 3} << '\n') &&
-           ReportLine(Text() << "Z Extents   : " << Fixed{e.zmin, 3} << " to " << Fixed{e.zmax, 3} << '\n') &&
-           ReportLine(Text() << "XY Range    : " << Fixed{e.xmax - e.xmin, 3} << "m x "
-                             << Fixed{e.ymax - e.ymin, 3} << "m\n") &&
-           ReportLine(Text() << "Z Range     : " << Fixed{e.zmax - e.zmin, 3} << "m\n\n");
+    return ReportLine(m, "Model Summary\n") && ReportLine(m, "--------------\n") &&
+           ReportLine(m, Text() << "Num Points  : " << Pad{m.npts, -3} << '\n') &&
+           ReportLine(m, Text() << "XY Extents  : " << Fixed{e.xmin, 3} << ',' << Fixed{e.ymin, 3} << " to "
+                                << Fixed{e.xmax, 3} << ',' << Fixed{e.ymax, 3} << '\n') &&
+           ReportLine(m,
+                      Text() << "Z Extents   : " << Fixed{e.zmin, 3} << " to " << Fixed{e.zmax, 3} << '\n') &&
+           ReportLine(m, Text() << "XY Range    : " << Fixed{e.xmax - e.xmin, 3} << "m x "
+                                << Fixed{e.ymax - e.ymin, 3} << "m\n") &&
+           ReportLine(m, Text() << "Z Range     : " << Fixed{e.zmax - e.zmin, 3} << "m\n\n");
 }
 
-bool DumpPoints() {
-    ModelState& m = Model();
+bool DumpPoints(ModelState& m) {
     if (!m.debugMode) return true;
     Text line;
-    if (!ReportLine(kDumpHeader)) return false;
+    if (!ReportLine(m, kDumpHeader)) return false;
     long pent = 1;
-    for (; ReadPoint(static_cast<int32_t>(pent)); ++pent) {
-        DumpPointLine(line, pent, m.point);
-        if (!ReportLine(line)) return false;
+    for (; ReadPoint(m, static_cast<int32_t>(pent)); ++pent) {
+        DumpPointLine(m, line, pent, m.point);
+        if (!ReportLine(m, line)) return false;
     }
     if (m.nframe > 0) {
-        if (!ReportLine(kDumpHeader)) return false;
-        for (pent = kFirstFramePent; pent >= m.firstFrame && ReadPoint(static_cast<int32_t>(pent)); --pent) {
-            DumpPointLine(line, pent, m.point);
-            if (!ReportLine(line)) return false;
+        if (!ReportLine(m, kDumpHeader)) return false;
+        for (pent = kFirstFramePent; pent >= m.firstFrame && ReadPoint(m, static_cast<int32_t>(pent));
+             --pent) {
+            DumpPointLine(m, line, pent, m.point);
+            if (!ReportLine(m, line)) return false;
         }
     }
-    return ReportLine("Finished (with err0)\n");
+    return ReportLine(m, "Finished (with err0)\n");
 }
 
-bool DumpTriangles() {
-    ModelState& m = Model();
+bool DumpTriangles(ModelState& m) {
     if (!m.debugMode) return true;
     Text line;
-    for (int32_t mut = 1; mut <= m.ntri && ReadTriangle(mut); ++mut) {
+    for (int32_t mut = 1; mut <= m.ntri && ReadTriangle(m, mut); ++mut) {
         const TriangleRecord& t = m.triangle;
         line.clear();
         line << mut << ' ' << t.pent1 << ' ' << t.pent2 << ' ' << t.pent3 << ' ' << t.opp1 << ' ' << t.opp2
              << ' ' << t.opp3 << ' ' << t.Origin();
         for (int bit = 2; bit < 8; ++bit) line << ((t.flags >> bit) & 1u);
         line << '\n';
-        if (!ReportLine(line)) return false;
+        if (!ReportLine(m, line)) return false;
     }
     return true;
 }
@@ -218,8 +210,8 @@ std::string DebugLogPath() {
     return folder + "/varnel/vndebug.log";
 }
 
-void DebugLog(const std::string& text) {
-    if (!Model().debugMode) return;
+void DebugLog(ModelState& m, const std::string& text) {
+    if (!m.debugMode) return;
     std::string path = DebugLogPath();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

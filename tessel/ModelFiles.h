@@ -1,5 +1,5 @@
 #pragma once
-// The record routines of the model file set, working on the process-wide model
+// The record routines of the model file set, working on the model
 // state: one current point, feature and triangle record, read and written by number.
 // Each returns true on success and false on failure; none reports by itself.
 #include <cstdint>
@@ -9,43 +9,45 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // Point `pent`: 1..npts from .BXY, above npts a frame point of .FRA (point
 // 1,000,000 is the first frame record).
-bool ReadPoint(int32_t pent);
-bool WritePoint(int32_t pent);
+bool ReadPoint(ModelState& m, int32_t pent);
+bool WritePoint(ModelState& m, int32_t pent);
 // Feature 0 is the no-feature record "!!!!" and is never read from the file.
-bool ReadFeature(int32_t n);
-bool WriteFeature(int32_t n);
-bool ReadTriangle(int32_t mut);
-bool WriteTriangle(int32_t mut);
+bool ReadFeature(ModelState& m, int32_t n);
+bool WriteFeature(ModelState& m, int32_t n);
+bool ReadTriangle(ModelState& m, int32_t mut);
+bool WriteTriangle(ModelState& m, int32_t mut);
 
 // Appends one line (at most 271 characters) to the report; succeeds without writing
 // while reports are suppressed; a line that cannot be written goes to the debug log.
-bool ReportLine(const std::string& text);
+bool ReportLine(ModelState& m, const std::string& text);
 
 // Opens the set for work on an existing model and appends the model summary.
-bool OpenModel(const ModelFileSet& set);
+bool OpenModel(ModelState& m, const ModelFileSet& set);
 // Opens the points and features of the set with the summary; the triangles and
 // frame points as they are, or, for a new mesh, emptied with a fresh report.
-bool OpenModelFiles(const ModelFileSet& set, bool newMesh);
+bool OpenModelFiles(ModelState& m, const ModelFileSet& set, bool newMesh);
 // Closes every open file of the set; false when writing back a file failed.
-bool CloseModelFiles();
+bool CloseModelFiles(ModelState& m);
 
 // Whether the point, feature, triangle and frame records that a method only read
 // are kept after it closes the files, for the next method on the same unchanged
 // files (on by default; off, every opening reads the files).
-void KeepModelRecords(bool on);
+void KeepModelRecords(ModelState& m, bool on);
 
 // Counts the points of .BXY, keeps their extents and appends the summary block.
-bool WriteModelSummary();
+bool WriteModelSummary(ModelState& m);
 
 // Debug-mode dumps of the points and the triangles into the report.
-bool DumpPoints();
-bool DumpTriangles();
+bool DumpPoints(ModelState& m);
+bool DumpTriangles(ModelState& m);
 
 // The debug log, written only in debug mode, in the per-user application folder.
 std::string DebugLogPath();
-void DebugLog(const std::string& text);
+void DebugLog(ModelState& m, const std::string& text);
 void DeleteDebugLog();
 
 } // namespace TESSELLib

@@ -1,17 +1,21 @@
 #pragma once
-// The process-wide working state that every method of the control works on: the
-// open model files, their counters and extents, the one-record buffers, the
-// settings that live for the process, and the control whose method is running.
+// The working state of the control: the open model files, their counters and
+// extents, the one-record buffers, the walk over the triangles, the settings that
+// live for the process, and the control whose method is running. Every routine of
+// the library takes the state it works on as an argument; the one state of the
+// process (Model()) is read only by the control's methods, which pass it on.
 // The control is not re-entrant: one method runs at a time on the host's thread.
 // Between methods no file is open; the record files keep the records a method only
 // read, for the next method on the same unchanged files (RecordFile.h).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RecordFile.h"
 #include "Records.h"
 #include "ReportFile.h"
+#include "Walking.h"
 
 namespace TESSELLib {
 
@@ -26,6 +30,24 @@ public:
 struct Extents {
     double xmin = 1e32, ymin = 1e32, zmin = 1e32;
     double xmax = -1e32, ymax = -1e32, zmax = -1e32;
+};
+
+// Starting triangles for long point searches on large models (PointLocation.cpp),
+// made for the counts and extents they record.
+struct WalkLandmarks {
+    int32_t ntri = -1;
+    int32_t npts = -1;
+    Extents extents;
+    std::vector<int32_t> mut;
+    std::vector<double> cx, cy;
+};
+
+// What the batter intercepts keep from one call to the next: the closed-string and
+// round-corner flags and the fan step of round corners.
+struct BatterSettings {
+    bool club = false;
+    bool spray = false;
+    double damax = 0.0;
 };
 
 struct ModelState {
@@ -54,13 +76,32 @@ struct ModelState {
     bool reportsSuppressed = false;
     int32_t pointCursor = 0;
 
+    WalkState walk;   // the current triangle turned, and the line walked
+    TraceState trace; // the traced line's ends and the last triangle found
+    WalkLandmarks landmarks;
+    uint64_t measuredContent = 0; // the point records whose extents were last measured
+    Extents measuredExtents;
+    BatterSettings batter;
+
     ControlHost* host = nullptr;
 };
 
-// The one state of the process (of this library).
-inline ModelState& Model() {
-    static ModelState state;
+namespace detail {
+inline std::unique_ptr<ModelState>& ProcessModel() {
+    static std::unique_ptr<ModelState> state = std::make_unique<ModelState>();
     return state;
+}
+} // namespace detail
+
+// The one state of the process (of this library), read by the control's methods.
+inline ModelState& Model() {
+    return *detail::ProcessModel();
+}
+
+// Replaces the state of the process with a fresh one, closing its files; the kept
+// records go with it. For tests, between cases.
+inline void ResetModel() {
+    detail::ProcessModel() = std::make_unique<ModelState>();
 }
 
 } // namespace TESSELLib

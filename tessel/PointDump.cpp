@@ -12,9 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "FailureCodes.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "SharedRoutines.h"
+#include "TesselTolerances.h"
 #include "TextFormat.h"
 
 namespace TESSELLib {
@@ -122,6 +126,7 @@ bool InRange(long long v, long long lo, long long hi) {
 // ordered index of its chain so that each insertion finds its place directly.
 class DumpIndexer {
 public:
+    explicit DumpIndexer(ModelState& m) : m_(m) {}
     bool AddPoint(const DumpLine& line);
 
 private:
@@ -130,13 +135,13 @@ private:
     bool InsertOutOfOrder(int32_t featureNumber, int32_t pt, int32_t& successor);
     std::map<int32_t, int32_t>& ChainIndex(int32_t featureNumber);
 
+    ModelState& m_;
     std::unordered_map<std::string, int32_t> featureByCode_;
     std::unordered_map<int32_t, std::map<int32_t, int32_t>> chainIndex_; // pt -> pent
 };
 
 int32_t DumpIndexer::FindFeature(std::string_view code) {
-    ModelState& m = Model();
-    if (m.nfeat > 0 && m.currentFeature > 0 && m.feature.Name() == code) return m.currentFeature;
+    if (m_.nfeat > 0 && m_.currentFeature > 0 && m_.feature.Name() == code) return m_.currentFeature;
     auto it = featureByCode_.find(std::string(code));
     return it == featureByCode_.end() ? 0 : it->second;
 }
@@ -144,10 +149,9 @@ int32_t DumpIndexer::FindFeature(std::string_view code) {
 std::map<int32_t, int32_t>& DumpIndexer::ChainIndex(int32_t featureNumber) {
     auto [it, made] = chainIndex_.try_emplace(featureNumber);
     if (made) { // index the chain as it stands, from its start
-        ModelState& m = Model();
-        int32_t pent = m.feature.Start;
-        for (int32_t steps = 0; pent != 0 && steps < m.feature.Num; ++steps) {
-            const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+        int32_t pent = m_.feature.Start;
+        for (int32_t steps = 0; pent != 0 && steps < m_.feature.Num; ++steps) {
+            const PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
             it->second.emplace_hint(it->second.end(), p.pt, pent);
             pent = p.scent;
         }
@@ -157,62 +161,59 @@ std::map<int32_t, int32_t>& DumpIndexer::ChainIndex(int32_t featureNumber) {
 
 // The new point goes before the first point of the chain with a greater number.
 bool DumpIndexer::InsertOutOfOrder(int32_t featureNumber, int32_t pt, int32_t& successor) {
-    ModelState& m = Model();
-    FeatureRecord& f = m.feature;
+    FeatureRecord& f = m_.feature;
     std::map<int32_t, int32_t>& chain = ChainIndex(featureNumber);
     auto next = chain.lower_bound(pt);
     if (next == chain.end() || next->first == pt) return false;
-    int32_t endScent = m.bxy.At(static_cast<size_t>(f.End - 1)).scent;
+    int32_t endScent = m_.bxy.At(static_cast<size_t>(f.End - 1)).scent;
     int32_t previous = next == chain.begin() ? (endScent != 0 ? f.End : 0) : std::prev(next)->second;
-    if (next == chain.begin()) f.Start = m.npts;
+    if (next == chain.begin()) f.Start = m_.npts;
     successor = next->second;
     if (previous != 0) {
-        if (!ReadPoint(previous)) return false;
-        m.point.scent = m.npts;
-        if (!WritePoint(previous)) return false;
+        if (!ReadPoint(m_, previous)) return false;
+        m_.point.scent = m_.npts;
+        if (!WritePoint(m_, previous)) return false;
     }
-    chain.emplace_hint(next, pt, m.npts);
+    chain.emplace_hint(next, pt, m_.npts);
     return true;
 }
 
 bool DumpIndexer::LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& successor) {
-    ModelState& m = Model();
-    FeatureRecord& f = m.feature;
+    FeatureRecord& f = m_.feature;
     f.Num += 1;
     const int32_t oldEnd = f.End;
-    if (oldEnd < 1 || static_cast<size_t>(oldEnd) > m.bxy.Count()) return false;
-    PointRecord& end = m.bxy.At(static_cast<size_t>(oldEnd - 1));
+    if (oldEnd < 1 || static_cast<size_t>(oldEnd) > m_.bxy.Count()) return false;
+    PointRecord& end = m_.bxy.At(static_cast<size_t>(oldEnd - 1));
     if (pt <= end.pt) return InsertOutOfOrder(featureNumber, pt, successor);
-    f.End = m.npts;
+    f.End = m_.npts;
     successor = end.scent;
-    end.scent = m.npts;
-    m.bxy.Touch(static_cast<size_t>(oldEnd - 1));
+    end.scent = m_.npts;
+    m_.bxy.Touch(static_cast<size_t>(oldEnd - 1));
     if (auto it = chainIndex_.find(featureNumber); it != chainIndex_.end())
-        it->second.emplace_hint(it->second.end(), pt, m.npts);
+        it->second.emplace_hint(it->second.end(), pt, m_.npts);
     return true;
 }
 
 bool DumpIndexer::AddPoint(const DumpLine& line) {
-    ModelState& m = Model();
-    m.npts += 1;
-    if (m.npts > kMaxPoints || line.code.size() > kMaxCode) return false;
+    m_.npts += 1;
+    if (m_.npts > kMaxPoints || line.code.size() > kMaxCode) return false;
     int32_t number = FindFeature(line.code);
     int32_t successor = 0;
     if (number == 0) {
-        number = ++m.nfeat;
-        m.feature = FeatureRecord{};
-        m.feature.SetName(line.code);
-        m.feature.Type = line.type;
-        m.feature.Num = 1;
-        m.feature.Start = m.feature.End = m.npts;
+        number = ++m_.nfeat;
+        m_.feature = FeatureRecord{};
+        m_.feature.SetName(line.code);
+        m_.feature.Type = line.type;
+        m_.feature.Num = 1;
+        m_.feature.Start = m_.feature.End = m_.npts;
         featureByCode_.emplace(std::string(line.code), number);
     } else {
-        if (number != m.currentFeature && !ReadFeature(number)) return false;
-        m.currentFeature = number;
+        if (number != m_.currentFeature && !ReadFeature(m_, number)) return false;
+        m_.currentFeature = number;
         if (!LinkIntoChain(number, line.pt, successor)) return false;
     }
-    if (!WriteFeature(number)) return false;
-    m.currentFeature = number;
+    if (!WriteFeature(m_, number)) return false;
+    m_.currentFeature = number;
 
     PointRecord p;
     p.pt = line.pt;
@@ -221,11 +222,11 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
     p.z = line.z;
     p.Set(kNonc, line.nonc & 1);
     p.Set(kBseg, line.bseg & 1);
-    p.Set(kStr, m.feature.Type != 'P');
+    p.Set(kStr, m_.feature.Type != 'P');
     p.scent = successor;
     p.find = number;
-    m.point = p;
-    return WritePoint(m.npts);
+    m_.point = p;
+    return WritePoint(m_, m_.npts);
 }
 
 bool ParseDumpFields(std::string_view piece, DumpLine& out);
@@ -240,12 +241,14 @@ public:
     ~DumpFile() {
         if (file_) std::fclose(file_);
     }
+    // Only a regular file is a dump: a folder opens for reading too, with a
+    // meaningless size.
     bool Open(const std::string& path) {
         file_ = std::fopen(path.c_str(), "rb");
-        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return false;
-        long length = std::ftell(file_);
-        size_ = length > 0 ? static_cast<size_t>(length) : 0;
-        return length >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+        struct stat s {};
+        if (!file_ || fstat(fileno(file_), &s) != 0 || !S_ISREG(s.st_mode) || s.st_size < 0) return false;
+        size_ = static_cast<size_t>(s.st_size);
+        return true;
     }
     size_t Size() const { return size_; }
     bool Next(std::string_view& content, size_t& length) {
@@ -275,8 +278,14 @@ private:
     bool ended_ = false, failed_ = false;
 };
 
-bool ReadPointDump(const ModelFileSet& set) {
-    ModelState& m = Model();
+// Coordinates and levels beyond kMaxCoordinate, where the tolerances of the
+// geometric tests no longer hold, make the line unreadable.
+bool WithinReach(const DumpLine& line) {
+    return std::fabs(line.x) <= kMaxCoordinate && std::fabs(line.y) <= kMaxCoordinate &&
+           std::fabs(line.z) <= kMaxCoordinate;
+}
+
+bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     m.fra.Close();
     m.tri.Close();
     DumpFile dump;
@@ -290,29 +299,28 @@ bool ReadPointDump(const ModelFileSet& set) {
     std::string_view piece;
     size_t length = 0;
     if (!dump.Next(piece, length)) return !dump.Failed(); // no title: an empty model
-    DumpIndexer indexer;
+    DumpIndexer indexer(m);
     DumpLine line;
     while (dump.Next(piece, length)) {
         if (length <= kSkippedLength) continue;
-        if (!ParseDumpFields(piece, line) || !indexer.AddPoint(line)) return false;
+        if (!ParseDumpFields(piece, line) || !WithinReach(line) || !indexer.AddPoint(line)) return false;
     }
     return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }
 
-bool CloseFeatures() {
-    ModelState& m = Model();
+bool CloseFeatures(ModelState& m) {
     for (int32_t n = 1; n <= m.nfeat; ++n) {
-        if (!ReadFeature(n)) return false;
+        if (!ReadFeature(m, n)) return false;
         const FeatureRecord& f = m.feature;
         if (f.Num == 0) continue;
-        if (!ReadPoint(f.End)) return false;
+        if (!ReadPoint(m, f.End)) return false;
         if (f.Type == 'A' && f.Start != f.End) {
             m.point.scent = f.Start;
         } else {
             m.point.scent = 0;
             m.point.Set(kBseg, false);
         }
-        if (!WritePoint(f.End)) return false;
+        if (!WritePoint(m, f.End)) return false;
     }
     return m.bxy.Flush();
 }
@@ -322,13 +330,13 @@ bool CloseFeatures() {
 // whole, as ReportLine writes it.
 class ReportBatch {
 public:
+    explicit ReportBatch(ModelState& m) : m_(m) {}
     Text& text() { return text_; }
     // Writes the gathered text once it is large, or always when `all`.
     bool Write(bool all = false) {
         if (!all && text_.str().size() < kPiece) return true;
-        ModelState& m = Model();
-        bool ok = m.reportsSuppressed || m.rpt.Append(text_.str());
-        if (!ok) DebugLog(text_.str());
+        bool ok = m_.reportsSuppressed || m_.rpt.Append(text_.str());
+        if (!ok) DebugLog(m_, text_.str());
         text_.clear();
         return ok;
     }
@@ -339,26 +347,26 @@ public:
 
 private:
     static constexpr size_t kPiece = 1 << 16;
+    ModelState& m_;
     Text text_;
 };
 
-bool WriteFeatureReport() {
-    ModelState& m = Model();
-    ReportBatch report;
+bool WriteFeatureReport(ModelState& m) {
+    ReportBatch report(m);
     auto fail = [&] { // what was gathered before the failure stays in the report
         report.Write(true);
         return false;
     };
     report.text() << "nfeat=" << m.nfeat << '\n';
     for (int32_t n = 1; n <= m.nfeat; ++n) {
-        if (!ReadFeature(n)) return fail();
+        if (!ReadFeature(m, n)) return fail();
         const FeatureRecord f = m.feature;
         report.text() << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40}
                       << "\nType=" << f.Type << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3}
                       << " End=" << Pad{f.End, -3} << '\n';
         int32_t pent = f.Start;
         for (int32_t steps = 0; pent != 0 && steps < m.npts; ++steps) { // bounded against corrupt chains
-            if (!ReadPoint(pent)) return fail();
+            if (!ReadPoint(m, pent)) return fail();
             if (!report.Link(pent, m.point.scent)) return false;
             pent = m.point.scent;
             if (pent == f.Start) break;
@@ -366,7 +374,7 @@ bool WriteFeatureReport() {
     }
     report.text() << "\nadditional links if any:\n";
     for (int32_t pent = 1; pent <= m.npts; ++pent) {
-        if (!ReadPoint(pent)) return fail();
+        if (!ReadPoint(m, pent)) return fail();
         if (m.point.find != 0) continue;
         if (m.point.scent != 0) {
             if (!report.Link(pent, m.point.scent)) return false;
@@ -381,9 +389,9 @@ bool WriteFeatureReport() {
 
 // True when the user answered No to a debug message: the files are closed and
 // indexing ends with success.
-bool StoppedAt(const std::string& message) {
-    if (ShowMessage(message) != kAnswerStop) return false;
-    CloseModelFiles();
+bool StoppedAt(ModelState& m, const std::string& message) {
+    if (ShowMessage(m, message) != kAnswerStop) return false;
+    CloseModelFiles(m);
     return true;
 }
 
@@ -459,29 +467,28 @@ bool DumpPieces::Next(std::string_view& content, size_t& length) {
     return true;
 }
 
-bool IndexPointDump(const ModelFileSet& set) {
-    ModelState& m = Model();
-    if (!ReadPointDump(set)) {
-        FailWithCode(100);
+bool IndexPointDump(ModelState& m, const ModelFileSet& set) {
+    if (!ReadPointDump(m, set)) {
+        FailWithCode(m, kDumpUnreadable);
         return false;
     }
-    if (StoppedAt(Text() << "\nAdded npts " << m.npts << "\nFiles Generated\n")) return true;
-    if (!CloseFeatures()) {
-        FailWithCode(101);
+    if (StoppedAt(m, Text() << "\nAdded npts " << m.npts << "\nFiles Generated\n")) return true;
+    if (!CloseFeatures(m)) {
+        FailWithCode(m, kFeaturesNotClosed);
         return false;
     }
-    if (StoppedAt("\n!Features Closed!\n")) return true;
-    if (!WriteModelSummary() || !m.rpt.Flush()) {
-        FailWithCode(102);
+    if (StoppedAt(m, "\n!Features Closed!\n")) return true;
+    if (!WriteModelSummary(m) || !m.rpt.Flush()) {
+        FailWithCode(m, kIndexSummaryFailed);
         return false;
     }
-    if (!WriteFeatureReport() || !m.rpt.Flush()) {
-        FailWithCode(103);
+    if (!WriteFeatureReport(m) || !m.rpt.Flush()) {
+        FailWithCode(m, kFeatureReportFailed);
         return false;
     }
-    if (StoppedAt("!Features Traced!\n")) return true;
-    if (!DumpPoints() || !CloseModelFiles()) {
-        FailWithCode(104);
+    if (StoppedAt(m, "!Features Traced!\n")) return true;
+    if (!DumpPoints(m) || !CloseModelFiles(m)) {
+        FailWithCode(m, kIndexPointDumpFailed);
         return false;
     }
     return true;

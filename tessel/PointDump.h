@@ -10,6 +10,8 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // One dump line: "code",x,y,z,pt,type,nonc,bseg
 struct DumpLine {
     std::string_view code;
@@ -46,6 +48,6 @@ private:
 
 // Builds the model of the dump beside the set's base. True on success or when the
 // user stopped at a debug message; false after showing the failing step's code.
-bool IndexPointDump(const ModelFileSet& set);
+bool IndexPointDump(ModelState& m, const ModelFileSet& set);
 
 } // namespace TESSELLib

@@ -10,25 +10,15 @@
 
 #include "Mesh.h"
 #include "Records.h"
+#include "TesselTolerances.h"
 #include "Walking.h"
 
 namespace TESSELLib {
 
-inline constexpr double kQuantum = 0.0005; // points closer than this in x and y coincide
-
-// The traced line's ends with their levels, and the last triangle found, where the
-// next search starts (it outlives a call). The current triangle and the line's
-// normal are the shared walking state (Walking.h).
-struct TraceState {
-    double xl = 0.0, yl = 0.0, zl = 0.0;
-    double xr = 0.0, yr = 0.0, zr = 0.0;
-    int32_t lastFound = 0;
-};
-
-TraceState& Trace();
+struct ModelState;
 
 // True when the current triangle is hidden.
-bool CurrentHidden();
+bool CurrentHidden(ModelState& m);
 
 // Walk events passed to the step routine.
 enum WalkEvent {
@@ -45,36 +35,36 @@ using WalkStep = std::function<bool(int event)>;
 
 // Makes triangle `mut` current, turned so that its vertex number `first` is verti
 // (0: as stored). False when the record cannot be read or `first` is not a vertex.
-bool LoadTriangle(int32_t mut, int32_t first = 0);
+bool LoadTriangle(ModelState& m, int32_t mut, int32_t first = 0);
 
 // Sets the traced line; line mode is on only when it is at least 0.0001 long.
-void SetTracedLine(double x1, double y1, double z1, double x2, double y2, double z2);
+void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, double y2, double z2);
 
 // Barycentric weights of (x, y) in the current triangle, in the order of v[].
-void BarycentricWeights(double x, double y, double w[3]);
+void BarycentricWeights(ModelState& m, double x, double y, double w[3]);
 
 // The position code of (x, y) in the current triangle: the sum over the corners of
 // nonzero weight of 4 (verti), 2 (vertj) and 1 (vertk); 7 inside, 0 outside.
-int PositionInTriangle(double x, double y);
+int PositionInTriangle(ModelState& m, double x, double y);
 
 // Finds the triangle holding (x, y), walking from the last triangle found; false
 // when the walk leaves the triangulation. The traced line is kept.
-bool LocatePoint(double x, double y);
+bool LocatePoint(ModelState& m, double x, double y);
 
 // The surface level at (x, y) in the current triangle (kNoLevel when it has none)
 // and the point's position code; -1 when the walk round a vertex failed.
-int LevelInTriangle(double x, double y, double& level);
+int LevelInTriangle(ModelState& m, double x, double y, double& level);
 
 // Locates the line's start and turns the triangle for the walk; false when that
 // triangle cannot be oriented along the line.
-bool Starter();
+bool Starter(ModelState& m);
 // Walks the line to its end, calling step with every event; true when the end
 // was reached, false when a step or a move failed.
-bool Piste(const WalkStep& step);
+bool Piste(ModelState& m, const WalkStep& step);
 
 // Where the line crosses the entry edge verti-vertj of the current triangle, with
 // the level interpolated along the edge (kNoLevel when an end has none).
-void CrossingPoint(double& x, double& y, double& z);
+void CrossingPoint(ModelState& m, double& x, double& y, double& z);
 
 // The plan area of a triangle given in stored (clockwise) order: positive.
 double PlanArea(double x1, double y1, double x2, double y2, double x3, double y3);

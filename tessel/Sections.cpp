@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "FailureCodes.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "PointLocation.h"
@@ -21,9 +22,9 @@ struct SectionPoint {
 };
 
 // True when the line runs along a breakline edge of the current triangle.
-bool AlongBreaklineEdge() {
-    const WalkTriangle& w = Walk().current;
-    if (!Walk().lineMode) return false;
+bool AlongBreaklineEdge(ModelState& m) {
+    const WalkTriangle& w = m.walk.current;
+    if (!m.walk.lineMode) return false;
     for (int e = 0; e < 3; ++e)
         if (w.brk[e] && w.v[(e + 1) % 3].side == 0 && w.v[(e + 2) % 3].side == 0) return true;
     return false;
@@ -32,30 +33,30 @@ bool AlongBreaklineEdge() {
 // The level at (x, y) in the current triangle and, at a vertex, its point or, on
 // an edge that carries a string, the segment's start point. False when the walk
 // round a vertex failed or an excluded point was met.
-bool PointInfoAt(double x, double y, SectionPoint& out) {
-    const WalkTriangle& w = Walk().current;
+bool PointInfoAt(ModelState& m, double x, double y, SectionPoint& out) {
+    const WalkTriangle& w = m.walk.current;
     out.x = x;
     out.y = y;
-    int code = LevelInTriangle(x, y, out.z);
+    int code = LevelInTriangle(m, x, y, out.z);
     if (code < 0) return false;
     if (code == 4 || code == 2 || code == 1) {
         int corner = code == 4 ? 0 : (code == 2 ? 1 : 2);
-        if (!ReadPoint(w.v[corner].pent)) return false;
+        if (!ReadPoint(m, w.v[corner].pent)) return false;
         out.found = true;
-        out.string = Model().point;
+        out.string = m.point;
     } else if (code == 3 || code == 5 || code == 6) {
         int opposite = code == 3 ? 0 : (code == 5 ? 1 : 2);
-        int along = StringAlongEdge(w.v[(opposite + 1) % 3].pent, w.v[(opposite + 2) % 3].pent);
+        int along = StringAlongEdge(m, w.v[(opposite + 1) % 3].pent, w.v[(opposite + 2) % 3].pent);
         if (along < 0) return false;
-        if (along > 0 && Model().point.Has(kStr)) {
+        if (along > 0 && m.point.Has(kStr)) {
             out.found = true;
-            out.string = Model().point;
+            out.string = m.point;
         }
     }
     return true;
 }
 
-std::string SectionLine(const SectionPoint& p, bool leaving) {
+std::string SectionLine(ModelState& m, const SectionPoint& p, bool leaving) {
     Text line;
     line << Fixed{p.x, 6} << ", " << Fixed{p.y, 6} << ", " << Fixed{p.z, 6} << ',' << (leaving ? "-," : " ,");
     if (p.found && p.string.Has(kBseg))
@@ -66,7 +67,7 @@ std::string SectionLine(const SectionPoint& p, bool leaving) {
         line << " ,";
     if (p.found) {
         line << ' ' << p.string.pt << ", " << p.string.find << ',';
-        if (p.string.find != 0 && ReadFeature(p.string.find)) line << '<' << Model().feature.Name() << '>';
+        if (p.string.find != 0 && ReadFeature(m, p.string.find)) line << '<' << m.feature.Name() << '>';
     }
     line << '\n';
     return line.str();
@@ -75,24 +76,26 @@ std::string SectionLine(const SectionPoint& p, bool leaving) {
 // The step routine of a section: writes the visible runs of the profile.
 class SectionWriter {
 public:
+    explicit SectionWriter(ModelState& m) : m_(m) {}
+
     bool operator()(int event) {
-        const TraceState& t = Trace();
-        const WalkTriangle& w = Walk().current;
+        const TraceState& t = m_.trace;
+        const WalkTriangle& w = m_.walk.current;
         SectionPoint p;
         switch (event) {
         case kWalkStart:
             inRun_ = false;
-            if (!PointInfoAt(t.xl, t.yl, p)) return false;
+            if (!PointInfoAt(m_, t.xl, t.yl, p)) return false;
             break;
         case kWalkEnd:
-            if (!PointInfoAt(t.xr, t.yr, p)) return false;
+            if (!PointInfoAt(m_, t.xr, t.yr, p)) return false;
             break;
         case kWalkEntered:
-            CrossingPoint(p.x, p.y, p.z);
+            CrossingPoint(m_, p.x, p.y, p.z);
             break;
         case kWalkPivoted:
-            if (!ReadPoint(w.v[0].pent)) return false;
-            p = {w.v[0].x, w.v[0].y, w.v[0].z, true, Model().point};
+            if (!ReadPoint(m_, w.v[0].pent)) return false;
+            p = {w.v[0].x, w.v[0].y, w.v[0].z, true, m_.point};
             break;
         default:
             return true;
@@ -102,7 +105,7 @@ public:
 
 private:
     bool Write(const SectionPoint& p) {
-        bool leaving = CurrentHidden() && !AlongBreaklineEdge();
+        bool leaving = CurrentHidden(m_) && !AlongBreaklineEdge(m_);
         bool undefined = p.z == kNoLevel;
         if (!inRun_ && (undefined || leaving)) return true;
         if (inRun_ && undefined) {
@@ -110,14 +113,15 @@ private:
             return true;
         }
         inRun_ = !leaving;
-        return ReportLine(SectionLine(p, leaving));
+        return ReportLine(m_, SectionLine(m_, p, leaving));
     }
 
+    ModelState& m_;
     bool inRun_ = false;
 };
 
-bool Stopped(const std::string& text) {
-    return ShowMessage(text) == kAnswerStop;
+bool Stopped(ModelState& m, const std::string& text) {
+    return ShowMessage(m, text) == kAnswerStop;
 }
 
 // A leg's debug text: the head, then "x,y to x,y" of its ends.
@@ -132,9 +136,9 @@ namespace {
 
 // The part of the traced line inside the model's x/y extents, as the parameters t0
 // and t1 along it (0 at its start, 1 at its end); false when the line misses them.
-bool ClipParameters(double& t0, double& t1) {
-    const TraceState& w = Trace();
-    const Extents& e = Model().extents;
+bool ClipParameters(ModelState& m, double& t0, double& t1) {
+    const TraceState& w = m.trace;
+    const Extents& e = m.extents;
     double dx = w.xr - w.xl, dy = w.yr - w.yl;
     t0 = 0.0;
     t1 = 1.0;
@@ -160,78 +164,80 @@ struct ClippedLine {
 };
 
 // Moves the line's ends to the parameters t0 and t1.
-ClippedLine MoveEnds(double t0, double t1) {
-    const TraceState& w = Trace();
+ClippedLine MoveEnds(ModelState& m, double t0, double t1) {
+    const TraceState& w = m.trace;
     ClippedLine c{w.xl + t0 * (w.xr - w.xl), w.yl + t0 * (w.yr - w.yl), w.zl + t0 * (w.zr - w.zl),
                   w.xl + t1 * (w.xr - w.xl), w.yl + t1 * (w.yr - w.yl), w.zl + t1 * (w.zr - w.zl)};
-    SetTracedLine(c.x0, c.y0, c.z0, c.x1, c.y1, c.z1);
+    SetTracedLine(m, c.x0, c.y0, c.z0, c.x1, c.y1, c.z1);
     return c;
 }
 
 } // namespace
 
-bool ClipLineToExtents() {
+bool ClipLineToExtents(ModelState& m) {
     double t0 = 0.0, t1 = 1.0;
-    if (!ClipParameters(t0, t1)) return false;
+    if (!ClipParameters(m, t0, t1)) return false;
     if (t0 == 0.0 && t1 == 1.0) return true;
-    ClippedLine c = MoveEnds(t0, t1);
-    if (t0 > 0.0) ReportLine(Text() << "clipped xl=" << Fixed{c.x0, 6} << " yl=" << Fixed{c.y0, 6} << '\n');
-    if (t1 < 1.0) ReportLine(Text() << "clipped xr=" << Fixed{c.x1, 6} << " yr=" << Fixed{c.y1, 6} << '\n');
+    ClippedLine c = MoveEnds(m, t0, t1);
+    if (t0 > 0.0)
+        ReportLine(m, Text() << "clipped xl=" << Fixed{c.x0, 6} << " yl=" << Fixed{c.y0, 6} << '\n');
+    if (t1 < 1.0)
+        ReportLine(m, Text() << "clipped xr=" << Fixed{c.x1, 6} << " yr=" << Fixed{c.y1, 6} << '\n');
     return true;
 }
 
-int ClipLine3D(bool& startMoved, bool& endMoved) {
+int ClipLine3D(ModelState& m, bool& startMoved, bool& endMoved) {
     double t0 = 0.0, t1 = 1.0;
     startMoved = endMoved = false;
-    if (!ClipParameters(t0, t1)) return 0;
+    if (!ClipParameters(m, t0, t1)) return 0;
     if (t0 == 0.0 && t1 == 1.0) return 1;
-    ClippedLine c = MoveEnds(t0, t1);
+    ClippedLine c = MoveEnds(m, t0, t1);
     startMoved = t0 > 0.0;
     endMoved = t1 < 1.0;
     if (startMoved)
-        DebugLog(Text() << "clipped xl=" << Fixed{c.x0, 6} << " yl=" << Fixed{c.y0, 6}
-                        << " zl=" << Fixed{c.z0, 6} << '\n');
+        DebugLog(m, Text() << "clipped xl=" << Fixed{c.x0, 6} << " yl=" << Fixed{c.y0, 6}
+                           << " zl=" << Fixed{c.z0, 6} << '\n');
     if (endMoved)
-        DebugLog(Text() << "clipped xr=" << Fixed{c.x1, 6} << " yr=" << Fixed{c.y1, 6}
-                        << " zr=" << Fixed{c.z1, 6} << '\n');
+        DebugLog(m, Text() << "clipped xr=" << Fixed{c.x1, 6} << " yr=" << Fixed{c.y1, 6}
+                           << " zr=" << Fixed{c.z1, 6} << '\n');
     return -1;
 }
 
-int32_t WriteSection(const ModelFileSet& set, const std::string& polyline) {
-    TraceState& trace = Trace();
+int32_t WriteSection(ModelState& m, const ModelFileSet& set, const std::string& polyline) {
+    TraceState& trace = m.trace;
     std::remove(set.Name("RPT").c_str());
-    if (Stopped("Start " + set.Given())) return 1;
-    DebugLog("!! Beginning Section !!\n");
-    if (!OpenModel(set)) {
-        FailWithCode(130);
+    if (Stopped(m, "Start " + set.Given())) return 1;
+    DebugLog(m, "!! Beginning Section !!\n");
+    if (!OpenModel(m, set)) {
+        FailWithCode(m, kModelNotOpened);
         return -1;
     }
-    if (Stopped("\n!Files Reopened!\n\n") || Stopped("Section " + polyline)) return 1;
+    if (Stopped(m, "\n!Files Reopened!\n\n") || Stopped(m, "Section " + polyline)) return 1;
     for (int leg = 0;; ++leg) {
         trace.lastFound = 0;
-        SetTracedLine(CsvNumber(2 * leg, polyline), CsvNumber(2 * leg + 1, polyline), 0.0,
+        SetTracedLine(m, CsvNumber(2 * leg, polyline), CsvNumber(2 * leg + 1, polyline), 0.0,
                       CsvNumber(2 * leg + 2, polyline), CsvNumber(2 * leg + 3, polyline), 0.0);
-        if (Stopped(LegText("Pre - Martianed ", trace))) return 1;
-        if (!ClipLineToExtents()) {
-            CloseModelFiles();
+        if (Stopped(m, LegText("Pre - Martianed ", trace))) return 1;
+        if (!ClipLineToExtents(m)) {
+            CloseModelFiles(m);
             return 0;
         }
-        if (Stopped(LegText("Martianed to ", trace))) return 1;
-        if (!Starter()) {
-            FailWithCode(136);
+        if (Stopped(m, LegText("Martianed to ", trace))) return 1;
+        if (!Starter(m)) {
+            FailWithCode(m, kLineStartNotFound);
             return -1;
         }
-        if (Stopped("starter'd")) return 1;
-        if (!Piste(SectionWriter())) {
-            FailWithCode(137);
+        if (Stopped(m, "starter'd")) return 1;
+        if (!Piste(m, SectionWriter(m))) {
+            FailWithCode(m, kLineWalkFailed);
             return -1;
         }
-        if (Stopped("piste'd")) return 1;
+        if (Stopped(m, "piste'd")) return 1;
         std::string next(CsvField(2 * leg + 4, polyline));
-        if (Stopped(Text() << "NEXT X=" << next << ' ' << static_cast<long long>(next.size()))) return 1;
+        if (Stopped(m, Text() << "NEXT X=" << next << ' ' << static_cast<long long>(next.size()))) return 1;
         if (next.empty()) {
-            CloseModelFiles();
-            Stopped("closed");
+            CloseModelFiles(m);
+            Stopped(m, "closed");
             return 1;
         }
     }

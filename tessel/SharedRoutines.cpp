@@ -5,6 +5,7 @@
 
 #include "ModelFiles.h"
 #include "ModelState.h"
+#include "TesselConstants.h"
 
 namespace TESSELLib {
 namespace {
@@ -15,23 +16,21 @@ bool AlwaysShown(std::string_view text) {
 
 } // namespace
 
-int ShowMessage(const std::string& text) {
-    ModelState& m = Model();
+int ShowMessage(ModelState& m, const std::string& text) {
     if (!m.debugMode && !AlwaysShown(text)) return kAnswerGoOn;
     bool yes = m.host ? m.host->AskYesNo(text) : true;
     return yes ? kAnswerGoOn : kAnswerStop;
 }
 
-int FireProgress(const std::string& text) {
-    ModelState& m = Model();
-    if (m.debugMode) return ShowMessage(text);
+int FireProgress(ModelState& m, const std::string& text) {
+    if (m.debugMode) return ShowMessage(m, text);
     if (m.host) m.host->FireProgressEvent(text);
     return kAnswerGoOn;
 }
 
-void FailWithCode(int code) {
-    ShowMessage("Err : " + std::to_string(code));
-    CloseModelFiles();
+void FailWithCode(ModelState& m, FailureCode code) {
+    ShowMessage(m, FailureText(code));
+    CloseModelFiles(m);
 }
 
 namespace {
@@ -80,15 +79,14 @@ double CsvNumber(int n, std::string_view text) {
 }
 
 double Bearing(PlanPoint a, PlanPoint b) {
-    constexpr double kPi = 3.1415926;
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     if (dx == 0.0 && dy == 0.0) return 0.0;
-    if (dx == 0.0) return dy > 0.0 ? 0.0 : kPi;
-    if (dy == 0.0) return dx > 0.0 ? 1.5707963 : 4.7123889;
+    if (dx == 0.0) return dy > 0.0 ? 0.0 : kLegacyPi;
+    if (dy == 0.0) return dx > 0.0 ? kLegacyHalfPi : kLegacyThreeHalfPi;
     double t = std::atan(std::fabs(dx / dy));
-    if (dx > 0.0) return dy > 0.0 ? t : kPi - t;
-    return dy < 0.0 ? t + kPi : 6.2831852 - t;
+    if (dx > 0.0) return dy > 0.0 ? t : kLegacyPi - t;
+    return dy < 0.0 ? t + kLegacyPi : kLegacyTwoPi - t;
 }
 
 } // namespace TESSELLib

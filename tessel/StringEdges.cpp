@@ -13,14 +13,14 @@ struct Copy {
 };
 
 // Reads the ring's copies; false after the report line when one is excluded.
-bool ReadCopies(int32_t pent, std::vector<Copy>& out, bool& excluded) {
+bool ReadCopies(ModelState& m, int32_t pent, std::vector<Copy>& out, bool& excluded) {
     excluded = false;
-    for (int32_t copy : DuplicateRing(pent)) {
-        if (!ReadPoint(copy)) return false;
-        const PointRecord& p = Model().point;
+    for (int32_t copy : DuplicateRing(m, pent)) {
+        if (!ReadPoint(m, copy)) return false;
+        const PointRecord& p = m.point;
         if (p.Has(kExcl)) {
-            ReportLine(Text() << "error. excluded point " << copy << ' ' << Fixed{p.x, 3} << ' '
-                              << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
+            ReportLine(m, Text() << "error. excluded point " << copy << ' ' << Fixed{p.x, 3} << ' '
+                                 << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
             excluded = true;
             return false;
         }
@@ -41,25 +41,25 @@ bool Better(const PointRecord& candidate, const PointRecord* best, int32_t noFea
 
 } // namespace
 
-std::vector<int32_t> DuplicateRing(int32_t pent) {
+std::vector<int32_t> DuplicateRing(ModelState& m, int32_t pent) {
     std::vector<int32_t> ring{pent};
-    if (!ReadPoint(pent)) return {};
-    int32_t next = Model().point.agent;
+    if (!ReadPoint(m, pent)) return {};
+    int32_t next = m.point.agent;
     while (next != 0 && next != pent && ring.size() <= static_cast<size_t>(kMaxPoints)) {
         ring.push_back(next);
-        if (!ReadPoint(next)) return {};
-        next = Model().point.agent;
+        if (!ReadPoint(m, next)) return {};
+        next = m.point.agent;
     }
     return ring;
 }
 
-int StringAlongEdge(int32_t p, int32_t q, int32_t* start) {
+int StringAlongEdge(ModelState& m, int32_t p, int32_t q, int32_t* start) {
     std::vector<Copy> ps, qs;
     bool excluded = false;
-    if (!ReadCopies(p, ps, excluded) || !ReadCopies(q, qs, excluded)) return excluded ? -1 : 0;
+    if (!ReadCopies(m, p, ps, excluded) || !ReadCopies(m, q, qs, excluded)) return excluded ? -1 : 0;
     const Copy* best = nullptr;
     int direction = 0;
-    const int32_t noFeature = Model().nfeat + 1;
+    const int32_t noFeature = m.nfeat + 1;
     for (const Copy& a : ps) {
         for (const Copy& b : qs) {
             if (a.record.scent == b.pent && Better(a.record, best ? &best->record : nullptr, noFeature)) {
@@ -73,7 +73,7 @@ int StringAlongEdge(int32_t p, int32_t q, int32_t* start) {
         }
     }
     if (!best) return 0;
-    Model().point = best->record;
+    m.point = best->record;
     if (start) *start = best->pent;
     return direction;
 }

@@ -7,17 +7,18 @@
 
 #include "BlockPlan.h"
 #include "Breaklines.h"
+#include "FailureCodes.h"
 #include "Knitting.h"
 #include "Mesh.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "SharedRoutines.h"
+#include "TesselTolerances.h"
 #include "TextFormat.h"
 
 namespace TESSELLib {
 namespace {
 
-constexpr double kQuantum = 0.0005; // points closer than this in x and y are duplicates
 constexpr int32_t kMaxTriangles = 2000000;
 constexpr int32_t kFewPoints = 32; // blocks up to this size are searched for duplicates point by point
 
@@ -74,6 +75,8 @@ private:
 // One triangulation of the open model.
 class TriangulationRun {
 public:
+    explicit TriangulationRun(ModelState& m) : m_(m) {}
+
     // False after showing the failing step's code; true also when the user stopped
     // at a debug message.
     bool Run(const ModelFileSet& set);
@@ -85,16 +88,17 @@ private:
     bool StackAndInsert(int32_t block);
     void WriteTriangles();
     bool ReportDuplicates();
-    bool Fail(int code) {
-        FailWithCode(code);
+    bool Fail(FailureCode code) {
+        FailWithCode(m_, code);
         return false;
     }
     bool Stopped(const std::string& message) {
-        if (ShowMessage(message) != kAnswerStop) return false;
-        CloseModelFiles();
+        if (ShowMessage(m_, message) != kAnswerStop) return false;
+        CloseModelFiles(m_);
         return true;
     }
 
+    ModelState& m_;
     BlockPlan plan_;
     std::unique_ptr<Mesh> mesh_;
     VertexNumbering numbering_;
@@ -106,33 +110,31 @@ private:
 
 // A model file edited outside the control could hold coordinates that are no
 // numbers; they have no place in the cell grid.
-bool AllPlanCoordinatesFinite() {
-    const RecordFile<PointRecord>& points = Model().bxy;
+bool AllPlanCoordinatesFinite(ModelState& m) {
+    const RecordFile<PointRecord>& points = m.bxy;
     for (size_t i = 0; i < points.Count(); ++i)
         if (!std::isfinite(points.At(i).x) || !std::isfinite(points.At(i).y)) return false;
     return true;
 }
 
 bool TriangulationRun::Open(const ModelFileSet& set) {
-    ModelState& m = Model();
-    if (!OpenModelFiles(set, true)) return false;
-    m.nframe = 0;
-    m.firstFrame = kFirstFramePent + 1;
-    m.ntri = 0;
-    m.freedTriangles.clear();
+    if (!OpenModelFiles(m_, set, true)) return false;
+    m_.nframe = 0;
+    m_.firstFrame = kFirstFramePent + 1;
+    m_.ntri = 0;
+    m_.freedTriangles.clear();
     return true;
 }
 
 bool TriangulationRun::AddFramePoints() {
-    ModelState& m = Model();
-    const Extents& e = m.extents;
+    const Extents& e = m_.extents;
     // The frame stands off the data by a share of its larger range.
-    const double margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m.frameFactor;
-    DebugLog(Text() << "margin=" << Fixed{margin, 6} << '\n');
+    const double margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m_.frameFactor;
+    DebugLog(m_, Text() << "margin=" << Fixed{margin, 6} << '\n');
     std::vector<FramePoint> frame = PlaceFramePoints(e, plan_, margin);
-    if (static_cast<long long>(m.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
+    if (static_cast<long long>(m_.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
         return false;
-    numbering_.Assign(m.npts, plan_.order, static_cast<int32_t>(frame.size()));
+    numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(frame.size()));
     mesh_ = std::make_unique<Mesh>(std::move(plan_.orderXY), numbering_.Count());
     std::vector<int32_t> boundary;
     for (const FramePoint& f : frame) {
@@ -141,11 +143,11 @@ bool TriangulationRun::AddFramePoints() {
         r.y = f.y;
         r.z = kNoLevel;
         r.Set(kNonc, true);
-        m.nframe += 1;
-        m.firstFrame -= 1;
-        m.point = r;
-        if (!WritePoint(m.firstFrame)) return false;
-        int32_t v = numbering_.VertexOf(m.firstFrame);
+        m_.nframe += 1;
+        m_.firstFrame -= 1;
+        m_.point = r;
+        if (!WritePoint(m_, m_.firstFrame)) return false;
+        int32_t v = numbering_.VertexOf(m_.firstFrame);
         mesh_->SetVertex(v, f.x, f.y);
         boundary.push_back(v);
     }
@@ -172,7 +174,6 @@ bool TriangulationRun::AddFramePoints() {
 // Pushes the block's points, merging those within quantum of a point already
 // pushed into its duplicate ring, and adds the others to the mesh.
 bool TriangulationRun::StackAndInsert(int32_t block) {
-    ModelState& m = Model();
     const int32_t first = plan_.blockStart[size_t(block)], end = plan_.blockStart[size_t(block) + 1];
     const Mesh& mesh = *mesh_;
     stack_.clear(); // vertex numbers, which are the points' places in the block order
@@ -196,13 +197,13 @@ bool TriangulationRun::StackAndInsert(int32_t block) {
         }
         if (kept >= 0) { // a duplicate: it follows the kept point in its ring
             int32_t pent = numbering_.PentOf(v), keptPent = numbering_.PentOf(stack_[size_t(kept)]);
-            PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
-            PointRecord& e = m.bxy.At(static_cast<size_t>(keptPent - 1));
+            PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
+            PointRecord& e = m_.bxy.At(static_cast<size_t>(keptPent - 1));
             p.agent = e.agent != 0 ? e.agent : keptPent;
             e.agent = pent;
             p.Set(kFag, true);
-            m.bxy.Touch(static_cast<size_t>(pent - 1));
-            m.bxy.Touch(static_cast<size_t>(keptPent - 1));
+            m_.bxy.Touch(static_cast<size_t>(pent - 1));
+            m_.bxy.Touch(static_cast<size_t>(keptPent - 1));
             continue;
         }
         if (byCells) nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
@@ -214,10 +215,9 @@ bool TriangulationRun::StackAndInsert(int32_t block) {
 }
 
 bool TriangulationRun::BuildMesh() {
-    ModelState& m = Model();
-    DebugLog("Carv Start\n");
-    MakeBlocks(m.extents, m.bxy, plan_);
-    DebugLog(Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
+    DebugLog(m_, "Carv Start\n");
+    MakeBlocks(m_.extents, m_.bxy, plan_);
+    DebugLog(m_, Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
     if (!AddFramePoints()) return false;
     for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b)
         if (!StackAndInsert(b)) return false;
@@ -229,10 +229,9 @@ bool TriangulationRun::BuildMesh() {
 // The mesh into the .TRI records: clockwise vertices, neighbours by number,
 // triangles with a frame vertex hidden.
 void TriangulationRun::WriteTriangles() {
-    ModelState& m = Model();
     const auto& tris = mesh_->Triangles();
-    m.ntri = static_cast<int32_t>(tris.size());
-    m.tri.Reserve(tris.size());
+    m_.ntri = static_cast<int32_t>(tris.size());
+    m_.tri.Reserve(tris.size());
     for (size_t k = 0; k < tris.size(); ++k) {
         const MeshTriangle& t = tris[k];
         TriangleRecord r;
@@ -246,76 +245,76 @@ void TriangulationRun::WriteTriangles() {
             *pents[i] = numbering_.PentOf(t.v[from]);
             *opps[i] = t.n[from] + 1;
             r.Set(breaks[i], t.Breakline(from));
-            frame = frame || *pents[i] > m.npts;
+            frame = frame || *pents[i] > m_.npts;
         }
         r.Set(kFlax, frame);
         r.SetOrigin(static_cast<uint32_t>(t.Origin()));
         r.SetShade(t.Origin() == 2 ? 15 : 13);
-        m.tri.Write(k, r);
+        m_.tri.Write(k, r);
     }
 }
 
 bool TriangulationRun::ReportDuplicates() {
-    ModelState& m = Model();
-    for (int32_t pent = 1; pent <= m.npts; ++pent) {
-        const PointRecord p = m.bxy.At(static_cast<size_t>(pent - 1));
+    for (int32_t pent = 1; pent <= m_.npts; ++pent) {
+        const PointRecord p = m_.bxy.At(static_cast<size_t>(pent - 1));
         if (p.agent == 0) continue;
         if (p.Has(kExcl)) {
-            ReportLine(Text() << "error. excluded point " << pent << ' ' << Fixed{p.x, 3} << ' '
-                              << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
+            ReportLine(m_, Text() << "error. excluded point " << pent << ' ' << Fixed{p.x, 3} << ' '
+                                  << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
             return false;
         }
         if (p.Has(kFag)) continue;
-        if (!ReportLine(Text() << pent << " is used as agent for duplicate points in the triangulation:\n"))
+        if (!ReportLine(m_,
+                        Text() << pent << " is used as agent for duplicate points in the triangulation:\n"))
             return false;
         int32_t member = pent;
-        for (int32_t steps = 0; steps <= m.npts; ++steps) {
-            const PointRecord& r = m.bxy.At(static_cast<size_t>(member - 1));
-            ReadFeature(r.find);
-            if (!ReportLine(Text() << Pad{member, 5} << " <" << m.feature.Name() << "> " << Fixed{r.x, 3}
-                                   << ' ' << Fixed{r.y, 3} << ' ' << Fixed{r.z, 3} << '\n'))
+        for (int32_t steps = 0; steps <= m_.npts; ++steps) {
+            const PointRecord& r = m_.bxy.At(static_cast<size_t>(member - 1));
+            ReadFeature(m_, r.find);
+            if (!ReportLine(m_, Text() << Pad{member, 5} << " <" << m_.feature.Name() << "> " << Fixed{r.x, 3}
+                                       << ' ' << Fixed{r.y, 3} << ' ' << Fixed{r.z, 3} << '\n'))
                 return false;
             member = r.agent;
             if (member == pent || member == 0) break;
         }
-        if (!ReportLine("\n")) return false;
+        if (!ReportLine(m_, "\n")) return false;
     }
     return true;
 }
 
 bool TriangulationRun::Run(const ModelFileSet& set) {
-    ModelState& m = Model();
-    if (!Open(set)) return Fail(110);
-    if (!PlanBlocks(m.extents, m.npts, plan_) || !AllPlanCoordinatesFinite()) return Fail(112);
-    DebugLog(Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
-                    << " nycell=" << plan_.nycell << '\n');
-    DebugLog(Text() << "pebble=" << kPebble << " nums=" << plan_.nums << " numb=" << plan_.numb
-                    << " nums*numb=" << plan_.nums * plan_.numb << '\n');
+    if (!Open(set)) return Fail(kTriangulationFilesFailed);
+    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !AllPlanCoordinatesFinite(m_))
+        return Fail(kDegenerateExtents);
+    DebugLog(m_, Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
+                        << " nycell=" << plan_.nycell << '\n');
+    DebugLog(m_, Text() << "pebble=" << kPebble << " nums=" << plan_.nums << " numb=" << plan_.numb
+                        << " nums*numb=" << plan_.nums * plan_.numb << '\n');
     if (Stopped("\n!cobble done!\n\n")) return true;
-    DebugLog(Text() << "tie breaker tiber=" << Fixed{kTiber, 12} << '\n');
+    DebugLog(m_, Text() << "tie breaker tiber=" << Fixed{kTiber, 12} << '\n');
     if (!BuildMesh()) {
-        DebugLog(Text() << "knit=" << Fixed{stats_.knit, 0} << " knot=" << Fixed{stats_.knot, 0} << '\n');
-        return Fail(115);
+        DebugLog(m_, Text() << "knit=" << Fixed{stats_.knit, 0} << " knot=" << Fixed{stats_.knot, 0} << '\n');
+        return Fail(kMeshFailed);
     }
-    if (m.debugMode) WriteTriangles();
-    if (!DumpPoints()) return Fail(117);
-    if (!DumpTriangles()) return Fail(118);
+    if (m_.debugMode) WriteTriangles();
+    if (!DumpPoints(m_)) return Fail(kMeshPointDumpFailed);
+    if (!DumpTriangles(m_)) return Fail(kMeshTriangleDumpFailed);
     if (Stopped("\n!Triangulation Done!\n\n")) return true;
-    if (!ReportDuplicates()) return Fail(119);
+    if (!ReportDuplicates()) return Fail(kDuplicateReportFailed);
     if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return true;
-    if (!InsertBreaklines(*mesh_, numbering_, stats_)) return Fail(121);
+    if (!InsertBreaklines(m_, *mesh_, numbering_, stats_)) return Fail(kBreaklinesFailed);
     WriteTriangles();
     if (Stopped("\n!Breaklines Done!\n\n")) return true;
-    if (!DumpPoints()) return Fail(122);
-    if (!DumpTriangles()) return Fail(123);
-    if (!CloseModelFiles()) return Fail(123);
+    if (!DumpPoints(m_)) return Fail(kBreaklinePointDumpFailed);
+    if (!DumpTriangles(m_)) return Fail(kBreaklineTriangleDumpFailed);
+    if (!CloseModelFiles(m_)) return Fail(kTriangulationNotSaved);
     return true;
 }
 
 } // namespace
 
-bool Triangulate(const ModelFileSet& set) {
-    TriangulationRun run;
+bool Triangulate(ModelState& m, const ModelFileSet& set) {
+    TriangulationRun run(m);
     return run.Run(set);
 }
 

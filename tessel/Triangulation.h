@@ -7,8 +7,10 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // True when the model was triangulated (or the user stopped at a debug message);
 // false after showing the failing step's code.
-bool Triangulate(const ModelFileSet& set);
+bool Triangulate(ModelState& m, const ModelFileSet& set);
 
 } // namespace TESSELLib

@@ -16,9 +16,9 @@ constexpr double kSlopeVolumeDatum = 100.0;
 constexpr const char* kSquareMetres = "m\xB2";
 constexpr const char* kCubicMetres = "m\xB3";
 
-bool ReadVertex(int32_t pent, PlanePoint& out) {
-    if (!ReadPoint(pent)) return false;
-    const PointRecord& p = Model().point;
+bool ReadVertex(ModelState& m, int32_t pent, PlanePoint& out) {
+    if (!ReadPoint(m, pent)) return false;
+    const PointRecord& p = m.point;
     out = {p.x, p.y, p.z};
     return true;
 }
@@ -63,15 +63,15 @@ bool PlaneSlopes(const PlanePoint& p1, const PlanePoint& p2, const PlanePoint& p
     return true;
 }
 
-bool SumVolumesToDatum(double datum, VolumeSums& sums) {
-    ModelState& m = Model();
+bool SumVolumesToDatum(ModelState& m, double datum, VolumeSums& sums) {
     sums = VolumeSums{};
     for (int32_t mut = 1; mut <= m.ntri; ++mut) {
-        if (!ReadTriangle(mut)) return false;
+        if (!ReadTriangle(m, mut)) return false;
         const TriangleRecord t = m.triangle;
         if (t.Has(kFlax) || t.Has(kFreed)) continue;
         PlanePoint p1, p2, p3;
-        if (!ReadVertex(t.pent1, p1) || !ReadVertex(t.pent2, p2) || !ReadVertex(t.pent3, p3)) return false;
+        if (!ReadVertex(m, t.pent1, p1) || !ReadVertex(m, t.pent2, p2) || !ReadVertex(m, t.pent3, p3))
+            return false;
         double area = PlanArea(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
         sums.planArea += area;
         sums.slopeArea += area * SlopeFactor(p1, p2, p3);
@@ -83,24 +83,24 @@ bool SumVolumesToDatum(double datum, VolumeSums& sums) {
     return true;
 }
 
-bool ReportVolumes(double datum, const VolumeSums& s) {
-    bool ok = ReportLine("Visible Triangle Areas\n") && ReportLine("-----------------------\n") &&
-              ReportLine(Text() << "Plan Area   : " << Fixed{s.planArea, 3} << kSquareMetres << '\n') &&
-              ReportLine(Text() << "Slope Area  : " << Fixed{s.slopeArea, 3} << kSquareMetres << "\n\n");
+bool ReportVolumes(ModelState& m, double datum, const VolumeSums& s) {
+    bool ok = ReportLine(m, "Visible Triangle Areas\n") && ReportLine(m, "-----------------------\n") &&
+              ReportLine(m, Text() << "Plan Area   : " << Fixed{s.planArea, 3} << kSquareMetres << '\n') &&
+              ReportLine(m, Text() << "Slope Area  : " << Fixed{s.slopeArea, 3} << kSquareMetres << "\n\n");
     if (datum == 0.0)
-        ok = ok && ReportLine("Visible Triangle Volumes\n") && ReportLine("------------------------\n");
+        ok = ok && ReportLine(m, "Visible Triangle Volumes\n") && ReportLine(m, "------------------------\n");
     else
-        ok = ok && ReportLine(Text() << "Visible Triangle Volumes to " << Fixed{datum, 3} << '\n') &&
-             ReportLine("----------------------------------\n");
-    return ok && ReportLine(Text() << "Below Volume: " << Fixed{s.below, 0} << kCubicMetres << '\n') &&
-           ReportLine(Text() << "Above Volume: " << Fixed{s.above, 0} << kCubicMetres << '\n') &&
-           ReportLine(Text() << "Total Volume: " << Fixed{s.net, 0} << kCubicMetres << '\n');
+        ok = ok && ReportLine(m, Text() << "Visible Triangle Volumes to " << Fixed{datum, 3} << '\n') &&
+             ReportLine(m, "----------------------------------\n");
+    return ok && ReportLine(m, Text() << "Below Volume: " << Fixed{s.below, 0} << kCubicMetres << '\n') &&
+           ReportLine(m, Text() << "Above Volume: " << Fixed{s.above, 0} << kCubicMetres << '\n') &&
+           ReportLine(m, Text() << "Total Volume: " << Fixed{s.net, 0} << kCubicMetres << '\n');
 }
 
-SlopeFigures SlopeAtPoint(double x, double y) {
-    const WalkVertex* v = Walk().current.v;
+SlopeFigures SlopeAtPoint(ModelState& m, double x, double y) {
+    const WalkVertex* v = m.walk.current.v;
     double wt[3];
-    BarycentricWeights(x, y, wt);
+    BarycentricWeights(m, x, y, wt);
     SlopeFigures f;
     f.level = wt[0] * v[0].z + wt[1] * v[1].z + wt[2] * v[2].z;
     PlanePoint p[3];

@@ -7,6 +7,8 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 struct PrismVolume {
     double total = 0.0; // net volume: above minus below
     double above = 0.0;
@@ -35,9 +37,9 @@ struct VolumeSums {
 
 // Sums the visible (neither hidden nor freed) triangles of the open model against
 // the datum; false when a triangle or a vertex cannot be read.
-bool SumVolumesToDatum(double datum, VolumeSums& sums);
+bool SumVolumesToDatum(ModelState& m, double datum, VolumeSums& sums);
 // Appends the areas and volumes block to the report.
-bool ReportVolumes(double datum, const VolumeSums& sums);
+bool ReportVolumes(ModelState& m, double datum, const VolumeSums& sums);
 
 // The figures of the current triangle at (x, y): level, gradient, bearing of
 // steepest ascent, slope area and the prism volume above the level 100.
@@ -48,6 +50,6 @@ struct SlopeFigures {
     double slopeArea = 0.0;
     double volume = 0.0;
 };
-SlopeFigures SlopeAtPoint(double x, double y);
+SlopeFigures SlopeAtPoint(ModelState& m, double x, double y);
 
 } // namespace TESSELLib

@@ -9,6 +9,8 @@
 
 namespace TESSELLib {
 
+struct ModelState;
+
 // A vertex of the current triangle with what the walks need of its point.
 struct WalkVertex {
     int32_t pent = 0;
@@ -28,34 +30,40 @@ struct WalkTriangle {
     bool brk[3] = {};
 };
 
+// The traced line's ends with their levels, and the last triangle found, where the
+// next search starts (it outlives a call).
+struct TraceState {
+    double xl = 0.0, yl = 0.0, zl = 0.0;
+    double xr = 0.0, yr = 0.0, zr = 0.0;
+    int32_t lastFound = 0;
+};
+
 struct WalkState {
     WalkTriangle current;
     bool lineMode = false;
-    double a = 0, b = 0, c = 0; // the line: hare = a x + b y + c
+    double a = 0, b = 0; // the line: hare = a (x - fromX) + b (y - fromY)
     double fromX = 0, fromY = 0;
     int32_t lineFrom = 0, lineTo = 0;
 };
 
-WalkState& Walk();
-
 // Any triangle not marked freed, starting at the last one used.
-bool FindLiveTriangle();
+bool FindLiveTriangle(ModelState& m);
 // Makes triangle mut current, turned: r = 1 (pent1, pent2, pent3), 2 (pent3,
 // pent1, pent2), 3 (pent2, pent3, pent1).
-bool LoadTriangleTurned(int32_t mut, int r);
+bool LoadTriangleTurned(ModelState& m, int32_t mut, int r);
 // A live triangle turned so that v comes first; false when v is not one of its
 // vertices (the caller then walks toward v).
-bool FindTriangleAtVertex(int32_t v);
+bool FindTriangleAtVertex(ModelState& m, int32_t v);
 // Moves to neighbour t of the current triangle and turns it by r, less one when
 // the triangle left is t's opp2 and plus one when it is its opp3; with r = 3 the
 // edge shared with the triangle left is verti-vertj.
-bool StepToNeighbour(int32_t t, int r);
+bool StepToNeighbour(ModelState& m, int32_t t, int r);
 // Sets the line from point `from` to point `to`; false (line mode off) when they
 // are closer than 0.0001.
-bool SetLine(int32_t from, int32_t to);
+bool SetLine(ModelState& m, int32_t from, int32_t to);
 // Turns round verti until the line from it leaves between vertj (left) and vertk
 // (right or on).
-bool TurnToLine();
+bool TurnToLine(ModelState& m);
 
 // One crossing of the walk: the edge crossed (its ends left and right of the
 // line) and the vertex beyond it, with its side.
@@ -69,6 +77,6 @@ struct WalkCrossing {
 // Walks the current line from the current triangle's verti (its start) to its
 // end, passing each crossing to `step`; a false answer of `step` stops the walk
 // with failure.
-bool WalkLine(const std::function<bool(const WalkCrossing&)>& step);
+bool WalkLine(ModelState& m, const std::function<bool(const WalkCrossing&)>& step);
 
 } // namespace TESSELLib

@@ -1,7 +1,11 @@
 // Timed adjustment of generated plan networks (a grid of set-ups observing their
-// neighbours with directions and distances, the four corners fixed), and the same
-// normal equations solved densely with Eigen for comparison.
+// neighbours with directions and distances, the four corners fixed): the whole run
+// with its peak memory, and each iteration's solution and the cofactors beside
+// Eigen's sparse LDL' on the same normal equations.
+#include <sys/resource.h>
+
 #include <Eigen/Dense>
+#include <Eigen/SparseCholesky>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -102,10 +106,17 @@ Timed RunLibrary(const std::string& data, const std::filesystem::path& work) {
     request.listingPath = (work / "listing.txt").string();
     request.coordinatePath = (work / "coords.txt").string();
     request.workFolder = work.string();
-    request.mode = 2;
+    request.mode = Netadj::RunMode::Plan;
     request.optimiseOrder = std::getenv("NO_OPT") == nullptr;
-    Netadj::AdjustmentRun run(request, {});
     auto start = Clock::now();
+    Netadj::RunSinks sinks;
+    // NETADJ_BENCH_PROGRESS=1 prints the run's progress with the seconds since its start.
+    if (std::getenv("NETADJ_BENCH_PROGRESS")) {
+        sinks.progress = [start](std::string_view text) {
+            std::printf("[%7.3f] %.*s\n", Seconds(start), static_cast<int>(text.size()), text.data());
+        };
+    }
+    Netadj::AdjustmentRun run(request, sinks);
     Timed t;
     t.outcome = run.Run();
     t.seconds = Seconds(start);
@@ -113,14 +124,27 @@ Timed RunLibrary(const std::string& data, const std::filesystem::path& work) {
     return t;
 }
 
-// The library's own normal equations, solved as a dense matrix by Eigen.
-Timed RunDense(const std::string& data) {
-    auto start = Clock::now();
+// The reference: the same normal equations of every iteration, solved by Eigen's
+// sparse LDL' with its AMD ordering; and the same cofactors (each point's 2 x 2
+// block of the inverse), which Eigen gives only by solving against unit vectors.
+struct Comparison {
+    int iterations = 0;
+    double librarySolve = 0, eigenSolve = 0; // seconds per iteration, factorisation and solution
+    double libraryCofactors = 0, eigenCofactors = 0;
+    double largestSolutionDifference = 0;      // m
+    double largestCofactorDifference = 0;      // relative to the largest cofactor
+    size_t libraryFactor = 0, eigenFactor = 0; // non-zeros of the factors
+    bool cofactorsSampled = false;
+};
+
+using SparseMatrix = Eigen::SparseMatrix<double>;
+using EigenLdlt = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
+
+Comparison CompareWithEigen(const std::string& data, int cofactorStride) {
     Netadj::ResetLibrarySettings();
     Netadj::RunPoints points;
     Netadj::ScanResult scan;
     Netadj::FailureDetail detail;
-    Timed t;
     points.Scan(data, scan, detail);
     points.Load(data, detail);
     Netadj::PassEngine engine(Netadj::PassKind::Plan, points, Netadj::LibrarySettings(), data,
@@ -128,33 +152,89 @@ Timed RunDense(const std::string& data) {
     engine.Connect(detail);
     engine.OrderFrom(-1, scan.largestGroup);
     engine.BuildGroups(Netadj::BuildMode::First, "", detail);
+    engine.AllocateMatrix();
     const int u = engine.UnknownCount();
+    Comparison c;
+    EigenLdlt ldlt;
     for (int iteration = 1; iteration <= 20; ++iteration) {
-        Eigen::MatrixXd n = Eigen::MatrixXd::Zero(u + 1, u + 1);
-        engine.AccumulateNormals([&n](int r, int c, double v) { n(r, c) += v; });
-        Eigen::MatrixXd leading = n.topLeftCorner(u, u).selfadjointView<Eigen::Lower>();
-        Eigen::VectorXd x = leading.llt().solve(n.row(u).head(u).transpose());
+        engine.FormNormals(false);
+        std::vector<Eigen::Triplet<double>> triplets;
+        Eigen::VectorXd b = Eigen::VectorXd::Zero(u);
+        engine.AccumulateNormals([&](int r, int col, double v) {
+            if (r == u && col < u) b(col) += v;
+            if (r < u) triplets.emplace_back(r, col, v);
+        });
+        SparseMatrix n(u, u);
+        n.setFromTriplets(triplets.begin(), triplets.end());
+
+        std::vector<double> x;
+        double root = 0;
+        auto start = Clock::now();
+        engine.SolveNormals(iteration == 1, x, root);
+        c.librarySolve += Seconds(start);
+        start = Clock::now();
+        ldlt.compute(n);
+        Eigen::VectorXd y = ldlt.solve(b);
+        c.eigenSolve += Seconds(start);
+        c.libraryFactor = engine.MatrixStorage();
+        c.eigenFactor = static_cast<size_t>(ldlt.matrixL().nestedExpression().nonZeros()) + u;
+
         double largest = 0;
         for (int pos = 0; pos < engine.ActivePoints(); ++pos) {
+            c.largestSolutionDifference =
+                std::max(c.largestSolutionDifference,
+                         std::hypot(x[2 * pos] - y(2 * pos), x[2 * pos + 1] - y(2 * pos + 1)));
             Netadj::Point& p = points.points[engine.PointAt(pos)];
             if (p.planStatus == 'F') continue;
-            p.e -= x(2 * pos);
-            p.n -= x(2 * pos + 1);
-            largest = std::max(largest, std::hypot(x(2 * pos), x(2 * pos + 1)));
+            p.e -= x[2 * pos];
+            p.n -= x[2 * pos + 1];
+            largest = std::max(largest, std::hypot(x[2 * pos], x[2 * pos + 1]));
         }
+        c.iterations = iteration;
         if (iteration > 1 && largest < 0.0001) break;
     }
-    t.seconds = Seconds(start);
-    t.points = points.points;
-    return t;
+    c.librarySolve /= c.iterations;
+    c.eigenSolve /= c.iterations;
+
+    auto start = Clock::now();
+    engine.ComputeCofactors();
+    c.libraryCofactors = Seconds(start);
+    // Eigen: the diagonal blocks from solves against 64 unit vectors at a time; with a
+    // stride, only every stride-th point (the time is scaled up to all points).
+    std::vector<int> sampled;
+    for (int pos = 0; pos < engine.ActivePoints(); pos += cofactorStride) sampled.push_back(pos);
+    c.cofactorsSampled = cofactorStride > 1;
+    double largestQ = 0, largestDifference = 0;
+    start = Clock::now();
+    const int block = 32;
+    for (size_t first = 0; first < sampled.size(); first += block) {
+        const int count = static_cast<int>(std::min<size_t>(block, sampled.size() - first));
+        Eigen::MatrixXd units = Eigen::MatrixXd::Zero(u, 2 * count);
+        for (int i = 0; i < count; ++i) {
+            units(2 * sampled[first + i], 2 * i) = 1;
+            units(2 * sampled[first + i] + 1, 2 * i + 1) = 1;
+        }
+        Eigen::MatrixXd q = ldlt.solve(units);
+        for (int i = 0; i < count; ++i) {
+            const int pos = sampled[first + i];
+            const Netadj::Point& p = points.points[engine.PointAt(pos)];
+            const double e[3] = {q(2 * pos, 2 * i), q(2 * pos + 1, 2 * i), q(2 * pos + 1, 2 * i + 1)};
+            const double l[3] = {p.qEE, p.qEN, p.qNN};
+            for (int k = 0; k < 3; ++k) {
+                largestQ = std::max(largestQ, std::fabs(e[k]));
+                largestDifference = std::max(largestDifference, std::fabs(e[k] - l[k]));
+            }
+        }
+    }
+    c.eigenCofactors = Seconds(start) * cofactorStride;
+    c.largestCofactorDifference = largestQ > 0 ? largestDifference / largestQ : 0;
+    return c;
 }
 
-double LargestDifference(const std::vector<Netadj::Point>& a, const std::vector<Netadj::Point>& b) {
-    double largest = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        largest = std::max(largest, std::hypot(a[i].e - b[i].e, a[i].n - b[i].n));
-    }
-    return largest;
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }
 
 } // namespace
@@ -164,24 +244,43 @@ int main() {
     std::filesystem::create_directories(work);
     struct Size {
         int columns, rows;
-        bool dense;
-        double target;
+        bool compare;
+        int cofactorStride;
+        double target; // s, whole run
     };
-    for (Size size : {Size{40, 50, true, 1.0}, Size{100, 100, false, 10.0}}) {
+    // NETADJ_BENCH_ONLY=<points> runs one of the sizes.
+    const char* only = std::getenv("NETADJ_BENCH_ONLY");
+    for (Size size :
+         {Size{40, 50, true, 1, 1.0}, Size{100, 100, true, 10, 10.0}, Size{250, 200, false, 0, 20.0}}) {
+        if (only && std::atoi(only) != size.columns * size.rows) continue;
         const int n = size.columns * size.rows;
         std::string data =
             GenerateGrid(work / ("grid" + std::to_string(n) + ".txt"), size.columns, size.rows);
         Timed library = RunLibrary(data, work);
+        std::printf("plan grid %5d points: whole run %.3f s (target < %.0f s), result %d, %d iterations%s, "
+                    "peak memory %.0f MB\n",
+                    n, library.seconds, size.target, library.outcome.result, library.outcome.iterations,
+                    library.outcome.converged ? ", converged" : ", NOT converged", PeakMegabytes());
+        if (!size.compare) continue;
+        Comparison c = CompareWithEigen(data, size.cofactorStride);
         std::printf(
-            "plan grid %5d points: profile solver %.3f s (target < %.0f s), result %d, %d iterations%s\n", n,
-            library.seconds, size.target, library.outcome.result, library.outcome.iterations,
-            library.outcome.converged ? ", converged" : ", NOT converged");
-        if (size.dense) {
-            Timed dense = RunDense(data);
-            std::printf(
-                "plan grid %5d points: dense Eigen LLT %.3f s, largest coordinate difference %.3g m\n", n,
-                dense.seconds, LargestDifference(library.points, dense.points));
-        }
+            "plan grid %5d points: solve per iteration: library %.4f s, Eigen SimplicialLDLT (AMD) %.4f s, "
+            "ratio %.2f (goal <= 2); factor: library %zu doubles in supernode blocks, Eigen %zu non-zeros; "
+            "%d iterations; largest solution "
+            "difference %.2g m\n",
+            n, c.librarySolve, c.eigenSolve, c.librarySolve / c.eigenSolve, c.libraryFactor, c.eigenFactor,
+            c.iterations, c.largestSolutionDifference);
+        std::printf("plan grid %5d points: cofactors: library %.4f s, Eigen %.4f s%s, ratio %.3f; largest "
+                    "difference %.2g of the largest cofactor\n",
+                    n, c.libraryCofactors, c.eigenCofactors,
+                    c.cofactorsSampled ? " (from every tenth point, scaled)" : "",
+                    c.libraryCofactors / c.eigenCofactors, c.largestCofactorDifference);
+        std::printf("plan grid %5d points: solve and cofactors per iteration: library %.4f s, Eigen %.4f s, "
+                    "ratio %.2f\n",
+                    n, c.librarySolve + c.libraryCofactors / c.iterations,
+                    c.eigenSolve + c.eigenCofactors / c.iterations,
+                    (c.librarySolve + c.libraryCofactors / c.iterations) /
+                        (c.eigenSolve + c.eigenCofactors / c.iterations));
     }
     std::filesystem::remove_all(work);
     return 0;

@@ -4,7 +4,9 @@
 //  - BatchTriangulate (indexing and triangulation, model files written) of
 //    10,000, 100,000 and 900,000 uniform points and of a 900,000-point corridor,
 //    against CGAL's Delaunay triangulation (spatially sorted insertion) of the same
-//    points; goal a ratio of 1 or less at 900,000 points, under 300 bytes per point.
+//    points; goal a ratio of 0.5 or less for 900,000 uniform points and 1 or less
+//    for the corridor, under 250 bytes per point. The control triangulates on one
+//    thread.
 // Each model is built in a child process so that its peak memory is its own; the
 // times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -145,7 +147,7 @@ void BenchIndexing(const std::filesystem::path& folder) {
             QuietHost host;
             TESSELLib::Model().host = &host;
             auto start = Clock::now();
-            bool ok = TESSELLib::IndexPointDump(TESSELLib::ModelFileSet(dump));
+            bool ok = TESSELLib::IndexPointDump(TESSELLib::Model(), TESSELLib::ModelFileSet(dump));
             return ok ? Seconds(start) : -1.0;
         },
         peak);
@@ -177,7 +179,7 @@ void BenchTriangulation(const std::filesystem::path& folder, bool corridor, int 
         peak);
     double cgal = CgalSeconds(points);
     std::printf("%-8s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
-                "(triangulation alone %.2f) | peak %.0f bytes/point\n",
+                "(triangulation alone %.2f) | 1 thread | peak %.0f bytes/point\n",
                 corridor ? "corridor" : "uniform", count, seconds, triangulateOnly, cgal, seconds / cgal,
                 triangulateOnly / cgal, peak / count);
 }

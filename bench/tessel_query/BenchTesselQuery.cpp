@@ -83,21 +83,21 @@ void Measure(const std::string& model, const Extent& e) {
     for (auto& p : points) p = {e.x0 + along(random), e.y0 + along(random)};
 
     auto start = std::chrono::steady_clock::now();
-    if (!OpenModel(ModelFileSet(model))) return;
+    if (!OpenModel(Model(), ModelFileSet(model))) return;
     double open = Seconds(start);
     std::printf("  %d points, %d triangles; opening the model: %.3f s\n", Model().npts, Model().ntri, open);
     start = std::chrono::steady_clock::now();
     int found = 0;
     for (auto [x, y] : points) {
-        if (!LocatePoint(x, y)) continue;
-        SlopeFigures f = SlopeAtPoint(x, y);
+        if (!LocatePoint(Model(), x, y)) continue;
+        SlopeFigures f = SlopeAtPoint(Model(), x, y);
         Text answer;
-        answer << Walk().current.mut << ',' << Fixed{f.level, 3} << ',' << Fixed{f.gradient, 3} << ','
+        answer << Model().walk.current.mut << ',' << Fixed{f.level, 3} << ',' << Fixed{f.gradient, 3} << ','
                << Fixed{f.bearing, 3} << ',' << Fixed{f.slopeArea, 3} << ',' << Fixed{f.volume, 3};
         found += answer.str().size() > 0;
     }
     double located = Seconds(start);
-    CloseModelFiles();
+    CloseModelFiles(Model());
     std::printf(
         "  level and slope at %d random points (model open once): %.3f s, %.2f us a point, %d found\n",
         kQueries, located, located / kQueries * 1e6, found);
@@ -117,7 +117,7 @@ void TimeControlCalls(const std::string& model, const std::vector<std::pair<doub
             model, Text() << Fixed{points[i].first, 3} << ',' << Fixed{points[i].second, 3}, info);
     };
 
-    KeepModelRecords(false);
+    KeepModelRecords(Model(), false);
     constexpr size_t kUnkeptCalls = 5;
     auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < kUnkeptCalls; ++i) ask(i);
@@ -129,7 +129,7 @@ void TimeControlCalls(const std::string& model, const std::vector<std::pair<doub
         "  doCalcVolToDatum2 to datum 45 through the control, records not kept: %.3f s, volume %.0f\n",
         Seconds(start), volume);
 
-    KeepModelRecords(true);
+    KeepModelRecords(Model(), true);
     start = std::chrono::steady_clock::now();
     ask(0);
     std::printf("  GetTriangleInfo through the control, first call (reads the model): %.3f s\n",

@@ -23,7 +23,14 @@ bool StampedWith(const std::string& text, const std::string& rest) {
 struct ProgramLogFile : ::testing::Test {
     vn::test::TempAppFolder tmp;
     vn::test::RecordingMessageRoutine messages;
-    INIutils::ProgramLogFile& log = INIutils::InstallProgramLog();
+    INIutils::ProgramLogFile& log = InstallCleanLog();
+    // Other tests of the same binary may leave an error pending or a log installed:
+    // every test starts from none.
+    static INIutils::ProgramLogFile& InstallCleanLog() {
+        vn::Err().Clear();
+        vn::SetProgramLog(nullptr);
+        return INIutils::InstallProgramLog();
+    }
     void TearDown() override {
         vn::SetProgramLog(nullptr);
         vn::Err().Clear();

@@ -88,7 +88,8 @@ TEST(QivAngles, RadToDMS) {
         {0.0, false, 0, "000.00'00\""},
         {Deg(360) + Deg(1), false, 0, "001.00'00\""},
         {-Deg(361), false, 0, "-361.00'00\""}, // negative angles keep their turns
-        {-1e300, false, 0, RadToDMS(-std::fmod(1e300, kTwoPi))},
+        // fmod(1e300, 2 pi) is -2.300138011664088 rad, -474437.52" (worked in double precision).
+        {-1e300, false, 0, "-131.47'18\""},
         {NAN, false, 0, "000.00'00\""},
     };
     for (const auto& c : cases) EXPECT_EQ(RadToDMS(c.radians, c.decimals, c.n), c.text) << c.text;

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <utility>
 
 #include "CalibrationRecords.h"
 #include "ProjTool.h"
+#include "RecordingFakes.h"
 #include "clsGeodesy.h"
 
 using namespace vn::test;
@@ -20,29 +23,33 @@ const std::string kNationalGridTM =
     "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 " + kAiry;
 
 struct Place {
-    const char* name;
+    std::string name;
     double lat, lon;
 };
 
-// From Cornwall to Shetland, all within 3 degrees of the central meridian (2 W).
-const Place kPlaces[] = {
-    {"Bodmin", 50.47, -4.72},      {"St Austell", 50.34, -4.79}, {"Launceston", 50.64, -4.36},
-    {"Plymouth", 50.37, -4.14},    {"Exeter", 50.72, -3.53},     {"Weymouth", 50.61, -2.46},
-    {"Southampton", 50.90, -1.40}, {"Brighton", 50.82, -0.14},   {"Ashford", 51.15, 0.87},
-    {"London", 51.51, -0.13},      {"Oxford", 51.75, -1.26},     {"Cardiff", 51.48, -3.18},
-    {"Aberystwyth", 52.41, -4.08}, {"Birmingham", 52.49, -1.89}, {"Cambridge", 52.20, 0.12},
-    {"Manchester", 53.48, -2.24},  {"York", 53.96, -1.08},       {"Carlisle", 54.89, -2.93},
-    {"Newcastle", 54.97, -1.61},   {"Edinburgh", 55.95, -3.19},  {"Glasgow", 55.86, -4.25},
-    {"Aberdeen", 57.15, -2.09},    {"Inverness", 57.48, -4.22},  {"Wick", 58.44, -3.09},
-    {"Kirkwall", 58.98, -2.96},    {"Lerwick", 60.15, -1.15},    {"Unst", 60.76, -0.88},
-};
+// The places of one kind in data/british_places.txt ("kind latitude longitude name").
+std::vector<Place> LoadPlaces(const std::string& kind) {
+    std::ifstream file(std::string(VN_CORE_TEST_DATA) + "/british_places.txt");
+    std::vector<Place> places;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string k;
+        Place p;
+        if (!(fields >> k >> p.lat >> p.lon) || k != kind) continue;
+        std::getline(fields >> std::ws, p.name);
+        places.push_back(p);
+    }
+    return places;
+}
 
-// Beyond 3 degrees the series' own truncation error grows with the sixth and
-// seventh powers of the longitude difference.
-const Place kOuterPlaces[] = {
-    {"Land's End", 50.07, -5.71}, {"Lowestoft", 52.48, 1.75}, {"Stornoway", 58.21, -6.39},
-    {"Barra", 57.00, -7.45},      {"St Kilda", 57.81, -8.57},
-};
+const std::vector<Place> kPlaces = LoadPlaces("inner");
+const std::vector<Place> kOuterPlaces = LoadPlaces("outer");
+
+TEST(GeodesyAgainstProj, PlacesAreRead) {
+    ASSERT_EQ(kPlaces.size(), 27u);
+    ASSERT_EQ(kOuterPlaces.size(), 5u);
+    EXPECT_EQ(kOuterPlaces[0].name, "Land's End");
+}
 
 struct Grid {
     double E = 0, N = 0, H = 0;
@@ -221,6 +228,65 @@ TEST(GeodesyAgainstProj, CalibrationJobMatchesTheSameStepsInProj) {
         largest = std::max({largest, std::abs(g.E - reference[i][0]), std::abs(g.N - reference[i][1])});
     }
     std::printf("Site calibration: largest difference from PROJ %.6f m\n", largest);
+}
+
+// The poles have a grid position: on the central meridian, at PROJ's northing.
+TEST(GeodesyAgainstProj, PolesLieOnTheCentralMeridian) {
+    const auto reference =
+        RunProjTool("cs2cs -f %.6f +proj=longlat " + kAiry + " +to " + kNationalGridTM, {"-2 90", "-2 -90"});
+    const double b = kAiryA * (1 - 1 / kAiryInverseFlattening);
+    const double poleZ[] = {b + 50, -(b + 50)};
+    for (int i = 0; i < 2; ++i) {
+        clsGeodesy geo = NationalGridGeodesy();
+        ASSERT_EQ(geo.SetETRS89Cartesian(0, 0, poleZ[i]), 0);
+        Grid g;
+        ASSERT_EQ(geo.GetGrid(g.E, g.N, g.H), 0) << i;
+        EXPECT_NEAR(g.E, 400000, 1e-6) << i;
+        EXPECT_NEAR(g.N, reference[i][1], 0.001) << i;
+        EXPECT_NEAR(g.H, 50, 1e-6) << i;
+    }
+}
+
+// Far from the central meridian the series still gives a position, but with its
+// own status and one log line: the status says "beyond" exactly where PROJ's
+// projection differs by more than 1 mm (give or take a micrometre).
+TEST(GeodesyAgainstProj, PositionsBeyondTheSeriesRangeAreMarked) {
+    RecordingProgramLog log;
+    std::vector<std::pair<double, double>> latLon;
+    for (double lat : {0.0, 20.0, 50.0, 57.8, 70.0}) {
+        for (double away : {3.0, 4.0, 4.5, 5.0, 5.5, 6.0, 6.6, 7.0, 10.0, 15.0, 30.0}) {
+            latLon.push_back({lat, -2 + away});
+        }
+    }
+    std::vector<std::string> lonLat, lonLatH;
+    for (auto [lat, lon] : latLon) {
+        lonLat.push_back(ProjNumbers({lon, lat}));
+        lonLatH.push_back(ProjNumbers({lon, lat, 0}));
+    }
+    const auto reference =
+        RunProjTool("cs2cs -f %.6f +proj=longlat " + kAiry + " +to " + kNationalGridTM, lonLat);
+    const auto xyz = ProjCartesian(kAiry, lonLatH);
+    clsGeodesy geo = NationalGridGeodesy();
+    int beyond = 0;
+    for (size_t i = 0; i < latLon.size(); ++i) {
+        ASSERT_EQ(geo.SetETRS89Cartesian(xyz[i][0], xyz[i][1], xyz[i][2]), 0);
+        Grid g;
+        const int status = geo.GetGrid(g.E, g.N, g.H);
+        const double difference = std::hypot(g.E - reference[i][0], g.N - reference[i][1]);
+        SCOPED_TRACE(testing::Message() << "latitude " << latLon[i].first << ", " << latLon[i].second + 2
+                                        << " degrees out, " << difference * 1000 << " mm from PROJ");
+        ASSERT_TRUE(status == 0 || status == clsGeodesy::kBeyondSeriesRange) << status;
+        if (difference > 0.001001) {
+            EXPECT_EQ(status, clsGeodesy::kBeyondSeriesRange);
+        }
+        if (difference < 0.000999) {
+            EXPECT_EQ(status, 0);
+        }
+        beyond += status != 0;
+    }
+    EXPECT_GT(beyond, 10);
+    ASSERT_EQ(log.entries.size(), 1u); // once per instance
+    EXPECT_NE(log.entries[0].text.find("beyond the projection's range"), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "CalibrationRecords.h"
 #include "EllipsoidCoordinates.h"
@@ -69,8 +71,6 @@ TEST_F(GeodesyTest, ImpossibleConversionsFail) {
         int expected;
     };
     const Case cases[] = {
-        {"north pole", 0, 0, 6356256.9, clsGeodesy::kOnPolarAxis},
-        {"south pole", 0, 0, -6356256.9, clsGeodesy::kOnPolarAxis},
         {"centre of the earth", 0, 0, 0, clsGeodesy::kOnPolarAxis},
     };
     for (const Case& c : cases) {
@@ -307,6 +307,79 @@ TEST_F(GeodesyComponentTest, NationalGridAndGeoidFromTheComponent) {
     EXPECT_DOUBLE_EQ(h, 48.25);
     EXPECT_GT(e, 400000); // projected, not the component's grid
     EXPECT_EQ(geoidOnly->calls.back(), "SetArea 0");
+}
+
+// Values that are not finite numbers, latitudes beyond the poles and calibration
+// values with no geometry are refused with their own status; nothing changes.
+TEST_F(GeodesyTest, InvalidPositionsAndCalibrationsAreRefused) {
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    SetAiryPosition(52, -1, 50);
+    const Triple before = Grid();
+    ASSERT_EQ(status, 0);
+    struct Case {
+        const char* name;
+        std::function<int(clsGeodesy&)> apply;
+        int expected;
+    };
+    const Case cases[] = {
+        {"infinite cartesian X", [&](clsGeodesy& g) { return g.SetETRS89Cartesian(inf, 0, 0); },
+         clsGeodesy::kNotFinite},
+        {"NaN cartesian Z", [&](clsGeodesy& g) { return g.SetETRS89Cartesian(3e6, 1e5, nan); },
+         clsGeodesy::kNotFinite},
+        {"NaN latitude", [&](clsGeodesy& g) { return g.SetETRS89Geodetic(nan, 0, 0); },
+         clsGeodesy::kNotFinite},
+        {"latitude 180", [&](clsGeodesy& g) { return g.SetETRS89Geodetic(180, 0, 0); },
+         clsGeodesy::kOutOfRange},
+        {"latitude -90.5", [&](clsGeodesy& g) { return g.SetETRS89Geodetic(-90.5, 0, 0); },
+         clsGeodesy::kOutOfRange},
+        {"semi-major axis 1e999",
+         [&](clsGeodesy& g) {
+             return g.SetuserDatumFromDCFile(
+                 CalibrationRecord("65", {{5, "1e999"}, {21, kAiryInverseFlattening}}));
+         },
+         clsGeodesy::kNotFinite},
+        {"NaN inverse flattening", [&](clsGeodesy& g) { return g.SetUserDatumEllipsoid(kAiryA, nan); },
+         clsGeodesy::kNotFinite},
+        {"unit inverse flattening",
+         [&](clsGeodesy& g) {
+             return g.SetuserDatumFromDCFile(CalibrationRecord("65", {{5, kAiryA}, {21, 1.0}}));
+         },
+         clsGeodesy::kOutOfRange},
+        {"NaN scale factor", [&](clsGeodesy& g) { return g.SetUserDatumProj(49, -2, 0, -1e5, 4e5, 0, nan); },
+         clsGeodesy::kNotFinite},
+        {"NaN origin latitude",
+         [&](clsGeodesy& g) { return g.SetUserDatumProj(nan, -2, 0, -1e5, 4e5, 0, 0.9996); },
+         clsGeodesy::kNotFinite},
+        {"infinite shift", [&](clsGeodesy& g) { return g.SetUserDatum(0, 0, 0, inf, 0, 0, 0); },
+         clsGeodesy::kNotFinite},
+        {"infinite grid rotation",
+         [&](clsGeodesy& g) {
+             return g.SetuserDatumFromDCFile(CalibrationRecord("50", {{5, 1.0}, {21, 2.0}, {69, "1e999"}}));
+         },
+         clsGeodesy::kNotFinite},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.apply(geo), c.expected) << c.name;
+        const Triple after = Grid();
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(after.a, before.a) << c.name;
+        EXPECT_EQ(after.b, before.b) << c.name;
+        EXPECT_EQ(after.c, before.c) << c.name;
+    }
+}
+
+// A position that becomes no finite number on the way (a datum scale that
+// overflows) has its own status, not the polar axis's.
+TEST_F(GeodesyTest, PositionThatIsNotFiniteHasItsOwnStatus) {
+    ASSERT_EQ(geo.SetUserDatum(0, 0, 0, 0, 0, 0, 1e308), 0); // finite, but 4e308 m from the centre
+    SetAiryPosition(52, -1, 50);
+    const Triple g = Grid();
+    EXPECT_EQ(status, clsGeodesy::kNotFinite);
+    EXPECT_EQ(g.a, kUntouched);
+    Triple l;
+    EXPECT_EQ(geo.GetUserDatumGeodetic(l.a, l.b, l.c), clsGeodesy::kNotFinite);
+    EXPECT_EQ(l.a, kUntouched);
 }
 
 } // namespace

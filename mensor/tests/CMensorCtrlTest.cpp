@@ -50,7 +50,8 @@ protected:
 };
 
 // Three exact observations give the station by the three-point solution, more
-// after the least-squares iteration; the output errors stay as they were.
+// after the least-squares iteration, with the station's predicted errors at 1":
+// targets 50 to 150 m off give fractions of a millimetre.
 TEST_F(ResectionTest, ExactObservationsGiveTheStation) {
     for (int count : {3, 4, 5}) {
         AddAll(ObserveTargets(count));
@@ -59,7 +60,10 @@ TEST_F(ResectionTest, ExactObservationsGiveTheStation) {
         EXPECT_NEAR(out.x, station.x, 1e-4) << count;
         EXPECT_NEAR(out.y, station.y, 1e-4) << count;
         EXPECT_NEAR(out.z, station.H, 1e-4) << count;
-        EXPECT_EQ(out.herr, kUntouched) << count;
+        EXPECT_GT(out.herr, 0) << count;
+        EXPECT_LT(out.herr, 0.001) << count;
+        EXPECT_GT(out.verr, 0) << count;
+        EXPECT_LT(out.verr, 0.001) << count;
     }
 }
 

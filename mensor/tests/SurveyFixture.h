@@ -26,13 +26,13 @@ struct KnownStation {
     }
 
     // The reading, zenith angle and slope distance this station would measure to
-    // a target (the zenith angle less the curvature and refraction the control adds).
+    // a target (the zenith angle plus the curvature and refraction the control takes off).
     Observation Observe(const Target& t, double targetHeight = 1.5) const {
         const double hd = std::hypot(t.x - x, t.y - y);
         const double dz = t.Z + targetHeight - H;
         double ha = BearingTo(t) - theta;
         if (ha < 0) ha += 2 * kPi;
-        const double va = std::atan2(hd, dz) - kCurvatureRefraction * hd;
+        const double va = std::atan2(hd, dz) + kCurvatureRefraction * hd;
         return {t.x, t.y, t.Z, ha, va, hd / std::sin(va), targetHeight};
     }
 };

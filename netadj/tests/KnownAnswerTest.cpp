@@ -5,6 +5,9 @@
 #include <Eigen/Dense>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <span>
+#include <sstream>
 
 #include "NetadjTestSupport.h"
 
@@ -35,19 +38,26 @@ const LevelRun kLevelRuns[] = {
     {"D", "A", 2.1000, 4.6003}, {"A", "C", 1.5000, 1.6235},
 };
 
-TEST(NetadjKnownAnswer, LevellingLoopMatchesIndependentSolution) {
-    WorkFolder work;
-    auto run = RunAdjustment(Testing::RequestFor(work, Testing::DataPath("level_loop.txt"), 1));
-    ASSERT_EQ(run.outcome.result, 0) << run.progress;
-    ASSERT_TRUE(run.outcome.converged);
+// level_spread.txt: the same loop with misclosures of 6 mm (A-B-C) and 14 mm
+// (A-B-C-D-A) and 2 mm readings, so that the level standard errors are millimetres.
+const LevelRun kSpreadRuns[] = {
+    {"A", "B", 1.4020, 0.1747}, {"B", "C", 0.9500, 2.3076}, {"C", "D", 0.3000, -2.3314},
+    {"D", "A", 2.1000, 4.6003}, {"A", "C", 1.5000, 1.6235},
+};
 
-    // Unknowns: ZB, ZC, ZD and one collimation height per set-up; H - Z - reading = 0.
+struct LevelSolution {
+    std::map<std::string, double> level, standardError; // m
+    double sigma0 = 0;
+};
+
+// Unknowns: ZB, ZC, ZD and one collimation height per set-up; H - Z - reading = 0.
+LevelSolution SolveLevelsWithEigen(std::span<const LevelRun> runs, double readingError) {
     const std::map<std::string, int> unknown = {{"B", 0}, {"C", 1}, {"D", 2}};
-    const int nRuns = std::size(kLevelRuns), nx = 3 + nRuns, nObs = 2 * nRuns;
+    const int nRuns = static_cast<int>(runs.size()), nx = 3 + nRuns, nObs = 2 * nRuns;
     Eigen::MatrixXd a = Eigen::MatrixXd::Zero(nObs, nx);
     Eigen::VectorXd l(nObs);
     for (int r = 0; r < nRuns; ++r) {
-        const LevelRun& lr = kLevelRuns[r];
+        const LevelRun& lr = runs[r];
         int row = 2 * r;
         for (auto [point, reading] : {std::pair{lr.from, lr.back}, std::pair{lr.to, lr.fore}}) {
             a(row, 3 + r) = 1;
@@ -61,21 +71,35 @@ TEST(NetadjKnownAnswer, LevellingLoopMatchesIndependentSolution) {
             ++row;
         }
     }
-    const double w = 1.0 / (0.001 * 0.001);
+    const double w = 1.0 / (readingError * readingError);
     Eigen::MatrixXd n = w * a.transpose() * a;
     Eigen::VectorXd x = n.ldlt().solve(w * a.transpose() * l);
     Eigen::VectorXd v = a * x - l;
     const int f = nObs - nx;
-    const double sigma0 = std::sqrt(w * v.squaredNorm() / f);
+    LevelSolution s;
+    s.sigma0 = std::sqrt(w * v.squaredNorm() / f);
     Eigen::MatrixXd q = n.inverse();
+    for (auto [name, i] : unknown) {
+        s.level[name] = x(i);
+        s.standardError[name] = std::sqrt(q(i, i)) * s.sigma0;
+    }
+    return s;
+}
+
+TEST(NetadjKnownAnswer, LevellingLoopMatchesIndependentSolution) {
+    WorkFolder work;
+    auto run = RunAdjustment(Testing::RequestFor(work, Testing::DataPath("level_loop.txt"), 1));
+    ASSERT_EQ(run.outcome.result, 0) << run.progress;
+    ASSERT_TRUE(run.outcome.converged);
+    const LevelSolution expected = SolveLevelsWithEigen(kLevelRuns, 0.001);
 
     ASSERT_EQ(run.passes.size(), 1u);
-    EXPECT_NEAR(run.passes[0].sigma0, sigma0, 1e-6);
+    EXPECT_NEAR(run.passes[0].sigma0, expected.sigma0, 1e-6);
     EXPECT_NEAR(Named(run.points, "A").z, 10.0, 1e-9);
-    for (auto [name, i] : unknown) {
+    for (const auto& [name, level] : expected.level) {
         const Point& p = Named(run.points, name);
-        EXPECT_NEAR(p.z, x(i), 1e-6) << name;
-        EXPECT_NEAR(std::sqrt(p.qZZ) * run.passes[0].sigma0, std::sqrt(q(i, i)) * sigma0, 1e-6) << name;
+        EXPECT_NEAR(p.z, level, 1e-6) << name;
+        EXPECT_NEAR(std::sqrt(p.qZZ) * run.passes[0].sigma0, expected.standardError.at(name), 1e-6) << name;
     }
 }
 
@@ -175,6 +199,111 @@ TEST(NetadjKnownAnswer, PlanDirectionsAndDistancesMatchIndependentSolution) {
         EXPECT_NEAR(p.qEN * sigma0 * sigma0, c(0, 1), 1e-9) << name;
     }
     EXPECT_EQ(Named(run.points, "1").planStatus, 'F');
+}
+
+// ------------------------------------------------------------ the listing's figures
+
+// One coordinate line of a listing: the standard errors and the error ellipse.
+struct ListedPoint {
+    std::optional<double> pointError, major, minor, bearingDegrees, levelError;
+};
+
+double AngleTextDegrees(const std::string& text) { // "DDD.MM'SS\""
+    return std::stoi(text.substr(0, 3)) + std::stoi(text.substr(4, 2)) / 60.0 +
+           std::stoi(text.substr(7, 2)) / 3600.0;
+}
+
+// The coordinate lines as the listing writes them. After the level (columns 36-44)
+// comes the plan part: a space and the point's standard error, the ellipse's axes and
+// bearing (32 characters from column 45, the first number from column 46), or 33
+// spaces when the point has none. The level standard error follows, " %6.*lf". That
+// is the reading pinned here of the two the format allows ("33 spaces from column
+// 46" against "from column 72"): the 33 spaces and then the value, so a level
+// standard error without a plan part stands in columns 78-84, a space and the number.
+std::map<std::string, ListedPoint> ListedPoints(const std::string& listingPath) {
+    std::istringstream listing(Testing::ReadFile(listingPath));
+    std::string line;
+    while (std::getline(listing, line) && line.rfind("Final Coordinates and Error Ellipses:", 0) != 0) {
+    }
+    std::getline(listing, line); // the column header
+    std::getline(listing, line); // an empty line
+    std::map<std::string, ListedPoint> points;
+    while (std::getline(listing, line) && !line.empty() && line != "\r") {
+        if (line.back() == '\r') line.pop_back();
+        std::string name = line.substr(0, 10);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        ListedPoint& p = points[name];
+        if (line.size() <= 45) continue;
+        std::istringstream fields(line.substr(45));
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;) f.push_back(field);
+        if (f.size() >= 4) {
+            p.pointError = std::stod(f[0]);
+            p.major = std::stod(f[1]);
+            p.minor = std::stod(f[2]);
+            p.bearingDegrees = AngleTextDegrees(f[3]);
+        } else {
+            EXPECT_EQ(line.substr(45, 33), std::string(33, ' ')) << line;
+        }
+        if (f.size() == 5 || f.size() == 1) p.levelError = std::stod(f.back());
+    }
+    return points;
+}
+
+// The listed level standard errors (4 decimals) against the independent solution,
+// on a loop whose errors are millimetres.
+TEST(NetadjKnownAnswer, ListedLevelStandardErrorsMatchIndependentSolution) {
+    WorkFolder work;
+    auto run = RunAdjustment(Testing::RequestFor(work, Testing::DataPath("level_spread.txt"), 1));
+    ASSERT_TRUE(run.outcome.converged) << run.progress;
+    const LevelSolution expected = SolveLevelsWithEigen(kSpreadRuns, 0.002);
+    const auto listed = ListedPoints(work.File("listing.txt"));
+    EXPECT_FALSE(listed.at("A").levelError.has_value()) << "a fixed level has none";
+    for (const auto& [name, error] : expected.standardError) {
+        ASSERT_GE(error, 0.001) << name;
+        ASSERT_TRUE(listed.at(name).levelError.has_value()) << name;
+        EXPECT_NEAR(*listed.at(name).levelError, error, 0.00005 + 1e-9) << name;
+        EXPECT_FALSE(listed.at(name).pointError.has_value()) << name;
+    }
+    // The pinned reading: a level-only line has 33 spaces after its level (columns
+    // 45-77) and then its standard error, " %6.*lf" in columns 78-84.
+    std::istringstream lines(Testing::ReadFile(work.File("listing.txt")));
+    bool seen = false;
+    for (std::string line; std::getline(lines, line) && !seen;) {
+        if (line.rfind(" B ", 0) != 0 || line.size() < 85) continue;
+        seen = true;
+        EXPECT_EQ(line.substr(45, 33), std::string(33, ' ')) << line;
+        EXPECT_EQ(line.substr(78, 7), " " + Fixed(*listed.at("B").levelError, 6, 4)) << line;
+    }
+    EXPECT_TRUE(seen);
+}
+
+// The listed point standard errors, ellipse axes and bearings against the
+// independent solution's covariances, the ellipse taken from their eigenvectors.
+TEST(NetadjKnownAnswer, ListedErrorEllipsesMatchIndependentSolution) {
+    WorkFolder work;
+    auto run = RunAdjustment(Testing::RequestFor(work, Testing::DataPath("plan_small.txt"), 2));
+    ASSERT_TRUE(run.outcome.converged) << run.progress;
+    const PlanSolution expected = SolvePlanWithEigen();
+    const auto listed = ListedPoints(work.File("listing.txt"));
+    for (const auto& [name, c] : expected.covariance) {
+        SCOPED_TRACE(name);
+        const ListedPoint& p = listed.at(name);
+        ASSERT_TRUE(p.pointError && p.major && p.minor && p.bearingDegrees);
+        Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> axes(c);
+        const double minor = std::sqrt(axes.eigenvalues()(0)), major = std::sqrt(axes.eigenvalues()(1));
+        const Eigen::Vector2d direction = axes.eigenvectors().col(1); // (E, N) of the major axis
+        double bearing = std::atan2(direction.x(), direction.y()) * 180 / kPiValue;
+        bearing = std::fmod(bearing + 360, 180);
+        const double half = 0.0005 + 1e-9; // 3 decimals
+        EXPECT_NEAR(*p.pointError, std::sqrt(c.trace()), half);
+        EXPECT_NEAR(*p.major, major, half);
+        EXPECT_NEAR(*p.minor, minor, half);
+        double off = std::fabs(*p.bearingDegrees - bearing);
+        off = std::min(off, 180 - off);
+        EXPECT_LT(off * 3600, 5.0) << *p.bearingDegrees << " against " << bearing;
+    }
 }
 
 } // namespace

@@ -40,11 +40,14 @@ std::string Normalised(const std::string& path, const WorkFolder& work) {
     return ReplaceAll(text, std::string(NETADJ_TEST_DATA), "<DATA>");
 }
 
-// Compares with the golden file; NETADJ_REGENERATE=1 rewrites it (review the diff).
+// Compares with the golden file. NETADJ_REGENERATE=1 rewrites it and fails, so a
+// regenerating run never passes for a checked one: review the diff, then run again.
 void ExpectGolden(const std::string& actual, const std::string& goldenName) {
     const std::string golden = DataPath(goldenName);
     if (std::getenv("NETADJ_REGENERATE")) {
         std::ofstream(golden, std::ios::binary) << actual;
+        ADD_FAILURE() << golden << " was regenerated (NETADJ_REGENERATE is set): nothing was checked; "
+                      << "review the diff and run the tests again without it";
         return;
     }
     const std::string expected = ReadFile(golden);
@@ -86,30 +89,47 @@ TEST(NetadjListing, RunsWriteTheReviewedListingAndCoordinateFile) {
     }
 }
 
+// The known answers of a data file: "<kind> <point> <values...>" lines of its
+// ".answers" file, "#" lines naming where the values come from.
+std::vector<std::pair<std::string, std::vector<double>>> KnownAnswers(const std::string& name,
+                                                                      const std::string& kind) {
+    std::istringstream file(ReadFile(DataPath(name)));
+    std::vector<std::pair<std::string, std::vector<double>>> answers;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string k, point;
+        if (!(fields >> k >> point) || k != kind) continue;
+        std::vector<double> values;
+        for (double v; fields >> v;) values.push_back(v);
+        answers.emplace_back(point, values);
+    }
+    return answers;
+}
+
 // Mode 3: plan, then levels from trig heights, with a registered block and a polar
-// shot; the observations were made from the true coordinates listed here.
+// shot; the observations were made from the true coordinates of plan_levels.answers.
 TEST(NetadjRun, PlanThenLevelsRecoversTheTrueNetwork) {
     WorkFolder work;
     RecordedRun run = RunAdjustment(RequestFor(work, DataPath("plan_levels.txt"), 3));
     ASSERT_EQ(run.outcome.result, 0) << run.progress;
     ASSERT_EQ(run.passes.size(), 2u);
-    struct Truth {
-        const char* name;
-        double e, n, z;
-    };
-    for (Truth t :
-         {Truth{"2", 1300, 1000, 52.5}, Truth{"3", 1150, 1180, 47.25}, Truth{"4", 1120, 850, 55.8}}) {
+    const auto truth = KnownAnswers("plan_levels.answers", "truth");
+    ASSERT_EQ(truth.size(), 3u);
+    for (const auto& [name, enz] : truth) {
         const Point* p = nullptr;
-        for (const Point& q : run.points) p = q.name == t.name ? &q : p;
+        for (const Point& q : run.points) p = q.name == name ? &q : p;
         ASSERT_NE(p, nullptr);
-        EXPECT_NEAR(p->e, t.e, 2e-3) << t.name;
-        EXPECT_NEAR(p->n, t.n, 2e-3) << t.name;
-        EXPECT_NEAR(p->z, t.z, 2e-3) << t.name;
+        EXPECT_NEAR(p->e, enz[0], 2e-3) << name;
+        EXPECT_NEAR(p->n, enz[1], 2e-3) << name;
+        EXPECT_NEAR(p->z, enz[2], 2e-3) << name;
     }
-    // P7: 40 m at bearing 50 gon from point 1, 2 m above its instrument axis, 1 m target.
+    const auto polar = KnownAnswers("plan_levels.answers", "polar");
+    ASSERT_EQ(polar.size(), 1u);
     const std::string coordinates = ReadFile(work.File("coords.txt"));
-    EXPECT_NE(coordinates.find(" P7            1028.284    1028.284    52.550 \r\n"), std::string::npos)
-        << coordinates;
+    const std::string expected = " " + Text(polar[0].first, 9, 9, true) + " " +
+                                 Fixed(polar[0].second[0], 12, 3) + " " + Fixed(polar[0].second[1], 11, 3) +
+                                 " " + Fixed(polar[0].second[2], 9, 3) + " \r\n";
+    EXPECT_NE(coordinates.find(expected), std::string::npos) << expected << "\n" << coordinates;
     const std::string listing = ReadFile(work.File("listing.txt"));
     EXPECT_NE(listing.find("   M\xe5lestok=1.00000"), std::string::npos);
     EXPECT_NE(listing.find("Nulplansforskydning = 10.000\r\n"), std::string::npos);

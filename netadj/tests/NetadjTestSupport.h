@@ -61,7 +61,7 @@ inline RunRequest RequestFor(const WorkFolder& work, const std::string& dataPath
     request.listingPath = work.File("listing.txt");
     request.coordinatePath = work.File("coords.txt");
     request.workFolder = work.Path().string();
-    request.mode = mode;
+    request.mode = RunModeOf(mode);
     return request;
 }
 

@@ -51,11 +51,12 @@ DrawingFormat FormatOfPath(std::string_view path) {
     return DrawingFormat::Unknown;
 }
 
-void OpenDrawing(Document& doc, const std::string& path) {
-    if (SupportedFormat(path, "reads") == DrawingFormat::Native)
+std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
+    if (SupportedFormat(path, "reads") == DrawingFormat::Native) {
         ReadNativeDrawing(doc, ReadWholeFile(path), path);
-    else
-        ReadDxf(doc, ReadWholeFile(path), path);
+        return {};
+    }
+    return ImportReport(ReadDxf(doc, ReadWholeFile(path), path));
 }
 
 void SaveDrawing(const Document& doc, const std::string& path) {

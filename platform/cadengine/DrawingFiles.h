@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cadengine {
 
@@ -26,8 +27,10 @@ enum class DrawingFormat { Native, Dxf, Dwg, Dgn, Unknown };
 
 DrawingFormat FormatOfPath(std::string_view path);
 
-// Opens or saves by the format of the path; throws DrawingFileError.
-void OpenDrawing(Document& doc, const std::string& path);
+// Opens or saves by the format of the path; throws DrawingFileError. Opening
+// returns what the user should hear of the file (kinds not read, characters
+// lost, notes), empty for a drawing read whole.
+std::vector<std::string> OpenDrawing(Document& doc, const std::string& path);
 void SaveDrawing(const Document& doc, const std::string& path);
 
 // Converts a drawing file into another format (the converter's job: native to

@@ -95,10 +95,6 @@ int DxfLineWeight(int weight) {
     return best;
 }
 
-std::string DxfLayerName(std::string_view name) {
-    return WithoutForbiddenCharacters(name.empty() ? std::string_view("0") : name, 0);
-}
-
 DxfNameTable::DxfNameTable(const std::vector<std::string>& names) {
     // Names written as they are first, so a changed name cannot take theirs.
     std::vector<const std::string*> changed;

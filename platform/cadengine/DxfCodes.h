@@ -35,14 +35,12 @@ int DxfColour(int colour, bool insideBlock);
 // other values the nearest weight DXF allows (hundredths of a millimetre).
 int DxfLineWeight(int weight);
 
-// A layer name as DXF allows it: each character DXF forbids in names
-// (< > / \ " : ; ? * | = `) becomes "_", so other programs accept the file.
-std::string DxfLayerName(std::string_view name);
-
-// The names of one table (blocks, text styles, dimension styles) as written:
-// forbidden characters become "_", a leading "*" of an anonymous or layout block
-// stays. Unlike layers, two names that come out alike stay two records: the
-// later one gets "_" and a number. Names that need no change keep their name.
+// The names of one table (layers, blocks, text styles, dimension styles) as
+// written: each character DXF forbids in names (< > / \ " : ; ? * | = `)
+// becomes "_", so other programs accept the file, and a leading "*" of an
+// anonymous or layout block stays. Two names that come out alike stay two
+// records: the later one gets "_" and a number. Names that need no change keep
+// their name.
 class DxfNameTable {
 public:
     DxfNameTable() = default;

@@ -4,6 +4,8 @@
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
 #include "NativeFile.h"
+#include "ObjectFrame.h"
+#include "Cp1252Text.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -71,12 +73,58 @@ std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source
     return pairs;
 }
 
+// Texts of the file as the program's Windows-1252: releases from R2007 on are
+// UTF-8, older ones are in the header's $DWGCODEPAGE; "\U+XXXX" stands for a
+// character outside the code page. Characters Windows-1252 lacks become "?",
+// counted.
+class TextDecoding {
+public:
+    void SetUtf8() { codePage_ = "UTF-8"; }
+    void SetCodePage(std::string_view codePage) {
+        if (codePage_ != "UTF-8") codePage_ = std::string(codePage);
+    }
+    const std::string& CodePage() const { return codePage_; }
+    std::string Decode(std::string_view raw) const {
+        std::string text;
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            text.assign(raw);
+        else if (!cp1252::FromCodePage(codePage_, raw, text, &unmapped_))
+            unknownCodePage_ = true;
+        if (text.find("\\U+") != std::string::npos) text = UnicodeEscapes(text);
+        return text.find('^') == std::string::npos ? text : DxfUnescape(text);
+    }
+    size_t Unmapped() const { return unmapped_; }
+    bool UnknownCodePage() const { return unknownCodePage_; }
+
+private:
+    std::string UnicodeEscapes(std::string_view text) const {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned code = 0;
+            if (text.compare(i, 3, "\\U+") == 0 && i + 7 <= text.size()) {
+                const auto r = std::from_chars(text.data() + i + 3, text.data() + i + 7, code, 16);
+                if (r.ec == std::errc() && r.ptr == text.data() + i + 7) {
+                    out += cp1252::ByteOf(code, &unmapped_);
+                    i += 6;
+                    continue;
+                }
+            }
+            out += text[i];
+        }
+        return out;
+    }
+    std::string codePage_ = "ANSI_1252";
+    mutable size_t unmapped_ = 0;
+    mutable bool unknownCodePage_ = false;
+};
+
 // One record: a 0 group and the pairs up to the next 0 group.
 struct Record {
     std::string_view type;
     std::vector<GroupPair>::const_iterator begin, end; // the pairs after the 0 group
     size_t line = 0;
     const std::string* source = nullptr;
+    const TextDecoding* decoding = nullptr;
 
     const GroupPair* Find(int code) const {
         for (auto it = begin; it != end; ++it)
@@ -86,7 +134,7 @@ struct Record {
     std::string Text(int code, std::string_view fallback = {}) const {
         const GroupPair* p = Find(code);
         const std::string_view value = p ? p->value : fallback;
-        return value.find('^') == std::string_view::npos ? std::string(value) : DxfUnescape(value);
+        return decoding ? decoding->Decode(value) : DxfUnescape(value);
     }
     double Number(const GroupPair& p) const {
         const std::optional<double> value = vb::ParseNumber(p.value);
@@ -104,6 +152,8 @@ struct Record {
         return static_cast<int>(std::lround(Number(code, fallback)));
     }
     Point3 Point(int code) const { return {Number(code), Number(code + 10), Number(code + 20)}; }
+    // The entity's object coordinate system, from its extrusion direction.
+    ObjectFrame Frame() const { return Find(210) ? ObjectFrame(Point(210)) : ObjectFrame(); }
 };
 
 class DxfReader {
@@ -114,6 +164,7 @@ public:
     DxfImportSummary Read(Document& scratch) {
         doc_ = &scratch;
         lineTypes_ = DxfLineTypeNumbers(scratch);
+        ReadTextEncoding();
         ReadLayoutNames();
         SkipComments();
         if (at_ == pairs_.end() || at_->code != 0 || at_->value != "SECTION")
@@ -126,6 +177,10 @@ public:
             ReadSection();
         }
         ResolveImages();
+        summary_.unmappedCharacters = decoding_.Unmapped();
+        if (decoding_.UnknownCodePage())
+            summary_.notes.push_back("the code page " + decoding_.CodePage() +
+                                     " is not known here: its texts were read as Windows-1252");
         return summary_;
     }
 
@@ -139,6 +194,7 @@ private:
     Record NextRecord() {
         Record r;
         r.source = &source_;
+        r.decoding = &decoding_;
         r.type = at_->value;
         r.line = at_->line;
         r.begin = ++at_;
@@ -173,6 +229,16 @@ private:
     }
 
     // ---- header -------------------------------------------------------------
+    // The release and code page come before any text is read: the header is the
+    // file's first section.
+    void ReadTextEncoding() {
+        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->value == "ENDSEC"); ++it) {
+            if (it->code != 9 || it + 1 == pairs_.end()) continue;
+            const std::string_view value = TrimBlanks((it + 1)->value);
+            if (it->value == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
+            if (it->value == "$DWGCODEPAGE") decoding_.SetCodePage(value);
+        }
+    }
     void ReadHeader(const Record& r) {
         // The header is one record: 9 groups name variables, the next groups hold values.
         for (auto it = r.begin; it != r.end; ++it) {
@@ -261,8 +327,10 @@ private:
     void ReadBlockRecord(const Record& r) {
         if (r.type == "BLOCK") {
             const std::string name = r.Text(2);
-            const std::string upper = vb::UCase(name);
+            std::string upper = vb::UCase(name);
             currentList_ = nullptr;
+            // R12 names the layouts' blocks "$MODEL_SPACE" and "$PAPER_SPACE".
+            if (upper.rfind("$MODEL_SPACE", 0) == 0 || upper.rfind("$PAPER_SPACE", 0) == 0) upper.front() = '*';
             if (upper.rfind("*PAPER_SPACE", 0) == 0) {
                 currentList_ = &PaperLayoutOf(upper).entities;
             } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0 &&
@@ -291,7 +359,7 @@ private:
             layouts; // order, record handle, name
         for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
             if (it->code != 0 || (it->value != "BLOCK_RECORD" && it->value != "LAYOUT")) continue;
-            Record r{it->value, it + 1, it + 1, it->line, &source_};
+            Record r{it->value, it + 1, it + 1, it->line, &source_, &decoding_};
             while (r.end != pairs_.end() && r.end->code != 0) ++r.end;
             if (it->value == "BLOCK_RECORD") {
                 recordNames[r.Text(5)] = vb::UCase(r.Text(2));
@@ -299,7 +367,7 @@ private:
             }
             auto layout = r.begin;
             while (layout != r.end && !(layout->code == 100 && layout->value == "AcDbLayout")) ++layout;
-            Record part{r.type, layout, r.end, r.line, &source_};
+            Record part{r.type, layout, r.end, r.line, &source_, &decoding_};
             layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
         }
         std::sort(layouts.begin(), layouts.end());
@@ -317,13 +385,25 @@ private:
 
     // ---- entities -----------------------------------------------------------
     void Skip(std::string_view type) { ++summary_.skippedKinds[std::string(type)]; }
-    // The attributes that follow an insert, up to their SEQEND.
-    void SkipAttributes(const Record& r) {
+    // The attributes that follow an insert (66 = 1), up to their SEQEND. A flag
+    // with no attribute after it is noted and the next record read as it is.
+    void ReadAttributes(const Record& r, InsertEntity* insert) {
         if (r.Int(66) != 1) return;
-        while (at_ != pairs_.end() && at_->value != "SEQEND" && at_->value != "ENDSEC" &&
-               at_->value != "ENDBLK")
+        size_t read = 0;
+        while (at_ != pairs_.end() && at_->code == 0 && at_->value == "ATTRIB") {
+            Record a = NextRecord();
+            ++read;
+            if (!insert) continue;
+            auto text = TextOf(a, 74); // an attribute's vertical justification is group 74
+            ReadCommon(a, *text);
+            if (a.Int(70) & 1) text->visible = false; // an invisible attribute
+            insert->attributes.push_back({a.Text(2), std::move(*text)});
+        }
+        if (at_ != pairs_.end() && at_->code == 0 && at_->value == "SEQEND")
             NextRecord();
-        if (at_ != pairs_.end() && at_->value == "SEQEND") NextRecord();
+        else if (read == 0)
+            summary_.notes.push_back("line " + std::to_string(r.line) +
+                                     ": an INSERT says attributes follow, but none do");
     }
 
     void ReadEntityRecord(const Record& r, EntityList* list) {
@@ -336,7 +416,39 @@ private:
         Entity* added = doc_->AddWithHandle(std::move(e), ParseHandle(r.Text(5)), *list);
         if (auto* image = As<ImageEntity>(added)) pendingImages_.push_back({image->GetHandle(), r.Text(340)});
         ++summary_.entities;
+        if (auto* insert = As<InsertEntity>(added)) ExpandArray(r, *insert, *list);
     }
+
+    // An insert with column and row counts (a MINSERT) becomes one insert per
+    // place of the array, along the insert's own rotated axes.
+    void ExpandArray(const Record& r, const InsertEntity& first, EntityList& list) {
+        const long columns = std::max(1L, std::lround(r.Number(70, 1))), rows = std::max(1L, std::lround(r.Number(71, 1)));
+        if (columns == 1 && rows == 1) return;
+        if (columns * rows > kLargestArray) {
+            summary_.notes.push_back("line " + std::to_string(r.line) + ": an insert array of " +
+                                     std::to_string(columns) + " x " + std::to_string(rows) +
+                                     " is too large: only its first insert was read");
+            return;
+        }
+        const ObjectFrame frame = r.Frame();
+        const double rotation = r.Number(50) / kDegreesPerRadian;
+        const double across = r.Number(44), up = r.Number(45);
+        for (long row = 0; row < rows; ++row) {
+            for (long column = 0; column < columns; ++column) {
+                if (row == 0 && column == 0) continue;
+                const double x = column * across, y = row * up;
+                const Point3 shift = frame.ToWorld({x * std::cos(rotation) - y * std::sin(rotation),
+                                                    x * std::sin(rotation) + y * std::cos(rotation), 0.0});
+                auto copy = first.Clone();
+                EngineMatrix move;
+                move.Translate(shift.x, shift.y, shift.z);
+                copy->Transform(move);
+                doc_->AddWithHandle(std::move(copy), 0, list);
+                ++summary_.entities;
+            }
+        }
+    }
+    static constexpr long kLargestArray = 100000;
 
     void ReadCommon(const Record& r, Entity& e) {
         std::string layer = r.Text(8);
@@ -379,26 +491,13 @@ private:
         if (t == "LWPOLYLINE") return LightPolyline(r);
         if (t == "POLYLINE") return HeavyPolyline(r);
         if (t == "TEXT") return TextOf(r);
-        if (t == "INSERT") {
-            auto e = std::make_unique<InsertEntity>();
-            e->blockName = r.Text(2);
-            e->insertion = r.Point(10);
-            e->xScale = r.Number(41, 1.0), e->yScale = r.Number(42, 1.0), e->zScale = r.Number(43, 1.0);
-            e->rotation = r.Number(50) / kDegreesPerRadian;
-            SkipAttributes(r);
-            return e;
-        }
+        if (t == "INSERT") return Insert(r);
         if (t == "CIRCLE") {
             auto e = std::make_unique<CircleEntity>();
-            e->centre = r.Point(10), e->radius = r.Number(40);
+            e->centre = r.Frame().ToWorld(r.Point(10)), e->radius = r.Number(40);
             return e;
         }
-        if (t == "ARC") {
-            auto e = std::make_unique<ArcEntity>();
-            e->centre = r.Point(10), e->radius = r.Number(40);
-            e->startAngle = r.Number(50) / kDegreesPerRadian, e->endAngle = r.Number(51) / kDegreesPerRadian;
-            return e;
-        }
+        if (t == "ARC") return Arc(r);
         if (t == "3DFACE") {
             auto e = std::make_unique<Face3DEntity>();
             for (int i = 0; i < 4; ++i) e->corners[static_cast<size_t>(i)] = r.Point(10 + i);
@@ -409,6 +508,31 @@ private:
         if (t == "DIMENSION") return Dimension(r);
         if (t == "VIEWPORT" && !IsPaperViewport(r)) return Viewport(r);
         return nullptr;
+    }
+
+    std::unique_ptr<Entity> Insert(const Record& r) {
+        auto e = std::make_unique<InsertEntity>();
+        const ObjectFrame frame = r.Frame();
+        e->blockName = r.Text(2);
+        e->insertion = frame.ToWorld(r.Point(10));
+        e->xScale = r.Number(41, 1.0), e->yScale = r.Number(42, 1.0), e->zScale = r.Number(43, 1.0);
+        e->rotation = NormaliseAngle(frame.WorldAngle(r.Number(50) / kDegreesPerRadian));
+        if (frame.Mirrors()) e->yScale = -e->yScale, e->zScale = -e->zScale; // a mirror flips y, as ours does
+        ReadAttributes(r, e.get());
+        return e;
+    }
+
+    // Arcs run anticlockwise about their extrusion: seen from above, a mirrored
+    // arc runs the other way, so its ends swap.
+    std::unique_ptr<Entity> Arc(const Record& r) {
+        auto e = std::make_unique<ArcEntity>();
+        const ObjectFrame frame = r.Frame();
+        e->centre = frame.ToWorld(r.Point(10)), e->radius = r.Number(40);
+        const double start = frame.WorldAngle(r.Number(50) / kDegreesPerRadian);
+        const double end = frame.WorldAngle(r.Number(51) / kDegreesPerRadian);
+        e->startAngle = NormaliseAngle(frame.Mirrors() ? end : start);
+        e->endAngle = NormaliseAngle(frame.Mirrors() ? start : end);
+        return e;
     }
 
     std::unique_ptr<Entity> LightPolyline(const Record& r) {
@@ -423,6 +547,7 @@ private:
             else if (it->code == 42 && !e->vertices.empty())
                 e->vertices.back().bulge = r.Number(*it);
         }
+        ToWorld(r.Frame(), *e);
         return e;
     }
 
@@ -443,7 +568,18 @@ private:
         if (at_ == pairs_.end() || at_->value != "SEQEND") Fail(r.line, "the POLYLINE has no SEQEND");
         NextRecord();
         if (mesh) return nullptr; // meshes are not polylines of ours
+        if (!is3D) ToWorld(r.Frame(), *e);
         return e;
+    }
+
+    // A 2D polyline's vertices lie in its object coordinate system; seen from
+    // above, a mirrored one's arcs turn the other way.
+    static void ToWorld(const ObjectFrame& frame, PolylineEntity& polyline) {
+        if (frame.IsWorld()) return;
+        for (auto& v : polyline.vertices) {
+            v.point = frame.ToWorld(v.point);
+            if (frame.Mirrors()) v.bulge = -v.bulge;
+        }
     }
 
     // A SOLID: a closed polyline with solid fill. Its corners come in the order
@@ -459,9 +595,9 @@ private:
         return e;
     }
 
-    std::unique_ptr<Entity> TextOf(const Record& r) {
+    std::unique_ptr<TextEntity> TextOf(const Record& r, int verticalCode = 73) {
         auto e = std::make_unique<TextEntity>();
-        const int h = r.Int(72), v = r.Int(73);
+        const int h = r.Int(72), v = r.Int(verticalCode);
         // 72 = 3 (aligned) and 5 (fit) stretch the text from point 10 to point 11:
         // kept as left on the baseline at 10. 72 = 4 (middle) centres it both ways on 11.
         const bool stretched = h == 3 || h == 5, middle = h == 4;
@@ -473,7 +609,10 @@ private:
         e->styleName = r.Text(7, "STANDARD");
         e->horizontalJustify = middle ? kJustifyCentre : stretched ? kJustifyLeft : HorizontalJustifyOfDxf(h);
         e->verticalJustify = middle ? kJustifyMiddle : stretched ? kJustifyBaseline : VerticalJustifyOfDxf(v);
+        // The position comes into world coordinates; rotation and extrusion stay
+        // as read, so the text keeps its facing.
         if (r.Find(210)) e->extrusion = r.Point(210);
+        e->insertion = r.Frame().ToWorld(e->insertion);
         return e;
     }
 
@@ -562,6 +701,7 @@ private:
     }
 
     std::string source_;
+    TextDecoding decoding_;
     std::vector<GroupPair> pairs_;
     std::vector<GroupPair>::const_iterator at_;
     Document* doc_ = nullptr;
@@ -579,6 +719,17 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> ImportReport(const DxfImportSummary& summary) {
+    std::vector<std::string> lines;
+    for (const auto& [kind, count] : summary.skippedKinds)
+        lines.push_back(std::to_string(count) + " " + kind + " not read");
+    if (summary.unmappedCharacters > 0)
+        lines.push_back(std::to_string(summary.unmappedCharacters) +
+                        " characters that Windows-1252 cannot hold were read as \"?\"");
+    lines.insert(lines.end(), summary.notes.begin(), summary.notes.end());
+    return lines;
+}
 
 DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source) {
     // Read into a scratch document; the target changes only when all of it was read.

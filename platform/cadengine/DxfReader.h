@@ -5,9 +5,12 @@
 // VERTEX records), TEXT, INSERT, CIRCLE, ARC, 3DFACE, SOLID (as a filled closed
 // polyline), IMAGE (with its IMAGEDEF), DIMENSION (rotated, aligned and
 // three-point angular) and VIEWPORT; paper space entities go to their paper
-// layouts, named by the LAYOUT objects. Other kinds are skipped and counted. Entity handles are kept when
-// they are free; extended data comes back as extended properties (integers as
-// 1070, handles as 1005).
+// layouts, named by the LAYOUT objects. Other kinds are skipped and counted.
+// Entity handles are kept when they are free; extended data comes back as
+// extended properties (integers as 1070, handles as 1005). Planar entities come
+// from their object coordinate systems into world coordinates; an insert keeps
+// its attributes and an insert array (MINSERT) becomes one insert per place;
+// texts become Windows-1252 from UTF-8 (R2007 on) or the header's code page.
 //
 // The file is read completely before the document changes: a truncated or
 // malformed file throws DrawingFileError naming the line, and the document is
@@ -15,6 +18,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cadengine {
 
@@ -23,7 +27,12 @@ class Document;
 struct DxfImportSummary {
     size_t entities = 0;                        // entities read into the drawing (model space and blocks)
     std::map<std::string, size_t> skippedKinds; // kinds not read, with their counts
+    size_t unmappedCharacters = 0;              // characters Windows-1252 lacks, read as "?"
+    std::vector<std::string> notes;             // what else the reader met: "line N: ..."
 };
+
+// The summary as lines for the user: kinds not read, lost characters, notes.
+std::vector<std::string> ImportReport(const DxfImportSummary& summary);
 
 DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source);
 

@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DxfCodes.h"
 #include "EntityVisit.h"
+#include "ObjectFrame.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ struct PaperLayout {
 
 class DxfWriter {
 public:
-    explicit DxfWriter(const Document& doc) : doc_(doc), next_(doc.HandleSeed()) {}
+    DxfWriter(const Document& doc, const DxfExportOptions& options)
+        : doc_(doc), options_(options), next_(doc.HandleSeed()) {}
 
     std::string Write() {
         Prepare();
@@ -97,7 +99,7 @@ private:
         for (const auto& layout : doc_.Layouts())
             if (layout.get() != &doc_.Model()) AddPaperLayout(layout.get());
         if (paper_.empty()) AddPaperLayout(nullptr); // readers expect one paper layout
-        for (const auto& layer : doc_.Layers())      // layers whose DXF names agree become one
+        for (const auto& layer : doc_.Layers())
             if (!layerHandle_.count(LayerKey(layer->name))) layerHandle_[LayerKey(layer->name)] = NewHandle();
         for (const auto& block : doc_.Blocks())
             if (!recordHandle_.count(block->name)) AddBlockRecord(block->name);
@@ -139,6 +141,7 @@ private:
     // every place that writes one.
     void NameTables() {
         blockName_ = DxfNameTable(blockNames_);
+        layerName_ = DxfNameTable(NamesOf(doc_.Layers()));
         styleName_ = DxfNameTable(NamesOf(doc_.TextStyles()));
         dimensionStyleName_ = DxfNameTable(NamesOf(doc_.DimensionStyles()));
     }
@@ -180,7 +183,7 @@ private:
         HeaderVariable("$EXTMAX"), Point(10, {extents[3], extents[4], extents[5]});
         HeaderVariable("$LIMMIN"), Num(10, doc_.settings.limitsLow.x), Num(20, doc_.settings.limitsLow.y);
         HeaderVariable("$LIMMAX"), Num(10, doc_.settings.limitsHigh.x), Num(20, doc_.settings.limitsHigh.y);
-        HeaderVariable("$CLAYER"), Group(8, DxfLayerName(doc_.settings.activeLayer));
+        HeaderVariable("$CLAYER"), Group(8, LayerName(doc_.settings.activeLayer));
         HeaderVariable("$TEXTSTYLE"), Group(7, styleName_.Of(doc_.settings.currentTextStyle));
         HeaderVariable("$INSUNITS"), Int(70, 6);
         HeaderVariable("$MEASUREMENT"), Int(70, 1);
@@ -269,10 +272,11 @@ private:
         std::set<std::string> written;
         for (const auto& layer : doc_.Layers()) {
             if (!written.insert(LayerKey(layer->name)).second) continue;
-            RecordStart("LAYER", "LAYER", "AcDbLayerTableRecord", DxfLayerName(layer->name),
+            RecordStart("LAYER", "LAYER", "AcDbLayerTableRecord", LayerName(layer->name),
                         layerHandle_[LayerKey(layer->name)]);
             const int colour = layer->colour >= 1 && layer->colour <= 255 ? layer->colour : 7;
-            Int(70, 0), Int(62, layer->on ? colour : -colour);
+            // A hidden layer is frozen as well as off: other programs print layers that are only off.
+            Int(70, layer->on ? 0 : 1), Int(62, layer->on ? colour : -colour);
             Group(6, layer->lineType == kLineTypeByLayer || layer->lineType == kLineTypeByBlock
                          ? std::string("CONTINUOUS")
                          : DxfLineTypeName(doc_, layer->lineType));
@@ -346,7 +350,7 @@ private:
         Hex(5, e.GetHandle() ? e.GetHandle() : NewHandle());
         Hex(330, at.owner), Group(100, "AcDbEntity");
         if (at.paper) Int(67, 1);
-        Group(8, DxfLayerName(e.layer));
+        Group(8, LayerName(e.layer));
         if (e.lineType != kLineTypeByLayer) Group(6, DxfLineTypeName(doc_, e.lineType));
         const int colour = DxfColour(e.colour, at.insideBlock);
         if (colour != kColourByLayer) Int(62, colour);
@@ -372,7 +376,7 @@ private:
     // before its vertices).
     void WriteEntity(const Entity& e, const Place& at) {
         VisitKind(e, [&](const auto& kind) { Write(kind, at); });
-        if (e.Kind() != EntityKind::Polyline) ExtendedData(e);
+        if (e.Kind() != EntityKind::Polyline && e.Kind() != EntityKind::Insert) ExtendedData(e);
     }
 
     void Write(const PointEntity& p, const Place& at) {
@@ -381,10 +385,26 @@ private:
     void Write(const LineEntity& l, const Place& at) {
         EntityStart("LINE", l, at), Group(100, "AcDbLine"), Point(10, l.start), Point(11, l.end);
     }
+    // An insert's attributes follow it as ATTRIB records up to a SEQEND, after
+    // the insert's own extended data.
     void Write(const InsertEntity& i, const Place& at) {
-        EntityStart("INSERT", i, at), Group(100, "AcDbBlockReference"), Group(2, blockName_.Of(i.blockName));
+        EntityStart("INSERT", i, at), Group(100, "AcDbBlockReference");
+        if (!i.attributes.empty()) Int(66, 1);
+        Group(2, blockName_.Of(i.blockName));
         Point(10, i.insertion), Num(41, i.xScale), Num(42, i.yScale), Num(43, i.zScale);
         Num(50, i.rotation * kDegreesPerRadian);
+        ExtendedData(i);
+        if (i.attributes.empty()) return;
+        const Place owned{i.GetHandle(), at.insideBlock, at.paper};
+        for (const auto& attribute : i.attributes) {
+            const TextEntity& t = attribute.text;
+            EntityStart("ATTRIB", t, owned);
+            TextBody(t);
+            Group(100, "AcDbAttribute"), Group(2, attribute.tag), Int(70, t.visible ? 0 : 1);
+            if (const int v = DxfVerticalJustify(t.verticalJustify)) Int(74, v);
+        }
+        Group(0, "SEQEND"), Hex(5, NewHandle()), Hex(330, i.GetHandle()), Group(100, "AcDbEntity");
+        Group(8, LayerName(i.layer));
     }
     void Write(const CircleEntity& c, const Place& at) {
         EntityStart("CIRCLE", c, at), Group(100, "AcDbCircle"), Point(10, c.centre), Num(40, c.radius);
@@ -419,26 +439,53 @@ private:
         Point(10, {}), Int(70, 8 | (p.IsClosed() ? 1 : 0));
         ExtendedData(p);
         const Handle polyline = p.GetHandle();
-        for (const auto& v : p.vertices) {
+        for (const Point3& point : Vertices3D(p)) {
             Group(0, "VERTEX"), Hex(5, NewHandle()), Hex(330, polyline), Group(100, "AcDbEntity");
-            Group(8, DxfLayerName(p.layer)), Group(100, "AcDbVertex"), Group(100, "AcDb3dPolylineVertex");
-            Point(10, v.point), Int(70, 32);
+            Group(8, LayerName(p.layer)), Group(100, "AcDbVertex"), Group(100, "AcDb3dPolylineVertex");
+            Point(10, point), Int(70, 32);
         }
         Group(0, "SEQEND"), Hex(5, NewHandle()), Hex(330, polyline), Group(100, "AcDbEntity"),
-            Group(8, DxfLayerName(p.layer));
+            Group(8, LayerName(p.layer));
+    }
+    // A 3D polyline in DXF has no bulges: each arc is written as vertices no
+    // further from the arc than the chord tolerance, heights along the arc.
+    std::vector<Point3> Vertices3D(const PolylineEntity& p) const {
+        std::vector<Point3> points;
+        const size_t n = p.vertices.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Vertex& v = p.vertices[i];
+            if (v.bulge == 0.0 || (i + 1 == n && !p.IsClosed())) {
+                points.push_back(v.point);
+                continue;
+            }
+            const Point3 next = p.vertices[(i + 1) % n].point;
+            const double radius = ArcOfBulge(v.point, next, v.bulge).radius;
+            const double tolerance = std::max(options_.arcChordTolerance, 1e-9);
+            const double step = tolerance >= radius ? kPi / 2 : 2.0 * std::acos(1.0 - tolerance / radius);
+            std::vector<Point3> arc = SampleBulge(v.point, next, v.bulge, step);
+            points.insert(points.end(), arc.begin(), arc.end() - 1); // the next vertex writes itself
+        }
+        return points;
     }
 
     void Write(const TextEntity& t, const Place& at) {
+        EntityStart("TEXT", t, at);
+        TextBody(t);
+        Group(100, "AcDbText");
+        if (const int v = DxfVerticalJustify(t.verticalJustify)) Int(73, v);
+    }
+    // What a text and an attribute share. The position is written in the text's
+    // object coordinate system, as DXF holds it.
+    void TextBody(const TextEntity& t) {
         const int h = DxfHorizontalJustify(t.horizontalJustify);
         const int v = DxfVerticalJustify(t.verticalJustify);
-        EntityStart("TEXT", t, at), Group(100, "AcDbText");
-        Point(10, t.insertion), Num(40, t.height), Group(1, t.text);
+        const Point3 position = ObjectFrame(t.extrusion).ToObject(t.insertion);
+        Group(100, "AcDbText");
+        Point(10, position), Num(40, t.height), Group(1, t.text);
         Num(50, t.rotation * kDegreesPerRadian), Num(41, t.widthFactor), Group(7, styleName_.Of(t.styleName));
         if (h != 0) Int(72, h);
-        if (h != 0 || v != 0) Point(11, t.insertion);
+        if (h != 0 || v != 0) Point(11, position);
         if (t.extrusion != Point3{0.0, 0.0, 1.0}) Point(210, t.extrusion);
-        Group(100, "AcDbText");
-        if (v != 0) Int(73, v);
     }
 
     void Write(const ImageEntity& image, const Place& at) {
@@ -536,7 +583,10 @@ private:
         out_.replace(handSeedAt_, HandleText(handSeedPlaceholder_).size(), seed);
     }
 
-    static std::string LayerKey(const std::string& name) { return vb::UCase(DxfLayerName(name)); }
+    static std::string LayerKey(const std::string& name) { return vb::UCase(name.empty() ? "0" : name); }
+    // Layer names go through the same name table as blocks and styles: layers
+    // whose DXF names would agree stay two layers.
+    std::string LayerName(const std::string& name) const { return layerName_.Of(name.empty() ? "0" : name); }
     static std::string PaperName(const PaperLayout& paper) {
         return paper.layout ? paper.layout->name : "Layout1";
     }
@@ -546,6 +596,7 @@ private:
     }
 
     const Document& doc_;
+    const DxfExportOptions& options_;
     std::string out_;
     std::vector<PaperLayout> paper_;
     std::map<std::string, Handle> layerHandle_;
@@ -560,7 +611,7 @@ private:
     std::vector<const Entity*> dimensions_; // in drawing order, for a stable output
     std::vector<std::string> missingBlocks_;
     std::map<std::string, Handle> styleHandle_;
-    DxfNameTable blockName_, styleName_, dimensionStyleName_;
+    DxfNameTable blockName_, styleName_, dimensionStyleName_, layerName_;
     std::map<std::string, Handle> imageDefHandle_;
     std::set<std::string> appNames_;
     Handle rootDictionary_ = 0, groupDictionary_ = 0, layoutDictionary_ = 0, imageDictionary_ = 0;
@@ -570,8 +621,8 @@ private:
 
 } // namespace
 
-std::string DxfText(const Document& doc) {
-    return DxfWriter(doc).Write();
+std::string DxfText(const Document& doc, const DxfExportOptions& options) {
+    return DxfWriter(doc, options).Write();
 }
 
 } // namespace cadengine

@@ -10,8 +10,10 @@
 // layer (256). Entity handles are the document's own, so reading the file back gives the same handles.
 //
 // Kinds: points, lines, polylines (LWPOLYLINE when flat, a 3D POLYLINE when its
-// heights differ; a 3D polyline's bulges are not kept, DXF has none there),
-// texts, inserts, circles, arcs, 3D faces, images (IMAGE and IMAGEDEF),
+// heights differ; DXF has no bulges in a 3D polyline, so its arcs are written
+// as vertices within a chord tolerance), texts (positions in their object
+// coordinate system), inserts with their attributes (ATTRIB), circles, arcs, 3D
+// faces, images (IMAGE and IMAGEDEF),
 // dimensions (DIMENSION with its drawn parts in an anonymous block) and, in the
 // paper layouts (one LAYOUT each, in their order), viewports. What DXF has no
 // place for stays only in the native file: tags, polyline fill and hatch, the
@@ -22,6 +24,12 @@ namespace cadengine {
 
 class Document;
 
-std::string DxfText(const Document& doc);
+struct DxfExportOptions {
+    // Largest distance, in drawing units, between an arc of a 3D polyline and the
+    // chords that stand for it.
+    double arcChordTolerance = 0.001;
+};
+
+std::string DxfText(const Document& doc, const DxfExportOptions& options = {});
 
 } // namespace cadengine

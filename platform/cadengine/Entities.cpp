@@ -1,5 +1,7 @@
 #include "Entities.h"
 
+#include "ObjectFrame.h"
+
 #include "Paths.h"
 #include "Tables.h"
 #include "VbNumber.h"
@@ -301,9 +303,13 @@ std::array<Point3, 4> TextEntity::OutlinePoints(double w) const {
     const double y0 = verticalJustify == kJustifyTop      ? -height
                       : verticalJustify == kJustifyMiddle ? -height / 2.0
                                                           : 0.0;
+    // The box lies in the text's own plane (its extrusion), where the rotation
+    // is measured; a text read with a mirrored plane runs the other way in plan.
+    const ObjectFrame frame(extrusion);
+    const Point3 origin = frame.ToObject(insertion);
     const double c = std::cos(rotation), s = std::sin(rotation);
     auto place = [&](double x, double y) {
-        return Point3{insertion.x + x * c - y * s, insertion.y + x * s + y * c, insertion.z};
+        return frame.ToWorld({origin.x + x * c - y * s, origin.y + x * s + y * c, origin.z});
     };
     return {place(x0, y0), place(x0 + w, y0), place(x0 + w, y0 + height), place(x0, y0 + height)};
 }
@@ -315,7 +321,8 @@ Box TextEntity::Bounds(const BlockSource*) const {
 void TextEntity::Transform(const EngineMatrix& m) {
     insertion = m.Transform(insertion);
     height *= PlanScale(m);
-    rotation = TransformedAngle(m, rotation);
+    const ObjectFrame frame(extrusion); // the rotation is measured in the text's own plane
+    rotation = frame.ObjectAngle(TransformedAngle(m, frame.WorldAngle(rotation)));
     // A mirrored text stays readable: when its baseline would run backwards it is
     // turned round and its left/right justification swapped, so it still fills
     // the mirrored place.
@@ -343,9 +350,13 @@ EngineMatrix InsertEntity::BlockToWorld(const Block& block) const {
 Box InsertEntity::Bounds(const BlockSource* blocks) const {
     const Block* block = blocks ? blocks->FindBlock(blockName) : nullptr;
     DepthGuard guard;
-    if (!block || guard.TooDeep() || block->entities.Count() == 0) return BoxOfPoints({insertion});
-    const EngineMatrix m = BlockToWorld(*block);
     Box box;
+    for (const auto& attribute : attributes) box.Add(attribute.text.Bounds(blocks));
+    if (!block || guard.TooDeep() || block->entities.Count() == 0) {
+        box.Add(insertion);
+        return box;
+    }
+    const EngineMatrix m = BlockToWorld(*block);
     for (const auto& child : block->entities) {
         const Box b = child->Bounds(blocks);
         if (b.IsEmpty()) continue;
@@ -361,6 +372,7 @@ void InsertEntity::Transform(const EngineMatrix& m) {
     // For a transform made of turns, uniform scales and mirrors, the insert's own
     // rotation and scales absorb it (a mirror flips the y scale).
     insertion = m.Transform(insertion);
+    for (auto& attribute : attributes) attribute.text.Transform(m);
     const double k = PlanScale(m);
     const double a = std::atan2(m.At(1, 0), m.At(0, 0));
     xScale *= k;
@@ -376,14 +388,15 @@ void InsertEntity::Transform(const EngineMatrix& m) {
 
 std::vector<std::unique_ptr<Entity>> InsertEntity::Explode(const BlockSource* blocks) const {
     std::vector<std::unique_ptr<Entity>> parts;
-    const Block* block = blocks ? blocks->FindBlock(blockName) : nullptr;
-    if (!block) return parts;
-    const EngineMatrix m = BlockToWorld(*block);
-    for (const auto& child : block->entities) {
-        auto part = child->Clone();
-        part->Transform(m);
-        parts.push_back(std::move(part));
+    if (const Block* block = blocks ? blocks->FindBlock(blockName) : nullptr) {
+        const EngineMatrix m = BlockToWorld(*block);
+        for (const auto& child : block->entities) {
+            auto part = child->Clone();
+            part->Transform(m);
+            parts.push_back(std::move(part));
+        }
     }
+    for (const auto& attribute : attributes) parts.push_back(attribute.text.Clone());
     return parts;
 }
 
@@ -556,6 +569,17 @@ double DimensionEntity::Measurement() const {
     return std::fabs(d.x * std::cos(rotation) + d.y * std::sin(rotation));
 }
 
+std::string DimensionEntity::DrawnText() const {
+    const std::string measured = dimensionType == kDimensionAngular
+                                     ? vb::FormatFixed(Measurement() * 180.0 / kPi, 2) + "\xB0"
+                                     : vb::FormatFixed(Measurement(), 3);
+    if (textOverride.empty()) return measured;
+    std::string text = textOverride;
+    for (size_t at = text.find("<>"); at != std::string::npos; at = text.find("<>", at + measured.size()))
+        text.replace(at, 2, measured);
+    return text;
+}
+
 Box DimensionEntity::Bounds(const BlockSource* blocks) const {
     return PartsBounds(Explode(blocks), blocks);
 }
@@ -609,8 +633,7 @@ std::vector<std::unique_ptr<Entity>> DimensionEntity::Explode(const BlockSource*
         const double middle = arc->startAngle + arc->Sweep() / 2.0;
         text->insertion = {vertex.x + radius * std::cos(middle), vertex.y + radius * std::sin(middle),
                            vertex.z};
-        text->text =
-            textOverride.empty() ? vb::FormatFixed(Measurement() * 180.0 / kPi, 2) + "\xB0" : textOverride;
+        text->text = DrawnText();
         parts.push_back(std::move(arc));
     } else {
         const Point3 d{std::cos(rotation), std::sin(rotation), 0.0};
@@ -624,7 +647,7 @@ std::vector<std::unique_ptr<Entity>> DimensionEntity::Explode(const BlockSource*
         addLine(q0, q1);
         text->insertion = (q0 + q1) * 0.5;
         text->rotation = rotation;
-        text->text = textOverride.empty() ? vb::FormatFixed(Measurement(), 3) : textOverride;
+        text->text = DrawnText();
     }
     parts.push_back(std::move(text));
     return parts;

@@ -105,9 +105,17 @@ public:
     void Transform(const EngineMatrix& m) override;
 };
 
+// An attribute of an insert (a point number, level or code of a survey block):
+// a text with its tag, held in drawing coordinates and carried with the insert.
+struct InsertAttribute {
+    std::string tag;
+    TextEntity text;
+};
+
 class InsertEntity : public EntityOf<InsertEntity, EntityKind::Insert> {
 public:
     std::string blockName;
+    std::vector<InsertAttribute> attributes;
     Point3 insertion;
     double rotation = 0.0;
     double xScale = 1.0;
@@ -121,7 +129,8 @@ public:
     void Transform(const EngineMatrix& m) override;
     double DistanceTo(Point3 p, const BlockSource* blocks) const override;
     bool TouchesBox(const Box& box, const BlockSource* blocks) const override;
-    // One level: the block's entities transformed; nested inserts stay inserts.
+    // One level: the block's entities transformed, then the attributes as texts;
+    // nested inserts stay inserts.
     std::vector<std::unique_ptr<Entity>> Explode(const BlockSource* blocks) const override;
 };
 
@@ -220,6 +229,9 @@ public:
     double textHeight = 2.5;
 
     double Measurement() const; // distance along the rotation, or the angle
+    // The text drawn: the override with each "<>" standing for the measurement
+    // (3 decimals, or degrees to 2 decimals), or the measurement alone.
+    std::string DrawnText() const;
     Box Bounds(const BlockSource*) const override;
     void Transform(const EngineMatrix& m) override;
     double DistanceTo(Point3 p, const BlockSource*) const override;

@@ -20,6 +20,12 @@ constexpr char kEndMark[4] = {'V', 'E', 'N', 'D'};
 constexpr size_t kMinEntityBytes = 1 + 8 + 4 + 4 + 4 + 4 + 8 + 4 + 1 + 4 + 1 + 4;
 
 // ---- field lists: one per record, shared by the writer and the reader ----------
+
+// Files of version 1 have no insert attributes.
+constexpr std::uint32_t kFirstVersionWithAttributes = 2;
+
+template <class V, class E> void CommonFields(V& v, E& e);
+template <class V, class E> void KindFields(V& v, E& e);
 // R is the record type, const when writing.
 
 template <class R, class T> constexpr bool Is = std::is_same_v<std::remove_const_t<R>, T>;
@@ -53,6 +59,8 @@ template <class V, class R> void Fields(V& v, R& r) {
         v(r.name), v(r.fileName), v(r.pixelWidth), v(r.pixelHeight);
     else if constexpr (Is<R, DocumentSettings>)
         SettingsFields(v, r);
+    else if constexpr (Is<R, InsertAttribute>)
+        v(r.tag), CommonFields(v, r.text), KindFields(v, r.text);
     else
         static_assert(Is<R, void>, "a record without a field list");
 }
@@ -75,8 +83,10 @@ template <class V, class E> void KindFields(V& v, E& e) {
     else if constexpr (Is<E, TextEntity>)
         v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify),
             v(e.styleName), v(e.widthFactor), v(e.extrusion);
-    else if constexpr (Is<E, InsertEntity>)
+    else if constexpr (Is<E, InsertEntity>) {
         v(e.blockName), v(e.insertion), v(e.rotation), v(e.xScale), v(e.yScale), v(e.zScale);
+        if (v.version >= kFirstVersionWithAttributes) v(e.attributes);
+    }
     else if constexpr (Is<E, CircleEntity>)
         v(e.centre), v(e.radius);
     else if constexpr (Is<E, ArcEntity>)
@@ -109,6 +119,7 @@ std::vector<std::string> KindNames() {
 class Writer {
 public:
     explicit Writer(std::string& out) : out_(out) {}
+    static constexpr std::uint32_t version = kNativeFormatVersion;
 
     template <class T>
     requires std::is_arithmetic_v<T>
@@ -203,6 +214,7 @@ struct LoadedDrawing {
 class Reader {
 public:
     Reader(std::string_view bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+    std::uint32_t version = kNativeFormatVersion; // of the file, once its header is read
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw DrawingFileError(source_ + ": " + what + " (at byte " + std::to_string(at_) + ")");
@@ -303,6 +315,7 @@ private:
         if (version == 0 || version > kNativeFormatVersion)
             r_.Fail("drawing format version " + std::to_string(version) +
                     " is newer than this program reads (" + std::to_string(kNativeFormatVersion) + ")");
+        r_.version = version;
         std::vector<std::string> names;
         r_(names);
         for (const auto& name : names) {

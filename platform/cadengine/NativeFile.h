@@ -18,7 +18,7 @@ namespace cadengine {
 
 class Document;
 
-constexpr std::uint32_t kNativeFormatVersion = 1;
+constexpr std::uint32_t kNativeFormatVersion = 2; // 2: inserts keep their attributes
 
 std::string NativeDrawingBytes(const Document& doc);
 

@@ -83,6 +83,10 @@ public:
     }
     // Position of an entity in the list, or Count() when it is not here.
     size_t IndexOf(const Entity* e) const;
+    // A key that sorts the list's entities in list order (cheaper than IndexOf
+    // for ordering many entities found through the spatial index); valid until
+    // the list next changes.
+    size_t OrderKey(const Entity& e) const { return e.listSlot_; }
 
 private:
     friend class Document;

@@ -37,6 +37,13 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
 
 Grid::Grid() {
     settings_[static_cast<int>(GridSetting::Enabled)] = 1;
+    // What a grid on screen starts with: white cells on a grey background, flat
+    // grid lines, a light focus rectangle, and painting on.
+    settings_[static_cast<int>(GridSetting::BackColor)] = 0xFFFFFF;
+    settings_[static_cast<int>(GridSetting::BackColorBkg)] = 0x808080;
+    settings_[static_cast<int>(GridSetting::GridLines)] = 1;
+    settings_[static_cast<int>(GridSetting::FocusRect)] = 1;
+    settings_[static_cast<int>(GridSetting::Redraw)] = 1;
 }
 
 Grid::Grid(int rows, int cols, int fixedRows, int fixedCols) : Grid() {

@@ -103,6 +103,8 @@ enum SelectionModeSetting : int {
 };
 
 // Plain grid-wide settings, kept as whole numbers and saved with the grid.
+// A new grid has Enabled, Redraw, GridLines and FocusRect at 1, BackColor white
+// (0xFFFFFF) and BackColorBkg grey (0x808080); the others start at 0.
 enum class GridSetting : int {
     AllowUserResizing,
     AutoSearch,

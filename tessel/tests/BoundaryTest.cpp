@@ -46,7 +46,7 @@ class BoundaryTest : public tessel_test::QueryTest {
 protected:
     std::string Open(const std::string& name, const FixtureModel& model) {
         std::string tri = Write(name, model);
-        EXPECT_TRUE(OpenModel(ModelFileSet(tri)));
+        EXPECT_TRUE(OpenModel(Model(), ModelFileSet(tri)));
         return tri;
     }
     std::vector<bool> HiddenTriangles(const std::string& name) {
@@ -63,8 +63,8 @@ protected:
 TEST_F(BoundaryTest, NoHiddenTriangleMarksNothing) {
     std::string tri = Open("OPEN", GridModel(4, 4, 0, 0, 1, Flat));
     std::string before = tessel_test::ReadBytes(tri) + tessel_test::ReadBytes(PathOf("OPEN.BXY"));
-    ASSERT_TRUE(MarkModelBoundary());
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(MarkModelBoundary(Model()));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     EXPECT_EQ(tessel_test::ReadBytes(tri) + tessel_test::ReadBytes(PathOf("OPEN.BXY")), before);
     for (const std::string& line : Report("OPEN")) EXPECT_EQ(line.find("boundary edge"), std::string::npos);
 }
@@ -74,8 +74,8 @@ TEST_F(BoundaryTest, NoHiddenTriangleMarksNothing) {
 // its left; both triangles flag the edge.
 TEST_F(BoundaryTest, EdgeOnNoStringGetsABoundaryPoint) {
     Open("FRAME", FramedSquare());
-    ASSERT_TRUE(MarkModelBoundary());
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(MarkModelBoundary(Model()));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     std::vector<PointRecord> points = Points("FRAME");
     ASSERT_EQ(points.size(), 8u); // one per side of the square
     for (size_t i = 4; i < points.size(); ++i) {
@@ -108,8 +108,8 @@ TEST_F(BoundaryTest, SurveyBreaklineAlongTheBorderIsMarked) {
     m.points[3].scent = 1; // closed
     m.points[3].Set(kBseg, true);
     Open("KERB", m);
-    ASSERT_TRUE(MarkModelBoundary());
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(MarkModelBoundary(Model()));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     std::vector<PointRecord> points = Points("KERB");
     ASSERT_EQ(points.size(), 4u);
     for (const PointRecord& p : points) { // the square runs anticlockwise: the outside is right
@@ -132,15 +132,15 @@ TEST_F(BoundaryTest, CleanHidesAgainWhatTheBoundaryEnclosed) {
     }
     std::string tri = Open("CLEAN", m);
     std::vector<bool> expected = HiddenTriangles("CLEAN");
-    ASSERT_TRUE(MarkModelBoundary());
+    ASSERT_TRUE(MarkModelBoundary(Model()));
     for (int32_t mut = 1; mut <= Model().ntri; ++mut) {
-        ASSERT_TRUE(ReadTriangle(mut));
+        ASSERT_TRUE(ReadTriangle(Model(), mut));
         Model().triangle.Set(kFlax, false);
-        ASSERT_TRUE(WriteTriangle(mut));
+        ASSERT_TRUE(WriteTriangle(Model(), mut));
     }
-    ASSERT_TRUE(CleanModel());
-    ASSERT_TRUE(ClearExteriorFlags());
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(CleanModel(Model()));
+    ASSERT_TRUE(ClearExteriorFlags(Model()));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     EXPECT_EQ(HiddenTriangles("CLEAN"), expected);
     for (const PointRecord& p : Points("CLEAN")) EXPECT_FALSE(p.Has(kLex) || p.Has(kRex));
 }
@@ -157,8 +157,8 @@ TEST_F(BoundaryTest, FloodDeeperThan300Fails) {
         m.triangles.back().Set(kFlax, true);
         std::string name = "CHAIN" + std::to_string(c.cells);
         Open(name, m);
-        EXPECT_EQ(CleanModel(), c.cleaned) << c.cells;
-        ASSERT_TRUE(CloseModelFiles());
+        EXPECT_EQ(CleanModel(Model()), c.cleaned) << c.cells;
+        ASSERT_TRUE(CloseModelFiles(Model()));
         std::vector<bool> hidden = HiddenTriangles(name);
         EXPECT_EQ(std::count(hidden.begin(), hidden.end(), true) == static_cast<long>(hidden.size()),
                   c.cleaned);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 #include <dlfcn.h>
 
 #include "CTesselCtrl.h"
+#include "FailureCodes.h"
 #include "ModelFiles.h"
 #include "RecordingEvents.h"
 #include "SharedRoutines.h"
@@ -75,7 +78,6 @@ TEST_F(ControlTest, MainProgramSetsTheFrameFactorThroughItsInterface) {
     TesselHost& host = control.Host();
     EXPECT_EQ(host.SetSetting(TesselHost::kFrameMarginFactor, 0.25), 1);
     EXPECT_EQ(Model().frameFactor, 0.25);
-    Model().frameFactor = 0.1;
 }
 
 TEST_F(ControlTest, DisplaySettingsKeepFlagsAndValues) {
@@ -107,15 +109,15 @@ TEST_F(ControlTest, OnlyUserAndErrorMessagesShowOutsideDebugMode) {
     for (const auto& c : cases) {
         recorder.messages.clear();
         Model().debugMode = c.debugMode;
-        int answer = ShowMessage(c.text);
+        int answer = ShowMessage(Model(), c.text);
         EXPECT_EQ(recorder.messages.size(), c.shown ? 1u : 0u) << c.text;
         EXPECT_EQ(answer, c.shown ? kAnswerStop : kAnswerGoOn) << c.text;
     }
     Model().debugMode = false;
-    FireProgress("Indexing Points...");
+    FireProgress(Model(), "Indexing Points...");
     EXPECT_EQ(recorder.progress, std::vector<std::string>{"Indexing Points..."});
     Model().debugMode = true;
-    FireProgress("Triangulating...");
+    FireProgress(Model(), "Triangulating...");
     EXPECT_EQ(recorder.progress.size(), 1u) << "in debug mode progress is a message";
     EXPECT_EQ(recorder.messages.back(), "Triangulating...");
 }
@@ -169,9 +171,39 @@ TEST_F(ControlTest, FailedIndexingReachesTheCaller) {
     std::string dump = WriteDump("S.SRT", {"\"A\",1,1,1,1,S,0,0", "\"A\",2,2,nope,2,S,0,0"});
     Variant mode(int32_t{1});
     EXPECT_EQ(control.BatchTriangulate(dump, mode), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 100"});
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
     EXPECT_EQ(events.progress, std::vector<std::string>{"Indexing Points..."}) << "no triangulation follows";
     EXPECT_FALSE(Model().bxy.IsOpen());
+}
+
+// A folder named like a dump is no dump: refused with the unreadable dump's code
+// before any model file is made.
+TEST_F(ControlTest, FolderAsTheDumpIsRefusedBeforeAnyModelFile) {
+    std::filesystem::create_directory(PathOf("S.SRT"));
+    Variant mode(int32_t{1});
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.SRT"), mode), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
+    for (const char* extension : {"BXY", "FTR", "TRI", "FRA", "RPT"})
+        EXPECT_FALSE(std::filesystem::exists(PathOf(std::string("S.") + extension))) << extension;
+}
+
+// An exception inside a method is no silent failure: the report says what stopped
+// it and the method's code is shown.
+TEST_F(ControlTest, AnExceptionInAMethodGivesItsCodeAndAReportLine) {
+    std::string dump =
+        WriteDump("S.SRT", {"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,1,2,P,0,0", "\"A\",5,8,1,3,P,0,0"});
+    control.SetMessageBox([this](const std::string& text) {
+        messages.push_back(text);
+        if (text == "\n!Triangulation Done!\n\n") throw std::runtime_error("host failed");
+        return true;
+    });
+    Variant debug(int32_t{1});
+    control.SetSetting(1, debug);
+    Variant mode(int32_t{1});
+    EXPECT_EQ(control.BatchTriangulate(dump, mode), 0);
+    EXPECT_EQ(messages.back(), FailureText(kTriangulationMemory));
+    EXPECT_NE(tessel_test::ReadBytes(PathOf("S.RPT")).find("error. host failed\r\n"), std::string::npos);
+    EXPECT_FALSE(Model().rpt.IsOpen());
 }
 
 TEST_F(ControlTest, SilentModeFiresNoProgress) {
@@ -213,7 +245,7 @@ TEST_F(ControlTest, TriangleInfoOfAModelWithoutTriangles) {
     Variant info("before");
     Model().host = nullptr;
     EXPECT_EQ(control.GetTriangleInfo(PathOf("S.TRI"), "ZEXTENTS", info), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 130"}) << "no .TRI or .FRA yet";
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kModelNotOpened)}) << "no .TRI or .FRA yet";
     tessel_test::WriteBytes(PathOf("S.TRI"), "");
     tessel_test::WriteBytes(PathOf("S.FRA"), "");
     messages.clear();

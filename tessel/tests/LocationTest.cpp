@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "FailureCodes.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
 #include "PointLocation.h"
@@ -19,12 +20,12 @@ class LocationTest : public tessel_test::QueryTest {
 protected:
     // Writes the model and opens it for the internal routines.
     void Open(const std::string& name, const FixtureModel& model) {
-        ASSERT_TRUE(OpenModel(ModelFileSet(Write(name, model))));
+        ASSERT_TRUE(OpenModel(Model(), ModelFileSet(Write(name, model))));
     }
     double LevelAt(double x, double y, int* code = nullptr) {
         double level = 0.0;
-        EXPECT_TRUE(LocatePoint(x, y)) << x << "," << y;
-        int c = LevelInTriangle(x, y, level);
+        EXPECT_TRUE(LocatePoint(Model(), x, y)) << x << "," << y;
+        int c = LevelInTriangle(Model(), x, y, level);
         if (code) *code = c;
         return level;
     }
@@ -63,22 +64,22 @@ TEST_F(LocationTest, EveryPointIsFoundInTheTriangleThatHoldsIt) {
         std::uniform_real_distribution<double> along(100.0, 147.0);
         for (int i = 0; i < 300; ++i) {
             double x = along(random), y = along(random) + 100.0;
-            ASSERT_TRUE(LocatePoint(x, y)) << name << " " << x << "," << y;
-            EXPECT_NE(PositionInTriangle(x, y), 0) << x << "," << y;
-            EXPECT_EQ(Trace().lastFound, Walk().current.mut);
+            ASSERT_TRUE(LocatePoint(Model(), x, y)) << name << " " << x << "," << y;
+            EXPECT_NE(PositionInTriangle(Model(), x, y), 0) << x << "," << y;
+            EXPECT_EQ(Model().trace.lastFound, Model().walk.current.mut);
             double level = 0.0;
-            EXPECT_GT(LevelInTriangle(x, y, level), 0);
+            EXPECT_GT(LevelInTriangle(Model(), x, y, level), 0);
             EXPECT_NEAR(level, Plane(x, y), 1e-9);
         }
-        ASSERT_TRUE(CloseModelFiles());
+        ASSERT_TRUE(CloseModelFiles(Model()));
     }
 }
 
 TEST_F(LocationTest, PointsBeyondTheMeshAreNotFound) {
     Open("SMALL", GridModel(4, 4, 0.0, 0.0, 1.0, Plane));
     for (auto [x, y] : {std::pair{-0.5, 1.0}, {3.5, 1.0}, {1.0, 7.0}, {-100.0, -100.0}})
-        EXPECT_FALSE(LocatePoint(x, y)) << x << "," << y;
-    EXPECT_TRUE(LocatePoint(3.0, 3.0));
+        EXPECT_FALSE(LocatePoint(Model(), x, y)) << x << "," << y;
+    EXPECT_TRUE(LocatePoint(Model(), 3.0, 3.0));
 }
 
 // Near a corner of a large triangle: within 0.0005 in x and y the point takes the
@@ -120,9 +121,9 @@ TEST_F(LocationTest, HiddenGroundHasNoLevel) {
         {4, 1.5, 0.75, true},  // visible ground
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(LoadTriangle(c.triangle));
+        ASSERT_TRUE(LoadTriangle(Model(), c.triangle));
         double level = 0.0;
-        EXPECT_GT(LevelInTriangle(c.x, c.y, level), 0) << c.x << "," << c.y;
+        EXPECT_GT(LevelInTriangle(Model(), c.x, c.y, level), 0) << c.x << "," << c.y;
         EXPECT_EQ(level != kNoLevel, c.defined) << c.x << "," << c.y;
         if (c.defined) {
             EXPECT_NEAR(level, c.x, 1e-12) << c.x << "," << c.y;
@@ -172,7 +173,7 @@ TEST_F(LocationTest, ZExtentsNeedTriangles) {
     EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", untouched), 0);
     EXPECT_EQ(untouched.AsString(), "keep");
     EXPECT_EQ(control.GetTriangleInfo(PathOf("NONE.TRI"), "1,1", untouched), 0);
-    EXPECT_EQ(messages.back(), "Err : 130");
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
 // The answer goes into the host's string, in place and ended by a NUL, only when it

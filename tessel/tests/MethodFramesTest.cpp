@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "FailureCodes.h"
 #include "QueryFixture.h"
 #include "RecordingEvents.h"
 
@@ -33,13 +34,13 @@ TEST_F(MethodFramesTest, BatterInterceptsOpenTheModelAfterDeletingItsReport) {
     EXPECT_EQ(control.doCalcBatterIntercept(tri, PathOf("B.BDF"), 0.5, -0.5, 3), 0);
     EXPECT_EQ(Report("BATTER").front(), "Model Summary");
     EXPECT_EQ(control.doCalcBatterIntercept(PathOf("NONE.TRI"), PathOf("B.BDF"), 0.5, -0.5, 3), 0);
-    EXPECT_EQ(messages.back(), "Err : 130");
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
 TEST_F(MethodFramesTest, RetriangulationOfAMissingModelShowsItsCode) {
     Variant mode(int32_t{0});
     EXPECT_EQ(control.BatchTriangulate(PathOf("NONE.SRT"), mode), 0);
-    EXPECT_EQ(messages.back(), "Err : 230");
+    EXPECT_EQ(messages.back(), FailureText(kRetriangulationFilesFailed));
 }
 
 // The difference model is not built in this version: the call fails and leaves

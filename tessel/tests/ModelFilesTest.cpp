@@ -68,24 +68,24 @@ TEST_F(ModelFilesTest, NamesInAnotherCaseResolveToOneFile) {
 
 TEST_F(ModelFilesTest, PointNumbersAddressModelAndFramePoints) {
     WriteSmallModel();
-    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("M.TRI"))));
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(PathOf("M.TRI"))));
     ModelState& m = Model();
     EXPECT_EQ(m.npts, 2);
     EXPECT_EQ(m.nframe, 1);
     EXPECT_EQ(m.firstFrame, 1000000);
-    ASSERT_TRUE(ReadPoint(1000000));
+    ASSERT_TRUE(ReadPoint(Model(), 1000000));
     EXPECT_EQ(m.point.x, -9) << "frame point 1,000,000 is the first .FRA record";
-    EXPECT_FALSE(ReadPoint(3)) << "no frame record at that number";
-    EXPECT_FALSE(ReadPoint(0));
+    EXPECT_FALSE(ReadPoint(Model(), 3)) << "no frame record at that number";
+    EXPECT_FALSE(ReadPoint(Model(), 0));
 
-    ASSERT_TRUE(ReadPoint(2));
+    ASSERT_TRUE(ReadPoint(Model(), 2));
     m.point.x = 42;
-    EXPECT_TRUE(WritePoint(999999)) << "just past the end of .FRA appends";
-    EXPECT_FALSE(WritePoint(999997)) << "further out fails";
-    ASSERT_TRUE(ReadFeature(0));
+    EXPECT_TRUE(WritePoint(Model(), 999999)) << "just past the end of .FRA appends";
+    EXPECT_FALSE(WritePoint(Model(), 999997)) << "further out fails";
+    ASSERT_TRUE(ReadFeature(Model(), 0));
     EXPECT_EQ(m.feature.Name(), "!!!!");
-    EXPECT_FALSE(ReadFeature(1));
-    ASSERT_TRUE(CloseModelFiles());
+    EXPECT_FALSE(ReadFeature(Model(), 1));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     auto frames = tessel_test::ReadRecords<PointRecord>(PathOf("M.FRA"));
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].x, 42);
@@ -93,15 +93,28 @@ TEST_F(ModelFilesTest, PointNumbersAddressModelAndFramePoints) {
 
 TEST_F(ModelFilesTest, SummaryLeavesOutPointsWithoutLevel) {
     WriteSmallModel();
-    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("M.SRT"))));
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT"))));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     const std::string once = tessel_test::ReadBytes(PathOf("M.RPT"));
     EXPECT_EQ(once, "Model Summary\r\n--------------\r\nNum Points  : 2  \r\n"
                     "XY Extents  : 1.000,2.000 to 5.000,2.000\r\nZ Extents   : 3.000 to 3.000\r\n"
                     "XY Range    : 4.000m x 0.000m\r\nZ Range     : 0.000m\r\n\r\n");
-    ASSERT_TRUE(OpenModel(ModelFileSet(PathOf("M.SRT"))));
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT"))));
+    ASSERT_TRUE(CloseModelFiles(Model()));
     EXPECT_EQ(tessel_test::ReadBytes(PathOf("M.RPT")), once + once) << "each opening appends a summary";
+}
+
+// A report line is cut at 271 characters and still ends its line, so the lines
+// after it stay lines of their own.
+TEST_F(ModelFilesTest, LongReportLinesAreCutWithTheirLineEnd) {
+    WriteSmallModel();
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT"))));
+    ASSERT_TRUE(ReportLine(Model(), std::string(300, 'a') + "\n"));
+    ASSERT_TRUE(ReportLine(Model(), std::string(271, 'b')));
+    ASSERT_TRUE(ReportLine(Model(), "next\n"));
+    ASSERT_TRUE(CloseModelFiles(Model()));
+    const std::string tail = "\r\n\r\n" + std::string(270, 'a') + "\r\n" + std::string(271, 'b') + "next\r\n";
+    EXPECT_TRUE(tessel_test::ReadBytes(PathOf("M.RPT")).ends_with(tail)) << "after the summary's blank line";
 }
 
 TEST_F(ModelFilesTest, OpeningFailsOnAMissingOrBrokenFile) {
@@ -109,12 +122,12 @@ TEST_F(ModelFilesTest, OpeningFailsOnAMissingOrBrokenFile) {
     for (const char* file : spoilers) {
         WriteSmallModel();
         std::filesystem::remove(PathOf(file));
-        EXPECT_FALSE(OpenModel(ModelFileSet(PathOf("M.SRT")))) << file;
-        CloseModelFiles();
+        EXPECT_FALSE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT")))) << file;
+        CloseModelFiles(Model());
     }
     WriteSmallModel();
     WriteBytes(PathOf("M.BXY"), std::string(60, '\0'));
-    EXPECT_FALSE(OpenModel(ModelFileSet(PathOf("M.SRT")))) << "a partial point record";
+    EXPECT_FALSE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT")))) << "a partial point record";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 
+#include "FailureCodes.h"
 #include "ModelState.h"
 #include "PointDump.h"
 #include "Records.h"
@@ -187,6 +188,9 @@ TEST_F(PointDumpTest, UnreadableDumpsFailWithCode100AndKeepWhatWasWritten) {
         {"non-numeric point number", {"\"A\",1,1,1,x1,S,0,0"}, 0},
         {"coordinate that is no number", {"\"A\",1,1,1,1,S,0,0", "\"A\",nan,1,1,2,S,0,0"}, 1},
         {"infinite level", {"\"A\",1,1,inf,1,S,0,0"}, 0},
+        {"easting beyond 1e9", {"\"A\",1,1,1,1,S,0,0", "\"A\",1000000000.5,1,1,2,S,0,0"}, 1},
+        {"northing of 1e33", {"\"A\",1,1e33,1,1,S,0,0"}, 0},
+        {"level below -1e9", {"\"A\",1,1,-2e9,1,S,0,0"}, 0},
         {"missing fields", {"\"A\",1,1,1,1,S,0"}, 0},
         {"truncated line", {"\"A\",1,1,1,1,S,0,0", "\"AB\",1.5,1.5"}, 1},
         {"blank before the type", {"\"A\",1,1,1,1, S,0,0"}, 0},
@@ -199,7 +203,7 @@ TEST_F(PointDumpTest, UnreadableDumpsFailWithCode100AndKeepWhatWasWritten) {
         SCOPED_TRACE(c.what);
         host.messages.clear();
         EXPECT_FALSE(Index(WriteDump("S.SRT", c.lines)));
-        EXPECT_EQ(host.messages, std::vector<std::string>{"Err : 100"});
+        EXPECT_EQ(host.messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
         EXPECT_FALSE(Model().bxy.IsOpen()) << "the files are closed";
         EXPECT_EQ(Points().size(), c.pointsKept);
     }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
@@ -28,27 +27,41 @@ double Slope(double x, double) {
     return x;
 }
 
-// Files count as settled a moment after their last change; wait that long.
-void WaitUntilSettled() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+int64_t SystemNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+// Clocks by which files count as settled: an hour after now every file written so
+// far is settled; one that stands still at the epoch finds every file just written.
+int64_t AnHourLater() {
+    return SystemNow() + 3'600'000'000'000;
+}
+int64_t TheEpoch() {
+    return 0;
 }
 
 class RecordKeepingTest : public tessel_test::QueryTest {
 protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        SetFileClock(AnHourLater);
+    }
     void TearDown() override {
-        KeepModelRecords(true);
+        SetFileClock(nullptr);
+        KeepModelRecords(Model(), true);
         QueryTest::TearDown();
     }
 
     // Opens the model and tells which loading of its points it got; the level of
     // the middle point comes with it.
     uint64_t PointsLoaded(const std::string& model, double* middleLevel = nullptr) {
-        EXPECT_TRUE(OpenModel(ModelFileSet(model))) << model;
+        EXPECT_TRUE(OpenModel(Model(), ModelFileSet(model))) << model;
         uint64_t id = Model().bxy.ContentId();
-        EXPECT_TRUE(ReadPoint(kMiddlePoint));
+        EXPECT_TRUE(ReadPoint(Model(), kMiddlePoint));
         if (middleLevel) *middleLevel = Model().point.z;
         highest = Model().extents.zmax;
-        EXPECT_TRUE(CloseModelFiles());
+        EXPECT_TRUE(CloseModelFiles(Model()));
         return id;
     }
 
@@ -87,17 +100,16 @@ TEST_F(RecordKeepingTest, KeptRecordsServeOnlyWhileTheFileIsUnchanged) {
          }},
         {"edited through the record routines",
          [](const std::string& model) {
-             ASSERT_TRUE(OpenModel(ModelFileSet(model)));
-             ASSERT_TRUE(ReadPoint(kMiddlePoint));
+             ASSERT_TRUE(OpenModel(Model(), ModelFileSet(model)));
+             ASSERT_TRUE(ReadPoint(Model(), kMiddlePoint));
              Model().point.z += 10.0;
-             ASSERT_TRUE(WritePoint(kMiddlePoint));
-             ASSERT_TRUE(CloseModelFiles());
+             ASSERT_TRUE(WritePoint(Model(), kMiddlePoint));
+             ASSERT_TRUE(CloseModelFiles(Model()));
          }},
     };
     std::vector<std::string> models;
     for (size_t i = 0; i < std::size(cases); ++i)
         models.push_back(Write("M" + std::to_string(i), GridModel(3, 3, 0.0, 0.0, 1.0, Slope)));
-    WaitUntilSettled();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string& model = models[i];
         double level = 0.0;
@@ -113,11 +125,10 @@ TEST_F(RecordKeepingTest, KeptRecordsServeOnlyWhileTheFileIsUnchanged) {
 
 TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
     const std::string model = Write("UNSAVED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
-    WaitUntilSettled();
     PointsLoaded(model);
-    ASSERT_TRUE(OpenModel(ModelFileSet(model)));
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(model)));
     Model().bxy.At(kMiddlePoint - 1).z = 99.0; // changed in memory, never marked for writing
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(CloseModelFiles(Model()));
     double level = 0.0;
     PointsLoaded(model, &level);
     EXPECT_EQ(level, 1.0);
@@ -125,9 +136,11 @@ TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
 
 // A file read just after it was written may be written again within the file
 // system's time stamp step, leaving size and times as they were: what was read
-// then is not kept.
+// then is not kept, and every opening reads the file while it is that fresh.
 TEST_F(RecordKeepingTest, FilesChangedAgainAtOnceAreReadAgain) {
     const std::string model = Write("FRESH", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    SetFileClock(TheEpoch);
+    EXPECT_NE(PointsLoaded(model), PointsLoaded(model)) << "a file just written is read at every opening";
     for (int round = 1; round <= 3; ++round) {
         double level = 0.0;
         PointsLoaded(model);
@@ -156,7 +169,6 @@ TEST_F(RecordKeepingTest, TriangleInfoSeesTheModelTriangulatedAgain) {
         return CsvNumber(1, info.AsString().c_str());
     };
     triangulate(0.0);
-    WaitUntilSettled();
     EXPECT_DOUBLE_EQ(levelAt("2.5,2.5"), 2.5);
     EXPECT_DOUBLE_EQ(levelAt("7.5,2.5"), 7.5);
     triangulate(100.0);
@@ -174,7 +186,7 @@ TEST_F(RecordKeepingTest, KeptRecordsChangeNoAnswer) {
     const std::string model = Write("SAME", grid);
     const char* places[] = {"13.1,21.7", "11.0,20.5", "14,24", "19.9,29.9", "5,5", "ZEXTENTS", "12.2,27.3"};
     auto run = [&] {
-        Trace().lastFound = 0;
+        Model().trace.lastFound = 0;
         std::vector<std::string> out;
         out.push_back(Text() << control.GetXsect(model, "10.5,20.5,19.5,29.1,11,29"));
         out.push_back(ReadBytes(PathOf("SAME.RPT")));
@@ -188,11 +200,10 @@ TEST_F(RecordKeepingTest, KeptRecordsChangeNoAnswer) {
         out.push_back(ReadBytes(PathOf("SAME.RPT")));
         return out;
     };
-    WaitUntilSettled();
     const uint64_t before = PointsLoaded(model);
     const std::vector<std::string> kept = run();
     EXPECT_EQ(PointsLoaded(model), before) << "the calls took the kept records";
-    KeepModelRecords(false);
+    KeepModelRecords(Model(), false);
     EXPECT_EQ(run(), kept);
     EXPECT_NE(PointsLoaded(model), PointsLoaded(model)) << "with keeping off every opening reads the files";
 }

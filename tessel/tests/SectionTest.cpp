@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FailureCodes.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
 #include "PointLocation.h"
@@ -152,7 +153,7 @@ TEST_F(SectionTest, LegsAndResults) {
     EXPECT_NE(std::find(report.begin(), report.end(), "clipped xl=0.000000 yl=2.000000"), report.end());
     EXPECT_NE(std::find(report.begin(), report.end(), "clipped xr=4.000000 yr=2.000000"), report.end());
     EXPECT_EQ(control.GetXsect(PathOf("NONE.TRI"), "1,1,2,2"), -1);
-    EXPECT_EQ(messages.back(), "Err : 130");
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
 } // namespace
@@ -162,6 +163,7 @@ namespace {
 // Clipping with levels: the ends move to the extents with their levels interpolated.
 TEST_F(SectionTest, ClippingWithLevels) {
     ASSERT_TRUE(OpenModel(
+        Model(),
         ModelFileSet(Write("CLIP", GridModel(5, 5, 0.0, 0.0, 1.0, [](double, double) { return 0.0; })))));
     struct Case {
         double x1, y1, z1, x2, y2, z2;
@@ -177,13 +179,13 @@ TEST_F(SectionTest, ClippingWithLevels) {
         {-3, 2, 0, 1, 7, 10, 0, false, false, -3, 0, 1, 10},   // past a corner
     };
     for (const Case& c : cases) {
-        SetTracedLine(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2);
+        SetTracedLine(Model(), c.x1, c.y1, c.z1, c.x2, c.y2, c.z2);
         bool startMoved = true, endMoved = true;
-        EXPECT_EQ(ClipLine3D(startMoved, endMoved), c.result) << c.x1 << "," << c.y1;
+        EXPECT_EQ(ClipLine3D(Model(), startMoved, endMoved), c.result) << c.x1 << "," << c.y1;
         EXPECT_EQ(startMoved, c.startMoved) << c.x1 << "," << c.y1;
         EXPECT_EQ(endMoved, c.endMoved) << c.x1 << "," << c.y1;
         if (c.result == 0) continue;
-        const TraceState& w = Trace();
+        const TraceState& w = Model().trace;
         EXPECT_DOUBLE_EQ(w.xl, c.xl);
         EXPECT_DOUBLE_EQ(w.zl, c.zl);
         EXPECT_DOUBLE_EQ(w.xr, c.xr);
@@ -239,20 +241,20 @@ namespace {
 TEST_F(SectionTest, BrokenMeshAndDebugStops) {
     std::string tri = Write("BROKEN", GridModel(5, 5, 0.0, 0.0, 1.0, [](double x, double) { return x; }));
     // A walk that meets a missing neighbour fails with its code.
-    ASSERT_TRUE(OpenModel(ModelFileSet(tri)));
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(tri)));
     for (int32_t mut = 1; mut <= Model().ntri; ++mut) {
-        ASSERT_TRUE(ReadTriangle(mut));
+        ASSERT_TRUE(ReadTriangle(Model(), mut));
         TriangleRecord& t = Model().triangle;
         t.opp1 = t.opp2 = t.opp3 = 0;
-        ASSERT_TRUE(WriteTriangle(mut));
+        ASSERT_TRUE(WriteTriangle(Model(), mut));
     }
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(CloseModelFiles(Model()));
     // The search starts in the middle triangle (17, of the cell from (0,2) to (1,3)):
     // the start is found there, the walk out of it fails.
     EXPECT_EQ(control.GetXsect(tri, "0.7,2.2,3.5,2.3"), -1);
-    EXPECT_EQ(messages.back(), "Err : 137");
+    EXPECT_EQ(messages.back(), FailureText(kLineWalkFailed));
     EXPECT_EQ(control.GetXsect(tri, "3.5,0.5,3.6,0.6"), -1);
-    EXPECT_EQ(messages.back(), "Err : 136"); // a start the walk cannot reach
+    EXPECT_EQ(messages.back(), FailureText(kLineStartNotFound)); // a start the walk cannot reach
     // In debug mode, answering No at the reopened files stops with nothing traced.
     std::string good = Write("GOOD", GridModel(5, 5, 0.0, 0.0, 1.0, [](double x, double) { return x; }));
     Variant on(int32_t{1});

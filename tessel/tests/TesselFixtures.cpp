@@ -28,9 +28,10 @@ void TesselTest::SetUp() {
 }
 
 void TesselTest::TearDown() {
-    TESSELLib::CloseModelFiles();
-    TESSELLib::Model().host = nullptr;
-    TESSELLib::Model().debugMode = false;
+    // The whole state goes, so that nothing a test changed (settings, kept
+    // records, the walk) reaches the next one, even when the test failed.
+    TESSELLib::CloseModelFiles(TESSELLib::Model());
+    TESSELLib::ResetModel();
     std::filesystem::remove_all(folder);
 }
 
@@ -43,7 +44,7 @@ std::string TesselTest::WriteDump(const std::string& name, const std::vector<std
 }
 
 bool TesselTest::Index(const std::string& path) {
-    return TESSELLib::IndexPointDump(TESSELLib::ModelFileSet(path));
+    return TESSELLib::IndexPointDump(TESSELLib::Model(), TESSELLib::ModelFileSet(path));
 }
 
 std::string ReadBytes(const std::string& path) {

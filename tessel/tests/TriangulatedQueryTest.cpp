@@ -80,15 +80,15 @@ TEST_F(TriangulatedQueryTest, QueriesOnATriangulatedModel) {
 // Re-triangulating keeps what the user hid: the hidden triangles' area stays out.
 TEST_F(TriangulatedQueryTest, RetriangulationKeepsHiddenGroundHidden) {
     std::string model = Triangulate("KEEP", 80);
-    ASSERT_TRUE(OpenModel(ModelFileSet(model)));
+    ASSERT_TRUE(OpenModel(Model(), ModelFileSet(model)));
     Variant info;
     for (const char* at : {"2.5,2.5", "2.7,2.2", "7.5,7.5"}) { // hide the triangles holding these points
-        ASSERT_TRUE(LocatePoint(CsvNumber(0, at), CsvNumber(1, at)));
-        ASSERT_TRUE(ReadTriangle(Walk().current.mut));
+        ASSERT_TRUE(LocatePoint(Model(), CsvNumber(0, at), CsvNumber(1, at)));
+        ASSERT_TRUE(ReadTriangle(Model(), Model().walk.current.mut));
         Model().triangle.Set(kFlax, true);
-        ASSERT_TRUE(WriteTriangle(Walk().current.mut));
+        ASSERT_TRUE(WriteTriangle(Model(), Model().walk.current.mut));
     }
-    ASSERT_TRUE(CloseModelFiles());
+    ASSERT_TRUE(CloseModelFiles(Model()));
     double before = PlanArea(model);
     ASSERT_LT(before, 100.0 - 0.01);
     Variant mode(int32_t{0});

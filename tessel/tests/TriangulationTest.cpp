@@ -4,8 +4,10 @@
 #include <random>
 
 #include "CTesselCtrl.h"
+#include "FailureCodes.h"
 #include "SurfaceSets.h"
 #include "TesselFixtures.h"
+#include "TextFormat.h"
 
 using namespace TESSELLib;
 using namespace tessel_test;
@@ -98,7 +100,6 @@ TEST_F(TriangulationTest, FrameFactorWidensTheFrame) {
     control.SetSetting(2, factor);
     ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
     EXPECT_EQ(Load().frame[0].x, -2.75);
-    Model().frameFactor = 0.1;
 }
 
 TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
@@ -111,7 +112,7 @@ TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
     for (const auto& lines : cases) {
         messages.clear();
         EXPECT_EQ(Triangulate(lines), 0) << lines.size();
-        EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"}) << lines.size();
+        EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)}) << lines.size();
     }
     // A point file edited to hold a coordinate that is no number.
     ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
@@ -122,7 +123,13 @@ TEST_F(TriangulationTest, DegenerateExtentsFailWithCode112) {
     messages.clear();
     Variant mode(int32_t{3});
     EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 112"});
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)});
+    // ... or a tall thin spread far beyond any survey: 1e-9 wide and 1e300 high.
+    const PointRecord thin[] = {{1, 0, 0.0, 0.0, 1.0}, {2, 0, 1e-9, 1e300, 2.0}, {3, 0, 0.0, 5.0, 3.0}};
+    WriteBytes(PathOf("S.BXY"), std::string(reinterpret_cast<const char*>(thin), sizeof thin));
+    messages.clear();
+    EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kDegenerateExtents)});
 }
 
 TEST_F(TriangulationTest, CloseDuplicatesFormARingAndAreReported) {
@@ -140,6 +147,81 @@ TEST_F(TriangulationTest, CloseDuplicatesFormARingAndAreReported) {
               std::string::npos)
         << Report();
     for (const auto& t : m.triangles) EXPECT_TRUE(t.pent1 != 3 && t.pent2 != 3 && t.pent3 != 3);
+}
+
+// In a block of more than 32 points duplicates are found by quantum-sized cells: a
+// pair 0.0004 apart on either side of a cell boundary (x 9.9999 and 10.0003, cells
+// 19,999 and 20,000) is still one ring.
+TEST_F(TriangulationTest, DuplicatesAcrossACellBoundaryFormOneRing) {
+    std::vector<std::string> lines;
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i)
+            lines.push_back(Text() << "\"G\"," << 4 * i << ',' << 4 * j << ",1,"
+                                   << static_cast<long>(lines.size()) + 1 << ",P,0,0");
+    for (const char* extra : {"9.9999,10.0001", "10.0003,10.0003", "2,15", "17,3"})
+        lines.push_back(Text() << "\"G\"," << extra << ",2," << static_cast<long>(lines.size()) + 1
+                               << ",P,0,0");
+    ASSERT_EQ(lines.size(), 40u) << "one block, searched by cells";
+    ASSERT_EQ(Triangulate(lines), 1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    const PointRecord &low = m.points[36], &high = m.points[37];
+    EXPECT_TRUE(low.Has(kFag) != high.Has(kFag)) << "one of the pair stands in the mesh";
+    EXPECT_EQ(low.agent, 38);
+    EXPECT_EQ(high.agent, 37);
+    int rings = 0;
+    for (const PointRecord& p : m.points) rings += p.agent != 0 && !p.Has(kFag);
+    EXPECT_EQ(rings, 1);
+}
+
+// Ties: four points on one circle, where either diagonal is Delaunay. Each case
+// names the diagonals the build must take and the rule that picks them.
+TEST_F(TriangulationTest, TiesTakeTheDiagonalsTheirRulePicks) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::pair<int32_t, int32_t>> diagonals, notDiagonals;
+    };
+    const Case cases[] = {
+        // A 3 x 3 grid, points 1..9 row by row from the bottom left. The mesh is built
+        // by insertion (frame corners, then the points from 9 down to 1) with flips,
+        // and a tie keeps the edge that is there (TesselTolerances.h). A square's
+        // lowest-numbered corner enters last, when the edge between its two
+        // neighbours already closes the square: every diagonal runs from the upper
+        // left to the lower right corner.
+        {"3 x 3 grid",
+         {"\"G\",0,0,1,1,P,0,0", "\"G\",10,0,1,2,P,0,0", "\"G\",20,0,1,3,P,0,0", "\"G\",0,10,1,4,P,0,0",
+          "\"G\",10,10,1,5,P,0,0", "\"G\",20,10,1,6,P,0,0", "\"G\",0,20,1,7,P,0,0", "\"G\",10,20,1,8,P,0,0",
+          "\"G\",20,20,1,9,P,0,0"},
+         {{2, 4}, {3, 5}, {5, 7}, {6, 8}},
+         {{1, 5}, {2, 6}, {4, 8}, {5, 9}}},
+        // The breakline 1 (0,0) -> 2 (10,0) crosses the edges from 5 (5,-0.5) to 3
+        // (2.5,1) and 4 (7.5,1); the cavity above it is the trapezoid 2, 1, 3, 4, whose
+        // corners lie on one circle. Knitting it by the best point: for the first
+        // edge 2 -> 1, the candidates 3 and 4 tie, and the best so far (3) is the
+        // polygon's third vertex, which a tie never replaces: triangle 2, 1, 3, then
+        // 2, 3, 4. The diagonal is 2-3.
+        {"breakline cavity",
+         {"\"B\",0,0,1,1,S,0,1", "\"B\",10,0,1,2,S,0,0", "\"P\",2.5,1,1,3,P,0,0", "\"P\",7.5,1,1,4,P,0,0",
+          "\"P\",5,-0.5,1,5,P,0,0"},
+         {{2, 3}, {1, 2}},
+         {{1, 4}, {3, 5}, {4, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Triangulate(c.lines), 1);
+        SurfaceModel m = Load();
+        EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+        int found = 0;
+        for (auto [a, b] : c.diagonals) {
+            EdgeIsBreakline(m, a, b, found);
+            EXPECT_EQ(found, 2) << a << "-" << b;
+        }
+        for (auto [a, b] : c.notDiagonals) {
+            EdgeIsBreakline(m, a, b, found);
+            EXPECT_EQ(found, 0) << a << "-" << b;
+        }
+    }
 }
 
 TEST_F(TriangulationTest, ExcludedPointsStayOutOfTheMesh) {
@@ -212,13 +294,39 @@ TEST_F(TriangulationTest, CrossingBreaklinesAreReportedAndTheLaterOneIsNotForced
     EXPECT_NE(report.find("crossing 5.267 5.267 at levels 7.067 and 3.067\r\n"), std::string::npos) << report;
 }
 
+// A breakline over two earlier parallel ones: each crossing has its own lines (the
+// host draws one mark per "crossing" line), in the order the walk meets them.
+TEST_F(TriangulationTest, EveryCrossingOfABreaklineIsReported) {
+    ASSERT_EQ(Triangulate({"\"P\",0,0,1,1,P,0,0", "\"P\",10,10,1,2,P,0,0", "\"P\",0,10,1,3,P,0,0",
+                           "\"P\",10,0,1,4,P,0,0", "\"A\",1,3,2,1,S,0,1", "\"A\",9,3,2,2,S,0,1",
+                           "\"B\",1,7,3,1,S,0,1", "\"B\",9,7,3,2,S,0,1", "\"C\",5,1,4,1,S,0,1",
+                           "\"C\",5,9,4,2,S,0,1"}),
+              1);
+    SurfaceModel m = Load();
+    EXPECT_EQ(CheckMesh(m), std::vector<std::string>{});
+    int found = 0;
+    EXPECT_TRUE(EdgeIsBreakline(m, 5, 6, found));
+    EXPECT_TRUE(EdgeIsBreakline(m, 7, 8, found));
+    EXPECT_FALSE(EdgeIsBreakline(m, 9, 10, found));
+    std::string report = Report();
+    size_t first = report.find("break line <C> 9 10 crosses break line <A> 5 6\r\n");
+    size_t second = report.find("break line <C> 9 10 crosses break line <B> 7 8\r\n");
+    ASSERT_NE(first, std::string::npos) << report;
+    ASSERT_NE(second, std::string::npos) << report;
+    EXPECT_LT(first, second);
+    EXPECT_NE(report.find("crossing 5.000 3.000 at levels 4.000 and 2.000\r\n", first), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("crossing 5.000 7.000 at levels 4.000 and 3.000\r\n", second), std::string::npos)
+        << report;
+}
+
 TEST_F(TriangulationTest, MoreThan4000FeaturesFailWithCode121) {
     std::string text = "T\r\n";
     for (int i = 0; i < 4001; ++i)
         text += "\"F" + std::to_string(i) + "\"," + std::to_string(i % 67) + "." + std::to_string(i % 10) +
                 "," + std::to_string(i / 67) + ",1,1,P,0,0\r\n";
     EXPECT_EQ(Triangulate(text), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Err : 121"});
+    EXPECT_EQ(messages, std::vector<std::string>{FailureText(kBreaklinesFailed)});
 }
 
 TEST_F(TriangulationTest, DifferenceModeTriangulatesWithoutIndexing) {
@@ -244,7 +352,7 @@ TEST_F(TriangulationTest, StringLinkBeyondThePointsFailsWithCode121) {
         messages.clear();
         Variant mode(int32_t{3});
         EXPECT_EQ(control.BatchTriangulate(PathOf("S.TRI"), mode), 0);
-        EXPECT_EQ(messages, std::vector<std::string>{"Err : 121"});
+        EXPECT_EQ(messages, std::vector<std::string>{FailureText(kBreaklinesFailed)});
         EXPECT_NE(
             Report().find("error. point 4 links to " + std::to_string(link) + ", no point of the model\r\n"),
             std::string::npos);

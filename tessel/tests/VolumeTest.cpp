@@ -4,7 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "FailureCodes.h"
+#include <random>
+
 #include "QueryFixture.h"
+#include "SurfaceSets.h"
+#include "TextFormat.h"
 #include "Volumes.h"
 
 using namespace TESSELLib;
@@ -33,6 +38,15 @@ TEST(PrismVolumes, SplitsThePrismAtTheDatum) {
         {6.0, 1.0, -1.0, -1.0, -2.0, 0.5, 2.5},    // one vertex above
         {6.0, 0.0, 0.0, 3.0, 6.0, 6.0, 0.0},       // touching the datum
         {6.0, 0.0, -3.0, 0.0, -6.0, 0.0, 6.0},
+        // Three different heights, worked by hand: levels {8, 1, 3} over datum 2 on a
+        // plan area of 2. The datum cuts the edges from the vertex below (-1) at 1/7
+        // of the way to the 6 and 1/2 of the way to the 1: the part below is a
+        // pyramid of base 2 / 14 and mean depth 1/3, so below = 1/21 and above =
+        // total + below = 85/21. The mirror swaps them. Each in two vertex orders.
+        {2.0, 6.0, -1.0, 1.0, 4.0, 85.0 / 21.0, 1.0 / 21.0},
+        {2.0, 1.0, 6.0, -1.0, 4.0, 85.0 / 21.0, 1.0 / 21.0},
+        {2.0, -6.0, 1.0, -1.0, -4.0, 1.0 / 21.0, 85.0 / 21.0},
+        {2.0, -1.0, -6.0, 1.0, -4.0, 1.0 / 21.0, 85.0 / 21.0},
     };
     for (const Case& c : cases) {
         PrismVolume v = PrismVolumes(c.area, c.h1, c.h2, c.h3);
@@ -87,6 +101,70 @@ TEST_F(VolumeTest, SampledSolidsComeWithinTheSamplingError) {
     }
 }
 
+// Areas and volume of a model's visible triangles to a datum, worked independently
+// in long double from coordinates taken relative to the first point of the model.
+struct ExactSums {
+    long double plan = 0, slope = 0, net = 0;
+};
+ExactSums ExactVolumes(const tessel_test::SurfaceModel& model, double datum) {
+    const long double x0 = model.points.at(0).x, y0 = model.points.at(0).y;
+    ExactSums sums;
+    for (const TriangleRecord& t : model.triangles) {
+        if (t.Has(kFlax) || t.Has(kFreed)) continue;
+        long double x[3], y[3], z[3];
+        const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+        for (int i = 0; i < 3; ++i) {
+            const PointRecord& p = model.Point(pents[i]);
+            x[i] = p.x - x0;
+            y[i] = p.y - y0;
+            z[i] = p.z;
+        }
+        long double ux = x[1] - x[0], uy = y[1] - y[0], vx = x[2] - x[0], vy = y[2] - y[0];
+        long double uz = z[1] - z[0], vz = z[2] - z[0];
+        long double twice = uy * vx - ux * vy; // clockwise: positive
+        long double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz;
+        sums.plan += twice / 2;
+        sums.slope += std::sqrt(nx * nx + ny * ny + twice * twice) / 2;
+        sums.net += twice / 2 * (z[0] + z[1] + z[2] - 3 * (long double)datum) / 3;
+    }
+    return sums;
+}
+
+// At survey coordinates (E 500,000, N 6,000,000) the areas and volumes match an
+// exact computation: a small parabola-shaped surface of 0.09 m2 and a triangulated
+// survey of 1,000 points; the report's areas agree to the last printed digit.
+TEST_F(VolumeTest, SurveyCoordinatesKeepTheirPrecision) {
+    constexpr double kE = 500000.0, kN = 6000000.0;
+    Write("BOWL", GridModel(4, 4, kE, kN, 0.1, [&](double x, double y) {
+              return 100.0 + (x - kE - 0.15) * (x - kE - 0.15) + (y - kN - 0.15) * (y - kN - 0.15);
+          }));
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> along(0.0, 200.0);
+    std::string dump = "VN5 Mass Triangulation Dump\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        double dx = along(random), dy = along(random);
+        dump += Text() << "\"P\"," << Fixed{kE + dx, 3} << ',' << Fixed{kN + dy, 3} << ','
+                       << Fixed{50.0 + 0.05 * dx + 2.0 * std::sin(dy / 17.0), 3} << ',' << i + 1
+                       << ",P,0,0\r\n";
+    }
+    tessel_test::WriteBytes(PathOf("SURVEY.SRT"), dump);
+    Variant mode(int32_t{1});
+    ASSERT_EQ(control.BatchTriangulate(PathOf("SURVEY.SRT"), mode), 1);
+    for (const auto& [name, datum] : {std::pair{"BOWL", 99.5}, std::pair{"SURVEY", 45.0}}) {
+        ExactSums exact = ExactVolumes(tessel_test::SurfaceModel::Load(PathOf(name)), datum);
+        double volume = control.doCalcVolToDatum2(PathOf(name) + ".TRI", datum);
+        EXPECT_NEAR(volume, static_cast<double>(exact.net), 1e-9 * std::fabs(static_cast<double>(exact.net)))
+            << name;
+        std::vector<std::string> report = AfterSummary(Report(name));
+        ASSERT_GE(report.size(), 4u) << name;
+        auto areaLine = [](const char* head, long double area) -> std::string {
+            return Text() << head << Fixed{static_cast<double>(area), 3} << "m\xB2";
+        };
+        EXPECT_EQ(report[2], areaLine("Plan Area   : ", exact.plan)) << name;
+        EXPECT_EQ(report[3], areaLine("Slope Area  : ", exact.slope)) << name;
+    }
+}
+
 TEST_F(VolumeTest, HiddenAndFreedTrianglesAddNothing) {
     FixtureModel m = GridModel(3, 2, 0.0, 0.0, 1.0, [](double, double) { return 1.0; });
     m.triangles[0].Set(kFlax, true);
@@ -116,7 +194,7 @@ TEST_F(VolumeTest, UncomputableVolumeFails) {
         EXPECT_EQ(AfterSummary(Report(name)), std::vector<std::string>{}) << name;
     }
     EXPECT_EQ(control.doCalcVolToDatum2(PathOf("MISSING.TRI"), 0.0), -999.0);
-    EXPECT_EQ(messages.back(), "Err : 130");
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
 TEST_F(VolumeTest, VolumeToDatum3DoesNothing) {

@@ -21,21 +21,22 @@ protected:
     }
     // Triangulates the dump text as model `name` and opens it for walking.
     void OpenTriangulated(const std::string& name, const std::string& dump) {
-        CloseModelFiles();
+        CloseModelFiles(Model());
         WriteBytes(PathOf(name + ".SRT"), dump);
         CTesselCtrl control;
         Variant mode(int32_t{2});
         ASSERT_EQ(control.BatchTriangulate(PathOf(name + ".SRT"), mode), 1);
         model = SurfaceModel::Load(PathOf(name));
         Model().host = &host;
-        ASSERT_TRUE(OpenModel(ModelFileSet(PathOf(name + ".TRI"))));
-        Walk() = WalkState{};
+        ASSERT_TRUE(OpenModel(Model(), ModelFileSet(PathOf(name + ".TRI"))));
+        Model().walk = WalkState{};
     }
     // Makes a triangle having vertex v current, v first.
     bool StartAt(int32_t v) {
         for (size_t t = 0; t < model.triangles.size(); ++t)
             for (int r = 1; r <= 3; ++r)
-                if (LoadTriangleTurned(int32_t(t + 1), r) && Walk().current.v[0].pent == v) return true;
+                if (LoadTriangleTurned(Model(), int32_t(t + 1), r) && Model().walk.current.v[0].pent == v)
+                    return true;
         return false;
     }
     double Cross(int32_t a, int32_t b, int32_t p) const {
@@ -61,12 +62,12 @@ protected:
     std::vector<WalkCrossing> WalkFrom(int32_t from, int32_t to) {
         std::vector<WalkCrossing> crossings;
         EXPECT_TRUE(StartAt(from));
-        EXPECT_TRUE(SetLine(from, to));
-        EXPECT_TRUE(WalkLine([&](const WalkCrossing& c) {
+        EXPECT_TRUE(SetLine(Model(), from, to));
+        EXPECT_TRUE(WalkLine(Model(), [&](const WalkCrossing& c) {
             crossings.push_back(c);
             return true;
         }));
-        EXPECT_EQ(Walk().current.v[0].pent, to);
+        EXPECT_EQ(Model().walk.current.v[0].pent, to);
         EXPECT_EQ(crossings.size(), EdgesCrossed(from, to));
         return crossings;
     }
@@ -102,15 +103,15 @@ TEST_F(WalkingTest, WalkAlongEdgesAndThroughVertices) {
 }
 
 TEST_F(WalkingTest, FindingAndTurningTriangles) {
-    ASSERT_TRUE(FindLiveTriangle());
-    int32_t mut = Walk().current.mut;
+    ASSERT_TRUE(FindLiveTriangle(Model()));
+    int32_t mut = Model().walk.current.mut;
     EXPECT_EQ(mut, Model().ntri / 2 + 1) << "the first search starts in the middle";
     const auto& t = model.triangles[size_t(mut - 1)];
-    ASSERT_TRUE(LoadTriangleTurned(mut, 2));
-    EXPECT_EQ(Walk().current.v[0].pent, t.pent3);
-    EXPECT_EQ(Walk().current.opp[0], t.opp3);
-    ASSERT_TRUE(LoadTriangleTurned(mut, 3));
-    EXPECT_EQ(Walk().current.v[0].pent, t.pent2);
+    ASSERT_TRUE(LoadTriangleTurned(Model(), mut, 2));
+    EXPECT_EQ(Model().walk.current.v[0].pent, t.pent3);
+    EXPECT_EQ(Model().walk.current.opp[0], t.opp3);
+    ASSERT_TRUE(LoadTriangleTurned(Model(), mut, 3));
+    EXPECT_EQ(Model().walk.current.v[0].pent, t.pent2);
     // Stepping with r = 3 puts the shared edge first, whichever edge it is.
     for (const auto& inner : model.triangles) {
         if (inner.opp1 == 0 || inner.opp2 == 0 || inner.opp3 == 0) continue;
@@ -119,14 +120,15 @@ TEST_F(WalkingTest, FindingAndTurningTriangles) {
                                                                {inner.opp2, {inner.pent3, inner.pent1}},
                                                                {inner.opp3, {inner.pent1, inner.pent2}}};
         for (const auto& [next, shared] : steps) {
-            ASSERT_TRUE(LoadTriangleTurned(innerMut, 1));
-            ASSERT_TRUE(StepToNeighbour(next, 3));
-            EXPECT_EQ(std::set<int32_t>({Walk().current.v[0].pent, Walk().current.v[1].pent}), shared);
+            ASSERT_TRUE(LoadTriangleTurned(Model(), innerMut, 1));
+            ASSERT_TRUE(StepToNeighbour(Model(), next, 3));
+            EXPECT_EQ(std::set<int32_t>({Model().walk.current.v[0].pent, Model().walk.current.v[1].pent}),
+                      shared);
         }
         break;
     }
-    EXPECT_FALSE(SetLine(1, 1)) << "a line needs two apart points";
-    EXPECT_FALSE(Walk().lineMode);
+    EXPECT_FALSE(SetLine(Model(), 1, 1)) << "a line needs two apart points";
+    EXPECT_FALSE(Model().walk.lineMode);
 }
 
 } // namespace

@@ -5,9 +5,14 @@ audit FILE  reads FILE, audits it and prints, one fact a line:
             "insunits N", "class NAME" (declared in the CLASSES section),
             "lwflags N" (per LWPOLYLINE),
             "tablexdata N" (table entries carrying extended data),
-            "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
+            "layer NAME FLAGS COLOUR", "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
             layouts), "first HANDLE X Y Z" (first point
             of each model-space entity), "block NAME N" (entities per block).
+world FILE  reads FILE and prints "world HANDLE X Y Z" for each model-space
+            entity: its first point in world coordinates (object coordinates of
+            planar entities converted by the reader's own arbitrary-axis rule),
+            "bulge HANDLE B" per vertex of a polyline as seen from above, and
+            "attrib HANDLE TAG VALUE X Y Z" per attribute of an insert.
 make FILE [VERSION]
             writes a drawing (R2000 unless VERSION says R12) with every kind the
             engine reads that the version has, and prints the same facts for it.
@@ -42,6 +47,31 @@ def first_point(e):
     return None
 
 
+def world_point(e):
+    p = first_point(e)
+    if p is None:
+        return None
+    if e.dxftype() in ("CIRCLE", "ARC", "LWPOLYLINE", "TEXT", "INSERT") or (
+            e.dxftype() == "POLYLINE" and not e.is_3d_polyline):
+        return e.ocs().to_wcs(p)
+    return p
+
+
+def world(doc):
+    for e in doc.modelspace():
+        p = world_point(e)
+        if p is not None:
+            print("world", e.dxf.handle, repr(p.x), repr(p.y), repr(p.z))
+        mirrored = e.dxf.hasattr("extrusion") and e.dxf.extrusion.z < 0
+        if e.dxftype() == "LWPOLYLINE":
+            for v in e.get_points("b"):
+                print("bulge", e.dxf.handle, repr(-v[0] if mirrored else v[0]))
+        if e.dxftype() == "INSERT":
+            for a in e.attribs:
+                q = a.ocs().to_wcs(a.dxf.insert)
+                print("attrib", e.dxf.handle, a.dxf.tag, a.dxf.text, repr(q.x), repr(q.y), repr(q.z))
+
+
 def report(doc):
     auditor = doc.audit()
     print("errors", len(auditor.errors))
@@ -63,6 +93,8 @@ def report(doc):
                 print("paper", layout.name, kind, n)
     for e in msp.query("LWPOLYLINE"):
         print("lwflags", e.dxf.flags)
+    for layer in doc.layers:
+        print("layer", layer.dxf.name, layer.dxf.flags, layer.dxf.color)
     tables = [doc.layers, doc.linetypes, doc.styles, doc.dimstyles, doc.appids]
     print("tablexdata", sum(1 for t in tables for entry in t if entry.xdata))
     for e in msp:
@@ -112,5 +144,7 @@ def make(path, version="R2000"):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(*sys.argv[2:])
+    elif sys.argv[1] == "world":
+        world(ezdxf.readfile(sys.argv[2]))
     else:
         report(ezdxf.readfile(sys.argv[2]))

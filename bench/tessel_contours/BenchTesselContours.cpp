@@ -1,0 +1,114 @@
+// Speed of the drawing stream: contours at 0.1 m over a triangulated model of
+// 900,000 points (rolling ground, about 40 m of relief), straight and smoothed,
+// through the control into a counting sink. Printed beside the time of a plain walk
+// that reads every triangle and its three vertices from the model files, the
+// reference; goal: each stream within 3 times the walk.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "CTesselCtrl.h"
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+class CountingSink final : public TESSELLib::_DTesselEvents {
+public:
+    void addContourNode(double, double, double, bool) override { ++events; }
+    void DrawContourText(double, double, double, double) override { ++events; }
+    void DrawLine(double, double, double, double, int16_t) override { ++events; }
+    long long events = 0;
+};
+
+void WriteDump(const std::string& path, int count) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f, "VN5 Mass Triangulation Dump\r\n");
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < count; ++i) {
+        double x = 3000.0 * unit(random), y = 3000.0 * unit(random);
+        double z = 60.0 + 12.0 * std::sin(x / 210.0) * std::cos(y / 170.0) + 8.0 * std::sin((x + y) / 900.0);
+        std::fprintf(f, "\"GROUND\",%.3f,%.3f,%.3f,%d,P,0,0\r\n", 512000.0 + x, 204000.0 + y, z, i + 1);
+    }
+    std::fclose(f);
+}
+
+// Reads every triangle and its vertices, as any pass over the model must.
+double WalkSeconds(const std::string& model) {
+    TESSELLib::ModelState& m = TESSELLib::Model();
+    auto start = Clock::now();
+    TESSELLib::OpenModel(m, TESSELLib::ModelFileSet(model));
+    double sum = 0;
+    for (int32_t t = 1; t <= m.ntri && TESSELLib::ReadTriangle(m, t); ++t) {
+        const TESSELLib::TriangleRecord r = m.triangle;
+        for (int32_t p : {r.pent1, r.pent2, r.pent3})
+            if (TESSELLib::ReadPoint(m, p)) sum += m.point.z;
+    }
+    TESSELLib::CloseModelFiles(m);
+    double seconds = Seconds(start);
+    if (sum == 0) std::printf("  (no levels read)\n");
+    return seconds;
+}
+
+void Set(TESSELLib::CTesselCtrl& control, int16_t param, TESSELLib::Variant value) {
+    control.DisplaySettings(param, value);
+}
+
+double StreamSeconds(TESSELLib::CTesselCtrl& control, const std::string& model, double smoothing,
+                     long long& events) {
+    Set(control, 1, TESSELLib::Variant(int32_t{0}));
+    Set(control, 2, TESSELLib::Variant(int32_t{1}));
+    Set(control, 3, TESSELLib::Variant(0.1));
+    Set(control, 4, TESSELLib::Variant(smoothing));
+    for (int16_t off : {5, 6, 7}) Set(control, off, TESSELLib::Variant(int32_t{0}));
+    CountingSink sink;
+    control.Advise(&sink);
+    auto start = Clock::now();
+    int32_t result = control.ExportTriangles(model, 0, "0,0,0,1e7,1e7,0");
+    double seconds = Seconds(start);
+    control.Advise(nullptr);
+    events = sink.events;
+    return result > 0 ? seconds : -1.0;
+}
+
+} // namespace
+
+int main() {
+    auto folder = std::filesystem::temp_directory_path() / ("bench-contours-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string dump = (folder / "SURFACE1.SRT").string();
+    const int count = 900000;
+    WriteDump(dump, count);
+    TESSELLib::CTesselCtrl control;
+    TESSELLib::Variant silent(int32_t{2});
+    if (control.BatchTriangulate(dump, silent) != 1) {
+        std::printf("triangulation failed\n");
+        return 1;
+    }
+    const std::string model = (folder / "SURFACE1.TRI").string();
+    WalkSeconds(model); // settles the files and the kept records
+    const double walk = WalkSeconds(model);
+    std::printf("plain walk over every triangle: %.3f s (the reference)\n", walk);
+    for (double smoothing : {0.0, 1.0}) {
+        long long events = 0;
+        double seconds = StreamSeconds(control, model, smoothing, events);
+        std::printf(
+            "%-8s contours at 0.1 m, %d points: %.3f s, %lld events, %.1f M events/s | %.2f x the walk "
+            "(goal at most 3)\n",
+            smoothing > 0 ? "smoothed" : "straight", count, seconds, events, events / seconds / 1e6,
+            seconds / walk);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

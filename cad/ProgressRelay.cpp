@@ -1,0 +1,22 @@
+#include "ProgressRelay.h"
+
+namespace cad {
+
+void ProgressRelay::SetMax(double steps) {
+    max_ = steps;
+    step_ = steps / 100.0;
+    last_ = 0.0;
+    engine_(0.0);
+}
+
+void ProgressRelay::SetStep(double p) {
+    if (max_ == 0.0) { // no item count: the value itself
+        engine_(p);
+        return;
+    }
+    if (p >= last_ && p - last_ <= step_) return; // less than one per cent forward
+    engine_(p / max_);
+    last_ = p;
+}
+
+} // namespace cad

@@ -1,0 +1,71 @@
+#pragma once
+// The drawing side of the application's undo: a stack of engine undo groups,
+// one row per group, each tagged with the application's undo id. Undoing an id
+// reverts every row of the id, newest first; redoing re-applies every row of
+// the id. A row counts the engine steps its group really recorded (a group in
+// which nothing changed counts none, so undoing it never reverts an older
+// change) and the view changes made under it.
+//
+// The stack trusts the engine history only while the two agree: when the
+// engine's history holds steps no row accounts for (a change made outside any
+// group) or lost steps a row counts (the history was cleared), CannotUndo
+// becomes True and an Undo does nothing, so the host resets all undo instead
+// of reverting the wrong change.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace cadengine {
+class Document;
+}
+
+namespace cad {
+
+class UndoGroups {
+public:
+    explicit UndoGroups(cadengine::Document& document) { SetDocument(document); }
+    void SetDocument(cadengine::Document& document); // a new drawing: the stack is reset
+
+    // Opens a group under the id; 0 takes the last id and writes it back.
+    void StartUndoGroup(std::int32_t& id);
+    // A view change of the open group (a zoom, a pan): how to take it back and
+    // how to make it again. Ignored while no group is open.
+    void AddViewStep(std::function<void()> undo, std::function<void()> redo);
+    void Undo(std::int32_t id);
+    void Redo(std::int32_t id);
+    void ResetUndo();
+
+    bool UndoGroupOpen() const { return open_; }
+    std::int32_t LastUndoID() const { return lastId_; }
+    bool CannotUndo() const { return cannotUndo_; }
+    // Engine steps of the open group so far (changes and view steps).
+    std::int32_t UndoStepCount() const;
+    // Engine undo or redo steps run by the last Undo or Redo (for checks).
+    std::int32_t LastEngineSteps() const { return lastEngineSteps_; }
+    std::size_t Rows() const { return rows_.size(); }
+    std::size_t CurrentRow() const { return current_; }
+
+private:
+    struct ViewStep {
+        std::function<void()> undo, redo;
+    };
+    struct Row {
+        std::int32_t id = 0;
+        std::size_t engineSteps = 0; // document journal steps
+        std::vector<ViewStep> views;
+    };
+    void CloseGroup();
+    std::size_t DepthBelow(std::size_t row) const; // journal steps of rows 1..row
+
+    cadengine::Document* doc_;
+    std::vector<Row> rows_{Row{}}; // row 0: the base, never undone
+    std::size_t current_ = 0;      // the top of the stack
+    bool open_ = false;
+    std::size_t openBase_ = 0;  // journal depth when the open group began
+    std::size_t baseDepth_ = 0; // journal steps below row 1 (history older than the stack)
+    std::int32_t lastId_ = 0;
+    bool cannotUndo_ = false;
+    std::int32_t lastEngineSteps_ = 0;
+};
+
+} // namespace cad

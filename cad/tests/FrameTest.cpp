@@ -1,0 +1,125 @@
+// The control frame: the drawing kind from the file's folder, the progress
+// bar's one-per-cent rule, the colour index, freezing and the headless inputs.
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "DrawingKind.h"
+#include "PickQueue.h"
+#include "ProgressRelay.h"
+#include "RecordingFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace cad;
+
+namespace {
+
+TEST(DrawingKindTest, FolderDecidesTheKind) {
+    const KindFolders folders{"/data/Symbols", "/data/LStyles", "/data/TitleBlocks"};
+    struct Case {
+        const char* folder;
+        std::int16_t type;
+        double grid, snap;
+    };
+    const Case cases[] = {
+        {"/data/Symbols/Trees", 3, 0.1, 0.025},  {"/DATA/symbols/trees", 3, 0.1, 0.025},
+        {"\\data\\Symbols", 3, 0.1, 0.025},      {"/data/LStyles/Fences", 4, 1, 0.5},
+        {"/data/TitleBlocks", 2, 1, 0.5},        {"/data/Projects/Job1", 0, 1, 0.5},
+        {"", 0, 1, 0.5},
+    };
+    for (const Case& c : cases) {
+        const DrawingKind kind = KindOfFolder(c.folder, folders);
+        EXPECT_EQ(kind.type, c.type) << c.folder;
+        EXPECT_EQ(kind.gridX, c.grid) << c.folder;
+        EXPECT_EQ(kind.snapY, c.snap) << c.folder;
+    }
+    EXPECT_EQ(KindOfFolder("/data/Symbols", folders).limitsHigh, (std::pair{2.0, 2.0}));
+    EXPECT_EQ(KindOfFolder("/data/LStyles", folders).extraLayers.size(), 7u);
+    EXPECT_EQ(KindOfFolder("/anything", {"", "", ""}).type, 0); // an unset folder matches nothing
+}
+
+TEST(DrawingKindTest, ReinitialisationGivesASymbolDrawingItsGridAndLimits) {
+    vn::ResetAppState();
+    vn::App().UserSettings.strSymbolsFolder = "/data/Symbols";
+    vn::App().strProjectFile = "/data/SYMBOLS/Trees/oak.vdf";
+    CADctrlWidget cad;
+    EXPECT_EQ(cad.iDrawingType, 3);
+    EXPECT_DOUBLE_EQ(cad.Drawing().settings.gridX, 0.1);
+    EXPECT_DOUBLE_EQ(cad.Drawing().settings.snapX, 0.025);
+    EXPECT_EQ(cad.Drawing().settings.limitsLow, (cadengine::Point3{-2, -2, 0}));
+    EXPECT_EQ(cad.Drawing().Model().backgroundColour, 255);
+    vn::ResetAppState();
+}
+
+TEST(DrawingKindTest, EmptyDrawingIsShownAroundTheDefaultWindow) {
+    CADctrlWidget cad;
+    cad.resize(800, 600);
+    double llx, lly, urx, ury;
+    cad.GetScreenExtents(llx, lly, urx, ury);
+    EXPECT_NEAR((llx + urx) / 2, 1050, 1e-9);
+    EXPECT_NEAR((lly + ury) / 2, 1050, 1e-9);
+    EXPECT_EQ(cad.iDrawingType, 0);
+    EXPECT_TRUE(cad.Drawing().Layers().Find("POINTS"));
+}
+
+TEST(ProgressTest, EngineHearsOnlyMovesOfMoreThanOnePerCent) {
+    std::vector<double> told;
+    ProgressRelay relay([&](double p) { told.push_back(p); });
+    relay.SetMax(1000);
+    ASSERT_EQ(told, std::vector<double>{0.0});
+    for (int i = 1; i <= 1000; ++i) relay.SetStep(i);
+    // Told at 11, 22, 33, ...: each more than 10 past the last.
+    ASSERT_EQ(told.size(), 1u + 90u);
+    EXPECT_DOUBLE_EQ(told[1], 0.011);
+    EXPECT_DOUBLE_EQ(told[2], 0.022);
+    relay.SetStep(0); // the end always reaches the engine
+    EXPECT_DOUBLE_EQ(told.back(), 0.0);
+
+    told.clear();
+    relay.SetMax(0);
+    for (double v : {0.25, 0.26, 7.0}) relay.SetStep(v);
+    EXPECT_EQ(told, (std::vector<double>{0.0, 0.25, 0.26, 7.0}));
+}
+
+TEST(FrameTest, ColourIndexFreezeAndInvisibleLines) {
+    CADctrlWidget cad;
+    EXPECT_EQ(cad.VdColorIndexToRGB(1), 0x0000FF); // red as blue-green-red
+    EXPECT_EQ(cad.VdColorIndexToRGB(5), 0xFF0000);
+    EXPECT_EQ(cad.SETREDRAW(false), 0);
+    EXPECT_TRUE(cad.View().Frozen());
+    cad.SETREDRAW(true);
+    EXPECT_FALSE(cad.View().Frozen());
+
+    cadengine::Document& doc = cad.Drawing();
+    auto hidden = doc.NewEntity<cadengine::LineEntity>();
+    hidden->lineType = 120;
+    const cadengine::Handle h = doc.Add(std::move(hidden))->GetHandle();
+    doc.Add(doc.NewEntity<cadengine::PolylineEntity>());
+    cad.SetInvisibleLines(1);
+    EXPECT_EQ(doc.FindByHandle(h)->plotState, 2);
+    cad.SetInvisibleLines(0);
+    EXPECT_EQ(doc.FindByHandle(h)->plotState, 0);
+    cad.SetInvisibleLines(-1);
+    EXPECT_EQ(doc.FindByHandle(h), nullptr);
+    for (const auto& e : doc.Model().entities) {
+        if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get())) {
+            EXPECT_TRUE(pl->flags & cadengine::kPolylineContinuousPattern);
+        }
+    }
+}
+
+TEST(FrameTest, HeadlessLineTakesTwoPicksAndAnEmptyQueueIsNoLine) {
+    vn::test::RecordingProgramLog log;
+    CADctrlWidget cad;
+    vn::ui::SetHeadless(true);
+    vn::ui::PickQueue::Instance().Set({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    std::vector<double> a, b;
+    EXPECT_TRUE(cad.getLine(a, b, "Line", 1, true));
+    EXPECT_EQ(a, (std::vector<double>{1, 2, 0}));
+    EXPECT_EQ(b, (std::vector<double>{4, 5, 0}));
+    EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false)); // one pick left: no second point
+    EXPECT_FALSE(cad.getLine(a, b, "Line", 1, false));
+    vn::ui::SetHeadless(false);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Views and drawing undo: the visible window, extents text, zoom factors, the
+// 3D modes and standard views, and undo groups keyed by the application's id.
+#include "CADctrlWidget.h"
+#include "RecordingFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace cad;
+
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cad.resize(800, 600);
+        cad.show(); // offscreen: the view takes its size
+    }
+    cadengine::Handle AddLine(double x1, double y1, double x2, double y2) {
+        auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
+        line->start = {x1, y1, 0}, line->end = {x2, y2, 0};
+        return cad.Drawing().Add(std::move(line))->GetHandle();
+    }
+    Window2D Screen() {
+        Window2D w;
+        cad.GetScreenExtents(w.llx, w.lly, w.urx, w.ury);
+        return w;
+    }
+    CADctrlWidget cad;
+};
+
+TEST_F(ViewTest, ScreenExtentsSetAndReadBack) {
+    cad.SetScreenExtents(0, 0, 10, 10);
+    EXPECT_EQ(cad.View().ViewCentre(), (cadengine::Point3{5, 5, 0}));
+    EXPECT_DOUBLE_EQ(cad.View().ViewSize(), 10.0);
+    const Window2D w = Screen();
+    EXPECT_NEAR(w.lly, 0.0, 1e-9);
+    EXPECT_NEAR(w.ury, 10.0, 1e-9);
+    EXPECT_NEAR(w.urx - w.llx, cad.View().Transform().ViewWidth(), 1e-9);
+    cad.SetScreenExtents(0, 5, 0, 9); // both x 0: nothing
+    cad.SetScreenExtents(2, 5, 8, 5); // no height: refused, nothing divides by zero
+    EXPECT_DOUBLE_EQ(cad.View().ViewSize(), 10.0);
+    EXPECT_EQ(cad.View().ViewCentre(), (cadengine::Point3{5, 5, 0}));
+}
+
+TEST_F(ViewTest, ExtentsTextAndZoomFactors) {
+    AddLine(1000, 2000, 1100.5, 2050.25);
+    EXPECT_EQ(cad.GetExtentsString(), "1000.000,2000.000,1100.500,2050.250");
+    cad.ZoomFactor(-1);
+    EXPECT_NEAR(cad.View().ViewCentre().x, 1050.25, 1e-9);
+    const double extentsHeight = cad.View().ViewSize();
+    cad.ZoomFactor(2);
+    EXPECT_NEAR(cad.View().ViewSize(), extentsHeight / 2, 1e-9);
+    cad.ZoomFactor(-500);
+    EXPECT_NEAR(cad.View().ViewSize(), cad.View().width() / double(cad.View().logicalDpiX()) / 39.37 * 500, 1e-9);
+    EXPECT_TRUE(cad.UndoGroupOpen());
+    cad.ZoomFactor(0); // refused with a log line; the view stays
+    EXPECT_GT(cad.View().ViewSize(), 0.0);
+}
+
+TEST_F(ViewTest, ThreeDModesAndStandardViews) {
+    auto text = cad.Drawing().NewEntity<cadengine::TextEntity>();
+    text->text = "A";
+    auto* t = cad.Drawing().Add(std::move(text));
+    const Window2D before = Screen();
+    cad.Go3D(0); // no 3D entry yet: the window stays
+    EXPECT_NEAR(Screen().llx, before.llx, 1e-9);
+    cad.Go3D(1);
+    EXPECT_EQ(cad.Drawing().settings.renderMode, 32);
+    EXPECT_EQ(cad.Drawing().Model().clipPlanes.size(), 4u);
+    EXPECT_EQ(cad.Drawing().Model().clipPlanes[0].name, "Clip1");
+    cad.Go3D(2);
+    EXPECT_EQ(cad.Drawing().settings.renderMode, 40);
+    const Window2D in3D = Screen();
+    cad.Go3D(1); // already in 3D: nothing is captured or clipped again
+    EXPECT_NEAR(Screen().llx, in3D.llx, 1e-9);
+    cad.Go3D(0);
+    EXPECT_EQ(cad.Drawing().settings.renderMode, 4);
+    EXPECT_TRUE(cad.Drawing().Model().clipPlanes.empty());
+    EXPECT_NEAR(Screen().lly, before.lly, 1e-9);
+    cad.GoView(7);
+    EXPECT_EQ(t->extrusion, (cadengine::Point3{-0.5, -0.5, 0.5}));
+    cad.GoView(8);
+    EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
+    cad.GoView(11); // only redraws
+    EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
+}
+
+TEST_F(ViewTest, PanMovesAnEighthOfTheView) {
+    cad.SetScreenExtents(0, 0, 80, 60);
+    const cadengine::Point3 c = cad.View().ViewCentre();
+    cad.Pan(1);
+    EXPECT_NEAR(cad.View().ViewCentre().y - c.y, 60.0 / 8, 60.0 / cad.ViewHeightPixels());
+    cad.Pan(3);
+    EXPECT_LT(cad.View().ViewCentre().x, c.x);
+    cad.Pan(9);
+}
+
+TEST_F(ViewTest, UndoOfACommandWithTwoZoomsAndRedoOfAllOfThem) {
+    std::int32_t id = 7;
+    cad.StartUndoGroup(id);
+    const cadengine::ViewState view0 = cad.View().Transform().View();
+    const cadengine::Handle line = AddLine(0, 0, 100, 50); // the command
+    cad.ZoomFactor(-1);                                    // two zooms, under the same id
+    cad.ZoomFactor(2);
+    const cadengine::ViewState zoomed = cad.View().Transform().View();
+    EXPECT_EQ(cad.UndoStack().Rows(), 4u); // base row, command, two zooms
+
+    cad.Undo(7);
+    EXPECT_EQ(cad.Drawing().FindByHandle(line), nullptr);
+    EXPECT_EQ(cad.UndoStack().LastEngineSteps(), 1); // only the command changed the drawing
+    EXPECT_EQ(cad.View().Transform().View(), view0);
+
+    cad.Redo(7);
+    EXPECT_NE(cad.Drawing().FindByHandle(line), nullptr);
+    EXPECT_EQ(cad.View().Transform().View(), zoomed); // every row of the id, zooms included
+    EXPECT_FALSE(cad.CannotUndo());
+}
+
+TEST_F(ViewTest, GroupThatRecordedNothingNeverUndoesAnOlderChange) {
+    std::int32_t first = 1, second = 2;
+    cad.StartUndoGroup(first);
+    const cadengine::Handle line = AddLine(0, 0, 1, 1);
+    cad.StartUndoGroup(second); // a command that changes nothing in the drawing
+    cad.Undo(2);
+    EXPECT_NE(cad.Drawing().FindByHandle(line), nullptr);
+    EXPECT_EQ(cad.UndoStack().LastEngineSteps(), 0);
+    cad.Undo(1);
+    EXPECT_EQ(cad.Drawing().FindByHandle(line), nullptr);
+    cad.Undo(42); // no row: only closes the open group
+    EXPECT_FALSE(cad.UndoGroupOpen());
+}
+
+TEST_F(ViewTest, CannotUndoTellsWhenTheHistoryNoLongerMatches) {
+    vn::test::RecordingProgramLog log;
+    std::int32_t id = 0;
+    cad.StartUndoGroup(id); // before any id: records 0 and writes 0 back
+    EXPECT_EQ(id, 0);
+    id = 5;
+    cad.StartUndoGroup(id);
+    const cadengine::Handle mine = AddLine(0, 0, 1, 1);
+    cad.Undo(5);
+    const cadengine::Handle outside = AddLine(5, 5, 6, 6); // a change made under no group
+    cad.Redo(5);
+    EXPECT_TRUE(cad.CannotUndo());
+    EXPECT_EQ(cad.Drawing().FindByHandle(mine), nullptr);
+    EXPECT_NE(cad.Drawing().FindByHandle(outside), nullptr);
+    cad.ResetUndo();
+    EXPECT_FALSE(cad.CannotUndo());
+}
+
+} // namespace

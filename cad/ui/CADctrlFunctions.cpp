@@ -1,0 +1,314 @@
+// The CAD control's selection functions and property changes: numbered
+// operations on every entity of "Click", one named property of an entity or of
+// the selection, moving the selection, a clipboard block, and drawing order.
+#include "CADctrlWidget.h"
+#include "EntityLocation.h"
+#include "QivAngles.h"
+#include "QivText.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "AppGlobals.h"
+#include "QivFiles.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace cad {
+
+using cadengine::Entity;
+using cadengine::Point3;
+
+namespace {
+
+constexpr int kInvisibleLineType = 120;
+constexpr double kExplodeStep = 0.25; // drawing units along an exploded arc or circle
+constexpr int kMostExplodeParts = 20;
+
+void Log(const std::string& member, const std::string& text) {
+    std::string line = member + ": " + text;
+    vn::GetProgramLog().WriteLog(line);
+}
+
+double Field(const std::string& arg, int n) { return Qivutils::GetCommaFieldVal(n, arg); }
+
+Point3 BasePoint(const std::string& arg) { return {Field(arg, 0), Field(arg, 1), Field(arg, 2)}; }
+
+// The members of a set as entities (deleted members left out), so a walk can
+// change the set or the drawing.
+std::vector<Entity*> Members(const cadengine::SelectionSet& set) {
+    std::vector<Entity*> members;
+    for (size_t i = 0; i < set.Count(); ++i)
+        if (Entity* e = set.Item(i)) members.push_back(e);
+    return members;
+}
+
+// The polyline that replaces an arc or circle: a part per quarter unit of its
+// length, at most 20.
+std::unique_ptr<cadengine::PolylineEntity> CurveAsPolyline(const Entity& e) {
+    double start = 0.0, sweep = 2 * cadengine::kPi, radius = 0.0;
+    Point3 centre;
+    if (auto* c = cadengine::As<cadengine::CircleEntity>(&e)) centre = c->centre, radius = c->radius;
+    else if (auto* a = cadengine::As<cadengine::ArcEntity>(&e))
+        centre = a->centre, radius = a->radius, start = a->startAngle, sweep = a->Sweep();
+    else return nullptr;
+    const int parts = std::clamp(int(std::lround(radius * sweep / kExplodeStep)), 1, kMostExplodeParts);
+    auto pl = std::make_unique<cadengine::PolylineEntity>();
+    pl->TakeCommonProperties(e);
+    for (int i = 0; i <= parts; ++i) {
+        const double angle = start + sweep * i / parts;
+        pl->vertices.push_back({{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z}, 0.0});
+    }
+    return pl;
+}
+
+// Every height of an entity through a function of the old height.
+bool ChangeHeights(Entity& e, const std::function<double(double)>& z) {
+    if (auto* pl = cadengine::As<cadengine::PolylineEntity>(&e)) {
+        for (auto& v : pl->vertices) v.point.z = z(v.point.z);
+    } else if (auto* l = cadengine::As<cadengine::LineEntity>(&e)) {
+        l->start.z = z(l->start.z), l->end.z = z(l->end.z);
+    } else if (auto* i = cadengine::As<cadengine::InsertEntity>(&e)) {
+        i->insertion.z = z(i->insertion.z);
+    } else if (auto* t = cadengine::As<cadengine::TextEntity>(&e)) {
+        t->insertion.z = z(t->insertion.z);
+    } else if (auto* p = cadengine::As<cadengine::PointEntity>(&e)) {
+        p->position.z = z(p->position.z);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CADctrlWidget::doSelectionFunction(std::int32_t function, const std::string& arg) {
+    cadengine::Document& doc = main_.document;
+    cadengine::SelectionSet* click = doc.FindSelectionSet("Click");
+    if (!click) return;
+    if (function == 16) SafeLayer(arg);
+    if (function == 8) {
+        const Point3 a = BasePoint(arg), b{Field(arg, 3), Field(arg, 4), Field(arg, 5)};
+        doc.Mirror(Members(*click), a, b, Qivutils::GetCommaField(6, arg) != "Y");
+        Regen();
+        return;
+    }
+    if (function == 11) {
+        click->Clear();
+        view_->Transient().highlighted.clear();
+        Regen();
+        return;
+    }
+    for (Entity* e : Members(*click)) ApplyFunction(function, arg, *e);
+    Regen();
+}
+
+void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg, Entity& e) {
+    cadengine::Document& doc = main_.document;
+    const Point3 base = BasePoint(arg);
+    switch (function) {
+    case 1:
+    case 2: {
+        doc.Edit(e, [&](Entity& x) { x.layer = SafeLayer(function == 1 ? "$DTM-OFF" : "$DTM-ON"); });
+        if (function == 1 && eraseTriangleContours) eraseTriangleContours(e.tag);
+        std::int16_t code = std::int16_t(function);
+        std::int32_t triangle = std::int32_t(vb::Val(e.tag));
+        if (TriangleChange) TriangleChange(code, triangle);
+        break;
+    }
+    case 3:
+        if (e.Kind() == cadengine::EntityKind::Text) break;
+        if (auto curve = CurveAsPolyline(e)) {
+            doc.Add(std::move(curve));
+            doc.Delete(&e);
+        } else {
+            doc.Explode(e, true);
+        }
+        break;
+    case 4:
+        if (e.Kind() != cadengine::EntityKind::Face3D) break;
+        doc.Edit(e, [&](Entity& x) {
+            if (materialColour) x.colour = materialColour(int(vb::Val(arg)));
+            x.SetXDataInteger("VRML-MATERIAL", long(vb::Val(arg)));
+        });
+        break;
+    case 5: doc.Scale(e, base, Field(arg, 3)); break;
+    case 6: {
+        const double angle = Qivutils::DMSToRad(Qivutils::GetCommaField(3, arg));
+        doc.Rotate(e, base, -angle); // clockwise
+        break;
+    }
+    case 7: doc.Move(e, base); break;
+    case 9: {
+        Entity* copy = doc.Copy(e);
+        copy->highlight = false;
+        doc.Move(*copy, base);
+        break;
+    }
+    case 10:
+        if (e.Kind() == cadengine::EntityKind::Polyline) doc.Edit(e, [](Entity& x) { x.lineType = kInvisibleLineType; });
+        break;
+    case 12: doc.Delete(&e); break;
+    case 13: {
+        cadengine::EngineMatrix m;
+        m.Scale(Field(arg, 3), 1.0, 1.0);
+        doc.Transform(e, m);
+        break;
+    }
+    case 15: doc.Edit(e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(arg))); }); break;
+    case 16: doc.Edit(e, [&](Entity& x) { x.layer = arg; }); break;
+    case 17: Log("doSelectionFunction", "line style " + arg + ": pattern line styles are not drawn yet"); break;
+    default: break;
+    }
+}
+
+void CADctrlWidget::ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                                   bool) {
+    if (handle == "SELSET") {
+        cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
+        if (!click) return;
+        for (Entity* e : Members(*click)) ChangeOne(*e, handle, change, value);
+    } else if (Entity* e = Lookup("ChangeProperty", handle)) {
+        ChangeOne(*e, handle, change, value);
+    }
+    view_->Regen();
+}
+
+void CADctrlWidget::RefreshDollarZ(cadengine::TextEntity& text) {
+    const std::string label = Qivutils::DecodeCommas(Qivutils::GetCommaField(0, text.tag));
+    if (label.find("$Z") == std::string::npos || !textFormula) return;
+    text.text = textFormula(text.HandleString(), label);
+}
+
+void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
+                              const std::string& value) {
+    cadengine::Document& doc = main_.document;
+    auto* text = cadengine::As<cadengine::TextEntity>(&e);
+    auto* insert = cadengine::As<cadengine::InsertEntity>(&e);
+    auto* polyline = cadengine::As<cadengine::PolylineEntity>(&e);
+    if (change == "DEL") {
+        doc.Delete(&e);
+    } else if (change == "COL") {
+        const cadengine::TextStyle* style = text ? doc.TextStyles().Find(text->styleName) : nullptr;
+        // A style's tag is "size,colour"; colour -1 means the style has no colour of its own.
+        const bool fixedColour = style && Qivutils::GetCommaFieldLen(1, style->tag) > 0 &&
+                                 Qivutils::GetCommaFieldVal(1, style->tag) != -1;
+        if (!fixedColour) doc.Edit(e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
+    } else if (change == "TXT" && text) {
+        doc.EditAs<cadengine::TextEntity>(*text, [&](cadengine::TextEntity& t) {
+            const bool formula = value.find('$') != std::string::npos || value.find("math(") != std::string::npos;
+            t.text = formula && textFormula ? textFormula(t.HandleString(), value) : value;
+            if (formula) t.tag = Qivutils::SetCommaField(0, t.tag, Qivutils::EncodeCommas(value));
+        });
+    } else if (change == "SYM" && insert) {
+        const std::string file = vn::App().UserSettings.strSymbolsFolder + "/" + value + ".VDF";
+        if (LoadSymbol(file, false))
+            doc.EditAs<cadengine::InsertEntity>(*insert, [&](auto& i) { i.blockName = Qivutils::GetFileTitle(file); });
+    } else if (change == "MOVE" && polyline) {
+        if (stringVertices) {
+            const std::vector<Point3> points = stringVertices(e.HandleString());
+            doc.EditAs<cadengine::PolylineEntity>(*polyline, [&](auto& pl) {
+                pl.vertices.clear();
+                for (Point3 p : points) pl.vertices.push_back({p, 0.0});
+            });
+        }
+    } else if (change == "MOVE" && (text || insert || e.Kind() == cadengine::EntityKind::Point)) {
+        doc.Move(e, {Field(value, 0), Field(value, 1), Field(value, 2)});
+        if (text) doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) { RefreshDollarZ(t); });
+    } else if (change == "ADDZ" || change == "SETZ") {
+        const double v = vb::Val(value);
+        doc.Edit(e, [&](Entity& x) {
+            if (ChangeHeights(x, [&](double z) { return change == "ADDZ" ? z + v : v; }))
+                if (auto* t = cadengine::As<cadengine::TextEntity>(&x)) RefreshDollarZ(*t);
+        });
+    } else if (change == "SIZE" && (text || insert)) {
+        const double s = sizeOfFormula ? sizeOfFormula(handle, value) : -1.0;
+        if (s != -1.0)
+            doc.Edit(e, [&](Entity& x) {
+                if (auto* t = cadengine::As<cadengine::TextEntity>(&x)) t->height = s;
+                if (auto* i = cadengine::As<cadengine::InsertEntity>(&x)) i->xScale = i->yScale = i->zScale = s;
+            });
+    } else if (change == "TSTYLE" && text) {
+        if (const cadengine::TextStyle* style = doc.TextStyles().Find(value))
+            doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) {
+                t.styleName = style->name;
+                t.widthFactor = style->widthFactor;
+            });
+    } else if (change == "POS" && text) {
+        std::string code = value;
+        reCalcTextOrigin(code, e.HandleString());
+    } else if (change == "HATCH" && polyline) {
+        doc.EditAs<cadengine::PolylineEntity>(*polyline, [&](auto& pl) {
+            pl.hatchName = value;
+            pl.fillStyle = value.empty() ? 0 : value == "SOLID" ? 1 : 12;
+        });
+    } else if (change == "ORIEN" && insert) {
+        doc.EditAs<cadengine::InsertEntity>(*insert, [&](auto& i) { i.rotation = vb::Val(value); });
+    } else if (change == "LSTYLE") {
+        Log("ChangeProperty", "line style " + value + ": pattern line styles are not drawn yet");
+    }
+}
+
+void CADctrlWidget::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
+                                              const std::string& value) {
+    for (Entity* e : Members(set)) {
+        if (what == "COL") main_.document.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
+        if (what == "DEL") main_.document.Delete(e);
+    }
+}
+
+// Every entity of the selection moves, lines, arcs and circles included; a
+// title-block outline takes its sheet's largest viewport with it.
+void CADctrlWidget::MoveSelection(double dx, double dy) {
+    cadengine::Document& doc = main_.document;
+    if (doc.SelectionSetCount() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    for (Entity* e : Members(doc.SelectionSetAt(1))) {
+        doc.Move(*e, {dx, dy, 0});
+        if (e->Kind() != cadengine::EntityKind::Polyline || e->tag.empty() || e->layer.rfind("$TBOUTLINE-", 0) != 0)
+            continue;
+        const cadengine::Layout* sheet = doc.Layouts().Find(e->tag);
+        cadengine::ViewportEntity* largest = nullptr;
+        if (sheet)
+            for (const auto& item : sheet->entities)
+                if (auto* vp = cadengine::As<cadengine::ViewportEntity>(item.get());
+                    vp && (!largest || vp->SizeValue() > largest->SizeValue()))
+                    largest = vp;
+        if (largest)
+            doc.EditAs<cadengine::ViewportEntity>(*largest, [&](auto& vp) {
+                vp.viewCentre = {vp.viewCentre.x + dx, vp.viewCentre.y + dy, 0};
+            });
+    }
+    Regen();
+}
+
+void CADctrlWidget::Copy(bool cut) {
+    const int tenths = QTime::currentTime().msecsSinceStartOfDay() / 100;
+    std::string name = "SYM" + std::to_string(tenths);
+    while (main_.document.FindBlock(name)) name += "A"; // two copies within a tenth of a second
+    if (CREATEsymboldef(name, cut, true)) clipboardBlock_ = name;
+    Regen();
+}
+
+void CADctrlWidget::Paste(const std::string& layer, bool explode) {
+    if (clipboardBlock_.empty() || !main_.document.FindBlock(clipboardBlock_)) return;
+    std::vector<double> at;
+    if (!utility_.GetPoint("Insertion point", at)) return;
+    auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
+    insert->blockName = clipboardBlock_;
+    insert->insertion = {at[0], at[1], at.size() > 2 ? at[2] : 0.0};
+    Entity* placed = Place(std::move(insert), layer.empty() ? std::string() : layer, 0);
+    if (explode) main_.document.Explode(*placed, true);
+    Regen();
+}
+
+void CADctrlWidget::ToBack(bool back) {
+    cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
+    if (!click) return;
+    for (Entity* e : Members(*click)) {
+        if (back) main_.document.SendToBack(*e);
+        else main_.document.BringToFront(*e);
+    }
+    Regen();
+}
+
+} // namespace cad

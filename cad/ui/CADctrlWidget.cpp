@@ -1,0 +1,253 @@
+#include "CADctrlWidget.h"
+
+#include "AppGlobals.h"
+#include "DrawingKind.h"
+#include "LayerRules.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace cad {
+
+using cadengine::Entity;
+using cadengine::Point3;
+
+namespace {
+
+constexpr int kRedrawFinishedMs = 100;
+constexpr int kFramePixels = 3;
+constexpr int kInvisibleLineType = 120;
+constexpr int kDefaultBackground = 249;
+constexpr int kLibraryBackground = 255;
+
+Point3 PointOf(const std::vector<double>& v) {
+    return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
+}
+
+int SettingNumber(const char* section, const char* key) {
+    return int(std::lround(vb::Val(VN5::VN5GetINI(section, key))));
+}
+
+} // namespace
+
+// ---- the utility object ----
+
+bool ViewUtility::Answer(const cadengine::InputResult& r, std::vector<double>& point) {
+    lastExit_ = r.exit;
+    if (!r.Picked()) return false;
+    point = {r.point.x, r.point.y, r.point.z};
+    return true;
+}
+
+bool ViewUtility::GetPoint(const std::string& prompt, std::vector<double>& point) {
+    return Answer(view_.Input().GetPoint(prompt), point);
+}
+
+bool ViewUtility::GetPointFrom(const std::vector<double>& base, const std::string& prompt,
+                               std::vector<double>& point) {
+    return Answer(view_.Input().GetPointFrom(PointOf(base), prompt), point);
+}
+
+bool ViewUtility::GetCorner(const std::vector<double>& base, const std::string& prompt,
+                            std::vector<double>& point) {
+    return Answer(view_.Input().GetCorner(PointOf(base), prompt), point);
+}
+
+bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) {
+    const cadengine::InputResult r = view_.Input().GetDistance(PointOf(base), prompt);
+    lastExit_ = r.exit;
+    if (r.Picked()) distance = r.distance;
+    return r.Picked();
+}
+
+// ---- start-up ----
+
+CADctrlWidget::CADctrlWidget(QWidget* parent)
+    : QWidget(parent), view_(new cadengine::CadView(this)), utility_(*view_),
+      progress_([this](double position) { view_->SetProgress(position); }), undo_(main_.document) {
+    Trace("pCAD Initilise1");
+    view_->SetDocument(&main_.document);
+    Trace("pCAD Initilise2");
+    view_->hooks.afterDraw = [this](cadengine::Painter& render) {
+        if (render.renderState == 0) redrawTimer_.start(); // re-armed after each draw pass
+    };
+    view_->onDoubleClick = [this](int, int, Point3) {
+        if (DblClick) DblClick();
+    };
+    Trace("pCAD Initilise3");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+    setPalette(palette);
+    redrawTimer_.setSingleShot(true);
+    redrawTimer_.setInterval(kRedrawFinishedMs);
+    connect(&redrawTimer_, &QTimer::timeout, this, [this] { OnRedrawFinished(); });
+    Trace("pCAD Initilise4");
+    Trace("pCAD Initilise5");
+    AfterOpenReInit();
+    Trace("pCAD Initilise6");
+    Trace("pCAD Initilise7");
+    Trace("pCAD Initilise8");
+}
+
+CADctrlWidget::~CADctrlWidget() { view_->Input().EndInput(); }
+
+void CADctrlWidget::Trace(const std::string& text) {
+    std::string line = text;
+    vn::GetProgramLog().WriteLog(line);
+}
+
+void CADctrlWidget::AfterOpenReInit() {
+    cadengine::Document& doc = main_.document;
+    const vn::UserSettings& user = vn::App().UserSettings;
+    doc.settings.pointDisplayMode = user.iSurveyPointStyle;
+    doc.settings.pointDisplaySize = user.dSurveyPointSize;
+    doc.settings.pickBoxSize = user.iCursorPickBoxSize;
+    doc.settings.crossHairSize = 0;
+
+    Regen();
+    const auto e = doc.ExtentsValues(doc.ActiveLayout());
+    if (e[0] == 0 && e[1] == 0 && e[3] == 12 && e[4] == 9) view_->ZoomWindow({1000, 1000, 0}, {1100, 1100, 0});
+    doc.Journal().SetRecording(true);
+    undo_.SetDocument(doc);
+
+    const DrawingKind kind = KindOfFolder(FolderOf(vn::App().strProjectFile),
+                                          {user.strSymbolsFolder, user.strLStylesFolder, user.strTitleBlocksFolder});
+    iDrawingType = kind.type;
+    doc.settings.gridX = kind.gridX, doc.settings.gridY = kind.gridY;
+    doc.settings.snapX = kind.snapX, doc.settings.snapY = kind.snapY;
+    if (kind.limitsLow) doc.settings.limitsLow = {kind.limitsLow->first, kind.limitsLow->second, 0};
+    if (kind.limitsHigh) doc.settings.limitsHigh = {kind.limitsHigh->first, kind.limitsHigh->second, 0};
+
+    if (iDrawingType == kProjectDrawing) {
+        const int background = SettingNumber("Display", "BkgndColor");
+        doc.Model().backgroundColour = background == 0 ? kDefaultBackground : background;
+        const int grip = SettingNumber("Display", "GripColor");
+        if (grip > 0 && grip < 255) doc.settings.gripColour = grip;
+        SafeLayer(kPointsLayer);
+        const int pointColour = SettingNumber("DISPLAY", "SurveyPointColour");
+        if (pointColour > 0) doc.Layers().Find(kPointsLayer)->colour = pointColour;
+    } else {
+        doc.Model().backgroundColour = kLibraryBackground;
+    }
+    for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
+    SetLayerBox(LayerBoxNames(doc), true);
+    if (vn::App().pCAD) Go3D(0);
+    lastLayoutName_.clear();
+    redrawTimerTag_ = "1";
+    redrawTimer_.start();
+}
+
+void CADctrlWidget::OnRedrawFinished() {
+    redrawTimer_.stop();
+    if (redrawTimerTag_ == "1") {
+        redrawTimerTag_.clear();
+        view_->Repaint();
+    }
+    if (main_.document.settings.renderMode != cadengine::kRenderWire2D) return;
+    if (redrawFinished) redrawFinished();
+}
+
+void CADctrlWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The view fills the control inside a thin frame (also while hidden, when
+    // no layout would run).
+    view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
+    RefreshPixelSize();
+    Regen();
+}
+
+void CADctrlWidget::RefreshPixelSize() {
+    const double pixel = view_->PixelSize();
+    viewHeightPixels_ = int(std::lround(view_->ViewSize() / pixel));
+    viewWidthPixels_ = int(std::lround(view_->Transform().ViewWidth() / pixel));
+}
+
+// ---- frame members ----
+
+double CADctrlWidget::SetPrintingScale(double scale) {
+    if (scale != -1) printScale_ = scale;
+    return printScale_;
+}
+
+bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                            long rubberMode, bool only2D) {
+    if (!utility_.GetPoint(prompt, first)) return false;
+    const bool picked = rubberMode == 1 ? utility_.GetPointFrom(first, prompt, second)
+                                        : utility_.GetPoint(prompt, second);
+    if (!picked) return false;
+    if (only2D) first[2] = second[2] = 0.0;
+    return true;
+}
+
+std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
+    const cadengine::Rgb rgb = cadengine::PaletteRgb(index);
+    return rgb.r | (rgb.g << 8) | (rgb.b << 16);
+}
+
+std::string CADctrlWidget::Version() { return "Varnel drawing engine 1.0"; }
+
+void CADctrlWidget::Redraw() { view_->Redraw(); }
+
+void CADctrlWidget::Regen() { view_->Regen(); }
+
+void CADctrlWidget::Refresh() { view_->Repaint(); }
+
+std::int32_t CADctrlWidget::SETREDRAW(bool on) {
+    view_->SetFrozen(!on);
+    return 0;
+}
+
+void CADctrlWidget::SetInvisibleLines(int mode) {
+    cadengine::Document& doc = main_.document;
+    std::vector<Entity*> invisible;
+    for (const auto& e : doc.Model().entities) {
+        if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get())) pl->flags |= cadengine::kPolylineContinuousPattern;
+        if (e->lineType != kInvisibleLineType) continue;
+        if (mode == -1) invisible.push_back(e.get());
+        else e->plotState = mode == 1 ? 2 : 0;
+    }
+    for (Entity* e : invisible) doc.Delete(e);
+}
+
+void CADctrlWidget::AlignTextsToView(double x, double y, double z) {
+    for (const auto& e : main_.document.Model().entities)
+        if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) text->extrusion = {x, y, z};
+}
+
+// ---- undo ----
+
+void CADctrlWidget::Undo(std::int32_t id) {
+    undo_.Undo(id);
+    Regen();
+}
+
+void CADctrlWidget::Redo(std::int32_t id) {
+    undo_.Redo(id);
+    Regen();
+}
+
+void CADctrlWidget::OpenViewUndoGroup() {
+    std::int32_t id = 0;
+    undo_.StartUndoGroup(id);
+}
+
+void CADctrlWidget::ViewStep(const std::function<void()>& change) {
+    const cadengine::ViewState before = view_->Transform().View();
+    const int modeBefore = main_.document.settings.renderMode;
+    change();
+    const cadengine::ViewState after = view_->Transform().View();
+    const int modeAfter = main_.document.settings.renderMode;
+    if (before == after && modeBefore == modeAfter) return;
+    auto restore = [this](cadengine::ViewState view, int mode) {
+        view_->Navigator().SetView(view);
+        view_->SetRenderMode(mode);
+    };
+    undo_.AddViewStep([=] { restore(before, modeBefore); }, [=] { restore(after, modeAfter); });
+}
+
+} // namespace cad

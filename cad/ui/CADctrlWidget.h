@@ -1,0 +1,271 @@
+#pragma once
+// The CAD drawing control: the project drawing's view on the main window, a
+// hidden scratch document, the utility object (interactive inputs), the
+// drawing kind of the open file, the progress bar, layers, views and the
+// drawing side of undo. It implements the interface the rest of the program
+// calls (cad/CADctrl.h); without a screen it runs on the offscreen platform and
+// its inputs take the pick queue.
+#include "CadView.h"
+#include "ProgressRelay.h"
+#include "TextPosition.h"
+#include "UndoGroups.h"
+#include "ViewRules.h"
+#include "cad/CADctrl.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cad {
+
+// A CADDocument over an engine document.
+class EngineDocument final : public CADDocument {
+public:
+    void SetSupportPath(const std::string& folders) override { supportPath = folders; }
+    cadengine::Document* Engine() override { return &document; }
+    cadengine::Document document;
+    std::string supportPath;
+};
+
+// The utility object over the view's interactive inputs.
+class ViewUtility final : public CADUtility {
+public:
+    explicit ViewUtility(cadengine::CadView& view) : view_(view) {}
+    bool GetPoint(const std::string& prompt, std::vector<double>& point) override;
+    bool GetPointFrom(const std::vector<double>& base, const std::string& prompt,
+                      std::vector<double>& point) override;
+    bool GetCorner(const std::vector<double>& base, const std::string& prompt, std::vector<double>& point) override;
+    bool GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) override;
+    cadengine::InputExit LastExit() const { return lastExit_; }
+
+private:
+    bool Answer(const cadengine::InputResult& r, std::vector<double>& point);
+    cadengine::CadView& view_;
+    cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
+};
+
+class CADctrlWidget : public QWidget, public CADctrl {
+public:
+    explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
+    ~CADctrlWidget() override;
+
+    cadengine::Document& Drawing() { return main_.document; }
+    cadengine::Document& Scratch() { return scratch_.document; }
+    cadengine::CadView& View() { return *view_; }
+
+    // ---- CADctrl: existing members ----
+    CADDocument* GetVD() override { return &main_; }
+    double SetPrintingScale(double scale) override;
+    bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
+                 long rubberMode, bool only2D) override;
+
+    // ---- the frame ----
+    CADDocument* GetVDTemp() override { return &scratch_; }
+    CADUtility* GetVDUtility() override { return &utility_; }
+    std::int32_t VdColorIndexToRGB(std::int16_t index) override;
+    std::string Version() override;
+    void Redraw() override;
+    void Regen() override;
+    void Refresh() override;
+    std::int32_t SETREDRAW(bool on) override;
+    void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
+    void ProgressBarPercent(double step) override { progress_.SetStep(step); }
+    void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
+    // After every new or opened drawing: point display, drawing kind from the
+    // project file's folder, grid, snap, limits, colours, layers, plan view.
+    void AfterOpenReInit();
+    // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
+    // -1 deleted; every polyline gets the continuous-pattern flag.
+    void SetInvisibleLines(int mode);
+    void AlignTextsToView(double x, double y, double z);
+    bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
+    // Called when the redraw-finished timer has run (after each draw pass).
+    std::function<void()> redrawFinished;
+    int ViewWidthPixels() const { return viewWidthPixels_; }
+    int ViewHeightPixels() const { return viewHeightPixels_; }
+
+    // ---- layers ----
+    std::string SafeLayer(const std::string& name) override;
+    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override;
+    void EraseLayer(const std::string& name) override;
+    void DeleteLayer(const std::string& name) override;
+    void visibleLayerToggle(const std::string& handle, const std::string& filter) override;
+    void LayerControl(bool show) override;
+    void UpdateLayerDropDown() override;
+    void SafeActiveLayer(const std::string& name);
+    void SafeRenameLayer(const std::string& oldName, const std::string& newName);
+    // The main window's layer box: its entries and current entry.
+    const std::vector<std::string>& LayerBox() const { return layerBox_; }
+    const std::string& LayerBoxCurrent() const { return layerBoxCurrent_; }
+    std::function<void(const std::vector<std::string>& names, const std::string& current)> layerBoxChanged;
+    // The other dependants of an entity's master (the depends table), for the
+    // hiding of labels; none when not registered.
+    std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
+    // Shows (or only loads) the layer window.
+    std::function<void(bool show)> layerWindow;
+
+    // ---- views ----
+    void ZoomCentre(double x, double y, double z) override;
+    void ZoomPrevious() override;
+    void ZoomWindow(double x1, double y1, double x2, double y2) override;
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) override;
+    void GetExtentsZ(double& zLow, double& zHigh) override;
+    std::string GetExtentsString() override;
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override;
+    void SetScreenExtents(double llx, double lly, double urx, double ury) override;
+    void ZoomFactor(double f) override;
+    void Pan(std::int16_t direction) override;
+    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) override;
+    void Go3D(std::int16_t mode) override;
+    void GoView(std::int16_t view) override;
+    void FixedZoom(double n);
+    void CreateClipWindow(double x1, double y1, double x2, double y2);
+    const Window2D& Saved2DView() const { return saved2DView_; }
+
+    // ---- undo ----
+    void StartUndoGroup(std::int32_t& id) override { undo_.StartUndoGroup(id); }
+    void Undo(std::int32_t id) override;
+    void Redo(std::int32_t id) override;
+    void ResetUndo() override { undo_.ResetUndo(); }
+    bool CannotUndo() override { return undo_.CannotUndo(); }
+    bool UndoGroupOpen() override { return undo_.UndoGroupOpen(); }
+    std::int32_t LastUndoID() override { return undo_.LastUndoID(); }
+    UndoGroups& UndoStack() { return undo_; }
+
+    // ---- entities by handle ----
+    std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
+                           std::int16_t colour, const std::string& style, bool& bclosed,
+                           const std::string& hatch) override;
+    bool appendPoly(const std::string& handle, const std::vector<double>& point) override;
+    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2, const std::string& layer,
+                           std::int16_t colour) override;
+    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) override;
+    std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
+                             std::int16_t colour) override;
+    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height, double rotation,
+                           std::string& position, const std::string& style, const std::string& layer,
+                           std::int16_t colour, const std::string& label, bool alignToSheet,
+                           const std::string& textOver) override;
+    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale, double rotation,
+                             double scale2, const std::string& layer, std::int16_t colour,
+                             bool alignToSheet) override;
+    bool LoadSymbol(const std::string& file, bool reCentre) override;
+    void DeleteSymbolDef(const std::string& name) override;
+    void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) override;
+    void DeletebyHandle(const std::string& handle) override { DeleteHandle("DeletebyHandle", handle); }
+    void REMOVEhandle(const std::string& handle) override { DeleteHandle("REMOVEhandle", handle); }
+    std::string GetXYZbyhandle(const std::string& handle) override;
+    std::int32_t GetPolyListByHandle(const std::string& handle, std::vector<std::vector<double>>& nodes) override;
+    std::string EntityInfo(std::int16_t what, const std::string& handle) override;
+    void group(std::int16_t function) override;
+    // Applies a text position code to the text of a handle (property "POS").
+    bool reCalcTextOrigin(std::string& code, const std::string& handle);
+    // Makes the block from the selection "Click": its insertion point becomes
+    // the block's origin when asked; the selected entities are deleted when asked.
+    bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
+    void AddTag(const std::string& handle, const std::string& tag);
+    // The "@" size formulas of text positions (the feature grid's formulas);
+    // plain numbers when not registered.
+    SizeFormula sizeFormula;
+
+    // ---- selection ----
+    std::int32_t doSelect(const std::string& keyword, const std::string& param) override;
+    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) override;
+    void AddToSelection(std::int16_t what, const std::string& id) override;
+    void AcadSelect() override;
+    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) override;
+    void MatchVDGridSelection() override;
+    std::string GetSelectionInfo(const std::string& keyword) override;
+    bool GetSelectionInsertionPoint(std::vector<double>& point) override;
+    void ClearSelection(bool redraw);
+    void CopySelection(cadengine::SelectionSet& set, bool toClick);
+    void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
+    void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);
+    bool isinSelection(const cadengine::SelectionSet& set, const cadengine::Entity& e) const;
+    // Lets the user choose one of several survey points (headless: the answer
+    // queue's number, or the first); the set keeps only the chosen one.
+    void MultiSelectMenu(cadengine::SelectionSet& set);
+    void AcceptSingleObject(cadengine::SelectionSet& set);
+    void ListSelection(const cadengine::SelectionSet& set);
+    cadengine::SelectionSet& Click(); // found or made
+    bool HasSelectedTriangles = false;
+    bool cadSelectMode = false; // the click mode is a CAD selection mode
+    // The feature grid's point id and menu text for a point entity's handle
+    // ("" when it has no node), and the matching of grid rows to a handle.
+    std::function<std::string(const std::string& handle)> surveyNodeText, surveyNodeDescription;
+    std::function<void(const std::string& handle)> selectGridRow;
+    // The feedback log of the main window.
+    std::function<void(const std::string& line)> feedback;
+
+    // ---- selection functions ----
+    void doSelectionFunction(std::int32_t function, const std::string& arg) override;
+    void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                        bool additionDependancy) override;
+    void MoveSelection(double dx, double dy) override;
+    void Copy(bool cut) override;
+    void Paste(const std::string& layer, bool explode) override;
+    void ToBack(bool back) override;
+    void ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what, const std::string& value);
+    const std::string& ClipboardBlockName() const { return clipboardBlock_; }
+    // What the survey side provides: a material's colour (code 4), a text
+    // formula's value for the point behind a handle ("TXT", "$Z" refresh), a
+    // size formula ("SIZE"; -1 for none), a string's vertices from its survey
+    // points ("MOVE" on a polyline), and the triangle contours to erase (code 1).
+    std::function<int(int material)> materialColour;
+    std::function<std::string(const std::string& handle, const std::string& formula)> textFormula;
+    std::function<double(const std::string& handle, const std::string& formula)> sizeOfFormula;
+    std::function<std::vector<cadengine::Point3>(const std::string& handle)> stringVertices;
+    std::function<void(const std::string& triangle)> eraseTriangleContours;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void Trace(const std::string& text);
+    void OpenViewUndoGroup(); // a drawing undo group under the last id
+    // Runs a view change as an undoable step of the open group.
+    void ViewStep(const std::function<void()>& change);
+    void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
+    void RefreshPixelSize();
+    void OnRedrawFinished();
+    void HideLabel(cadengine::Entity& e, int hiddenColour);
+    void ShowLabel(cadengine::Entity& e);
+    void MoveToLayer(cadengine::Entity& e, const std::string& layer);
+    std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
+    void SelectLayerAndErase(const std::string& setName, const std::string& layer);
+    void ShowSelection(); // highlight and grips of "Click", and a redraw
+    void Feedback(const std::string& line);
+    bool inverseRunning_ = false;
+    std::string clipboardBlock_;
+    void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);
+    void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
+                   const std::string& value);
+    void RefreshDollarZ(cadengine::TextEntity& text);
+    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer, std::int16_t colour);
+    std::string Created(cadengine::Entity* e);
+    void DeleteHandle(const char* member, const std::string& handle);
+    cadengine::Entity* Lookup(const char* member, const std::string& handle);
+
+    bool markSet_ = false;                        // the temporary-graphics mark
+    std::vector<cadengine::Handle> sinceMark_;    // entities made through the control since the mark
+
+    EngineDocument main_;
+    EngineDocument scratch_;
+    cadengine::CadView* view_;
+    ViewUtility utility_;
+    ProgressRelay progress_;
+    UndoGroups undo_;
+    QTimer redrawTimer_;
+    std::string redrawTimerTag_;
+    std::vector<std::string> layerBox_;
+    std::string layerBoxCurrent_;
+    Window2D saved2DView_;
+    std::string lastLayoutName_;
+    double printScale_ = 500.0;
+    int viewWidthPixels_ = 0, viewHeightPixels_ = 0;
+};
+
+} // namespace cad

@@ -1,0 +1,118 @@
+// The sparse normal equations against a dense Eigen solution of the same matrix: a
+// grid of points large enough to be dissected, with a separate part and a lone point.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <random>
+
+#include "SparseNormals.h"
+
+namespace Netadj {
+namespace {
+
+// A 12 x 12 grid whose points are coupled with their eight neighbours, a separate
+// chain of 20 points, and one point coupled with nothing but itself.
+std::vector<std::vector<int>> TestGraph() {
+    const int side = 12, chain = 20;
+    std::vector<std::vector<int>> coupled(side * side + chain + 1);
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int rr = r + dr, cc = c + dc;
+                    if (rr >= 0 && cc >= 0 && rr < side && cc < side)
+                        coupled[r * side + c].push_back(rr * side + cc);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < chain; ++i) {
+        const int p = side * side + i;
+        coupled[p].push_back(p);
+        if (i > 0) coupled[p].push_back(p - 1);
+        if (i + 1 < chain) coupled[p].push_back(p + 1);
+    }
+    coupled.back().push_back(static_cast<int>(coupled.size()) - 1);
+    return coupled;
+}
+
+TEST(NetadjNestedDissection, OrdersEveryNodeOnce) {
+    const auto graph = TestGraph();
+    std::vector<int> order = NestedDissectionOrder(graph);
+    ASSERT_EQ(order.size(), graph.size());
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<int>(i));
+}
+
+TEST(NetadjSparseNormals, SolutionAndInverseBlocksMatchADenseSolution) {
+    const auto graph = TestGraph();
+    for (int k : {1, 2}) {
+        const int u = k * static_cast<int>(graph.size());
+        SparseNormals normals(k, graph);
+        // A random matrix on the graph's couplings made diagonally dominant, and terms.
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> value(-1.0, 1.0);
+        Eigen::MatrixXd n = Eigen::MatrixXd::Zero(u + 1, u + 1);
+        for (size_t p = 0; p < graph.size(); ++p) {
+            for (int q : graph[p]) {
+                if (q < static_cast<int>(p)) continue;
+                for (int a = 0; a < k; ++a) {
+                    for (int b = 0; b < k; ++b) {
+                        const int r = q * k + b, c = static_cast<int>(p) * k + a;
+                        if (r < c) continue;
+                        const double v = r == c ? 20.0 : value(random);
+                        n(r, c) = n(c, r) = v;
+                    }
+                }
+            }
+        }
+        for (int i = 0; i < u; ++i) n(u, i) = n(i, u) = value(random);
+        n(u, u) = 50.0;
+        normals.Clear();
+        for (int r = 0; r <= u; ++r) {
+            for (int c = 0; c <= r; ++c) {
+                if (n(r, c) != 0) {
+                    ASSERT_TRUE(normals.Add(r, c, n(r, c))) << r << "," << c;
+                }
+            }
+        }
+        EXPECT_FALSE(normals.Add(k * 3, k * 100, 1.0)) << "points 3 and 100 are not coupled";
+
+        ASSERT_EQ(normals.Factorise(false), SparseNormals::FactorResult::Ok);
+        double root = 0;
+        const std::vector<double> x = normals.Solve(root);
+        const Eigen::MatrixXd leading = n.topLeftCorner(u, u);
+        const Eigen::VectorXd b = n.col(u).head(u);
+        const Eigen::VectorXd expected = leading.ldlt().solve(b);
+        for (int i = 0; i < u; ++i) EXPECT_NEAR(x[i], expected(i), 1e-12) << "k " << k << " unknown " << i;
+        EXPECT_NEAR(root * root, n(u, u) - b.dot(expected), 1e-10);
+
+        ASSERT_TRUE(normals.Invert());
+        const Eigen::MatrixXd inverse = leading.inverse();
+        for (size_t p = 0; p < graph.size(); ++p) {
+            for (int a = 0; a < k; ++a) {
+                for (int c = 0; c <= a; ++c) {
+                    const int r = static_cast<int>(p) * k + a, col = static_cast<int>(p) * k + c;
+                    EXPECT_NEAR(normals.InverseAt(r, col), inverse(r, col), 1e-13)
+                        << "k " << k << " point " << p;
+                }
+            }
+        }
+    }
+}
+
+TEST(NetadjSparseNormals, ZeroAndNegativePivots) {
+    // Two coupled points with one unknown each: [[1, 1], [1, 1]] is singular.
+    const std::vector<std::vector<int>> pair = {{0, 1}, {0, 1}};
+    SparseNormals normals(1, pair);
+    for (auto [r, c, v] : {std::tuple{0, 0, 1.0}, std::tuple{1, 0, 1.0}, std::tuple{1, 1, 0.5}})
+        normals.Add(r, c, v);
+    EXPECT_EQ(normals.Factorise(false), SparseNormals::FactorResult::NegativeRoot);
+    normals.Clear();
+    for (auto [r, c, v] : {std::tuple{0, 0, 0.0}, std::tuple{1, 0, 1.0}, std::tuple{1, 1, 1.0}})
+        normals.Add(r, c, v);
+    EXPECT_EQ(normals.Factorise(true), SparseNormals::FactorResult::ZeroDivisor);
+}
+
+} // namespace
+} // namespace Netadj

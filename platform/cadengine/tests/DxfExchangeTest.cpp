@@ -1,0 +1,255 @@
+// Drawings exchanged with other programs: files written by an independent writer
+// (fixtures/, made by fixtures/make_fixtures.py with ezdxf) come in where that
+// writer's own reader places them, and go out again so that it reads the same.
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "DxfReader.h"
+#include "DxfWriter.h"
+#include "IndependentDxfReader.h"
+#include "NativeFile.h"
+#include "TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace cadengine;
+using namespace cadengine::testing;
+
+namespace {
+
+constexpr double kE0 = 512345.678, kN0 = 6123456.789;
+
+std::string Fixture(const std::string& name) {
+    const char* source = std::getenv("VN_SOURCE_DIR");
+    return (std::filesystem::path(source ? source : ".") / "platform/cadengine/tests/fixtures" / name).string();
+}
+
+// Our counterpart of the independent reader's first point, in world coordinates.
+Point3 FirstPointOf(const Entity& e) {
+    if (auto* p = As<PointEntity>(&e)) return p->position;
+    if (auto* l = As<LineEntity>(&e)) return l->start;
+    if (auto* p = As<PolylineEntity>(&e)) return p->vertices.front().point;
+    if (auto* c = As<CircleEntity>(&e)) return c->centre;
+    if (auto* a = As<ArcEntity>(&e)) return a->centre;
+    if (auto* t = As<TextEntity>(&e)) return t->insertion;
+    if (auto* i = As<InsertEntity>(&e)) return i->insertion;
+    return {};
+}
+
+void ExpectNear(Point3 a, Point3 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 1e-9) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-9) << what;
+}
+
+std::string Exported(const Document& doc, const std::string& name) {
+    const std::string path = TempPath(name);
+    SaveDrawing(doc, path);
+    return path;
+}
+
+DxfImportSummary Import(Document& doc, const std::string& fixture) {
+    std::ifstream in(Fixture(fixture), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    return ReadDxf(doc, text, fixture);
+}
+
+double Degrees(double radians) {
+    return radians * 180.0 / 3.14159265358979323846;
+}
+
+} // namespace
+
+TEST(DxfExchange, MirroredEntitiesComeInAtTheirWorldPlaces) {
+    Document doc;
+    Import(doc, "mirrored.dxf");
+    const IndependentReading original = RunIndependentReader("world", Fixture("mirrored.dxf"));
+    ASSERT_EQ(original.worlds.size(), 6u);
+    for (const auto& [handle, point] : original.worlds) {
+        const Entity* e = doc.FindByHandle(ParseHandle(handle));
+        ASSERT_NE(e, nullptr) << handle;
+        ExpectNear(FirstPointOf(*e), point, std::string(e->TypeName()) + " " + handle);
+    }
+    // The arc stored at (-100, 50) from 0 to 90 degrees lies at (100, 50) and,
+    // seen from above, runs from 90 to 180 degrees.
+    const auto* arc = As<ArcEntity>(doc.FindByHandle(ParseHandle("33")));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(Degrees(arc->startAngle), 90.0, 1e-9);
+    EXPECT_NEAR(Degrees(arc->endAngle), 180.0, 1e-9);
+    const auto* lw = As<PolylineEntity>(doc.FindByHandle(ParseHandle("35")));
+    ASSERT_NE(lw, nullptr);
+    EXPECT_EQ(lw->vertices[0].bulge, original.bulges.at("35")[0]); // the arc turns the other way
+    const auto* tree = As<InsertEntity>(doc.FindByHandle(ParseHandle("3A")));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_NEAR(Degrees(tree->rotation), 150.0, 1e-9);
+    EXPECT_EQ(tree->yScale, -1.0); // a mirror flips the y scale, as ours does
+}
+
+TEST(DxfExchange, EachFixtureGoesOutSoTheIndependentReaderFindsTheSameWorld) {
+    for (const char* fixture : {"mirrored.dxf", "attributes.dxf", "utf8-r2018.dxf", "escapes-r2000.dxf",
+                                "release12.dxf"}) {
+        SCOPED_TRACE(fixture);
+        Document doc;
+    Import(doc, fixture);
+        const std::string path = Exported(doc, "roundtrip.dxf");
+        const IndependentReading audit = RunIndependentReader("audit", path);
+        EXPECT_EQ(audit.errors, 0);
+        EXPECT_EQ(audit.fixes, 0);
+        for (const auto& text : audit.errorTexts) ADD_FAILURE() << text;
+        const IndependentReading before = RunIndependentReader("world", Fixture(fixture));
+        const IndependentReading after = RunIndependentReader("world", path);
+        for (const auto& [handle, point] : before.worlds) {
+            ASSERT_TRUE(after.worlds.count(handle)) << handle;
+            ExpectNear(after.worlds.at(handle), point, handle);
+        }
+        EXPECT_EQ(after.attributes, before.attributes);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(DxfExchange, AttributesAreKeptThroughTheNativeFileAndExplodeAsTexts) {
+    Document doc;
+    Import(doc, "attributes.dxf");
+    const auto* spot = As<InsertEntity>(doc.FindByHandle(ParseHandle("36")));
+    ASSERT_NE(spot, nullptr);
+    ASSERT_EQ(spot->attributes.size(), 3u);
+    EXPECT_EQ(spot->attributes[0].tag, "PT");
+    EXPECT_EQ(spot->attributes[0].text.text, "1001");
+    EXPECT_EQ(spot->attributes[1].text.text, "12.345");
+    EXPECT_EQ(spot->attributes[2].text.layer, "CODES");
+    ExpectNear(spot->attributes[1].text.insertion, {kE0 + 0.3, kN0 - 0.5, 0}, "LEVEL");
+
+    Document reopened;
+    ReadNativeDrawing(reopened, NativeDrawingBytes(doc), "attributes.vdf");
+    const auto* back = As<InsertEntity>(reopened.FindByHandle(ParseHandle("36")));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->attributes.size(), 3u);
+    EXPECT_EQ(back->attributes[2].tag, "CODE");
+    EXPECT_EQ(back->attributes[2].text.text, "KERB");
+
+    size_t texts = 0;
+    for (const auto& part : spot->Explode(&doc)) texts += part->Kind() == EntityKind::Text;
+    EXPECT_EQ(texts, 3u);
+}
+
+TEST(DxfExchange, AnInsertArrayBecomesOneInsertPerPlace) {
+    Document doc;
+    Import(doc, "attributes.dxf");
+    // 3 columns 5 apart and 2 rows 4 apart, turned 90 degrees: columns run north, rows west.
+    std::vector<Point3> places;
+    for (const auto& e : doc.Model().entities)
+        if (auto* insert = As<InsertEntity>(e.get()); insert && insert->attributes.empty())
+            places.push_back(insert->insertion);
+    ASSERT_EQ(places.size(), 6u);
+    size_t i = 0;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column, ++i)
+            ExpectNear(places[i], {kE0 + 50 - 4.0 * row, kN0 + 5.0 * column, 0}, std::to_string(i));
+}
+
+TEST(DxfExchange, AnAttributesFlagWithNoAttributesLosesNothingAfterIt) {
+    const std::string text =
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n66\n1\n2\nB\n10\n1\n20\n2\n30\n0\n"
+        "0\nLINE\n8\nROAD\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    const DxfImportSummary summary = ReadDxf(doc, text, "flag.dxf");
+    EXPECT_EQ(summary.entities, 2u);
+    ASSERT_EQ(summary.notes.size(), 1u);
+    EXPECT_NE(summary.notes[0].find("attributes follow"), std::string::npos);
+    EXPECT_EQ(doc.Model().entities.Count(), 2u);
+}
+
+TEST(DxfExchange, TextsBecomeWindows1252FromUtf8AndEscapesAndGoOutSo) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> texts;
+        size_t unmapped;
+    };
+    const Case cases[] = {
+        {"utf8-r2018.dxf", {"Stra\xDF" "e", "caf\xE9 ?"}, 1},
+        {"escapes-r2000.dxf", {"? 5 \x80"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Document doc;
+        const DxfImportSummary summary = Import(doc, c.fixture);
+        std::vector<std::string> texts;
+        for (const auto& e : doc.Model().entities)
+            if (auto* t = As<TextEntity>(e.get())) texts.push_back(t->text);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(summary.unmappedCharacters, c.unmapped);
+        EXPECT_FALSE(ImportReport(summary).empty());
+    }
+    Document doc;
+    Import(doc, "utf8-r2018.dxf");
+    EXPECT_NE(doc.Layers().Find("B\xF6schung"), nullptr);
+    const std::string out = DxfText(doc);
+    EXPECT_NE(out.find("$DWGCODEPAGE\r\n  3\r\nANSI_1252"), std::string::npos);
+    EXPECT_NE(out.find("Stra\xDF" "e"), std::string::npos);
+}
+
+TEST(DxfExchange, Release12LayoutBlocksAreNotUserBlocks) {
+    Document doc;
+    Import(doc, "release12.dxf");
+    EXPECT_NE(doc.FindBlock("MARK"), nullptr);
+    for (const auto& block : doc.Blocks()) EXPECT_NE(block->name.front(), '$') << block->name;
+}
+
+TEST(DxfExchange, LayersAlikeInDxfStayApartAndHiddenLayersAreFrozen) {
+    Document doc;
+    doc.EnsureLayer("Kerb/Channel").colour = 1;
+    doc.EnsureLayer("Kerb_Channel").colour = 3;
+    doc.EnsureLayer("Trees").on = false;
+    for (const char* layer : {"Kerb/Channel", "Kerb_Channel"}) {
+        auto line = std::make_unique<LineEntity>();
+        line->layer = layer;
+        doc.Add(std::move(line));
+    }
+    const std::string path = Exported(doc, "layers.dxf");
+    const IndependentReading reading = RunIndependentReader("audit", path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(reading.errors, 0);
+    EXPECT_EQ(reading.layers.at("Kerb_Channel"), std::make_pair(0, 3));
+    EXPECT_EQ(reading.layers.at("Kerb_Channel_1"), std::make_pair(0, 1));
+    EXPECT_EQ(reading.counts.at("LINE Kerb_Channel"), 1);
+    EXPECT_EQ(reading.counts.at("LINE Kerb_Channel_1"), 1);
+    EXPECT_EQ(reading.layers.at("Trees").first & 1, 1);
+    EXPECT_LT(reading.layers.at("Trees").second, 0);
+}
+
+TEST(DxfExchange, ArcsOf3DPolylinesGoOutAsVerticesWithinTheChordTolerance) {
+    // A half circle of radius 10 about (E, N) rising from 0 to 6.
+    Document doc;
+    auto pipe = std::make_unique<PolylineEntity>();
+    pipe->vertices = {{{kE0 + 10, kN0, 0}, 1.0}, {{kE0 - 10, kN0, 6}, 0.0}};
+    doc.Add(std::move(pipe));
+    Document back;
+    ReadDxf(back, DxfText(doc), "pipe.dxf");
+    const auto* read = As<PolylineEntity>(back.Model().entities.Item(0));
+    ASSERT_NE(read, nullptr);
+    const auto& v = read->vertices;
+    ASSERT_GT(v.size(), 20u);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double angle = std::atan2(v[i].point.y - kN0, v[i].point.x - kE0);
+        EXPECT_NEAR(std::hypot(v[i].point.x - kE0, v[i].point.y - kN0), 10.0, 1e-9);
+        EXPECT_NEAR(v[i].point.z, 6.0 * angle / 3.14159265358979323846, 1e-9); // height along the arc
+        if (i == 0) continue;
+        const double midX = (v[i].point.x + v[i - 1].point.x) / 2, midY = (v[i].point.y + v[i - 1].point.y) / 2;
+        EXPECT_LE(10.0 - std::hypot(midX - kE0, midY - kN0), 0.001 + 1e-9);
+    }
+    ExpectNear(v.back().point, {kE0 - 10, kN0, 6}, "end");
+}
+
+TEST(DxfExchange, ADimensionTextStandsInForItsMeasurement) {
+    Document doc;
+    auto dimension = std::make_unique<DimensionEntity>();
+    dimension->points = {{0, 0, 0}, {12.5, 0, 0}, {5, -2, 0}};
+    dimension->textOverride = "<> m (<>)";
+    EXPECT_EQ(dimension->DrawnText(), "12.500 m (12.500)");
+    size_t found = 0;
+    for (const auto& part : dimension->Explode(&doc))
+        if (auto* t = As<TextEntity>(part.get())) found += t->text == "12.500 m (12.500)";
+    EXPECT_EQ(found, 1u);
+}

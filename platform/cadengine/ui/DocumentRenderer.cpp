@@ -1,0 +1,394 @@
+#include "DocumentRenderer.h"
+
+#include "EntityVisit.h"
+#include "ViewLog.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace cadengine {
+
+Rgb DrawnColour(int colourIndex, Rgb background) {
+    const Rgb rgb = PaletteRgb(colourIndex);
+    const int lightness = background.r + background.g + background.b;
+    if (colourIndex == 7 && lightness > 3 * 128) return {0, 0, 0};
+    return rgb;
+}
+
+namespace {
+
+constexpr int kMaxBlockDepth = 16; // deeper nesting is a block that inserts itself
+
+bool Finite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether every coordinate and size of the entity is a finite number.
+bool AllFinite(const Entity& entity) {
+    bool ok = true;
+    auto check = [&](Point3 p) { ok = ok && Finite(p); };
+    auto number = [&](double v) { ok = ok && std::isfinite(v); };
+    VisitKind(entity, [&](const auto& e) {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, PointEntity>) check(e.position);
+        if constexpr (std::is_same_v<T, LineEntity>) check(e.start), check(e.end);
+        if constexpr (std::is_same_v<T, PolylineEntity>)
+            for (const Vertex& v : e.vertices) check(v.point), number(v.bulge);
+        if constexpr (std::is_same_v<T, TextEntity>) check(e.insertion), number(e.height), number(e.rotation);
+        if constexpr (std::is_same_v<T, InsertEntity>)
+            check(e.insertion), number(e.rotation), number(e.xScale), number(e.yScale);
+        if constexpr (std::is_same_v<T, CircleEntity>) check(e.centre), number(e.radius);
+        if constexpr (std::is_same_v<T, ArcEntity>)
+            check(e.centre), number(e.radius), number(e.startAngle), number(e.endAngle);
+        if constexpr (std::is_same_v<T, ImageEntity>) check(e.insertion), number(e.width), number(e.rotation);
+        if constexpr (std::is_same_v<T, ViewportEntity>) check(e.centre), check(e.viewCentre), number(e.viewHeight);
+        if constexpr (std::is_same_v<T, Face3DEntity>)
+            for (Point3 p : e.corners) check(p);
+        if constexpr (std::is_same_v<T, DimensionEntity>)
+            for (Point3 p : e.points) check(p);
+    });
+    return ok;
+}
+
+// What an entity drawn through an insert takes from it (the by-block values).
+struct Inherited {
+    bool insideBlock = false;
+    int colour = 7;
+    int lineType = 0;
+    int weight = kWeightDefault;
+    int depth = 0;
+};
+
+// Layer names are short: a plain FNV-1a hash is several times cheaper than the
+// library's string hash, and the render looks a layer up once per entity.
+struct ShortNameHash {
+    size_t operator()(const std::string& s) const noexcept {
+        std::uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
+struct LayerLook {
+    bool on = true;
+    int colour = 7;
+    int lineType = 0;
+    int weight = kWeightDefault;
+};
+
+class Pass {
+public:
+    Pass(const Document& doc, Painter& painter, const RenderOptions& options, const DrawHooks* hooks,
+         const std::vector<std::string>* frozen = nullptr)
+        : doc_(doc), painter_(painter), options_(options), hooks_(hooks) {
+        if (frozen)
+            for (const std::string& name : *frozen) frozen_.insert(NameKey(name));
+        pixel_ = painter_.PixelSize();
+        for (int i = 0; i <= kColourByLayer; ++i) drawn_[i] = DrawnColour(i, options_.background);
+        const auto& settings = doc_.settings;
+        pointSymbols_ = settings.pointDisplayMode != 0 &&
+                        (settings.pointDisplaySize <= 0.0 || settings.pointDisplaySize >= pixel_);
+    }
+
+    void DrawLayout(const Layout& layout) {
+        clipPlanes_ = &layout.clipPlanes;
+        paper_ = &layout != &doc_.Model();
+        visible_ = painter_.View().VisibleBox();
+        const std::vector<Entity*> entities = Ordered(layout);
+        // Entities lie scattered in memory: fetch a few ahead so the loop does not
+        // wait on each one in turn.
+        constexpr size_t kAhead = 32;
+        for (size_t i = 0; i < entities.size(); ++i) {
+            if (i + kAhead < entities.size()) {
+                const char* ahead = reinterpret_cast<const char*>(entities[i + kAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+            DrawTop(*entities[i]);
+        }
+    }
+
+    void DrawChosen(const std::vector<const Entity*>& entities) {
+        for (const Entity* e : entities)
+            if (e && e->visible && Look(e->layer).on) Draw(*e, Inherited{});
+    }
+
+    RenderStats stats;
+
+private:
+    // The layout's entities that may show in the window, in list order. A wide
+    // view takes the whole list (its order for free); a narrow one asks the
+    // spatial index and sorts what it found by list position.
+    std::vector<Entity*> Ordered(const Layout& layout) {
+        std::vector<Entity*> found;
+        const Box visible = painter_.View().VisibleBox();
+        const Box extents = layout.index->Extents();
+        if (extents.IsEmpty()) return found;
+        if (ShowsMostOf(visible, extents)) {
+            found.reserve(layout.entities.Count());
+            for (const auto& e : layout.entities) found.push_back(e.get()); // culled while drawing
+            return found;
+        }
+        std::vector<std::pair<size_t, Entity*>> keyed;
+        layout.index->Query(visible, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        found.reserve(keyed.size());
+        for (const auto& [key, e] : keyed) found.push_back(e);
+        return found;
+    }
+
+    static bool ShowsMostOf(const Box& visible, const Box& extents) {
+        const double w = std::min(visible.hi.x, extents.hi.x) - std::max(visible.lo.x, extents.lo.x);
+        const double h = std::min(visible.hi.y, extents.hi.y) - std::max(visible.lo.y, extents.lo.y);
+        if (w <= 0.0 || h <= 0.0) return false;
+        const double all = (extents.hi.x - extents.lo.x) * (extents.hi.y - extents.lo.y);
+        return all <= 0.0 || w * h > 0.25 * all;
+    }
+
+    const LayerLook& Look(const std::string& name) {
+        auto it = layers_.find(name);
+        if (it != layers_.end()) return it->second;
+        LayerLook look;
+        if (const Layer* layer = doc_.Layers().Find(name)) {
+            look = {layer->on, layer->colour, layer->lineType, layer->lineWeight};
+        }
+        if (frozen_.count(NameKey(name))) look.on = false;
+        return layers_.emplace(name, look).first->second;
+    }
+
+    bool Clipped(const Box& box) const {
+        if (paper_ || !clipPlanes_ || box.IsEmpty()) return false;
+        for (const ClipPlane& plane : *clipPlanes_) {
+            bool anyInside = false;
+            for (int i = 0; i < 8 && !anyInside; ++i) {
+                const Point3 c{i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y, i & 4 ? box.hi.z : box.lo.z};
+                const Point3 d = c - plane.point;
+                anyInside = d.x * plane.normal.x + d.y * plane.normal.y + d.z * plane.normal.z >= 0.0;
+            }
+            if (!anyInside) return true;
+        }
+        return false;
+    }
+
+    void DrawTop(Entity& e) {
+        if (!e.visible || (options_.plotting && e.plotState == 2)) return;
+        const Box& box = e.IndexedBox();
+        if (!box.IsEmpty() && !box.OverlapsPlan(visible_)) return;
+        const LayerLook& layer = Look(e.layer);
+        if (!layer.on || Clipped(box)) return;
+        if (hooks_ && hooks_->perEntity) {
+            bool draw = true;
+            hooks_->perEntity(e, painter_, draw);
+            if (!draw) return;
+        }
+        if (painter_.View().IsPlan() && !box.IsEmpty() && box.hi.x - box.lo.x < pixel_ &&
+            box.hi.y - box.lo.y < pixel_ && e.Kind() != EntityKind::Viewport &&
+            !(e.Kind() == EntityKind::Point && pointSymbols_)) {
+            if (!std::isfinite(box.lo.x + box.lo.y + box.hi.x + box.hi.y)) return Skip(e);
+            UsePen(e, layer, Inherited{});
+            painter_.Dot({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
+            ++stats.dotted;
+            return;
+        }
+        Draw(e, Inherited{});
+    }
+
+    void Skip(const Entity& e) {
+        if (stats.skipped++ == 0)
+            LogViewProblem("entity " + e.HandleString() + " (" + e.TypeName() +
+                           ") has a coordinate that is not a number and is not drawn");
+    }
+
+    void UsePen(const Entity& e, const LayerLook& layer, const Inherited& in) {
+        const int colour = ResolveColour(e.colour, layer.colour, in.insideBlock, in.colour);
+        const int weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
+        const double mm = (weight < 0 ? kDefaultWeight : weight) / 100.0;
+        const double px = mm * options_.pixelsPerMillimetre;
+        const Rgb rgb = options_.forceColour                        ? *options_.forceColour
+                        : colour >= 0 && colour <= kColourByLayer ? drawn_[colour]
+                                                                    : DrawnColour(colour, options_.background);
+        painter_.SetPenPixels(rgb, px < 1.0 ? 0.0 : px);
+    }
+
+    void UseLineType(const Entity& e, const LayerLook& layer, const Inherited& in) {
+        const int number = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
+        const LineType* type = doc_.FindLineType(number);
+        if (type) painter_.SetDashes(type->pattern, e.lineTypeScale);
+        else painter_.SetDashes({});
+    }
+
+    void Draw(const Entity& e, const Inherited& in) {
+        if (!AllFinite(e)) return Skip(e);
+        const LayerLook& layer = Look(e.layer);
+        if (in.insideBlock && (!layer.on || !e.visible)) return;
+        UsePen(e, layer, in);
+        UseLineType(e, layer, in);
+        ++stats.drawn;
+        VisitKind(e, [&](const auto& kind) { DrawKind(kind, e, layer, in); });
+    }
+
+    void DrawKind(const PointEntity& p, const Entity&, const LayerLook&, const Inherited&) {
+        const int mode = doc_.settings.pointDisplayMode;
+        if (mode == 0) return painter_.Dot(p.position);
+        const double r = doc_.settings.pointDisplaySize > 0 ? doc_.settings.pointDisplaySize / 2.0 : 3.0 * pixel_;
+        const Point3 c = p.position;
+        painter_.SetDashes({});
+        if (mode & 32) painter_.Circle(c, r);
+        if ((mode & 3) == 3) {
+            painter_.Line({c.x - r, c.y - r, c.z}, {c.x + r, c.y + r, c.z});
+            painter_.Line({c.x - r, c.y + r, c.z}, {c.x + r, c.y - r, c.z});
+        } else {
+            painter_.Line({c.x - r, c.y, c.z}, {c.x + r, c.y, c.z});
+            painter_.Line({c.x, c.y - r, c.z}, {c.x, c.y + r, c.z});
+        }
+    }
+    void DrawKind(const LineEntity& l, const Entity&, const LayerLook&, const Inherited&) {
+        painter_.Line(l.start, l.end);
+    }
+    void DrawKind(const PolylineEntity& pl, const Entity&, const LayerLook&, const Inherited&) {
+        if (pl.vertices.empty()) return;
+        const bool bulged = std::any_of(pl.vertices.begin(), pl.vertices.end(),
+                                        [](const Vertex& v) { return v.bulge != 0.0; });
+        std::vector<Point3>& points = points_;
+        if (bulged) {
+            points = pl.SampledPoints(0.1);
+        } else {
+            points.clear();
+            for (const Vertex& v : pl.vertices) points.push_back(v.point);
+        }
+        if (pl.fillStyle == 1 && pl.IsClosed()) painter_.Polygon(points, kPolygonFilled);
+        const bool closed = pl.IsClosed() && !bulged; // sampled points already close the figure
+        painter_.Polyline(points, closed, (pl.flags & kPolylineContinuousPattern) != 0);
+    }
+    void DrawKind(const TextEntity& t, const Entity&, const LayerLook&, const Inherited&) {
+        painter_.SetDashes({});
+        TextStyleSpec style;
+        if (const TextStyle* s = doc_.TextStyles().Find(t.styleName)) style.font = s->font;
+        style.widthFactor = t.widthFactor;
+        painter_.Text(t.text, t.insertion, t.height, t.rotation, t.horizontalJustify, t.verticalJustify, style);
+    }
+    void DrawKind(const InsertEntity& ins, const Entity& e, const LayerLook& layer, const Inherited& in) {
+        const Block* block = doc_.FindBlock(ins.blockName);
+        if (!block || in.depth >= kMaxBlockDepth) return;
+        Inherited inner;
+        inner.insideBlock = true;
+        inner.colour = ResolveColour(e.colour, layer.colour, in.insideBlock, in.colour);
+        inner.lineType = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
+        inner.weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
+        inner.depth = in.depth + 1;
+        const EngineMatrix m = ins.BlockToWorld(*block);
+        for (const auto& part : block->entities) {
+            std::unique_ptr<Entity> placed = part->Clone();
+            placed->Transform(m);
+            Draw(*placed, inner);
+        }
+    }
+    void DrawKind(const CircleEntity& c, const Entity&, const LayerLook&, const Inherited&) {
+        painter_.Circle(c.centre, c.radius);
+    }
+    void DrawKind(const ArcEntity& a, const Entity&, const LayerLook&, const Inherited&) {
+        painter_.Arc(a.centre, a.radius, a.startAngle, a.startAngle + a.Sweep());
+    }
+    void DrawKind(const ImageEntity& img, const Entity&, const LayerLook&, const Inherited&) {
+        const auto corners = img.Corners();
+        std::string file = img.fileName;
+        if (file.rfind(".\\", 0) == 0 || file.rfind("./", 0) == 0) file = file.substr(2);
+        if (!file.empty() && file[0] != '/' && !options_.pictureFolder.empty())
+            file = options_.pictureFolder + "/" + file;
+        if (!painter_.Picture(file, corners[0], corners[1], corners[3])) {
+            painter_.SetDashes({});
+            painter_.Polygon({corners.begin(), corners.end()}, kPolygonOutline);
+        }
+    }
+    void DrawKind(const ViewportEntity& vp, const Entity&, const LayerLook&, const Inherited&) {
+        if (!paper_) return;
+        const double hw = vp.width / 2.0, hh = vp.height / 2.0;
+        const Point3 c = vp.centre;
+        painter_.SetDashes({});
+        painter_.Polygon({{c.x - hw, c.y - hh, 0}, {c.x + hw, c.y - hh, 0}, {c.x + hw, c.y + hh, 0},
+                          {c.x - hw, c.y + hh, 0}},
+                         kPolygonOutline);
+        if (vp.on == 0 || !(vp.viewHeight > 0.0) || !(vp.height > 0.0) || !(vp.width > 0.0)) return;
+        const PixelPoint topLeft = painter_.WorldToPixel({c.x - hw, c.y + hh, 0});
+        ViewTransform sub;
+        if (!sub.SetPixelArea(topLeft.x, topLeft.y, vp.width / pixel_, vp.height / pixel_)) return;
+        ViewState view;
+        view.target = vp.viewCentre;
+        view.height = vp.viewHeight;
+        view.twist = vp.viewRotation.z * kPi / 180.0;
+        if (!sub.SetView(view)) return;
+        std::unique_ptr<Painter> inner = painter_.SubPainter(sub);
+        if (!inner) return;
+        Pass model(doc_, *inner, options_, nullptr, &vp.frozenLayers);
+        model.DrawLayout(doc_.Model());
+        stats.drawn += model.stats.drawn;
+        stats.dotted += model.stats.dotted;
+        stats.skipped += model.stats.skipped;
+    }
+    void DrawKind(const Face3DEntity& f, const Entity&, const LayerLook&, const Inherited&) {
+        std::vector<Point3> corners(f.corners.begin(), f.corners.end());
+        if (corners[3] == corners[2]) corners.pop_back();
+        const bool shaded = options_.renderMode == kRenderShaded || options_.renderMode == kRenderShadedEdges;
+        if (shaded) {
+            const Rgb edge = painter_.PenColour();
+            painter_.SetPenPixels(Shade(edge, corners), 0.0);
+            painter_.Polygon(corners, kPolygonFilled);
+            painter_.SetPenPixels(edge, 0.0);
+            if (options_.renderMode == kRenderShaded) return;
+        }
+        painter_.Polygon(corners, kPolygonOutline);
+    }
+    void DrawKind(const DimensionEntity& d, const Entity&, const LayerLook&, const Inherited& in) {
+        for (const auto& part : d.Explode(&doc_)) Draw(*part, in);
+    }
+
+    // A face's colour darkened by how far it turns from the viewer.
+    Rgb Shade(Rgb colour, const std::vector<Point3>& c) const {
+        const Point3 u = c[1] - c[0], v = c[2] - c[0];
+        Point3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        const Point3 d = painter_.View().View().direction;
+        const double f = len > 0 ? 0.35 + 0.65 * std::abs(n.x * d.x + n.y * d.y + n.z * d.z) / len : 1.0;
+        return {std::uint8_t(colour.r * f), std::uint8_t(colour.g * f), std::uint8_t(colour.b * f)};
+    }
+
+    const Document& doc_;
+    Painter& painter_;
+    const RenderOptions& options_;
+    const DrawHooks* hooks_;
+    std::unordered_set<std::string> frozen_;
+    std::unordered_map<std::string, LayerLook, ShortNameHash> layers_;
+    const std::vector<ClipPlane>* clipPlanes_ = nullptr;
+    Box visible_;
+    std::vector<Point3> points_; // reused for every polyline
+    bool paper_ = false;
+    double pixel_ = 1.0;
+    std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
+    bool pointSymbols_ = false; // points draw a symbol of at least a pixel
+};
+
+} // namespace
+
+void RenderEntities(const Document& doc, const std::vector<const Entity*>& entities, Painter& painter,
+                    const RenderOptions& options) {
+    Pass pass(doc, painter, options, nullptr);
+    pass.DrawChosen(entities);
+}
+
+RenderStats RenderLayout(const Document& doc, const Layout* layout, Painter& painter, const RenderOptions& options,
+                         const DrawHooks* hooks) {
+    const Layout& shown = layout ? *layout : doc.ActiveLayout();
+    painter.renderState = 1;
+    if (options.fillBackground) painter.FillWindow(options.background);
+    painter.renderState = 0;
+    if (hooks && hooks->beforeDraw) hooks->beforeDraw(painter);
+    Pass pass(doc, painter, options, hooks);
+    pass.DrawLayout(shown);
+    if (hooks && hooks->afterDraw) hooks->afterDraw(painter);
+    return pass.stats;
+}
+
+} // namespace cadengine

@@ -1,0 +1,77 @@
+#include "InteractiveInput.h"
+
+#include "AnswerQueue.h"
+#include "PickQueue.h"
+
+#include <QEventLoop>
+
+namespace cadengine {
+
+InteractiveInput::~InteractiveInput() { EndInput(); }
+
+InputResult InteractiveInput::GetPoint(const std::string& prompt) { return Wait(RubberKind::None, {}, prompt); }
+
+InputResult InteractiveInput::GetPointFrom(Point3 base, const std::string& prompt) {
+    return Wait(RubberKind::Line, base, prompt);
+}
+
+InputResult InteractiveInput::GetCorner(Point3 base, const std::string& prompt) {
+    return Wait(RubberKind::Rectangle, base, prompt);
+}
+
+InputResult InteractiveInput::GetDistance(Point3 base, const std::string& prompt) {
+    InputResult r = Wait(RubberKind::Line, base, prompt);
+    if (r.Picked()) r.distance = PlanDistance(base, r.point);
+    return r;
+}
+
+InputResult InteractiveInput::Wait(RubberKind rubber, Point3 base, const std::string& prompt) {
+    if (vn::ui::IsHeadless()) {
+        vn::ui::Pick pick;
+        if (!vn::ui::PickQueue::Instance().Take(prompt, pick)) return {InputExit::Cancelled, {}, 0.0};
+        return {InputExit::Picked, {pick.x, pick.y, pick.z}, 0.0};
+    }
+    if (loop_) EndInput(); // one input at a time: a new one ends the old
+    QEventLoop loop;
+    loop_ = &loop;
+    rubber_ = rubber;
+    base_ = base;
+    prompt_ = prompt;
+    result_ = {};
+    if (changed) changed();
+    loop.exec();
+    loop_ = nullptr;
+    if (changed) changed();
+    return result_;
+}
+
+void InteractiveInput::Finish(InputExit exit, Point3 p) {
+    if (!loop_) return;
+    result_.exit = exit;
+    result_.point = p;
+    loop_->quit();
+}
+
+void InteractiveInput::EndInput() { Finish(InputExit::EndedOutside, {}); }
+
+void InteractiveInput::SupplyPoint(Point3 p) { Finish(InputExit::Picked, p); }
+
+bool InteractiveInput::OnClick(int button, Point3 p) {
+    if (!loop_) return false;
+    if (button == 1) Finish(InputExit::Picked, p);
+    else if (button == 2) Finish(InputExit::RightButton, {});
+    return true;
+}
+
+bool InteractiveInput::OnKey(int key) {
+    if (!loop_) return false;
+    switch (key) {
+    case Qt::Key_Escape: Finish(InputExit::Cancelled, {}); return true;
+    case Qt::Key_Space: Finish(InputExit::SpaceKey, {}); return true;
+    case Qt::Key_Backspace: Finish(InputExit::BackspaceKey, {}); return true;
+    case Qt::Key_A: Finish(InputExit::KeyA, {}); return true;
+    default: return false;
+    }
+}
+
+} // namespace cadengine

@@ -1,0 +1,76 @@
+#pragma once
+// The interactive inputs of the view: a point, a point with a rubber line from
+// a base point, a corner with a rubber rectangle, a distance. Each waits in a
+// local event loop (the program keeps running) until a click, Escape, the
+// right button, one of the in-command keys (space, backspace, "a"), a point
+// supplied from outside (a typed coordinate) or an end from outside.
+//
+// Headless (vn::ui::IsHeadless(): no screen, or run by scripts and tests) an
+// input takes the next pick of the pick queue and returns at once; with the
+// queue empty it returns cancelled, never waiting.
+#include "Geometry.h"
+
+#include <functional>
+#include <string>
+
+class QEventLoop;
+
+namespace cadengine {
+
+enum class InputExit {
+    Picked,       // a click, a queued pick or a point supplied from outside
+    Cancelled,    // Escape, or no pick left when headless
+    RightButton,
+    SpaceKey,
+    BackspaceKey,
+    KeyA,         // the "a" key
+    EndedOutside  // EndInput was called
+};
+
+struct InputResult {
+    InputExit exit = InputExit::Cancelled;
+    Point3 point;          // the picked point (drawing units)
+    double distance = 0.0; // GetDistance: plan distance from the base
+    bool Picked() const { return exit == InputExit::Picked; }
+};
+
+enum class RubberKind { None, Line, Rectangle };
+
+class InteractiveInput {
+public:
+    ~InteractiveInput();
+
+    InputResult GetPoint(const std::string& prompt);
+    InputResult GetPointFrom(Point3 base, const std::string& prompt); // rubber line from base
+    InputResult GetCorner(Point3 base, const std::string& prompt);    // rubber rectangle from base
+    InputResult GetDistance(Point3 base, const std::string& prompt);
+
+    bool Waiting() const { return loop_ != nullptr; }
+    RubberKind Rubber() const { return Waiting() ? rubber_ : RubberKind::None; }
+    Point3 Base() const { return base_; }
+    const std::string& Prompt() const { return prompt_; }
+
+    // Ends the waiting input from outside (a command that cancels it).
+    void EndInput();
+    // A point given without the mouse (a typed coordinate) answers the input.
+    void SupplyPoint(Point3 p);
+
+    // Called by the view for its events; true when the input took the event.
+    bool OnClick(int button, Point3 p); // button 1 left, 2 right, 4 middle
+    bool OnKey(int key);                // Qt key code
+
+    // Asked to repaint the rubber band while waiting.
+    std::function<void()> changed;
+
+private:
+    InputResult Wait(RubberKind rubber, Point3 base, const std::string& prompt);
+    void Finish(InputExit exit, Point3 p);
+
+    QEventLoop* loop_ = nullptr;
+    RubberKind rubber_ = RubberKind::None;
+    Point3 base_;
+    std::string prompt_;
+    InputResult result_;
+};
+
+} // namespace cadengine

@@ -1,0 +1,216 @@
+#include "QtPainter.h"
+
+#include "Cp1252.h"
+
+#include <QFontMetricsF>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace cadengine {
+
+namespace {
+// Text is set in a font of this pixel size and scaled, so any height (a
+// fraction of a pixel on screen, thousands on a 1200 dpi page) draws alike.
+constexpr int kReferencePixels = 100;
+constexpr size_t kPictureCacheSize = 64;
+// Points farther out than this are clamped before they reach Qt's fixed-point
+// rasteriser, which misdraws huge coordinates.
+constexpr double kFarPixels = 1.0e6;
+
+QPointF ToQt(PixelPoint p) {
+    return {std::clamp(p.x, -kFarPixels, kFarPixels), std::clamp(p.y, -kFarPixels, kFarPixels)};
+}
+
+double CapHeight(const QFont& font) {
+    const double cap = QFontMetricsF(font).capHeight();
+    return cap > 0.0 ? cap : kReferencePixels * 0.7;
+}
+} // namespace
+
+QtPainter::QtPainter(QPainter& qp, const ViewTransform& view, QImage* image, const QRectF* clip)
+    : Painter(view), qp_(qp), image_(image) {
+    if (image_ && image_->format() != QImage::Format_RGB32 && image_->format() != QImage::Format_ARGB32 &&
+        image_->format() != QImage::Format_ARGB32_Premultiplied)
+        image_ = nullptr;
+    if (image_) {
+        bits_ = image_->bits();
+        stride_ = image_->bytesPerLine();
+    }
+    if (clip) {
+        qp_.save();
+        qp_.setClipRect(*clip, Qt::IntersectClip);
+        clip_ = *clip;
+        clipped_ = true;
+    }
+    qp_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QtPainter::~QtPainter() {
+    if (clipped_) qp_.restore();
+}
+
+void QtPainter::SetAntialiasing(bool on) {
+    antialiased_ = on;
+    qp_.setRenderHint(QPainter::Antialiasing, on);
+}
+
+QFont QtPainter::FontFor(const TextStyleSpec& style) {
+    QFont font(QString::fromStdString(style.font == "txt" ? std::string("DejaVu Sans") : style.font));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kReferencePixels);
+    return font;
+}
+
+double QtPainter::TextWidth(const std::string& text, double height, const TextStyleSpec& style) const {
+    const QFont font = FontFor(style);
+    const double advance = QFontMetricsF(font).horizontalAdvance(vn::ui::ToQString(text));
+    return advance * height / CapHeight(font) * style.widthFactor;
+}
+
+std::unique_ptr<Painter> QtPainter::SubPainter(const ViewTransform& view) {
+    QRectF area(view.PixelLeft(), view.PixelTop(), view.PixelWidth(), view.PixelHeight());
+    if (clipped_) area = area.intersected(clip_);
+    return std::make_unique<QtPainter>(qp_, view, image_, &area);
+}
+
+void QtPainter::DevicePen(Rgb colour, double widthPixels) {
+    penRgb_ = qRgb(colour.r, colour.g, colour.b);
+    penWidth_ = widthPixels;
+    penThin_ = widthPixels <= 1.0;
+    penDirty_ = true;
+}
+
+void QtPainter::ApplyPen() {
+    if (!penDirty_) return;
+    QPen pen{QColor::fromRgb(penRgb_)};
+    pen.setWidthF(penWidth_);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    qp_.setPen(pen);
+    qp_.setBrush(Qt::NoBrush);
+    penDirty_ = false;
+}
+
+void QtPainter::DevicePolyline(const PixelPoint* points, size_t count, bool closed) {
+    if (CanWriteLines()) {
+        for (size_t i = 0; i + 1 < count; ++i) WriteSegment(points[i], points[i + 1]);
+        if (closed && count > 2) WriteSegment(points[count - 1], points[0]);
+        return;
+    }
+    ApplyPen();
+    scratch_.clear();
+    for (size_t i = 0; i < count; ++i) scratch_.push_back(ToQt(points[i]));
+    if (closed) qp_.drawPolygon(scratch_.data(), int(count));
+    else qp_.drawPolyline(scratch_.data(), int(count));
+}
+
+void QtPainter::DeviceFill(const PixelPoint* points, size_t count) {
+    scratch_.clear();
+    for (size_t i = 0; i < count; ++i) scratch_.push_back(ToQt(points[i]));
+    qp_.save();
+    qp_.setPen(Qt::NoPen);
+    qp_.setBrush(QColor::fromRgb(penRgb_));
+    qp_.drawPolygon(scratch_.data(), int(count));
+    qp_.restore();
+}
+
+void QtPainter::DeviceText(const std::string& text, PixelPoint baseLeft, double heightPixels, double rotation,
+                           const TextStyleSpec& style) {
+    const QFont font = FontFor(style);
+    const double scale = heightPixels / CapHeight(font);
+    ApplyPen();
+    qp_.save();
+    qp_.translate(ToQt(baseLeft));
+    qp_.rotate(-rotation * 180.0 / kPi);
+    qp_.scale(scale * style.widthFactor, scale);
+    qp_.setFont(font);
+    qp_.drawText(QPointF(0, 0), vn::ui::ToQString(text));
+    qp_.restore();
+}
+
+QImage QtPainter::LoadPicture(const std::string& file) {
+    static std::mutex lock;
+    static std::map<std::string, QImage> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(file);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= kPictureCacheSize) cache.clear();
+    QImage image(QString::fromStdString(file));
+    cache.emplace(file, image);
+    return image;
+}
+
+bool QtPainter::DevicePicture(const std::string& file, PixelPoint lowerLeft, PixelPoint lowerRight,
+                              PixelPoint upperLeft) {
+    const QImage image = LoadPicture(file);
+    if (image.isNull()) return false;
+    const double w = image.width(), h = image.height();
+    const QTransform place((lowerRight.x - lowerLeft.x) / w, (lowerRight.y - lowerLeft.y) / w,
+                           (lowerLeft.x - upperLeft.x) / h, (lowerLeft.y - upperLeft.y) / h, upperLeft.x, upperLeft.y);
+    qp_.save();
+    qp_.setTransform(place, true);
+    qp_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    qp_.drawImage(QPointF(0, 0), image);
+    qp_.restore();
+    return true;
+}
+
+bool QtPainter::DevicePictureAtPixel(const std::string& file, PixelPoint lowerLeft) {
+    const QImage image = LoadPicture(file);
+    if (image.isNull()) return false;
+    qp_.drawImage(QPointF(lowerLeft.x, lowerLeft.y - image.height()), image);
+    return true;
+}
+
+// Clips the segment to the drawable area (Liang-Barsky), then steps along it
+// one pixel at a time (Bresenham), writing the pen's colour.
+void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
+    const double xmin = clipped_ ? std::max(0.0, clip_.left()) : 0.0;
+    const double ymin = clipped_ ? std::max(0.0, clip_.top()) : 0.0;
+    const double xmax = std::min<double>(image_->width(), clipped_ ? clip_.right() : image_->width()) - 1e-9;
+    const double ymax = std::min<double>(image_->height(), clipped_ ? clip_.bottom() : image_->height()) - 1e-9;
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - xmin, xmax - a.x, a.y - ymin, ymax - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return;
+    }
+    int x0 = int(std::floor(a.x + t0 * dx)), y0 = int(std::floor(a.y + t0 * dy));
+    const int x1 = int(std::floor(a.x + t1 * dx)), y1 = int(std::floor(a.y + t1 * dy));
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const int ax = std::abs(x1 - x0), ay = -std::abs(y1 - y0);
+    int error = ax + ay;
+    while (true) {
+        reinterpret_cast<QRgb*>(bits_ + y0 * stride_)[x0] = penRgb_;
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * error;
+        if (e2 >= ay) error += ay, x0 += sx;
+        if (e2 <= ax) error += ax, y0 += sy;
+    }
+}
+
+void QtPainter::DeviceDot(PixelPoint p) {
+    if (image_) {
+        const long x = std::lround(std::floor(p.x)), y = std::lround(std::floor(p.y));
+        if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+        if (clipped_ && !clip_.contains(QPointF(x + 0.5, y + 0.5))) return;
+        reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = penRgb_;
+        return;
+    }
+    ApplyPen();
+    qp_.drawPoint(ToQt(p));
+}
+
+} // namespace cadengine

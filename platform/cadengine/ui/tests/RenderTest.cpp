@@ -1,0 +1,198 @@
+// Rendering a document into a picture: colours by layer and by block, layers
+// switched off, dash patterns, text boxes, non-finite coordinates, hooks,
+// paper-space viewports, and the survey screenshot kept for a person to see.
+#include "ImageProbe.h"
+#include "QtPainter.h"
+#include "RecordingFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace cadengine;
+using namespace cadengine::testing;
+
+namespace {
+
+LineEntity* AddLine(Document& doc, Point3 a, Point3 b, const char* layer = "0", int colour = kColourByLayer) {
+    auto line = doc.NewEntity<LineEntity>();
+    line->start = a, line->end = b, line->layer = layer, line->colour = colour;
+    return doc.Add(std::move(line));
+}
+
+int Row(double y) { return int(300 - (y - 37.5) * 8); } // pixel row of a drawing y in View800x600
+int Col(double x) { return int(400 + (x - 50.0) * 8); }
+
+class RenderTest : public ::testing::Test {
+protected:
+    QImage Render(const DrawHooks* hooks = nullptr, RenderStats* stats = nullptr) {
+        return RenderToImage(doc, nullptr, view, WhiteBackground(), hooks, stats);
+    }
+    Document doc;
+    ViewTransform view = View800x600();
+};
+
+TEST_F(RenderTest, LineTakesItsColourAndAnOffLayerDrawsNothing) {
+    AddLine(doc, {10, 10.06, 0}, {90, 10.06, 0}, "0", 1); // red
+    doc.EnsureLayer("OFF").on = false;
+    AddLine(doc, {10, 20.06, 0}, {90, 20.06, 0}, "OFF", 5);
+    doc.EnsureLayer("GREEN").colour = 3;
+    AddLine(doc, {10, 30.06, 0}, {90, 30.06, 0}, "GREEN"); // by layer
+    const QImage image = Render();
+    ASSERT_EQ(image.size(), QSize(800, 600));
+    EXPECT_TRUE(ColourNear(image, Col(50), Row(10.06), PaletteRgb(1)));
+    EXPECT_EQ(InkIn(image, 0, Row(20.06) - 3, 799, Row(20.06) + 3), 0);
+    EXPECT_TRUE(ColourNear(image, Col(50), Row(30.06), PaletteRgb(3)));
+}
+
+TEST_F(RenderTest, DashedLineLeavesItsGapsBlank) {
+    LineEntity* line = AddLine(doc, {10, 40.06, 0}, {90, 40.06, 0}, "0", 1);
+    line->lineType = 102; // DASHED: dash 0.5, gap 0.25
+    line->lineTypeScale = 8.0; // dash 4 m (32 px), gap 2 m (16 px)
+    doc.Update(*line);
+    const QImage image = Render();
+    const int row = Row(40.06), start = Col(10);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        const int at = start + repeat * 48;
+        EXPECT_TRUE(ColourNear(image, at + 16, row, PaletteRgb(1))) << "dash " << repeat;
+        EXPECT_EQ(InkIn(image, at + 35, row - 2, at + 45, row + 2), 0) << "gap " << repeat;
+    }
+}
+
+TEST_F(RenderTest, TextInksItsBoxAndNothingAboveIt) {
+    auto text = doc.NewEntity<TextEntity>();
+    text->text = "SURVEY";
+    text->insertion = {20, 50, 0};
+    text->height = 5.0;
+    text->colour = 7; // black on white
+    doc.Add(std::move(text));
+    const QImage image = Render();
+    const int ink = InkIn(image, Col(20), Row(55), Col(45), Row(50));
+    EXPECT_GT(ink, 200); // 40 x 200 pixel box
+    EXPECT_EQ(InkIn(image, Col(20), Row(62), Col(45), Row(57)), 0);
+    EXPECT_EQ(InkIn(image, Col(10), Row(55), Col(19) - 2, Row(50)), 0);
+}
+
+TEST_F(RenderTest, BlockPartsByBlockTakeTheInsertsColour) {
+    Block& block = doc.AddBlock("TREE", {0, 0, 0});
+    auto part = std::make_unique<CircleEntity>();
+    part->radius = 2.0, part->colour = kColourByBlock;
+    doc.Add(std::move(part), &block.entities);
+    auto insert = doc.NewEntity<InsertEntity>();
+    insert->blockName = "TREE", insert->insertion = {50, 37.5, 0}, insert->colour = 3;
+    doc.Add(std::move(insert));
+    const QImage image = Render();
+    EXPECT_TRUE(ColourNear(image, Col(52), Row(37.5), PaletteRgb(3), 2));
+}
+
+TEST_F(RenderTest, NonFiniteCoordinateIsSkippedWithOneLogLine) {
+    vn::test::RecordingProgramLog log;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    AddLine(doc, {10, 10, 0}, {nan, 20, 0}, "0", 1);
+    auto pl = doc.NewEntity<PolylineEntity>();
+    pl->vertices = {{{10, 30, 0}, 0.0}, {{20, nan, 0}, 0.0}, {{30, 30, 0}, 0.0}};
+    doc.Add(std::move(pl));
+    AddLine(doc, {10, 60.06, 0}, {90, 60.06, 0}, "0", 5);
+    RenderStats stats;
+    const QImage image = Render(nullptr, &stats);
+    EXPECT_EQ(stats.skipped, 2u);
+    EXPECT_TRUE(ColourNear(image, Col(50), Row(60.06), PaletteRgb(5)));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_NE(log.entries[0].text.find("not a number"), std::string::npos);
+}
+
+TEST_F(RenderTest, HooksRunInOrderAndTheEntityHookCanLeaveAnEntityOut) {
+    AddLine(doc, {10, 10, 0}, {90, 10, 0}, "0", 1);
+    const Handle skipped = AddLine(doc, {10, 20, 0}, {90, 20, 0}, "0", 1)->GetHandle();
+    std::vector<std::string> calls;
+    DrawHooks hooks;
+    hooks.beforeDraw = [&](Painter& p) {
+        calls.push_back("before");
+        EXPECT_DOUBLE_EQ(p.PixelSize(), 0.125);
+    };
+    hooks.perEntity = [&](Entity& e, Painter&, bool& draw) {
+        calls.push_back(e.HandleString());
+        draw = e.GetHandle() != skipped;
+    };
+    hooks.afterDraw = [&](Painter& p) {
+        calls.push_back("after");
+        p.SetPenIndex(5, 2 * p.PixelSize());
+        p.Polygon({{10, 70, 0}, {50, 70, 0}, {90, 70.5, 0}}, kPolygonOpen); // a route, mode 3
+    };
+    RenderStats stats;
+    const QImage image = Render(&hooks, &stats);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls.front(), "before");
+    EXPECT_EQ(calls.back(), "after");
+    EXPECT_EQ(stats.drawn, 1u);
+    EXPECT_EQ(InkIn(image, 0, Row(20) - 2, 799, Row(20) + 2), 0);
+    EXPECT_TRUE(ColourNear(image, Col(30), Row(70), PaletteRgb(5), 2));
+}
+
+TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
+    auto circle = doc.NewEntity<CircleEntity>();
+    circle->centre = {1000, 2000, 0}, circle->radius = 5, circle->colour = 1;
+    doc.Add(std::move(circle));
+    doc.EnsureLayer("NOTES");
+    AddLine(doc, {990, 1990, 0}, {1010, 1990, 0}, "NOTES", 5);
+    Layout& sheet = doc.AddLayout("Sheet");
+    auto vp = std::make_unique<ViewportEntity>();
+    vp->centre = {50, 37.5, 0}, vp->width = 60, vp->height = 40;
+    vp->viewCentre = {1000, 2000, 0}, vp->viewHeight = 40; // 1 mm a metre
+    vp->frozenLayers = {"notes"};
+    doc.Add(std::move(vp), &sheet.entities);
+    const QImage image = RenderToImage(doc, &sheet, view, WhiteBackground());
+    EXPECT_TRUE(ColourNear(image, Col(55), Row(37.5), PaletteRgb(1), 2)); // the circle's east edge
+    EXPECT_EQ(InkIn(image, Col(40), Row(27.5) - 3, Col(60), Row(27.5) + 3), 0); // frozen in the viewport
+    EXPECT_EQ(InkIn(image, Col(85), 0, 799, 599), 0); // nothing outside the viewport's frame
+}
+
+TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
+    Document doc;
+    doc.Model().backgroundColour = 7;
+    doc.settings.pointDisplayMode = 3;
+    doc.settings.pointDisplaySize = 0.6;
+    Block& symbol = doc.AddBlock("MANHOLE", {0, 0, 0});
+    auto ring = std::make_unique<CircleEntity>();
+    ring->radius = 0.8, ring->colour = kColourByBlock;
+    doc.Add(std::move(ring), &symbol.entities);
+    auto bar = std::make_unique<LineEntity>();
+    bar->start = {-0.8, 0, 0}, bar->end = {0.8, 0, 0}, bar->colour = kColourByBlock;
+    doc.Add(std::move(bar), &symbol.entities);
+    doc.EnsureLayer("KERB").colour = 1;
+    doc.EnsureLayer("LABELS").colour = 5;
+    const Point3 shots[] = {{512010, 6123010, 10.1}, {512030, 6123014, 10.4}, {512045, 6123030, 10.9},
+                            {512035, 6123048, 11.2}, {512012, 6123040, 10.7}};
+    auto kerb = doc.NewEntity<PolylineEntity>();
+    kerb->layer = "KERB";
+    for (size_t i = 0; i < 5; ++i) kerb->vertices.push_back({shots[i], i == 2 ? 0.4 : 0.0});
+    kerb->SetClosed(true);
+    doc.Add(std::move(kerb));
+    int n = 1;
+    for (Point3 shot : shots) {
+        auto point = doc.NewEntity<PointEntity>();
+        point->position = shot, point->colour = 7;
+        doc.Add(std::move(point));
+        auto label = doc.NewEntity<TextEntity>();
+        label->layer = "LABELS", label->text = std::to_string(n++) + " " + std::to_string(shot.z).substr(0, 5);
+        label->insertion = shot + Point3{0.8, 0.4, 0}, label->height = 1.2;
+        doc.Add(std::move(label));
+    }
+    auto manhole = doc.NewEntity<InsertEntity>();
+    manhole->blockName = "MANHOLE", manhole->insertion = {512028, 6123030, 10.5}, manhole->colour = 3;
+    manhole->xScale = manhole->yScale = 2.0;
+    doc.Add(std::move(manhole));
+
+    ViewTransform view;
+    view.SetPixelSize(800, 600);
+    ViewNavigator(view).ZoomExtents(doc.Extents());
+    RenderOptions options;
+    options.background = PaletteRgb(7);
+    const QImage image = RenderToImage(doc, nullptr, view, options);
+    ASSERT_TRUE(image.save(QString::fromStdString(OutputPath("survey_screenshot.png"))));
+    EXPECT_GT(InkIn(image, 0, 0, 799, 599), 1000);
+    const PixelPoint symbolAt = view.WorldToPixel({512028, 6123030, 0});
+    EXPECT_TRUE(ColourNear(image, int(symbolAt.x), int(symbolAt.y), PaletteRgb(3), 2));
+}
+
+} // namespace

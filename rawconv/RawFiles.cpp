@@ -1,0 +1,207 @@
+// Buffered input and output files of the converter.
+#include "RawFiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rawconv {
+
+namespace {
+
+// Input is read in blocks of this size.
+constexpr std::size_t kInputBlock = 1 << 20;
+
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens a new file that did not exist before: base + unique part + suffix.
+int OpenUnique(const std::string& base, const std::string& suffix, std::string& chosen) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char part[48];
+        std::snprintf(part, sizeof part, "~%ld-%u", static_cast<long>(getpid()), counter++);
+        std::string candidate = base + part + suffix;
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            chosen = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+RawInput::~RawInput() { Close(); }
+
+bool RawInput::Open(const std::string& path) {
+    Close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (!IsRegularFile(fd)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kInputBlock);
+    pos_ = size_ = 0;
+    blockStart_ = 0;
+    lineNumber_ = 0;
+    nextLineNumber_ = 1;
+    lineStart_ = 0;
+    return true;
+}
+
+void RawInput::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool RawInput::Fill() {
+    if (fd_ < 0) return false;
+    blockStart_ += static_cast<std::int64_t>(size_);
+    pos_ = size_ = 0;
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), kInputBlock);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        size_ = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+int RawInput::Get() {
+    if (pos_ == size_ && !Fill()) return kEnd;
+    return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+int RawInput::Peek() {
+    if (pos_ == size_ && !Fill()) return kEnd;
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+std::size_t RawInput::Read(char* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        if (pos_ == size_ && !Fill()) break;
+        std::size_t take = std::min(n - done, size_ - pos_);
+        std::memcpy(dst + done, buffer_.get() + pos_, take);
+        pos_ += take;
+        done += take;
+    }
+    return done;
+}
+
+bool RawInput::SeekTo(std::int64_t offset) {
+    if (fd_ < 0) return false;
+    if (offset < 0) offset = 0;
+    // Within the block in hand: move the cursor only.
+    if (offset >= blockStart_ && offset <= blockStart_ + static_cast<std::int64_t>(size_)) {
+        pos_ = static_cast<std::size_t>(offset - blockStart_);
+        return true;
+    }
+    if (::lseek(fd_, offset, SEEK_SET) < 0) return false;
+    blockStart_ = offset;
+    pos_ = size_ = 0;
+    return true;
+}
+
+RawOutput::~RawOutput() { Discard(); }
+
+bool RawOutput::Create(const std::string& path) {
+    Discard();
+    failed_ = false;
+    used_ = 0;
+    path_ = path;
+    // A folder or other non-file at the target could never take the new file's name.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    fd_ = OpenUnique(path, ".part", writingPath_);
+    if (fd_ < 0) return false;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kOutputBlock);
+    return true;
+}
+
+bool RawOutput::CreateUnique(const std::string& base, const std::string& suffix) {
+    Discard();
+    failed_ = false;
+    used_ = 0;
+    fd_ = OpenUnique(base, suffix, writingPath_);
+    if (fd_ < 0) return false;
+    path_ = writingPath_;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kOutputBlock);
+    return true;
+}
+
+void RawOutput::Flush() {
+    const char* p = buffer_.get();
+    std::size_t left = used_;
+    while (left > 0 && !failed_) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    used_ = 0;
+}
+
+void RawOutput::WriteSlowly(std::string_view bytes) {
+    if (fd_ < 0) {
+        failed_ = true;
+        return;
+    }
+    while (!bytes.empty()) {
+        if (used_ == kOutputBlock) Flush();
+        std::size_t take = std::min(bytes.size(), kOutputBlock - used_);
+        std::memcpy(buffer_.get() + used_, bytes.data(), take);
+        used_ += take;
+        bytes.remove_prefix(take);
+    }
+}
+
+bool RawOutput::Close() {
+    if (fd_ < 0) return !failed_;
+    Flush();
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
+    if (writingPath_ == path_) return !failed_;
+    if (failed_ || std::rename(writingPath_.c_str(), path_.c_str()) != 0) {
+        failed_ = true;
+        RemoveFile(writingPath_);
+    }
+    writingPath_.clear();
+    return !failed_;
+}
+
+void RawOutput::Discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    RemoveFile(writingPath_);
+    writingPath_.clear();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void RemoveFile(const std::string& path) {
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
+} // namespace rawconv

@@ -1,0 +1,123 @@
+// The converter's two file types: a buffered, seekable input read in large blocks,
+// and a buffered output that replaces its target only once everything is written.
+//
+// Converters never touch the file system themselves: the dispatcher opens both
+// files, hands them over in a ConverterContext and closes them afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rawconv {
+
+// A file opened for reading. Bytes come from a block buffer; Seek and Tell work on
+// byte offsets from the start of the file, so a reader can look ahead and step back.
+class RawInput {
+public:
+    static constexpr int kEnd = -1;
+
+    RawInput() = default;
+    ~RawInput();
+    RawInput(const RawInput&) = delete;
+    RawInput& operator=(const RawInput&) = delete;
+
+    // Opens a regular file for reading; false when it does not exist, is a folder or
+    // cannot be read.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // The next byte (0..255), or kEnd at the end of the file.
+    int Get();
+    int Peek();
+    // Up to n bytes into dst; returns how many were read (fewer only at the end).
+    std::size_t Read(char* dst, std::size_t n);
+    // Byte offset of the next byte to be read.
+    std::int64_t Tell() const { return blockStart_ + static_cast<std::int64_t>(pos_); }
+    // Moves to an offset from the start (clamped to 0); false when the file cannot seek.
+    bool SeekTo(std::int64_t offset);
+    // Moves by a signed number of bytes from the current position.
+    bool Seek(std::int64_t delta) { return SeekTo(Tell() + delta); }
+
+    // Physical line (from 1) on which the last line returned by ReadRawLine began;
+    // 0 before the first. Notes use it to name where a reader met bad input.
+    std::int64_t LineNumber() const { return lineNumber_; }
+    // Byte offset at which that line began, so a reader can come back to it with SeekTo.
+    std::int64_t LineStart() const { return lineStart_; }
+
+private:
+    friend bool ReadRawLine(RawInput& input, std::string& line, bool keepEmptyLines);
+    bool Fill();  // reads the next block; false at the end of the file or on error
+
+    int fd_ = -1;
+    std::string path_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t size_ = 0;
+    std::int64_t blockStart_ = 0;  // file offset of buffer_[0]
+    std::int64_t lineNumber_ = 0;
+    std::int64_t nextLineNumber_ = 1;
+    std::int64_t lineStart_ = 0;
+};
+
+// A file being written. The bytes go to a new file beside the target, which takes the
+// target's name when Close succeeds; a failed write leaves any earlier file untouched.
+class RawOutput {
+public:
+    RawOutput() = default;
+    ~RawOutput();
+    RawOutput(const RawOutput&) = delete;
+    RawOutput& operator=(const RawOutput&) = delete;
+
+    // Creates (or, on Close, replaces) the file at path; false when it cannot be made.
+    bool Create(const std::string& path);
+    // Creates a new file of a unique name: base, a unique part, then suffix. Path()
+    // tells the name chosen. Written in place (the temporary job).
+    bool CreateUnique(const std::string& base, const std::string& suffix);
+
+    void Write(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (fd_ >= 0 && bytes.size() <= kOutputBlock - used_) {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        } else {
+            WriteSlowly(bytes);
+        }
+    }
+    void Put(char c) { Write(std::string_view(&c, 1)); }
+    // Writes what is buffered and gives the file its name. Returns false when any write
+    // failed (the target then keeps whatever it held before). Closing twice is harmless.
+    bool Close();
+    // Abandons the file: the partial file is removed, the target left as it was.
+    void Discard();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Failed() const { return failed_; }
+    // The file's final name (the target, not the file being written beside it).
+    const std::string& Path() const { return path_; }
+
+    static constexpr std::size_t kOutputBlock = 1 << 18;
+
+private:
+    void Flush();
+    void WriteSlowly(std::string_view bytes);
+
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string path_;
+    std::string writingPath_;  // the file written; equals path_ when written in place
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+// True when both paths name one existing file (hard links and symbolic links included).
+bool SameFile(const std::string& a, const std::string& b);
+// Removes a file, ignoring errors.
+void RemoveFile(const std::string& path);
+
+} // namespace rawconv

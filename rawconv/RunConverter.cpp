@@ -1,0 +1,121 @@
+// The dispatcher over the raw format codes.
+#include "RunConverter.h"
+
+#include "ConversionMessages.h"
+#include "RawConverter.h"
+#include "RawFormatCodes.h"
+#include "readers/JobNormaliser.h"
+#include "ui/WaitCursor.h"
+
+namespace rawconv {
+
+namespace {
+
+// At most this many notes are listed in the message after a run; the rest are counted.
+constexpr std::size_t kNotesShown = 20;
+
+void ShowNotes(const std::string& inputPath, const ConversionNotes& notes) {
+    if (notes.Empty()) return;
+    std::string text = "Notes on <" + inputPath + ">:";
+    const auto& all = notes.All();
+    for (std::size_t i = 0; i < all.size() && i < kNotesShown; ++i) text += "\n" + all[i];
+    if (all.size() > kNotesShown) text += "\n... and " + std::to_string(all.size() - kNotesShown) + " more";
+    ShowConversionText(text);
+}
+
+// Runs the code's converter from input to output; false when it has none or fails.
+bool RunCode(int code, RawInput& input, RawOutput& output, ConversionNotes& notes) {
+    const RawFormatCode* row = FindRawFormatCode(code);
+    ConverterFunction converter = row ? FindConverter(row->converter) : nullptr;
+    if (!converter) {
+        notes.Add("no converter for raw format code " + std::to_string(code));
+        return false;
+    }
+    ConverterContext context{input, output, row->mode, notes};
+    return converter(context);
+}
+
+bool RefuseSameFile(const std::string& inputPath, const std::string& outputPath) {
+    if (!SameFile(inputPath, outputPath)) return false;
+    ShowConversionMessage("Input and output are the same file <%s>", outputPath.c_str());
+    return true;
+}
+
+bool ConvertDirect(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
+    RawOutput output;
+    if (!output.Create(outputPath)) {
+        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        return false;
+    }
+    WaitCursor wait;
+    const bool result = RunCode(code, input, output, notes);
+    input.Close();
+    if (!output.Close()) {
+        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        return false;
+    }
+    return result;
+}
+
+// Folds the job at jobPath into the output.
+bool FoldInto(const std::string& jobPath, const std::string& outputPath, ConversionNotes& notes) {
+    RawInput job;
+    if (!job.Open(jobPath)) {
+        ShowConversionMessage("Temporary File Failed <%s>", jobPath.c_str());
+        return false;
+    }
+    RawOutput output;
+    if (!output.Create(outputPath)) {
+        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        return false;
+    }
+    ConverterContext context{job, output, 0, notes};
+    const bool result = FoldJobCodes(context);
+    if (!output.Close()) {
+        ShowConversionMessage("Output File Failed <%s>", outputPath.c_str());
+        return false;
+    }
+    return result;
+}
+
+bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
+    if (code == 0) {  // the input already is a job
+        WaitCursor wait;
+        input.Close();
+        return FoldInto(input.Path(), outputPath, notes);
+    }
+    // The temporary job sits beside the output under a name of its own, so it can never
+    // be the output or the input.
+    RawOutput job;
+    if (!job.CreateUnique(outputPath, ".tmp")) {
+        ShowConversionMessage("Temp File Failed <%s>", (outputPath + ".tmp").c_str());
+        return false;
+    }
+    WaitCursor wait;
+    const bool converted = RunCode(code, input, job, notes);
+    input.Close();
+    const bool written = job.Close();
+    bool folded = false;
+    if (!written) ShowConversionMessage("Temp File Failed <%s>", job.Path().c_str());
+    else folded = FoldInto(job.Path(), outputPath, notes);
+    RemoveFile(job.Path());
+    return converted && folded;
+}
+
+} // namespace
+
+bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess) {
+    RawInput input;
+    if (!input.Open(inputPath)) {
+        ShowConversionMessage("Import File Failed <%s>", inputPath.c_str());
+        return false;
+    }
+    if (RefuseSameFile(inputPath, outputPath)) return false;
+    ConversionNotes notes;
+    const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes)
+                                    : ConvertDirect(input, outputPath, code, notes);
+    ShowNotes(inputPath, notes);
+    return result;
+}
+
+} // namespace rawconv

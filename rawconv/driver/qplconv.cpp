@@ -1,0 +1,113 @@
+// qplconv: runs the converter library from the command line, binding it by name as the
+// program does.
+//   qplconv IN OUT CODE                       convert by raw format code
+//   qplconv --choose NAME [--remember] IN OUT  convert as if NAME were picked in the
+//                                             format dialog ("Do not ask me again"
+//                                             ticked with --remember), post-processed
+// Prints the library's messages and notes; exits 0 when the conversion succeeded.
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <strings.h>
+#include <unistd.h>
+
+#include "QPLFileIn.h"
+
+namespace {
+
+struct Choice {
+    const char* name = nullptr;
+    bool remember = false;
+};
+
+int PrintMessage(const char* text, const char* caption, void*) {
+    std::printf("%s: %s\n", caption, text);
+    return 1;
+}
+
+int PickNamed(const char* const* names, int count, int, int* doNotAsk, void* user) {
+    const Choice& choice = *static_cast<const Choice*>(user);
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i)
+        if (std::strcmp(names[i], choice.name) == 0) found = i;
+    for (int i = 0; i < count && found < 0; ++i)
+        if (strcasecmp(names[i], choice.name) == 0) found = i;
+    if (found < 0) std::fprintf(stderr, "qplconv: no format named \"%s\"\n", choice.name);
+    *doNotAsk = choice.remember ? 1 : 0;
+    return found;
+}
+
+std::string FolderOfThisProgram() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string text(path, static_cast<std::size_t>(n));
+    return text.substr(0, text.rfind('/') + 1);
+}
+
+void* LoadLibrary() {
+    const std::string beside = FolderOfThisProgram() + "libQPLFileIn.so";
+    void* library = dlopen(beside.c_str(), RTLD_NOW);
+    if (!library) library = dlopen(QPLFILEIN_LIBRARY_FILE, RTLD_NOW);
+    if (!library) std::fprintf(stderr, "qplconv: cannot load the converter library: %s\n", dlerror());
+    return library;
+}
+
+template <typename Function>
+Function Bind(void* library, const char* name) {
+    auto function = reinterpret_cast<Function>(dlsym(library, name));
+    if (!function) std::fprintf(stderr, "qplconv: the library has no %s\n", name);
+    return function;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: qplconv IN OUT CODE\n       qplconv --choose NAME [--remember] IN OUT\n");
+    return 1;
+}
+
+bool ParseCode(const char* text, int& code) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
+    code = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The user's locale, as the program runs with it: the library must not depend on it.
+    std::setlocale(LC_ALL, "");
+    Choice choice;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--choose") == 0) {
+        choice.name = argv[2];
+        first = 3;
+        if (argc > 3 && std::strcmp(argv[3], "--remember") == 0) {
+            choice.remember = true;
+            first = 4;
+        }
+        if (argc - first != 2) return Usage();
+    } else if (argc != 4) {
+        return Usage();
+    }
+    int code = 0;
+    if (!choice.name && !ParseCode(argv[3], code)) return Usage();
+
+    void* library = LoadLibrary();
+    if (!library) return 1;
+    auto setCallbacks = Bind<decltype(&QPLFileInSetCallbacks)>(library, "QPLFileInSetCallbacks");
+    auto convertByCode = Bind<decltype(&VNConvertRawFile)>(library, "VNConvertRawFile");
+    auto convertChosen = Bind<decltype(&TMTestConvertRawFile)>(library, "TMTestConvertRawFile");
+    if (!setCallbacks || !convertByCode || !convertChosen) return 1;
+
+    setCallbacks(PrintMessage, PickNamed, &choice);
+    const int32_t result = choice.name ? convertChosen(argv[first], argv[first + 1])
+                                       : convertByCode(argv[1], argv[2], code);
+    std::fflush(stdout);
+    return result == 1 ? 0 : 1;
+}

@@ -1,0 +1,156 @@
+// Job normaliser and folds.
+#include "JobNormaliser.h"
+
+#include <algorithm>
+
+#include "CNumbers.h"
+#include "JobLines.h"
+#include "RawHelpers.h"
+
+namespace rawconv {
+
+namespace {
+
+enum NormaliseMode { kAsTheyStand = 0, kGonAngles = 1, kDegreeAngles = 2, kCoordinatesOnly = 3 };
+
+bool IsAngleLabel(int n) { return n == 7 || n == 8 || n == 17 || n == 18 || n == 21; }
+
+bool IsKeptInEveryMode(int n) {
+    return n == 2 || n == 4 || n == 5 || n == 37 || n == 38 || n == 39 || n == 62 || (n >= 90 && n <= 99);
+}
+
+bool StartsRecord(int n) { return n == 2 || n == 5 || n == 62; }
+
+// The value as written: character 31 becomes a blank, white space at the end goes.
+// Values are short and many, so this is one pass without a copy when nothing changes.
+std::string_view CleanValue(std::string_view raw, std::string& scratch) {
+    std::size_t end = 0;
+    bool hasUnitSeparator = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\x1f') hasUnitSeparator = true;
+        else if (c != ' ' && (c < '\t' || c > '\r')) end = i + 1;
+    }
+    if (!hasUnitSeparator) return raw.substr(0, end);
+    scratch.assign(raw.substr(0, end));
+    std::replace(scratch.begin(), scratch.end(), '\x1f', ' ');
+    return scratch;
+}
+
+// Whether the mode keeps a pair; angles it converts are put in converted.
+bool KeepPair(int labelNumber, int mode, std::string_view& value, std::string& converted) {
+    if (IsKeptInEveryMode(labelNumber)) return true;
+    if (mode == kCoordinatesOnly) return false;
+    if (IsAngleLabel(labelNumber) && (mode == kGonAngles || mode == kDegreeAngles)) {
+        converted = mode == kGonAngles ? GonToDms(value) : DegreesToDms(value);
+        value = converted;
+    }
+    return true;
+}
+
+// The text of a remark line as the code line carries it.
+std::string RemarkText(std::string line) {
+    for (std::string_view mark : {"99=/", "99=", "0=/", "0="}) ReplaceAll(line, mark, ",REM ");
+    ReplaceAll(line, "=", ":");
+    return line;
+}
+
+bool IsDrawingRemark(std::string_view line) {
+    return line.find("$gir") != std::string_view::npos || line.find("$spr") != std::string_view::npos ||
+           line.find("$hei") != std::string_view::npos;
+}
+
+// State of FoldJobCodes: the code, attributes and remarks of the record being read.
+struct CodeFold {
+    std::string code;
+    std::string attributes;
+    std::string remarks;
+    bool codeWritten = true;
+
+    void Flush(RawOutput& output) {
+        if ((!code.empty() && !codeWritten) || !attributes.empty() || !remarks.empty())
+            WriteJobLabel(output, "4=", code + attributes + remarks);
+        attributes.clear();
+        remarks.clear();
+        codeWritten = true;
+    }
+};
+
+} // namespace
+
+bool NormaliseJob(ConverterContext& context) {
+    RawOutput& output = context.output;
+    std::string line, scratch, converted;
+    while (ReadRawLine(context.input, line)) {
+        JobPairSplitter pairs(line);
+        for (JobPair pair; pairs.Next(pair);) {
+            std::string_view value = CleanValue(pair.value, scratch);
+            if (value.empty() || !KeepPair(ParseLeadingInt(pair.label), context.mode, value, converted)) continue;
+            // The label as it stood. A line holds no line feed, so the pair is one line.
+            output.Write(pair.label);
+            output.Put('=');
+            output.Write(value);
+            output.Write("\r\n");
+        }
+    }
+    return true;
+}
+
+bool FoldJobCodes(ConverterContext& context) {
+    CodeFold fold;
+    std::string line;
+    while (ReadRawLine(context.input, line)) {
+        const int n = JobLabelNumber(line);
+        if (StartsRecord(n)) {
+            fold.Flush(context.output);
+            WriteRawLine(context.output, line);
+        } else if (n == 4) {
+            ReplaceAll(line, "4=", "");
+            fold.code = line == "99" ? fold.code + " E" : line;
+            fold.codeWritten = false;
+        } else if (n >= 90 && n <= 98) {
+            const std::string label = line.substr(0, line.find('=') + 1);
+            ReplaceAll(line, label, " ");
+            fold.attributes += line;
+        } else if (n == 0 || n == 99) {
+            if (!IsDrawingRemark(line)) fold.remarks += RemarkText(line);
+        } else {
+            WriteRawLine(context.output, line);
+        }
+    }
+    fold.Flush(context.output);
+    return true;
+}
+
+bool FoldJobRemarks(ConverterContext& context) {
+    std::string code;
+    std::string remarks;
+    auto flush = [&] {
+        if (!code.empty() || !remarks.empty()) WriteJobLabel(context.output, "4=", code + remarks);
+        remarks.clear();
+    };
+    std::string line;
+    while (ReadRawLine(context.input, line)) {
+        const int n = JobLabelNumber(line);
+        if (StartsRecord(n)) {
+            flush();
+            WriteRawLine(context.output, line);
+        } else if (n == 4) {
+            ReplaceAll(line, "4=", "");
+            code = line;
+        } else if (n == 0 || n == 99) {
+            ReplaceAll(line, "0=", " ");
+            ReplaceAll(line, "99=", " ");
+            remarks += line;
+        } else {
+            WriteRawLine(context.output, line);
+        }
+    }
+    flush();
+    return true;
+}
+
+RAWCONV_REGISTER(NormaliseJob);
+RAWCONV_REGISTER(FoldJobRemarks);
+
+} // namespace rawconv

@@ -1,0 +1,146 @@
+// The library as the program and the driver bind it: by dlopen and the export names.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <dlfcn.h>
+#include <sys/wait.h>
+
+#include "QPLFileIn.h"
+#include "RawconvFixtures.h"
+
+namespace rawconv {
+namespace {
+
+using test::Lines;
+using test::ScratchFolder;
+
+// The library loaded as the program loads it; its callbacks recorded here.
+class LoadedLibrary : public testing::Test {
+protected:
+    void SetUp() override {
+        library_ = dlopen(QPLFILEIN_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << dlerror();
+        setCallbacks = Bind<decltype(&QPLFileInSetCallbacks)>("QPLFileInSetCallbacks");
+        convertByCode = Bind<decltype(&VNConvertRawFile)>("VNConvertRawFile");
+        convertChosen = Bind<decltype(&ConvertRawFile)>("ConvertRawFile");
+        testConvertChosen = Bind<decltype(&TMTestConvertRawFile)>("TMTestConvertRawFile");
+        setCallbacks(Record, Pick, this);
+    }
+    void TearDown() override {
+        if (setCallbacks) setCallbacks(nullptr, nullptr, nullptr);
+    }
+
+    template <typename F>
+    F Bind(const char* name) {
+        auto f = reinterpret_cast<F>(dlsym(library_, name));
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+    static int Record(const char* text, const char* caption, void* user) {
+        static_cast<LoadedLibrary*>(user)->messages.push_back(std::string(caption) + ": " + text);
+        return 1;
+    }
+    static int Pick(const char* const* names, int count, int, int*, void* user) {
+        for (int i = 0; i < count; ++i)
+            if (static_cast<LoadedLibrary*>(user)->pick == names[i]) return i;
+        return -1;
+    }
+
+    void* library_ = nullptr;
+    decltype(&QPLFileInSetCallbacks) setCallbacks = nullptr;
+    decltype(&VNConvertRawFile) convertByCode = nullptr;
+    decltype(&ConvertRawFile) convertChosen = nullptr;
+    decltype(&TMTestConvertRawFile) testConvertChosen = nullptr;
+    std::vector<std::string> messages;
+    std::string pick;
+};
+
+TEST_F(LoadedLibrary, ExportsReportSuccessAndFailure) {
+    ScratchFolder folder;
+    const std::string input = folder.Write("in.job", Lines({"5=1 4=A 91=B"}));
+    EXPECT_EQ(convertByCode(input.c_str(), folder.Path("a.job").c_str(), 19), 1);
+    EXPECT_EQ(test::ReadBytes(folder.Path("a.job")), Lines({"5=1", "4=A", "91=B"}));
+    EXPECT_EQ(convertByCode(folder.Path("nosuch.txt").c_str(), folder.Path("b.job").c_str(), 8), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"Conversion Message: Import File Failed <" + folder.Path("nosuch.txt") + ">"});
+    EXPECT_FALSE(test::Exists(folder.Path("b.job")));
+
+    pick = "";  // Cancel: nothing written
+    EXPECT_EQ(testConvertChosen(input.c_str(), folder.Path("c.job").c_str()), 0);
+    EXPECT_EQ(convertChosen(input.c_str(), folder.Path("c.job").c_str()), 0);
+    EXPECT_FALSE(test::Exists(folder.Path("c.job")));
+
+    pick = "Geodimeter";
+    EXPECT_EQ(testConvertChosen(input.c_str(), folder.Path("d.job").c_str()), 1);
+    EXPECT_EQ(test::ReadBytes(folder.Path("d.job")), Lines({"5=1 4=A 91=B"}));  // one pair a line is code 19's work
+    EXPECT_EQ(convertChosen(input.c_str(), folder.Path("e.job").c_str()), 1);
+    EXPECT_EQ(test::ReadBytes(folder.Path("e.job")), test::ReadBytes(folder.Path("d.job")));
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string printed;
+};
+
+Outcome RunQplconv(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + " " QPLCONV_PROGRAM " " + arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 4096> chunk;
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) outcome.printed.append(chunk.data(), n);
+    int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+TEST(Qplconv, ExitsOneAndNamesTheFailure) {
+    ScratchFolder folder;
+    const std::string in = folder.Write("in.job", Lines({"5=1"}));
+    const std::string dir = folder.Path("");
+
+    Outcome missing = RunQplconv(dir + "/nosuch.txt " + dir + "/o.job 8");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.printed.find("Import File Failed <" + dir + "/nosuch.txt>"), std::string::npos) << missing.printed;
+    EXPECT_FALSE(test::Exists(folder.Path("o.job")));
+
+    Outcome unknown = RunQplconv(in + " " + dir + "/o.job 99");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.printed.find("no converter for raw format code 99"), std::string::npos) << unknown.printed;
+    EXPECT_EQ(test::ReadBytes(folder.Path("o.job")), "");
+
+    EXPECT_EQ(RunQplconv(in + " " + dir + "/o.job notanumber").exitCode, 1);
+    EXPECT_EQ(RunQplconv("").exitCode, 1);
+}
+
+TEST(Qplconv, ChoosesByNameAndRemembers) {
+    ScratchFolder folder;
+    const std::string in = folder.Write("in.job", Lines({"5=1", "4=A", "99=B"}));
+    const std::string env = "XDG_CONFIG_HOME=" + folder.Path("config");
+    Outcome chosen = RunQplconv("--choose Geodimeter --remember " + in + " " + folder.Path("o.job"), env);
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.printed;
+    EXPECT_EQ(test::ReadBytes(folder.Path("o.job")), Lines({"5=1", "4=A,REM B"}));
+    EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), "Geodimeter\r\nDontShow\r\n");
+
+    Outcome cancelled = RunQplconv("--choose Nothing " + in + " " + folder.Path("p.job"),
+                                   "XDG_CONFIG_HOME=" + folder.Path("other"));
+    EXPECT_EQ(cancelled.exitCode, 1);
+    EXPECT_FALSE(test::Exists(folder.Path("p.job")));
+}
+
+TEST(Qplconv, WritesTheSameBytesUnderADecimalCommaLocale) {
+    ScratchFolder folder;
+    const std::string in = folder.Write("in.job", Lines({"7=100.5 8=99.99999", "21=12.25"}));
+    for (int code : {17, 18}) {
+        SCOPED_TRACE(code);
+        const std::string c = folder.Path("c.job"), de = folder.Path("de.job");
+        ASSERT_EQ(RunQplconv(in + " " + c + " " + std::to_string(code), "LC_ALL=C").exitCode, 0);
+        Outcome german = RunQplconv(in + " " + de + " " + std::to_string(code), "LC_ALL=de_DE.UTF-8");
+        ASSERT_EQ(german.exitCode, 0) << german.printed;
+        EXPECT_EQ(test::ReadBytes(de), test::ReadBytes(c));
+        EXPECT_EQ(test::ReadBytes(c).find(','), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace rawconv

@@ -1,0 +1,128 @@
+// The dispatcher: the code table, file failures, post-processing and notes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RawConverter.h"
+#include "RawFormatCodes.h"
+#include "RawconvFixtures.h"
+#include "RunConverter.h"
+
+namespace rawconv {
+namespace {
+
+using test::Lines;
+using test::RecordedMessages;
+using test::ScratchFolder;
+
+TEST(RawFormatCodes, CoverMinus9To66AndNameRegisteredConverters) {
+    for (int code = -9; code <= 66; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(FindRawFormatCode(code) == nullptr, code == 0);
+        if (const RawFormatCode* row = FindRawFormatCode(code)) {
+            EXPECT_EQ(row->code, code);
+        }
+    }
+    for (int code : {-10, 67, 99, -1000000})
+        EXPECT_EQ(FindRawFormatCode(code), nullptr) << code;
+    EXPECT_EQ(FindRawFormatCode(17)->mode, 1);
+    EXPECT_EQ(FindRawFormatCode(58)->mode, 16);
+
+    // A registered converter whose name no row holds could never run.
+    for (const std::string& name : RegisteredConverterNames()) {
+        auto codes = AllRawFormatCodes();
+        EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [&](const auto& row) { return row.converter == name; }))
+            << name;
+    }
+    EXPECT_NE(FindConverter("NormaliseJob"), nullptr);
+    EXPECT_NE(FindConverter("FoldJobRemarks"), nullptr);
+}
+
+TEST(ConverterContext, NotesNameTheLine) {
+    ScratchFolder folder;
+    RawInput input;
+    RawOutput output;
+    ASSERT_TRUE(input.Open(folder.Write("in", "A\r\nB\r\n")));
+    ConversionNotes notes;
+    ConverterContext context{input, output, 0, notes};
+    std::string line;
+    ReadRawLine(input, line);
+    ReadRawLine(input, line);
+    context.Note("no point number");
+    context.NoteAt(7, "file ends inside THEODOLITE");
+    EXPECT_EQ(notes.All(), (std::vector<std::string>{"line 2: no point number", "line 7: file ends inside THEODOLITE"}));
+}
+
+TEST(RunConverter, ConvertsByCodeWithAndWithoutPostProcessing) {
+    ScratchFolder folder;
+    RecordedMessages messages;
+    const std::string input = folder.Write("in.job", Lines({"5=1 4=TREE 91=OAK", "7=10"}));
+
+    EXPECT_TRUE(RunConverter(input, folder.Path("plain.job"), 19, false));
+    EXPECT_EQ(test::ReadBytes(folder.Path("plain.job")), Lines({"5=1", "4=TREE", "91=OAK", "7=10"}));
+
+    EXPECT_TRUE(RunConverter(input, folder.Path("folded.job"), 19, true));
+    EXPECT_EQ(test::ReadBytes(folder.Path("folded.job")), Lines({"5=1", "7=10", "4=TREE OAK"}));
+
+    // Code 0: the input already is a job and is folded as it stands.
+    EXPECT_TRUE(RunConverter(folder.Write("two.job", Lines({"5=1", "4=A", "91=B"})), folder.Path("zero.job"), 0, true));
+    EXPECT_EQ(test::ReadBytes(folder.Path("zero.job")), Lines({"5=1", "4=A B"}));
+
+    EXPECT_TRUE(messages.texts.empty());
+    // No temporary job or partial file is left behind.
+    EXPECT_EQ(test::FilesIn(folder.Path("")),
+              (std::vector<std::string>{"folded.job", "in.job", "plain.job", "two.job", "zero.job"}));
+}
+
+TEST(RunConverter, ReportsACodeWithoutConverterAsFailure) {
+    ScratchFolder folder;
+    RecordedMessages messages;
+    const std::string input = folder.Write("in.job", Lines({"5=1"}));
+    for (int code : {0, 99}) {
+        SCOPED_TRACE(code);
+        messages.texts.clear();
+        EXPECT_FALSE(RunConverter(input, folder.Path("out.job"), code, false));
+        EXPECT_EQ(test::ReadBytes(folder.Path("out.job")), "");
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts[0].find("no converter for raw format code " + std::to_string(code)), std::string::npos);
+    }
+}
+
+struct FileFailure {
+    const char* what;
+    bool postProcess;
+    std::string input;   // relative to the scratch folder
+    std::string output;
+    std::string message; // with {} for the scratch folder's path
+};
+
+TEST(RunConverter, NamesTheFileThatFailedAndTouchesNothingElse) {
+    const FileFailure cases[] = {
+        {"missing input", false, "nosuch.txt", "o.job", "Import File Failed <{}/nosuch.txt>"},
+        {"missing input, post-processed", true, "nosuch.txt", "o.job", "Import File Failed <{}/nosuch.txt>"},
+        {"input is a folder", false, "sub", "o.job", "Import File Failed <{}/sub>"},
+        {"output folder missing", false, "in.job", "none/o.job", "Output File Failed <{}/none/o.job>"},
+        {"temporary job folder missing", true, "in.job", "none/o.job", "Temp File Failed <{}/none/o.job.tmp>"},
+        {"output is a folder", false, "in.job", "sub", "Output File Failed <{}/sub>"},
+        {"output is the input", false, "in.job", "in.job", "Input and output are the same file <{}/in.job>"},
+        {"output is the input, post-processed", true, "in.job", "./in.job",
+         "Input and output are the same file <{}/./in.job>"},
+    };
+    for (const FileFailure& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        RecordedMessages messages;
+        folder.Write("in.job", Lines({"5=1 4=A"}));
+        folder.Write("sub/keep", "");
+        EXPECT_FALSE(RunConverter(folder.Path(c.input), folder.Path(c.output), 19, c.postProcess));
+        std::string expected = c.message;
+        expected.replace(expected.find("{}"), 2, folder.Path(""));
+        expected.replace(expected.find("//"), 2, "/");
+        EXPECT_EQ(messages.texts, std::vector<std::string>{expected});
+        EXPECT_EQ(test::FilesIn(folder.Path("")), std::vector<std::string>{"in.job"});
+        EXPECT_EQ(test::ReadBytes(folder.Path("in.job")), Lines({"5=1 4=A"}));
+    }
+}
+
+} // namespace
+} // namespace rawconv

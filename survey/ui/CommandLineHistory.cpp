@@ -1,0 +1,40 @@
+#include "CommandLineHistory.h"
+
+#include "shell/RecentCommandsMenu.h"
+
+void CommandLineHistory::Update(const std::string& command, RecentCommandsMenu* menu) {
+    const std::string entry = "," + command + ",";
+    for (auto at = history_.find(entry); at != std::string::npos; at = history_.find(entry, at))
+        history_.erase(at, entry.size());
+    history_.insert(0, entry);
+    if (menu) ShiftLastCommandMenu(*menu, command);
+}
+
+std::optional<CommandLineHistory::Completion> CommandLineHistory::Complete(const std::string& typed) const {
+    if (typed.empty() || typed.find(',') != std::string::npos || history_.empty()) return std::nullopt;
+    if (typed == " ") {
+        const std::string newest = history_.substr(1, history_.find(',', 1) - 1);
+        return Completion{newest, static_cast<int>(newest.size()), 0};
+    }
+    const auto at = history_.find("," + typed);
+    if (at == std::string::npos) return std::nullopt;
+    const auto end = history_.find(',', at + 1);
+    const std::string command = history_.substr(at + 1, end - at - 1);
+    return Completion{command, static_cast<int>(typed.size()), static_cast<int>(command.size() - typed.size())};
+}
+
+void ShiftLastCommandMenu(RecentCommandsMenu& menu, const std::string& command) {
+    int from = RecentCommandsMenu::kItems - 1;
+    for (int i = 0; i < RecentCommandsMenu::kItems - 1; ++i)
+        if (menu.Caption(i) == command) {
+            from = i;
+            break;
+        }
+    for (int i = from; i >= 1; --i) {
+        const std::string caption = menu.Caption(i - 1);
+        menu.SetCaption(i, caption);
+        menu.SetVisible(i, !caption.empty());
+    }
+    menu.SetCaption(0, command);
+    menu.SetVisible(0, true);
+}

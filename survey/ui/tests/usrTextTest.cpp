@@ -1,0 +1,131 @@
+#include "AppGlobals.h"
+#include "RecordingFakes.h"
+#include "RecordingRecentCommandsMenu.h"
+#include "usrText.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+int argc = 1;
+char programName[] = "vn_survey_ui_tests";
+char* argv[] = {programName, nullptr};
+
+class CommandBoxTest : public ::testing::Test {
+protected:
+    QApplication app{argc, argv};
+    vn::test::RecordingRecentCommandsMenu menu;
+    vn::test::RecordingProgramLog programLog;
+    usrText box;
+    std::vector<std::string> hits;
+
+    void SetUp() override {
+        box.SetLastCommandMenu(&menu);
+        box.enterHit = [this] { hits.push_back("enter " + box.text()); };
+        box.escHit = [this] { hits.push_back("esc"); };
+        box.show();
+    }
+    void TearDown() override { vn::ResetAppState(); }
+    QLineEdit& txt() { return *box.txtbox(); }
+    void Run(const char* command) {
+        txt().clear();
+        QTest::keyClicks(&txt(), command);
+        QTest::keyClick(&txt(), Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(CommandBoxTest, TypingCompletesFromTheNewestMatchingCommand) {
+    Run("ze");
+    Run("zi");
+    EXPECT_EQ(box.History(), ",zi,,ze,");
+    txt().clear();
+    QTest::keyClicks(&txt(), "z");
+    EXPECT_EQ(box.text(), "zi");
+    EXPECT_EQ(txt().selectedText(), "i");
+    QTest::keyClicks(&txt(), "e");
+    EXPECT_EQ(box.text(), "ze");
+    EXPECT_EQ(txt().selectedText(), "");
+
+    QTest::keyClick(&txt(), Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), "z") << "Backspace never completes";
+    txt().clear();
+    QTest::keyClicks(&txt(), "x,z");
+    EXPECT_EQ(box.text(), "x,z") << "a text with a comma never completes";
+    txt().clear();
+    QTest::keyClicks(&txt(), "Z");
+    EXPECT_EQ(box.text(), "Z") << "completion is case-sensitive";
+}
+
+TEST_F(CommandBoxTest, ABlankRecallsTheNewestCommandOnlyWhenThereIsOne) {
+    QTest::keyClicks(&txt(), " ");
+    EXPECT_EQ(box.text(), " ") << "no history: nothing happens";
+    Run("zoom");
+    Run("pan");
+    txt().clear();
+    QTest::keyClicks(&txt(), " ");
+    EXPECT_EQ(box.text(), "pan");
+    EXPECT_EQ(txt().cursorPosition(), 3);
+    EXPECT_FALSE(txt().hasSelectedText());
+}
+
+TEST_F(CommandBoxTest, EnterRecordsTheCommandOnceAndEscTellsTheHost) {
+    Run("line");
+    Run("arc");
+    Run("line");
+    QTest::keyClick(&txt(), Qt::Key_Escape);
+    EXPECT_EQ(hits, (std::vector<std::string>{"enter line", "enter arc", "enter line", "esc"}));
+    EXPECT_EQ(box.History(), ",line,,arc,");
+    EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"line", "arc"}));
+}
+
+TEST_F(CommandBoxTest, TheMenuShowsAtMostSevenDistinctCommandsNewestFirst) {
+    for (const char* command : {"a", "b", "c", "d", "e", "f", "g", "h", "c"}) box.UpdateHistory(command);
+    EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"c", "h", "g", "f", "e", "d", "b"}));
+    box.UpdateHistory("b");
+    EXPECT_EQ(menu.Shown(), (std::vector<std::string>{"b", "c", "h", "g", "f", "e", "d"}))
+        << "a command found only in the last item moves up from there";
+}
+
+TEST_F(CommandBoxTest, ShellTextCompletesUnlessTheLastKeyWasBackspace) {
+    box.UpdateHistory("trim");
+    box.setText("t");
+    EXPECT_EQ(box.text(), "t") << "no key pressed yet";
+    QTest::keyClicks(&txt(), "x");
+    box.setText("t");
+    EXPECT_EQ(box.text(), "trim");
+    QTest::keyClick(&txt(), Qt::Key_Backspace);
+    box.setText("t");
+    EXPECT_EQ(box.text(), "t");
+}
+
+TEST_F(CommandBoxTest, AppendAndOverwriteSelectWhatTypingReplaces) {
+    box.setText("offset: 2.5");
+    box.SetAsAppend();
+    EXPECT_EQ(txt().selectedText(), " 2.5");
+    box.setText("offset");
+    box.SetAsAppend();
+    EXPECT_FALSE(txt().hasSelectedText());
+    EXPECT_EQ(txt().cursorPosition(), 6);
+    box.SetAsOverWrite();
+    EXPECT_EQ(txt().selectedText(), "offset");
+}
+
+TEST_F(CommandBoxTest, FocusShowsTheFocusColourAndSetsTheGlobalFlag) {
+    QWidget other;
+    other.show();
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(&txt(), &in);
+    EXPECT_TRUE(vn::App().bCommandLineFocus);
+    EXPECT_EQ(txt().palette().color(QPalette::Base), QColor(220, 255, 255));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&txt(), &out);
+    EXPECT_FALSE(vn::App().bCommandLineFocus);
+    EXPECT_EQ(txt().palette().color(QPalette::Base), QColor(Qt::white));
+    box.resize(300, 24);
+    EXPECT_EQ(txt().geometry(), QRect(2, 1, 297, 22));
+}

@@ -1,0 +1,124 @@
+#include "usrText.h"
+
+#include "AppGlobals.h"
+#include "Cp1252.h"
+#include "VnError.h"
+#include "WindowsColour.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+void SetBackground(QLineEdit& box, std::int32_t colour) {
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, vn::ui::WindowsColour(colour));
+    box.setPalette(palette);
+}
+
+} // namespace
+
+usrText::usrText(QWidget* parent) : QWidget(parent), txtbox_(new QLineEdit(this)) {
+    txtbox_->setObjectName("txtbox");
+    txtbox_->setFrame(false);
+    QFont font("Tahoma");
+    font.setPointSizeF(8.25);
+    txtbox_->setFont(font);
+    SetBackground(*txtbox_, kNormalColour);
+    txtbox_->installEventFilter(this);
+    setFocusProxy(txtbox_);
+    connect(txtbox_, &QLineEdit::textChanged, this, [this] { textChanged(); });
+    resize(200, 21);
+}
+
+std::string usrText::text() const {
+    return vn::ui::FromQString(txtbox_->text());
+}
+
+void usrText::setText(const std::string& text) {
+    txtbox_->setText(vn::ui::ToQString(text));
+    if (PropertyChanged) PropertyChanged("Text");
+}
+
+void usrText::SetAsAppend() {
+    vn::Guarded("SetAsAppend", 471, [&] {
+        const QString text = txtbox_->text();
+        const int colon = text.indexOf(':');
+        if (colon < 0) txtbox_->setCursorPosition(static_cast<int>(text.size()));
+        else txtbox_->setSelection(colon + 1, static_cast<int>(text.size()) - colon - 1);
+    });
+}
+
+void usrText::SetAsOverWrite() {
+    vn::Guarded("SetAsOverWrite", 472, [&] { txtbox_->selectAll(); });
+}
+
+void usrText::UpdateHistory(const std::string& command) {
+    vn::Guarded("UpdateHistory", 461, [&] { history_.Update(command, menu_); });
+}
+
+// Every key sets the typing flag, Backspace clears it; Enter records the command
+// and tells the host, Esc tells the host. The key goes on to the text box.
+void usrText::keyPressed(int key) {
+    vn::GuardedEvent("txtbox_KeyPress", [&] {
+        typing_ = true;
+        txtbox_->setFocus();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            UpdateHistory(text());
+            if (enterHit) enterHit();
+        } else if (key == Qt::Key_Escape) {
+            if (escHit) escHit();
+        } else if (key == Qt::Key_Backspace) {
+            typing_ = false;
+        }
+    });
+}
+
+void usrText::textChanged() {
+    if (busy_ || !typing_) return;
+    vn::GuardedEvent("txtbox_Change", [&] {
+        const auto completion = history_.Complete(text());
+        if (!completion) return;
+        busy_ = true;
+        txtbox_->setText(vn::ui::ToQString(completion->text));
+        if (completion->selectionLength > 0)
+            txtbox_->setSelection(completion->selectionStart, completion->selectionLength);
+        else
+            txtbox_->setCursorPosition(completion->selectionStart);
+        busy_ = false;
+    });
+    busy_ = false;
+}
+
+void usrText::focusChanged(bool in) {
+    vn::GuardedEvent(in ? "txtbox_GotFocus" : "txtbox_LostFocus", [&] {
+        SetBackground(*txtbox_, in ? kFocusColour : kNormalColour);
+        vn::App().bCommandLineFocus = in;
+    });
+}
+
+bool usrText::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtbox_) {
+        if (event->type() == QEvent::KeyPress) keyPressed(static_cast<QKeyEvent*>(event)->key());
+        else if (event->type() == QEvent::FocusIn) focusChanged(true);
+        else if (event->type() == QEvent::FocusOut) focusChanged(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The frame (a blue rectangle) round the whole control.
+void usrText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::blue);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// The text box lies 30 twips from the left, 15 from the top, 45 twips narrower and
+// 30 twips lower than the control (15 twips a pixel).
+void usrText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    vn::GuardedEvent("UserControl_Resize",
+                     [&] { txtbox_->setGeometry(2, 1, std::max(0, width() - 3), std::max(0, height() - 2)); });
+}

@@ -1,0 +1,253 @@
+#include "ContourSmoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TESSELLib {
+namespace {
+
+constexpr double kSmall = 1e-9;
+constexpr size_t kMaxCurveNodes = 50;
+constexpr int kFitTrials = 10;
+constexpr double kFitStep = 1.25;
+constexpr double kNodeAngle = 6.7 / 45.0; // radians of turn per node, about 8.5 degrees
+
+struct Node {
+    double u, v;
+};
+
+struct Order {
+    int low, middle, high;
+};
+
+Order ByLevel(const ContourVertex v[3]) {
+    int high = v[0].z >= v[1].z ? 0 : 1, low = 1 - high;
+    if (v[2].z < v[low].z) return {2, low, high};
+    if (v[2].z > v[high].z) return {low, high, 2};
+    return {low, 2, high};
+}
+
+int Next(int i) {
+    return i == 2 ? 0 : i + 1;
+}
+int Prev(int i) {
+    return i == 0 ? 2 : i - 1;
+}
+// The edge from vertex a to vertex b is the edge opposite the third vertex.
+int EdgeBetween(int a, int b) {
+    return 3 - a - b;
+}
+
+double FirstLevelAbove(double level, double interval) {
+    double first = std::trunc(level / interval) * interval;
+    while (first >= level) first -= interval;
+    return first + interval;
+}
+
+// The shape of the curve over a chord: where the first arc ends (x1), where the
+// second begins (C + e), the arcs' tan(phi / 2), and the cubic's end slopes.
+struct CurveShape {
+    double ts = 0, te = 0; // the end tangents
+    double hs = 0, he = 0; // tan of half the end angles
+    double x1 = 0, e = 0;  // first arc's length, second arc's (negative) length
+    double slopeA = 0, slopeB = 0;
+    bool straight = false; // both ends leave along the chord
+};
+
+void Half(double t, double& h, double& sine) {
+    const double root = std::sqrt(t * t + 1.0);
+    sine = t / root;
+    h = std::fabs(t) <= kSmall ? 0.0 : (root - 1.0) / t;
+}
+
+CurveShape Shape(double chord, double ts, double te) {
+    CurveShape c;
+    c.ts = ts;
+    c.te = te;
+    double ss = 0, se = 0;
+    Half(ts, c.hs, ss);
+    Half(te, c.he, se);
+    if (c.hs == 0.0 && c.he == 0.0) {
+        c.straight = true;
+        return c;
+    }
+    if (ts * te > 0) { // both ends turn the same way
+        const double sigma = ss + se;
+        const double a = 6.0 * (c.he * se + c.hs * ss) - sigma * sigma;
+        const double k = sigma * (std::sqrt(a / (sigma * sigma) + 1.0) - 1.0) * chord / a;
+        c.x1 = k * ss;
+        c.e = -k * se;
+    } else if (c.he * se > 6.0 * c.hs * c.hs) {
+        c.x1 = 0.0;
+        c.e = -chord / (std::sqrt(6.0 * c.he / se) + 1.0);
+        c.slopeA = ts;
+    } else if (c.hs * ss > 6.0 * c.he * c.he) {
+        c.x1 = chord / (std::sqrt(6.0 * c.hs / ss) + 1.0);
+        c.e = 0.0;
+        c.slopeB = te;
+    } else {
+        c.x1 = chord * c.he / (c.he - c.hs);
+        c.e = c.x1 - chord;
+    }
+    return c;
+}
+
+// How far the curve over a chord reaches to either side of it: (left, right) as
+// (a >= 0, b <= 0).
+std::pair<double, double> CurveSpread(double chord, double t1, double t2) {
+    if (chord < kSmall) return {0.0, 0.0};
+    const CurveShape c = Shape(chord, t1, t2);
+    if (c.straight) return {0.0, 0.0};
+    const double first = c.x1 * c.hs, second = c.e * c.he;
+    return {std::max({first, second, 0.0}), std::min({first, second, 0.0})};
+}
+
+// The arc nodes of an end turning by atan(t): from (p, d tan(phi / 2)) about its
+// centre, n nodes; written backwards for the first arc (d >= 0), which ends there,
+// and forwards for the second (d < 0), which begins there.
+void ArcNodes(double t, double p, double d, std::vector<Node>& nodes) {
+    const double phi = std::atan(t), r = d / std::sin(phi);
+    const Node first{p, d * std::tan(phi / 2.0)};
+    const Node centre{p, first.v - r};
+    const int n = 1 + static_cast<int>(std::fabs(phi) / kNodeAngle);
+    std::vector<Node> arc;
+    for (int k = 0; k < n; ++k) {
+        const double a = k * phi / n, du = first.u - centre.u, dv = first.v - centre.v;
+        arc.push_back(
+            {centre.u + du * std::cos(a) - dv * std::sin(a), centre.v + du * std::sin(a) + dv * std::cos(a)});
+    }
+    if (d >= 0) std::reverse(arc.begin(), arc.end());
+    nodes.insert(nodes.end(), arc.begin(), arc.end());
+}
+
+// The inner nodes of the cubic from a to b with the end slopes given.
+void CubicNodes(Node a, double slopeA, Node b, double slopeB, std::vector<Node>& nodes) {
+    const double delta = b.u - a.u;
+    const double a3 = (slopeA + slopeB - 2.0 * (b.v - a.v) / delta) / (delta * delta);
+    const double a2 = (slopeB - slopeA) * 0.5 / delta - 1.5 * (a.u + b.u) * a3;
+    const double a1 = slopeA - (3.0 * a3 * a.u + 2.0 * a2) * a.u;
+    const double a0 = a.v - ((a3 * a.u + a2) * a.u + a1) * a.u;
+    const double at = slopeA != 0.0 ? b.u : a.u;
+    const int n = 1 + static_cast<int>(std::fabs((6.0 * a3 * at + 2.0 * a2) * delta / kNodeAngle));
+    for (int j = 1; j < n; ++j) {
+        const double u = a.u + j * delta / n;
+        nodes.push_back({u, ((a3 * u + a2) * u + a1) * u + a0});
+    }
+}
+
+// The curve's nodes over a chord in the chord's frame; false when it needs more than
+// the node limit.
+bool BuildContourCurve(double chord, double ts, double te, std::vector<Node>& nodes) {
+    nodes.assign(1, Node{0.0, 0.0});
+    const CurveShape c = Shape(chord, ts, te);
+    if (!c.straight) {
+        const Node arcEnd{c.x1, c.x1 * c.hs}, arcStart{chord + c.e, c.e * c.he};
+        if (c.x1 > kSmall) ArcNodes(ts, c.x1, c.x1, nodes);
+        if (arcStart.u - c.x1 > kSmall) CubicNodes(arcEnd, c.slopeA, arcStart, c.slopeB, nodes);
+        if (-c.e > kSmall) ArcNodes(te, chord + c.e, c.e, nodes);
+    }
+    nodes.push_back({chord, 0.0});
+    return nodes.size() <= kMaxCurveNodes;
+}
+
+// The working smoothing factor: the strongest of the trial factors whose curves keep
+// within the spacing of the levels; 0 (straight) when none does.
+double FitSmoothingFactor(double s, double w, double spread, const double t[3], const Order& o) {
+    if (s < kSmall) return s;
+    const double lowStart = t[EdgeBetween(o.low, Next(o.low))], lowEnd = t[EdgeBetween(o.low, Prev(o.low))];
+    const double upStart = t[EdgeBetween(o.high, Prev(o.high))], upEnd = t[EdgeBetween(o.high, Next(o.high))];
+    double f = 1.0 / s;
+    for (int trial = 0; trial < kFitTrials; ++trial, f *= kFitStep) {
+        auto [aLow, bLow] = CurveSpread(w, f * lowStart, f * lowEnd);
+        auto [aUp, bUp] = CurveSpread(w, f * upStart, f * upEnd);
+        if ((std::max(aLow, aUp) - std::min(bLow, bUp)) / f < spread) return trial == 0 ? s : 1.0 / f;
+    }
+    return 0.0;
+}
+
+double StepFactor(uint32_t step) {
+    return step == 1 ? 0.5 : step == 2 ? 0.25 : step == 3 ? 0.125 : 1.0;
+}
+
+ContourVertex At(const ContourVertex& a, const ContourVertex& b, double level) {
+    const double t = (level - a.z) / (b.z - a.z);
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level};
+}
+
+} // namespace
+
+std::optional<PlanDirection> PlaneDescentDirection(const ContourVertex& p1, const ContourVertex& p2,
+                                                   const ContourVertex& p3) {
+    const double nx = (p3.y - p1.y) * (p2.z - p1.z) - (p2.y - p1.y) * (p3.z - p1.z);
+    const double ny = (p3.z - p1.z) * (p2.x - p1.x) - (p2.z - p1.z) * (p3.x - p1.x);
+    const double length = std::hypot(nx, ny);
+    if (length < kSmall) return std::nullopt;
+    return PlanDirection{nx / length, ny / length};
+}
+
+double MiddleChord(const ContourVertex v[3], double fallback) {
+    const Order o = ByLevel(v);
+    const ContourVertex &low = v[o.low], &middle = v[o.middle], &high = v[o.high];
+    if (high.z - low.z <= kSmall) return fallback;
+    const ContourVertex cut = At(low, high, middle.z);
+    return std::hypot(middle.x - cut.x, middle.y - cut.y);
+}
+
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex) {
+    const ContourVertex neighbour[3] = {apex, nearEnd, farEnd};
+    const double wn = MiddleChord(neighbour, w);
+    const auto gn = PlaneDescentDirection(farEnd, nearEnd, apex);
+    if (!gn) return 0.0;
+    const double cross = gn->y * g.x - gn->x * g.y;
+    if (std::fabs(cross) < kSmall) return 0.0;
+    double tau = (1.0 - (gn->x * g.x + gn->y * g.y)) / cross;
+    const double mu = 2.0 * (wn - w) * tau / ((tau * tau + 1.0) * (wn + w));
+    if (std::fabs(mu) > kSmall) {
+        const double nu = 1.0 / mu;
+        const double r = nu > 0 ? nu - std::sqrt(nu * nu - 1.0) : nu + std::sqrt(nu * nu - 1.0);
+        tau = (r + tau) / (1.0 - r * tau);
+    }
+    return tau;
+}
+
+std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
+                                             double interval, double smoothing, uint32_t step) {
+    std::vector<ContourLine> lines;
+    const Order o = ByLevel(v);
+    const ContourVertex &low = v[o.low], &middle = v[o.middle], &high = v[o.high];
+    if (interval < 0.001 || high.z - low.z < kSmall) return lines;
+    const auto g = PlaneDescentDirection(v[0], v[1], v[2]);
+    if (!g) return lines;
+    const double w = MiddleChord(v, 0.0);
+    const double spread =
+        ((low.x - high.x) * g->x + (low.y - high.y) * g->y) * interval / (high.z - low.z) * smoothing;
+    const double s = FitSmoothingFactor(smoothing * StepFactor(step), w, spread, edgeTangent, o);
+    const double k = s > kSmall ? 1.0 / s : 0.0;
+    std::vector<Node> nodes;
+    const double first = FirstLevelAbove(low.z, interval);
+    for (int count = 0;; ++count) {
+        const double level = first + count * interval;
+        if (level > high.z) break;
+        const bool below = level <= middle.z && low.z != middle.z;
+        const int a = below ? o.low : o.high;
+        const int startTo = below ? Next(a) : Prev(a), endTo = below ? Prev(a) : Next(a);
+        const ContourVertex start = At(v[a], v[startTo], level), end = At(v[a], v[endTo], level);
+        const double dx = end.x - start.x, dy = end.y - start.y, chord = std::hypot(dx, dy);
+        if (chord < kSmall) continue; // a level through a vertex that only touches it
+        if (!BuildContourCurve(chord, k * edgeTangent[EdgeBetween(a, startTo)],
+                               k * edgeTangent[EdgeBetween(a, endTo)], nodes))
+            break;
+        ContourLine line;
+        line.level = level;
+        const double ux = dx / chord, uy = dy / chord;
+        for (const Node& n : nodes)
+            line.nodes.push_back({start.x + n.u * ux - s * n.v * uy, start.y + n.u * uy + s * n.v * ux});
+        line.nodes.front() = {start.x, start.y};
+        line.nodes.back() = {end.x, end.y};
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace TESSELLib

@@ -1,0 +1,45 @@
+#pragma once
+// Smoothed contour lines: each straight contour segment of a triangle becomes a curve
+// from the same start to the same end point, leaving and reaching the triangle's
+// edges in directions that follow the contour's turn into the neighbouring
+// triangles, so that the lines of adjacent triangles join without a kink. The curve
+// is two circular arcs joined by a cubic, in a frame along the segment's chord.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "DrawingStream.h"
+
+namespace TESSELLib {
+
+struct PlanDirection {
+    double x, y;
+};
+
+// The unit horizontal direction of steepest descent of the plane through three points
+// given clockwise; none when the plane is flat (its normal's horizontal part is
+// shorter than 1e-9).
+std::optional<PlanDirection> PlaneDescentDirection(const ContourVertex& p1, const ContourVertex& p2,
+                                                   const ContourVertex& p3);
+
+// The horizontal distance from the middle vertex (by level) to the point at its
+// level on the edge from the lowest to the highest; `fallback` when the three are
+// level within 1e-9.
+double MiddleChord(const ContourVertex v[3], double fallback);
+
+// The tangent of the turn a contour makes from a triangle (descent g, middle chord w)
+// into the neighbour across the edge from `nearEnd` to `farEnd` (in the triangle's
+// clockwise order), `apex` being the neighbour's third vertex.
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex);
+
+// The curved contour lines of a triangle in stored order: `edgeTangent[i]` belongs to
+// the edge opposite v[i] (0 for a breakline, a missing or hidden neighbour),
+// `smoothing` is the display's smoothing value (above 0) and `step` the triangle's
+// own smoothing field. A level whose segment has no length gives no line; a curve
+// that would need more than 50 nodes ends the triangle's tracing, keeping the lines
+// before it.
+std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
+                                             double interval, double smoothing, uint32_t step);
+
+} // namespace TESSELLib

@@ -1,0 +1,53 @@
+#pragma once
+// The drawing of a model as a stream of events: for every triangle within a window,
+// the triangle itself, its band polygons, its contour lines node by node with labels
+// where they cross the window's diagonal, its flow arrow and its breakline edges.
+// The host turns the events into drawing entities; the control draws nothing.
+#include <cstdint>
+#include <vector>
+
+#include "SharedRoutines.h"
+
+namespace TESSELLib {
+
+struct ModelState;
+class _DTesselEvents;
+
+struct DrawingSettings {
+    bool triangles = false; // DrawTri4 per triangle
+    bool contours = false;  // addContourNode per node
+    bool bands = false;     // DrawPoly band polygons
+    bool arrows = false;    // DrawFlowArrow per triangle
+    bool labels = false;    // DrawContourText where a contour crosses the window diagonal
+    double interval = 0.0;  // of contours and bands
+    double smoothing = 0.0; // above 0: smoothed contours, except in triangles marked straight
+};
+
+// The window's corners as given: (x1, y1) and (x2, y2) are also the diagonal that
+// contour labels are placed on.
+struct DrawingWindow {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Streams the open model's drawing. Returns the number of triangle records plus 1
+// after a complete pass, 0 when a vertex could not be read.
+int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& settings, const DrawingWindow& window,
+                           _DTesselEvents& sink);
+
+// One contour line: its level and its nodes in order, the lower ground on its right.
+struct ContourLine {
+    double level = 0.0;
+    std::vector<PlanPoint> nodes;
+};
+
+struct ContourVertex {
+    double x, y, z;
+};
+
+// The straight contour segments of a triangle given in stored (clockwise) order, one
+// line of two nodes per level of the interval between its lowest and highest vertex
+// (a level through a vertex included). None when the interval is below 0.001 or the
+// triangle is flat. As many lines as there are levels: none is ever dropped.
+std::vector<ContourLine> TraceStraightContours(const ContourVertex v[3], double interval);
+
+} // namespace TESSELLib

@@ -1,0 +1,347 @@
+// The drawing event stream of ExportTriangles: culling, triangles, bands, straight
+// contours with labels, flow arrows and breakline edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "ContourSmoothing.h"
+#include "DrawingStream.h"
+#include "FailureCodes.h"
+#include "QueryFixture.h"
+#include "TesselConstants.h"
+
+using namespace TESSELLib;
+using tessel_test::FixtureModel;
+using tessel_test::GridModel;
+
+namespace {
+
+// Every event with its arguments, in the order fired.
+struct Event {
+    std::string name;
+    std::vector<double> a;
+};
+
+class RecordingSink final : public _DTesselEvents {
+public:
+    void Progress(const std::string& text) override { events.push_back({"Progress:" + text, {}}); }
+    void DrawTri4(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                  double z3, int16_t status, int16_t material) override {
+        events.push_back(
+            {"DrawTri4", {x1, y1, z1, x2, y2, z2, x3, y3, z3, double(status), double(material)}});
+    }
+    void DrawPoly(int16_t n, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4, double z) override {
+        events.push_back({"DrawPoly", {double(n), x1, y1, x2, y2, x3, y3, x4, y4, z}});
+    }
+    void addContourNode(double x, double y, double z, bool last) override {
+        events.push_back({"addContourNode", {x, y, z, last ? 1.0 : 0.0}});
+    }
+    void DrawContourText(double x, double y, double z, double b) override {
+        events.push_back({"DrawContourText", {x, y, z, b}});
+    }
+    void DrawFlowArrow(double x, double y, double z, double brg, double grad) override {
+        events.push_back({"DrawFlowArrow", {x, y, z, brg, grad}});
+    }
+    void DrawLine(double x1, double y1, double x2, double y2, int16_t flag) override {
+        events.push_back({"DrawLine", {x1, y1, x2, y2, double(flag)}});
+    }
+    std::vector<Event> Named(const std::string& name) const {
+        std::vector<Event> out;
+        for (const Event& e : events)
+            if (e.name == name) out.push_back(e);
+        return out;
+    }
+    std::vector<Event> events;
+};
+
+// Display settings: which of triangles, contours, bands, arrows and labels are on.
+struct Display {
+    bool triangles = true, contours = false, bands = false, arrows = false, labels = false;
+    double interval = 1.0;
+};
+
+class DrawingTest : public tessel_test::QueryTest {
+protected:
+    void SetUp() override {
+        QueryTest::SetUp();
+        control.Advise(&sink);
+    }
+    void Show(const Display& d) {
+        const std::pair<int16_t, bool> flags[] = {
+            {1, d.triangles}, {2, d.contours}, {5, d.bands}, {6, d.arrows}, {7, d.labels}};
+        for (auto [param, on] : flags) {
+            Variant v(int32_t{on ? 1 : 0});
+            control.DisplaySettings(param, v);
+        }
+        Variant interval(d.interval), smoothing(0.0);
+        control.DisplaySettings(3, interval);
+        control.DisplaySettings(4, smoothing);
+    }
+    // One triangle (0,0), (0,10), (10,0) with the levels given, as stored clockwise.
+    std::string OneTriangle(const std::string& name, double z1, double z2, double z3, uint32_t flags = 0,
+                            int material = 0) {
+        FixtureModel m;
+        m.AddPoint(0, 0, z1);
+        m.AddPoint(0, 10, z2);
+        m.AddPoint(10, 0, z3);
+        m.AddTriangle(1, 2, 3, flags);
+        m.triangles[0].SetMaterial(material);
+        return Write(name, m);
+    }
+    int32_t Export(const std::string& model, const std::string& limits = "-100,-100,0,100,100,0") {
+        sink.events.clear();
+        return control.ExportTriangles(model, 0, limits);
+    }
+
+    RecordingSink sink;
+};
+
+TEST_F(DrawingTest, TrianglesInTheWindowAreDrawnAndTheStreamEnds) {
+    const std::string model = Write("G", GridModel(3, 3, 0.0, 0.0, 10.0, [](double x, double) { return x; }));
+    Show({});
+    EXPECT_EQ(Export(model), 9) << "records plus one";
+    EXPECT_EQ(sink.Named("DrawTri4").size(), 8u);
+    EXPECT_EQ(sink.events.back().name, "Progress:#CC");
+    struct Case {
+        const char* limits;
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {"-50,-50,0,-1,100,0", 0}, // wholly left of the model
+        {"21,-50,0,50,50,0", 0},   // wholly right
+        {"5,5,0,6,6,0", 2},        // inside a square: both its triangles straddle the window
+        {"12,-50,0,13,50,0", 4},   // a strip over the right column of squares only
+        {"50,50,0,-50,-50,0", 8},  // corners given the other way round
+    };
+    for (const Case& c : cases) {
+        Export(model, c.limits);
+        EXPECT_EQ(sink.Named("DrawTri4").size(), c.drawn) << c.limits;
+    }
+    EXPECT_EQ(Export(PathOf("NONE.TRI")), 0) << "a model that cannot be opened is no empty drawing";
+    EXPECT_TRUE(sink.events.empty()) << "and no #CC";
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
+}
+
+TEST_F(DrawingTest, HiddenPickedAndMaterialTriangles) {
+    Display d;
+    d.contours = d.bands = d.arrows = true;
+    Show(d);
+    struct Case {
+        uint32_t flags;
+        int material;
+        double status, iMaterial;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {0, 100, 0, -28, 0},                           // material 100 arrives as -28
+        {kFlax, 0, 1, 0, 0},                           // hidden: the triangle only
+        {kFlax | kPicked | kBrk1 | kBrk3, 0, 3, 0, 2}, // with its breakline edges, flagged hidden
+    };
+    for (const Case& c : cases) {
+        Export(OneTriangle("H", 0.0, 3.0, 5.0, c.flags, c.material));
+        auto tri = sink.Named("DrawTri4");
+        ASSERT_EQ(tri.size(), 1u);
+        EXPECT_EQ(tri[0].a[9], c.status);
+        EXPECT_EQ(tri[0].a[10], c.iMaterial);
+        const bool hidden = c.flags & kFlax;
+        EXPECT_EQ(sink.Named("DrawPoly").empty(), hidden);
+        EXPECT_EQ(sink.Named("addContourNode").empty(), hidden);
+        EXPECT_EQ(sink.Named("DrawFlowArrow").empty(), hidden);
+        auto lines = sink.Named("DrawLine");
+        ASSERT_EQ(lines.size(), c.lines);
+        for (const Event& e : lines) EXPECT_EQ(e.a[4], hidden ? 1.0 : 0.0);
+    }
+}
+
+TEST_F(DrawingTest, StraightContoursOfOneTriangle) {
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    Show(d);
+    // A flat triangle: no contour, only its base band.
+    Display flat = d;
+    flat.bands = true;
+    Show(flat);
+    Export(OneTriangle("FLAT", 2.0, 2.0, 2.0));
+    EXPECT_TRUE(sink.Named("addContourNode").empty());
+    ASSERT_EQ(sink.Named("DrawPoly").size(), 1u);
+    EXPECT_EQ(sink.Named("DrawPoly")[0].a[9], 2.0);
+    Show(d);
+    // Levels 0, 1 and 2 through the three vertices: the lowest and highest are points.
+    Export(OneTriangle("V", 0.0, 1.0, 2.0));
+    auto nodes = sink.Named("addContourNode");
+    ASSERT_EQ(nodes.size(), 6u);
+    const double expected[6][4] = {{0, 0, 0, 0}, {0, 0, 0, 1},  {0, 10, 1, 0},
+                                   {5, 0, 1, 1}, {10, 0, 2, 0}, {10, 0, 2, 1}};
+    for (size_t i = 0; i < 6; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(nodes[i].a[size_t(k)], expected[i][k], 1e-12) << i << " " << k;
+    EXPECT_EQ(sink.events.size(), 7u) << "contour nodes and the end of the stream only";
+    // 13 m of relief at 0.1: 131 levels, every one drawn (none is dropped).
+    Display fine = d;
+    fine.interval = 0.1;
+    Show(fine);
+    Export(OneTriangle("STEEP", 0.0, 6.5, 13.0));
+    EXPECT_EQ(sink.Named("addContourNode").size(), 2u * 131u);
+}
+
+TEST_F(DrawingTest, BandsLabelsAndFlowArrows) {
+    Display d;
+    d.triangles = false;
+    d.bands = d.contours = d.labels = d.arrows = true;
+    Show(d);
+    // Levels 0 at (0,0), 1 at (0,10), 2.5 at (10,0); the window's diagonal runs
+    // from (-100,-100) to (100,100).
+    Export(OneTriangle("B", 0.0, 1.0, 2.5));
+    std::vector<double> bandLevels;
+    for (const Event& e : sink.Named("DrawPoly")) bandLevels.push_back(e.a[9]);
+    EXPECT_EQ(bandLevels, (std::vector<double>{1.0, -0.5, 1.5, 2.5}))
+        << "base, then from the low and high vertex";
+    // The contour at level 1 runs from (0,10) to (4,0) and crosses the diagonal
+    // y = x at (20/7, 20/7).
+    auto labels = sink.Named("DrawContourText");
+    ASSERT_FALSE(labels.empty());
+    bool found = false;
+    for (const Event& e : labels)
+        if (e.a[2] == 1.0) {
+            found = true;
+            EXPECT_NEAR(e.a[0], 20.0 / 7.0, 1e-9);
+            EXPECT_NEAR(e.a[1], 20.0 / 7.0, 1e-9);
+            EXPECT_NEAR(e.a[3], Bearing({0, 10}, {4, 0}), 1e-12);
+        }
+    EXPECT_TRUE(found);
+    // The plane z = 0.25 x + 0.1 y rises fastest toward bearing atan(2.5).
+    auto arrows = sink.Named("DrawFlowArrow");
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_NEAR(arrows[0].a[0], 10.0 / 3.0, 1e-12);
+    EXPECT_NEAR(arrows[0].a[2], 3.5 / 3.0, 1e-12);
+    EXPECT_NEAR(arrows[0].a[3], std::atan(2.5), 1e-6);
+    EXPECT_NEAR(arrows[0].a[4], std::hypot(0.25, 0.1), 1e-12);
+}
+
+// On generated surfaces every contour node lies on its level in the plane of the
+// triangle that drew it, and the contours of a cone close into rings.
+TEST_F(DrawingTest, ContoursLieOnTheirLevelsAndCloseRoundACone) {
+    struct Case {
+        const char* name;
+        std::function<double(double, double)> level;
+    };
+    const Case cases[] = {
+        {"PLANE", [](double x, double y) { return 0.3 * x - 0.2 * y + 50.0; }},
+        {"CONE", [](double x, double y) { return 20.0 - std::hypot(x - 10.3, y - 9.7); }},
+        {"SADDLE", [](double x, double y) { return 0.05 * (x - 10) * (y - 10); }},
+    };
+    Display d;
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Export(Write(c.name, GridModel(21, 21, 0.0, 0.0, 1.0, c.level)));
+        const Event* triangle = nullptr;
+        std::map<std::pair<long long, long long>, int> ends;
+        size_t checked = 0;
+        for (const Event& e : sink.events) {
+            if (e.name == "DrawTri4") triangle = &e;
+            if (e.name != "addContourNode") continue;
+            ASSERT_NE(triangle, nullptr);
+            const auto& t = triangle->a;
+            double x = e.a[0], y = e.a[1];
+            double whole = (t[3] - t[0]) * (t[7] - t[1]) - (t[4] - t[1]) * (t[6] - t[0]);
+            double w1 = ((t[3] - x) * (t[7] - y) - (t[4] - y) * (t[6] - x)) / whole;
+            double w2 = ((t[6] - x) * (t[1] - y) - (t[7] - y) * (t[0] - x)) / whole;
+            double z = w1 * t[2] + w2 * t[5] + (1 - w1 - w2) * t[8];
+            EXPECT_NEAR(z, e.a[2], 1e-9);
+            ++checked;
+            ends[{std::llround(x * 1e6), std::llround(y * 1e6)}] += 1;
+        }
+        EXPECT_GT(checked, 100u);
+        if (std::string(c.name) == "CONE") {
+            // Levels 18 and below close within the grid: every node is the end of
+            // two segments (one of each neighbouring triangle).
+            for (const auto& [at, count] : ends) {
+                double x = at.first / 1e6 - 10.3, y = at.second / 1e6 - 9.7;
+                if (std::hypot(x, y) < 8.0) {
+                    EXPECT_EQ(count, 2) << x << " " << y;
+                }
+            }
+        }
+    }
+}
+
+// The contour lines of the stream as node lists, each with its level.
+std::vector<ContourLine> LinesOf(const RecordingSink& sink) {
+    std::vector<ContourLine> lines;
+    bool open = false;
+    for (const Event& e : sink.events) {
+        if (e.name != "addContourNode") continue;
+        if (!open) lines.push_back({e.a[2], {}});
+        lines.back().nodes.push_back({e.a[0], e.a[1]});
+        open = e.a[3] == 0.0;
+    }
+    return lines;
+}
+
+// Smoothed contours start and end where the straight ones do; a triangle whose
+// neighbours lie across breaklines, are hidden or missing keeps straight segments;
+// a level that only touches a vertex gives no line.
+TEST_F(DrawingTest, SmoothedContoursKeepTheirEndsAndStopAtBreaklines) {
+    FixtureModel cone = GridModel(11, 11, 0.0, 0.0, 1.0,
+                                  [](double x, double y) { return 10.0 - std::hypot(x - 5.2, y - 4.9); });
+    const std::string model = Write("CONE", cone);
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    Export(model);
+    // Levels through a grid point touch it only: straight they are lines of no
+    // length, smoothed no lines.
+    std::vector<ContourLine> straight;
+    for (const ContourLine& l : LinesOf(sink))
+        if (l.nodes[0].x != l.nodes[1].x || l.nodes[0].y != l.nodes[1].y) straight.push_back(l);
+    Variant smoothing(1.0);
+    control.DisplaySettings(4, smoothing);
+    Export(model);
+    const std::vector<ContourLine> smooth = LinesOf(sink);
+    ASSERT_EQ(smooth.size(), straight.size());
+    size_t curved = 0;
+    for (size_t i = 0; i < smooth.size(); ++i) {
+        EXPECT_EQ(smooth[i].level, straight[i].level);
+        EXPECT_EQ(smooth[i].nodes.front().x, straight[i].nodes.front().x);
+        EXPECT_EQ(smooth[i].nodes.front().y, straight[i].nodes.front().y);
+        EXPECT_EQ(smooth[i].nodes.back().x, straight[i].nodes.back().x);
+        EXPECT_EQ(smooth[i].nodes.back().y, straight[i].nodes.back().y);
+        EXPECT_LE(smooth[i].nodes.size(), 50u);
+        curved += smooth[i].nodes.size() > 2;
+    }
+    EXPECT_GT(curved, smooth.size() / 2) << "most lines of a cone turn";
+    // Every edge a breakline: straight segments, smoothing on or not.
+    for (TriangleRecord& t : cone.triangles) t.flags |= kBrk1 | kBrk2 | kBrk3;
+    Export(Write("WALLS", cone));
+    for (const ContourLine& line : LinesOf(sink)) EXPECT_EQ(line.nodes.size(), 2u);
+    // A lone triangle: the levels through its lowest and highest vertex (0 and 2)
+    // touch only those vertices and give no line; the others are straight.
+    Export(OneTriangle("LONE", 0.0, 1.0, 2.0));
+    std::vector<double> levels;
+    for (const ContourLine& line : LinesOf(sink)) {
+        levels.push_back(line.level);
+        EXPECT_EQ(line.nodes.size(), 2u);
+    }
+    EXPECT_EQ(levels, (std::vector<double>{0.5, 1.0, 1.5}));
+}
+
+TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {
+    const ContourVertex a{0, 0, 1}, b{0, 10, 2}, c{10, 0, 3}, f{10, 10, 4}; // z = 1 + 0.2 x + 0.1 y
+    const auto g = PlaneDescentDirection(a, b, c);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_NEAR(g->x, -2.0 / std::sqrt(5.0), 1e-12) << "downhill";
+    EXPECT_NEAR(g->y, -1.0 / std::sqrt(5.0), 1e-12);
+    const ContourVertex v[3] = {a, b, c};
+    EXPECT_EQ(EdgeTurnTangent(*g, MiddleChord(v, 0.0), b, c, f), 0.0);
+    EXPECT_FALSE(PlaneDescentDirection({0, 0, 1}, {0, 10, 1}, {10, 0, 1}).has_value()) << "flat";
+}
+
+} // namespace
