@@ -127,6 +127,9 @@ public:
         : raw_(raw), settings_(settings), module_(module), geodesy_(geodesy) {
         SetupTables(tables);
     }
+    // The indexes point into this object's own tables: it is never copied or moved.
+    Computation(const Computation&) = delete;
+    Computation& operator=(const Computation&) = delete;
 
     vn::grid::Grid& Raw() { return raw_; }
     vn::CompSettings& Settings() { return settings_; }
