@@ -139,6 +139,7 @@ public:
     CompTables tables;
     CompRunState run;
     DMensor* mensor = nullptr;   // the resection control (MensorControl.h loads it)
+    class DiagramCanvas* diagram = nullptr; // the computations diagram (none without a window)
     // Derived look-ups, rebuilt when their table has changed since (ChangeCount).
     struct SetupRowsCache {
         std::uint64_t stamp = ~std::uint64_t{0};

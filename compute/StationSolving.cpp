@@ -1,5 +1,6 @@
 #include "StationSolving.h"
 
+#include "ComputationsDiagram.h"
 #include "DMensor.h"
 #include "Means.h"
 #include "Messages.h"
@@ -385,6 +386,8 @@ void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp) {
         g.SetTextMatrix(r, StnStatus, status);
         for (int col : {StnEllMaj, StnEllMin, StnEllBrg}) g.SetTextMatrix(r, col, "");
     }
+    if (c.diagram)
+        for (int r = 1; r < g.Rows(); ++r) UpdateSTNposition(c, *c.diagram, r);
 }
 
 void ResetStations(Computation& c, bool keepTraverse) {
