@@ -1,0 +1,191 @@
+// Extraction and means over a generated raw grid: set-ups along a traverse, each
+// observing the previous and next station and a side station on two faces and six
+// rounds, with three detail shots; 40 raw rows a set-up. Run at several sizes, the
+// time per row shows whether the work grows linearly (BigO below).
+#include "ControlExtraction.h"
+#include "Means.h"
+#include "MensorControl.h"
+#include "StationSolving.h"
+#include "TraverseSearch.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "RawFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <cstdio>
+
+namespace {
+
+using vn::compute::test::RawBuilder;
+
+std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 1); }
+
+vn::grid::Grid Generate(int setups) {
+    RawBuilder raw;
+    for (int i = 0; i < setups; ++i) {
+        std::string here = "T" + std::to_string(i);
+        raw.Setup(here, "1.500");
+        const std::string targets[] = {"T" + std::to_string(i == 0 ? setups : i - 1), "T" + std::to_string(i + 1),
+                                       "R" + std::to_string(i)};
+        for (int round = 0; round < 6; ++round) {
+            double orientation = round * 0.5 + i * 1e-3;
+            for (int face = 0; face < 2; ++face)
+                for (int t = 0; t < 3; ++t) {
+                    double direction = t * 2.0 - orientation + (round + face) * 1e-6;
+                    raw.Control(targets[t], "1.600", Dms(direction + face * Qivutils::kPi),
+                                face ? "271.00'00\"" : "089.00'00\"", t == 2 ? "35.000" : "120.000");
+                }
+        }
+        for (int shot = 0; shot < 3; ++shot) raw.grid().AddItem("");
+    }
+    return std::move(raw.grid());
+}
+
+void BM_ExtractAndMeans(benchmark::State& state) {
+    vn::grid::Grid raw = Generate(static_cast<int>(state.range(0)));
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    for (auto _ : state) {
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        auto t0 = std::chrono::steady_clock::now();
+        vn::compute::modVarnelComps::ExtractControlObservations(*c);
+        auto t1 = std::chrono::steady_clock::now();
+        vn::compute::modVarnelComps::ComputeMeans(*c);
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(c->tables.VSHA.Rows());
+        state.PauseTiming(); // freeing the tables is not part of the computation
+        c.reset();
+        auto t3 = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        state.counters["extract_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.counters["means_ms"] = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        state.counters["free_ms"] = std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    state.SetComplexityN(raw.Rows() - 1);
+    state.counters["raw_rows"] = raw.Rows() - 1;
+    state.counters["us_per_row"] = benchmark::Counter(
+        static_cast<double>(raw.Rows() - 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+        benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(BM_ExtractAndMeans)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace
+
+
+namespace {
+
+// A network of traverses: chains of 19 stations between fixed stations (each
+// fixed station with an angle-only backsight), every station observing its
+// neighbours with angles and distances.
+vn::grid::Grid TraverseNetwork(int stations) {
+    RawBuilder raw;
+    auto name = [](int i) { return "S" + std::to_string(i); };
+    auto E = [](int i) { return i * 100.0; };
+    auto N = [](int i) { return (i % 2) * 30.0; };
+    for (int i = 0; i < stations; i += 20) {
+        raw.Station(name(i), std::to_string(E(i)), std::to_string(N(i)), "10");
+        raw.Station("BS" + std::to_string(i), std::to_string(E(i)), std::to_string(N(i) + 500), "10");
+    }
+    for (int i = 0; i < stations; ++i) {
+        raw.Setup(name(i), "1.5");
+        std::vector<std::pair<std::string, std::pair<double, double>>> targets;
+        if (i % 20 == 0) targets.push_back({"BS" + std::to_string(i), {E(i), N(i) + 500}});
+        if (i > 0) targets.push_back({name(i - 1), {E(i - 1), N(i - 1)}});
+        if (i + 1 < stations) targets.push_back({name(i + 1), {E(i + 1), N(i + 1)}});
+        for (const auto& [t, p] : targets) {
+            double bearing = Qivutils::GetBearing(E(i), N(i), p.first, p.second);
+            bool backsight = t.rfind("BS", 0) == 0;
+            double d = std::hypot(p.first - E(i), p.second - N(i));
+            raw.Control(t, "1.5", Dms(bearing - 0.3 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+        }
+    }
+    return std::move(raw.grid());
+}
+
+void BM_SolveNetwork(benchmark::State& state) {
+    vn::grid::Grid raw = TraverseNetwork(static_cast<int>(state.range(0)));
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    vn::compute::MensorControl mensor;
+    mensor.Load(VN_MENSOR_LIBRARY);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        c->mensor = mensor.Control();
+        vn::compute::modVarnelComps::GetRawData(*c);
+        state.ResumeTiming();
+        vn::compute::modVarnelComps::ResetStations(*c, false);
+        state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
+        state.counters["traverses"] = c->routeList.size();
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SolveNetwork)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// A ladder: two chains of stations joined by a rung every fifth station, fixed
+// stations with backsights at the four corners, so that routes interlink and the
+// traverse search branches at every rung.
+vn::grid::Grid Ladder(int stations) {
+    RawBuilder raw;
+    const int perSide = stations / 2;
+    auto name = [](int side, int i) { return std::string(side ? "U" : "L") + std::to_string(i); };
+    auto E = [](int, int i) { return i * 80.0; };
+    auto N = [](int side, int i) { return side * 120.0 + (i % 3) * 7.0; };
+    for (int side = 0; side < 2; ++side)
+        for (int i : {0, perSide - 1}) {
+            raw.Station(name(side, i), std::to_string(E(side, i)), std::to_string(N(side, i)), "10");
+            raw.Station("B" + name(side, i), std::to_string(E(side, i) - 300), std::to_string(N(side, i)), "10");
+        }
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < perSide; ++i) {
+            raw.Setup(name(side, i), "1.5");
+            std::vector<std::pair<std::string, std::pair<double, double>>> targets;
+            if (i == 0 || i == perSide - 1) targets.push_back({"B" + name(side, i), {E(side, i) - 300, N(side, i)}});
+            if (i > 0) targets.push_back({name(side, i - 1), {E(side, i - 1), N(side, i - 1)}});
+            if (i + 1 < perSide) targets.push_back({name(side, i + 1), {E(side, i + 1), N(side, i + 1)}});
+            if (i % 5 == 2) targets.push_back({name(1 - side, i), {E(1 - side, i), N(1 - side, i)}});
+            for (const auto& [t, p] : targets) {
+                double bearing = Qivutils::GetBearing(E(side, i), N(side, i), p.first, p.second);
+                bool backsight = t[0] == 'B';
+                double d = std::hypot(p.first - E(side, i), p.second - N(side, i));
+                raw.Control(t, "1.5", Dms(bearing - 0.2 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+            }
+        }
+    }
+    return std::move(raw.grid());
+}
+
+void BM_TraverseSearch(benchmark::State& state) {
+    vn::grid::Grid raw = Ladder(static_cast<int>(state.range(0)));
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        vn::compute::modVarnelComps::GetRawData(*c);
+        vn::compute::TraverseProgress progress;
+        state.ResumeTiming();
+        vn::compute::modVarnelComps::TravAnalysis(*c, progress);
+        state.counters["routes"] = c->tables.VSRoutes.Rows() - 1;
+        state.counters["traverses"] = c->routeList.size();
+        state.counters["stopped_at_bound"] = c->feedback.empty() ? 0 : 1;
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TraverseSearch)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,287 @@
+#include "CompSettingsTable.h"
+
+#include "Messages.h"
+#include "QivAngles.h"
+#include "SettingsStore.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <array>
+#include <filesystem>
+#include <variant>
+
+namespace vn::compute::modVarnelComps {
+
+namespace {
+
+using vn::grid::Grid;
+namespace fs = std::filesystem;
+
+constexpr const char* kStartBrgCaption = "Brg (DDD.MM'SS\")";
+constexpr const char* kOneSecond = "000.00'01\"";
+
+// How a setting's value becomes its CompSettings field.
+enum class Conversion { StrictNumber, Angle, Leading, TrueUnlessUnticked, TrueWhenTicked, Text };
+
+using Field = std::variant<double vn::CompSettings::*, bool vn::CompSettings::*, std::string vn::CompSettings::*>;
+
+struct SettingDef {
+    const char* group;
+    const char* key;
+    const char* caption;
+    const char* value; // default ("" for the check boxes, which start ticked)
+    Conversion conversion;
+    Field field;
+};
+
+using vn::CompSettings;
+constexpr const char* kStart = "Start Conditions";
+constexpr const char* kRed = "Reduction Ranges";
+constexpr const char* kDist = "Distance Corrections";
+constexpr const char* kMethods = "Computation Methods";
+constexpr const char* kOC = "O-C";
+constexpr const char* kSE = "Standard Errors (LS)";
+
+const std::array<const char*, 6> kGroups = {kStart, kRed, kDist, kMethods, kOC, kSE};
+
+const std::array<SettingDef, 27> kSettings = {{
+    {kStart, "StartE", "E (m)", "1000", Conversion::StrictNumber, &CompSettings::StartE},
+    {kStart, "StartN", "N (m)", "2000", Conversion::StrictNumber, &CompSettings::StartN},
+    {kStart, "StartZ", "Z (m)", "50", Conversion::StrictNumber, &CompSettings::StartZ},
+    {kStart, "StartBrg", kStartBrgCaption, "000.00'00\"", Conversion::Angle, &CompSettings::StartBrg},
+    {kStart, "StartChkUseHA", "Assume Brg=First HA", "", Conversion::TrueUnlessUnticked,
+     &CompSettings::StartChkUseHA},
+    {kRed, "RedBrg", "Bearing (secs)", kOneSecond, Conversion::Angle, &CompSettings::RedBrg},
+    {kRed, "RedHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::RedHA},
+    {kRed, "RedHDist", "HDist (mm)", "1", Conversion::Leading, &CompSettings::RedHDist},
+    {kRed, "RedVDist", "VDist (mm)", "1", Conversion::Leading, &CompSettings::RedVDist},
+    {kRed, "RedNewRound", "New Round", "001.00'00\"", Conversion::Angle, &CompSettings::RedNewRound},
+    {kDist, "LSF", "Scale Factor", "1", Conversion::Leading, &CompSettings::LSF},
+    {kMethods, "CompBalanceAngles", "Balance Angles", "", Conversion::TrueWhenTicked,
+     &CompSettings::CompBalanceAngles},
+    {kMethods, "CompTravMethod", "Traverse Method", "Transit", Conversion::Text, &CompSettings::CompTravMethod},
+    {kOC, "O-CBrg", "Bearing (secs)", kOneSecond, Conversion::Angle, &CompSettings::OCBrg},
+    {kOC, "O-CHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::OCHA},
+    {kOC, "O-CHDist", "HDist (mm)", "1", Conversion::Leading, &CompSettings::OCHDist},
+    {kOC, "O-CVDist", "VDist (mm)", "1", Conversion::Leading, &CompSettings::OCVDist},
+    {kOC, "O-CLevel", "Levelling (mm)", "1", Conversion::Leading, &CompSettings::OCLevel},
+    {kSE, "SEHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::SEHA},
+    {kSE, "SEVA", "VA (secs)", kOneSecond, Conversion::Angle, &CompSettings::SEVA},
+    {kSE, "SEconstSD", "SD (const) (mm)", "1", Conversion::Leading, &CompSettings::SEconstSD},
+    {kSE, "SEppmSD", "SD (prop)(ppm)", "1", Conversion::Leading, &CompSettings::SEppmSD},
+    {kSE, "SEInstCen", "Inst Centering (mm)", "1", Conversion::Leading, &CompSettings::SEInstCen},
+    {kSE, "SETgtCen", "Tgt Centering (mm)", "1", Conversion::Leading, &CompSettings::SETgtCen},
+    {kSE, "SEInstHt", "Inst Height (mm)", "1", Conversion::Leading, &CompSettings::SEInstHt},
+    {kSE, "SETgtHt", "Tgt Height (mm)", "1", Conversion::Leading, &CompSettings::SETgtHt},
+    {kSE, "SELevel", "Spirit Levelling (mm)", "1", Conversion::Leading, &CompSettings::SELevel},
+}};
+
+struct GroupTip {
+    const char* group;
+    const char* tip;
+};
+const std::array<GroupTip, 5> kTips = {{
+    {kOC, "Tolerances for testing the Observed values against the equivalent value Computed from the current "
+          "coordinates"},
+    {kStart, "Coordinates and Bearing to Assume when no stations are fixed"},
+    {kRed, "Tolerances for testing each observation against the mean of all similar observations."},
+    {kSE, "Observational standard errors for use in the Least Squares adjustment"},
+    {kDist, "Scale factor applied to horizontal distances"},
+}};
+
+int FindGroupRow(const Grid& g, const char* title) {
+    for (int row = g.FixedRows(); row < g.Rows(); ++row)
+        if (g.IsSubTotal(row) && g.TextView(row, 1) == title) return row;
+    return -1;
+}
+
+int FindSettingRow(const Grid& g, const char* key) {
+    for (int row = g.FixedRows(); row < g.Rows(); ++row)
+        if (g.RowData(row).Text() == key) return row;
+    return -1;
+}
+
+bool IsFlag(Conversion conversion) {
+    return conversion == Conversion::TrueUnlessUnticked || conversion == Conversion::TrueWhenTicked;
+}
+
+int AddSettingRow(Grid& g, int at, const SettingDef& def) {
+    int row = InsertRow(g, at);
+    g.SetTextMatrix(row, 1, def.caption);
+    g.SetTextMatrix(row, 2, def.value);
+    if (IsFlag(def.conversion)) SetTicked(g, row, true, 2);
+    g.SetRowData(row, vn::grid::GridValue(def.key));
+    return row;
+}
+
+void Convert(const Grid& g, int row, const SettingDef& def, CompSettings& cs) {
+    std::string text = g.TextMatrix(row, 2);
+    auto checked = g.Cell(vn::grid::CellSetting::Checked, row, 2).AsInteger();
+    switch (def.conversion) {
+    case Conversion::StrictNumber: {
+        auto value = vb::ParseNumber(text);
+        if (!value) Raise(13, "The setting " + std::string(def.key) + " is not a number: \"" + text + "\"");
+        cs.*std::get<double CompSettings::*>(def.field) = *value;
+        break;
+    }
+    case Conversion::Angle:
+        cs.*std::get<double CompSettings::*>(def.field) = Qivutils::DMSToRad(text);
+        break;
+    case Conversion::Leading:
+        cs.*std::get<double CompSettings::*>(def.field) = vb::Val(text);
+        break;
+    case Conversion::TrueUnlessUnticked:
+        cs.*std::get<bool CompSettings::*>(def.field) = checked != 2;
+        break;
+    case Conversion::TrueWhenTicked:
+        cs.*std::get<bool CompSettings::*>(def.field) = checked == 1;
+        break;
+    case Conversion::Text:
+        cs.*std::get<std::string CompSettings::*>(def.field) = text;
+        break;
+    }
+}
+
+void LoadWorkingCopy(Computation& c) {
+    Grid& g = c.tables.VSSettings;
+    std::error_code ec;
+    bool present = !c.localTolPath.empty() && fs::exists(c.localTolPath, ec) && fs::file_size(c.localTolPath, ec) > 0;
+    if (!present) {
+        g.TakeContentsOf(Grid(1, 3));
+        return;
+    }
+    BusyScope busy(c.run);
+    g.LoadGrid(c.localTolPath);
+}
+
+void EnsureRowsAndConvert(Computation& c) {
+    Grid& g = c.tables.VSSettings;
+    for (const char* group : kGroups) {
+        int groupRow = FindGroupRow(g, group);
+        if (groupRow < 0) {
+            groupRow = InsertRow(g);
+            g.SetTextMatrix(groupRow, 1, group);
+            MakeNode(g, groupRow, 1);
+        }
+        int at = groupRow + 1;
+        for (const SettingDef& def : kSettings) {
+            if (std::string_view(def.group) != group) continue;
+            int row = FindSettingRow(g, def.key);
+            if (row < 0) row = AddSettingRow(g, at++, def);
+            Convert(g, row, def, c.Settings());
+        }
+    }
+}
+
+void PresentTable(Computation& c) {
+    Grid& g = c.tables.VSSettings;
+    g.SetSetting(vn::grid::GridSetting::Redraw, 0);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetSetting(vn::grid::GridSetting::OutlineBar, 1);
+    g.Outline(-1);
+    g.AutoSize(0, g.Cols() - 1);
+    g.Outline(1);
+    g.SetCol(1);
+    g.SetSetting(vn::grid::GridSetting::Redraw, 1);
+    if (!c.localTolPath.empty()) g.SaveGrid(c.localTolPath);
+}
+
+std::string GroupOf(const Grid& g, int row) {
+    int item = row;
+    while (item >= g.FixedRows()) {
+        if (g.IsSubTotal(item) && g.RowOutlineLevel(item) <= 1) return g.TextMatrix(item, 1);
+        item = g.GetNodeRow(item, vn::grid::NodeParent);
+    }
+    return {};
+}
+
+bool HasMarks(const std::string& text) {
+    return text.find('\'') != std::string::npos || text.find('"') != std::string::npos;
+}
+
+std::optional<double> ReadAngle(const std::string& typed) {
+    std::string text = typed, sign;
+    std::int16_t d, m, s, f;
+    if (!Qivutils::ParseDMS(text, sign, d, m, s, f)) return std::nullopt;
+    return Qivutils::DMSToRad(typed);
+}
+
+void CopyOverWorkingCopy(Computation& c, const std::string& path) {
+    if (c.localTolPath.empty()) return;
+    std::error_code ec;
+    if (fs::exists(c.localTolPath, ec) && fs::equivalent(path, c.localTolPath, ec)) return;
+    fs::copy_file(path, c.localTolPath, fs::copy_options::overwrite_existing);
+}
+
+void MakeMaster(Computation& c, const std::string& path, std::string& masterTol) {
+    masterTol = path;
+    CopyOverWorkingCopy(c, path);
+    VN5::VN5SetINI("FOLDERS", "MASTERTOL", path, VN5::UserLevel);
+}
+
+} // namespace
+
+void GetSettings(Computation& c, bool load) {
+    Guarded("GetSettings", 1690, [&] {
+        c.tables.VSSettings.SetSetting(vn::grid::GridSetting::Editable, 1);
+        if (load) LoadWorkingCopy(c);
+        EnsureRowsAndConvert(c);
+        if (load) PresentTable(c);
+    });
+}
+
+std::optional<std::string> ValidateSettingsEdit(Computation& c, int row, int col, const std::string& typed) {
+    const Grid& g = c.tables.VSSettings;
+    auto refuse = [] {
+        VN5::ShowMessage("Invalid Entry", vb::OKOnly, vn::kProgramTitle);
+        return std::nullopt;
+    };
+    if (col != 2 || row < g.FixedRows() || row >= g.Rows()) return refuse();
+    if (g.GetNodeRow(row, vn::grid::NodeParent) < 0) return refuse();
+    std::string caption = g.TextMatrix(row, 1);
+    bool seconds = caption == "HA (secs)" || caption == "VA (secs)";
+    if (!seconds && caption != kStartBrgCaption && vb::Trim(caption) != "New Round") return typed;
+    auto angle = ReadAngle(typed);
+    if (!angle) return refuse();
+    if (seconds && !HasMarks(typed)) *angle /= 3600;
+    return Qivutils::RadToDMS(*angle);
+}
+
+std::string SettingsEditList(const Computation& c, int row, int col) {
+    const Grid& g = c.tables.VSSettings;
+    if (col == 2 && row < g.Rows() && g.RowData(row).Text() == "CompTravMethod") return "None|Bowditch|Transit";
+    return {};
+}
+
+std::optional<std::string> SettingsTooltip(const Computation& c, int row, int col) {
+    const Grid& g = c.tables.VSSettings;
+    if (row < 0 || col < 0 || row >= g.Rows() || col >= g.Cols()) return std::nullopt;
+    if (row == 0 && col == 0) return "Click button 1 to Expand/Collapse all the tree branches";
+    if (col == 2) return std::string();
+    std::string group = GroupOf(g, row);
+    for (const GroupTip& tip : kTips)
+        if (group == tip.group) return std::string(tip.tip);
+    return std::nullopt;
+}
+
+void ImportSettings(Computation& c, const std::string& path, std::string& masterTol) {
+    Guarded("btnLoadSettings_Click_Handler", 1735, [&] {
+        if (path.empty()) return;
+        Grid probe; // a file that does not load as a settings table leaves the project's copy alone
+        probe.LoadGrid(path);
+        MakeMaster(c, path, masterTol);
+        GetSettings(c, true);
+    });
+}
+
+void ExportSettings(Computation& c, const std::string& path, std::string& masterTol) {
+    Guarded("btnSaveSettings_Click_Handler", 1734, [&] {
+        if (path.empty()) return;
+        c.tables.VSSettings.SaveGrid(path);
+        MakeMaster(c, path, masterTol);
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

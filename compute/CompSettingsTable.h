@@ -1,0 +1,35 @@
+#pragma once
+// The computation settings as an outline table (VSSettings): group rows with the
+// group title, setting rows with the key as row data, the caption and the value
+// (or a check box for the two flags). The table is saved whole as the project's
+// tolerance file in the grid file format; GetSettings adds any missing group or
+// setting with its default and fills CompSettings from the table.
+#include "Computation.h"
+
+#include <optional>
+#include <string>
+
+namespace vn::compute::modVarnelComps {
+
+// load: read the working copy first (a missing or empty one starts the defaults)
+// and save the table back at the end. Raises 1690 when StartE, StartN or StartZ is
+// not a number.
+void GetSettings(Computation& c, bool load);
+
+// The edit check of the settings table: the text to store in the cell, or nullopt
+// when the edit is refused ("Invalid Entry" is shown).
+std::optional<std::string> ValidateSettingsEdit(Computation& c, int row, int col, const std::string& typed);
+
+// The drop-down list for editing a cell ("" for free text).
+std::string SettingsEditList(const Computation& c, int row, int col);
+
+// The tooltip over a cell; nullopt leaves the current tooltip unchanged.
+std::optional<std::string> SettingsTooltip(const Computation& c, int row, int col);
+
+// Import and export of the master tolerance file; the path is the dialog's answer
+// ("" = cancelled: nothing changes). Both make the file the master tolerance file
+// ([FOLDERS] MASTERTOL at the user level) and copy it over the working copy.
+void ImportSettings(Computation& c, const std::string& path, std::string& masterTol);
+void ExportSettings(Computation& c, const std::string& path, std::string& masterTol);
+
+} // namespace vn::compute::modVarnelComps

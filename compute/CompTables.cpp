@@ -1,0 +1,59 @@
+// The shapes of the computations window's tables: columns, headers and the
+// grid-wide settings they are built with.
+#include "Computation.h"
+
+#include "clsGeodesy.h"
+
+#include <initializer_list>
+
+namespace vn::compute {
+
+namespace {
+
+void Shape(vn::grid::Grid& grid, int cols, std::initializer_list<const char*> headers) {
+    grid.SetCols(cols);
+    grid.SetRows(1);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(0);
+    int col = 0;
+    for (const char* header : headers) grid.SetTextMatrix(0, col++, header);
+}
+
+} // namespace
+
+void GeodesyScaleSource::SetuserDatumFromDCFile(const std::string& record) {
+    geodesy_.SetuserDatumFromDCFile(record);
+}
+
+double GeodesyScaleSource::GetScale(double E, double N) { return geodesy_.GetScale(E, N); }
+
+void SetupTables(CompTables& t) {
+    Shape(t.VSSettings, 3, {"", "", ""});
+    t.VSSettings.SetFixedCols(1);
+    Shape(t.gridCONTROL, CtlColumnCount,
+          {"Setup", "Use", "Obs No", "From", "To", "Inst Ht", "Tgt Ht", "HA", "VA", "SD", "Bearing",
+           "Circle Correction"});
+    Shape(t.VSHA, HAColumnCount, {"", "Use", "Obs No", "Setup", "From", "To(Rnd:Face)", "HA", "Range(sec)",
+                                  "O-C(sec)", "", ""});
+    t.VSHA.SetColHidden(HAUnused, true);
+    t.VSHA.SetColHidden(HAOffset, true);
+    Shape(t.VSHDist, LnColumnCount,
+          {"", "Use", "Obs No", "Setup", "From", "To", "HDist", "Range(mm)", "O-C(mm)", "Handle"});
+    t.VSHDist.SetColHidden(LnHandle, true);
+    Shape(t.VSVDist, LnColumnCount - 1,
+          {"", "Use", "Obs No", "Setup", "From", "To", "VDist", "Range(mm)", "O-C(mm)"});
+    Shape(t.VSLevel, LvColumnCount,
+          {"Obs No", "Stn / CP", "BSight", "ISight", "FSight", "", "Level", "O-C(mm)"});
+    Shape(t.STNGrid, StnColumnCount,
+          {"Status", "Station", "Easting", "Northing", "Elevation", "", "Ell Maj(m)", "Ell Min(m)", "Ell Brg",
+           "Handle", "Ell Handle"});
+    t.STNGrid.SetColHidden(StnHandle, true);
+    t.STNGrid.SetColHidden(StnEllHandle, true);
+    t.STNGrid.SetColComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
+    for (vn::grid::Grid* g : {&t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSSettings})
+        g->SetSetting(vn::grid::GridSetting::OutlineBar, 1);
+    Shape(t.VSRoutes, 10, {"From", "To", "Via", "Length", "Brg", "dE", "dN", "dZ", "From Status", "To Status"});
+    Shape(t.VSTrav, 9, {"From", "To", "Via", "Length", "Ang Misc", "E Misc", "N Misc", "Ht Misc", "Precision"});
+}
+
+} // namespace vn::compute

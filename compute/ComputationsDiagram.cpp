@@ -1,0 +1,94 @@
+#include "ComputationsDiagram.h"
+
+#include "QivAngles.h"
+#include "StationTable.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <algorithm>
+
+namespace vn::compute::modVarnelComps {
+
+namespace {
+
+using vn::grid::Grid;
+
+double CellOrNoValue(const Grid& g, int row, int col) {
+    return g.TextView(row, col).empty() ? kNoValue : CellNumber(g, row, col);
+}
+
+// Ellipses are drawn so that the largest major axis is a tenth of the network's extent.
+double EllipseScale(const Grid& g) {
+    double eMin = 1e300, eMax = -1e300, nMin = 1e300, nMax = -1e300, largest = 0;
+    for (int r = 1; r < g.Rows(); ++r) {
+        double e = CellOrNoValue(g, r, StnE), n = CellOrNoValue(g, r, StnN);
+        eMin = std::min(eMin, e), eMax = std::max(eMax, e), nMin = std::min(nMin, n), nMax = std::max(nMax, n);
+        largest = std::max(largest, CellNumber(g, r, StnEllMaj));
+    }
+    return largest > 0 ? 0.1 * std::max(eMax - eMin, nMax - nMin) / largest : 0;
+}
+
+// The entity kept in a handle cell, made anew when it is gone or of another kind.
+std::string Symbol(DiagramCanvas& d, Grid& g, int row, int col, const char* block, double E, double N) {
+    std::string handle = g.TextMatrix(row, col);
+    if (d.EntityType(handle) != "VDINSERT") {
+        handle = d.AddInsert(block, E, N);
+        g.SetTextMatrix(row, col, handle);
+    }
+    return handle;
+}
+
+void DrawLegs(Computation& c, DiagramCanvas& d, const std::string& name, double E, double N) {
+    Grid& lines = c.tables.VSHDist;
+    if ((E == kNoValue && N == kNoValue) || lines.Rows() < 2) return;
+    for (int row : TopRows(lines)) {
+        std::string from = lines.TextMatrix(row, LnFrom), to = lines.TextMatrix(row, LnTo);
+        if (from != name && to != name) continue;
+        StnInfo other = GetStnInfo(c, from == name ? to : from);
+        std::string handle = lines.TextMatrix(row, LnHandle);
+        if (d.EntityType(handle) != "VDLINE") {
+            handle = d.AddLine(E, N, other.E, other.N);
+            lines.SetTextMatrix(row, LnHandle, handle);
+        }
+        d.SetVisible(handle, false);
+        d.PlaceLine(handle, E, N, other.E, other.N);
+        if (IsTicked(lines, row)) d.SetVisible(handle, true);
+    }
+}
+
+} // namespace
+
+void UpdateSTNposition(Computation& c, DiagramCanvas& d, int row) {
+    Guarded("UpdateSTNposition", 1702, [&] {
+        Grid& g = c.tables.STNGrid;
+        if (row <= 0 || row >= g.Rows() || !d.HasDocument()) return;
+        std::string name = g.TextMatrix(row, StnName);
+        if (name.empty()) return;
+        double E = CellOrNoValue(g, row, StnE), N = CellOrNoValue(g, row, StnN), Z = CellOrNoValue(g, row, StnZ);
+        double major = CellNumber(g, row, StnEllMaj), minor = CellNumber(g, row, StnEllMin), bearing = 0;
+        if (major > 0 && minor > 0) {
+            double scale = EllipseScale(g);
+            major *= scale, minor *= scale;
+            bearing = Qivutils::DMSToRad(g.TextView(row, StnEllBrg));
+        }
+        std::string station = Symbol(d, g, row, StnHandle, "stn", E, N);
+        d.SetVisible(station, false);
+        d.PlaceInsert(station, E, N, Z, 1, 1, 0);
+        d.SetVisible(station, true);
+        std::string ellipse = Symbol(d, g, row, StnEllHandle, "err_ellipse", E, N);
+        d.SetVisible(ellipse, false);
+        d.PlaceInsert(ellipse, E, N, Z, major, minor, bearing);
+        d.SetVisible(ellipse, true);
+        DrawLegs(c, d, name, E, N);
+    });
+}
+
+void AddStnObsToPlan(Computation& c, DiagramCanvas& d) {
+    Guarded("AddStnObsToPlan", 1703, [&] {
+        for (int r = 1; r < c.tables.STNGrid.Rows(); ++r) UpdateSTNposition(c, d, r);
+        if (c.tables.STNGrid.Rows() > 1) d.ZoomExtents();
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

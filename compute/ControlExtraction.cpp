@@ -1,0 +1,404 @@
+#include "ControlExtraction.h"
+
+#include "Means.h"
+#include "Messages.h"
+#include "QivAngles.h"
+#include "StationSolving.h"
+#include "StationTable.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vn::compute::modVarnelComps {
+
+namespace {
+
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+using vn::grid::GridValue;
+
+constexpr const char* kRightAngle = "090.00'00\"";
+constexpr const char* kZeroDistance = "0.000";
+
+std::string CellByKey(const Grid& raw, int row, int col) {
+    return col < 0 ? std::string() : raw.TextMatrix(row, col);
+}
+
+std::string CellAt(const Grid& raw, int row, int col) {
+    return col < raw.Cols() ? raw.TextMatrix(row, col) : std::string();
+}
+
+std::string Fixed6(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return buffer;
+}
+
+int SettingsRow(const Grid& settings, const char* key) {
+    for (int row = settings.FixedRows(); row < settings.Rows(); ++row)
+        if (settings.RowData(row).Text() == key) return row;
+    return -1;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return pieces;
+        start = end + 1;
+    }
+}
+
+bool CountsForScale(const std::string& kind) {
+    return kind == "SETUP" || kind == "STNINFO" || kind == "CONTROL" || kind == "CHECK" || kind == "BS CONTROL";
+}
+
+// Calibration records and the average grid scale factor of the positioned rows.
+void ScalePass(Computation& c) {
+    const Grid& raw = c.Raw();
+    double sum = 0;
+    long count = 0;
+    for (int row = 1; row < raw.Rows(); ++row) {
+        std::string kind = raw.TextMatrix(row, 0);
+        if (kind == "DATA") {
+            for (const std::string& piece : SplitAt(raw.RowData(row).Text(), '|')) {
+                if (vb::Trim(piece).size() <= 4) continue;
+                c.Module().bGeodeticData = true;
+                if (c.Geodesy()) c.Geodesy()->SetuserDatumFromDCFile(piece);
+            }
+        }
+        if (!c.Module().bGeodeticData || !c.Geodesy() || !CountsForScale(kind)) continue;
+        std::string position = GetPointGridXYZ(raw, row);
+        if (position.empty()) continue;
+        auto fields = SplitAt(position, ',');
+        double e = vb::Val(fields[0]), n = vb::Val(fields.size() > 1 ? fields[1] : "");
+        sum += c.Geodesy()->GetScale(e, n);
+        ++count;
+    }
+    if (!c.Module().bGeodeticData || count == 0) return;
+    double average = sum / count;
+    double& lsf = c.Settings().LSF;
+    if (average != lsf) {
+        std::string prompt = "The Current system scale factor is " + Fixed6(lsf) +
+                             "\r\nThe imported data contains Geodetic information with an average scale factor "
+                             "for the site of " +
+                             Fixed6(average) + "\r\n\r\nDo you want to use the NEW scale factor ?";
+        if (VN5::ShowMessage(prompt, vb::YesNo + vb::Information, vn::kProgramTitle) == vb::Yes)
+            lsf = average;
+        else
+            average = lsf;
+    }
+    int lsfRow = SettingsRow(c.tables.VSSettings, "LSF");
+    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, Num(average));
+}
+
+struct RawColumns {
+    int height, ha, va, sd, name, bearing;
+    explicit RawColumns(const Grid& raw)
+        : height(raw.ColIndex("6")), ha(raw.ColIndex("7")), va(raw.ColIndex("8")), sd(raw.ColIndex("9")),
+          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")) {}
+};
+
+// What the table pass carries from row to row.
+struct PassState {
+    int setup = 0;
+    std::string station, instHt, targetHt;
+};
+
+void ControlRow(Computation& c, const RawColumns& cols, int row, const std::string& kind, PassState& s) {
+    const Grid& raw = c.Raw();
+    std::string target = vb::Trim(CellByKey(raw, row, cols.name));
+    std::string HA = CellByKey(raw, row, cols.ha), VA = CellByKey(raw, row, cols.va);
+    std::string SD = CellByKey(raw, row, cols.sd), bearing = CellByKey(raw, row, cols.bearing);
+    if (std::string height = CellByKey(raw, row, cols.height); !height.empty()) s.targetHt = height;
+    // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
+    if (SD == kZeroDistance || (!SD.empty() && vb::Val(SD) == 0 && vb::ParseNumber(SD))) {
+        SD.clear();
+        if (VA == kRightAngle) VA.clear();
+    }
+    AddStation(c, row);
+    AddControlObs(c, row, s.setup, kind != "CHECK", s.station, s.instHt, target, s.targetHt, HA, VA, SD, bearing);
+}
+
+void TablePass(Computation& c) {
+    const Grid& raw = c.Raw();
+    RawColumns cols(raw);
+    PassState s;
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (IsRowItalic(raw, row)) continue;
+        std::string kind = raw.TextMatrix(row, 0);
+        if (kind == "SETUP") {
+            s.station = vb::Trim(CellByKey(raw, row, cols.name));
+            s.instHt = CellByKey(raw, row, cols.height);
+            ++s.setup;
+            AddStation(c, row);
+        } else if (kind == "STNINFO") {
+            AddStation(c, row);
+        } else if (kind == "CONTROL" || kind == "BS CONTROL" || kind == "CHECK") {
+            ControlRow(c, cols, row, kind, s);
+        } else if (kind == "LEVEL") {
+            AddLevelObs(c, row, true, vb::Trim(CellAt(raw, row, 1)), vb::Trim(CellAt(raw, row, 3)),
+                        CellAt(raw, row, 2), CellAt(raw, row, 6));
+        }
+    }
+}
+
+// The line row of a pair of points in VSHDist or VSVDist, made when missing.
+int LineRow(Grid& g, RowKeyIndex& index, const std::string& station, const std::string& target) {
+    int line = index.Find(target + "-" + station);
+    if (line < 0) line = index.Find(station + "-" + target);
+    if (line >= 0) return line;
+    line = InsertRow(g);
+    g.SetTextMatrix(line, LnValue, "0");
+    g.SetTextMatrix(line, LnRange, "0");
+    g.SetTextMatrix(line, LnFrom, station);
+    g.SetTextMatrix(line, LnTo, target);
+    MakeNode(g, line, 1);
+    std::string key = station + "-" + target;
+    g.SetRowData(line, GridValue(key));
+    SetTicked(g, line, true);
+    index.Note(line, key);
+    return line;
+}
+
+void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::string& station,
+                        const std::string& target, double value, bool use, bool noDistance) {
+    int line = LineRow(g, index, station, target);
+    int row = InsertRow(g, g.NodeSubtreeEnd(line));
+    g.SetRowOutlineLevel(row, 2);
+    g.SetTextMatrix(row, LnValue, Num(value));
+    g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
+    g.SetTextMatrix(row, LnFrom, station);
+    g.SetTextMatrix(row, LnTo, target);
+    g.SetRowData(row, GridValue(obsNo));
+    if (use)
+        SetTicked(g, row, true);
+    else
+        SetRowItalic(g, row, true);
+    if (noDistance) SetRowBackColour(g, row, kNoDistanceColour);
+    SetBold(g, line, LnValue, true);
+    index.Touch();
+}
+
+int HASetupRow(Computation& c, int setup, const std::string& station) {
+    Grid& g = c.tables.VSHA;
+    std::string number = std::to_string(setup);
+    int row = c.haSetupIndex.Find(number);
+    if (row >= 0) return row;
+    row = InsertRow(g);
+    g.SetTextMatrix(row, HASetup, number);
+    g.SetTextMatrix(row, HAFrom, station);
+    MakeNode(g, row, 1);
+    SetTicked(g, row, true);
+    c.haSetupIndex.Note(row, number);
+    c.haIndex.Touch();
+    return row;
+}
+
+int HATargetRow(Computation& c, int setupRow, int setup, const std::string& station, const std::string& target,
+                double direction) {
+    Grid& g = c.tables.VSHA;
+    std::string key = std::to_string(setup) + ":" + station + "-" + target;
+    int row = c.haIndex.Find(key);
+    if (row >= 0) return row;
+    row = InsertRow(g, g.NodeSubtreeEnd(setupRow));
+    g.SetTextMatrix(row, HASetup, std::to_string(setup));
+    g.SetTextMatrix(row, HAFrom, station);
+    g.SetTextMatrix(row, HATo, target);
+    g.SetTextMatrix(row, HAValue, Qivutils::RadToDMS(direction));
+    g.SetCell(CellSetting::Data, row, HAValue, row, HAValue, GridValue(direction));
+    SetBold(g, row, HAValue, true);
+    g.SetTextMatrix(row, HARange, "0");
+    SetTicked(g, row, true);
+    g.SetRowData(row, GridValue(key));
+    MakeNode(g, row, 2);
+    c.haIndex.Note(row, key);
+    c.haSetupIndex.Touch();
+    return row;
+}
+
+} // namespace
+
+void GetRawData(Computation& c) {
+    Guarded("GetRawData", 1682, [&] {
+        ExtractControlObservations(c);
+        ComputeDummyHeights(c);
+        ComputeHeights(c);
+        ComputeMeans(c);
+        for (Grid* g : {&c.tables.VSHDist, &c.tables.VSVDist, &c.tables.VSHA}) g->SetRow(0);
+        c.run.bRawDataChanged = false;
+    });
+}
+
+void ExtractControlObservations(Computation& c) {
+    Guarded("ExtractControlObservations", 1692, [&] {
+        Grid& control = c.tables.gridCONTROL;
+        control.SetRows(1);
+        control.SetSetting(vn::grid::GridSetting::Redraw, 0);
+        ScalePass(c);
+        TablePass(c);
+        control.AutoSize(0, control.Cols() - 1);
+        control.SetSetting(vn::grid::GridSetting::Redraw, 1);
+        TidyLevelGrid(c);
+    });
+}
+
+void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string& station, std::string& instHt,
+                   std::string& target, std::string& targetHt, std::string& HA, std::string& VA,
+                   std::string& SD, std::string& bearing) {
+    Guarded("AddControlObs", 1693, [&] {
+        Grid& g = c.tables.gridCONTROL;
+        int r = InsertRow(g);
+        g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
+        SetTicked(g, r, use);
+        if (!use) SetRowItalic(g, r, true);
+        if (instHt.empty()) instHt = "0";
+        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+        g.SetTextMatrix(r, CtlFrom, station);
+        g.SetTextMatrix(r, CtlTo, target);
+        g.SetTextMatrix(r, CtlInstHt, instHt);
+        g.SetTextMatrix(r, CtlTgtHt, targetHt);
+        g.SetTextMatrix(r, CtlHA, HA);
+        g.SetTextMatrix(r, CtlVA, VA);
+        g.SetTextMatrix(r, CtlSD, SD);
+        g.SetTextMatrix(r, CtlBearing, bearing);
+        g.SetRowData(r, GridValue(rawRow));
+        if (station.empty() || target.empty()) return;
+        AddHA(c, r, setup, station, target, HA, VA, use);
+        AddHDist(c, r, setup, station, target, SD, VA, c.Settings().LSF, use);
+        AddVDist(c, r, setup, station, target, SD, VA, instHt, targetHt, use);
+    });
+}
+
+void AddHA(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
+           const std::string& HA, const std::string& VA, bool use) {
+    Guarded("AddHA", 1699, [&] {
+        if (HA.empty()) return;
+        bool face2 = Qivutils::DMSToRad(VA) > Qivutils::kPi;
+        double direction = Qivutils::DMSToRad(HA);
+        if (face2) direction = Normalised(direction + Qivutils::kPi);
+        Grid& g = c.tables.VSHA;
+        int setupRow = HASetupRow(c, setup, station);
+        int targetRow = HATargetRow(c, setupRow, setup, station, target, direction);
+        int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
+        g.SetRowOutlineLevel(row, 3);
+        g.SetTextMatrix(row, HAObsNo, std::to_string(obsNo));
+        g.SetTextMatrix(row, HASetup, std::to_string(setup));
+        g.SetTextMatrix(row, HAFrom, station);
+        g.SetTextMatrix(row, HATo, target + "(1" + (face2 ? ":F2" : ":F1") + ")");
+        g.SetTextMatrix(row, HAValue, HA);
+        SetTicked(g, row, use);
+        if (!use) SetRowItalic(g, row, true);
+        g.SetRowData(row, GridValue(obsNo));
+        c.haIndex.Touch();
+        c.haSetupIndex.Touch();
+    });
+}
+
+void AddHDist(Computation& c, int obsNo, int, const std::string& station, const std::string& target,
+              const std::string& SD, const std::string& VA, double scaleFactor, bool use) {
+    Guarded("AddHDist", 1695, [&] {
+        if (SD.empty() || VA.empty()) return;
+        double reduced = HorizDist(vb::Val(SD) * scaleFactor, Qivutils::DMSToRad(VA));
+        AddLineObservation(c.tables.VSHDist, c.hdistIndex, obsNo, station, target, reduced, use, false);
+    });
+}
+
+void AddVDist(Computation& c, int obsNo, int, const std::string& station, const std::string& target,
+              std::string& SD, const std::string& VA, const std::string& instHt, const std::string& targetHt,
+              bool use) {
+    Guarded("AddVDist", 1696, [&] {
+        double zenith = Qivutils::DMSToRad(VA);
+        if (VA.empty() || instHt.empty() || targetHt.empty() || zenith == 0) return;
+        bool noDistance = SD.empty();
+        if (noDistance) SD = "0.1";
+        double difference = VertDist(vb::Val(SD), zenith, instHt, targetHt);
+        AddLineObservation(c.tables.VSVDist, c.vdistIndex, obsNo, station, target, difference, use, noDistance);
+    });
+}
+
+void AddLevelObs(Computation& c, int rawRow, bool use, const std::string& point, const std::string& reading,
+                 const std::string& type, const std::string& sixth) {
+    Guarded("AddLevelObs", 1738, [&] {
+        Grid& g = c.tables.gridCONTROL;
+        int r = InsertRow(g);
+        g.SetTextMatrix(r, CtlSetup, "0");
+        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+        g.SetTextMatrix(r, CtlFrom, point);
+        g.SetTextMatrix(r, CtlTo, type);
+        g.SetTextMatrix(r, CtlTgtHt, reading);
+        g.SetTextMatrix(r, CtlSD, sixth);
+        if (use) SetTicked(g, r, true);
+        g.SetRowData(r, GridValue(rawRow));
+        if (vb::UCase(type) == "LEVELIS") UpdateStation(c, point, kNoValue, kNoValue, kNoValue, "");
+    });
+}
+
+void TidyLevelGrid(Computation& c) {
+    Guarded("TidyLevelGrid", 1739, [&] {
+        const Grid& control = c.tables.gridCONTROL;
+        Grid& book = c.tables.VSLevel;
+        for (int r = 1; r < control.Rows(); ++r) {
+            if (control.TextView(r, CtlSetup) != "0") continue;
+            std::string type = vb::UCase(control.TextView(r, CtlTo));
+            std::string point = control.TextMatrix(r, CtlFrom), reading = control.TextMatrix(r, CtlTgtHt);
+            int row;
+            if (type == "LEVELBS") {
+                row = book.Rows() - 1;
+                if (row < 1 || book.TextView(row, LvPoint) != point) row = InsertRow(book);
+                book.SetTextMatrix(row, LvPoint, point);
+                book.SetTextMatrix(row, LvBack, reading);
+            } else if (type == "LEVELFS" || type == "LEVELIS") {
+                row = InsertRow(book);
+                book.SetTextMatrix(row, LvPoint, point);
+                book.SetTextMatrix(row, type == "LEVELFS" ? LvFore : LvInter, reading);
+            } else {
+                continue;
+            }
+            std::string numbers = book.TextMatrix(row, LvObsNo);
+            book.SetTextMatrix(row, LvObsNo, numbers.empty() ? std::to_string(r) : numbers + "," + std::to_string(r));
+            book.SetRowData(row, GridValue(book.RowData(row).Text() + "'" + std::to_string(r) + "'"));
+        }
+    });
+}
+
+std::string GetPointGridXYZ(const Grid& raw, int rawRow) {
+    int colN = raw.ColIndex("37"), colE = raw.ColIndex("38"), colZ = raw.ColIndex("39");
+    int colXYZ = raw.ColIndex("373839");
+    std::string n = colN < 0 ? "" : raw.TextMatrix(rawRow, colN);
+    std::string e = colE < 0 ? "" : raw.TextMatrix(rawRow, colE);
+    std::string z = colZ < 0 ? "" : raw.TextMatrix(rawRow, colZ);
+    std::string data = colXYZ < 0 ? "" : raw.Cell(CellSetting::Data, rawRow, colXYZ).Text();
+    auto fields = SplitAt(data, ',');
+    auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+    std::string result;
+    if (!e.empty() && !n.empty())
+        result = e + "," + n;
+    else if (!data.empty())
+        result = field(0) + "," + field(1);
+    else
+        return {};
+    if (!z.empty())
+        result += "," + z;
+    else if (!data.empty())
+        result += "," + field(2);
+    return result;
+}
+
+double HorizDist(double SD, double VA) {
+    return Guarded("HorizDist", 1697, [&] { return std::abs(SD * std::sin(VA)); });
+}
+
+double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
+    return Guarded("VertDist", 1698, [&] {
+        float ih = static_cast<float>(vb::Val(instHt)), th = static_cast<float>(vb::Val(targetHt));
+        return SD * std::cos(VA) + ih - th;
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

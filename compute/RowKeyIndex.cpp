@@ -1,0 +1,56 @@
+#include "RowKeyIndex.h"
+
+namespace vn::compute {
+
+RowKeyIndex RowKeyIndex::ByRowData(const vn::grid::Grid& grid) {
+    return RowKeyIndex(grid, [](const vn::grid::Grid& g, int row) { return g.RowData(row).Text(); });
+}
+
+RowKeyIndex RowKeyIndex::ByColumn(const vn::grid::Grid& grid, int col) {
+    return RowKeyIndex(grid, [col](const vn::grid::Grid& g, int row) { return g.TextMatrix(row, col); });
+}
+
+void RowKeyIndex::rebuild() {
+    places_.clear();
+    for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
+        places_.try_emplace(keyOf_(*grid_, row), Place{grid_->RowAt(row).id, row});
+    valid_ = true;
+    knownRows_ = grid_->Rows();
+}
+
+int RowKeyIndex::resolve(Place& place) const {
+    int row = grid_->RowOfId(place.id, place.hint);
+    if (row >= 0) place.hint = row;
+    return row;
+}
+
+int RowKeyIndex::Find(const std::string& key) {
+    if (!valid_) rebuild();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto it = places_.find(key);
+        if (it == places_.end()) {
+            if (attempt == 0 && grid_->Rows() != knownRows_) {
+                rebuild();
+                continue;
+            }
+            return -1;
+        }
+        int row = resolve(it->second);
+        if (row >= 0 && keyOf_(*grid_, row) == key) return row;
+        rebuild();
+    }
+    return -1;
+}
+
+void RowKeyIndex::Note(int row, const std::string& key) {
+    if (!valid_) {
+        rebuild();
+        return;
+    }
+    auto [it, added] = places_.try_emplace(key, Place{grid_->RowAt(row).id, row});
+    // A row noted above the one remembered becomes the first with the key.
+    if (!added && resolve(it->second) > row) it->second = Place{grid_->RowAt(row).id, row};
+    knownRows_ = grid_->Rows();
+}
+
+} // namespace vn::compute

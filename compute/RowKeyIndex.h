@@ -1,0 +1,50 @@
+#pragma once
+// A look-up from a key (a row's data text, or a cell's text) to the first row that
+// holds it, so that filling a table of many thousand rows does not search the
+// table once per row. Rows are remembered by their identity, so rows inserted
+// above a remembered one only move it; a hit is checked against the row's key and
+// the index rebuilds itself when the table changed under it (rows removed, keys
+// rewritten, rows added by a writer that did not note them).
+#include "Grid.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace vn::compute {
+
+class RowKeyIndex {
+public:
+    using KeyOf = std::function<std::string(const vn::grid::Grid&, int row)>;
+
+    RowKeyIndex(const vn::grid::Grid& grid, KeyOf keyOf) : grid_(&grid), keyOf_(std::move(keyOf)) {}
+
+    // Row data as the key; the text of a column as the key.
+    static RowKeyIndex ByRowData(const vn::grid::Grid& grid);
+    static RowKeyIndex ByColumn(const vn::grid::Grid& grid, int col);
+
+    // The first row from the first data row whose key is key; -1 when none.
+    int Find(const std::string& key);
+    // Tells the index that row now holds key (after the writer added it).
+    void Note(int row, const std::string& key);
+    // Tells the index that the writer added rows whose keys need no look-up.
+    void Touch() { knownRows_ = grid_->Rows(); }
+    void Invalidate() { valid_ = false; }
+
+private:
+    struct Place {
+        std::uint32_t id;
+        int hint;
+    };
+    void rebuild();
+    int resolve(Place& place) const;
+
+    const vn::grid::Grid* grid_;
+    KeyOf keyOf_;
+    std::unordered_map<std::string, Place> places_;
+    bool valid_ = false;
+    int knownRows_ = -1;
+};
+
+} // namespace vn::compute

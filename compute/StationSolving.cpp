@@ -1,0 +1,407 @@
+#include "StationSolving.h"
+
+#include "ComputationsDiagram.h"
+#include "DMensor.h"
+#include "Means.h"
+#include "Messages.h"
+#include "QivAngles.h"
+#include "ReducedValues.h"
+#include "TableCells.h"
+#include "TraverseSearch.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <cmath>
+#include <set>
+
+namespace vn::compute::modVarnelComps {
+
+namespace {
+
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+
+std::string Without(std::string text, const std::string& part) {
+    for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
+    return text;
+}
+
+std::string BareStatus(const std::string& status) { return Without(Without(Without(status, "(LSQ)"), "FIX-Z"), "()"); }
+
+bool Placed(Computation& c, const std::string& name) { return IsPlaced(GetStnInfo(c, name).status); }
+
+// The bearing text of a gridCONTROL cell without its " (Assumed)" mark.
+double BearingCell(const Grid& control, int row) {
+    return Qivutils::DMSToRad(Without(control.TextMatrix(row, CtlBearing), " (Assumed)"));
+}
+
+double FixedBearingOfControl(Computation& c, const std::string& from, const std::string& to) {
+    const Grid& g = c.tables.gridCONTROL;
+    for (int r : ControlRowsWithBearing(c)) {
+        if (g.TextView(r, CtlFrom) == from && g.TextView(r, CtlTo) == to) return BearingCell(g, r);
+        if (g.TextView(r, CtlFrom) == to && g.TextView(r, CtlTo) == from)
+            return Normalised(BearingCell(g, r) + Qivutils::kPi);
+    }
+    return -1;
+}
+
+bool HasControlBearing(Computation& c, const std::string& from, const std::string& to) {
+    const Grid& g = c.tables.gridCONTROL;
+    for (int r : ControlRowsWithBearing(c))
+        if (g.TextView(r, CtlFrom) == from && g.TextView(r, CtlTo) == to) return true;
+    return false;
+}
+
+bool AcceptableReference(Computation& c, const std::string& from, const std::string& ref, bool anyReference) {
+    std::string status = BareStatus(GetStnInfo(c, ref).status);
+    if (status.empty()) return false;
+    if (anyReference) return true;
+    if (status == "FIX" || status == "FIX-EN" || status == "ADJ" || status == "TRV" || status == "UNK") return true;
+    return HasControlBearing(c, from, ref);
+}
+
+
+int TargetRowIn(const Grid& ha, int setup, const std::string& target) {
+    for (int t : ChildRows(ha, setup))
+        if (ha.TextView(t, HATo) == target) return t;
+    return -1;
+}
+
+double MeanDirectionData(const Grid& ha, int targetRow) {
+    return ha.Cell(CellSetting::Data, targetRow, HAValue).AsNumber();
+}
+
+// The start bearing: the observation's reduced direction, or StartBrg.
+double StartBearing(Computation& c, int targetRow) {
+    return c.Settings().StartChkUseHA && targetRow > 0 ? MeanDirectionData(c.tables.VSHA, targetRow)
+                                                        : c.Settings().StartBrg;
+}
+
+void Place(Computation& c, const std::string& name, const StnInfo& from, double distance, double bearing,
+           const std::string& status) {
+    StnInfo to;
+    ComputeStnFromStn(from, to, distance, bearing, 0);
+    UpdateStation(c, name, to.E, to.N, kNoValue, status);
+}
+
+struct Observation {
+    double E, N, Z, HA, VA, SD, TH;
+    bool hasDistance;
+};
+
+bool ObservationOf(Computation& c, int r, Observation& obs) {
+    const Grid& g = c.tables.gridCONTROL;
+    if (g.TextView(r, CtlHA).empty() || g.TextView(r, CtlVA).empty()) return false;
+    StnInfo target = GetStnInfo(c, g.TextMatrix(r, CtlTo));
+    if (!IsPlaced(target.status)) return false;
+    obs = {target.E, target.N, target.Z == kNoValue ? 0 : target.Z, Qivutils::DMSToRad(g.TextView(r, CtlHA)),
+           Qivutils::DMSToRad(g.TextView(r, CtlVA)), CellNumber(g, r, CtlSD), CellNumber(g, r, CtlTgtHt),
+           !g.TextView(r, CtlSD).empty()};
+    return true;
+}
+
+bool ResectFrom(Computation& c, StnInfo& station, int first, const Observation& firstObs) {
+    const Grid& g = c.tables.gridCONTROL;
+    DMensor& m = *c.mensor;
+    m.varnelAddObs(0, firstObs.E, firstObs.N, firstObs.Z, firstObs.HA, firstObs.VA, firstObs.SD, firstObs.TH);
+    std::set<std::string> used = {g.TextMatrix(first, CtlTo)};
+    int count = 1, equations = firstObs.hasDistance ? 1 : 0;
+    for (int r = first + 1; r < g.Rows() && count < 99; ++r) {
+        if (g.TextView(r, CtlFrom) != station.name || !IsTicked(g, r)) continue;
+        if (g.TextView(r, CtlSetup) != g.TextView(first, CtlSetup)) continue;
+        std::string target = g.TextMatrix(r, CtlTo);
+        Observation obs;
+        if (used.count(target) || !ObservationOf(c, r, obs)) continue;
+        m.varnelAddObs(count++, obs.E, obs.N, obs.Z, obs.HA, obs.VA, obs.SD, obs.TH);
+        used.insert(target);
+        equations += obs.hasDistance ? 2 : 1;
+        if (equations <= 1) continue;
+        double x = 0, y = 0, z = 0, herr = 0, verr = 0;
+        if (m.varnelResect(count, x, y, z, herr, verr) != 0) {
+            station.E = x;
+            station.N = y;
+            return true;
+        }
+    }
+    return false;
+}
+
+int StationRowsCountingUnk(const Grid& stations) {
+    int count = 0;
+    for (int r = 1; r < stations.Rows(); ++r)
+        if (vb::UCase(stations.TextView(r, StnStatus)).find("UNK") != std::string::npos) ++count;
+    return std::max(count, 1);
+}
+
+bool StartFromSelectedRoute(Computation& c) {
+    if (c.selectedRoute.empty()) return false;
+    std::string stations = c.selectedRoute.substr(0, c.selectedRoute.find(':'));
+    std::size_t comma = stations.find(',');
+    std::string a = stations.substr(0, comma);
+    std::string b = comma == std::string::npos ? "" : stations.substr(comma + 1, stations.find(',', comma + 1) - comma - 1);
+    const CompSettings& cs = c.Settings();
+    if (!Placed(c, a)) {
+        UpdateStation(c, a, cs.StartE, cs.StartN, kNoValue, "UNK");
+        return true;
+    }
+    if (b.empty() || Placed(c, b)) return false;
+    const Grid& ha = c.tables.VSHA;
+    auto placeAlong = [&](const std::string& from, const std::string& to, int targetRow, double turn) {
+        double distance = GetHD(c, from, to), bearing = StartBearing(c, targetRow);
+        std::string status = distance == 0 ? "UNK" : "FLY";
+        if (distance == 0) distance = 100;
+        Place(c, b, GetStnInfo(c, a), distance, bearing + turn, status);
+        AddBearingToRawData(c, from, to, bearing);
+    };
+    for (int setup : SetupRowsAt(c, a))
+        if (int t = TargetRowIn(ha, setup, b); t > 0) return placeAlong(a, b, t, 0), true;
+    for (int setup : SetupRowsAt(c, b))
+        if (int t = TargetRowIn(ha, setup, a); t > 0) return placeAlong(b, a, t, Qivutils::kPi), true;
+    return false;
+}
+
+bool StartFromPlacedStation(Computation& c) {
+    const Grid& stations = c.tables.STNGrid;
+    const Grid& ha = c.tables.VSHA;
+    for (int r = 1; r < stations.Rows(); ++r) {
+        std::string a = stations.TextMatrix(r, StnName);
+        if (!IsPlaced(stations.TextMatrix(r, StnStatus))) continue;
+        for (int setup : SetupRowsAt(c, a)) {
+            for (int t : ChildRows(ha, setup)) {
+                std::string b = ha.TextMatrix(t, HATo);
+                if (b.empty() || Placed(c, b)) continue;
+                std::string ref;
+                double bearing = GetFixedBearing(c, a, b, ref, true);
+                if (bearing == -1) {
+                    bearing = StartBearing(c, t);
+                    AddBearingToRawData(c, a, b, bearing);
+                }
+                double distance = GetHD(c, a, b);
+                std::string status = "FLY";
+                if (distance == 0) distance = 10.0 * StationRowsCountingUnk(stations), status = "UNK";
+                Place(c, b, GetStnInfo(c, a), distance, bearing, status);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool StartNewNetwork(Computation& c) {
+    const Grid& ha = c.tables.VSHA;
+    if (ha.Rows() <= 3) return false;
+    const CompSettings& cs = c.Settings();
+    int unknown = 0;
+    for (int setup : TopRows(ha)) {
+        std::string a = ha.TextMatrix(setup, HAFrom);
+        std::string status = GetStnInfo(c, a).status;
+        if (Without(Without(status, "FIX-Z"), "()") == "UNK") ++unknown;
+        if (!status.empty()) continue;
+        double along = cs.StartChkUseHA ? 0 : cs.StartBrg;
+        StnInfo start{a, "", cs.StartE, cs.StartN, cs.StartZ};
+        Place(c, a, start, 1000.0 * unknown, along, "UNK");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsPlaced(const std::string& status) { return !status.empty() && status != "FIX-Z"; }
+
+double GetFixedBearing(Computation& c, const std::string& from, const std::string& to, std::string& ref,
+                       bool anyReference) {
+    return Guarded("GetFixedBearing", 1712, [&] {
+        double fixed = FixedBearingOfControl(c, from, to);
+        if (fixed != -1) return fixed;
+        const Grid& ha = c.tables.VSHA;
+        for (int setup : SetupRowsAt(c, from)) {
+            if (TargetRowIn(ha, setup, to) < 0) continue;
+            for (int t : ChildRows(ha, setup)) {
+                std::string candidate = ha.TextMatrix(t, HATo);
+                if (candidate == to || !AcceptableReference(c, from, candidate, anyReference)) continue;
+                double angle = GetReducedHA(c, from, candidate, to);
+                if (angle == -1) continue; // not observed together with both in use
+                ref = candidate;
+                return Normalised(angle + BearingTweenStns(c, from, candidate));
+            }
+        }
+        return -1.0;
+    });
+}
+
+void ComputeStnFromStn(const StnInfo& from, StnInfo& to, double distance, double bearing, double heightDiff) {
+    Guarded("ComputeStnFromStn", 1718, [&] {
+        to.E = from.E + distance * std::sin(bearing);
+        to.N = from.N + distance * std::cos(bearing);
+        to.Z = from.Z + heightDiff;
+    });
+}
+
+int ComputeHangingLegs(Computation& c) {
+    return Guarded("ComputeHangingLegs", 1715, [&] {
+        const Grid& ha = c.tables.VSHA;
+        int computed = 0;
+        if (ha.Rows() <= 3) return computed;
+        for (int setup : TopRows(ha)) {
+            StnInfo station = GetStnInfo(c, ha.TextMatrix(setup, HAFrom));
+            if (!IsPlaced(Without(station.status, "(LSQ)"))) continue;
+            for (int t : ChildRows(ha, setup)) {
+                std::string target = ha.TextMatrix(t, HATo);
+                if (Placed(c, target)) continue;
+                std::string ref;
+                double bearing = GetFixedBearing(c, station.name, target, ref, true);
+                double distance = GetHD(c, station.name, target);
+                if (bearing == -1 || distance <= 0) continue;
+                Place(c, target, station, distance, bearing, "FLY");
+                ++computed;
+            }
+        }
+        return computed;
+    });
+}
+
+bool TryResection(Computation& c, StnInfo& station) {
+    return Guarded("TryResection", 1725, [&] {
+        if (!c.mensor) return false;
+        const Grid& g = c.tables.gridCONTROL;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextView(r, CtlFrom) != station.name || !IsTicked(g, r)) continue;
+            c.mensor->resectReset();
+            Observation first;
+            if (ObservationOf(c, r, first) && ResectFrom(c, station, r, first)) return true;
+        }
+        return false;
+    });
+}
+
+bool TryIntersection(Computation& c, StnInfo& station) {
+    return Guarded("TryIntersection", 1724, [&] {
+        if (!c.mensor) return false;
+        const Grid& g = c.tables.gridCONTROL;
+        c.mensor->resectReset();
+        std::set<std::string> used;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextView(r, CtlTo) != station.name) continue;
+            StnInfo from = GetStnInfo(c, g.TextMatrix(r, CtlFrom));
+            if (!IsPlaced(from.status) || used.count(from.name)) continue;
+            std::string ref;
+            double bearing = GetFixedBearing(c, from.name, station.name, ref, true);
+            if (bearing == -1) continue;
+            c.mensor->resectAddObs(from.E, from.N, bearing, 0);
+            used.insert(from.name);
+        }
+        double x = 0, y = 0;
+        if (used.size() < 2 || c.mensor->resectCalcIntersectionPt(x, y, 0) == 0) return false;
+        station.E = x;
+        station.N = y;
+        return true;
+    });
+}
+
+int ComputeInterResections(Computation& c) {
+    return Guarded("ComputeInterResections", 1716, [&] {
+        const Grid& stations = c.tables.STNGrid;
+        for (int r = 1; r < stations.Rows(); ++r) {
+            std::string status = stations.TextMatrix(r, StnStatus);
+            if (!status.empty() && status != "FIX-Z") continue;
+            StnInfo station = GetStnInfo(c, stations.TextMatrix(r, StnName));
+            const char* word = TryResection(c, station) ? "RES" : TryIntersection(c, station) ? "INT" : nullptr;
+            if (!word) continue;
+            UpdateStation(c, station.name, station.E, station.N, kNoValue, word);
+            return 1;
+        }
+        return 0;
+    });
+}
+
+int ComputeArbitraryCoords(Computation& c) {
+    return Guarded("ComputeArbitraryCoords", 1717, [&] {
+        return StartFromSelectedRoute(c) || StartFromPlacedStation(c) || StartNewNetwork(c) ? 1 : 0;
+    });
+}
+
+void ComputeUnknownStations(Computation& c) {
+    Guarded("ComputeUnknownStations", 1714, [&] {
+        auto clock = std::chrono::steady_clock::now();
+        for (;;) {
+            int count = ComputeHangingLegs(c);
+            if (count == 0) count = ComputeInterResections(c);
+            if (count == 0) count = ComputeArbitraryCoords(c);
+            if (count <= 0) break;
+            if (std::chrono::steady_clock::now() - clock < c.continueQuestionAfter) continue;
+            int answer = VN5::ShowMessage("Computing the stations is taking a lot of time\r\nDo you want to continue ?",
+                                          vb::YesNo + vb::Question, "Computations Warning");
+            if (answer != vb::Yes) break;
+            clock = std::chrono::steady_clock::now();
+        }
+        Grid& stations = c.tables.STNGrid;
+        for (int r = stations.Rows() - 1; r >= 1; --r)
+            if (stations.TextView(r, StnStatus).empty()) stations.RemoveItem(r);
+    });
+}
+
+void ComputeHeights(Computation& c) {
+    Guarded("ComputeHeights", 1743, [&] {
+        BusyScope busy(c.run);
+        Grid& g = c.tables.STNGrid;
+        const double startZ = c.Settings().StartZ;
+        auto noHeight = [&](int r) { return CellNumber(g, r, StnZ) == kNoValue || g.TextView(r, StnZ).empty(); };
+        bool anyFixed = false;
+        for (int r = 1; r < g.Rows(); ++r) {
+            std::string status = g.TextMatrix(r, StnStatus);
+            if (status != "FIX" && status.find("FIX-Z") == std::string::npos) continue;
+            anyFixed = true;
+            if (noHeight(r)) g.SetTextMatrix(r, StnZ, Num(startZ));
+        }
+        if (!anyFixed && g.Rows() > 1) {
+            int datum = g.FindRow("FIX-EN", 1, StnStatus, true);
+            if (datum > 0) g.SetTextMatrix(datum, StnStatus, "FIX");
+            if (datum < 0) datum = g.FindRow("UNK", 1, StnStatus, true);
+            if (datum < 0) datum = 1;
+            g.SetTextMatrix(datum, StnZ, Num(startZ));
+        }
+        if (c.levelAdjustment) c.levelAdjustment(c);
+        // Without a fixed height everything hangs from StartZ; with one, a height
+        // nothing reached stays unknown rather than reading as a real 0.
+        for (int r = 1; r < g.Rows(); ++r)
+            if (noHeight(r)) g.SetTextMatrix(r, StnZ, anyFixed ? Num(kNoValue) : Num(startZ));
+    });
+}
+
+void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp) {
+    BusyScope busy(c.run);
+    Grid& g = c.tables.STNGrid;
+    for (int r = g.Rows() - 1; r >= 1; --r) {
+        std::string status = g.TextMatrix(r, StnStatus);
+        if (deleteTemp && status == "Temp") {
+            g.RemoveItem(r);
+            continue;
+        }
+        bool hadZ = status.find("FIX-Z") != std::string::npos;
+        status = Without(Without(status, "FIX-Z"), "()");
+        bool keep = status == "FIX" || status == "FIX-EN" || (keepTraverse && (status == "TRV" || status == "ADJ"));
+        if (!keep) status.clear();
+        if (hadZ) status = status.empty() ? "FIX-Z" : status + "(FIX-Z)";
+        g.SetTextMatrix(r, StnStatus, status);
+        for (int col : {StnEllMaj, StnEllMin, StnEllBrg}) g.SetTextMatrix(r, col, "");
+    }
+    if (c.diagram)
+        for (int r = 1; r < g.Rows(); ++r) UpdateSTNposition(c, *c.diagram, r);
+}
+
+void ResetStations(Computation& c, bool keepTraverse) {
+    Guarded("ResetStations", 1721, [&] {
+        ResetStationStatuses(c, keepTraverse, true);
+        ComputeDummyHeights(c);
+        TraverseProgress progress;
+        TravAnalysis(c, progress);
+        ComputeUnknownStations(c);
+        ComputeDummyHeights(c);
+        ComputeHeights(c);
+        ComputeMeanHAHDistVDistLevel(c);
+        ResetCircles(c);
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

@@ -1,0 +1,147 @@
+#include "StationTable.h"
+
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <vector>
+
+namespace vn::compute::modVarnelComps {
+
+namespace {
+
+using vn::grid::Grid;
+
+// A coordinate cell: its number, or no value when empty or not a number.
+double CoordinateCell(const Grid& grid, int row, int col) {
+    auto value = vb::ParseNumber(grid.TextView(row, col));
+    return value ? *value : kNoValue;
+}
+
+std::string RawCell(const Grid& raw, int row, const char* key) {
+    int col = raw.ColIndex(key);
+    return col < 0 ? std::string() : raw.TextMatrix(row, col);
+}
+
+// Field n of comma text ("" past the last).
+std::string Field(const std::string& text, int n) {
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        start = text.find(',', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return text.substr(start, text.find(',', start) - start);
+}
+
+std::string NewStatus(const std::string& current, const std::string& word) {
+    if (current == "FIX" || current == "FIX-EN") return word == "FIX" ? word : current;
+    bool hadZ = current.find("FIX-Z") != std::string::npos;
+    if (word != "FIX-Z") return hadZ ? word + "(FIX-Z)" : word;
+    if (hadZ) return current;
+    return current.empty() ? "FIX-Z" : current + "(FIX-Z)";
+}
+
+void WriteIfValue(Grid& grid, int row, int col, double value) {
+    if (value != kNoValue) grid.SetTextMatrix(row, col, Num(value));
+}
+
+} // namespace
+
+int StationRow(Computation& c, const std::string& name) {
+    if (name.empty()) return -1;
+    return c.stationIndex.Find(name);
+}
+
+StnInfo GetStnInfo(Computation& c, const std::string& name) {
+    return Guarded("GetStnInfo", 1700, [&] {
+        StnInfo info;
+        int row = StationRow(c, name);
+        if (row < 0) return info;
+        const Grid& g = c.tables.STNGrid;
+        info.name = name;
+        info.status = g.TextMatrix(row, StnStatus);
+        info.E = CoordinateCell(g, row, StnE);
+        info.N = CoordinateCell(g, row, StnN);
+        info.Z = CoordinateCell(g, row, StnZ);
+        return info;
+    });
+}
+
+void AddStation(Computation& c, int rawRow) {
+    Guarded("AddStation", 1691, [&] {
+        const Grid& raw = c.Raw();
+        double E = kNoValue, N = kNoValue, Z = kNoValue, major = kNoValue, minor = kNoValue, brg = kNoValue;
+        std::string status;
+        if (std::string x = RawCell(raw, rawRow, "38"); !x.empty()) E = vb::Val(x), status = "FIX-EN";
+        if (std::string y = RawCell(raw, rawRow, "37"); !y.empty()) N = vb::Val(y), status = "FIX-EN";
+        if (std::string z = RawCell(raw, rawRow, "39"); !z.empty()) {
+            Z = vb::Val(z);
+            status = status.empty() ? "FIX-Z" : "FIX";
+        }
+        int xyz = raw.ColIndex("373839");
+        if (xyz >= 0) {
+            std::string accepted = raw.Cell(vn::grid::CellSetting::Data, rawRow, xyz).Text();
+            if (!accepted.empty()) {
+                E = vb::Val(Field(accepted, 0));
+                N = vb::Val(Field(accepted, 1));
+                Z = vb::Val(Field(accepted, 2));
+                major = vb::Val(Field(accepted, 3));
+                minor = vb::Val(Field(accepted, 4));
+                brg = Qivutils::DMSToRad(Field(accepted, 5));
+                status = Field(accepted, 6);
+            }
+        }
+        UpdateStation(c, vb::Trim(RawCell(raw, rawRow, "5")), E, N, Z, status, major, minor, brg);
+    });
+}
+
+void UpdateStation(Computation& c, const std::string& name, double E, double N, double Z,
+                   const std::string& status, double ellMajor, double ellMinor, double ellBearing) {
+    Guarded("UpdateStation", 1694, [&] {
+        if (name.empty()) return;
+        Grid& g = c.tables.STNGrid;
+        int row = StationRow(c, name);
+        if (row < 0) {
+            row = InsertRow(g);
+            g.SetTextMatrix(row, StnStatus, status);
+            g.SetTextMatrix(row, StnName, name);
+            g.SetTextMatrix(row, StnE, Num(E));
+            g.SetTextMatrix(row, StnN, Num(N));
+            g.SetTextMatrix(row, StnZ, Num(Z));
+            c.stationIndex.Note(row, name);
+            return;
+        }
+        // Fixed control keeps its fixed parts: a computed result never moves it.
+        std::string current = g.TextMatrix(row, StnStatus);
+        bool planFixed = (current == "FIX" || current == "FIX-EN") && !status.empty() && status != "FIX";
+        bool heightFixed = current == "FIX" && !status.empty() && status != "FIX";
+        if (planFixed && ((E != kNoValue && E != CellNumber(g, row, StnE)) ||
+                          (N != kNoValue && N != CellNumber(g, row, StnN))))
+            c.feedback.push_back("Station " + name + " is fixed (" + current + "): the " + status +
+                                 " position was not used");
+        if (!planFixed) {
+            WriteIfValue(g, row, StnE, E);
+            WriteIfValue(g, row, StnN, N);
+        }
+        if (!heightFixed) WriteIfValue(g, row, StnZ, Z);
+        WriteIfValue(g, row, StnEllMaj, ellMajor);
+        WriteIfValue(g, row, StnEllMin, ellMinor);
+        if (ellBearing != kNoValue) g.SetTextMatrix(row, StnEllBrg, Qivutils::RadToDMS(ellBearing));
+        if (!status.empty()) {
+            std::string next = NewStatus(g.TextMatrix(row, StnStatus), status);
+            g.SetTextMatrix(row, StnStatus, next == "FIX-EN(FIX-Z)" ? "FIX" : next);
+        }
+    });
+}
+
+double BearingTweenStns(Computation& c, const std::string& from, const std::string& to) {
+    return Guarded("BearingTweenStns", 1713, [&] {
+        StnInfo a = GetStnInfo(c, from), b = GetStnInfo(c, to);
+        return Qivutils::GetBearing(a.E, a.N, b.E, b.N);
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

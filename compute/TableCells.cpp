@@ -1,0 +1,114 @@
+#include "TableCells.h"
+
+#include "Computation.h"
+
+#include "QivAngles.h"
+#include "VbNumber.h"
+
+#include <cmath>
+
+namespace vn::compute {
+
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+using vn::grid::GridValue;
+
+bool IsTicked(const Grid& grid, int row, int col) {
+    return grid.Cell(CellSetting::Checked, row, col).AsInteger() == 1;
+}
+
+void SetTicked(Grid& grid, int row, bool ticked, int col) {
+    grid.SetCell(CellSetting::Checked, row, col, row, col, GridValue(int{ticked ? 1 : 2}));
+}
+
+void SetRowItalic(Grid& grid, int row, bool italic) {
+    grid.SetCell(CellSetting::FontItalic, row, 0, row, grid.Cols() - 1, GridValue(italic));
+}
+
+bool IsRowItalic(const Grid& grid, int row) {
+    return grid.Cell(CellSetting::FontItalic, row, 0).AsBoolean();
+}
+
+void SetForeColour(Grid& grid, int row, int col, std::int32_t colour) {
+    // A cell without properties already shows the default colour.
+    if (colour == kDefaultColour && grid.CellPropsAt(row, col) == nullptr) return;
+    grid.SetCell(CellSetting::ForeColor, row, col, row, col, GridValue(int{colour}));
+}
+
+std::int32_t ForeColour(const Grid& grid, int row, int col) {
+    return static_cast<std::int32_t>(grid.Cell(CellSetting::ForeColor, row, col).AsInteger());
+}
+
+bool Exceeds(double value, double tolerance) { return std::abs(value) - tolerance > 1e-9; }
+
+void MarkTolerance(Grid& grid, int row, int col, double value, double tolerance) {
+    SetForeColour(grid, row, col, Exceeds(value, tolerance) ? 255 : 0);
+}
+
+void SetRowBackColour(Grid& grid, int row, std::int32_t colour) {
+    grid.SetCell(CellSetting::BackColor, row, 1, row, grid.Cols() - 1, GridValue(int{colour}));
+}
+
+std::int32_t BackColour(const Grid& grid, int row, int col) {
+    return static_cast<std::int32_t>(grid.Cell(CellSetting::BackColor, row, col).AsInteger());
+}
+
+void SetBold(Grid& grid, int row, int col, bool bold) {
+    grid.SetCell(CellSetting::FontBold, row, col, row, col, GridValue(bold));
+}
+
+std::string Num(double value) { return vb::NumberText(value); }
+
+double CellNumber(const Grid& grid, int row, int col) { return vb::Val(grid.TextView(row, col)); }
+
+int InsertRow(Grid& grid, int row) {
+    if (row < 0 || row >= grid.Rows()) {
+        grid.AddItem("");
+        return grid.Rows() - 1;
+    }
+    grid.AddItem("", row);
+    return row;
+}
+
+void MakeNode(Grid& grid, int row, int level) {
+    grid.SetIsSubTotal(row, true);
+    grid.SetRowOutlineLevel(row, level);
+}
+
+std::vector<int> TopRows(const Grid& grid) {
+    std::vector<int> rows;
+    bool seenNode = false;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        if (!grid.IsSubTotal(r)) {
+            if (!seenNode) rows.push_back(r);
+        } else if (grid.RowOutlineLevel(r) <= 1) {
+            rows.push_back(r);
+            seenNode = true;
+        }
+    }
+    return rows;
+}
+
+std::vector<int> ChildRows(const Grid& grid, int row) {
+    std::vector<int> rows;
+    if (!grid.IsSubTotal(row)) return rows;
+    int end = grid.NodeSubtreeEnd(row), level = grid.RowOutlineLevel(row);
+    for (int r = row + 1; r < end;) {
+        rows.push_back(r);
+        r = grid.IsSubTotal(r) && grid.RowOutlineLevel(r) > level ? grid.NodeSubtreeEnd(r) : r + 1;
+    }
+    return rows;
+}
+
+int FirstChildRow(const Grid& grid, int row) {
+    return grid.IsSubTotal(row) && row + 1 < grid.NodeSubtreeEnd(row) ? row + 1 : -1;
+}
+
+double Normalised(double radians) { return Qivutils::NormaliseAngle(radians); }
+
+double SignedAngle(double radians) {
+    double a = Normalised(radians);
+    return a > Qivutils::kPi ? a - Qivutils::kTwoPi : a;
+}
+
+} // namespace vn::compute

@@ -1,0 +1,100 @@
+// The station symbols and measured legs on the computations diagram.
+#include "ComputationsDiagram.h"
+#include "ControlExtraction.h"
+#include "RawFixture.h"
+#include "RecordingFakes.h"
+#include "StationTable.h"
+#include "QivAngles.h"
+#include "TableCells.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+
+struct RecordingDiagram final : DiagramCanvas {
+    struct Entity {
+        std::string type, block;
+        bool visible = true;
+        double E1 = 0, N1 = 0, E2 = 0, N2 = 0, xScale = 1, yScale = 1, rotation = 0;
+    };
+    std::map<std::string, Entity> entities;
+    int zooms = 0;
+    std::string next() { return std::to_string(entities.size() + 1); }
+
+    bool HasDocument() const override { return true; }
+    std::string EntityType(const std::string& h) const override {
+        auto it = entities.find(h);
+        return it == entities.end() ? "" : it->second.type;
+    }
+    std::string AddInsert(const std::string& block, double E, double N) override {
+        std::string h = next();
+        entities[h] = {"VDINSERT", block, true, E, N};
+        return h;
+    }
+    std::string AddLine(double E1, double N1, double E2, double N2) override {
+        std::string h = next();
+        entities[h] = {"VDLINE", "", true, E1, N1, E2, N2};
+        return h;
+    }
+    void SetVisible(const std::string& h, bool v) override { entities.at(h).visible = v; }
+    void PlaceInsert(const std::string& h, double E, double N, double, double xs, double ys, double rot) override {
+        Entity& e = entities.at(h);
+        e.E1 = E, e.N1 = N, e.xScale = xs, e.yScale = ys, e.rotation = rot;
+    }
+    void PlaceLine(const std::string& h, double E1, double N1, double E2, double N2) override {
+        Entity& e = entities.at(h);
+        e.E1 = E1, e.N1 = N1, e.E2 = E2, e.N2 = N2;
+    }
+    void ZoomExtents() override { ++zooms; }
+};
+
+TEST(Diagram, StationsAndLegsAreDrawnAndTheirHandlesReused) {
+    vn::test::RecordingProgramLog log;
+    CompSettings settings;
+    CompModuleState module;
+    test::RawBuilder raw;
+    raw.Station("A", "1000", "2000", "50");
+    raw.Station("B", "1100", "2000", "50");
+    raw.Setup("A", "1.5");
+    raw.Control("B", "1.5", "000.00'00\"", "090.00'00\"", "100.000");
+    raw.Control("C", "1.5", "010.00'00\"", "090.00'00\"", "50.000");
+    Computation c(raw.grid(), settings, module);
+    GetRawData(c);
+    UpdateStation(c, "A", kNoValue, kNoValue, kNoValue, "", 0.02, 0.01, Qivutils::kPi / 2);
+    int lineC = -1;
+    for (int r = 1; r < c.tables.VSHDist.Rows(); ++r)
+        if (c.tables.VSHDist.TextMatrix(r, LnTo) == "C" && c.tables.VSHDist.IsSubTotal(r)) lineC = r;
+    SetTicked(c.tables.VSHDist, lineC, false);
+
+    RecordingDiagram diagram;
+    AddStnObsToPlan(c, diagram);
+    EXPECT_EQ(diagram.zooms, 1);
+    const vn::grid::Grid& stations = c.tables.STNGrid;
+    int a = StationRow(c, "A");
+    auto& symbol = diagram.entities.at(stations.TextMatrix(a, StnHandle));
+    EXPECT_EQ(symbol.block, "stn");
+    EXPECT_EQ(symbol.E1, 1000);
+    auto& ellipse = diagram.entities.at(stations.TextMatrix(a, StnEllHandle));
+    EXPECT_EQ(ellipse.block, "err_ellipse");
+    EXPECT_NEAR(ellipse.xScale, 0.1 * 2999, 1e-9) << "the largest ellipse is a tenth of the extent (C at -999)";
+    EXPECT_NEAR(ellipse.rotation, Qivutils::kPi / 2, 1e-6);
+    auto& legC = diagram.entities.at(c.tables.VSHDist.TextMatrix(lineC, LnHandle));
+    EXPECT_FALSE(legC.visible) << "an unused line is hidden";
+    auto& legB = diagram.entities.at(c.tables.VSHDist.TextMatrix(1, LnHandle));
+    EXPECT_TRUE(legB.visible);
+    EXPECT_EQ(std::min(legB.E1, legB.E2), 1000) << "drawn between A and B (from whichever was drawn last)";
+    EXPECT_EQ(std::max(legB.E1, legB.E2), 1100);
+
+    std::size_t count = diagram.entities.size();
+    UpdateSTNposition(c, diagram, a);
+    EXPECT_EQ(diagram.entities.size(), count) << "handles are reused";
+}
+
+} // namespace
+} // namespace vn::compute

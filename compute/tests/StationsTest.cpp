@@ -1,0 +1,192 @@
+// The station table and station solving: status rules, hanging legs, resection and
+// intersection through the resection library, the assumed start and heights.
+#include "ControlExtraction.h"
+#include "MensorControl.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "RawFixture.h"
+#include "RecordingFakes.h"
+#include "StationSolving.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+using Qivutils::kPi;
+using test::RawBuilder;
+using vn::grid::Grid;
+
+std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2); }
+std::string Text(double value) { return vb::NumberText(value); }
+
+struct Point {
+    std::string name;
+    double E, N;
+};
+
+// Simulated readings from a station with circle orientation o (no noise).
+void Observe(RawBuilder& raw, const Point& at, const std::vector<Point>& targets, double o, bool distances) {
+    raw.Setup(at.name, "1.500");
+    for (const Point& t : targets) {
+        double bearing = Qivutils::GetBearing(at.E, at.N, t.E, t.N);
+        double distance = Qivutils::Dist2D(at.E, at.N, t.E, t.N);
+        raw.Control(t.name, "1.500", Dms(bearing - o), "090.00'00\"", distances ? Text(distance) : "");
+    }
+}
+
+struct Stations : ::testing::Test {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    CompSettings settings;
+    CompModuleState module;
+    MensorControl mensor;
+
+    void Solve(Computation& c) {
+        ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
+        c.mensor = mensor.Control();
+        GetRawData(c);
+        ResetStations(c, false);
+    }
+};
+
+TEST_F(Stations, NetworkWithoutFixedStationsStartsAtTheStartSettings) {
+    RawBuilder raw;
+    Observe(raw, {"A", 0, 0}, {{"B", 0, 100}, {"C", 100, 0}}, 0.5, true);
+    Observe(raw, {"X", 0, 0}, {{"Y", 30, 40}}, 0, true); // a second, unconnected network
+    settings.StartChkUseHA = false;
+    settings.StartBrg = kPi / 2;
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+
+    StnInfo a = GetStnInfo(c, "A"), b = GetStnInfo(c, "B"), cc = GetStnInfo(c, "C");
+    EXPECT_EQ(a.status, "UNK");
+    EXPECT_NEAR(a.E, 1000, 1e-9);
+    EXPECT_NEAR(a.N, 2000, 1e-9);
+    EXPECT_EQ(b.status, "FLY");
+    EXPECT_NEAR(b.E, 1100, 1e-6) << "B along StartBrg";
+    EXPECT_NEAR(b.N, 2000, 1e-6);
+    EXPECT_EQ(cc.status, "FLY");
+    EXPECT_NEAR(cc.E, 1000, 1e-6) << "C 90 degrees clockwise of B";
+    EXPECT_NEAR(cc.N, 1900, 1e-6);
+    StnInfo x = GetStnInfo(c, "X");
+    EXPECT_EQ(x.status, "UNK");
+    EXPECT_NEAR(x.E, 2000, 1e-6) << "the second network 1000 m along StartBrg";
+    EXPECT_NEAR(x.N, 2000, 1e-6);
+    EXPECT_NE(c.tables.gridCONTROL.TextMatrix(1, CtlBearing).find("(Assumed)"), std::string::npos);
+    EXPECT_EQ(a.Z, 50) << "no fixed height: the datum is StartZ";
+}
+
+TEST_F(Stations, ZeroIsARealCoordinate) {
+    RawBuilder raw;
+    raw.Station("O", "0", "0", "0");
+    raw.Station("P", "0", "100", "");
+    Observe(raw, {"O", 0, 0}, {{"P", 0, 100}, {"Q", 100, 0}}, 0.2, true);
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+    StnInfo o = GetStnInfo(c, "O"), q = GetStnInfo(c, "Q");
+    EXPECT_EQ(o.status, "FIX");
+    EXPECT_EQ(o.E, 0);
+    EXPECT_EQ(o.Z, 0) << "a height of 0 is a height";
+    EXPECT_EQ(q.status, "FLY");
+    EXPECT_NEAR(q.E, 100, 1e-6);
+    EXPECT_NEAR(q.N, 0, 1e-6);
+    EXPECT_EQ(GetStnInfo(c, "P").Z, kNoValue) << "a height nothing reached stays unknown";
+    EXPECT_EQ(c.tables.STNGrid.TextMatrix(2, StnZ), "-999");
+}
+
+TEST_F(Stations, FixedControlIsNeverMovedByAComputedResult) {
+    RawBuilder raw;
+    raw.Station("H", "0", "0", "5"); // fixes the heights, so F stays fixed in plan only
+    raw.Station("F", "500", "600", "");
+    Computation c(raw.grid(), settings, module);
+    GetRawData(c);
+    UpdateStation(c, "F", 510, 610, kNoValue, "FLY");
+    StnInfo f = GetStnInfo(c, "F");
+    EXPECT_EQ(f.status, "FIX-EN");
+    EXPECT_EQ(f.E, 500);
+    ASSERT_EQ(c.feedback.size(), 1u);
+    EXPECT_NE(c.feedback[0].find("F"), std::string::npos);
+    UpdateStation(c, "F", kNoValue, kNoValue, 12.5, "FIX-Z");
+    EXPECT_EQ(GetStnInfo(c, "F").status, "FIX-EN") << "the elevation is written, the status kept";
+    EXPECT_EQ(GetStnInfo(c, "F").Z, 12.5);
+    UpdateStation(c, "F", 501, 601, kNoValue, "FIX");
+    EXPECT_EQ(GetStnInfo(c, "F").E, 501) << "the user's FIX replaces it";
+}
+
+TEST_F(Stations, StatusWordsCombine) {
+    struct Case {
+        const char* before;
+        const char* word;
+        const char* after;
+    };
+    const Case cases[] = {{"FIX-Z", "FIX-EN", "FIX"},  {"FIX-EN", "FIX-Z", "FIX-EN"}, {"", "FIX-Z", "FIX-Z"},
+                          {"FIX-Z", "RES", "RES(FIX-Z)"}, {"TRV", "ADJ", "ADJ"},     {"FIX", "TRV", "FIX"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.before) + " + " + k.word);
+        RawBuilder raw;
+        Computation c(raw.grid(), settings, module);
+        UpdateStation(c, "S", 1, 2, 3, k.before);
+        if (std::string(k.before).empty()) c.tables.STNGrid.SetTextMatrix(1, StnStatus, "");
+        UpdateStation(c, "S", kNoValue, kNoValue, kNoValue, k.word);
+        EXPECT_EQ(GetStnInfo(c, "S").status, k.after);
+    }
+}
+
+TEST_F(Stations, ResectionFromThreeAnglesAndIntersectionFromTwoStations) {
+    const Point truth{"S", 1234.5, 2345.6};
+    const std::vector<Point> known = {{"K1", 1000, 2600}, {"K2", 1500, 2500}, {"K3", 1300, 2000}};
+    RawBuilder raw;
+    for (const Point& k : known) raw.Station(k.name, Text(k.E), Text(k.N), "10");
+    Observe(raw, truth, known, 1.0, false);
+    // X is seen from K1 and K2 only (angles against a fixed backsight each).
+    const Point x{"X", 1250, 2800};
+    Observe(raw, known[0], {known[1], x}, 0.3, false);
+    Observe(raw, known[1], {known[0], x}, 2.3, false);
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+    StnInfo s = GetStnInfo(c, "S");
+    EXPECT_EQ(s.status, "RES");
+    EXPECT_NEAR(s.E, truth.E, 1e-3);
+    EXPECT_NEAR(s.N, truth.N, 1e-3);
+    StnInfo xi = GetStnInfo(c, "X");
+    EXPECT_EQ(xi.status, "INT");
+    EXPECT_NEAR(xi.E, x.E, 1e-3);
+    EXPECT_NEAR(xi.N, x.N, 1e-3);
+}
+
+TEST_F(Stations, HeightDatumOnTheFirstPlanFixedStation) {
+    RawBuilder raw;
+    raw.Station("A", "100", "100", "");
+    raw.Station("B", "200", "100", "");
+    Computation c(raw.grid(), settings, module);
+    GetRawData(c);
+    ComputeHeights(c);
+    EXPECT_EQ(GetStnInfo(c, "A").status, "FIX");
+    EXPECT_EQ(GetStnInfo(c, "A").Z, 50);
+    EXPECT_EQ(GetStnInfo(c, "B").Z, 50) << "nothing fixed a height: all hang from StartZ";
+}
+
+TEST_F(Stations, AnsweringNoToTheTimeQuestionEndsSolving) {
+    RawBuilder raw;
+    Observe(raw, {"A", 0, 0}, {{"B", 0, 100}}, 0, true);
+    Observe(raw, {"X", 0, 0}, {{"Y", 0, 100}}, 0, true);
+    Computation c(raw.grid(), settings, module);
+    c.continueQuestionAfter = std::chrono::seconds(0);
+    messages.answers = {vb::No};
+    GetRawData(c);
+    ResetStations(c, false);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].buttons, 36);
+    EXPECT_EQ(messages.messages[0].title, "Computations Warning");
+    EXPECT_EQ(GetStnInfo(c, "A").status, "UNK");
+    EXPECT_EQ(StationRow(c, "B"), -1) << "stations left unsolved are removed";
+}
+
+} // namespace
+} // namespace vn::compute

@@ -1,0 +1,252 @@
+// Traverse search and adjustment on traverses simulated from known truth.
+#include "ControlExtraction.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "RawFixture.h"
+#include "RecordingFakes.h"
+#include "StationSolving.h"
+#include "TempFolder.h"
+#include "TraverseAdjustment.h"
+#include "TraverseSearch.h"
+#include "VbNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+using Qivutils::kPi;
+using test::RawBuilder;
+
+constexpr double kSecond = kPi / 648000;
+
+struct Point {
+    std::string name;
+    double E, N;
+};
+
+std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2); }
+
+// A traverse A, T1.., B from truth, with backsights R at A and Q at B (angles only).
+// Each station observes its neighbours once; the noise is added to every reading.
+class Simulation {
+public:
+    Simulation(std::vector<Point> chain, Point r, Point q, double angleNoise, double distanceNoise)
+        : chain_(std::move(chain)), r_(std::move(r)), q_(std::move(q)), angle_(0, angleNoise),
+          distance_(0, distanceNoise) {}
+
+    void Build(RawBuilder& raw, bool fixEnds) {
+        if (fixEnds) {
+            for (const Point& p : {chain_.front(), chain_.back(), r_, q_}) raw.Station(p.name, Num(p.E), Num(p.N), "10");
+        }
+        for (std::size_t i = 0; i < chain_.size(); ++i) {
+            std::vector<std::pair<Point, bool>> targets; // target, with distance
+            if (i == 0 && fixEnds) targets.push_back({r_, false});
+            if (i > 0) targets.push_back({chain_[i - 1], true});
+            if (i + 1 < chain_.size()) targets.push_back({chain_[i + 1], true});
+            if (i + 1 == chain_.size() && fixEnds) targets.push_back({q_, false});
+            Observe(raw, chain_[i], targets);
+        }
+    }
+    // The reading text of station -> target, as the program reads it back.
+    double Reading(const std::string& at, const std::string& target) const { return readings_.at(at + ">" + target); }
+    double MeanDistance(const std::string& a, const std::string& b) const {
+        return (distances_.at(a + ">" + b) + distances_.at(b + ">" + a)) / 2;
+    }
+
+private:
+    static std::string Num(double v) { return vb::NumberText(v); }
+    void Observe(RawBuilder& raw, const Point& at, const std::vector<std::pair<Point, bool>>& targets) {
+        raw.Setup(at.name, "1.500");
+        double orientation = 0.7 * (at.E + at.N);
+        for (const auto& [t, withDistance] : targets) {
+            double bearing = Qivutils::GetBearing(at.E, at.N, t.E, t.N);
+            std::string ha = Dms(bearing - orientation + angle_(random_));
+            readings_[at.name + ">" + t.name] = Qivutils::DMSToRad(ha);
+            std::string sd;
+            if (withDistance) {
+                double d = std::round((Qivutils::Dist2D(at.E, at.N, t.E, t.N) + distance_(random_)) * 1e4) / 1e4;
+                distances_[at.name + ">" + t.name] = d;
+                sd = Num(d);
+            }
+            raw.Control(t.name, "1.500", ha, "090.00'00\"", sd);
+        }
+    }
+    std::vector<Point> chain_;
+    Point r_, q_;
+    std::mt19937 random_{11};
+    std::normal_distribution<double> angle_, distance_;
+    std::map<std::string, double> readings_, distances_;
+};
+
+const std::vector<Point> kChain = {{"A", 1000, 1000}, {"T1", 1150, 1080}, {"T2", 1290, 1010},
+                                   {"T3", 1420, 1120}, {"B", 1580, 1060}};
+const Point kR{"R", 900, 1300}, kQ{"Q", 1700, 1300};
+
+struct Traverse : ::testing::Test {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::TempFolder folder;
+    CompSettings settings;
+    CompModuleState module;
+    RawBuilder raw;
+    Simulation sim{kChain, kR, kQ, 3 * kSecond, 0.003};
+
+    void Prepare(Computation& c) {
+        c.strTempTrav = folder / "TempTrav.html";
+        GetRawData(c);
+        ResetStations(c, false);
+    }
+    std::string Page(Computation& c) { return vn::test::ReadFile(c.strTempTrav); }
+};
+
+TEST_F(Traverse, TwoFixedEndsGiveOneRouteAndOneTraverse) {
+    sim.Build(raw, true);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    EXPECT_EQ(c.tables.VSRoutes.Rows(), 2) << "found from both ends, stored once";
+    ASSERT_EQ(c.routeList.size(), 1u);
+    EXPECT_EQ(c.routeList[0].substr(0, c.routeList[0].find(':')), "A,T1,T2,T3,B");
+    EXPECT_NE(c.routeList[0].find("; Ang Misc "), std::string::npos);
+    EXPECT_NE(c.routeList[0].find("; Ht Misc "), std::string::npos);
+    EXPECT_EQ(c.selectedRoute, c.routeList[0]);
+}
+
+TEST_F(Traverse, BowditchEqualsAnIndependentComputationAndClosesOnTheFixedEnd) {
+    sim.Build(raw, true);
+    settings.CompBalanceAngles = false;
+    settings.CompTravMethod = "Bowditch";
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    ASSERT_EQ(c.routeList.size(), 1u);
+
+    // Independent: bearings from the backsight and the observed angles, then Bowditch.
+    std::vector<std::string> names = {"A", "T1", "T2", "T3", "B"};
+    double backBearing = Qivutils::GetBearing(1000, 1000, kR.E, kR.N);
+    double E = 1000, N = 1000, length = 0;
+    std::vector<double> e = {E}, n = {N}, along = {0};
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        std::string back = i == 0 ? "R" : names[i - 1];
+        double bearing = backBearing + sim.Reading(names[i], names[i + 1]) - sim.Reading(names[i], back);
+        backBearing = bearing + kPi;
+        double d = sim.MeanDistance(names[i], names[i + 1]);
+        E += d * std::sin(bearing), N += d * std::cos(bearing), length += d;
+        e.push_back(E), n.push_back(N), along.push_back(length);
+    }
+    double mE = E - 1580, mN = N - 1060;
+
+    TraversePass pass;
+    AdjustTraverse(c, c.selectedRoute, pass, "TRV");
+    EXPECT_NEAR(pass.closingE, E, 1e-6);
+    EXPECT_NEAR(pass.closingN, N, 1e-6);
+    pass.angularMisclosure = 0; // no balance: only the coordinates are adjusted
+    AdjustTraverse(c, c.selectedRoute, pass, "ADJ");
+    EXPECT_NEAR(pass.closingE, 1580, 1e-9) << "Bowditch closes on the fixed end";
+    EXPECT_NEAR(pass.closingN, 1060, 1e-9);
+    for (std::size_t k = 1; k + 1 < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        StnInfo s = GetStnInfo(c, names[k]);
+        EXPECT_EQ(s.status, "ADJ");
+        EXPECT_NEAR(s.E, e[k] - mE * along[k] / length, 1e-6);
+        EXPECT_NEAR(s.N, n[k] - mN * along[k] / length, 1e-6);
+        EXPECT_NEAR(s.E, kChain[k].E, 0.02) << "within the simulated noise of the truth";
+        EXPECT_NEAR(s.N, kChain[k].N, 0.02);
+    }
+}
+
+TEST_F(Traverse, NoneWithoutBalanceIsOneTraversePass) {
+    sim.Build(raw, true);
+    settings.CompBalanceAngles = false;
+    settings.CompTravMethod = "None";
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    btnAdjust_Click_Handler(c);
+    std::string page = Page(c);
+    EXPECT_NE(page.find("<H2>Initial Results</H2>"), std::string::npos);
+    EXPECT_NE(page.find("<H2>No Angle Balance Performed</H2>"), std::string::npos);
+    EXPECT_EQ(page.find("Coordinate Adjustment"), std::string::npos);
+    EXPECT_EQ(GetStnInfo(c, "T2").status, "TRV");
+    EXPECT_TRUE(c.routeList.empty()) << "the adjusted traverse is not offered again";
+}
+
+TEST_F(Traverse, FullAdjustmentWithBalanceAndTransit) {
+    sim.Build(raw, true);
+    Computation c(raw.grid(), settings, module); // defaults: balance on, Transit
+    Prepare(c);
+    btnAdjust_Click_Handler(c);
+    std::string page = Page(c);
+    EXPECT_NE(page.find("<H2>Angle Balance ("), std::string::npos);
+    EXPECT_NE(page.find("<H2>Coordinate Adjustment (Transit)</H2>"), std::string::npos);
+    EXPECT_NE(page.find("<TD COLSPAN=\"3\">B (COMPUTED - NOT STORED)</TD>"), std::string::npos);
+    for (std::size_t k = 1; k + 1 < kChain.size(); ++k) {
+        StnInfo s = GetStnInfo(c, kChain[k].name);
+        EXPECT_EQ(s.status, "ADJ");
+        EXPECT_NEAR(s.E, kChain[k].E, 0.02);
+        EXPECT_NEAR(s.N, kChain[k].N, 0.02);
+    }
+}
+
+TEST_F(Traverse, ExactDataAndNorthSouthLegsStayDefined) {
+    // Without noise the traverse closes exactly; all legs run north-south.
+    Simulation exact({{"A", 1000, 1000}, {"T1", 1000, 1100}, {"T2", 1000, 1250}, {"B", 1000, 1400}},
+                     {"R", 900, 900}, {"Q", 1100, 1500}, 0, 0);
+    exact.Build(raw, true);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    ASSERT_EQ(c.routeList.size(), 1u);
+    EXPECT_NE(c.routeList[0].find("Accuracy  perfect"), std::string::npos) << c.routeList[0];
+    TraversePass pass;
+    pass.eastingFactor = 0;
+    AdjustTraverse(c, c.selectedRoute, pass, "TRV");
+    EXPECT_TRUE(std::isfinite(pass.eastingFactor));
+    EXPECT_TRUE(std::isfinite(pass.northingFactor));
+    ASSERT_FALSE(c.feedback.empty());
+    EXPECT_NE(c.feedback.back().find("Bowditch"), std::string::npos);
+    EXPECT_NEAR(GetStnInfo(c, "T1").E, 1000, 1e-6);
+}
+
+TEST_F(Traverse, LoopWithoutControlClosesOnItself) {
+    Simulation loop({{"L1", 0, 0}, {"L2", 100, 10}, {"L3", 60, 90}, {"L1", 0, 0}}, {"R", 0, 0}, {"Q", 0, 0},
+                    2 * kSecond, 0.002);
+    loop.Build(raw, false);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    ASSERT_EQ(c.routeList.size(), 1u) << c.tables.VSTrav.Rows();
+    std::vector<std::string> stations = RouteStations(c.routeList[0]);
+    ASSERT_EQ(stations.size(), 4u);
+    EXPECT_EQ(stations.front(), stations.back());
+    EXPECT_EQ(GetStnInfo(c, stations.front()).status, "UNK");
+}
+
+TEST_F(Traverse, SearchStopsAtItsBound) {
+    sim.Build(raw, true);
+    Computation c(raw.grid(), settings, module);
+    c.strTempTrav = folder / "TempTrav.html";
+    GetRawData(c);
+    TraverseProgress progress;
+    progress.maxTraverses = 0;
+    TravAnalysis(c, progress);
+    EXPECT_TRUE(c.routeList.empty());
+    EXPECT_NE(progress.status.find("TRAVERSE SEARCH STOPPED"), std::string::npos);
+    ASSERT_FALSE(c.feedback.empty());
+    EXPECT_NE(c.feedback.back().find("stopped after 0 traverses"), std::string::npos);
+
+    messages.answers = {vb::No};
+    progress.StopClicked(3);
+    EXPECT_TRUE(progress.stop);
+    EXPECT_EQ(messages.messages.back().prompt, "3 Traverse routes detected.  Continue searching for more routes?");
+}
+
+TEST(ReverseRoute, Lists) {
+    EXPECT_EQ(ReverseRoute(""), "");
+    EXPECT_EQ(ReverseRoute("'A','B',"), "'B','A',");
+    EXPECT_EQ(ReverseRoute("A,B,C,"), "C,B,A,");
+}
+
+} // namespace
+} // namespace vn::compute
