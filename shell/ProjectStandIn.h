@@ -1,0 +1,23 @@
+#pragma once
+// The project operations until the grid window takes them over: the work-folder
+// side of new, open and close. Opening a ".VN5" unpacks it into the work folder
+// and makes it the current project; closing asks to save a changed drawing and
+// empties the work folder. The survey grids, imports and merges are not here:
+// they report that they are not available.
+#include "ProjectFiles.h"
+
+class frmAlpha;
+
+class ProjectStandIn final : public ProjectFiles {
+public:
+    explicit ProjectStandIn(frmAlpha& alpha) : alpha_(alpha) {}
+    bool OpenProject(const std::string& path) override;
+    bool CloseSurvey(bool fullClose) override;
+    void NewSurvey() override;
+    void MergeProject(const std::string& path) override;
+    void ImportSurvey(const std::string& path) override;
+
+private:
+    bool SaveQuestion();
+    frmAlpha& alpha_;
+};

@@ -1,0 +1,110 @@
+#pragma once
+// The main window's logic: start-up and shut-down, the command dispatcher with
+// its counters, command scripts, the recent-file commands and the caption. The
+// Qt main window (ui/frmAlphaView) shows it; the headless run drives it without
+// a screen. Subsystems register their command keywords in Keywords().
+#include "CommandKeywordTable.h"
+#include "RecentCommands.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CADctrl;
+class CommandUndoBracket;
+class MainWindowView;
+class ProjectFiles;
+class frmStatus;
+
+class frmAlpha {
+public:
+    frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view);
+    frmAlpha(const frmAlpha&) = delete;
+    frmAlpha& operator=(const frmAlpha&) = delete;
+
+    vn::shell::CommandKeywordTable& Keywords() { return keywords_; }
+    frmStatus& Status() { return status_; }
+    CADctrl& CAD() { return cad_; }
+    void SetProject(ProjectFiles* project) { project_ = project; }
+    ProjectFiles* Project() { return project_; }
+    void SetUndoBracket(CommandUndoBracket* undo) { undo_ = undo; }
+
+    // ---- start-up and shut-down ----
+    // The start-up sequence; false when the program must end at once (the user
+    // declined to choose a master feature library).
+    bool InitialLoad();
+    // The general timer (once, 500 ms after start-up): focus, the file named on
+    // the program's command line and its start-up script.
+    void TimerGeneral_Timer();
+    std::string ProgramCommandLine; // the program's command line after the options
+    std::string GeneralTimerTag;    // "1" once start-up has armed the timer
+    // The orderly shut-down: true when the program may end.
+    bool FullClosedown();
+    // The close box: true when the close was refused (Cancel).
+    bool activebar_QueryUnload();
+    void UpdateFormCaption();
+    std::string GetUserInfo();
+    // "Orlith Varnel 5.1 Build 0" and "CAD Engine ... Grid Version ...".
+    std::string VersionLine() const;
+    std::string EngineLine() const;
+
+    // ---- the command dispatcher ----
+    // Runs the text of the command line.
+    void doCommandLine();
+    // Puts a line into the command line and runs it (tools, menus, scripts).
+    void RunCommand(const std::string& line);
+    void mnuLastCommand_Click(int index);
+    std::int32_t CommandsSinceAutoSave = 0;
+    std::int32_t iTotalCommandsRun = 0;
+    std::int16_t CommandDepth = 0;
+    // Commands that failed or were not recognized since start-up (the headless
+    // run's exit status).
+    int CommandsFailed = 0;
+    // Typed coordinates ("XYZ:" lines) for the pick that is waiting, and the
+    // snap setting ("snap" lines); the drawing edits connect them.
+    std::function<void(const std::string& text)> typedCoordinates;
+    std::function<void(const std::string& mode)> SetSnapMode;
+    std::function<void(int mode)> SetClickMode;
+    // True while a pick or drawing command of the CAD control is still waiting
+    // (shut-down is then refused).
+    std::function<bool()> drawingCommandActive;
+
+    // ---- command scripts ----
+    // Runs a script file; an empty path asks for one.
+    void RunScript(std::string& path);
+    // The start-up script of a file named on the command line: "<path>.SCR",
+    // else "<resources>/<title>.SCR"; runs only after the user said Yes to it.
+    void RunAnyScript(const std::string& path);
+    bool bInScript = false;
+    std::string ScriptProjectPath;
+    bool AutoSaveEnabled = false; // the autosave timer
+
+    // ---- recent files ----
+    void OpenMRU(int entry);
+    void OpenDataMRU(int entry);
+    // Shows the recent-file tools (the window on screen follows the list).
+    std::function<void()> refreshRecentFileTools;
+    void LoadMRU();
+
+    bool bClosing = false;
+    bool bUnloadRefused = false;
+    bool bIsEng = false;
+    RecentCommands LastCommands;
+
+private:
+    void RegisterShellCommands();
+    void RegisterDrawingViewCommands();
+    void Dispatch(const std::string& line);
+    void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line);
+    void ExitCommand();
+    bool ChooseMasterLibrary();
+    void MakeFolders();
+    void RunScriptLines(const std::string& path);
+
+    CADctrl& cad_;
+    frmStatus& status_;
+    MainWindowView& view_;
+    ProjectFiles* project_ = nullptr;
+    CommandUndoBracket* undo_ = nullptr;
+    vn::shell::CommandKeywordTable keywords_;
+};

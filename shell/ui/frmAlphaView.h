@@ -1,0 +1,47 @@
+#pragma once
+// The main window on screen: the drawing in the middle, the command line with
+// its feedback docked below (band "barStatus"), the caption, placement, the
+// general timer and the close box. Its logic is frmAlpha.
+#include "MainWindowView.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QDockWidget;
+class frmAlpha;
+class frmStatusView;
+
+class frmAlphaView final : public QMainWindow, public MainWindowView {
+public:
+    explicit frmAlphaView(QWidget* parent = nullptr);
+    ~frmAlphaView() override;
+
+    // Connects the logic and places the drawing and the command-line pane.
+    void Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& statusPane);
+
+    void SetCaption(const std::string& caption) override;
+    void SavePlacement() override;
+    void LoadPlacement() override;
+    std::string SelectFile(const std::string& question, const std::string& filter, const std::string& startFolder,
+                           bool open) override;
+    void Beep() override;
+    void StartGeneralTimer() override;
+    void UnloadAllForms() override;
+
+    QDockWidget* barStatus() const { return barStatus_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmAlpha* logic_ = nullptr;
+    QDockWidget* barStatus_ = nullptr;
+    QTimer timerGeneral_;
+    bool unloading_ = false;
+};
+
+// The file dialog of the program: the --answers line when headless (the
+// question logged), else a Qt dialog. A filter "Text *.x|*.x" is shown as
+// "Text (*.x)".
+std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
+                       const std::string& startFolder, bool open);
