@@ -54,7 +54,9 @@ void Write(const Entries& entries, const char* section) {
 
 } // namespace
 
-void UpdateMRU(const std::string& path, int list) {
+void UpdateMRU(const std::string& newPath, int list) {
+    // A copy: the caller may pass an entry of the list that is about to move.
+    const std::string path = newPath;
     vn::Guarded("UpdateMRU", 1450, [&] {
         vn::UserSettings& user = vn::App().UserSettings;
         DropDeadEntries(user.strMRU);

@@ -3,6 +3,16 @@
 #include "AnswerQueue.h"
 #include "VnError.h"
 
+void frmStatus::SetView(StatusPaneView* view) {
+    view_ = view;
+    if (view_) view_->SetLastCommandMenu(menu_);
+}
+
+void frmStatus::SetLastCommandMenu(RecentCommandsMenu* menu) {
+    menu_ = menu;
+    if (view_) view_->SetLastCommandMenu(menu_);
+}
+
 void frmStatus::AddFeedBack(const std::string& text) {
     vn::Guarded("AddFeedBack", 421, [&] {
         if (feedback_.size() > kFeedbackLimit) feedback_.erase(0, 1023);
@@ -57,6 +67,7 @@ void frmStatus::utxtStatus_enterHit() {
             bWaitingForResponse_ = false;
         } else if (runCommandLine) {
             runCommandLine();
+            SetCommandFocus(true); // the command stays, selected: typing replaces it
         }
     });
 }

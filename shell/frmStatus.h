@@ -24,6 +24,7 @@ public:
     virtual void SetAsOverWrite() = 0;
     virtual void FocusCommandLine() = 0; // only when the command line is visible
     virtual void UpdateHistory(const std::string& command) = 0;
+    virtual void SetLastCommandMenu(RecentCommandsMenu* menu) = 0;
     // The whole log, the caret at the start of the newest line.
     virtual void ShowFeedback(const std::string& log, std::size_t caret) = 0;
     // Lets the user interface run once / until the condition turns false.
@@ -35,9 +36,9 @@ class frmStatus {
 public:
     static constexpr std::size_t kFeedbackLimit = 2048;
 
-    void SetView(StatusPaneView* view) { view_ = view; }
-    // The main window's last-command items (used while there are no widgets).
-    void SetLastCommandMenu(RecentCommandsMenu* menu) { menu_ = menu; }
+    void SetView(StatusPaneView* view);
+    // The main window's last-command items, kept in step by the command line.
+    void SetLastCommandMenu(RecentCommandsMenu* menu);
 
     void AddFeedBack(const std::string& text);
     void SetCommandLine(const std::string& text);

@@ -21,6 +21,7 @@ frmStatusView::frmStatusView(frmStatus& logic, QWidget* parent)
     feedback_->setReadOnly(true);
     feedback_->setObjectName("txtFeedBack");
     command_->setObjectName("utxtStatus");
+    command_->setFixedHeight(command_->txtbox()->sizeHint().height() + 6); // the box lays out no size of its own
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(4);
@@ -44,6 +45,8 @@ void frmStatusView::FocusCommandLine() {
 }
 
 void frmStatusView::UpdateHistory(const std::string& command) { command_->UpdateHistory(command); }
+
+void frmStatusView::SetLastCommandMenu(RecentCommandsMenu* menu) { command_->SetLastCommandMenu(menu); }
 
 void frmStatusView::ShowFeedback(const std::string& log, std::size_t) {
     feedback_->setPlainText(vn::ui::ToQString(log));
