@@ -4,6 +4,7 @@
 // Qt main window (ui/frmAlphaView) shows it; the headless run drives it without
 // a screen. Subsystems register their command keywords in Keywords().
 #include "CommandKeywordTable.h"
+#include "CommandUndo.h"
 #include "RecentCommands.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
     CADctrl& CAD() { return cad_; }
     void SetProject(ProjectFiles* project) { project_ = project; }
     ProjectFiles* Project() { return project_; }
+    // The undo framework (the dispatcher's bracket unless a test sets another).
+    CommandUndo& Undo() { return commandUndo_; }
     void SetUndoBracket(CommandUndoBracket* undo) { undo_ = undo; }
 
     // ---- start-up and shut-down ----
@@ -105,6 +108,7 @@ private:
     frmStatus& status_;
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;
-    CommandUndoBracket* undo_ = nullptr;
+    CommandUndoBracket* undo_ = &commandUndo_;
     vn::shell::CommandKeywordTable keywords_;
+    CommandUndo commandUndo_{keywords_};
 };

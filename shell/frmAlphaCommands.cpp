@@ -127,6 +127,8 @@ void frmAlpha::RegisterShellCommands() {
     });
     keywords_.Register("gotemp", UndoClass::NoUndo,
                        [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
+    keywords_.Register("undo", UndoClass::Ignored,
+                       [this](const std::string&) { commandUndo_.PerformUndo(commandUndo_.NewestUndoableId()); });
     // Accepted and doing nothing.
     keywords_.Register({"tbrefresh", "erase", "ptalong"}, UndoClass::Undoable, [](const std::string&) {});
 }

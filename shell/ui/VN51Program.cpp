@@ -9,6 +9,7 @@
 #include "ProgramLog.h"
 #include "ProjectStandIn.h"
 #include "QivFiles.h"
+#include "UndoRecorders.h"
 #include "WorkFolders.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
@@ -55,11 +56,14 @@ VN51Program::VN51Program(bool onScreen) {
 }
 
 VN51Program::~VN51Program() {
+    alpha_->Undo().RemoveRecorder(drawingUndo_.get());
     if (vn::App().pCAD == cad_) vn::App().pCAD = nullptr;
 }
 
 void VN51Program::Wire() {
     cad::CADctrlWidget* cad = cad_;
+    drawingUndo_ = std::make_unique<CadUndoRecorder>(*cad_);
+    alpha_->Undo().AddRecorder(drawingUndo_.get());
     alpha_->drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     alpha_->typedCoordinates = [this, cad](const std::string& text) {
         vn::ui::Pick pick;

@@ -15,6 +15,7 @@ class frmAlphaView;
 class frmStatusView;
 class HeadlessWindow;
 class ProjectStandIn;
+class UndoRecorder;
 
 class VN51Program {
 public:
@@ -40,6 +41,7 @@ private:
     frmStatusView* statusPane_ = nullptr;
     std::unique_ptr<frmAlpha> alpha_;
     std::unique_ptr<ProjectStandIn> project_;
+    std::unique_ptr<UndoRecorder> drawingUndo_;
 };
 
 namespace VN5 {

@@ -1,0 +1,156 @@
+#include "CommandUndo.h"
+
+#include "UndoRecorders.h"
+#include "VnError.h"
+
+#include <algorithm>
+#include <string_view>
+
+using vn::shell::UndoClass;
+
+namespace {
+
+// Names that clear the history and names that change no data, for the names
+// no subsystem has registered (yet): menu edits' captions and commands of
+// windows still to come.
+constexpr std::string_view kResetNames =
+    ",batters,brk,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
+    "radivovavovida,import,importdgn,importdwg,importvn5,importstn,loadcad,mru,new,nobrk,nodtm,open,opendgn,"
+    "opendwg,opentitle,rebuild,reprocess,revert,reverse,save,saveas,titleblock,tooldeltri,toolelevationfly,"
+    "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,";
+constexpr std::string_view kNoUndoNames =
+    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dtm,emailsupport,export,exportdgn,exportgenio,"
+    "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,ids,"
+    "ivol,layers,levels,links,optimal,options,opts,pd,pl,points,pr,print,printdata,printersetup,printscale,ps,pu,"
+    "qa,regen,remarks,shots,source,tb,textfuncs,togglecontrolshots,togglegrid,toolcadselect,toolcolor,toolcont,"
+    "toolcontanno,toolcontopts,toolivol,toollayer,toolpaper,toolrawfly,toolshading,toolruler,toolshow2nd,"
+    "toolshowall,toolshowdtm,toolshowiso,tooltoolsfly,tooltriopts,toolzoom,viewover,viewsavelayout,vr,ze,zi,zo,zp,";
+
+bool InList(std::string_view list, const std::string& name) {
+    return !name.empty() && list.find("," + name + ",") != std::string_view::npos;
+}
+
+} // namespace
+
+void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
+    recorders_.erase(std::remove(recorders_.begin(), recorders_.end(), recorder), recorders_.end());
+}
+
+UndoClass CommandUndo::ClassOf(const std::string& name) const {
+    if (name == "exit" || name == "undo") return UndoClass::Ignored;
+    if (const vn::shell::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
+    if (InList(kResetNames, name)) return UndoClass::Reset;
+    if (InList(kNoUndoNames, name)) return UndoClass::NoUndo;
+    return UndoClass::Undoable;
+}
+
+void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
+    vn::Guarded("ManageCommandUndo", 1007, [&] {
+        const UndoClass undoClass = ClassOf(name);
+        if (undoClass == UndoClass::Ignored) return;
+        CheckCannotUndo();
+        if (name.empty() && before) return StartGroup(name, true);
+        if (undoClass == UndoClass::Reset) {
+            if (before) {
+                ResetAllUndo();
+                DisableAllUndo();
+            } else {
+                EnableAllUndo();
+                ResetAllUndo();
+            }
+            return;
+        }
+        if (before)
+            StartGroup(name, undoClass == UndoClass::Undoable);
+        else
+            StartGroup("", false); // the command's group closes; later edits get their own
+    });
+}
+
+// A new group makes the recorders forget what an undo left for redo. So while
+// an undone entry waits for redo, unlisted groups are not opened (zooms and the
+// like record nothing then), and a listed one drops the undone entries first.
+void CommandUndo::StartGroup(const std::string& name, bool listed) {
+    const bool redoPending = !entries_.empty() && !entries_.front().visible;
+    if (redoPending && !listed) return;
+    if (redoPending) {
+        while (!entries_.empty() && !entries_.front().visible) entries_.erase(entries_.begin());
+        groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
+                      groups_.end());
+    }
+    undoId_ = ++lastIssued_;
+    groups_.push_back({undoId_, true});
+    if (listed) {
+        const std::string tool = toolCaption ? toolCaption(name) : std::string();
+        entries_.insert(entries_.begin(), UndoEntry{undoId_, "Undo " + (tool.empty() ? name : tool), true});
+        Changed();
+    }
+    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
+}
+
+// Undoes every group from the newest down to the id's, skipping those already undone.
+void CommandUndo::UndoGroupsFrom(std::int32_t id) {
+    for (auto it = groups_.rbegin(); it != groups_.rend() && it->id >= id; ++it) {
+        if (!it->applied) continue;
+        for (UndoRecorder* recorder : recorders_) recorder->Undo(it->id);
+        it->applied = false;
+    }
+    // Groups above the id can never be redone: their entries go below.
+    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [id](const Group& g) { return g.id > id; }),
+                  groups_.end());
+}
+
+void CommandUndo::PerformUndo(std::int32_t id) {
+    vn::Guarded("PerformUndo", 1008, [&] {
+        if (entries_.empty()) vn::Raise(5, "There is nothing to undo");
+        UndoGroupsFrom(id);
+        while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
+        if (!entries_.empty()) entries_.front().visible = false;
+        Changed();
+    });
+}
+
+void CommandUndo::PerformRedo() {
+    vn::Guarded("PerformRedo", 1009, [&] {
+        if (entries_.empty()) vn::Raise(5, "There is nothing to redo");
+        UndoEntry& first = entries_.front();
+        for (UndoRecorder* recorder : recorders_) recorder->Redo(first.id);
+        for (Group& group : groups_)
+            if (group.id == first.id) group.applied = true;
+        first.visible = true;
+        Changed();
+    });
+}
+
+void CommandUndo::ResetAllUndo() {
+    entries_.clear();
+    groups_.clear();
+    for (UndoRecorder* recorder : recorders_) recorder->ResetUndo();
+    Changed();
+}
+
+void CommandUndo::CheckCannotUndo() {
+    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->CannotUndo(); }))
+        ResetAllUndo();
+}
+
+void CommandUndo::DisableAllUndo() {
+    for (UndoRecorder* recorder : recorders_) recorder->SetRecording(false);
+}
+
+void CommandUndo::EnableAllUndo() {
+    for (UndoRecorder* recorder : recorders_) recorder->SetRecording(true);
+}
+
+std::int32_t CommandUndo::NewestUndoableId() const {
+    if (entries_.empty()) return 0;
+    if (entries_[0].visible) return entries_[0].id;
+    return entries_.size() > 1 ? entries_[1].id : 0;
+}
+
+bool CommandUndo::UndoToolEnabled() const {
+    if (entries_.size() >= 2) return true;
+    return entries_.size() == 1 && entries_[0].visible;
+}
+
+bool CommandUndo::RedoToolEnabled() const { return !entries_.empty() && !entries_[0].visible; }
