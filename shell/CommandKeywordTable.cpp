@@ -20,11 +20,17 @@ void CommandKeywordTable::Register(std::initializer_list<std::string_view> keywo
                                    CommandHandler run) {
     for (std::string_view keyword : keywords) {
         CheckKeyword(keyword);
-        if (entries_.count(std::string(keyword)))
+        auto it = entries_.find(std::string(keyword));
+        if (it != entries_.end() && !it->second.reserved)
             throw std::invalid_argument("command keyword \"" + std::string(keyword) + "\" is registered twice");
     }
     for (std::string_view keyword : keywords)
-        entries_.emplace(std::string(keyword), CommandEntry{std::string(keyword), undo, run});
+        entries_.insert_or_assign(std::string(keyword), CommandEntry{std::string(keyword), undo, run});
+}
+
+void CommandKeywordTable::Reserve(std::string_view keyword, UndoClass undo) {
+    CheckKeyword(keyword);
+    entries_.emplace(std::string(keyword), CommandEntry{std::string(keyword), undo, nullptr, true});
 }
 
 const CommandEntry* CommandKeywordTable::Find(std::string_view keyword) const {

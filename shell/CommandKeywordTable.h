@@ -29,17 +29,22 @@ struct CommandEntry {
     std::string keyword;
     UndoClass undo = UndoClass::Undoable;
     CommandHandler run;
+    bool reserved = false; // known, but its subsystem has not registered a handler yet
 };
 
 class CommandKeywordTable {
 public:
     // Registers one handler under one or more aliases. Throws std::invalid_argument
-    // for a keyword that is empty, not lower case, holds a blank or is taken.
+    // for a keyword that is empty, not lower case, holds a blank or is taken
+    // (a reserved keyword is not taken).
     void Register(std::initializer_list<std::string_view> keywords, UndoClass undo, CommandHandler run);
     void Register(std::string_view keyword, UndoClass undo, CommandHandler run) {
         Register({keyword}, undo, std::move(run));
     }
-    // Null for a keyword nobody registered.
+    // A keyword whose handler comes later: known to the dispatcher, which says
+    // the command is not available yet. Register replaces it.
+    void Reserve(std::string_view keyword, UndoClass undo);
+    // Null for a keyword nobody registered or reserved.
     const CommandEntry* Find(std::string_view keyword) const;
     bool Contains(std::string_view keyword) const { return Find(keyword) != nullptr; }
     // Every keyword, sorted.

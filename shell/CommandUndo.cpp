@@ -1,5 +1,6 @@
 #include "CommandUndo.h"
 
+#include "ReservedCommands.h"
 #include "UndoRecorders.h"
 #include "VnError.h"
 
@@ -8,30 +9,6 @@
 
 using vn::shell::UndoClass;
 
-namespace {
-
-// Names that clear the history and names that change no data, for the names
-// no subsystem has registered (yet): menu edits' captions and commands of
-// windows still to come.
-constexpr std::string_view kResetNames =
-    ",batters,brk,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
-    "radivovavovida,import,importdgn,importdwg,importvn5,importstn,loadcad,mru,new,nobrk,nodtm,open,opendgn,"
-    "opendwg,opentitle,rebuild,reprocess,revert,reverse,save,saveas,titleblock,tooldeltri,toolelevationfly,"
-    "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,";
-constexpr std::string_view kNoUndoNames =
-    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dtm,emailsupport,export,exportdgn,exportgenio,"
-    "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,ids,"
-    "ivol,layers,levels,links,optimal,options,opts,pd,pl,points,pr,print,printdata,printersetup,printscale,ps,pu,"
-    "qa,regen,remarks,shots,source,tb,textfuncs,togglecontrolshots,togglegrid,toolcadselect,toolcolor,toolcont,"
-    "toolcontanno,toolcontopts,toolivol,toollayer,toolpaper,toolrawfly,toolshading,toolruler,toolshow2nd,"
-    "toolshowall,toolshowdtm,toolshowiso,tooltoolsfly,tooltriopts,toolzoom,viewover,viewsavelayout,vr,ze,zi,zo,zp,";
-
-bool InList(std::string_view list, const std::string& name) {
-    return !name.empty() && list.find("," + name + ",") != std::string_view::npos;
-}
-
-} // namespace
-
 void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
     recorders_.erase(std::remove(recorders_.begin(), recorders_.end(), recorder), recorders_.end());
 }
@@ -39,9 +16,7 @@ void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
 UndoClass CommandUndo::ClassOf(const std::string& name) const {
     if (name == "exit" || name == "undo") return UndoClass::Ignored;
     if (const vn::shell::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
-    if (InList(kResetNames, name)) return UndoClass::Reset;
-    if (InList(kNoUndoNames, name)) return UndoClass::NoUndo;
-    return UndoClass::Undoable;
+    return vn::shell::StandingUndoClass(name);
 }
 
 void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {

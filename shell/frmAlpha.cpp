@@ -8,6 +8,7 @@
 #include "ProgramLog.h"
 #include "ProgramSettings.h"
 #include "ProjectFiles.h"
+#include "ReservedCommands.h"
 #include "QivFiles.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
@@ -36,6 +37,7 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view) : cad_
     };
     RegisterShellCommands();
     RegisterDrawingViewCommands();
+    vn::shell::ReserveCommandKeywords(keywords_);
 }
 
 std::string frmAlpha::VersionLine() const {

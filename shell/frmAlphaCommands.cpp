@@ -77,8 +77,12 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         ++iTotalCommandsRun;
         ++CommandDepth;
         if (keyword == "exit") return ExitCommand();
-        if (const vn::shell::CommandEntry* entry = keywords_.Find(keyword)) {
+        const vn::shell::CommandEntry* entry = keywords_.Find(keyword);
+        if (entry && !entry->reserved) {
             entry->run(argument);
+        } else if (entry) {
+            status_.AddFeedBack(keyword + " is not available yet");
+            ++CommandsFailed;
         } else {
             status_.AddFeedBack(line + " not recognized");
             view_.Beep();

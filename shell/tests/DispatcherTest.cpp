@@ -34,6 +34,21 @@ TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
     EXPECT_EQ(table.Keywords(), (std::vector<std::string>{"toolzoom", "ze"}));
 }
 
+TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt) {
+    StartedProgram p;
+    p.run("Tri");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("tri is not available yet"), std::string::npos);
+    EXPECT_EQ(p.alpha().CommandsFailed, 1);
+    EXPECT_EQ(p.alpha().Undo().ClassOf("tri"), UndoClass::Reset);
+    int runs = 0;
+    p.alpha().Keywords().Register("tri", UndoClass::Reset, [&](const std::string&) { ++runs; });
+    p.run("tri");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(p.alpha().CommandsFailed, 1);
+    EXPECT_THROW(p.alpha().Keywords().Register("tri", UndoClass::Reset, [](const std::string&) {}),
+                 std::invalid_argument);
+}
+
 TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
