@@ -37,7 +37,13 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view) : cad_
     };
     RegisterShellCommands();
     RegisterDrawingViewCommands();
+    RegisterToolbarCommands();
     vn::shell::ReserveCommandKeywords(keywords_);
+    commandUndo_.toolCaption = [this](const std::string& name) {
+        const vn::shell::Tool* tool = Layout.findtool(name);
+        return tool ? tool->caption : std::string();
+    };
+    commandUndo_.changed = [this] { RefreshUndoTools(); };
 }
 
 std::string frmAlpha::VersionLine() const {
@@ -86,6 +92,8 @@ bool frmAlpha::InitialLoad() {
         Log("pCAD set");
         Log("1st Activebar Command");
         Log("1st Activebar Command Complete");
+        LoadUserMenu();
+        LoadGeneralToolBars();
         status_.AddFeedBack(VersionLine());
         status_.AddFeedBack(EngineLine());
         view_.LoadPlacement();

@@ -6,6 +6,7 @@
 #include "CommandKeywordTable.h"
 #include "CommandUndo.h"
 #include "RecentCommands.h"
+#include "ToolbarLayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,24 @@ public:
     std::function<void()> refreshRecentFileTools;
     void LoadMRU();
 
+    // ---- toolbars, menus and docked panes ----
+    // Loads the user's layout (or the system one), adds the commands the
+    // user's layout lacks to "New Commands", and shows it. Error 858.
+    void LoadUserMenu();
+    // The fixed-zoom tools "FZ <scale>" of band "subFixedZooms".
+    void LoadGeneralToolBars();
+    // A tool of a band was clicked.
+    void activebar_ToolClick(const vn::shell::Tool& tool);
+    // Saves the layout to a file the user names (never over the system layout);
+    // with changed set, asks first.
+    void SaveLayout(bool changed);
+    std::string SystemLayoutPath() const;
+    vn::shell::ToolbarLayout Layout;
+    // The window rebuilds its menus and toolbars / follows tool states.
+    std::function<void()> layoutChanged;
+    std::function<void()> toolStatesChanged;
+    std::function<std::string()> clipboardText;
+
     bool bClosing = false;
     bool bUnloadRefused = false;
     bool bIsEng = false;
@@ -97,6 +116,8 @@ public:
 private:
     void RegisterShellCommands();
     void RegisterDrawingViewCommands();
+    void RegisterToolbarCommands();
+    void RefreshUndoTools();
     void Dispatch(const std::string& line);
     void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line);
     void ExitCommand();

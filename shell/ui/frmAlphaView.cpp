@@ -11,6 +11,10 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QToolBar>
 
 namespace {
 
@@ -61,6 +65,64 @@ void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& stat
     addDockWidget(Qt::BottomDockWidgetArea, barStatus_);
     resizeDocks({barStatus_}, {160}, Qt::Vertical);
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
+    logic.layoutChanged = [this] { ScheduleRebuild(); };
+    logic.toolStatesChanged = [this] { ScheduleRebuild(); };
+    logic.clipboardText = [] { return vn::ui::FromQString(QGuiApplication::clipboard()->text()); };
+    RebuildBars();
+}
+
+void frmAlphaView::ScheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] { RebuildBars(); });
+}
+
+QAction* frmAlphaView::MakeAction(QWidget* owner, const vn::shell::Tool& tool) {
+    auto* action = new QAction(vn::ui::ToQString(tool.caption), owner);
+    action->setObjectName(vn::ui::ToQString(tool.name));
+    action->setVisible(tool.visible);
+    action->setEnabled(tool.enabled);
+    if (tool.ticked) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    QObject::connect(action, &QAction::triggered, this, [this, tool] { logic_->activebar_ToolClick(tool); });
+    return action;
+}
+
+QToolBar* frmAlphaView::Toolbar(const std::string& band) const {
+    for (QToolBar* bar : toolbars_)
+        if (bar->objectName() == vn::ui::ToQString(band)) return bar;
+    return nullptr;
+}
+
+void frmAlphaView::RebuildBars() {
+    rebuildPending_ = false;
+    if (!logic_) return;
+    menuBar()->clear();
+    for (QToolBar* bar : toolbars_) {
+        removeToolBar(bar);
+        bar->deleteLater();
+    }
+    toolbars_.clear();
+    for (const vn::shell::Band& band : logic_->Layout.bands) {
+        if (band.type == vn::shell::kPane) {
+            if (band.name == "barStatus" && barStatus_) barStatus_->setVisible(band.visible);
+            continue;
+        }
+        if (band.type == vn::shell::kToolbar) {
+            auto* bar = new QToolBar(vn::ui::ToQString(band.caption), this);
+            bar->setObjectName(vn::ui::ToQString(band.name));
+            for (const vn::shell::Tool& tool : band.tools) bar->addAction(MakeAction(bar, tool));
+            addToolBar(band.dock == 1 ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
+            bar->setVisible(band.visible);
+            toolbars_.push_back(bar);
+            continue;
+        }
+        QMenu* menu = menuBar()->addMenu(vn::ui::ToQString(band.caption));
+        menu->setObjectName(vn::ui::ToQString(band.name));
+        for (const vn::shell::Tool& tool : band.tools) menu->addAction(MakeAction(menu, tool));
+    }
 }
 
 void frmAlphaView::SetCaption(const std::string& caption) { setWindowTitle(vn::ui::ToQString(caption)); }

@@ -6,8 +6,14 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <vector>
 
+class QAction;
 class QDockWidget;
+class QToolBar;
+namespace vn::shell {
+struct Tool;
+}
 class frmAlpha;
 class frmStatusView;
 
@@ -29,12 +35,21 @@ public:
     void UnloadAllForms() override;
 
     QDockWidget* barStatus() const { return barStatus_; }
+    // The menus and toolbars from the layout, rebuilt after the current event
+    // (a click may change the layout its own menu came from).
+    void ScheduleRebuild();
+    void RebuildBars();
+    QToolBar* Toolbar(const std::string& band) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QAction* MakeAction(QWidget* owner, const vn::shell::Tool& tool);
+
     frmAlpha* logic_ = nullptr;
+    std::vector<QToolBar*> toolbars_;
+    bool rebuildPending_ = false;
     QDockWidget* barStatus_ = nullptr;
     QTimer timerGeneral_;
     bool unloading_ = false;
