@@ -125,7 +125,7 @@ void frmAlpha::SaveLayout(bool changed) {
             std::string path = view_.SelectFile("Save the toolbar layout", kLayoutFilter,
                                                 Qivutils::GetFolder(VN5::VN5GetINI("GENERAL", "UserMenu")), false);
             if (path.empty()) return;
-            if (path.size() < 4 || path.compare(path.size() - 4, 4, ".tb2") != 0) path += ".tb2";
+            if (path.size() < 4 || Upper(path.substr(path.size() - 4)) != ".TB2") path += ".tb2";
             if (Upper(path) == Upper(SystemLayoutPath())) {
                 VN5::ShowMessage("Please do NOT overwrite the default system menu");
                 continue;

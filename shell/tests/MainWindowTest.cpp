@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     EXPECT_EQ(p.alpha().LastCommands.Caption(0), "zi");
     p.alpha().UpdateFormCaption();
     EXPECT_EQ(window.windowTitle(), " - Varnel 5.1");
+    QApplication::processEvents(); // the menus follow the undo list after the event
+    QAction* undoTool = window.Toolbar("barMain")->findChild<QAction*>("undo");
+    ASSERT_NE(undoTool, nullptr);
+    EXPECT_TRUE(undoTool->isEnabled()); // "bogus 1" is listed for undo, "zi" is not
     EXPECT_TRUE(window.grab().save("VN51-main-window.png"));
 }
 

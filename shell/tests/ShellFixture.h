@@ -10,6 +10,7 @@
 #include "VN51Program.h"
 #include "frmAlpha.h"
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ public:
     std::unique_ptr<VN51Program> program;
     bool started = false;
 };
+
+inline std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // How many times a text occurs.
 inline int Occurrences(const std::string& text, const std::string& sought) {
