@@ -14,7 +14,6 @@ void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
 }
 
 UndoClass CommandUndo::ClassOf(const std::string& name) const {
-    if (name == "exit" || name == "undo") return UndoClass::Ignored;
     if (const vn::shell::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
     return vn::shell::StandingUndoClass(name);
 }

@@ -59,7 +59,7 @@ bool InList(std::string_view list, const std::string& name) {
 } // namespace
 
 UndoClass StandingUndoClass(const std::string& keyword) {
-    if (keyword == "exit" || keyword == "undo") return UndoClass::Ignored;
+    if (keyword == "exit" || keyword == "undo" || keyword == "redo") return UndoClass::Ignored;
     if (InList(kResetNames, keyword)) return UndoClass::Reset;
     if (InList(kNoUndoNames, keyword)) return UndoClass::NoUndo;
     return UndoClass::Undoable;

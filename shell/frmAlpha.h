@@ -102,6 +102,12 @@ public:
     // with changed set, asks first.
     void SaveLayout(bool changed);
     std::string SystemLayoutPath() const;
+    // The triangle and contour display flags and their tools "toolTri" and
+    // "toolCont": 1 on, 0 off, -1 inverted, 99 left; the drawing is redrawn
+    // unless both are 99. A flag whose tool is missing stays. Error 970.
+    void UpdateTriButtonStatus(int tri, int cont);
+    // Ticks "toolTri" and "toolCont" from the flags.
+    void UpdateIconStatuses();
     vn::shell::ToolbarLayout Layout;
     // The window rebuilds its menus and toolbars / follows tool states.
     std::function<void()> layoutChanged;

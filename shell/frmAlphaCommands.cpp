@@ -133,6 +133,8 @@ void frmAlpha::RegisterShellCommands() {
                        [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
     keywords_.Register("undo", UndoClass::Ignored,
                        [this](const std::string&) { commandUndo_.PerformUndo(commandUndo_.NewestUndoableId()); });
+    // The redo tool as a keyword, so that scripts can redo as well.
+    keywords_.Register("redo", UndoClass::Ignored, [this](const std::string&) { commandUndo_.PerformRedo(); });
     // Accepted and doing nothing.
     keywords_.Register({"tbrefresh", "erase", "ptalong"}, UndoClass::Undoable, [](const std::string&) {});
 }

@@ -11,6 +11,7 @@
 #include "Resources.h"
 #include "SettingsStore.h"
 #include "VnError.h"
+#include "cad/CADctrl.h"
 #include "frmStatus.h"
 
 #include <algorithm>
@@ -138,7 +139,27 @@ void frmAlpha::SaveLayout(bool changed) {
     });
 }
 
+void frmAlpha::UpdateTriButtonStatus(int tri, int cont) {
+    vn::Guarded("UpdateTriButtonStatus", 970, [&] {
+        vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
+        const auto apply = [this](const char* toolName, bool& flag, int how) {
+            Tool* tool = Layout.findtool(toolName);
+            if (!tool) return;
+            if (how == 1 || how == 0) flag = how == 1;
+            if (how == -1) flag = !flag;
+            tool->ticked = flag;
+        };
+        apply("toolTri", model.bTRI, tri);
+        apply("toolCont", model.bCont, cont);
+        if (toolStatesChanged) toolStatesChanged();
+        if (tri != 99 || cont != 99) cad_.Redraw();
+    });
+}
+
+void frmAlpha::UpdateIconStatuses() { UpdateTriButtonStatus(99, 99); }
+
 void frmAlpha::RegisterToolbarCommands() {
+    keywords_.Register("toolcont", UndoClass::NoUndo, [this](const std::string&) { UpdateTriButtonStatus(99, -1); });
     const auto toggle = [this](const std::string& band) {
         if (Layout.ToggleToolbar(band) && layoutChanged) layoutChanged();
     };

@@ -123,4 +123,21 @@ TEST(ToolbarTest, ToolClicksRunTheirNameAsACommand) {
     EXPECT_FALSE(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).visible);
 }
 
+TEST(ToolbarTest, TriangleAndContourToolsFollowTheirFlags) {
+    StartedProgram p;
+    vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
+    p.run("toolcont");
+    EXPECT_TRUE(model.bCont);
+    EXPECT_TRUE(p.alpha().Layout.findtool("toolCont")->ticked);
+    p.alpha().UpdateTriButtonStatus(1, 0);
+    EXPECT_TRUE(model.bTRI);
+    EXPECT_FALSE(model.bCont);
+    EXPECT_FALSE(p.alpha().Layout.findtool("toolCont")->ticked);
+    model.bTRI = false; // a layout without the tool: the flag stays
+    for (vn::shell::Band& band : p.alpha().Layout.bands)
+        std::erase_if(band.tools, [](const Tool& t) { return vn::test::Lower(t.name) == "tooltri"; });
+    p.alpha().UpdateTriButtonStatus(-1, 99);
+    EXPECT_FALSE(model.bTRI);
+}
+
 } // namespace

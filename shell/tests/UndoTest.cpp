@@ -61,7 +61,7 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     script("undo\r\n");
     EXPECT_EQ(ListOf(undo()), "-edit1 ");
     EXPECT_FALSE(undo().UndoToolEnabled());
-    undo().PerformRedo();
+    script("redo\r\n");
     EXPECT_EQ(ListOf(undo()), "+edit1 ");
     EXPECT_FALSE(undo().RedoToolEnabled());
     // Nothing undone twice, every group undone newest first, only the older one redone.
