@@ -86,8 +86,7 @@ public:
     // ---- recent files ----
     void OpenMRU(int entry);
     void OpenDataMRU(int entry);
-    // Shows the recent-file tools (the window on screen follows the list).
-    std::function<void()> refreshRecentFileTools;
+    // The recent-file tools "mru <n>" and "datamru <n>" follow the lists.
     void LoadMRU();
 
     // ---- toolbars, menus and docked panes ----

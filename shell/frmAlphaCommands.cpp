@@ -159,7 +159,14 @@ void frmAlpha::RegisterDrawingViewCommands() {
 
 void frmAlpha::LoadMRU() {
     vn::Guarded("LoadMRU", 1434, [&] {
-        if (refreshRecentFileTools) refreshRecentFileTools();
+        for (const VN5::RecentFileTool& entry : VN5::MRUTools()) {
+            vn::shell::Tool* tool = Layout.findtool(entry.name);
+            if (!tool) continue;
+            if (entry.visible) tool->caption = entry.caption;
+            tool->visible = entry.visible;
+            Layout.UpdateToolCaptionAndVisibility(*tool);
+        }
+        if (layoutChanged) layoutChanged();
     });
 }
 

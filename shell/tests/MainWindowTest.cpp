@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,6 +45,34 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     ASSERT_NE(undoTool, nullptr);
     EXPECT_TRUE(undoTool->isEnabled()); // "bogus 1" is listed for undo, "zi" is not
     EXPECT_TRUE(window.grab().save("VN51-main-window.png"));
+}
+
+TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
+    StartedProgram p(true);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    std::vector<std::pair<bool, std::string>> answers;
+    p.alpha().Keywords().Register("ask", vn::shell::UndoClass::NoUndo, [&](const std::string&) {
+        std::string value = "1.0";
+        const bool given = p.alpha().Status().UserResponce("Scale factor", value);
+        answers.emplace_back(given, value);
+    });
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    struct Case {
+        const char* typed; // replaces the selected default
+        int key;
+    };
+    const Case cases[] = {{"2.5", Qt::Key_Return}, {"ignored", Qt::Key_Escape}};
+    for (const Case& c : cases) {
+        QTimer::singleShot(50, [&] {
+            EXPECT_EQ(line->text(), "Scale factor:1.0");
+            EXPECT_EQ(line->selectedText(), "1.0");
+            QTest::keyClicks(line, c.typed);
+            QTest::keyClick(line, Qt::Key(c.key));
+        });
+        p.run("ask");
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
 }
 
 TEST(MainWindowTest, CloseBoxShutsDownUnlessAPickIsWaiting) {

@@ -65,6 +65,11 @@ TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
     EXPECT_EQ(vn::App().UserSettings.strMRU[1], archives[0]);
     EXPECT_EQ(vn::App().UserSettings.strMRU[2], archives[2]);
     EXPECT_EQ(vn::test::TempAppFolder::read(vn::App().strWorkFolder + "/RAW.GRD"), "grid");
+    const vn::shell::Tool* tool = p.alpha().Layout.findtool("mru 1");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->caption, "&1 Job1.VN5");
+    EXPECT_TRUE(tool->visible);
+    EXPECT_FALSE(p.alpha().Layout.findtool("mru 4")->visible);
     p.run("mru 7");
     ASSERT_FALSE(p.messages.messages.empty());
     EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
