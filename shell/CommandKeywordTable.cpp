@@ -11,7 +11,8 @@ void CheckKeyword(std::string_view keyword) {
     const bool wellFormed = !keyword.empty() && std::none_of(keyword.begin(), keyword.end(), [](char c) {
         return c == ' ' || (c >= 'A' && c <= 'Z');
     });
-    if (!wellFormed) throw std::invalid_argument("command keyword \"" + std::string(keyword) + "\" is not lower case");
+    if (!wellFormed)
+        throw std::invalid_argument("command keyword \"" + std::string(keyword) + "\" is not lower case");
 }
 
 } // namespace
@@ -22,7 +23,8 @@ void CommandKeywordTable::Register(std::initializer_list<std::string_view> keywo
         CheckKeyword(keyword);
         auto it = entries_.find(std::string(keyword));
         if (it != entries_.end() && !it->second.reserved)
-            throw std::invalid_argument("command keyword \"" + std::string(keyword) + "\" is registered twice");
+            throw std::invalid_argument("command keyword \"" + std::string(keyword) +
+                                        "\" is registered twice");
     }
     for (std::string_view keyword : keywords)
         entries_.insert_or_assign(std::string(keyword), CommandEntry{std::string(keyword), undo, run});

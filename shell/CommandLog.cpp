@@ -30,7 +30,9 @@ void ShowCopy() {
 
 } // namespace
 
-std::string CommandLogPath() { return vn::App().strWorkFolder + "/" + kCommandLogName; }
+std::string CommandLogPath() {
+    return vn::App().strWorkFolder + "/" + kCommandLogName;
+}
 
 void QA(const std::string& text) {
     vn::Guarded("QA", 1456, [&] {

@@ -49,8 +49,9 @@ void CommandUndo::StartGroup(const std::string& name, bool listed) {
     if (redoPending && !listed) return;
     if (redoPending) {
         while (!entries_.empty() && !entries_.front().visible) entries_.erase(entries_.begin());
-        groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
-                      groups_.end());
+        groups_.erase(
+            std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
+            groups_.end());
     }
     undoId_ = ++lastIssued_;
     groups_.push_back({undoId_, true});
@@ -127,4 +128,6 @@ bool CommandUndo::UndoToolEnabled() const {
     return entries_.size() == 1 && entries_[0].visible;
 }
 
-bool CommandUndo::RedoToolEnabled() const { return !entries_.empty() && !entries_[0].visible; }
+bool CommandUndo::RedoToolEnabled() const {
+    return !entries_.empty() && !entries_[0].visible;
+}

@@ -2,7 +2,8 @@
 
 namespace vn::shell {
 
-bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptions& options, std::string& error) {
+bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptions& options,
+                         std::string& error) {
     options = ProgramOptions{};
     std::size_t i = 0;
     for (; i < arguments.size() && arguments[i].rfind("--", 0) == 0; ++i) {

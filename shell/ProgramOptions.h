@@ -20,7 +20,8 @@ struct ProgramOptions {
 
 // False with the reason in error for an unknown option, an option missing its
 // value, or --headless without --script.
-bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptions& options, std::string& error);
+bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptions& options,
+                         std::string& error);
 
 inline constexpr const char* kUsage =
     "usage: VN51 [PROJECT]\n"

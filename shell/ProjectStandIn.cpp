@@ -2,13 +2,13 @@
 
 #include "AppGlobals.h"
 #include "CommandLog.h"
+#include "Document.h"
 #include "Messages.h"
 #include "ProjectArchive.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "SharedUtils.h"
 #include "cad/CADctrl.h"
-#include "Document.h"
 #include "frmAlpha.h"
 #include "frmStatus.h"
 

@@ -9,7 +9,9 @@
 
 class RecentCommands final : public RecentCommandsMenu {
 public:
-    std::string Caption(int index) const override { return InRange(index) ? captions_[index] : std::string(); }
+    std::string Caption(int index) const override {
+        return InRange(index) ? captions_[index] : std::string();
+    }
     void SetCaption(int index, const std::string& caption) override {
         if (!InRange(index)) return;
         captions_[index] = caption;

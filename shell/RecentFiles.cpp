@@ -17,9 +17,9 @@ namespace {
 using Entries = std::array<std::string, 11>; // [1]..[10]
 
 bool SameFile(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
 bool Exists(const std::string& path) {
@@ -72,7 +72,8 @@ std::vector<RecentFileTool> MRUTools() {
     const vn::UserSettings& user = vn::App().UserSettings;
     std::vector<RecentFileTool> tools;
     for (int n = 1; n <= kRecentFiles; ++n)
-        for (auto [prefix, entries] : {std::pair{"mru ", &user.strMRU}, std::pair{"datamru ", &user.strDataMRU}}) {
+        for (auto [prefix, entries] :
+             {std::pair{"mru ", &user.strMRU}, std::pair{"datamru ", &user.strDataMRU}}) {
             const std::string& entry = (*entries)[n];
             RecentFileTool tool{prefix + std::to_string(n), {}, !entry.empty()};
             if (tool.visible) tool.caption = "&" + std::to_string(n) + " " + Qivutils::GetFileName(entry);

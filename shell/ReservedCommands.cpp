@@ -46,11 +46,15 @@ constexpr std::string_view kResetNames =
     "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,";
 constexpr std::string_view kNoUndoNames =
     ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dtm,emailsupport,export,exportdgn,exportgenio,"
-    "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,ids,"
-    "ivol,layers,levels,links,optimal,options,opts,pd,pl,points,pr,print,printdata,printersetup,printscale,ps,pu,"
-    "qa,regen,remarks,shots,source,tb,textfuncs,togglecontrolshots,togglegrid,toolcadselect,toolcolor,toolcont,"
+    "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,"
+    "ids,"
+    "ivol,layers,levels,links,optimal,options,opts,pd,pl,points,pr,print,printdata,printersetup,printscale,"
+    "ps,pu,"
+    "qa,regen,remarks,shots,source,tb,textfuncs,togglecontrolshots,togglegrid,toolcadselect,toolcolor,"
+    "toolcont,"
     "toolcontanno,toolcontopts,toolivol,toollayer,toolpaper,toolrawfly,toolshading,toolruler,toolshow2nd,"
-    "toolshowall,toolshowdtm,toolshowiso,tooltoolsfly,tooltriopts,toolzoom,viewover,viewsavelayout,vr,ze,zi,zo,zp,";
+    "toolshowall,toolshowdtm,toolshowiso,tooltoolsfly,tooltriopts,toolzoom,viewover,viewsavelayout,vr,ze,zi,"
+    "zo,zp,";
 
 bool InList(std::string_view list, const std::string& name) {
     return list.find("," + name + ",") != std::string_view::npos;

@@ -14,7 +14,9 @@ namespace vn::shell {
 
 namespace {
 
-bool ProcessRunning(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+bool ProcessRunning(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::string RandomPart() {
     std::random_device device;

@@ -8,9 +8,9 @@
 #include "ProgramLog.h"
 #include "ProgramSettings.h"
 #include "ProjectFiles.h"
-#include "ReservedCommands.h"
 #include "QivFiles.h"
 #include "RegistrySettings.h"
+#include "ReservedCommands.h"
 #include "SettingsStore.h"
 #include "WorkFolders.h"
 #include "cad/CADctrl.h"
@@ -23,13 +23,16 @@
 
 namespace {
 
-void Log(std::string_view text) { INIutils::WriteLog(text); }
+void Log(std::string_view text) {
+    INIutils::WriteLog(text);
+}
 
 const std::string kLibraryFilter = "Feature Library (*.lib)|*.lib;*.LIB";
 
 } // namespace
 
-frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view) : cad_(cad), status_(status), view_(view) {
+frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
+    : cad_(cad), status_(status), view_(view) {
     status_.SetLastCommandMenu(&LastCommands);
     status_.runCommandLine = [this] { doCommandLine(); };
     status_.endClickMode = [this] {
@@ -47,8 +50,8 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view) : cad_
 }
 
 std::string frmAlpha::VersionLine() const {
-    return "Orlith Varnel " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) + " Build " +
-           std::to_string(VN_VERSION_PATCH);
+    return "Orlith Varnel " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
+           " Build " + std::to_string(VN_VERSION_PATCH);
 }
 
 std::string frmAlpha::EngineLine() const {
@@ -57,8 +60,8 @@ std::string frmAlpha::EngineLine() const {
 
 std::string frmAlpha::GetUserInfo() {
     return vn::Guarded("GetUserInfo", 1451, [&] {
-        return "Version " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) + " Build " +
-               std::to_string(VN_VERSION_PATCH) + "\r\n" + EngineLine() + "\r\n";
+        return "Version " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
+               " Build " + std::to_string(VN_VERSION_PATCH) + "\r\n" + EngineLine() + "\r\n";
     });
 }
 
@@ -84,8 +87,9 @@ bool frmAlpha::InitialLoad() {
         auto& project = app.ProjectSettings;
         project.strMasterTol = VN5::VN5GetINI("FOLDERS", "MASTERTOL");
         if (project.strMasterTol.empty()) project.strMasterTol = app.strMyData + "/STYLES/Feature.Tol";
-        for (const std::string* folder : {&app.UserSettings.strSymbolsFolder, &app.UserSettings.strLStylesFolder,
-                                          &app.UserSettings.strTitleBlocksFolder})
+        for (const std::string* folder :
+             {&app.UserSettings.strSymbolsFolder, &app.UserSettings.strLStylesFolder,
+              &app.UserSettings.strTitleBlocksFolder})
             Qivutils::MakeFolder(*folder);
         Log("temp:" + app.strWorkFolder);
         app.pCAD = &cad_;
@@ -132,7 +136,8 @@ bool frmAlpha::ChooseMasterLibrary() {
     vn::ProjectSettings& project = vn::App().ProjectSettings;
     project.strMasterLib = VN5::VN5GetINI("FOLDERS", "MASTERLIB");
     if (Qivutils::FileHasData(project.strMasterLib)) return true;
-    VN5::ShowMessage("There is no default library file selected\r\nPlease select a feature library.", vb::OKOnly);
+    VN5::ShowMessage("There is no default library file selected\r\nPlease select a feature library.",
+                     vb::OKOnly);
     // Headless, the default answer ends the program instead of asking forever.
     const int continueButtons = vb::YesNo | (vn::ui::IsHeadless() ? vb::DefaultButton2 : 0);
     while (!Qivutils::FileHasData(project.strMasterLib)) {
@@ -160,8 +165,8 @@ void frmAlpha::TimerGeneral_Timer() {
     std::string path = ProgramCommandLine;
     if (!path.empty()) {
         // A quoted path loses its quotes; one missing its closing quote keeps its last character.
-        if (path.front() == '"') path = path.size() > 1 && path.back() == '"' ? path.substr(1, path.size() - 2)
-                                                                              : path.substr(1);
+        if (path.front() == '"')
+            path = path.size() > 1 && path.back() == '"' ? path.substr(1, path.size() - 2) : path.substr(1);
         if (project_) project_->OpenProject(path);
         RunAnyScript(path);
     }

@@ -34,21 +34,29 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool StartsWith(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // "A as whole number": the leading number, to the nearest whole number.
-int WholeNumber(const std::string& argument) { return static_cast<int>(std::lround(vb::Val(argument))); }
+int WholeNumber(const std::string& argument) {
+    return static_cast<int>(std::lround(vb::Val(argument)));
+}
 
 } // namespace
 
-void frmAlpha::doCommandLine() { Dispatch(status_.CommandText()); }
+void frmAlpha::doCommandLine() {
+    Dispatch(status_.CommandText());
+}
 
 void frmAlpha::RunCommand(const std::string& line) {
     status_.SetCommandText(line);
     doCommandLine();
 }
 
-void frmAlpha::mnuLastCommand_Click(int index) { RunCommand(LastCommands.Caption(index)); }
+void frmAlpha::mnuLastCommand_Click(int index) {
+    RunCommand(LastCommands.Caption(index));
+}
 
 void frmAlpha::Dispatch(const std::string& line) {
     // Typed coordinates and snap settings bypass the keyword table, the undo
@@ -123,7 +131,8 @@ void frmAlpha::RegisterShellCommands() {
         if (project_) project_->OpenProject(a);
     });
     keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
-    keywords_.Register("datamru", UndoClass::Reset, [this](const std::string& a) { OpenDataMRU(WholeNumber(a)); });
+    keywords_.Register("datamru", UndoClass::Reset,
+                       [this](const std::string& a) { OpenDataMRU(WholeNumber(a)); });
     keywords_.Register("qa", UndoClass::NoUndo, [](const std::string&) { VN5::QA("$$$OPEN"); });
     keywords_.Register("rs", UndoClass::Undoable, [this](const std::string&) {
         std::string path;
@@ -131,21 +140,26 @@ void frmAlpha::RegisterShellCommands() {
     });
     keywords_.Register("gotemp", UndoClass::NoUndo,
                        [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
-    keywords_.Register("undo", UndoClass::Ignored,
-                       [this](const std::string&) { commandUndo_.PerformUndo(commandUndo_.NewestUndoableId()); });
+    keywords_.Register("undo", UndoClass::Ignored, [this](const std::string&) {
+        commandUndo_.PerformUndo(commandUndo_.NewestUndoableId());
+    });
     // The redo tool as a keyword, so that scripts can redo as well.
-    keywords_.Register("redo", UndoClass::Ignored, [this](const std::string&) { commandUndo_.PerformRedo(); });
+    keywords_.Register("redo", UndoClass::Ignored,
+                       [this](const std::string&) { commandUndo_.PerformRedo(); });
     // Accepted and doing nothing.
     keywords_.Register({"tbrefresh", "erase", "ptalong"}, UndoClass::Undoable, [](const std::string&) {});
 }
 
 void frmAlpha::RegisterDrawingViewCommands() {
-    const auto zoom = [this](double factor) { return [this, factor](const std::string&) { cad_.ZoomFactor(factor); }; };
+    const auto zoom = [this](double factor) {
+        return [this, factor](const std::string&) { cad_.ZoomFactor(factor); };
+    };
     keywords_.Register({"ze", "toolzoom"}, UndoClass::NoUndo, zoom(-1));
     keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
     keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
     keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
-    keywords_.Register("fz", UndoClass::Reset, [this](const std::string& a) { cad_.ZoomFactor(-vb::Val(a)); });
+    keywords_.Register("fz", UndoClass::Reset,
+                       [this](const std::string& a) { cad_.ZoomFactor(-vb::Val(a)); });
     keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.ZoomPrevious(); });
     const char* pans[] = {"pu", "pd", "pl", "pr"};
     for (std::int16_t direction = 1; direction <= 4; ++direction)
@@ -191,8 +205,10 @@ void frmAlpha::OpenDataMRU(int entry) {
             return;
         }
         std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-        std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::toupper(c); });
-        const bool merge = ending == "VN5" || ending == "DGN" || ending == "DWG" || ending == "DXF" || ending == "GEO";
+        std::transform(ending.begin(), ending.end(), ending.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        const bool merge =
+            ending == "VN5" || ending == "DGN" || ending == "DWG" || ending == "DXF" || ending == "GEO";
         if (project_) merge ? project_->MergeProject(path) : project_->ImportSurvey(path);
     });
 }

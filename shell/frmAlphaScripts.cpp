@@ -55,7 +55,8 @@ std::string ExistingScript(const std::string& path) {
 
 void frmAlpha::RunScript(std::string& path) {
     vn::Guarded("RunScript", 1021, [&] {
-        if (path.empty()) path = view_.SelectFile("Run script", "Script File *.scr|*.scr", vn::App().strAppPath, true);
+        if (path.empty())
+            path = view_.SelectFile("Run script", "Script File *.scr|*.scr", vn::App().strAppPath, true);
         if (path.empty()) return;
         ScriptProjectPath = vn::App().strProjectFile;
         std::ifstream file(Qivutils::ResolveFileName(path), std::ios::binary);
@@ -85,15 +86,18 @@ void frmAlpha::RunScriptLines(const std::string& text) {
 void frmAlpha::RunAnyScript(const std::string& path) {
     vn::Guarded("RunAnyScript", 1020, [&] {
         const bool hasExtension = Qivutils::GetFileName(path).find('.') != std::string::npos;
-        std::string script = ExistingScript(hasExtension ? INIutils::ChangeExtension(path, "SCR") : path + ".SCR");
+        std::string script =
+            ExistingScript(hasExtension ? INIutils::ChangeExtension(path, "SCR") : path + ".SCR");
         if (script.empty())
-            script = ExistingScript(vn::shell::ResourcesFolder() + "/" + Qivutils::GetFileTitle(path) + ".SCR");
+            script =
+                ExistingScript(vn::shell::ResourcesFolder() + "/" + Qivutils::GetFileTitle(path) + ".SCR");
         if (script.empty()) return;
         // A project from elsewhere may bring a script that writes, deletes or
         // starts programs: it runs only when the user agrees.
-        const int answer = VN5::ShowMessage("Run the start-up script " + script +
-                                                "?\r\nA script runs commands that can change or delete files.",
-                                            vb::YesNo | vb::DefaultButton2 | vb::Question);
+        const int answer =
+            VN5::ShowMessage("Run the start-up script " + script +
+                                 "?\r\nA script runs commands that can change or delete files.",
+                             vb::YesNo | vb::DefaultButton2 | vb::Question);
         if (answer == vb::Yes) RunScript(script);
     });
 }

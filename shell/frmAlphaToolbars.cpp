@@ -32,7 +32,9 @@ constexpr const char* kLayoutFilter = "Toolbar Layout *.tb2|*.tb2";
 
 } // namespace
 
-std::string frmAlpha::SystemLayoutPath() const { return vn::shell::ResourcesFolder() + "/menu.tb2"; }
+std::string frmAlpha::SystemLayoutPath() const {
+    return vn::shell::ResourcesFolder() + "/menu.tb2";
+}
 
 void frmAlpha::LoadUserMenu() {
     vn::Guarded("LoadUserMenu", 858, [&] {
@@ -47,13 +49,16 @@ void frmAlpha::LoadUserMenu() {
             path = system;
         }
         if (path == system) {
-            if (!Layout.Load(system, error)) vn::Raise(858, "The default toolbar layout could not be read: " + error);
+            if (!Layout.Load(system, error))
+                vn::Raise(858, "The default toolbar layout could not be read: " + error);
         } else {
             vn::shell::ToolbarLayout systemLayout;
-            if (!systemLayout.Load(system, error)) vn::Raise(858, "The default toolbar layout could not be read: " + error);
+            if (!systemLayout.Load(system, error))
+                vn::Raise(858, "The default toolbar layout could not be read: " + error);
             if (Layout.MergeMissingTools(systemLayout) > 0) {
-                VN5::ShowMessage("New Commands have been added to the system, but are not used in your toolbars\r\n"
-                                 "They have been added to a New Commands Toolbox, but you can move them if you wish.");
+                VN5::ShowMessage(
+                    "New Commands have been added to the system, but are not used in your toolbars\r\n"
+                    "They have been added to a New Commands Toolbox, but you can move them if you wish.");
                 // Kept in the user's layout, so the next start does not ask again.
                 if (!Layout.Save(path, error)) status_.AddFeedBack(error);
             }
@@ -123,8 +128,9 @@ void frmAlpha::SaveLayout(bool changed) {
                                         vb::YesNo, "Save Menu") != vb::Yes)
             return;
         for (;;) {
-            std::string path = view_.SelectFile("Save the toolbar layout", kLayoutFilter,
-                                                Qivutils::GetFolder(VN5::VN5GetINI("GENERAL", "UserMenu")), false);
+            std::string path =
+                view_.SelectFile("Save the toolbar layout", kLayoutFilter,
+                                 Qivutils::GetFolder(VN5::VN5GetINI("GENERAL", "UserMenu")), false);
             if (path.empty()) return;
             if (path.size() < 4 || Upper(path.substr(path.size() - 4)) != ".TB2") path += ".tb2";
             if (Upper(path) == Upper(SystemLayoutPath())) {
@@ -156,15 +162,19 @@ void frmAlpha::UpdateTriButtonStatus(int tri, int cont) {
     });
 }
 
-void frmAlpha::UpdateIconStatuses() { UpdateTriButtonStatus(99, 99); }
+void frmAlpha::UpdateIconStatuses() {
+    UpdateTriButtonStatus(99, 99);
+}
 
 void frmAlpha::RegisterToolbarCommands() {
-    keywords_.Register("toolcont", UndoClass::NoUndo, [this](const std::string&) { UpdateTriButtonStatus(99, -1); });
+    keywords_.Register("toolcont", UndoClass::NoUndo,
+                       [this](const std::string&) { UpdateTriButtonStatus(99, -1); });
     const auto toggle = [this](const std::string& band) {
         if (Layout.ToggleToolbar(band) && layoutChanged) layoutChanged();
     };
     keywords_.Register("tb", UndoClass::NoUndo, toggle);
     keywords_.Register("textfuncs", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barText"); });
     keywords_.Register("toolrawfly", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barGrids"); });
-    keywords_.Register("viewsavelayout", UndoClass::NoUndo, [this](const std::string&) { SaveLayout(false); });
+    keywords_.Register("viewsavelayout", UndoClass::NoUndo,
+                       [this](const std::string&) { SaveLayout(false); });
 }

@@ -48,7 +48,8 @@ bool frmStatus::UserResponce(const std::string& prompt, std::string& value) {
         SetCommandLine(prompt + ":" + value);
         if (!view_ || vn::ui::IsHeadless()) {
             // No one to type: the scripted answer is the typed value.
-            SetCommandText(prompt + ":" + vn::ui::AnswerQueue::Instance().Take("UserResponce", prompt, value));
+            SetCommandText(prompt + ":" +
+                           vn::ui::AnswerQueue::Instance().Take("UserResponce", prompt, value));
         } else {
             bWaitingForResponse_ = true;
             view_->YieldWhile([this] { return bWaitingForResponse_; });
@@ -88,7 +89,9 @@ void frmStatus::txtFeedBack_DblClick() {
     if (view_) view_->ShowFeedback(feedback_, 0);
 }
 
-std::string frmStatus::CommandText() const { return view_ ? view_->CommandText() : commandText_; }
+std::string frmStatus::CommandText() const {
+    return view_ ? view_->CommandText() : commandText_;
+}
 
 void frmStatus::SetCommandText(const std::string& text) {
     if (view_)

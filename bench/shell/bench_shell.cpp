@@ -36,8 +36,8 @@ struct Sandbox {
 
 double RunSeconds(const Sandbox& box, const std::string& script) {
     const std::string command = "XDG_CONFIG_HOME='" + (box.root / "config").string() + "' VARNEL_DATA='" +
-                                (box.root / "data").string() + "' '" VN51_PROGRAM "' --headless --script '" + script +
-                                "' >/dev/null 2>&1";
+                                (box.root / "data").string() + "' '" VN51_PROGRAM "' --headless --script '" +
+                                script + "' >/dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -29,7 +29,8 @@ TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
     EXPECT_EQ(table.Find("ze")->undo, UndoClass::NoUndo);
     EXPECT_EQ(table.Find("ZE"), nullptr);
     for (const char* bad : {"", "Ze", "z e", "ze"})
-        EXPECT_THROW(table.Register(bad, UndoClass::Undoable, [](const std::string&) {}), std::invalid_argument)
+        EXPECT_THROW(table.Register(bad, UndoClass::Undoable, [](const std::string&) {}),
+                     std::invalid_argument)
             << bad;
     EXPECT_EQ(table.Keywords(), (std::vector<std::string>{"toolzoom", "ze"}));
 }
@@ -53,7 +54,8 @@ TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
     StartedProgram p;
     ASSERT_TRUE(p.started);
     std::vector<std::string> seen;
-    p.alpha().Keywords().Register("probe", UndoClass::Undoable, [&](const std::string& a) { seen.push_back(a); });
+    p.alpha().Keywords().Register("probe", UndoClass::Undoable,
+                                  [&](const std::string& a) { seen.push_back(a); });
     struct Case {
         const char* line;
         const char* argument; // nullptr: not recognized
@@ -62,10 +64,10 @@ TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
         {"PROBE /Data/Job One.VN5  ", "/Data/Job One.VN5"},
         {"probe", ""},
         {"Probe   12.5", "12.5"},
-        {" probe", nullptr},        // a leading blank gives an empty keyword
-        {"stop", nullptr},          // only scripts know STOP
-        {"Snap end", nullptr},      // only "snap" in lower case is the snap setting
-        {"xyz:10,20", nullptr},     // only "XYZ:" is typed coordinates
+        {" probe", nullptr},    // a leading blank gives an empty keyword
+        {"stop", nullptr},      // only scripts know STOP
+        {"Snap end", nullptr},  // only "snap" in lower case is the snap setting
+        {"xyz:10,20", nullptr}, // only "XYZ:" is typed coordinates
     };
     for (const Case& c : cases) {
         seen.clear();

@@ -20,13 +20,14 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments) {
     const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
-                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' '" VN51_PROGRAM "' " + arguments +
-                                " 2>/dev/null";
+                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' '" VN51_PROGRAM "' " +
+                                arguments + " 2>/dev/null";
     ProgramRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -55,7 +56,8 @@ TEST_F(HeadlessRunTest, CleanScriptSucceedsAndBadOptionsAreRefused) {
     folder.write("ok.scr", "ze\r\nzi\r\n");
     folder.write("picks.txt", "1,2\r\n");
     folder.write("answers.txt", "Yes\r\n");
-    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr --answers answers.txt --picks picks.txt").status, 0);
+    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr --answers answers.txt --picks picks.txt").status,
+              0);
     EXPECT_EQ(RunProgram(folder, "--headless --script missing.scr").status, 2);
     EXPECT_EQ(RunProgram(folder, "--headless").status, 2);
     folder.write("bad-picks.txt", "1,2\r\nnorth\r\n");

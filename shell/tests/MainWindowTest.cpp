@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using vn::test::StartedProgram;

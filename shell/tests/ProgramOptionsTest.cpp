@@ -11,8 +11,8 @@ namespace {
 TEST(ProgramOptionsTest, OptionsThenTheProjectPathWhole) {
     ProgramOptions o;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions({"--headless", "--script", "a.scr", "--answers", "b.txt", "--picks", "c.txt",
-                                     "\"/My", "Jobs/x.VN5\""},
+    ASSERT_TRUE(ParseProgramOptions({"--headless", "--script", "a.scr", "--answers", "b.txt", "--picks",
+                                     "c.txt", "\"/My", "Jobs/x.VN5\""},
                                     o, error));
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "a.scr");

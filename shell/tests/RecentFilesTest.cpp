@@ -1,7 +1,7 @@
 // The recent-file lists: order, length, dead entries, and the "mru" command.
+#include "RecentFiles.h"
 #include "ProjectArchive.h"
 #include "QivFiles.h"
-#include "RecentFiles.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
 
@@ -21,7 +21,7 @@ TEST(RecentFilesTest, NewestFirstTenAtMostNoTwice) {
     auto& mru = vn::App().UserSettings.strMRU;
     EXPECT_EQ(mru[1], Project(p, 11));
     EXPECT_EQ(mru[10], Project(p, 2)); // the 11th entry pushed the first out
-    VN5::UpdateMRU(mru[3], 0);          // entry 3 (Job9) moves to the top
+    VN5::UpdateMRU(mru[3], 0);         // entry 3 (Job9) moves to the top
     EXPECT_EQ(mru[1], Project(p, 9));
     EXPECT_EQ(mru[2], Project(p, 11));
     EXPECT_EQ(mru[3], Project(p, 10));
@@ -51,7 +51,7 @@ TEST(RecentFilesTest, EntriesOfFilesThatAreGoneDropOut) {
 TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
     StartedProgram p;
     // Three project archives made by the archive writer.
-    const std::string source = p.write("src/RAW.GRD", "grid") ;
+    const std::string source = p.write("src/RAW.GRD", "grid");
     std::vector<std::string> archives;
     for (int n = 1; n <= 3; ++n) {
         const std::string path = p.folder.root() + "/data/Jobs/Job" + std::to_string(n) + ".VN5";

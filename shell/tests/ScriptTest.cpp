@@ -17,7 +17,8 @@ namespace {
 
 TEST(ScriptTest, CommentsAndStopAndWhatIsNotAComment) {
     StartedProgram p;
-    std::string script = p.write("s.scr", "ZE\r\n bogus\r\n' comment\r\n\r\n 'not a comment\r\nstop\r\nze\nSTOP\r\nzi\r\n");
+    std::string script =
+        p.write("s.scr", "ZE\r\n bogus\r\n' comment\r\n\r\n 'not a comment\r\nstop\r\nze\nSTOP\r\nzi\r\n");
     p.alpha().RunScript(script);
     const std::string feedback = p.alpha().Status().FeedBack();
     EXPECT_NE(feedback.find(" bogus not recognized"), std::string::npos);
@@ -84,7 +85,8 @@ TEST(ScriptTest, StartupScriptRunsOnlyWhenTheUserSaysYes) {
         p.messages.answers = {c.answer};
         p.alpha().RunAnyScript(project);
         EXPECT_NE(p.messages.messages.back().prompt.find("Site.SCR"), std::string::npos);
-        EXPECT_EQ(p.messages.messages.back().buttons & vb::DefaultButton2, vb::DefaultButton2); // No by default
+        EXPECT_EQ(p.messages.messages.back().buttons & vb::DefaultButton2,
+                  vb::DefaultButton2); // No by default
         EXPECT_EQ(p.alpha().iTotalCommandsRun - before, c.commands);
     }
     const std::size_t asked = p.messages.messages.size();
@@ -108,7 +110,8 @@ TEST(ScriptTest, QuotedCommandLinePathOpensWithoutQuotesAndLooksForItsScript) {
         p.alpha().TimerGeneral_Timer();
         ASSERT_FALSE(p.messages.messages.empty()) << c.commandLine;
         // The stand-in project open names the path it could not find.
-        EXPECT_NE(p.messages.messages.front().prompt.find(c.expectedTail), std::string::npos) << c.commandLine;
+        EXPECT_NE(p.messages.messages.front().prompt.find(c.expectedTail), std::string::npos)
+            << c.commandLine;
         EXPECT_EQ(p.messages.messages.front().prompt.find('"'), std::string::npos) << c.commandLine;
     }
 }

@@ -1,13 +1,13 @@
 // Start-up and its folders: the master-library loop, the version lines, the
 // work folders of programs running side by side.
 #include "AnswerQueue.h"
+#include "CADctrlWidget.h"
 #include "MessageBoxRoutine.h"
-#include "QivFiles.h"
 #include "Messages.h"
+#include "QivFiles.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
 #include "WorkFolders.h"
-#include "CADctrlWidget.h"
 #include "frmStatus.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ TEST(StartupTest, VersionLinesAndFoldersOfAStartedProgram) {
     EXPECT_EQ(p.alpha().Status().FeedBack(),
               "Orlith Varnel 5.1 Build 0\r\nCAD Engine Varnel drawing engine 1.0 Grid Version 1");
     const vn::AppGlobals& app = vn::App();
-    EXPECT_EQ(app.strWorkFolder.rfind(p.folder.dataRoot() + "/TEMP/VN" + std::to_string(::getpid()) + "-", 0), 0u);
+    EXPECT_EQ(app.strWorkFolder.rfind(p.folder.dataRoot() + "/TEMP/VN" + std::to_string(::getpid()) + "-", 0),
+              0u);
     EXPECT_TRUE(std::filesystem::is_directory(app.strWorkFolder));
     EXPECT_EQ(app.strSurfaceFile, app.strWorkFolder + "/SURFACE1.TRI");
     EXPECT_EQ(app.ProjectSettings.strMasterTol, p.folder.dataRoot() + "/STYLES/Feature.Tol");
@@ -53,7 +54,8 @@ TEST(StartupTest, MasterLibraryIsAskedForUntilOneIsChosenOrTheUserGivesUp) {
         const std::string empty = folder.write("data/styles/Empty.LIB", "");
         folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + empty + "\r\n");
         std::vector<std::string> answers;
-        for (const std::string& a : c.answers) answers.push_back(a == "@lib" ? lib : a == "@empty" ? empty : a);
+        for (const std::string& a : c.answers)
+            answers.push_back(a == "@lib" ? lib : a == "@empty" ? empty : a);
         vn::ui::SetHeadless(true);
         vn::ui::InstallMessageRoutine();
         vn::ui::AnswerQueue::Instance().Set(answers);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using vn::shell::ToolbarLayout;
 using vn::shell::Tool;
+using vn::shell::ToolbarLayout;
 using vn::test::StartedProgram;
 
 namespace {
@@ -35,7 +35,8 @@ TEST(ToolbarTest, EveryToolOfTheSystemLayoutIsACommandOrABuiltInTool) {
     EXPECT_GT(tools, 300);
     // Every keyword of the vocabulary has a tool (the recent-file commands one per entry).
     for (const std::string& keyword : vn::shell::CommandKeywords())
-        EXPECT_TRUE(p.alpha().Layout.findtool(keyword) || p.alpha().Layout.findtool(keyword + " 1")) << keyword;
+        EXPECT_TRUE(p.alpha().Layout.findtool(keyword) || p.alpha().Layout.findtool(keyword + " 1"))
+            << keyword;
     EXPECT_EQ(p.alpha().Layout.findband("subFixedZooms")->tools.size(), 6u);
     EXPECT_EQ(p.alpha().Layout.findtool("fz 500")->caption, "1:500");
 }
@@ -76,7 +77,8 @@ TEST(ToolbarTest, UnreadableUserLayoutFallsBackToTheSystemLayoutWithAMessage) {
         p.messages.messages.clear();
         p.alpha().LoadUserMenu();
         ASSERT_EQ(p.messages.messages.size(), 1u) << c.contents;
-        EXPECT_NE(p.messages.messages[0].prompt.find(c.problem), std::string::npos) << p.messages.messages[0].prompt;
+        EXPECT_NE(p.messages.messages[0].prompt.find(c.problem), std::string::npos)
+            << p.messages.messages[0].prompt;
         EXPECT_NE(p.alpha().Layout.findband("mnuFile"), nullptr);
         EXPECT_EQ(p.alpha().Layout.findband("New Commands"), nullptr);
         EXPECT_EQ(vn::test::TempAppFolder::read(user), c.contents); // the user's file is left alone

@@ -74,9 +74,8 @@ TEST_F(UndoTest, UnknownWordsAreListedAndResetCommandsClearTheHistory) {
     script("edit1\r\nbogsu\r\nze\r\n");
     EXPECT_EQ(ListOf(undo()), "+bogsu +edit1 ");
     grid.calls.clear();
-    p.alpha().Keywords().Register("batters", UndoClass::Reset, [&](const std::string&) {
-        grid.calls.push_back("batters runs");
-    });
+    p.alpha().Keywords().Register("batters", UndoClass::Reset,
+                                  [&](const std::string&) { grid.calls.push_back("batters runs"); });
     script("batters\r\n");
     EXPECT_EQ(ListOf(undo()), "");
     EXPECT_EQ(grid.calls,
@@ -91,7 +90,8 @@ TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
     grid.calls.clear();
     undo().PerformUndo(first);
     EXPECT_EQ(ListOf(undo()), "-edit1 ");
-    EXPECT_EQ(grid.calls, (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1"}));
+    EXPECT_EQ(grid.calls,
+              (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1"}));
 }
 
 TEST_F(UndoTest, IdsAreUniqueAndEachCommandsGroupClosesWithIt) {

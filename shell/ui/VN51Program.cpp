@@ -25,8 +25,8 @@ public:
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     void SavePlacement() override {}
     void LoadPlacement() override {}
-    std::string SelectFile(const std::string& question, const std::string& filter, const std::string& startFolder,
-                           bool open) override {
+    std::string SelectFile(const std::string& question, const std::string& filter,
+                           const std::string& startFolder, bool open) override {
         return ChooseFile(nullptr, question, filter, startFolder, open);
     }
     void Beep() override {}

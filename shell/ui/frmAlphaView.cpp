@@ -8,10 +8,10 @@
 #include "frmStatusView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QToolBar>
@@ -38,10 +38,9 @@ std::string ChooseFile(QWidget* parent, const std::string& question, const std::
                        const std::string& startFolder, bool open) {
     if (vn::ui::IsHeadless()) return vn::ui::AnswerQueue::Instance().Take("SelectFile", question, "");
     const QString folder = vn::ui::ToQString(startFolder);
-    const QString chosen = open ? QFileDialog::getOpenFileName(parent, vn::ui::ToQString(question), folder,
-                                                               QtFilter(filter))
-                                : QFileDialog::getSaveFileName(parent, vn::ui::ToQString(question), folder,
-                                                               QtFilter(filter));
+    const QString chosen =
+        open ? QFileDialog::getOpenFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter))
+             : QFileDialog::getSaveFileName(parent, vn::ui::ToQString(question), folder, QtFilter(filter));
     return vn::ui::FromQString(chosen);
 }
 
@@ -125,20 +124,30 @@ void frmAlphaView::RebuildBars() {
     }
 }
 
-void frmAlphaView::SetCaption(const std::string& caption) { setWindowTitle(vn::ui::ToQString(caption)); }
+void frmAlphaView::SetCaption(const std::string& caption) {
+    setWindowTitle(vn::ui::ToQString(caption));
+}
 
-void frmAlphaView::SavePlacement() { INIutils::SaveFormPosition(*this, "frmAlpha", vn::Core().strDefaultIni); }
+void frmAlphaView::SavePlacement() {
+    INIutils::SaveFormPosition(*this, "frmAlpha", vn::Core().strDefaultIni);
+}
 
-void frmAlphaView::LoadPlacement() { INIutils::LoadFormPosition(*this, vn::Core().strDefaultIni); }
+void frmAlphaView::LoadPlacement() {
+    INIutils::LoadFormPosition(*this, vn::Core().strDefaultIni);
+}
 
 std::string frmAlphaView::SelectFile(const std::string& question, const std::string& filter,
                                      const std::string& startFolder, bool open) {
     return ChooseFile(this, question, filter, startFolder, open);
 }
 
-void frmAlphaView::Beep() { QApplication::beep(); }
+void frmAlphaView::Beep() {
+    QApplication::beep();
+}
 
-void frmAlphaView::StartGeneralTimer() { timerGeneral_.start(); }
+void frmAlphaView::StartGeneralTimer() {
+    timerGeneral_.start();
+}
 
 void frmAlphaView::UnloadAllForms() {
     unloading_ = true;

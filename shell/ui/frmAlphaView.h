@@ -28,8 +28,8 @@ public:
     void SetCaption(const std::string& caption) override;
     void SavePlacement() override;
     void LoadPlacement() override;
-    std::string SelectFile(const std::string& question, const std::string& filter, const std::string& startFolder,
-                           bool open) override;
+    std::string SelectFile(const std::string& question, const std::string& filter,
+                           const std::string& startFolder, bool open) override;
     void Beep() override;
     void StartGeneralTimer() override;
     void UnloadAllForms() override;

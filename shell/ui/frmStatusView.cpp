@@ -21,7 +21,8 @@ frmStatusView::frmStatusView(frmStatus& logic, QWidget* parent)
     feedback_->setReadOnly(true);
     feedback_->setObjectName("txtFeedBack");
     command_->setObjectName("utxtStatus");
-    command_->setFixedHeight(command_->txtbox()->sizeHint().height() + 6); // the box lays out no size of its own
+    // The box lays out no size of its own.
+    command_->setFixedHeight(command_->txtbox()->sizeHint().height() + 6);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(4);
@@ -33,28 +34,45 @@ frmStatusView::frmStatusView(frmStatus& logic, QWidget* parent)
     logic_.SetView(this);
 }
 
-frmStatusView::~frmStatusView() { logic_.SetView(nullptr); }
+frmStatusView::~frmStatusView() {
+    logic_.SetView(nullptr);
+}
 
-std::string frmStatusView::CommandText() const { return command_->text(); }
-void frmStatusView::SetCommandText(const std::string& text) { command_->setText(text); }
-void frmStatusView::SetAsAppend() { command_->SetAsAppend(); }
-void frmStatusView::SetAsOverWrite() { command_->SetAsOverWrite(); }
+std::string frmStatusView::CommandText() const {
+    return command_->text();
+}
+void frmStatusView::SetCommandText(const std::string& text) {
+    command_->setText(text);
+}
+void frmStatusView::SetAsAppend() {
+    command_->SetAsAppend();
+}
+void frmStatusView::SetAsOverWrite() {
+    command_->SetAsOverWrite();
+}
 
 void frmStatusView::FocusCommandLine() {
     if (command_->isVisible()) command_->txtbox()->setFocus();
 }
 
-void frmStatusView::UpdateHistory(const std::string& command) { command_->UpdateHistory(command); }
+void frmStatusView::UpdateHistory(const std::string& command) {
+    command_->UpdateHistory(command);
+}
 
-void frmStatusView::SetLastCommandMenu(RecentCommandsMenu* menu) { command_->SetLastCommandMenu(menu); }
+void frmStatusView::SetLastCommandMenu(RecentCommandsMenu* menu) {
+    command_->SetLastCommandMenu(menu);
+}
 
 void frmStatusView::ShowFeedback(const std::string& log, std::size_t) {
     feedback_->setPlainText(vn::ui::ToQString(log));
     feedback_->verticalScrollBar()->setValue(feedback_->verticalScrollBar()->maximum());
 }
 
-void frmStatusView::YieldOnce() { QApplication::processEvents(); }
+void frmStatusView::YieldOnce() {
+    QApplication::processEvents();
+}
 
 void frmStatusView::YieldWhile(const std::function<bool()>& condition) {
-    while (condition() && !QCoreApplication::closingDown()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (condition() && !QCoreApplication::closingDown())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
