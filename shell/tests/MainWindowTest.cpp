@@ -9,6 +9,7 @@
 #include "usrText.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -40,7 +41,12 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     EXPECT_EQ(p.alpha().LastCommands.Caption(0), "zi");
     p.alpha().UpdateFormCaption();
     EXPECT_EQ(window.windowTitle(), " - Varnel 5.1");
+    p.run("tb barStatus"); // a pane's band hides and shows its window
+    QApplication::processEvents();
+    EXPECT_FALSE(window.barStatus()->isVisible());
+    p.run("tb barStatus");
     QApplication::processEvents(); // the menus follow the undo list after the event
+    EXPECT_TRUE(window.barStatus()->isVisible());
     QAction* undoTool = window.Toolbar("barMain")->findChild<QAction*>("undo");
     ASSERT_NE(undoTool, nullptr);
     EXPECT_TRUE(undoTool->isEnabled()); // "bogus 1" is listed for undo, "zi" is not

@@ -57,17 +57,29 @@ frmAlphaView::~frmAlphaView() = default;
 void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& statusPane) {
     logic_ = &logic;
     setCentralWidget(&drawing);
-    barStatus_ = new QDockWidget("Command", this);
-    barStatus_->setObjectName("barStatus");
-    barStatus_->setWidget(&statusPane);
-    barStatus_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::BottomDockWidgetArea, barStatus_);
-    resizeDocks({barStatus_}, {160}, Qt::Vertical);
+    resizeDocks({AddPane("barStatus", "Command", statusPane, Qt::BottomDockWidgetArea)}, {160}, Qt::Vertical);
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
     logic.layoutChanged = [this] { ScheduleRebuild(); };
     logic.toolStatesChanged = [this] { ScheduleRebuild(); };
     logic.clipboardText = [] { return vn::ui::FromQString(QGuiApplication::clipboard()->text()); };
     RebuildBars();
+}
+
+QDockWidget* frmAlphaView::AddPane(const std::string& band, const std::string& caption, QWidget& window,
+                                   Qt::DockWidgetArea area) {
+    auto* dock = new QDockWidget(vn::ui::ToQString(caption), this);
+    dock->setObjectName(vn::ui::ToQString(band));
+    dock->setWidget(&window);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(area, dock);
+    panes_.push_back(dock);
+    return dock;
+}
+
+QDockWidget* frmAlphaView::Pane(const std::string& band) const {
+    for (QDockWidget* dock : panes_)
+        if (dock->objectName() == vn::ui::ToQString(band)) return dock;
+    return nullptr;
 }
 
 void frmAlphaView::ScheduleRebuild() {
@@ -106,7 +118,7 @@ void frmAlphaView::RebuildBars() {
     toolbars_.clear();
     for (const vn::shell::Band& band : logic_->Layout.bands) {
         if (band.type == vn::shell::kPane) {
-            if (band.name == "barStatus" && barStatus_) barStatus_->setVisible(band.visible);
+            if (QDockWidget* dock = Pane(band.name)) dock->setVisible(band.visible);
             continue;
         }
         if (band.type == vn::shell::kToolbar) {

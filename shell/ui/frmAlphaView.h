@@ -34,7 +34,12 @@ public:
     void StartGeneralTimer() override;
     void UnloadAllForms() override;
 
-    QDockWidget* barStatus() const { return barStatus_; }
+    QDockWidget* barStatus() const { return Pane("barStatus"); }
+    // Hosts a window of the program in the docked band of that name (a
+    // DockedPane); the band's visibility in the layout decides whether it shows.
+    QDockWidget* AddPane(const std::string& band, const std::string& caption, QWidget& window,
+                         Qt::DockWidgetArea area);
+    QDockWidget* Pane(const std::string& band) const;
     // The menus and toolbars from the layout, rebuilt after the current event
     // (a click may change the layout its own menu came from).
     void ScheduleRebuild();
@@ -50,7 +55,7 @@ private:
     frmAlpha* logic_ = nullptr;
     std::vector<QToolBar*> toolbars_;
     bool rebuildPending_ = false;
-    QDockWidget* barStatus_ = nullptr;
+    std::vector<QDockWidget*> panes_;
     QTimer timerGeneral_;
     bool unloading_ = false;
 };
