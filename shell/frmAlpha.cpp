@@ -27,8 +27,6 @@ void Log(std::string_view text) {
     INIutils::WriteLog(text);
 }
 
-const std::string kLibraryFilter = "Feature Library (*.lib)|*.lib;*.LIB";
-
 } // namespace
 
 frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
@@ -141,8 +139,7 @@ bool frmAlpha::ChooseMasterLibrary() {
     // Headless, the default answer ends the program instead of asking forever.
     const int continueButtons = vb::YesNo | (vn::ui::IsHeadless() ? vb::DefaultButton2 : 0);
     while (!Qivutils::FileHasData(project.strMasterLib)) {
-        const std::string chosen =
-            view_.SelectFile("Feature library", kLibraryFilter, vn::App().strMyData + "/styles", true);
+        const std::string chosen = SelectFile("LIB", true, vn::App().strMyData + "/styles");
         if (!chosen.empty()) {
             project.strMasterLib = chosen;
             VN5::VN5SetINI("FOLDERS", "MASTERLIB", chosen, VN5::SystemLevel);

@@ -5,6 +5,7 @@
 // a screen. Subsystems register their command keywords in Keywords().
 #include "CommandKeywordTable.h"
 #include "CommandUndo.h"
+#include "FileKinds.h"
 #include "RecentCommands.h"
 #include "ToolbarLayout.h"
 
@@ -83,6 +84,12 @@ public:
     std::string ScriptProjectPath;
     bool AutoSaveEnabled = false; // the autosave timer
 
+    // ---- file dialogs ----
+    // The file dialog by kind word or literal filter, open or save, starting in
+    // a folder or the folder remembered under a [FOLDERS] key; "" when
+    // cancelled. Headless, the path is the next --answers line. Error 883.
+    std::string SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey);
+
     // ---- recent files ----
     void OpenMRU(int entry);
     void OpenDataMRU(int entry);
@@ -137,4 +144,5 @@ private:
     CommandUndoBracket* undo_ = &commandUndo_;
     vn::shell::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
+    vn::shell::FileKinds fileKinds_;
 };

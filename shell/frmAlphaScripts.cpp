@@ -53,6 +53,15 @@ std::string ExistingScript(const std::string& path) {
 
 } // namespace
 
+std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey) {
+    return vn::Guarded("SelectFile", 883, [&] {
+        const vn::shell::FileDialogSetup setup = fileKinds_.Prepare(kindOrFilter, open, folderOrKey);
+        const std::string chosen = view_.SelectFile(setup.title, setup.filter, setup.folder, open);
+        vn::shell::FileKinds::Remember(setup, chosen);
+        return chosen;
+    });
+}
+
 void frmAlpha::RunScript(std::string& path) {
     vn::Guarded("RunScript", 1021, [&] {
         if (path.empty())

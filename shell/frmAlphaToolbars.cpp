@@ -28,7 +28,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-constexpr const char* kLayoutFilter = "Toolbar Layout *.tb2|*.tb2";
+constexpr const char* kLayoutFilter = "Toolbar Layout (*.tb2)|*.tb2";
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QToolBar>
@@ -25,8 +26,8 @@ QString QtFilter(const std::string& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
         const QString pattern = parts[i + 1];
-        const int star = description.indexOf('*');
-        if (star > 0) description = description.left(star).trimmed();
+        const int cut = description.indexOf(QRegularExpression("[(*]"));
+        if (cut > 0) description = description.left(cut).trimmed();
         filters << QString("%1 (%2)").arg(description, QString(pattern).replace(';', ' '));
     }
     return filters.join(";;");
