@@ -155,19 +155,30 @@ bool frmAlpha::ChooseMasterLibrary() {
 
 void frmAlpha::TimerGeneral_Timer() {
     if (GeneralTimerTag != "1") return;
-    Log("Start Timer Config");
-    GeneralTimerTag.clear();
-    status_.SetCommandFocus(true);
-    Log("Focus Set");
-    std::string path = ProgramCommandLine;
-    if (!path.empty()) {
-        // A quoted path loses its quotes; one missing its closing quote keeps its last character.
-        if (path.front() == '"')
-            path = path.size() > 1 && path.back() == '"' ? path.substr(1, path.size() - 2) : path.substr(1);
+    vn::GuardedEvent("TimerGeneral_Timer", [&] {
+        Log("Start Timer Config");
+        GeneralTimerTag.clear();
+        status_.SetCommandFocus(true);
+        Log("Focus Set");
+        std::string path = ProgramCommandLine;
+        if (!path.empty()) {
+            // A quoted path loses its quotes; one missing its closing quote keeps its last character.
+            if (path.front() == '"')
+                path =
+                    path.size() > 1 && path.back() == '"' ? path.substr(1, path.size() - 2) : path.substr(1);
+            OpenStartupFile(path);
+            RunAnyScript(path);
+        }
+        Log("timer finished");
+    });
+}
+
+// The file named on the program's command line; a failure is reported and the
+// start-up script is still looked for.
+void frmAlpha::OpenStartupFile(const std::string& path) {
+    vn::GuardedEvent("OpenProject", [&] {
         if (project_) project_->OpenProject(path);
-        RunAnyScript(path);
-    }
-    Log("timer finished");
+    });
 }
 
 bool frmAlpha::FullClosedown() {

@@ -135,7 +135,8 @@ private:
     void ExitCommand();
     bool ChooseMasterLibrary();
     void MakeFolders();
-    void RunScriptLines(const std::string& path);
+    void RunScriptLines(const std::string& text);
+    void OpenStartupFile(const std::string& path);
 
     CADctrl& cad_;
     frmStatus& status_;

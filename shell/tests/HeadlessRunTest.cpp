@@ -67,6 +67,8 @@ TEST_F(HeadlessRunTest, CleanScriptSucceedsAndBadOptionsAreRefused) {
 TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
     folder.write("ok.scr", "ze\r\n");
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr /nowhere/Job.VN5").status, 1);
+    folder.write("Broken.VN5", "this is no archive");
+    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr Broken.VN5").status, 4); // reported, no crash
 }
 
 } // namespace

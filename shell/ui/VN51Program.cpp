@@ -118,13 +118,20 @@ int RunHeadless(VN51Program& program, const vn::shell::ProgramOptions& options) 
         std::fprintf(stderr, "VN51: cannot read the script %s\n", options.script.c_str());
         return 2;
     }
-    if (!alpha.InitialLoad()) {
-        std::fprintf(stderr, "VN51: start-up ended: no master feature library\n");
-        return 3;
+    try {
+        if (!alpha.InitialLoad()) {
+            std::fprintf(stderr, "VN51: start-up ended: no master feature library\n");
+            return 3;
+        }
+        if (!options.project.empty() && !alpha.Project()->OpenProject(options.project))
+            ++alpha.CommandsFailed;
+        std::string script = options.script;
+        alpha.RunScript(script);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "VN51: %s\n", failure.what());
+        std::fflush(stdout);
+        return 4;
     }
-    if (!options.project.empty() && !alpha.Project()->OpenProject(options.project)) ++alpha.CommandsFailed;
-    std::string script = options.script;
-    alpha.RunScript(script);
     std::fflush(stdout);
     return alpha.CommandsFailed > 0 ? 1 : 0;
 }
