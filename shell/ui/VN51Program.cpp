@@ -102,7 +102,10 @@ int RunOnScreen(const vn::shell::ProgramOptions& options) {
     INIutils::WriteLog(std::string_view("Splash ON"));
     VN51Program program(true);
     INIutils::WriteLog(std::string_view("Alpha Load Event"));
-    if (!program.Alpha().InitialLoad()) return 1;
+    // A failing start-up step shows the error box; the window still opens.
+    bool libraryChosen = true;
+    vn::GuardedEvent("Form_Load", [&] { libraryChosen = program.Alpha().InitialLoad(); });
+    if (!libraryChosen) return 1;
     INIutils::WriteLog(std::string_view("Alpha Loaded"));
     program.Alpha().ProgramCommandLine = options.project;
     program.Window()->show();
