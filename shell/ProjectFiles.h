@@ -18,4 +18,6 @@ public:
     // survey file imported.
     virtual void MergeProject(const std::string& path) = 0;
     virtual void ImportSurvey(const std::string& path) = 0;
+    // Packs the project into the archive (an empty path asks for one).
+    virtual void SaveVN5(const std::string& path) = 0;
 };

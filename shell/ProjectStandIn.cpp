@@ -8,6 +8,7 @@
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "SharedUtils.h"
+#include "WorkFolders.h"
 #include "cad/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmStatus.h"
@@ -40,6 +41,13 @@ void EmptyWorkFolder() {
         fs::remove_all(entry.path(), ec);
 }
 
+void MoveContents(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec))
+        fs::rename(entry.path(), fs::path(to) / entry.path().filename(), ec);
+    vn::shell::RemoveWorkFolder(from);
+}
+
 } // namespace
 
 // "Do you want to Save ?" when the drawing holds work; false on Cancel.
@@ -49,8 +57,7 @@ bool ProjectStandIn::SaveQuestion() {
         return true;
     const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
     if (answer == vb::Cancel) return false;
-    if (answer == vb::Yes && IsArchive(vn::App().strProjectFile))
-        VN5::ArchiveFolder(vn::App().strProjectFile, vn::App().strWorkFolder);
+    if (answer == vb::Yes) SaveVN5(vn::App().strProjectFile);
     return true;
 }
 
@@ -70,8 +77,10 @@ void ProjectStandIn::NewSurvey() {
     alpha_.UpdateFormCaption();
 }
 
-bool ProjectStandIn::OpenProject(const std::string& path) {
-    if (path.empty() || !IsArchive(path)) {
+bool ProjectStandIn::OpenProject(const std::string& requested) {
+    const std::string path = requested.empty() ? alpha_.SelectFile("VN5", true, "VN5FILES") : requested;
+    if (path.empty()) return false;
+    if (!IsArchive(path)) {
         VN5::ShowMessage("Only project archives (.VN5) can be opened so far:\r\n" + path);
         return false;
     }
@@ -80,8 +89,20 @@ bool ProjectStandIn::OpenProject(const std::string& path) {
         return false;
     }
     alpha_.Status().AddFeedBack("Opening " + path);
-    if (!CloseSurvey(false)) return false;
-    VN5::RestoreFolder(Qivutils::ResolveFileName(path), vn::App().strWorkFolder);
+    // Unpacked beside the work folder first: an archive that cannot be read
+    // leaves the open project as it was.
+    const std::string staging = vn::shell::MakeWorkFolder(Qivutils::GetFolder(vn::App().strWorkFolder));
+    try {
+        VN5::RestoreFolder(Qivutils::ResolveFileName(path), staging);
+    } catch (...) {
+        vn::shell::RemoveWorkFolder(staging);
+        throw;
+    }
+    if (!CloseSurvey(false)) {
+        vn::shell::RemoveWorkFolder(staging);
+        return false;
+    }
+    MoveContents(staging, vn::App().strWorkFolder);
     vn::App().strProjectFile = path;
     VN5::QA("Project Reopened by " + VN5::userID());
     VN5::UpdateMRU(path, 0);
@@ -89,6 +110,26 @@ bool ProjectStandIn::OpenProject(const std::string& path) {
     alpha_.UpdateFormCaption();
     alpha_.Status().AddFeedBack("Opened OK");
     return true;
+}
+
+void ProjectStandIn::SaveVN5(const std::string& requested) {
+    vn::Guarded("SaveVN5", 1468, [&] {
+        std::string path = requested.empty() ? alpha_.SelectFile("VN5", false, "VN5FILES") : requested;
+        if (path.empty()) return;
+        if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
+        if (!IsArchive(path)) {
+            VN5::ShowMessage("Projects are saved as Varnel archives (.VN5), not as ." +
+                             Qivutils::GetExtension(path) + ":\r\n" + path);
+            return;
+        }
+        VN5::QA("Project Saved by " + VN5::userID());
+        VN5::ArchiveFolder(path, vn::App().strWorkFolder);
+        vn::App().strProjectFile = path;
+        VN5::UpdateMRU(path, 0);
+        alpha_.LoadMRU();
+        alpha_.UpdateFormCaption();
+        alpha_.Status().AddFeedBack("Saved " + path);
+    });
 }
 
 void ProjectStandIn::MergeProject(const std::string& path) {

@@ -130,6 +130,12 @@ void frmAlpha::RegisterShellCommands() {
     keywords_.Register({"open", "toolopen"}, UndoClass::Reset, [this](const std::string& a) {
         if (project_) project_->OpenProject(a);
     });
+    keywords_.Register("save", UndoClass::Reset, [this](const std::string&) {
+        if (project_) project_->SaveVN5(vn::App().strProjectFile);
+    });
+    keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
+        if (project_) project_->SaveVN5(a);
+    });
     keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
     keywords_.Register("datamru", UndoClass::Reset,
                        [this](const std::string& a) { OpenDataMRU(WholeNumber(a)); });
