@@ -1,0 +1,133 @@
+#include "CommandUndo.h"
+
+#include "ReservedCommands.h"
+#include "UndoRecorders.h"
+#include "VnError.h"
+
+#include <algorithm>
+#include <string_view>
+
+using vn::shell::UndoClass;
+
+void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
+    recorders_.erase(std::remove(recorders_.begin(), recorders_.end(), recorder), recorders_.end());
+}
+
+UndoClass CommandUndo::ClassOf(const std::string& name) const {
+    if (const vn::shell::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
+    return vn::shell::StandingUndoClass(name);
+}
+
+void CommandUndo::ManageCommandUndo(const std::string& name, bool before) {
+    vn::Guarded("ManageCommandUndo", 1007, [&] {
+        const UndoClass undoClass = ClassOf(name);
+        if (undoClass == UndoClass::Ignored) return;
+        CheckCannotUndo();
+        if (name.empty() && before) return StartGroup(name, true);
+        if (undoClass == UndoClass::Reset) {
+            if (before) {
+                ResetAllUndo();
+                DisableAllUndo();
+            } else {
+                EnableAllUndo();
+                ResetAllUndo();
+            }
+            return;
+        }
+        if (before)
+            StartGroup(name, undoClass == UndoClass::Undoable);
+        else
+            StartGroup("", false); // the command's group closes; later edits get their own
+    });
+}
+
+// A new group makes the recorders forget what an undo left for redo. So while
+// an undone entry waits for redo, unlisted groups are not opened (zooms and the
+// like record nothing then), and a listed one drops the undone entries first.
+void CommandUndo::StartGroup(const std::string& name, bool listed) {
+    const bool redoPending = !entries_.empty() && !entries_.front().visible;
+    if (redoPending && !listed) return;
+    if (redoPending) {
+        while (!entries_.empty() && !entries_.front().visible) entries_.erase(entries_.begin());
+        groups_.erase(
+            std::remove_if(groups_.begin(), groups_.end(), [](const Group& g) { return !g.applied; }),
+            groups_.end());
+    }
+    undoId_ = ++lastIssued_;
+    groups_.push_back({undoId_, true});
+    if (listed) {
+        const std::string tool = toolCaption ? toolCaption(name) : std::string();
+        entries_.insert(entries_.begin(), UndoEntry{undoId_, "Undo " + (tool.empty() ? name : tool), true});
+        Changed();
+    }
+    for (UndoRecorder* recorder : recorders_) recorder->StartUndoGroup(undoId_);
+}
+
+// Undoes every group from the newest down to the id's, skipping those already undone.
+void CommandUndo::UndoGroupsFrom(std::int32_t id) {
+    for (auto it = groups_.rbegin(); it != groups_.rend() && it->id >= id; ++it) {
+        if (!it->applied) continue;
+        for (UndoRecorder* recorder : recorders_) recorder->Undo(it->id);
+        it->applied = false;
+    }
+    // Groups above the id can never be redone: their entries go below.
+    groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [id](const Group& g) { return g.id > id; }),
+                  groups_.end());
+}
+
+void CommandUndo::PerformUndo(std::int32_t id) {
+    vn::Guarded("PerformUndo", 1008, [&] {
+        if (entries_.empty()) vn::Raise(5, "There is nothing to undo");
+        UndoGroupsFrom(id);
+        while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
+        if (!entries_.empty()) entries_.front().visible = false;
+        Changed();
+    });
+}
+
+void CommandUndo::PerformRedo() {
+    vn::Guarded("PerformRedo", 1009, [&] {
+        if (entries_.empty()) vn::Raise(5, "There is nothing to redo");
+        UndoEntry& first = entries_.front();
+        for (UndoRecorder* recorder : recorders_) recorder->Redo(first.id);
+        for (Group& group : groups_)
+            if (group.id == first.id) group.applied = true;
+        first.visible = true;
+        Changed();
+    });
+}
+
+void CommandUndo::ResetAllUndo() {
+    entries_.clear();
+    groups_.clear();
+    for (UndoRecorder* recorder : recorders_) recorder->ResetUndo();
+    Changed();
+}
+
+void CommandUndo::CheckCannotUndo() {
+    if (std::any_of(recorders_.begin(), recorders_.end(), [](UndoRecorder* r) { return r->CannotUndo(); }))
+        ResetAllUndo();
+}
+
+void CommandUndo::DisableAllUndo() {
+    for (UndoRecorder* recorder : recorders_) recorder->SetRecording(false);
+}
+
+void CommandUndo::EnableAllUndo() {
+    for (UndoRecorder* recorder : recorders_) recorder->SetRecording(true);
+}
+
+std::int32_t CommandUndo::NewestUndoableId() const {
+    if (entries_.empty()) return 0;
+    if (entries_[0].visible) return entries_[0].id;
+    return entries_.size() > 1 ? entries_[1].id : 0;
+}
+
+bool CommandUndo::UndoToolEnabled() const {
+    if (entries_.size() >= 2) return true;
+    return entries_.size() == 1 && entries_[0].visible;
+}
+
+bool CommandUndo::RedoToolEnabled() const {
+    return !entries_.empty() && !entries_[0].visible;
+}

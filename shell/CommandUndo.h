@@ -1,0 +1,90 @@
+#pragma once
+// The undo framework: one command of the user is one step of undo. Around every
+// command the dispatcher calls the bracket; before the command it takes a new
+// undo id and opens a group under it in every recorder (the drawing and the
+// survey grids), and an undoable command gets an entry "Undo <caption>" at the
+// top of the undo list. Commands that replace the project or the model clear
+// the history and run with grid recording off; commands that change no data get
+// a group and no entry.
+//
+// Ids are a counter, unique for the program's life. When a command ends, the
+// recorders move on to a fresh id of their own, so edits made between commands
+// are never mixed into the command before them. Undoing an entry undoes every
+// newer group first, newest first, so no change is left in place that could no
+// longer be undone. While an undone entry waits for redo, a command that
+// changes no data opens no group (a new group would drop what redo needs), and
+// an undoable command drops the undone entries it makes impossible to redo.
+#include "CommandKeywordTable.h"
+#include "CommandUndoBracket.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class UndoRecorder;
+
+struct UndoEntry {
+    std::int32_t id = 0;
+    std::string caption; // "Undo <tool caption or name>"
+    bool visible = true; // false: undone, can be redone
+};
+
+class CommandUndo final : public CommandUndoBracket {
+public:
+    explicit CommandUndo(const vn::shell::CommandKeywordTable& keywords) : keywords_(keywords) {}
+
+    // The recorders: the drawing first, then the grids.
+    void AddRecorder(UndoRecorder* recorder) { recorders_.push_back(recorder); }
+    void RemoveRecorder(UndoRecorder* recorder);
+
+    void BeginCommandUndo(const std::string& name) override { ManageCommandUndo(name, true); }
+    void EndCommandUndo(const std::string& name) override { ManageCommandUndo(name, false); }
+    void ManageCommandUndo(const std::string& name, bool before);
+
+    // Undo back to the entry with the id, that entry included.
+    void PerformUndo(std::int32_t id);
+    // Redo the first entry.
+    void PerformRedo();
+    void ResetAllUndo();
+    void CheckCannotUndo();
+    void DisableAllUndo();
+    void EnableAllUndo();
+
+    // The class of a command name: the keyword's own when it is registered,
+    // else the standing lists (captions of menu edits, commands of subsystems
+    // not registered), else undoable.
+    vn::shell::UndoClass ClassOf(const std::string& name) const;
+
+    // The entry the tool and the keyword "undo" undo: the first when it is
+    // visible, else the second; 0 when there is none.
+    std::int32_t NewestUndoableId() const;
+    const std::vector<UndoEntry>& Entries() const { return entries_; } // newest first
+    bool UndoToolEnabled() const;
+    bool RedoToolEnabled() const;
+    std::int32_t UndoId() const { return undoId_; }
+
+    // The caption of the toolbar tool of a name ("" when there is none).
+    std::function<std::string(const std::string& name)> toolCaption;
+    // Called after the list or the tool states changed.
+    std::function<void()> changed;
+    bool bUndoPromptOff = false;
+
+private:
+    struct Group {
+        std::int32_t id;
+        bool applied;
+    };
+    void StartGroup(const std::string& name, bool listed);
+    void UndoGroupsFrom(std::int32_t id);
+    void Changed() {
+        if (changed) changed();
+    }
+
+    const vn::shell::CommandKeywordTable& keywords_;
+    std::vector<UndoRecorder*> recorders_;
+    std::vector<UndoEntry> entries_;
+    std::vector<Group> groups_; // every group opened since the last reset, oldest first
+    std::int32_t undoId_ = 0;
+    std::int32_t lastIssued_ = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The undo bracket the dispatcher opens and closes around every command: the
+// undo framework implements it; without one commands run unbracketed.
+#include <string>
+
+class CommandUndoBracket {
+public:
+    virtual ~CommandUndoBracket() = default;
+    virtual void BeginCommandUndo(const std::string& keyword) = 0;
+    virtual void EndCommandUndo(const std::string& keyword) = 0;
+};

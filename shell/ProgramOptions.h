@@ -1,0 +1,30 @@
+#pragma once
+// The program's command line:
+//   VN51 [PROJECT]
+//   VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]
+// PROJECT is the file opened after start-up. Everything after the options is
+// taken whole as that one path (a quoted path keeps its quotes here; start-up
+// removes them).
+#include <string>
+#include <vector>
+
+namespace vn::shell {
+
+struct ProgramOptions {
+    bool headless = false;
+    std::string script;
+    std::string answers;
+    std::string picks;
+    std::string project;
+};
+
+// False with the reason in error for an unknown option, an option missing its
+// value, or --headless without --script.
+bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptions& options,
+                         std::string& error);
+
+inline constexpr const char* kUsage =
+    "usage: VN51 [PROJECT]\n"
+    "       VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]\n";
+
+} // namespace vn::shell

@@ -1,0 +1,85 @@
+#include "RecentFiles.h"
+
+#include "AppGlobals.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "VnError.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+namespace VN5 {
+
+namespace {
+
+using Entries = std::array<std::string, 11>; // [1]..[10]
+
+bool SameFile(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+// Position by position, an entry naming no file is dropped and the ones behind
+// it move up; the entry moved into a checked place is not checked again.
+void DropDeadEntries(Entries& entries) {
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        if (Exists(entries[i])) continue;
+        for (int j = i; j < kRecentFiles; ++j) entries[j] = entries[j + 1];
+        entries[kRecentFiles].clear();
+    }
+}
+
+void PutAtHead(Entries& entries, const std::string& path) {
+    int p = kRecentFiles + 1;
+    for (int i = 1; i <= kRecentFiles; ++i)
+        if (SameFile(entries[i], path)) {
+            p = i;
+            break;
+        }
+    for (int i = std::min(p, kRecentFiles); i > 1; --i) entries[i] = entries[i - 1];
+    entries[1] = path;
+}
+
+void Write(const Entries& entries, const char* section) {
+    for (int i = 1; i <= kRecentFiles; ++i) VN5SetINI(section, std::to_string(i), entries[i], UserLevel);
+}
+
+} // namespace
+
+void UpdateMRU(const std::string& newPath, int list) {
+    // A copy: the caller may pass an entry of the list that is about to move.
+    const std::string path = newPath;
+    vn::Guarded("UpdateMRU", 1450, [&] {
+        vn::UserSettings& user = vn::App().UserSettings;
+        DropDeadEntries(user.strMRU);
+        DropDeadEntries(user.strDataMRU);
+        if (list == 0) PutAtHead(user.strMRU, path);
+        if (list == 1) PutAtHead(user.strDataMRU, path);
+        Write(user.strMRU, "MRU");
+        Write(user.strDataMRU, "DATAMRU");
+    });
+}
+
+std::vector<RecentFileTool> MRUTools() {
+    const vn::UserSettings& user = vn::App().UserSettings;
+    std::vector<RecentFileTool> tools;
+    for (int n = 1; n <= kRecentFiles; ++n)
+        for (auto [prefix, entries] :
+             {std::pair{"mru ", &user.strMRU}, std::pair{"datamru ", &user.strDataMRU}}) {
+            const std::string& entry = (*entries)[n];
+            RecentFileTool tool{prefix + std::to_string(n), {}, !entry.empty()};
+            if (tool.visible) tool.caption = "&" + std::to_string(n) + " " + Qivutils::GetFileName(entry);
+            tools.push_back(std::move(tool));
+        }
+    return tools;
+}
+
+} // namespace VN5

@@ -1,0 +1,177 @@
+#include "ToolbarLayout.h"
+
+#include "QivFiles.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace vn::shell {
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+Tool ReadTool(const pugi::xml_node& node) {
+    Tool tool;
+    tool.id = node.attribute("id").as_int();
+    tool.name = node.attribute("name").as_string();
+    tool.caption = node.attribute("caption").as_string(tool.name.c_str());
+    tool.ticked = node.attribute("ticked").as_bool(false);
+    tool.enabled = node.attribute("enabled").as_bool(true);
+    tool.visible = node.attribute("visible").as_bool(true);
+    return tool;
+}
+
+bool ReadBand(const pugi::xml_node& node, Band& band, std::string& problem) {
+    band.name = node.attribute("name").as_string();
+    if (band.name.empty()) {
+        problem = "a band without a name";
+        return false;
+    }
+    band.caption = node.attribute("caption").as_string(band.name.c_str());
+    band.type = node.attribute("type").as_int(kToolbar);
+    band.visible = node.attribute("visible").as_bool(true);
+    band.dock = node.attribute("dock").as_int(0);
+    for (pugi::xml_node t : node.children("tool")) {
+        band.tools.push_back(ReadTool(t));
+        if (band.tools.back().name.empty()) {
+            problem = "a tool without a name in band \"" + band.name + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+void WriteTool(pugi::xml_node node, const Tool& tool) {
+    node.append_attribute("id") = tool.id;
+    node.append_attribute("name") = tool.name.c_str();
+    node.append_attribute("caption") = tool.caption.c_str();
+    if (tool.ticked) node.append_attribute("ticked") = true;
+    if (!tool.enabled) node.append_attribute("enabled") = false;
+    if (!tool.visible) node.append_attribute("visible") = false;
+}
+
+} // namespace
+
+bool ToolbarLayout::Load(const std::string& path, std::string& error) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+    if (!parsed) {
+        error = path + ": " + parsed.description() + " at byte " + std::to_string(parsed.offset);
+        return false;
+    }
+    const pugi::xml_node root = document.child("layout");
+    if (!root) {
+        error = path + ": not a toolbar layout (no <layout> element)";
+        return false;
+    }
+    std::vector<Band> loaded;
+    for (pugi::xml_node node : root.children("band")) {
+        Band band;
+        std::string problem;
+        if (!ReadBand(node, band, problem)) {
+            error = path + ": " + problem;
+            return false;
+        }
+        loaded.push_back(std::move(band));
+    }
+    bands = std::move(loaded);
+    return true;
+}
+
+bool ToolbarLayout::Save(const std::string& path, std::string& error) const {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("layout");
+    root.append_attribute("version") = 1;
+    for (const Band& band : bands) {
+        pugi::xml_node node = root.append_child("band");
+        node.append_attribute("name") = band.name.c_str();
+        node.append_attribute("caption") = band.caption.c_str();
+        node.append_attribute("type") = band.type;
+        node.append_attribute("visible") = band.visible;
+        node.append_attribute("dock") = band.dock;
+        for (const Tool& tool : band.tools) WriteTool(node.append_child("tool"), tool);
+    }
+    std::ostringstream text;
+    document.save(text, "  ");
+    if (Qivutils::ReplaceFileContents(path, text.str())) return true;
+    error = path + ": the layout could not be written";
+    return false;
+}
+
+Tool* ToolbarLayout::findtool(const std::string& name) {
+    return const_cast<Tool*>(static_cast<const ToolbarLayout&>(*this).findtool(name));
+}
+
+const Tool* ToolbarLayout::findtool(const std::string& name) const {
+    for (const Band& band : bands)
+        for (const Tool& tool : band.tools)
+            if (SameName(tool.name, name)) return &tool;
+    return nullptr;
+}
+
+Band* ToolbarLayout::findband(const std::string& name) {
+    return const_cast<Band*>(static_cast<const ToolbarLayout&>(*this).findband(name));
+}
+
+const Band* ToolbarLayout::findband(const std::string& name) const {
+    for (const Band& band : bands)
+        if (band.name == name) return &band;
+    return nullptr;
+}
+
+std::int32_t ToolbarLayout::GetUniqueToolID() const {
+    std::int32_t highest = 0;
+    for (const Band& band : bands)
+        for (const Tool& tool : band.tools) highest = std::max(highest, tool.id);
+    return highest + 1;
+}
+
+void ToolbarLayout::UpdateToolCaptionAndVisibility(const Tool& source) {
+    const Tool copy = source; // the source may be one of the tools changed
+    for (Band& band : bands)
+        for (Tool& tool : band.tools)
+            if (tool.id == copy.id) {
+                tool.caption = copy.caption;
+                tool.visible = copy.visible;
+            }
+}
+
+int ToolbarLayout::MergeMissingTools(const ToolbarLayout& system) {
+    int added = 0;
+    for (const Band& systemBand : system.bands)
+        for (const Tool& tool : systemBand.tools) {
+            if (findtool(tool.name)) continue;
+            Band* target = findband(kNewCommandsBand);
+            if (!target) {
+                bands.push_back(Band{kNewCommandsBand, kNewCommandsBand, kToolbar, true, 0, {}});
+                target = &bands.back();
+            }
+            Tool copy = tool;
+            copy.id = GetUniqueToolID();
+            target->tools.push_back(copy);
+            target->visible = true;
+            ++added;
+        }
+    return added;
+}
+
+bool ToolbarLayout::ToggleToolbar(const std::string& name) {
+    Band* band = findband(name);
+    if (band) band->visible = !band->visible;
+    return band != nullptr;
+}
+
+bool ToolbarLayout::GetBarVis(const std::string& name) const {
+    const Band* band = findband(name);
+    return band && band->visible;
+}
+
+} // namespace vn::shell

@@ -1,0 +1,67 @@
+#pragma once
+// The toolbar layout: bands (toolbars, menus, pop-ups and the bands of the
+// docked panes) holding tools, read from and written to a layout file of our
+// own (XML: <layout><band name caption type visible dock><tool id name
+// caption/>...</band></layout>). A tool's name is the command keyword it runs.
+// The window on screen builds its menus, toolbars and docks from it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vn::shell {
+
+enum BandType : int {
+    kToolbar = 0, // an ordinary toolbar
+    kMenu = 1,    // a drop-down menu of the menu bar
+    kPopup = 2,   // a list shown elsewhere (the undo list)
+    kPane = 3,    // the band of a docked pane
+};
+
+struct Tool {
+    std::int32_t id = 0;
+    std::string name;
+    std::string caption;
+    bool ticked = false;
+    bool enabled = true;
+    bool visible = true;
+};
+
+struct Band {
+    std::string name;
+    std::string caption;
+    int type = kToolbar;
+    bool visible = true;
+    int dock = 0; // 0 to 3 docked (top, bottom, left, right), 4 floating
+    std::vector<Tool> tools;
+};
+
+class ToolbarLayout {
+public:
+    static constexpr const char* kNewCommandsBand = "New Commands";
+
+    // False, with the file and what is wrong in error, for a file that cannot
+    // be read or is not a layout; the layout is then left as it was.
+    bool Load(const std::string& path, std::string& error);
+    // Written through a temporary file renamed over the old one.
+    bool Save(const std::string& path, std::string& error) const;
+
+    // The first tool whose name equals name without regard to case.
+    Tool* findtool(const std::string& name);
+    const Tool* findtool(const std::string& name) const;
+    // The first band whose name equals name exactly.
+    Band* findband(const std::string& name);
+    const Band* findband(const std::string& name) const;
+    // A tool ID no tool has yet.
+    std::int32_t GetUniqueToolID() const;
+    // Copies the tool's caption and visibility to every tool with its ID.
+    void UpdateToolCaptionAndVisibility(const Tool& tool);
+    // Adds the tools of the system layout that this layout lacks (by name) to
+    // the band "New Commands", made and shown when needed; the count added.
+    int MergeMissingTools(const ToolbarLayout& system);
+    bool ToggleToolbar(const std::string& band);
+    bool GetBarVis(const std::string& band) const;
+
+    std::vector<Band> bands;
+};
+
+} // namespace vn::shell

@@ -1,0 +1,39 @@
+#include "UndoRecorders.h"
+
+#include "OrlithGrid.h"
+#include "cad/CADctrl.h"
+
+void CadUndoRecorder::StartUndoGroup(std::int32_t id) {
+    cad_.StartUndoGroup(id);
+}
+void CadUndoRecorder::Undo(std::int32_t id) {
+    cad_.Undo(id);
+}
+void CadUndoRecorder::Redo(std::int32_t id) {
+    cad_.Redo(id);
+}
+void CadUndoRecorder::ResetUndo() {
+    cad_.ResetUndo();
+}
+bool CadUndoRecorder::CannotUndo() {
+    return cad_.CannotUndo();
+}
+
+void GridUndoRecorder::StartUndoGroup(std::int32_t id) {
+    grid_.StartUndoGroup(id);
+}
+void GridUndoRecorder::Undo(std::int32_t id) {
+    grid_.Undo(id);
+}
+void GridUndoRecorder::Redo(std::int32_t id) {
+    grid_.Redo(id);
+}
+void GridUndoRecorder::ResetUndo() {
+    grid_.ResetUndo();
+}
+bool GridUndoRecorder::CannotUndo() {
+    return grid_.CannotUndo();
+}
+void GridUndoRecorder::SetRecording(bool on) {
+    grid_.SetIsUndoEnabled(on);
+}

@@ -1,0 +1,219 @@
+// Start-up and shut-down of the main window, the caption and the version lines.
+#include "frmAlpha.h"
+
+#include "AppGlobals.h"
+#include "CommandLog.h"
+#include "MainWindowView.h"
+#include "Messages.h"
+#include "ProgramLog.h"
+#include "ProgramSettings.h"
+#include "ProjectFiles.h"
+#include "QivFiles.h"
+#include "RegistrySettings.h"
+#include "ReservedCommands.h"
+#include "SettingsStore.h"
+#include "WorkFolders.h"
+#include "cad/CADctrl.h"
+#include "frmStatus.h"
+
+#include "AnswerQueue.h"
+#include "OrlithGrid.h"
+
+#include <unistd.h>
+
+namespace {
+
+void Log(std::string_view text) {
+    INIutils::WriteLog(text);
+}
+
+} // namespace
+
+frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
+    : cad_(cad), status_(status), view_(view) {
+    status_.SetLastCommandMenu(&LastCommands);
+    status_.runCommandLine = [this] { doCommandLine(); };
+    status_.endClickMode = [this] {
+        if (SetClickMode) SetClickMode(99);
+    };
+    RegisterShellCommands();
+    RegisterDrawingViewCommands();
+    RegisterToolbarCommands();
+    vn::shell::ReserveCommandKeywords(keywords_);
+    commandUndo_.toolCaption = [this](const std::string& name) {
+        const vn::shell::Tool* tool = Layout.findtool(name);
+        return tool ? tool->caption : std::string();
+    };
+    commandUndo_.changed = [this] { RefreshUndoTools(); };
+}
+
+std::string frmAlpha::VersionLine() const {
+    return "Orlith Varnel " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
+           " Build " + std::to_string(VN_VERSION_PATCH);
+}
+
+std::string frmAlpha::EngineLine() const {
+    return "CAD Engine " + cad_.Version() + " Grid Version " + std::to_string(OrlithGrid::kVersion);
+}
+
+std::string frmAlpha::GetUserInfo() {
+    return vn::Guarded("GetUserInfo", 1451, [&] {
+        return "Version " + std::to_string(VN_VERSION_MAJOR) + "." + std::to_string(VN_VERSION_MINOR) +
+               " Build " + std::to_string(VN_VERSION_PATCH) + "\r\n" + EngineLine() + "\r\n";
+    });
+}
+
+bool frmAlpha::InitialLoad() {
+    return vn::Guarded("InitialLoad", 968, [&] {
+        vn::AppGlobals& app = vn::App();
+        INIutils::SetRegistryApp("debugger", false);
+        const std::string trace = INIutils::GetAppRegValue("txtbox");
+        if (!trace.empty() && std::atol(trace.c_str()) > 0) app.hTraceWnd = std::atol(trace.c_str());
+        Log("INITIAL LOAD");
+        vn::settings::ModifyIniFilepaths();
+        vn::settings::LoadSettings();
+        app.iVersion = VN_VERSION_MAJOR * 10 + VN_VERSION_MINOR;
+        INIutils::SetRegistryApp("varnel5", false);
+        INIutils::SetAppRegValue("userini", vn::Core().strDefaultIni, false);
+        INIutils::SetAppRegValue("hVN5", std::to_string(::getpid()), false);
+        MakeFolders();
+        if (!ChooseMasterLibrary()) {
+            bClosing = true;
+            view_.UnloadAllForms();
+            return false;
+        }
+        auto& project = app.ProjectSettings;
+        project.strMasterTol = VN5::VN5GetINI("FOLDERS", "MASTERTOL");
+        if (project.strMasterTol.empty()) project.strMasterTol = app.strMyData + "/STYLES/Feature.Tol";
+        for (const std::string* folder :
+             {&app.UserSettings.strSymbolsFolder, &app.UserSettings.strLStylesFolder,
+              &app.UserSettings.strTitleBlocksFolder})
+            Qivutils::MakeFolder(*folder);
+        Log("temp:" + app.strWorkFolder);
+        app.pCAD = &cad_;
+        Log("pCAD set");
+        Log("1st Activebar Command");
+        Log("1st Activebar Command Complete");
+        LoadUserMenu();
+        LoadGeneralToolBars();
+        status_.AddFeedBack(VersionLine());
+        status_.AddFeedBack(EngineLine());
+        view_.LoadPlacement();
+        LoadMRU();
+        Log("menu loaded");
+        Log("load complete");
+        bClosing = false;
+        GeneralTimerTag = "1";
+        view_.StartGeneralTimer();
+        AutoSaveEnabled = true;
+        bIsEng = VN5::VN5GetINI("GENERAL", "ISENG") == "1";
+        app.ProjectSettings.ModelSettings.bTRI = false;
+        app.ProjectSettings.ModelSettings.bCont = false;
+        return true;
+    });
+}
+
+// The data root, its TEMP folder and this run's own work folder; work folders
+// left by programs that have ended are removed.
+void frmAlpha::MakeFolders() {
+    vn::AppGlobals& app = vn::App();
+    const std::string temp = app.strMyData + "/TEMP";
+    Qivutils::MakeFolder(app.strMyData);
+    Qivutils::MakeFolder(temp);
+    vn::shell::RemoveAbandonedWorkFolders(temp);
+    app.strWorkFolder = vn::shell::MakeWorkFolder(temp);
+    app.strSurfaceFile = app.strWorkFolder + "/SURFACE1.TRI";
+    app.UserSettings.strSymbolsFolder = app.strMyData + "/Symbols";
+    app.UserSettings.strLStylesFolder = app.strMyData + "/LStyles";
+    app.UserSettings.strTitleBlocksFolder = app.strMyData + "/TitleBlocks";
+}
+
+// Asks for a master feature library while the one of the settings is missing
+// or empty; false when the user declines to choose one.
+bool frmAlpha::ChooseMasterLibrary() {
+    vn::ProjectSettings& project = vn::App().ProjectSettings;
+    project.strMasterLib = VN5::VN5GetINI("FOLDERS", "MASTERLIB");
+    if (Qivutils::FileHasData(project.strMasterLib)) return true;
+    VN5::ShowMessage("There is no default library file selected\r\nPlease select a feature library.",
+                     vb::OKOnly);
+    // Headless, the default answer ends the program instead of asking forever.
+    const int continueButtons = vb::YesNo | (vn::ui::IsHeadless() ? vb::DefaultButton2 : 0);
+    while (!Qivutils::FileHasData(project.strMasterLib)) {
+        const std::string chosen = SelectFile("LIB", true, vn::App().strMyData + "/styles");
+        if (!chosen.empty()) {
+            project.strMasterLib = chosen;
+            VN5::VN5SetINI("FOLDERS", "MASTERLIB", chosen, VN5::SystemLevel);
+            continue;
+        }
+        if (VN5::ShowMessage("You MUST choose a feature library before the program can continue.  \r\n"
+                             "Do you wish to continue?",
+                             continueButtons) == vb::No)
+            return false;
+    }
+    return true;
+}
+
+void frmAlpha::TimerGeneral_Timer() {
+    if (GeneralTimerTag != "1") return;
+    vn::GuardedEvent("TimerGeneral_Timer", [&] {
+        Log("Start Timer Config");
+        GeneralTimerTag.clear();
+        status_.SetCommandFocus(true);
+        Log("Focus Set");
+        std::string path = ProgramCommandLine;
+        if (!path.empty()) {
+            // A quoted path loses its quotes; one missing its closing quote keeps its last character.
+            if (path.front() == '"')
+                path =
+                    path.size() > 1 && path.back() == '"' ? path.substr(1, path.size() - 2) : path.substr(1);
+            OpenStartupFile(path);
+            RunAnyScript(path);
+        }
+        Log("timer finished");
+    });
+}
+
+// The file named on the program's command line; a failure is reported and the
+// start-up script is still looked for.
+void frmAlpha::OpenStartupFile(const std::string& path) {
+    vn::GuardedEvent("OpenProject", [&] {
+        if (project_) project_->OpenProject(path);
+    });
+}
+
+bool frmAlpha::FullClosedown() {
+    return vn::Guarded("FullClosedown", 851, [&] {
+        if (drawingCommandActive && drawingCommandActive()) {
+            view_.Beep();
+            status_.AddFeedBack("command still active!");
+            return false;
+        }
+        if (project_ && !project_->CloseSurvey(true)) return false;
+        view_.SavePlacement();
+        vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
+        return true;
+    });
+}
+
+bool frmAlpha::activebar_QueryUnload() {
+    bool cancel = false;
+    vn::GuardedEvent("activebar_QueryUnload", [&] {
+        bUnloadRefused = false;
+        if (!FullClosedown()) {
+            cancel = true;
+            bUnloadRefused = true;
+        } else if (!bClosing) {
+            bClosing = true;
+            view_.UnloadAllForms();
+        }
+    });
+    return cancel;
+}
+
+void frmAlpha::UpdateFormCaption() {
+    vn::Guarded("UpdateFormCaption", 869, [&] {
+        view_.SetCaption(Qivutils::GetFileName(vn::App().strProjectFile) + " - Varnel 5.1");
+        CommandsSinceAutoSave = 0;
+        iTotalCommandsRun = 0;
+    });
+}

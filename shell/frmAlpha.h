@@ -1,0 +1,149 @@
+#pragma once
+// The main window's logic: start-up and shut-down, the command dispatcher with
+// its counters, command scripts, the recent-file commands and the caption. The
+// Qt main window (ui/frmAlphaView) shows it; the headless run drives it without
+// a screen. Subsystems register their command keywords in Keywords().
+#include "CommandKeywordTable.h"
+#include "CommandUndo.h"
+#include "FileKinds.h"
+#include "RecentCommands.h"
+#include "ToolbarLayout.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CADctrl;
+class CommandUndoBracket;
+class MainWindowView;
+class ProjectFiles;
+class frmStatus;
+
+class frmAlpha {
+public:
+    frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view);
+    frmAlpha(const frmAlpha&) = delete;
+    frmAlpha& operator=(const frmAlpha&) = delete;
+
+    vn::shell::CommandKeywordTable& Keywords() { return keywords_; }
+    frmStatus& Status() { return status_; }
+    CADctrl& CAD() { return cad_; }
+    void SetProject(ProjectFiles* project) { project_ = project; }
+    ProjectFiles* Project() { return project_; }
+    // The undo framework (the dispatcher's bracket unless a test sets another).
+    CommandUndo& Undo() { return commandUndo_; }
+    void SetUndoBracket(CommandUndoBracket* undo) { undo_ = undo; }
+
+    // ---- start-up and shut-down ----
+    // The start-up sequence; false when the program must end at once (the user
+    // declined to choose a master feature library).
+    bool InitialLoad();
+    // The general timer (once, 500 ms after start-up): focus, the file named on
+    // the program's command line and its start-up script.
+    void TimerGeneral_Timer();
+    std::string ProgramCommandLine; // the program's command line after the options
+    std::string GeneralTimerTag;    // "1" once start-up has armed the timer
+    // The orderly shut-down: true when the program may end.
+    bool FullClosedown();
+    // The close box: true when the close was refused (Cancel).
+    bool activebar_QueryUnload();
+    void UpdateFormCaption();
+    std::string GetUserInfo();
+    // "Orlith Varnel 5.1 Build 0" and "CAD Engine ... Grid Version ...".
+    std::string VersionLine() const;
+    std::string EngineLine() const;
+
+    // ---- the command dispatcher ----
+    // Runs the text of the command line.
+    void doCommandLine();
+    // Puts a line into the command line and runs it (tools, menus, scripts).
+    void RunCommand(const std::string& line);
+    void mnuLastCommand_Click(int index);
+    std::int32_t CommandsSinceAutoSave = 0;
+    std::int32_t iTotalCommandsRun = 0;
+    std::int16_t CommandDepth = 0;
+    // Commands that failed or were not recognized since start-up (the headless
+    // run's exit status).
+    int CommandsFailed = 0;
+    // Typed coordinates ("XYZ:" lines) for the pick that is waiting, and the
+    // snap setting ("snap" lines); the drawing edits connect them.
+    std::function<void(const std::string& text)> typedCoordinates;
+    std::function<void(const std::string& mode)> SetSnapMode;
+    std::function<void(int mode)> SetClickMode;
+    // True while a pick or drawing command of the CAD control is still waiting
+    // (shut-down is then refused).
+    std::function<bool()> drawingCommandActive;
+
+    // ---- command scripts ----
+    // Runs a script file; an empty path asks for one.
+    void RunScript(std::string& path);
+    // The start-up script of a file named on the command line: "<path>.SCR",
+    // else "<resources>/<title>.SCR"; runs only after the user said Yes to it.
+    void RunAnyScript(const std::string& path);
+    bool bInScript = false;
+    std::string ScriptProjectPath;
+    bool AutoSaveEnabled = false; // the autosave timer
+
+    // ---- file dialogs ----
+    // The file dialog by kind word or literal filter, open or save, starting in
+    // a folder or the folder remembered under a [FOLDERS] key; "" when
+    // cancelled. Headless, the path is the next --answers line. Error 883.
+    std::string SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey);
+
+    // ---- recent files ----
+    void OpenMRU(int entry);
+    void OpenDataMRU(int entry);
+    // The recent-file tools "mru <n>" and "datamru <n>" follow the lists.
+    void LoadMRU();
+
+    // ---- toolbars, menus and docked panes ----
+    // Loads the user's layout (or the system one), adds the commands the
+    // user's layout lacks to "New Commands", and shows it. Error 858.
+    void LoadUserMenu();
+    // The fixed-zoom tools "FZ <scale>" of band "subFixedZooms".
+    void LoadGeneralToolBars();
+    // A tool of a band was clicked.
+    void activebar_ToolClick(const vn::shell::Tool& tool);
+    // Saves the layout to a file the user names (never over the system layout);
+    // with changed set, asks first.
+    void SaveLayout(bool changed);
+    std::string SystemLayoutPath() const;
+    // The triangle and contour display flags and their tools "toolTri" and
+    // "toolCont": 1 on, 0 off, -1 inverted, 99 left; the drawing is redrawn
+    // unless both are 99. A flag whose tool is missing stays. Error 970.
+    void UpdateTriButtonStatus(int tri, int cont);
+    // Ticks "toolTri" and "toolCont" from the flags.
+    void UpdateIconStatuses();
+    vn::shell::ToolbarLayout Layout;
+    // The window rebuilds its menus and toolbars / follows tool states.
+    std::function<void()> layoutChanged;
+    std::function<void()> toolStatesChanged;
+    std::function<std::string()> clipboardText;
+
+    bool bClosing = false;
+    bool bUnloadRefused = false;
+    bool bIsEng = false;
+    RecentCommands LastCommands;
+
+private:
+    void RegisterShellCommands();
+    void RegisterDrawingViewCommands();
+    void RegisterToolbarCommands();
+    void RefreshUndoTools();
+    void Dispatch(const std::string& line);
+    void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line);
+    void ExitCommand();
+    bool ChooseMasterLibrary();
+    void MakeFolders();
+    void RunScriptLines(const std::string& text);
+    void OpenStartupFile(const std::string& path);
+
+    CADctrl& cad_;
+    frmStatus& status_;
+    MainWindowView& view_;
+    ProjectFiles* project_ = nullptr;
+    CommandUndoBracket* undo_ = &commandUndo_;
+    vn::shell::CommandKeywordTable keywords_;
+    CommandUndo commandUndo_{keywords_};
+    vn::shell::FileKinds fileKinds_;
+};

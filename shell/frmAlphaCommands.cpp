@@ -1,0 +1,220 @@
+// The command dispatcher and the keywords the shell itself answers.
+#include "frmAlpha.h"
+
+#include "AppGlobals.h"
+#include "CommandLog.h"
+#include "CommandUndoBracket.h"
+#include "MainWindowView.h"
+#include "Messages.h"
+#include "ProgramLog.h"
+#include "ProjectFiles.h"
+#include "QivFiles.h"
+#include "RecentFiles.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmStatus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+using vn::shell::UndoClass;
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// "A as whole number": the leading number, to the nearest whole number.
+int WholeNumber(const std::string& argument) {
+    return static_cast<int>(std::lround(vb::Val(argument)));
+}
+
+} // namespace
+
+void frmAlpha::doCommandLine() {
+    Dispatch(status_.CommandText());
+}
+
+void frmAlpha::RunCommand(const std::string& line) {
+    status_.SetCommandText(line);
+    doCommandLine();
+}
+
+void frmAlpha::mnuLastCommand_Click(int index) {
+    RunCommand(LastCommands.Caption(index));
+}
+
+void frmAlpha::Dispatch(const std::string& line) {
+    // Typed coordinates and snap settings bypass the keyword table, the undo
+    // bracket, the history and the counters.
+    if (StartsWith(line, "XYZ:")) {
+        if (typedCoordinates) typedCoordinates(line.substr(4));
+        return;
+    }
+    if (StartsWith(line, "snap")) {
+        if (SetSnapMode) SetSnapMode(Lower(Trim(line)));
+        return;
+    }
+    const std::size_t blank = line.find(' ');
+    const std::string keyword = Lower(line.substr(0, blank));
+    const std::string argument = blank == std::string::npos ? std::string() : Trim(line.substr(blank + 1));
+    RunKeyword(keyword, argument, line);
+}
+
+void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line) {
+    const std::int16_t depthBefore = CommandDepth;
+    try {
+        if (undo_) undo_->BeginCommandUndo(keyword);
+        status_.UpdateHistory(keyword);
+        VN5::QA("Command Executed : " + keyword);
+        ++CommandsSinceAutoSave;
+        ++iTotalCommandsRun;
+        ++CommandDepth;
+        if (keyword == "exit") return ExitCommand();
+        const vn::shell::CommandEntry* entry = keywords_.Find(keyword);
+        if (entry && !entry->reserved) {
+            entry->run(argument);
+        } else if (entry) {
+            status_.AddFeedBack(keyword + " is not available yet");
+            ++CommandsFailed;
+        } else {
+            status_.AddFeedBack(line + " not recognized");
+            view_.Beep();
+            ++CommandsFailed;
+        }
+        CommandDepth = depthBefore;
+        if (undo_) undo_->EndCommandUndo(keyword);
+    } catch (...) {
+        if (vn::DebugFlag()) throw;
+        vn::RecordPendingError(std::current_exception(), "doCommandLine");
+        status_.AddFeedBack(line + " failed: " + vn::Err().Description);
+        std::string procedure = "doCommandLine";
+        vn::GetProgramLog().WriteLog(procedure);
+        vn::GetProgramLog().ShowErrorBox("The CommandLine Processor encountered an error.");
+        vn::Err().Clear();
+        ++CommandsFailed;
+        CommandDepth = depthBefore;
+        if (undo_) undo_->EndCommandUndo(keyword);
+    }
+}
+
+// "exit" ends the dispatch at once: the program goes, or (refused) the depth
+// is given back; the undo framework has no bracket for it.
+void frmAlpha::ExitCommand() {
+    if (FullClosedown()) {
+        bClosing = true;
+        view_.UnloadAllForms();
+    } else {
+        --CommandDepth;
+    }
+}
+
+void frmAlpha::RegisterShellCommands() {
+    keywords_.Register({"new", "close"}, UndoClass::Reset, [this](const std::string&) {
+        if (project_) project_->NewSurvey();
+    });
+    keywords_.Register({"open", "toolopen"}, UndoClass::Reset, [this](const std::string& a) {
+        if (project_) project_->OpenProject(a);
+    });
+    keywords_.Register("save", UndoClass::Reset, [this](const std::string&) {
+        if (project_) project_->SaveVN5(vn::App().strProjectFile);
+    });
+    keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
+        if (project_) project_->SaveVN5(a);
+    });
+    keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
+    keywords_.Register("datamru", UndoClass::Reset,
+                       [this](const std::string& a) { OpenDataMRU(WholeNumber(a)); });
+    keywords_.Register("qa", UndoClass::NoUndo, [](const std::string&) { VN5::QA("$$$OPEN"); });
+    keywords_.Register("rs", UndoClass::Undoable, [this](const std::string&) {
+        std::string path;
+        RunScript(path);
+    });
+    keywords_.Register("gotemp", UndoClass::NoUndo,
+                       [](const std::string&) { Qivutils::ShellOpen(vn::App().strWorkFolder); });
+    keywords_.Register("undo", UndoClass::Ignored, [this](const std::string&) {
+        commandUndo_.PerformUndo(commandUndo_.NewestUndoableId());
+    });
+    // The redo tool as a keyword, so that scripts can redo as well.
+    keywords_.Register("redo", UndoClass::Ignored,
+                       [this](const std::string&) { commandUndo_.PerformRedo(); });
+    // Accepted and doing nothing.
+    keywords_.Register({"tbrefresh", "erase", "ptalong"}, UndoClass::Undoable, [](const std::string&) {});
+}
+
+void frmAlpha::RegisterDrawingViewCommands() {
+    const auto zoom = [this](double factor) {
+        return [this, factor](const std::string&) { cad_.ZoomFactor(factor); };
+    };
+    keywords_.Register({"ze", "toolzoom"}, UndoClass::NoUndo, zoom(-1));
+    keywords_.Register("zi", UndoClass::NoUndo, zoom(2));
+    keywords_.Register("zo", UndoClass::NoUndo, zoom(0.5));
+    keywords_.Register("setgz", UndoClass::Undoable, zoom(-4726));
+    keywords_.Register("fz", UndoClass::Reset,
+                       [this](const std::string& a) { cad_.ZoomFactor(-vb::Val(a)); });
+    keywords_.Register("zp", UndoClass::NoUndo, [this](const std::string&) { cad_.ZoomPrevious(); });
+    const char* pans[] = {"pu", "pd", "pl", "pr"};
+    for (std::int16_t direction = 1; direction <= 4; ++direction)
+        keywords_.Register(pans[direction - 1], UndoClass::NoUndo,
+                           [this, direction](const std::string&) { cad_.Pan(direction); });
+    keywords_.Register("redraw", UndoClass::Undoable, [this](const std::string&) { cad_.Redraw(); });
+    keywords_.Register("regen", UndoClass::NoUndo, [this](const std::string&) { cad_.Regen(); });
+    keywords_.Register("rdoff", UndoClass::Undoable, [this](const std::string&) { cad_.SETREDRAW(false); });
+    keywords_.Register("rdon", UndoClass::Undoable, [this](const std::string&) { cad_.SETREDRAW(true); });
+}
+
+void frmAlpha::LoadMRU() {
+    vn::Guarded("LoadMRU", 1434, [&] {
+        for (const VN5::RecentFileTool& entry : VN5::MRUTools()) {
+            vn::shell::Tool* tool = Layout.findtool(entry.name);
+            if (!tool) continue;
+            if (entry.visible) tool->caption = entry.caption;
+            tool->visible = entry.visible;
+            Layout.UpdateToolCaptionAndVisibility(*tool);
+        }
+        if (layoutChanged) layoutChanged();
+    });
+}
+
+void frmAlpha::OpenMRU(int entry) {
+    vn::Guarded("OpenMRU", 952, [&] {
+        const auto& list = vn::App().UserSettings.strMRU;
+        const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
+        if (!Qivutils::FileHasData(path)) {
+            VN5::ShowMessage("File No Longer Available\r\n" + path);
+            return;
+        }
+        if (project_) project_->OpenProject(path);
+    });
+}
+
+void frmAlpha::OpenDataMRU(int entry) {
+    vn::Guarded("OpenDataMRU", 953, [&] {
+        const auto& list = vn::App().UserSettings.strDataMRU;
+        const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
+        if (!Qivutils::FileHasData(path)) {
+            VN5::ShowMessage("File No Longer Available\r\n" + path);
+            return;
+        }
+        std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+        std::transform(ending.begin(), ending.end(), ending.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        const bool merge =
+            ending == "VN5" || ending == "DGN" || ending == "DWG" || ending == "DXF" || ending == "GEO";
+        if (project_) merge ? project_->MergeProject(path) : project_->ImportSurvey(path);
+    });
+}

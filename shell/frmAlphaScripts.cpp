@@ -1,0 +1,112 @@
+// Command scripts: files of command lines run one after the other through the
+// dispatcher, as if typed.
+#include "frmAlpha.h"
+
+#include "AppGlobals.h"
+#include "MainWindowView.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "Resources.h"
+#include "SharedUtils.h"
+#include "VnError.h"
+#include "frmStatus.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// While a script runs: bInScript set and autosave off; both put back however
+// the script ends, so the save question on closing is never skipped for good.
+class ScriptScope {
+public:
+    explicit ScriptScope(frmAlpha& alpha) : alpha_(alpha) {
+        alpha_.bInScript = true;
+        alpha_.AutoSaveEnabled = false;
+    }
+    ~ScriptScope() {
+        alpha_.bInScript = false;
+        alpha_.AutoSaveEnabled = true;
+    }
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+private:
+    frmAlpha& alpha_;
+};
+
+// The next line of a script text (CR LF, LF or a lone CR ends it).
+bool NextLine(const std::string& text, std::size_t& pos, std::string& line) {
+    if (pos >= text.size()) return false;
+    const std::size_t end = text.find_first_of("\r\n", pos);
+    line.assign(text, pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? text.size() : end + 1;
+    if (end != std::string::npos && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    return true;
+}
+
+// An existing, non-empty file under this name or the same name in another case.
+std::string ExistingScript(const std::string& path) {
+    return Qivutils::FileHasData(path) ? Qivutils::ResolveFileName(path) : std::string();
+}
+
+} // namespace
+
+std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey) {
+    return vn::Guarded("SelectFile", 883, [&] {
+        const vn::shell::FileDialogSetup setup = fileKinds_.Prepare(kindOrFilter, open, folderOrKey);
+        const std::string chosen = view_.SelectFile(setup.title, setup.filter, setup.folder, open);
+        vn::shell::FileKinds::Remember(setup, chosen);
+        return chosen;
+    });
+}
+
+void frmAlpha::RunScript(std::string& path) {
+    vn::Guarded("RunScript", 1021, [&] {
+        if (path.empty())
+            path = view_.SelectFile("Run script", "Script File *.scr|*.scr", vn::App().strAppPath, true);
+        if (path.empty()) return;
+        ScriptProjectPath = vn::App().strProjectFile;
+        std::ifstream file(Qivutils::ResolveFileName(path), std::ios::binary);
+        if (!file) {
+            VN5::ShowMessage("Error Opening " + path + "\r\n" + std::strerror(errno));
+            return;
+        }
+        std::ostringstream content;
+        content << file.rdbuf();
+        RunScriptLines(content.str());
+    });
+}
+
+void frmAlpha::RunScriptLines(const std::string& text) {
+    if (text.empty()) return;
+    ScriptScope scope(*this);
+    std::size_t pos = 0;
+    std::string line;
+    while (!bClosing && NextLine(text, pos, line)) {
+        if (line.empty() || line.front() == '\'') continue;
+        if (line == "STOP") break;
+        status_.AddFeedBack(line);
+        RunCommand(line);
+    }
+}
+
+void frmAlpha::RunAnyScript(const std::string& path) {
+    vn::Guarded("RunAnyScript", 1020, [&] {
+        const bool hasExtension = Qivutils::GetFileName(path).find('.') != std::string::npos;
+        std::string script =
+            ExistingScript(hasExtension ? INIutils::ChangeExtension(path, "SCR") : path + ".SCR");
+        if (script.empty())
+            script =
+                ExistingScript(vn::shell::ResourcesFolder() + "/" + Qivutils::GetFileTitle(path) + ".SCR");
+        if (script.empty()) return;
+        // A project from elsewhere may bring a script that writes, deletes or
+        // starts programs: it runs only when the user agrees.
+        const int answer =
+            VN5::ShowMessage("Run the start-up script " + script +
+                                 "?\r\nA script runs commands that can change or delete files.",
+                             vb::YesNo | vb::DefaultButton2 | vb::Question);
+        if (answer == vb::Yes) RunScript(script);
+    });
+}

@@ -1,0 +1,6 @@
+// The program VN51.
+#include "VN51Program.h"
+
+int main(int argc, char** argv) {
+    return VN5::Main(argc, argv);
+}

@@ -1,0 +1,172 @@
+// The command dispatcher: keyword and argument, the bypasses, counters, the
+// command log, failures and "exit"; and the keyword table it reads.
+#include "CommandUndoBracket.h"
+#include "ShellFixture.h"
+#include "VnError.h"
+#include "frmStatus.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using vn::shell::CommandKeywordTable;
+using vn::shell::UndoClass;
+using vn::test::Occurrences;
+using vn::test::StartedProgram;
+
+namespace {
+
+class RecordingUndo final : public CommandUndoBracket {
+public:
+    void BeginCommandUndo(const std::string& k) override { calls.push_back("begin " + k); }
+    void EndCommandUndo(const std::string& k) override { calls.push_back("end " + k); }
+    std::vector<std::string> calls;
+};
+
+TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
+    CommandKeywordTable table;
+    table.Register({"ze", "toolzoom"}, UndoClass::NoUndo, [](const std::string&) {});
+    EXPECT_TRUE(table.Contains("toolzoom"));
+    EXPECT_EQ(table.Find("ze")->undo, UndoClass::NoUndo);
+    EXPECT_EQ(table.Find("ZE"), nullptr);
+    for (const char* bad : {"", "Ze", "z e", "ze"})
+        EXPECT_THROW(table.Register(bad, UndoClass::Undoable, [](const std::string&) {}),
+                     std::invalid_argument)
+            << bad;
+    EXPECT_EQ(table.Keywords(), (std::vector<std::string>{"toolzoom", "ze"}));
+}
+
+TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt) {
+    StartedProgram p;
+    p.run("Tri");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("tri is not available yet"), std::string::npos);
+    EXPECT_EQ(p.alpha().CommandsFailed, 1);
+    EXPECT_EQ(p.alpha().Undo().ClassOf("tri"), UndoClass::Reset);
+    int runs = 0;
+    p.alpha().Keywords().Register("tri", UndoClass::Reset, [&](const std::string&) { ++runs; });
+    p.run("tri");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(p.alpha().CommandsFailed, 1);
+    EXPECT_THROW(p.alpha().Keywords().Register("tri", UndoClass::Reset, [](const std::string&) {}),
+                 std::invalid_argument);
+}
+
+TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    std::vector<std::string> seen;
+    p.alpha().Keywords().Register("probe", UndoClass::Undoable,
+                                  [&](const std::string& a) { seen.push_back(a); });
+    struct Case {
+        const char* line;
+        const char* argument; // nullptr: not recognized
+    };
+    const Case cases[] = {
+        {"PROBE /Data/Job One.VN5  ", "/Data/Job One.VN5"},
+        {"probe", ""},
+        {"Probe   12.5", "12.5"},
+        {" probe", nullptr},    // a leading blank gives an empty keyword
+        {"stop", nullptr},      // only scripts know STOP
+        {"Snap end", nullptr},  // only "snap" in lower case is the snap setting
+        {"xyz:10,20", nullptr}, // only "XYZ:" is typed coordinates
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        const int failedBefore = p.alpha().CommandsFailed;
+        p.run(c.line);
+        if (c.argument) {
+            EXPECT_EQ(seen, std::vector<std::string>{c.argument}) << c.line;
+        } else {
+            EXPECT_TRUE(seen.empty()) << c.line;
+            EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.line;
+            EXPECT_NE(p.alpha().Status().FeedBack().find(std::string(c.line) + " not recognized"),
+                      std::string::npos)
+                << c.line;
+        }
+    }
+}
+
+TEST(DispatcherTest, BypassLinesSkipBracketHistoryLogAndCounters) {
+    StartedProgram p;
+    RecordingUndo undo;
+    p.alpha().SetUndoBracket(&undo);
+    std::vector<std::string> snaps, typed;
+    p.alpha().SetSnapMode = [&](const std::string& m) { snaps.push_back(m); };
+    p.alpha().typedCoordinates = [&](const std::string& t) { typed.push_back(t); };
+    p.run("snap END ");
+    p.run("XYZ:10,20,3");
+    EXPECT_EQ(snaps, std::vector<std::string>{"snap end"});
+    EXPECT_EQ(typed, std::vector<std::string>{"10,20,3"});
+    EXPECT_TRUE(undo.calls.empty());
+    EXPECT_EQ(p.alpha().iTotalCommandsRun, 0);
+    EXPECT_EQ(Occurrences(p.commandLog(), "Command Executed"), 0);
+    p.run("ZE");
+    EXPECT_EQ(undo.calls, (std::vector<std::string>{"begin ze", "end ze"}));
+    EXPECT_EQ(p.alpha().iTotalCommandsRun, 1);
+    EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 1);
+    EXPECT_EQ(p.alpha().LastCommands.Caption(0), "ze");
+    p.alpha().SetUndoBracket(nullptr);
+}
+
+TEST(DispatcherTest, CommandLogGetsOneLinePerCommandAppended) {
+    StartedProgram p;
+    p.run("zi");
+    p.run("bogus arg");
+    const std::string log = p.commandLog();
+    EXPECT_EQ(Occurrences(log, "\r\n"), 2);
+    EXPECT_NE(log.find("   :   Command Executed : zi\r\n"), std::string::npos);
+    EXPECT_NE(log.find("   :   Command Executed : bogus\r\n"), std::string::npos);
+    VN5::QA("$$$NEW");
+    EXPECT_EQ(p.commandLog(), "<missing>");
+}
+
+TEST(DispatcherTest, FailingCommandIsReportedAndDepthAndBracketRestored) {
+    StartedProgram p;
+    RecordingUndo undo;
+    p.alpha().SetUndoBracket(&undo);
+    std::int16_t depthInside = 0;
+    p.alpha().Keywords().Register("nested", UndoClass::Undoable,
+                                  [&](const std::string&) { depthInside = p.alpha().CommandDepth; });
+    p.alpha().Keywords().Register("boom", UndoClass::Undoable, [&](const std::string&) {
+        p.run("nested");
+        throw vn::VnError(9, "disk on fire");
+    });
+    p.run("boom");
+    EXPECT_EQ(depthInside, 2);
+    EXPECT_EQ(p.alpha().CommandDepth, 0);
+    EXPECT_EQ(undo.calls, (std::vector<std::string>{"begin boom", "begin nested", "end nested", "end boom"}));
+    EXPECT_EQ(p.log.errorBoxes, std::vector<std::string>{"The CommandLine Processor encountered an error."});
+    EXPECT_NE(p.alpha().Status().FeedBack().find("boom failed: disk on fire"), std::string::npos);
+    EXPECT_EQ(p.alpha().CommandsFailed, 1);
+    p.alpha().SetUndoBracket(nullptr);
+}
+
+TEST(DispatcherTest, ExitRefusedWhileAPickWaitsLeavesTheProgramRunning) {
+    StartedProgram p;
+    p.alpha().drawingCommandActive = [] { return true; };
+    p.run("ze");
+    p.run("exit");
+    EXPECT_FALSE(p.alpha().bClosing);
+    EXPECT_EQ(p.alpha().CommandDepth, 0);
+    EXPECT_NE(p.alpha().Status().FeedBack().find("command still active!"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(vn::App().strWorkFolder));
+
+    p.alpha().drawingCommandActive = [] { return false; };
+    const std::string workFolder = vn::App().strWorkFolder;
+    p.run("exit");
+    EXPECT_TRUE(p.alpha().bClosing);
+    EXPECT_FALSE(std::filesystem::exists(workFolder));
+}
+
+TEST(DispatcherTest, LastCommandItemRunsItsCommandAgain) {
+    StartedProgram p;
+    int runs = 0;
+    p.alpha().Keywords().Register("again", UndoClass::Undoable, [&](const std::string&) { ++runs; });
+    p.run("again");
+    p.run("zi");
+    EXPECT_EQ(p.alpha().LastCommands.Caption(1), "again");
+    p.alpha().mnuLastCommand_Click(1);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(p.alpha().LastCommands.Caption(0), "again");
+}
+
+} // namespace

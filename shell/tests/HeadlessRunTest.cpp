@@ -1,0 +1,74 @@
+// The program run headless end to end: VN51 --headless --script ... as a user
+// would start it, its standard output and exit status.
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+using vn::test::TempAppFolder;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments) {
+    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
+                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' '" VN51_PROGRAM "' " +
+                                arguments + " 2>/dev/null";
+    ProgramRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class HeadlessRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string lib = folder.write("data/styles/Master.LIB", "lib");
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+    }
+    TempAppFolder folder;
+};
+
+TEST_F(HeadlessRunTest, ScriptFeedbackGoesToStandardOutputAndAnUnknownCommandFailsTheRun) {
+    folder.write("s.scr", "ZE\r\n bogus\r\n' c\r\nSTOP\r\nze\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script s.scr");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Orlith Varnel 5.1 Build 0\nCAD Engine Varnel drawing engine 1.0 Grid Version 1\n"
+                          "ZE\n bogus\n bogus not recognized\n");
+    // The run's work folder is gone with it.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.dataRoot() + "/TEMP"));
+}
+
+TEST_F(HeadlessRunTest, CleanScriptSucceedsAndBadOptionsAreRefused) {
+    folder.write("ok.scr", "ze\r\nzi\r\n");
+    folder.write("picks.txt", "1,2\r\n");
+    folder.write("answers.txt", "Yes\r\n");
+    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr --answers answers.txt --picks picks.txt").status,
+              0);
+    EXPECT_EQ(RunProgram(folder, "--headless --script missing.scr").status, 2);
+    EXPECT_EQ(RunProgram(folder, "--headless").status, 2);
+    folder.write("bad-picks.txt", "1,2\r\nnorth\r\n");
+    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr --picks bad-picks.txt").status, 2);
+}
+
+TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
+    folder.write("ok.scr", "ze\r\n");
+    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr /nowhere/Job.VN5").status, 1);
+    folder.write("Broken.VN5", "this is no archive");
+    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr Broken.VN5").status, 4); // reported, no crash
+}
+
+} // namespace

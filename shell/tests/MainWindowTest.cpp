@@ -1,0 +1,97 @@
+// The main window on the offscreen screen: a command typed into the command
+// line runs and its feedback shows; a screenshot of the started window is
+// written beside the test output.
+#include "CADctrlWidget.h"
+#include "Cp1252.h"
+#include "ShellFixture.h"
+#include "frmAlphaView.h"
+#include "frmStatusView.h"
+#include "usrText.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using vn::test::StartedProgram;
+
+namespace {
+
+TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.resize(1024, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(600); // the general timer focuses the command line
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    EXPECT_TRUE(line->hasFocus());
+    QTest::keyClicks(line, "bogus 1");
+    QTest::keyClick(line, Qt::Key_Return);
+    const QString feedback = p.program->StatusPane()->txtFeedBack().toPlainText();
+    EXPECT_TRUE(feedback.endsWith("bogus 1 not recognized")) << feedback.toStdString();
+    EXPECT_TRUE(feedback.startsWith("Orlith Varnel 5.1 Build 0"));
+    QTest::keyClicks(line, "zi");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(p.alpha().iTotalCommandsRun, 2);
+    EXPECT_EQ(p.alpha().LastCommands.Caption(0), "zi");
+    p.alpha().UpdateFormCaption();
+    EXPECT_EQ(window.windowTitle(), " - Varnel 5.1");
+    p.run("tb barStatus"); // a pane's band hides and shows its window
+    QApplication::processEvents();
+    EXPECT_FALSE(window.barStatus()->isVisible());
+    p.run("tb barStatus");
+    QApplication::processEvents(); // the menus follow the undo list after the event
+    EXPECT_TRUE(window.barStatus()->isVisible());
+    QAction* undoTool = window.Toolbar("barMain")->findChild<QAction*>("undo");
+    ASSERT_NE(undoTool, nullptr);
+    EXPECT_TRUE(undoTool->isEnabled()); // "bogus 1" is listed for undo, "zi" is not
+    EXPECT_TRUE(window.grab().save("VN51-main-window.png"));
+}
+
+TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
+    StartedProgram p(true);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    std::vector<std::pair<bool, std::string>> answers;
+    p.alpha().Keywords().Register("ask", vn::shell::UndoClass::NoUndo, [&](const std::string&) {
+        std::string value = "1.0";
+        const bool given = p.alpha().Status().UserResponce("Scale factor", value);
+        answers.emplace_back(given, value);
+    });
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    struct Case {
+        const char* typed; // replaces the selected default
+        int key;
+    };
+    const Case cases[] = {{"2.5", Qt::Key_Return}, {"ignored", Qt::Key_Escape}};
+    for (const Case& c : cases) {
+        QTimer::singleShot(50, [&] {
+            EXPECT_EQ(line->text(), "Scale factor:1.0");
+            EXPECT_EQ(line->selectedText(), "1.0");
+            QTest::keyClicks(line, c.typed);
+            QTest::keyClick(line, Qt::Key(c.key));
+        });
+        p.run("ask");
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
+}
+
+TEST(MainWindowTest, CloseBoxShutsDownUnlessAPickIsWaiting) {
+    StartedProgram p(true);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    p.alpha().drawingCommandActive = [] { return true; };
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    p.alpha().drawingCommandActive = [] { return false; };
+    const std::string workFolder = vn::App().strWorkFolder;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(std::filesystem::exists(workFolder));
+}
+
+} // namespace

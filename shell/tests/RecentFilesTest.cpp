@@ -1,0 +1,78 @@
+// The recent-file lists: order, length, dead entries, and the "mru" command.
+#include "RecentFiles.h"
+#include "ProjectArchive.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+using vn::test::StartedProgram;
+
+namespace {
+
+std::string Project(StartedProgram& p, int n) {
+    return p.write("data/Jobs/Job" + std::to_string(n) + ".VN5", "x");
+}
+
+TEST(RecentFilesTest, NewestFirstTenAtMostNoTwice) {
+    StartedProgram p;
+    for (int n = 1; n <= 11; ++n) VN5::UpdateMRU(Project(p, n), 0);
+    auto& mru = vn::App().UserSettings.strMRU;
+    EXPECT_EQ(mru[1], Project(p, 11));
+    EXPECT_EQ(mru[10], Project(p, 2)); // the 11th entry pushed the first out
+    VN5::UpdateMRU(mru[3], 0);         // entry 3 (Job9) moves to the top
+    EXPECT_EQ(mru[1], Project(p, 9));
+    EXPECT_EQ(mru[2], Project(p, 11));
+    EXPECT_EQ(mru[3], Project(p, 10));
+    EXPECT_EQ(mru[4], Project(p, 8));
+    VN5::UpdateMRU(p.folder.root() + "/DATA/JOBS/JOB8.VN5", 0); // the same entry in another case
+    EXPECT_EQ(std::count(mru.begin(), mru.end(), Project(p, 8)), 0);
+    EXPECT_EQ(mru[10], Project(p, 2));
+    EXPECT_EQ(VN5::VN5GetINI("MRU", "1"), p.folder.root() + "/DATA/JOBS/JOB8.VN5");
+}
+
+TEST(RecentFilesTest, EntriesOfFilesThatAreGoneDropOut) {
+    StartedProgram p;
+    for (int n = 1; n <= 3; ++n) VN5::UpdateMRU(Project(p, n), 0);
+    std::filesystem::remove(Project(p, 2));
+    VN5::UpdateMRU(Project(p, 4), 1); // any update tidies both lists
+    auto& mru = vn::App().UserSettings.strMRU;
+    EXPECT_EQ(mru[1], Project(p, 3));
+    EXPECT_EQ(mru[2], Project(p, 1));
+    EXPECT_EQ(mru[3], "");
+    EXPECT_EQ(vn::App().UserSettings.strDataMRU[1], Project(p, 4));
+    const auto tools = VN5::MRUTools();
+    EXPECT_EQ(tools[0].name, "mru 1");
+    EXPECT_EQ(tools[0].caption, "&1 Job3.VN5");
+    EXPECT_FALSE(tools[4].visible); // "mru 3"
+}
+
+TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
+    StartedProgram p;
+    // Three project archives made by the archive writer.
+    const std::string source = p.write("src/RAW.GRD", "grid");
+    std::vector<std::string> archives;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string path = p.folder.root() + "/data/Jobs/Job" + std::to_string(n) + ".VN5";
+        std::filesystem::create_directories(p.folder.root() + "/data/Jobs");
+        VN5::ArchiveFolder(path, Qivutils::GetFolder(source));
+        VN5::UpdateMRU(path, 0);
+        archives.push_back(path);
+    }
+    p.run("mru 3");
+    EXPECT_EQ(vn::App().strProjectFile, archives[0]);
+    EXPECT_EQ(vn::App().UserSettings.strMRU[1], archives[0]);
+    EXPECT_EQ(vn::App().UserSettings.strMRU[2], archives[2]);
+    EXPECT_EQ(vn::test::TempAppFolder::read(vn::App().strWorkFolder + "/RAW.GRD"), "grid");
+    const vn::shell::Tool* tool = p.alpha().Layout.findtool("mru 1");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->caption, "&1 Job1.VN5");
+    EXPECT_TRUE(tool->visible);
+    EXPECT_FALSE(p.alpha().Layout.findtool("mru 4")->visible);
+    p.run("mru 7");
+    ASSERT_FALSE(p.messages.messages.empty());
+    EXPECT_EQ(p.messages.messages.back().prompt, "File No Longer Available\r\n");
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// Command scripts: comments, STOP, nesting, the flags around a run, and the
+// start-up script that runs only when the user agrees.
+#include "AnswerQueue.h"
+#include "Messages.h"
+#include "Resources.h"
+#include "ShellFixture.h"
+#include "VnError.h"
+#include "frmStatus.h"
+
+#include <gtest/gtest.h>
+
+using vn::shell::UndoClass;
+using vn::test::Occurrences;
+using vn::test::StartedProgram;
+
+namespace {
+
+TEST(ScriptTest, CommentsAndStopAndWhatIsNotAComment) {
+    StartedProgram p;
+    std::string script =
+        p.write("s.scr", "ZE\r\n bogus\r\n' comment\r\n\r\n 'not a comment\r\nstop\r\nze\nSTOP\r\nzi\r\n");
+    p.alpha().RunScript(script);
+    const std::string feedback = p.alpha().Status().FeedBack();
+    EXPECT_NE(feedback.find(" bogus not recognized"), std::string::npos);
+    EXPECT_NE(feedback.find(" 'not a comment not recognized"), std::string::npos);
+    EXPECT_NE(feedback.find("stop not recognized"), std::string::npos);
+    EXPECT_EQ(feedback.find("' comment"), std::string::npos);
+    const std::string log = p.commandLog();
+    EXPECT_EQ(Occurrences(log, "Command Executed : "), 5); // ze, "", "", stop, ze
+    EXPECT_NE(log.rfind("Command Executed : ze\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("Command Executed : zi"), std::string::npos);
+    EXPECT_FALSE(p.alpha().bInScript);
+    EXPECT_TRUE(p.alpha().AutoSaveEnabled);
+}
+
+TEST(ScriptTest, FlagsAreSetWhileRunningAndPutBackWhenTheRunFails) {
+    StartedProgram p;
+    std::vector<std::pair<bool, bool>> seen; // bInScript, autosave
+    p.alpha().Keywords().Register("look", UndoClass::NoUndo, [&](const std::string&) {
+        seen.emplace_back(p.alpha().bInScript, p.alpha().AutoSaveEnabled);
+    });
+    p.alpha().Keywords().Register("crash", UndoClass::NoUndo,
+                                  [](const std::string&) { throw std::runtime_error("untrapped"); });
+    std::string script = p.write("a.scr", "look\r\ncrash\r\nlook\r\n");
+    vn::SetDebugFlag(true); // the failure passes through the dispatcher and the runner
+    EXPECT_THROW(p.alpha().RunScript(script), std::runtime_error);
+    vn::SetDebugFlag(false);
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_FALSE(p.alpha().bInScript);
+    EXPECT_TRUE(p.alpha().AutoSaveEnabled);
+
+    std::string empty = p.write("empty.scr", "");
+    p.alpha().RunScript(empty);
+    EXPECT_FALSE(p.alpha().bInScript);
+    std::string missing = p.folder.root() + "/none.scr";
+    p.alpha().RunScript(missing);
+    EXPECT_EQ(p.messages.messages.back().prompt.rfind("Error Opening " + missing, 0), 0u);
+}
+
+TEST(ScriptTest, RsInsideAScriptRunsTheNextScriptAndTheOuterGoesOn) {
+    StartedProgram p;
+    const std::string inner = p.write("inner.scr", "zi\r\n");
+    std::string outer = p.write("outer.scr", "rs\r\nzo\r\n");
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Set({inner});
+    p.alpha().RunScript(outer);
+    vn::ui::SetHeadless(false);
+    const std::string log = p.commandLog();
+    const auto at = [&](const char* k) { return log.find(std::string("Command Executed : ") + k + "\r\n"); };
+    ASSERT_NE(at("zo"), std::string::npos);
+    EXPECT_LT(at("rs"), at("zi"));
+    EXPECT_LT(at("zi"), at("zo"));
+}
+
+TEST(ScriptTest, StartupScriptRunsOnlyWhenTheUserSaysYes) {
+    StartedProgram p;
+    p.write("Jobs/Site.SCR", "zi\r\n");
+    const std::string project = p.folder.root() + "/Jobs/Site.VN5";
+    struct Case {
+        int answer;
+        int commands;
+    };
+    for (const Case& c : {Case{vb::No, 0}, Case{vb::Yes, 1}}) {
+        const int before = p.alpha().iTotalCommandsRun;
+        p.messages.answers = {c.answer};
+        p.alpha().RunAnyScript(project);
+        EXPECT_NE(p.messages.messages.back().prompt.find("Site.SCR"), std::string::npos);
+        EXPECT_EQ(p.messages.messages.back().buttons & vb::DefaultButton2,
+                  vb::DefaultButton2); // No by default
+        EXPECT_EQ(p.alpha().iTotalCommandsRun - before, c.commands);
+    }
+    const std::size_t asked = p.messages.messages.size();
+    p.alpha().RunAnyScript(p.folder.root() + "/Jobs/NoScriptHere.VN5");
+    EXPECT_EQ(p.messages.messages.size(), asked); // nothing to run, nothing asked
+}
+
+TEST(ScriptTest, QuotedCommandLinePathOpensWithoutQuotesAndLooksForItsScript) {
+    struct Case {
+        const char* commandLine;
+        const char* expectedTail;
+    };
+    const Case cases[] = {
+        {"\"/Jobs/My Site.VN5\"", "/Jobs/My Site.VN5"},
+        {"\"/Jobs/My Site.VN5", "/Jobs/My Site.VN5"}, // no closing quote: the last character stays
+        {"/Jobs/Plain.VN5", "/Jobs/Plain.VN5"},
+    };
+    for (const Case& c : cases) {
+        StartedProgram p;
+        p.alpha().ProgramCommandLine = c.commandLine;
+        p.alpha().TimerGeneral_Timer();
+        ASSERT_FALSE(p.messages.messages.empty()) << c.commandLine;
+        // The stand-in project open names the path it could not find.
+        EXPECT_NE(p.messages.messages.front().prompt.find(c.expectedTail), std::string::npos)
+            << c.commandLine;
+        EXPECT_EQ(p.messages.messages.front().prompt.find('"'), std::string::npos) << c.commandLine;
+    }
+}
+
+} // namespace

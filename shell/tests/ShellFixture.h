@@ -1,0 +1,57 @@
+#pragma once
+// A started program for tests: a scratch application folder and data root with
+// a master feature library named in the system settings, the program put
+// together without a screen (or with one, offscreen), start-up run, and the
+// message routine recording questions.
+#include "AppGlobals.h"
+#include "CommandLog.h"
+#include "RecordingFakes.h"
+#include "TempAppFolder.h"
+#include "VN51Program.h"
+#include "frmAlpha.h"
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vn::test {
+
+class StartedProgram {
+public:
+    explicit StartedProgram(bool onScreen = false) {
+        library = folder.write("data/styles/Master.LIB", "library\r\n");
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library + "\r\n");
+        program = std::make_unique<VN51Program>(onScreen);
+        started = program->Alpha().InitialLoad();
+    }
+    frmAlpha& alpha() { return program->Alpha(); }
+    // Runs one command line as if typed.
+    void run(const std::string& line) { alpha().RunCommand(line); }
+    std::string commandLog() const { return TempAppFolder::read(VN5::CommandLogPath()); }
+    // Writes a file under the scratch folder; its path.
+    std::string write(const std::string& relativePath, const std::string& contents) {
+        return folder.write(relativePath, contents);
+    }
+
+    TempAppFolder folder;
+    RecordingProgramLog log;
+    RecordingMessageRoutine messages;
+    std::string library;
+    std::unique_ptr<VN51Program> program;
+    bool started = false;
+};
+
+inline std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// How many times a text occurs.
+inline int Occurrences(const std::string& text, const std::string& sought) {
+    int n = 0;
+    for (std::size_t at = text.find(sought); at != std::string::npos; at = text.find(sought, at + 1)) ++n;
+    return n;
+}
+
+} // namespace vn::test

@@ -1,0 +1,98 @@
+// Start-up and its folders: the master-library loop, the version lines, the
+// work folders of programs running side by side.
+#include "AnswerQueue.h"
+#include "CADctrlWidget.h"
+#include "MessageBoxRoutine.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "ShellFixture.h"
+#include "WorkFolders.h"
+#include "frmStatus.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using vn::test::StartedProgram;
+using vn::test::TempAppFolder;
+
+namespace {
+
+TEST(StartupTest, VersionLinesAndFoldersOfAStartedProgram) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    EXPECT_EQ(p.alpha().Status().FeedBack(),
+              "Orlith Varnel 5.1 Build 0\r\nCAD Engine Varnel drawing engine 1.0 Grid Version 1");
+    const vn::AppGlobals& app = vn::App();
+    EXPECT_EQ(app.strWorkFolder.rfind(p.folder.dataRoot() + "/TEMP/VN" + std::to_string(::getpid()) + "-", 0),
+              0u);
+    EXPECT_TRUE(std::filesystem::is_directory(app.strWorkFolder));
+    EXPECT_EQ(app.strSurfaceFile, app.strWorkFolder + "/SURFACE1.TRI");
+    EXPECT_EQ(app.ProjectSettings.strMasterTol, p.folder.dataRoot() + "/STYLES/Feature.Tol");
+    EXPECT_TRUE(std::filesystem::is_directory(p.folder.dataRoot() + "/Symbols"));
+    EXPECT_FALSE(app.ProjectSettings.ModelSettings.bTRI);
+    EXPECT_EQ(app.pCAD, static_cast<CADctrl*>(&p.program->CAD()));
+    EXPECT_EQ(p.alpha().GeneralTimerTag, "1");
+}
+
+// The master library: an empty file counts as missing; Cancel then Yes asks
+// again; No ends the program.
+TEST(StartupTest, MasterLibraryIsAskedForUntilOneIsChosenOrTheUserGivesUp) {
+    struct Case {
+        std::vector<std::string> answers; // message, file, question, file, ...
+        bool started;
+    };
+    const Case cases[] = {
+        {{"OK", "", "Yes", "@empty", "@lib"}, true},
+        {{"OK", "", "No"}, false},
+        {{"OK"}, false}, // headless and nothing left: the question's default ends it
+    };
+    for (const Case& c : cases) {
+        TempAppFolder folder;
+        const std::string lib = folder.write("data/styles/Good.LIB", "lib");
+        const std::string empty = folder.write("data/styles/Empty.LIB", "");
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + empty + "\r\n");
+        std::vector<std::string> answers;
+        for (const std::string& a : c.answers)
+            answers.push_back(a == "@lib" ? lib : a == "@empty" ? empty : a);
+        vn::ui::SetHeadless(true);
+        vn::ui::InstallMessageRoutine();
+        vn::ui::AnswerQueue::Instance().Set(answers);
+        vn::test::RecordingProgramLog log;
+        VN51Program program(false);
+        EXPECT_EQ(program.Alpha().InitialLoad(), c.started);
+        EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 0u);
+        EXPECT_EQ(program.Alpha().bClosing, !c.started);
+        if (c.started) {
+            EXPECT_EQ(vn::App().ProjectSettings.strMasterLib, lib);
+            EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "MASTERLIB"), lib);
+        }
+        vn::SetMessageRoutine(nullptr);
+        vn::ui::SetHeadless(false);
+    }
+}
+
+TEST(WorkFoldersTest, EachProgramHasItsOwnAndOnlyFoldersOfEndedProgramsAreRemoved) {
+    TempAppFolder folder;
+    const std::string temp = folder.root() + "/TEMP";
+    const std::string mine = vn::shell::MakeWorkFolder(temp);
+    EXPECT_NE(vn::shell::MakeWorkFolder(temp), mine);
+    EXPECT_EQ(vn::shell::WorkFolderOwner(Qivutils::GetFileName(mine)), ::getpid());
+    for (const char* name : {"VN12-1234567", "VNx-12345678", "123456", "VN-12345678"})
+        EXPECT_EQ(vn::shell::WorkFolderOwner(name), 0) << name;
+
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = folder.write("TEMP/VN" + std::to_string(ended) + "-0badc0de/RAW.GRD", "x");
+    const std::string running = folder.write("TEMP/VN1-0badc0de/RAW.GRD", "x"); // process 1 always runs
+    const std::string oldStyle = folder.write("TEMP/48213377/RAW.GRD", "x");
+    const std::string rescue = folder.write("TEMP/RESCUE.VN5", "x");
+    vn::shell::RemoveAbandonedWorkFolders(temp);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    for (const std::string& kept : {running, oldStyle, rescue, mine})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The toolbar layout: the system layout against the command vocabulary, the
+// merge of a user's layout, bad layout files, saving, and tool clicks.
+#include "AnswerQueue.h"
+#include "ReservedCommands.h"
+#include "SettingsStore.h"
+#include "ShellFixture.h"
+#include "ToolbarLayout.h"
+#include "frmStatus.h"
+
+#include <gtest/gtest.h>
+
+using vn::shell::Tool;
+using vn::shell::ToolbarLayout;
+using vn::test::StartedProgram;
+
+namespace {
+
+constexpr const char* kUserLayout =
+    "<layout><band name=\"mine\" caption=\"Mine\" type=\"0\" visible=\"1\" dock=\"0\">"
+    "<tool id=\"1\" name=\"ze\" caption=\"Extents\"/></band></layout>";
+
+TEST(ToolbarTest, EveryToolOfTheSystemLayoutIsACommandOrABuiltInTool) {
+    StartedProgram p;
+    ASSERT_TRUE(p.started);
+    const std::vector<std::string> builtIn = {"undo", "redo", "paste", "exit"};
+    int tools = 0;
+    for (const vn::shell::Band& band : p.alpha().Layout.bands)
+        for (const Tool& tool : band.tools) {
+            ++tools;
+            const std::string keyword = tool.name.substr(0, tool.name.find(' '));
+            const bool known = p.alpha().Keywords().Contains(vn::test::Lower(keyword)) ||
+                               std::find(builtIn.begin(), builtIn.end(), tool.name) != builtIn.end();
+            EXPECT_TRUE(known) << band.name << ": " << tool.name;
+        }
+    EXPECT_GT(tools, 300);
+    // Every keyword of the vocabulary has a tool (the recent-file commands one per entry).
+    for (const std::string& keyword : vn::shell::CommandKeywords())
+        EXPECT_TRUE(p.alpha().Layout.findtool(keyword) || p.alpha().Layout.findtool(keyword + " 1"))
+            << keyword;
+    EXPECT_EQ(p.alpha().Layout.findband("subFixedZooms")->tools.size(), 6u);
+    EXPECT_EQ(p.alpha().Layout.findtool("fz 500")->caption, "1:500");
+}
+
+TEST(ToolbarTest, UserLayoutGetsTheMissingCommandsOnceWithOneMessage) {
+    StartedProgram p;
+    const std::string user = p.write("layouts/mine.tb2", kUserLayout);
+    VN5::VN5SetINI("GENERAL", "UserMenu", user, VN5::UserLevel);
+    p.messages.messages.clear();
+    p.alpha().LoadUserMenu();
+    ASSERT_EQ(p.messages.messages.size(), 1u);
+    EXPECT_EQ(p.messages.messages[0].prompt.rfind("New Commands have been added to the system", 0), 0u);
+    const vn::shell::Band* added = p.alpha().Layout.findband("New Commands");
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->visible);
+    EXPECT_EQ(p.alpha().Layout.findtool("ze")->caption, "Extents"); // the user's own tool stays
+    EXPECT_NE(p.alpha().Layout.findtool("tri"), nullptr);
+    EXPECT_EQ(p.alpha().Layout.findband("mine")->tools.size(), 1u);
+
+    p.alpha().LoadUserMenu(); // the next start: nothing missing, nothing said
+    EXPECT_EQ(p.messages.messages.size(), 1u);
+}
+
+TEST(ToolbarTest, UnreadableUserLayoutFallsBackToTheSystemLayoutWithAMessage) {
+    StartedProgram p;
+    struct Case {
+        const char* contents;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"<layout><band", "bad.tb2: "},
+        {"<menus/>", "not a toolbar layout"},
+        {"<layout><band caption=\"x\"/></layout>", "a band without a name"},
+    };
+    for (const Case& c : cases) {
+        const std::string user = p.write("bad.tb2", c.contents);
+        VN5::VN5SetINI("GENERAL", "UserMenu", user, VN5::UserLevel);
+        p.messages.messages.clear();
+        p.alpha().LoadUserMenu();
+        ASSERT_EQ(p.messages.messages.size(), 1u) << c.contents;
+        EXPECT_NE(p.messages.messages[0].prompt.find(c.problem), std::string::npos)
+            << p.messages.messages[0].prompt;
+        EXPECT_NE(p.alpha().Layout.findband("mnuFile"), nullptr);
+        EXPECT_EQ(p.alpha().Layout.findband("New Commands"), nullptr);
+        EXPECT_EQ(vn::test::TempAppFolder::read(user), c.contents); // the user's file is left alone
+    }
+}
+
+TEST(ToolbarTest, SavingOverTheSystemLayoutIsRefusedAndANameGetsItsExtension) {
+    StartedProgram p;
+    const std::string system = p.alpha().SystemLayoutPath();
+    const std::string before = vn::test::TempAppFolder::read(system);
+    std::string upperSystem = system.substr(0, system.size() - 8) + "MENU.TB2";
+    const std::string target = p.folder.root() + "/my layout";
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Set({upperSystem, target});
+    p.run("viewsavelayout");
+    vn::ui::SetHeadless(false);
+    EXPECT_EQ(vn::test::TempAppFolder::read(system), before);
+    ASSERT_FALSE(p.messages.messages.empty());
+    EXPECT_EQ(p.messages.messages.back().prompt, "Please do NOT overwrite the default system menu");
+    EXPECT_EQ(VN5::VN5GetINI("GENERAL", "UserMenu"), target + ".tb2");
+    ToolbarLayout saved;
+    std::string error;
+    ASSERT_TRUE(saved.Load(target + ".tb2", error)) << error;
+    EXPECT_EQ(saved.bands.size(), p.alpha().Layout.bands.size());
+}
+
+TEST(ToolbarTest, ToolClicksRunTheirNameAsACommand) {
+    StartedProgram p;
+    ASSERT_FALSE(p.alpha().Layout.GetBarVis("barText"));
+    p.alpha().activebar_ToolClick(Tool{1, "tb barText", "Text"});
+    EXPECT_TRUE(p.alpha().Layout.GetBarVis("barText"));
+    p.alpha().activebar_ToolClick(*p.alpha().Layout.findtool("FZ 500"));
+    EXPECT_NE(p.commandLog().find("Command Executed : fz\r\n"), std::string::npos);
+    p.alpha().clipboardText = [] { return std::string("12,34"); };
+    p.alpha().Status().SetCommandText("XYZ:");
+    p.alpha().activebar_ToolClick(Tool{2, "paste", "Paste"});
+    EXPECT_EQ(p.alpha().Status().CommandText(), "XYZ:12,34");
+    // Undo and redo tools follow the list.
+    p.alpha().activebar_ToolClick(Tool{3, "erase", "Erase"});
+    EXPECT_TRUE(p.alpha().Layout.findtool("undo")->enabled);
+    EXPECT_EQ(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).caption, "Undo erase");
+    p.alpha().activebar_ToolClick(*p.alpha().Layout.findtool("undo"));
+    EXPECT_TRUE(p.alpha().Layout.findtool("redo")->enabled);
+    EXPECT_FALSE(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).visible);
+}
+
+TEST(ToolbarTest, TriangleAndContourToolsFollowTheirFlags) {
+    StartedProgram p;
+    vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
+    p.run("toolcont");
+    EXPECT_TRUE(model.bCont);
+    EXPECT_TRUE(p.alpha().Layout.findtool("toolCont")->ticked);
+    p.alpha().UpdateTriButtonStatus(1, 0);
+    EXPECT_TRUE(model.bTRI);
+    EXPECT_FALSE(model.bCont);
+    EXPECT_FALSE(p.alpha().Layout.findtool("toolCont")->ticked);
+    model.bTRI = false; // a layout without the tool: the flag stays
+    for (vn::shell::Band& band : p.alpha().Layout.bands)
+        std::erase_if(band.tools, [](const Tool& t) { return vn::test::Lower(t.name) == "tooltri"; });
+    p.alpha().UpdateTriButtonStatus(-1, 99);
+    EXPECT_FALSE(model.bTRI);
+}
+
+} // namespace

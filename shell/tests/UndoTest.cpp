@@ -1,0 +1,129 @@
+// The undo framework through the dispatcher: the undo list after undo and
+// redo, commands that change no data, reset commands, undoing an older entry,
+// and the drawing really going back.
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "ShellFixture.h"
+#include "UndoRecorders.h"
+
+#include <gtest/gtest.h>
+
+using vn::shell::UndoClass;
+using vn::test::StartedProgram;
+
+namespace {
+
+class RecordingRecorder final : public UndoRecorder {
+public:
+    void StartUndoGroup(std::int32_t id) override { calls.push_back("start " + std::to_string(id)); }
+    void Undo(std::int32_t id) override { calls.push_back("undo " + std::to_string(id)); }
+    void Redo(std::int32_t id) override { calls.push_back("redo " + std::to_string(id)); }
+    void ResetUndo() override { calls.push_back("reset"); }
+    bool CannotUndo() override { return cannotUndo; }
+    void SetRecording(bool on) override { calls.push_back(on ? "record on" : "record off"); }
+    std::vector<std::string> calls;
+    bool cannotUndo = false;
+};
+
+// "A" visible, "a" hidden, newest first.
+std::string ListOf(const CommandUndo& undo) {
+    std::string list;
+    for (const UndoEntry& e : undo.Entries()) list += (e.visible ? "+" : "-") + e.caption.substr(5) + " ";
+    return list;
+}
+
+class UndoTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* k : {"edit1", "edit2", "edit3"})
+            p.alpha().Keywords().Register(k, UndoClass::Undoable, [](const std::string&) {});
+        p.alpha().Undo().AddRecorder(&grid);
+    }
+    void TearDown() override { p.alpha().Undo().RemoveRecorder(&grid); }
+    CommandUndo& undo() { return p.alpha().Undo(); }
+    void script(const std::string& lines) {
+        std::string path = p.write("u.scr", lines);
+        p.alpha().RunScript(path);
+    }
+    StartedProgram p;
+    RecordingRecorder grid;
+};
+
+TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
+    script("edit1\r\nedit2\r\n");
+    EXPECT_EQ(ListOf(undo()), "+edit2 +edit1 ");
+    script("undo\r\n");
+    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    EXPECT_TRUE(undo().UndoToolEnabled());
+    EXPECT_TRUE(undo().RedoToolEnabled());
+    script("ze\r\n"); // changes no data: no entry, redo still waits
+    EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
+    script("undo\r\n");
+    EXPECT_EQ(ListOf(undo()), "-edit1 ");
+    EXPECT_FALSE(undo().UndoToolEnabled());
+    script("redo\r\n");
+    EXPECT_EQ(ListOf(undo()), "+edit1 ");
+    EXPECT_FALSE(undo().RedoToolEnabled());
+    // Nothing undone twice, every group undone newest first, only the older one redone.
+    const auto& c = grid.calls;
+    const std::vector<std::string> undos(std::find(c.begin(), c.end(), "undo 4"), c.end());
+    EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
+}
+
+TEST_F(UndoTest, UnknownWordsAreListedAndResetCommandsClearTheHistory) {
+    script("edit1\r\nbogsu\r\nze\r\n");
+    EXPECT_EQ(ListOf(undo()), "+bogsu +edit1 ");
+    grid.calls.clear();
+    p.alpha().Keywords().Register("batters", UndoClass::Reset,
+                                  [&](const std::string&) { grid.calls.push_back("batters runs"); });
+    script("batters\r\n");
+    EXPECT_EQ(ListOf(undo()), "");
+    EXPECT_EQ(grid.calls,
+              (std::vector<std::string>{"reset", "record off", "batters runs", "record on", "reset"}));
+    EXPECT_EQ(undo().ClassOf("titleblock"), UndoClass::Reset); // not registered: the standing list
+    EXPECT_EQ(undo().ClassOf("Move Text"), UndoClass::Undoable);
+}
+
+TEST_F(UndoTest, UndoingAnOlderEntryUndoesEveryNewerGroupFirst) {
+    script("edit1\r\nedit2\r\nedit3\r\n");
+    const std::int32_t first = undo().Entries().back().id;
+    grid.calls.clear();
+    undo().PerformUndo(first);
+    EXPECT_EQ(ListOf(undo()), "-edit1 ");
+    EXPECT_EQ(grid.calls,
+              (std::vector<std::string>{"undo 6", "undo 5", "undo 4", "undo 3", "undo 2", "undo 1"}));
+}
+
+TEST_F(UndoTest, IdsAreUniqueAndEachCommandsGroupClosesWithIt) {
+    script("edit1\r\nedit1\r\n");
+    EXPECT_EQ(grid.calls, (std::vector<std::string>{"start 1", "start 2", "start 3", "start 4"}));
+    EXPECT_EQ(undo().Entries()[0].id, 3);
+    EXPECT_EQ(undo().Entries()[1].id, 1);
+    grid.cannotUndo = true; // a recorder that lost track clears the history at the next command
+    script("ze\r\n");
+    grid.cannotUndo = false;
+    EXPECT_EQ(ListOf(undo()), "");
+}
+
+TEST_F(UndoTest, UndoableCommandAfterAnUndoDropsWhatCanNoLongerBeRedone) {
+    script("edit1\r\nedit2\r\nundo\r\nedit3\r\n");
+    EXPECT_EQ(ListOf(undo()), "+edit3 +edit1 ");
+    EXPECT_FALSE(undo().RedoToolEnabled());
+}
+
+TEST_F(UndoTest, DrawingGoesBackAndForthWithTheList) {
+    cadengine::Document& drawing = p.program->CAD().Drawing();
+    p.alpha().Keywords().Register("drawline", UndoClass::Undoable, [&](const std::string&) {
+        p.program->CAD().CREATEline({0, 0}, {10, 10}, "0", 1);
+    });
+    script("drawline\r\nze\r\ndrawline\r\n");
+    EXPECT_EQ(drawing.Model().entities.Count(), 2u);
+    script("undo\r\n");
+    EXPECT_EQ(drawing.Model().entities.Count(), 1u);
+    undo().PerformUndo(undo().Entries().back().id);
+    EXPECT_EQ(drawing.Model().entities.Count(), 0u);
+    undo().PerformRedo();
+    EXPECT_EQ(drawing.Model().entities.Count(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The main window on screen: the drawing in the middle, the command line with
+// its feedback docked below (band "barStatus"), the caption, placement, the
+// general timer and the close box. Its logic is frmAlpha.
+#include "MainWindowView.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QToolBar;
+namespace vn::shell {
+struct Tool;
+}
+class frmAlpha;
+class frmStatusView;
+
+class frmAlphaView final : public QMainWindow, public MainWindowView {
+public:
+    explicit frmAlphaView(QWidget* parent = nullptr);
+    ~frmAlphaView() override;
+
+    // Connects the logic and places the drawing and the command-line pane.
+    void Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& statusPane);
+
+    void SetCaption(const std::string& caption) override;
+    void SavePlacement() override;
+    void LoadPlacement() override;
+    std::string SelectFile(const std::string& question, const std::string& filter,
+                           const std::string& startFolder, bool open) override;
+    void Beep() override;
+    void StartGeneralTimer() override;
+    void UnloadAllForms() override;
+
+    QDockWidget* barStatus() const { return Pane("barStatus"); }
+    // Hosts a window of the program in the docked band of that name (a
+    // DockedPane); the band's visibility in the layout decides whether it shows.
+    QDockWidget* AddPane(const std::string& band, const std::string& caption, QWidget& window,
+                         Qt::DockWidgetArea area);
+    QDockWidget* Pane(const std::string& band) const;
+    // The menus and toolbars from the layout, rebuilt after the current event
+    // (a click may change the layout its own menu came from).
+    void ScheduleRebuild();
+    void RebuildBars();
+    QToolBar* Toolbar(const std::string& band) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* MakeAction(QWidget* owner, const vn::shell::Tool& tool);
+
+    frmAlpha* logic_ = nullptr;
+    std::vector<QToolBar*> toolbars_;
+    bool rebuildPending_ = false;
+    std::vector<QDockWidget*> panes_;
+    QTimer timerGeneral_;
+    bool unloading_ = false;
+};
+
+// The file dialog of the program: the --answers line when headless (the
+// question logged), else a Qt dialog. A filter "Text *.x|*.x" is shown as
+// "Text (*.x)".
+std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
+                       const std::string& startFolder, bool open);
