@@ -10,6 +10,11 @@ public:
     virtual ~CADDocument() = default;
     // The folders where the engine looks for its support files.
     virtual void SetSupportPath(const std::string& folders) = 0;
+    // Whether the drawing has a layer of that name. (Default: none.)
+    virtual bool HasLayer(const std::string& name) {
+        (void)name;
+        return false;
+    }
 };
 
 class CADctrl {
@@ -38,4 +43,20 @@ public:
     virtual void UndoGroupBegin() = 0;
     // Redraws the view without regenerating entities.
     virtual void Redraw() = 0;
+
+    // Selection and deletion of the survey's entities. The defaults do nothing,
+    // so that a control that does not draw survey entities need not override them.
+    // Selects in the drawing the entities whose handles stand in the selected
+    // feature-grid rows.
+    virtual void MatchFeatGridSelection() {}
+    // Deletes a string's entity with every entity that depends on it, without a redraw.
+    virtual void DeleteFeatureCAD(const std::string& handle) { (void)handle; }
+    // Deletes a point's dependants, then redraws.
+    virtual void DeletePointCAD(const std::string& handle) { (void)handle; }
+    // Saves and clears the construction display flags; puts them back.
+    virtual void TempHideConstruction() {}
+    virtual void TempRestoreConstruction() {}
+    // Selects the entity of the handle into the selection set "Click" and zooms
+    // to it; nothing when the handle has no entity.
+    virtual void SelectFeature(const std::string& handle) { (void)handle; }
 };
