@@ -367,13 +367,12 @@ void frmGrids::ReFeatureSelectedPoints(const std::string& newFeature) {
         MatchFeatGridSelectionInRawGrid();
         std::string savedRaw = SaveGridSelection(gridRAW);
 
-        // The selected points, collected once, each moved to the end of the target.
-        std::vector<OrlithNode> moving;
+        // The selected points, collected once, moved to the end of the target in order.
+        std::vector<int> moving;
         for (int row : selectedRows(gridFeat))
-            if (gridFeat.RowOutlineLevel(row) == kPointLevel) moving.push_back(gridFeat.getNode(row));
+            if (gridFeat.RowOutlineLevel(row) == kPointLevel) moving.push_back(row);
         clearSelection(gridFeat);
-        for (OrlithNode& point : moving)
-            if (point.Row() != target.Row()) point.Move(vn::grid::NodeMoveChildOf, &target);
+        movePointsToEndOf(target, moving);
 
         if (source->Children() > 0) {
             std::string id = mkStringId(source->Row(), false);
@@ -385,6 +384,35 @@ void frmGrids::ReFeatureSelectedPoints(const std::string& newFeature) {
         MatchRawGridSelectionInFeatGrid();
         if (drawing_) drawing_->CreateDrawing(false);
     });
+}
+
+// Moves point rows, in the given order, to the end of a string: in one
+// permutation of the grid's rows when every row is a point without rows of its
+// own, else node by node.
+void frmGrids::movePointsToEndOf(OrlithNode& target, const std::vector<int>& points) {
+    vn::grid::Grid& g = gridFeat.VSFlexgrid();
+    bool plain = true;
+    for (int row : points) plain = plain && g.NodeSubtreeEnd(row) == row + 1;
+    if (!plain) {
+        std::vector<OrlithNode> nodes;
+        for (int row : points) nodes.push_back(gridFeat.getNode(row));
+        for (OrlithNode& node : nodes) node.Move(vn::grid::NodeMoveChildOf, &target);
+        return;
+    }
+    if (points.empty()) return;
+    gridFeat.SetCannotUndo(true);
+    const int first = std::min(points.front(), target.Row() + 1);
+    const int insertAt = g.NodeSubtreeEnd(target.Row());
+    std::vector<char> isMoving(g.Rows(), 0);
+    for (int row : points) isMoving[row] = 1;
+    std::vector<int> order;
+    order.reserve(g.Rows() - first);
+    for (int row = first; row < g.Rows(); ++row) {
+        if (row == insertAt) order.insert(order.end(), points.begin(), points.end());
+        if (!isMoving[row]) order.push_back(row);
+    }
+    if (insertAt >= g.Rows()) order.insert(order.end(), points.begin(), points.end());
+    g.PermuteRows(first, order);
 }
 
 // The string that points moved to a feature join: a new open string of a string

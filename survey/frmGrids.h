@@ -217,6 +217,7 @@ private:
     std::int32_t selectByRule(const std::string& function, const std::string& value, const Qivutils::pt2d& low,
                               const Qivutils::pt2d& high, bool clearPrevious);
     OrlithNode targetStringFor(const std::string& feature);
+    void movePointsToEndOf(OrlithNode& target, const std::vector<int>& points);
     // String edit helpers.
     bool validPick(int row);
     std::string stringHandle(int pointRow);
