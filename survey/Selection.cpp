@@ -90,6 +90,7 @@ void frmGrids::clearSelection(OrlithGrid& grid) {
 }
 
 int frmGrids::firstFeatureRowOfRaw(int rawRow) const {
+    if (rawRow < 1) return -1; // the header row, or no current row: no point
     for (int row = 0; row < gridFeat.Rows(); ++row)
         if (gridFeat.RowOutlineLevel(row) == kPointLevel && rawRowOf(row) == rawRow) return row;
     return -1;
