@@ -19,6 +19,11 @@ public:
     // The engine document itself (entities, tables, selection sets, layouts);
     // null for a stand-in without one.
     virtual cadengine::Document* Engine() = 0;
+    // Whether the drawing has a layer of that name. (Default: none.)
+    virtual bool HasLayer(const std::string& name) {
+        (void)name;
+        return false;
+    }
 };
 
 // The engine's utility object: the interactive inputs. Each returns True when
@@ -195,4 +200,25 @@ public:
     virtual void UpdateLineStyleDropDown() = 0;
     // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
     virtual void UndoGroupBegin() = 0;
+<<<<<<< HEAD
+=======
+    // Redraws the view without regenerating entities.
+    virtual void Redraw() = 0;
+
+    // Selection and deletion of the survey's entities. The defaults do nothing,
+    // so that a control that does not draw survey entities need not override them.
+    // Selects in the drawing the entities whose handles stand in the selected
+    // feature-grid rows.
+    virtual void MatchFeatGridSelection() {}
+    // Deletes a string's entity with every entity that depends on it, without a redraw.
+    virtual void DeleteFeatureCAD(const std::string& handle) { (void)handle; }
+    // Deletes a point's dependants, then redraws.
+    virtual void DeletePointCAD(const std::string& handle) { (void)handle; }
+    // Saves and clears the construction display flags; puts them back.
+    virtual void TempHideConstruction() {}
+    virtual void TempRestoreConstruction() {}
+    // Selects the entity of the handle into the selection set "Click" and zooms
+    // to it; nothing when the handle has no entity.
+    virtual void SelectFeature(const std::string& handle) { (void)handle; }
+>>>>>>> survey2
 };

@@ -24,4 +24,10 @@ public:
     virtual void EnableAllUndo() = 0;
     // Puts a text into the command-line box (a long build's progress).
     virtual void SetCommandLine(const std::string& text) = 0;
+
+    // Sets how the current string closes (1: closed, "}") and has it drawn again.
+    virtual void setCloseoption(int option) { (void)option; }
+    // Fills the survey-properties pane again from the feature grid's current row
+    // when the pane is shown; nothing otherwise.
+    virtual void RefreshSurveyProperties() {}
 };

@@ -92,9 +92,8 @@ std::string frmGrids::GetSpecialSiblingIndex(int pointRow) {
 
 std::optional<OrlithNode> frmGrids::GetSingleParentNode() {
     int parent = -1;
-    for (int i = 0; i < gridFeat.SelectedRows(); ++i) {
-        int row = gridFeat.SelectedRow(i);
-        if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
+    for (int row = 0; row < gridFeat.Rows(); ++row) {
+        if (!gridFeat.IsSelected(row) || gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
         int string = gridFeat.GetNodeRow(row, vn::grid::NodeParent);
         if (parent >= 0 && string != parent) return std::nullopt;
         parent = string;

@@ -13,6 +13,7 @@
 // number on failure.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FeatureDefinition.h"
 #include "FeatureTreeStore.h"
@@ -23,6 +24,8 @@
 
 class Computations;
 class DocumentViewer;
+class DrawingGeneration;
+class SurfaceTools;
 class frmLib;
 
 // The set-up in force while the raw rows are walked.
@@ -60,6 +63,11 @@ public:
     // Collaborators (defaults: none, and the desktop viewer).
     void SetComputations(Computations* computations) { computations_ = computations; }
     void SetViewer(DocumentViewer* viewer);
+    void SetDrawing(DrawingGeneration* drawing) { drawing_ = drawing; }
+    void SetSurfaceTools(SurfaceTools* tools) { surfaceTools_ = tools; }
+
+    // The tab the window shows: 0 the raw grid, 1 the feature grid, 2 the depends grid.
+    int currentTab = 0;
 
     // A new project's grids: the raw grid's header row and standard columns, the
     // feature grid's header row and columns.
@@ -154,7 +162,73 @@ public:
                           const Qivutils::pt2d& corner2);
     void handlestolongs();
 
+    // Selection kept in step between the grids and the drawing. doSelect's
+    // functions: "ALL", "WINDOW" (x1,y1,z1,x2,y2,z2), "FEAT" (feature name),
+    // "SINFEAT" (string id), "FEATBYHANDLE", "PNTBYHANDLE", "INVERSE"; any other
+    // text selects every point. Returns the number of points selected.
+    std::int32_t doSelect(const std::string& function, const std::string& value, bool clearPrevious);
+    void MatchFeatGridSelectionInRawGrid();
+    void MatchRawGridSelectionInFeatGrid();
+    void NewSelectionFromCAD(const std::string& handle);
+    int GetHightlightedHandle(int index, std::string& type, std::string& handle);
+    void AdjustSelectionSet(const std::string& list);
+    void MarkRAWFeatureCodeAsSelected(const std::string& feature, bool clearFirst);
+    void ReFeatureSelectedPoints(const std::string& newFeature);
+    void EnsureCurrentRowVisible(OrlithGrid& grid, bool expand);
+    // The selected rows of a grid, each followed by a comma; and back, the first
+    // listed row becoming the current row.
+    static std::string SaveGridSelection(const OrlithGrid& grid);
+    static void RestoreGridSelection(OrlithGrid& grid, const std::string& saved);
+    // Every string that a selected point row belongs to is selected whole.
+    void SelectAllStringsTouched();
+
+    // String edits, run with the feature-grid row of a picked point.
+    void JoinStrings(int row1, int row2);
+    void BreakString(int row);
+    void ReverseString(int row);
+    void ReverseFeature(OrlithNode& string);
+    // row grows by one when the new point goes before the picked one.
+    void insertSurveyStringNode(int& row, const Qivutils::pt3d& newPoint);
+    int deleteFeature(const std::string& pointHandle, bool select);
+    void SwitchFeature(int row, const std::string& newFeature, bool& oldWasString, bool& newIsString,
+                       std::string& oldHandle, std::string& newHandle);
+    void MergePointIntoFeature(OrlithNode& target, OrlithNode& point);
+    void MergeFeatures(OrlithNode& target, OrlithNode& source);
+    std::optional<OrlithNode> FindInsertionLocation(OrlithNode& group, int rawRow);
+
+    // Feature flags: the Model and Curve cells of point rows.
+    void SetDTMflag(int row, bool on);
+    void SetBRKflag(int row, bool on);
+    void SetCurveflag(int row, int mode);
+    void ProcessDTMchange(int row);
+    void GroupModelChange();
+    void UpdateGeneratedCornerStatus(int row, int setting, const std::string& value);
+    void ZoomOverFeature(const std::string& handle);
+    void CollapseChildren(int row);
+
 private:
+    // Selection helpers.
+    class GridsDisabled;
+    int rawRowOf(int featureRow) const;
+    std::vector<int> selectedRows(const OrlithGrid& grid) const;
+    static void clearSelection(OrlithGrid& grid);
+    void selectStringPoints(int stringRow, int& count);
+    int firstFeatureRowOfRaw(int rawRow) const;
+    std::int32_t selectByRule(const std::string& function, const std::string& value, const Qivutils::pt2d& low,
+                              const Qivutils::pt2d& high, bool clearPrevious);
+    OrlithNode targetStringFor(const std::string& feature);
+    void movePointsToEndOf(OrlithNode& target, const std::vector<int>& points);
+    // String edit helpers.
+    bool validPick(int row);
+    std::string stringHandle(int pointRow);
+    void reprocessByHandle(const std::string& handle, std::int32_t stages);
+    void removeEmptiedString(OrlithNode& string);
+    void copyWidthsAcrossBreak(int breakRow, int firstMovedRow);
+    void finishJoin(OrlithNode& string1, bool reversed, const std::string& handle1);
+    std::string libraryCodeOf(const std::string& feature);
+    std::string dtmState(int row) const;
+    bool surfaceModelPresent() const;
+
     int rawCol(const char* key) const { return gridRAW.ColIndex(key); }
     std::string rawText(int row, int col) const {
         return col > 0 ? gridRAW.TextMatrix(row, col) : std::string();
@@ -189,5 +263,7 @@ private:
 
     frmLib& lib_;
     Computations* computations_ = nullptr;
+    DrawingGeneration* drawing_ = nullptr;
+    SurfaceTools* surfaceTools_ = nullptr;
     DocumentViewer* viewer_;
 };

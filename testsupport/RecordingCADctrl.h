@@ -16,6 +16,12 @@ public:
     void SetSupportPath(const std::string& folders) override { supportPaths.push_back(folders); }
     cadengine::Document* Engine() override { return nullptr; }
     std::vector<std::string> supportPaths;
+    bool HasLayer(const std::string& name) override {
+        for (const auto& layer : layers)
+            if (layer == name) return true;
+        return false;
+    }
+    std::vector<std::string> layers;
 };
 
 class RecordingCADctrl final : public CADctrl {
@@ -65,6 +71,15 @@ public:
     std::vector<std::string> loadedSymbols;
     bool undoGroupOpen = false;
     int undoGroupBegins = 0;
+
+    // Survey entity calls, one text line each ("DeleteFeatureCAD <handle>").
+    void MatchFeatGridSelection() override { surveyCalls.push_back("MatchFeatGridSelection"); }
+    void DeleteFeatureCAD(const std::string& handle) override { surveyCalls.push_back("DeleteFeatureCAD " + handle); }
+    void DeletePointCAD(const std::string& handle) override { surveyCalls.push_back("DeletePointCAD " + handle); }
+    void TempHideConstruction() override { surveyCalls.push_back("TempHideConstruction"); }
+    void TempRestoreConstruction() override { surveyCalls.push_back("TempRestoreConstruction"); }
+    void SelectFeature(const std::string& handle) override { surveyCalls.push_back("SelectFeature " + handle); }
+    std::vector<std::string> surveyCalls;
 
     RecordingCADDocument document;
     double printScale = 500;

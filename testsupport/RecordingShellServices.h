@@ -31,7 +31,12 @@ public:
     void EnableAllUndo() override { undoSwitches.push_back(true); }
     void SetCommandLine(const std::string& text) override { commandLines.push_back(text); }
 
+    void setCloseoption(int option) override { closeOptions.push_back(option); }
+    void RefreshSurveyProperties() override { ++surveyPropertyRefreshes; }
+
     std::deque<std::string> fileAnswers;
+    std::vector<int> closeOptions;
+    int surveyPropertyRefreshes = 0;
     std::vector<FileCall> fileCalls;
     std::vector<std::string> dialogTags;
     std::vector<std::string> feedback;

@@ -26,6 +26,7 @@ class EngineDocument final : public CADDocument {
 public:
     void SetSupportPath(const std::string& folders) override { supportPath = folders; }
     cadengine::Document* Engine() override { return &document; }
+    bool HasLayer(const std::string& name) override { return document.Layers().Find(name) != nullptr; }
     cadengine::Document document;
     std::string supportPath;
 };

@@ -1,0 +1,163 @@
+// Selection between the grids at scale: 10,000 and 100,000 points of 300
+// features (strings of 5 to 200 points, a point feature holding 30% of the
+// points). Reference, in the same run: one pass reading every point row's Raw
+// cell and its raw row's coordinate text. Prints each operation's time and its
+// ratio to the reference (target at most 3), time(100,000) / time(10,000) per
+// operation (target at most 12), and the moving of 10,000 points of one string
+// to another feature (target under 1 s).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppGlobals.h"
+#include "QivPoints.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+
+namespace {
+
+constexpr int kMovedPoints = 10000;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of five runs.
+double Timed(const std::function<void()>& run) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(best, SecondsSince(start));
+    }
+    return best;
+}
+
+class SilentLog final : public vn::ProgramLog {
+public:
+    void WriteLog(std::string&) override {}
+    void ShowErrorBox(const std::string&) override {}
+};
+
+void MakeLibrary(frmLib& lib) {
+    lib.CreateNewLibrary();
+    lib.gridLib.SetTextMatrix(lib.Table().Find("STATION"), 2, "0");
+    for (int f = 0; f < 301; ++f) {
+        std::string name = "F" + std::to_string(f);
+        int row = lib.FindSection(name).Row();
+        lib.gridLib.SetTextMatrix(row, 2, f == 0 ? "0" : "1");
+        lib.AddToSection(lib.FindSection(name), "C" + std::to_string(f));
+    }
+}
+
+// Shots with coordinates on a 1,000 m square; with a long string, the last
+// kMovedPoints shots form one string of feature F300.
+void MakeShots(frmGrids& grids, int shots, bool longString) {
+    vn::grid::Grid& g = grids.gridRAW.VSFlexgrid();
+    int id = grids.rcol("5", false), code = grids.rcol("4", false), xyz = grids.rcol("373839", true);
+    std::mt19937 random(9);
+    g.SetRows(shots + 1);
+    int last = longString ? shots - kMovedPoints : shots;
+    auto shot = [&](int row, const std::string& text) {
+        g.SetTextMatrix(row, id, std::to_string(row));
+        g.SetTextMatrix(row, code, text);
+        g.SetTextMatrix(row, xyz, Qivutils::Pt3DToCSV({random() % 1000000 / 1000.0, random() % 1000000 / 1000.0, 0}));
+    };
+    int row = 1;
+    while (row <= last) {
+        if (random() % 10 < 3) {
+            shot(row++, "C0");
+            continue;
+        }
+        int feature = 1 + static_cast<int>(random() % 299);
+        int number = 1 + static_cast<int>(random() % 9);
+        int length = 5 + static_cast<int>(random() % 196);
+        for (int p = 0; p < length && row <= last; ++p) {
+            std::string text = "C" + std::to_string(feature) + std::to_string(number);
+            if (p == 0) text += "+";
+            if (p == length - 1) text += "-";
+            shot(row++, text);
+        }
+    }
+    for (; row <= shots; ++row) shot(row, row == last + 1 ? "C3001+" : "C3001");
+}
+
+double ReferenceSeconds(frmGrids& grids) {
+    const vn::grid::Grid& f = grids.gridFeat.VSFlexgrid();
+    const vn::grid::Grid& r = grids.gridRAW.VSFlexgrid();
+    int xyz = grids.rcol("373839", false);
+    std::size_t total = 0;
+    double seconds = Timed([&] {
+        total = 0;
+        for (int row = 1; row < f.Rows(); ++row) {
+            if (f.RowOutlineLevel(row) != 3) continue;
+            int raw = static_cast<int>(vb::Val(f.TextView(row, FieldOrder.FeatRaw)));
+            if (raw > 0 && raw < r.Rows()) total += r.TextView(raw, xyz).size();
+        }
+    });
+    if (total == 0) std::printf("(no coordinates read)\n");
+    return seconds;
+}
+
+void SelectAllRaw(frmGrids& grids) {
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.VSFlexgrid().SetIsSelected(row, true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SilentLog log;
+    vn::SetProgramLog(&log);
+    std::vector<int> sizes = {10000, 100000};
+    if (argc > 1) sizes = {std::atoi(argv[1])};
+    std::map<std::string, std::vector<double>> times;
+    for (int points : sizes) {
+        frmLib lib;
+        MakeLibrary(lib);
+        frmGrids grids(lib);
+        MakeShots(grids, points, points >= 2 * kMovedPoints);
+        grids.CreateFeatureGrid(true);
+        double reference = ReferenceSeconds(grids);
+        std::printf("%6d points (%d feature rows): reference %.2f ms\n", points, grids.gridFeat.Rows(),
+                    reference * 1e3);
+        auto report = [&](const std::string& name, double seconds) {
+            std::printf("        %-34s %8.2f ms  ratio %.2f (target at most 3)\n", name.c_str(), seconds * 1e3,
+                        seconds / reference);
+            times[name].push_back(seconds);
+        };
+        report("doSelect ALL", Timed([&] { grids.doSelect("ALL", "", true); }));
+        report("doSelect WINDOW", Timed([&] { grids.doSelect("WINDOW", "0,0,0,500,1000,0", true); }));
+        report("doSelect INVERSE", Timed([&] { grids.doSelect("INVERSE", "", true); }));
+        grids.doSelect("ALL", "", true);
+        grids.gridFeat.SetRow(2);
+        report("MatchFeatGridSelectionInRawGrid", Timed([&] { grids.MatchFeatGridSelectionInRawGrid(); }));
+        report("MatchRawGridSelectionInFeatGrid", Timed([&] {
+                   SelectAllRaw(grids);
+                   grids.MatchRawGridSelectionInFeatGrid();
+               }));
+        if (points >= 2 * kMovedPoints) {
+            frmGrids::RestoreGridSelection(grids.gridFeat, "");
+            auto group = grids.FindNode(grids.gridFeat, "F300 Features");
+            int string = group->getNode(vn::grid::NodeFirstChild)->Row();
+            for (int row = string + 1; row <= string + kMovedPoints; ++row)
+                grids.gridFeat.VSFlexgrid().SetIsSelected(row, true);
+            auto start = std::chrono::steady_clock::now();
+            grids.ReFeatureSelectedPoints("F299");
+            double move = SecondsSince(start);
+            std::printf("        moving %d points to another feature: %.1f ms (target under 1000 ms)\n",
+                        kMovedPoints, move * 1e3);
+        }
+    }
+    if (sizes.size() > 1)
+        for (const auto& [name, t] : times)
+            std::printf("%-34s time at %d / time at %d: %.1f (target at most 12)\n", name.c_str(), sizes.back(),
+                        sizes.front(), t.back() / t.front());
+}

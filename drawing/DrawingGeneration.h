@@ -1,0 +1,37 @@
+#pragma once
+// Drawing generation as the survey data model calls it: the staged reprocess
+// pipeline and the operations that delete and redraw the drawing entities of the
+// feature tree's strings. The drawing-generation subsystem implements this class;
+// tests install testsupport/RecordingDrawingGeneration.h.
+#include <cstdint>
+#include <string>
+
+// Where a reprocess run got to: the stage flag it ran last (0 before any).
+struct ReprocessStage {
+    std::int32_t reached = 0;
+};
+
+class DrawingGeneration {
+public:
+    // Stage flags of Reprocess.
+    static constexpr std::int32_t kSelectedOnly = 16;       // the selected strings only
+    static constexpr std::int32_t kKeepCoordinates = 512;   // do not re-coordinate the features
+    static constexpr std::int32_t kSelectedKeepingCoordinates = kSelectedOnly + kKeepCoordinates;
+
+    virtual ~DrawingGeneration() = default;
+    // Runs the reprocess pipeline; it ends by clearing the undo history of every
+    // survey grid and of the drawing.
+    virtual void Reprocess(std::int32_t stageFlags, ReprocessStage& stage) = 0;
+    // With all false draws the strings of the selected feature rows.
+    virtual void CreateDrawing(bool all) = 0;
+    // Deletes the drawing entities of the selected feature rows with their dependants.
+    virtual void FullDeleteSelected() = 0;
+    // Deletes the selected features' entities and draws them again.
+    virtual void FullReprocessSelected() = 0;
+    // Selects the string that owns the feature-grid row and fully reprocesses it.
+    virtual void FullredoPolyByRow(int featureRow) = 0;
+    // Recomputes the polyline of the string that owns the feature-grid row.
+    virtual void redoPolyByRow(int featureRow) = 0;
+    // Deletes every string whose attribute line holds "$GENERATED <handle>$".
+    virtual void RemoveGeneratedFeaturesOf(const std::string& handle) = 0;
+};

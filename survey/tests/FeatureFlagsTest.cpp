@@ -1,0 +1,131 @@
+// Feature flags: the Model and Curve cells of point rows, passed on to the
+// surface model and the drawing.
+#include <gtest/gtest.h>
+
+#include "SurveyEditFixture.h"
+
+namespace vn::test {
+namespace {
+
+class FeatureFlagsTest : public SurveyEditFixture {
+protected:
+    FeatureFlagsTest() {
+        for (const char* id : {"1", "2", "3"}) Shot(id, "KB1");
+        Build();
+        UseSurfaceModel();
+    }
+    std::string Model(const char* id) const { return FeatCell(id, FieldOrder.FeatModel); }
+    // "point:value" of every DTM setting sent to the surface model.
+    std::string Sent() const {
+        std::string out;
+        for (const auto& s : surface.pointSettings)
+            if (s.setting == TesselHost::kPointDTM) out += std::to_string(s.point) + ":" + s.value + " ";
+        return out;
+    }
+};
+
+TEST_F(FeatureFlagsTest, ModelFlagsWithNothingSelectedAskAndApplyToThePick) {
+    int row = PointRow("2");
+    grids.gridFeat.SetRow(row);
+    grids.SetBRKflag(row, true);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"No Selection"});
+    EXPECT_EQ(Model("2"), "2");
+    grids.SetBRKflag(row, false); // the row is selected now: no question
+    EXPECT_EQ(Model("2"), "1");   // a plain DTM point, not out of the model
+    grids.SetDTMflag(row, false);
+    EXPECT_EQ(Model("2"), "0");
+    EXPECT_EQ(Prompts().size(), 1u);
+    std::string r = std::to_string(row);
+    EXPECT_EQ(Sent(), r + ":1 " + r + ":1 " + r + ":0 ");
+    EXPECT_EQ(surface.triangulations.size(), 3u);
+    EXPECT_EQ(tools.contourLabelRedos, 0);
+}
+
+TEST_F(FeatureFlagsTest, GroupChangeTriangulatesOnceAndRedoesContourLabels) {
+    cad.document.layers = {"$DTM-CONTOURANNOLINE-OFF"};
+    for (const char* id : {"1", "2", "3"}) grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatModel, "1");
+    for (const char* id : {"1", "3"}) grids.gridFeat.SetIsSelected(PointRow(id), true);
+    grids.gridFeat.SetIsSelected(PointRow("1") - 1, true); // the string row is skipped
+    grids.gridFeat.SetRow(PointRow("3"));
+    grids.gridFeat.SetTextMatrix(PointRow("3"), FieldOrder.FeatModel, "0");
+    grids.ProcessDTMchange(PointRow("3"));
+    EXPECT_EQ(Model("1"), "0");
+    EXPECT_EQ(Model("2"), "1");
+    EXPECT_EQ(grids.gridFeat.TextMatrix(PointRow("1") - 1, FieldOrder.FeatModel), "1*");
+    EXPECT_EQ(surface.triangulations.size(), 1u);
+    EXPECT_EQ(tools.contourLabelRedos, 1);
+    EXPECT_TRUE(Prompts().empty());
+}
+
+TEST_F(FeatureFlagsTest, WithoutAModelFileChangesStayInTheGrid) {
+    App().ProjectSettings.ModelSettings.strModelFile.clear();
+    grids.ProcessDTMchange(-1); // nothing selected and no row: the question alone
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"No Selection"});
+    grids.SetDTMflag(PointRow("1"), false);
+    EXPECT_EQ(Model("1"), "0");
+    EXPECT_TRUE(surface.pointSettings.empty());
+    EXPECT_TRUE(surface.triangulations.empty());
+}
+
+TEST_F(FeatureFlagsTest, CurveFlag) {
+    struct Case {
+        const char* before;
+        int mode;
+        const char* after;
+    } cases[] = {{"0", 1, "1"}, {"1", 0, "0"}, {"2", -1, "1"}, {"1", -1, "0"}, {"4", -1, "1"}};
+    int row = PointRow("2");
+    for (const Case& c : cases) {
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, c.before);
+        grids.SetCurveflag(row, c.mode);
+        EXPECT_EQ(FeatCell("2", FieldOrder.FeatCurve), c.after) << c.before << " " << c.mode;
+    }
+    EXPECT_EQ(drawing.calls.size(), std::size(cases));
+    EXPECT_EQ(drawing.calls.front(), "FullredoPolyByRow " + std::to_string(row));
+}
+
+TEST_F(FeatureFlagsTest, PicksBelowRowOneAreRefused) {
+    grids.SetDTMflag(0, true);
+    grids.SetBRKflag(-1, true);
+    grids.SetCurveflag(0, 1);
+    EXPECT_EQ(Prompts(), std::vector<std::string>(3, "Invalid Selection"));
+    EXPECT_TRUE(drawing.calls.empty());
+    EXPECT_TRUE(surface.pointSettings.empty());
+}
+
+TEST_F(FeatureFlagsTest, GeneratedCornersFollowTheLastPointOfARectangle) {
+    struct Case {
+        const char* method;
+        const char* id;
+        const char* sent;
+    } cases[] = {
+        {"7", "3", "-1:1 -1:1 "}, {"17", "3", "-1:1 -1:1 "}, {"8", "3", "-1:1 "},
+        {"7", "2", ""},  // not the last point
+        {"16", "3", ""}, // no generated corners
+        {"0", "3", ""},
+    };
+    for (const Case& c : cases) {
+        surface.pointSettings.clear();
+        grids.gridFeat.SetTextMatrix(PointRow(c.id), FieldOrder.FeatMethod, c.method);
+        grids.UpdateGeneratedCornerStatus(PointRow(c.id), TesselHost::kPointDTM, "1");
+        EXPECT_EQ(Sent(), c.sent) << c.method << " " << c.id;
+    }
+    // Through a Model change: to the point itself, then twice to the next one.
+    surface.pointSettings.clear();
+    grids.gridFeat.SetTextMatrix(PointRow("3"), FieldOrder.FeatMethod, "7");
+    grids.SetDTMflag(PointRow("3"), true);
+    EXPECT_EQ(Sent(), std::to_string(PointRow("3")) + ":1 -1:1 -1:1 ");
+}
+
+TEST_F(FeatureFlagsTest, ZoomAndCollapse) {
+    grids.ZoomOverFeature("P2");
+    EXPECT_EQ(cad.surveyCalls, std::vector<std::string>{"SelectFeature P2"});
+    EXPECT_EQ(shell.surveyPropertyRefreshes, 1);
+    grids.CollapseChildren(1);
+    EXPECT_TRUE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
+    grids.gridFeat.SetRow(PointRow("3"));
+    grids.EnsureCurrentRowVisible(grids.gridFeat, true);
+    EXPECT_FALSE(grids.gridFeat.VSFlexgrid().IsCollapsed(2));
+}
+
+} // namespace
+} // namespace vn::test

@@ -1,0 +1,231 @@
+// Selection kept in step between the raw grid, the feature grid and the drawing.
+#include <gtest/gtest.h>
+
+#include "SurveyEditFixture.h"
+
+namespace vn::test {
+namespace {
+
+class SelectionTest : public SurveyEditFixture {
+protected:
+    // Three strings, ten points: KERB 1-4, CL 5-7, KERB 8-10; point n at (n, n).
+    void TenPoints() {
+        const char* codes[] = {"KB1", "KB1", "KB1", "KB1", "CL1", "CL1", "CL1", "KB2", "KB2", "KB2"};
+        for (int n = 1; n <= 10; ++n) Shot(std::to_string(n), codes[n - 1], n, n);
+        Build();
+    }
+};
+
+TEST_F(SelectionTest, AllSelectsEveryPointInBothGridsAndTheDrawing) {
+    TenPoints();
+    ASSERT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|8,9,10, CL|1*|5,6,7, ");
+    EXPECT_EQ(grids.doSelect("ALL", "", true), 10);
+    EXPECT_EQ(SelectedCount(grids.gridFeat), 10);
+    EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,5,6,7,8,9,10,");
+    EXPECT_EQ(cad.surveyCalls, std::vector<std::string>{"MatchFeatGridSelection"});
+    EXPECT_TRUE(grids.gridRAW.Enabled() && grids.gridFeat.Enabled());
+    EXPECT_EQ(shell.surveyPropertyRefreshes, 1);
+}
+
+TEST_F(SelectionTest, WindowIncludesItsBoundsWhicheverCornerComesFirst) {
+    Shot("1", "TR", 10, 5), Shot("2", "TR", 10.001, 5), Shot("3", "TR", 0, 0), Shot("4", "TR", 5, -0.001);
+    Build();
+    struct Case {
+        const char* corners;
+        const char* ids;
+    } cases[] = {
+        {"0,0,0,10,10,0", "1,3,"},
+        {"10,10,0,0,0,0", "1,3,"},
+        {"0,10,9,10,0,9", "1,3,"},
+        {"0,0", "3,"}, // missing fields read 0: the window is the origin
+    };
+    for (const Case& c : cases) {
+        grids.doSelect("WINDOW", c.corners, true);
+        std::string ids;
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+            if (grids.gridFeat.IsSelected(row)) ids += grids.gridFeat.TextMatrix(row, 0) + ",";
+        EXPECT_EQ(ids, c.ids) << c.corners;
+        EXPECT_EQ(Selected(grids.gridRAW), c.ids) << c.corners; // raw rows are the ids here
+    }
+}
+
+TEST_F(SelectionTest, FeatureInverseAndSingleString) {
+    TenPoints();
+    EXPECT_EQ(grids.doSelect("FEAT", "kerb", true), 0); // letter case counts
+    EXPECT_EQ(SelectedCount(grids.gridRAW), 0);
+    EXPECT_EQ(grids.doSelect("FEAT", "KERB", true), 7);
+
+    grids.doSelect("FEAT", "CL", true);
+    EXPECT_EQ(grids.doSelect("INVERSE", "", true), 7);
+    EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,8,9,10,");
+
+    EXPECT_EQ(grids.doSelect("PNTBYHANDLE", "P6", true), 1);
+    EXPECT_EQ(Selected(grids.gridRAW), "6,");
+    EXPECT_EQ(grids.doSelect("FEATBYHANDLE", "S8", true), 3);
+    EXPECT_EQ(Selected(grids.gridRAW), "8,9,10,");
+    EXPECT_EQ(grids.doSelect("SINFEAT", "KERB#2", false), 3); // adds to the selection
+    EXPECT_EQ(Selected(grids.gridRAW), "8,9,10,");
+    EXPECT_EQ(grids.doSelect("SINFEAT", "KERB#1", false), 4);
+    EXPECT_EQ(SelectedCount(grids.gridRAW), 7);
+}
+
+TEST_F(SelectionTest, SingleStringTakesTheFirstOfTwoWithOneId) {
+    Shot("1", "CL1"), Shot("2", "CL1-"), Shot("3", "CL1"), Shot("4", "CL1");
+    Build();
+    ASSERT_EQ(Strings(), "CL|1!|1,2, CL|1*|3,4, ");
+    EXPECT_EQ(grids.doSelect("SINFEAT", "CL#1", true), 2);
+    EXPECT_EQ(Selected(grids.gridRAW), "1,2,");
+}
+
+TEST_F(SelectionTest, HeaderOnlyGridSelectsNothingAndStaysEnabled) {
+    EXPECT_EQ(grids.doSelect("ALL", "", true), 0);
+    EXPECT_TRUE(grids.gridRAW.Enabled());
+    EXPECT_TRUE(grids.gridFeat.Enabled());
+    EXPECT_TRUE(cad.surveyCalls.empty());
+}
+
+TEST_F(SelectionTest, DeletedPointsAreSkipped) {
+    TenPoints();
+    grids.SetToItalalic(grids.gridFeat, PointRow("2"), true);
+    EXPECT_EQ(grids.doSelect("ALL", "", true), 9);
+}
+
+TEST_F(SelectionTest, CountHoldsMoreThanSixteenBits) {
+    constexpr int kPoints = 40000;
+    for (int n = 1; n <= kPoints; ++n) Shot(std::to_string(n), n % 2 ? "KB1" : "TR", n, 0);
+    Build();
+    EXPECT_EQ(grids.doSelect("ALL", "", true), kPoints);
+}
+
+TEST_F(SelectionTest, MatchersBetweenTheGrids) {
+    TenPoints();
+    // A string row current and nothing selected: no raw row selected.
+    grids.gridRAW.SetIsSelected(3, true);
+    grids.gridFeat.SetRow(PointRow("5") - 1);
+    grids.MatchFeatGridSelectionInRawGrid();
+    EXPECT_EQ(Selected(grids.gridRAW), "");
+    // One point current: its raw row selected and current.
+    grids.gridFeat.SetRow(PointRow("9"));
+    grids.MatchFeatGridSelectionInRawGrid();
+    EXPECT_EQ(Selected(grids.gridRAW), "9,");
+    EXPECT_EQ(grids.gridRAW.Row(), 9);
+    // Several selected: theirs, the first current.
+    grids.gridFeat.SetIsSelected(PointRow("6"), true);
+    grids.gridFeat.SetIsSelected(PointRow("2"), true);
+    grids.MatchFeatGridSelectionInRawGrid();
+    EXPECT_EQ(Selected(grids.gridRAW), "2,6,");
+    EXPECT_EQ(grids.gridRAW.Row(), 2);
+
+    grids.AdjustSelectionSet("+7,10");
+    grids.MatchRawGridSelectionInFeatGrid();
+    EXPECT_EQ(SelectedCount(grids.gridFeat), 4);
+    EXPECT_FALSE(grids.gridFeat.IsSelected(0));
+    // Nothing selected in the raw grid: its current row's point becomes current.
+    frmGrids::RestoreGridSelection(grids.gridRAW, "");
+    grids.gridRAW.SetRow(8);
+    grids.MatchRawGridSelectionInFeatGrid();
+    EXPECT_EQ(SelectedCount(grids.gridFeat), 0);
+    EXPECT_EQ(grids.gridFeat.Row(), PointRow("8"));
+}
+
+TEST_F(SelectionTest, AdjustSelectionSetBySign) {
+    TenPoints();
+    struct Case {
+        const char* list;
+        const char* selected;
+    } cases[] = {
+        {"+2,5", "2,5,"}, {"-2", "5,"}, {"2,5", "5,"}, {"+", "5,"}, {"+99,x,3", "3,5,"}, {"", "3,5,"},
+    };
+    for (const Case& c : cases) {
+        grids.AdjustSelectionSet(c.list);
+        EXPECT_EQ(Selected(grids.gridRAW), c.selected) << c.list;
+    }
+}
+
+TEST_F(SelectionTest, MarkRawRowsOfAFeature) {
+    TenPoints();
+    grids.gridRAW.SetIsSelected(5, true);
+    grids.MarkRAWFeatureCodeAsSelected("KERB", true);
+    EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,8,9,10,");
+    grids.MarkRAWFeatureCodeAsSelected("CL", false);
+    EXPECT_EQ(SelectedCount(grids.gridRAW), 10);
+}
+
+TEST_F(SelectionTest, PickInTheDrawingAndHighlightedHandle) {
+    TenPoints();
+    int featRow = grids.gridFeat.Row(), rawRow = grids.gridRAW.Row();
+    grids.NewSelectionFromCAD("nothing"); // unknown: nothing happens
+    EXPECT_EQ(grids.gridFeat.Row(), featRow);
+    EXPECT_EQ(grids.gridRAW.Row(), rawRow);
+    grids.NewSelectionFromCAD("P6");
+    EXPECT_EQ(grids.gridFeat.Row(), PointRow("6"));
+    EXPECT_EQ(grids.gridRAW.Row(), 6);
+    EXPECT_TRUE(grids.gridFeat.Enabled());
+
+    std::string type, handle;
+    grids.currentTab = 1;
+    EXPECT_EQ(grids.GetHightlightedHandle(0, type, handle), PointRow("6"));
+    EXPECT_EQ(type, "I");
+    EXPECT_EQ(handle, "P6");
+    grids.currentTab = 0;
+    grids.gridRAW.SetRow(0); // the header row has no point
+    EXPECT_EQ(grids.GetHightlightedHandle(0, type, handle), -1);
+    grids.gridFeat.SetRow(1), grids.currentTab = 2;
+    EXPECT_EQ(grids.GetHightlightedHandle(0, type, handle), 1);
+    EXPECT_EQ(type, "F");
+}
+
+TEST_F(SelectionTest, MovingPointsOfTwoStringsIsRefused) {
+    TenPoints();
+    std::string before = Strings();
+    grids.gridFeat.SetIsSelected(PointRow("1"), true);
+    grids.gridFeat.SetIsSelected(PointRow("5"), true);
+    grids.ReFeatureSelectedPoints("WALL");
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Selected features must be belong to same Parent!"});
+    EXPECT_EQ(Strings(), before);
+    EXPECT_TRUE(drawing.calls.empty());
+}
+
+TEST_F(SelectionTest, MovingPointsToAnotherFeature) {
+    TenPoints();
+    // Two points of KERB 1 go to the new feature WALL: a new group and string.
+    grids.gridFeat.SetIsSelected(PointRow("2"), true);
+    grids.gridFeat.SetIsSelected(PointRow("3"), true);
+    grids.ReFeatureSelectedPoints("WALL");
+    EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8,9,10, CL|1*|5,6,7, WALL|*|2,3, ");
+    EXPECT_EQ(drawing.calls,
+              (std::vector<std::string>{"FullDeleteSelected", "CreateDrawing", "CreateDrawing"}));
+    EXPECT_EQ(cad.redraws, 1);
+    EXPECT_EQ(Selected(grids.gridRAW), "2,3,"); // the moved points stay selected
+    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+
+    // The last points of CL go to WALL, which has a string: a new open string;
+    // the emptied CL string and its group go.
+    frmGrids::RestoreGridSelection(grids.gridFeat, "");
+    for (const char* id : {"5", "6", "7"}) grids.gridFeat.SetIsSelected(PointRow(id), true);
+    grids.ReFeatureSelectedPoints("WALL");
+    EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8,9,10, WALL|*|2,3, WALL|*|5,6,7, ");
+    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "CL Features").has_value());
+
+    // Points of a point feature join its one "P" string.
+    frmGrids::RestoreGridSelection(grids.gridFeat, "");
+    grids.gridFeat.SetIsSelected(PointRow("9"), true);
+    grids.ReFeatureSelectedPoints("TREE");
+    frmGrids::RestoreGridSelection(grids.gridFeat, "");
+    grids.gridFeat.SetIsSelected(PointRow("10"), true);
+    grids.ReFeatureSelectedPoints("TREE");
+    EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8, WALL|*|2,3, WALL|*|5,6,7, TREE|P|9,10, ");
+}
+
+TEST_F(SelectionTest, MovingThousandsOfPointsKeepsTheirOrder) {
+    for (int n = 1; n <= 3000; ++n) Shot(std::to_string(n), "KB1", n, 0);
+    Build();
+    for (int n = 1001; n <= 3000; ++n) grids.gridFeat.SetIsSelected(PointRow(std::to_string(n)), true);
+    grids.ReFeatureSelectedPoints("CL");
+    int cl = grids.FindNode(grids.gridFeat, "CL Features")->Row() + 1;
+    ASSERT_EQ(grids.gridFeat.TextMatrix(cl, 0), "CL");
+    for (int n = 1001; n <= 3000; ++n) ASSERT_EQ(grids.gridFeat.TextMatrix(cl + n - 1000, 0), std::to_string(n));
+}
+
+} // namespace
+} // namespace vn::test

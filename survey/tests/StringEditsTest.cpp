@@ -1,0 +1,228 @@
+// String edits on the feature tree: join, extend, break, reverse, insert, delete
+// and switch of feature.
+#include <gtest/gtest.h>
+
+#include "SurveyEditFixture.h"
+
+namespace vn::test {
+namespace {
+
+class StringEditsTest : public SurveyEditFixture {
+protected:
+    // KERB 1: 1-4, KERB 2: 5-7, CL 1: 8-9, TREE: 10.
+    void Strings3() {
+        for (const char* id : {"1", "2", "3", "4"}) Shot(id, "KB1");
+        for (const char* id : {"5", "6", "7"}) Shot(id, "KB2");
+        Shot("8", "CL1"), Shot("9", "CL1"), Shot("10", "TR");
+        Build();
+        ASSERT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
+    }
+    void Answer(int answer) { messages.answers.push_back(answer); }
+};
+
+TEST_F(StringEditsTest, JoinEndToStartKeepsTheFirstStringsRow) {
+    Strings3();
+    int kerb1 = PointRow("1") - 1;
+    Answer(vb::Yes);
+    grids.JoinStrings(PointRow("4"), PointRow("5"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Join KERB#1 to KERB#2"});
+    EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4,5,6,7, CL|1*|8,9, TREE|P|10, ");
+    EXPECT_EQ(grids.gridFeat.TextMatrix(kerb1, FieldOrder.FeatHandle), "S1");
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"RemoveGeneratedFeaturesOf S1", "RemoveGeneratedFeaturesOf S5",
+                                                       "Reprocess 16"}));
+    EXPECT_EQ(cad.surveyCalls,
+              (std::vector<std::string>{"TempHideConstruction", "DeleteFeatureCAD S1", "DeleteFeatureCAD S5",
+                                        "MatchFeatGridSelection", "TempRestoreConstruction"}));
+    EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,5,6,7,"); // string 1 selected for the reprocess
+    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+}
+
+TEST_F(StringEditsTest, JoinStartToStartPutsTheSecondStringReversedFirst) {
+    Strings3();
+    Answer(vb::Yes);
+    grids.JoinStrings(PointRow("1"), PointRow("5"));
+    EXPECT_EQ(Strings(), "KERB|1*|7,6,5,1,2,3,4, CL|1*|8,9, TREE|P|10, ");
+}
+
+TEST_F(StringEditsTest, RefusedJoinsChangeNothing) {
+    Strings3();
+    std::string before = Strings();
+    struct Case {
+        int row1, row2;
+        const char* message;
+    } cases[] = {
+        {0, PointRow("5"), "Invalid Selection"},
+        {PointRow("4"), PointRow("4"), "Invalid Selection"},
+        {PointRow("10"), PointRow("5"), "Point 1 was not a string"},
+        {PointRow("2"), PointRow("5"), "Point 1 is not the Start/End of a string"},
+        {PointRow("4"), PointRow("6"), "Point 2 is not the Start/End of a string"},
+    };
+    for (const Case& c : cases) {
+        messages.messages.clear();
+        grids.JoinStrings(c.row1, c.row2);
+        EXPECT_EQ(Prompts(), std::vector<std::string>{c.message}) << c.message;
+        EXPECT_EQ(Strings(), before);
+    }
+    Answer(vb::No); // declined
+    grids.JoinStrings(PointRow("4"), PointRow("5"));
+    EXPECT_EQ(Strings(), before);
+    EXPECT_TRUE(drawing.calls.empty());
+    EXPECT_TRUE(cad.surveyCalls.empty());
+}
+
+TEST_F(StringEditsTest, BothEndsOfOneStringAskToCloseIt) {
+    Strings3();
+    Answer(vb::Yes);
+    grids.JoinStrings(PointRow("1"), PointRow("4"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Close KERB#1"});
+    EXPECT_EQ(shell.closeOptions, std::vector<int>{1});
+    Answer(vb::No);
+    grids.JoinStrings(PointRow("4"), PointRow("1"));
+    EXPECT_EQ(shell.closeOptions, std::vector<int>{1});
+}
+
+TEST_F(StringEditsTest, ExtendToTheOnlyPointOfAPointFeatureRemovesItsString) {
+    Strings3();
+    Answer(vb::Yes);
+    grids.JoinStrings(PointRow("1"), PointRow("10"));
+    EXPECT_EQ(Prompts(),
+              std::vector<std::string>{"Point 2 was not a string! Do you want to extend string to this point"});
+    EXPECT_EQ(Strings(), "KERB|1*|10,1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, ");
+    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "TREE Features").has_value());
+    EXPECT_EQ(cad.surveyCalls.at(2), "DeletePointCAD P10");
+}
+
+TEST_F(StringEditsTest, BreakMakesANewOpenStringDrawnByItsTemporaryHandle) {
+    Strings3();
+    std::vector<std::string> selectedAtReprocess;
+    drawing.onReprocess = [&] { selectedAtReprocess.push_back(Selected(grids.gridRAW)); };
+    grids.BreakString(PointRow("2"));
+    EXPECT_EQ(Strings(), "KERB|1*|1,2, KERB|2*|5,6,7, KERB|*|3,4, CL|1*|8,9, TREE|P|10, ");
+    int added = PointRow("3") - 1;
+    EXPECT_EQ(grids.gridFeat.TextMatrix(added, FieldOrder.FeatHandle), "999");
+    EXPECT_EQ(grids.mkStringId(added, false), "KERB#" + std::to_string(added));
+    EXPECT_EQ(drawing.calls,
+              (std::vector<std::string>{"RemoveGeneratedFeaturesOf S1", "Reprocess 528", "Reprocess 528"}));
+    EXPECT_EQ(selectedAtReprocess, (std::vector<std::string>{"1,2,", "3,4,"}));
+    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+}
+
+TEST_F(StringEditsTest, BreakAtTheLastPointChangesNothing) {
+    Strings3();
+    grids.BreakString(PointRow("4"));
+    EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
+    EXPECT_TRUE(drawing.calls.empty());
+    grids.BreakString(PointRow("10"));
+    grids.BreakString(0);
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{"not a string", "Invalid Selection"}));
+}
+
+TEST_F(StringEditsTest, BreakOfAWidthsStringLendsTheWidthsInForce) {
+    Strings3();
+    for (const char* id : {"1", "2", "3", "4"}) grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatMethod, "16");
+    grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatAttribute, "WIDL:1.5 WIDR:2.5");
+    grids.BreakString(PointRow("3")); // the break point is not looked at
+    EXPECT_EQ(FeatCell("4", FieldOrder.FeatAttribute), " WIDL:1.5 WIDR:2.5");
+    grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatAttribute, "THICK:0.3");
+    grids.BreakString(PointRow("1")); // 2 follows and has no widths; nothing earlier has any
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatAttribute), "");
+}
+
+TEST_F(StringEditsTest, ReverseMovesCurveCodesToTheirSegments) {
+    Strings3();
+    grids.gridFeat.SetTextMatrix(PointRow("2"), FieldOrder.FeatCurve, "3");
+    grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatCurve, "2");
+    grids.ReverseString(PointRow("2"));
+    EXPECT_EQ(Strings(), "KERB|1*|4,3,2,1, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
+    std::string curves;
+    for (const char* id : {"4", "3", "2", "1"}) curves += FeatCell(id, FieldOrder.FeatCurve) + ",";
+    EXPECT_EQ(curves, "0,1,4,2,");
+    EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 528"});
+    EXPECT_EQ(cad.surveyCalls.front(), "DeleteFeatureCAD S1");
+    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+}
+
+TEST_F(StringEditsTest, InsertBeforeOrAfterTheFirstPointAndUndo) {
+    Strings3();
+    Raw("INFO"); // the new shot's id is the count of rows below the header: 11
+    int rawRows = grids.gridRAW.Rows(), featRows = grids.gridFeat.Rows();
+    grids.gridRAW.SetIsUndoEnabled(true), grids.gridFeat.SetIsUndoEnabled(true);
+    grids.gridRAW.StartUndoGroup(7), grids.gridFeat.StartUndoGroup(7);
+    int row = PointRow("1");
+    Answer(vb::Yes);
+    grids.insertSurveyStringNode(row, {5, 6, 7});
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Insert New Node At VERY Beginning of String"});
+    EXPECT_EQ(row, PointRow("1"));
+    EXPECT_EQ(Strings(), "KERB|1*|11,1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
+    EXPECT_EQ(RawCell(12, "4"), "KB#1");
+    EXPECT_EQ(XYZ(12), "5.000,6.000,7.000");
+    EXPECT_EQ(FeatCell("11", FieldOrder.FeatRaw), "12");
+    EXPECT_EQ(FeatCell("11", FieldOrder.FeatHandle), "P1");
+    EXPECT_EQ(drawing.calls, std::vector<std::string>{"FullReprocessSelected"});
+
+    grids.gridFeat.Undo(7), grids.gridRAW.Undo(7);
+    EXPECT_EQ(grids.gridRAW.Rows(), rawRows);
+    EXPECT_EQ(grids.gridFeat.Rows(), featRows);
+    EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
+
+    row = PointRow("1");
+    Answer(vb::No);
+    grids.insertSurveyStringNode(row, {1, 1, 1});
+    EXPECT_EQ(Strings(), "KERB|1*|1,11,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
+    Answer(vb::Cancel);
+    grids.insertSurveyStringNode(row, {1, 1, 1});
+    EXPECT_EQ(grids.gridRAW.Rows(), rawRows + 1);
+}
+
+TEST_F(StringEditsTest, DeletePointMarksItDeletedAndRetriangulates) {
+    Strings3();
+    UseSurfaceModel();
+    EXPECT_EQ(grids.deleteFeature("nothing", true), 0);
+    EXPECT_EQ(grids.deleteFeature("S1", true), 0); // a string, not a point
+    EXPECT_EQ(grids.deleteFeature("P10", true), 0); // no string to select
+    EXPECT_EQ(grids.deleteFeature("P2", true), 1);
+    EXPECT_TRUE(grids.gridRAW.Cell(vn::grid::CellSetting::FontItalic, 2, 0).AsBoolean());
+    EXPECT_TRUE(grids.gridFeat.Cell(vn::grid::CellSetting::FontItalic, PointRow("2"), 0).AsBoolean());
+    EXPECT_EQ(Selected(grids.gridRAW), "1,3,4,"); // the string, without its deleted point
+    ASSERT_EQ(surface.pointSettings.size(), 2u);
+    EXPECT_EQ(surface.pointSettings[1].value, "0");
+    EXPECT_EQ(surface.triangulations.size(), 2u);
+}
+
+TEST_F(StringEditsTest, SwitchFeature) {
+    Strings3();
+    bool oldWasString = false, newIsString = false;
+    std::string oldHandle, newHandle;
+    // Into an existing feature: after the last point of a lower raw row.
+    grids.SwitchFeature(PointRow("6"), "CL", oldWasString, newIsString, oldHandle, newHandle);
+    EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,7, CL|1*|6,8,9, TREE|P|10, ");
+    EXPECT_TRUE(oldWasString && newIsString);
+    EXPECT_EQ(oldHandle, "S5");
+    EXPECT_EQ(newHandle, "S8");
+    // The only point of a feature to a feature the tree lacks: three rows go.
+    int rows = grids.gridFeat.Rows();
+    grids.SwitchFeature(PointRow("10"), "WALL", oldWasString, newIsString, oldHandle, newHandle);
+    EXPECT_FALSE(grids.FindNode(grids.gridFeat, "TREE Features").has_value());
+    EXPECT_EQ(grids.gridFeat.Rows(), rows); // three gone, three added
+    EXPECT_NE(Strings().find("WALL|"), std::string::npos);
+    EXPECT_FALSE(oldWasString);
+    EXPECT_EQ(oldHandle, "P10");
+    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+    // A feature the library lacks.
+    std::string before = Strings();
+    EXPECT_THROW(grids.SwitchFeature(PointRow("1"), "NOPE", oldWasString, newIsString, oldHandle, newHandle),
+                 VnError);
+    EXPECT_EQ(Prompts().back(), "No Lib Info Found");
+    EXPECT_EQ(Strings(), before);
+}
+
+TEST_F(StringEditsTest, InsertionLocationSkipsEmptyStrings) {
+    Strings3();
+    OrlithNode group = *grids.FindNode(grids.gridFeat, "KERB Features");
+    group.AddNode(vn::grid::NodeLastChild, "KERB", ""); // a string without points
+    EXPECT_EQ(grids.FindInsertionLocation(group, 6)->text(), "5");
+    EXPECT_FALSE(grids.FindInsertionLocation(group, 1).has_value());
+}
+
+} // namespace
+} // namespace vn::test

@@ -1,0 +1,9 @@
+#pragma once
+// The surface tools as the survey data model calls them. The surface-tools
+// subsystem implements this class; tests install testsupport/RecordingSurfaceTools.h.
+class SurfaceTools {
+public:
+    virtual ~SurfaceTools() = default;
+    // Redoes the contour labels of the drawing.
+    virtual void redoContourLabels() = 0;
+};
