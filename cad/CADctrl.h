@@ -200,11 +200,6 @@ public:
     virtual void UpdateLineStyleDropDown() = 0;
     // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
     virtual void UndoGroupBegin() = 0;
-<<<<<<< HEAD
-=======
-    // Redraws the view without regenerating entities.
-    virtual void Redraw() = 0;
-
     // Selection and deletion of the survey's entities. The defaults do nothing,
     // so that a control that does not draw survey entities need not override them.
     // Selects in the drawing the entities whose handles stand in the selected
@@ -220,5 +215,4 @@ public:
     // Selects the entity of the handle into the selection set "Click" and zooms
     // to it; nothing when the handle has no entity.
     virtual void SelectFeature(const std::string& handle) { (void)handle; }
->>>>>>> survey2
 };
