@@ -174,6 +174,28 @@ ContourVertex At(const ContourVertex& a, const ContourVertex& b, double level) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level};
 }
 
+// The share (0 to 1) of the sideways offsets that keeps every node of a curve on the
+// inner side of the triangle's breakline edges: the chord lies inside the triangle,
+// so each node's room is its chord point's distance from the edge.
+double OffsetInsideBreaklines(const ContourVertex v[3], const bool breakline[3], const ContourVertex& start,
+                              double ux, double uy, double s, const std::vector<Node>& nodes) {
+    double share = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (!breakline[i]) continue;
+        const ContourVertex &a = v[Next(i)], &b = v[Prev(i)];
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        // Twice the signed area with the edge, positive on the inner side.
+        const double inward = ex * (v[i].y - a.y) - ey * (v[i].x - a.x) > 0 ? 1.0 : -1.0;
+        for (const Node& n : nodes) {
+            const double cx = start.x + n.u * ux, cy = start.y + n.u * uy;
+            const double room = inward * (ex * (cy - a.y) - ey * (cx - a.x));
+            const double toward = inward * (ex * (s * n.v * ux) - ey * (-s * n.v * uy));
+            if (toward < 0.0) share = std::min(share, std::max(room, 0.0) / -toward);
+        }
+    }
+    return share;
+}
+
 } // namespace
 
 std::optional<PlanDirection> PlaneDescentDirection(const ContourVertex& p1, const ContourVertex& p2,
@@ -212,7 +234,8 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
 }
 
 std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
-                                             double interval, double smoothing, uint32_t step) {
+                                             const bool breakline[3], double interval, double smoothing,
+                                             uint32_t step) {
     std::vector<ContourLine> lines;
     const Order o = ByLevel(v);
     const ContourVertex &low = v[o.low], &middle = v[o.middle], &high = v[o.high];
@@ -241,8 +264,10 @@ std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const dou
         ContourLine line;
         line.level = level;
         const double ux = dx / chord, uy = dy / chord;
+        const double across = s * OffsetInsideBreaklines(v, breakline, start, ux, uy, s, nodes);
         for (const Node& n : nodes)
-            line.nodes.push_back({start.x + n.u * ux - s * n.v * uy, start.y + n.u * uy + s * n.v * ux});
+            line.nodes.push_back(
+                {start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux});
         line.nodes.front() = {start.x, start.y};
         line.nodes.back() = {end.x, end.y};
         lines.push_back(std::move(line));

@@ -35,11 +35,14 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
 
 // The curved contour lines of a triangle in stored order: `edgeTangent[i]` belongs to
 // the edge opposite v[i] (0 for a breakline, a missing or hidden neighbour),
-// `smoothing` is the display's smoothing value (above 0) and `step` the triangle's
-// own smoothing field. A level whose segment has no length gives no line; a curve
-// that would need more than 50 nodes ends the triangle's tracing, keeping the lines
-// before it.
+// `breakline[i]` says whether that edge is a breakline, `smoothing` is the display's
+// smoothing value (above 0) and `step` the triangle's own smoothing field. A level
+// whose segment has no length gives no line; a curve that would need more than 50
+// nodes ends the triangle's tracing, keeping the lines before it. A curve whose
+// bulge would reach across one of the triangle's breaklines (its chord running
+// nearly along it) is flattened toward its chord until it stays on this side.
 std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
-                                             double interval, double smoothing, uint32_t step);
+                                             const bool breakline[3], double interval, double smoothing,
+                                             uint32_t step);
 
 } // namespace TESSELLib

@@ -182,7 +182,8 @@ std::vector<ContourLine> ContourTriangle(ModelState& m, const TriangleRecord& t,
     if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return {};
     double tangent[3];
     EdgeTangents(m, t, v, tangent);
-    return TraceSmoothContours(v, tangent, s.interval, s.smoothing, t.Smoothing());
+    const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
+    return TraceSmoothContours(v, tangent, breakline, s.interval, s.smoothing, t.Smoothing());
 }
 
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
