@@ -110,14 +110,13 @@ void ArcNodes(double t, double p, double d, std::vector<Node>& nodes) {
     const Node first{p, d * std::tan(phi / 2.0)};
     const Node centre{p, first.v - r};
     const int n = 1 + static_cast<int>(std::fabs(phi) / kNodeAngle);
-    std::vector<Node> arc;
+    const size_t begin = nodes.size();
     for (int k = 0; k < n; ++k) {
         const double a = k * phi / n, du = first.u - centre.u, dv = first.v - centre.v;
-        arc.push_back(
+        nodes.push_back(
             {centre.u + du * std::cos(a) - dv * std::sin(a), centre.v + du * std::sin(a) + dv * std::cos(a)});
     }
-    if (d >= 0) std::reverse(arc.begin(), arc.end());
-    nodes.insert(nodes.end(), arc.begin(), arc.end());
+    if (d >= 0) std::reverse(nodes.begin() + static_cast<std::ptrdiff_t>(begin), nodes.end());
 }
 
 // The inner nodes of the cubic from a to b with the end slopes given.
@@ -233,21 +232,26 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
     return tau;
 }
 
-std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
-                                             const bool breakline[3], double interval, double smoothing,
-                                             uint32_t step) {
+TriangleFall FallOf(const ContourVertex v[3]) {
+    return {PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
+}
+
+std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall,
+                                             const double edgeTangent[3], const bool breakline[3],
+                                             double interval, double smoothing, uint32_t step) {
     std::vector<ContourLine> lines;
     const Order o = ByLevel(v);
     const ContourVertex &low = v[o.low], &middle = v[o.middle], &high = v[o.high];
     if (interval < 0.001 || high.z - low.z < kSmall) return lines;
-    const auto g = PlaneDescentDirection(v[0], v[1], v[2]);
+    const auto& g = fall.g;
     if (!g) return lines;
-    const double w = MiddleChord(v, 0.0);
+    const double w = fall.w;
     const double spread =
         ((low.x - high.x) * g->x + (low.y - high.y) * g->y) * interval / (high.z - low.z) * smoothing;
     const double s = FitSmoothingFactor(smoothing * StepFactor(step), w, spread, edgeTangent, o);
     const double k = s > kSmall ? 1.0 / s : 0.0;
     std::vector<Node> nodes;
+    nodes.reserve(kMaxCurveNodes + 1);
     const double first = FirstLevelAbove(low.z, interval);
     for (int count = 0;; ++count) {
         const double level = first + count * interval;
@@ -263,6 +267,7 @@ std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const dou
             break;
         ContourLine line;
         line.level = level;
+        line.nodes.reserve(nodes.size());
         const double ux = dx / chord, uy = dy / chord;
         const double across = s * OffsetInsideBreaklines(v, breakline, start, ux, uy, s, nodes);
         for (const Node& n : nodes)
