@@ -36,6 +36,10 @@ enum FailureCode : int {
     kLineStartNotFound = 136, // the start triangle of a line cannot be oriented along it
     kLineWalkFailed = 137,    // also: more than 250 triangles along a selection line
 
+    // Batter intercepts.
+    kBatterStringUnreadable = 166, // the batter file cannot be read, or a grade is 0
+    kBatterFailed = 167,           // too many points, a degenerate facet, a foot or toe not found
+
     // Edge edits.
     kLinkSearchFailed = 184, // an excluded point met while finding an edge's link
     kBreaklineRemovalFailed = 185,

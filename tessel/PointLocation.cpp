@@ -23,7 +23,7 @@ WalkTriangle& Current(ModelState& m) {
 void ComputeSides(ModelState& m) {
     const WalkState& s = m.walk;
     for (WalkVertex& v : Current(m).v) {
-        v.hare = s.a * (v.x - s.fromX) + s.b * (v.y - s.fromY);
+        v.hare = HareOf(s, v.x, v.y, v.z);
         v.side = v.hare > kTiber ? 1 : (v.hare < -kTiber ? -1 : 0);
     }
 }
@@ -277,6 +277,7 @@ void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, do
     t.xr = x2, t.yr = y2, t.zr = z2;
     double len = std::hypot(x2 - x1, y2 - y1);
     s.lineMode = len >= kShortestLine;
+    s.planeMode = false;
     s.lineFrom = s.lineTo = 0;
     if (!s.lineMode) return;
     s.a = (y2 - y1) / len;
@@ -284,6 +285,12 @@ void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, do
     s.fromX = x1;
     s.fromY = y1;
     ComputeSides(m); // the current triangle's corners follow the line
+}
+
+void SetSidePlane(ModelState& m, const SidePlane& plane) {
+    m.walk.planeMode = true;
+    m.walk.plane = plane;
+    ComputeSides(m);
 }
 
 double PlanArea(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -391,14 +398,18 @@ bool Piste(ModelState& m, const WalkStep& step) {
     const int64_t limit = 4 * static_cast<int64_t>(m.ntri) + 16;
     for (int64_t steps = 0; s.lineMode; ++steps) {
         if (steps > limit) return false;
+        // Along a plane's meeting with the ground, which bends, the walk ends in the
+        // triangle holding the end; along a straight line, once the end is not
+        // beyond the edge it would leave by.
+        if (s.planeMode && PositionInTriangle(m, t.xr, t.yr) != 0) break;
         int sk = Current(m).v[2].side;
         if (sk != 0) {
             int e = sk > 0 ? 0 : 1;
-            if (!BeyondEdge(m, e, t.xr, t.yr)) break;
+            if (!s.planeMode && !BeyondEdge(m, e, t.xr, t.yr)) break;
             if (!step(sk > 0 ? kWalkLeaveRight : kWalkLeaveLeft) || !MoveAcross(m, e) || !step(kWalkEntered))
                 return false;
         } else {
-            if (!ApexAhead(m, t.xr, t.yr)) break;
+            if (!s.planeMode && !ApexAhead(m, t.xr, t.yr)) break;
             if (!step(kWalkAtVertex) || !TurnRoundVertex(m, Current(m).v[2].pent) || !step(kWalkPivoted))
                 return false;
         }
