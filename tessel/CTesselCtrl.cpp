@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "BatterIntercept.h"
+#include "DifferenceModel.h"
 #include "DrawingStream.h"
 #include "EdgeEdits.h"
 #include "EditScript.h"
@@ -224,23 +225,23 @@ void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& s
 }
 
 int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
-                                 const std::string&, Variant&) {
+                                 const std::string& szISO, Variant&) {
     return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
-        // Building the difference model's points from the two surfaces is not part
-        // of this version of the control. Marking the surfaces' boundaries first
-        // would change both of them for a merge that cannot follow, so they are only
-        // checked to open.
-        ModelFileSet surfaces[2] = {ModelFileSet(szSurface1), ModelFileSet(szSurface2)};
-        const char* failures[2] = {"#Bounty 1 err", "#Bounty 2 err"};
-        for (int i = 0; i < 2; ++i) {
-            if (!Accept(m, surfaces[i])) return -1;
-            bool opened = OpenModel(m, surfaces[i]);
-            if (!CloseModelFiles(m) || !opened) {
-                ShowMessage(m, failures[i]);
-                return -1;
-            }
+        const ModelFileSet surface1(szSurface1), surface2(szSurface2), iso(szISO);
+        if (!Accept(m, surface1) || !Accept(m, surface2) || !Accept(m, iso)) return -1;
+        switch (BuildDifferenceModel(m, surface1, surface2, iso)) {
+        case DifferenceResult::kDone:
+        case DifferenceResult::kStopped:
+            return 1;
+        case DifferenceResult::kBoundary1Failed:
+            ShowMessage(m, "#Bounty 1 err");
+            return -1;
+        case DifferenceResult::kBoundary2Failed:
+            ShowMessage(m, "#Bounty 2 err");
+            return -1;
+        case DifferenceResult::kMergeFailed:
+            break;
         }
-        if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return 1;
         ShowMessage(m, "#TwoTri err");
         return -1;
     });

@@ -1,0 +1,112 @@
+// Difference (ISO) models through the control: two surfaces triangulated from
+// dumps, their difference model built, triangulated, cleaned and measured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "FailureCodes.h"
+#include "QueryFixture.h"
+#include "SurfaceSets.h"
+
+using namespace TESSELLib;
+
+namespace {
+
+class DifferenceTest : public tessel_test::QueryTest {
+protected:
+    // Triangulates an n x n grid of points `step` apart with the levels given as
+    // model `name`; returns its triangle file.
+    std::string Surface(const std::string& name, int n, double step, const std::function<double(double, double)>& level,
+                        double jitter = 0.0) {
+        std::string dump = "T\r\n";
+        int number = 0;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                // A small shift off the grid for the second surface, so that the two
+                // triangulations differ.
+                const double x = i * step + (i > 0 && i + 1 < n ? jitter * ((j % 3) - 1) : 0.0);
+                const double y = j * step + (j > 0 && j + 1 < n ? jitter * ((i % 3) - 1) : 0.0);
+                char line[96];
+                std::snprintf(line, sizeof line, "\"G\",%.6f,%.6f,%.6f,%d,P,0,0\r\n", x, y, level(x, y), ++number);
+                dump += line;
+            }
+        tessel_test::WriteBytes(PathOf(name + ".SRT"), dump);
+        Variant silent(int32_t{2});
+        EXPECT_EQ(control.BatchTriangulate(PathOf(name + ".SRT"), silent), 1);
+        return PathOf(name + ".TRI");
+    }
+    // Builds, triangulates and cleans the difference model, and returns its net
+    // volume to datum 0 (surface 1 above surface 2 counts positive).
+    double DifferenceVolume(const std::string& one, const std::string& two) {
+        Variant none;
+        EXPECT_EQ(control.GenISOModel(one, two, PathOf("ISO"), none), 1)
+            << (messages.empty() ? "" : messages.back());
+        Variant difference(int32_t{3});
+        EXPECT_EQ(control.BatchTriangulate(PathOf("ISO.TRI"), difference), 1);
+        EXPECT_EQ(control.CleanISOModel(PathOf("ISO.TRI")), 1);
+        return control.doCalcVolToDatum2(PathOf("ISO.TRI"), 0.0);
+    }
+    std::string Files(const std::string& name) {
+        std::string bytes;
+        for (const char* extension : {".BXY", ".FTR", ".TRI", ".FRA"})
+            bytes += tessel_test::ReadBytes(PathOf(name + extension));
+        return bytes;
+    }
+};
+
+// Two identical surfaces have no volume between them, and computing it leaves both
+// as they were.
+TEST_F(DifferenceTest, IdenticalSurfacesHaveNoVolumeAndStayAsTheyWere) {
+    auto level = [](double x, double y) { return 10 + 0.1 * x - 0.05 * y; };
+    const std::string one = Surface("ONE", 6, 2.0, level), two = Surface("TWO", 6, 2.0, level);
+    const std::string before = Files("ONE") + Files("TWO");
+    EXPECT_NEAR(DifferenceVolume(one, two), 0.0, 1e-9);
+    EXPECT_EQ(Files("ONE") + Files("TWO"), before);
+}
+
+// Level 1 against level 0 over one square: the volume equals the area, and with
+// the surfaces the other way round it is the same below.
+TEST_F(DifferenceTest, OneMetreOverASquareGivesItsArea) {
+    const std::string high = Surface("HIGH", 5, 2.5, [](double, double) { return 1.0; });
+    const std::string low = Surface("LOW", 5, 2.5, [](double, double) { return 0.0; }, 0.3);
+    EXPECT_NEAR(DifferenceVolume(high, low), 100.0, 1e-6);
+    EXPECT_NEAR(DifferenceVolume(low, high), -100.0, 1e-6);
+}
+
+// A plane against a paraboloid over a square: the difference model's volume agrees
+// with the analytic volume within the sampling error, and with the difference of
+// the two volumes to a datum.
+TEST_F(DifferenceTest, VolumeBetweenAPlaneAndAParaboloid) {
+    auto plane = [](double x, double y) { return 5.0 + 0.02 * x + 0.01 * y; };
+    auto bowl = [](double x, double y) { return 2.0 + 0.004 * ((x - 20) * (x - 20) + (y - 20) * (y - 20)); };
+    const std::string one = Surface("PLANE", 21, 2.0, plane), two = Surface("BOWL", 21, 2.0, bowl, 0.2);
+    // Over 0..40 x 0..40, integrated exactly.
+    const double side = 40.0;
+    const double planeVolume = side * side * 5.0 + 0.02 * side * side * side / 2 + 0.01 * side * side * side / 2;
+    const double bowlVolume = side * side * 2.0 + 0.004 * 2 * side * (2 * std::pow(20.0, 3) / 3);
+    const double analytic = planeVolume - bowlVolume;
+    const double iso = DifferenceVolume(one, two);
+    // Linear interpolation of the bowl over triangles with legs of 2 m overestimates
+    // it by 0.004 * (4 + 4 + 8) / 12 per square metre on average (about 8.5 m3 over
+    // the square); the difference model's own triangles, made of both surfaces'
+    // points, differ from either, so half as much again is allowed.
+    const double samplingError = 1.5 * 1600 * 0.004 * 16 / 12;
+    EXPECT_NEAR(iso, analytic, samplingError);
+    const double toDatum = control.doCalcVolToDatum2(one, 0.0) - control.doCalcVolToDatum2(two, 0.0);
+    EXPECT_NEAR(iso, toDatum, samplingError);
+    EXPECT_LT(iso, analytic) << "the bowl's triangles lie above it";
+}
+
+// A surface that cannot be opened fails the merge with the message of its turn.
+TEST_F(DifferenceTest, AMissingSurfaceIsNamedByItsTurn) {
+    const std::string one = Surface("ONE", 3, 1.0, [](double, double) { return 1.0; });
+    Variant none;
+    EXPECT_EQ(control.GenISOModel(one, PathOf("NONE.TRI"), PathOf("ISO"), none), -1);
+    EXPECT_EQ(messages.back(), "#Bounty 2 err");
+    EXPECT_EQ(control.GenISOModel(PathOf("NONE.TRI"), one, PathOf("ISO"), none), -1);
+    EXPECT_EQ(messages.back(), "#Bounty 1 err");
+}
+
+} // namespace
