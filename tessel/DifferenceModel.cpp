@@ -203,7 +203,6 @@ private:
             run_ = false;
         }
         const int32_t end = point.scent;
-        const bool nextSegment = end == start_ || (src_.Point(end).scent != 0 && src_.Point(end).Has(kBseg));
         bool ok = true;
         auto step = [&](int event) {
             const WalkTriangle& w = m_.walk.current;
@@ -231,7 +230,9 @@ private:
                 return ok = Add(v.x, v.y, v.z, SegmentLevel(v.x, v.y), 0, false);
             }
             case kWalkEnd: {
-                if (!run_ || (nextSegment && !endMoved)) return true;
+                // An end that was not clipped is the next step's point (or, closing
+                // the string, its start's): it is added there, once.
+                if (!run_ || !endMoved) return true;
                 double z = kNoLevel;
                 if (LevelInTriangle(m_, t.xr, t.yr, z) < 0 || z == kNoLevel) {
                     DebugLog(m_, "thrive from 1\n");

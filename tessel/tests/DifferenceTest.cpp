@@ -99,6 +99,68 @@ TEST_F(DifferenceTest, VolumeBetweenAPlaneAndAParaboloid) {
     EXPECT_LT(iso, analytic) << "the bowl's triangles lie above it";
 }
 
+// The difference points of the first difference string (feature 1), in link order.
+std::vector<PointRecord> FirstString(const std::string& base) {
+    const auto features = tessel_test::ReadRecords<FeatureRecord>(base + ".FTR");
+    const auto points = tessel_test::ReadRecords<PointRecord>(base + ".BXY");
+    std::vector<PointRecord> string;
+    if (features.empty()) return string;
+    for (int32_t p = features[0].Start; p > 0 && string.size() <= points.size();) {
+        string.push_back(points[size_t(p - 1)]);
+        p = points[size_t(p - 1)].scent;
+        if (p == features[0].Start) break;
+    }
+    EXPECT_EQ(features[0].Num, static_cast<int32_t>(string.size()));
+    return string;
+}
+
+// Breaklines of surface 2 carried over a flat surface 1 (a grid of 2 m cells cut
+// along their rising diagonals): an open one crossing two cells and a half gives
+// its ends and one point per edge crossed; a closed one round a cell gives one
+// closed difference string. Every difference point lies at surface 1 minus the
+// breakline's level.
+TEST_F(DifferenceTest, BreaklinesBecomeDifferenceStrings) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> corners;
+        bool closed;
+        std::vector<double> xs; // of the difference points, in order
+    };
+    const Case cases[] = {
+        {"open", {{1.5, 3}, {5.5, 3}}, false, {1.5, 2, 3, 4, 5, 5.5}},
+        {"closed", {{2.4, 2.2}, {3.8, 2.2}, {3.8, 3.6}, {2.4, 3.6}}, true, {}},
+    };
+    const std::string one = Write("ONE", tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 0.0; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tessel_test::FixtureModel two = tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 3.0; });
+        std::vector<int32_t> string;
+        for (auto [x, y] : c.corners) string.push_back(two.AddPoint(x, y, 10.0));
+        two.AddString("E", string, true);
+        if (c.closed) {
+            two.points[size_t(string.back() - 1)].scent = string.front();
+            two.points[size_t(string.back() - 1)].Set(kBseg, true);
+        }
+        Variant none;
+        ASSERT_EQ(control.GenISOModel(one, Write("TWO", two), PathOf("ISO"), none), 1);
+        const std::vector<PointRecord> carried = FirstString(PathOf("ISO"));
+        ASSERT_GE(carried.size(), c.corners.size());
+        for (const PointRecord& p : carried) EXPECT_EQ(p.z, -10.0);
+        if (!c.closed) {
+            std::vector<double> xs;
+            for (const PointRecord& p : carried) xs.push_back(p.x);
+            EXPECT_EQ(xs, c.xs);
+            EXPECT_EQ(carried.back().scent, 0);
+        } else {
+            // Round the middle of the cell (2..4 x 2..4): the four corners and the
+            // cell's diagonal crossed twice.
+            EXPECT_EQ(carried.size(), 6u);
+            const auto features = tessel_test::ReadRecords<FeatureRecord>(PathOf("ISO.FTR"));
+            EXPECT_EQ(carried.back().scent, features[0].Start) << "closed";
+        }
+    }
+}
+
 // A surface that cannot be opened fails the merge with the message of its turn.
 TEST_F(DifferenceTest, AMissingSurfaceIsNamedByItsTurn) {
     const std::string one = Surface("ONE", 3, 1.0, [](double, double) { return 1.0; });
