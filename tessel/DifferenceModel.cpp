@@ -131,12 +131,19 @@ private:
             if (!Step(p)) return false;
             const int32_t next = src_.Point(p).scent;
             if (next == start) closedSource = true;
-            if (next == 0 || next == start || !src_.Has(next)) break;
+            if (!ContinuesTo(next)) break;
             p = next;
         }
         Combine(closedSource);
         Close();
         return true;
+    }
+
+    // Whether the string goes on at `next`: a point of the same feature that is not
+    // its start. A boundary link from a point of no feature ends at a point of a
+    // feature, whose own string is carried over with that feature.
+    bool ContinuesTo(int32_t next) const {
+        return next != 0 && next != start_ && src_.Has(next) && src_.Point(next).find == src_.Point(start_).find;
     }
 
     // One point of the source string and, when it starts a breakline segment, the
@@ -203,6 +210,10 @@ private:
             run_ = false;
         }
         const int32_t end = point.scent;
+        // An end that was not clipped is added by the next step of the string, or,
+        // closing it, is the start's point; an end where the string stops is added
+        // here.
+        const bool endAddedElsewhere = !endMoved && (end == start_ || ContinuesTo(end));
         bool ok = true;
         auto step = [&](int event) {
             const WalkTriangle& w = m_.walk.current;
@@ -230,9 +241,7 @@ private:
                 return ok = Add(v.x, v.y, v.z, SegmentLevel(v.x, v.y), 0, false);
             }
             case kWalkEnd: {
-                // An end that was not clipped is the next step's point (or, closing
-                // the string, its start's): it is added there, once.
-                if (!run_ || !endMoved) return true;
+                if (!run_ || endAddedElsewhere) return true;
                 double z = kNoLevel;
                 if (LevelInTriangle(m_, t.xr, t.yr, z) < 0 || z == kNoLevel) {
                     DebugLog(m_, "thrive from 1\n");
