@@ -161,6 +161,30 @@ TEST_F(DifferenceTest, BreaklinesBecomeDifferenceStrings) {
     }
 }
 
+// A breakline of surface 1 across a hidden cell of surface 2 gives difference points
+// only over surface 2's visible ground, one difference string per visible stretch,
+// each ending or starting where it crosses into or out of the hidden cell.
+TEST_F(DifferenceTest, HiddenGroundSplitsACarriedString) {
+    tessel_test::FixtureModel one = tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 0.0; });
+    one.AddString("E", {one.AddPoint(0.5, 3, 10.0), one.AddPoint(7.5, 3, 10.0)}, true);
+    tessel_test::FixtureModel two = tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 4.0; });
+    for (int t : {2, 3}) two.triangles[size_t(8 + t)].Set(kFlax, true); // the cell 2..4 x 2..4
+    Variant none;
+    ASSERT_EQ(control.GenISOModel(Write("ONE", one), Write("TWO", two), PathOf("ISO"), none), 1);
+    const auto features = tessel_test::ReadRecords<FeatureRecord>(PathOf("ISO.FTR"));
+    const auto points = tessel_test::ReadRecords<PointRecord>(PathOf("ISO.BXY"));
+    std::vector<std::vector<double>> stretches;
+    for (const FeatureRecord& f : features) {
+        if (f.Name() != "E") continue;
+        stretches.emplace_back();
+        for (int32_t p = f.Start; p != 0; p = points[size_t(p - 1)].scent) {
+            stretches.back().push_back(points[size_t(p - 1)].x);
+            EXPECT_EQ(points[size_t(p - 1)].z, 6.0) << "the breakline of surface 1 minus surface 2";
+        }
+    }
+    EXPECT_EQ(stretches, (std::vector<std::vector<double>>{{0.5, 1, 2}, {4, 5, 6, 7, 7.5}}));
+}
+
 // A surface that cannot be opened fails the merge with the message of its turn.
 TEST_F(DifferenceTest, AMissingSurfaceIsNamedByItsTurn) {
     const std::string one = Surface("ONE", 3, 1.0, [](double, double) { return 1.0; });
