@@ -128,9 +128,7 @@ public:
     BatterBuilder(ModelState& m, const BatterOptions& o, BatterRun& run, std::string& reason)
         : m_(m), o_(o), run_(run), reason_(reason) {}
 
-    bool Build() {
-        return BuildFacets() && JoinCorners() && FindFeet() && WalkToe();
-    }
+    bool Build() { return BuildFacets() && JoinCorners() && FindFeet() && WalkToe(); }
 
 private:
     size_t Count() const { return run_.facets.size(); }
@@ -155,14 +153,15 @@ private:
             if (s.cf == 0) {
                 DebugLog(m_, "plum cf warning 1\n");
                 ReportLine(m_, Text() << "facet " << static_cast<int32_t>(i + 1)
-                                      << " has no ground along its top from x=" << Fixed{t1.x, 6} << " y="
-                                      << Fixed{t1.y, 6} << " to x=" << Fixed{t2.x, 6} << " y=" << Fixed{t2.y, 6}
-                                      << ": taken as fill\n");
+                                      << " has no ground along its top from x=" << Fixed{t1.x, 6}
+                                      << " y=" << Fixed{t1.y, 6} << " to x=" << Fixed{t2.x, 6}
+                                      << " y=" << Fixed{t2.y, 6} << ": taken as fill\n");
                 s = {1, o_.fill};
             }
             auto facet = BuildFacet(t1, t2, s.grade);
             if (!facet)
-                return Fail(Text() << "facet " << static_cast<int32_t>(i + 1) << " has no plane (a segment of no length)");
+                return Fail(Text() << "facet " << static_cast<int32_t>(i + 1)
+                                   << " has no plane (a segment of no length)");
             facet->cf = s.cf;
             run_.facets.push_back(*facet);
         }
@@ -215,7 +214,8 @@ private:
     bool FootOf(const BatterPoint& t, BatterPoint& f) {
         auto foot = FindBatterFoot(t, f);
         if (!foot)
-            return Fail(Text() << "foot of batter not found from x=" << Fixed{t.x, 6} << " y=" << Fixed{t.y, 6});
+            return Fail(Text() << "foot of batter not found from x=" << Fixed{t.x, 6}
+                               << " y=" << Fixed{t.y, 6});
         f = *foot;
         return true;
     }
@@ -307,7 +307,8 @@ private:
         const bool walked = Starter(m_) && Piste(m_, step);
         if (!added) return false;
         if (!walked)
-            return Fail(Text() << "the toe walk failed from x=" << Fixed{f.f1.x, 6} << " y=" << Fixed{f.f1.y, 6});
+            return Fail(Text() << "the toe walk failed from x=" << Fixed{f.f1.x, 6}
+                               << " y=" << Fixed{f.f1.y, 6});
         return Add(f.f2);
     }
 
@@ -318,8 +319,8 @@ private:
         double ax = a.f2.x - a.t2.x, ay = a.f2.y - a.t2.y, bx = b.f1.x - b.t1.x, by = b.f1.y - b.t1.y;
         const double ra = std::hypot(ax, ay), rb = std::hypot(bx, by);
         if (a.cf != b.cf || ra < kShortestOuter || rb < kShortestOuter) {
-            DebugLog(m_, Text() << "bray cf warning bt1->cf=" << a.cf << " bt2->cf=" << b.cf << " r1="
-                                << Fixed{ra, 6} << " r2=" << Fixed{rb, 6} << '\n');
+            DebugLog(m_, Text() << "bray cf warning bt1->cf=" << a.cf << " bt2->cf=" << b.cf
+                                << " r1=" << Fixed{ra, 6} << " r2=" << Fixed{rb, 6} << '\n');
             return true;
         }
         ax /= ra, ay /= ra, bx /= rb, by /= rb;
@@ -384,7 +385,8 @@ bool SplitString(ModelState& m, const std::vector<BatterPoint>& points, const Ba
         BatterPoint from = start;
         for (;;) {
             GroundMeeting meet;
-            if (std::hypot(to.x - from.x, to.y - from.y) >= kSmall) meet = FindGroundMeeting(m, from, to, true);
+            if (std::hypot(to.x - from.x, to.y - from.y) >= kSmall)
+                meet = FindGroundMeeting(m, from, to, true);
             run.segments.push_back({meet.kind, gradeOf(meet.kind)});
             if (!meet.found || Manhattan(meet.x, meet.y, to.x, to.y) < kNearSegmentEnd) return true;
             from = {meet.x, meet.y, LevelAlong(start, to, meet.x, meet.y)};
@@ -420,9 +422,9 @@ bool WriteBatterReport(ModelState& m, const BatterRun& run) {
     size_t listed = 0;
     for (size_t i = 0; i < run.facets.size(); ++i) {
         const BatterFacet& f = run.facets[i];
-        bool ok = ReportLine(m, Text() << "facet " << static_cast<int32_t>(i + 1) << " cf=" << f.cf << " g="
-                                       << Fixed{f.grade, 6} << " l=" << Fixed{f.l, 6} << " m=" << Fixed{f.m, 6}
-                                       << " n=" << Fixed{f.n, 6} << '\n') &&
+        bool ok = ReportLine(m, Text() << "facet " << static_cast<int32_t>(i + 1) << " cf=" << f.cf
+                                       << " g=" << Fixed{f.grade, 6} << " l=" << Fixed{f.l, 6}
+                                       << " m=" << Fixed{f.m, 6} << " n=" << Fixed{f.n, 6} << '\n') &&
                   ReportLine(m, "t1->" + xyz(f.t1)) && ReportLine(m, "t2->" + xyz(f.t2)) &&
                   ReportLine(m, "f1->" + xyz(f.f1)) && ReportLine(m, "f2->" + xyz(f.f2));
         if (!ok) return false;
@@ -431,7 +433,8 @@ bool WriteBatterReport(ModelState& m, const BatterRun& run) {
             if (!ReportLine(m, "pt->" + xyz(run.generated[listed]))) return false;
     }
     for (size_t i = 0; i < run.given.size(); ++i)
-        if (!ReportLine(m, Text() << "given point " << static_cast<int32_t>(i + 1) << ' ' << xyz(run.given[i])))
+        if (!ReportLine(m,
+                        Text() << "given point " << static_cast<int32_t>(i + 1) << ' ' << xyz(run.given[i])))
             return false;
     for (size_t i = 0; i < run.generated.size(); ++i)
         if (!ReportLine(m, Text() << "generated pt " << given + static_cast<int32_t>(i + 1) << ' '

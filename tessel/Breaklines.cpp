@@ -180,8 +180,9 @@ bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, int32_t& reached) {
         int32_t w = mu.v[j];
         crossed_.push_back(u);
         if (crossed_.size() > kCavityLimit) {
-            ReportLine(m_, Text() << "error. breakline segment " << from_ << ' ' << to_ << " crosses more than "
-                                  << static_cast<int32_t>(kCavityLimit) << " triangles\n");
+            ReportLine(m_, Text() << "error. breakline segment " << from_ << ' ' << to_
+                                  << " crosses more than " << static_cast<int32_t>(kCavityLimit)
+                                  << " triangles\n");
             return false;
         }
         int side = Side(w);

@@ -60,8 +60,8 @@ public:
     WorkingCopies() {
         std::error_code ec;
         for (int n = 0; n < 1000 && folder_.empty(); ++n) {
-            fs::path f = fs::temp_directory_path(ec) / ("vn-difference-" + std::to_string(::getpid()) + "-" +
-                                                        std::to_string(n));
+            fs::path f = fs::temp_directory_path(ec) /
+                         ("vn-difference-" + std::to_string(::getpid()) + "-" + std::to_string(n));
             if (fs::create_directory(f, ec)) folder_ = f;
         }
     }
@@ -75,8 +75,8 @@ public:
         base = (folder_ / name).string();
         std::error_code ec;
         for (const char* extension : {"BXY", "FTR", "TRI", "FRA"})
-            if (!fs::copy_file(from.Name(extension), base + "." + extension, fs::copy_options::overwrite_existing,
-                               ec))
+            if (!fs::copy_file(from.Name(extension), base + "." + extension,
+                               fs::copy_options::overwrite_existing, ec))
                 return false;
         return true;
     }
@@ -143,7 +143,8 @@ private:
     // its start. A boundary link from a point of no feature ends at a point of a
     // feature, whose own string is carried over with that feature.
     bool ContinuesTo(int32_t next) const {
-        return next != 0 && next != start_ && src_.Has(next) && src_.Point(next).find == src_.Point(start_).find;
+        return next != 0 && next != start_ && src_.Has(next) &&
+               src_.Point(next).find == src_.Point(start_).find;
     }
 
     // One point of the source string and, when it starts a breakline segment, the
@@ -269,7 +270,8 @@ private:
                 FeatureRecord f = feature_;
                 f.Num = 0;
                 features_.push_back(f);
-                DebugLog(m_, Text() << "initiate find2=" << featureNumber_ << " find3=" << open_.find << '\n');
+                DebugLog(m_,
+                         Text() << "initiate find2=" << featureNumber_ << " find3=" << open_.find << '\n');
             }
         }
         const PointRecord& s = src_.Point(segmentSource_);
@@ -369,8 +371,8 @@ public:
                 !ReadAll(sets_[i].Name("FTR"), sources[i].features))
                 return Fail(kSourceFilesFailed);
         std::ofstream report(target_.Name("RPT"), std::ios::binary | std::ios::trunc);
-        if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) || !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) ||
-            !report)
+        if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) ||
+            !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !report)
             return Fail(kTargetFilesFailed);
         const FailureCode opened[2] = {kSurface1NotOpened, kSurface2NotOpened};
         const FailureCode carried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
@@ -388,7 +390,8 @@ public:
         report << "\r\ndtm3 report\r\n***********\r\n\r\n";
         report.close();
         if (!WriteAll(target_.Name("BXY"), points_) || !WriteAll(target_.Name("FTR"), features_) ||
-            !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) || !WriteAll<PointRecord>(target_.Name("FRA"), {}))
+            !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) ||
+            !WriteAll<PointRecord>(target_.Name("FRA"), {}))
             return Fail(kTargetFilesFailed);
         if (!OpenModel(m_, target_)) return Fail(kDifferenceReportFailed);
         if (!DumpPoints(m_)) return Fail(kDifferenceDumpFailed);
@@ -417,12 +420,13 @@ private:
 
 } // namespace
 
-DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface1, const ModelFileSet& surface2,
-                                      const ModelFileSet& target) {
+DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface1,
+                                      const ModelFileSet& surface2, const ModelFileSet& target) {
     WorkingCopies copies;
     std::string bases[2];
     const ModelFileSet* surfaces[2] = {&surface1, &surface2};
-    const DifferenceResult failures[2] = {DifferenceResult::kBoundary1Failed, DifferenceResult::kBoundary2Failed};
+    const DifferenceResult failures[2] = {DifferenceResult::kBoundary1Failed,
+                                          DifferenceResult::kBoundary2Failed};
     for (int i = 0; i < 2; ++i) {
         if (!copies.Copy(*surfaces[i], "SURFACE" + std::to_string(i + 1), bases[i])) return failures[i];
         const ModelFileSet copy(bases[i] + ".TRI");

@@ -22,7 +22,7 @@ enum class DifferenceResult {
 // Builds the difference model's point and feature files (and its report) from two
 // surfaces. The surfaces are left as they were: their boundary strings are marked
 // on working copies.
-DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface1, const ModelFileSet& surface2,
-                                      const ModelFileSet& target);
+DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface1,
+                                      const ModelFileSet& surface2, const ModelFileSet& target);
 
 } // namespace TESSELLib

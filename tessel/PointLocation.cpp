@@ -269,7 +269,8 @@ int32_t NearestLandmark(ModelState& m, double x, double y, double& distance2) {
             for (int32_t i = ci - ring; i <= ci + ring; ++i) {
                 const bool onRing = j == cj - ring || j == cj + ring || i == ci - ring || i == ci + ring;
                 if (!onRing || i < 0 || j < 0 || i >= l.side || j >= l.side) continue;
-                const size_t c = static_cast<size_t>(j) * static_cast<size_t>(l.side) + static_cast<size_t>(i);
+                const size_t c =
+                    static_cast<size_t>(j) * static_cast<size_t>(l.side) + static_cast<size_t>(i);
                 for (int32_t n = l.cellStart[c]; n < l.cellStart[c + 1]; ++n) {
                     const size_t k = static_cast<size_t>(l.byCell[static_cast<size_t>(n)]);
                     double d = (l.cx[k] - x) * (l.cx[k] - x) + (l.cy[k] - y) * (l.cy[k] - y);

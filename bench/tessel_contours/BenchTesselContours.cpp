@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -30,7 +30,9 @@ double Seconds(Clock::time_point since) {
 // stream can be seen to give the same events bit for bit.
 class CountingSink final : public TESSELLib::_DTesselEvents {
 public:
-    void addContourNode(double x, double y, double z, bool last) override { Fold({x, y, z, last ? 1.0 : 0.0}); }
+    void addContourNode(double x, double y, double z, bool last) override {
+        Fold({x, y, z, last ? 1.0 : 0.0});
+    }
     void DrawContourText(double x, double y, double z, double b) override { Fold({x, y, z, b}); }
     void DrawLine(double x1, double y1, double x2, double y2, int16_t flag) override {
         Fold({x1, y1, x2, y2, double(flag)});

@@ -57,15 +57,17 @@ int main(int argc, char** argv) {
     std::printf("triangulation of one surface, %d points: %.3f s (the reference)\n", count, triangulation);
     TESSELLib::Variant none(int32_t{0});
     auto start = Clock::now();
-    const int32_t result = control.GenISOModel((folder / "SURFACE1.TRI").string(), (folder / "SURFACE2.TRI").string(),
-                                               (folder / "ISO").string(), none);
+    const int32_t result =
+        control.GenISOModel((folder / "SURFACE1.TRI").string(), (folder / "SURFACE2.TRI").string(),
+                            (folder / "ISO").string(), none);
     const double iso = Seconds(start);
     if (result != 1) {
         std::printf("difference model failed\n");
         return 1;
     }
-    std::printf("difference model of two surfaces of %d points: %.3f s | %.2f x the triangulation (goal under 3)\n",
-                count, iso, iso / triangulation);
+    std::printf(
+        "difference model of two surfaces of %d points: %.3f s | %.2f x the triangulation (goal under 3)\n",
+        count, iso, iso / triangulation);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -200,7 +200,8 @@ TEST_F(BatterInterceptTest, RoundCornersOfASquareGetFiveFanFacetsEach) {
     BatterOptions options{0.5, -0.5, true, true, 0.3490658503988659};
     BatterRun run;
     std::string reason;
-    ASSERT_TRUE(ComputeBatter(m, {{3, 3, 1}, {7, 3, 1}, {7, 7, 1}, {3, 7, 1}}, options, run, reason)) << reason;
+    ASSERT_TRUE(ComputeBatter(m, {{3, 3, 1}, {7, 3, 1}, {7, 7, 1}, {3, 7, 1}}, options, run, reason))
+        << reason;
     CloseModelFiles(m);
     EXPECT_EQ(run.fans, (std::vector<int>{5, 5, 5, 5}));
     ASSERT_GT(run.generated.size(), 8u);
@@ -220,14 +221,16 @@ TEST_F(BatterInterceptTest, SquareCornersShareOneFootOnBothPlanes) {
     ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
     BatterRun run;
     std::string reason;
-    ASSERT_TRUE(ComputeBatter(m, {{3, 3, 1}, {7, 3, 1}, {7, 7, 1}}, {0.5, -0.5, false, false, 0.0}, run, reason))
+    ASSERT_TRUE(
+        ComputeBatter(m, {{3, 3, 1}, {7, 3, 1}, {7, 7, 1}}, {0.5, -0.5, false, false, 0.0}, run, reason))
         << reason;
     CloseModelFiles(m);
     ASSERT_EQ(run.facets.size(), 2u);
     const BatterPoint foot = run.facets[0].f2;
     EXPECT_EQ(foot.x, run.facets[1].f1.x);
     EXPECT_EQ(foot.y, run.facets[1].f1.y);
-    for (const BatterFacet& f : run.facets) EXPECT_NEAR(f.l * foot.x + f.m * foot.y + f.n * foot.z, f.p, 1e-9);
+    for (const BatterFacet& f : run.facets)
+        EXPECT_NEAR(f.l * foot.x + f.m * foot.y + f.n * foot.z, f.p, 1e-9);
     EXPECT_NEAR(foot.x, 9.0, 1e-6);
     EXPECT_NEAR(foot.y, 1.0, 1e-6);
     EXPECT_TRUE(run.fans.empty());

@@ -18,8 +18,8 @@ class DifferenceTest : public tessel_test::QueryTest {
 protected:
     // Triangulates an n x n grid of points `step` apart with the levels given as
     // model `name`; returns its triangle file.
-    std::string Surface(const std::string& name, int n, double step, const std::function<double(double, double)>& level,
-                        double jitter = 0.0) {
+    std::string Surface(const std::string& name, int n, double step,
+                        const std::function<double(double, double)>& level, double jitter = 0.0) {
         std::string dump = "T\r\n";
         int number = 0;
         for (int j = 0; j < n; ++j)
@@ -29,7 +29,8 @@ protected:
                 const double x = i * step + (i > 0 && i + 1 < n ? jitter * ((j % 3) - 1) : 0.0);
                 const double y = j * step + (j > 0 && j + 1 < n ? jitter * ((i % 3) - 1) : 0.0);
                 char line[96];
-                std::snprintf(line, sizeof line, "\"G\",%.6f,%.6f,%.6f,%d,P,0,0\r\n", x, y, level(x, y), ++number);
+                std::snprintf(line, sizeof line, "\"G\",%.6f,%.6f,%.6f,%d,P,0,0\r\n", x, y, level(x, y),
+                              ++number);
                 dump += line;
             }
         tessel_test::WriteBytes(PathOf(name + ".SRT"), dump);
@@ -70,7 +71,8 @@ TEST_F(DifferenceTest, IdenticalSurfacesHaveNoVolumeAndStayAsTheyWere) {
 // the surfaces the other way round it is the same below.
 TEST_F(DifferenceTest, OneMetreOverASquareGivesItsArea) {
     const std::string high = Surface("HIGH", 5, 2.5, [](double, double) { return 1.0; });
-    const std::string low = Surface("LOW", 5, 2.5, [](double, double) { return 0.0; }, 0.3);
+    const std::string low = Surface(
+        "LOW", 5, 2.5, [](double, double) { return 0.0; }, 0.3);
     EXPECT_NEAR(DifferenceVolume(high, low), 100.0, 1e-6);
     EXPECT_NEAR(DifferenceVolume(low, high), -100.0, 1e-6);
 }
@@ -84,7 +86,8 @@ TEST_F(DifferenceTest, VolumeBetweenAPlaneAndAParaboloid) {
     const std::string one = Surface("PLANE", 21, 2.0, plane), two = Surface("BOWL", 21, 2.0, bowl, 0.2);
     // Over 0..40 x 0..40, integrated exactly.
     const double side = 40.0;
-    const double planeVolume = side * side * 5.0 + 0.02 * side * side * side / 2 + 0.01 * side * side * side / 2;
+    const double planeVolume =
+        side * side * 5.0 + 0.02 * side * side * side / 2 + 0.01 * side * side * side / 2;
     const double bowlVolume = side * side * 2.0 + 0.004 * 2 * side * (2 * std::pow(20.0, 3) / 3);
     const double analytic = planeVolume - bowlVolume;
     const double iso = DifferenceVolume(one, two);
@@ -130,10 +133,12 @@ TEST_F(DifferenceTest, BreaklinesBecomeDifferenceStrings) {
         {"open", {{1.5, 3}, {5.5, 3}}, false, {1.5, 2, 3, 4, 5, 5.5}},
         {"closed", {{2.4, 2.2}, {3.8, 2.2}, {3.8, 3.6}, {2.4, 3.6}}, true, {}},
     };
-    const std::string one = Write("ONE", tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 0.0; }));
+    const std::string one =
+        Write("ONE", tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 0.0; }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tessel_test::FixtureModel two = tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 3.0; });
+        tessel_test::FixtureModel two =
+            tessel_test::GridModel(5, 5, 0, 0, 2, [](double, double) { return 3.0; });
         std::vector<int32_t> string;
         for (auto [x, y] : c.corners) string.push_back(two.AddPoint(x, y, 10.0));
         two.AddString("E", string, true);
