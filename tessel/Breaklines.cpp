@@ -14,6 +14,9 @@ namespace TESSELLib {
 namespace {
 
 constexpr int32_t kMaxFeatures = 4000;
+// The most triangles one breakline segment may cross: the list of triangles freed
+// for the rebuilt cavity holds this many.
+constexpr size_t kCavityLimit = 250;
 
 uint64_t EdgeKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
@@ -176,6 +179,12 @@ bool SegmentInserter::Cross(int32_t cur, int32_t t, int i, int32_t& reached) {
         const MeshTriangle& mu = mesh_.Triangles()[static_cast<size_t>(u)];
         int32_t w = mu.v[j];
         crossed_.push_back(u);
+        if (crossed_.size() > kCavityLimit) {
+            ReportLine(m_, Text() << "error. breakline segment " << from_ << ' ' << to_
+                                  << " crosses more than " << static_cast<int32_t>(kCavityLimit)
+                                  << " triangles\n");
+            return false;
+        }
         int side = Side(w);
         if (w == target || side == 0) {
             reached = w;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "BatterIntercept.h"
+#include "DifferenceModel.h"
 #include "DrawingStream.h"
 #include "EdgeEdits.h"
 #include "EditScript.h"
@@ -223,23 +225,23 @@ void CTesselCtrl::ExtractBoundary(const std::string& szDTM, const std::string& s
 }
 
 int32_t CTesselCtrl::GenISOModel(const std::string& szSurface1, const std::string& szSurface2,
-                                 const std::string&, Variant&) {
+                                 const std::string& szISO, Variant&) {
     return Run<int32_t>(-1, kModelNotOpened, [&](ModelState& m) -> int32_t {
-        // Building the difference model's points from the two surfaces is not part
-        // of this version of the control. Marking the surfaces' boundaries first
-        // would change both of them for a merge that cannot follow, so they are only
-        // checked to open.
-        ModelFileSet surfaces[2] = {ModelFileSet(szSurface1), ModelFileSet(szSurface2)};
-        const char* failures[2] = {"#Bounty 1 err", "#Bounty 2 err"};
-        for (int i = 0; i < 2; ++i) {
-            if (!Accept(m, surfaces[i])) return -1;
-            bool opened = OpenModel(m, surfaces[i]);
-            if (!CloseModelFiles(m) || !opened) {
-                ShowMessage(m, failures[i]);
-                return -1;
-            }
+        const ModelFileSet surface1(szSurface1), surface2(szSurface2), iso(szISO);
+        if (!Accept(m, surface1) || !Accept(m, surface2) || !Accept(m, iso)) return -1;
+        switch (BuildDifferenceModel(m, surface1, surface2, iso)) {
+        case DifferenceResult::kDone:
+        case DifferenceResult::kStopped:
+            return 1;
+        case DifferenceResult::kBoundary1Failed:
+            ShowMessage(m, "#Bounty 1 err");
+            return -1;
+        case DifferenceResult::kBoundary2Failed:
+            ShowMessage(m, "#Bounty 2 err");
+            return -1;
+        case DifferenceResult::kMergeFailed:
+            break;
         }
-        if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return 1;
         ShowMessage(m, "#TwoTri err");
         return -1;
     });
@@ -258,8 +260,8 @@ int32_t CTesselCtrl::CleanISOModel(const std::string& szModel) {
     });
 }
 
-int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std::string&, double, double,
-                                           int32_t iMode) {
+int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std::string& strBatterFile,
+                                           double dCut, double dFill, int32_t iMode) {
     return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return 0;
@@ -276,9 +278,30 @@ int32_t CTesselCtrl::doCalcBatterIntercept(const std::string& strDTM, const std:
         b.spray = (iMode & 2) != 0;
         b.damax = (iMode & 4) != 0 ? kFanStep : 0.0;
         if (b.spray && b.damax < 1e-9) b.damax = kFullTurn;
-        // The intercept search itself is not part of this version of the control.
-        ShowMessage(m, "#Batter intercepts are not available in this version of the surface control");
-        return 0;
+        ShowMessage(m, Text() << "GOspray " << int{b.spray} << " club " << int{b.club} << " damax "
+                              << Fixed{b.damax, 3});
+        // A refusal names what is wrong in the report and to the user, then fails
+        // with the stage's code.
+        auto refuse = [&](FailureCode code, const std::string& reason) {
+            ReportLine(m, "error. " + reason + "\n");
+            ShowMessage(m, "#" + reason);
+            FailWithCode(m, code);
+            return 0;
+        };
+        BatterFile file = ReadBatterFile(strBatterFile);
+        if (!file.error.empty()) return refuse(kBatterStringUnreadable, file.error);
+        if (dCut == 0.0 || dFill == 0.0)
+            return refuse(kBatterStringUnreadable, Text() << "a batter grade of 0 (cut " << Fixed{dCut, 6}
+                                                          << ", fill " << Fixed{dFill, 6} << ")");
+        const BatterOptions options{dCut, dFill, b.club, b.spray, b.damax};
+        BatterRun run;
+        std::string reason;
+        if (!ComputeBatter(m, file.points, options, run, reason)) return refuse(kBatterFailed, reason);
+        ShowMessage(m, Text() << "Facets " << static_cast<int32_t>(run.facets.size()));
+        ShowMessage(m, "Plumed");
+        if (!WriteBatterReport(m, run)) return 0;
+        ShowMessage(m, "Bashed");
+        return CloseModelFiles(m) ? 1 : 0;
     });
 }
 

@@ -110,14 +110,13 @@ void ArcNodes(double t, double p, double d, std::vector<Node>& nodes) {
     const Node first{p, d * std::tan(phi / 2.0)};
     const Node centre{p, first.v - r};
     const int n = 1 + static_cast<int>(std::fabs(phi) / kNodeAngle);
-    std::vector<Node> arc;
+    const size_t begin = nodes.size();
     for (int k = 0; k < n; ++k) {
         const double a = k * phi / n, du = first.u - centre.u, dv = first.v - centre.v;
-        arc.push_back(
+        nodes.push_back(
             {centre.u + du * std::cos(a) - dv * std::sin(a), centre.v + du * std::sin(a) + dv * std::cos(a)});
     }
-    if (d >= 0) std::reverse(arc.begin(), arc.end());
-    nodes.insert(nodes.end(), arc.begin(), arc.end());
+    if (d >= 0) std::reverse(nodes.begin() + static_cast<std::ptrdiff_t>(begin), nodes.end());
 }
 
 // The inner nodes of the cubic from a to b with the end slopes given.
@@ -174,6 +173,28 @@ ContourVertex At(const ContourVertex& a, const ContourVertex& b, double level) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level};
 }
 
+// The share (0 to 1) of the sideways offsets that keeps every node of a curve on the
+// inner side of the triangle's breakline edges: the chord lies inside the triangle,
+// so each node's room is its chord point's distance from the edge.
+double OffsetInsideBreaklines(const ContourVertex v[3], const bool breakline[3], const ContourVertex& start,
+                              double ux, double uy, double s, const std::vector<Node>& nodes) {
+    double share = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (!breakline[i]) continue;
+        const ContourVertex &a = v[Next(i)], &b = v[Prev(i)];
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        // Twice the signed area with the edge, positive on the inner side.
+        const double inward = ex * (v[i].y - a.y) - ey * (v[i].x - a.x) > 0 ? 1.0 : -1.0;
+        for (const Node& n : nodes) {
+            const double cx = start.x + n.u * ux, cy = start.y + n.u * uy;
+            const double room = inward * (ex * (cy - a.y) - ey * (cx - a.x));
+            const double toward = inward * (ex * (s * n.v * ux) - ey * (-s * n.v * uy));
+            if (toward < 0.0) share = std::min(share, std::max(room, 0.0) / -toward);
+        }
+    }
+    return share;
+}
+
 } // namespace
 
 std::optional<PlanDirection> PlaneDescentDirection(const ContourVertex& p1, const ContourVertex& p2,
@@ -211,20 +232,26 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
     return tau;
 }
 
-std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
+TriangleFall FallOf(const ContourVertex v[3]) {
+    return {PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
+}
+
+std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall,
+                                             const double edgeTangent[3], const bool breakline[3],
                                              double interval, double smoothing, uint32_t step) {
     std::vector<ContourLine> lines;
     const Order o = ByLevel(v);
     const ContourVertex &low = v[o.low], &middle = v[o.middle], &high = v[o.high];
     if (interval < 0.001 || high.z - low.z < kSmall) return lines;
-    const auto g = PlaneDescentDirection(v[0], v[1], v[2]);
+    const auto& g = fall.g;
     if (!g) return lines;
-    const double w = MiddleChord(v, 0.0);
+    const double w = fall.w;
     const double spread =
         ((low.x - high.x) * g->x + (low.y - high.y) * g->y) * interval / (high.z - low.z) * smoothing;
     const double s = FitSmoothingFactor(smoothing * StepFactor(step), w, spread, edgeTangent, o);
     const double k = s > kSmall ? 1.0 / s : 0.0;
     std::vector<Node> nodes;
+    nodes.reserve(kMaxCurveNodes + 1);
     const double first = FirstLevelAbove(low.z, interval);
     for (int count = 0;; ++count) {
         const double level = first + count * interval;
@@ -240,9 +267,12 @@ std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const dou
             break;
         ContourLine line;
         line.level = level;
+        line.nodes.reserve(nodes.size());
         const double ux = dx / chord, uy = dy / chord;
+        const double across = s * OffsetInsideBreaklines(v, breakline, start, ux, uy, s, nodes);
         for (const Node& n : nodes)
-            line.nodes.push_back({start.x + n.u * ux - s * n.v * uy, start.y + n.u * uy + s * n.v * ux});
+            line.nodes.push_back(
+                {start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux});
         line.nodes.front() = {start.x, start.y};
         line.nodes.back() = {end.x, end.y};
         lines.push_back(std::move(line));

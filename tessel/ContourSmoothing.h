@@ -27,19 +27,32 @@ std::optional<PlanDirection> PlaneDescentDirection(const ContourVertex& p1, cons
 // level within 1e-9.
 double MiddleChord(const ContourVertex v[3], double fallback);
 
+// A triangle's fall: its descent direction (none when flat) and its middle chord (0
+// when its vertices are level). Worked out once per triangle for its edges and its
+// curves.
+struct TriangleFall {
+    std::optional<PlanDirection> g;
+    double w = 0.0;
+};
+TriangleFall FallOf(const ContourVertex v[3]);
+
 // The tangent of the turn a contour makes from a triangle (descent g, middle chord w)
 // into the neighbour across the edge from `nearEnd` to `farEnd` (in the triangle's
 // clockwise order), `apex` being the neighbour's third vertex.
 double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
                        const ContourVertex& apex);
 
-// The curved contour lines of a triangle in stored order: `edgeTangent[i]` belongs to
+// The curved contour lines of a triangle in stored order, `fall` being its FallOf:
+// `edgeTangent[i]` belongs to
 // the edge opposite v[i] (0 for a breakline, a missing or hidden neighbour),
-// `smoothing` is the display's smoothing value (above 0) and `step` the triangle's
-// own smoothing field. A level whose segment has no length gives no line; a curve
-// that would need more than 50 nodes ends the triangle's tracing, keeping the lines
-// before it.
-std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const double edgeTangent[3],
+// `breakline[i]` says whether that edge is a breakline, `smoothing` is the display's
+// smoothing value (above 0) and `step` the triangle's own smoothing field. A level
+// whose segment has no length gives no line; a curve that would need more than 50
+// nodes ends the triangle's tracing, keeping the lines before it. A curve whose
+// bulge would reach across one of the triangle's breaklines (its chord running
+// nearly along it) is flattened toward its chord until it stays on this side.
+std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall,
+                                             const double edgeTangent[3], const bool breakline[3],
                                              double interval, double smoothing, uint32_t step);
 
 } // namespace TESSELLib

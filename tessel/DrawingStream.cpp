@@ -153,12 +153,13 @@ void FireBreaklines(const TriangleRecord& t, const ContourVertex v[3], _DTesselE
 
 // The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
 // breakline, toward no neighbour or a hidden one.
-void EdgeTangents(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], double tangent[3]) {
+void EdgeTangents(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const TriangleFall& fall,
+                  double tangent[3]) {
     const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
     const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
     const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    const auto g = PlaneDescentDirection(v[0], v[1], v[2]);
-    const double w = MiddleChord(v, 0.0);
+    const auto& g = fall.g;
+    const double w = fall.w;
     for (int i = 0; i < 3; ++i) {
         tangent[i] = 0.0;
         if (!g || t.Has(brk[i]) || opp[i] <= 0 || !ReadTriangle(m, opp[i])) continue;
@@ -180,9 +181,11 @@ std::vector<ContourLine> ContourTriangle(ModelState& m, const TriangleRecord& t,
     // The neighbours are read only for a triangle that a level crosses.
     const LevelOrder o = SortByLevel(v);
     if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return {};
+    const TriangleFall fall = FallOf(v);
     double tangent[3];
-    EdgeTangents(m, t, v, tangent);
-    return TraceSmoothContours(v, tangent, s.interval, s.smoothing, t.Smoothing());
+    EdgeTangents(m, t, v, fall, tangent);
+    const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
+    return TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing());
 }
 
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,

@@ -36,6 +36,20 @@ enum FailureCode : int {
     kLineStartNotFound = 136, // the start triangle of a line cannot be oriented along it
     kLineWalkFailed = 137,    // also: more than 250 triangles along a selection line
 
+    // Batter intercepts.
+    kBatterStringUnreadable = 166, // the batter file cannot be read, or a grade is 0
+    kBatterFailed = 167,           // too many points, a degenerate facet, a foot or toe not found
+
+    // Difference (ISO) models.
+    kDifferenceReportFailed = 238, // the difference model's summary or feature report
+    kDifferenceDumpFailed = 239,
+    kSourceFilesFailed = 253, // a surface's point or feature file cannot be read
+    kTargetFilesFailed = 254, // the difference model's files cannot be made
+    kSurface1NotOpened = 255,
+    kSurface2OntoSurface1Failed = 256,
+    kSurface2NotOpened = 257,
+    kSurface1OntoSurface2Failed = 258,
+
     // Edge edits.
     kLinkSearchFailed = 184, // an excluded point met while finding an edge's link
     kBreaklineRemovalFailed = 185,

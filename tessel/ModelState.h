@@ -40,6 +40,11 @@ struct WalkLandmarks {
     Extents extents;
     std::vector<int32_t> mut;
     std::vector<double> cx, cy;
+    // A grid of cells over the extents: the landmarks of cell c are
+    // byCell[cellStart[c] .. cellStart[c + 1]).
+    int32_t side = 0;
+    double cellWidth = 0.0, cellHeight = 0.0;
+    std::vector<int32_t> cellStart, byCell;
 };
 
 // What the batter intercepts keep from one call to the next: the closed-string and

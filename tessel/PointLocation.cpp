@@ -1,5 +1,6 @@
 #include "PointLocation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,7 +24,7 @@ WalkTriangle& Current(ModelState& m) {
 void ComputeSides(ModelState& m) {
     const WalkState& s = m.walk;
     for (WalkVertex& v : Current(m).v) {
-        v.hare = s.a * (v.x - s.fromX) + s.b * (v.y - s.fromY);
+        v.hare = HareOf(s, v.x, v.y, v.z);
         v.side = v.hare > kTiber ? 1 : (v.hare < -kTiber ? -1 : 0);
     }
 }
@@ -191,13 +192,42 @@ bool LoadFirstLive(ModelState& m) {
 }
 
 // Starting points for long walks on large models: the centroids of triangles taken
-// at even steps through the triangle file. A search starts from the nearest of them
-// when that lies nearer the point than the last triangle found, so that a search far
-// from the last one walks a short way instead of across the model. They are made
-// again when the model's counts or extents change; a stale one only makes a longer
-// walk, never a wrong answer.
+// at even steps through the triangle file, about one for every 16 triangles, filed
+// in a grid of cells over the extents. A search starts from a landmark of the
+// point's cell (or the nearest ring of cells that has one) when that lies nearer the
+// point than the last triangle found, so that a search far from the last one walks
+// a few triangles instead of across the model. They are made again when the model's
+// counts or extents change; a stale one only makes a longer walk, never a wrong
+// answer.
 constexpr int32_t kLandmarkMinTriangles = 4096;
-constexpr int32_t kLandmarkCount = 1024;
+constexpr int32_t kTrianglesPerLandmark = 16;
+constexpr int32_t kMaxLandmarks = 1 << 18;
+
+int32_t CellOf(const WalkLandmarks& l, double x, double y, int32_t& i, int32_t& j) {
+    auto clamp = [&](double v) { return static_cast<int32_t>(std::clamp(v, 0.0, double(l.side - 1))); };
+    i = clamp((x - l.extents.xmin) / l.cellWidth);
+    j = clamp((y - l.extents.ymin) / l.cellHeight);
+    return j * l.side + i;
+}
+
+void FileLandmarks(WalkLandmarks& l) {
+    l.side = std::max(1, static_cast<int32_t>(std::sqrt(static_cast<double>(l.mut.size()))));
+    l.cellWidth = std::max((l.extents.xmax - l.extents.xmin) / l.side, 1e-9);
+    l.cellHeight = std::max((l.extents.ymax - l.extents.ymin) / l.side, 1e-9);
+    const size_t cells = static_cast<size_t>(l.side) * static_cast<size_t>(l.side);
+    std::vector<int32_t> cellOf(l.mut.size());
+    l.cellStart.assign(cells + 1, 0);
+    for (size_t k = 0; k < l.mut.size(); ++k) {
+        int32_t i = 0, j = 0;
+        cellOf[k] = CellOf(l, l.cx[k], l.cy[k], i, j);
+        ++l.cellStart[static_cast<size_t>(cellOf[k]) + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) l.cellStart[c + 1] += l.cellStart[c];
+    l.byCell.assign(l.mut.size(), 0);
+    std::vector<int32_t> next(l.cellStart.begin(), l.cellStart.end() - 1);
+    for (size_t k = 0; k < l.mut.size(); ++k)
+        l.byCell[static_cast<size_t>(next[static_cast<size_t>(cellOf[k])]++)] = static_cast<int32_t>(k);
+}
 
 void RefreshLandmarks(ModelState& m) {
     WalkLandmarks& l = m.landmarks;
@@ -211,27 +241,45 @@ void RefreshLandmarks(ModelState& m) {
     l.mut.clear();
     l.cx.clear();
     l.cy.clear();
+    l.side = 0;
     if (m.ntri < kLandmarkMinTriangles) return;
-    for (int32_t t = 1; t <= m.ntri; t += m.ntri / kLandmarkCount) {
+    const int32_t count = std::min(m.ntri / kTrianglesPerLandmark, kMaxLandmarks);
+    for (int32_t t = 1; t <= m.ntri; t += m.ntri / count) {
         if (!LoadTriangle(m, t) || m.triangle.Has(kFreed)) continue;
         const WalkVertex* v = Current(m).v;
         l.mut.push_back(t);
         l.cx.push_back((v[0].x + v[1].x + v[2].x) / 3.0);
         l.cy.push_back((v[0].y + v[1].y + v[2].y) / 3.0);
     }
+    if (!l.mut.empty()) FileLandmarks(l);
 }
 
-// The landmark triangle nearest (x, y) and its squared distance; 0 when none.
+// A landmark triangle near (x, y) (the nearest of the first ring of cells round the
+// point's cell that holds any) and its squared distance; 0 when none.
 int32_t NearestLandmark(ModelState& m, double x, double y, double& distance2) {
     RefreshLandmarks(m);
     const WalkLandmarks& l = m.landmarks;
     int32_t best = 0;
     distance2 = 0.0;
-    for (size_t i = 0; i < l.mut.size(); ++i) {
-        double d = (l.cx[i] - x) * (l.cx[i] - x) + (l.cy[i] - y) * (l.cy[i] - y);
-        if (best == 0 || d < distance2) {
-            best = l.mut[i];
-            distance2 = d;
+    if (l.side == 0) return 0;
+    int32_t ci = 0, cj = 0;
+    CellOf(l, x, y, ci, cj);
+    for (int32_t ring = 0; ring < l.side && best == 0; ++ring) {
+        for (int32_t j = cj - ring; j <= cj + ring; ++j) {
+            for (int32_t i = ci - ring; i <= ci + ring; ++i) {
+                const bool onRing = j == cj - ring || j == cj + ring || i == ci - ring || i == ci + ring;
+                if (!onRing || i < 0 || j < 0 || i >= l.side || j >= l.side) continue;
+                const size_t c =
+                    static_cast<size_t>(j) * static_cast<size_t>(l.side) + static_cast<size_t>(i);
+                for (int32_t n = l.cellStart[c]; n < l.cellStart[c + 1]; ++n) {
+                    const size_t k = static_cast<size_t>(l.byCell[static_cast<size_t>(n)]);
+                    double d = (l.cx[k] - x) * (l.cx[k] - x) + (l.cy[k] - y) * (l.cy[k] - y);
+                    if (best == 0 || d < distance2) {
+                        best = l.mut[k];
+                        distance2 = d;
+                    }
+                }
+            }
         }
     }
     return best;
@@ -277,6 +325,7 @@ void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, do
     t.xr = x2, t.yr = y2, t.zr = z2;
     double len = std::hypot(x2 - x1, y2 - y1);
     s.lineMode = len >= kShortestLine;
+    s.planeMode = false;
     s.lineFrom = s.lineTo = 0;
     if (!s.lineMode) return;
     s.a = (y2 - y1) / len;
@@ -284,6 +333,12 @@ void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, do
     s.fromX = x1;
     s.fromY = y1;
     ComputeSides(m); // the current triangle's corners follow the line
+}
+
+void SetSidePlane(ModelState& m, const SidePlane& plane) {
+    m.walk.planeMode = true;
+    m.walk.plane = plane;
+    ComputeSides(m);
 }
 
 double PlanArea(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -391,14 +446,18 @@ bool Piste(ModelState& m, const WalkStep& step) {
     const int64_t limit = 4 * static_cast<int64_t>(m.ntri) + 16;
     for (int64_t steps = 0; s.lineMode; ++steps) {
         if (steps > limit) return false;
+        // Along a plane's meeting with the ground, which bends, the walk ends in the
+        // triangle holding the end; along a straight line, once the end is not
+        // beyond the edge it would leave by.
+        if (s.planeMode && PositionInTriangle(m, t.xr, t.yr) != 0) break;
         int sk = Current(m).v[2].side;
         if (sk != 0) {
             int e = sk > 0 ? 0 : 1;
-            if (!BeyondEdge(m, e, t.xr, t.yr)) break;
+            if (!s.planeMode && !BeyondEdge(m, e, t.xr, t.yr)) break;
             if (!step(sk > 0 ? kWalkLeaveRight : kWalkLeaveLeft) || !MoveAcross(m, e) || !step(kWalkEntered))
                 return false;
         } else {
-            if (!ApexAhead(m, t.xr, t.yr)) break;
+            if (!s.planeMode && !ApexAhead(m, t.xr, t.yr)) break;
             if (!step(kWalkAtVertex) || !TurnRoundVertex(m, Current(m).v[2].pent) || !step(kWalkPivoted))
                 return false;
         }

@@ -40,6 +40,10 @@ bool LoadTriangle(ModelState& m, int32_t mut, int32_t first = 0);
 // Sets the traced line; line mode is on only when it is at least 0.0001 long.
 void SetTracedLine(ModelState& m, double x1, double y1, double z1, double x2, double y2, double z2);
 
+// Takes the sides of the vertices against `plane` instead of the traced line (whose
+// ends still tell where the walk starts and stops), until the next traced line.
+void SetSidePlane(ModelState& m, const SidePlane& plane);
+
 // Barycentric weights of (x, y) in the current triangle, in the order of v[].
 void BarycentricWeights(ModelState& m, double x, double y, double w[3]);
 

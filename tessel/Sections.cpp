@@ -21,15 +21,6 @@ struct SectionPoint {
     PointRecord string;
 };
 
-// True when the line runs along a breakline edge of the current triangle.
-bool AlongBreaklineEdge(ModelState& m) {
-    const WalkTriangle& w = m.walk.current;
-    if (!m.walk.lineMode) return false;
-    for (int e = 0; e < 3; ++e)
-        if (w.brk[e] && w.v[(e + 1) % 3].side == 0 && w.v[(e + 2) % 3].side == 0) return true;
-    return false;
-}
-
 // The level at (x, y) in the current triangle and, at a vertex, its point or, on
 // an edge that carries a string, the segment's start point. False when the walk
 // round a vertex failed or an excluded point was met.
@@ -173,6 +164,14 @@ ClippedLine MoveEnds(ModelState& m, double t0, double t1) {
 }
 
 } // namespace
+
+bool AlongBreaklineEdge(ModelState& m) {
+    const WalkTriangle& w = m.walk.current;
+    if (!m.walk.lineMode) return false;
+    for (int e = 0; e < 3; ++e)
+        if (w.brk[e] && w.v[(e + 1) % 3].side == 0 && w.v[(e + 2) % 3].side == 0) return true;
+    return false;
+}
 
 bool ClipLineToExtents(ModelState& m) {
     double t0 = 0.0, t1 = 1.0;

@@ -10,6 +10,9 @@ namespace TESSELLib {
 
 struct ModelState;
 
+// True when the traced line runs along a breakline edge of the current triangle.
+bool AlongBreaklineEdge(ModelState& m);
+
 // Clips the traced line to the model's x/y extents, writing a "clipped" report line
 // for each end it moves; false when the line misses the extents.
 bool ClipLineToExtents(ModelState& m);

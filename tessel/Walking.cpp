@@ -23,8 +23,8 @@ void FillVertex(ModelState& m, WalkVertex& w, int32_t pent) {
     if (s.lineMode) {
         // a x + b y + c, taken from the line's start so that survey-sized
         // coordinates keep their precision; the line's own ends lie on it.
-        w.hare = s.a * (w.x - s.fromX) + s.b * (w.y - s.fromY);
-        if (pent == s.lineFrom || pent == s.lineTo) w.hare = 0;
+        w.hare = HareOf(s, w.x, w.y, w.z);
+        if (!s.planeMode && (pent == s.lineFrom || pent == s.lineTo)) w.hare = 0;
         w.side = w.hare > kTiber ? 1 : w.hare < -kTiber ? -1 : 0;
     }
 }
@@ -37,6 +37,12 @@ bool TurnTo(ModelState& m, int32_t mut, int32_t v) {
 }
 
 } // namespace
+
+double HareOf(const WalkState& s, double x, double y, double z) {
+    if (!s.planeMode) return s.a * (x - s.fromX) + s.b * (y - s.fromY);
+    const SidePlane& p = s.plane;
+    return s.plane.sign * (z - (p.p - p.l * x - p.m * y) / p.n);
+}
 
 bool LoadTriangleTurned(ModelState& m, int32_t mut, int r) {
     if (!ReadTriangle(m, mut)) return false;
@@ -86,6 +92,7 @@ bool StepToNeighbour(ModelState& m, int32_t t, int r) {
 bool SetLine(ModelState& m, int32_t from, int32_t to) {
     WalkState& s = m.walk;
     s.lineMode = false;
+    s.planeMode = false;
     if (!ReadPoint(m, from)) return false;
     double xf = m.point.x, yf = m.point.y;
     if (!ReadPoint(m, to)) return false;

@@ -38,13 +38,27 @@ struct TraceState {
     int32_t lastFound = 0;
 };
 
+// A plane whose meeting with the ground a walk follows: l x + m y + n z = p (n > 0),
+// the vertices' sides taken by their height above it times `sign`.
+struct SidePlane {
+    double l = 0, m = 0, n = 1, p = 0;
+    int sign = 1;
+};
+
 struct WalkState {
     WalkTriangle current;
     bool lineMode = false;
     double a = 0, b = 0; // the line: hare = a (x - fromX) + b (y - fromY)
     double fromX = 0, fromY = 0;
     int32_t lineFrom = 0, lineTo = 0;
+    // When set, sides are taken against this plane instead of the line.
+    bool planeMode = false;
+    SidePlane plane;
 };
+
+// The signed distance of a vertex from what the walk follows: the line, or in plane
+// mode the vertex's height above the plane times its sign.
+double HareOf(const WalkState& s, double x, double y, double z);
 
 // Any triangle not marked freed, starting at the last one used.
 bool FindLiveTriangle(ModelState& m);

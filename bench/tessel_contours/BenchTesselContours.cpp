@@ -5,8 +5,11 @@
 // reference; goal: each stream within 3 times the walk.
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -23,12 +26,29 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// Counts the events and folds their figures into a checksum, so that a faster
+// stream can be seen to give the same events bit for bit.
 class CountingSink final : public TESSELLib::_DTesselEvents {
 public:
-    void addContourNode(double, double, double, bool) override { ++events; }
-    void DrawContourText(double, double, double, double) override { ++events; }
-    void DrawLine(double, double, double, double, int16_t) override { ++events; }
+    void addContourNode(double x, double y, double z, bool last) override {
+        Fold({x, y, z, last ? 1.0 : 0.0});
+    }
+    void DrawContourText(double x, double y, double z, double b) override { Fold({x, y, z, b}); }
+    void DrawLine(double x1, double y1, double x2, double y2, int16_t flag) override {
+        Fold({x1, y1, x2, y2, double(flag)});
+    }
     long long events = 0;
+    uint64_t checksum = 1469598103934665603ull;
+
+private:
+    void Fold(std::initializer_list<double> figures) {
+        ++events;
+        for (double f : figures) {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            checksum = (checksum ^ bits) * 1099511628211ull;
+        }
+    }
 };
 
 void WriteDump(const std::string& path, int count) {
@@ -66,7 +86,7 @@ void Set(TESSELLib::CTesselCtrl& control, int16_t param, TESSELLib::Variant valu
 }
 
 double StreamSeconds(TESSELLib::CTesselCtrl& control, const std::string& model, double smoothing,
-                     long long& events) {
+                     long long& events, uint64_t& checksum) {
     Set(control, 1, TESSELLib::Variant(int32_t{0}));
     Set(control, 2, TESSELLib::Variant(int32_t{1}));
     Set(control, 3, TESSELLib::Variant(0.1));
@@ -79,6 +99,7 @@ double StreamSeconds(TESSELLib::CTesselCtrl& control, const std::string& model, 
     double seconds = Seconds(start);
     control.Advise(nullptr);
     events = sink.events;
+    checksum = sink.checksum;
     return result > 0 ? seconds : -1.0;
 }
 
@@ -102,12 +123,13 @@ int main() {
     std::printf("plain walk over every triangle: %.3f s (the reference)\n", walk);
     for (double smoothing : {0.0, 1.0}) {
         long long events = 0;
-        double seconds = StreamSeconds(control, model, smoothing, events);
+        uint64_t checksum = 0;
+        double seconds = StreamSeconds(control, model, smoothing, events, checksum);
         std::printf(
-            "%-8s contours at 0.1 m, %d points: %.3f s, %lld events, %.1f M events/s | %.2f x the walk "
-            "(goal at most 3)\n",
-            smoothing > 0 ? "smoothed" : "straight", count, seconds, events, events / seconds / 1e6,
-            seconds / walk);
+            "%-8s contours at 0.1 m, %d points: %.3f s, %lld events (checksum %016llx), %.1f M events/s | "
+            "%.2f x the walk (goal at most 3)\n",
+            smoothing > 0 ? "smoothed" : "straight", count, seconds, events,
+            static_cast<unsigned long long>(checksum), events / seconds / 1e6, seconds / walk);
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -333,6 +333,82 @@ TEST_F(DrawingTest, SmoothedContoursKeepTheirEndsAndStopAtBreaklines) {
     EXPECT_EQ(levels, (std::vector<double>{0.5, 1.0, 1.5}));
 }
 
+// True when segments a-b and c-d cross at a point inside both (touching at an end,
+// as a contour meeting a breakline edge does, is no crossing).
+bool Crosses(PlanPoint a, PlanPoint b, PlanPoint c, PlanPoint d) {
+    auto side = [](PlanPoint p, PlanPoint q, PlanPoint r) {
+        double s = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        return s > 1e-9 ? 1 : s < -1e-9 ? -1 : 0;
+    };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+// On generated surfaces with breaklines across the fall of the ground (a diagonal
+// and a part of one grid column), no smoothed contour crosses a breakline, while
+// the contours elsewhere turn. A chord running nearly along a breakline edge of its
+// triangle (on the cone, near x = 13) is where a curve's bulge would reach across.
+TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
+    struct Case {
+        const char* name;
+        std::function<double(double, double)> level;
+    };
+    const Case cases[] = {
+        {"PLANE", [](double x, double y) { return 0.3 * x - 0.2 * y + 50.0; }},
+        {"CONE", [](double x, double y) { return 20.0 - std::hypot(x - 10.3, y - 9.7); }},
+        {"SADDLE", [](double x, double y) { return 0.05 * (x - 10) * (y - 10); }},
+    };
+    constexpr int kSide = 21;
+    // The grid's cells: the lower triangle (a, d, b) then the upper (a, c, d), so
+    // the diagonal a-d is brk3 of the lower and brk2 of the upper; column x = 13 is
+    // brk1 of the lower triangles of column 12 and brk3 of the upper of column 13.
+    std::vector<std::pair<PlanPoint, PlanPoint>> walls;
+    auto markWalls = [&](FixtureModel& m) {
+        walls.clear();
+        for (int j = 0; j + 1 < kSide; ++j)
+            for (int i = 0; i + 1 < kSide; ++i) {
+                TriangleRecord& lower = m.triangles[size_t(2 * (j * (kSide - 1) + i))];
+                TriangleRecord& upper = m.triangles[size_t(2 * (j * (kSide - 1) + i) + 1)];
+                const double x = i, y = j;
+                if (i == j) {
+                    lower.flags |= kBrk3;
+                    upper.flags |= kBrk2;
+                    walls.push_back({{x, y}, {x + 1, y + 1}});
+                }
+                if (j >= 3 && j < 16 && i == 12) lower.flags |= kBrk1;
+                if (j >= 3 && j < 16 && i == 13) {
+                    upper.flags |= kBrk3;
+                    walls.push_back({{x, y}, {x, y + 1}});
+                }
+            }
+    };
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = 0.25;
+    Show(d);
+    Variant smoothing(1.0);
+    control.DisplaySettings(4, smoothing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureModel m = GridModel(kSide, kSide, 0.0, 0.0, 1.0, c.level);
+        markWalls(m);
+        Export(Write(c.name, m));
+        const std::vector<ContourLine> lines = LinesOf(sink);
+        ASSERT_GT(lines.size(), 100u);
+        size_t curved = 0;
+        for (const ContourLine& line : lines) {
+            curved += line.nodes.size() > 2;
+            for (size_t k = 0; k + 1 < line.nodes.size(); ++k)
+                for (const auto& [from, to] : walls)
+                    ASSERT_FALSE(Crosses(line.nodes[k], line.nodes[k + 1], from, to))
+                        << "level " << line.level << " at " << line.nodes[k].x << " " << line.nodes[k].y;
+        }
+        if (std::string(c.name) != "PLANE") {
+            EXPECT_GT(curved, lines.size() / 4) << "contours turn";
+        }
+    }
+}
+
 TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {
     const ContourVertex a{0, 0, 1}, b{0, 10, 2}, c{10, 0, 3}, f{10, 10, 4}; // z = 1 + 0.2 x + 0.1 y
     const auto g = PlaneDescentDirection(a, b, c);

@@ -43,22 +43,29 @@ TEST_F(MethodFramesTest, RetriangulationOfAMissingModelShowsItsCode) {
     EXPECT_EQ(messages.back(), FailureText(kRetriangulationFilesFailed));
 }
 
-// The difference model is not built in this version: the call fails and leaves
-// both surfaces as they were.
-TEST_F(MethodFramesTest, DifferenceModelFailsLeavingTheSurfaces) {
+// The difference model's boundary strings are marked on working copies: both
+// surfaces, one with a hidden triangle whose border would be marked, stay as they
+// were, whether the call succeeds or fails.
+TEST_F(MethodFramesTest, DifferenceModelLeavesTheSurfaces) {
     tessel_test::FixtureModel m = GridModel(3, 3, 0, 0, 1, [](double, double) { return 1.0; });
     m.triangles[0].Set(kFlax, true);
     std::string tri = Write("ONE", m);
     std::string other = Write("TWO", m);
-    std::string before = tessel_test::ReadBytes(PathOf("ONE.BXY")) + tessel_test::ReadBytes(tri);
+    auto files = [&] {
+        std::string bytes;
+        for (const char* name : {"ONE.BXY", "ONE.FTR", "ONE.TRI", "TWO.BXY", "TWO.FTR", "TWO.TRI"})
+            bytes += tessel_test::ReadBytes(PathOf(name));
+        return bytes;
+    };
+    const std::string before = files();
     Variant none;
-    EXPECT_EQ(control.GenISOModel(tri, other, PathOf("ISO"), none), -1);
-    EXPECT_EQ(messages.back(), "#TwoTri err");
-    EXPECT_EQ(tessel_test::ReadBytes(PathOf("ONE.BXY")) + tessel_test::ReadBytes(tri), before);
+    EXPECT_EQ(control.GenISOModel(tri, other, PathOf("ISO"), none), 1);
+    EXPECT_EQ(files(), before);
     EXPECT_EQ(control.GenISOModel(tri, PathOf("NONE.TRI"), PathOf("ISO"), none), -1);
     EXPECT_EQ(messages.back(), "#Bounty 2 err");
     EXPECT_EQ(control.GenISOModel(PathOf("NONE.TRI"), tri, PathOf("ISO"), none), -1);
     EXPECT_EQ(messages.back(), "#Bounty 1 err");
+    EXPECT_EQ(files(), before);
 }
 
 } // namespace

@@ -329,6 +329,40 @@ TEST_F(TriangulationTest, MoreThan4000FeaturesFailWithCode121) {
     EXPECT_EQ(messages, std::vector<std::string>{FailureText(kBreaklinesFailed)});
 }
 
+// A breakline along a strip of two rows of points crosses about two triangles per
+// column: 100 columns are forced, 140 cross more than the 250 triangles one segment
+// may cross and fail the breakline phase with a line naming the segment.
+TEST_F(TriangulationTest, ABreaklineCrossesAtMost250Triangles) {
+    struct Case {
+        int columns;
+        int32_t result;
+    };
+    for (const Case c : {Case{100, 1}, Case{140, 0}}) {
+        SCOPED_TRACE(c.columns);
+        messages.clear();
+        std::vector<std::string> lines;
+        for (int i = 0; i <= c.columns; ++i)
+            for (int row : {0, 1})
+                lines.push_back("\"P\"," + std::to_string(i) + "," + std::to_string(row) + ",1," +
+                                std::to_string(lines.size() + 1) + ",P,0,0");
+        const int32_t from = static_cast<int32_t>(lines.size()) + 1;
+        lines.push_back("\"E\",-1,0.5,1,1,S,0,1");
+        lines.push_back("\"E\"," + std::to_string(c.columns + 1) + ",0.5,1,2,S,0,1");
+        EXPECT_EQ(Triangulate(lines), c.result);
+        if (c.result == 1) {
+            int found = 0;
+            EXPECT_TRUE(EdgeIsBreakline(Load(), from, from + 1, found));
+            EXPECT_EQ(messages, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{FailureText(kBreaklinesFailed)});
+            EXPECT_NE(Report().find("error. breakline segment " + std::to_string(from) + ' ' +
+                                    std::to_string(from + 1) + " crosses more than 250 triangles\r\n"),
+                      std::string::npos)
+                << Report();
+        }
+    }
+}
+
 TEST_F(TriangulationTest, DifferenceModeTriangulatesWithoutIndexing) {
     ASSERT_EQ(Triangulate({"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,2,2,P,0,0", "\"A\",5,8,3,3,P,0,0"}), 1);
     std::filesystem::remove(PathOf("S.SRT"));

@@ -1,0 +1,443 @@
+#include "DifferenceModel.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "FailureCodes.h"
+#include "ModelBoundary.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "PointLocation.h"
+#include "RecordFile.h"
+#include "Records.h"
+#include "Sections.h"
+#include "SharedRoutines.h"
+#include "TextFormat.h"
+
+namespace TESSELLib {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kMaxFeatures = 4000;
+
+// A model's points and features, read whole: the source whose strings are carried
+// over while the other surface's triangulation is open.
+struct SourceModel {
+    std::vector<PointRecord> points;
+    std::vector<FeatureRecord> features;
+    const PointRecord& Point(int32_t pent) const { return points[static_cast<size_t>(pent - 1)]; }
+    bool Has(int32_t pent) const { return pent >= 1 && pent <= static_cast<int32_t>(points.size()); }
+};
+
+template <class Record> bool ReadAll(const std::string& path, std::vector<Record>& records) {
+    RecordFile<Record> file;
+    file.KeepRecords(false);
+    if (!file.OpenExisting(path)) return false;
+    records.resize(file.Count());
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!file.Read(i, records[i])) return false;
+    return file.Close();
+}
+
+template <class Record> bool WriteAll(const std::string& path, const std::vector<Record>& records) {
+    RecordFile<Record> file;
+    if (!file.Create(path)) return false;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!file.Write(i, records[i])) return false;
+    return file.Close();
+}
+
+// Working copies of the sources' files in a folder of their own, removed afterwards.
+class WorkingCopies {
+public:
+    WorkingCopies() {
+        std::error_code ec;
+        for (int n = 0; n < 1000 && folder_.empty(); ++n) {
+            fs::path f = fs::temp_directory_path(ec) /
+                         ("vn-difference-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+            if (fs::create_directory(f, ec)) folder_ = f;
+        }
+    }
+    ~WorkingCopies() {
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+    // Copies the model's files as "<folder>/<name>"; false when one cannot be copied.
+    bool Copy(const ModelFileSet& from, const std::string& name, std::string& base) {
+        if (folder_.empty()) return false;
+        base = (folder_ / name).string();
+        std::error_code ec;
+        for (const char* extension : {"BXY", "FTR", "TRI", "FRA"})
+            if (!fs::copy_file(from.Name(extension), base + "." + extension,
+                               fs::copy_options::overwrite_existing, ec))
+                return false;
+        return true;
+    }
+
+private:
+    fs::path folder_;
+};
+
+// Carries the strings and points of a source over onto the open (current) surface.
+class Transfer {
+public:
+    Transfer(ModelState& m, const SourceModel& source, int sign, std::vector<PointRecord>& points,
+             std::vector<FeatureRecord>& features)
+        : m_(m), src_(source), sign_(sign), points_(points), features_(features) {}
+
+    bool Run() {
+        if (src_.features.size() > size_t(kMaxFeatures)) return false;
+        for (size_t f = 0; f < src_.features.size(); ++f) {
+            feature_ = src_.features[f];
+            featureNumber_ = static_cast<int32_t>(f + 1);
+            if (src_.Has(feature_.Start) && !TransferString(feature_.Start)) return false;
+        }
+        feature_ = FeatureRecord{};
+        feature_.SetName("!!!!");
+        featureNumber_ = 0;
+        for (int32_t p = 1; p <= static_cast<int32_t>(src_.points.size()); ++p)
+            if (src_.Point(p).find == 0 && !TransferString(p)) return false;
+        return true;
+    }
+
+private:
+    struct Open {
+        bool open = false;
+        int32_t first = 0, last = 0; // difference point numbers
+        int32_t find = 0;
+    };
+
+    int32_t Leader(int32_t p) const {
+        for (int steps = 0; src_.Has(p) && src_.Point(p).Has(kFag) && steps < 1000; ++steps)
+            p = src_.Point(p).agent;
+        return p;
+    }
+
+    bool TransferString(int32_t start) {
+        start_ = start;
+        run_ = false;
+        startDifference_ = 0;
+        lastEndClipped_ = false;
+        bool closedSource = false;
+        for (int32_t p = start, steps = 0; src_.Has(p) && steps <= static_cast<int32_t>(src_.points.size());
+             ++steps) {
+            if (!Step(p)) return false;
+            const int32_t next = src_.Point(p).scent;
+            if (next == start) closedSource = true;
+            if (!ContinuesTo(next)) break;
+            p = next;
+        }
+        Combine(closedSource);
+        Close();
+        return true;
+    }
+
+    // Whether the string goes on at `next`: a point of the same feature that is not
+    // its start. A boundary link from a point of no feature ends at a point of a
+    // feature, whose own string is carried over with that feature.
+    bool ContinuesTo(int32_t next) const {
+        return next != 0 && next != start_ && src_.Has(next) &&
+               src_.Point(next).find == src_.Point(start_).find;
+    }
+
+    // One point of the source string and, when it starts a breakline segment, the
+    // segment to the next point.
+    bool Step(int32_t p) {
+        const PointRecord& point = src_.Point(p);
+        if (point.Has(kExcl)) {
+            Close();
+            return true;
+        }
+        const int32_t from = Leader(p);
+        segmentSource_ = p;
+        const PointRecord& a = src_.Point(from);
+        if (point.scent != 0 && point.Has(kBseg) && src_.Has(point.scent)) {
+            const PointRecord& b = src_.Point(Leader(point.scent));
+            SetTracedLine(m_, a.x, a.y, a.z, b.x, b.y, b.z);
+            bool startMoved = false, endMoved = false;
+            if (ClipLine3D(m_, startMoved, endMoved) == 0) {
+                Close();
+                return true;
+            }
+            return TraceSegment(point, startMoved, endMoved);
+        }
+        const Extents& e = m_.extents;
+        if (a.x < e.xmin || a.x > e.xmax || a.y < e.ymin || a.y > e.ymax) {
+            Close();
+            return true;
+        }
+        if (!LocatePoint(m_, a.x, a.y)) return false;
+        double level = kNoLevel;
+        if (LevelInTriangle(m_, a.x, a.y, level) < 0) return false;
+        if (level == kNoLevel) {
+            DebugLog(m_, "thrive from 4\n");
+            return true;
+        }
+        return Add(a.x, a.y, level, a.z, point.pt, true);
+    }
+
+    // The level of the traced segment at (x, y), by |dx| + |dy| from its start.
+    double SegmentLevel(double x, double y) const {
+        const TraceState& t = m_.trace;
+        const double whole = std::fabs(t.xr - t.xl) + std::fabs(t.yr - t.yl);
+        if (whole <= 0.0) return t.zl;
+        return t.zl + (t.zr - t.zl) * (std::fabs(x - t.xl) + std::fabs(y - t.yl)) / whole;
+    }
+
+    bool TraceSegment(const PointRecord& point, bool startMoved, bool endMoved) {
+        const TraceState t = m_.trace;
+        lastEndClipped_ = endMoved;
+        if (startMoved) Close();
+        if (!Starter(m_)) return false;
+        double level = kNoLevel;
+        if (LevelInTriangle(m_, t.xl, t.yl, level) < 0) return false;
+        if (level != kNoLevel) {
+            if (!Add(t.xl, t.yl, level, t.zl, startMoved ? 0 : point.pt, !startMoved)) return false;
+            run_ = true;
+            if (CurrentHidden(m_) && !AlongBreaklineEdge(m_)) {
+                Close();
+                run_ = false;
+            }
+        } else {
+            DebugLog(m_, "thrive from 3\n");
+            Close();
+            run_ = false;
+        }
+        const int32_t end = point.scent;
+        // An end that was not clipped is added by the next step of the string, or,
+        // closing it, is the start's point; an end where the string stops is added
+        // here.
+        const bool endAddedElsewhere = !endMoved && (end == start_ || ContinuesTo(end));
+        bool ok = true;
+        auto step = [&](int event) {
+            const WalkTriangle& w = m_.walk.current;
+            switch (event) {
+            case kWalkEntered: {
+                const bool hidden = CurrentHidden(m_);
+                if (!hidden) run_ = true;
+                if (!run_) return true;
+                double x = 0, y = 0, z = 0;
+                CrossingPoint(m_, x, y, z);
+                if (z != kNoLevel && !(ok = Add(x, y, z, SegmentLevel(x, y), 0, false))) return false;
+                if (hidden) {
+                    Close();
+                    run_ = false;
+                }
+                return true;
+            }
+            case kWalkPivoted: {
+                if (!(run_ || !CurrentHidden(m_) || AlongBreaklineEdge(m_))) return true;
+                const WalkVertex& v = w.v[0];
+                if (v.z == kNoLevel) {
+                    DebugLog(m_, "thrive from 2\n");
+                    return ok = false;
+                }
+                return ok = Add(v.x, v.y, v.z, SegmentLevel(v.x, v.y), 0, false);
+            }
+            case kWalkEnd: {
+                if (!run_ || endAddedElsewhere) return true;
+                double z = kNoLevel;
+                if (LevelInTriangle(m_, t.xr, t.yr, z) < 0 || z == kNoLevel) {
+                    DebugLog(m_, "thrive from 1\n");
+                    return ok = false;
+                }
+                if (!(ok = Add(t.xr, t.yr, z, t.zr, endMoved ? 0 : src_.Point(end).pt, false))) return false;
+                if (endMoved) Close();
+                return true;
+            }
+            default:
+                return true;
+            }
+        };
+        return Piste(m_, step) && ok;
+    }
+
+    // Adds a difference point to the string being built, starting one when none is.
+    bool Add(double x, double y, double surface, double source, int32_t pt, bool atSourcePoint) {
+        if (surface == kNoLevel || source == kNoLevel) return false;
+        const int32_t number = static_cast<int32_t>(points_.size()) + 1;
+        if (!open_.open) {
+            open_ = {true, number, number, 0};
+            if (featureNumber_ != 0) {
+                open_.find = static_cast<int32_t>(features_.size()) + 1;
+                FeatureRecord f = feature_;
+                f.Num = 0;
+                features_.push_back(f);
+                DebugLog(m_,
+                         Text() << "initiate find2=" << featureNumber_ << " find3=" << open_.find << '\n');
+            }
+        }
+        const PointRecord& s = src_.Point(segmentSource_);
+        PointRecord p;
+        p.pt = pt;
+        p.x = x;
+        p.y = y;
+        p.z = sign_ * (surface - source);
+        p.find = open_.find;
+        p.scent = number + 1;
+        p.Set(kStr, s.Has(kStr));
+        p.Set(kBseg, s.Has(kBseg));
+        p.Set(kLex, s.Has(kLex));
+        p.Set(kRex, s.Has(kRex));
+        points_.push_back(p);
+        open_.last = number;
+        if (open_.find != 0) features_[size_t(open_.find - 1)].Num += 1;
+        if (atSourcePoint && segmentSource_ == start_ && startDifference_ == 0) {
+            startDifference_ = number;
+            startFind_ = open_.find;
+        }
+        return true;
+    }
+
+    PointRecord& Target(int32_t number) { return points_[static_cast<size_t>(number - 1)]; }
+
+    // A closed source string ends in the difference point of its start: the last
+    // piece joins the first when the string was split on the way.
+    void Combine(bool closedSource) {
+        if (!open_.open) return;
+        if (!closedSource || startDifference_ == 0 || lastEndClipped_) {
+            Target(open_.last).scent = 0;
+            return;
+        }
+        if (open_.find != startFind_ && open_.find != 0 && startFind_ != 0) {
+            DebugLog(m_, Text() << "\ncombine find2=" << featureNumber_ << " find3=" << open_.find << '\n');
+            FeatureRecord& first = features_[size_t(startFind_ - 1)];
+            for (int32_t p = open_.first; p <= open_.last; ++p) Target(p).find = startFind_;
+            first.Num += features_.back().Num;
+            first.Start = open_.first;
+            features_.pop_back(); // the number given back
+            open_.find = startFind_;
+            open_.first = 0; // the first piece's record already holds the string
+        }
+        Target(open_.last).scent = startDifference_;
+        if (open_.find != 0 && open_.first != 0) {
+            FeatureRecord& f = features_[size_t(open_.find - 1)];
+            f.Start = open_.first;
+            f.End = open_.last;
+        }
+        open_.open = false;
+    }
+
+    // Ends the string being built: its last point links nowhere, and a feature
+    // string's record gets its ends.
+    void Close() {
+        if (!open_.open) return;
+        PointRecord& last = Target(open_.last);
+        if (last.scent > open_.last || last.scent == 0) {
+            last.scent = 0;
+            last.Set(kBseg, false);
+            last.Set(kLex, false);
+            last.Set(kRex, false);
+        }
+        if (open_.find != 0) {
+            FeatureRecord& f = features_[size_t(open_.find - 1)];
+            f.Start = open_.first;
+            f.End = open_.last;
+        }
+        open_.open = false;
+    }
+
+    ModelState& m_;
+    const SourceModel& src_;
+    const int sign_;
+    std::vector<PointRecord>& points_;
+    std::vector<FeatureRecord>& features_;
+    FeatureRecord feature_;
+    int32_t featureNumber_ = 0;
+    int32_t start_ = 0, segmentSource_ = 0;
+    int32_t startDifference_ = 0, startFind_ = 0;
+    bool lastEndClipped_ = false;
+    bool run_ = false;
+    Open open_;
+};
+
+// The merge of two marked surfaces into the difference model's files.
+class TwoTri {
+public:
+    TwoTri(ModelState& m, const std::string& base1, const std::string& base2, const ModelFileSet& target)
+        : m_(m), sets_{ModelFileSet(base1 + ".TRI"), ModelFileSet(base2 + ".TRI")}, target_(target) {}
+
+    bool Run() {
+        SourceModel sources[2];
+        for (int i = 0; i < 2; ++i)
+            if (!ReadAll(sets_[i].Name("BXY"), sources[i].points) ||
+                !ReadAll(sets_[i].Name("FTR"), sources[i].features))
+                return Fail(kSourceFilesFailed);
+        std::ofstream report(target_.Name("RPT"), std::ios::binary | std::ios::trunc);
+        if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) ||
+            !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !report)
+            return Fail(kTargetFilesFailed);
+        const FailureCode opened[2] = {kSurface1NotOpened, kSurface2NotOpened};
+        const FailureCode carried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
+        for (int i = 0; i < 2; ++i) {
+            report << "\r\ndtm" << (i + 1) << " report\r\n***********\r\n\r\n";
+            std::remove(sets_[i].Name("RPT").c_str());
+            if (!OpenModel(m_, sets_[i])) return Fail(opened[i]);
+            ReportLine(m_, Text() << "opt" << (i + 1) << '\n');
+            Transfer transfer(m_, sources[1 - i], i == 0 ? 1 : -1, points_, features_);
+            const bool ok = transfer.Run();
+            CloseModelFiles(m_);
+            report << ReadText(sets_[i].Name("RPT"));
+            if (!ok) return Fail(carried[i]);
+        }
+        report << "\r\ndtm3 report\r\n***********\r\n\r\n";
+        report.close();
+        if (!WriteAll(target_.Name("BXY"), points_) || !WriteAll(target_.Name("FTR"), features_) ||
+            !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) ||
+            !WriteAll<PointRecord>(target_.Name("FRA"), {}))
+            return Fail(kTargetFilesFailed);
+        if (!OpenModel(m_, target_)) return Fail(kDifferenceReportFailed);
+        if (!DumpPoints(m_)) return Fail(kDifferenceDumpFailed);
+        return CloseModelFiles(m_);
+    }
+
+private:
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool Fail(FailureCode code) {
+        CloseModelFiles(m_);
+        FailWithCode(m_, code);
+        return false;
+    }
+
+    ModelState& m_;
+    ModelFileSet sets_[2];
+    const ModelFileSet& target_;
+    std::vector<PointRecord> points_;
+    std::vector<FeatureRecord> features_;
+};
+
+} // namespace
+
+DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface1,
+                                      const ModelFileSet& surface2, const ModelFileSet& target) {
+    WorkingCopies copies;
+    std::string bases[2];
+    const ModelFileSet* surfaces[2] = {&surface1, &surface2};
+    const DifferenceResult failures[2] = {DifferenceResult::kBoundary1Failed,
+                                          DifferenceResult::kBoundary2Failed};
+    for (int i = 0; i < 2; ++i) {
+        if (!copies.Copy(*surfaces[i], "SURFACE" + std::to_string(i + 1), bases[i])) return failures[i];
+        const ModelFileSet copy(bases[i] + ".TRI");
+        const bool marked = OpenModel(m, copy) && MarkModelBoundary(m);
+        if (!CloseModelFiles(m) || !marked) return failures[i];
+    }
+    if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return DifferenceResult::kStopped;
+    TwoTri merge(m, bases[0], bases[1], target);
+    if (!merge.Run()) return DifferenceResult::kMergeFailed;
+    ShowMessage(m, "ISO DONE!");
+    return DifferenceResult::kDone;
+}
+
+} // namespace TESSELLib
