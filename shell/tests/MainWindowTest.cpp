@@ -70,12 +70,17 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     };
     const Case cases[] = {{"2.5", Qt::Key_Return}, {"ignored", Qt::Key_Escape}};
     for (const Case& c : cases) {
-        QTimer::singleShot(50, [&] {
-            EXPECT_EQ(line->text(), "Scale factor:1.0");
+        // Types once the prompt shows, however long a loaded machine takes to get
+        // there: a fixed delay could fire before the prompt and leave it waiting.
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            if (line->text() != "Scale factor:1.0") return;
+            typist.stop();
             EXPECT_EQ(line->selectedText(), "1.0");
             QTest::keyClicks(line, c.typed);
             QTest::keyClick(line, Qt::Key(c.key));
         });
+        typist.start(20);
         p.run("ask");
     }
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
