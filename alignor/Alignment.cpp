@@ -279,7 +279,7 @@ ChainageOffset Alignment::ConvertToChOff(double easting, double northing, double
     if (!projection) return none;
     if (!found) return InPresetWindow(presetChainage) ? *projection : none;
     const AlignmentState next = SearchStart(element + 1);
-    if (projection->chainage > next.chainage)
+    if (projection->chainage > next.chainage + kJointTolerance)
         return ChainageOffset{next.chainage, std::hypot(easting - next.easting, northing - next.northing)};
     return *projection;
 }

@@ -38,6 +38,10 @@ inline constexpr int kNewtonSteps = 99;
 inline constexpr double kMinimumScale = 0.00001;
 // A point closer than this (m) to an arc's centre has no bearing from it.
 inline constexpr double kCentreDistance = 1e-9;
+// A projection passes its element's end only when it lies beyond the next start by
+// more than this (m): rounding at a joint must not move a point to the corner rule,
+// whose offset is unsigned.
+inline constexpr double kJointTolerance = 1e-6;
 // Several candidate elements: only offsets below this bound (m) can win.
 inline constexpr double kCandidateOffsetBound = 9999.999;
 

@@ -30,7 +30,11 @@ bool IsPlaceholderEnd(const VrtRecord& r) {
 
 LevelAnswer LevelAt(const std::vector<VrtRecord>& records, double x) {
     if (records.empty()) return {LevelStatus::kNoDesign};
-    if (x < records.front().startChainage) return Answer(records.front().level, 0.0);
+    if (x < records.front().startChainage) {
+        // Before the first element its level holds; the writer's END line alone is no level.
+        if (IsPlaceholderEnd(records.front())) return {LevelStatus::kPlaceholderEnd};
+        return Answer(records.front().level, 0.0);
+    }
     auto after = std::upper_bound(records.begin(), records.end(), x,
                                   [](double v, const VrtRecord& r) { return v < r.startChainage; });
     const VrtRecord& r = *(after - 1);

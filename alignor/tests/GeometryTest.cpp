@@ -258,3 +258,22 @@ TEST(Alignment, ARecordWithoutANextOneStartsNoElement) {
     EXPECT_EQ(c.chainage, -1.0);
     EXPECT_EQ(c.offset, -1.0);
 }
+
+// A point on the normal at a joint of two elements keeps the side it lies on,
+// whichever of the two elements it is projected onto.
+TEST(Alignment, PointsAtAJointKeepTheirSide) {
+    const auto records =
+        ChainElements(alignor_test::MixedRoad(16), 1000.0, 512000.0, 6123000.0, 40 * kDegree);
+    Alignment a(records);
+    for (size_t k = 1; k + 1 < records.size(); ++k) {
+        const double joint = records[k].startChainage;
+        for (double offset : {-20.0, -2.0, 2.0, 20.0}) {
+            double e = 0, n = 0;
+            a.ConvertToXY(joint, offset, e, n);
+            const ChainageOffset found = a.ConvertToChOff(e, n, -1.0);
+            EXPECT_NEAR(found.chainage, joint, 1e-8) << "joint " << k << " offset " << offset;
+            EXPECT_NEAR(found.offset, offset, 1e-8) << "joint " << k << " type " << records[k - 1].type
+                                                     << records[k].type;
+        }
+    }
+}

@@ -82,6 +82,10 @@ TEST(LevelAt, BeforeTheFirstAndAtTheEnds) {
     EXPECT_EQ(realEnd.gradient, 0.0);
     EXPECT_EQ(LevelAt({Vertical(kArc, 0, 100, 0, 100)}, 150).status, LevelStatus::kCircleUnreachable);
     EXPECT_EQ(LevelAt({}, 10).status, LevelStatus::kNoDesign);
+    // A vertical section holding only the writer's END line has no level anywhere.
+    const std::vector<VrtRecord> onlyPlaceholder = {Vertical(kEnd, 0.001, -1, -1)};
+    for (double chainage : {-5.0, 0.0, 0.001, 10.0})
+        EXPECT_EQ(LevelAt(onlyPlaceholder, chainage).status, LevelStatus::kPlaceholderEnd) << chainage;
 }
 
 class ControlLevels : public ControlFixture {};
