@@ -58,11 +58,7 @@ bool DocumentTables::RenameLayer(std::string_view oldName, std::string_view newN
 }
 
 bool DocumentTables::LayerInUse(std::string_view name) const {
-    bool used = false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list) used = used || NamesEqual(e->layer, name);
-    });
-    return used;
+    return AnyEntity([&](const Entity& e) { return NamesEqual(e.layer, name); });
 }
 
 // ---- line types -----------------------------------------------------------
@@ -92,13 +88,10 @@ bool DocumentTables::DeleteTextStyle(std::string_view name) {
 }
 
 bool DocumentTables::ImageDefinitionInUse(std::string_view name) const {
-    bool used = false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list)
-            if (const auto* image = As<ImageEntity>(e.get()))
-                used = used || NamesEqual(image->imageDefinition, name);
+    return AnyEntity([&](const Entity& e) {
+        const auto* image = As<ImageEntity>(&e);
+        return image && NamesEqual(image->imageDefinition, name);
     });
-    return used;
 }
 
 // ---- blocks ---------------------------------------------------------------
@@ -111,13 +104,10 @@ Block& DocumentTables::AddBlock(std::string_view name, Point3 basePoint) {
 }
 
 bool DocumentTables::BlockInUse(std::string_view name) const {
-    bool used = false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list)
-            if (const auto* insert = As<InsertEntity>(e.get()))
-                used = used || NamesEqual(insert->blockName, name);
+    return AnyEntity([&](const Entity& e) {
+        const auto* insert = As<InsertEntity>(&e);
+        return insert && NamesEqual(insert->blockName, name);
     });
-    return used;
 }
 
 bool DocumentTables::RenameBlock(std::string_view oldName, std::string_view newName) {

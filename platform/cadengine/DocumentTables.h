@@ -71,6 +71,15 @@ public:
     }
 
 private:
+    // Whether test holds for some entity of some list.
+    template <class Test> bool AnyEntity(Test&& test) const {
+        bool found = false;
+        ForEachList([&](const EntityList& list) {
+            for (const auto& e : list) found = found || test(*e);
+        });
+        return found;
+    }
+
     NamedTable<Layout> layouts_;
     Layout* model_ = nullptr;
     Layout* activeLayout_ = nullptr;
