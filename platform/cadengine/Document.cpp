@@ -1,10 +1,13 @@
 #include "Document.h"
 
+#include "DocumentCopy.h"
+
 #include "Paths.h"
 #include "VbNumber.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cadengine {
 namespace {
@@ -26,27 +29,9 @@ void Document::New() {
     journal_.Clear();
     sets_.clear();
     byHandle_.Clear();
-    layouts_ = NamedTable<Layout>();
-    blocks_ = NamedTable<Block>();
-    model_ = &layouts_.Ensure("Model");
-    activeLayout_ = model_;
+    tables_.Reset();
     settings = DocumentSettings();
-    ResetTables();
     sets_.push_back(std::make_unique<SelectionSet>(*this, kEngineSetName));
-}
-
-void Document::ResetTables() {
-    layers_ = NamedTable<Layer>();
-    layers_.Ensure("0");
-    lineTypes_ = StandardLineTypes();
-    textStyles_ = NamedTable<TextStyle>();
-    textStyles_.Ensure("STANDARD");
-    dimensionStyles_ = NamedTable<DimensionStyle>();
-    dimensionStyles_.Ensure("STANDARD");
-    hatchPatterns_ = NamedTable<HatchPattern>();
-    HatchPattern& solidLines = hatchPatterns_.Ensure("ANSI31");
-    solidLines.lines.push_back({45.0, 0.0, 0.0, 0.0, 3.175, {}});
-    imageDefinitions_ = NamedTable<ImageDefinition>();
 }
 
 // ---- handles --------------------------------------------------------------
@@ -82,24 +67,12 @@ Entity* Document::AddWithHandle(std::unique_ptr<Entity> e, Handle handle, Entity
 
 // ---- layouts --------------------------------------------------------------
 
-Layout& Document::AddLayout(std::string_view name) {
-    return layouts_.Ensure(name);
-}
-
 bool Document::RemoveLayout(std::string_view name) {
-    Layout* layout = layouts_.Find(name);
-    if (!layout || layout == model_) return false;
+    const Layout* layout = tables_.Layouts().Find(name);
+    if (!layout || layout == &tables_.Model()) return false;
     journal_.Clear();
     for (const auto& e : layout->entities) byHandle_.Erase(e->GetHandle());
-    if (activeLayout_ == layout) activeLayout_ = model_;
-    return layouts_.Remove(name);
-}
-
-bool Document::SetActiveLayout(std::string_view name) {
-    Layout* layout = layouts_.Find(name);
-    if (!layout) return false;
-    activeLayout_ = layout;
-    return true;
+    return tables_.RemoveLayout(name);
 }
 
 // ---- entities -------------------------------------------------------------
@@ -144,7 +117,7 @@ void Document::JournalAdded(const Entity& e) {
 
 Entity* Document::Add(std::unique_ptr<Entity> e, EntityList* list) {
     if (!e) return nullptr;
-    EntityList& target = list ? *list : activeLayout_->entities;
+    EntityList& target = list ? *list : tables_.ActiveLayout().entities;
     if (e->layer.empty()) e->layer = settings.activeLayer;
     EnsureLayer(e->layer);
     e->handle_ = IssueHandle();
@@ -284,15 +257,15 @@ std::array<double, 6> Document::ExtentsValues(const Layout& layout) const {
 
 bool Document::IsShown(const Entity& e) const {
     if (!e.visible) return false;
-    const Layer* layer = layers_.Find(e.layer);
+    const Layer* layer = tables_.Layers().Find(e.layer);
     return !layer || layer->on;
 }
 
 std::vector<Entity*> Document::Candidates(const Box& area) const {
     std::vector<Entity*> found;
     const bool anyLayerOff =
-        std::any_of(layers_.begin(), layers_.end(), [](const auto& l) { return !l->on; });
-    activeLayout_->index->Query(area, [&](Entity* e) {
+        std::any_of(Layers().begin(), Layers().end(), [](const auto& l) { return !l->on; });
+    ActiveLayout().index->Query(area, [&](Entity* e) {
         if (anyLayerOff ? IsShown(*e) : e->visible) found.push_back(e);
     });
     return found;
@@ -314,36 +287,23 @@ Entity* Document::EntityAt(Point3 p, double tolerance, const SelectionFilter* fi
     return best;
 }
 
-// ---- tables ---------------------------------------------------------------
-
-template <class Visit> void Document::ForEachList(Visit&& visit) const {
-    for (const auto& layout : layouts_) visit(layout->entities);
-    for (const auto& block : blocks_) visit(block->entities);
-}
+// ---- table entries -------------------------------------------------------
 
 Layer& Document::EnsureLayer(std::string_view name) {
-    return layers_.Ensure(name.empty() ? std::string_view(settings.activeLayer) : name);
+    return tables_.Layers().Ensure(name.empty() ? std::string_view(settings.activeLayer) : name);
 }
 
 bool Document::RenameLayer(std::string_view oldName, std::string_view newName) {
-    if (NamesEqual(oldName, "0") || newName.empty()) return false;
     const std::string from(oldName);
-    if (!layers_.Rename(oldName, newName)) return false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list)
-            if (NamesEqual(e->layer, from)) e->layer = std::string(newName);
-    });
+    if (!tables_.RenameLayer(oldName, newName)) return false;
     if (NamesEqual(settings.activeLayer, from)) settings.activeLayer = std::string(newName);
     return true;
 }
 
 bool Document::DeleteLayer(std::string_view name) {
-    if (NamesEqual(name, "0") || NamesEqual(name, settings.activeLayer) || !layers_.Find(name)) return false;
-    bool used = false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list) used = used || NamesEqual(e->layer, name);
-    });
-    return !used && layers_.Remove(name);
+    if (NamesEqual(name, "0") || NamesEqual(name, settings.activeLayer) || !tables_.Layers().Find(name))
+        return false;
+    return !tables_.LayerInUse(name) && tables_.Layers().Remove(name);
 }
 
 bool Document::SetActiveLayer(std::string_view name) {
@@ -352,63 +312,12 @@ bool Document::SetActiveLayer(std::string_view name) {
     return true;
 }
 
-const LineType* Document::FindLineType(int number) const {
-    for (const auto& lt : lineTypes_)
-        if (lt.number == number) return &lt;
-    return nullptr;
-}
-
-void Document::SetLineType(LineType lineType) {
-    for (auto& lt : lineTypes_)
-        if (lt.number == lineType.number) {
-            lt = std::move(lineType);
-            return;
-        }
-    auto at = std::find_if(lineTypes_.begin(), lineTypes_.end(),
-                           [&](const LineType& lt) { return lt.number > lineType.number; });
-    lineTypes_.insert(at, std::move(lineType));
-}
-
-bool Document::DeleteTextStyle(std::string_view name) {
-    if (textStyles_.Count() == 0 || NamesEqual(textStyles_.Item(0).name, name)) return false;
-    return textStyles_.Remove(name);
-}
-
-Block& Document::AddBlock(std::string_view name, Point3 basePoint) {
-    if (Block* existing = blocks_.Find(name)) return *existing;
-    Block& block = blocks_.Ensure(name);
-    block.basePoint = basePoint;
-    return block;
-}
-
-bool Document::BlockInUse(std::string_view name) const {
-    bool used = false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list)
-            if (const auto* insert = As<InsertEntity>(e.get()))
-                used = used || NamesEqual(insert->blockName, name);
-    });
-    return used;
-}
-
-bool Document::RenameBlock(std::string_view oldName, std::string_view newName) {
-    if (newName.empty()) return false;
-    const std::string from(oldName);
-    if (!blocks_.Rename(oldName, newName)) return false;
-    ForEachList([&](const EntityList& list) {
-        for (const auto& e : list)
-            if (auto* insert = As<InsertEntity>(e.get()); insert && NamesEqual(insert->blockName, from))
-                insert->blockName = std::string(newName);
-    });
-    return true;
-}
-
 bool Document::DeleteBlock(std::string_view name) {
-    Block* block = blocks_.Find(name);
-    if (!block || BlockInUse(name)) return false;
+    const Block* block = tables_.FindBlock(name);
+    if (!block || tables_.BlockInUse(name)) return false;
     journal_.Clear(); // records may point into the block's list
     for (const auto& e : block->entities) byHandle_.Erase(e->GetHandle());
-    return blocks_.Remove(name);
+    return tables_.Blocks().Remove(name);
 }
 
 size_t Document::Purge() {
@@ -416,26 +325,19 @@ size_t Document::Purge() {
     for (bool again = true; again;) { // nested blocks free up others once removed
         again = false;
         std::vector<std::string> unused;
-        for (const auto& block : blocks_)
-            if (!BlockInUse(block->name)) unused.push_back(block->name);
+        for (const auto& block : tables_.Blocks())
+            if (!tables_.BlockInUse(block->name)) unused.push_back(block->name);
         for (const auto& name : unused)
             if (DeleteBlock(name)) ++removed, again = true;
     }
     std::vector<std::string> layerNames;
-    for (const auto& layer : layers_) layerNames.push_back(layer->name);
+    for (const auto& layer : tables_.Layers()) layerNames.push_back(layer->name);
     for (const auto& name : layerNames)
         if (DeleteLayer(name)) ++removed;
     std::vector<std::string> unusedImages;
-    for (const auto& def : imageDefinitions_) {
-        bool used = false;
-        ForEachList([&](const EntityList& list) {
-            for (const auto& e : list)
-                if (const auto* image = As<ImageEntity>(e.get()))
-                    used = used || NamesEqual(image->imageDefinition, def->name);
-        });
-        if (!used) unusedImages.push_back(def->name);
-    }
-    for (const auto& name : unusedImages) removed += imageDefinitions_.Remove(name) ? 1 : 0;
+    for (const auto& def : tables_.ImageDefinitions())
+        if (!tables_.ImageDefinitionInUse(def->name)) unusedImages.push_back(def->name);
+    for (const auto& name : unusedImages) removed += tables_.ImageDefinitions().Remove(name) ? 1 : 0;
     return removed;
 }
 
@@ -447,10 +349,14 @@ SelectionSet& Document::AddSelectionSet(std::string_view name) {
     return *sets_.back();
 }
 
-SelectionSet* Document::FindSelectionSet(std::string_view name) const {
+const SelectionSet* Document::FindSelectionSet(std::string_view name) const {
     for (const auto& set : sets_)
         if (NamesEqual(set->Name(), name)) return set.get();
     return nullptr;
+}
+
+SelectionSet* Document::FindSelectionSet(std::string_view name) {
+    return const_cast<SelectionSet*>(std::as_const(*this).FindSelectionSet(name));
 }
 
 bool Document::RemoveSelectionSet(std::string_view name) {
@@ -525,73 +431,14 @@ size_t Document::Redo(size_t steps) {
 
 // ---- copy between documents -----------------------------------------------
 
-template <class T>
-static void BringRecord(NamedTable<T>& into, const NamedTable<T>& from, std::string_view name) {
-    if (name.empty() || into.Find(name)) return;
-    if (const T* source = from.Find(name)) into.Ensure(name) = *source;
-}
-
-void Document::EnsureLineTypeFrom(const Document& source, int number) {
-    if (number != kLineTypeByLayer && number != kLineTypeByBlock && !FindLineType(number))
-        if (const LineType* lt = source.FindLineType(number)) SetLineType(*lt);
-}
-
-void Document::EnsureDependencies(const Document& source, const Entity& e) {
-    BringRecord(layers_, source.layers_, e.layer);
-    EnsureLineTypeFrom(source, EnsureLayer(e.layer).lineType);
-    EnsureLineTypeFrom(source, e.lineType);
-    if (const auto* text = As<TextEntity>(&e)) BringRecord(textStyles_, source.textStyles_, text->styleName);
-    if (const auto* dimension = As<DimensionEntity>(&e)) {
-        BringRecord(dimensionStyles_, source.dimensionStyles_, dimension->styleName);
-        if (const DimensionStyle* style = dimensionStyles_.Find(dimension->styleName))
-            BringRecord(textStyles_, source.textStyles_, style->textStyle);
-    }
-    if (const auto* polyline = As<PolylineEntity>(&e))
-        BringRecord(hatchPatterns_, source.hatchPatterns_, polyline->hatchName);
-    if (const auto* image = As<ImageEntity>(&e))
-        BringRecord(imageDefinitions_, source.imageDefinitions_, image->imageDefinition);
-    if (const auto* insert = As<InsertEntity>(&e)) EnsureBlockFrom(source, insert->blockName);
-}
-
-void Document::EnsureBlockFrom(const Document& source, std::string_view name) {
-    const Block* from = source.FindBlock(name);
-    if (!from || blocks_.Find(name)) return;
-    // Made before its entities are walked, so a block that refers to itself ends.
-    Block& block = AddBlock(from->name, from->basePoint);
-    block.isXref = from->isXref;
-    block.xrefFile = from->xrefFile;
-    for (const auto& child : from->entities) {
-        EnsureDependencies(source, *child);
-        auto copy = child->Clone();
-        copy->handle_ = IssueHandle();
-        Attach(std::move(copy), block.entities, block.entities.Count()); // table content: not journalled
-    }
+void Document::AddTableContent(std::unique_ptr<Entity> e, EntityList& list) {
+    e->handle_ = IssueHandle();
+    Attach(std::move(e), list, list.Count());
 }
 
 std::vector<Entity*> Document::CopyFrom(const Document& source, const std::vector<const Entity*>& entities,
                                         EntityList* list) {
-    std::vector<Entity*> copies;
-    journal_.Begin();
-    for (const Entity* e : entities) {
-        if (!e) continue;
-        EnsureDependencies(source, *e);
-        copies.push_back(Add(e->Clone(), list));
-    }
-    journal_.End();
-    return copies;
-}
-
-void Document::MergeTablesFrom(const Document& source) {
-    for (const auto& layer : source.layers_) BringRecord(layers_, source.layers_, layer->name);
-    for (const auto& lt : source.lineTypes_) EnsureLineTypeFrom(source, lt.number);
-    for (const auto& style : source.textStyles_) BringRecord(textStyles_, source.textStyles_, style->name);
-    for (const auto& style : source.dimensionStyles_)
-        BringRecord(dimensionStyles_, source.dimensionStyles_, style->name);
-    for (const auto& pattern : source.hatchPatterns_)
-        BringRecord(hatchPatterns_, source.hatchPatterns_, pattern->name);
-    for (const auto& def : source.imageDefinitions_)
-        BringRecord(imageDefinitions_, source.imageDefinitions_, def->name);
-    for (const auto& block : source.blocks_) EnsureBlockFrom(source, block->name);
+    return DocumentCopy(*this, source).Entities(entities, list);
 }
 
 } // namespace cadengine

@@ -2,11 +2,12 @@
 // A drawing document: model space and paper layouts of entities, the tables,
 // selection sets and the undo journal. Several documents live side by side (the
 // project drawing, the scratch document, previews); entities copy between them
-// with the table entries they use.
+// with the table entries they use (DocumentCopy).
 //
 // Handles are unique in a document and never reused: the counter only rises,
 // also across New, and a file reader sets it past every handle it loaded
 // (SetHandleSeed). A copy gets a new handle; the original keeps its own.
+#include "DocumentTables.h"
 #include "Entities.h"
 #include "HandleTable.h"
 #include "SelectionSet.h"
@@ -71,13 +72,21 @@ public:
     // new one. Not journalled. Returns the entity.
     Entity* AddWithHandle(std::unique_ptr<Entity> e, Handle handle, EntityList& list);
 
+    // ---- tables ----
+    // Layouts, layers, line types, styles, hatch patterns, image definitions
+    // and blocks. The members below forward the ones callers use most.
+    DocumentTables& Tables() { return tables_; }
+    const DocumentTables& Tables() const { return tables_; }
+
     // ---- layouts ----
-    Layout& Model() const { return *model_; }
-    const NamedTable<Layout>& Layouts() const { return layouts_; }
-    Layout& AddLayout(std::string_view name);
+    Layout& Model() { return tables_.Model(); }
+    const Layout& Model() const { return tables_.Model(); }
+    const NamedTable<Layout>& Layouts() const { return tables_.Layouts(); }
+    Layout& AddLayout(std::string_view name) { return tables_.AddLayout(name); }
     bool RemoveLayout(std::string_view name); // never "Model"; clears the history
-    Layout& ActiveLayout() const { return *activeLayout_; }
-    bool SetActiveLayout(std::string_view name);
+    Layout& ActiveLayout() { return tables_.ActiveLayout(); }
+    const Layout& ActiveLayout() const { return tables_.ActiveLayout(); }
+    bool SetActiveLayout(std::string_view name) { return tables_.SetActiveLayout(name); }
 
     // ---- entities ----
     // A detached entity carrying the current layer, colour, line type and weight.
@@ -134,38 +143,36 @@ public:
     std::vector<Entity*> Candidates(const Box& area) const;
     bool IsShown(const Entity& e) const;
 
-    // ---- tables ----
-    NamedTable<Layer>& Layers() { return layers_; }
-    const NamedTable<Layer>& Layers() const { return layers_; }
-    Layer& EnsureLayer(std::string_view name);
+    // ---- table entries ----
+    NamedTable<Layer>& Layers() { return tables_.Layers(); }
+    const NamedTable<Layer>& Layers() const { return tables_.Layers(); }
+    Layer& EnsureLayer(std::string_view name); // the active layer when empty
     bool RenameLayer(std::string_view oldName, std::string_view newName); // entities follow
     bool DeleteLayer(std::string_view name);    // not "0", the active layer or one in use
     bool SetActiveLayer(std::string_view name); // made to exist
 
-    const std::vector<LineType>& LineTypes() const { return lineTypes_; }
-    const LineType* FindLineType(int number) const;
-    void SetLineType(LineType lineType); // adds or redefines by number
+    const LineType* FindLineType(int number) const { return tables_.FindLineType(number); }
+    void SetLineType(LineType lineType) { tables_.SetLineType(std::move(lineType)); }
 
-    NamedTable<TextStyle>& TextStyles() { return textStyles_; }
-    const NamedTable<TextStyle>& TextStyles() const { return textStyles_; }
-    bool DeleteTextStyle(std::string_view name); // never the first
-    NamedTable<DimensionStyle>& DimensionStyles() { return dimensionStyles_; }
-    const NamedTable<DimensionStyle>& DimensionStyles() const { return dimensionStyles_; }
-    NamedTable<HatchPattern>& HatchPatterns() { return hatchPatterns_; }
-    const NamedTable<HatchPattern>& HatchPatterns() const { return hatchPatterns_; }
-    NamedTable<ImageDefinition>& ImageDefinitions() { return imageDefinitions_; }
-    const NamedTable<ImageDefinition>& ImageDefinitions() const { return imageDefinitions_; }
+    NamedTable<TextStyle>& TextStyles() { return tables_.TextStyles(); }
+    const NamedTable<TextStyle>& TextStyles() const { return tables_.TextStyles(); }
+    bool DeleteTextStyle(std::string_view name) { return tables_.DeleteTextStyle(name); }
+    NamedTable<DimensionStyle>& DimensionStyles() { return tables_.DimensionStyles(); }
+    const NamedTable<DimensionStyle>& DimensionStyles() const { return tables_.DimensionStyles(); }
+    NamedTable<HatchPattern>& HatchPatterns() { return tables_.HatchPatterns(); }
+    const NamedTable<HatchPattern>& HatchPatterns() const { return tables_.HatchPatterns(); }
+    NamedTable<ImageDefinition>& ImageDefinitions() { return tables_.ImageDefinitions(); }
+    const NamedTable<ImageDefinition>& ImageDefinitions() const { return tables_.ImageDefinitions(); }
 
-    const NamedTable<Block>& Blocks() const { return blocks_; }
-    Block& AddBlock(std::string_view name, Point3 basePoint); // existing block returned as is
-    const Block* FindBlock(std::string_view name) const override { return blocks_.Find(name); }
+    const NamedTable<Block>& Blocks() const { return tables_.Blocks(); }
+    Block& AddBlock(std::string_view name, Point3 basePoint) { return tables_.AddBlock(name, basePoint); }
+    const Block* FindBlock(std::string_view name) const override { return tables_.FindBlock(name); }
+    Block* FindBlock(std::string_view name) { return tables_.FindBlock(name); }
     const DimensionStyle* FindDimensionStyle(std::string_view name) const override {
-        return dimensionStyles_.Find(name);
+        return tables_.DimensionStyles().Find(name);
     }
-    Block* FindBlock(std::string_view name) { return blocks_.Find(name); }
-    bool RenameBlock(std::string_view oldName, std::string_view newName); // inserts follow
+    bool RenameBlock(std::string_view oldName, std::string_view newName) { return tables_.RenameBlock(oldName, newName); }
     bool DeleteBlock(std::string_view name); // refused while inserted; clears the history
-    bool BlockInUse(std::string_view name) const;
     // Removes unused blocks, layers and image definitions; returns how many.
     size_t Purge();
 
@@ -173,9 +180,11 @@ public:
     // The engine's own set is first and never removed.
     static constexpr const char* kEngineSetName = "ENGINESET";
     size_t SelectionSetCount() const { return sets_.size(); }
-    SelectionSet& SelectionSetAt(size_t i) const { return *sets_[i]; }
+    SelectionSet& SelectionSetAt(size_t i) { return *sets_[i]; }
+    const SelectionSet& SelectionSetAt(size_t i) const { return *sets_[i]; }
     SelectionSet& AddSelectionSet(std::string_view name); // an existing one is returned
-    SelectionSet* FindSelectionSet(std::string_view name) const;
+    SelectionSet* FindSelectionSet(std::string_view name);
+    const SelectionSet* FindSelectionSet(std::string_view name) const;
     bool RemoveSelectionSet(std::string_view name);
 
     // ---- undo ----
@@ -188,15 +197,14 @@ public:
 
     // ---- copy between documents ----
     // Copies entities of another document into a list of this one (the active
-    // layout's when null), with every layer, line type, style, hatch pattern,
-    // image definition and block (nested ones included) they use that this
-    // document lacks; entries this document has already are kept as they are.
+    // layout's when null) with the table entries they use that this document
+    // lacks (see DocumentCopy).
     std::vector<Entity*> CopyFrom(const Document& source, const std::vector<const Entity*>& entities,
                                   EntityList* list = nullptr);
-    // Brings every table entry of another document that this one lacks.
-    void MergeTablesFrom(const Document& source);
 
 private:
+    friend class DocumentCopy;
+
     void ApplyCurrentSettings(Entity& e) const;
     Handle IssueHandle();
     void Attach(std::unique_ptr<Entity> e, EntityList& list, size_t position);
@@ -204,24 +212,13 @@ private:
     void Reindex(Entity& e);
     void JournalAdded(const Entity& e);
     void RevertRecord(JournalRecord& record);
-    void ResetTables();
-    void EnsureLineTypeFrom(const Document& source, int number);
-    void EnsureDependencies(const Document& source, const Entity& e);
-    void EnsureBlockFrom(const Document& source, std::string_view name);
-    template <class Visit> void ForEachList(Visit&& visit) const;
+    // Puts an entity at the end of a list under a new handle, not journalled
+    // (table content such as a block's definition).
+    void AddTableContent(std::unique_ptr<Entity> e, EntityList& list);
 
     HandleTable byHandle_;
     Handle nextHandle_ = 1;
-    NamedTable<Layout> layouts_;
-    Layout* model_ = nullptr;
-    Layout* activeLayout_ = nullptr;
-    NamedTable<Layer> layers_;
-    std::vector<LineType> lineTypes_;
-    NamedTable<TextStyle> textStyles_;
-    NamedTable<DimensionStyle> dimensionStyles_;
-    NamedTable<HatchPattern> hatchPatterns_;
-    NamedTable<ImageDefinition> imageDefinitions_;
-    NamedTable<Block> blocks_;
+    DocumentTables tables_;
     std::vector<std::unique_ptr<SelectionSet>> sets_;
     UndoJournal journal_;
 };

@@ -50,7 +50,7 @@ std::string DxfLineTypeName(const Document& doc, int number) {
     if (number == kLineTypeByBlock) return "BYBLOCK";
     const LineType* lt = doc.FindLineType(number);
     if (!lt) return "CONTINUOUS";
-    for (const auto& earlier : doc.LineTypes()) {
+    for (const auto& earlier : doc.Tables().LineTypes()) {
         if (earlier.number == number) break;
         if (vb::EqualsNoCase(earlier.name, lt->name) || vb::EqualsNoCase(lt->name, "CONTINUOUS"))
             return lt->name + "_" + std::to_string(number);
@@ -60,7 +60,7 @@ std::string DxfLineTypeName(const Document& doc, int number) {
 
 std::unordered_map<std::string, int> DxfLineTypeNumbers(const Document& doc) {
     std::unordered_map<std::string, int> numbers;
-    for (const auto& lt : doc.LineTypes()) numbers[vb::UCase(DxfLineTypeName(doc, lt.number))] = lt.number;
+    for (const auto& lt : doc.Tables().LineTypes()) numbers[vb::UCase(DxfLineTypeName(doc, lt.number))] = lt.number;
     numbers["CONTINUOUS"] = 0;
     numbers["BYLAYER"] = kLineTypeByLayer;
     numbers["BYBLOCK"] = kLineTypeByBlock;

@@ -293,7 +293,7 @@ private:
             lt = *doc_->FindLineType(known->second);
         } else {
             lt.number = 1;
-            for (const auto& existing : doc_->LineTypes())
+            for (const auto& existing : doc_->Tables().LineTypes())
                 if (existing.number != kLineTypeByLayer && existing.number != kLineTypeByBlock)
                     lt.number = std::max(lt.number, existing.number + 1);
             if (lt.number == kLineTypeByBlock) lt.number = kLineTypeByLayer + 1;

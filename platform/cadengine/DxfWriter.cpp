@@ -257,7 +257,7 @@ private:
     }
     void WriteLineTypes() {
         std::vector<const LineType*> own;
-        for (const auto& lt : doc_.LineTypes())
+        for (const auto& lt : doc_.Tables().LineTypes())
             if (lt.number != 0) own.push_back(&lt);
         TableStart("LTYPE", own.size() + 3);
         LineTypeRecord("ByBlock", "", {});

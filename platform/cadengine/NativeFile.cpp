@@ -447,7 +447,7 @@ std::string NativeDrawingBytes(const Document& doc) {
     w(KindNames());
     w(doc.settings);
     w(static_cast<std::uint64_t>(doc.HandleSeed()));
-    w(doc.LineTypes());
+    w(doc.Tables().LineTypes());
     WriteTable(w, doc.Layers());
     WriteTable(w, doc.TextStyles());
     WriteTable(w, doc.DimensionStyles());
