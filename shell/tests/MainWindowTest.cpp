@@ -81,6 +81,17 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
             QTest::keyClick(line, Qt::Key(c.key));
         });
         typist.start(20);
+        // Should the prompt never show as expected, the wait is ended with Escape
+        // and the test fails naming what the line held, instead of hanging.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            typist.stop();
+            ADD_FAILURE() << "the prompt did not show; the command line holds \""
+                          << line->text().toStdString() << "\"";
+            QTest::keyClick(line, Qt::Key_Escape);
+        });
+        watchdog.start(20000);
         p.run("ask");
     }
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "2.5"}, {false, "1.0"}}));
