@@ -179,6 +179,11 @@ public:
     std::string netadjPath;
     std::string lsqDate;
     std::string lsqProgress;
+    // The "Computations Warning" dialog (frmComputationsTolFailures): shows the text
+    // and sets bAccepted, bAcceptAll and bResetCircle (and, on "Return to
+    // Computations", bInteract and bDone) in run. Empty: the message routine asks.
+    std::function<void(Computation&, const std::string& text, bool resetVisible, bool resetEnabled)>
+        tolFailuresDialog;
     // The least-squares page step run after the button's runs (set by the reports).
     std::function<void(Computation&)> loadReports;
     bool chkReduceMinor = false; // "Process Secondary Traverses"
