@@ -176,6 +176,7 @@ public:
     // ("" = "libNetadj.so" found the usual way), the data file's date line ("" =
     // today) and the library's progress lines (the hidden progress box).
     std::string workFolder;
+    std::string dataRoot; // where the combined report goes by default
     std::string netadjPath;
     std::string lsqDate;
     std::string lsqProgress;
@@ -184,8 +185,6 @@ public:
     // Computations", bInteract and bDone) in run. Empty: the message routine asks.
     std::function<void(Computation&, const std::string& text, bool resetVisible, bool resetEnabled)>
         tolFailuresDialog;
-    // The least-squares page step run after the button's runs (set by the reports).
-    std::function<void(Computation&)> loadReports;
     bool chkReduceMinor = false; // "Process Secondary Traverses"
 
 private:

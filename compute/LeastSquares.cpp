@@ -2,6 +2,7 @@
 
 #include "ComputationsDiagram.h"
 #include "Means.h"
+#include "Reports.h"
 
 #include "Messages.h"
 #include "NetadjLibrary.h"
@@ -659,7 +660,7 @@ void btnLsq_Click_Handler(Computation& c) {
         if (c.diagram) AddStnObsToPlan(c, *c.diagram);
         c.run.bBusy = true;
         DoLeastSquares(c, kLsqLevels);
-        if (c.loadReports) c.loadReports(c);
+        LoadReports(c);
         ComputeMeanHAHDistVDistLevel(c);
         c.run.bRawDataChanged = false;
         c.run.bBusy = false;
