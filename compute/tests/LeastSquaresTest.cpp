@@ -222,6 +222,41 @@ TEST_F(LeastSquares, NumericChangePointsBecomeOneTempStationPerRowAndAreReused) 
     EXPECT_NE(ReadFile(folder + "/Uelev.txt").find("GEOM"), std::string::npos);
 }
 
+TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {
+    struct Case {
+        const char* name;
+        const char* listing;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", "", "missing or empty"},
+        {"truncated before the coordinates", "Final Coordinates and Error Ellipses:\r\n", "no final coordinates"},
+        {"truncated inside the coordinates",
+         "' Pt.nr   ,  Easting\r\n\r\n 3          00001150.000 00002200.000\r\n", "ends inside"},
+        {"of another run", "' Pt.nr   ,  Easting\r\n\r\n 99         00001150.000 00002200.000\r\n\r\n",
+         "not a station of this run"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::mt19937 random(7);
+        RawBuilder raw = NetworkObservations(random);
+        Computation c(raw.grid(), settings, module);
+        Prepare(c);
+        c.netadjPath = VN_FAKE_NETADJ;
+        std::string listing = folder + "/prepared.txt";
+        std::ofstream(listing, std::ios::binary) << test.listing;
+        setenv("VN_FAKE_LISTING", listing.c_str(), 1);
+        messages.messages.clear();
+        Grid stationsBefore = c.tables.STNGrid, controlBefore = c.tables.gridCONTROL;
+        DoLeastSquares(c, kLsqPlan);
+        unsetenv("VN_FAKE_LISTING");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_TRUE(c.tables.STNGrid == stationsBefore);
+        EXPECT_TRUE(c.tables.gridCONTROL == controlBefore);
+    }
+}
+
 TEST_F(LeastSquares, ListingNamesAreFoundWithoutRegardToCase) {
     Grid raw = RawBuilder().grid();
     Computation c(raw, settings, module);
