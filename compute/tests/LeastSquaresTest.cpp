@@ -257,6 +257,29 @@ TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {
     }
 }
 
+TEST_F(LeastSquares, APlanNetworkWithoutFixedStationsIsHeldAtItsStartStation) {
+    std::mt19937 random(3);
+    RawBuilder raw;
+    Observe(raw, kNetwork[0], {kNetwork[1], kNetwork[2], kNetwork[3]}, 0.2, random, 1, 1);
+    Observe(raw, kNetwork[2], {kNetwork[0], kNetwork[1], kNetwork[3]}, 0.9, random, 1, 1);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    DoLeastSquares(c, kLsqPlan);
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+    std::string data = ReadFile(folder + "/UPlan.txt");
+    int start = StationRow(c, "A");
+    ASSERT_EQ(GetStnInfo(c, "A").status.rfind("UNK", 0), 0u);
+    std::string held = " " + std::to_string(start) + "         ";
+    size_t line = data.find("\r\n" + held);
+    ASSERT_NE(line, std::string::npos) << data;
+    EXPECT_NE(data.find("            0000       0000\r\n", line), std::string::npos) << "held with zero errors";
+    size_t count = 0;
+    for (size_t at = data.find("\r\n" + held); at != std::string::npos; at = data.find("\r\n" + held, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u)
+        << "a known line, repeated among the provisional points, and no provisional line of its own";
+}
+
 TEST_F(LeastSquares, ListingNamesAreFoundWithoutRegardToCase) {
     Grid raw = RawBuilder().grid();
     Computation c(raw, settings, module);
