@@ -167,9 +167,11 @@ TEST_F(Accepting, TheReferenceObservationOfASetupHasNoAngleDifference) {
     UpdateStation(c, "P", 1150.5, 2200.5, kNoValue, ""); // fails P's observations
     messages.answers = {vb::Yes, vb::Yes, vb::No, vb::Yes, vb::No, vb::Yes, vb::No, vb::Yes, vb::No};
     btnAccept_Click_Handler(c);
-    for (const auto& m : messages.messages)
-        if (m.prompt.find("Observation No. 1\r\n") != std::string::npos)
+    for (const auto& m : messages.messages) {
+        if (m.prompt.find("Observation No. 1\r\n") != std::string::npos) {
             EXPECT_NE(m.prompt.find("HA Difference 000.00'00\"\r\n"), std::string::npos) << m.prompt;
+        }
+    }
 }
 
 } // namespace
