@@ -120,12 +120,17 @@ struct CompTables {
 // Sets every table to its header row, columns, headers and formats.
 void SetupTables(CompTables& tables);
 
+class Computation;
+// Plugs the least-squares level run into the heights (it runs once a work folder is set).
+void InstallLeastSquaresSteps(Computation& c);
+
 class Computation {
 public:
     Computation(vn::grid::Grid& raw, vn::CompSettings& settings, CompModuleState& module,
                 ScaleSource* geodesy = nullptr)
         : raw_(raw), settings_(settings), module_(module), geodesy_(geodesy) {
         SetupTables(tables);
+        InstallLeastSquaresSteps(*this);
     }
     // The indexes point into this object's own tables: it is never copied or moved.
     Computation(const Computation&) = delete;
@@ -166,6 +171,20 @@ public:
     RowKeyIndex vdistIndex = RowKeyIndex::ByRowData(tables.VSVDist);
     std::string localTolPath; // the project's working copy of the tolerance file
     std::string strTempTrav;  // the traverse results page ("" writes no page)
+    std::string strTempLSQ;   // the least-squares page ("" writes no page)
+    // The least-squares run: the work folder of its files, the adjustment library
+    // ("" = "libNetadj.so" found the usual way), the data file's date line ("" =
+    // today) and the library's progress lines (the hidden progress box).
+    std::string workFolder;
+    std::string dataRoot; // where the combined report goes by default
+    std::string netadjPath;
+    std::string lsqDate;
+    std::string lsqProgress;
+    // The "Computations Warning" dialog (frmComputationsTolFailures): shows the text
+    // and sets bAccepted, bAcceptAll and bResetCircle (and, on "Return to
+    // Computations", bInteract and bDone) in run. Empty: the message routine asks.
+    std::function<void(Computation&, const std::string& text, bool resetVisible, bool resetEnabled)>
+        tolFailuresDialog;
     bool chkReduceMinor = false; // "Process Secondary Traverses"
 
 private:

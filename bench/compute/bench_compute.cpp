@@ -2,9 +2,15 @@
 // observing the previous and next station and a side station on two faces and six
 // rounds, with three detail shots; 40 raw rows a set-up. Run at several sizes, the
 // time per row shows whether the work grows linearly (BigO below).
+#include "Accept.h"
+#include "AppGlobals.h"
 #include "ControlExtraction.h"
+#include "LeastSquares.h"
+#include "NetadjLibrary.h"
+#include "Reports.h"
 #include "Means.h"
 #include "MensorControl.h"
+#include "QivFiles.h"
 #include "StationSolving.h"
 #include "TraverseSearch.h"
 #include "QivAngles.h"
@@ -127,6 +133,67 @@ void BM_SolveNetwork(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolveNetwork)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The least-squares path of a solved network: the plan and level data files, the
+// library, the read-back and the write-back into the raw grid. "netadj_s" is the
+// time inside the library, so the rest is the overhead of our own steps.
+void BM_LeastSquaresRun(benchmark::State& state) {
+    vn::grid::Grid raw = TraverseNetwork(static_cast<int>(state.range(0)));
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    vn::compute::MensorControl mensor;
+    mensor.Load(VN_MENSOR_LIBRARY);
+    vn::App().bTestSuite = true; // the accept step asks nothing
+    std::string folder = Qivutils::FindTempFolder();
+    using namespace vn::compute::modVarnelComps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
+        c->mensor = mensor.Control();
+        GetRawData(*c);
+        ResetStations(*c, false);
+        c->workFolder = folder;
+        c->netadjPath = VN_NETADJ_LIBRARY;
+        state.ResumeTiming();
+        double inside = 0;
+        for (int mode : {kLsqPlan, kLsqLevels}) {
+            DoLeastSquares(*c, mode);
+            inside += vn::compute::NetadjLibrary::At(VN_NETADJ_LIBRARY).LastRunSeconds();
+        }
+        btnAccept_Click_Handler(*c);
+        state.counters["netadj_s"] = inside;
+        state.counters["stations"] = c->tables.STNGrid.Rows() - 1;
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LeastSquaresRun)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The combined report of tables holding the given number of rows in all.
+void BM_MakeReport(benchmark::State& state) {
+    vn::grid::Grid raw(1, 2, 1, 0);
+    vn::CompSettings settings;
+    vn::compute::CompModuleState module;
+    vn::compute::Computation c(raw, settings, module);
+    vn::grid::Grid& control = c.tables.gridCONTROL;
+    const int rows = static_cast<int>(state.range(0));
+    control.SetRows(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        control.SetTextMatrix(r, 0, std::to_string(r / 10));
+        control.SetTextMatrix(r, 3, "S" + std::to_string(r / 10));
+        control.SetTextMatrix(r, 4, "T<" + std::to_string(r) + ">");
+        control.SetTextMatrix(r, 7, "123.45'06\"");
+        control.SetTextMatrix(r, 9, "120.0000");
+    }
+    std::string path = Qivutils::FindTempFolder() + "/Report.html";
+    for (auto _ : state) {
+        std::string target = path;
+        vn::compute::modVarnelComps::MakeReport(c, target);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_MakeReport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,0 +1,332 @@
+#include "Accept.h"
+
+#include "AppGlobals.h"
+#include "ControlExtraction.h"
+#include "Messages.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "StationTable.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace vn::compute::modVarnelComps {
+
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+using vn::grid::GridValue;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kWarningTitle = "Computations Warning";
+
+// The settings table's text of a tolerance; the settings record's value when the
+// table does not hold it.
+std::string SettingsText(const Computation& c, const char* key, double fallback) {
+    const Grid& g = c.tables.VSSettings;
+    for (int row = g.FixedRows(); row < g.Rows(); ++row)
+        if (g.RowData(row).Text() == key) return g.TextMatrix(row, 2);
+    return Num(fallback);
+}
+
+void SetRawRowColour(Grid& raw, int row, std::int32_t colour) {
+    if (raw.Cols() > 1) raw.SetCell(CellSetting::ForeColor, row, 1, row, raw.Cols() - 1, GridValue(int{colour}));
+}
+
+void BlackenRaw(Grid& raw) {
+    if (raw.Rows() > raw.FixedRows() && raw.Cols() > 1)
+        raw.SetCell(CellSetting::ForeColor, raw.FixedRows(), 1, raw.Rows() - 1, raw.Cols() - 1, GridValue(int{0}));
+}
+
+// One table's tolerance results.
+struct TableResult {
+    double maxOC = 0, maxDev = 0;
+    std::string maxOCObs = "0", maxDevObs = "0";
+    std::string ocList, devList;
+    bool Failed() const { return !ocList.empty() || !devList.empty(); }
+};
+
+void AddToList(std::string& list, const std::string& obs) { list += (list.empty() ? "" : ",") + obs; }
+
+TableResult Collect(Computation& c, const Grid& g, int level, bool needOC,
+                    const std::unordered_map<std::string, int>& controlRows) {
+    constexpr int kObsNo = 2, kDev = 7, kOC = 8;
+    TableResult result;
+    auto markControl = [&](const std::string& obs) {
+        auto at = controlRows.find(obs);
+        if (at == controlRows.end()) return;
+        Grid& control = c.tables.gridCONTROL;
+        control.SetCell(CellSetting::ForeColor, at->second, 0, at->second, control.Cols() - 1, GridValue(int{kRed}));
+    };
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        if (g.RowOutlineLevel(r) != level || g.IsSubTotal(r) || !IsTicked(g, r)) continue;
+        if (needOC && g.TextView(r, kOC).empty()) continue;
+        std::string obs = g.TextMatrix(r, kObsNo);
+        double oc = std::abs(CellNumber(g, r, kOC)), dev = std::abs(CellNumber(g, r, kDev));
+        if (oc > result.maxOC) result.maxOC = oc, result.maxOCObs = obs;
+        if (dev > result.maxDev) result.maxDev = dev, result.maxDevObs = obs;
+        if (ForeColour(g, r, kOC) == kRed) AddToList(result.ocList, obs), markControl(obs);
+        if (ForeColour(g, r, kDev) == kRed) AddToList(result.devList, obs), markControl(obs);
+    }
+    return result;
+}
+
+std::string ToleranceLines(const TableResult& t, const std::string& ocTolerance, const std::string& devTolerance,
+                           const char* unitClose) {
+    std::string out;
+    auto line = [&](const char* what, const std::string& tolerance, const std::string& list) {
+        if (list.empty())
+            out += std::string("No Observations failed the ") + what + " Tolerance Setting (" + tolerance + unitClose +
+                   kCrLf;
+        else
+            out += std::string("The following Observations failed the ") + what + " Tolerance Setting (" + tolerance +
+                   unitClose + kCrLf + list + kCrLf;
+    };
+    line("O-C", ocTolerance, t.ocList);
+    line("Dev", devTolerance, t.devList);
+    return out;
+}
+
+void ShowDialog(Computation& c, const std::string& text, bool resetVisible, bool resetEnabled) {
+    // In a test run the dialog is taken as accepted with the boxes as they stand.
+    if (App().bTestSuite) {
+        c.run.bAccepted = true;
+        return;
+    }
+    if (c.tolFailuresDialog) c.tolFailuresDialog(c, text, resetVisible, resetEnabled);
+    else AskTolFailuresHeadless(c, text, resetVisible, resetEnabled);
+}
+
+std::string SignedAngleText(double radians) {
+    return (radians < 0 ? "-" : "") + Qivutils::RadToDMS(std::abs(radians));
+}
+
+std::string RawText(const Grid& raw, int row, const char* key) {
+    int col = raw.ColIndex(key);
+    return col < 0 ? "" : raw.TextMatrix(row, col);
+}
+
+void SetRaw(Grid& raw, int row, const char* key, const std::string& text) {
+    int col = raw.ColIndex(key);
+    if (col >= 0) raw.SetTextMatrix(row, col, text);
+}
+
+int EnsureColumn(Grid& raw, const char* key) {
+    int col = raw.ColIndex(key);
+    if (col >= 0) return col;
+    col = raw.Cols();
+    raw.SetCols(col + 1);
+    raw.SetColKey(col, key);
+    if (raw.FixedRows() > 0) raw.SetTextMatrix(0, col, key);
+    return col;
+}
+
+// The points a failed observation affects: the shots after its raw row up to the next set-up.
+std::string PointsAffected(const Grid& raw, int rawRow) {
+    int n = rawRow + 1;
+    if (n >= raw.Rows()) return std::string("No Detail Pts affected") + kCrLf;
+    if (raw.TextView(n, 0) != "SHOT") return "";
+    int last = n;
+    for (int r = n + 1; r < raw.Rows() && raw.TextView(r, 0) != "SETUP"; ++r)
+        if (raw.TextView(r, 0) == "SHOT") last = r;
+    return "Points Affected : " + RawText(raw, n, "5") + " to " + RawText(raw, last, "5") + kCrLf;
+}
+
+// Checks every control observation; false when the user went back at a failure.
+bool CheckObservations(Computation& c) {
+    Grid& g = c.tables.gridCONTROL;
+    const vn::CompSettings& s = c.Settings();
+    double lastSetup = -99;
+    std::unordered_map<double, double> circleOf;
+    for (int r = 1; r < g.Rows(); ++r) {
+        std::string from = g.TextMatrix(r, CtlFrom), to = g.TextMatrix(r, CtlTo);
+        if (from.empty() || to.empty()) continue;
+        std::string HA = g.TextMatrix(r, CtlHA), VA = g.TextMatrix(r, CtlVA), SD = g.TextMatrix(r, CtlSD);
+        std::string cc = g.TextMatrix(r, CtlCircleCorrection);
+        std::string detail = "Setup No. " + g.TextMatrix(r, CtlSetup) + ".  Observation No. " +
+                             g.TextMatrix(r, CtlObsNo) + kCrLf + kCrLf;
+        bool failed = false, angleChecked = false, angleFailed = false;
+        double a = 0, b = 0;
+        StnInfo f = GetStnInfo(c, from), t = GetStnInfo(c, to);
+        if (!HA.empty() && !cc.empty()) {
+            angleChecked = true;
+            a = Qivutils::DMSToRad(HA);
+            if (!VA.empty() && Qivutils::DMSToRad(VA) > Qivutils::kPi) a += Qivutils::kPi;
+            double setup = CellNumber(g, r, CtlSetup);
+            if (setup > lastSetup) {
+                circleOf[setup] = Qivutils::DMSToRad(cc);
+                lastSetup = setup;
+            }
+            double circle = circleOf.count(setup) ? circleOf[setup] : Qivutils::DMSToRad(cc);
+            b = BearingTweenStns(c, from, to);
+            double d = SignedAngle(a + circle - b);
+            angleFailed = Exceeds(d, s.OCHA);
+            detail += "HA Difference " + SignedAngleText(d) + (angleFailed ? " FAILED" : "") + kCrLf;
+        }
+        if (!SD.empty() && !VA.empty()) {
+            double h = HorizDist(vb::Val(SD), Qivutils::DMSToRad(VA)) * s.LSF;
+            double p = Qivutils::Dist2D(f.E, f.N, t.E, t.N);
+            bool bad = Exceeds(h - p, s.OCHDist / 1000);
+            detail += "HDist Difference " + vb::FormatFixed((h - p) * 1000, 0) + " mm" + (bad ? " FAILED" : "") + kCrLf;
+            failed |= bad;
+        }
+        std::string instHt = g.TextMatrix(r, CtlInstHt), tgtHt = g.TextMatrix(r, CtlTgtHt);
+        if (!SD.empty() && !VA.empty() && !instHt.empty() && !tgtHt.empty()) {
+            double e = VertDist(vb::Val(SD), Qivutils::DMSToRad(VA), instHt, tgtHt) - (t.Z - f.Z);
+            bool bad = Exceeds(e, s.OCVDist / 1000);
+            detail += "VDist Difference " + vb::FormatFixed(e * 1000, 0) + " mm" + (bad ? " FAILED" : "") + kCrLf;
+            failed |= bad;
+        }
+        failed |= angleFailed;
+        if (!failed) continue;
+        std::string text = std::string("RO Check Failure") + kCrLf + "From " + from + " to " + to + kCrLf + kCrLf +
+                           detail + kCrLf + PointsAffected(c.Raw(), static_cast<int>(g.RowData(r).AsInteger()));
+        if (!c.run.bAcceptAll) {
+            ShowDialog(c, text, true, angleFailed);
+            if (!c.run.bAccepted) return false;
+        }
+        if (c.run.bResetCircle && angleChecked)
+            g.SetTextMatrix(r, CtlCircleCorrection, Qivutils::RadToDMS(Normalised(b - a)));
+    }
+    return true;
+}
+
+// The set-up row above a raw row: its outline parent, else the nearest "SETUP" row above.
+int SetupRowOf(const Grid& raw, int row) {
+    int parent = raw.GetNodeRow(row, vn::grid::NodeParent);
+    if (parent >= 0) return parent;
+    for (int r = row - 1; r >= raw.FixedRows(); --r)
+        if (raw.TextView(r, 0) == "SETUP") return r;
+    return -1;
+}
+
+void WriteObservations(Computation& c) {
+    Grid& raw = c.Raw();
+    const Grid& g = c.tables.gridCONTROL;
+    int haPlus = EnsureColumn(raw, "HA+");
+    for (int i = 1; i < g.Rows(); ++i) {
+        int r = static_cast<int>(g.RowData(i).AsInteger());
+        if (r < raw.FixedRows() || r >= raw.Rows()) continue;
+        std::string kind = raw.TextMatrix(r, 0);
+        if (kind == "CONTROL" || kind == "CHECK") {
+            if (int setup = SetupRowOf(raw, r); setup >= 0) {
+                SetRaw(raw, setup, "5", g.TextMatrix(i, CtlFrom));
+                SetRaw(raw, setup, "6", g.TextMatrix(i, CtlInstHt));
+                raw.SetTextMatrix(setup, haPlus, Num(c.Settings().LSF));
+            }
+            SetRaw(raw, r, "5", g.TextMatrix(i, CtlTo));
+            SetRaw(raw, r, "7", g.TextMatrix(i, CtlHA));
+            SetRaw(raw, r, "8", g.TextMatrix(i, CtlVA));
+            SetRaw(raw, r, "9", g.TextMatrix(i, CtlSD));
+            SetRaw(raw, r, "6", g.TextMatrix(i, CtlTgtHt));
+            std::string bearing = g.TextMatrix(i, CtlBearing);
+            if (!bearing.empty() || raw.ColIndex("21") >= 0) raw.SetTextMatrix(r, EnsureColumn(raw, "21"), bearing);
+            std::string cc = g.TextMatrix(i, CtlCircleCorrection);
+            raw.SetTextMatrix(r, haPlus, cc);
+            raw.SetCell(CellSetting::Data, r, haPlus, r, haPlus, GridValue(Qivutils::DMSToRad(cc)));
+            int use = static_cast<int>(g.Cell(CellSetting::Checked, i, CtlUse).AsInteger());
+            if (use == kTicked && kind == "CHECK") raw.SetTextMatrix(r, 0, "CONTROL");
+            if (use == kUnticked && kind != "CHECK") raw.SetTextMatrix(r, 0, "CHECK");
+        }
+        if (ForeColour(g, i, 0) == kRed) SetRawRowColour(raw, r, kRed);
+    }
+}
+
+void WriteCoordinates(Computation& c) {
+    Grid& raw = c.Raw();
+    int nameCol = raw.ColIndex("5");
+    if (nameCol < 0) return;
+    int xyz = EnsureColumn(raw, "373839");
+    std::unordered_map<std::string, std::vector<int>> rowsOf;
+    for (int r = raw.FixedRows(); r < raw.Rows(); ++r) rowsOf[raw.TextMatrix(r, nameCol)].push_back(r);
+    const Grid& s = c.tables.STNGrid;
+    for (int st = 1; st < s.Rows(); ++st) {
+        auto at = rowsOf.find(s.TextMatrix(st, StnName));
+        if (at == rowsOf.end()) continue;
+        auto fixed3 = [&](int col) { return vb::FormatFixed(CellNumber(s, st, col), 3); };
+        std::string text = fixed3(StnE) + "," + fixed3(StnN) + "," + fixed3(StnZ);
+        std::string data = s.TextMatrix(st, StnE) + "," + s.TextMatrix(st, StnN) + "," + s.TextMatrix(st, StnZ) +
+                           "," + s.TextMatrix(st, StnEllMaj) + "," + s.TextMatrix(st, StnEllMin) + "," +
+                           s.TextMatrix(st, StnEllBrg) + "," + s.TextMatrix(st, StnStatus);
+        for (int r : at->second) {
+            raw.SetTextMatrix(r, xyz, text);
+            raw.SetCell(CellSetting::Data, r, xyz, r, xyz, GridValue(data));
+        }
+    }
+}
+
+} // namespace
+
+std::string ToleranceSummary(Computation& c) {
+    std::unordered_map<std::string, int> controlRows;
+    const Grid& control = c.tables.gridCONTROL;
+    for (int r = 1; r < control.Rows(); ++r) controlRows.emplace(control.TextMatrix(r, CtlObsNo), r);
+    const vn::CompSettings& s = c.Settings();
+    auto maxima = [](const TableResult& t, const char* unit) {
+        return "Maximum O-C is " + vb::FormatFixed(t.maxOC, 1) + unit + " (Obs " + t.maxOCObs + ")" + kCrLf +
+               "Maximum Dev is " + vb::FormatFixed(t.maxDev, 1) + unit + " (Obs " + t.maxDevObs + ")" + kCrLf;
+    };
+    TableResult hd = Collect(c, c.tables.VSHDist, 2, true, controlRows);
+    std::string text = std::string("HORIZONTAL DISTANCES") + kCrLf +
+                       ToleranceLines(hd, Num(s.OCHDist), Num(s.RedHDist), "mm) :-") + maxima(hd, "mm");
+    TableResult vd = Collect(c, c.tables.VSVDist, 2, true, controlRows);
+    if (vd.Failed()) text += std::string(kCrLf) + kCrLf + "HEIGHT DIFFERENCES" + kCrLf;
+    text += ToleranceLines(vd, SettingsText(c, "O-CVDist", s.OCVDist), SettingsText(c, "RedVDist", s.RedVDist), "mm) :-") + maxima(vd, "mm");
+    TableResult ha = Collect(c, c.tables.VSHA, 3, false, controlRows);
+    if (ha.Failed()) text += std::string(kCrLf) + kCrLf + "HORIZONTAL ANGLES" + kCrLf;
+    text += ToleranceLines(ha, SettingsText(c, "O-CHA", Qivutils::RadToSec(s.OCHA, 0)),
+                           SettingsText(c, "RedHA", Qivutils::RadToSec(s.RedHA, 0)), ") :-");
+    text += "Maximum O-C is " + Num(ha.maxOC) + "secs (Obs " + ha.maxOCObs + ")" + kCrLf + "Maximum Dev is " +
+            Num(ha.maxDev) + "secs (Obs " + ha.maxDevObs + ")" + kCrLf;
+    return text;
+}
+
+void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool resetEnabled) {
+    int answer = VN5::ShowMessage(text + kCrLf + "Yes: Accept    No: Accept All    Cancel: Return to Computations",
+                                  vb::YesNoCancel + vb::Exclamation, kWarningTitle);
+    if (answer == vb::Cancel) {
+        c.run.bAccepted = false;
+        c.run.bInteract = true;
+        c.run.bDone = false;
+        return;
+    }
+    c.run.bAccepted = true;
+    c.run.bAcceptAll = answer == vb::No;
+    if (resetEnabled)
+        c.run.bResetCircle = VN5::ShowMessage("Reset Circle?", vb::YesNo + vb::Question + vb::DefaultButton2,
+                                              kWarningTitle) == vb::Yes;
+}
+
+void btnAccept_Click_Handler(Computation& c) {
+    Guarded("btnAccept_Click_Handler", 1727, [&] {
+        c.run.bDone = true;
+        c.run.bAccepted = c.run.bAcceptAll = c.run.bResetCircle = false;
+        if (c.run.bRawDataChanged &&
+            VN5::ShowMessage(std::string("Control has not been reprocessed since raw data was changed") + kCrLf +
+                                 "Do you really want to accept the current coordinates?",
+                             vb::YesNo + vb::Information, "Varnel Computations") == vb::No)
+            return;
+        Grid& raw = c.Raw();
+        BlackenRaw(raw);
+        std::string summary = ToleranceSummary(c);
+        ShowDialog(c, summary, false, false);
+        if (!c.run.bAccepted) {
+            BlackenRaw(raw);
+            return;
+        }
+        if (!CheckObservations(c)) {
+            c.run.bAccepted = false;
+            return;
+        }
+        WriteObservations(c);
+        WriteCoordinates(c);
+        if (raw.Cols() > 2) raw.AutoSize(2, raw.Cols() - 1);
+        raw.AutoSize(0, 0);
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

@@ -1,0 +1,450 @@
+#include "Reports.h"
+
+#include "FileContents.h"
+#include "HtmlLines.h"
+#include "Messages.h"
+#include "ProgramVersion.h"
+#include "QivFiles.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+namespace vn::compute::modVarnelComps {
+
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+
+namespace {
+
+constexpr const char* kTableOpening = "TABLE RULES=\"GROUPS\" BORDER=\"5\" FRAME=\"BORDER\" ";
+
+std::string Esc(const std::string& text) { return HtmlEscape(text); }
+
+std::string ReadAll(const std::string& path) {
+    return vn::files::ReadWholeFile(Qivutils::ResolveFileName(path)).value_or("");
+}
+
+// Writes the page whole; the open helper's message when it cannot.
+bool PutPage(const std::string& path, const std::string& text) {
+    std::string why;
+    if (vn::files::ReplaceFileContents(path, text, &why, false)) return true;
+    VN5::ShowMessage("Error Opening " + path + "\r\n" + why, vb::OKOnly + vb::Critical);
+    return false;
+}
+
+// A listing shaped other than expected.
+struct ListingShape {};
+
+// The lines of a listing read one after another.
+class Listing {
+public:
+    explicit Listing(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool AtEnd() const { return at_ >= lines_.size(); }
+    std::string Next() {
+        if (AtEnd()) throw ListingShape{};
+        return lines_[at_++];
+    }
+    void Skip(int n) {
+        for (int i = 0; i < n; ++i) Next();
+    }
+    // Reads up to the line that passes the test; false at the end.
+    template <class Test> bool ReadUpToLine(Test test) {
+        while (!AtEnd())
+            if (test(lines_[at_++])) return true;
+        return false;
+    }
+    bool ReadUpTo(const std::string& exact) {
+        return ReadUpToLine([&](const std::string& line) { return line == exact; });
+    }
+    const std::string& Last() const { return lines_[at_ - 1]; }
+    // The lines up to the first empty one (consumed), or the end.
+    std::vector<std::string> Block() {
+        std::vector<std::string> block;
+        while (!AtEnd()) {
+            std::string line = lines_[at_++];
+            if (vb::Trim(line).empty()) break;
+            block.push_back(line);
+        }
+        return block;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    size_t at_ = 0;
+};
+
+std::vector<std::string> SingleBlankWords(const std::string& line) {
+    std::string text = vb::Trim(line);
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        size_t blank = text.find(' ', start);
+        words.push_back(text.substr(start, blank - start));
+        if (blank == std::string::npos) break;
+        start = blank + 1;
+    }
+    return words;
+}
+
+int NonEmpty(const std::vector<std::string>& words) {
+    int n = 0;
+    for (const auto& w : words) n += !w.empty();
+    return n;
+}
+
+enum class Replace { Never, InRange, Always, PositiveInRange };
+
+class LsqPageWriter {
+public:
+    LsqPageWriter(Computation& c, HtmlPage& page) : c_(c), page_(page) {}
+
+    void Plan(Listing& in) {
+        if (!in.ReadUpTo("Final Coordinates and Error Ellipses:")) return;
+        page_.Line("H2", "Computed Coordinates and Error Ellipses");
+        page_.Line(kTableOpening);
+        page_.Line("TR", "<TH>Station</TH><TH>Easting</TH><TH>Northing</TH><TH>Position SE</TH><TH>ElMaj</TH>"
+                         "<TH>ElMin</TH><TH>ElBrg</TH>");
+        in.Skip(2);
+        for (const auto& line : in.Block()) Row(line, Replace::InRange);
+        page_.Line("", "</TABLE>");
+        SigmaZero(in);
+        if (!in.ReadUpTo("Coordinates:")) throw ListingShape{};
+        in.Skip(1);
+        page_.Line("H3", "Fixed Coordinates");
+        page_.Line(kTableOpening);
+        page_.Line("TR", "<TH>Station</TH><TH>Easting</TH><TH>Northing</TH>");
+        for (const auto& line : in.Block()) Row(Without(line, "  <== FIXED COORDINATE"), Replace::Always);
+        page_.Line("", "</TABLE>");
+        StandardErrors(in, 2);
+        const std::string header =
+            "  Station      Angle      Corrn      O-C O-C/SE   Distance   Corrn     O-C O-C/SE";
+        if (!in.ReadUpTo(header)) throw ListingShape{};
+        page_.Line("H3", "Observations");
+        for (;;) {
+            in.Skip(1);
+            page_.Line(kTableOpening);
+            page_.Line("TR", "<TH>Station</TH><TH>Angle</TH><TH>Correction</TH><TH>O-C</TH><TH>O-C / SE</TH>"
+                             "<TH>Distance</TH><TH>Correction</TH><TH>O-C</TH><TH>O-C / SE</TH>");
+            for (const auto& line : in.Block()) {
+                if (line == "           G = Fixed Bearing")
+                    page_.Line("TR", "<TD></TD><TD COLSPAN=\"3\">G = Fixed Bearing</TD>");
+                else
+                    Row(line, Replace::Always);
+            }
+            page_.Line("", "</TABLE><BR>");
+            if (!in.ReadUpToLine([&](const std::string& l) { return l == header || l == "STATISTICS:"; })) return;
+            if (in.Last() == "STATISTICS:") break;
+        }
+        Statistics(in);
+    }
+
+    void Levels(Listing& in) {
+        if (!in.ReadUpTo("Final Coordinates and Error Ellipses:")) return;
+        page_.Line("H2", "Computed Heights");
+        page_.Line(kTableOpening);
+        page_.Line("TR", "<TH>Station</TH><TH>Elevation</TH><TH>SE Elevation</TH>");
+        in.Skip(2);
+        for (const auto& line : in.Block()) Row(line, Replace::PositiveInRange);
+        page_.Line("", "</TABLE>");
+        SigmaZero(in);
+        if (!in.ReadUpTo("LEVEL POINTS:")) throw ListingShape{};
+        in.Skip(2);
+        page_.Line("H3", "Fixed Elevations");
+        page_.Line(kTableOpening);
+        page_.Line("TR", "<TH>Station</TH><TH>Elevation</TH>");
+        for (const auto& line : in.Block()) Row(Without(line, "  <== FIXED LEVEL"), Replace::PositiveInRange);
+        page_.Line("", "</TABLE>");
+        StandardErrors(in, 0);
+        const std::string spirit = "' Station , Staff Reading      ,  O-C (mm) , SE (mm),  PV '";
+        const std::string trig = "  Station    V Angle         Dist   IH/SH    Ht Diff         O-C O-C/SE";
+        auto header = [&](const std::string& l) { return l == spirit || l == trig; };
+        if (!in.ReadUpToLine(header)) throw ListingShape{};
+        page_.Line("H3", "Observations");
+        for (;;) {
+            page_.Line(kTableOpening);
+            if (in.Last() == trig) TrigBlock(in);
+            else SpiritBlock(in);
+            page_.Line("", "</TABLE><BR>");
+            if (!in.ReadUpToLine([&](const std::string& l) { return header(l) || l == "STATISTICS:"; })) return;
+            if (in.Last() == "STATISTICS:") break;
+        }
+        Statistics(in);
+    }
+
+private:
+    static std::string Without(std::string text, const std::string& part) {
+        if (size_t at = text.find(part); at != std::string::npos) text.erase(at, part.size());
+        return text;
+    }
+
+    std::string Name(const std::string& word, Replace rule) {
+        if (rule == Replace::Never) return word;
+        const Grid& g = c_.tables.STNGrid;
+        double n = vb::Val(word);
+        bool inRange = n == std::floor(n) && n < g.Rows() && (rule == Replace::PositiveInRange ? n > 0 : n >= 1);
+        if (inRange) return g.TextMatrix(static_cast<int>(n), StnName);
+        if (rule == Replace::Always) throw ListingShape{};
+        return word;
+    }
+
+    // A listing line as a table row: word 0 the point, the non-empty words as cells.
+    void Row(const std::string& line, Replace rule, int blankCellsAfterFirst = 0) {
+        std::vector<std::string> words = SingleBlankWords(line);
+        words[0] = Name(words[0], rule);
+        page_.Line("", "<TR>");
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (!words[i].empty()) page_.Line("TD", Esc(words[i]));
+            if (i == 0)
+                for (int k = 0; k < blankCellsAfterFirst; ++k) page_.Line("", "<TD></TD>");
+        }
+        page_.Line("", "</TR>");
+    }
+
+    void SigmaZero(Listing& in) {
+        if (!in.ReadUpTo("Sigma Zero:")) throw ListingShape{};
+        in.Skip(2);
+        page_.Line("H3", Esc(in.Next()));
+    }
+
+    // Lines of a name, a colon and a value; the name from column nameFrom (0-based).
+    void StandardErrors(Listing& in, size_t nameFrom) {
+        page_.Line("H3", "Standard Errors");
+        page_.Line(kTableOpening);
+        for (const auto& line : in.Block()) {
+            size_t colon = line.find(':');
+            if (colon == std::string::npos || colon < nameFrom) throw ListingShape{};
+            page_.Line("", "<TR>");
+            page_.Line("TD", Esc(line.substr(nameFrom, colon - nameFrom)));
+            page_.Line("TD", Esc(vb::Trim(line.substr(colon + 1))));
+            page_.Line("", "</TR>");
+        }
+        page_.Line("", "</TABLE>");
+    }
+
+    void TrigBlock(Listing& in) {
+        page_.Line("TR", "<TH>Station</TH><TH>V Angle</TH><TH>Distance</TH><TH>IH/SH</TH><TH>Ht Diff</TH>"
+                         "<TH>O-C</TH><TH>O-C / SE</TH>");
+        in.Skip(1);
+        for (const auto& line : in.Block()) {
+            if (line.starts_with("Collimation Height ="))
+                page_.Line("TR", "<TD COLSPAN=\"3\">" + Esc(line) + "</TD>");
+            else
+                Row(line, Replace::PositiveInRange, NonEmpty(SingleBlankWords(line)) == 5 ? 2 : 0);
+        }
+    }
+
+    void SpiritBlock(Listing& in) {
+        page_.Line("TR", "<TH>Station/CP</TH><TH>Reading</TH><TH>O-C</TH><TH>O-C / SE</TH>");
+        page_.Line("TR", "<TD COLSPAN=\"3\">" + Esc(in.Next()) + "</TD>");
+        in.Skip(1);
+        for (const auto& line : in.Block())
+            Row(line, NonEmpty(SingleBlankWords(line)) == 5 ? Replace::Never : Replace::PositiveInRange);
+    }
+
+    void Statistics(Listing& in) {
+        page_.Line("H3", "Statistics");
+        page_.Line(kTableOpening);
+        in.Skip(3);
+        page_.Line("TR", "<TD></TD><TD>No of Obs</TD><TD>O-C / SE</TD><TD>Error Factor</TD>");
+        while (!in.AtEnd()) {
+            std::string line = in.Next();
+            if (vb::Trim(line).empty()) continue;
+            size_t colon = line.find(':');
+            if (colon == std::string::npos) throw ListingShape{};
+            page_.Line("", "<TR>");
+            page_.Line("TD", Esc(line.substr(0, colon)));
+            for (const auto& word : SingleBlankWords(line.substr(colon + 1)))
+                if (!word.empty()) page_.Line("TD", Esc(word));
+            page_.Line("", "</TR>");
+        }
+        page_.Line("", "</TABLE>");
+    }
+
+    Computation& c_;
+    HtmlPage& page_;
+};
+
+void AddListing(Computation& c, HtmlPage& page, const std::string& path, bool plan) {
+    std::string text = ReadAll(path);
+    if (text.empty()) return;
+    Listing in(vn::files::SplitLines(text));
+    LsqPageWriter writer(c, page);
+    // A listing shaped other than expected keeps what was written of it.
+    try {
+        plan ? writer.Plan(in) : writer.Levels(in);
+    } catch (const ListingShape&) {
+    }
+}
+
+// The non-empty lines of a page, as they stand.
+void CopyPage(HtmlPage& page, const std::string& path) {
+    for (const auto& line : vn::files::SplitLines(ReadAll(path)))
+        if (!line.empty()) page.Line("", line);
+}
+
+std::string CellMarks(const Grid& g, int row, int col, std::string text, bool levelTwoHead) {
+    int level = g.RowOutlineLevel(row);
+    if (level == 1) text = "<BIG><B>" + text + "</B></BIG>";
+    else if (levelTwoHead) text = "<STRONG>" + text + "</STRONG>";
+    else if (level == 3) text = "<SMALL>" + text + "</SMALL>";
+    if (g.Cell(CellSetting::FontItalic, row, col).AsBoolean()) text = "<I>" + text + "</I>";
+    if (ForeColour(g, row, col) == kRed) {
+        // Red goes inside the italics: "<I><FONT ...>text</FONT></I>".
+        if (text.starts_with("<I>")) text = "<I><FONT COLOR=\"RED\">" + text.substr(3, text.size() - 7) + "</FONT></I>";
+        else text = "<FONT COLOR=\"RED\">" + text + "</FONT>";
+    }
+    return text;
+}
+
+} // namespace
+
+std::string HTMLElement(const std::string& tag, const std::string& content) {
+    if (tag.empty()) return content;
+    return "<" + tag + ">" + content + "</" + tag.substr(0, tag.find(' ')) + ">";
+}
+
+void HtmlPage::Line(const std::string& tag, const std::string& content) {
+    if (!tag.empty() && !content.empty()) text_ += HTMLElement(tag, content);
+    else if (!tag.empty()) text_ += "<" + tag + ">";
+    else text_ += content;
+    text_ += "\r\n";
+}
+
+void HtmlPage::Table(const Grid& g) {
+    Line(kTableOpening);
+    int last = g.Cols() - 1;
+    std::string header;
+    bool anyHeader = false;
+    for (int col = 1; col <= last; ++col) {
+        std::string text = g.Rows() > 0 ? g.TextMatrix(0, col) : "";
+        anyHeader |= !text.empty();
+        header += "<TH>" + Esc(text) + "</TH>";
+    }
+    if (anyHeader) {
+        Line("THEAD", "<TR>" + header + "</TR>");
+        Line("TFOOT", "<TR>" + header + "</TR>");
+    }
+    Line("TBODY");
+    for (int r = 1; r < g.Rows(); ++r) {
+        int level = g.RowOutlineLevel(r);
+        if (level == 1) {
+            Line("", "</TBODY>");
+            Line("", "<TR><TD COLSPAN=\"" + std::to_string(last) + "\"></TD></TR>");
+            Line("TBODY");
+        }
+        Line(BackColour(g, r, std::min(2, last)) > 0 ? "TR BGCOLOR=\"YELLOW\"" : "TR");
+        bool levelTwoHead = level == 2 && r + 1 < g.Rows() && g.RowOutlineLevel(r + 1) == 3;
+        for (int col = 1; col <= last; ++col) {
+            auto checked = g.Cell(CellSetting::Checked, r, col).AsInteger();
+            if (checked == kTicked) Line("TD", "<INPUT TYPE=\"checkbox\" CHECKED>");
+            else if (checked == kUnticked) Line("TD", "<INPUT TYPE=\"checkbox\">");
+            else if (g.TextView(r, col).empty()) Line("", "<TD></TD>");
+            else Line("TD", CellMarks(g, r, col, Esc(g.TextMatrix(r, col)), levelTwoHead));
+        }
+        Line("", "</TR>");
+    }
+    Line("", "</TBODY>");
+    Line("", "</TABLE>");
+}
+
+void TableHTMLFile(const std::string& path, const Grid& grid) {
+    Guarded("TableHTMLFile", 1770, [&] {
+        if (path.empty()) return;
+        HtmlPage page;
+        page.Table(grid);
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        if (!(out << page.Text())) vn::Raise(75, "cannot write " + path);
+    });
+}
+
+void AddReportLine(const Computation&, const std::string& path, const std::string& text) {
+    Guarded("AddReportLine", 1722, [&] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        if (!out) {
+            VN5::ShowMessage("Error Opening " + path, vb::OKOnly + vb::Critical);
+            return;
+        }
+        out << text;
+    });
+}
+
+void LoadReports(Computation& c) {
+    Guarded("LoadReports", 1767, [&] {
+        if (!c.strTempTrav.empty() && ReadAll(c.strTempTrav).empty()) {
+            HtmlPage trav;
+            std::string notes = c.strTempTrav;
+            if (size_t at = notes.rfind("Trav.html"); at != std::string::npos) notes.replace(at, 9, "Report.txt");
+            for (const auto& line : vn::files::SplitLines(ReadAll(notes)))
+                if (!line.empty()) trav.Line("BR", Esc(line));
+            PutPage(c.strTempTrav, trav.Text());
+        }
+        if (c.strTempLSQ.empty()) return;
+        HtmlPage page;
+        std::string folder = c.workFolder.empty() ? "." : c.workFolder;
+        AddListing(c, page, folder + "/BPlan.txt", true);
+        AddListing(c, page, folder + "/BElev.txt", false);
+        PutPage(c.strTempLSQ, page.Text());
+    });
+}
+
+bool MakeReport(Computation& c, std::string& path, const ReportSections& s, const DiagramPictureWriter& picture) {
+    return Guarded("MakeReport", 1732, [&] {
+        if (path.empty()) path = (c.dataRoot.empty() ? std::string(".") : c.dataRoot) + "/Report.html";
+        std::string upper = vb::UCase(path);
+        if (!upper.ends_with(".HTM") && !upper.ends_with(".HTML")) path += ".html";
+        struct Section {
+            bool on;
+            const char* name;
+        };
+        const Section index[] = {{s.settings, "Settings"},          {s.rawData, "Raw Data"},
+                                 {s.horizDist, "Horizontal Distances"}, {s.trigHts, "Trig Heights"},
+                                 {s.ha, "Horizontal Angles"},       {s.levelling, "Spirit Levelling"},
+                                 {s.diagram, "Diagram"},            {s.results, "Traverse Results"},
+                                 {s.lsq, "Least Squares"},          {s.stations, "Final Coordinates"}};
+        std::string anchors;
+        for (const Section& section : index)
+            if (section.on)
+                anchors += "<A HREF=\"#" + std::string(section.name) + "\">" + section.name + "</A> ";
+        HtmlPage page;
+        page.Line("", anchors);
+        auto anchor = [](const char* name, const char* title) {
+            return "<A NAME=\"" + std::string(name) + "\">" + title + "</A>";
+        };
+        const CompTables& t = c.tables;
+        if (s.settings) page.Line("H1", anchor("Settings", "SETTINGS")), page.Table(t.VSSettings);
+        if (s.rawData) page.Line("H1", anchor("Raw Data", "RAW DATA")), page.Table(t.gridCONTROL);
+        if (s.horizDist || s.trigHts || s.ha) page.Line("H1", "REDUCED DATA");
+        auto reduced = [&](bool on, const Grid& g, const char* name) {
+            if (on && g.Rows() > 1) page.Line("H2", anchor(name, name)), page.Table(g);
+        };
+        reduced(s.horizDist, t.VSHDist, "Horizontal Distances");
+        reduced(s.trigHts, t.VSVDist, "Trig Heights");
+        reduced(s.ha, t.VSHA, "Horizontal Angles");
+        reduced(s.levelling, t.VSLevel, "Spirit Levelling");
+        if (s.results && !c.strTempTrav.empty() && !ReadAll(c.strTempTrav).empty())
+            page.Line("H1", anchor("Traverse Results", "Traverse Results")), CopyPage(page, c.strTempTrav);
+        if (s.lsq) {
+            page.Line("H1", anchor("Least Squares", "Least Squares"));
+            if (!c.strTempLSQ.empty()) CopyPage(page, c.strTempLSQ);
+        }
+        if (s.stations) page.Line("H2", anchor("Final Coordinates", "FINAL COORDINATES")), page.Table(t.STNGrid);
+        if (s.diagram) {
+            page.Line("H2", anchor("Diagram", "Diagram"));
+            std::string jpg = path + ".jpg";
+            if (picture && picture(jpg))
+                page.Line("", HTMLElement("TABLE BORDER=\"1\" CELLPADDING=\"15\" WIDTH=\"50%\"",
+                                          HTMLElement("TR", HTMLElement("TD", "<IMG SRC=\"" +
+                                                                                  Esc(Qivutils::GetFileName(jpg)) +
+                                                                                  "\" ALT=\"Diagram\">"))));
+        }
+        page.Line("H5", "Varnel Computations  v" + std::to_string(kVersionMajor) + "." +
+                            std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision));
+        return PutPage(path, page.Text());
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

@@ -1,0 +1,178 @@
+// Accepting a computation: the tolerance summary, the checks against the station
+// coordinates with the warning dialog, and the write-back into the raw grid.
+#include "Accept.h"
+#include "CompSettingsTable.h"
+#include "ControlExtraction.h"
+#include "MensorControl.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "RawFixture.h"
+#include "RecordingFakes.h"
+#include "StationSolving.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+using test::RawBuilder;
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+
+struct Pt {
+    std::string name;
+    double E, N, Z;
+};
+
+// Exact readings from a station (orientation o), then the shots given.
+void Observe(RawBuilder& raw, const Pt& at, const std::vector<Pt>& targets, double o, int shots = 0) {
+    raw.Setup(at.name, "1.500");
+    for (const Pt& t : targets) {
+        double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
+        raw.Control(t.name, "1.500",
+                    Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)),
+                    Qivutils::RadToDMS(std::atan2(h, dz)), vb::FormatFixed(std::hypot(h, dz), 4));
+    }
+    for (int s = 0; s < shots; ++s)
+        raw.Control(at.name + "-" + std::to_string(s + 1), "1.500", "010.00'00\"", "090.00'00\"", "10.000", "SHOT");
+}
+
+struct Accepting : ::testing::Test {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    CompSettings settings;
+    CompModuleState module;
+    MensorControl mensor;
+    RawBuilder raw;
+
+    Accepting() {
+        raw.Station("A", "1000", "2000", "50");
+        raw.Station("B", "1300", "2050", "52");
+        Observe(raw, {"A", 1000, 2000, 50}, {{"B", 1300, 2050, 52}, {"P", 1150, 2200, 51}}, 0.4, 2);
+        Observe(raw, {"P", 1150, 2200, 51}, {{"A", 1000, 2000, 50}, {"B", 1300, 2050, 52}}, 1.1);
+    }
+    void Solve(Computation& c) {
+        ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
+        c.mensor = mensor.Control();
+        // The heights come from the level adjustment.
+        c.workFolder = ::testing::TempDir();
+        c.netadjPath = VN_NETADJ_LIBRARY;
+        GetSettings(c, false);
+        GetRawData(c);
+        ResetStations(c, false);
+    }
+    int RawRowOf(const std::string& kind, const std::string& point) {
+        const Grid& g = raw.grid();
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, 0) == kind && g.TextMatrix(r, g.ColIndex("5")) == point) return r;
+        return -1;
+    }
+};
+
+TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+    std::string summary = ToleranceSummary(c);
+    EXPECT_EQ(summary.rfind("HORIZONTAL DISTANCES\r\nNo Observations failed the O-C Tolerance Setting (1mm) :-\r\n"
+                            "No Observations failed the Dev Tolerance Setting (1mm) :-\r\nMaximum O-C is ",
+                            0),
+              0u)
+        << summary;
+    EXPECT_EQ(summary.find("HEIGHT DIFFERENCES"), std::string::npos);
+    EXPECT_EQ(summary.find("HORIZONTAL ANGLES"), std::string::npos);
+
+    // Unticking A -> P makes its raw row a check observation.
+    Grid& control = c.tables.gridCONTROL;
+    int toP = control.FindRow("P", 1, CtlTo, true);
+    ASSERT_GT(toP, 0);
+    SetTicked(control, toP, false);
+    messages.messages.clear();
+    btnAccept_Click_Handler(c);
+    EXPECT_TRUE(c.run.bAccepted);
+    ASSERT_EQ(messages.messages.size(), 1u) << "only the summary, no failure";
+    EXPECT_EQ(messages.messages[0].title, "Computations Warning");
+    const Grid& g = raw.grid();
+    int checkRow = RawRowOf("CHECK", "P");
+    ASSERT_GT(checkRow, 0) << "the unticked observation is a check now";
+    int xyz = g.ColIndex("373839");
+    ASSERT_GE(xyz, 0);
+    // A station named by several raw rows gets its coordinates in all of them.
+    for (auto [name, rows] : {std::pair<const char*, int>{"A", 3}, {"P", 2}}) {
+        StnInfo p = GetStnInfo(c, name);
+        std::string expected = vb::FormatFixed(p.E, 3) + "," + vb::FormatFixed(p.N, 3) + "," + vb::FormatFixed(p.Z, 3);
+        int rowsOf = 0;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, g.ColIndex("5")) != name) continue;
+            ++rowsOf;
+            EXPECT_EQ(g.TextMatrix(r, xyz), expected) << "raw row " << r << " (" << g.TextMatrix(r, 0) << ")";
+            EXPECT_NE(g.Cell(CellSetting::Data, r, xyz).Text().find("," + p.status), std::string::npos);
+        }
+        EXPECT_EQ(rowsOf, rows) << name << ": station, set-up and observation rows";
+    }
+    int haPlus = g.ColIndex("HA+");
+    ASSERT_GE(haPlus, 0);
+    EXPECT_EQ(g.TextMatrix(RawRowOf("SETUP", "A"), haPlus), "1") << "the scale factor on the set-up row";
+    EXPECT_FALSE(g.TextMatrix(RawRowOf("CONTROL", "B"), haPlus).empty()) << "the circle correction";
+}
+
+TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<int> answers; // summary, then each failure (and Reset Circle questions)
+        bool accepted;
+        size_t questions;
+    };
+    const Case cases[] = {
+        {"return to the computations at the first failure", {vb::Yes, vb::Cancel}, false, 2},
+        {"accept all in the summary asks nothing more", {vb::No}, true, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RawBuilder copy = raw;
+        Computation c(copy.grid(), settings, module);
+        Solve(c);
+        // A moved station makes its observations fail.
+        UpdateStation(c, "P", 1150.2, 2200, kNoValue, "");
+        Grid before = copy.grid();
+        messages.messages.clear();
+        messages.answers.assign(test.answers.begin(), test.answers.end());
+        btnAccept_Click_Handler(c);
+        EXPECT_EQ(c.run.bAccepted, test.accepted);
+        ASSERT_EQ(messages.messages.size(), test.questions);
+        if (test.questions > 1) {
+            const std::string& failure = messages.messages[1].prompt;
+            EXPECT_EQ(failure.rfind("RO Check Failure\r\nFrom A to P\r\n\r\nSetup No. 1.  Observation No. ", 0), 0u)
+                << failure;
+            EXPECT_NE(failure.find("HDist Difference"), std::string::npos);
+            EXPECT_NE(failure.find(" FAILED"), std::string::npos);
+            EXPECT_NE(failure.find("Points Affected : A-1 to A-2"), std::string::npos) << failure;
+        }
+        if (!test.accepted) {
+            EXPECT_EQ(copy.grid().ColIndex("373839"), before.ColIndex("373839"));
+            EXPECT_EQ(copy.grid().ColIndex("HA+"), -1) << "nothing written";
+        } else {
+            EXPECT_GE(copy.grid().ColIndex("373839"), 0);
+        }
+    }
+}
+
+TEST_F(Accepting, TheReferenceObservationOfASetupHasNoAngleDifference) {
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+    UpdateStation(c, "P", 1150.5, 2200.5, kNoValue, ""); // fails P's observations
+    messages.answers = {vb::Yes, vb::Yes, vb::No, vb::Yes, vb::No, vb::Yes, vb::No, vb::Yes, vb::No};
+    btnAccept_Click_Handler(c);
+    for (const auto& m : messages.messages) {
+        if (m.prompt.find("Observation No. 1\r\n") != std::string::npos) {
+            EXPECT_NE(m.prompt.find("HA Difference 000.00'00\"\r\n"), std::string::npos) << m.prompt;
+        }
+    }
+}
+
+} // namespace
+} // namespace vn::compute

@@ -1,0 +1,293 @@
+// The least-squares run: the data file byte for byte, the library called by name,
+// the listing read back, and the failures that leave the tables as they were.
+#include "ControlExtraction.h"
+#include "LeastSquares.h"
+#include "MensorControl.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "RawFixture.h"
+#include "RecordingFakes.h"
+#include "StationSolving.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+using test::RawBuilder;
+using vn::grid::Grid;
+namespace fs = std::filesystem;
+
+struct Truth {
+    std::string name;
+    double E, N, Z;
+};
+
+std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians)); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Readings from a station to its targets, with normal noise of the given seconds
+// and millimetres (none when both are 0); circle orientation o.
+void Observe(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets, double o, std::mt19937& random,
+             double seconds, double mm) {
+    std::normal_distribution<double> angleNoise(0, seconds / 206264.8063 + 1e-15), lengthNoise(0, mm / 1000 + 1e-15);
+    raw.Setup(at.name, "1.500");
+    for (const Truth& t : targets) {
+        double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
+        double HA = Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o + angleNoise(random);
+        double VA = std::atan2(h, dz) + angleNoise(random);
+        double SD = std::hypot(h, dz) + lengthNoise(random);
+        raw.Control(t.name, "1.500", Qivutils::RadToDMS(Qivutils::NormaliseAngle(HA), true, 1),
+                    Qivutils::RadToDMS(VA, true, 1), vb::FormatFixed(SD, 4));
+    }
+}
+
+struct LeastSquares : ::testing::Test {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    CompSettings settings;
+    CompModuleState module;
+    MensorControl mensor;
+    std::string folder;
+
+    void SetUp() override {
+        folder = (fs::path(::testing::TempDir()) /
+                  ("lsq-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                     .string();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    void Prepare(Computation& c) {
+        ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
+        c.mensor = mensor.Control();
+        c.workFolder = folder;
+        c.netadjPath = VN_NETADJ_LIBRARY;
+        c.lsqDate = "12/12/2026";
+        GetRawData(c);
+        ResetStations(c, false);
+    }
+};
+
+TEST_F(LeastSquares, OneFixedStationAndOneFixedBearingWriteTheGoldenDataFile) {
+    RawBuilder raw;
+    raw.Station("A", "1000", "2000", "50");
+    std::mt19937 random(1);
+    Observe(raw, {"A", 1000, 2000, 50}, {{"B", 1000, 2100, 51}, {"C", 1080, 1940, -2.5}}, 0, random, 0, 0);
+    Observe(raw, {"B", 1000, 2100, 51}, {{"A", 1000, 2000, 50}, {"C", 1080, 1940, -2.5}}, 0.3, random, 0, 0);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    c.netadjPath = folder + "/no-such-library.so"; // the file is the point here, not the run
+    Grid& control = c.tables.gridCONTROL;
+    ASSERT_EQ(control.TextMatrix(1, CtlTo), "B");
+    control.SetTextMatrix(1, CtlBearing, "000.00'00\"");
+    // One observation of the second set-up on face two.
+    control.SetTextMatrix(4, CtlHA, Dms(Qivutils::DMSToRad(control.TextMatrix(4, CtlHA)) + Qivutils::kPi));
+    control.SetTextMatrix(4, CtlVA, Dms(2 * Qivutils::kPi - Qivutils::DMSToRad(control.TextMatrix(4, CtlVA))));
+    DoLeastSquares(c, kLsqPlan);
+
+    std::string golden = ReadFile(std::string(std::getenv("VN_SOURCE_DIR")) + "/compute/tests/data/lsq_plan.txt");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadFile(folder + "/UPlan.txt"), golden);
+    ASSERT_FALSE(messages.messages.empty()) << "the missing library is reported";
+    EXPECT_NE(messages.messages.back().prompt.find("no-such-library.so"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder + "/BPlan.txt") && fs::file_size(folder + "/BPlan.txt") == 0);
+}
+
+// A network with known truth: two fixed stations, three unknown, every set-up
+// observing its neighbours with 1" and 1 mm of noise.
+const std::vector<Truth> kNetwork = {{"A", 1000, 2000, 50},   {"B", 1300, 2050, 52}, {"P", 1150, 2200, 51.2},
+                                     {"Q", 1210, 1880, 48.7}, {"R", 1420, 2260, 53.9}};
+
+RawBuilder NetworkObservations(std::mt19937& random) {
+    RawBuilder raw;
+    raw.Station("A", "1000", "2000", "50");
+    raw.Station("B", "1300", "2050", "52");
+    double o = 0.1;
+    for (const Truth& at : kNetwork) {
+        std::vector<Truth> targets;
+        for (const Truth& t : kNetwork)
+            if (t.name != at.name) targets.push_back(t);
+        Observe(raw, at, targets, o += 0.7, random, 1, 1);
+    }
+    return raw;
+}
+
+TEST_F(LeastSquares, NetworkAdjustsToTheTruthWithinTheNoise) {
+    std::mt19937 random(7);
+    RawBuilder raw = NetworkObservations(random);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    btnLsq_Click_Handler(c);
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+    for (const Truth& t : kNetwork) {
+        StnInfo s = GetStnInfo(c, t.name);
+        EXPECT_NEAR(s.E, t.E, 0.005) << t.name;
+        EXPECT_NEAR(s.N, t.N, 0.005) << t.name;
+        EXPECT_NEAR(s.Z, t.Z, 0.01) << t.name;
+        int row = StationRow(c, t.name);
+        if (t.name == "A" || t.name == "B") {
+            EXPECT_EQ(s.status, "FIX") << "a fixed station keeps its status";
+            EXPECT_EQ(s.E, t.E) << "and its coordinates";
+            continue;
+        }
+        EXPECT_TRUE(s.status.ends_with("(LSQ)")) << t.name << " " << s.status;
+        EXPECT_GT(CellNumber(c.tables.STNGrid, row, StnEllMaj), 0) << t.name << " has an error ellipse";
+        EXPECT_FALSE(c.tables.STNGrid.TextMatrix(row, StnEllBrg).empty());
+    }
+    const Grid& control = c.tables.gridCONTROL;
+    for (int r = 1; r < control.Rows(); ++r)
+        EXPECT_FALSE(control.TextMatrix(r, CtlCircleCorrection).empty()) << "row " << r;
+    EXPECT_FALSE(c.lsqProgress.empty()) << "the library's progress lines are kept";
+    EXPECT_EQ(raw.grid().TextMatrix(1, 1), "A") << "the raw grid is not written by the run";
+}
+
+TEST_F(LeastSquares, FailuresStopWithAMessageAndChangeNothing) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Computation&, const std::string& folder);
+        const char* message; // a part of the message expected
+    };
+    const Case cases[] = {
+        {"station missing from the station table",
+         [](Computation& c, const std::string&) { c.tables.gridCONTROL.SetTextMatrix(2, CtlTo, "ZZ"); }, "\"ZZ\""},
+        {"library not found",
+         [](Computation& c, const std::string& folder) { c.netadjPath = folder + "/libNone.so"; }, "libNone.so"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::mt19937 random(7);
+        RawBuilder raw = NetworkObservations(random);
+        Computation c(raw.grid(), settings, module);
+        Prepare(c);
+        messages.messages.clear();
+        Grid stationsBefore = c.tables.STNGrid, controlBefore = c.tables.gridCONTROL, rawBefore = raw.grid();
+        test.spoil(c, folder);
+        controlBefore = c.tables.gridCONTROL;
+        DoLeastSquares(c, kLsqPlan);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_TRUE(c.tables.STNGrid == stationsBefore);
+        EXPECT_TRUE(c.tables.gridCONTROL == controlBefore);
+        EXPECT_TRUE(raw.grid() == rawBefore);
+    }
+}
+
+TEST_F(LeastSquares, NumericChangePointsBecomeOneTempStationPerRowAndAreReused) {
+    RawBuilder raw;
+    raw.Station("A", "", "", "10.000");
+    // A -> 1 -> 2 -> A: true heights 1 = 11.233, 2 = 9.875.
+    raw.Level("A", "LevelBS", "1.402");
+    raw.Level("1", "LevelFS", "0.169");
+    raw.Level("1", "LevelBS", "0.950");
+    raw.Level("2", "LevelFS", "2.308");
+    raw.Level("2", "LevelBS", "1.500");
+    raw.Level("A", "LevelFS", "1.376");
+    Computation c(raw.grid(), settings, module);
+    Prepare(c); // the heights run the level adjustment
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+    const Grid& book = c.tables.VSLevel;
+    const Grid& stations = c.tables.STNGrid;
+    int rows = stations.Rows(), temps = 0;
+    for (int r = 1; r < stations.Rows(); ++r) {
+        if (stations.TextMatrix(r, StnStatus) != "Temp") continue;
+        ++temps;
+        EXPECT_TRUE(stations.RowHidden(r));
+    }
+    EXPECT_GE(temps, 2);
+    for (int r = 1; r < book.Rows(); ++r) {
+        std::string name = book.TextMatrix(r, LvPoint);
+        if (name == "A") continue;
+        EXPECT_EQ(name, name.substr(0, 1) + "(" + std::to_string(r) + ")") << "row " << r;
+        double truth = name[0] == '1' ? 11.233 : 9.875;
+        EXPECT_NEAR(CellNumber(book, r, LvLevel), truth, 0.003) << name;
+    }
+    DoLeastSquares(c, kLsqLevels);
+    EXPECT_EQ(stations.Rows(), rows) << "a second run reuses the Temp stations";
+    EXPECT_NE(ReadFile(folder + "/Uelev.txt").find("GEOM"), std::string::npos);
+}
+
+TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {
+    struct Case {
+        const char* name;
+        const char* listing;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", "", "missing or empty"},
+        {"truncated before the coordinates", "Final Coordinates and Error Ellipses:\r\n", "no final coordinates"},
+        {"truncated inside the coordinates",
+         "' Pt.nr   ,  Easting\r\n\r\n 3          00001150.000 00002200.000\r\n", "ends inside"},
+        {"of another run", "' Pt.nr   ,  Easting\r\n\r\n 99         00001150.000 00002200.000\r\n\r\n",
+         "not a station of this run"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::mt19937 random(7);
+        RawBuilder raw = NetworkObservations(random);
+        Computation c(raw.grid(), settings, module);
+        Prepare(c);
+        c.netadjPath = VN_FAKE_NETADJ;
+        std::string listing = folder + "/prepared.txt";
+        std::ofstream(listing, std::ios::binary) << test.listing;
+        setenv("VN_FAKE_LISTING", listing.c_str(), 1);
+        messages.messages.clear();
+        Grid stationsBefore = c.tables.STNGrid, controlBefore = c.tables.gridCONTROL;
+        DoLeastSquares(c, kLsqPlan);
+        unsetenv("VN_FAKE_LISTING");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_TRUE(c.tables.STNGrid == stationsBefore);
+        EXPECT_TRUE(c.tables.gridCONTROL == controlBefore);
+    }
+}
+
+TEST_F(LeastSquares, APlanNetworkWithoutFixedStationsIsHeldAtItsStartStation) {
+    std::mt19937 random(3);
+    RawBuilder raw;
+    Observe(raw, kNetwork[0], {kNetwork[1], kNetwork[2], kNetwork[3]}, 0.2, random, 1, 1);
+    Observe(raw, kNetwork[2], {kNetwork[0], kNetwork[1], kNetwork[3]}, 0.9, random, 1, 1);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    DoLeastSquares(c, kLsqPlan);
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+    std::string data = ReadFile(folder + "/UPlan.txt");
+    int start = StationRow(c, "A");
+    ASSERT_EQ(GetStnInfo(c, "A").status.rfind("UNK", 0), 0u);
+    std::string held = " " + std::to_string(start) + "         ";
+    size_t line = data.find("\r\n" + held);
+    ASSERT_NE(line, std::string::npos) << data;
+    EXPECT_NE(data.find("            0000       0000\r\n", line), std::string::npos) << "held with zero errors";
+    size_t count = 0;
+    for (size_t at = data.find("\r\n" + held); at != std::string::npos; at = data.find("\r\n" + held, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u)
+        << "a known line, repeated among the provisional points, and no provisional line of its own";
+}
+
+TEST_F(LeastSquares, ListingNamesAreFoundWithoutRegardToCase) {
+    Grid raw = RawBuilder().grid();
+    Computation c(raw, settings, module);
+    c.workFolder = folder;
+    std::ofstream(folder + "/BElev.txt") << "x";
+    EXPECT_EQ(LsqFilesOf(c, kLsqLevels).listing, folder + "/BElev.txt");
+    EXPECT_EQ(LsqFilesOf(c, kLsqLevels).data, folder + "/Uelev.txt") << "a missing file keeps its own name";
+}
+
+} // namespace
+} // namespace vn::compute

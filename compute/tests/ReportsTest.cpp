@@ -1,0 +1,184 @@
+// The computation reports: the table writer's marks, the combined report's
+// sections and file handling, and the least-squares page from real listings,
+// checked by tidy.
+#include "CompSettingsTable.h"
+#include "ControlExtraction.h"
+#include "LeastSquares.h"
+#include "MensorControl.h"
+#include "QivAngles.h"
+#include "QivGeometry.h"
+#include "RawFixture.h"
+#include "RecordingFakes.h"
+#include "Reports.h"
+#include "StationSolving.h"
+#include "TableCells.h"
+#include "VbNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+using test::RawBuilder;
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+using vn::grid::GridValue;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Reports : ::testing::Test {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    CompSettings settings;
+    CompModuleState module;
+    std::string folder;
+
+    void SetUp() override {
+        folder = (fs::path(::testing::TempDir()) /
+                  ("reports-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                     .string();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+};
+
+TEST_F(Reports, CellsCarryTheirMarksAndAreEscaped) {
+    Grid g(3, 4, 1, 0);
+    g.SetTextMatrix(0, 1, "Use");
+    g.SetTextMatrix(0, 2, "Name");
+    g.SetTextMatrix(0, 3, "Value");
+    SetTicked(g, 1, true);
+    g.SetTextMatrix(1, 2, "<b>&");
+    g.SetTextMatrix(1, 3, "12.5");
+    g.SetCell(CellSetting::FontItalic, 1, 3, 1, 3, GridValue(true));
+    SetForeColour(g, 1, 3, kRed);
+    SetTicked(g, 2, false);
+    HtmlPage page;
+    page.Table(g);
+    const std::string& text = page.Text();
+    EXPECT_NE(text.find("<TD><I><FONT COLOR=\"RED\">12.5</FONT></I></TD>\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<TD>&lt;b&gt;&amp;</TD>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<TD><INPUT TYPE=\"checkbox\" CHECKED></TD>\r\n<TD>&lt;b&gt;"), std::string::npos);
+    EXPECT_NE(text.find("<TD><INPUT TYPE=\"checkbox\"></TD>\r\n<TD></TD>\r\n<TD></TD>\r\n</TR>"), std::string::npos);
+    EXPECT_EQ(text.rfind("<TABLE RULES=\"GROUPS\" BORDER=\"5\" FRAME=\"BORDER\" >\r\n<THEAD><TR><TH>Use</TH>", 0), 0u);
+}
+
+TEST_F(Reports, EveryBoxUntickedWritesTheIndexLineAndTheFooterOnly) {
+    Grid raw = RawBuilder().grid();
+    Computation c(raw, settings, module);
+    std::string path = folder + "/combined";
+    std::ofstream(path + ".html") << "an older report";
+    ReportSections none;
+    none.settings = none.rawData = none.horizDist = none.trigHts = none.ha = none.levelling = none.results =
+        none.lsq = none.stations = none.diagram = false;
+    ASSERT_TRUE(MakeReport(c, path, none));
+    EXPECT_EQ(path, folder + "/combined.html") << "a path without an extension gets .html";
+    EXPECT_EQ(ReadFile(path), "\r\n<H5>Varnel Computations  v5.1.116</H5>\r\n");
+    std::string htm = folder + "/kept.HTM";
+    ASSERT_TRUE(MakeReport(c, htm, none));
+    EXPECT_EQ(htm, folder + "/kept.HTM");
+}
+
+TEST_F(Reports, AReportThatCannotBeWrittenSaysSoAndLeavesTheOldOne) {
+    Grid raw = RawBuilder().grid();
+    Computation c(raw, settings, module);
+    std::string path = folder + "/missing-folder/report.html";
+    EXPECT_FALSE(MakeReport(c, path));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt.rfind("Error Opening " + path, 0), 0u);
+}
+
+TEST_F(Reports, NoListingsGiveAnEmptyLeastSquaresPage) {
+    Grid raw = RawBuilder().grid();
+    Computation c(raw, settings, module);
+    c.workFolder = folder;
+    c.strTempLSQ = folder + "/TempLSQ.html";
+    std::ofstream(c.strTempLSQ) << "stale";
+    LoadReports(c);
+    EXPECT_TRUE(fs::exists(c.strTempLSQ));
+    EXPECT_EQ(fs::file_size(c.strTempLSQ), 0u);
+}
+
+// Readings of a small network with two fixed stations.
+struct Pt {
+    std::string name;
+    double E, N, Z;
+};
+RawBuilder SmallNetwork() {
+    const std::vector<Pt> net = {{"A", 1000, 2000, 50}, {"B", 1300, 2050, 52}, {"P<1>", 1150, 2200, 51},
+                                 {"Q", 1210, 1880, 48}};
+    RawBuilder raw;
+    raw.Station("A", "1000", "2000", "50");
+    raw.Station("B", "1300", "2050", "52");
+    double o = 0.2, wobble = 0;
+    for (const Pt& at : net) {
+        raw.Setup(at.name, "1.500");
+        for (const Pt& t : net) {
+            if (t.name == at.name) continue;
+            double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
+            wobble = -wobble + 0.0007;
+            raw.Control(t.name, "1.500",
+                        Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)),
+                        Qivutils::RadToDMS(std::atan2(h, dz)), vb::FormatFixed(std::hypot(h, dz) + wobble, 4));
+        }
+        o += 0.9;
+    }
+    return raw;
+}
+
+TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
+    RawBuilder raw = SmallNetwork();
+    Computation c(raw.grid(), settings, module);
+    MensorControl mensor;
+    ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
+    c.mensor = mensor.Control();
+    c.workFolder = folder;
+    c.dataRoot = folder;
+    c.netadjPath = VN_NETADJ_LIBRARY;
+    c.strTempLSQ = folder + "/TempLSQ.html";
+    c.strTempTrav = folder + "/TempTrav.html";
+    GetSettings(c, false);
+    GetRawData(c);
+    ResetStations(c, false);
+    btnLsq_Click_Handler(c);
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+
+    std::string lsq = ReadFile(c.strTempLSQ);
+    for (const char* part : {"<H2>Computed Coordinates and Error Ellipses</H2>", "<H3>Fixed Coordinates</H3>",
+                             "<H3>Observations</H3>", "<H3>Statistics</H3>", "<H2>Computed Heights</H2>",
+                             "<TD>P&lt;1&gt;</TD>"})
+        EXPECT_NE(lsq.find(part), std::string::npos) << part << "\n" << lsq;
+    EXPECT_EQ(lsq.find("<TD>P<1></TD>"), std::string::npos) << "names are escaped";
+
+    std::string path;
+    int pictures = 0;
+    ASSERT_TRUE(MakeReport(c, path, {}, [&](const std::string& jpg) {
+        ++pictures;
+        return static_cast<bool>(std::ofstream(jpg) << "jpg");
+    }));
+    EXPECT_EQ(path, folder + "/Report.html");
+    EXPECT_EQ(pictures, 1);
+    std::string report = ReadFile(path);
+    EXPECT_NE(report.find("<IMG SRC=\"Report.html.jpg\""), std::string::npos);
+    EXPECT_NE(report.find("<A NAME=\"Least Squares\">Least Squares</A>"), std::string::npos);
+    std::string command = "tidy -e -q '" + path + "' >'" + folder + "/tidy.txt' 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_NE(status, -1);
+    EXPECT_LT(WEXITSTATUS(status), 2) << ReadFile(folder + "/tidy.txt");
+}
+
+} // namespace
+} // namespace vn::compute
