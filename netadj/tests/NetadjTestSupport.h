@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,12 +32,15 @@ struct RecordedRun {
     std::string coordinatePath; // as the run left it
 };
 
+// A scratch folder per test. ctest runs tests in parallel processes, where the
+// same object address and counter can come round again: the process id keeps
+// two tests from sharing (and removing) one folder.
 class WorkFolder {
 public:
     WorkFolder() {
         path_ = std::filesystem::temp_directory_path() /
-                ("netadj_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                 std::to_string(counter_++));
+                ("netadj_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" + std::to_string(counter_++));
         std::filesystem::create_directories(path_);
     }
     ~WorkFolder() {
