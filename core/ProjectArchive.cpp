@@ -1,6 +1,7 @@
 #include "ProjectArchive.h"
 
 #include <zip.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -233,14 +234,17 @@ void ListPackEntries(const fs::path& folder, const std::string& innerPath, const
     }
 }
 
-// ---- packing: deflate in chunks on all cores --------------------------------------
+// ---- packing: deflate on all cores ------------------------------------------------
 //
-// Every member is cut into chunks of a fixed size. Each chunk is deflated on its
-// own, primed with the 32 KiB before it, and ends on a byte boundary (a sync
-// flush) unless it is the member's last; the chunks joined in order are one
-// deflate stream. What a chunk deflates to depends only on the file's bytes, so
-// the archive is the same whatever the number of threads.
+// A member up to kWholeMemberLimit is deflated in one piece by libdeflate (level
+// 9, about twice as fast as zlib's level 9 and no larger). A larger member is cut
+// into chunks of a fixed size so that its parts deflate side by side: each chunk
+// is deflated by zlib, primed with the 32 KiB before it, and ends on a byte
+// boundary (a sync flush) unless it is the member's last; the chunks joined in
+// order are one deflate stream. What a piece deflates to depends only on the
+// file's bytes, so the archive is the same whatever the number of threads.
 
+constexpr std::uint64_t kWholeMemberLimit = std::uint64_t{16} << 20;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 constexpr std::size_t kDeflateWindow = std::size_t{32} << 10;
 
@@ -262,6 +266,10 @@ std::vector<Chunk> ChunksOf(const std::vector<PackEntry>& entries) {
     std::vector<Chunk> chunks;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::uint64_t size = entries[i].size;
+        if (size <= kWholeMemberLimit) {
+            chunks.push_back({i, 0, static_cast<std::size_t>(size), true});
+            continue;
+        }
         std::uint64_t offset = 0;
         do {
             const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - offset));
@@ -296,7 +304,25 @@ std::string ReadChunk(const PackEntry& entry, const Chunk& chunk, std::size_t di
     return bytes;
 }
 
-void Deflate(const std::string& input, std::size_t dictionary, bool last, DeflatedChunk& out) {
+struct LibdeflateFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// A whole member in one piece.
+void DeflateWhole(const std::string& input, DeflatedChunk& out) {
+    thread_local std::unique_ptr<libdeflate_compressor, LibdeflateFree> compressor(
+        libdeflate_alloc_compressor(kStrongest));
+    if (!compressor) Fail("Cannot start deflating: out of memory.");
+    out.bytes.resize(libdeflate_deflate_compress_bound(compressor.get(), input.size()));
+    const std::size_t produced = libdeflate_deflate_compress(compressor.get(), input.data(), input.size(),
+                                                             out.bytes.data(), out.bytes.size());
+    if (produced == 0) Fail("Deflating failed.");
+    out.bytes.resize(produced);
+    out.crc = libdeflate_crc32(0, input.data(), input.size());
+}
+
+// A chunk of a member cut into several.
+void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, DeflatedChunk& out) {
     z_stream z{};
     if (deflateInit2(&z, kStrongest, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         Fail("Cannot start deflating.");
@@ -322,11 +348,15 @@ void Deflate(const std::string& input, std::size_t dictionary, bool last, Deflat
     out.crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
 }
 
-DeflatedChunk DeflateChunk(const PackEntry& entry, const Chunk& chunk) {
+DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
     DeflatedChunk result;
     try {
         const std::size_t dictionary = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindow, chunk.offset));
-        Deflate(ReadChunk(entry, chunk, dictionary), dictionary, chunk.last, result);
+        const std::string input = ReadChunk(entry, chunk, dictionary);
+        if (entry.size <= kWholeMemberLimit)
+            DeflateWhole(input, result);
+        else
+            DeflateChunk(input, dictionary, chunk.last, result);
     } catch (const std::exception& e) {
         result.error = e.what();
     }
@@ -378,7 +408,7 @@ private:
             if (stop_ || next_ >= chunks_.size()) return;
             const std::size_t i = next_++;
             lock.unlock();
-            DeflatedChunk result = DeflateChunk(entries_[chunks_[i].entry], chunks_[i]);
+            DeflatedChunk result = DeflatePiece(entries_[chunks_[i].entry], chunks_[i]);
             lock.lock();
             results_[i] = std::move(result);
             changed_.notify_all();

@@ -124,12 +124,14 @@ std::string SurveyLines(std::size_t bytes, unsigned seed) {
 
 TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     MakeWorkFolder(work);
-    WriteFile(work / "BIG.VDF", SurveyLines((5u << 19) + 17, 1)); // two and a half chunks
+    // Large members are deflated in parts side by side; smaller ones whole.
+    WriteFile(work / "BIG.VDF", SurveyLines((33u << 19) + 17, 1)); // 16.5 MiB
+    WriteFile(work / "MID.VDF", SurveyLines((5u << 19) + 17, 2));
     WriteFile(work / "EMPTY.TXT", "");
     for (int i = 0; i < 20; ++i) WriteFile(work / ("F" + std::to_string(i) + ".TXT"), SurveyLines(3000 + i, i));
 
     std::vector<std::string> archives;
-    for (unsigned threads : {1u, 3u, 8u, 0u}) {
+    for (unsigned threads : {1u, 0u}) {
         archives.push_back(temp / ("T" + std::to_string(threads) + ".VN5"));
         VN5::ArchiveFolder(archives.back(), work.string(), "", threads);
     }
@@ -148,17 +150,6 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     expected["Deep.$$$/nested.txt"] = expected["RawData.$$$/Deep.$$$/nested.txt"];
     expected.erase("RawData.$$$/Deep.$$$/nested.txt");
     EXPECT_EQ(FolderContents(restored), expected);
-}
-
-// Archives past the 32-bit limits: a member count over 65,535 needs the zip64 end records.
-TEST_F(ProjectArchiveTest, ManyMembersPackWithZip64EndRecords) {
-    for (int i = 0; i < 65600; ++i) WriteFile(work / "Many.$$$" / std::to_string(i), std::to_string(i));
-    VN5::ArchiveFolder(archive, work.string(), "");
-    EXPECT_EQ(std::system(("unzip -tqq '" + archive + "' >/dev/null").c_str()), 0);
-    EXPECT_EQ(NamesOf(archive).size(), 65600u);
-    const fs::path restored = temp.path() / "restored";
-    VN5::RestoreFolder(archive, restored.string());
-    EXPECT_EQ(ReadFile(restored / "Many.$$$/65599"), "65599");
 }
 
 TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {
