@@ -1,16 +1,27 @@
 #include "ProjectArchive.h"
 
 #include <zip.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "AppGlobals.h"
@@ -177,42 +188,507 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
     return written;
 }
 
-// ---- packing ------------------------------------------------------------------
+// ---- packing: what goes in ------------------------------------------------------
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-void AddFile(zip_t* z, const fs::path& file, const std::string& memberName) {
-    if (access(file.c_str(), R_OK) != 0) Fail("Cannot read " + Quoted(file) + " to pack it.");
-    zip_source_t* source = zip_source_file(z, file.c_str(), 0, 0);
-    if (!source) Fail("Cannot pack " + Quoted(file) + ": " + ZipErrorText(z));
-    const zip_int64_t index =
-        zip_file_add(z, memberName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
-    if (index < 0) {
-        zip_source_free(source);
-        Fail("Cannot pack " + Quoted(file) + ": " + ZipErrorText(z));
-    }
-    if (zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kStrongest) != 0)
-        Fail("Cannot pack " + Quoted(file) + ": " + ZipErrorText(z));
+bool IsOneOf(const fs::path& file, const std::vector<fs::path>& others) {
+    std::error_code ec;
+    for (const fs::path& other : others)
+        if (fs::equivalent(file, other, ec)) return true;
+    return false;
 }
 
-bool IsSameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return !b.empty() && fs::equivalent(a, b, ec);
+// A file to pack, as it was when the folder was walked.
+struct PackEntry {
+    fs::path file;
+    std::string name; // the member name, with "/" separators
+    std::uint64_t size;
+    std::uint32_t mode;
+    std::time_t modified;
+};
+
+PackEntry EntryFor(const fs::path& file, const std::string& memberName) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || access(file.c_str(), R_OK) != 0)
+        Fail("Cannot read " + Quoted(file) + " to pack it.");
+    if (!S_ISREG(st.st_mode)) Fail("Cannot pack " + Quoted(file) + ": it is not a plain file.");
+    return {file, memberName, static_cast<std::uint64_t>(st.st_size), static_cast<std::uint32_t>(st.st_mode),
+            st.st_mtime};
 }
 
 // The files of the folder under the inner path; a ".$$$" sub-folder's files under
-// its own name. The archive being written is left out when it lies in the folder.
-void AddFolder(zip_t* z, const fs::path& folder, const std::string& innerPath, const fs::path& beingWritten) {
+// its own name. The archives being written are left out when they lie in the folder.
+void ListPackEntries(const fs::path& folder, const std::string& innerPath, const std::vector<fs::path>& leftOut,
+                     std::vector<PackEntry>& entries) {
     for (const vn::FolderEntry& e : vn::ListFolder(folder)) {
         if (e.isFolder) {
-            if (EndsWith(e.name, kPackedSubFolderEnd)) AddFolder(z, folder / e.name, e.name, beingWritten);
+            if (EndsWith(e.name, kPackedSubFolderEnd))
+                ListPackEntries(folder / e.name, e.name, leftOut, entries);
         } else if (e.name.find(kBackupMark) == std::string::npos &&
-                   !IsSameFile(folder / e.name, beingWritten)) {
-            AddFile(z, folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name);
+                   !IsOneOf(folder / e.name, leftOut)) {
+            entries.push_back(EntryFor(folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name));
         }
     }
+}
+
+// ---- packing: deflate on all cores ------------------------------------------------
+//
+// A member up to kWholeMemberLimit is deflated in one piece by libdeflate (level
+// 9, about twice as fast as zlib's level 9 and no larger). A larger member is cut
+// into chunks of a fixed size so that its parts deflate side by side: each chunk
+// is deflated by zlib, primed with the 32 KiB before it, and ends on a byte
+// boundary (a sync flush) unless it is the member's last; the chunks joined in
+// order are one deflate stream. What a piece deflates to depends only on the
+// file's bytes, so the archive is the same whatever the number of threads.
+
+constexpr std::uint64_t kWholeMemberLimit = std::uint64_t{16} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kDeflateWindow = std::size_t{32} << 10;
+
+struct Chunk {
+    std::size_t entry;
+    std::uint64_t offset;
+    std::size_t length;
+    bool last; // the member's last chunk
+};
+
+struct DeflatedChunk {
+    std::string bytes;
+    std::uint32_t crc = 0; // of the chunk's own unpacked bytes
+    std::string error;
+    bool done = false;
+};
+
+std::vector<Chunk> ChunksOf(const std::vector<PackEntry>& entries) {
+    std::vector<Chunk> chunks;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::uint64_t size = entries[i].size;
+        if (size <= kWholeMemberLimit) {
+            chunks.push_back({i, 0, static_cast<std::size_t>(size), true});
+            continue;
+        }
+        std::uint64_t offset = 0;
+        do {
+            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - offset));
+            chunks.push_back({i, offset, length, offset + length == size});
+            offset += length;
+        } while (offset < size);
+    }
+    return chunks;
+}
+
+// The chunk with as much of what precedes it as deflate can refer back to.
+std::string ReadChunk(const PackEntry& entry, const Chunk& chunk, std::size_t dictionary) {
+    std::string bytes(dictionary + chunk.length, '\0');
+    const int fd = ::open(entry.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("Cannot read " + Quoted(entry.file) + " to pack it.");
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
+                                  static_cast<off_t>(chunk.offset - dictionary + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            Fail("Cannot read " + Quoted(entry.file) + " to pack it: " + std::strerror(error) + ".");
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < bytes.size())
+        Fail("Cannot read " + Quoted(entry.file) + " to pack it: it became shorter while it was packed.");
+    return bytes;
+}
+
+struct LibdeflateFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// A whole member in one piece.
+void DeflateWhole(const std::string& input, DeflatedChunk& out) {
+    thread_local std::unique_ptr<libdeflate_compressor, LibdeflateFree> compressor(
+        libdeflate_alloc_compressor(kStrongest));
+    if (!compressor) Fail("Cannot start deflating: out of memory.");
+    out.bytes.resize(libdeflate_deflate_compress_bound(compressor.get(), input.size()));
+    const std::size_t produced = libdeflate_deflate_compress(compressor.get(), input.data(), input.size(),
+                                                             out.bytes.data(), out.bytes.size());
+    if (produced == 0) Fail("Deflating failed.");
+    out.bytes.resize(produced);
+    out.crc = libdeflate_crc32(0, input.data(), input.size());
+}
+
+// A chunk of a member cut into several.
+void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, DeflatedChunk& out) {
+    z_stream z{};
+    if (deflateInit2(&z, kStrongest, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        Fail("Cannot start deflating.");
+    std::unique_ptr<z_stream, int (*)(z_stream*)> ender(&z, deflateEnd);
+    auto* data = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    if (dictionary > 0) deflateSetDictionary(&z, data, static_cast<uInt>(dictionary));
+    const std::size_t length = input.size() - dictionary;
+    z.next_in = data + dictionary;
+    z.avail_in = static_cast<uInt>(length);
+    // Room for the whole result plus the sync flush's empty block, so one call suffices.
+    out.bytes.resize(deflateBound(&z, static_cast<uLong>(length)) + 16);
+    std::size_t produced = 0;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(out.bytes.data() + produced);
+        z.avail_out = static_cast<uInt>(out.bytes.size() - produced);
+        const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        produced = out.bytes.size() - z.avail_out;
+        if (status == Z_STREAM_ERROR) Fail("Deflating failed.");
+        if (z.avail_out > 0 && z.avail_in == 0 && (!last || status == Z_STREAM_END)) break;
+        out.bytes.resize(out.bytes.size() * 2);
+    }
+    out.bytes.resize(produced);
+    out.crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
+}
+
+DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
+    DeflatedChunk result;
+    try {
+        const std::size_t dictionary = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindow, chunk.offset));
+        const std::string input = ReadChunk(entry, chunk, dictionary);
+        if (entry.size <= kWholeMemberLimit)
+            DeflateWhole(input, result);
+        else
+            DeflateChunk(input, dictionary, chunk.last, result);
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    result.done = true;
+    return result;
+}
+
+// Deflates the chunks on worker threads and hands them out in order. Workers run
+// at most a few chunks ahead of the one taken last, which bounds the memory held.
+class ChunkPipeline {
+public:
+    ChunkPipeline(const std::vector<PackEntry>& entries, std::vector<Chunk> chunks, unsigned threads)
+        : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()) {
+        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks_.size()));
+        ahead_ = std::size_t{4} * threads;
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    ~ChunkPipeline() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+    ChunkPipeline(const ChunkPipeline&) = delete;
+    ChunkPipeline& operator=(const ChunkPipeline&) = delete;
+
+    const std::vector<Chunk>& chunks() const { return chunks_; }
+
+    // Waits for chunk i (taken in order) and gives it out; a failure throws.
+    DeflatedChunk Take(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return results_[i].done; });
+        DeflatedChunk result = std::move(results_[i]);
+        taken_ = i + 1;
+        lock.unlock();
+        changed_.notify_all();
+        if (!result.error.empty()) Fail(result.error);
+        return result;
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || next_ >= chunks_.size() || next_ < taken_ + ahead_; });
+            if (stop_ || next_ >= chunks_.size()) return;
+            const std::size_t i = next_++;
+            lock.unlock();
+            DeflatedChunk result = DeflatePiece(entries_[chunks_[i].entry], chunks_[i]);
+            lock.lock();
+            results_[i] = std::move(result);
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<PackEntry>& entries_;
+    const std::vector<Chunk> chunks_;
+    std::vector<DeflatedChunk> results_;
+    std::size_t ahead_ = 1;
+    std::size_t next_ = 0;
+    std::size_t taken_ = 0;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
+
+// ---- packing: the zip structure ----------------------------------------------------
+
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint16_t kMethodDeflate = 8;
+constexpr std::uint16_t kVersionPlain = 20;
+constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kMadeOnUnix = 3 << 8;
+constexpr std::uint16_t kFlagUtf8Name = 1 << 11;
+constexpr std::uint32_t kNo32 = 0xFFFFFFFF;
+constexpr std::uint16_t kNo16 = 0xFFFF;
+// A member this large keeps its sizes in the zip64 field: its deflated size, not
+// known when the header is written, could pass 4 GiB.
+constexpr std::uint64_t kZip64Sizes = 0xF0000000;
+
+void Put16(std::string& out, std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+void Put64(std::string& out, std::uint64_t v) {
+    Put32(out, static_cast<std::uint32_t>(v & 0xFFFFFFFF));
+    Put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+std::uint32_t Capped32(std::uint64_t v) {
+    return v >= kNo32 ? kNo32 : static_cast<std::uint32_t>(v);
+}
+
+// Non-ASCII names that are valid UTF-8 are marked as such.
+bool IsUtf8Beyond7Bit(const std::string& text) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+        if (extra == 9 || i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+        beyond = beyond || extra > 0;
+        i += extra + 1;
+    }
+    return beyond;
+}
+
+// The modification time as the zip headers keep it: local time, two-second steps, from 1980.
+std::pair<std::uint16_t, std::uint16_t> DosTimeAndDate(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (tm.tm_year < 80) return {0, (1 << 5) | 1};
+    return {static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2)),
+            static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday)};
+}
+
+// A member as written: what both its headers say.
+struct WrittenMember {
+    const PackEntry* entry;
+    std::uint32_t crc = 0;
+    std::uint64_t packedSize = 0;
+    std::uint64_t headerOffset = 0;
+    bool bigSizes() const { return entry->size >= kZip64Sizes; }
+};
+
+// The fields from "version needed" to the name's length, shared by both headers.
+std::string CommonHeaderFields(const WrittenMember& m, std::uint16_t version, std::uint16_t extraLength) {
+    std::string out;
+    const auto [time, date] = DosTimeAndDate(m.entry->modified);
+    Put16(out, version);
+    Put16(out, IsUtf8Beyond7Bit(m.entry->name) ? kFlagUtf8Name : 0);
+    Put16(out, kMethodDeflate);
+    Put16(out, time);
+    Put16(out, date);
+    Put32(out, m.crc);
+    Put32(out, m.bigSizes() ? kNo32 : static_cast<std::uint32_t>(m.packedSize));
+    Put32(out, m.bigSizes() ? kNo32 : static_cast<std::uint32_t>(m.entry->size));
+    Put16(out, static_cast<std::uint16_t>(m.entry->name.size()));
+    Put16(out, extraLength);
+    return out;
+}
+
+std::string LocalHeader(const WrittenMember& m) {
+    std::string extra;
+    if (m.bigSizes()) {
+        Put16(extra, kZip64ExtraId);
+        Put16(extra, 16);
+        Put64(extra, m.entry->size);
+        Put64(extra, m.packedSize);
+    }
+    std::string out;
+    Put32(out, kLocalHeaderSignature);
+    out += CommonHeaderFields(m, m.bigSizes() ? kVersionZip64 : kVersionPlain,
+                              static_cast<std::uint16_t>(extra.size()));
+    return out + m.entry->name + extra;
+}
+
+std::string CentralHeader(const WrittenMember& m) {
+    std::string fields;
+    if (m.bigSizes()) {
+        Put64(fields, m.entry->size);
+        Put64(fields, m.packedSize);
+    }
+    if (m.headerOffset >= kNo32) Put64(fields, m.headerOffset);
+    std::string extra;
+    if (!fields.empty()) {
+        Put16(extra, kZip64ExtraId);
+        Put16(extra, static_cast<std::uint16_t>(fields.size()));
+        extra += fields;
+    }
+    const std::uint16_t version = extra.empty() ? kVersionPlain : kVersionZip64;
+    std::string out;
+    Put32(out, kCentralHeaderSignature);
+    Put16(out, kMadeOnUnix | kVersionZip64);
+    out += CommonHeaderFields(m, version, static_cast<std::uint16_t>(extra.size()));
+    Put16(out, 0); // comment length
+    Put16(out, 0); // disk
+    Put16(out, 0); // internal attributes
+    Put32(out, (m.entry->mode & 0xFFFF) << 16);
+    Put32(out, Capped32(m.headerOffset));
+    return out + m.entry->name + extra;
+}
+
+std::string EndRecords(std::uint64_t count, std::uint64_t centralOffset, std::uint64_t centralSize) {
+    std::string out;
+    if (count >= kNo16 || centralOffset >= kNo32 || centralSize >= kNo32) {
+        const std::uint64_t zip64EndOffset = centralOffset + centralSize;
+        Put32(out, kZip64EndSignature);
+        Put64(out, 44); // what follows this field
+        Put16(out, kMadeOnUnix | kVersionZip64);
+        Put16(out, kVersionZip64);
+        Put32(out, 0);
+        Put32(out, 0);
+        Put64(out, count);
+        Put64(out, count);
+        Put64(out, centralSize);
+        Put64(out, centralOffset);
+        Put32(out, kZip64LocatorSignature);
+        Put32(out, 0);
+        Put64(out, zip64EndOffset);
+        Put32(out, 1);
+    }
+    const std::uint16_t count16 = count >= kNo16 ? kNo16 : static_cast<std::uint16_t>(count);
+    Put32(out, kEndSignature);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, count16);
+    Put16(out, count16);
+    Put32(out, Capped32(centralSize));
+    Put32(out, Capped32(centralOffset));
+    Put16(out, 0); // comment length
+    return out;
+}
+
+// The archive file being written, buffered; bytes already written can be patched.
+class ArchiveOutput {
+public:
+    explicit ArchiveOutput(const fs::path& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) Failed();
+    }
+    ~ArchiveOutput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ArchiveOutput(const ArchiveOutput&) = delete;
+    ArchiveOutput& operator=(const ArchiveOutput&) = delete;
+
+    std::uint64_t size() const { return flushed_ + buffer_.size(); }
+
+    void Append(const std::string& bytes) {
+        buffer_ += bytes;
+        if (buffer_.size() >= kFlushAt) Flush();
+    }
+
+    void Patch(std::uint64_t at, const std::string& bytes) {
+        if (at >= flushed_) {
+            buffer_.replace(static_cast<std::size_t>(at - flushed_), bytes.size(), bytes);
+            return;
+        }
+        Flush();
+        WriteAll(bytes, at);
+    }
+
+    // Everything on the disk, or an error.
+    void Finish() {
+        Flush();
+        if (::fsync(fd_) != 0) Failed();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) Failed();
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = std::size_t{4} << 20;
+
+    void Flush() {
+        WriteAll(buffer_, flushed_);
+        flushed_ += buffer_.size();
+        buffer_.clear();
+    }
+    void WriteAll(const std::string& bytes, std::uint64_t at) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Failed();
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    [[noreturn]] void Failed() const {
+        Fail("Cannot write " + Quoted(path_) + ": " + std::strerror(errno) + ".");
+    }
+
+    fs::path path_;
+    int fd_ = -1;
+    std::string buffer_;
+    std::uint64_t flushed_ = 0;
+};
+
+// Writes the entries as a zip archive, members in the entries' order.
+void WriteZip(const fs::path& path, const std::vector<PackEntry>& entries, unsigned threads) {
+    ChunkPipeline pipeline(entries, ChunksOf(entries), threads);
+    ArchiveOutput out(path);
+    std::vector<WrittenMember> written;
+    written.reserve(entries.size());
+    std::size_t chunk = 0;
+    for (const PackEntry& entry : entries) {
+        WrittenMember m{&entry};
+        m.headerOffset = out.size();
+        m.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+        out.Append(LocalHeader(m)); // the sizes and check sum follow once the data is out
+        for (bool last = false; !last; ++chunk) {
+            const DeflatedChunk d = pipeline.Take(chunk);
+            const Chunk& c = pipeline.chunks()[chunk];
+            m.crc = static_cast<std::uint32_t>(crc32_combine(m.crc, d.crc, static_cast<z_off_t>(c.length)));
+            m.packedSize += d.bytes.size();
+            out.Append(d.bytes);
+            last = c.last;
+        }
+        out.Patch(m.headerOffset, LocalHeader(m));
+        written.push_back(m);
+    }
+    const std::uint64_t centralOffset = out.size();
+    for (const WrittenMember& m : written) out.Append(CentralHeader(m));
+    out.Append(EndRecords(written.size(), centralOffset, out.size() - centralOffset));
+    out.Finish();
+}
+
+// ---- packing: new archive, or more members in an existing one -----------------------
+
+void AddFile(zip_t* z, const PackEntry& entry) {
+    zip_source_t* source = zip_source_file(z, entry.file.c_str(), 0, 0);
+    if (!source) Fail("Cannot pack " + Quoted(entry.file) + ": " + ZipErrorText(z));
+    const zip_int64_t index = zip_file_add(z, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(source);
+        Fail("Cannot pack " + Quoted(entry.file) + ": " + ZipErrorText(z));
+    }
+    if (zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kStrongest) != 0)
+        Fail("Cannot pack " + Quoted(entry.file) + ": " + ZipErrorText(z));
 }
 
 // A new, empty file beside the target, removed again unless kept.
@@ -246,17 +722,12 @@ private:
     bool kept_ = false;
 };
 
-void PackNew(const fs::path& archive, const fs::path& folder) {
+// An empty selection gives a file of length 0.
+void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads) {
     TempFileBeside temp(archive);
-    int code = 0;
-    ZipPtr z(zip_open(temp.path().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!z) Fail("Cannot start the project archive " + Quoted(archive) + ": " + ZipErrorText(code));
-    AddFolder(z.get(), folder, {}, temp.path());
-    const bool empty = zip_get_num_entries(z.get(), 0) == 0;
-    if (zip_close(z.get()) != 0)
-        Fail("Cannot save the project archive " + Quoted(archive) + ": " + ZipErrorText(z.get()));
-    z.release();
-    if (empty) std::ofstream(temp.path(), std::ios::binary); // an empty folder packs to a file of length 0
+    std::vector<PackEntry> entries;
+    ListPackEntries(folder, {}, {archive, temp.path()}, entries);
+    if (!entries.empty()) WriteZip(temp.path(), entries, threads);
     std::error_code noOldArchive;
     const fs::perms oldPerms = fs::status(archive, noOldArchive).permissions();
     if (!noOldArchive && fs::exists(archive)) fs::permissions(temp.path(), oldPerms);
@@ -268,7 +739,9 @@ void AddToExisting(const fs::path& archive, const fs::path& folder, const std::s
     int code = 0;
     ZipPtr z(zip_open(archive.c_str(), ZIP_CREATE, &code));
     if (!z) Fail("Cannot open the project archive " + Quoted(archive) + ": " + ZipErrorText(code));
-    AddFolder(z.get(), folder / innerPath, vn::WithSlashes(innerPath), archive);
+    std::vector<PackEntry> entries;
+    ListPackEntries(folder / innerPath, vn::WithSlashes(innerPath), {archive}, entries);
+    for (const PackEntry& entry : entries) AddFile(z.get(), entry);
     if (zip_close(z.get()) != 0)
         Fail("Cannot save the project archive " + Quoted(archive) + ": " + ZipErrorText(z.get()));
     z.release();
@@ -340,10 +813,15 @@ std::string TitleOf(const fs::path& archive) {
 namespace VN5 {
 
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath) {
+    ArchiveFolder(archive, folder, innerPath, 0);
+}
+
+void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath,
+                   unsigned threads) {
     vn::Guarded("ArchiveFolder", 1428, [&] {
         const fs::path target = Qivutils::NativePath(archive);
         if (innerPath.empty())
-            PackNew(target, Qivutils::NativePath(folder));
+            PackNew(target, Qivutils::NativePath(folder), threads);
         else
             AddToExisting(target, Qivutils::NativePath(folder), innerPath);
     });

@@ -5,7 +5,9 @@
 // packs to: every file directly in it whose name does not contain "~bak"; the
 // files of each sub-folder whose name ends in ".$$$" under that sub-folder's
 // name (a ".$$$" folder inside one under its own name only); nothing of any
-// other sub-folder. Deflate at level 9.
+// other sub-folder. Deflate at level 9, on all cores; the members are written
+// in the walk's order (names compared without regard to case), so the same
+// folder always packs to the same bytes.
 //
 // A save never leaves the user without the old archive: the new one is packed
 // into a temporary file beside it and renamed over it only when packing
@@ -24,6 +26,10 @@ namespace VN5 {
 // under innerPath, as the walk does for a ".$$$" sub-folder. An empty selection
 // gives an archive of length 0, which restores to nothing.
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath = {});
+// The same with the number of threads that deflate a new archive (0: one per
+// core). The archive's bytes do not depend on it.
+void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath,
+                   unsigned threads);
 
 // Replaces the files directly in the folder by the archive's members (error
 // 1430). An archive of length 0 leaves the folder untouched; sub-folders stay,

@@ -1,6 +1,7 @@
 // Packs a generated work folder (default 2,000 files, 200 MB) into a project
 // archive and, in the same run on the same folder, runs "zip -9 -r"; prints both
-// times and their ratio. Target: the pack takes at most 1.3 times what zip takes.
+// times, both sizes and the speed-up. Target: the pack is at least 4 times as
+// fast as zip, and its archive no larger.
 //
 // bench_archive [files] [megabytes]
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "ProjectArchive.h"
 
@@ -74,7 +76,11 @@ int main(int argc, char** argv) {
     if (zipStatus == 0) {
         std::printf("zip -9 -r:     %.2f s, %.1f MB archive\n", theirs,
                     fs::file_size(root / "reference.zip") / 1048576.0);
-        std::printf("ratio: %.2f (target at most 1.30)\n", ours / theirs);
+        std::printf("speed-up over zip -9: %.2fx on %u cores (target at least 4.00x)\n", theirs / ours,
+                    std::thread::hardware_concurrency());
+        std::printf("size against zip -9: %.4f (target at most 1.0000)\n",
+                    static_cast<double>(fs::file_size(root / "Project.VN5")) /
+                        static_cast<double>(fs::file_size(root / "reference.zip")));
     } else {
         std::printf("zip -9 -r failed (status %d); is zip installed?\n", zipStatus);
     }

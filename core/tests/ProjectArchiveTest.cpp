@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -108,6 +111,47 @@ TEST_F(ProjectArchiveTest, PacksExactlyTheSelectedMembersAndUnpacksIdenticalByte
                                                   {"Deep.$$$/nested.txt", "nested"}}));
 }
 
+// Survey-like text that deflate cannot shrink to nothing: the members span several chunks.
+std::string SurveyLines(std::size_t bytes, unsigned seed) {
+    std::string text;
+    while (text.size() < bytes) {
+        seed = seed * 1103515245u + 12345u;
+        text += std::to_string(text.size()) + "," + std::to_string(seed % 100000) + ".123,KERB\r\n";
+    }
+    text.resize(bytes);
+    return text;
+}
+
+TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
+    MakeWorkFolder(work);
+    // Large members are deflated in parts side by side; smaller ones whole.
+    WriteFile(work / "BIG.VDF", SurveyLines((33u << 19) + 17, 1)); // 16.5 MiB
+    WriteFile(work / "MID.VDF", SurveyLines((5u << 19) + 17, 2));
+    WriteFile(work / "EMPTY.TXT", "");
+    for (int i = 0; i < 20; ++i) WriteFile(work / ("F" + std::to_string(i) + ".TXT"), SurveyLines(3000 + i, i));
+
+    std::vector<std::string> archives;
+    for (unsigned threads : {1u, 0u}) {
+        archives.push_back(temp / ("T" + std::to_string(threads) + ".VN5"));
+        VN5::ArchiveFolder(archives.back(), work.string(), "", threads);
+    }
+    const std::string one = ReadFile(archives.front());
+    for (const std::string& other : archives) EXPECT_EQ(ReadFile(other) == one, true) << other;
+
+    EXPECT_EQ(std::system(("unzip -tqq '" + archives.front() + "' >/dev/null").c_str()), 0);
+    for (const MemberInfo& m : MembersOf(archives.front())) EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.name;
+    const fs::path restored = temp.path() / "restored";
+    VN5::RestoreFolder(archives.front(), restored.string());
+    auto expected = FolderContents(work);
+    expected.erase("RAW.GRD~bak");
+    expected.erase("RawData.$$$/job1.raw~bak");
+    expected.erase("RawData.$$$/Plain/skipped.txt");
+    expected.erase("Old/x.txt");
+    expected["Deep.$$$/nested.txt"] = expected["RawData.$$$/Deep.$$$/nested.txt"];
+    expected.erase("RawData.$$$/Deep.$$$/nested.txt");
+    EXPECT_EQ(FolderContents(restored), expected);
+}
+
 TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {
     WriteFile(work / "gone.txt", "gone");
     VN5::ArchiveFolder(archive, work.string(), "");
@@ -120,6 +164,8 @@ TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {
 TEST_F(ProjectArchiveTest, AnArchiveSavedIntoTheFolderItPacksHoldsNoCopyOfItself) {
     WriteFile(work / "RAW.GRD", "grid");
     VN5::ArchiveFolder((work / "Rescue.VN5").string(), work.string(), "");
+    EXPECT_EQ(NamesOf((work / "Rescue.VN5").string()), std::set<std::string>{"RAW.GRD"});
+    VN5::ArchiveFolder((work / "Rescue.VN5").string(), work.string(), ""); // the old one is there now
     EXPECT_EQ(NamesOf((work / "Rescue.VN5").string()), std::set<std::string>{"RAW.GRD"});
 }
 
@@ -140,12 +186,35 @@ TEST_F(ProjectArchiveTest, FailedSaveKeepsTheOldArchive) {
     VN5::ArchiveFolder(archive, work.string(), "");
     const std::string before = ReadFile(archive);
 
-    fs::create_symlink(temp / "nowhere", work / "b.txt"); // a file that cannot be read
-    EXPECT_EQ(ErrorNumberOf([&] { VN5::ArchiveFolder(archive, work.string(), ""); }), 1428);
-    EXPECT_EQ(ReadFile(archive), before);
-    EXPECT_EQ(FolderContents(temp.path()).size(), FolderContents(work).size() + 1)
-        << "no temporary file left";
-    EXPECT_THAT(log.entries.back().description, ::testing::HasSubstr("b.txt"));
+    WriteFile(work / "big.txt", SurveyLines(3u << 20, 2)); // packed before the failure
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+        {"b.txt", [&](const fs::path& p) { fs::create_symlink(temp / "nowhere", p); }}, // cannot be read
+        {"c.fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},   // not a plain file
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make(work / name);
+        EXPECT_EQ(ErrorNumberOf([&] { VN5::ArchiveFolder(archive, work.string(), ""); }), 1428);
+        EXPECT_EQ(ReadFile(archive), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2)
+            << "no temporary file left";
+        EXPECT_THAT(log.entries.back().description, ::testing::HasSubstr(name));
+        fs::remove(work / name);
+    }
+}
+
+// A folder the new archive cannot be written into, as on a full disk.
+TEST_F(ProjectArchiveTest, SaveIntoAReadOnlyFolderKeepsTheOldArchive) {
+    WriteFile(work / "a.txt", "first");
+    fs::create_directories(temp.path() / "locked");
+    const std::string locked = temp / "locked/Proj.VN5";
+    VN5::ArchiveFolder(locked, work.string(), "");
+    const std::string lockedBefore = ReadFile(locked);
+    fs::permissions(temp.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access((temp / "locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: folders stay writable";
+    EXPECT_EQ(ErrorNumberOf([&] { VN5::ArchiveFolder(locked, work.string(), ""); }), 1428);
+    fs::permissions(temp.path() / "locked", fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(locked), lockedBefore);
 }
 
 TEST_F(ProjectArchiveTest, RestoreReplacesTheFolderFilesAndKeepsItsSubFolders) {
