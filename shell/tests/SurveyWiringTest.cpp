@@ -1,8 +1,11 @@
 // The program and the survey data model put together: the shell's services
 // reach the survey side, the survey grids undo with the commands, and the grid
 // window is docked in band "barGrids".
+#include "AnswerQueue.h"
 #include "AppGlobals.h"
+#include "CADctrlWidget.h"
 #include "OrlithGridView.h"
+#include "SettingsStore.h"
 #include "ShellFixture.h"
 #include "ShellServices.h"
 #include "frmAlphaView.h"
@@ -69,6 +72,23 @@ TEST(SurveyWiringTest, HeadlessCopyCommandCopiesTheRawGrid) {
     raw.VSFlexgrid().Select(1, 1);
     p.run("dcopy");
     EXPECT_EQ(raw.LastCopy(), "STN1");
+}
+
+// "printscale" asks without an argument (headless: the answers), takes a
+// given scale at once, and leaves the drawing alone for a refused answer.
+TEST(SurveyWiringTest, PrintScaleCommandSetsTheDrawingsScale) {
+    StartedProgram p;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    vn::ui::SetHeadless(true);
+    p.run("printscale 500");
+    EXPECT_EQ(cad.SetPrintingScale(-1), 500);
+    vn::ui::AnswerQueue::Instance().Set({"0", "250"});
+    p.run("printscale");
+    EXPECT_EQ(cad.SetPrintingScale(-1), 500);
+    p.run("printscale");
+    EXPECT_EQ(cad.SetPrintingScale(-1), 250);
+    EXPECT_EQ(VN5::VN5GetINI("GENERAL", "PRINTSCALE"), "250");
+    vn::ui::SetHeadless(false);
 }
 
 // On screen: the grid window sits in the band "barGrids" with its tabs; the

@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "DefaultLibrary.h"
+#include "InputBox.h"
 #include "MainWindowView.h"
 #include "MessageBoxRoutine.h"
 #include "PickQueue.h"
@@ -12,6 +13,7 @@
 #include "ProjectStandIn.h"
 #include "QivFiles.h"
 #include "UndoRecorders.h"
+#include "VbNumber.h"
 #include "WorkFolders.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
@@ -85,6 +87,19 @@ void VN51Program::WireSurvey() {
     alpha_->Keywords().Register("dcopy", vn::shell::UndoClass::NoUndo, [this](const std::string&) {
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
     });
+    // "printscale [scale]": without a scale the user is asked. The drawing
+    // takes the new scale and is redrawn.
+    alpha_->Keywords().Register(
+        "printscale", vn::shell::UndoClass::NoUndo, [this](const std::string& argument) {
+            const double scale = argument.empty() ? -1 : vb::Val(argument);
+            auto ask = [](const std::string& prompt, std::string& defaultText) {
+                return VN5::myInputBox(prompt, defaultText, false);
+            };
+            GridsWindow::SetPrintScale(scale, cad_->SetPrintingScale(-1), ask, [this](double newScale) {
+                cad_->SetPrintingScale(newScale);
+                cad_->Redraw();
+            });
+        });
     if (!window_) return;
     gridsView_ = new frmGridsView(*grids_, window_.get());
     window_->resizeDocks({window_->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
