@@ -129,11 +129,17 @@ void frmAlpha::MakeFolders() {
 }
 
 // Asks for a master feature library while the one of the settings is missing
-// or empty; false when the user declines to choose one.
+// or empty; false when the user declines to choose one. A run without a screen
+// that has none configured at all takes the default library.
 bool frmAlpha::ChooseMasterLibrary() {
     vn::ProjectSettings& project = vn::App().ProjectSettings;
     project.strMasterLib = VN5::VN5GetINI("FOLDERS", "MASTERLIB");
     if (Qivutils::FileHasData(project.strMasterLib)) return true;
+    if (project.strMasterLib.empty() && vn::ui::IsHeadless() && createDefaultLibrary) {
+        project.strMasterLib = createDefaultLibrary();
+        status_.AddFeedBack("No master feature library was configured: using " + project.strMasterLib);
+        return true;
+    }
     VN5::ShowMessage("There is no default library file selected\r\nPlease select a feature library.",
                      vb::OKOnly);
     // Headless, the default answer ends the program instead of asking forever.

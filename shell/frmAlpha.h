@@ -38,6 +38,9 @@ public:
     // The start-up sequence; false when the program must end at once (the user
     // declined to choose a master feature library).
     bool InitialLoad();
+    // Without a screen and with no master library configured, start-up makes
+    // the default library through this (its path) instead of asking.
+    std::function<std::string()> createDefaultLibrary;
     // The general timer (once, 500 ms after start-up): focus, the file named on
     // the program's command line and its start-up script.
     void TimerGeneral_Timer();

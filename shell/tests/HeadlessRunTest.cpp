@@ -1,6 +1,7 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
 #include "TempAppFolder.h"
+#include "frmLib.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,26 @@ TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr /nowhere/Job.VN5").status, 1);
     folder.write("Broken.VN5", "this is no archive");
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr Broken.VN5").status, 4); // reported, no crash
+}
+
+// A fresh machine: no settings at all. The run makes the default library in
+// the data root, names it in the settings, and the next run simply uses it.
+TEST(HeadlessFreshMachineTest, NoMasterLibraryConfiguredStartsWithTheDefaultLibrary) {
+    TempAppFolder folder;
+    folder.write("ok.scr", "ze\r\n");
+    const std::string library = folder.dataRoot() + "/STYLES/Default.lib";
+    const std::string notice = "No master feature library was configured: using " + library + "\n";
+
+    const ProgramRun first = RunProgram(folder, "--headless --script ok.scr");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.output.find(notice), std::string::npos) << first.output;
+    ASSERT_TRUE(std::filesystem::is_regular_file(library));
+    const vn::grid::Grid loaded = ReadLibraryFile(library); // a real feature library
+    EXPECT_EQ(loaded.TextMatrix(0, LibName), "Global Settings");
+
+    const ProgramRun second = RunProgram(folder, "--headless --script ok.scr");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.output.find(notice), std::string::npos) << second.output;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "VN51Program.h"
 
+#include "AlphaShellServices.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "DefaultLibrary.h"
+#include "InputBox.h"
 #include "MainWindowView.h"
 #include "MessageBoxRoutine.h"
 #include "PickQueue.h"
@@ -10,9 +13,13 @@
 #include "ProjectStandIn.h"
 #include "QivFiles.h"
 #include "UndoRecorders.h"
+#include "VbNumber.h"
 #include "WorkFolders.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
+#include "frmGrids.h"
+#include "frmGridsView.h"
+#include "frmLib.h"
 #include "frmStatusView.h"
 
 #include <QApplication>
@@ -53,11 +60,51 @@ VN51Program::VN51Program(bool onScreen) {
     project_ = std::make_unique<ProjectStandIn>(*alpha_);
     alpha_->SetProject(project_.get());
     Wire();
+    WireSurvey();
 }
 
 VN51Program::~VN51Program() {
     alpha_->Undo().RemoveRecorder(drawingUndo_.get());
+    for (auto& recorder : gridUndo_) alpha_->Undo().RemoveRecorder(recorder.get());
     if (vn::App().pCAD == cad_) vn::App().pCAD = nullptr;
+    if (vn::App().pShell == services_.get()) vn::App().pShell = nullptr;
+}
+
+// The survey side: the shell's services for it, the feature library and the
+// grids, whose undo groups follow the commands after the drawing's.
+void VN51Program::WireSurvey() {
+    services_ = std::make_unique<AlphaShellServices>(*alpha_, status_);
+    vn::App().pShell = services_.get();
+    library_ = std::make_unique<frmLib>();
+    grids_ = std::make_unique<frmGrids>(*library_);
+    OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends,
+                           &grids_->gridFeatDepends};
+    for (std::size_t i = 0; i < gridUndo_.size(); ++i) {
+        gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
+        alpha_->Undo().AddRecorder(gridUndo_[i].get());
+    }
+    alpha_->createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
+    alpha_->Keywords().Register("dcopy", vn::shell::UndoClass::NoUndo, [this](const std::string&) {
+        GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
+    });
+    // "printscale [scale]": without a scale the user is asked. The drawing
+    // takes the new scale and is redrawn.
+    alpha_->Keywords().Register(
+        "printscale", vn::shell::UndoClass::NoUndo, [this](const std::string& argument) {
+            const double scale = argument.empty() ? -1 : vb::Val(argument);
+            auto ask = [](const std::string& prompt, std::string& defaultText) {
+                return VN5::myInputBox(prompt, defaultText, false);
+            };
+            GridsWindow::SetPrintScale(scale, cad_->SetPrintingScale(-1), ask, [this](double newScale) {
+                cad_->SetPrintingScale(newScale);
+                cad_->Redraw();
+            });
+        });
+    if (!window_) return;
+    gridsView_ = new frmGridsView(*grids_, window_.get());
+    window_->resizeDocks({window_->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
+                         Qt::Horizontal);
+    gridsView_->Form_Start();
 }
 
 void VN51Program::Wire() {

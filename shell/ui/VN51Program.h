@@ -5,12 +5,17 @@
 #include "ProgramOptions.h"
 #include "frmStatus.h"
 
+#include <array>
 #include <memory>
 
 namespace cad {
 class CADctrlWidget;
 }
+class AlphaShellServices;
 class frmAlpha;
+class frmGrids;
+class frmGridsView;
+class frmLib;
 class frmAlphaView;
 class frmStatusView;
 class HeadlessWindow;
@@ -29,9 +34,15 @@ public:
     cad::CADctrlWidget& CAD() { return *cad_; }
     frmAlphaView* Window() { return window_.get(); }
     frmStatusView* StatusPane() { return statusPane_; }
+    // The survey data: the feature library and the project's four grids.
+    frmLib& Library() { return *library_; }
+    frmGrids& Grids() { return *grids_; }
+    // The grid window docked in band "barGrids" (on screen only).
+    frmGridsView* GridsView() { return gridsView_; }
 
 private:
     void Wire();
+    void WireSurvey();
 
     frmStatus status_;
     std::unique_ptr<frmAlphaView> window_;
@@ -42,6 +53,11 @@ private:
     std::unique_ptr<frmAlpha> alpha_;
     std::unique_ptr<ProjectStandIn> project_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
+    std::unique_ptr<frmLib> library_;
+    std::unique_ptr<frmGrids> grids_;
+    std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
+    std::unique_ptr<AlphaShellServices> services_;
+    frmGridsView* gridsView_ = nullptr;
 };
 
 namespace VN5 {

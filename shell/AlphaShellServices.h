@@ -1,0 +1,25 @@
+#pragma once
+// The shell's services to the survey data model, carried out by the main
+// window's logic (file dialogs, undo switches) and the command-line pane
+// (feedback, prompts). The program installs one as vn::App().pShell.
+#include "ShellServices.h"
+
+class frmAlpha;
+class frmStatus;
+
+class AlphaShellServices final : public ShellServices {
+public:
+    AlphaShellServices(frmAlpha& alpha, frmStatus& status) : alpha_(alpha), status_(status) {}
+
+    std::string SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderKey) override;
+    void SetCommonDialogTag(const std::string& fileName) override { dialogTag_ = fileName; }
+    void AddFeedBack(const std::string& text) override;
+    void DisableAllUndo() override;
+    void EnableAllUndo() override;
+    void SetCommandLine(const std::string& text) override;
+
+private:
+    frmAlpha& alpha_;
+    frmStatus& status_;
+    std::string dialogTag_; // the file name the next save dialog proposes
+};

@@ -1,0 +1,26 @@
+#include "DefaultLibrary.h"
+
+#include "AppGlobals.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "frmLib.h"
+
+#include <stdexcept>
+
+namespace vn::shell {
+
+std::string CreateDefaultLibrary(frmLib& library) {
+    const std::string folder = vn::App().strMyData + "/STYLES";
+    const std::string path = folder + "/Default.lib";
+    if (!Qivutils::FileHasData(path)) {
+        Qivutils::MakeFolder(folder);
+        library.CreateNewLibrary();
+        library.gridLib.SaveGrid(path);
+        if (!Qivutils::FileHasData(path))
+            throw std::runtime_error("the default feature library could not be written to " + path);
+    }
+    VN5::VN5SetINI("FOLDERS", "MASTERLIB", path, VN5::SystemLevel);
+    return path;
+}
+
+} // namespace vn::shell

@@ -1,0 +1,56 @@
+#pragma once
+// The survey grid window on screen: a tab strip over the raw grid (with its
+// "Grouped", "XYZ View" and "STN View" check boxes), the feature grid and the
+// two depends grids, laid out in twips as the window's logic
+// (survey/frmGridsWindow.h) says. A right click on a header row opens the
+// column menu; a command "dcopy" copies through Copy().
+#include "frmGridsWindow.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QMenu;
+class OrlithGridView;
+class frmGrids;
+class usrTab;
+
+class frmGridsView final : public QWidget {
+public:
+    explicit frmGridsView(frmGrids& grids, QWidget* parent = nullptr);
+
+    // The start: grid settings, tab captions, font sizes, tab 0.
+    void Form_Start();
+    void usrTab_Click(int tab);
+    void Copy();
+    int CurrentTab() const;
+
+    usrTab& Tabs() { return *tabs_; }
+    OrlithGridView& RawView() { return *raw_; }
+    OrlithGridView& FeatureView() { return *features_; }
+    OrlithGridView& DependsView() { return *depends_; }
+    OrlithGridView& FeatDependsView() { return *featDepends_; }
+    QCheckBox& Grouped() { return *grouped_; }
+    // The column menu of a grid view, built and not yet shown (tests look at it).
+    QMenu* ColumnMenu(OrlithGridView& view);
+    const GridsWindow::GridsLayout& Layout() const { return layout_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    OrlithGridView* addGrid(OrlithGrid& grid);
+    void place(QWidget& widget, const GridsWindow::Box& box);
+    void layOut();
+
+    frmGrids& grids_;
+    usrTab* tabs_;
+    QWidget* picTab_;
+    OrlithGridView* raw_;
+    OrlithGridView* features_;
+    OrlithGridView* depends_;
+    OrlithGridView* featDepends_;
+    QCheckBox* grouped_;
+    QCheckBox* xyz_;
+    QCheckBox* stn_;
+    GridsWindow::GridsLayout layout_;
+};
