@@ -68,6 +68,10 @@ VN51Program::~VN51Program() {
     for (auto& recorder : gridUndo_) alpha_->Undo().RemoveRecorder(recorder.get());
     if (vn::App().pCAD == cad_) vn::App().pCAD = nullptr;
     if (vn::App().pShell == services_.get()) vn::App().pShell = nullptr;
+    // The grid window's views let go of their grids as they close: the window
+    // goes before the grids it shows.
+    gridsView_ = nullptr;
+    window_.reset();
 }
 
 // The survey side: the shell's services for it, the feature library and the
