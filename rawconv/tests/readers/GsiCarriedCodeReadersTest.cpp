@@ -14,11 +14,7 @@ using test::L;
 using test::Lines;
 using test::W;
 
-std::string Block(const char* type, std::initializer_list<std::pair<int, const char*>> words) {
-    std::string line = W(41, type);
-    for (auto [word, value] : words) line += " " + W(word, value);
-    return line;
-}
+using test::Block;
 
 std::string Shot(const char* point) {
     return L({W(11, point), W(87, "1600", '0'), A(21, "1000000"), A(22, "9000000"), W(31, "5000", '0')});

@@ -14,11 +14,7 @@ using test::L;
 using test::Lines;
 using test::W;
 
-std::string Block(const char* type, std::initializer_list<std::pair<int, const char*>> words) {
-    std::string line = W(41, type);
-    for (auto [word, value] : words) line += " " + W(word, value);
-    return line;
-}
+using test::Block;
 
 // A measurement: point, angles 10° and 90°, distance 5 m, and optional words.
 std::string Shot(const char* point, std::string extra = {}) {

@@ -13,12 +13,7 @@ using test::L;
 using test::Lines;
 using test::W;
 
-// A block: word 41 holds the block code, its last character the kind.
-std::string Block(const char* code, std::initializer_list<std::pair<int, const char*>> words = {}) {
-    std::string line = W(41, code);
-    for (auto [word, value] : words) line += " " + W(word, value);
-    return line;
-}
+using test::Block;
 
 std::string Shot(const char* point) { return L({W(11, point), A(21, "1000000"), A(22, "9000000"), W(31, "5000", '0')}); }
 const std::string kMeasured = Lines({"7=10.00000", "8=90.00000", "9=5.000"});

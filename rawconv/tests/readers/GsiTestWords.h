@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "RawConverter.h"
 #include "RawconvFixtures.h"
@@ -26,6 +27,14 @@ inline std::string W(int index, std::string_view value, char unit = '.', int wid
 }
 // A GSI-16 word.
 inline std::string W16(int index, std::string_view value, char unit = '.') { return W(index, value, unit, 16); }
+
+// A code block line: word 41 holds the block code (its last character the kind),
+// then the further words.
+inline std::string Block(const char* code, std::initializer_list<std::pair<int, const char*>> words = {}) {
+    std::string line = W(41, code);
+    for (auto [word, value] : words) line += " " + W(word, value);
+    return line;
+}
 
 // An angle word in DDD.MMSSs (unit 4).
 inline std::string A(int index, std::string_view value, int width = 8) { return W(index, value, '4', width); }
