@@ -10,6 +10,7 @@
 #include "RecordingFakes.h"
 #include "StationSolving.h"
 #include "TableCells.h"
+#include "TempFolder.h"
 #include "VbNumber.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ struct Accepting : ::testing::Test {
     CompModuleState module;
     MensorControl mensor;
     RawBuilder raw;
+    vn::test::TempFolder folder;
 
     Accepting() {
         raw.Station("A", "1000", "2000", "50");
@@ -60,7 +62,7 @@ struct Accepting : ::testing::Test {
         ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
         c.mensor = mensor.Control();
         // The heights come from the level adjustment.
-        c.workFolder = ::testing::TempDir();
+        c.workFolder = folder.path().string();
         c.netadjPath = VN_NETADJ_LIBRARY;
         GetSettings(c, false);
         GetRawData(c);

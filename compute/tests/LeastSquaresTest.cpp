@@ -9,6 +9,7 @@
 #include "RecordingFakes.h"
 #include "StationSolving.h"
 #include "TableCells.h"
+#include "TempFolder.h"
 #include "VbNumber.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ struct Truth {
 
 std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians)); }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vn::test::ReadFile;
 
 // Readings from a station to its targets, with normal noise of the given seconds
 // and millimetres (none when both are 0); circle orientation o.
@@ -63,15 +59,8 @@ struct LeastSquares : ::testing::Test {
     CompSettings settings;
     CompModuleState module;
     MensorControl mensor;
-    std::string folder;
-
-    void SetUp() override {
-        folder = (fs::path(::testing::TempDir()) /
-                  ("lsq-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                     .string();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    vn::test::TempFolder temp;
+    std::string folder = temp.path().string();
 
     void Prepare(Computation& c) {
         ASSERT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();

@@ -12,6 +12,7 @@
 #include "Reports.h"
 #include "StationSolving.h"
 #include "TableCells.h"
+#include "TempFolder.h"
 #include "VbNumber.h"
 
 #include <gtest/gtest.h>
@@ -32,27 +33,15 @@ using vn::grid::Grid;
 using vn::grid::GridValue;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using vn::test::ReadFile;
 
 struct Reports : ::testing::Test {
     vn::test::RecordingProgramLog log;
     vn::test::RecordingMessageRoutine messages;
     CompSettings settings;
     CompModuleState module;
-    std::string folder;
-
-    void SetUp() override {
-        folder = (fs::path(::testing::TempDir()) /
-                  ("reports-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                     .string();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    vn::test::TempFolder temp;
+    std::string folder = temp.path().string();
 };
 
 TEST_F(Reports, CellsCarryTheirMarksAndAreEscaped) {
