@@ -186,6 +186,9 @@ public:
     std::function<void(Computation&, const std::string& text, bool resetVisible, bool resetEnabled)>
         tolFailuresDialog;
     bool chkReduceMinor = false; // "Process Secondary Traverses"
+    // The "Traverse Analysis" window: runs the traverse search (TravAnalysis) shown
+    // modal over the computations window. Empty: the search runs without a window.
+    std::function<void(Computation&)> traverseAnalysis;
 
 private:
     vn::grid::Grid& raw_;

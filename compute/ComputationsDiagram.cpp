@@ -1,8 +1,10 @@
 #include "ComputationsDiagram.h"
 
+#include "AppGlobals.h"
 #include "QivAngles.h"
 #include "StationTable.h"
 #include "TableCells.h"
+#include "TraverseSearch.h"
 #include "VbNumber.h"
 #include "VnError.h"
 
@@ -13,6 +15,10 @@ namespace vn::compute::modVarnelComps {
 namespace {
 
 using vn::grid::Grid;
+
+// The engine's justification codes of a label left of its point.
+constexpr int kJustifyLeft = 0;
+constexpr int kJustifyVerticalCode = 8;
 
 double CellOrNoValue(const Grid& g, int row, int col) {
     return g.TextView(row, col).empty() ? kNoValue : CellNumber(g, row, col);
@@ -88,6 +94,36 @@ void AddStnObsToPlan(Computation& c, DiagramCanvas& d) {
     Guarded("AddStnObsToPlan", 1703, [&] {
         for (int r = 1; r < c.tables.STNGrid.Rows(); ++r) UpdateSTNposition(c, d, r);
         if (c.tables.STNGrid.Rows() > 1) d.ZoomExtents();
+    });
+}
+
+void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& routeText) {
+    Guarded("RedrawTraverse", 1708, [&] {
+        std::string text = routeText.empty() ? c.selectedRoute : routeText;
+        std::erase(text, '\'');
+        std::vector<DiagramRender::Point> points;
+        DiagramRender::Point label;
+        for (const std::string& name : RouteStations(text)) {
+            StnInfo s = GetStnInfo(c, name);
+            points.push_back({s.E, s.N});
+            label.E += s.E, label.N += s.N;
+        }
+        if (points.empty()) return;
+        label.E /= points.size(), label.N /= points.size();
+        const double pixel = render.PixelSize();
+        render.SetPen(kRouteColourIndex, 2 * pixel);
+        render.Polygon(points, kRouteDrawMode);
+        const double h = vn::App().UserSettings.iConstructionTextSize * pixel;
+        std::size_t colon = text.find(':');
+        render.Text(text.substr(0, colon), label, h, 0, kJustifyLeft, kJustifyVerticalCode);
+        // The figures after the colon, one ";"-separated part to a line.
+        for (std::size_t start = colon; start != std::string::npos;) {
+            std::size_t end = text.find(';', start + 1);
+            label.N -= 1.5 * h;
+            render.Text(vb::Trim(text.substr(start + 1, end == std::string::npos ? end : end - start - 1)), label, h,
+                        0, kJustifyLeft, kJustifyVerticalCode);
+            start = end;
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Computation.h"
 
 #include <string>
+#include <vector>
 
 namespace vn::compute {
 
@@ -24,12 +25,37 @@ public:
     virtual void ZoomExtents() = 0;
 };
 
+// What is drawn over the diagram after each redraw (the engine's render object):
+// nothing of it stays in the drawing, so it follows the zoom. The window adapts
+// the preview control's painter; tests use a recording one.
+class DiagramRender {
+public:
+    struct Point {
+        double E = 0, N = 0;
+    };
+    virtual ~DiagramRender() = default;
+    virtual double PixelSize() const = 0; // one screen pixel in drawing units
+    virtual void SetPen(int colourIndex, double width) = 0; // width in drawing units
+    virtual void Polygon(const std::vector<Point>& points, int drawMode) = 0;
+    // Text in the document's first text style; justification codes as the engine's.
+    virtual void Text(const std::string& text, Point at, double height, double rotation, int horizontal,
+                      int vertical) = 0;
+};
+
+// The engine's polygon draw mode for an open outline through the points.
+inline constexpr int kRouteDrawMode = 3;
+inline constexpr int kRouteColourIndex = 3;
+
 namespace modVarnelComps {
 
 // Redraws a station's symbols and its measured legs; row 0 does nothing.
 void UpdateSTNposition(Computation& c, DiagramCanvas& diagram, int stationRow);
 // Redraws every station and zooms the diagram to its extents.
 void AddStnObsToPlan(Computation& c, DiagramCanvas& diagram);
+// Draws a route over the diagram: the line through its stations and, at their
+// mean position, the station list with the route's figures below it one to a
+// line. An empty text draws the selected route; nothing when none is selected.
+void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& routeText);
 
 } // namespace modVarnelComps
 } // namespace vn::compute

@@ -394,8 +394,12 @@ void ResetStations(Computation& c, bool keepTraverse) {
     Guarded("ResetStations", 1721, [&] {
         ResetStationStatuses(c, keepTraverse, true);
         ComputeDummyHeights(c);
-        TraverseProgress progress;
-        TravAnalysis(c, progress);
+        if (c.traverseAnalysis) {
+            c.traverseAnalysis(c);
+        } else {
+            TraverseProgress progress;
+            TravAnalysis(c, progress);
+        }
         ComputeUnknownStations(c);
         ComputeDummyHeights(c);
         ComputeHeights(c);

@@ -1,5 +1,6 @@
 #include "TraverseSearch.h"
 
+#include "AppFolders.h"
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
@@ -9,6 +10,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -116,6 +118,11 @@ struct SearchState {
 
 void AppendStatus(TraverseProgress& p, const std::string& line) { p.status += line + "\r\n"; }
 
+void SetProgress(TraverseProgress& p, int value, int max) {
+    p.progressMax = max;
+    p.progressValue = std::min(value, max);
+}
+
 void StoreRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via, double dl) {
     std::string length = Fixed(dl, 5);
     std::string key = from == to ? "loop|" + length : std::min(from, to) + "|" + std::max(from, to) + "|" + length;
@@ -207,6 +214,7 @@ void FindTraverse(SearchState& s, const std::string& from, const std::string& to
 void ComputeRoutePartials(SearchState& s) {
     Grid& g = s.c.tables.VSRoutes;
     for (int r = 1; r < g.Rows(); ++r) {
+        SetProgress(s.progress, r, g.Rows() - 1);
         g.SetTextMatrix(r, RtFromStatus, GetStnInfo(s.c, g.TextMatrix(r, RtFrom)).status);
         std::vector<std::string> stations = SplitList(g.TextMatrix(r, RtVia));
         stations.insert(stations.begin(), g.TextMatrix(r, RtFrom));
@@ -305,7 +313,9 @@ std::vector<std::string> StationOrder(const Grid& g) {
 
 void SearchRoutes(SearchState& s, const std::vector<std::string>& order) {
     const Grid& ha = s.c.tables.VSHA;
+    int visited = 0;
     for (const std::string& station : order) {
+        SetProgress(s.progress, visited++, static_cast<int>(order.size()));
         if (s.WeightOf(station) <= 2) break;
         for (int setup : SetupRowsAt(s.c, station)) {
             for (int t : ChildRows(ha, setup)) {
@@ -331,6 +341,7 @@ void SearchTraverses(SearchState& s, const std::vector<std::string>& order) {
         AppendStatus(s.progress, "Checking for routes from station " + station);
         for (int r : s.routesFrom[station]) {
             if (s.progress.stop || s.Bounded()) break;
+            SetProgress(s.progress, r, routes.Rows() - 1);
             std::vector<int> rows = {r};
             FindTraverse(s, station, routes.TextMatrix(r, RtTo), routes.TextMatrix(r, RtVia),
                          routes.TextMatrix(r, RtToStatus), rows);
@@ -341,8 +352,11 @@ void SearchTraverses(SearchState& s, const std::vector<std::string>& order) {
 void FinishTraverses(SearchState& s) {
     Computation& c = s.c;
     Grid& trav = c.tables.VSTrav;
-    for (int r = trav.Rows() - 1; r >= 1; --r)
+    const int found = trav.Rows() - 1;
+    for (int r = trav.Rows() - 1; r >= 1; --r) {
+        SetProgress(s.progress, found - r, found);
         if (!ComputeMisclosures(c, r)) trav.RemoveItem(r);
+    }
     c.routeList.clear();
     if (trav.Rows() > 2) {
         trav.Select(1, TvLength, trav.Rows() - 1, TvLength);
@@ -400,7 +414,8 @@ std::vector<std::string> RouteStations(const std::string& routeText) {
 void TravAnalysis(Computation& c, TraverseProgress& progress) {
     Guarded("TravAnalysis", 1055, [&] {
         progress.stop = false;
-        AppendStatus(progress, "Traverse Analysis started");
+        progress.stopEnabled = false;
+        AppendStatus(progress, "Traverse Analysis started at " + vn::DateTimeText());
         if (c.tables.STNGrid.Rows() - 1 < 2) return;
         BusyScope busy(c.run);
         c.tables.VSTrav.SetRows(1);
@@ -412,7 +427,9 @@ void TravAnalysis(Computation& c, TraverseProgress& progress) {
         SearchRoutes(s, order);
         AppendStatus(progress, "Computing Partial Coordinates");
         ComputeRoutePartials(s);
+        progress.stopEnabled = true;
         SearchTraverses(s, order);
+        progress.stopEnabled = false;
         if (!s.boundReached.empty()) {
             AppendStatus(progress, "TRAVERSE SEARCH STOPPED: " + s.boundReached);
             c.feedback.push_back("Traverse search: " + s.boundReached);

@@ -1,4 +1,5 @@
 // The station symbols and measured legs on the computations diagram.
+#include "AppGlobals.h"
 #include "ComputationsDiagram.h"
 #include "ControlExtraction.h"
 #include "RawFixture.h"
@@ -94,6 +95,80 @@ TEST(Diagram, StationsAndLegsAreDrawnAndTheirHandlesReused) {
     std::size_t count = diagram.entities.size();
     UpdateSTNposition(c, diagram, a);
     EXPECT_EQ(diagram.entities.size(), count) << "handles are reused";
+}
+
+struct RecordingRender final : DiagramRender {
+    struct Label {
+        std::string text;
+        Point at;
+        double height;
+        int horizontal, vertical;
+    };
+    double pixel = 0.5;
+    int colour = -1;
+    double width = 0;
+    std::vector<std::vector<Point>> polygons;
+    std::vector<int> modes;
+    std::vector<Label> labels;
+
+    double PixelSize() const override { return pixel; }
+    void SetPen(int c, double w) override { colour = c, width = w; }
+    void Polygon(const std::vector<Point>& p, int mode) override { polygons.push_back(p), modes.push_back(mode); }
+    void Text(const std::string& t, Point at, double h, double, int hj, int vj) override {
+        labels.push_back({t, at, h, hj, vj});
+    }
+};
+
+TEST(Diagram, RouteIsDrawnThroughItsStationsWithItsFiguresBelowTheList) {
+    vn::test::RecordingProgramLog log;
+    CompSettings settings;
+    CompModuleState module;
+    test::RawBuilder raw;
+    Computation c(raw.grid(), settings, module);
+    UpdateStation(c, "A", 1000, 2000, 50, "FIX");
+    UpdateStation(c, "B", 1100, 2000, 50, "TRV");
+    UpdateStation(c, "C", 1100, 2300, 50, "FIX");
+    const auto textSize = vn::App().UserSettings.iConstructionTextSize;
+    vn::App().UserSettings.iConstructionTextSize = 8;
+    struct Case {
+        std::string selected, text;
+        std::vector<std::string> labels; // empty: nothing drawn
+    };
+    const std::vector<Case> cases = {
+        {"", "A,B,C: Length 400.000; Accuracy  1:5000; Ang Misc 3.0",
+         {"A,B,C", "Length 400.000", "Accuracy  1:5000", "Ang Misc 3.0"}},
+        {"A,B,C: Length 400.000", "", {"A,B,C", "Length 400.000"}},  // the selected route
+        {"", "A,'B',C", {"A,B,C"}},                                    // quotes dropped, no figures
+        {"", "", {}},                                                  // nothing selected
+    };
+    for (const Case& k : cases) {
+        c.selectedRoute = k.selected;
+        RecordingRender render;
+        RedrawTraverse(c, render, k.text);
+        std::vector<std::string> texts;
+        for (const auto& l : render.labels) texts.push_back(l.text);
+        EXPECT_EQ(texts, k.labels) << k.text;
+        if (k.labels.empty()) {
+            EXPECT_TRUE(render.polygons.empty());
+            continue;
+        }
+        ASSERT_EQ(render.polygons.size(), 1u);
+        ASSERT_EQ(render.polygons[0].size(), 3u);
+        EXPECT_EQ(render.polygons[0][2].N, 2300);
+        EXPECT_EQ(render.modes[0], kRouteDrawMode);
+        EXPECT_EQ(render.colour, kRouteColourIndex);
+        EXPECT_EQ(render.width, 1.0) << "two pixels wide";
+        const double h = 8 * 0.5;
+        for (std::size_t i = 0; i < render.labels.size(); ++i) {
+            const auto& l = render.labels[i];
+            EXPECT_NEAR(l.at.E, 3200.0 / 3, 1e-9);
+            EXPECT_NEAR(l.at.N, 2100 - 1.5 * h * i, 1e-9) << l.text;
+            EXPECT_EQ(l.height, h);
+            EXPECT_EQ(l.horizontal, 0);
+            EXPECT_EQ(l.vertical, 8);
+        }
+    }
+    vn::App().UserSettings.iConstructionTextSize = textSize;
 }
 
 } // namespace
