@@ -1,5 +1,6 @@
 #include "StationTable.h"
 
+#include "ComputationsDiagram.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
 #include "TableCells.h"
@@ -98,6 +99,14 @@ void AddStation(Computation& c, int rawRow) {
     });
 }
 
+namespace {
+// The station table's change handler: a station written outside a reset follows
+// its new position on the diagram.
+void RedrawStation(Computation& c, int row) {
+    if (c.diagram && !c.run.bBusy) UpdateSTNposition(c, *c.diagram, row);
+}
+} // namespace
+
 void UpdateStation(Computation& c, const std::string& name, double E, double N, double Z,
                    const std::string& status, double ellMajor, double ellMinor, double ellBearing) {
     Guarded("UpdateStation", 1694, [&] {
@@ -112,6 +121,7 @@ void UpdateStation(Computation& c, const std::string& name, double E, double N, 
             g.SetTextMatrix(row, StnN, Num(N));
             g.SetTextMatrix(row, StnZ, Num(Z));
             c.stationIndex.Note(row, name);
+            RedrawStation(c, row);
             return;
         }
         // Fixed control keeps its fixed parts: a computed result never moves it.
@@ -134,6 +144,7 @@ void UpdateStation(Computation& c, const std::string& name, double E, double N, 
             std::string next = NewStatus(g.TextMatrix(row, StnStatus), status);
             g.SetTextMatrix(row, StnStatus, next == "FIX-EN(FIX-Z)" ? "FIX" : next);
         }
+        RedrawStation(c, row);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "TraverseSearch.h"
 
 #include "AppFolders.h"
+#include "ComputationsDiagram.h"
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
@@ -93,6 +94,7 @@ LegWalk WalkLegs(Computation& c, const std::vector<std::string>& s) {
 }
 
 struct SearchState {
+    SearchState(Computation& computation, TraverseProgress& shown) : c(computation), progress(shown) {}
     Computation& c;
     TraverseProgress& progress;
     std::unordered_map<std::string, int> weight;
@@ -114,6 +116,20 @@ struct SearchState {
             boundReached = "the search stopped at its time limit";
         return !boundReached.empty();
     }
+};
+
+// The route selection solves with the busy flag clear, so that the stations it
+// places are redrawn, and puts the flag back afterwards.
+class NotBusy {
+public:
+    explicit NotBusy(CompRunState& run) : run_(run), was_(run.bBusy) { run.bBusy = false; }
+    ~NotBusy() { run_.bBusy = was_; }
+    NotBusy(const NotBusy&) = delete;
+    NotBusy& operator=(const NotBusy&) = delete;
+
+private:
+    CompRunState& run_;
+    bool was_;
 };
 
 void AppendStatus(TraverseProgress& p, const std::string& line) { p.status += line + "\r\n"; }
@@ -354,8 +370,8 @@ void FinishTraverses(SearchState& s) {
     Grid& trav = c.tables.VSTrav;
     const int found = trav.Rows() - 1;
     for (int r = trav.Rows() - 1; r >= 1; --r) {
-        SetProgress(s.progress, found - r, found);
         if (!ComputeMisclosures(c, r)) trav.RemoveItem(r);
+        SetProgress(s.progress, found - r + 1, found);
     }
     c.routeList.clear();
     if (trav.Rows() > 2) {
@@ -454,7 +470,9 @@ void SelectRoute(Computation& c, int index) {
             }
             ResetStationStatuses(c, true, false);
         }
+        NotBusy solving(c.run); // also inside the search that selects the first route
         ComputeUnknownStations(c);
+        if (c.diagram) c.diagram->ZoomExtents();
     });
 }
 

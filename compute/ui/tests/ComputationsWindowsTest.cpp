@@ -1,0 +1,160 @@
+// The traverse analysis window (Stop pressed by a synthetic click) and the
+// computations diagram drawn on a real preview control, both offscreen, each
+// leaving a screenshot beside the test output.
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CADpreview.h"
+#include "ComputationsPreview.h"
+#include "ControlExtraction.h"
+#include "Document.h"
+#include "Messages.h"
+#include "RecordingFakes.h"
+#include "StationSolving.h"
+#include "TraverseSimulation.h"
+#include "frmComputationsProgress.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace vn::compute {
+namespace {
+
+using namespace modVarnelComps;
+
+constexpr double kSecond = Qivutils::kPi / 648000;
+
+struct ComputationsWindows : ::testing::Test {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    CompSettings settings;
+    CompModuleState module;
+    test::RawBuilder raw;
+    test::Simulation sim{test::kChain, test::kR, test::kQ, 3 * kSecond, 0.003};
+
+    void SetUp() override { sim.Build(raw, true); }
+    static std::string Shot(const char* name) { return std::string(VN_TEST_OUTPUT_DIR) + "/" + name; }
+};
+
+// A window that never closes itself fails the test instead of holding it.
+void CloseAfterTimeout(QDialog& window) {
+    QTimer::singleShot(20000, &window, [&window] {
+        ADD_FAILURE() << "the window did not close itself";
+        window.reject();
+    });
+}
+
+TEST_F(ComputationsWindows, StopAsksWhetherToGoOnAndNoEndsTheSearch) {
+    struct Case {
+        int answer;
+        std::size_t routes;
+        bool cancelled;
+    };
+    for (const Case& k : {Case{vb::No, 0, true}, Case{vb::Yes, 1, false}}) {
+        Computation c(raw.grid(), settings, module);
+        GetRawData(c);
+        QWidget computationsWindow;
+        computationsWindow.setGeometry(100, 80, 900, 700);
+        computationsWindow.show();
+        frmComputationsProgress window(c, &computationsWindow);
+        EXPECT_NEAR(window.frameGeometry().center().x(), computationsWindow.frameGeometry().center().x(), 2);
+        EXPECT_NEAR(window.frameGeometry().center().y(), computationsWindow.frameGeometry().center().y(), 2);
+        messages.messages.clear();
+        messages.answers = {k.answer};
+        int yields = 0;
+        window.onYield = [&] {
+            if (yields++ > 0) return;
+            EXPECT_TRUE(window.btnStop->isEnabled()) << "Stop can be pressed while traverses are chained";
+            EXPECT_NE(window.txtStatus->toPlainText().indexOf("Checking for routes from station A"), -1);
+            if (k.answer == vb::No) {
+                EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("traverse_analysis.png"))));
+            }
+            QTest::mouseClick(window.btnStop, Qt::LeftButton);
+        };
+        CloseAfterTimeout(window);
+        EXPECT_EQ(window.exec(), QDialog::Accepted);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].prompt, "0 Traverse routes detected.  Continue searching for more routes?");
+        EXPECT_EQ(messages.messages[0].title, "Varnel Computations");
+        EXPECT_EQ(messages.messages[0].buttons, vb::YesNo);
+        const QString status = window.txtStatus->toPlainText();
+        EXPECT_EQ(status.contains("TRAVERSE SEARCH CANCELLED"), k.cancelled) << status.toStdString();
+        EXPECT_TRUE(status.endsWith("Finishing..."));
+        EXPECT_TRUE(status.startsWith("Traverse Analysis started at "));
+        EXPECT_EQ(c.routeList.size(), k.routes);
+        EXPECT_FALSE(window.btnStop->isEnabled()) << "Stop is pressed only during the search";
+        if (k.routes > 0) {
+            EXPECT_EQ(window.ProgressBar1->value(), window.ProgressBar1->maximum());
+        }
+    }
+}
+
+TEST_F(ComputationsWindows, TheResetShowsTheSearchInItsWindowUnlessHeadless) {
+    for (bool headless : {false, true}) {
+        Computation c(raw.grid(), settings, module);
+        GetRawData(c);
+        QWidget computationsWindow;
+        computationsWindow.show();
+        InstallTraverseAnalysisWindow(c, &computationsWindow);
+        vn::ui::SetHeadless(headless);
+        QString seen;
+        QTimer watch; // notes the modal window while the reset waits for it
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) seen = modal->windowTitle();
+        });
+        watch.start(0);
+        ResetStations(c, false);
+        watch.stop();
+        vn::ui::SetHeadless(false);
+        EXPECT_EQ(seen, headless ? "" : "Traverse Analysis") << headless;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window closed itself";
+        ASSERT_EQ(c.routeList.size(), 1u);
+        EXPECT_EQ(GetStnInfo(c, "T2").status, "FLY") << "stations solved from the selected route";
+    }
+}
+
+TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
+    const auto textSize = vn::App().UserSettings.iConstructionTextSize;
+    vn::App().UserSettings.iConstructionTextSize = 8;
+    Computation c(raw.grid(), settings, module);
+    cad::CADpreview preview;
+    preview.resize(500, 400);
+    preview.show();
+    PreviewDiagram diagram(preview);
+    diagram.SetupCad();
+    c.diagram = &diagram;
+    preview.DrawAfter = [&](cadengine::Painter& render) { DrawOverDiagram(c, render, *preview.ActiveDocument()); };
+    GetRawData(c);
+    AddStnObsToPlan(c, diagram);
+    ResetStations(c, false);
+    diagram.ZoomExtents();
+    preview.Redraw();
+    QTest::qWait(50);
+
+    const cadengine::Document& drawing = *preview.ActiveDocument();
+    for (int r = 1; r < c.tables.STNGrid.Rows(); ++r) {
+        const cadengine::Entity* symbol = drawing.FindByHandle(c.tables.STNGrid.TextMatrix(r, StnHandle));
+        ASSERT_NE(symbol, nullptr) << r;
+        EXPECT_EQ(std::string(symbol->TypeName()), "VDINSERT");
+        EXPECT_EQ(symbol->layer, "$Computations");
+    }
+    ASSERT_FALSE(c.selectedRoute.empty());
+    const QImage shot = preview.grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(Shot("computations_diagram.png"))));
+    const cadengine::Rgb route = cadengine::PaletteRgb(kRouteColourIndex);
+    int routePixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            QColor p = shot.pixelColor(x, y);
+            routePixels += p.red() == route.r && p.green() == route.g && p.blue() == route.b;
+        }
+    EXPECT_GT(routePixels, 300) << "the route is drawn two pixels wide over the legs";
+    vn::App().UserSettings.iConstructionTextSize = textSize;
+}
+
+} // namespace
+} // namespace vn::compute
