@@ -102,12 +102,14 @@ void MisclosureTable(Computation& c, PassTable& page, TraversePass& pass, double
     }
     const std::string& method = c.Settings().CompTravMethod;
     bool transit = method == "Transit";
+    pass.byDistance = false;
     const double negligible = 1e-9 * std::max(pass.length, 1.0);
     if (transit && (sumAbsE <= negligible || sumAbsN <= negligible)) {
         // Every leg north-south (or east-west): the Transit rule has nothing to share by.
         c.feedback.push_back("Transit adjustment: the legs give no easting or northing to share the misclosure "
                              "by; the Bowditch rule is used instead");
         transit = false;
+        pass.byDistance = true;
     }
     if (transit) {
         pass.eastingFactor = -eMisc / sumAbsE;
@@ -136,7 +138,7 @@ void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass
         int angles = static_cast<int>(closedOnItself ? U : U + 1);
         double correction = -(pass.angularMisclosure / 3600) * kPi / 180 / angles;
         bool factorsIn = pass.eastingFactor != 0 || pass.northingFactor != 0;
-        bool transit = c.Settings().CompTravMethod == "Transit";
+        bool transit = c.Settings().CompTravMethod == "Transit" && !pass.byDistance;
 
         std::string startStatus = GetStnInfo(c, s[0]).status;
         if (startStatus.find("UNK") != std::string::npos) UpdateStation(c, s[0], kNoValue, kNoValue, kNoValue, "FIX-EN");

@@ -17,6 +17,9 @@ struct TraversePass {
     double northingFactor = 0;
     // Out: the closing station's computed position and the traverse length.
     double closingE = 0, closingN = 0, length = 0;
+    // Out: the Transit rule had no spread to share by, so the factors are Bowditch's
+    // and the next pass applies them by distance.
+    bool byDistance = false;
 };
 
 void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass& pass, const std::string& status);

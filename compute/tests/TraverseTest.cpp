@@ -153,6 +153,29 @@ TEST_F(Traverse, ExactDataAndNorthSouthLegsStayDefined) {
     EXPECT_NEAR(GetStnInfo(c, "T1").E, 1000, 1e-6);
 }
 
+TEST_F(Traverse, TransitWithoutSpreadClosesByDistanceOnTheFixedEnd) {
+    // North-south legs, and B's fixed easting 50 mm off: an easting misclosure that
+    // no leg has an easting to share by.
+    Simulation exact({{"A", 1000, 1000}, {"T1", 1000, 1100}, {"T2", 1000, 1250}, {"B", 1000, 1400}},
+                     {"R", 900, 900}, {"Q", 1100, 1500}, 0, 0);
+    exact.Build(raw, true);
+    settings.CompTravMethod = "Transit";
+    Computation c(raw.grid(), settings, module);
+    c.strTempTrav = folder / "TempTrav.html";
+    GetRawData(c);
+    UpdateStation(c, "B", 1000.05, kNoValue, kNoValue, "FIX");
+    ResetStations(c, false);
+    ASSERT_EQ(c.routeList.size(), 1u);
+    TraversePass pass;
+    AdjustTraverse(c, c.selectedRoute, pass, "TRV");
+    EXPECT_TRUE(pass.byDistance);
+    pass.angularMisclosure = 0;
+    AdjustTraverse(c, c.selectedRoute, pass, "ADJ");
+    EXPECT_NEAR(pass.closingE, 1000.05, 1e-9) << "the easting misclosure is shared by distance";
+    EXPECT_NEAR(pass.closingN, 1400, 1e-9);
+    EXPECT_NEAR(GetStnInfo(c, "T2").E, 1000 + 0.05 * 250 / 400, 1e-6);
+}
+
 TEST_F(Traverse, LoopWithoutControlClosesOnItself) {
     Simulation loop({{"L1", 0, 0}, {"L2", 100, 10}, {"L3", 60, 90}, {"L1", 0, 0}}, {"R", 0, 0}, {"Q", 0, 0},
                     2 * kSecond, 0.002);
