@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace vn::compute {
 namespace {
 
@@ -91,6 +94,33 @@ TEST_F(ComputationsWindows, StopAsksWhetherToGoOnAndNoEndsTheSearch) {
             EXPECT_EQ(window.ProgressBar1->value(), window.ProgressBar1->maximum());
         }
     }
+}
+
+TEST_F(ComputationsWindows, AFailedSearchShowsTheErrorBoxAndTheWindowStaysOpen) {
+    Computation c(raw.grid(), settings, module);
+    GetRawData(c);
+    const int stationColumns = c.tables.STNGrid.Cols();
+    frmComputationsProgress window(c);
+    window.onYield = [] { throw std::runtime_error("no memory left"); };
+    bool openAfterTheError = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (log.errorBoxes.empty()) return;
+        openAfterTheError = window.isVisible();
+        window.reject(); // the user closes it
+    });
+    watch.start(10);
+    CloseAfterTimeout(window);
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_TRUE(openAfterTheError);
+    ASSERT_EQ(log.errorBoxes.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& entry : log.entries) names.push_back(entry.text);
+    EXPECT_NE(std::find(names.begin(), names.end(), "TravAnalysis"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Form_Activate"), names.end());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer is restored";
+    EXPECT_EQ(c.tables.STNGrid.Cols(), stationColumns) << "the working column is gone";
+    EXPECT_FALSE(c.run.bBusy);
 }
 
 TEST_F(ComputationsWindows, TheResetShowsTheSearchInItsWindowUnlessHeadless) {
