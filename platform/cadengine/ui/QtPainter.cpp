@@ -190,8 +190,13 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
         else t1 = std::min(t1, t);
         if (t0 > t1) return;
     }
-    StepAlong(int(std::floor(a.x + t0 * dx)), int(std::floor(a.y + t0 * dy)), int(std::floor(a.x + t1 * dx)),
-              int(std::floor(a.y + t1 * dy)));
+    // The clipped ends can round a hair past the edge (a.x + t0 * dx just below
+    // 0): keep them on the area's pixels, or the walk writes outside the image.
+    const int left = int(std::floor(xmin)), top = int(std::floor(ymin));
+    const int right = int(std::floor(xmax)), bottom = int(std::floor(ymax));
+    auto column = [&](double x) { return std::clamp(int(std::floor(x)), left, right); };
+    auto row = [&](double y) { return std::clamp(int(std::floor(y)), top, bottom); };
+    StepAlong(column(a.x + t0 * dx), row(a.y + t0 * dy), column(a.x + t1 * dx), row(a.y + t1 * dy));
 }
 
 // Bresenham's walk from pixel to pixel, both inside the drawable area.

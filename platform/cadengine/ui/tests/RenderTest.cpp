@@ -147,6 +147,30 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     EXPECT_EQ(InkIn(image, Col(85), 0, 799, 599), 0); // nothing outside the viewport's frame
 }
 
+// Lines from inside the window out past its edges: the ends clipped to the
+// edge stay on the window's pixels. An end rounded to column -1 or 800 would
+// land on the far column of the row before or after (or outside the picture's
+// memory above the first row and below the last).
+TEST_F(RenderTest, LinesLeavingTheWindowInkOnlyTheirOwnSide) {
+    const Point3 centre{50.0137, 37.5113, 0};
+    struct Fan {
+        double fromDegrees, toDegrees;
+        int blankColumn; // the side no line of the fan reaches
+    };
+    for (const Fan fan : {Fan{91.0, 269.0, 799}, Fan{-89.0, 89.0, 0}}) {
+        Document lines;
+        for (double a = fan.fromDegrees; a <= fan.toDegrees; a += 0.173) {
+            const double r = kPi / 180.0 * a;
+            auto line = lines.NewEntity<LineEntity>();
+            line->start = centre, line->end = centre + Point3{300.0 * std::cos(r), 300.0 * std::sin(r), 0};
+            line->colour = 1;
+            lines.Add(std::move(line));
+        }
+        const QImage image = RenderToImage(lines, nullptr, view, WhiteBackground());
+        EXPECT_EQ(InkIn(image, fan.blankColumn, 0, fan.blankColumn, 599), 0) << "column " << fan.blankColumn;
+    }
+}
+
 TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
     Document doc;
     doc.Model().backgroundColour = 7;
