@@ -98,15 +98,12 @@ public:
         visible_ = painter_.View().VisibleBox();
         const std::vector<Entity*> entities = Ordered(layout);
         // Entities lie scattered in memory: fetch a few ahead so the loop does not
-        // wait on each one in turn.
-        constexpr size_t kAhead = 32;
+        // wait on each one in turn, and, half as far ahead (the entity itself
+        // has arrived by then), a polyline's vertices.
+        constexpr size_t kAhead = 32, kVerticesAhead = 16;
         for (size_t i = 0; i < entities.size(); ++i) {
-            if (i + kAhead < entities.size()) {
-                const char* ahead = reinterpret_cast<const char*>(entities[i + kAhead]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-            }
+            if (i + kAhead < entities.size()) FetchEntity(entities[i + kAhead]);
+            if (i + kVerticesAhead < entities.size()) FetchVertices(entities[i + kVerticesAhead]);
             DrawTop(*entities[i]);
         }
     }
@@ -138,6 +135,20 @@ private:
         found.reserve(keyed.size());
         for (const auto& [key, e] : keyed) found.push_back(e);
         return found;
+    }
+
+    static void FetchEntity(const Entity* e) {
+        const char* at = reinterpret_cast<const char*>(e);
+        const size_t size = e == nullptr ? 0 : sizeof(PolylineEntity); // the largest common kind
+        for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(at + offset);
+    }
+
+    static void FetchVertices(const Entity* e) {
+        const auto* pl = As<PolylineEntity>(e);
+        if (!pl || pl->vertices.empty()) return;
+        const char* at = reinterpret_cast<const char*>(pl->vertices.data());
+        const size_t bytes = std::min<size_t>(pl->vertices.size() * sizeof(Vertex), 1024);
+        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
     }
 
     static bool ShowsMostOf(const Box& visible, const Box& extents) {
@@ -193,7 +204,7 @@ private:
             ++stats.dotted;
             return;
         }
-        Draw(e, Inherited{});
+        DrawOnLayer(e, layer, Inherited{});
     }
 
     void Skip(const Entity& e) {
@@ -229,14 +240,25 @@ private:
             return;
         }
         const int number = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
-        const LineType* type = doc_.FindLineType(number);
+        const LineType* type = FindLineType(number);
         if (type) painter_.SetDashes(type->pattern, e.lineTypeScale);
         else painter_.SetDashes({});
     }
 
-    void Draw(const Entity& e, const Inherited& in) {
+    // Most entities of a drawing share a line type: the last one found is kept.
+    const LineType* FindLineType(int number) {
+        if (!lastLineTypeKnown_ || number != lastLineTypeNumber_) {
+            lastLineTypeKnown_ = true;
+            lastLineTypeNumber_ = number;
+            lastLineType_ = doc_.FindLineType(number);
+        }
+        return lastLineType_;
+    }
+
+    void Draw(const Entity& e, const Inherited& in) { DrawOnLayer(e, Look(e.layer), in); }
+
+    void DrawOnLayer(const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (!AllFinite(e)) return Skip(e);
-        const LayerLook& layer = Look(e.layer);
         if (in.insideBlock && (!layer.on || !e.visible)) return;
         UsePen(e, layer, in);
         UseLineType(e, layer, in);
@@ -382,6 +404,9 @@ private:
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
     bool pointSymbols_ = false; // points draw a symbol of at least a pixel
+    bool lastLineTypeKnown_ = false;
+    int lastLineTypeNumber_ = 0;
+    const LineType* lastLineType_ = nullptr;
 };
 
 } // namespace

@@ -38,12 +38,20 @@ QtPainter::QtPainter(QPainter& qp, const ViewTransform& view, QImage* image, con
     if (image_) {
         bits_ = image_->bits();
         stride_ = image_->bytesPerLine();
+        width_ = image_->width();
+        height_ = image_->height();
     }
     if (clip) {
         qp_.save();
         qp_.setClipRect(*clip, Qt::IntersectClip);
         clip_ = *clip;
         clipped_ = true;
+    }
+    if (image_) {
+        left_ = clipped_ ? std::max(0.0, clip_.left()) : 0.0;
+        top_ = clipped_ ? std::max(0.0, clip_.top()) : 0.0;
+        right_ = std::min<double>(image_->width(), clipped_ ? clip_.right() : image_->width()) - 1e-9;
+        bottom_ = std::min<double>(image_->height(), clipped_ ? clip_.bottom() : image_->height()) - 1e-9;
     }
     qp_.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -96,6 +104,13 @@ void QtPainter::ApplyPen() {
 
 void QtPainter::DevicePolyline(const PixelPoint* points, size_t count, bool closed) {
     if (CanWriteLines()) {
+        if (AllInside(points, count)) { // the common case: no clipping at all
+            for (size_t i = 0; i + 1 < count; ++i)
+                StepAlong(int(points[i].x), int(points[i].y), int(points[i + 1].x), int(points[i + 1].y));
+            if (closed && count > 2)
+                StepAlong(int(points[count - 1].x), int(points[count - 1].y), int(points[0].x), int(points[0].y));
+            return;
+        }
         for (size_t i = 0; i + 1 < count; ++i) WriteSegment(points[i], points[i + 1]);
         if (closed && count > 2) WriteSegment(points[count - 1], points[0]);
         return;
@@ -167,14 +182,15 @@ bool QtPainter::DevicePictureAtPixel(const std::string& file, PixelPoint lowerLe
 
 // Clips the segment to the drawable area (Liang-Barsky), then steps along it
 // one pixel at a time (Bresenham), writing the pen's colour.
+bool QtPainter::AllInside(const PixelPoint* points, size_t count) const {
+    bool inside = true;
+    for (size_t i = 0; i < count; ++i) inside &= Inside(points[i]);
+    return inside;
+}
+
 void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
-    const double xmin = clipped_ ? std::max(0.0, clip_.left()) : 0.0;
-    const double ymin = clipped_ ? std::max(0.0, clip_.top()) : 0.0;
-    const double xmax = std::min<double>(image_->width(), clipped_ ? clip_.right() : image_->width()) - 1e-9;
-    const double ymax = std::min<double>(image_->height(), clipped_ ? clip_.bottom() : image_->height()) - 1e-9;
-    const bool aInside = a.x >= xmin && a.x <= xmax && a.y >= ymin && a.y <= ymax; // false for NaN
-    const bool bInside = b.x >= xmin && b.x <= xmax && b.y >= ymin && b.y <= ymax;
-    if (aInside && bInside) return StepAlong(int(a.x), int(a.y), int(b.x), int(b.y)); // the common case
+    if (Inside(a) && Inside(b)) return StepAlong(int(a.x), int(a.y), int(b.x), int(b.y)); // the common case
+    const double xmin = left_, ymin = top_, xmax = right_, ymax = bottom_;
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
     double t0 = 0.0, t1 = 1.0;
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -227,7 +243,7 @@ void QtPainter::DeviceDotIn(PixelPoint p, Rgb colour) {
 void QtPainter::WritePixel(PixelPoint p, QRgb rgb) {
     if (!(p.x >= 0.0 && p.y >= 0.0)) return; // also refuses NaN
     const long x = long(p.x), y = long(p.y);
-    if (x >= image_->width() || y >= image_->height()) return;
+    if (x >= width_ || y >= height_) return;
     if (clipped_ && !clip_.contains(QPointF(x + 0.5, y + 0.5))) return;
     reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = rgb;
 }
