@@ -96,16 +96,23 @@ public:
         clipPlanes_ = &layout.clipPlanes;
         paper_ = &layout != &doc_.Model();
         visible_ = painter_.View().VisibleBox();
-        const std::vector<Entity*> entities = Ordered(layout);
-        // Entities lie scattered in memory: fetch a few ahead so the loop does not
-        // wait on each one in turn, and, half as far ahead (the entity itself
-        // has arrived by then), a polyline's vertices.
-        constexpr size_t kAhead = 32, kVerticesAhead = 16;
-        for (size_t i = 0; i < entities.size(); ++i) {
-            if (i + kAhead < entities.size()) FetchEntity(entities[i + kAhead]);
-            if (i + kVerticesAhead < entities.size()) FetchVertices(entities[i + kVerticesAhead]);
-            DrawTop(*entities[i]);
+        const Box extents = layout.index->Extents();
+        if (extents.IsEmpty()) return;
+        // A wide view draws the whole list in its order, culled while drawing;
+        // straight from the list unless an entity hook might change the list
+        // under the loop.
+        if (ShowsMostOf(visible_, extents)) {
+            const auto first = layout.entities.begin(), last = layout.entities.end();
+            if (hooks_ && hooks_->perEntity) {
+                std::vector<Entity*> all;
+                all.reserve(size_t(last - first));
+                for (auto it = first; it != last; ++it) all.push_back(it->get());
+                return DrawInOrder(all.data(), all.size());
+            }
+            return DrawInOrder(std::to_address(first), size_t(last - first));
         }
+        const std::vector<Entity*> found = Found(layout);
+        DrawInOrder(found.data(), found.size());
     }
 
     void DrawChosen(const std::vector<const Entity*>& entities) {
@@ -116,22 +123,28 @@ public:
     RenderStats stats;
 
 private:
-    // The layout's entities that may show in the window, in list order. A wide
-    // view takes the whole list (its order for free); a narrow one asks the
-    // spatial index and sorts what it found by list position.
-    std::vector<Entity*> Ordered(const Layout& layout) {
-        std::vector<Entity*> found;
-        const Box visible = painter_.View().VisibleBox();
-        const Box extents = layout.index->Extents();
-        if (extents.IsEmpty()) return found;
-        if (ShowsMostOf(visible, extents)) {
-            found.reserve(layout.entities.Count());
-            for (const auto& e : layout.entities) found.push_back(e.get()); // culled while drawing
-            return found;
+    static Entity* Pointer(Entity* e) { return e; }
+    static Entity* Pointer(const std::unique_ptr<Entity>& e) { return e.get(); }
+
+    // Entities lie scattered in memory: fetch a few ahead so the loop does not
+    // wait on each one in turn, and, half as far ahead (the entity itself has
+    // arrived by then), a polyline's vertices.
+    template <class Item> void DrawInOrder(const Item* entities, size_t count) {
+        constexpr size_t kAhead = 32, kVerticesAhead = 16;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) FetchEntity(Pointer(entities[i + kAhead]));
+            if (i + kVerticesAhead < count) FetchVertices(Pointer(entities[i + kVerticesAhead]));
+            DrawTop(*Pointer(entities[i]));
         }
+    }
+
+    // The entities of a narrow view: what the spatial index finds there,
+    // sorted by list position.
+    std::vector<Entity*> Found(const Layout& layout) const {
         std::vector<std::pair<size_t, Entity*>> keyed;
-        layout.index->Query(visible, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
+        layout.index->Query(visible_, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
         std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Entity*> found;
         found.reserve(keyed.size());
         for (const auto& [key, e] : keyed) found.push_back(e);
         return found;
@@ -149,6 +162,12 @@ private:
         const char* at = reinterpret_cast<const char*>(pl->vertices.data());
         const size_t bytes = std::min<size_t>(pl->vertices.size() * sizeof(Vertex), 1024);
         for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+    }
+
+    // Box::OverlapsPlan for a box known not to be empty, inline: it runs once
+    // for every entity of a wide view.
+    static bool MeetsInPlan(const Box& box, const Box& area) {
+        return area.lo.x <= box.hi.x && area.hi.x >= box.lo.x && area.lo.y <= box.hi.y && area.hi.y >= box.lo.y;
     }
 
     static bool ShowsMostOf(const Box& visible, const Box& extents) {
@@ -187,7 +206,7 @@ private:
     void DrawTop(Entity& e) {
         if (!e.visible || (options_.plotting && e.plotState == 2)) return;
         const Box& box = e.IndexedBox();
-        if (!box.IsEmpty() && !box.OverlapsPlan(visible_)) return;
+        if (!box.IsEmpty() && !MeetsInPlan(box, visible_)) return;
         const LayerLook& layer = Look(e.layer);
         if (!layer.on || Clipped(box)) return;
         if (hooks_ && hooks_->perEntity) {
