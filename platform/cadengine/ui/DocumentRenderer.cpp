@@ -336,10 +336,20 @@ private:
         inner.depth = in.depth + 1;
         const EngineMatrix m = ins.BlockToWorld(*block);
         for (const auto& part : block->entities) {
-            std::unique_ptr<Entity> placed = part->Clone();
-            placed->Transform(m);
-            Draw(*placed, inner);
+            Entity& placed = Placed(*part, in.depth);
+            placed.Transform(m);
+            Draw(placed, inner);
         }
+    }
+
+    // A copy of a block part to place by an insert: one per part and nesting
+    // depth, reused from insert to insert (a drawing of many symbols would
+    // otherwise allocate a copy of every part of every symbol).
+    Entity& Placed(const Entity& part, int depth) {
+        std::unique_ptr<Entity>& copy = placedParts_[size_t(depth)][&part];
+        if (copy && copy->Kind() == part.Kind()) copy->AssignState(part);
+        else copy = part.Clone();
+        return *copy;
     }
     void DrawKind(const CircleEntity& c, const Entity&, const LayerLook&, const Inherited&) {
         painter_.Circle(c.centre, c.radius);
@@ -419,6 +429,7 @@ private:
     const std::vector<ClipPlane>* clipPlanes_ = nullptr;
     Box visible_;
     std::vector<Point3> points_; // reused for every polyline
+    std::array<std::unordered_map<const Entity*, std::unique_ptr<Entity>>, kMaxBlockDepth> placedParts_;
     bool paper_ = false;
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background

@@ -111,6 +111,7 @@ private:
     double penPixels_ = -1.0; // the device's pen width; -1 until the first pen
     std::vector<double> dashPixels_; // pattern in pixels; empty: continuous
     std::vector<PixelPoint> pixels_; // reused for every line and polyline
+    std::vector<Point3> arcPoints_;  // reused for every arc and circle
 };
 
 // A painter that draws nowhere and counts what it was asked (for callers that

@@ -73,6 +73,42 @@ TEST_F(RenderTest, TextInksItsBoxAndNothingAboveIt) {
     EXPECT_EQ(InkIn(image, Col(10), Row(55), Col(19) - 2, Row(50)), 0);
 }
 
+TEST_F(RenderTest, LabelBelowAPixelIsALineAlongItsBaseline) {
+    auto text = doc.NewEntity<TextEntity>();
+    text->text = std::string(40, '8');
+    text->insertion = {20, 50, 0};
+    text->height = 0.1; // 0.8 pixel; the estimated box is 40 x 0.08 = 3.2 m long
+    text->colour = 5;
+    doc.Add(std::move(text));
+    const QImage image = Render();
+    EXPECT_TRUE(ColourNear(image, Col(20.2), Row(50), PaletteRgb(5)));
+    EXPECT_TRUE(ColourNear(image, Col(23.0), Row(50), PaletteRgb(5)));
+    EXPECT_EQ(InkIn(image, Col(23.6), Row(50) - 2, Col(30), Row(50) + 2), 0);
+    EXPECT_EQ(InkIn(image, Col(20), Row(50) - 8, Col(24), Row(50) - 3), 0); // no glyphs above it
+}
+
+TEST_F(RenderTest, CirclesAndArcsPassThroughTheirPoints) {
+    auto circle = doc.NewEntity<CircleEntity>();
+    circle->centre = {30, 30, 0}, circle->radius = 10, circle->colour = 1;
+    doc.Add(std::move(circle));
+    auto arc = doc.NewEntity<ArcEntity>();
+    arc->centre = {70, 30, 0}, arc->radius = 10, arc->colour = 3;
+    arc->startAngle = 0.0, arc->endAngle = kPi / 2.0; // the north-east quarter
+    doc.Add(std::move(arc));
+    const QImage image = Render();
+    for (double degrees : {0.0, 37.0, 90.0, 161.0, 180.0, 250.0, 333.0}) {
+        const double a = degrees * kPi / 180.0;
+        EXPECT_TRUE(ColourNear(image, Col(30 + 10 * std::cos(a)), Row(30 + 10 * std::sin(a)), PaletteRgb(1)))
+            << degrees;
+    }
+    for (double degrees : {0.0, 45.0, 90.0})
+        EXPECT_TRUE(ColourNear(image, Col(70 + 10 * std::cos(degrees * kPi / 180.0)),
+                               Row(30 + 10 * std::sin(degrees * kPi / 180.0)), PaletteRgb(3)))
+            << degrees;
+    EXPECT_EQ(InkIn(image, Col(59), Row(29), Col(81), Row(19)), 0); // nothing of the southern half
+    EXPECT_EQ(InkIn(image, Col(59), Row(41), Col(69), Row(29)), 0); // nor of the north-west quarter
+}
+
 TEST_F(RenderTest, BlockPartsByBlockTakeTheInsertsColour) {
     Block& block = doc.AddBlock("TREE", {0, 0, 0});
     auto part = std::make_unique<CircleEntity>();
