@@ -79,18 +79,30 @@ void Painter::Arc(Point3 centre, double radius, double startAngle, double endAng
     // The points SampleArc would give, each turned from the one before by a
     // fixed angle instead of a sine and cosine of its own (a drawing of many
     // small symbols spends most of its redraw on those); the last one exact.
-    const int steps = std::max(1, int(std::ceil(std::abs(sweep) / ArcStep(radius / PixelSize()))));
-    const double turnCos = std::cos(sweep / steps), turnSin = std::sin(sweep / steps);
-    double c = std::cos(startAngle), s = std::sin(startAngle);
+    // The turn is kept from the arc before: symbols repeat the same circle.
+    const double radiusPixels = radius / PixelSize();
+    if (radiusPixels != turn_.radiusPixels || sweep != turn_.sweep) {
+        turn_.radiusPixels = radiusPixels;
+        turn_.sweep = sweep;
+        turn_.steps = std::max(1, int(std::ceil(std::abs(sweep) / ArcStep(radiusPixels))));
+        turn_.cos = std::cos(sweep / turn_.steps);
+        turn_.sin = std::sin(sweep / turn_.steps);
+    }
+    double c = 1.0, s = 0.0;
+    if (startAngle != 0.0) c = std::cos(startAngle), s = std::sin(startAngle);
     arcPoints_.clear();
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < turn_.steps; ++i) {
         arcPoints_.push_back({centre.x + radius * c, centre.y + radius * s, centre.z});
-        const double next = c * turnCos - s * turnSin;
-        s = s * turnCos + c * turnSin;
+        const double next = c * turn_.cos - s * turn_.sin;
+        s = s * turn_.cos + c * turn_.sin;
         c = next;
     }
-    const double end = startAngle + sweep;
-    arcPoints_.push_back({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z});
+    if (std::abs(sweep) == 2.0 * kPi) { // a whole circle closes on its first point
+        arcPoints_.push_back(arcPoints_.front());
+    } else {
+        const double end = startAngle + sweep;
+        arcPoints_.push_back({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z});
+    }
     Polyline(arcPoints_, false, true);
 }
 

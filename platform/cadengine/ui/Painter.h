@@ -112,6 +112,11 @@ private:
     std::vector<double> dashPixels_; // pattern in pixels; empty: continuous
     std::vector<PixelPoint> pixels_; // reused for every line and polyline
     std::vector<Point3> arcPoints_;  // reused for every arc and circle
+    struct ArcTurn {                 // the sampling of the last arc drawn
+        double radiusPixels = -1.0, sweep = 0.0;
+        int steps = 0;
+        double cos = 1.0, sin = 0.0;
+    } turn_;
 };
 
 // A painter that draws nowhere and counts what it was asked (for callers that
