@@ -143,11 +143,34 @@ private:
     std::vector<Entity*> Found(const Layout& layout) const {
         std::vector<std::pair<size_t, Entity*>> keyed;
         layout.index->Query(visible_, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        SortByKey(keyed);
         std::vector<Entity*> found;
         found.reserve(keyed.size());
         for (const auto& [key, e] : keyed) found.push_back(e);
         return found;
+    }
+
+    // A radix sort on the keys (list slots, unique): two passes over the
+    // found entities for a list of up to four million, where a comparison sort
+    // of a narrow view's tens of thousands takes a good part of the redraw.
+    static void SortByKey(std::vector<std::pair<size_t, Entity*>>& keyed) {
+        constexpr int kBits = 11;
+        constexpr size_t kMask = (size_t(1) << kBits) - 1;
+        size_t largest = 0;
+        for (const auto& item : keyed) largest = std::max(largest, item.first);
+        std::vector<std::pair<size_t, Entity*>> sorted(keyed.size());
+        for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
+            std::array<size_t, kMask + 1> start{};
+            for (const auto& item : keyed) ++start[(item.first >> shift) & kMask];
+            size_t sum = 0;
+            for (size_t& slot : start) { // counts -> first places
+                const size_t count = slot;
+                slot = sum;
+                sum += count;
+            }
+            for (const auto& item : keyed) sorted[start[(item.first >> shift) & kMask]++] = item;
+            keyed.swap(sorted);
+        }
     }
 
     static void FetchEntity(const Entity* e) {

@@ -183,6 +183,17 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     EXPECT_EQ(InkIn(image, Col(85), 0, 799, 599), 0); // nothing outside the viewport's frame
 }
 
+// A narrow view finds its entities through the spatial index: they still draw
+// in list order, the later over the earlier, past a few thousand entities.
+TEST_F(RenderTest, NarrowViewDrawsInListOrder) {
+    AddLine(doc, {-5000, -5000, 0}, {-4999, -5000, 0}); // far away: the window shows a sliver of the extents
+    for (int i = 0; i < 5000; ++i) AddLine(doc, {40, 37.5, 0}, {60, 37.5, 0}, "0", 1 + i % 7);
+    RenderStats stats;
+    const QImage image = Render(nullptr, &stats);
+    EXPECT_EQ(stats.drawn, 5000u);
+    EXPECT_TRUE(IsColour(image.pixel(Col(50), Row(37.5)), PaletteRgb(1 + 4999 % 7)));
+}
+
 // Lines from inside the window out past its edges: the ends clipped to the
 // edge stay on the window's pixels. An end rounded to column -1 or 800 would
 // land on the far column of the row before or after (or outside the picture's
