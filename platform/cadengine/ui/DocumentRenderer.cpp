@@ -357,12 +357,27 @@ private:
         inner.lineType = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
         inner.weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
         inner.depth = in.depth + 1;
-        const EngineMatrix m = ins.BlockToWorld(*block);
+        const EngineMatrix m = Placement(ins, *block);
         for (const auto& part : block->entities) {
             Entity& placed = Placed(*part, in.depth);
             placed.Transform(m);
             Draw(placed, inner);
         }
+    }
+
+    // The insert's BlockToWorld, the scaling and turn kept from the insert
+    // before when they are the same (a drawing's symbols mostly are).
+    EngineMatrix Placement(const InsertEntity& ins, const Block& block) {
+        const std::array<double, 4> shape{ins.rotation, ins.xScale, ins.yScale, ins.zScale};
+        if (&block != placementBlock_ || shape != placementShape_ || block.basePoint != placementBase_) {
+            placementBlock_ = &block;
+            placementShape_ = shape;
+            placementBase_ = block.basePoint;
+            placement_ = ins.BlockToInsertion(block);
+        }
+        EngineMatrix m = placement_;
+        m.Translate(ins.insertion.x, ins.insertion.y, ins.insertion.z);
+        return m;
     }
 
     // A copy of a block part to place by an insert: one per part and nesting
@@ -453,6 +468,10 @@ private:
     Box visible_;
     std::vector<Point3> points_; // reused for every polyline
     std::array<std::unordered_map<const Entity*, std::unique_ptr<Entity>>, kMaxBlockDepth> placedParts_;
+    const Block* placementBlock_ = nullptr; // the block, base point and shape placement_ was made for
+    Point3 placementBase_;
+    std::array<double, 4> placementShape_{};
+    EngineMatrix placement_;
     bool paper_ = false;
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
