@@ -133,7 +133,7 @@ private:
         constexpr size_t kAhead = 32, kVerticesAhead = 16;
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) FetchEntity(Pointer(entities[i + kAhead]));
-            if (i + kVerticesAhead < count) FetchVertices(Pointer(entities[i + kVerticesAhead]));
+            if (i + kVerticesAhead < count) FetchDrawn(*Pointer(entities[i + kVerticesAhead]));
             DrawTop(*Pointer(entities[i]));
         }
     }
@@ -177,6 +177,15 @@ private:
         const char* at = reinterpret_cast<const char*>(e);
         const size_t size = e == nullptr ? 0 : sizeof(PolylineEntity); // the largest common kind
         for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(at + offset);
+    }
+
+    // What drawing an entity (already fetched) will touch: its spot in the
+    // picture when it is below a pixel, a polyline's vertices.
+    void FetchDrawn(const Entity& e) {
+        const Box& box = e.IndexedBox();
+        if (!box.IsEmpty() && box.hi.x - box.lo.x < pixel_ && box.hi.y - box.lo.y < pixel_)
+            painter_.DotAhead({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
+        else FetchVertices(&e);
     }
 
     static void FetchVertices(const Entity* e) {

@@ -240,6 +240,11 @@ void QtPainter::DeviceDotIn(PixelPoint p, Rgb colour) {
     Painter::DeviceDotIn(p, colour);
 }
 
+void QtPainter::DeviceDotAhead(PixelPoint p) {
+    if (image_ && p.x >= 0.0 && p.y >= 0.0 && p.x < width_ && p.y < height_)
+        __builtin_prefetch(bits_ + long(p.y) * stride_ + long(p.x) * 4, 1);
+}
+
 void QtPainter::WritePixel(PixelPoint p, QRgb rgb) {
     if (!(p.x >= 0.0 && p.y >= 0.0)) return; // also refuses NaN
     const long x = long(p.x), y = long(p.y);

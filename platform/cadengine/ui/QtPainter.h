@@ -35,6 +35,7 @@ protected:
     bool DevicePictureAtPixel(const std::string& file, PixelPoint lowerLeft) override;
     void DeviceDot(PixelPoint p) override;
     void DeviceDotIn(PixelPoint p, Rgb colour) override;
+    void DeviceDotAhead(PixelPoint p) override;
     void DevicePen(Rgb colour, double widthPixels) override;
 
 private:
