@@ -219,13 +219,22 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
 void QtPainter::StepAlong(int x0, int y0, int x1, int y1) {
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int ax = std::abs(x1 - x0), ay = -std::abs(y1 - y0);
+    // Locals: a pixel written through a pointer could alias the members, which
+    // would then be read again for every pixel.
+    uchar* const bits = bits_;
+    const qsizetype stride = stride_;
+    const QRgb rgb = penRgb_;
     int error = ax + ay;
     while (true) {
-        reinterpret_cast<QRgb*>(bits_ + y0 * stride_)[x0] = penRgb_;
+        reinterpret_cast<QRgb*>(bits + y0 * stride)[x0] = rgb;
         if (x0 == x1 && y0 == y1) break;
+        // Which way to step depends on the slope at every pixel: selected
+        // without branches, which a short line of any slope would mispredict.
         const int e2 = 2 * error;
-        if (e2 >= ay) error += ay, x0 += sx;
-        if (e2 <= ax) error += ax, y0 += sy;
+        const bool stepX = e2 >= ay, stepY = e2 <= ax;
+        error += (stepX ? ay : 0) + (stepY ? ax : 0);
+        x0 += stepX ? sx : 0;
+        y0 += stepY ? sy : 0;
     }
 }
 
