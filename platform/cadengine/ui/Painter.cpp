@@ -72,7 +72,11 @@ void Painter::Polygon(const std::vector<Point3>& points, int mode) {
 void Painter::Circle(Point3 centre, double radius) { Arc(centre, radius, 0.0, 2.0 * kPi); }
 
 void Painter::Arc(Point3 centre, double radius, double startAngle, double endAngle) {
-    if (!(radius > 0.0)) return;
+    // Not drawn: no radius, or a radius or angle that is not a finite number
+    // (a hook's; it would ask for endless points).
+    if (!(radius > 0.0) || !std::isfinite(radius / PixelSize()) || !std::isfinite(startAngle) ||
+        !std::isfinite(endAngle))
+        return;
     double sweep = endAngle - startAngle;
     if (std::abs(sweep) < 2.0 * kPi) sweep = NormaliseAngle(sweep);
     if (sweep == 0.0) sweep = 2.0 * kPi;

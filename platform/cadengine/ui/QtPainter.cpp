@@ -180,14 +180,14 @@ bool QtPainter::DevicePictureAtPixel(const std::string& file, PixelPoint lowerLe
     return true;
 }
 
-// Clips the segment to the drawable area (Liang-Barsky), then steps along it
-// one pixel at a time (Bresenham), writing the pen's colour.
 bool QtPainter::AllInside(const PixelPoint* points, size_t count) const {
     bool inside = true;
     for (size_t i = 0; i < count; ++i) inside &= Inside(points[i]);
     return inside;
 }
 
+// Clips the segment to the drawable area (Liang-Barsky), then steps along it
+// one pixel at a time (Bresenham), writing the pen's colour.
 void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
     if (Inside(a) && Inside(b)) return StepAlong(int(a.x), int(a.y), int(b.x), int(b.y)); // the common case
     const double xmin = left_, ymin = top_, xmax = right_, ymax = bottom_;

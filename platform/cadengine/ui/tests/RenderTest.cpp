@@ -107,6 +107,18 @@ TEST_F(RenderTest, CirclesAndArcsPassThroughTheirPoints) {
             << degrees;
     EXPECT_EQ(InkIn(image, Col(59), Row(29), Col(81), Row(19)), 0); // nothing of the southern half
     EXPECT_EQ(InkIn(image, Col(59), Row(41), Col(69), Row(29)), 0); // nor of the north-west quarter
+
+    // A hook's arc with a radius or angle that is not a finite number draws nothing.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    DrawHooks hooks;
+    hooks.afterDraw = [&](Painter& p) {
+        p.SetPenIndex(5);
+        p.Arc({50, 60, 0}, inf, 0, 1);
+        p.Arc({50, 60, 0}, 5, nan, 1);
+        p.Arc({50, 60, 0}, 5, 0, inf);
+    };
+    const QImage hooked = Render(&hooks);
+    EXPECT_EQ(InkIn(hooked, 0, 0, 799, Row(45)), 0);
 }
 
 TEST_F(RenderTest, BlockPartsByBlockTakeTheInsertsColour) {
