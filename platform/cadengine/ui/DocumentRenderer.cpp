@@ -111,7 +111,7 @@ public:
             }
             return DrawInOrder(std::to_address(first), size_t(last - first));
         }
-        const std::vector<Entity*> found = Found(layout);
+        const std::vector<KeyedEntity> found = Found(layout);
         DrawInOrder(found.data(), found.size());
     }
 
@@ -123,8 +123,11 @@ public:
     RenderStats stats;
 
 private:
+    using KeyedEntity = std::pair<size_t, Entity*>; // list slot, entity
+
     static Entity* Pointer(Entity* e) { return e; }
     static Entity* Pointer(const std::unique_ptr<Entity>& e) { return e.get(); }
+    static Entity* Pointer(const KeyedEntity& e) { return e.second; }
 
     // Entities lie scattered in memory: fetch a few ahead so the loop does not
     // wait on each one in turn, and, half as far ahead (the entity itself has
@@ -140,25 +143,22 @@ private:
 
     // The entities of a narrow view: what the spatial index finds there,
     // sorted by list position.
-    std::vector<Entity*> Found(const Layout& layout) const {
-        std::vector<std::pair<size_t, Entity*>> keyed;
+    std::vector<KeyedEntity> Found(const Layout& layout) const {
+        std::vector<KeyedEntity> keyed;
         layout.index->Query(visible_, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
         SortByKey(keyed);
-        std::vector<Entity*> found;
-        found.reserve(keyed.size());
-        for (const auto& [key, e] : keyed) found.push_back(e);
-        return found;
+        return keyed;
     }
 
     // A radix sort on the keys (list slots, unique): two passes over the
     // found entities for a list of up to four million, where a comparison sort
     // of a narrow view's tens of thousands takes a good part of the redraw.
-    static void SortByKey(std::vector<std::pair<size_t, Entity*>>& keyed) {
+    static void SortByKey(std::vector<KeyedEntity>& keyed) {
         constexpr int kBits = 11;
         constexpr size_t kMask = (size_t(1) << kBits) - 1;
         size_t largest = 0;
         for (const auto& item : keyed) largest = std::max(largest, item.first);
-        std::vector<std::pair<size_t, Entity*>> sorted(keyed.size());
+        std::vector<KeyedEntity> sorted(keyed.size());
         for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
             std::array<size_t, kMask + 1> start{};
             for (const auto& item : keyed) ++start[(item.first >> shift) & kMask];
