@@ -1,10 +1,11 @@
-// Timed redraws of the drawing view on the engine benchmark's drawing:
-// 1,000,000 entities (points, 2-vertex lines and 20-vertex polylines on 50
-// layers) over 10 km x 10 km at survey coordinates, rendered into a 1920 x 1080
-// QImage kept between redraws as the view keeps it: the whole extents (target
-// under 250 ms) and a view of 1 % of the area (target under 16 ms). Each figure
-// is the median of seven passes, as elapsed time and as this thread's
-// processor time (the latter is less disturbed by a busy machine).
+// Timed redraws of the drawing view, each into a 1920 x 1080 QImage kept
+// between redraws as the view keeps it: the whole extents (target under
+// 250 ms) and a view of 1 % of the area (target under 16 ms). Two drawings of
+// a million entities over 10 km x 10 km at survey coordinates: the engine
+// benchmark's (points, 2-vertex lines and 20-vertex polylines on 50 layers),
+// and a survey's, where every shot has a point, a label and a symbol insert.
+// Each figure is the median of seven passes, as elapsed time and as this
+// thread's processor time (the latter is less disturbed by a busy machine).
 #include "PictureExport.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 using namespace cadengine;
 using Clock = std::chrono::steady_clock;
@@ -58,6 +60,43 @@ void Build(Document& doc) {
     }
 }
 
+// A survey of a third of a million shots, each a point, a label of its number
+// and height, and a tree symbol (a block of a circle and a cross), on three
+// layers.
+void BuildSurvey(Document& doc) {
+    Block& tree = doc.AddBlock("TREE", {0, 0, 0});
+    auto ring = std::make_unique<CircleEntity>();
+    ring->radius = 0.5, ring->colour = kColourByBlock;
+    doc.Add(std::move(ring), &tree.entities);
+    for (int turn = 0; turn < 2; ++turn) {
+        auto bar = std::make_unique<LineEntity>();
+        bar->start = turn ? Point3{0, -0.5, 0} : Point3{-0.5, 0, 0};
+        bar->end = turn ? Point3{0, 0.5, 0} : Point3{0.5, 0, 0};
+        bar->colour = kColourByBlock;
+        doc.Add(std::move(bar), &tree.entities);
+    }
+    doc.EnsureLayer("POINTS").colour = 7;
+    doc.EnsureLayer("LABELS").colour = 5;
+    doc.EnsureLayer("SYMBOLS").colour = 3;
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> across(0.0, kSide), height(95.0, 105.0);
+    char label[32];
+    for (int shot = 0; shot < kEntities / 3 + 1; ++shot) {
+        const Point3 at{kE + across(rng), kN + across(rng), height(rng)};
+        auto point = doc.NewEntity<PointEntity>();
+        point->position = at, point->layer = "POINTS";
+        doc.Add(std::move(point));
+        auto text = doc.NewEntity<TextEntity>();
+        std::snprintf(label, sizeof label, "%d %.2f", shot + 1, at.z);
+        text->text = label, text->layer = "LABELS";
+        text->insertion = at + Point3{0.4, 0.2, 0}, text->height = 0.5;
+        doc.Add(std::move(text));
+        auto symbol = doc.NewEntity<InsertEntity>();
+        symbol->blockName = "TREE", symbol->insertion = at, symbol->layer = "SYMBOLS";
+        doc.Add(std::move(symbol));
+    }
+}
+
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -87,8 +126,30 @@ Timing Median(const Document& doc, const ViewTransform& view, RenderStats& stats
 }
 
 void Report(const char* what, Timing t, double target, const RenderStats& stats) {
-    std::printf("%-30s %7.1f ms elapsed, %7.1f ms processor  (target < %.0f ms: %s)  drawn %zu, as pixels %zu\n",
+    std::printf("%-32s %7.1f ms elapsed, %7.1f ms processor  (target < %.0f ms: %s)  drawn %zu, as pixels %zu\n",
                 what, t.wallMs, t.cpuMs, target, t.wallMs < target ? "met" : "MISSED", stats.drawn, stats.dotted);
+}
+
+// Builds a drawing and times the whole extents and the 1 % view of it.
+void MeasureDrawing(const char* name, void (*build)(Document&)) {
+    Document doc;
+    doc.Journal().SetRecording(false);
+    const auto start = Clock::now();
+    build(doc);
+    std::printf("%s drawing of %zu entities built in %.2f s\n", name, doc.Model().entities.Count(),
+                std::chrono::duration<double>(Clock::now() - start).count());
+
+    ViewTransform view;
+    view.SetPixelSize(1920, 1080);
+    ViewNavigator nav(view);
+    nav.ZoomExtents(doc.Extents());
+    RenderStats stats;
+    Report("  full extents, 1920 x 1080", Median(doc, view, stats), 250, stats);
+
+    // 1 % of the area: a tenth of the side each way, in the middle.
+    const double side = kSide / 10.0;
+    nav.ZoomWindow({kE + 4500, kN + 4500, 0}, {kE + 4500 + side, kN + 4500 + side, 0});
+    Report("  1 % of the area, 1920 x 1080", Median(doc, view, stats), 16, stats);
 }
 
 } // namespace
@@ -97,23 +158,13 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    Document doc;
-    doc.Journal().SetRecording(false);
-    const auto start = Clock::now();
-    Build(doc);
-    std::printf("drawing of %d entities built in %.2f s\n", kEntities,
-                std::chrono::duration<double>(Clock::now() - start).count());
-
-    ViewTransform view;
-    view.SetPixelSize(1920, 1080);
-    ViewNavigator nav(view);
-    nav.ZoomExtents(doc.Extents());
-    RenderStats stats;
-    Report("full extents, 1920 x 1080", Median(doc, view, stats), 250, stats);
-
-    // 1 % of the area: a tenth of the side each way, in the middle.
-    const double side = kSide / 10.0;
-    nav.ZoomWindow({kE + 4500, kN + 4500, 0}, {kE + 4500 + side, kN + 4500 + side, 0});
-    Report("1 % of the area, 1920 x 1080", Median(doc, view, stats), 16, stats);
+    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) { // figures on a busy machine read high
+        double one = 0, five = 0, fifteen = 0;
+        if (std::fscanf(load, "%lf %lf %lf", &one, &five, &fifteen) == 3)
+            std::printf("load average: %.2f %.2f %.2f on %ld processors\n", one, five, fifteen, sysconf(_SC_NPROCESSORS_ONLN));
+        std::fclose(load);
+    }
+    MeasureDrawing("engine benchmark", Build);
+    MeasureDrawing("survey", BuildSurvey);
     return 0;
 }

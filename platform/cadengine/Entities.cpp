@@ -359,11 +359,16 @@ void TextEntity::Transform(const EngineMatrix& m) {
 // ---- insert ---------------------------------------------------------------
 
 EngineMatrix InsertEntity::BlockToWorld(const Block& block) const {
+    EngineMatrix m = BlockToInsertion(block);
+    m.Translate(insertion.x, insertion.y, insertion.z);
+    return m;
+}
+
+EngineMatrix InsertEntity::BlockToInsertion(const Block& block) const {
     EngineMatrix m;
     m.Translate(-block.basePoint.x, -block.basePoint.y, -block.basePoint.z);
     m.Scale(xScale, yScale, zScale);
     m.RotateZ(rotation);
-    m.Translate(insertion.x, insertion.y, insertion.z);
     return m;
 }
 

@@ -124,6 +124,10 @@ public:
 
     // Block space to drawing space: minus the base point, scales, rotation, insertion.
     EngineMatrix BlockToWorld(const Block& block) const;
+    // BlockToWorld short of the last move to the insertion point: the block's
+    // base point at the origin, scaled and turned. Inserts of one symbol share
+    // it, so a caller placing many may keep it and only add the move.
+    EngineMatrix BlockToInsertion(const Block& block) const;
 
     Box Bounds(const BlockSource* blocks) const override;
     void Transform(const EngineMatrix& m) override;

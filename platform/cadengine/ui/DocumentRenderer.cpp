@@ -96,19 +96,23 @@ public:
         clipPlanes_ = &layout.clipPlanes;
         paper_ = &layout != &doc_.Model();
         visible_ = painter_.View().VisibleBox();
-        const std::vector<Entity*> entities = Ordered(layout);
-        // Entities lie scattered in memory: fetch a few ahead so the loop does not
-        // wait on each one in turn.
-        constexpr size_t kAhead = 32;
-        for (size_t i = 0; i < entities.size(); ++i) {
-            if (i + kAhead < entities.size()) {
-                const char* ahead = reinterpret_cast<const char*>(entities[i + kAhead]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
+        const Box extents = layout.index->Extents();
+        if (extents.IsEmpty()) return;
+        // A wide view draws the whole list in its order, culled while drawing;
+        // straight from the list unless an entity hook might change the list
+        // under the loop.
+        if (ShowsMostOf(visible_, extents)) {
+            const auto first = layout.entities.begin(), last = layout.entities.end();
+            if (hooks_ && hooks_->perEntity) {
+                std::vector<Entity*> all;
+                all.reserve(size_t(last - first));
+                for (auto it = first; it != last; ++it) all.push_back(it->get());
+                return DrawInOrder(all.data(), all.size());
             }
-            DrawTop(*entities[i]);
+            return DrawInOrder(std::to_address(first), size_t(last - first));
         }
+        const std::vector<KeyedEntity> found = Found(layout);
+        DrawInOrder(found.data(), found.size());
     }
 
     void DrawChosen(const std::vector<const Entity*>& entities) {
@@ -119,25 +123,83 @@ public:
     RenderStats stats;
 
 private:
-    // The layout's entities that may show in the window, in list order. A wide
-    // view takes the whole list (its order for free); a narrow one asks the
-    // spatial index and sorts what it found by list position.
-    std::vector<Entity*> Ordered(const Layout& layout) {
-        std::vector<Entity*> found;
-        const Box visible = painter_.View().VisibleBox();
-        const Box extents = layout.index->Extents();
-        if (extents.IsEmpty()) return found;
-        if (ShowsMostOf(visible, extents)) {
-            found.reserve(layout.entities.Count());
-            for (const auto& e : layout.entities) found.push_back(e.get()); // culled while drawing
-            return found;
+    using KeyedEntity = std::pair<size_t, Entity*>; // list slot, entity
+
+    static Entity* Pointer(Entity* e) { return e; }
+    static Entity* Pointer(const std::unique_ptr<Entity>& e) { return e.get(); }
+    static Entity* Pointer(const KeyedEntity& e) { return e.second; }
+
+    // Entities lie scattered in memory: fetch a few ahead so the loop does not
+    // wait on each one in turn, and, half as far ahead (the entity itself has
+    // arrived by then), a polyline's vertices.
+    template <class Item> void DrawInOrder(const Item* entities, size_t count) {
+        constexpr size_t kAhead = 32, kVerticesAhead = 16;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) FetchEntity(Pointer(entities[i + kAhead]));
+            if (i + kVerticesAhead < count) FetchDrawn(*Pointer(entities[i + kVerticesAhead]));
+            DrawTop(*Pointer(entities[i]));
         }
-        std::vector<std::pair<size_t, Entity*>> keyed;
-        layout.index->Query(visible, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        found.reserve(keyed.size());
-        for (const auto& [key, e] : keyed) found.push_back(e);
-        return found;
+    }
+
+    // The entities of a narrow view: what the spatial index finds there,
+    // sorted by list position.
+    std::vector<KeyedEntity> Found(const Layout& layout) const {
+        std::vector<KeyedEntity> keyed;
+        layout.index->Query(visible_, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
+        SortByKey(keyed);
+        return keyed;
+    }
+
+    // A radix sort on the keys (list slots, unique): two passes over the
+    // found entities for a list of up to four million, where a comparison sort
+    // of a narrow view's tens of thousands takes a good part of the redraw.
+    static void SortByKey(std::vector<KeyedEntity>& keyed) {
+        constexpr int kBits = 11;
+        constexpr size_t kMask = (size_t(1) << kBits) - 1;
+        size_t largest = 0;
+        for (const auto& item : keyed) largest = std::max(largest, item.first);
+        std::vector<KeyedEntity> sorted(keyed.size());
+        for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
+            std::array<size_t, kMask + 1> start{};
+            for (const auto& item : keyed) ++start[(item.first >> shift) & kMask];
+            size_t sum = 0;
+            for (size_t& slot : start) { // counts -> first places
+                const size_t count = slot;
+                slot = sum;
+                sum += count;
+            }
+            for (const auto& item : keyed) sorted[start[(item.first >> shift) & kMask]++] = item;
+            keyed.swap(sorted);
+        }
+    }
+
+    static void FetchEntity(const Entity* e) {
+        const char* at = reinterpret_cast<const char*>(e);
+        const size_t size = e == nullptr ? 0 : sizeof(PolylineEntity); // the largest common kind
+        for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(at + offset);
+    }
+
+    // What drawing an entity (already fetched) will touch: its spot in the
+    // picture when it is below a pixel, a polyline's vertices.
+    void FetchDrawn(const Entity& e) {
+        const Box& box = e.IndexedBox();
+        if (!box.IsEmpty() && box.hi.x - box.lo.x < pixel_ && box.hi.y - box.lo.y < pixel_)
+            painter_.DotAhead({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
+        else FetchVertices(&e);
+    }
+
+    static void FetchVertices(const Entity* e) {
+        const auto* pl = As<PolylineEntity>(e);
+        if (!pl || pl->vertices.empty()) return;
+        const char* at = reinterpret_cast<const char*>(pl->vertices.data());
+        const size_t bytes = std::min<size_t>(pl->vertices.size() * sizeof(Vertex), 1024);
+        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+    }
+
+    // Box::OverlapsPlan for a box known not to be empty, inline: it runs once
+    // for every entity of a wide view.
+    static bool MeetsInPlan(const Box& box, const Box& area) {
+        return area.lo.x <= box.hi.x && area.hi.x >= box.lo.x && area.lo.y <= box.hi.y && area.hi.y >= box.lo.y;
     }
 
     static bool ShowsMostOf(const Box& visible, const Box& extents) {
@@ -176,7 +238,7 @@ private:
     void DrawTop(Entity& e) {
         if (!e.visible || (options_.plotting && e.plotState == 2)) return;
         const Box& box = e.IndexedBox();
-        if (!box.IsEmpty() && !box.OverlapsPlan(visible_)) return;
+        if (!box.IsEmpty() && !MeetsInPlan(box, visible_)) return;
         const LayerLook& layer = Look(e.layer);
         if (!layer.on || Clipped(box)) return;
         if (hooks_ && hooks_->perEntity) {
@@ -193,7 +255,7 @@ private:
             ++stats.dotted;
             return;
         }
-        Draw(e, Inherited{});
+        DrawOnLayer(e, layer, Inherited{});
     }
 
     void Skip(const Entity& e) {
@@ -229,14 +291,25 @@ private:
             return;
         }
         const int number = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
-        const LineType* type = doc_.FindLineType(number);
+        const LineType* type = FindLineType(number);
         if (type) painter_.SetDashes(type->pattern, e.lineTypeScale);
         else painter_.SetDashes({});
     }
 
-    void Draw(const Entity& e, const Inherited& in) {
+    // Most entities of a drawing share a line type: the last one found is kept.
+    const LineType* FindLineType(int number) {
+        if (!lastLineTypeKnown_ || number != lastLineTypeNumber_) {
+            lastLineTypeKnown_ = true;
+            lastLineTypeNumber_ = number;
+            lastLineType_ = doc_.FindLineType(number);
+        }
+        return lastLineType_;
+    }
+
+    void Draw(const Entity& e, const Inherited& in) { DrawOnLayer(e, Look(e.layer), in); }
+
+    void DrawOnLayer(const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (!AllFinite(e)) return Skip(e);
-        const LayerLook& layer = Look(e.layer);
         if (in.insideBlock && (!layer.on || !e.visible)) return;
         UsePen(e, layer, in);
         UseLineType(e, layer, in);
@@ -293,12 +366,37 @@ private:
         inner.lineType = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
         inner.weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
         inner.depth = in.depth + 1;
-        const EngineMatrix m = ins.BlockToWorld(*block);
+        const EngineMatrix m = Placement(ins, *block);
         for (const auto& part : block->entities) {
-            std::unique_ptr<Entity> placed = part->Clone();
-            placed->Transform(m);
-            Draw(*placed, inner);
+            Entity& placed = Placed(*part, in.depth);
+            placed.Transform(m);
+            Draw(placed, inner);
         }
+    }
+
+    // The insert's BlockToWorld, the scaling and turn kept from the insert
+    // before when they are the same (a drawing's symbols mostly are).
+    EngineMatrix Placement(const InsertEntity& ins, const Block& block) {
+        const std::array<double, 4> shape{ins.rotation, ins.xScale, ins.yScale, ins.zScale};
+        if (&block != placementBlock_ || shape != placementShape_ || block.basePoint != placementBase_) {
+            placementBlock_ = &block;
+            placementShape_ = shape;
+            placementBase_ = block.basePoint;
+            placement_ = ins.BlockToInsertion(block);
+        }
+        EngineMatrix m = placement_;
+        m.Translate(ins.insertion.x, ins.insertion.y, ins.insertion.z);
+        return m;
+    }
+
+    // A copy of a block part to place by an insert: one per part and nesting
+    // depth, reused from insert to insert (a drawing of many symbols would
+    // otherwise allocate a copy of every part of every symbol).
+    Entity& Placed(const Entity& part, int depth) {
+        std::unique_ptr<Entity>& copy = placedParts_[size_t(depth)][&part];
+        if (copy && copy->Kind() == part.Kind()) copy->AssignState(part);
+        else copy = part.Clone();
+        return *copy;
     }
     void DrawKind(const CircleEntity& c, const Entity&, const LayerLook&, const Inherited&) {
         painter_.Circle(c.centre, c.radius);
@@ -378,10 +476,18 @@ private:
     const std::vector<ClipPlane>* clipPlanes_ = nullptr;
     Box visible_;
     std::vector<Point3> points_; // reused for every polyline
+    std::array<std::unordered_map<const Entity*, std::unique_ptr<Entity>>, kMaxBlockDepth> placedParts_;
+    const Block* placementBlock_ = nullptr; // the block, base point and shape placement_ was made for
+    Point3 placementBase_;
+    std::array<double, 4> placementShape_{};
+    EngineMatrix placement_;
     bool paper_ = false;
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
     bool pointSymbols_ = false; // points draw a symbol of at least a pixel
+    bool lastLineTypeKnown_ = false;
+    int lastLineTypeNumber_ = 0;
+    const LineType* lastLineType_ = nullptr;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Entities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -71,12 +72,42 @@ void Painter::Polygon(const std::vector<Point3>& points, int mode) {
 void Painter::Circle(Point3 centre, double radius) { Arc(centre, radius, 0.0, 2.0 * kPi); }
 
 void Painter::Arc(Point3 centre, double radius, double startAngle, double endAngle) {
-    if (!(radius > 0.0)) return;
+    // Not drawn: no radius, or a radius or angle that is not a finite number
+    // (a hook's; it would ask for endless points).
+    if (!(radius > 0.0) || !std::isfinite(radius / PixelSize()) || !std::isfinite(startAngle) ||
+        !std::isfinite(endAngle))
+        return;
     double sweep = endAngle - startAngle;
     if (std::abs(sweep) < 2.0 * kPi) sweep = NormaliseAngle(sweep);
     if (sweep == 0.0) sweep = 2.0 * kPi;
-    const std::vector<Point3> points = SampleArc(centre, radius, startAngle, sweep, ArcStep(radius / PixelSize()));
-    Polyline(points, false, true);
+    // The points SampleArc would give, each turned from the one before by a
+    // fixed angle instead of a sine and cosine of its own (a drawing of many
+    // small symbols spends most of its redraw on those); the last one exact.
+    // The turn is kept from the arc before: symbols repeat the same circle.
+    const double radiusPixels = radius / PixelSize();
+    if (radiusPixels != turn_.radiusPixels || sweep != turn_.sweep) {
+        turn_.radiusPixels = radiusPixels;
+        turn_.sweep = sweep;
+        turn_.steps = std::max(1, int(std::ceil(std::abs(sweep) / ArcStep(radiusPixels))));
+        turn_.cos = std::cos(sweep / turn_.steps);
+        turn_.sin = std::sin(sweep / turn_.steps);
+    }
+    double c = 1.0, s = 0.0;
+    if (startAngle != 0.0) c = std::cos(startAngle), s = std::sin(startAngle);
+    arcPoints_.clear();
+    for (int i = 0; i < turn_.steps; ++i) {
+        arcPoints_.push_back({centre.x + radius * c, centre.y + radius * s, centre.z});
+        const double next = c * turn_.cos - s * turn_.sin;
+        s = s * turn_.cos + c * turn_.sin;
+        c = next;
+    }
+    if (std::abs(sweep) == 2.0 * kPi) { // a whole circle closes on its first point
+        arcPoints_.push_back(arcPoints_.front());
+    } else {
+        const double end = startAngle + sweep;
+        arcPoints_.push_back({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z});
+    }
+    Polyline(arcPoints_, false, true);
 }
 
 double Painter::TextWidth(const std::string& text, double height, const TextStyleSpec& style) const {
@@ -92,12 +123,16 @@ void Painter::Text(const std::string& text, Point3 at, double height, double rot
     box.rotation = rotation;
     box.horizontalJustify = horizontal;
     box.verticalJustify = vertical;
-    const auto corners = box.OutlinePoints(TextWidth(text, height, style));
     const double heightPixels = height / PixelSize();
-    if (heightPixels < 1.0) { // below a pixel: a line along the baseline
-        Line(corners[0], corners[1]);
+    if (heightPixels < 1.0) {
+        // Below a pixel: a line along the baseline, as long as the text entity's
+        // own estimate (the width its box in the spatial index has); no font is
+        // asked, as a drawing's many small labels would each cost a shaping.
+        const auto baseline = box.OutlinePoints(Painter::TextWidth(text, height, style));
+        Line(baseline[0], baseline[1]);
         return;
     }
+    const auto corners = box.OutlinePoints(TextWidth(text, height, style));
     const PixelPoint a = WorldToPixel(corners[0]), b = WorldToPixel(corners[1]);
     const double turn = std::atan2(-(b.y - a.y), b.x - a.x);
     DeviceText(text, a, heightPixels, turn, style);

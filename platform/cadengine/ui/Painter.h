@@ -72,6 +72,10 @@ public:
     // One pixel in a colour of its own, leaving the pen to the next call that
     // sets one (the renderer's path for the many entities below a pixel).
     void DotInColour(Point3 p, Rgb colour) { DeviceDotIn(WorldToPixel(p), colour); }
+    // A hint that a dot may soon be drawn at a point: a device writing pixels
+    // to memory fetches the spot ahead (a wide view of a large drawing writes
+    // a million dots at scattered places).
+    void DotAhead(Point3 p) { DeviceDotAhead(WorldToPixel(p)); }
     // Fills the whole window with a colour (the background).
     void FillWindow(Rgb colour);
     // A painter over the same device for another view (a viewport on a sheet),
@@ -99,6 +103,7 @@ protected:
         SetPenPixels(colour, 0.0);
         DeviceDot(p);
     }
+    virtual void DeviceDotAhead(PixelPoint) {}
     // The pen changed: colour and width in pixels (0 the thinnest).
     virtual void DevicePen(Rgb colour, double widthPixels) = 0;
 
@@ -111,6 +116,12 @@ private:
     double penPixels_ = -1.0; // the device's pen width; -1 until the first pen
     std::vector<double> dashPixels_; // pattern in pixels; empty: continuous
     std::vector<PixelPoint> pixels_; // reused for every line and polyline
+    std::vector<Point3> arcPoints_;  // reused for every arc and circle
+    struct ArcTurn {                 // the sampling of the last arc drawn
+        double radiusPixels = -1.0, sweep = 0.0;
+        int steps = 0;
+        double cos = 1.0, sin = 0.0;
+    } turn_;
 };
 
 // A painter that draws nowhere and counts what it was asked (for callers that

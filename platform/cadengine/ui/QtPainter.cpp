@@ -38,12 +38,20 @@ QtPainter::QtPainter(QPainter& qp, const ViewTransform& view, QImage* image, con
     if (image_) {
         bits_ = image_->bits();
         stride_ = image_->bytesPerLine();
+        width_ = image_->width();
+        height_ = image_->height();
     }
     if (clip) {
         qp_.save();
         qp_.setClipRect(*clip, Qt::IntersectClip);
         clip_ = *clip;
         clipped_ = true;
+    }
+    if (image_) {
+        left_ = clipped_ ? std::max(0.0, clip_.left()) : 0.0;
+        top_ = clipped_ ? std::max(0.0, clip_.top()) : 0.0;
+        right_ = std::min<double>(image_->width(), clipped_ ? clip_.right() : image_->width()) - 1e-9;
+        bottom_ = std::min<double>(image_->height(), clipped_ ? clip_.bottom() : image_->height()) - 1e-9;
     }
     qp_.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -96,6 +104,13 @@ void QtPainter::ApplyPen() {
 
 void QtPainter::DevicePolyline(const PixelPoint* points, size_t count, bool closed) {
     if (CanWriteLines()) {
+        if (AllInside(points, count)) { // the common case: no clipping at all
+            for (size_t i = 0; i + 1 < count; ++i)
+                StepAlong(int(points[i].x), int(points[i].y), int(points[i + 1].x), int(points[i + 1].y));
+            if (closed && count > 2)
+                StepAlong(int(points[count - 1].x), int(points[count - 1].y), int(points[0].x), int(points[0].y));
+            return;
+        }
         for (size_t i = 0; i + 1 < count; ++i) WriteSegment(points[i], points[i + 1]);
         if (closed && count > 2) WriteSegment(points[count - 1], points[0]);
         return;
@@ -165,16 +180,17 @@ bool QtPainter::DevicePictureAtPixel(const std::string& file, PixelPoint lowerLe
     return true;
 }
 
+bool QtPainter::AllInside(const PixelPoint* points, size_t count) const {
+    bool inside = true;
+    for (size_t i = 0; i < count; ++i) inside &= Inside(points[i]);
+    return inside;
+}
+
 // Clips the segment to the drawable area (Liang-Barsky), then steps along it
 // one pixel at a time (Bresenham), writing the pen's colour.
 void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
-    const double xmin = clipped_ ? std::max(0.0, clip_.left()) : 0.0;
-    const double ymin = clipped_ ? std::max(0.0, clip_.top()) : 0.0;
-    const double xmax = std::min<double>(image_->width(), clipped_ ? clip_.right() : image_->width()) - 1e-9;
-    const double ymax = std::min<double>(image_->height(), clipped_ ? clip_.bottom() : image_->height()) - 1e-9;
-    const bool aInside = a.x >= xmin && a.x <= xmax && a.y >= ymin && a.y <= ymax; // false for NaN
-    const bool bInside = b.x >= xmin && b.x <= xmax && b.y >= ymin && b.y <= ymax;
-    if (aInside && bInside) return StepAlong(int(a.x), int(a.y), int(b.x), int(b.y)); // the common case
+    if (Inside(a) && Inside(b)) return StepAlong(int(a.x), int(a.y), int(b.x), int(b.y)); // the common case
+    const double xmin = left_, ymin = top_, xmax = right_, ymax = bottom_;
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
     double t0 = 0.0, t1 = 1.0;
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -190,21 +206,35 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
         else t1 = std::min(t1, t);
         if (t0 > t1) return;
     }
-    StepAlong(int(std::floor(a.x + t0 * dx)), int(std::floor(a.y + t0 * dy)), int(std::floor(a.x + t1 * dx)),
-              int(std::floor(a.y + t1 * dy)));
+    // The clipped ends can round a hair past the edge (a.x + t0 * dx just below
+    // 0): keep them on the area's pixels, or the walk writes outside the image.
+    const int left = int(std::floor(xmin)), top = int(std::floor(ymin));
+    const int right = int(std::floor(xmax)), bottom = int(std::floor(ymax));
+    auto column = [&](double x) { return std::clamp(int(std::floor(x)), left, right); };
+    auto row = [&](double y) { return std::clamp(int(std::floor(y)), top, bottom); };
+    StepAlong(column(a.x + t0 * dx), row(a.y + t0 * dy), column(a.x + t1 * dx), row(a.y + t1 * dy));
 }
 
 // Bresenham's walk from pixel to pixel, both inside the drawable area.
 void QtPainter::StepAlong(int x0, int y0, int x1, int y1) {
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int ax = std::abs(x1 - x0), ay = -std::abs(y1 - y0);
+    // Locals: a pixel written through a pointer could alias the members, which
+    // would then be read again for every pixel.
+    uchar* const bits = bits_;
+    const qsizetype stride = stride_;
+    const QRgb rgb = penRgb_;
     int error = ax + ay;
     while (true) {
-        reinterpret_cast<QRgb*>(bits_ + y0 * stride_)[x0] = penRgb_;
+        reinterpret_cast<QRgb*>(bits + y0 * stride)[x0] = rgb;
         if (x0 == x1 && y0 == y1) break;
+        // Which way to step depends on the slope at every pixel: selected
+        // without branches, which a short line of any slope would mispredict.
         const int e2 = 2 * error;
-        if (e2 >= ay) error += ay, x0 += sx;
-        if (e2 <= ax) error += ax, y0 += sy;
+        const bool stepX = e2 >= ay, stepY = e2 <= ax;
+        error += (stepX ? ay : 0) + (stepY ? ax : 0);
+        x0 += stepX ? sx : 0;
+        y0 += stepY ? sy : 0;
     }
 }
 
@@ -219,10 +249,15 @@ void QtPainter::DeviceDotIn(PixelPoint p, Rgb colour) {
     Painter::DeviceDotIn(p, colour);
 }
 
+void QtPainter::DeviceDotAhead(PixelPoint p) {
+    if (image_ && p.x >= 0.0 && p.y >= 0.0 && p.x < width_ && p.y < height_)
+        __builtin_prefetch(bits_ + long(p.y) * stride_ + long(p.x) * 4, 1);
+}
+
 void QtPainter::WritePixel(PixelPoint p, QRgb rgb) {
     if (!(p.x >= 0.0 && p.y >= 0.0)) return; // also refuses NaN
     const long x = long(p.x), y = long(p.y);
-    if (x >= image_->width() || y >= image_->height()) return;
+    if (x >= width_ || y >= height_) return;
     if (clipped_ && !clip_.contains(QPointF(x + 0.5, y + 0.5))) return;
     reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = rgb;
 }

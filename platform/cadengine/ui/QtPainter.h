@@ -35,12 +35,16 @@ protected:
     bool DevicePictureAtPixel(const std::string& file, PixelPoint lowerLeft) override;
     void DeviceDot(PixelPoint p) override;
     void DeviceDotIn(PixelPoint p, Rgb colour) override;
+    void DeviceDotAhead(PixelPoint p) override;
     void DevicePen(Rgb colour, double widthPixels) override;
 
 private:
     // Thin aliased lines straight into the image (Qt's own path costs a few
     // microseconds a polyline, too slow for a large drawing's redraw).
     bool CanWriteLines() const { return image_ && penThin_ && !antialiased_; }
+    // Whether a point lies in the drawable area (false for NaN).
+    bool Inside(PixelPoint p) const { return p.x >= left_ && p.x <= right_ && p.y >= top_ && p.y <= bottom_; }
+    bool AllInside(const PixelPoint* points, size_t count) const;
     void WriteSegment(PixelPoint a, PixelPoint b);
     void WritePixel(PixelPoint p, QRgb rgb);
     void StepAlong(int x0, int y0, int x1, int y1);
@@ -52,6 +56,9 @@ private:
     QImage* image_;
     uchar* bits_ = nullptr; // the image's pixels, taken once
     qsizetype stride_ = 0;
+    long width_ = 0, height_ = 0;
+    // The drawable area in pixels (the image within the clip), edges included.
+    double left_ = 0.0, top_ = 0.0, right_ = -1.0, bottom_ = -1.0;
     QRectF clip_;
     bool clipped_ = false;
     QRgb penRgb_ = 0xff000000;

@@ -70,17 +70,10 @@ void ViewTransform::UpdateBasis() {
     if (view_.twist != 0.0) plan_ = false;
 }
 
-PixelPoint ViewTransform::WorldToPixel(Point3 p) const {
+PixelPoint ViewTransform::ProjectToPixel(Point3 p) const {
     const double scale = 1.0 / PixelSize();
     const Point3 rel = p - view_.target;
-    double u, v;
-    if (plan_) {
-        u = rel.x;
-        v = rel.y;
-    } else {
-        u = Dot(rel, right_);
-        v = Dot(rel, up_);
-    }
+    const double u = Dot(rel, right_), v = Dot(rel, up_);
     return {left_ + width_ / 2.0 + u * scale, top_ + height_ / 2.0 - v * scale};
 }
 

@@ -57,7 +57,13 @@ public:
     double ViewWidth() const { return width_ * PixelSize(); }
     bool IsPlan() const { return plan_; }
 
-    PixelPoint WorldToPixel(Point3 p) const;
+    // Inline: a redraw converts every vertex it draws.
+    PixelPoint WorldToPixel(Point3 p) const {
+        if (!plan_) return ProjectToPixel(p);
+        const double scale = 1.0 / PixelSize();
+        return {left_ + width_ / 2.0 + (p.x - view_.target.x) * scale,
+                top_ + height_ / 2.0 - (p.y - view_.target.y) * scale};
+    }
     // The drawing point under a pixel (on the plane through the target facing
     // the viewer; z of the target in plan).
     Point3 PixelToWorld(double px, double py) const;
@@ -67,6 +73,7 @@ public:
 
 private:
     void UpdateBasis();
+    PixelPoint ProjectToPixel(Point3 p) const; // the 3D views
     ViewState view_;
     double left_ = 0.0, top_ = 0.0, width_ = 1.0, height_ = 1.0;
     Point3 right_{1, 0, 0}, up_{0, 1, 0};

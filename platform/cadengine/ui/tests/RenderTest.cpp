@@ -73,6 +73,54 @@ TEST_F(RenderTest, TextInksItsBoxAndNothingAboveIt) {
     EXPECT_EQ(InkIn(image, Col(10), Row(55), Col(19) - 2, Row(50)), 0);
 }
 
+TEST_F(RenderTest, LabelBelowAPixelIsALineAlongItsBaseline) {
+    auto text = doc.NewEntity<TextEntity>();
+    text->text = std::string(40, '8');
+    text->insertion = {20, 50, 0};
+    text->height = 0.1; // 0.8 pixel; the estimated box is 40 x 0.08 = 3.2 m long
+    text->colour = 5;
+    doc.Add(std::move(text));
+    const QImage image = Render();
+    EXPECT_TRUE(ColourNear(image, Col(20.2), Row(50), PaletteRgb(5)));
+    EXPECT_TRUE(ColourNear(image, Col(23.0), Row(50), PaletteRgb(5)));
+    EXPECT_EQ(InkIn(image, Col(23.6), Row(50) - 2, Col(30), Row(50) + 2), 0);
+    EXPECT_EQ(InkIn(image, Col(20), Row(50) - 8, Col(24), Row(50) - 3), 0); // no glyphs above it
+}
+
+TEST_F(RenderTest, CirclesAndArcsPassThroughTheirPoints) {
+    auto circle = doc.NewEntity<CircleEntity>();
+    circle->centre = {30, 30, 0}, circle->radius = 10, circle->colour = 1;
+    doc.Add(std::move(circle));
+    auto arc = doc.NewEntity<ArcEntity>();
+    arc->centre = {70, 30, 0}, arc->radius = 10, arc->colour = 3;
+    arc->startAngle = 0.0, arc->endAngle = kPi / 2.0; // the north-east quarter
+    doc.Add(std::move(arc));
+    const QImage image = Render();
+    for (double degrees : {0.0, 37.0, 90.0, 161.0, 180.0, 250.0, 333.0}) {
+        const double a = degrees * kPi / 180.0;
+        EXPECT_TRUE(ColourNear(image, Col(30 + 10 * std::cos(a)), Row(30 + 10 * std::sin(a)), PaletteRgb(1)))
+            << degrees;
+    }
+    for (double degrees : {0.0, 45.0, 90.0})
+        EXPECT_TRUE(ColourNear(image, Col(70 + 10 * std::cos(degrees * kPi / 180.0)),
+                               Row(30 + 10 * std::sin(degrees * kPi / 180.0)), PaletteRgb(3)))
+            << degrees;
+    EXPECT_EQ(InkIn(image, Col(59), Row(29), Col(81), Row(19)), 0); // nothing of the southern half
+    EXPECT_EQ(InkIn(image, Col(59), Row(41), Col(69), Row(29)), 0); // nor of the north-west quarter
+
+    // A hook's arc with a radius or angle that is not a finite number draws nothing.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    DrawHooks hooks;
+    hooks.afterDraw = [&](Painter& p) {
+        p.SetPenIndex(5);
+        p.Arc({50, 60, 0}, inf, 0, 1);
+        p.Arc({50, 60, 0}, 5, nan, 1);
+        p.Arc({50, 60, 0}, 5, 0, inf);
+    };
+    const QImage hooked = Render(&hooks);
+    EXPECT_EQ(InkIn(hooked, 0, 0, 799, Row(45)), 0);
+}
+
 TEST_F(RenderTest, BlockPartsByBlockTakeTheInsertsColour) {
     Block& block = doc.AddBlock("TREE", {0, 0, 0});
     auto part = std::make_unique<CircleEntity>();
@@ -145,6 +193,41 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     EXPECT_TRUE(ColourNear(image, Col(55), Row(37.5), PaletteRgb(1), 2)); // the circle's east edge
     EXPECT_EQ(InkIn(image, Col(40), Row(27.5) - 3, Col(60), Row(27.5) + 3), 0); // frozen in the viewport
     EXPECT_EQ(InkIn(image, Col(85), 0, 799, 599), 0); // nothing outside the viewport's frame
+}
+
+// A narrow view finds its entities through the spatial index: they still draw
+// in list order, the later over the earlier, past a few thousand entities.
+TEST_F(RenderTest, NarrowViewDrawsInListOrder) {
+    AddLine(doc, {-5000, -5000, 0}, {-4999, -5000, 0}); // far away: the window shows a sliver of the extents
+    for (int i = 0; i < 5000; ++i) AddLine(doc, {40, 37.5, 0}, {60, 37.5, 0}, "0", 1 + i % 7);
+    RenderStats stats;
+    const QImage image = Render(nullptr, &stats);
+    EXPECT_EQ(stats.drawn, 5000u);
+    EXPECT_TRUE(IsColour(image.pixel(Col(50), Row(37.5)), PaletteRgb(1 + 4999 % 7)));
+}
+
+// Lines from inside the window out past its edges: the ends clipped to the
+// edge stay on the window's pixels. An end rounded to column -1 or 800 would
+// land on the far column of the row before or after (or outside the picture's
+// memory above the first row and below the last).
+TEST_F(RenderTest, LinesLeavingTheWindowInkOnlyTheirOwnSide) {
+    const Point3 centre{50.0137, 37.5113, 0};
+    struct Fan {
+        double fromDegrees, toDegrees;
+        int blankColumn; // the side no line of the fan reaches
+    };
+    for (const Fan fan : {Fan{91.0, 269.0, 799}, Fan{-89.0, 89.0, 0}}) {
+        Document lines;
+        for (double a = fan.fromDegrees; a <= fan.toDegrees; a += 0.173) {
+            const double r = kPi / 180.0 * a;
+            auto line = lines.NewEntity<LineEntity>();
+            line->start = centre, line->end = centre + Point3{300.0 * std::cos(r), 300.0 * std::sin(r), 0};
+            line->colour = 1;
+            lines.Add(std::move(line));
+        }
+        const QImage image = RenderToImage(lines, nullptr, view, WhiteBackground());
+        EXPECT_EQ(InkIn(image, fan.blankColumn, 0, fan.blankColumn, 599), 0) << "column " << fan.blankColumn;
+    }
 }
 
 TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
