@@ -57,13 +57,20 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     StartedProgram p(true);
     frmAlphaView& window = *p.program->Window();
     window.show();
+    // The prompt's selected default survives only while the line keeps its focus:
+    // let the window become active and the general timer focus the line first, so
+    // a late activation on a loaded machine cannot take the focus (and the
+    // selection) away in the middle of a case.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    for (int waited = 0; !line->hasFocus() && waited < 20000; waited += 20) QTest::qWait(20);
+    ASSERT_TRUE(line->hasFocus());
     std::vector<std::pair<bool, std::string>> answers;
     p.alpha().Keywords().Register("ask", vn::shell::UndoClass::NoUndo, [&](const std::string&) {
         std::string value = "1.0";
         const bool given = p.alpha().Status().UserResponce("Scale factor", value);
         answers.emplace_back(given, value);
     });
-    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
     struct Case {
         const char* typed; // replaces the selected default
         int key;
