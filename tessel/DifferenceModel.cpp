@@ -1,5 +1,6 @@
 #include "DifferenceModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "Sections.h"
 #include "SharedRoutines.h"
 #include "TextFormat.h"
+#include "TriangleFinder.h"
 
 namespace TESSELLib {
 namespace {
@@ -90,10 +92,11 @@ class Transfer {
 public:
     Transfer(ModelState& m, const SourceModel& source, int sign, std::vector<PointRecord>& points,
              std::vector<FeatureRecord>& features)
-        : m_(m), src_(source), sign_(sign), points_(points), features_(features) {}
+        : m_(m), finder_(m), src_(source), sign_(sign), points_(points), features_(features) {}
 
     bool Run() {
         if (src_.features.size() > size_t(kMaxFeatures)) return false;
+        FindLoneLevels();
         for (size_t f = 0; f < src_.features.size(); ++f) {
             feature_ = src_.features[f];
             featureNumber_ = static_cast<int32_t>(f + 1);
@@ -173,14 +176,86 @@ private:
             Close();
             return true;
         }
-        if (!LocatePoint(m_, a.x, a.y)) return false;
-        double level = kNoLevel;
-        if (LevelInTriangle(m_, a.x, a.y, level) < 0) return false;
+        LoneLevel& found = loneLevels_[static_cast<size_t>(p - 1)];
+        if (!found.known) {
+            int32_t near = 0;
+            found.known = true;
+            found.located = LevelAt(a.x, a.y, near, found.level, found.position);
+        }
+        if (!found.located || found.position < 0) return false;
+        const double level = found.level;
         if (level == kNoLevel) {
             DebugLog(m_, "thrive from 4\n");
             return true;
         }
         return Add(a.x, a.y, level, a.z, point.pt, true);
+    }
+
+    // The source points carried over alone (not starting a breakline segment): the
+    // point whose position is taken, its leader when it is a duplicate follower.
+    bool CarriedAlone(int32_t p, int32_t& from) const {
+        const PointRecord& point = src_.Point(p);
+        if (point.Has(kExcl) || (point.scent != 0 && point.Has(kBseg) && src_.Has(point.scent))) return false;
+        from = Leader(p);
+        const PointRecord& a = src_.Point(from);
+        const Extents& e = m_.extents;
+        return !(a.x < e.xmin || a.x > e.xmax || a.y < e.ymin || a.y > e.ymax);
+    }
+
+    // The current surface's level under every point carried over alone, found in
+    // the order of a serpentine sweep over the points' cells, so that each search
+    // walks from the triangle of the point before, close by, over records still in
+    // the cache; the strings are carried over afterwards in their own order.
+    void FindLoneLevels() {
+        struct Query {
+            uint64_t key; // the cell's place in the sweep
+            double x, y;
+            int32_t p;
+        };
+        const int32_t count = static_cast<int32_t>(src_.points.size());
+        loneLevels_.assign(src_.points.size(), LoneLevel{});
+        std::vector<Query> queries;
+        const Extents& e = m_.extents;
+        const double side = std::max(1.0, std::floor(std::sqrt(count / 4.0)));
+        const double width = std::max((e.xmax - e.xmin) / side, 1e-9);
+        const double height = std::max((e.ymax - e.ymin) / side, 1e-9);
+        auto cell = [&](double v, double from, double size) {
+            return static_cast<uint64_t>(std::clamp(std::floor((v - from) / size), 0.0, side - 1));
+        };
+        for (int32_t p = 1; p <= count; ++p) {
+            int32_t from = 0;
+            if (!CarriedAlone(p, from)) continue;
+            const PointRecord& a = src_.Point(from);
+            const uint64_t row = cell(a.y, e.ymin, height), column = cell(a.x, e.xmin, width);
+            const uint64_t along = row % 2 == 0 ? column : static_cast<uint64_t>(side) - 1 - column;
+            queries.push_back({row * static_cast<uint64_t>(side) + along, a.x, a.y, p});
+        }
+        std::sort(queries.begin(), queries.end(), [](const Query& a, const Query& b) {
+            return a.key < b.key || (a.key == b.key && a.p < b.p);
+        });
+        int32_t near = 0;
+        for (const Query& q : queries) {
+            LoneLevel& found = loneLevels_[static_cast<size_t>(q.p - 1)];
+            found.known = true;
+            found.located = LevelAt(q.x, q.y, near, found.level, found.position);
+        }
+    }
+
+    // The level at (x, y), from the finder's triangle when it holds the point, else
+    // by the general search; false when the point lies in no triangle.
+    bool LevelAt(double x, double y, int32_t& near, double& level, int& position) {
+        const int32_t mut = finder_.Find(x, y, near);
+        if (mut > 0 && LoadTriangle(m_, mut)) {
+            position = LevelInTriangle(m_, x, y, level);
+            if (position != 0) {
+                near = mut;
+                return true;
+            }
+        }
+        if (!LocatePoint(m_, x, y)) return false;
+        position = LevelInTriangle(m_, x, y, level);
+        near = m_.walk.current.mut;
+        return true;
     }
 
     // The level of the traced segment at (x, y), by |dx| + |dy| from its start.
@@ -344,7 +419,15 @@ private:
         open_.open = false;
     }
 
+    struct LoneLevel {
+        bool known = false, located = false;
+        int position = 0; // as LevelInTriangle gives it
+        double level = kNoLevel;
+    };
+
     ModelState& m_;
+    const TriangleFinder finder_;
+    std::vector<LoneLevel> loneLevels_; // by source point number
     const SourceModel& src_;
     const int sign_;
     std::vector<PointRecord>& points_;
