@@ -10,10 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DuplicateReport.h"
 #include "FailureCodes.h"
 #include "ModelBoundary.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
+#include "PointDump.h"
 #include "PointLocation.h"
 #include "RecordFile.h"
 #include "Records.h"
@@ -216,7 +218,7 @@ private:
         loneLevels_.assign(src_.points.size(), LoneLevel{});
         std::vector<Query> queries;
         const Extents& e = m_.extents;
-        const double side = std::max(1.0, std::floor(std::sqrt(count / 4.0)));
+        const double side = std::max(1.0, std::floor(std::sqrt(double(count))));
         const double width = std::max((e.xmax - e.xmin) / side, 1e-9);
         const double height = std::max((e.ymax - e.ymin) / side, 1e-9);
         auto cell = [&](double v, double from, double size) {
@@ -441,57 +443,97 @@ private:
     Open open_;
 };
 
-// The merge of two marked surfaces into the difference model's files.
+// The merge of two marked surfaces into the difference model's files, with its
+// report: each surface's summary, feature report, debug dumps and duplicate report,
+// then the difference model's own. Each step may be stopped at its debug message.
 class TwoTri {
 public:
     TwoTri(ModelState& m, const std::string& base1, const std::string& base2, const ModelFileSet& target)
         : m_(m), sets_{ModelFileSet(base1 + ".TRI"), ModelFileSet(base2 + ".TRI")}, target_(target) {}
 
-    bool Run() {
+    DifferenceResult Run() {
         SourceModel sources[2];
         for (int i = 0; i < 2; ++i)
             if (!ReadAll(sets_[i].Name("BXY"), sources[i].points) ||
                 !ReadAll(sets_[i].Name("FTR"), sources[i].features))
                 return Fail(kSourceFilesFailed);
+        if (Stopped("\n!Files12 Reopened!\n\n")) return DifferenceResult::kStopped;
         std::ofstream report(target_.Name("RPT"), std::ios::binary | std::ios::trunc);
         if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) ||
             !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !report)
             return Fail(kTargetFilesFailed);
-        const FailureCode opened[2] = {kSurface1NotOpened, kSurface2NotOpened};
-        const FailureCode carried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
+        if (Stopped("\n!Files3 Opened!\n\n")) return DifferenceResult::kStopped;
         for (int i = 0; i < 2; ++i) {
             report << "\r\ndtm" << (i + 1) << " report\r\n***********\r\n\r\n";
             std::remove(sets_[i].Name("RPT").c_str());
-            if (!OpenModel(m_, sets_[i])) return Fail(opened[i]);
-            ReportLine(m_, Text() << "opt" << (i + 1) << '\n');
-            Transfer transfer(m_, sources[1 - i], i == 0 ? 1 : -1, points_, features_);
-            const bool ok = transfer.Run();
-            CloseModelFiles(m_);
+            const DifferenceResult carried = CarryOnto(i, sources[1 - i]);
             report << ReadText(sets_[i].Name("RPT"));
-            if (!ok) return Fail(carried[i]);
+            if (carried != DifferenceResult::kDone) return carried;
         }
         report << "\r\ndtm3 report\r\n***********\r\n\r\n";
         report.close();
+        return WriteTarget();
+    }
+
+private:
+    // Makes surface i current and carries the other's strings and points onto it,
+    // its report going to its own report file.
+    DifferenceResult CarryOnto(int i, const SourceModel& other) {
+        static constexpr FailureCode kNotOpened[2] = {kSurface1NotOpened, kSurface2NotOpened};
+        static constexpr FailureCode kNotCarried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
+        const std::string number = std::to_string(i + 1), otherNumber = std::to_string(2 - i);
+        if (!OpenModel(m_, sets_[i])) return Fail(kNotOpened[i]);
+        ReportLine(m_, "opt" + number + "\n");
+        if (Stopped("\n!triangulation " + number + " opened!\n\n")) return DifferenceResult::kStopped;
+        const DifferenceResult reported = SurfaceReports();
+        if (reported != DifferenceResult::kDone) return reported;
+        Transfer transfer(m_, other, i == 0 ? 1 : -1, points_, features_);
+        if (!transfer.Run()) return Fail(kNotCarried[i]);
+        const std::string done = "\n!features" + otherNumber + " with triangulation" + number + " done!\n\n";
+        if (Stopped(done)) return DifferenceResult::kStopped;
+        CloseModelFiles(m_);
+        return DifferenceResult::kDone;
+    }
+
+    // The current surface's feature report, debug dumps and duplicate report.
+    DifferenceResult SurfaceReports() {
+        if (!WriteFeatureReport(m_)) return Fail(kDifferenceReportFailed);
+        if (Stopped("\n!Features Traced!\n\n")) return DifferenceResult::kStopped;
+        if (!DumpPoints(m_)) return Fail(kDifferenceDumpFailed);
+        if (!DumpTriangles(m_)) return Fail(kDifferenceTriangleDumpFailed);
+        if (!ReportDuplicates(m_)) return Fail(kDifferenceDuplicatesFailed);
+        if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return DifferenceResult::kStopped;
+        return DifferenceResult::kDone;
+    }
+
+    // The difference model's points and features, then its summary (written by the
+    // opening), feature report and point dump.
+    DifferenceResult WriteTarget() {
         if (!WriteAll(target_.Name("BXY"), points_) || !WriteAll(target_.Name("FTR"), features_) ||
             !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) ||
             !WriteAll<PointRecord>(target_.Name("FRA"), {}))
             return Fail(kTargetFilesFailed);
-        if (!OpenModel(m_, target_)) return Fail(kDifferenceReportFailed);
+        if (!OpenModel(m_, target_) || !WriteFeatureReport(m_)) return Fail(kDifferenceReportFailed);
         if (!DumpPoints(m_)) return Fail(kDifferenceDumpFailed);
-        return CloseModelFiles(m_);
+        return CloseModelFiles(m_) ? DifferenceResult::kDone : Fail(kDifferenceReportFailed);
     }
 
-private:
     static std::string ReadText(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    bool Fail(FailureCode code) {
+    // Answered No at a debug message: the merge ends there, its files closed.
+    bool Stopped(const std::string& message) {
+        if (ShowMessage(m_, message) != kAnswerStop) return false;
+        CloseModelFiles(m_);
+        return true;
+    }
+    DifferenceResult Fail(FailureCode code) {
         CloseModelFiles(m_);
         FailWithCode(m_, code);
-        return false;
+        return DifferenceResult::kMergeFailed;
     }
 
     ModelState& m_;
@@ -518,7 +560,8 @@ DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface
     }
     if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return DifferenceResult::kStopped;
     TwoTri merge(m, bases[0], bases[1], target);
-    if (!merge.Run()) return DifferenceResult::kMergeFailed;
+    const DifferenceResult merged = merge.Run();
+    if (merged != DifferenceResult::kDone) return merged;
     ShowMessage(m, "ISO DONE!");
     return DifferenceResult::kDone;
 }

@@ -15,6 +15,10 @@ struct ModelState;
 
 class TriangleFinder {
 public:
+    struct Plan {
+        double x, y;
+    };
+
     explicit TriangleFinder(const ModelState& m);
 
     // The triangle holding (x, y), inside or on an edge, walking from `near` (a
@@ -24,13 +28,17 @@ public:
     int32_t Find(double x, double y, int32_t near = 0) const;
 
 private:
-    bool Corners(int32_t mut, TriangleRecord& t, PointRecord v[3]) const;
+    bool Corner(int32_t pent, Plan& at) const;
+    bool Corners(int32_t mut, TriangleRecord& t, Plan v[3]) const;
+    bool MoveAcross(int32_t next, TriangleRecord& t, Plan v[3]) const;
     int32_t Cell(double x, double y) const;
 
     const ModelState& m_;
     double xmin_ = 0, ymin_ = 0, cellWidth_ = 1, cellHeight_ = 1;
     int32_t side_ = 0;
     std::vector<int32_t> start_; // a triangle of each cell, 0 for none
+    std::vector<Plan> plan_;     // the points' positions, then the frame points'
+    size_t frames_ = 0;
 };
 
 } // namespace TESSELLib
