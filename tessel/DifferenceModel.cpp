@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,11 +52,11 @@ template <class Record> bool ReadAll(const std::string& path, std::vector<Record
 }
 
 template <class Record> bool WriteAll(const std::string& path, const std::vector<Record>& records) {
-    RecordFile<Record> file;
-    if (!file.Create(path)) return false;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!file.Write(i, records[i])) return false;
-    return file.Close();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = records.empty() || std::fwrite(records.data(), sizeof(Record), records.size(), file) ==
+                                                records.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // Working copies of the sources' files in a folder of their own, removed afterwards.
@@ -180,9 +181,8 @@ private:
         }
         LoneLevel& found = loneLevels_[static_cast<size_t>(p - 1)];
         if (!found.known) {
-            int32_t near = 0;
             found.known = true;
-            found.located = LevelAt(a.x, a.y, near, found.level, found.position);
+            found.located = LevelAt(a.x, a.y, finder_.Find(a.x, a.y), found.level, found.position);
         }
         if (!found.located || found.position < 0) return false;
         const double level = found.level;
@@ -209,54 +209,54 @@ private:
     // walks from the triangle of the point before, close by, over records still in
     // the cache; the strings are carried over afterwards in their own order.
     void FindLoneLevels() {
-        struct Query {
-            uint64_t key; // the cell's place in the sweep
-            double x, y;
-            int32_t p;
-        };
         const int32_t count = static_cast<int32_t>(src_.points.size());
         loneLevels_.assign(src_.points.size(), LoneLevel{});
-        std::vector<Query> queries;
         const Extents& e = m_.extents;
-        const double side = std::max(1.0, std::floor(std::sqrt(double(count))));
+        const int32_t side = std::max(1, static_cast<int32_t>(std::sqrt(double(count))));
         const double width = std::max((e.xmax - e.xmin) / side, 1e-9);
         const double height = std::max((e.ymax - e.ymin) / side, 1e-9);
         auto cell = [&](double v, double from, double size) {
-            return static_cast<uint64_t>(std::clamp(std::floor((v - from) / size), 0.0, side - 1));
+            return static_cast<int32_t>(std::clamp(std::floor((v - from) / size), 0.0, double(side - 1)));
         };
+        // Each point's place in the sweep, the cells counted out so that the points
+        // fall into sweep order in one pass (within a cell, in point order).
+        std::vector<int32_t> place(src_.points.size(), -1), starts(static_cast<size_t>(side) * side + 1, 0);
         for (int32_t p = 1; p <= count; ++p) {
             int32_t from = 0;
             if (!CarriedAlone(p, from)) continue;
             const PointRecord& a = src_.Point(from);
-            const uint64_t row = cell(a.y, e.ymin, height), column = cell(a.x, e.xmin, width);
-            const uint64_t along = row % 2 == 0 ? column : static_cast<uint64_t>(side) - 1 - column;
-            queries.push_back({row * static_cast<uint64_t>(side) + along, a.x, a.y, p});
+            const int32_t row = cell(a.y, e.ymin, height), column = cell(a.x, e.xmin, width);
+            place[static_cast<size_t>(p - 1)] = row * side + (row % 2 == 0 ? column : side - 1 - column);
+            ++starts[static_cast<size_t>(place[static_cast<size_t>(p - 1)]) + 1];
         }
-        std::sort(queries.begin(), queries.end(), [](const Query& a, const Query& b) {
-            return a.key < b.key || (a.key == b.key && a.p < b.p);
-        });
-        int32_t near = 0;
-        for (const Query& q : queries) {
-            LoneLevel& found = loneLevels_[static_cast<size_t>(q.p - 1)];
+        for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+        std::vector<int32_t> order(static_cast<size_t>(starts.back()));
+        std::vector<TriangleFinder::Plan> positions(order.size());
+        for (int32_t p = 1; p <= count; ++p) {
+            const int32_t at = place[static_cast<size_t>(p - 1)];
+            if (at < 0) continue;
+            const size_t slot = static_cast<size_t>(starts[static_cast<size_t>(at)]++);
+            order[slot] = p;
+            const PointRecord& a = src_.Point(Leader(p));
+            positions[slot] = {a.x, a.y};
+        }
+        const std::vector<int32_t> triangles = finder_.FindAll(positions);
+        for (size_t i = 0; i < order.size(); ++i) {
+            LoneLevel& found = loneLevels_[static_cast<size_t>(order[i] - 1)];
             found.known = true;
-            found.located = LevelAt(q.x, q.y, near, found.level, found.position);
+            found.located = LevelAt(positions[i].x, positions[i].y, triangles[i], found.level, found.position);
         }
     }
 
-    // The level at (x, y), from the finder's triangle when it holds the point, else
-    // by the general search; false when the point lies in no triangle.
-    bool LevelAt(double x, double y, int32_t& near, double& level, int& position) {
-        const int32_t mut = finder_.Find(x, y, near);
+    // The level at (x, y) in triangle `mut` when it holds the point, else found by
+    // the general search; false when the point lies in no triangle.
+    bool LevelAt(double x, double y, int32_t mut, double& level, int& position) {
         if (mut > 0 && LoadTriangle(m_, mut)) {
             position = LevelInTriangle(m_, x, y, level);
-            if (position != 0) {
-                near = mut;
-                return true;
-            }
+            if (position != 0) return true;
         }
         if (!LocatePoint(m_, x, y)) return false;
         position = LevelInTriangle(m_, x, y, level);
-        near = m_.walk.current.mut;
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "ModelFiles.h"
 #include "ModelState.h"
@@ -94,6 +95,27 @@ int32_t TriangleFinder::Find(double x, double y, int32_t near) const {
         mut = opp[across];
     }
     return 0;
+}
+
+std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) const {
+    constexpr size_t kRun = 4096;
+    std::vector<int32_t> found(points.size(), 0);
+    const size_t runs = (points.size() + kRun - 1) / kRun;
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, std::min<size_t>(runs, 4));
+    auto work = [&](size_t first) {
+        for (size_t run = first; run < runs; run += threads) {
+            int32_t near = 0;
+            for (size_t i = run * kRun; i < std::min(points.size(), (run + 1) * kRun); ++i) {
+                found[i] = Find(points[i].x, points[i].y, near);
+                if (found[i] > 0) near = found[i];
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work, k);
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+    return found;
 }
 
 // Makes the neighbour `next` the triangle in hand: the two corners it shares with

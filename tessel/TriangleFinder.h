@@ -27,6 +27,12 @@ public:
     // freed or unreadable triangle, or goes on too long.
     int32_t Find(double x, double y, int32_t near = 0) const;
 
+    // The triangles of many points (0 for those not found), best given in an order
+    // that keeps each close to the one before: each walks from the triangle of the
+    // point before, within runs of a fixed length that are shared among several
+    // threads, so the answers do not depend on the number of threads.
+    std::vector<int32_t> FindAll(const std::vector<Plan>& points) const;
+
 private:
     bool Corner(int32_t pent, Plan& at) const;
     bool Corners(int32_t mut, TriangleRecord& t, Plan v[3]) const;
