@@ -100,6 +100,7 @@ int32_t TriangleFinder::Find(double x, double y, int32_t near) const {
 std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) const {
     constexpr size_t kRun = 4096;
     std::vector<int32_t> found(points.size(), 0);
+    if (points.empty()) return found;
     const size_t runs = (points.size() + kRun - 1) / kRun;
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, std::min<size_t>(runs, 4));
     auto work = [&](size_t first) {
