@@ -236,21 +236,20 @@ TriangleFall FallOf(const ContourVertex v[3]) {
     return {PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
 }
 
-std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall,
-                                             const double edgeTangent[3], const bool breakline[3],
-                                             double interval, double smoothing, uint32_t step) {
-    std::vector<ContourLine> lines;
+void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, const double edgeTangent[3],
+                         const bool breakline[3], double interval, double smoothing, uint32_t step,
+                         ContourBuffer& out) {
     const Order o = ByLevel(v);
     const ContourVertex &low = v[o.low], &middle = v[o.middle], &high = v[o.high];
-    if (interval < 0.001 || high.z - low.z < kSmall) return lines;
+    if (interval < 0.001 || high.z - low.z < kSmall) return;
     const auto& g = fall.g;
-    if (!g) return lines;
+    if (!g) return;
     const double w = fall.w;
     const double spread =
         ((low.x - high.x) * g->x + (low.y - high.y) * g->y) * interval / (high.z - low.z) * smoothing;
     const double s = FitSmoothingFactor(smoothing * StepFactor(step), w, spread, edgeTangent, o);
     const double k = s > kSmall ? 1.0 / s : 0.0;
-    std::vector<Node> nodes;
+    thread_local std::vector<Node> nodes;
     nodes.reserve(kMaxCurveNodes + 1);
     const double first = FirstLevelAbove(low.z, interval);
     for (int count = 0;; ++count) {
@@ -265,19 +264,16 @@ std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const Tri
         if (!BuildContourCurve(chord, k * edgeTangent[EdgeBetween(a, startTo)],
                                k * edgeTangent[EdgeBetween(a, endTo)], nodes))
             break;
-        ContourLine line;
-        line.level = level;
-        line.nodes.reserve(nodes.size());
         const double ux = dx / chord, uy = dy / chord;
         const double across = s * OffsetInsideBreaklines(v, breakline, start, ux, uy, s, nodes);
-        for (const Node& n : nodes)
-            line.nodes.push_back(
-                {start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux});
-        line.nodes.front() = {start.x, start.y};
-        line.nodes.back() = {end.x, end.y};
-        lines.push_back(std::move(line));
+        out.Begin(level);
+        out.Add({start.x, start.y});
+        for (size_t j = 1; j + 1 < nodes.size(); ++j) {
+            const Node& n = nodes[j];
+            out.Add({start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux});
+        }
+        out.Add({end.x, end.y});
     }
-    return lines;
 }
 
 } // namespace TESSELLib

@@ -51,8 +51,9 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
 // nodes ends the triangle's tracing, keeping the lines before it. A curve whose
 // bulge would reach across one of the triangle's breaklines (its chord running
 // nearly along it) is flattened toward its chord until it stays on this side.
-std::vector<ContourLine> TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall,
-                                             const double edgeTangent[3], const bool breakline[3],
-                                             double interval, double smoothing, uint32_t step);
+// The lines are appended to `out`.
+void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, const double edgeTangent[3],
+                         const bool breakline[3], double interval, double smoothing, uint32_t step,
+                         ContourBuffer& out);
 
 } // namespace TESSELLib

@@ -1,6 +1,8 @@
 #include "DifferenceModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,16 +11,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DuplicateReport.h"
 #include "FailureCodes.h"
 #include "ModelBoundary.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
+#include "PointDump.h"
 #include "PointLocation.h"
 #include "RecordFile.h"
 #include "Records.h"
 #include "Sections.h"
 #include "SharedRoutines.h"
 #include "TextFormat.h"
+#include "TriangleFinder.h"
 
 namespace TESSELLib {
 namespace {
@@ -47,11 +52,11 @@ template <class Record> bool ReadAll(const std::string& path, std::vector<Record
 }
 
 template <class Record> bool WriteAll(const std::string& path, const std::vector<Record>& records) {
-    RecordFile<Record> file;
-    if (!file.Create(path)) return false;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!file.Write(i, records[i])) return false;
-    return file.Close();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = records.empty() || std::fwrite(records.data(), sizeof(Record), records.size(), file) ==
+                                                records.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // Working copies of the sources' files in a folder of their own, removed afterwards.
@@ -90,10 +95,11 @@ class Transfer {
 public:
     Transfer(ModelState& m, const SourceModel& source, int sign, std::vector<PointRecord>& points,
              std::vector<FeatureRecord>& features)
-        : m_(m), src_(source), sign_(sign), points_(points), features_(features) {}
+        : m_(m), finder_(m), src_(source), sign_(sign), points_(points), features_(features) {}
 
     bool Run() {
         if (src_.features.size() > size_t(kMaxFeatures)) return false;
+        FindLoneLevels();
         for (size_t f = 0; f < src_.features.size(); ++f) {
             feature_ = src_.features[f];
             featureNumber_ = static_cast<int32_t>(f + 1);
@@ -173,14 +179,85 @@ private:
             Close();
             return true;
         }
-        if (!LocatePoint(m_, a.x, a.y)) return false;
-        double level = kNoLevel;
-        if (LevelInTriangle(m_, a.x, a.y, level) < 0) return false;
+        LoneLevel& found = loneLevels_[static_cast<size_t>(p - 1)];
+        if (!found.known) {
+            found.known = true;
+            found.located = LevelAt(a.x, a.y, finder_.Find(a.x, a.y), found.level, found.position);
+        }
+        if (!found.located || found.position < 0) return false;
+        const double level = found.level;
         if (level == kNoLevel) {
             DebugLog(m_, "thrive from 4\n");
             return true;
         }
         return Add(a.x, a.y, level, a.z, point.pt, true);
+    }
+
+    // The source points carried over alone (not starting a breakline segment): the
+    // point whose position is taken, its leader when it is a duplicate follower.
+    bool CarriedAlone(int32_t p, int32_t& from) const {
+        const PointRecord& point = src_.Point(p);
+        if (point.Has(kExcl) || (point.scent != 0 && point.Has(kBseg) && src_.Has(point.scent))) return false;
+        from = Leader(p);
+        const PointRecord& a = src_.Point(from);
+        const Extents& e = m_.extents;
+        return !(a.x < e.xmin || a.x > e.xmax || a.y < e.ymin || a.y > e.ymax);
+    }
+
+    // The current surface's level under every point carried over alone, found in
+    // the order of a serpentine sweep over the points' cells, so that each search
+    // walks from the triangle of the point before, close by, over records still in
+    // the cache; the strings are carried over afterwards in their own order.
+    void FindLoneLevels() {
+        const int32_t count = static_cast<int32_t>(src_.points.size());
+        loneLevels_.assign(src_.points.size(), LoneLevel{});
+        const Extents& e = m_.extents;
+        const int32_t side = std::max(1, static_cast<int32_t>(std::sqrt(double(count))));
+        const double width = std::max((e.xmax - e.xmin) / side, 1e-9);
+        const double height = std::max((e.ymax - e.ymin) / side, 1e-9);
+        auto cell = [&](double v, double from, double size) {
+            return static_cast<int32_t>(std::clamp(std::floor((v - from) / size), 0.0, double(side - 1)));
+        };
+        // Each point's place in the sweep, the cells counted out so that the points
+        // fall into sweep order in one pass (within a cell, in point order).
+        std::vector<int32_t> place(src_.points.size(), -1), starts(static_cast<size_t>(side) * side + 1, 0);
+        for (int32_t p = 1; p <= count; ++p) {
+            int32_t from = 0;
+            if (!CarriedAlone(p, from)) continue;
+            const PointRecord& a = src_.Point(from);
+            const int32_t row = cell(a.y, e.ymin, height), column = cell(a.x, e.xmin, width);
+            place[static_cast<size_t>(p - 1)] = row * side + (row % 2 == 0 ? column : side - 1 - column);
+            ++starts[static_cast<size_t>(place[static_cast<size_t>(p - 1)]) + 1];
+        }
+        for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+        std::vector<int32_t> order(static_cast<size_t>(starts.back()));
+        std::vector<TriangleFinder::Plan> positions(order.size());
+        for (int32_t p = 1; p <= count; ++p) {
+            const int32_t at = place[static_cast<size_t>(p - 1)];
+            if (at < 0) continue;
+            const size_t slot = static_cast<size_t>(starts[static_cast<size_t>(at)]++);
+            order[slot] = p;
+            const PointRecord& a = src_.Point(Leader(p));
+            positions[slot] = {a.x, a.y};
+        }
+        const std::vector<int32_t> triangles = finder_.FindAll(positions);
+        for (size_t i = 0; i < order.size(); ++i) {
+            LoneLevel& found = loneLevels_[static_cast<size_t>(order[i] - 1)];
+            found.known = true;
+            found.located = LevelAt(positions[i].x, positions[i].y, triangles[i], found.level, found.position);
+        }
+    }
+
+    // The level at (x, y) in triangle `mut` when it holds the point, else found by
+    // the general search; false when the point lies in no triangle.
+    bool LevelAt(double x, double y, int32_t mut, double& level, int& position) {
+        if (mut > 0 && LoadTriangle(m_, mut)) {
+            position = LevelInTriangle(m_, x, y, level);
+            if (position != 0) return true;
+        }
+        if (!LocatePoint(m_, x, y)) return false;
+        position = LevelInTriangle(m_, x, y, level);
+        return true;
     }
 
     // The level of the traced segment at (x, y), by |dx| + |dy| from its start.
@@ -344,7 +421,15 @@ private:
         open_.open = false;
     }
 
+    struct LoneLevel {
+        bool known = false, located = false;
+        int position = 0; // as LevelInTriangle gives it
+        double level = kNoLevel;
+    };
+
     ModelState& m_;
+    const TriangleFinder finder_;
+    std::vector<LoneLevel> loneLevels_; // by source point number
     const SourceModel& src_;
     const int sign_;
     std::vector<PointRecord>& points_;
@@ -358,57 +443,97 @@ private:
     Open open_;
 };
 
-// The merge of two marked surfaces into the difference model's files.
+// The merge of two marked surfaces into the difference model's files, with its
+// report: each surface's summary, feature report, debug dumps and duplicate report,
+// then the difference model's own. Each step may be stopped at its debug message.
 class TwoTri {
 public:
     TwoTri(ModelState& m, const std::string& base1, const std::string& base2, const ModelFileSet& target)
         : m_(m), sets_{ModelFileSet(base1 + ".TRI"), ModelFileSet(base2 + ".TRI")}, target_(target) {}
 
-    bool Run() {
+    DifferenceResult Run() {
         SourceModel sources[2];
         for (int i = 0; i < 2; ++i)
             if (!ReadAll(sets_[i].Name("BXY"), sources[i].points) ||
                 !ReadAll(sets_[i].Name("FTR"), sources[i].features))
                 return Fail(kSourceFilesFailed);
+        if (Stopped("\n!Files12 Reopened!\n\n")) return DifferenceResult::kStopped;
         std::ofstream report(target_.Name("RPT"), std::ios::binary | std::ios::trunc);
         if (!WriteAll<PointRecord>(target_.Name("BXY"), {}) ||
             !WriteAll<FeatureRecord>(target_.Name("FTR"), {}) || !report)
             return Fail(kTargetFilesFailed);
-        const FailureCode opened[2] = {kSurface1NotOpened, kSurface2NotOpened};
-        const FailureCode carried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
+        if (Stopped("\n!Files3 Opened!\n\n")) return DifferenceResult::kStopped;
         for (int i = 0; i < 2; ++i) {
             report << "\r\ndtm" << (i + 1) << " report\r\n***********\r\n\r\n";
             std::remove(sets_[i].Name("RPT").c_str());
-            if (!OpenModel(m_, sets_[i])) return Fail(opened[i]);
-            ReportLine(m_, Text() << "opt" << (i + 1) << '\n');
-            Transfer transfer(m_, sources[1 - i], i == 0 ? 1 : -1, points_, features_);
-            const bool ok = transfer.Run();
-            CloseModelFiles(m_);
+            const DifferenceResult carried = CarryOnto(i, sources[1 - i]);
             report << ReadText(sets_[i].Name("RPT"));
-            if (!ok) return Fail(carried[i]);
+            if (carried != DifferenceResult::kDone) return carried;
         }
         report << "\r\ndtm3 report\r\n***********\r\n\r\n";
         report.close();
+        return WriteTarget();
+    }
+
+private:
+    // Makes surface i current and carries the other's strings and points onto it,
+    // its report going to its own report file.
+    DifferenceResult CarryOnto(int i, const SourceModel& other) {
+        static constexpr FailureCode kNotOpened[2] = {kSurface1NotOpened, kSurface2NotOpened};
+        static constexpr FailureCode kNotCarried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
+        const std::string number = std::to_string(i + 1), otherNumber = std::to_string(2 - i);
+        if (!OpenModel(m_, sets_[i])) return Fail(kNotOpened[i]);
+        ReportLine(m_, "opt" + number + "\n");
+        if (Stopped("\n!triangulation " + number + " opened!\n\n")) return DifferenceResult::kStopped;
+        const DifferenceResult reported = SurfaceReports();
+        if (reported != DifferenceResult::kDone) return reported;
+        Transfer transfer(m_, other, i == 0 ? 1 : -1, points_, features_);
+        if (!transfer.Run()) return Fail(kNotCarried[i]);
+        const std::string done = "\n!features" + otherNumber + " with triangulation" + number + " done!\n\n";
+        if (Stopped(done)) return DifferenceResult::kStopped;
+        CloseModelFiles(m_);
+        return DifferenceResult::kDone;
+    }
+
+    // The current surface's feature report, debug dumps and duplicate report.
+    DifferenceResult SurfaceReports() {
+        if (!WriteFeatureReport(m_)) return Fail(kDifferenceReportFailed);
+        if (Stopped("\n!Features Traced!\n\n")) return DifferenceResult::kStopped;
+        if (!DumpPoints(m_)) return Fail(kDifferenceDumpFailed);
+        if (!DumpTriangles(m_)) return Fail(kDifferenceTriangleDumpFailed);
+        if (!ReportDuplicates(m_)) return Fail(kDifferenceDuplicatesFailed);
+        if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return DifferenceResult::kStopped;
+        return DifferenceResult::kDone;
+    }
+
+    // The difference model's points and features, then its summary (written by the
+    // opening), feature report and point dump.
+    DifferenceResult WriteTarget() {
         if (!WriteAll(target_.Name("BXY"), points_) || !WriteAll(target_.Name("FTR"), features_) ||
             !WriteAll<TriangleRecord>(target_.Name("TRI"), {}) ||
             !WriteAll<PointRecord>(target_.Name("FRA"), {}))
             return Fail(kTargetFilesFailed);
-        if (!OpenModel(m_, target_)) return Fail(kDifferenceReportFailed);
+        if (!OpenModel(m_, target_) || !WriteFeatureReport(m_)) return Fail(kDifferenceReportFailed);
         if (!DumpPoints(m_)) return Fail(kDifferenceDumpFailed);
-        return CloseModelFiles(m_);
+        return CloseModelFiles(m_) ? DifferenceResult::kDone : Fail(kDifferenceReportFailed);
     }
 
-private:
     static std::string ReadText(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    bool Fail(FailureCode code) {
+    // Answered No at a debug message: the merge ends there, its files closed.
+    bool Stopped(const std::string& message) {
+        if (ShowMessage(m_, message) != kAnswerStop) return false;
+        CloseModelFiles(m_);
+        return true;
+    }
+    DifferenceResult Fail(FailureCode code) {
         CloseModelFiles(m_);
         FailWithCode(m_, code);
-        return false;
+        return DifferenceResult::kMergeFailed;
     }
 
     ModelState& m_;
@@ -435,7 +560,8 @@ DifferenceResult BuildDifferenceModel(ModelState& m, const ModelFileSet& surface
     }
     if (ShowMessage(m, "ABout to twotri") == kAnswerStop) return DifferenceResult::kStopped;
     TwoTri merge(m, bases[0], bases[1], target);
-    if (!merge.Run()) return DifferenceResult::kMergeFailed;
+    const DifferenceResult merged = merge.Run();
+    if (merged != DifferenceResult::kDone) return merged;
     ShowMessage(m, "ISO DONE!");
     return DifferenceResult::kDone;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 #include "ContourSmoothing.h"
 #include "ModelFiles.h"
@@ -53,14 +55,15 @@ int Prev(int i) {
 
 // The segment of one level: from the low vertex's edges below the middle level, else
 // from the high vertex's; either way the lower ground lies on its right.
-ContourLine SegmentOfLevel(const ContourVertex v[3], const LevelOrder& o, double level) {
-    ContourLine line;
-    line.level = level;
-    if (level <= v[o.middle].z && v[o.low].z != v[o.middle].z)
-        line.nodes = {Cut(v[o.low], v[Next(o.low)], level), Cut(v[o.low], v[Prev(o.low)], level)};
-    else
-        line.nodes = {Cut(v[o.high], v[Prev(o.high)], level), Cut(v[o.high], v[Next(o.high)], level)};
-    return line;
+void AddSegmentOfLevel(const ContourVertex v[3], const LevelOrder& o, double level, ContourBuffer& out) {
+    out.Begin(level);
+    if (level <= v[o.middle].z && v[o.low].z != v[o.middle].z) {
+        out.Add(Cut(v[o.low], v[Next(o.low)], level));
+        out.Add(Cut(v[o.low], v[Prev(o.low)], level));
+    } else {
+        out.Add(Cut(v[o.high], v[Prev(o.high)], level));
+        out.Add(Cut(v[o.high], v[Next(o.high)], level));
+    }
 }
 
 // Where the segment a-b crosses the window's diagonal, each within its box widened by
@@ -79,16 +82,24 @@ bool FindLabelPoint(PlanPoint a, PlanPoint b, const DrawingWindow& w, PlanPoint&
     return inBox(w.x1, w.y1, w.x2, w.y2) && inBox(a.x, a.y, b.x, b.y);
 }
 
-void FireContours(const std::vector<ContourLine>& lines, const DrawingSettings& s, const DrawingWindow& w,
+// The lines [first, last) of a buffer.
+struct LineRange {
+    const ContourBuffer* buffer = nullptr;
+    size_t first = 0, last = 0;
+};
+
+void FireContours(const LineRange& range, const DrawingSettings& s, const DrawingWindow& w,
                   _DTesselEvents& sink) {
-    for (const ContourLine& line : lines) {
-        const size_t n = line.nodes.size();
+    for (size_t k = range.first; k < range.last; ++k) {
+        const ContourBuffer::Line& line = range.buffer->lines[k];
+        const PlanPoint* nodes = range.buffer->nodes.data() + line.first;
+        const size_t n = line.count;
         for (size_t j = 0; j < n; ++j) {
-            const PlanPoint& p = line.nodes[j];
+            const PlanPoint& p = nodes[j];
             sink.addContourNode(p.x, p.y, line.level, j + 1 == n);
             PlanPoint at{};
-            if (s.labels && j + 1 < n && FindLabelPoint(p, line.nodes[j + 1], w, at))
-                sink.DrawContourText(at.x, at.y, line.level, Bearing(p, line.nodes[j + 1]));
+            if (s.labels && j + 1 < n && FindLabelPoint(p, nodes[j + 1], w, at))
+                sink.DrawContourText(at.x, at.y, line.level, Bearing(p, nodes[j + 1]));
         }
     }
 }
@@ -153,8 +164,8 @@ void FireBreaklines(const TriangleRecord& t, const ContourVertex v[3], _DTesselE
 
 // The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
 // breakline, toward no neighbour or a hidden one.
-void EdgeTangents(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const TriangleFall& fall,
-                  double tangent[3]) {
+void EdgeTangents(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
+                  const TriangleFall& fall, double tangent[3]) {
     const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
     const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
     const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
@@ -162,34 +173,176 @@ void EdgeTangents(ModelState& m, const TriangleRecord& t, const ContourVertex v[
     const double w = fall.w;
     for (int i = 0; i < 3; ++i) {
         tangent[i] = 0.0;
-        if (!g || t.Has(brk[i]) || opp[i] <= 0 || !ReadTriangle(m, opp[i])) continue;
-        const TriangleRecord n = m.triangle;
+        TriangleRecord n;
+        if (!g || t.Has(brk[i]) || opp[i] <= 0 || !PeekTriangle(m, opp[i], n)) continue;
         if (n.Has(kFlax) || n.Has(kFreed)) continue;
         const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
         int32_t apex = 0;
         for (int32_t p : {n.pent1, n.pent2, n.pent3})
             if (p != nearEnd && p != farEnd) apex = p;
-        if (apex == 0 || !ReadPoint(m, apex)) continue;
-        const ContourVertex f{m.point.x, m.point.y, m.point.z};
+        PointRecord a;
+        if (apex == 0 || !PeekPoint(m, apex, a)) continue;
+        const ContourVertex f{a.x, a.y, a.z};
         tangent[i] = EdgeTurnTangent(*g, w, v[(i + 1) % 3], v[(i + 2) % 3], f);
     }
 }
 
-std::vector<ContourLine> ContourTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
-                                         const DrawingSettings& s) {
-    if (s.smoothing <= 0.0 || t.Straight()) return TraceStraightContours(v, s.interval);
+void ContourTriangle(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
+                     const DrawingSettings& s, ContourBuffer& out) {
+    if (s.smoothing <= 0.0 || t.Straight()) return TraceStraightContours(v, s.interval, out);
     // The neighbours are read only for a triangle that a level crosses.
     const LevelOrder o = SortByLevel(v);
-    if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return {};
+    if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return;
     const TriangleFall fall = FallOf(v);
     double tangent[3];
     EdgeTangents(m, t, v, fall, tangent);
     const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
-    return TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing());
+    TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
 }
 
+bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    for (int i = 0; i < 3; ++i) {
+        PointRecord p;
+        if (!PeekPoint(m, pents[i], p)) return false;
+        v[i] = {p.x, p.y, p.z};
+    }
+    return true;
+}
+
+bool ReadVertices(ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadPoint(m, pents[i])) return false;
+        v[i] = {m.point.x, m.point.y, m.point.z};
+    }
+    return true;
+}
+
+int threadsWanted = 0;
+
+struct WindowBox {
+    double xmin, xmax, ymin, ymax;
+};
+
+// The contour lines of the triangles, worked out ahead of their events on several
+// threads: a triangle's lines depend only on the model's records, which the threads
+// read without touching the state, while the events go out in triangle order from
+// the caller's thread. While the caller fires one stretch of triangles, the next is
+// being worked out.
+class ContoursAhead {
+public:
+    ContoursAhead(const ModelState& m, const DrawingSettings& s, const WindowBox& box)
+        : m_(m), s_(s), box_(box), ready_(Threads()), next_(Threads()) {}
+    ContoursAhead(const ContoursAhead&) = delete;
+    ContoursAhead& operator=(const ContoursAhead&) = delete;
+    ~ContoursAhead() { Wait(); }
+
+    // The vertices of triangle `mut` as the threads read them; false when one could
+    // not be read. The triangles are asked for in rising order.
+    bool Vertices(int32_t mut, ContourVertex v[3]) {
+        if (!ready_.Covers(mut)) Advance(mut);
+        const Part& part = PartOf(mut);
+        const Triangle& t = part.triangles[static_cast<size_t>(mut - part.first)];
+        std::copy(t.v, t.v + 3, v);
+        return t.readable;
+    }
+
+    // The lines of triangle `mut`, once its vertices were asked for.
+    LineRange Lines(int32_t mut) const {
+        const Part& part = PartOf(mut);
+        const Triangle& t = part.triangles[static_cast<size_t>(mut - part.first)];
+        return {&part.lines, t.firstLine, t.endLine};
+    }
+
+private:
+    static constexpr int32_t kStretch = 1 << 15; // triangles worked out at a time
+    static constexpr int32_t kLeastShare = 1 << 12; // fewer are not worth a thread
+
+    struct Triangle {
+        ContourVertex v[3];
+        bool readable;
+        size_t firstLine, endLine;
+    };
+    // One thread's triangles of a stretch.
+    struct Part {
+        int32_t first = 0, count = 0;
+        ContourBuffer lines;
+        std::vector<Triangle> triangles;
+    };
+    struct Stretch {
+        explicit Stretch(int threads) : parts(static_cast<size_t>(threads)) {}
+        int32_t first = 0, count = 0, share = 1;
+        std::vector<Part> parts;
+        bool Covers(int32_t mut) const { return count > 0 && mut >= first && mut < first + count; }
+    };
+
+    const Part& PartOf(int32_t mut) const {
+        return ready_.parts[static_cast<size_t>((mut - ready_.first) / ready_.share)];
+    }
+
+    static int Threads() {
+        if (threadsWanted > 0) return threadsWanted;
+        // Half the cores at most: the host draws the events as they come.
+        return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    }
+
+    void Advance(int32_t mut) {
+        Wait();
+        if (!next_.Covers(mut)) {
+            Start(next_, mut);
+            Wait();
+        }
+        std::swap(ready_, next_);
+        if (ready_.first + ready_.count <= m_.ntri) Start(next_, ready_.first + ready_.count);
+    }
+
+    void Start(Stretch& stretch, int32_t first) {
+        stretch.first = first;
+        stretch.count = std::max(std::min(kStretch, m_.ntri - first + 1), 0);
+        const int32_t parts = static_cast<int32_t>(stretch.parts.size());
+        stretch.share = std::max((stretch.count + parts - 1) / parts, kLeastShare);
+        for (int32_t k = 0; k < parts; ++k) {
+            Part& part = stretch.parts[static_cast<size_t>(k)];
+            part.first = first + k * stretch.share;
+            part.count = std::clamp(stretch.count - k * stretch.share, 0, stretch.share);
+            if (part.count > 0) running_.emplace_back([this, &part] { Compute(part); });
+        }
+    }
+
+    void Wait() {
+        for (std::thread& thread : running_) thread.join();
+        running_.clear();
+    }
+
+    void Compute(Part& part) const {
+        part.lines.Clear();
+        part.triangles.resize(static_cast<size_t>(part.count));
+        for (int32_t i = 0; i < part.count; ++i) {
+            Triangle& triangle = part.triangles[static_cast<size_t>(i)];
+            triangle.firstLine = part.lines.lines.size();
+            Work(part.first + i, triangle, part.lines);
+            triangle.endLine = part.lines.lines.size();
+        }
+    }
+
+    void Work(int32_t mut, Triangle& triangle, ContourBuffer& out) const {
+        TriangleRecord t;
+        triangle.readable = PeekTriangle(m_, mut, t) && PeekVertices(m_, t, triangle.v);
+        if (!triangle.readable || t.Has(kFlax) || t.Has(kFreed)) return;
+        const ContourVertex* v = triangle.v;
+        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax)) ContourTriangle(m_, t, v, s_, out);
+    }
+
+    const ModelState& m_;
+    const DrawingSettings& s_;
+    const WindowBox box_;
+    Stretch ready_, next_;
+    std::vector<std::thread> running_;
+};
+
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
-                  const DrawingWindow& w, _DTesselEvents& sink) {
+                  const DrawingWindow& w, ContoursAhead* contours, int32_t mut, _DTesselEvents& sink) {
     if (s.triangles) {
         const int16_t status = static_cast<int16_t>((t.Has(kFlax) ? 1 : 0) + (t.Has(kPicked) ? 2 : 0));
         sink.DrawTri4(v[0].x, v[0].y, v[0].z, v[1].x, v[1].y, v[1].z, v[2].x, v[2].y, v[2].z, status,
@@ -197,7 +350,7 @@ void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[
     }
     if (!t.Has(kFlax) && !t.Has(kFreed)) {
         if (s.bands) FireBandPolygons(v, s.interval, sink);
-        if (s.contours) FireContours(ContourTriangle(m, t, v, s), s, w, sink);
+        if (contours) FireContours(contours->Lines(mut), s, w, sink);
         if (s.arrows) FireFlowArrow(m, v, sink);
     }
     FireBreaklines(t, v, sink);
@@ -205,34 +358,47 @@ void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[
 
 } // namespace
 
-std::vector<ContourLine> TraceStraightContours(const ContourVertex v[3], double interval) {
-    std::vector<ContourLine> lines;
+void SetDrawingThreads(int count) {
+    threadsWanted = std::max(count, 0);
+}
+
+void TraceStraightContours(const ContourVertex v[3], double interval, ContourBuffer& out) {
     const LevelOrder o = SortByLevel(v);
     const double low = v[o.low].z, high = v[o.high].z;
-    if (interval < kMinContourInterval || high - low < kFlatRise) return lines;
+    if (interval < kMinContourInterval || high - low < kFlatRise) return;
     const double first = FirstLevelAbove(low, interval);
     for (int k = 0;; ++k) {
         const double level = first + k * interval;
         if (level > high) break;
-        lines.push_back(SegmentOfLevel(v, o, level));
+        AddSegmentOfLevel(v, o, level, out);
     }
-    return lines;
+}
+
+std::vector<ContourLine> TraceStraightContours(const ContourVertex v[3], double interval) {
+    ContourBuffer lines;
+    TraceStraightContours(v, interval, lines);
+    return lines.Copy();
+}
+
+std::vector<ContourLine> ContourBuffer::Copy() const {
+    std::vector<ContourLine> copy;
+    for (const Line& line : lines)
+        copy.push_back({line.level, {nodes.begin() + line.first, nodes.begin() + line.first + line.count}});
+    return copy;
 }
 
 int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& s, const DrawingWindow& w,
                            _DTesselEvents& sink) {
-    const double xmin = std::min(w.x1, w.x2), xmax = std::max(w.x1, w.x2);
-    const double ymin = std::min(w.y1, w.y2), ymax = std::max(w.y1, w.y2);
+    const WindowBox box{std::min(w.x1, w.x2), std::max(w.x1, w.x2), std::min(w.y1, w.y2), std::max(w.y1, w.y2)};
+    ContoursAhead contours(m, s, box);
     int32_t mut = 1;
     for (; mut <= m.ntri && ReadTriangle(m, mut); ++mut) {
         const TriangleRecord t = m.triangle;
         ContourVertex v[3];
-        const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-        for (int i = 0; i < 3; ++i) {
-            if (!ReadPoint(m, pents[i])) return 0;
-            v[i] = {m.point.x, m.point.y, m.point.z};
-        }
-        if (!OutsideWindow(v, xmin, xmax, ymin, ymax)) DrawTriangle(m, t, v, s, w, sink);
+        // With contours the threads working them out have read the vertices.
+        if (!(s.contours ? contours.Vertices(mut, v) : ReadVertices(m, t, v))) return 0;
+        if (!OutsideWindow(v, box.xmin, box.xmax, box.ymin, box.ymax))
+            DrawTriangle(m, t, v, s, w, s.contours ? &contours : nullptr, mut, sink);
     }
     return mut;
 }

@@ -34,6 +34,10 @@ struct DrawingWindow {
 int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& settings, const DrawingWindow& window,
                            _DTesselEvents& sink);
 
+// How many threads work out contour lines ahead of the stream; 0 (the start value)
+// chooses by the machine's cores. The events are the same whatever the count.
+void SetDrawingThreads(int count);
+
 // One contour line: its level and its nodes in order, the lower ground on its right.
 struct ContourLine {
     double level = 0.0;
@@ -44,10 +48,41 @@ struct ContourVertex {
     double x, y, z;
 };
 
+// Contour lines of many triangles in flat storage: each line a level and a run of
+// nodes, so a long stream of lines costs no allocation per line.
+struct ContourBuffer {
+    struct Line {
+        double level;
+        uint32_t first, count; // its nodes
+    };
+    std::vector<Line> lines;
+    std::vector<PlanPoint> nodes;
+
+    void Clear() {
+        lines.clear();
+        nodes.clear();
+    }
+    // Starts a line; the nodes added after it are its own.
+    void Begin(double level) { lines.push_back({level, static_cast<uint32_t>(nodes.size()), 0}); }
+    void Add(PlanPoint p) {
+        nodes.push_back(p);
+        ++lines.back().count;
+    }
+    // Drops the last line with its nodes.
+    void DropLast() {
+        nodes.resize(lines.back().first);
+        lines.pop_back();
+    }
+    // The lines as separate values, for callers that keep them.
+    std::vector<ContourLine> Copy() const;
+};
+
 // The straight contour segments of a triangle given in stored (clockwise) order, one
 // line of two nodes per level of the interval between its lowest and highest vertex
-// (a level through a vertex included). None when the interval is below 0.001 or the
-// triangle is flat. As many lines as there are levels: none is ever dropped.
+// (a level through a vertex included), appended to `out`. None when the interval is
+// below 0.001 or the triangle is flat. As many lines as there are levels: none is
+// ever dropped.
+void TraceStraightContours(const ContourVertex v[3], double interval, ContourBuffer& out);
 std::vector<ContourLine> TraceStraightContours(const ContourVertex v[3], double interval);
 
 } // namespace TESSELLib

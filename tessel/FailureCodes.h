@@ -41,8 +41,10 @@ enum FailureCode : int {
     kBatterFailed = 167,           // too many points, a degenerate facet, a foot or toe not found
 
     // Difference (ISO) models.
-    kDifferenceReportFailed = 238, // the difference model's summary or feature report
-    kDifferenceDumpFailed = 239,
+    kDifferenceReportFailed = 238, // a model's summary or feature report in the merge
+    kDifferenceDumpFailed = 239,   // the debug dump of the points
+    kDifferenceTriangleDumpFailed = 240,
+    kDifferenceDuplicatesFailed = 241, // a surface's duplicate report
     kSourceFilesFailed = 253, // a surface's point or feature file cannot be read
     kTargetFilesFailed = 254, // the difference model's files cannot be made
     kSurface1NotOpened = 255,

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kMaxReportLine = 271;
 
 // Where point `pent` lives: the file and the 0-based record index.
-RecordFile<PointRecord>* PointPlace(ModelState& m, int32_t pent, size_t& index) {
+template <class State> auto* PointPlace(State& m, int32_t pent, size_t& index) {
     if (pent >= 1 && pent <= m.npts) {
         index = static_cast<size_t>(pent - 1);
         return &m.bxy;
@@ -22,7 +22,7 @@ RecordFile<PointRecord>* PointPlace(ModelState& m, int32_t pent, size_t& index) 
         index = static_cast<size_t>(kFirstFramePent - pent);
         return &m.fra;
     }
-    return nullptr;
+    return static_cast<decltype(&m.bxy)>(nullptr);
 }
 
 void DumpPointLine(ModelState& m, Text& line, long pent, const PointRecord& p) {
@@ -70,6 +70,16 @@ bool ReadPoint(ModelState& m, int32_t pent) {
     size_t index = 0;
     RecordFile<PointRecord>* file = PointPlace(m, pent, index);
     return file && file->Read(index, m.point);
+}
+
+bool PeekPoint(const ModelState& m, int32_t pent, PointRecord& out) {
+    size_t index = 0;
+    const RecordFile<PointRecord>* file = PointPlace(m, pent, index);
+    return file && file->Read(index, out);
+}
+
+bool PeekTriangle(const ModelState& m, int32_t mut, TriangleRecord& out) {
+    return mut > 0 && m.tri.Read(static_cast<size_t>(mut - 1), out);
 }
 
 bool WritePoint(ModelState& m, int32_t pent) {

@@ -10,10 +10,16 @@
 namespace TESSELLib {
 
 struct ModelState;
+struct PointRecord;
+struct TriangleRecord;
 
 // Point `pent`: 1..npts from .BXY, above npts a frame point of .FRA (point
 // 1,000,000 is the first frame record).
 bool ReadPoint(ModelState& m, int32_t pent);
+// The same records read into the caller's buffer, leaving the state untouched, so
+// several threads may read an open model at once.
+bool PeekPoint(const ModelState& m, int32_t pent, PointRecord& out);
+bool PeekTriangle(const ModelState& m, int32_t mut, TriangleRecord& out);
 bool WritePoint(ModelState& m, int32_t pent);
 // Feature 0 is the no-feature record "!!!!" and is never read from the file.
 bool ReadFeature(ModelState& m, int32_t n);

@@ -351,42 +351,6 @@ private:
     Text text_;
 };
 
-bool WriteFeatureReport(ModelState& m) {
-    ReportBatch report(m);
-    auto fail = [&] { // what was gathered before the failure stays in the report
-        report.Write(true);
-        return false;
-    };
-    report.text() << "nfeat=" << m.nfeat << '\n';
-    for (int32_t n = 1; n <= m.nfeat; ++n) {
-        if (!ReadFeature(m, n)) return fail();
-        const FeatureRecord f = m.feature;
-        report.text() << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40}
-                      << "\nType=" << f.Type << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3}
-                      << " End=" << Pad{f.End, -3} << '\n';
-        int32_t pent = f.Start;
-        for (int32_t steps = 0; pent != 0 && steps < m.npts; ++steps) { // bounded against corrupt chains
-            if (!ReadPoint(m, pent)) return fail();
-            if (!report.Link(pent, m.point.scent)) return false;
-            pent = m.point.scent;
-            if (pent == f.Start) break;
-        }
-    }
-    report.text() << "\nadditional links if any:\n";
-    for (int32_t pent = 1; pent <= m.npts; ++pent) {
-        if (!ReadPoint(m, pent)) return fail();
-        if (m.point.find != 0) continue;
-        if (m.point.scent != 0) {
-            if (!report.Link(pent, m.point.scent)) return false;
-        } else {
-            report.text() << "Pnt " << Pad{pent, -3} << " unlinked\n";
-            if (!report.Write()) return false;
-        }
-    }
-    report.text() << '\n';
-    return report.Write(true);
-}
-
 // True when the user answered No to a debug message: the files are closed and
 // indexing ends with success.
 bool StoppedAt(ModelState& m, const std::string& message) {
@@ -492,6 +456,42 @@ bool IndexPointDump(ModelState& m, const ModelFileSet& set) {
         return false;
     }
     return true;
+}
+
+bool WriteFeatureReport(ModelState& m) {
+    ReportBatch report(m);
+    auto fail = [&] { // what was gathered before the failure stays in the report
+        report.Write(true);
+        return false;
+    };
+    report.text() << "nfeat=" << m.nfeat << '\n';
+    for (int32_t n = 1; n <= m.nfeat; ++n) {
+        if (!ReadFeature(m, n)) return fail();
+        const FeatureRecord f = m.feature;
+        report.text() << "\nFeature " << Pad{n, -3} << '=' << PadText{f.Name(), -40, 40}
+                      << "\nType=" << f.Type << " Num=" << Pad{f.Num, -3} << " Start=" << Pad{f.Start, -3}
+                      << " End=" << Pad{f.End, -3} << '\n';
+        int32_t pent = f.Start;
+        for (int32_t steps = 0; pent != 0 && steps < m.npts; ++steps) { // bounded against corrupt chains
+            if (!ReadPoint(m, pent)) return fail();
+            if (!report.Link(pent, m.point.scent)) return false;
+            pent = m.point.scent;
+            if (pent == f.Start) break;
+        }
+    }
+    report.text() << "\nadditional links if any:\n";
+    for (int32_t pent = 1; pent <= m.npts; ++pent) {
+        if (!ReadPoint(m, pent)) return fail();
+        if (m.point.find != 0) continue;
+        if (m.point.scent != 0) {
+            if (!report.Link(pent, m.point.scent)) return false;
+        } else {
+            report.text() << "Pnt " << Pad{pent, -3} << " unlinked\n";
+            if (!report.Write()) return false;
+        }
+    }
+    report.text() << '\n';
+    return report.Write(true);
 }
 
 } // namespace TESSELLib

@@ -46,6 +46,11 @@ private:
     size_t pos_ = 0;
 };
 
+// Appends the feature report of the open model: "nfeat=", each feature with the
+// links of its string, then the links of the points of no feature. False when a
+// record cannot be read or the report not written.
+bool WriteFeatureReport(ModelState& m);
+
 // Builds the model of the dump beside the set's base. True on success or when the
 // user stopped at a debug message; false after showing the failing step's code.
 bool IndexPointDump(ModelState& m, const ModelFileSet& set);

@@ -2,7 +2,9 @@
 // 900,000 points (rolling ground, about 40 m of relief), straight and smoothed,
 // through the control into a counting sink. Printed beside the time of a plain walk
 // that reads every triangle and its three vertices from the model files, the
-// reference; goal: each stream within 3 times the walk.
+// reference; goal: each stream within 3 times the walk. Each figure is the best of
+// three rounds.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -119,18 +121,29 @@ int main() {
     }
     const std::string model = (folder / "SURFACE1.TRI").string();
     WalkSeconds(model); // settles the files and the kept records
-    const double walk = WalkSeconds(model);
-    std::printf("plain walk over every triangle: %.3f s (the reference)\n", walk);
-    for (double smoothing : {0.0, 1.0}) {
-        long long events = 0;
-        uint64_t checksum = 0;
-        double seconds = StreamSeconds(control, model, smoothing, events, checksum);
-        std::printf(
-            "%-8s contours at 0.1 m, %d points: %.3f s, %lld events (checksum %016llx), %.1f M events/s | "
-            "%.2f x the walk (goal at most 3)\n",
-            smoothing > 0 ? "smoothed" : "straight", count, seconds, events,
-            static_cast<unsigned long long>(checksum), events / seconds / 1e6, seconds / walk);
+    // Best of three rounds of each, alternating, so that a burst of load on a
+    // shared machine weighs on no side alone.
+    double walk = 1e30, stream[2] = {1e30, 1e30};
+    long long events[2] = {};
+    uint64_t checksum[2] = {};
+    for (int round = 0; round < 3; ++round) {
+        walk = std::min(walk, WalkSeconds(model));
+        for (int k = 0; k < 2; ++k) {
+            const double seconds = StreamSeconds(control, model, k == 0 ? 0.0 : 1.0, events[k], checksum[k]);
+            if (seconds < 0) {
+                std::printf("the stream failed\n");
+                return 1;
+            }
+            stream[k] = std::min(stream[k], seconds);
+        }
     }
+    std::printf("plain walk over every triangle: %.3f s (the reference, best of 3)\n", walk);
+    for (int k = 0; k < 2; ++k)
+        std::printf(
+            "%-8s contours at 0.1 m, %d points: %.3f s (best of 3), %lld events (checksum %016llx), %.1f M "
+            "events/s | %.2f x the walk (goal at most 3)\n",
+            k == 1 ? "smoothed" : "straight", count, stream[k], events[k],
+            static_cast<unsigned long long>(checksum[k]), events[k] / stream[k] / 1e6, stream[k] / walk);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -2,7 +2,9 @@
 // same 3 km square (rolling ground and a design a few metres off it, sampled at
 // different places), triangulated first; then the difference model's points built
 // from both (GenISOModel). Printed beside the time to triangulate one of them in
-// the same run, the reference; goal: the difference model under 3 times that.
+// the same run, the reference (each the best of three rounds); goal: the
+// difference model under 3 times that.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,30 +46,34 @@ int main(int argc, char** argv) {
     WriteDump(dumps[0], count, 17, 8.0);
     WriteDump(dumps[1], count, 29, 3.0);
     TESSELLib::CTesselCtrl control;
-    TESSELLib::Variant silent(int32_t{2});
-    double triangulation = 0.0;
-    for (int i = 0; i < 2; ++i) {
+    TESSELLib::Variant silent(int32_t{2}), none(int32_t{0});
+    // Best of three of each, alternating, so that a burst of load on a shared
+    // machine weighs on neither side alone.
+    double triangulation = 1e30, iso = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            auto start = Clock::now();
+            if (control.BatchTriangulate(dumps[i], silent) != 1) {
+                std::printf("triangulation failed\n");
+                return 1;
+            }
+            if (i == 0) triangulation = std::min(triangulation, Seconds(start));
+        }
         auto start = Clock::now();
-        if (control.BatchTriangulate(dumps[i], silent) != 1) {
-            std::printf("triangulation failed\n");
+        const int32_t result =
+            control.GenISOModel((folder / "SURFACE1.TRI").string(), (folder / "SURFACE2.TRI").string(),
+                                (folder / "ISO").string(), none);
+        iso = std::min(iso, Seconds(start));
+        if (result != 1) {
+            std::printf("difference model failed\n");
             return 1;
         }
-        if (i == 0) triangulation = Seconds(start);
     }
-    std::printf("triangulation of one surface, %d points: %.3f s (the reference)\n", count, triangulation);
-    TESSELLib::Variant none(int32_t{0});
-    auto start = Clock::now();
-    const int32_t result =
-        control.GenISOModel((folder / "SURFACE1.TRI").string(), (folder / "SURFACE2.TRI").string(),
-                            (folder / "ISO").string(), none);
-    const double iso = Seconds(start);
-    if (result != 1) {
-        std::printf("difference model failed\n");
-        return 1;
-    }
-    std::printf(
-        "difference model of two surfaces of %d points: %.3f s | %.2f x the triangulation (goal under 3)\n",
-        count, iso, iso / triangulation);
+    std::printf("triangulation of one surface, %d points: %.3f s (the reference, best of 3)\n", count,
+                triangulation);
+    std::printf("difference model of two surfaces of %d points: %.3f s (best of 3) | %.2f x the triangulation "
+                "(goal under 3)\n",
+                count, iso, iso / triangulation);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -200,4 +200,82 @@ TEST_F(DifferenceTest, AMissingSurfaceIsNamedByItsTurn) {
     EXPECT_EQ(messages.back(), "#Bounty 1 err");
 }
 
+// The difference model's report holds, in turn, each surface's summary, feature
+// report and duplicate report (of the marked working copy, whose boundary points
+// double the corners), then the difference model's summary and feature report; in
+// debug mode each surface's point and triangle dumps as well.
+TEST_F(DifferenceTest, TheReportHoldsEachSurfacesReportsThenTheDifferenceModels) {
+    const std::string one = Surface("ONE", 3, 2.0, [](double, double) { return 1.0; });
+    // Surface 2 holds a point twice: its duplicate report names the ring.
+    tessel_test::WriteBytes(PathOf("TWO.SRT"), "T\r\n\"G\",0,0,0,1,P,0,0\r\n\"G\",4,0,0,2,P,0,0\r\n"
+                                                "\"G\",4,4,0,3,P,0,0\r\n\"G\",0,4,0,4,P,0,0\r\n"
+                                                "\"G\",4,4,0,5,P,0,0\r\n");
+    Variant silent(int32_t{2}), none, on(int32_t{1}), off(int32_t{0});
+    ASSERT_EQ(control.BatchTriangulate(PathOf("TWO.SRT"), silent), 1);
+    auto position = [](const std::vector<std::string>& lines, const std::string& text, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return i;
+        return lines.size();
+    };
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug" : "plain");
+        control.SetSetting(1, debug ? on : off);
+        ASSERT_EQ(control.GenISOModel(one, PathOf("TWO.TRI"), PathOf("ISO"), none), 1);
+        const std::vector<std::string> report = Report("ISO");
+        std::vector<std::string> expected = {"dtm1 report", "Model Summary", "opt1", "nfeat=1", "dtm2 report",
+                                             "Model Summary", "opt2", "nfeat=1",
+                                             "5 is used as agent for duplicate points",
+                                             "    3 <G> 4.000 4.000 0.000", "dtm3 report",
+                                             "Model Summary", "nfeat="};
+        if (debug) // each surface's point dump (then its triangles) after its feature report
+            for (long at : {8, 4}) expected.insert(expected.begin() + at, "Finished (with err0)");
+        size_t at = 0;
+        for (const std::string& text : expected) {
+            at = position(report, text, at);
+            ASSERT_LT(at, report.size()) << "missing in turn: " << text;
+        }
+    }
+    control.SetSetting(1, off);
+}
+
+// In debug mode, answering No at a step's message ends the merge there with
+// success; the difference model's points are written only at the end.
+TEST_F(DifferenceTest, AnsweringNoAtAStepEndsTheMerge) {
+    const std::string one = Surface("ONE", 3, 2.0, [](double, double) { return 1.0; });
+    const std::string two = Surface("TWO", 3, 2.0, [](double, double) { return 0.0; }, 0.2);
+    Variant none, on(int32_t{1}), off(int32_t{0});
+    control.SetSetting(1, on);
+    const char* stops[] = {"ABout to twotri",
+                           "\n!Files12 Reopened!\n\n",
+                           "\n!Files3 Opened!\n\n",
+                           "\n!triangulation 1 opened!\n\n",
+                           "\n!Features Traced!\n\n",
+                           "\n!Duplicate Pnts Report Done!\n\n",
+                           "\n!features2 with triangulation1 done!\n\n",
+                           "\n!triangulation 2 opened!\n\n",
+                           "\n!features1 with triangulation2 done!\n\n"};
+    for (const char* stop : stops) {
+        SCOPED_TRACE(stop);
+        std::remove(PathOf("ISO.BXY").c_str());
+        messages.clear();
+        control.SetMessageBox([&](const std::string& text) {
+            messages.push_back(text);
+            return text != stop;
+        });
+        EXPECT_EQ(control.GenISOModel(one, two, PathOf("ISO"), none), 1);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), stop);
+        EXPECT_TRUE(tessel_test::ReadRecords<PointRecord>(PathOf("ISO.BXY")).empty());
+        // Both surfaces are left as they were, their files closed and usable.
+        EXPECT_GT(control.doCalcVolToDatum2(one, 0.0), 0.0);
+    }
+    control.SetMessageBox([&](const std::string& text) {
+        messages.push_back(text);
+        return true;
+    });
+    EXPECT_EQ(control.GenISOModel(one, two, PathOf("ISO"), none), 1);
+    EXPECT_FALSE(tessel_test::ReadRecords<PointRecord>(PathOf("ISO.BXY")).empty());
+    control.SetSetting(1, off);
+}
+
 } // namespace

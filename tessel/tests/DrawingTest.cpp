@@ -409,6 +409,41 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
     }
 }
 
+// Contours are worked out ahead of the stream on several threads, stretch by
+// stretch: the events of a model spanning several stretches are the same, in the
+// same order, whatever the number of threads.
+TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
+    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
+                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
+                                    }));
+    Display d;
+    d.contours = true;
+    d.bands = true;
+    d.labels = true;
+    d.interval = 0.5;
+    Show(d);
+    for (double smoothing : {0.0, 1.0}) {
+        SCOPED_TRACE(smoothing);
+        Variant s(smoothing);
+        control.DisplaySettings(4, s);
+        std::vector<std::vector<Event>> streams;
+        for (int threads : {1, 3, 4}) {
+            SetDrawingThreads(threads);
+            EXPECT_GT(Export(model, "-1,-1,0,160,140,0"), 40000);
+            streams.push_back(sink.events);
+        }
+        SetDrawingThreads(0);
+        ASSERT_GT(LinesOf(sink).size(), 10000u);
+        for (size_t k = 1; k < streams.size(); ++k) {
+            ASSERT_EQ(streams[k].size(), streams[0].size());
+            for (size_t i = 0; i < streams[0].size(); ++i) {
+                ASSERT_EQ(streams[k][i].name, streams[0][i].name) << i;
+                ASSERT_EQ(streams[k][i].a, streams[0][i].a) << i;
+            }
+        }
+    }
+}
+
 TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {
     const ContourVertex a{0, 0, 1}, b{0, 10, 2}, c{10, 0, 3}, f{10, 10, 4}; // z = 1 + 0.2 x + 0.1 y
     const auto g = PlaneDescentDirection(a, b, c);

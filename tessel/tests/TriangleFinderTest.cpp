@@ -1,0 +1,75 @@
+// Finding the triangles of many points by walks over the stored triangulation.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
+#include "QueryFixture.h"
+#include "TriangleFinder.h"
+
+using namespace TESSELLib;
+
+namespace {
+
+class TriangleFinderTest : public tessel_test::QueryTest {
+protected:
+    // Whether (x, y) lies in triangle `mut` of the open model or on its edges.
+    static bool Holds(const ModelState& m, int32_t mut, double x, double y) {
+        TriangleRecord t;
+        PointRecord v[3];
+        if (!PeekTriangle(m, mut, t) || !PeekPoint(m, t.pent1, v[0]) || !PeekPoint(m, t.pent2, v[1]) ||
+            !PeekPoint(m, t.pent3, v[2]))
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            const PointRecord &a = v[(i + 1) % 3], &b = v[(i + 2) % 3];
+            const double inside = (b.x - a.x) * (v[i].y - a.y) - (b.y - a.y) * (v[i].x - a.x);
+            const double point = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            if (inside * point < -1e-12) return false;
+        }
+        return true;
+    }
+};
+
+// Points inside, on edges and on vertices are found from the grid or from any
+// triangle; points off the triangulation give 0. Many points at once give the same
+// answers in any order of finding.
+TEST_F(TriangleFinderTest, FindsTheTriangleHoldingEachPoint) {
+    const std::string model =
+        Write("GRID", tessel_test::GridModel(30, 20, 100.0, 200.0, 2.0, [](double x, double) { return x; }));
+    ModelState& m = Model();
+    ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
+    const TriangleFinder finder(m);
+    struct Case {
+        double x, y;
+        bool found;
+    };
+    const Case cases[] = {
+        {100.5, 200.2, true}, {157.9, 237.9, true}, {130.0, 220.0, true}, // inside, at a vertex
+        {131.0, 221.0, true}, {131.0, 220.0, true},                       // on a diagonal, an edge
+        {100.0, 200.0, true}, {158.0, 238.0, true},                       // the corners
+        {99.0, 210.0, false}, {130.0, 239.0, false}, {-1e6, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        for (int32_t near : {0, 1, m.ntri / 2, m.ntri}) {
+            const int32_t mut = finder.Find(c.x, c.y, near);
+            EXPECT_EQ(mut > 0, c.found) << "from " << near;
+            if (mut > 0) {
+                EXPECT_TRUE(Holds(m, mut, c.x, c.y)) << "triangle " << mut << " from " << near;
+            }
+        }
+    }
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(100.0, 158.0), y(200.0, 238.0);
+    std::vector<TriangleFinder::Plan> points(20000);
+    for (auto& p : points) p = {x(random), y(random)};
+    const std::vector<int32_t> found = finder.FindAll(points);
+    ASSERT_EQ(found.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        ASSERT_TRUE(found[i] > 0 && Holds(m, found[i], points[i].x, points[i].y)) << i;
+    CloseModelFiles(m);
+}
+
+} // namespace
