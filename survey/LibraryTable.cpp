@@ -107,16 +107,6 @@ std::size_t LibraryTable::LongestText() const {
     return longest_;
 }
 
-int LibraryTable::ParentRow(int row) const {
-    refresh();
-    return row >= 0 && row < static_cast<int>(parent_.size()) ? parent_[row] : -1;
-}
-
-int LibraryTable::Level(int row) const {
-    refresh();
-    return row >= 0 && row < static_cast<int>(level_.size()) ? level_[row] : grid_->RowOutlineLevel(row);
-}
-
 void LibraryTable::rebuild() const {
     const vn::grid::Grid& grid = *grid_;
     // At most half full, so that probes stay short.

@@ -36,9 +36,15 @@ public:
     // The length of the longest column-0 text: a longer text cannot be found.
     std::size_t LongestText() const;
     // The outline parent of a row (the grid's rule), -1 for a top-level row.
-    int ParentRow(int row) const;
+    int ParentRow(int row) const {
+        refresh();
+        return row >= 0 && row < static_cast<int>(parent_.size()) ? parent_[row] : -1;
+    }
     // The outline level of a row (as the grid's, without reading the row).
-    int Level(int row) const;
+    int Level(int row) const {
+        refresh();
+        return row >= 0 && row < static_cast<int>(level_.size()) ? level_[row] : grid_->RowOutlineLevel(row);
+    }
 
     // The longest prefix (suffix) of the text whose row the predicate accepts:
     // the row and the prefix's length, or -1 and 0.
