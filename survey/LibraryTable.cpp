@@ -5,17 +5,13 @@
 
 namespace {
 
-constexpr unsigned char Upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-}
-
 // A polynomial hash of the upper-case bytes (so prefixes and suffixes extend in
 // one step), mixed before it picks a slot.
 constexpr std::uint32_t kBase = 131;
 
 std::uint32_t RawHash(std::string_view text) {
     std::uint32_t hash = 0;
-    for (unsigned char c : text) hash = hash * kBase + Upper(c) + 1;
+    for (char c : text) hash = hash * kBase + LibraryTable::UpperByte(c) + 1;
     return hash;
 }
 
@@ -30,7 +26,7 @@ std::uint32_t Mixed(std::uint32_t hash) {
 
 constexpr std::uint8_t kEmptyTag = 0;
 
-// A slot's tag: seven bits of the mixed hash that the slot's index does not use.
+// A slot's tag: the top seven bits of the mixed hash (the slot's index comes from the low bits).
 std::uint8_t TagOf(std::uint32_t mixed) {
     return static_cast<std::uint8_t>(0x80u | mixed >> 25);
 }
@@ -38,7 +34,7 @@ std::uint8_t TagOf(std::uint32_t mixed) {
 bool EqualsUpper(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (Upper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i])) return false;
+        if (LibraryTable::UpperByte(text[i]) != static_cast<unsigned char>(upper[i])) return false;
     return true;
 }
 
@@ -86,7 +82,7 @@ std::size_t LibraryTable::prefixHashes(std::string_view text, std::uint64_t leng
     std::size_t count = LongestOfMask(lengths, longest_, text.size());
     if (scratch_.size() < count + 1) scratch_.resize(count + 1);
     std::uint32_t hash = 0;
-    for (std::size_t n = 1; n <= count; ++n) scratch_[n] = hash = hash * kBase + Upper(text[n - 1]) + 1;
+    for (std::size_t n = 1; n <= count; ++n) scratch_[n] = hash = hash * kBase + UpperByte(text[n - 1]) + 1;
     return count;
 }
 
@@ -95,7 +91,7 @@ std::size_t LibraryTable::suffixHashes(std::string_view text, std::uint64_t leng
     if (scratch_.size() < count + 1) scratch_.resize(count + 1);
     std::uint32_t hash = 0, power = 1;
     for (std::size_t n = 1; n <= count; ++n) {
-        hash += (Upper(text[text.size() - n]) + 1u) * power;
+        hash += (UpperByte(text[text.size() - n]) + 1u) * power;
         power *= kBase;
         scratch_[n] = hash;
     }
@@ -125,8 +121,9 @@ void LibraryTable::rebuild() const {
         std::size_t i = findSlot(text, mixed);
         if (tags_[i] != kEmptyTag) continue; // keeps the first row of a text
         tags_[i] = TagOf(mixed);
-        slots_[i] = {mixed, row, static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(text.size())};
-        for (unsigned char c : text) keys_ += static_cast<char>(Upper(c));
+        slots_[i] = {mixed, row, static_cast<std::uint32_t>(keys_.size()),
+                     static_cast<std::uint32_t>(text.size())};
+        for (char c : text) keys_ += static_cast<char>(UpperByte(c));
         longest_ = std::max(longest_, text.size());
         if (text.empty()) {
             emptyText_ = true;

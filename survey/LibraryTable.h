@@ -35,6 +35,11 @@ public:
     int Find(std::string_view text) const;
     // The length of the longest column-0 text: a longer text cannot be found.
     std::size_t LongestText() const;
+    // A byte as the index compares it: ASCII letters in upper case.
+    static unsigned char UpperByte(char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
+    }
     // The outline parent of a row (the grid's rule), -1 for a top-level row.
     int ParentRow(int row) const {
         refresh();
@@ -67,10 +72,6 @@ private:
     // Text lengths as bits of a mask: bit n for n characters, bit 63 for 63 or more.
     static constexpr std::size_t kLongBit = 63;
     static std::uint64_t LengthBit(std::size_t n) { return std::uint64_t{1} << std::min(n, kLongBit); }
-    static unsigned char UpperByte(char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
-    }
     void refresh() const {
         if (builtRows_ != grid_->Rows() || builtAt_ != grid_->ChangeCount()) rebuild();
     }
@@ -80,6 +81,10 @@ private:
     template <class Text, class Accept>
     std::pair<int, std::size_t> longestOf(std::uint64_t lengths, std::size_t count, Text&& at,
                                           Accept&& accept) const;
+    using LengthsByByte = std::array<std::uint64_t, 256>;
+    template <class Accept>
+    std::pair<int, std::size_t> longestSuffixOf(std::string_view text, const LengthsByByte& byLast,
+                                                Accept&& accept) const;
     int probe(std::string_view text, std::uint32_t rawHash) const;
     std::size_t findSlot(std::string_view text, std::uint32_t mixed) const;
     std::size_t prefixHashes(std::string_view text, std::uint64_t lengths) const; // into scratch_
@@ -94,11 +99,12 @@ private:
     mutable std::string keys_;
     mutable std::vector<int> parent_;
     mutable std::vector<std::int16_t> level_;
-    // The lengths of the texts by their first character (upper case), and of the
-    // global codes by their last: a prefix (suffix) of other lengths is not tried.
-    mutable std::array<std::uint64_t, 256> lengthsByFirst_{};
-    mutable std::array<std::uint64_t, 256> globalLengthsByLast_{};
-    mutable std::array<std::uint64_t, 256> lengthsByLast_{};
+    // The lengths of the texts by their first and by their last character (upper
+    // case), and of the global codes by their last: a prefix (suffix) of other
+    // lengths is not tried.
+    mutable LengthsByByte lengthsByFirst_{};
+    mutable LengthsByByte globalLengthsByLast_{};
+    mutable LengthsByByte lengthsByLast_{};
     mutable bool emptyText_ = false; // some row's column 0 is empty
     mutable std::size_t longest_ = 0;
     mutable std::vector<std::uint32_t> scratch_; // hashes of prefixes or suffixes, by length
@@ -132,24 +138,26 @@ std::pair<int, std::size_t> LibraryTable::LongestPrefix(std::string_view text, A
     if (text.empty()) return {-1, 0};
     refresh();
     std::uint64_t lengths = lengthsByFirst_[UpperByte(text.front())];
-    std::size_t count = prefixHashes(text, lengths);
-    return longestOf(lengths, count, [&](std::size_t n) { return text.substr(0, n); }, accept);
-}
-
-template <class Accept>
-std::pair<int, std::size_t> LibraryTable::LongestGlobalSuffix(std::string_view text, Accept&& accept) const {
-    if (text.empty()) return {-1, 0};
-    refresh();
-    std::uint64_t lengths = globalLengthsByLast_[UpperByte(text.back())];
-    std::size_t count = suffixHashes(text, lengths);
-    return longestOf(lengths, count, [&](std::size_t n) { return text.substr(text.size() - n); }, accept);
+    auto prefix = [text](std::size_t n) { return text.substr(0, n); };
+    return longestOf(lengths, prefixHashes(text, lengths), prefix, accept);
 }
 
 template <class Accept>
 std::pair<int, std::size_t> LibraryTable::LongestSuffix(std::string_view text, Accept&& accept) const {
+    return longestSuffixOf(text, lengthsByLast_, accept);
+}
+
+template <class Accept>
+std::pair<int, std::size_t> LibraryTable::LongestGlobalSuffix(std::string_view text, Accept&& accept) const {
+    return longestSuffixOf(text, globalLengthsByLast_, accept);
+}
+
+template <class Accept>
+std::pair<int, std::size_t> LibraryTable::longestSuffixOf(std::string_view text, const LengthsByByte& byLast,
+                                                          Accept&& accept) const {
     if (text.empty()) return {-1, 0};
     refresh();
-    std::uint64_t lengths = lengthsByLast_[UpperByte(text.back())];
-    std::size_t count = suffixHashes(text, lengths);
-    return longestOf(lengths, count, [&](std::size_t n) { return text.substr(text.size() - n); }, accept);
+    std::uint64_t lengths = byLast[UpperByte(text.back())];
+    auto suffix = [text](std::size_t n) { return text.substr(text.size() - n); };
+    return longestOf(lengths, suffixHashes(text, lengths), suffix, accept);
 }

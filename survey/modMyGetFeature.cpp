@@ -92,7 +92,7 @@ public:
         line_ = blank == std::string::npos ? std::string_view() : std::string_view(code).substr(blank + 1);
         if (style_ == FullStringNumberSuffix) rotateLeadingDigits();
         w_ = word_;
-        w0_ = w_;
+        w0_ = word_;
         findFeature();
         if (featureRow_ >= 0 && !w_.empty() && w_[0] == '#') {
             r_.StringNumber.assign(GetStringID(w_, true, style_));
@@ -300,8 +300,8 @@ private:
     FeatureDefinition& r_;
     int style_ = Combined;
     bool globalSpaces_ = false;
-    std::string word_;     // the code's first word (turned round in style 1)
-    std::string rejoined_; // style 2: a feature code and its number read as one name
+    std::string word_;      // the code's first word (turned round in style 1)
+    std::string rejoined_;  // style 2: a feature code and its number read as one name
     std::string_view line_; // the words after the first, in the code
     std::string_view w_, w0_;
     std::size_t featureCodeLength_ = 0; // the feature code at the start of w0_
