@@ -5,17 +5,13 @@
 
 namespace {
 
-constexpr unsigned char Upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-}
-
 // A polynomial hash of the upper-case bytes (so prefixes and suffixes extend in
 // one step), mixed before it picks a slot.
 constexpr std::uint32_t kBase = 131;
 
 std::uint32_t RawHash(std::string_view text) {
     std::uint32_t hash = 0;
-    for (unsigned char c : text) hash = hash * kBase + Upper(c) + 1;
+    for (char c : text) hash = hash * kBase + LibraryTable::UpperByte(c) + 1;
     return hash;
 }
 
@@ -28,51 +24,74 @@ std::uint32_t Mixed(std::uint32_t hash) {
     return hash;
 }
 
+constexpr std::uint8_t kEmptyTag = 0;
+
+// A slot's tag: the top seven bits of the mixed hash (the slot's index comes from the low bits).
+std::uint8_t TagOf(std::uint32_t mixed) {
+    return static_cast<std::uint8_t>(0x80u | mixed >> 25);
+}
+
 bool EqualsUpper(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (Upper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i])) return false;
+        if (LibraryTable::UpperByte(text[i]) != static_cast<unsigned char>(upper[i])) return false;
     return true;
 }
 
 } // namespace
 
-int LibraryTable::findSlot(std::string_view text, std::uint32_t mixed) const {
-    const std::size_t mask = slots_.size() - 1;
+std::size_t LibraryTable::findSlot(std::string_view text, std::uint32_t mixed) const {
+    const std::size_t mask = tags_.size() - 1;
+    const std::uint8_t tag = TagOf(mixed);
     for (std::size_t i = mixed & mask;; i = (i + 1) & mask) {
+        std::uint8_t found = tags_[i];
+        if (found == kEmptyTag) return i;
+        if (found != tag) continue;
         const Slot& slot = slots_[i];
-        if (slot.row < 0) return static_cast<int>(i);
         if (slot.hash == mixed && EqualsUpper(text, std::string_view(keys_).substr(slot.offset, slot.length)))
-            return static_cast<int>(i);
+            return i;
     }
 }
 
 int LibraryTable::probe(std::string_view text, std::uint32_t rawHash) const {
-    return slots_[findSlot(text, Mixed(rawHash))].row;
+    std::size_t i = findSlot(text, Mixed(rawHash));
+    return tags_[i] == kEmptyTag ? -1 : slots_[i].row;
 }
 
 int LibraryTable::Find(std::string_view text) const {
     refresh();
-    if (text.size() > longest_ || !lengthUsed(text.size())) return -1;
+    if (text.empty()) return emptyText_ ? probe(text, RawHash(text)) : -1;
+    if ((lengthsByFirst_[UpperByte(text.front())] & LengthBit(text.size())) == 0 || text.size() > longest_)
+        return -1;
     return probe(text, RawHash(text));
 }
 
-std::size_t LibraryTable::prefixHashes(std::string_view text) const {
-    refresh();
-    std::size_t count = std::min(text.size(), longest_);
-    scratch_.resize(count + 1);
+namespace {
+
+// The longest length of the mask (the longest text's for 63 or more), no more than the text's.
+std::size_t LongestOfMask(std::uint64_t lengths, std::size_t longest, std::size_t textSize) {
+    std::size_t top = lengths >> 63 & 1u ? longest
+                      : lengths == 0     ? 0
+                                         : static_cast<std::size_t>(std::bit_width(lengths)) - 1;
+    return std::min(textSize, top);
+}
+
+} // namespace
+
+std::size_t LibraryTable::prefixHashes(std::string_view text, std::uint64_t lengths) const {
+    std::size_t count = LongestOfMask(lengths, longest_, text.size());
+    if (scratch_.size() < count + 1) scratch_.resize(count + 1);
     std::uint32_t hash = 0;
-    for (std::size_t n = 1; n <= count; ++n) scratch_[n] = hash = hash * kBase + Upper(text[n - 1]) + 1;
+    for (std::size_t n = 1; n <= count; ++n) scratch_[n] = hash = hash * kBase + UpperByte(text[n - 1]) + 1;
     return count;
 }
 
-std::size_t LibraryTable::suffixHashes(std::string_view text) const {
-    refresh();
-    std::size_t count = std::min(text.size(), longest_);
-    scratch_.resize(count + 1);
+std::size_t LibraryTable::suffixHashes(std::string_view text, std::uint64_t lengths) const {
+    std::size_t count = LongestOfMask(lengths, longest_, text.size());
+    if (scratch_.size() < count + 1) scratch_.resize(count + 1);
     std::uint32_t hash = 0, power = 1;
     for (std::size_t n = 1; n <= count; ++n) {
-        hash += (Upper(text[text.size() - n]) + 1u) * power;
+        hash += (UpperByte(text[text.size() - n]) + 1u) * power;
         power *= kBase;
         scratch_[n] = hash;
     }
@@ -84,35 +103,34 @@ std::size_t LibraryTable::LongestText() const {
     return longest_;
 }
 
-int LibraryTable::ParentRow(int row) const {
-    refresh();
-    return row >= 0 && row < static_cast<int>(parent_.size()) ? parent_[row] : -1;
-}
-
-int LibraryTable::Level(int row) const {
-    refresh();
-    return row >= 0 && row < static_cast<int>(level_.size()) ? level_[row] : grid_->RowOutlineLevel(row);
-}
-
 void LibraryTable::rebuild() const {
     const vn::grid::Grid& grid = *grid_;
     // At most half full, so that probes stay short.
-    slots_.assign(std::bit_ceil(static_cast<std::size_t>(grid.Rows()) * 2 + 2), Slot{});
+    std::size_t capacity = std::bit_ceil(static_cast<std::size_t>(grid.Rows()) * 2 + 2);
+    tags_.assign(capacity, kEmptyTag);
+    slots_.assign(capacity, Slot{});
     keys_.clear();
     longest_ = 0;
-    lengths_ = 0;
-    globalLengths_ = 0;
-    longGlobal_ = false;
+    emptyText_ = false;
+    lengthsByFirst_.fill(0);
+    lengthsByLast_.fill(0);
+    globalLengthsByLast_.fill(0);
     for (int row = 0; grid.Cols() > 0 && row < grid.Rows(); ++row) {
         std::string_view text = grid.TextView(row, 0);
         std::uint32_t mixed = Mixed(RawHash(text));
-        Slot& slot = slots_[findSlot(text, mixed)];
-        if (slot.row >= 0) continue; // keeps the first row of a text
-        slot = {mixed, row, static_cast<std::uint32_t>(keys_.size()),
-                static_cast<std::uint32_t>(text.size())};
-        for (unsigned char c : text) keys_ += static_cast<char>(Upper(c));
+        std::size_t i = findSlot(text, mixed);
+        if (tags_[i] != kEmptyTag) continue; // keeps the first row of a text
+        tags_[i] = TagOf(mixed);
+        slots_[i] = {mixed, row, static_cast<std::uint32_t>(keys_.size()),
+                     static_cast<std::uint32_t>(text.size())};
+        for (char c : text) keys_ += static_cast<char>(UpperByte(c));
         longest_ = std::max(longest_, text.size());
-        if (text.size() < 64) lengths_ |= std::uint64_t{1} << text.size();
+        if (text.empty()) {
+            emptyText_ = true;
+            continue;
+        }
+        lengthsByFirst_[UpperByte(text.front())] |= LengthBit(text.size());
+        lengthsByLast_[UpperByte(text.back())] |= LengthBit(text.size());
     }
     // Parents by the grid's outline rule: a node row's parent is the nearest node
     // row above at a lower level, a data row's the nearest node row above.
@@ -126,12 +144,9 @@ void LibraryTable::rebuild() const {
         while (node && !openNodes.empty() && level_[openNodes.back()] >= level_[row]) openNodes.pop_back();
         parent_[row] = openNodes.empty() ? -1 : openNodes.back();
         if (node) openNodes.push_back(row);
-        if (parent_[row] == 0 && level_[row] >= 2) {
-            std::size_t length = grid.TextView(row, 0).size();
-            if (length < 64)
-                globalLengths_ |= std::uint64_t{1} << length;
-            else
-                longGlobal_ = true;
+        if (parent_[row] == 0 && level_[row] >= 2 && grid.Cols() > 0) {
+            std::string_view text = grid.TextView(row, 0);
+            if (!text.empty()) globalLengthsByLast_[UpperByte(text.back())] |= LengthBit(text.size());
         }
     }
     builtAt_ = grid.ChangeCount();

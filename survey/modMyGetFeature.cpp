@@ -1,5 +1,6 @@
 #include "modMyGetFeature.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "VbNumber.h"
@@ -45,7 +46,7 @@ bool ProcessGlobalCode(const LibraryTable& table, std::string_view text, bool al
 }
 
 // Step G: global codes joined to the end of a text, longest first, right to left.
-bool ProcessGlobalCodesFromStringEnd(const LibraryTable& table, std::string& text, bool allowStringType,
+bool ProcessGlobalCodesFromStringEnd(const LibraryTable& table, std::string_view& text, bool allowStringType,
                                      FeatureDefinition& record) {
     return vn::Guarded("ProcessGlobalCodesFromStringEnd", 833, [&] {
         bool stripped = false;
@@ -54,7 +55,7 @@ bool ProcessGlobalCodesFromStringEnd(const LibraryTable& table, std::string& tex
                 text, [&](int found) { return IsApplicableGlobal(table, found, allowStringType); });
             if (row < 0) return stripped;
             vn5enum::GetLibraryFeatureDefinition(table, row, record);
-            text.resize(text.size() - length);
+            text.remove_suffix(length);
             stripped = true;
         }
     });
@@ -63,11 +64,11 @@ bool ProcessGlobalCodesFromStringEnd(const LibraryTable& table, std::string& tex
 // Step F: the longest field code or feature name at the start of a text (a
 // global code or the first row counts as no match); the text is cut to what
 // follows it. -1 (text unchanged) when there is none.
-int ProcessFeatureCodesFromBeginningOfCode(const LibraryTable& table, std::string& text) {
+int ProcessFeatureCodesFromBeginningOfCode(const LibraryTable& table, std::string_view& text) {
     return vn::Guarded("ProcessFeatureCodesFromBeginningOfCode", 834, [&] {
         auto [row, length] = table.LongestPrefix(
             text, [&](int found) { return found > 0 && !vn5enum::GetLibraryIsGlobal(table, found); });
-        if (row >= 0) text.erase(0, length);
+        if (row >= 0) text.remove_prefix(length);
         return row;
     });
 }
@@ -85,18 +86,20 @@ public:
         if (!code.empty() && (code.front() == ' ' || code.back() == ' ')) code = vb::Trim(code);
         if (code.empty()) return false;
         std::size_t blank = code.find(' ');
-        w_ = code.substr(0, blank);
-        std::string_view line =
-            blank == std::string::npos ? std::string_view() : std::string_view(code).substr(blank + 1);
+        // The first word is read through views of one copy of it (the code itself
+        // is emptied for a text code, and style 1 turns the word round in place).
+        word_.assign(code, 0, blank);
+        line_ = blank == std::string::npos ? std::string_view() : std::string_view(code).substr(blank + 1);
         if (style_ == FullStringNumberSuffix) rotateLeadingDigits();
-        w0_ = w_;
+        w_ = word_;
+        w0_ = word_;
         findFeature();
         if (featureRow_ >= 0 && !w_.empty() && w_[0] == '#') {
-            r_.StringNumber = GetStringID(w_, true, style_);
+            r_.StringNumber.assign(GetStringID(w_, true, style_));
             return true;
         }
         if (!w_.empty()) readRest();
-        readWords(code, line);
+        readWords(code);
         check();
         if (!result_ || r_.FeatureType.empty()) {
             if (r_.BRK > 0 || r_.Curve > 0 || r_.StartEnd > 0 || !r_.StringNumber.empty())
@@ -111,15 +114,15 @@ private:
         if (!globalSpaces_) ProcessGlobalCodesFromStringEnd(table_, w_, allowStringType, r_);
     }
     void readNumberIfNone() {
-        if (!w_.empty() && r_.StringNumber.empty()) r_.StringNumber = GetStringID(w_, false, style_);
+        if (!w_.empty() && r_.StringNumber.empty()) r_.StringNumber.assign(GetStringID(w_, false, style_));
     }
 
     // Style 1: "12K" reads as "K12" (not when the word ends with a digit).
     void rotateLeadingDigits() {
-        if (w_.empty() || IsDigit(w_.back())) return;
+        if (word_.empty() || IsDigit(word_.back())) return;
         std::size_t digits = 0;
-        while (digits < w_.size() && IsDigit(w_[digits])) ++digits;
-        w_ = w_.substr(digits) + w_.substr(0, digits);
+        while (digits < word_.size() && IsDigit(word_[digits])) ++digits;
+        std::rotate(word_.begin(), word_.begin() + static_cast<std::ptrdiff_t>(digits), word_.end());
     }
 
     // Step 4: global codes only, or a feature code at the start of the word.
@@ -127,7 +130,7 @@ private:
         if (vn5enum::isJustGlobalCode(table_, w_)) {
             result_ = true;
             ProcessGlobalCodesFromStringEnd(table_, w_, true, r_);
-            w_.clear();
+            w_ = {};
             return;
         }
         featureRow_ = ProcessFeatureCodesFromBeginningOfCode(table_, w_);
@@ -157,11 +160,16 @@ private:
         stripGlobals(stringTypeAllowed());
         if (w_.empty()) return;
         result_ = false;
-        r_.Name = globalSpaces_ ? w0_ : w0_.substr(0, featureRow_ >= 0 ? featureCodeLength_ : 0) + w_;
+        if (globalSpaces_) {
+            r_.Name.assign(w0_);
+        } else {
+            r_.Name.assign(w0_.substr(0, featureRow_ >= 0 ? featureCodeLength_ : 0));
+            r_.Name += w_;
+        }
     }
 
     void readStyle1() {
-        r_.StringNumber = GetStringID(w_, false, style_);
+        r_.StringNumber.assign(GetStringID(w_, false, style_));
         if (!w_.empty() && !globalSpaces_) {
             stripGlobals(false);
             readNumberIfNone();
@@ -169,18 +177,18 @@ private:
         if (w_.empty()) return;
         result_ = false;
         std::size_t cut = std::min(r_.StringNumber.size(), w0_.size());
-        r_.Name = w0_.substr(0, w0_.size() - cut);
+        r_.Name.assign(w0_.substr(0, w0_.size() - cut));
     }
 
     void readStyle2() {
-        if (r_.FeatureType != "0") r_.StringNumber = GetStringID(w_, false, style_);
+        if (r_.FeatureType != "0") r_.StringNumber.assign(GetStringID(w_, false, style_));
         if (!w_.empty() && !globalSpaces_) {
             stripGlobals(stringTypeAllowed());
             readNumberIfNone();
         }
         if (w_.empty()) return;
         if (featureRow_ < 0) {
-            r_.Name = w_;
+            r_.Name.assign(w_);
             return;
         }
         result_ = false;
@@ -189,36 +197,38 @@ private:
 
     // Style 2, a feature code followed by something that is not a string number:
     // the first word is read again from the start, locating feature codes only.
+    // The word starts with a feature code (findFeature found it, and style 2 does
+    // not turn the word round), so its string number is read first.
     void rereadCombined() {
-        std::string w1 = w0_;
-        std::string probe = w0_;
-        if (ProcessFeatureCodesFromBeginningOfCode(table_, probe) >= 0)
-            r_.StringNumber = GetStringID(w1, false, style_);
-        std::string afterCode = w1;
+        std::string_view w1 = w0_;
+        r_.StringNumber.assign(GetStringID(w1, false, style_));
+        std::string_view afterCode = w1;
         bool w1HasCode = ProcessFeatureCodesFromBeginningOfCode(table_, afterCode) >= 0;
         if (w1HasCode && !afterCode.empty()) {
-            r_.Name = w1;
-            w_.clear();
+            r_.Name.assign(w1);
+            w_ = {};
         } else if (w1HasCode) {
-            r_.Name = w1 + r_.StringNumber;
-            w_ = r_.Name;
+            r_.Name.assign(w1);
+            r_.Name += r_.StringNumber;
+            rejoined_ = r_.Name;
+            w_ = rejoined_;
             r_.StringNumber.clear();
         } else {
             w_ = w1;
         }
         if (globalSpaces_) return;
         ProcessGlobalCodesFromStringEnd(table_, w_, true, r_);
-        if (r_.StringNumber.empty()) r_.StringNumber = GetStringID(w_, false, style_);
+        if (r_.StringNumber.empty()) r_.StringNumber.assign(GetStringID(w_, false, style_));
     }
 
     void readStyle3() {
         if (featureRow_ >= 0) {
-            r_.StringNumber = w_;
-            w_.clear();
+            r_.StringNumber.assign(w_);
+            w_ = {};
             return;
         }
-        r_.Name = w_;
-        bool hasDigit = w_.find_first_of("0123456789") != std::string::npos;
+        r_.Name.assign(w_);
+        bool hasDigit = w_.find_first_of("0123456789") != std::string_view::npos;
         std::string before, after;
         if (hasDigit && w_[0] != 'P' && MxGuess(w_, before, after)) {
             r_.Name = before;
@@ -228,9 +238,10 @@ private:
 
     // Step 7: method 19 takes the rest of the line as text; otherwise the words
     // are global codes, dimensions and user words, up to an empty word.
-    void readWords(std::string& code, std::string_view line) {
+    void readWords(std::string& code) {
+        std::string_view line = line_;
         if (r_.Method == kTextMethod) {
-            r_.Text = std::string(line);
+            r_.Text.assign(line);
             code.clear();
             return;
         }
@@ -269,7 +280,7 @@ private:
     void checkPoint() {
         if (!r_.StringNumber.empty()) {
             result_ = false;
-            r_.Name = w0_;
+            r_.Name.assign(w0_);
             r_.StringNumber.clear();
             r_.FeatureType.clear();
             return;
@@ -289,7 +300,10 @@ private:
     FeatureDefinition& r_;
     int style_ = Combined;
     bool globalSpaces_ = false;
-    std::string w_, w0_;
+    std::string word_;      // the code's first word (turned round in style 1)
+    std::string rejoined_;  // style 2: a feature code and its number read as one name
+    std::string_view line_; // the words after the first, in the code
+    std::string_view w_, w0_;
     std::size_t featureCodeLength_ = 0; // the feature code at the start of w0_
     int featureRow_ = -1;
     bool result_ = false;
@@ -322,27 +336,34 @@ void ResetFeature(FeatureDefinition& record) {
     });
 }
 
-std::string GetStringID(std::string& text, bool forced, int style) {
+std::string_view GetStringID(std::string_view& text, bool forced, int style) {
     return vn::Guarded("GetStringID", 835, [&] {
         if (text.empty() || !(forced || style == FullStringNumberSuffix || style == Combined))
-            return std::string();
+            return std::string_view();
         std::size_t end = text.size();
         if (text[end - 1] == ')') --end;
         std::size_t start = end;
         while (start > 0 && IsDigit(text[start - 1])) --start;
-        std::string number = text.substr(start, end - start);
+        std::string_view number = text.substr(start, end - start);
         if (start > 0 && (text[start - 1] == '(' || text[start - 1] == '#')) --start;
-        text.resize(start);
+        text = text.substr(0, start);
         return number;
     });
 }
 
-bool MxGuess(const std::string& text, std::string& before, std::string& after) {
+std::string GetStringID(std::string& text, bool forced, int style) {
+    std::string_view rest = text;
+    std::string number(GetStringID(rest, forced, style));
+    text.resize(rest.size());
+    return number;
+}
+
+bool MxGuess(std::string_view text, std::string& before, std::string& after) {
     return vn::Guarded("MxGuess", 838, [&] {
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] < '0' || text[i] > ':') continue;
-            before = text.substr(0, i);
-            after = text.substr(i);
+            before.assign(text.substr(0, i));
+            after.assign(text.substr(i));
             return true;
         }
         return false;

@@ -61,7 +61,9 @@ void ResetFeature(FeatureDefinition& record);
 // The string number at the end of a text (")", then digits, then one "(" or "#"
 // cut off with them); acts only when forced or in styles 1 and 2.
 std::string GetStringID(std::string& text, bool forced, int style);
+// The same on a view: the view is shortened, and the number is a view of the cut-off part.
+std::string_view GetStringID(std::string_view& text, bool forced, int style);
 // Splits a text before its first character from "0" to ":"; false when none.
-bool MxGuess(const std::string& text, std::string& before, std::string& after);
+bool MxGuess(std::string_view text, std::string& before, std::string& after);
 
 } // namespace modMyGetFeature

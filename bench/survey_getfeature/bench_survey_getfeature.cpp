@@ -4,18 +4,19 @@
 // and 20,000 field codes (one feature per three codes), under numbering styles 1
 // and 2 with global spaces on and off. Reference, in the same run: split off the
 // first word, upper-case it into a reused buffer and look it up once in a
-// std::unordered_map. Prints the time per code, the ratio to the reference
+// std::unordered_map. Prints the processor time per code, the ratio to the reference
 // (target at most 10) and the spread over the library sizes (target within 1.5).
 // The codes come from a working set of 100 library codes, as in a survey job; a
 // last line per size draws them from the whole library instead.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <time.h>
 
 #include "AppGlobals.h"
 #include "FeatureDefinition.h"
@@ -27,8 +28,13 @@
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Processor time of this thread: time the machine gives to other work while a
+// pass runs does not count, so that the reference and the parser compare fairly
+// on a shared machine.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 class SilentLog final : public vn::ProgramLog {
@@ -131,14 +137,14 @@ double ReferenceSeconds(const Library& lib, const std::vector<std::string>& code
     for (int r = 0; r < lib.grid.Rows(); ++r) index.emplace(lib.grid.TextMatrix(r, 0), r);
     std::string upper;
     long found = 0;
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     for (const std::string& code : codes) {
         std::string_view word = std::string_view(code).substr(0, code.find(' '));
         upper.assign(word);
         for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         found += index.find(upper) != index.end();
     }
-    double seconds = SecondsSince(start);
+    double seconds = ThreadSeconds() - start;
     if (found < 0) std::printf("%ld", found);
     return seconds;
 }
@@ -151,14 +157,14 @@ double ParserSeconds(Library& lib, const std::vector<std::string>& codes, int st
     FeatureDefinition record;
     std::string code;
     long recognised = 0;
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     for (const std::string& text : codes) {
         VN5::ResetFeature(record);
         record.UserAttributes.clear();
         code = text;
         recognised += modMyGetFeature::MyGetFeature(table, code, record);
     }
-    double seconds = SecondsSince(start);
+    double seconds = ThreadSeconds() - start;
     if (recognised < 0) std::printf("%ld", recognised);
     return seconds;
 }
@@ -171,6 +177,9 @@ int main(int argc, char** argv) {
     SilentLog log;
     vn::SetProgramLog(&log);
     constexpr int kCodes = 1000000;
+    // The best of several passes: on a shared machine a single pass can be
+    // slowed by other work, which would show as a difference between settings.
+    constexpr int kPasses = 5;
     std::printf("1,000,000 field codes; ns a code, and the ratio to the reference (target at most 10):\n");
     std::vector<std::vector<double>> perSize;
     for (int size : sizes) {
@@ -178,13 +187,14 @@ int main(int argc, char** argv) {
         MakeLibrary(lib, size);
         std::vector<std::string> codes = MakeCodes(lib, kCodes, 100);
         double reference = 1e9;
-        for (int pass = 0; pass < 3; ++pass) reference = std::min(reference, ReferenceSeconds(lib, codes));
+        for (int pass = 0; pass < kPasses; ++pass)
+            reference = std::min(reference, ReferenceSeconds(lib, codes));
         std::printf("  %5zu codes: reference %.1f ns\n", lib.codes.size(), reference * 1e9 / kCodes);
         std::vector<double> times;
         for (int style : {1, 2}) {
             for (bool spaces : {true, false}) {
                 double best = 1e9;
-                for (int pass = 0; pass < 3; ++pass)
+                for (int pass = 0; pass < kPasses; ++pass)
                     best = std::min(best, ParserSeconds(lib, codes, style, spaces));
                 times.push_back(best);
                 std::printf("    style %d, spaces %-3s: %.1f ns, ratio %.2f\n", style, spaces ? "on" : "off",

@@ -79,11 +79,12 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     for (const Case& c : cases) {
         // Types once the prompt shows, however long a loaded machine takes to get
         // there: a fixed delay could fire before the prompt and leave it waiting.
+        // The prompt's text is set while events are still handled, before its
+        // default is selected and the wait begins: the typing waits for both.
         QTimer typist;
         QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (line->text() != "Scale factor:1.0") return;
+            if (line->text() != "Scale factor:1.0" || line->selectedText() != "1.0") return;
             typist.stop();
-            EXPECT_EQ(line->selectedText(), "1.0");
             QTest::keyClicks(line, c.typed);
             QTest::keyClick(line, Qt::Key(c.key));
         });
@@ -95,7 +96,8 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             typist.stop();
             ADD_FAILURE() << "the prompt did not show; the command line holds \""
-                          << line->text().toStdString() << "\"";
+                          << line->text().toStdString() << "\", selected \""
+                          << line->selectedText().toStdString() << "\"";
             QTest::keyClick(line, Qt::Key_Escape);
         });
         watchdog.start(20000);
