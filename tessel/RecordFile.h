@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FileIdentity.h"
+#include "HugePages.h"
 
 namespace TESSELLib {
 
@@ -55,6 +56,7 @@ public:
         if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
         size_t count = static_cast<size_t>(length) / sizeof(Record);
         partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
+        ReserveWithHugePages(records_, count);
         records_.resize(count);
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
         contentId_ = NewContentId();
@@ -130,7 +132,7 @@ public:
         if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
         dirtyPages_[page] = true;
     }
-    void Reserve(size_t count) { records_.reserve(count); }
+    void Reserve(size_t count) { ReserveWithHugePages(records_, count); }
 
     // Writes the changed records back, run by run of changed pages; false when a
     // write failed.
