@@ -86,7 +86,7 @@ private:
     bool BuildMesh();
     bool AddFramePoints();
     bool StackAndInsert(int32_t block);
-    void WriteTriangles();
+    bool WriteTriangles();
     bool ReportDuplicates();
     bool Fail(FailureCode code) {
         FailWithCode(m_, code);
@@ -226,32 +226,41 @@ bool TriangulationRun::BuildMesh() {
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
 }
 
-// The mesh into the .TRI records: clockwise vertices, neighbours by number,
-// triangles with a frame vertex hidden.
-void TriangulationRun::WriteTriangles() {
+// A mesh triangle as its .TRI record: clockwise vertices, neighbours by number,
+// a triangle with a frame vertex hidden.
+TriangleRecord RecordOf(const MeshTriangle& t, const VertexNumbering& numbering, int32_t npts) {
+    TriangleRecord r;
+    const int order[3] = {0, 2, 1}; // counter-clockwise to clockwise
+    int32_t* pents[3] = {&r.pent1, &r.pent2, &r.pent3};
+    int32_t* opps[3] = {&r.opp1, &r.opp2, &r.opp3};
+    const TriangleFlag breaks[3] = {kBrk1, kBrk2, kBrk3};
+    bool frame = false;
+    for (int i = 0; i < 3; ++i) {
+        int from = order[i];
+        *pents[i] = numbering.PentOf(t.v[from]);
+        *opps[i] = t.n[from] + 1;
+        r.Set(breaks[i], t.Breakline(from));
+        frame = frame || *pents[i] > npts;
+    }
+    r.Set(kFlax, frame);
+    r.SetOrigin(static_cast<uint32_t>(t.Origin()));
+    r.SetShade(t.Origin() == 2 ? 15 : 13);
+    return r;
+}
+
+// The mesh into the .TRI records. In debug mode the records stay in memory for the
+// dumps that follow; otherwise they go straight to the file. False when a write
+// failed.
+bool TriangulationRun::WriteTriangles() {
     const auto& tris = mesh_->Triangles();
     m_.ntri = static_cast<int32_t>(tris.size());
+    if (!m_.debugMode)
+        return m_.tri.WriteThrough(tris.size(), [&](size_t first, TriangleRecord* out, size_t n) {
+            for (size_t k = 0; k < n; ++k) out[k] = RecordOf(tris[first + k], numbering_, m_.npts);
+        });
     m_.tri.Reserve(tris.size());
-    for (size_t k = 0; k < tris.size(); ++k) {
-        const MeshTriangle& t = tris[k];
-        TriangleRecord r;
-        const int order[3] = {0, 2, 1}; // counter-clockwise to clockwise
-        int32_t* pents[3] = {&r.pent1, &r.pent2, &r.pent3};
-        int32_t* opps[3] = {&r.opp1, &r.opp2, &r.opp3};
-        const TriangleFlag breaks[3] = {kBrk1, kBrk2, kBrk3};
-        bool frame = false;
-        for (int i = 0; i < 3; ++i) {
-            int from = order[i];
-            *pents[i] = numbering_.PentOf(t.v[from]);
-            *opps[i] = t.n[from] + 1;
-            r.Set(breaks[i], t.Breakline(from));
-            frame = frame || *pents[i] > m_.npts;
-        }
-        r.Set(kFlax, frame);
-        r.SetOrigin(static_cast<uint32_t>(t.Origin()));
-        r.SetShade(t.Origin() == 2 ? 15 : 13);
-        m_.tri.Write(k, r);
-    }
+    for (size_t k = 0; k < tris.size(); ++k) m_.tri.Write(k, RecordOf(tris[k], numbering_, m_.npts));
+    return true;
 }
 
 bool TriangulationRun::ReportDuplicates() {
@@ -303,7 +312,7 @@ bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!ReportDuplicates()) return Fail(kDuplicateReportFailed);
     if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return true;
     if (!InsertBreaklines(m_, *mesh_, numbering_, stats_)) return Fail(kBreaklinesFailed);
-    WriteTriangles();
+    if (!WriteTriangles()) return Fail(kTriangulationNotSaved);
     if (Stopped("\n!Breaklines Done!\n\n")) return true;
     if (!DumpPoints(m_)) return Fail(kBreaklinePointDumpFailed);
     if (!DumpTriangles(m_)) return Fail(kBreaklineTriangleDumpFailed);
