@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "HugePages.h"
 #include "TesselTolerances.h"
 
 namespace TESSELLib {
@@ -145,12 +144,11 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     for (size_t b = 0; b < plan.blocks.size(); ++b)
         plan.blockStart[b + 1] = plan.blockStart[b] + plan.blocks[b].pointCount;
     const size_t count = static_cast<size_t>(plan.blockStart.back());
-    ReserveWithHugePages(plan.order, count);
     plan.order.assign(count, 0);
     // The mesh takes the coordinates over and adds the frame points (at most two
     // a block and five more) after them: room for those too.
     plan.orderXY.clear();
-    ReserveWithHugePages(plan.orderXY, count + 2 * plan.blocks.size() + 8);
+    plan.orderXY.reserve(count + 2 * plan.blocks.size() + 8);
     plan.orderXY.resize(count);
     std::vector<int32_t> fill(plan.blockStart.begin() + 1, plan.blockStart.end());
     for (size_t i = 0; i < cellOfPoint.size(); ++i) {

@@ -1,7 +1,5 @@
 #include "Mesh.h"
 
-#include "HugePages.h"
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -24,12 +22,10 @@ double CotangentValue(double ax, double ay, double bx, double by, double cx, dou
     return (ux * vx + uy * vy) / (0.5 * cross);
 }
 
-Mesh::Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount) : plan_(std::move(coordinates)) {
+Mesh::Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount)
+    : plan_(std::move(coordinates)), vertexTriangle_(vertexCount, -1) {
     plan_.resize(vertexCount);
-    ReserveWithHugePages(vertexTriangle_, vertexCount);
-    vertexTriangle_.assign(vertexCount, -1);
-    // A triangulation of n points has fewer than 2n triangles.
-    ReserveWithHugePages(triangles_, 2 * vertexCount);
+    triangles_.reserve(2 * vertexCount); // a triangulation of n points has fewer than 2n triangles
 }
 
 int Mesh::IndexOf(int32_t t, int32_t v) const {

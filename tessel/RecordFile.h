@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "FileIdentity.h"
-#include "HugePages.h"
 
 namespace TESSELLib {
 
@@ -57,7 +56,6 @@ public:
         if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();
         size_t count = static_cast<size_t>(length) / sizeof(Record);
         partialTail_ = static_cast<size_t>(length) % sizeof(Record) != 0;
-        ReserveWithHugePages(records_, count);
         records_.resize(count);
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
         contentId_ = NewContentId();
@@ -133,7 +131,7 @@ public:
         if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
         dirtyPages_[page] = true;
     }
-    void Reserve(size_t count) { ReserveWithHugePages(records_, count); }
+    void Reserve(size_t count) { records_.reserve(count); }
 
     // Fills a file just created with `count` records without holding them:
     // `make(first, out, n)` makes records first .. first + n - 1 into out, a piece
