@@ -1,0 +1,30 @@
+#pragma once
+// Work over a range cut into a fixed number of pieces, each run on a thread of its
+// own. The pieces depend on the range alone, so results gathered piece by piece in
+// piece order are the same on every machine and every run.
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace TESSELLib {
+
+inline constexpr size_t kWorkPieces = 4;
+
+// Runs work(piece, from, to) for the kWorkPieces pieces of [0, count) and returns
+// when all are done. A small range is worked piece after piece on the caller's
+// thread, where starting threads would cost more than they save.
+template <class Work> void ForEachPiece(size_t count, Work work) {
+    constexpr size_t kWorthThreads = 1 << 15;
+    auto bounds = [count](size_t piece) { return count * piece / kWorkPieces; };
+    if (count < kWorthThreads) {
+        for (size_t piece = 0; piece < kWorkPieces; ++piece) work(piece, bounds(piece), bounds(piece + 1));
+        return;
+    }
+    std::vector<std::thread> others;
+    for (size_t piece = 1; piece < kWorkPieces; ++piece)
+        others.emplace_back([&work, &bounds, piece] { work(piece, bounds(piece), bounds(piece + 1)); });
+    work(0, bounds(0), bounds(1));
+    for (std::thread& t : others) t.join();
+}
+
+} // namespace TESSELLib
