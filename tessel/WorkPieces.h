@@ -11,12 +11,13 @@ namespace TESSELLib {
 inline constexpr size_t kWorkPieces = 4;
 
 // Runs work(piece, from, to) for the kWorkPieces pieces of [0, count) and returns
-// when all are done. A small range is worked piece after piece on the caller's
+// when all are done. Work of fewer than kWorthThreads items (`effort`: points,
+// say, when the range is of blocks) is done piece after piece on the caller's
 // thread, where starting threads would cost more than they save.
-template <class Work> void ForEachPiece(size_t count, Work work) {
+template <class Work> void ForEachPiece(size_t count, size_t effort, Work work) {
     constexpr size_t kWorthThreads = 1 << 15;
     auto bounds = [count](size_t piece) { return count * piece / kWorkPieces; };
-    if (count < kWorthThreads) {
+    if (effort < kWorthThreads) {
         for (size_t piece = 0; piece < kWorkPieces; ++piece) work(piece, bounds(piece), bounds(piece + 1));
         return;
     }
@@ -25,6 +26,11 @@ template <class Work> void ForEachPiece(size_t count, Work work) {
         others.emplace_back([&work, &bounds, piece] { work(piece, bounds(piece), bounds(piece + 1)); });
     work(0, bounds(0), bounds(1));
     for (std::thread& t : others) t.join();
+}
+
+// The same where the effort is the count.
+template <class Work> void ForEachPiece(size_t count, Work work) {
+    ForEachPiece(count, count, work);
 }
 
 } // namespace TESSELLib
