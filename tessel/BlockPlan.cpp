@@ -102,7 +102,8 @@ std::vector<int32_t> CellsOfPoints(const Extents& e, RecordFile<PointRecord>& po
                 p.Set(kExcl, true);
                 continue;
             }
-            int cell = CellOf(p.y, e.ymin, plan.cellHeight, ny) * nx + CellOf(p.x, e.xmin, plan.cellWidth, nx);
+            int cell =
+                CellOf(p.y, e.ymin, plan.cellHeight, ny) * nx + CellOf(p.x, e.xmin, plan.cellWidth, nx);
             cellOfPoint[i] = cell;
             ++counts[static_cast<size_t>(cell)];
         }

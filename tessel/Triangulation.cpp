@@ -84,11 +84,13 @@ public:
     void Run(const Mesh& mesh, const std::vector<int32_t>& blockStart) {
         const size_t blocks = blockStart.size() - 1;
         std::vector<BlockSieve> pieces(kWorkPieces);
-        ForEachPiece(blocks, static_cast<size_t>(blockStart.back()), [&](size_t piece, size_t from, size_t to) {
-            BlockSieve& part = pieces[piece];
-            QuantumCells nearby;
-            for (size_t b = from; b < to; ++b) part.Add(mesh, blockStart[b], blockStart[b + 1], nearby);
-        });
+        ForEachPiece(blocks, static_cast<size_t>(blockStart.back()),
+                     [&](size_t piece, size_t from, size_t to) {
+                         BlockSieve& part = pieces[piece];
+                         QuantumCells nearby;
+                         for (size_t b = from; b < to; ++b)
+                             part.Add(mesh, blockStart[b], blockStart[b + 1], nearby);
+                     });
         for (BlockSieve& part : pieces) Append(part);
     }
     // The vertices of block b to insert, in order.
