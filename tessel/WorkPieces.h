@@ -3,6 +3,7 @@
 // own. The pieces depend on the range alone, so results gathered piece by piece in
 // piece order are the same on every machine and every run.
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -21,11 +22,29 @@ template <class Work> void ForEachPiece(size_t count, size_t effort, Work work) 
         for (size_t piece = 0; piece < kWorkPieces; ++piece) work(piece, bounds(piece), bounds(piece + 1));
         return;
     }
+    // A piece that throws (out of memory, say) hands its exception to the caller
+    // once every started piece has ended; so does a thread that cannot start.
+    std::exception_ptr failure[kWorkPieces];
+    auto run = [&](size_t piece) {
+        try {
+            work(piece, bounds(piece), bounds(piece + 1));
+        } catch (...) {
+            failure[piece] = std::current_exception();
+        }
+    };
     std::vector<std::thread> others;
-    for (size_t piece = 1; piece < kWorkPieces; ++piece)
-        others.emplace_back([&work, &bounds, piece] { work(piece, bounds(piece), bounds(piece + 1)); });
-    work(0, bounds(0), bounds(1));
+    others.reserve(kWorkPieces - 1);
+    for (size_t piece = 1; piece < kWorkPieces; ++piece) {
+        try {
+            others.emplace_back(run, piece);
+        } catch (...) {
+            failure[piece] = std::current_exception();
+        }
+    }
+    run(0);
     for (std::thread& t : others) t.join();
+    for (const std::exception_ptr& e : failure)
+        if (e) std::rethrow_exception(e);
 }
 
 // The same where the effort is the count.
