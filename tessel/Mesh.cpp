@@ -210,38 +210,28 @@ void Mesh::Flip(int32_t t, int i) {
 }
 
 bool Mesh::Locate(int32_t v, Location& where) {
-    // The point and the arrays stay in registers for the walk; the sides are the
-    // values Orient gives, all three worked out at once, and the edge crossed is the
-    // first with the point on its far side counted from the turning start.
-    const PlanPoint* plan = plan_.data();
-    const MeshTriangle* tris = triangles_.data();
-    const double px = plan[v].x, py = plan[v].y;
-    uint32_t turn = walkTurn_;
     int32_t t = last_;
-    const size_t limit = triangles_.size() + 16;
+    size_t limit = triangles_.size() + 16;
     for (size_t steps = 0; steps < limit; ++steps) {
-        const MeshTriangle& m = tris[t];
-        const int start = static_cast<int>(turn++ % 3);
-        const PlanPoint p0 = plan[m.v[0]], p1 = plan[m.v[1]], p2 = plan[m.v[2]];
-        // side[i]: the point against the edge from v[Next(i)] to v[Prev(i)].
-        const double side[3] = {(p2.x - p1.x) * (py - p1.y) - (p2.y - p1.y) * (px - p1.x),
-                                (p0.x - p2.x) * (py - p2.y) - (p0.y - p2.y) * (px - p2.x),
-                                (p1.x - p0.x) * (py - p0.y) - (p1.y - p0.y) * (px - p0.x)};
-        int cross = -1;
-        for (int k = 0; k < 3 && cross < 0; ++k) {
+        const MeshTriangle& m = triangles_[static_cast<size_t>(t)];
+        // The edges are tried from a turning start, and the walk crosses the first
+        // that has v on its far side.
+        int start = static_cast<int>(walkTurn_++ % 3);
+        double side[3];
+        int32_t next = -2;
+        for (int k = 0; k < 3; ++k) {
             int i = start + k > 2 ? start + k - 3 : start + k;
-            if (side[i] < 0) cross = i;
-        }
-        if (cross >= 0) {
-            int32_t next = m.n[cross];
-            if (next < 0) { // outside the mesh
-                walkTurn_ = turn;
-                return false;
+            side[i] = Orient(m.v[Next(i)], m.v[Prev(i)], v);
+            if (side[i] < 0) {
+                next = m.n[i];
+                break;
             }
+        }
+        if (next == -1) return false; // outside the mesh
+        if (next >= 0) {
             t = next;
             continue;
         }
-        walkTurn_ = turn;
         int zeros = 0, edge = -1;
         for (int i = 0; i < 3; ++i)
             if (side[i] == 0) {
@@ -252,7 +242,6 @@ bool Mesh::Locate(int32_t v, Location& where) {
         where = {t, edge};
         return true;
     }
-    walkTurn_ = turn;
     return LocateByScan(v, where);
 }
 
