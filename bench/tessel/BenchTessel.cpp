@@ -184,7 +184,7 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
     std::vector<XY> points = Points(shape, count);
     std::string dump = (folder / "SURFACE1.SRT").string();
     WriteDump(dump, points);
-    double peak = 0;
+    double peak = 0, peakTriangulateOnly = 0;
     double seconds = InChild(
         [&] {
             TESSELLib::CTesselCtrl control;
@@ -201,12 +201,12 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
             auto start = Clock::now();
             return control.BatchTriangulate(dump, mode) == 1 ? Seconds(start) : -1.0;
         },
-        peak);
+        peakTriangulateOnly);
     double cgal = CgalSeconds(points);
     std::printf("%-9s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
-                "(triangulation alone %.2f) | %zu threads | peak %.0f bytes/point\n",
+                "(triangulation alone %.2f) | up to %zu threads | peak %.0f bytes/point\n",
                 NameOf(shape), count, seconds, triangulateOnly, cgal, seconds / cgal, triangulateOnly / cgal,
-                TESSELLib::kWorkPieces, peak / count);
+                TESSELLib::kWorkPieces, std::max(peak, peakTriangulateOnly) / count);
 }
 
 } // namespace
