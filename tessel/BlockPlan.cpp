@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "TesselTolerances.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -71,27 +72,87 @@ bool PlanBlocks(const Extents& e, int32_t npts, BlockPlan& plan) {
     return true;
 }
 
+namespace {
+
+// Clears the duplicate marks, marks the excluded points, and gives each point to
+// mesh its cell (-1 for the others), counting the points of each cell. The points
+// are worked in pieces on threads; the records changed are marked afterwards.
+std::vector<int32_t> CellsOfPoints(const Extents& e, RecordFile<PointRecord>& points, const BlockPlan& plan,
+                                   std::vector<int32_t>& cellCount) {
+    const int nx = plan.nxcell, ny = plan.nycell;
+    const size_t count = points.Count();
+    std::vector<int32_t> cellOfPoint(count, -1);
+    if (count == 0) return cellOfPoint;
+    PointRecord* records = &points.At(0);
+    std::vector<std::vector<int32_t>> pieceCounts(kWorkPieces);
+    std::vector<std::vector<size_t>> changed(kWorkPieces);
+    ForEachPiece(count, [&](size_t piece, size_t from, size_t to) {
+        std::vector<int32_t>& counts = pieceCounts[piece];
+        counts.assign(cellCount.size(), 0);
+        for (size_t i = from; i < to; ++i) {
+            PointRecord& p = records[i];
+            if (p.link != 0 || p.agent != 0 || p.Has(kFag)) { // written only when it changes
+                changed[piece].push_back(i);
+                p.link = 0;
+                p.agent = 0;
+                p.Set(kFag, false);
+            }
+            if (p.Has(kNonc) || p.z == kNoLevel) {
+                if (!p.Has(kExcl)) changed[piece].push_back(i);
+                p.Set(kExcl, true);
+                continue;
+            }
+            int cell =
+                CellOf(p.y, e.ymin, plan.cellHeight, ny) * nx + CellOf(p.x, e.xmin, plan.cellWidth, nx);
+            cellOfPoint[i] = cell;
+            ++counts[static_cast<size_t>(cell)];
+        }
+    });
+    for (size_t piece = 0; piece < kWorkPieces; ++piece) {
+        for (size_t i : changed[piece]) points.Touch(i);
+        for (size_t c = 0; c < cellCount.size(); ++c) cellCount[c] += pieceCounts[piece][c];
+    }
+    return cellOfPoint;
+}
+
+// Fills plan.order and plan.orderXY: the points block by block, each block in
+// descending point number. Each piece of the points fills its own share of every
+// block: the lower pieces, with the lower point numbers, the upper end of it.
+void FillBlockOrder(const RecordFile<PointRecord>& points, const std::vector<int32_t>& cellOfPoint,
+                    const std::vector<int32_t>& blockOfCell, BlockPlan& plan) {
+    const size_t blocks = plan.blocks.size();
+    std::vector<std::vector<int32_t>> fill(kWorkPieces, std::vector<int32_t>(blocks, 0));
+    ForEachPiece(cellOfPoint.size(), [&](size_t piece, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (cellOfPoint[i] >= 0) ++fill[piece][static_cast<size_t>(blockOfCell[size_t(cellOfPoint[i])])];
+    });
+    for (size_t b = 0; b < blocks; ++b) {
+        int32_t end = plan.blockStart[b + 1];
+        for (size_t piece = 0; piece < kWorkPieces; ++piece) {
+            int32_t share = fill[piece][b];
+            fill[piece][b] = end;
+            end -= share;
+        }
+    }
+    ForEachPiece(cellOfPoint.size(), [&](size_t piece, size_t from, size_t to) {
+        std::vector<int32_t>& next = fill[piece];
+        for (size_t i = from; i < to; ++i) {
+            if (cellOfPoint[i] < 0) continue;
+            int32_t b = blockOfCell[static_cast<size_t>(cellOfPoint[i])];
+            auto at = static_cast<size_t>(--next[static_cast<size_t>(b)]);
+            const PointRecord& p = points.At(i);
+            plan.order[at] = static_cast<int32_t>(i + 1);
+            plan.orderXY[at] = {p.x, p.y};
+        }
+    });
+}
+
+} // namespace
+
 void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& plan) {
     const int nx = plan.nxcell, ny = plan.nycell;
     std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
-    std::vector<int32_t> cellOfPoint(points.Count(), -1);
-    for (size_t i = 0; i < points.Count(); ++i) {
-        PointRecord& p = points.At(i);
-        if (p.link != 0 || p.agent != 0 || p.Has(kFag)) { // written only when it changes
-            points.Touch(i);
-            p.link = 0;
-            p.agent = 0;
-            p.Set(kFag, false);
-        }
-        if (p.Has(kNonc) || p.z == kNoLevel) {
-            if (!p.Has(kExcl)) points.Touch(i);
-            p.Set(kExcl, true);
-            continue;
-        }
-        int cell = CellOf(p.y, e.ymin, plan.cellHeight, ny) * nx + CellOf(p.x, e.xmin, plan.cellWidth, nx);
-        cellOfPoint[i] = cell;
-        ++cellCount[static_cast<size_t>(cell)];
-    }
+    const std::vector<int32_t> cellOfPoint = CellsOfPoints(e, points, plan, cellCount);
 
     std::vector<int32_t> rowCount(static_cast<size_t>(ny), 0);
     for (int r = 0; r < ny; ++r)
@@ -139,20 +200,17 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
         bottom = top;
     }
 
-    // Points by block, each block in descending point number.
     plan.blockStart.assign(plan.blocks.size() + 1, 0);
     for (size_t b = 0; b < plan.blocks.size(); ++b)
         plan.blockStart[b + 1] = plan.blockStart[b] + plan.blocks[b].pointCount;
-    plan.order.assign(static_cast<size_t>(plan.blockStart.back()), 0);
-    plan.orderXY.resize(plan.order.size());
-    std::vector<int32_t> fill(plan.blockStart.begin() + 1, plan.blockStart.end());
-    for (size_t i = 0; i < cellOfPoint.size(); ++i) {
-        if (cellOfPoint[i] < 0) continue;
-        int32_t b = blockOfCell[static_cast<size_t>(cellOfPoint[i])];
-        auto at = static_cast<size_t>(--fill[static_cast<size_t>(b)]);
-        plan.order[at] = static_cast<int32_t>(i + 1);
-        plan.orderXY[at] = {points.At(i).x, points.At(i).y};
-    }
+    const size_t count = static_cast<size_t>(plan.blockStart.back());
+    plan.order.assign(count, 0);
+    // The mesh takes the coordinates over and adds the frame points (at most two
+    // a block and five more) after them: room for those too.
+    plan.orderXY.clear();
+    plan.orderXY.reserve(count + 2 * plan.blocks.size() + 8);
+    plan.orderXY.resize(count);
+    FillBlockOrder(points, cellOfPoint, blockOfCell, plan);
 }
 
 std::vector<FramePoint> PlaceFramePoints(const Extents& e, const BlockPlan& plan, double margin) {

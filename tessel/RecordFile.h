@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -131,6 +132,31 @@ public:
         dirtyPages_[page] = true;
     }
     void Reserve(size_t count) { records_.reserve(count); }
+
+    // Fills a file just created with `count` records without holding them:
+    // `make(first, out, n)` makes records first .. first + n - 1 into out, a piece
+    // at a time, and each piece is written while the next is made. For a file
+    // written once in full and not read back while open: Count() stays 0. False
+    // when a write failed.
+    template <class Make> bool WriteThrough(size_t count, Make make) {
+        if (!file_ || !records_.empty()) return false;
+        changed_ = true;
+        constexpr size_t kPiece = size_t{1} << 16;
+        std::vector<Record> pieces[2];
+        std::future<bool> writing;
+        bool ok = true;
+        for (size_t first = 0, turn = 0; first < count; first += kPiece, turn ^= 1) {
+            std::vector<Record>& piece = pieces[turn]; // its last write ended before the one in flight began
+            piece.resize(std::min(kPiece, count - first));
+            make(first, piece.data(), piece.size());
+            if (writing.valid()) ok = writing.get() && ok;
+            writing = std::async(std::launch::async, [this, &piece] {
+                return std::fwrite(piece.data(), sizeof(Record), piece.size(), file_) == piece.size();
+            });
+        }
+        if (writing.valid()) ok = writing.get() && ok;
+        return ok;
+    }
 
     // Writes the changed records back, run by run of changed pages; false when a
     // write failed.

@@ -15,6 +15,7 @@
 #include "SharedRoutines.h"
 #include "TesselTolerances.h"
 #include "TextFormat.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -72,6 +73,87 @@ private:
     std::vector<int32_t> next_; // previous position in the same cell
 };
 
+// The points of each block that go into the mesh, and the duplicates among them:
+// a point within quantum of a point already kept in its block follows the most
+// recent such point in its duplicate ring. Blocks are independent of each other,
+// so they are sieved in pieces on threads before the mesh is built.
+class BlockSieve {
+public:
+    using Duplicate = std::pair<int32_t, int32_t>;
+
+    void Run(const Mesh& mesh, const std::vector<int32_t>& blockStart) {
+        const size_t blocks = blockStart.size() - 1;
+        std::vector<BlockSieve> pieces(kWorkPieces);
+        ForEachPiece(blocks, static_cast<size_t>(blockStart.back()),
+                     [&](size_t piece, size_t from, size_t to) {
+                         BlockSieve& part = pieces[piece];
+                         QuantumCells nearby;
+                         for (size_t b = from; b < to; ++b)
+                             part.Add(mesh, blockStart[b], blockStart[b + 1], nearby);
+                     });
+        for (BlockSieve& part : pieces) Append(part);
+    }
+    // The vertices of block b to insert, in order.
+    std::pair<const int32_t*, const int32_t*> Kept(size_t b) const {
+        return {kept_.data() + keptStart_[b], kept_.data() + keptStart_[b + 1]};
+    }
+    // The duplicates of block b: (vertex, the kept vertex it follows), in block order.
+    std::pair<const Duplicate*, const Duplicate*> Duplicates(size_t b) const {
+        return {duplicates_.data() + duplicateStart_[b], duplicates_.data() + duplicateStart_[b + 1]};
+    }
+
+private:
+    // Sieves the block of vertices [first, end). A block of a few points is
+    // searched point by point; a large one by cells.
+    void Add(const Mesh& mesh, int32_t first, int32_t end, QuantumCells& nearby) {
+        const size_t base = kept_.size();
+        auto stacked = [&](int32_t at) { return kept_[base + size_t(at)]; };
+        const bool byCells = end - first > kFewPoints;
+        if (byCells) nearby.Reset(static_cast<size_t>(end - first));
+        for (int32_t v = first; v < end; ++v) {
+            const double x = mesh.X(v), y = mesh.Y(v);
+            auto near = [&](int32_t at) {
+                int32_t e = stacked(at);
+                return std::fabs(mesh.X(e) - x) <= kQuantum && std::fabs(mesh.Y(e) - y) <= kQuantum;
+            };
+            int64_t cx = 0, cy = 0;
+            const int32_t count = static_cast<int32_t>(kept_.size() - base);
+            int32_t kept = count - 1;
+            if (byCells) {
+                cx = static_cast<int64_t>(std::floor(x / kQuantum));
+                cy = static_cast<int64_t>(std::floor(y / kQuantum));
+                kept = nearby.MostRecentWithin(cx, cy, near);
+            } else {
+                while (kept >= 0 && !near(kept)) --kept;
+            }
+            if (kept >= 0) {
+                duplicates_.emplace_back(v, stacked(kept));
+                continue;
+            }
+            if (byCells) nearby.Add(cx, cy, count);
+            kept_.push_back(v);
+        }
+        keptStart_.push_back(static_cast<int32_t>(kept_.size()));
+        duplicateStart_.push_back(static_cast<int32_t>(duplicates_.size()));
+    }
+
+    void Append(const BlockSieve& part) {
+        const auto keptBase = static_cast<int32_t>(kept_.size());
+        const auto duplicateBase = static_cast<int32_t>(duplicates_.size());
+        kept_.insert(kept_.end(), part.kept_.begin(), part.kept_.end());
+        duplicates_.insert(duplicates_.end(), part.duplicates_.begin(), part.duplicates_.end());
+        for (size_t k = 1; k < part.keptStart_.size(); ++k) {
+            keptStart_.push_back(keptBase + part.keptStart_[k]);
+            duplicateStart_.push_back(duplicateBase + part.duplicateStart_[k]);
+        }
+    }
+
+    std::vector<int32_t> kept_;
+    std::vector<int32_t> keptStart_{0};
+    std::vector<Duplicate> duplicates_;
+    std::vector<int32_t> duplicateStart_{0};
+};
+
 // One triangulation of the open model.
 class TriangulationRun {
 public:
@@ -85,8 +167,8 @@ private:
     bool Open(const ModelFileSet& set);
     bool BuildMesh();
     bool AddFramePoints();
-    bool StackAndInsert(int32_t block);
-    void WriteTriangles();
+    bool JoinAndInsert(int32_t block);
+    bool WriteTriangles();
     bool ReportDuplicates();
     bool Fail(FailureCode code) {
         FailWithCode(m_, code);
@@ -103,9 +185,8 @@ private:
     std::unique_ptr<Mesh> mesh_;
     VertexNumbering numbering_;
     KnitStats stats_;
-    std::vector<int32_t> stack_;
     std::vector<int32_t> sideFramePoints_; // frame points between the corners
-    QuantumCells nearby_;
+    BlockSieve sieve_;
 };
 
 // A model file edited outside the control could hold coordinates that are no
@@ -171,46 +252,23 @@ bool TriangulationRun::AddFramePoints() {
     return mesh_->StartWithConvexPolygon(corners);
 }
 
-// Pushes the block's points, merging those within quantum of a point already
-// pushed into its duplicate ring, and adds the others to the mesh.
-bool TriangulationRun::StackAndInsert(int32_t block) {
-    const int32_t first = plan_.blockStart[size_t(block)], end = plan_.blockStart[size_t(block) + 1];
-    const Mesh& mesh = *mesh_;
-    stack_.clear(); // vertex numbers, which are the points' places in the block order
-    // A block of a few points is searched point by point; a large one by cells.
-    const bool byCells = end - first > kFewPoints;
-    if (byCells) nearby_.Reset(static_cast<size_t>(end - first));
-    for (int32_t v = first; v < end; ++v) {
-        const double x = mesh.X(v), y = mesh.Y(v);
-        auto near = [&](int32_t at) {
-            int32_t e = stack_[size_t(at)];
-            return std::fabs(mesh.X(e) - x) <= kQuantum && std::fabs(mesh.Y(e) - y) <= kQuantum;
-        };
-        int64_t cx = 0, cy = 0;
-        int32_t kept = static_cast<int32_t>(stack_.size()) - 1;
-        if (byCells) {
-            cx = static_cast<int64_t>(std::floor(x / kQuantum));
-            cy = static_cast<int64_t>(std::floor(y / kQuantum));
-            kept = nearby_.MostRecentWithin(cx, cy, near);
-        } else {
-            while (kept >= 0 && !near(kept)) --kept;
-        }
-        if (kept >= 0) { // a duplicate: it follows the kept point in its ring
-            int32_t pent = numbering_.PentOf(v), keptPent = numbering_.PentOf(stack_[size_t(kept)]);
-            PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
-            PointRecord& e = m_.bxy.At(static_cast<size_t>(keptPent - 1));
-            p.agent = e.agent != 0 ? e.agent : keptPent;
-            e.agent = pent;
-            p.Set(kFag, true);
-            m_.bxy.Touch(static_cast<size_t>(pent - 1));
-            m_.bxy.Touch(static_cast<size_t>(keptPent - 1));
-            continue;
-        }
-        if (byCells) nearby_.Add(cx, cy, static_cast<int32_t>(stack_.size()));
-        stack_.push_back(v);
+// Joins the block's duplicates to the rings of the points they follow and adds the
+// block's other points to the mesh.
+bool TriangulationRun::JoinAndInsert(int32_t block) {
+    auto [duplicate, duplicatesEnd] = sieve_.Duplicates(static_cast<size_t>(block));
+    for (; duplicate != duplicatesEnd; ++duplicate) { // it follows the kept point in its ring
+        int32_t pent = numbering_.PentOf(duplicate->first), keptPent = numbering_.PentOf(duplicate->second);
+        PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
+        PointRecord& e = m_.bxy.At(static_cast<size_t>(keptPent - 1));
+        p.agent = e.agent != 0 ? e.agent : keptPent;
+        e.agent = pent;
+        p.Set(kFag, true);
+        m_.bxy.Touch(static_cast<size_t>(pent - 1));
+        m_.bxy.Touch(static_cast<size_t>(keptPent - 1));
     }
-    for (int32_t v : stack_)
-        if (!mesh_->Insert(v)) return false;
+    auto [v, keptEnd] = sieve_.Kept(static_cast<size_t>(block));
+    for (; v != keptEnd; ++v)
+        if (!mesh_->Insert(*v)) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
 }
 
@@ -219,39 +277,49 @@ bool TriangulationRun::BuildMesh() {
     MakeBlocks(m_.extents, m_.bxy, plan_);
     DebugLog(m_, Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
     if (!AddFramePoints()) return false;
+    sieve_.Run(*mesh_, plan_.blockStart);
     for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b)
-        if (!StackAndInsert(b)) return false;
+        if (!JoinAndInsert(b)) return false;
     for (int32_t v : sideFramePoints_)
         if (!mesh_->Insert(v)) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
 }
 
-// The mesh into the .TRI records: clockwise vertices, neighbours by number,
-// triangles with a frame vertex hidden.
-void TriangulationRun::WriteTriangles() {
+// A mesh triangle as its .TRI record: clockwise vertices, neighbours by number,
+// a triangle with a frame vertex hidden.
+TriangleRecord RecordOf(const MeshTriangle& t, const VertexNumbering& numbering, int32_t npts) {
+    TriangleRecord r;
+    const int order[3] = {0, 2, 1}; // counter-clockwise to clockwise
+    int32_t* pents[3] = {&r.pent1, &r.pent2, &r.pent3};
+    int32_t* opps[3] = {&r.opp1, &r.opp2, &r.opp3};
+    const TriangleFlag breaks[3] = {kBrk1, kBrk2, kBrk3};
+    bool frame = false;
+    for (int i = 0; i < 3; ++i) {
+        int from = order[i];
+        *pents[i] = numbering.PentOf(t.v[from]);
+        *opps[i] = t.n[from] + 1;
+        r.Set(breaks[i], t.Breakline(from));
+        frame = frame || *pents[i] > npts;
+    }
+    r.Set(kFlax, frame);
+    r.SetOrigin(static_cast<uint32_t>(t.Origin()));
+    r.SetShade(t.Origin() == 2 ? 15 : 13);
+    return r;
+}
+
+// The mesh into the .TRI records. In debug mode the records stay in memory for the
+// dumps that follow; otherwise they go straight to the file. False when a write
+// failed.
+bool TriangulationRun::WriteTriangles() {
     const auto& tris = mesh_->Triangles();
     m_.ntri = static_cast<int32_t>(tris.size());
+    if (!m_.debugMode)
+        return m_.tri.WriteThrough(tris.size(), [&](size_t first, TriangleRecord* out, size_t n) {
+            for (size_t k = 0; k < n; ++k) out[k] = RecordOf(tris[first + k], numbering_, m_.npts);
+        });
     m_.tri.Reserve(tris.size());
-    for (size_t k = 0; k < tris.size(); ++k) {
-        const MeshTriangle& t = tris[k];
-        TriangleRecord r;
-        const int order[3] = {0, 2, 1}; // counter-clockwise to clockwise
-        int32_t* pents[3] = {&r.pent1, &r.pent2, &r.pent3};
-        int32_t* opps[3] = {&r.opp1, &r.opp2, &r.opp3};
-        const TriangleFlag breaks[3] = {kBrk1, kBrk2, kBrk3};
-        bool frame = false;
-        for (int i = 0; i < 3; ++i) {
-            int from = order[i];
-            *pents[i] = numbering_.PentOf(t.v[from]);
-            *opps[i] = t.n[from] + 1;
-            r.Set(breaks[i], t.Breakline(from));
-            frame = frame || *pents[i] > m_.npts;
-        }
-        r.Set(kFlax, frame);
-        r.SetOrigin(static_cast<uint32_t>(t.Origin()));
-        r.SetShade(t.Origin() == 2 ? 15 : 13);
-        m_.tri.Write(k, r);
-    }
+    for (size_t k = 0; k < tris.size(); ++k) m_.tri.Write(k, RecordOf(tris[k], numbering_, m_.npts));
+    return true;
 }
 
 bool TriangulationRun::ReportDuplicates() {
@@ -303,7 +371,7 @@ bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!ReportDuplicates()) return Fail(kDuplicateReportFailed);
     if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return true;
     if (!InsertBreaklines(m_, *mesh_, numbering_, stats_)) return Fail(kBreaklinesFailed);
-    WriteTriangles();
+    if (!WriteTriangles()) return Fail(kTriangulationNotSaved);
     if (Stopped("\n!Breaklines Done!\n\n")) return true;
     if (!DumpPoints(m_)) return Fail(kBreaklinePointDumpFailed);
     if (!DumpTriangles(m_)) return Fail(kBreaklineTriangleDumpFailed);

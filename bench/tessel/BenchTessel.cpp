@@ -2,11 +2,13 @@
 //  - indexing a 1,000,000-point dump (2,000 string codes interleaved, one in ten
 //    written in falling point-number order); goal under 2 seconds;
 //  - BatchTriangulate (indexing and triangulation, model files written) of
-//    10,000, 100,000 and 900,000 uniform points and of a 900,000-point corridor,
-//    against CGAL's Delaunay triangulation (spatially sorted insertion) of the same
-//    points; goal a ratio of 0.5 or less for 900,000 uniform points and 1 or less
-//    for the corridor, under 250 bytes per point. The control triangulates on one
-//    thread.
+//    10,000, 100,000 and 900,000 uniform points and of 900,000-point corridor and
+//    clustered sets, against CGAL's Delaunay triangulation (spatially sorted
+//    insertion, one thread) of the same points; goal a ratio of 0.5 or less for
+//    900,000 uniform points and 1 or less for the corridor and clustered sets,
+//    under 250 bytes per point. The control builds the mesh on one thread; the
+//    block plan and the duplicate search use kWorkPieces threads, and the triangle
+//    file is written on a thread of its own while the next piece is made.
 // Each model is built in a child process so that its peak memory is its own; the
 // times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -27,6 +30,7 @@
 #include "ModelFileSet.h"
 #include "ModelState.h"
 #include "PointDump.h"
+#include "WorkPieces.h"
 
 namespace {
 
@@ -39,10 +43,31 @@ struct XY {
     double x, y;
 };
 
-std::vector<XY> Points(bool corridor, int count) {
+enum class Shape { Uniform, Corridor, Clustered };
+
+const char* NameOf(Shape shape) {
+    return shape == Shape::Uniform ? "uniform" : shape == Shape::Corridor ? "corridor" : "clustered";
+}
+
+std::vector<XY> Points(Shape shape, int count) {
     std::mt19937_64 random(99);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<XY> points(static_cast<size_t>(count));
+    if (shape == Shape::Clustered) { // 300 clusters of 5 to 50 m radius in a 3 km square
+        std::normal_distribution<double> spread(0.0, 1.0);
+        std::vector<XY> centres(300);
+        std::vector<double> radii(centres.size());
+        for (size_t c = 0; c < centres.size(); ++c) {
+            centres[c] = {512000.0 + 3000.0 * unit(random), 204000.0 + 3000.0 * unit(random)};
+            radii[c] = 5.0 + 45.0 * unit(random);
+        }
+        for (size_t i = 0; i < points.size(); ++i) {
+            const size_t c = i % centres.size();
+            points[i] = {centres[c].x + radii[c] * spread(random), centres[c].y + radii[c] * spread(random)};
+        }
+        return points;
+    }
+    bool corridor = shape == Shape::Corridor;
     double width = corridor ? 60000.0 : 3000.0, height = corridor ? 40.0 : 3000.0;
     for (auto& p : points) p = {512000.0 + width * unit(random), 204000.0 + height * unit(random)};
     return points;
@@ -155,11 +180,11 @@ void BenchIndexing(const std::filesystem::path& folder) {
                 count, seconds, peak / count);
 }
 
-void BenchTriangulation(const std::filesystem::path& folder, bool corridor, int count) {
-    std::vector<XY> points = Points(corridor, count);
+void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int count) {
+    std::vector<XY> points = Points(shape, count);
     std::string dump = (folder / "SURFACE1.SRT").string();
     WriteDump(dump, points);
-    double peak = 0;
+    double peak = 0, peakTriangulateOnly = 0;
     double seconds = InChild(
         [&] {
             TESSELLib::CTesselCtrl control;
@@ -176,22 +201,25 @@ void BenchTriangulation(const std::filesystem::path& folder, bool corridor, int 
             auto start = Clock::now();
             return control.BatchTriangulate(dump, mode) == 1 ? Seconds(start) : -1.0;
         },
-        peak);
+        peakTriangulateOnly);
     double cgal = CgalSeconds(points);
-    std::printf("%-8s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
-                "(triangulation alone %.2f) | 1 thread | peak %.0f bytes/point\n",
-                corridor ? "corridor" : "uniform", count, seconds, triangulateOnly, cgal, seconds / cgal,
-                triangulateOnly / cgal, peak / count);
+    std::printf("%-9s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
+                "(triangulation alone %.2f) | up to %zu threads | peak %.0f bytes/point\n",
+                NameOf(shape), count, seconds, triangulateOnly, cgal, seconds / cgal, triangulateOnly / cgal,
+                TESSELLib::kWorkPieces, std::max(peak, peakTriangulateOnly) / count);
 }
 
 } // namespace
 
 int main() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0) std::printf("machine load %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     auto folder = std::filesystem::temp_directory_path() / ("bench-tessel-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     BenchIndexing(folder);
-    for (int count : {10000, 100000, 900000}) BenchTriangulation(folder, false, count);
-    BenchTriangulation(folder, true, 900000);
+    for (int count : {10000, 100000, 900000}) BenchTriangulation(folder, Shape::Uniform, count);
+    BenchTriangulation(folder, Shape::Corridor, 900000);
+    BenchTriangulation(folder, Shape::Clustered, 900000);
     std::filesystem::remove_all(folder);
     return 0;
 }
