@@ -1,14 +1,24 @@
 #pragma once
 // The report of duplicate-point rings of an open, triangulated model: each ring's
 // agent with its members, the lines the host turns into duplicate marks.
+#include <cstdint>
+#include <functional>
+
 namespace TESSELLib {
 
 struct ModelState;
+struct PointRecord;
+
+// Gives point n (1-based) of the model, false when it cannot be read.
+using PointSource = std::function<bool(int32_t n, PointRecord& point)>;
 
 // Appends, for every ring, "<agent> is used as agent for duplicate points in the
 // triangulation:" and one line per member (number, feature, x, y, z), then a blank
 // line. False when a report line cannot be written or a ring holds an excluded
 // point (reported as "error. excluded point ...").
 bool ReportDuplicates(ModelState& m);
+// The same, reading the points through `points` (the triangulation reads them from
+// its working array before the point file is written).
+bool ReportDuplicates(ModelState& m, const PointSource& points);
 
 } // namespace TESSELLib

@@ -7,6 +7,7 @@
 
 #include "BlockPlan.h"
 #include "Breaklines.h"
+#include "DuplicateReport.h"
 #include "FailureCodes.h"
 #include "Knitting.h"
 #include "Mesh.h"
@@ -323,31 +324,10 @@ bool TriangulationRun::WriteTriangles() {
 }
 
 bool TriangulationRun::ReportDuplicates() {
-    for (int32_t pent = 1; pent <= m_.npts; ++pent) {
-        const PointRecord p = m_.bxy.At(static_cast<size_t>(pent - 1));
-        if (p.agent == 0) continue;
-        if (p.Has(kExcl)) {
-            ReportLine(m_, Text() << "error. excluded point " << pent << ' ' << Fixed{p.x, 3} << ' '
-                                  << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
-            return false;
-        }
-        if (p.Has(kFag)) continue;
-        if (!ReportLine(m_,
-                        Text() << pent << " is used as agent for duplicate points in the triangulation:\n"))
-            return false;
-        int32_t member = pent;
-        for (int32_t steps = 0; steps <= m_.npts; ++steps) {
-            const PointRecord& r = m_.bxy.At(static_cast<size_t>(member - 1));
-            ReadFeature(m_, r.find);
-            if (!ReportLine(m_, Text() << Pad{member, 5} << " <" << m_.feature.Name() << "> " << Fixed{r.x, 3}
-                                       << ' ' << Fixed{r.y, 3} << ' ' << Fixed{r.z, 3} << '\n'))
-                return false;
-            member = r.agent;
-            if (member == pent || member == 0) break;
-        }
-        if (!ReportLine(m_, "\n")) return false;
-    }
-    return true;
+    return TESSELLib::ReportDuplicates(m_, [this](int32_t n, PointRecord& point) {
+        point = m_.bxy.At(static_cast<size_t>(n - 1));
+        return true;
+    });
 }
 
 bool TriangulationRun::Run(const ModelFileSet& set) {
