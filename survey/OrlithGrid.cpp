@@ -246,6 +246,10 @@ void OrlithGrid::SetIsSelected(int row, bool selected) {
 }
 
 void OrlithGrid::SetTextMatrix(int row, int col, const std::string& text) {
+    if (!isUndoEnabled_) { // nothing recorded: no old text or location to build
+        grid_.SetTextMatrix(row, col, text);
+        return;
+    }
     recorded(UndoTextMatrix, grid_.TextMatrix(row, col), text, Location(row, col),
              [&] { grid_.SetTextMatrix(row, col, text); });
 }
