@@ -115,14 +115,18 @@ int main() {
     for (int pass = 0; pass < 3; ++pass) reference = std::min(reference, ReferenceSeconds(grids));
     std::printf("200,000 rows, 50 set-ups: reference pass %.1f ms\n", reference * 1e3);
     for (bool recording : {false, true}) {
-        grids.gridRAW.SetIsUndoEnabled(recording);
-        grids.gridRAW.StartUndoGroup(1);
         double best = 1e9;
-        for (int pass = 0; pass < (recording ? 1 : 3); ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
+            // Each recorded pass is one command: a fresh undo table, one undo group.
+            grids.gridRAW.ResetUndo();
+            grids.gridRAW.StartUndoGroup(1); // turns recording on
+            grids.gridRAW.SetIsUndoEnabled(recording);
             bool selectedOnly = false;
             auto start = std::chrono::steady_clock::now();
             grids.CoordinateShotsNow(0, selectedOnly);
             best = std::min(best, SecondsSince(start));
+            if (recording && grids.gridRAW.UndoPosition() < kRows / 2)
+                std::printf("  (the pass recorded only %d undo rows)\n", grids.gridRAW.UndoPosition());
         }
         std::printf(
             "  CoordinateShotsNow(0, False), undo recording %s: %.1f ms, ratio %.2f (target at most 3)\n",
