@@ -1,5 +1,7 @@
 #include "FeatureTreeStore.h"
 
+#include <algorithm>
+
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
@@ -16,14 +18,18 @@ bool IsOpenMark(const std::string& mark) {
     return !mark.empty() && mark.back() == '*';
 }
 
-void WritePointCells(vn::grid::Grid& g, int row, TreePoint& p) {
-    g.SetTextMatrix(row, FieldOrder.FeatModel, std::move(p.model));
-    g.SetTextMatrix(row, FieldOrder.FeatCurve, std::move(p.curve));
-    g.SetTextMatrix(row, FieldOrder.FeatMethod, std::move(p.method));
-    g.SetTextMatrix(row, FieldOrder.FeatRaw, std::move(p.raw));
-    if (!p.methodData.empty())
-        g.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
-                  GridValue(p.methodData));
+// The point's cells, moved into a row made aside.
+void WritePointCells(vn::grid::GridRow& row, TreePoint& p) {
+    auto& cells = row.cells;
+    cells[FieldOrder.FeatModel].text = std::move(p.model);
+    cells[FieldOrder.FeatCurve].text = std::move(p.curve);
+    cells[FieldOrder.FeatMethod].text = std::move(p.method);
+    cells[FieldOrder.FeatAttribute].text = std::move(p.attribute);
+    cells[FieldOrder.FeatRaw].text = std::move(p.raw);
+    if (!p.methodData.empty()) {
+        cells[FieldOrder.FeatMethod].props = std::make_unique<vn::grid::CellProps>();
+        cells[FieldOrder.FeatMethod].props->data = GridValue(std::move(p.methodData));
+    }
 }
 
 } // namespace
@@ -121,9 +127,16 @@ void GridTreeStore::ForEachString(const std::function<void(int)>& visit) {
 
 // ---- The store aside ----------------------------------------------------------------
 
+AsideTreeStore::AsideTreeStore()
+    : cellCount_(1 + std::max({FieldOrder.FeatModel, FieldOrder.FeatModel2, FieldOrder.FeatCurve,
+                               FieldOrder.FeatMethod, FieldOrder.FeatAttribute, FieldOrder.FeatRaw})) {}
+
+// Consecutive shots mostly belong to one feature: the last group found is tried first.
 int AsideTreeStore::FindGroup(const std::string& feature) {
+    if (lastFound_ >= 0 && groups_[lastFound_].feature == feature) return lastFound_;
     auto it = groupOf_.find(feature);
-    return it == groupOf_.end() ? -1 : it->second;
+    if (it == groupOf_.end()) return -1;
+    return lastFound_ = it->second;
 }
 
 int AsideTreeStore::NewGroup(const std::string& feature) {
@@ -170,17 +183,22 @@ void AsideTreeStore::SetMark(int string, const std::string& mark) {
 
 std::string AsideTreeStore::PointMethod(int string, int back) {
     const auto& points = strings_[string].points;
-    return back < static_cast<int>(points.size()) ? points[points.size() - 1 - back].method : std::string();
+    return back < static_cast<int>(points.size())
+               ? pointRows_[points[points.size() - 1 - back]].cells[FieldOrder.FeatMethod].text
+               : std::string();
 }
 
+// A point's row is made whole as it comes; WriteInto only moves it into the grid.
 int AsideTreeStore::AddPoint(int string, TreePoint point) {
-    strings_[string].points.push_back(std::move(point));
+    strings_[string].points.push_back(static_cast<int>(pointRows_.size()));
+    pointRows_.push_back(NodeRow(kPointLevel, point.id, point.id));
+    WritePointCells(pointRows_.back(), point);
     return -1;
 }
 
 bool AsideTreeStore::HasPoint(int string, const std::string& id) {
-    for (const TreePoint& point : strings_[string].points)
-        if (point.id == id) return true;
+    for (int point : strings_[string].points)
+        if (pointRows_[point].cells[0].text == id) return true;
     return false;
 }
 
@@ -188,31 +206,30 @@ void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {
     for (int s = 0; s < static_cast<int>(strings_.size()); ++s) visit(s);
 }
 
+vn::grid::GridRow AsideTreeStore::NodeRow(int level, std::string text, std::string key) const {
+    vn::grid::GridRow row;
+    row.cells.resize(cellCount_);
+    row.cells[0].text = std::move(text);
+    row.level = static_cast<std::int16_t>(level);
+    row.subTotal = true;
+    row.key = std::move(key);
+    return row;
+}
+
+// Each row is made whole and appended: no row is sized or looked up twice.
 void AsideTreeStore::WriteInto(OrlithGrid& grid) && {
     vn::grid::Grid& g = grid.VSFlexgrid();
-    std::size_t rows = 1 + groups_.size() + strings_.size();
-    for (const String& s : strings_) rows += s.points.size();
-    int row = g.Rows();
-    g.SetRows(static_cast<int>(rows) + row - 1);
-    auto node = [&](int level, const std::string& text, const std::string& key) {
-        g.SetTextMatrix(row, 0, text);
-        g.SetRowOutlineLevel(row, level);
-        g.SetIsSubTotal(row, true);
-        g.SetRowKey(row, key);
-        return row++;
-    };
     for (Group& group : groups_) {
-        int groupRow = node(kGroupLevel, group.feature + kFeaturesSuffix, "");
-        g.SetRowData(groupRow, GridValue(group.feature));
-        g.SetMergeRow(groupRow, true);
+        vn::grid::GridRow groupRow = NodeRow(kGroupLevel, group.feature + kFeaturesSuffix, "");
+        groupRow.data = GridValue(group.feature);
+        groupRow.mergeRow = true;
+        g.AppendRow(std::move(groupRow));
         for (int index : group.strings) {
             String& s = strings_[index];
-            g.SetTextMatrix(node(kStringLevel, s.name, s.key), FieldOrder.FeatModel2, s.mark);
-            for (TreePoint& p : s.points) {
-                // The last column first, so that the row's cells are sized once.
-                g.SetTextMatrix(row, FieldOrder.FeatAttribute, std::move(p.attribute));
-                WritePointCells(g, node(kPointLevel, p.id, p.id), p);
-            }
+            vn::grid::GridRow stringRow = NodeRow(kStringLevel, std::move(s.name), std::move(s.key));
+            stringRow.cells[FieldOrder.FeatModel2].text = std::move(s.mark);
+            g.AppendRow(std::move(stringRow));
+            for (int point : s.points) g.AppendRow(std::move(pointRows_[point]));
         }
     }
 }

@@ -70,6 +70,7 @@ private:
 // Groups, strings and points aside, written into the grid by WriteInto.
 class AsideTreeStore final : public TreeStore {
 public:
+    AsideTreeStore(); // the feature grid's columns (FieldOrder) known
     int FindGroup(const std::string& feature) override;
     int NewGroup(const std::string& feature) override;
     int LastString(int group) override;
@@ -79,6 +80,7 @@ public:
     std::string Mark(int string) override { return strings_[string].mark; }
     void SetMark(int string, const std::string& mark) override;
     int PointCount(int string) override { return static_cast<int>(strings_[string].points.size()); }
+    void Reserve(int points) { pointRows_.reserve(points); } // the expected number of points
     std::string PointMethod(int string, int back) override;
     bool HasPoint(int string, const std::string& id) override; // asked for stations only: a scan
     int AddPoint(int string, TreePoint point) override;
@@ -95,9 +97,14 @@ private:
     struct String {
         int group;
         std::string name, key, mark;
-        std::vector<TreePoint> points;
+        std::vector<int> points; // indices into pointRows_
     };
+    vn::grid::GridRow NodeRow(int level, std::string text, std::string key) const;
+
+    int cellCount_; // cells of a row: up to the last feature-grid column written
     std::vector<Group> groups_;
     std::vector<String> strings_;
+    std::vector<vn::grid::GridRow> pointRows_; // in the order they were added
     std::unordered_map<std::string, int> groupOf_;
+    int lastFound_ = -1;
 };

@@ -266,6 +266,10 @@ void OrlithGrid::SetRows(int count) {
         grid_.SetRows(0);
         return;
     }
+    if (!isUndoEnabled_) { // nothing recorded: the removed rows' texts are not gathered
+        grid_.SetRows(count);
+        return;
+    }
     int current = grid_.Rows();
     std::string removed;
     if (count < current && grid_.Cols() > 0)
