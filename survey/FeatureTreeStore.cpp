@@ -39,8 +39,9 @@ void WritePointCells(vn::grid::GridRow& row, TreePoint& p) {
 int GridTreeStore::FindGroup(const std::string& feature) {
     if (!mapped_) {
         for (int row = grid_.FixedRows(); row < grid_.Rows(); ++row) {
+            if (grid_.RowOutlineLevel(row) != kGroupLevel) continue;
             std::string_view text = grid_.VSFlexgrid().TextView(row, 0);
-            if (grid_.RowOutlineLevel(row) != kGroupLevel || !text.ends_with(kFeaturesSuffix)) continue;
+            if (!text.ends_with(kFeaturesSuffix)) continue;
             std::string name(text.substr(0, text.size() - std::string_view(kFeaturesSuffix).size()));
             groups_.try_emplace(name, grid_.VSFlexgrid(), row); // the first row of a text
         }
@@ -62,25 +63,55 @@ int GridTreeStore::NewGroup(const std::string& feature) {
     return row;
 }
 
+// The end of the group last asked for, kept while only this store changes the
+// grid (its change count tells): each row the store inserts inside or above that
+// group moves the end by one, so that a group's rows are not walked per point.
+int GridTreeStore::groupEnd(int group) {
+    const vn::grid::Grid& g = grid_.VSFlexgrid();
+    if (group != endGroup_ || g.ChangeCount() != endSeen_) {
+        endGroup_ = group;
+        endRow_ = g.NodeSubtreeEnd(group);
+    }
+    endSeen_ = g.ChangeCount();
+    return endRow_;
+}
+
+bool GridTreeStore::endCurrent() const {
+    return endGroup_ >= 0 && grid_.VSFlexgrid().ChangeCount() == endSeen_;
+}
+
+// After the store's own change, made while the kept end was current: a row
+// inserted at insertedRow (-1: none) inside a group or above it.
+void GridTreeStore::keepEnd(bool wasCurrent, int insertedRow) {
+    if (!wasCurrent) return;
+    if (insertedRow >= 0 && insertedRow <= endGroup_)
+        ++endGroup_, ++endRow_;
+    else if (insertedRow > endGroup_ && insertedRow <= endRow_)
+        ++endRow_;
+    endSeen_ = grid_.VSFlexgrid().ChangeCount();
+}
+
 // The grid's own relations start by finding a row's parent, a scan up to the top
-// for a group row: the group's rows are read downwards instead.
+// for a group row: the group's rows are read upwards from their end instead.
 int GridTreeStore::LastString(int group) {
-    for (int row = grid_.VSFlexgrid().NodeSubtreeEnd(group) - 1; row > group; --row)
+    for (int row = groupEnd(group) - 1; row > group; --row)
         if (grid_.RowOutlineLevel(row) == kStringLevel) return row;
     return -1;
 }
 
 int GridTreeStore::OpenString(int group, const std::string& mark) {
-    for (int row = grid_.VSFlexgrid().NodeSubtreeEnd(group) - 1; row > group; --row)
+    for (int row = groupEnd(group) - 1; row > group; --row)
         if (grid_.RowOutlineLevel(row) == kStringLevel && Mark(row) == mark) return row;
     return -1;
 }
 
 int GridTreeStore::NewString(int group, const std::string& name, const std::string& key,
                              const std::string& mark) {
-    auto added = grid_.getNode(group).AddNode(vn::grid::NodeLastChild, name, key);
-    grid_.SetTextMatrix(added->Row(), FieldOrder.FeatModel2, mark);
-    return added->Row();
+    bool current = endCurrent();
+    int row = grid_.getNode(group).AddNode(vn::grid::NodeLastChild, name, key)->Row();
+    grid_.SetTextMatrix(row, FieldOrder.FeatModel2, mark);
+    keepEnd(current, row);
+    return row;
 }
 
 std::string GridTreeStore::Mark(int string) {
@@ -88,7 +119,9 @@ std::string GridTreeStore::Mark(int string) {
 }
 
 void GridTreeStore::SetMark(int string, const std::string& mark) {
+    bool current = endCurrent();
     grid_.SetTextMatrix(string, FieldOrder.FeatModel2, mark);
+    keepEnd(current, -1);
 }
 
 int GridTreeStore::PointCount(int string) {
@@ -107,8 +140,8 @@ bool GridTreeStore::HasPoint(int string, const std::string& id) {
 }
 
 int GridTreeStore::AddPoint(int string, TreePoint point) {
-    auto added = grid_.getNode(string).AddNode(vn::grid::NodeLastChild, point.id, point.id);
-    int row = added->Row();
+    bool current = endCurrent();
+    int row = grid_.getNode(string).AddNode(vn::grid::NodeLastChild, point.id, point.id)->Row();
     grid_.SetTextMatrix(row, FieldOrder.FeatModel, point.model);
     grid_.SetTextMatrix(row, FieldOrder.FeatCurve, point.curve);
     grid_.SetTextMatrix(row, FieldOrder.FeatMethod, point.method);
@@ -117,6 +150,7 @@ int GridTreeStore::AddPoint(int string, TreePoint point) {
     if (!point.methodData.empty())
         grid_.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
                       GridValue(point.methodData));
+    keepEnd(current, row);
     return row;
 }
 

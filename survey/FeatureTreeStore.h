@@ -62,9 +62,15 @@ public:
     void ForEachString(const std::function<void(int)>& visit) override;
 
 private:
+    int groupEnd(int group);
+    bool endCurrent() const;
+    void keepEnd(bool wasCurrent, int insertedRow);
+
     OrlithGrid& grid_;
     std::unordered_map<std::string, vn::grid::GridNode> groups_;
     bool mapped_ = false;
+    int endGroup_ = -1, endRow_ = -1; // a group row and the row after its last row
+    std::uint64_t endSeen_ = 0;       // the grid's change count when they were right
 };
 
 // Groups, strings and points aside, written into the grid by WriteInto.
