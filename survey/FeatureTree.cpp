@@ -377,8 +377,8 @@ void frmGrids::CreateFeatureGrid(bool all) {
         std::string separator = lib_.GetLibGlobal(GlobalSeparator);
         if (separator.empty()) separator = ",";
         bool endPerFile = VN5::VN5GetINI("importsettings", "bendstrings") == "1";
-        int firstSelected = -1;
-        for (int row = 1; row < gridRAW.Rows() && firstSelected < 0; ++row)
+        int firstSelected = -1; // looked for only when the selection is rebuilt
+        for (int row = 1; !all && row < gridRAW.Rows() && firstSelected < 0; ++row)
             if (gridRAW.IsSelected(row)) firstSelected = row;
         if (!all && firstSelected < 0) return;
         auto started = std::chrono::steady_clock::now();
@@ -393,7 +393,6 @@ void frmGrids::CreateFeatureGrid(bool all) {
         }
         // A full build assembles the tree aside and writes the grid once.
         AsideTreeStore aside;
-        if (all) aside.Reserve(gridRAW.Rows()); // about one point a row
         GridTreeStore inPlace(gridFeat);
         TreeStore& store = all ? static_cast<TreeStore&>(aside) : inPlace;
         FeatureDefinition d;

@@ -218,21 +218,21 @@ void AsideTreeStore::SetMark(int string, const std::string& mark) {
 std::string AsideTreeStore::PointMethod(int string, int back) {
     const auto& points = strings_[string].points;
     return back < static_cast<int>(points.size())
-               ? pointRows_[points[points.size() - 1 - back]].cells[FieldOrder.FeatMethod].text
+               ? points[points.size() - 1 - back]->cells[FieldOrder.FeatMethod].text
                : std::string();
 }
 
-// A point's row is made whole as it comes; WriteInto only moves it into the grid.
+// A point's row is made whole as it comes; WriteInto only hands it to the grid.
 int AsideTreeStore::AddPoint(int string, TreePoint point) {
-    strings_[string].points.push_back(static_cast<int>(pointRows_.size()));
-    pointRows_.push_back(NodeRow(kPointLevel, point.id, point.id));
-    WritePointCells(pointRows_.back(), point);
+    auto row = NodeRow(kPointLevel, point.id, point.id);
+    WritePointCells(*row, point);
+    strings_[string].points.push_back(std::move(row));
     return -1;
 }
 
 bool AsideTreeStore::HasPoint(int string, const std::string& id) {
-    for (int point : strings_[string].points)
-        if (pointRows_[point].cells[0].text == id) return true;
+    for (const auto& point : strings_[string].points)
+        if (point->cells[0].text == id) return true;
     return false;
 }
 
@@ -240,13 +240,14 @@ void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {
     for (int s = 0; s < static_cast<int>(strings_.size()); ++s) visit(s);
 }
 
-vn::grid::GridRow AsideTreeStore::NodeRow(int level, std::string text, std::string key) const {
-    vn::grid::GridRow row;
-    row.cells.resize(cellCount_);
-    row.cells[0].text = std::move(text);
-    row.level = static_cast<std::int16_t>(level);
-    row.subTotal = true;
-    row.key = std::move(key);
+std::unique_ptr<vn::grid::GridRow> AsideTreeStore::NodeRow(int level, std::string text,
+                                                           std::string key) const {
+    auto row = std::make_unique<vn::grid::GridRow>();
+    row->cells.resize(cellCount_);
+    row->cells[0].text = std::move(text);
+    row->level = static_cast<std::int16_t>(level);
+    row->subTotal = true;
+    row->key = std::move(key);
     return row;
 }
 
@@ -254,16 +255,16 @@ vn::grid::GridRow AsideTreeStore::NodeRow(int level, std::string text, std::stri
 void AsideTreeStore::WriteInto(OrlithGrid& grid) && {
     vn::grid::Grid& g = grid.VSFlexgrid();
     for (Group& group : groups_) {
-        vn::grid::GridRow groupRow = NodeRow(kGroupLevel, group.feature + kFeaturesSuffix, "");
-        groupRow.data = GridValue(group.feature);
-        groupRow.mergeRow = true;
+        auto groupRow = NodeRow(kGroupLevel, group.feature + kFeaturesSuffix, "");
+        groupRow->data = GridValue(group.feature);
+        groupRow->mergeRow = true;
         g.AppendRow(std::move(groupRow));
         for (int index : group.strings) {
             String& s = strings_[index];
-            vn::grid::GridRow stringRow = NodeRow(kStringLevel, std::move(s.name), std::move(s.key));
-            stringRow.cells[FieldOrder.FeatModel2].text = std::move(s.mark);
+            auto stringRow = NodeRow(kStringLevel, std::move(s.name), std::move(s.key));
+            stringRow->cells[FieldOrder.FeatModel2].text = std::move(s.mark);
             g.AppendRow(std::move(stringRow));
-            for (int point : s.points) g.AppendRow(std::move(pointRows_[point]));
+            for (auto& point : s.points) g.AppendRow(std::move(point));
         }
     }
 }

@@ -8,6 +8,7 @@
 // Handles are the store's own: grid rows for the grid store (valid within one
 // point's insertion), indices for the store aside.
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,7 +87,6 @@ public:
     std::string Mark(int string) override { return strings_[string].mark; }
     void SetMark(int string, const std::string& mark) override;
     int PointCount(int string) override { return static_cast<int>(strings_[string].points.size()); }
-    void Reserve(int points) { pointRows_.reserve(points); } // the expected number of points
     std::string PointMethod(int string, int back) override;
     bool HasPoint(int string, const std::string& id) override; // asked for stations only: a scan
     int AddPoint(int string, TreePoint point) override;
@@ -103,14 +103,13 @@ private:
     struct String {
         int group;
         std::string name, key, mark;
-        std::vector<int> points; // indices into pointRows_
+        std::vector<std::unique_ptr<vn::grid::GridRow>> points; // rows made whole, in order
     };
-    vn::grid::GridRow NodeRow(int level, std::string text, std::string key) const;
+    std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key) const;
 
     int cellCount_; // cells of a row: up to the last feature-grid column written
     std::vector<Group> groups_;
     std::vector<String> strings_;
-    std::vector<vn::grid::GridRow> pointRows_; // in the order they were added
     std::unordered_map<std::string, int> groupOf_;
     int lastFound_ = -1;
 };

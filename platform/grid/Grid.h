@@ -268,6 +268,7 @@ public:
     // the last column are dropped, trailing default cells trimmed, data kept as the
     // setters keep it. The quick way to fill a large grid row by row.
     void AppendRow(GridRow row);
+    void AppendRow(std::unique_ptr<GridRow> row); // a row made on the heap: not moved again
     // Removes a row; -1 removes the last row.
     void RemoveItem(int row);
 
