@@ -1,6 +1,7 @@
 #include "FeatureTreeStore.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
@@ -161,9 +162,13 @@ void GridTreeStore::ForEachString(const std::function<void(int)>& visit) {
 
 // ---- The store aside ----------------------------------------------------------------
 
-AsideTreeStore::AsideTreeStore()
-    : cellCount_(1 + std::max({FieldOrder.FeatModel, FieldOrder.FeatModel2, FieldOrder.FeatCurve,
-                               FieldOrder.FeatMethod, FieldOrder.FeatAttribute, FieldOrder.FeatRaw})) {}
+AsideTreeStore::AsideTreeStore() {
+    const std::initializer_list<int> columns = {FieldOrder.FeatModel,     FieldOrder.FeatModel2,
+                                                FieldOrder.FeatCurve,     FieldOrder.FeatMethod,
+                                                FieldOrder.FeatAttribute, FieldOrder.FeatRaw};
+    if (std::min(columns) < 0) throw std::out_of_range("the feature grid lacks one of its columns");
+    cellCount_ = 1 + std::max(columns);
+}
 
 // Consecutive shots mostly belong to one feature: the last group found is tried first.
 int AsideTreeStore::FindGroup(const std::string& feature) {

@@ -107,7 +107,7 @@ private:
     };
     std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key) const;
 
-    int cellCount_; // cells of a row: up to the last feature-grid column written
+    int cellCount_ = 0; // cells of a row: up to the last feature-grid column written
     std::vector<Group> groups_;
     std::vector<String> strings_;
     std::unordered_map<std::string, int> groupOf_;
