@@ -2,7 +2,8 @@
 // Prints:
 // - CoordinateShotsNow(0, False) with undo recording off and on, against a
 //   reference pass that reads "7", "8" and "9" with from_chars and writes a
-//   three-decimal "373839" text into every shot row (target: at most 3 times);
+//   three-decimal "373839" text into every shot row (target: at most 3 times),
+//   each the best of three passes, a recording pass into a fresh undo table;
 // - single-row mode for a shot of the last set-up, against the rows of that set-up;
 // - ImportStns of 5,000 stations into that grid (target: under 1 s).
 #include <charconv>
