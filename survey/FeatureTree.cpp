@@ -1,11 +1,13 @@
 // The feature tree (gridFeat) built from the raw grid's coded shots: group rows
 // per feature, string rows per string, point rows per shot, and the attribute
 // line of each point.
+#include <algorithm>
 #include <chrono>
 #include <set>
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "CellText.h"
 #include "FeatureTreeStore.h"
 #include "QivText.h"
 #include "SettingsStore.h"
@@ -254,18 +256,20 @@ std::string frmGrids::BuildAttributeLine(FeatureDefinition& d, const std::string
     default:
         break;
     }
-    FindHardcodedAdjustments(consumed, d);
+    if (!d.Dim1.empty() || !d.Dim2.empty() || !d.Dim3.empty()) FindHardcodedAdjustments(consumed, d);
     if (d.ADJIO != 0) token("ADJIO:", vb::NumberText(d.ADJIO));
     if (d.ADJLR != 0) token("ADJLR:", vb::NumberText(d.ADJLR));
     const std::string* dims[] = {&d.Dim1, &d.Dim2, &d.Dim3};
     for (int k = 1; k <= 3; ++k)
         if (!dims[k - 1]->empty() && consumed < k)
             token("DIM" + std::to_string(k) + ":", Quoted(*dims[k - 1]));
-    std::string user = vb::Trim(d.Text + " " + vb::Trim(d.UserAttributes));
-    if (!user.empty()) token("USER:", Quoted(user));
+    if (!d.Text.empty() || !d.UserAttributes.empty()) {
+        std::string user = vb::Trim(d.Text + " " + vb::Trim(d.UserAttributes));
+        if (!user.empty()) token("USER:", Quoted(user));
+    }
     if (!d.ExtraAttributes.empty()) line += " " + d.ExtraAttributes;
     if (d.NoText != 0) token("TXT:", "NO");
-    return vb::Trim(line);
+    return line.empty() ? line : vb::Trim(line);
 }
 
 TreePoint frmGrids::pointCells(FeatureDefinition& d, const std::string& pointId, int rawRow) {
@@ -373,8 +377,8 @@ void frmGrids::CreateFeatureGrid(bool all) {
         std::string separator = lib_.GetLibGlobal(GlobalSeparator);
         if (separator.empty()) separator = ",";
         bool endPerFile = VN5::VN5GetINI("importsettings", "bendstrings") == "1";
-        int firstSelected = -1;
-        for (int row = 1; row < gridRAW.Rows() && firstSelected < 0; ++row)
+        int firstSelected = -1; // looked for only when the selection is rebuilt
+        for (int row = 1; !all && row < gridRAW.Rows() && firstSelected < 0; ++row)
             if (gridRAW.IsSelected(row)) firstSelected = row;
         if (!all && firstSelected < 0) return;
         auto started = std::chrono::steady_clock::now();
@@ -400,31 +404,40 @@ void frmGrids::CreateFeatureGrid(bool all) {
         // no shots of their own) and removed afterwards, bottom up, with the raw
         // references shifted for each.
         std::set<int> railRows;
-        auto text = [&](int row, int col) { return col > 0 ? gridRAW.TextMatrix(row, col) : std::string(); };
+        auto text = [&](int row, int col) { return std::string(rawView(row, col)); };
+        // Consecutive shots mostly carry the same code: its form without start and
+        // end conditions is kept for the next one.
+        std::string bareFor, bare;
+        bool bareKnown = false;
+        auto withoutStartEnd = [&](const std::string& code) -> const std::string& {
+            if (!bareKnown || code != bareFor) bare = RemoveStartEndCondtions(code), bareFor = code;
+            bareKnown = true;
+            return bare;
+        };
         for (int row = all ? 1 : firstSelected; row < gridRAW.Rows(); ++row) {
             if (!all && !gridRAW.IsSelected(row)) continue;
-            if (railRows.count(row)) continue;
+            if (!railRows.empty() && railRows.count(row)) continue;
             if (endPerFile && gridRAW.RowOutlineLevel(row) == 1) endAllOpenStrings(store);
-            std::string kind = gridRAW.TextMatrix(row, 0);
             std::string pointId = text(row, c.id);
             if (isRAWaXYZrow(row)) {
-                std::string height = text(row, c.height);
-                if (!height.empty()) outOfDtm = std::abs(vb::Val(height)) > 98;
-                std::string codeText = Qivutils::ReplaceAll(text(row, c.code), separator, ",");
-                int fields = Qivutils::CountOccurrences(codeText, ",") + 1;
+                std::string_view height = rawView(row, c.height);
+                if (!height.empty()) outOfDtm = std::abs(celltext::Val(height)) > 98;
+                std::string codeText = text(row, c.code);
+                if (separator != ",") codeText = Qivutils::ReplaceAll(codeText, separator, ",");
+                int fields = static_cast<int>(std::count(codeText.begin(), codeText.end(), ',')) + 1;
                 std::string field;
                 for (int j = 0; j < fields; ++j) {
                     if (codeText.empty() && pointId.empty()) break;
-                    field = Qivutils::GetCommaField(j, codeText);
+                    field = fields == 1 ? codeText : Qivutils::GetCommaField(j, codeText);
                     if (field.empty())
                         field = codeText.find(',') != std::string::npos && j == 0
                                     ? AppendEndCondtion(previousCode)
                                     : RemoveStartEndCondtions(previousCode);
-                    if (RemoveStartEndCondtions(field) != previousCode) VN5::ResetFeature(d);
+                    if (withoutStartEnd(field) != previousCode) VN5::ResetFeature(d);
                     d.UserAttributes.clear();
                     if (c.adjio > 0 && c.adjlr > 0) {
-                        d.ADJIO = vb::Val(text(row, c.adjio));
-                        d.ADJLR = vb::Val(text(row, c.adjlr));
+                        d.ADJIO = celltext::Val(rawView(row, c.adjio));
+                        d.ADJLR = celltext::Val(rawView(row, c.adjlr));
                     }
                     std::string parsed =
                         vn5enum::isJustGlobalCode(lib_.Table(), field) ? previousCode + " " + field : field;
@@ -453,7 +466,8 @@ void frmGrids::CreateFeatureGrid(bool all) {
                                           std::to_string(gridRAW.Rows()));
                 previousCode = field.empty() ? previousCode : field;
                 previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;
-            } else if (kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
+            } else if (std::string_view kind = gridRAW.VSFlexgrid().TextView(row, 0);
+                       kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
                 FeatureDefinition station;
                 std::string code = "STATION";
                 int pointRow = -1;

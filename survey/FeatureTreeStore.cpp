@@ -1,5 +1,8 @@
 #include "FeatureTreeStore.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
@@ -16,14 +19,18 @@ bool IsOpenMark(const std::string& mark) {
     return !mark.empty() && mark.back() == '*';
 }
 
-void WritePointCells(vn::grid::Grid& g, int row, TreePoint& p) {
-    g.SetTextMatrix(row, FieldOrder.FeatModel, std::move(p.model));
-    g.SetTextMatrix(row, FieldOrder.FeatCurve, std::move(p.curve));
-    g.SetTextMatrix(row, FieldOrder.FeatMethod, std::move(p.method));
-    g.SetTextMatrix(row, FieldOrder.FeatRaw, std::move(p.raw));
-    if (!p.methodData.empty())
-        g.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
-                  GridValue(p.methodData));
+// The point's cells, moved into a row made aside.
+void WritePointCells(vn::grid::GridRow& row, TreePoint& p) {
+    auto& cells = row.cells;
+    cells[FieldOrder.FeatModel].text = std::move(p.model);
+    cells[FieldOrder.FeatCurve].text = std::move(p.curve);
+    cells[FieldOrder.FeatMethod].text = std::move(p.method);
+    cells[FieldOrder.FeatAttribute].text = std::move(p.attribute);
+    cells[FieldOrder.FeatRaw].text = std::move(p.raw);
+    if (!p.methodData.empty()) {
+        cells[FieldOrder.FeatMethod].props = std::make_unique<vn::grid::CellProps>();
+        cells[FieldOrder.FeatMethod].props->data = GridValue(std::move(p.methodData));
+    }
 }
 
 } // namespace
@@ -33,8 +40,9 @@ void WritePointCells(vn::grid::Grid& g, int row, TreePoint& p) {
 int GridTreeStore::FindGroup(const std::string& feature) {
     if (!mapped_) {
         for (int row = grid_.FixedRows(); row < grid_.Rows(); ++row) {
+            if (grid_.RowOutlineLevel(row) != kGroupLevel) continue;
             std::string_view text = grid_.VSFlexgrid().TextView(row, 0);
-            if (grid_.RowOutlineLevel(row) != kGroupLevel || !text.ends_with(kFeaturesSuffix)) continue;
+            if (!text.ends_with(kFeaturesSuffix)) continue;
             std::string name(text.substr(0, text.size() - std::string_view(kFeaturesSuffix).size()));
             groups_.try_emplace(name, grid_.VSFlexgrid(), row); // the first row of a text
         }
@@ -56,25 +64,55 @@ int GridTreeStore::NewGroup(const std::string& feature) {
     return row;
 }
 
+// The end of the group last asked for, kept while only this store changes the
+// grid (its change count tells): each row the store inserts inside or above that
+// group moves the end by one, so that a group's rows are not walked per point.
+int GridTreeStore::groupEnd(int group) {
+    const vn::grid::Grid& g = grid_.VSFlexgrid();
+    if (group != endGroup_ || g.ChangeCount() != endSeen_) {
+        endGroup_ = group;
+        endRow_ = g.NodeSubtreeEnd(group);
+    }
+    endSeen_ = g.ChangeCount();
+    return endRow_;
+}
+
+bool GridTreeStore::endCurrent() const {
+    return endGroup_ >= 0 && grid_.VSFlexgrid().ChangeCount() == endSeen_;
+}
+
+// After the store's own change, made while the kept end was current: a row
+// inserted at insertedRow (-1: none) inside a group or above it.
+void GridTreeStore::keepEnd(bool wasCurrent, int insertedRow) {
+    if (!wasCurrent) return;
+    if (insertedRow >= 0 && insertedRow <= endGroup_)
+        ++endGroup_, ++endRow_;
+    else if (insertedRow > endGroup_ && insertedRow <= endRow_)
+        ++endRow_;
+    endSeen_ = grid_.VSFlexgrid().ChangeCount();
+}
+
 // The grid's own relations start by finding a row's parent, a scan up to the top
-// for a group row: the group's rows are read downwards instead.
+// for a group row: the group's rows are read upwards from their end instead.
 int GridTreeStore::LastString(int group) {
-    for (int row = grid_.VSFlexgrid().NodeSubtreeEnd(group) - 1; row > group; --row)
+    for (int row = groupEnd(group) - 1; row > group; --row)
         if (grid_.RowOutlineLevel(row) == kStringLevel) return row;
     return -1;
 }
 
 int GridTreeStore::OpenString(int group, const std::string& mark) {
-    for (int row = grid_.VSFlexgrid().NodeSubtreeEnd(group) - 1; row > group; --row)
+    for (int row = groupEnd(group) - 1; row > group; --row)
         if (grid_.RowOutlineLevel(row) == kStringLevel && Mark(row) == mark) return row;
     return -1;
 }
 
 int GridTreeStore::NewString(int group, const std::string& name, const std::string& key,
                              const std::string& mark) {
-    auto added = grid_.getNode(group).AddNode(vn::grid::NodeLastChild, name, key);
-    grid_.SetTextMatrix(added->Row(), FieldOrder.FeatModel2, mark);
-    return added->Row();
+    bool current = endCurrent();
+    int row = grid_.getNode(group).AddNode(vn::grid::NodeLastChild, name, key)->Row();
+    grid_.SetTextMatrix(row, FieldOrder.FeatModel2, mark);
+    keepEnd(current, row);
+    return row;
 }
 
 std::string GridTreeStore::Mark(int string) {
@@ -82,7 +120,9 @@ std::string GridTreeStore::Mark(int string) {
 }
 
 void GridTreeStore::SetMark(int string, const std::string& mark) {
+    bool current = endCurrent();
     grid_.SetTextMatrix(string, FieldOrder.FeatModel2, mark);
+    keepEnd(current, -1);
 }
 
 int GridTreeStore::PointCount(int string) {
@@ -101,8 +141,8 @@ bool GridTreeStore::HasPoint(int string, const std::string& id) {
 }
 
 int GridTreeStore::AddPoint(int string, TreePoint point) {
-    auto added = grid_.getNode(string).AddNode(vn::grid::NodeLastChild, point.id, point.id);
-    int row = added->Row();
+    bool current = endCurrent();
+    int row = grid_.getNode(string).AddNode(vn::grid::NodeLastChild, point.id, point.id)->Row();
     grid_.SetTextMatrix(row, FieldOrder.FeatModel, point.model);
     grid_.SetTextMatrix(row, FieldOrder.FeatCurve, point.curve);
     grid_.SetTextMatrix(row, FieldOrder.FeatMethod, point.method);
@@ -111,6 +151,7 @@ int GridTreeStore::AddPoint(int string, TreePoint point) {
     if (!point.methodData.empty())
         grid_.SetCell(CellSetting::Data, row, FieldOrder.FeatMethod, row, FieldOrder.FeatMethod,
                       GridValue(point.methodData));
+    keepEnd(current, row);
     return row;
 }
 
@@ -121,9 +162,20 @@ void GridTreeStore::ForEachString(const std::function<void(int)>& visit) {
 
 // ---- The store aside ----------------------------------------------------------------
 
+AsideTreeStore::AsideTreeStore() {
+    const std::initializer_list<int> columns = {FieldOrder.FeatModel,     FieldOrder.FeatModel2,
+                                                FieldOrder.FeatCurve,     FieldOrder.FeatMethod,
+                                                FieldOrder.FeatAttribute, FieldOrder.FeatRaw};
+    if (std::min(columns) < 0) throw std::out_of_range("the feature grid lacks one of its columns");
+    cellCount_ = 1 + std::max(columns);
+}
+
+// Consecutive shots mostly belong to one feature: the last group found is tried first.
 int AsideTreeStore::FindGroup(const std::string& feature) {
+    if (lastFound_ >= 0 && groups_[lastFound_].feature == feature) return lastFound_;
     auto it = groupOf_.find(feature);
-    return it == groupOf_.end() ? -1 : it->second;
+    if (it == groupOf_.end()) return -1;
+    return lastFound_ = it->second;
 }
 
 int AsideTreeStore::NewGroup(const std::string& feature) {
@@ -170,17 +222,22 @@ void AsideTreeStore::SetMark(int string, const std::string& mark) {
 
 std::string AsideTreeStore::PointMethod(int string, int back) {
     const auto& points = strings_[string].points;
-    return back < static_cast<int>(points.size()) ? points[points.size() - 1 - back].method : std::string();
+    return back < static_cast<int>(points.size())
+               ? points[points.size() - 1 - back]->cells[FieldOrder.FeatMethod].text
+               : std::string();
 }
 
+// A point's row is made whole as it comes; WriteInto only hands it to the grid.
 int AsideTreeStore::AddPoint(int string, TreePoint point) {
-    strings_[string].points.push_back(std::move(point));
+    auto row = NodeRow(kPointLevel, point.id, point.id);
+    WritePointCells(*row, point);
+    strings_[string].points.push_back(std::move(row));
     return -1;
 }
 
 bool AsideTreeStore::HasPoint(int string, const std::string& id) {
-    for (const TreePoint& point : strings_[string].points)
-        if (point.id == id) return true;
+    for (const auto& point : strings_[string].points)
+        if (point->cells[0].text == id) return true;
     return false;
 }
 
@@ -188,31 +245,31 @@ void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {
     for (int s = 0; s < static_cast<int>(strings_.size()); ++s) visit(s);
 }
 
+std::unique_ptr<vn::grid::GridRow> AsideTreeStore::NodeRow(int level, std::string text,
+                                                           std::string key) const {
+    auto row = std::make_unique<vn::grid::GridRow>();
+    row->cells.resize(cellCount_);
+    row->cells[0].text = std::move(text);
+    row->level = static_cast<std::int16_t>(level);
+    row->subTotal = true;
+    row->key = std::move(key);
+    return row;
+}
+
+// Each row is made whole and appended: no row is sized or looked up twice.
 void AsideTreeStore::WriteInto(OrlithGrid& grid) && {
     vn::grid::Grid& g = grid.VSFlexgrid();
-    std::size_t rows = 1 + groups_.size() + strings_.size();
-    for (const String& s : strings_) rows += s.points.size();
-    int row = g.Rows();
-    g.SetRows(static_cast<int>(rows) + row - 1);
-    auto node = [&](int level, const std::string& text, const std::string& key) {
-        g.SetTextMatrix(row, 0, text);
-        g.SetRowOutlineLevel(row, level);
-        g.SetIsSubTotal(row, true);
-        g.SetRowKey(row, key);
-        return row++;
-    };
     for (Group& group : groups_) {
-        int groupRow = node(kGroupLevel, group.feature + kFeaturesSuffix, "");
-        g.SetRowData(groupRow, GridValue(group.feature));
-        g.SetMergeRow(groupRow, true);
+        auto groupRow = NodeRow(kGroupLevel, group.feature + kFeaturesSuffix, "");
+        groupRow->data = GridValue(group.feature);
+        groupRow->mergeRow = true;
+        g.AppendRow(std::move(groupRow));
         for (int index : group.strings) {
             String& s = strings_[index];
-            g.SetTextMatrix(node(kStringLevel, s.name, s.key), FieldOrder.FeatModel2, s.mark);
-            for (TreePoint& p : s.points) {
-                // The last column first, so that the row's cells are sized once.
-                g.SetTextMatrix(row, FieldOrder.FeatAttribute, std::move(p.attribute));
-                WritePointCells(g, node(kPointLevel, p.id, p.id), p);
-            }
+            auto stringRow = NodeRow(kStringLevel, std::move(s.name), std::move(s.key));
+            stringRow->cells[FieldOrder.FeatModel2].text = std::move(s.mark);
+            g.AppendRow(std::move(stringRow));
+            for (auto& point : s.points) g.AppendRow(std::move(point));
         }
     }
 }

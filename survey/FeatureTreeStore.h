@@ -8,6 +8,7 @@
 // Handles are the store's own: grid rows for the grid store (valid within one
 // point's insertion), indices for the store aside.
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,14 +63,21 @@ public:
     void ForEachString(const std::function<void(int)>& visit) override;
 
 private:
+    int groupEnd(int group);
+    bool endCurrent() const;
+    void keepEnd(bool wasCurrent, int insertedRow);
+
     OrlithGrid& grid_;
     std::unordered_map<std::string, vn::grid::GridNode> groups_;
     bool mapped_ = false;
+    int endGroup_ = -1, endRow_ = -1; // a group row and the row after its last row
+    std::uint64_t endSeen_ = 0;       // the grid's change count when they were right
 };
 
 // Groups, strings and points aside, written into the grid by WriteInto.
 class AsideTreeStore final : public TreeStore {
 public:
+    AsideTreeStore(); // the feature grid's columns (FieldOrder) known
     int FindGroup(const std::string& feature) override;
     int NewGroup(const std::string& feature) override;
     int LastString(int group) override;
@@ -95,9 +103,13 @@ private:
     struct String {
         int group;
         std::string name, key, mark;
-        std::vector<TreePoint> points;
+        std::vector<std::unique_ptr<vn::grid::GridRow>> points; // rows made whole, in order
     };
+    std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key) const;
+
+    int cellCount_ = 0; // cells of a row: up to the last feature-grid column written
     std::vector<Group> groups_;
     std::vector<String> strings_;
     std::unordered_map<std::string, int> groupOf_;
+    int lastFound_ = -1;
 };

@@ -131,14 +131,20 @@ int OrlithGrid::keyedCol(std::string_view key) const {
 
 void OrlithGrid::AddUndoRow(int code, const std::string& oldText, const std::string& newText,
                             const std::string& location) {
+    addUndoRow(code, oldText, newText, location);
+}
+
+// The texts are moved into the undo table; the last column is written first, so
+// that the row's cells are sized once.
+void OrlithGrid::addUndoRow(int code, std::string oldText, std::string newText, std::string location) {
     if (!isUndoEnabled_) return;
     if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
     ++undoPos_;
+    grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, std::move(location));
     grdUndo_.SetTextMatrix(undoPos_, UndoColId, IntText(undoId_));
     grdUndo_.SetRowData(undoPos_, GridValue(std::int64_t{undoId_}));
-    grdUndo_.SetTextMatrix(undoPos_, UndoColOld, oldText);
-    grdUndo_.SetTextMatrix(undoPos_, UndoColNew, newText);
-    grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, location);
+    grdUndo_.SetTextMatrix(undoPos_, UndoColOld, std::move(oldText));
+    grdUndo_.SetTextMatrix(undoPos_, UndoColNew, std::move(newText));
     grdUndo_.SetTextMatrix(undoPos_, UndoColCode, IntText(code));
 }
 
@@ -157,10 +163,10 @@ void OrlithGrid::ResetUndo() {
 // Changes the inner grid, then records the change: a change that fails leaves no
 // undo row behind for a later undo to trip on.
 template <class Apply>
-void OrlithGrid::recorded(int code, std::string oldText, const std::string& newText,
-                          const std::string& location, Apply&& apply) {
+void OrlithGrid::recorded(int code, std::string oldText, const std::string& newText, std::string location,
+                          Apply&& apply) {
     apply();
-    AddUndoRow(code, oldText, newText, location);
+    addUndoRow(code, std::move(oldText), newText, std::move(location));
 }
 
 void OrlithGrid::recordSetting(GridUndoMethod code, GridSetting which, std::int32_t value) {
@@ -246,6 +252,10 @@ void OrlithGrid::SetIsSelected(int row, bool selected) {
 }
 
 void OrlithGrid::SetTextMatrix(int row, int col, const std::string& text) {
+    if (!isUndoEnabled_) { // nothing recorded: no old text or location to build
+        grid_.SetTextMatrix(row, col, text);
+        return;
+    }
     recorded(UndoTextMatrix, grid_.TextMatrix(row, col), text, Location(row, col),
              [&] { grid_.SetTextMatrix(row, col, text); });
 }
@@ -254,6 +264,10 @@ void OrlithGrid::SetRows(int count) {
     if (count == 0) {
         cannotUndo_ = true;
         grid_.SetRows(0);
+        return;
+    }
+    if (!isUndoEnabled_) { // nothing recorded: the removed rows' texts are not gathered
+        grid_.SetRows(count);
         return;
     }
     int current = grid_.Rows();

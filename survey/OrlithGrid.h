@@ -200,8 +200,9 @@ public:
 private:
     int keyedCol(std::string_view key) const;
     template <class Apply>
-    void recorded(int code, std::string oldText, const std::string& newText, const std::string& location,
+    void recorded(int code, std::string oldText, const std::string& newText, std::string location,
                   Apply&& apply);
+    void addUndoRow(int code, std::string oldText, std::string newText, std::string location);
     void recordSetting(GridUndoMethod code, vn::grid::GridSetting which, std::int32_t value);
     void recordFlag(GridUndoMethod code, vn::grid::GridSetting which, bool on);
     bool rowCarries(int row, std::int32_t id) const;

@@ -7,6 +7,7 @@
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "CellText.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -77,13 +78,14 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
         }
         StationSetup setup;
         int provisional = 0;
+        std::string text; // the coordinate text of one row, its buffer kept between rows
         for (int row = start; row < gridRAW.Rows(); ++row) {
             std::string_view kind = gridRAW.VSFlexgrid().TextView(row, 0);
             if (kind.empty() && gridRAW.RowOutlineLevel(row) == 0) { // a shot, deleted ones included
                 std::string_view height = rawView(row, c.height);
-                if (!height.empty()) targetHeight = vb::Val(height);
+                if (!height.empty()) targetHeight = celltext::Val(height);
                 bool wanted = allRows || row == singleRow || (selectedOnly && gridRAW.IsSelected(row));
-                if (wanted) coordinateRow(c, setup, row, targetHeight);
+                if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
                 setup.StationID = std::string(rawView(row, c.id));
@@ -104,7 +106,7 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
                 setup.Orientation = Qivutils::DMSToRad(rawView(row, c.haPlus));
                 if (!rawView(row, c.x).empty()) {
                     if (!hasSetups) hasSetups = hasKind(kKindSetup);
-                    if (!*hasSetups) coordinateRow(c, setup, row, targetHeight);
+                    if (!*hasSetups) coordinateRow(c, setup, row, targetHeight, text);
                 }
                 std::string_view height = rawView(row, c.height);
                 if (!height.empty()) targetHeight = vb::Val(height);
@@ -115,9 +117,11 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
     });
 }
 
-void frmGrids::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight) {
+void frmGrids::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
+                             std::string& text) {
     if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
-    gridRAW.SetTextMatrix(row, c.xyz, Qivutils::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight)));
+    celltext::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight), text);
+    gridRAW.SetTextMatrix(row, c.xyz, text);
 }
 
 void frmGrids::DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
@@ -137,9 +141,9 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
                                         ": columns 7 and 9 are there but column 8 is not");
         std::string_view va = rawView(row, c.va);
         if (!va.empty()) {
-            double ha = Qivutils::DMSToRad(rawView(row, c.ha));
-            double zenith = Qivutils::DMSToRad(va);
-            double sd = vb::Val(rawView(row, c.sd));
+            double ha = celltext::DMSToRad(rawView(row, c.ha));
+            double zenith = celltext::DMSToRad(va);
+            double sd = celltext::Val(rawView(row, c.sd));
             double bearing = ha + setup.Orientation;
             double plan = sd * std::sin(zenith) * setup.Scale;
             pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
@@ -149,7 +153,8 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
         }
     }
     if (c.x > 0 && !rawView(row, c.x).empty())
-        return pt3d{vb::Val(rawView(row, c.x)), vb::Val(rawView(row, c.y)), vb::Val(rawView(row, c.z))};
+        return pt3d{celltext::Val(rawView(row, c.x)), celltext::Val(rawView(row, c.y)),
+                    celltext::Val(rawView(row, c.z))};
     return pt3d{};
 }
 

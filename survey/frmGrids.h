@@ -245,7 +245,8 @@ private:
     }
     Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
                                  double targetHeight) const;
-    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight);
+    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
+                       std::string& text);
     void closeString(TreeStore& store, int string, int how);
     void endAllOpenStrings(TreeStore& store);
     TreePoint pointCells(FeatureDefinition& definition, const std::string& pointId, int rawRow);

@@ -154,7 +154,9 @@ bool frmGrids::isRAWaXYZrowIncDeletedRows(int row) const {
 
 bool frmGrids::isRAWaXYZrow(int row) const {
     return vn::Guarded("isRAWaXYZrow", 1517, [&] {
-        return isRAWaXYZrowIncDeletedRows(row) && !gridRAW.Cell(CellSetting::FontItalic, row, 0).AsBoolean();
+        if (!isRAWaXYZrowIncDeletedRows(row)) return false;
+        const vn::grid::CellProps* props = gridRAW.VSFlexgrid().CellPropsAt(row, 0);
+        return !(props && props->italic);
     });
 }
 

@@ -2,7 +2,8 @@
 // Prints:
 // - CoordinateShotsNow(0, False) with undo recording off and on, against a
 //   reference pass that reads "7", "8" and "9" with from_chars and writes a
-//   three-decimal "373839" text into every shot row (target: at most 3 times);
+//   three-decimal "373839" text into every shot row (target: at most 3 times),
+//   each the best of three passes, a recording pass into a fresh undo table;
 // - single-row mode for a shot of the last set-up, against the rows of that set-up;
 // - ImportStns of 5,000 stations into that grid (target: under 1 s).
 #include <charconv>
@@ -115,14 +116,18 @@ int main() {
     for (int pass = 0; pass < 3; ++pass) reference = std::min(reference, ReferenceSeconds(grids));
     std::printf("200,000 rows, 50 set-ups: reference pass %.1f ms\n", reference * 1e3);
     for (bool recording : {false, true}) {
-        grids.gridRAW.SetIsUndoEnabled(recording);
-        grids.gridRAW.StartUndoGroup(1);
         double best = 1e9;
-        for (int pass = 0; pass < (recording ? 1 : 3); ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
+            // Each recorded pass is one command: a fresh undo table, one undo group.
+            grids.gridRAW.ResetUndo();
+            grids.gridRAW.StartUndoGroup(1); // turns recording on
+            grids.gridRAW.SetIsUndoEnabled(recording);
             bool selectedOnly = false;
             auto start = std::chrono::steady_clock::now();
             grids.CoordinateShotsNow(0, selectedOnly);
             best = std::min(best, SecondsSince(start));
+            if (recording && grids.gridRAW.UndoPosition() < kRows / 2)
+                std::printf("  (the pass recorded only %d undo rows)\n", grids.gridRAW.UndoPosition());
         }
         std::printf(
             "  CoordinateShotsNow(0, False), undo recording %s: %.1f ms, ratio %.2f (target at most 3)\n",

@@ -4,7 +4,8 @@
 // run: one pass reading each shot's code and id, parsing the code and adding one
 // row per shot to an empty grid. Prints the build time, the ratio to the
 // reference (target at most 3 at 100,000) and time(100,000) / time(10,000)
-// (target at most 12).
+// (target at most 12). Each of reference and build is the best of three runs.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,10 +111,15 @@ int main(int argc, char** argv) {
         MakeLibrary(lib);
         frmGrids grids(lib);
         MakeShots(grids, shots);
-        double reference = ReferenceSeconds(grids, lib);
-        auto start = std::chrono::steady_clock::now();
-        grids.CreateFeatureGrid(true);
-        double build = SecondsSince(start);
+        // The best of three runs of each, so that a busy machine shows less.
+        double reference = 1e9, build = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            reference = std::min(reference, ReferenceSeconds(grids, lib));
+            grids.gridFeat.SetRows(1); // each build starts from an empty tree, as the first does
+            auto start = std::chrono::steady_clock::now();
+            grids.CreateFeatureGrid(true);
+            build = std::min(build, SecondsSince(start));
+        }
         std::printf("%6d shots: build %.1f ms (%d feature rows), reference %.1f ms, ratio %.2f\n", shots,
                     build * 1e3, grids.gridFeat.Rows(), reference * 1e3, build / reference);
         double selected = SelectedRebuildSeconds(grids);

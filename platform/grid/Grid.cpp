@@ -314,6 +314,25 @@ void Grid::AddItem(std::string_view rowText, int row) {
     }
 }
 
+void Grid::AppendRow(GridRow row) {
+    AppendRow(std::make_unique<GridRow>(std::move(row)));
+}
+
+void Grid::AppendRow(std::unique_ptr<GridRow> row) {
+    touchLayout();
+    auto& cells = row->cells;
+    if (static_cast<int>(cells.size()) > Cols()) cells.resize(Cols());
+    for (GridCell& cell : cells) {
+        if (!cell.props) continue;
+        cell.props->data = Normalized(std::move(cell.props->data));
+        if (cell.props->IsDefault()) cell.props.reset();
+    }
+    while (!cells.empty() && cells.back().text.empty() && !cells.back().props) cells.pop_back();
+    row->data = Normalized(std::move(row->data));
+    row->id = nextRowId_++;
+    rows_.push_back(std::move(row));
+}
+
 void Grid::RemoveItem(int row) {
     touchLayout();
     if (row == -1) row = Rows() - 1;

@@ -264,6 +264,11 @@ public:
     // Adds a row from text (cells split at the clip column separator; fields past the
     // last column are dropped) at row, or at the end when row is below 0.
     void AddItem(std::string_view rowText, int row = -1);
+    // Appends a row made outside the grid, with an identity of its own: cells past
+    // the last column are dropped, trailing default cells trimmed, data kept as the
+    // setters keep it. The quick way to fill a large grid row by row.
+    void AppendRow(GridRow row);
+    void AppendRow(std::unique_ptr<GridRow> row); // a row made on the heap: not moved again
     // Removes a row; -1 removes the last row.
     void RemoveItem(int row);
 

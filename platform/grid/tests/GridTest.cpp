@@ -69,6 +69,40 @@ TEST(Grid, AddItemSplitsAtTheClipSeparatorAndInsertsOrAppends) {
     EXPECT_THROW(grid.RemoveItem(3), std::out_of_range);
 }
 
+// A row made aside and appended equals the row the setters make, and has an
+// identity of its own that nodes follow.
+TEST(Grid, AppendRowEqualsTheRowTheSettersMake) {
+    Grid bySetters = Numbered(1, 3);
+    bySetters.AddItem("");
+    bySetters.SetTextMatrix(1, 0, "7");
+    bySetters.SetRowOutlineLevel(1, 3);
+    bySetters.SetIsSubTotal(1, true);
+    bySetters.SetRowKey(1, "7");
+    bySetters.SetCell(CellSetting::Data, 1, 1, 1, 1, GridValue("ZGEN:1 "));
+
+    Grid appended = Numbered(1, 3);
+    GridRow row;
+    row.cells.resize(5); // past the last column: dropped
+    row.cells[0].text = "7";
+    row.cells[1].props = std::make_unique<CellProps>();
+    row.cells[1].props->data = GridValue("ZGEN:1 ");
+    row.cells[2].props = std::make_unique<CellProps>(); // default properties: none kept
+    row.cells[4].text = "dropped";
+    row.data = GridValue(""); // an empty text is no data, as SetRowData keeps it
+    row.level = 3;
+    row.subTotal = true;
+    row.key = "7";
+    appended.AppendRow(std::move(row));
+    EXPECT_EQ(appended, bySetters);
+    EXPECT_EQ(appended.CellPropsAt(1, 2), nullptr);
+    EXPECT_TRUE(appended.RowData(1).IsEmpty());
+
+    GridNode first(appended, 0), second(appended, 1);
+    appended.AddItem("above", 0);
+    EXPECT_EQ(first.Row(), 1);
+    EXPECT_EQ(second.Row(), 2);
+}
+
 TEST(Grid, IndexErrorsNameTheIndexAndTheRange) {
     Grid grid(3, 2);
     try {
