@@ -1,5 +1,6 @@
 #include "ControlExtraction.h"
 
+#include "CellValues.h"
 #include "Means.h"
 #include "Messages.h"
 #include "QivAngles.h"
@@ -9,6 +10,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -98,10 +100,18 @@ void ScalePass(Computation& c) {
 }
 
 struct RawColumns {
-    int height, ha, va, sd, name, bearing;
+    int height, ha, va, sd, name, bearing, north, east, elevation, accepted;
     explicit RawColumns(const Grid& raw)
         : height(raw.ColIndex("6")), ha(raw.ColIndex("7")), va(raw.ColIndex("8")), sd(raw.ColIndex("9")),
-          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")) {}
+          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")), north(raw.ColIndex("37")), east(raw.ColIndex("38")),
+          elevation(raw.ColIndex("39")), accepted(raw.ColIndex("373839")) {}
+
+    // Whether the row carries a position or an accepted result for its point.
+    bool HasPosition(const Grid& raw, int row) const {
+        for (int col : {north, east, elevation})
+            if (col >= 0 && !raw.TextView(row, col).empty()) return true;
+        return accepted >= 0 && !raw.Cell(CellSetting::Data, row, accepted).Text().empty();
+    }
 };
 
 // What the table pass carries from row to row.
@@ -117,11 +127,12 @@ void ControlRow(Computation& c, const RawColumns& cols, int row, const std::stri
     std::string SD = CellByKey(raw, row, cols.sd), bearing = CellByKey(raw, row, cols.bearing);
     if (std::string height = CellByKey(raw, row, cols.height); !height.empty()) s.targetHt = height;
     // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
-    if (SD == kZeroDistance || (!SD.empty() && vb::Val(SD) == 0 && vb::ParseNumber(SD))) {
+    if (SD == kZeroDistance || (!SD.empty() && NumberOf(SD) == 0 && vb::ParseNumber(SD))) {
         SD.clear();
         if (VA == kRightAngle) VA.clear();
     }
-    AddStation(c, row);
+    // A target without a position on this row adds nothing to a station already known.
+    if (cols.HasPosition(raw, row) || StationRow(c, target) < 0) AddStation(c, row);
     AddControlObs(c, row, s.setup, kind != "CHECK", s.station, s.instHt, target, s.targetHt, HA, VA, SD, bearing);
 }
 
@@ -222,6 +233,17 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     return row;
 }
 
+// Fits every column to its longest text, as Grid::AutoSize does (7 pixels a
+// character and 6 of padding), reading the table row by row in one pass: AutoSize
+// reads it column by column, which on a table of many thousand rows is slow.
+void FitColumnsToText(Grid& g) {
+    constexpr int kCharWidth = 7, kPadding = 6;
+    std::vector<std::size_t> longest(g.Cols(), 0);
+    for (int row = 0; row < g.Rows(); ++row)
+        for (int col = 0; col < g.Cols(); ++col) longest[col] = std::max(longest[col], g.TextView(row, col).size());
+    for (int col = 0; col < g.Cols(); ++col) g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
+}
+
 } // namespace
 
 void GetRawData(Computation& c) {
@@ -242,7 +264,7 @@ void ExtractControlObservations(Computation& c) {
         control.SetSetting(vn::grid::GridSetting::Redraw, 0);
         ScalePass(c);
         TablePass(c);
-        control.AutoSize(0, control.Cols() - 1);
+        FitColumnsToText(control);
         control.SetSetting(vn::grid::GridSetting::Redraw, 1);
         TidyLevelGrid(c);
     });
@@ -279,8 +301,8 @@ void AddHA(Computation& c, int obsNo, int setup, const std::string& station, con
            const std::string& HA, const std::string& VA, bool use) {
     Guarded("AddHA", 1699, [&] {
         if (HA.empty()) return;
-        bool face2 = Qivutils::DMSToRad(VA) > Qivutils::kPi;
-        double direction = Qivutils::DMSToRad(HA);
+        bool face2 = RadiansOf(VA) > Qivutils::kPi;
+        double direction = RadiansOf(HA);
         if (face2) direction = Normalised(direction + Qivutils::kPi);
         Grid& g = c.tables.VSHA;
         int setupRow = HASetupRow(c, setup, station);
@@ -304,7 +326,7 @@ void AddHDist(Computation& c, int obsNo, int, const std::string& station, const 
               const std::string& SD, const std::string& VA, double scaleFactor, bool use) {
     Guarded("AddHDist", 1695, [&] {
         if (SD.empty() || VA.empty()) return;
-        double reduced = HorizDist(vb::Val(SD) * scaleFactor, Qivutils::DMSToRad(VA));
+        double reduced = HorizDist(NumberOf(SD) * scaleFactor, RadiansOf(VA));
         AddLineObservation(c.tables.VSHDist, c.hdistIndex, obsNo, station, target, reduced, use, false);
     });
 }
@@ -313,11 +335,11 @@ void AddVDist(Computation& c, int obsNo, int, const std::string& station, const 
               std::string& SD, const std::string& VA, const std::string& instHt, const std::string& targetHt,
               bool use) {
     Guarded("AddVDist", 1696, [&] {
-        double zenith = Qivutils::DMSToRad(VA);
+        double zenith = RadiansOf(VA);
         if (VA.empty() || instHt.empty() || targetHt.empty() || zenith == 0) return;
         bool noDistance = SD.empty();
         if (noDistance) SD = "0.1";
-        double difference = VertDist(vb::Val(SD), zenith, instHt, targetHt);
+        double difference = VertDist(NumberOf(SD), zenith, instHt, targetHt);
         AddLineObservation(c.tables.VSVDist, c.vdistIndex, obsNo, station, target, difference, use, noDistance);
     });
 }
@@ -396,7 +418,7 @@ double HorizDist(double SD, double VA) {
 
 double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
     return Guarded("VertDist", 1698, [&] {
-        float ih = static_cast<float>(vb::Val(instHt)), th = static_cast<float>(vb::Val(targetHt));
+        float ih = static_cast<float>(NumberOf(instHt)), th = static_cast<float>(NumberOf(targetHt));
         return SD * std::cos(VA) + ih - th;
     });
 }

@@ -2,12 +2,21 @@
 
 namespace vn::compute {
 
+// Both compare a text key in place; other row data is compared as its text.
 RowKeyIndex RowKeyIndex::ByRowData(const vn::grid::Grid& grid) {
-    return RowKeyIndex(grid, [](const vn::grid::Grid& g, int row) { return g.RowData(row).Text(); });
+    return RowKeyIndex(
+        grid, [](const vn::grid::Grid& g, int row) { return g.RowData(row).Text(); },
+        [](const vn::grid::Grid& g, int row, const std::string& key) {
+            const vn::grid::GridValue& data = g.RowData(row);
+            const std::string* text = data.TextPtr();
+            return text ? *text == key : data.Text() == key;
+        });
 }
 
 RowKeyIndex RowKeyIndex::ByColumn(const vn::grid::Grid& grid, int col) {
-    return RowKeyIndex(grid, [col](const vn::grid::Grid& g, int row) { return g.TextMatrix(row, col); });
+    return RowKeyIndex(
+        grid, [col](const vn::grid::Grid& g, int row) { return g.TextMatrix(row, col); },
+        [col](const vn::grid::Grid& g, int row, const std::string& key) { return g.TextView(row, col) == key; });
 }
 
 void RowKeyIndex::rebuild() {
@@ -36,7 +45,7 @@ int RowKeyIndex::Find(const std::string& key) {
             return -1;
         }
         int row = resolve(it->second);
-        if (row >= 0 && keyOf_(*grid_, row) == key) return row;
+        if (row >= 0 && holds(row, key)) return row;
         rebuild();
     }
     return -1;

@@ -17,8 +17,11 @@ namespace vn::compute {
 class RowKeyIndex {
 public:
     using KeyOf = std::function<std::string(const vn::grid::Grid&, int row)>;
+    // Whether a row holds a key; by default, whether KeyOf gives it.
+    using HoldsKey = std::function<bool(const vn::grid::Grid&, int row, const std::string& key)>;
 
-    RowKeyIndex(const vn::grid::Grid& grid, KeyOf keyOf) : grid_(&grid), keyOf_(std::move(keyOf)) {}
+    RowKeyIndex(const vn::grid::Grid& grid, KeyOf keyOf, HoldsKey holdsKey = {})
+        : grid_(&grid), keyOf_(std::move(keyOf)), holdsKey_(std::move(holdsKey)) {}
 
     // Row data as the key; the text of a column as the key.
     static RowKeyIndex ByRowData(const vn::grid::Grid& grid);
@@ -38,10 +41,14 @@ private:
         int hint;
     };
     void rebuild();
+    bool holds(int row, const std::string& key) const {
+        return holdsKey_ ? holdsKey_(*grid_, row, key) : keyOf_(*grid_, row) == key;
+    }
     int resolve(Place& place) const;
 
     const vn::grid::Grid* grid_;
     KeyOf keyOf_;
+    HoldsKey holdsKey_;
     std::unordered_map<std::string, Place> places_;
     bool valid_ = false;
     int knownRows_ = -1;
