@@ -3,8 +3,7 @@
 #include "QivAngles.h"
 #include "VbNumber.h"
 
-#include <charconv>
-#include <system_error>
+#include <cstdint>
 
 namespace vn::compute {
 
@@ -19,29 +18,54 @@ std::size_t SkipDigits(std::string_view t, std::size_t& i) {
     return i - start;
 }
 
-// Whether the text is a plain number: -?d+(.d+)?([eE][-+]?d+)?
-bool IsPlainNumber(std::string_view t) {
+// A plain number -?d+(.d+)?([eE][-+]?d+)? with at most 15 significant digits and a
+// small power of ten, as vb::NumberText writes: its digits and the power are exact
+// doubles, so one multiplication or division gives the correctly rounded value
+// (the value std::from_chars gives). False for anything else.
+bool ReadPlainNumber(std::string_view t, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::size_t i = 0;
-    if (i < t.size() && t[i] == '-') ++i;
-    if (SkipDigits(t, i) == 0) return false;
-    if (i < t.size() && t[i] == '.' && (++i, SkipDigits(t, i) == 0)) return false;
+    bool negative = i < t.size() && t[i] == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    int significant = 0, power = 0;
+    auto take = [&](char ch) {
+        if (digits == 0 && ch == '0') return;
+        digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
+        ++significant;
+    };
+    std::size_t start = i;
+    for (; i < t.size() && IsDigit(t[i]); ++i)
+        if (significant <= 15) take(t[i]);
+    if (i == start || significant > 15) return false;
+    if (i < t.size() && t[i] == '.') {
+        std::size_t fraction = ++i;
+        for (; i < t.size() && IsDigit(t[i]) && significant <= 15; ++i, --power) take(t[i]);
+        if (i == fraction || significant > 15 || (i < t.size() && IsDigit(t[i]))) return false;
+    }
     if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
         ++i;
+        bool down = i < t.size() && t[i] == '-';
         if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-        if (SkipDigits(t, i) == 0) return false;
+        std::size_t expStart = i;
+        int exponent = 0;
+        for (; i < t.size() && IsDigit(t[i]) && exponent < 1000; ++i) exponent = exponent * 10 + (t[i] - '0');
+        if (i == expStart || exponent >= 1000) return false;
+        power += down ? -exponent : exponent;
     }
-    return i == t.size();
+    if (i != t.size() || power < -22 || power > 22) return false;
+    double magnitude = static_cast<double>(digits);
+    magnitude = power < 0 ? magnitude / kPowers[-power] : magnitude * kPowers[power];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 } // namespace
 
 double NumberOf(std::string_view text) {
-    if (IsPlainNumber(text)) {
-        double value = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc() && end == text.data() + text.size()) return value;
-    }
-    return vb::Val(text);
+    double value = 0;
+    return ReadPlainNumber(text, value) ? value : vb::Val(text);
 }
 
 double RadiansOf(std::string_view text) {

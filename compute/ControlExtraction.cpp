@@ -165,10 +165,11 @@ int LineRow(Grid& g, RowKeyIndex& index, const std::string& station, const std::
     if (line < 0) line = index.Find(station + "-" + target);
     if (line >= 0) return line;
     line = InsertRow(g);
-    g.SetTextMatrix(line, LnValue, "0");
+    // Cells are written from the right: the row's cells then grow once.
     g.SetTextMatrix(line, LnRange, "0");
-    g.SetTextMatrix(line, LnFrom, station);
+    g.SetTextMatrix(line, LnValue, "0");
     g.SetTextMatrix(line, LnTo, target);
+    g.SetTextMatrix(line, LnFrom, station);
     MakeNode(g, line, 1);
     std::string key = station + "-" + target;
     g.SetRowData(line, GridValue(key));
@@ -183,9 +184,9 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
     int row = InsertRow(g, g.NodeSubtreeEnd(line));
     g.SetRowOutlineLevel(row, 2);
     g.SetTextMatrix(row, LnValue, Num(value));
-    g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
-    g.SetTextMatrix(row, LnFrom, station);
     g.SetTextMatrix(row, LnTo, target);
+    g.SetTextMatrix(row, LnFrom, station);
+    g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
     g.SetRowData(row, GridValue(obsNo));
     if (use)
         SetTicked(g, row, true);
@@ -202,8 +203,8 @@ int HASetupRow(Computation& c, int setup, const std::string& station) {
     int row = c.haSetupIndex.Find(number);
     if (row >= 0) return row;
     row = InsertRow(g);
-    g.SetTextMatrix(row, HASetup, number);
     g.SetTextMatrix(row, HAFrom, station);
+    g.SetTextMatrix(row, HASetup, number);
     MakeNode(g, row, 1);
     SetTicked(g, row, true);
     c.haSetupIndex.Note(row, number);
@@ -218,13 +219,13 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     int row = c.haIndex.Find(key);
     if (row >= 0) return row;
     row = InsertRow(g, g.NodeSubtreeEnd(setupRow));
-    g.SetTextMatrix(row, HASetup, std::to_string(setup));
-    g.SetTextMatrix(row, HAFrom, station);
-    g.SetTextMatrix(row, HATo, target);
+    g.SetTextMatrix(row, HARange, "0");
     g.SetTextMatrix(row, HAValue, Qivutils::RadToDMS(direction));
+    g.SetTextMatrix(row, HATo, target);
+    g.SetTextMatrix(row, HAFrom, station);
+    g.SetTextMatrix(row, HASetup, std::to_string(setup));
     g.SetCell(CellSetting::Data, row, HAValue, row, HAValue, GridValue(direction));
     SetBold(g, row, HAValue, true);
-    g.SetTextMatrix(row, HARange, "0");
     SetTicked(g, row, true);
     g.SetRowData(row, GridValue(key));
     MakeNode(g, row, 2);
@@ -276,19 +277,20 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
     Guarded("AddControlObs", 1693, [&] {
         Grid& g = c.tables.gridCONTROL;
         int r = InsertRow(g);
+        if (instHt.empty()) instHt = "0";
+        // Cells are written from the right: the row's cells then grow once.
+        g.SetTextMatrix(r, CtlBearing, bearing);
+        g.SetTextMatrix(r, CtlSD, SD);
+        g.SetTextMatrix(r, CtlVA, VA);
+        g.SetTextMatrix(r, CtlHA, HA);
+        g.SetTextMatrix(r, CtlTgtHt, targetHt);
+        g.SetTextMatrix(r, CtlInstHt, instHt);
+        g.SetTextMatrix(r, CtlTo, target);
+        g.SetTextMatrix(r, CtlFrom, station);
+        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
         g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
         SetTicked(g, r, use);
         if (!use) SetRowItalic(g, r, true);
-        if (instHt.empty()) instHt = "0";
-        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-        g.SetTextMatrix(r, CtlFrom, station);
-        g.SetTextMatrix(r, CtlTo, target);
-        g.SetTextMatrix(r, CtlInstHt, instHt);
-        g.SetTextMatrix(r, CtlTgtHt, targetHt);
-        g.SetTextMatrix(r, CtlHA, HA);
-        g.SetTextMatrix(r, CtlVA, VA);
-        g.SetTextMatrix(r, CtlSD, SD);
-        g.SetTextMatrix(r, CtlBearing, bearing);
         g.SetRowData(r, GridValue(rawRow));
         if (station.empty() || target.empty()) return;
         AddHA(c, r, setup, station, target, HA, VA, use);
@@ -309,11 +311,11 @@ void AddHA(Computation& c, int obsNo, int setup, const std::string& station, con
         int targetRow = HATargetRow(c, setupRow, setup, station, target, direction);
         int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
         g.SetRowOutlineLevel(row, 3);
-        g.SetTextMatrix(row, HAObsNo, std::to_string(obsNo));
-        g.SetTextMatrix(row, HASetup, std::to_string(setup));
-        g.SetTextMatrix(row, HAFrom, station);
-        g.SetTextMatrix(row, HATo, target + "(1" + (face2 ? ":F2" : ":F1") + ")");
         g.SetTextMatrix(row, HAValue, HA);
+        g.SetTextMatrix(row, HATo, target + (face2 ? "(1:F2)" : "(1:F1)"));
+        g.SetTextMatrix(row, HAFrom, station);
+        g.SetTextMatrix(row, HASetup, std::to_string(setup));
+        g.SetTextMatrix(row, HAObsNo, std::to_string(obsNo));
         SetTicked(g, row, use);
         if (!use) SetRowItalic(g, row, true);
         g.SetRowData(row, GridValue(obsNo));

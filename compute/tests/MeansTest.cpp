@@ -1,4 +1,5 @@
 // Means, ranges, O-C and the reduced-value queries.
+#include "CellValues.h"
 #include "ControlExtraction.h"
 #include "Means.h"
 #include "QivAngles.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <map>
 #include <random>
@@ -183,6 +185,27 @@ TEST_F(Means, ReducedQueriesHonourTheUseBox) {
     EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(2, CtlBearing), "090.00'00\" (Assumed)");
     AddBearingToRawData(c, "C", "A", kPi / 2); // no such row: nothing written
     EXPECT_FALSE(c.run.bBusy);
+}
+
+// The in-place readers must give the general readers' values to the last bit: the
+// tables' results are computed from them.
+TEST(CellValues, ReadAsTheGeneralReadersDo) {
+    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    std::vector<std::string> numbers = {"0", "-0", "0.0", "120.000", "0.000123", "1.5E-05", "-2.25E+20", "7e3", "1E23",
+                                        "123456789012345", "1234567890123456", "0.1234567890123456", "12abc", " 5",
+                                        "5.", ".5", "-", "", "1e400", "1E-400", "&H10", "1.5D3", "+3", "00012.50"};
+    std::vector<std::string> angles = {"090.00'00\"", "-000.30'00\"", "359.59'59\"9", "123.45'06\"52", "12", "",
+                                       "12.3", "1.2.3", "abc", "12345.00'00\"", "-12.30", "45.5'", "045.00'60\"",
+                                       "123\xb0" "45'", "1o30'"};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        double x = unit(random) * std::pow(10.0, i % 30 - 12);
+        numbers.push_back(vb::NumberText(x));
+        angles.push_back(Qivutils::RadToDMS(x, i % 2 == 0, i % 5));
+    }
+    for (const std::string& text : numbers) EXPECT_TRUE(same(NumberOf(text), vb::Val(text))) << text;
+    for (const std::string& text : angles) EXPECT_TRUE(same(RadiansOf(text), Qivutils::DMSToRad(text))) << text;
 }
 
 } // namespace
