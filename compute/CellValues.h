@@ -6,12 +6,17 @@
 // Filling and meaning the tables reads each cell several times, so this matters.
 #include "Grid.h"
 
+#include <string>
 #include <string_view>
 
 namespace vn::compute {
 
 double NumberOf(std::string_view text);  // as vb::Val
 double RadiansOf(std::string_view text); // as Qivutils::DMSToRad
+// Numbers written as the tables write them, 15 significant digits (as vb::NumberText).
+std::string TextOfNumber(double value);
+// Seconds of arc of an angle, to 0.1 (as Qivutils::RadToSec(radians, 0)).
+double SecondsOf(double radians);
 
 // A cell's text read as a number or as an angle in radians.
 inline double NumberAt(const vn::grid::Grid& grid, int row, int col) { return NumberOf(grid.TextView(row, col)); }

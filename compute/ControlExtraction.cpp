@@ -25,10 +25,6 @@ using vn::grid::GridValue;
 constexpr const char* kRightAngle = "090.00'00\"";
 constexpr const char* kZeroDistance = "0.000";
 
-std::string CellByKey(const Grid& raw, int row, int col) {
-    return col < 0 ? std::string() : raw.TextMatrix(row, col);
-}
-
 std::string CellAt(const Grid& raw, int row, int col) {
     return col < raw.Cols() ? raw.TextMatrix(row, col) : std::string();
 }
@@ -96,7 +92,7 @@ void ScalePass(Computation& c) {
             average = lsf;
     }
     int lsfRow = SettingsRow(c.tables.VSSettings, "LSF");
-    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, Num(average));
+    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, TextOfNumber(average));
 }
 
 struct RawColumns {
@@ -114,49 +110,106 @@ struct RawColumns {
     }
 };
 
-// What the table pass carries from row to row.
-struct PassState {
-    int setup = 0;
-    std::string station, instHt, targetHt;
+// One control reading as the tables take it: its texts (views of the raw cells, or
+// of the fixed texts below) and its angles and distance read once.
+struct Observation {
+    int rawRow = 0, obsNo = 0, setup = 0; // obsNo: its control table row, once written
+    bool use = true;
+    std::string station, target;
+    std::string_view instHt, targetHt, HA, VA, SD, bearing;
+    double zenith = 0, direction = 0, slope = 0; // VA and HA in radians, SD as a number
+
+    void ReadNumbers() {
+        zenith = RadiansOf(VA);
+        direction = RadiansOf(HA);
+        slope = NumberOf(SD);
+    }
 };
 
-void ControlRow(Computation& c, const RawColumns& cols, int row, const std::string& kind, PassState& s) {
-    const Grid& raw = c.Raw();
-    std::string target = vb::Trim(CellByKey(raw, row, cols.name));
-    std::string HA = CellByKey(raw, row, cols.ha), VA = CellByKey(raw, row, cols.va);
-    std::string SD = CellByKey(raw, row, cols.sd), bearing = CellByKey(raw, row, cols.bearing);
-    if (std::string height = CellByKey(raw, row, cols.height); !height.empty()) s.targetHt = height;
-    // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
-    if (SD == kZeroDistance || (!SD.empty() && NumberOf(SD) == 0 && vb::ParseNumber(SD))) {
-        SD.clear();
-        if (VA == kRightAngle) VA.clear();
-    }
-    // A target without a position on this row adds nothing to a station already known.
-    if (cols.HasPosition(raw, row) || StationRow(c, target) < 0) AddStation(c, row);
-    AddControlObs(c, row, s.setup, kind != "CHECK", s.station, s.instHt, target, s.targetHt, HA, VA, SD, bearing);
+// A row of the control table: a control reading, or a levelling reading (point,
+// type, staff reading and sixth column in From, To, Tgt Ht and SD).
+struct ControlTableRow {
+    bool level = false;
+    std::size_t observation = 0; // into the observations, for a control reading
+    int rawRow = 0;
+    std::string point, type, reading, sixth;
+};
+
+// The raw rows read once, in order.
+struct ExtractedRows {
+    std::vector<Observation> observations;
+    std::vector<ControlTableRow> controlRows;
+};
+
+constexpr std::string_view kNoInstrumentHeight = "0";
+
+std::string_view RawView(const Grid& raw, int row, int col) {
+    return col < 0 ? std::string_view() : raw.TextView(row, col);
 }
 
-void TablePass(Computation& c) {
+// What the reading pass carries from row to row.
+struct PassState {
+    int setup = 0;
+    std::string station;
+    std::string_view instHt, targetHt;
+};
+
+Observation ReadControlRow(Computation& c, const RawColumns& cols, int row, const std::string& kind, PassState& s) {
+    const Grid& raw = c.Raw();
+    Observation o;
+    o.rawRow = row;
+    o.setup = s.setup;
+    o.use = kind != "CHECK";
+    o.station = s.station;
+    o.target = vb::Trim(RawView(raw, row, cols.name));
+    o.HA = RawView(raw, row, cols.ha);
+    o.VA = RawView(raw, row, cols.va);
+    o.SD = RawView(raw, row, cols.sd);
+    o.bearing = RawView(raw, row, cols.bearing);
+    if (std::string_view height = RawView(raw, row, cols.height); !height.empty()) s.targetHt = height;
+    // An empty instrument height counts as 0 for the rest of the set-up.
+    if (s.instHt.empty()) s.instHt = kNoInstrumentHeight;
+    o.instHt = s.instHt;
+    o.targetHt = s.targetHt;
+    // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
+    if (o.SD == kZeroDistance || (!o.SD.empty() && NumberOf(o.SD) == 0 && vb::ParseNumber(o.SD))) {
+        o.SD = {};
+        if (o.VA == kRightAngle) o.VA = {};
+    }
+    o.ReadNumbers();
+    // A target without a position on this row adds nothing to a station already known.
+    if (cols.HasPosition(raw, row) || StationRow(c, o.target) < 0) AddStation(c, row);
+    return o;
+}
+
+// Reads the raw rows in order: the set-up each reading belongs to, the stations met
+// (in raw order, as the station table lists them), and the rows of the control table.
+ExtractedRows ReadRawRows(Computation& c) {
     const Grid& raw = c.Raw();
     RawColumns cols(raw);
     PassState s;
+    ExtractedRows rows;
     for (int row = 1; row < raw.Rows(); ++row) {
         if (IsRowItalic(raw, row)) continue;
         std::string kind = raw.TextMatrix(row, 0);
         if (kind == "SETUP") {
-            s.station = vb::Trim(CellByKey(raw, row, cols.name));
-            s.instHt = CellByKey(raw, row, cols.height);
+            s.station = vb::Trim(RawView(raw, row, cols.name));
+            s.instHt = RawView(raw, row, cols.height);
             ++s.setup;
             AddStation(c, row);
         } else if (kind == "STNINFO") {
             AddStation(c, row);
         } else if (kind == "CONTROL" || kind == "BS CONTROL" || kind == "CHECK") {
-            ControlRow(c, cols, row, kind, s);
+            rows.controlRows.push_back({false, rows.observations.size(), row, {}, {}, {}, {}});
+            rows.observations.push_back(ReadControlRow(c, cols, row, kind, s));
         } else if (kind == "LEVEL") {
-            AddLevelObs(c, row, true, vb::Trim(CellAt(raw, row, 1)), vb::Trim(CellAt(raw, row, 3)),
-                        CellAt(raw, row, 2), CellAt(raw, row, 6));
+            ControlTableRow level{true, 0, row, vb::Trim(CellAt(raw, row, 1)), CellAt(raw, row, 2),
+                                  vb::Trim(CellAt(raw, row, 3)), CellAt(raw, row, 6)};
+            if (vb::UCase(level.type) == "LEVELIS") UpdateStation(c, level.point, kNoValue, kNoValue, kNoValue, "");
+            rows.controlRows.push_back(std::move(level));
         }
     }
+    return rows;
 }
 
 // The line row of a pair of points in VSHDist or VSVDist, made when missing.
@@ -183,7 +236,7 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
     int line = LineRow(g, index, station, target);
     int row = InsertRow(g, g.NodeSubtreeEnd(line));
     g.SetRowOutlineLevel(row, 2);
-    g.SetTextMatrix(row, LnValue, Num(value));
+    g.SetTextMatrix(row, LnValue, TextOfNumber(value));
     g.SetTextMatrix(row, LnTo, target);
     g.SetTextMatrix(row, LnFrom, station);
     g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
@@ -245,6 +298,122 @@ void FitColumnsToText(Grid& g) {
     for (int col = 0; col < g.Cols(); ++col) g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
 }
 
+// SD cos VA + instrument height - target height, the heights as single precision.
+double VerticalDifference(double SD, double VA, std::string_view instHt, std::string_view targetHt) {
+    float ih = static_cast<float>(NumberOf(instHt)), th = static_cast<float>(NumberOf(targetHt));
+    return SD * std::cos(VA) + ih - th;
+}
+
+// The control table row of a reading; returns its row (the Obs No).
+int WriteControlRow(Grid& g, const Observation& o) {
+    int r = InsertRow(g);
+    // Cells are written from the right: the row's cells then grow once.
+    g.SetTextMatrix(r, CtlBearing, std::string(o.bearing));
+    g.SetTextMatrix(r, CtlSD, std::string(o.SD));
+    g.SetTextMatrix(r, CtlVA, std::string(o.VA));
+    g.SetTextMatrix(r, CtlHA, std::string(o.HA));
+    g.SetTextMatrix(r, CtlTgtHt, std::string(o.targetHt));
+    g.SetTextMatrix(r, CtlInstHt, std::string(o.instHt));
+    g.SetTextMatrix(r, CtlTo, o.target);
+    g.SetTextMatrix(r, CtlFrom, o.station);
+    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+    g.SetTextMatrix(r, CtlSetup, std::to_string(o.setup));
+    SetTicked(g, r, o.use);
+    if (!o.use) SetRowItalic(g, r, true);
+    g.SetRowData(r, GridValue(o.rawRow));
+    return r;
+}
+
+void WriteLevelRow(Grid& g, const ControlTableRow& level, bool use) {
+    int r = InsertRow(g);
+    g.SetTextMatrix(r, CtlSD, level.sixth);
+    g.SetTextMatrix(r, CtlTgtHt, level.reading);
+    g.SetTextMatrix(r, CtlTo, level.type);
+    g.SetTextMatrix(r, CtlFrom, level.point);
+    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+    g.SetTextMatrix(r, CtlSetup, "0");
+    if (use) SetTicked(g, r, true);
+    g.SetRowData(r, GridValue(level.rawRow));
+}
+
+// Whether a reading gives angle, distance and height entries at all.
+bool HasLine(const Observation& o) { return !o.station.empty() && !o.target.empty(); }
+
+void HAEntry(Computation& c, const Observation& o) {
+    if (o.HA.empty()) return;
+    bool face2 = o.zenith > Qivutils::kPi;
+    double direction = face2 ? Normalised(o.direction + Qivutils::kPi) : o.direction;
+    Grid& g = c.tables.VSHA;
+    int setupRow = HASetupRow(c, o.setup, o.station);
+    int targetRow = HATargetRow(c, setupRow, o.setup, o.station, o.target, direction);
+    int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
+    g.SetRowOutlineLevel(row, 3);
+    g.SetTextMatrix(row, HAValue, std::string(o.HA));
+    g.SetTextMatrix(row, HATo, o.target + (face2 ? "(1:F2)" : "(1:F1)"));
+    g.SetTextMatrix(row, HAFrom, o.station);
+    g.SetTextMatrix(row, HASetup, std::to_string(o.setup));
+    g.SetTextMatrix(row, HAObsNo, std::to_string(o.obsNo));
+    SetTicked(g, row, o.use);
+    if (!o.use) SetRowItalic(g, row, true);
+    g.SetRowData(row, GridValue(o.obsNo));
+    c.haIndex.Touch();
+    c.haSetupIndex.Touch();
+}
+
+void HDistEntry(Computation& c, const Observation& o, double scaleFactor) {
+    if (o.SD.empty() || o.VA.empty()) return;
+    double reduced = HorizDist(o.slope * scaleFactor, o.zenith);
+    AddLineObservation(c.tables.VSHDist, c.hdistIndex, o.obsNo, o.station, o.target, reduced, o.use, false);
+}
+
+// Without a distance the height difference is entered for an SD of 0.1 and marked
+// (the dummy heights replace it); returns whether an entry was made.
+constexpr double kNoDistanceSlope = 0.1;
+bool VDistEntry(Computation& c, const Observation& o) {
+    if (o.VA.empty() || o.instHt.empty() || o.targetHt.empty() || o.zenith == 0) return false;
+    bool noDistance = o.SD.empty();
+    double difference = VerticalDifference(noDistance ? kNoDistanceSlope : o.slope, o.zenith, o.instHt, o.targetHt);
+    AddLineObservation(c.tables.VSVDist, c.vdistIndex, o.obsNo, o.station, o.target, difference, o.use, noDistance);
+    return true;
+}
+
+// A reading given by its texts, as the one-reading calls take it.
+Observation ObservationOf(int obsNo, int setup, bool use, const std::string& station, const std::string& target,
+                          std::string_view HA, std::string_view VA, std::string_view SD) {
+    Observation o;
+    o.obsNo = obsNo;
+    o.setup = setup;
+    o.use = use;
+    o.station = station;
+    o.target = target;
+    o.HA = HA;
+    o.VA = VA;
+    o.SD = SD;
+    o.ReadNumbers();
+    return o;
+}
+
+// Fills the control table, then each derived table in turn: a table's rows are then
+// made together, which keeps each table close in memory for the means that follow.
+void FillTables(Computation& c, ExtractedRows& rows) {
+    Grid& control = c.tables.gridCONTROL;
+    for (const ControlTableRow& row : rows.controlRows) {
+        if (row.level) {
+            Guarded("AddLevelObs", 1738, [&] { WriteLevelRow(control, row, true); });
+        } else {
+            Observation& o = rows.observations[row.observation];
+            Guarded("AddControlObs", 1693, [&] { o.obsNo = WriteControlRow(control, o); });
+        }
+    }
+    for (const Observation& o : rows.observations)
+        if (HasLine(o)) Guarded("AddHA", 1699, [&] { HAEntry(c, o); });
+    double scaleFactor = c.Settings().LSF;
+    for (const Observation& o : rows.observations)
+        if (HasLine(o)) Guarded("AddHDist", 1695, [&] { HDistEntry(c, o, scaleFactor); });
+    for (const Observation& o : rows.observations)
+        if (HasLine(o)) Guarded("AddVDist", 1696, [&] { VDistEntry(c, o); });
+}
+
 } // namespace
 
 void GetRawData(Computation& c) {
@@ -264,7 +433,8 @@ void ExtractControlObservations(Computation& c) {
         control.SetRows(1);
         control.SetSetting(vn::grid::GridSetting::Redraw, 0);
         ScalePass(c);
-        TablePass(c);
+        ExtractedRows rows = ReadRawRows(c);
+        FillTables(c, rows);
         FitColumnsToText(control);
         control.SetSetting(vn::grid::GridSetting::Redraw, 1);
         TidyLevelGrid(c);
@@ -275,24 +445,14 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
                    std::string& target, std::string& targetHt, std::string& HA, std::string& VA,
                    std::string& SD, std::string& bearing) {
     Guarded("AddControlObs", 1693, [&] {
-        Grid& g = c.tables.gridCONTROL;
-        int r = InsertRow(g);
         if (instHt.empty()) instHt = "0";
-        // Cells are written from the right: the row's cells then grow once.
-        g.SetTextMatrix(r, CtlBearing, bearing);
-        g.SetTextMatrix(r, CtlSD, SD);
-        g.SetTextMatrix(r, CtlVA, VA);
-        g.SetTextMatrix(r, CtlHA, HA);
-        g.SetTextMatrix(r, CtlTgtHt, targetHt);
-        g.SetTextMatrix(r, CtlInstHt, instHt);
-        g.SetTextMatrix(r, CtlTo, target);
-        g.SetTextMatrix(r, CtlFrom, station);
-        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-        g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
-        SetTicked(g, r, use);
-        if (!use) SetRowItalic(g, r, true);
-        g.SetRowData(r, GridValue(rawRow));
-        if (station.empty() || target.empty()) return;
+        Observation o = ObservationOf(0, setup, use, station, target, HA, VA, SD);
+        o.rawRow = rawRow;
+        o.instHt = instHt;
+        o.targetHt = targetHt;
+        o.bearing = bearing;
+        int r = WriteControlRow(c.tables.gridCONTROL, o);
+        if (!HasLine(o)) return;
         AddHA(c, r, setup, station, target, HA, VA, use);
         AddHDist(c, r, setup, station, target, SD, VA, c.Settings().LSF, use);
         AddVDist(c, r, setup, station, target, SD, VA, instHt, targetHt, use);
@@ -301,64 +461,31 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
 
 void AddHA(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
            const std::string& HA, const std::string& VA, bool use) {
-    Guarded("AddHA", 1699, [&] {
-        if (HA.empty()) return;
-        bool face2 = RadiansOf(VA) > Qivutils::kPi;
-        double direction = RadiansOf(HA);
-        if (face2) direction = Normalised(direction + Qivutils::kPi);
-        Grid& g = c.tables.VSHA;
-        int setupRow = HASetupRow(c, setup, station);
-        int targetRow = HATargetRow(c, setupRow, setup, station, target, direction);
-        int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
-        g.SetRowOutlineLevel(row, 3);
-        g.SetTextMatrix(row, HAValue, HA);
-        g.SetTextMatrix(row, HATo, target + (face2 ? "(1:F2)" : "(1:F1)"));
-        g.SetTextMatrix(row, HAFrom, station);
-        g.SetTextMatrix(row, HASetup, std::to_string(setup));
-        g.SetTextMatrix(row, HAObsNo, std::to_string(obsNo));
-        SetTicked(g, row, use);
-        if (!use) SetRowItalic(g, row, true);
-        g.SetRowData(row, GridValue(obsNo));
-        c.haIndex.Touch();
-        c.haSetupIndex.Touch();
-    });
+    Guarded("AddHA", 1699, [&] { HAEntry(c, ObservationOf(obsNo, setup, use, station, target, HA, VA, {})); });
 }
 
-void AddHDist(Computation& c, int obsNo, int, const std::string& station, const std::string& target,
+void AddHDist(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
               const std::string& SD, const std::string& VA, double scaleFactor, bool use) {
     Guarded("AddHDist", 1695, [&] {
-        if (SD.empty() || VA.empty()) return;
-        double reduced = HorizDist(NumberOf(SD) * scaleFactor, RadiansOf(VA));
-        AddLineObservation(c.tables.VSHDist, c.hdistIndex, obsNo, station, target, reduced, use, false);
+        HDistEntry(c, ObservationOf(obsNo, setup, use, station, target, {}, VA, SD), scaleFactor);
     });
 }
 
-void AddVDist(Computation& c, int obsNo, int, const std::string& station, const std::string& target,
+void AddVDist(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
               std::string& SD, const std::string& VA, const std::string& instHt, const std::string& targetHt,
               bool use) {
     Guarded("AddVDist", 1696, [&] {
-        double zenith = RadiansOf(VA);
-        if (VA.empty() || instHt.empty() || targetHt.empty() || zenith == 0) return;
-        bool noDistance = SD.empty();
-        if (noDistance) SD = "0.1";
-        double difference = VertDist(NumberOf(SD), zenith, instHt, targetHt);
-        AddLineObservation(c.tables.VSVDist, c.vdistIndex, obsNo, station, target, difference, use, noDistance);
+        Observation o = ObservationOf(obsNo, setup, use, station, target, {}, VA, SD);
+        o.instHt = instHt;
+        o.targetHt = targetHt;
+        if (VDistEntry(c, o) && SD.empty()) SD = "0.1";
     });
 }
 
 void AddLevelObs(Computation& c, int rawRow, bool use, const std::string& point, const std::string& reading,
                  const std::string& type, const std::string& sixth) {
     Guarded("AddLevelObs", 1738, [&] {
-        Grid& g = c.tables.gridCONTROL;
-        int r = InsertRow(g);
-        g.SetTextMatrix(r, CtlSetup, "0");
-        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-        g.SetTextMatrix(r, CtlFrom, point);
-        g.SetTextMatrix(r, CtlTo, type);
-        g.SetTextMatrix(r, CtlTgtHt, reading);
-        g.SetTextMatrix(r, CtlSD, sixth);
-        if (use) SetTicked(g, r, true);
-        g.SetRowData(r, GridValue(rawRow));
+        WriteLevelRow(c.tables.gridCONTROL, {true, 0, rawRow, point, type, reading, sixth}, use);
         if (vb::UCase(type) == "LEVELIS") UpdateStation(c, point, kNoValue, kNoValue, kNoValue, "");
     });
 }
@@ -419,10 +546,7 @@ double HorizDist(double SD, double VA) {
 }
 
 double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
-    return Guarded("VertDist", 1698, [&] {
-        float ih = static_cast<float>(NumberOf(instHt)), th = static_cast<float>(NumberOf(targetHt));
-        return SD * std::cos(VA) + ih - th;
-    });
+    return Guarded("VertDist", 1698, [&] { return VerticalDifference(SD, VA, instHt, targetHt); });
 }
 
 } // namespace vn::compute::modVarnelComps

@@ -21,12 +21,12 @@ using vn::grid::Grid;
 using vn::grid::GridValue;
 
 double Rad(const Grid& g, int row, int col) { return RadiansAt(g, row, col); }
-double Sec(double radians) { return Qivutils::RadToSec(radians, 0); }
+double Sec(double radians) { return SecondsOf(radians); }
 bool IsFace2(const Grid& g, int row) { return g.TextView(row, HATo).find(":F2)") != std::string_view::npos; }
 
 // Writes a number into a cell and gives it back as the cell now reads.
 double WriteNumber(Grid& g, int row, int col, double value) {
-    std::string text = Num(value);
+    std::string text = TextOfNumber(value);
     double stored = NumberOf(text);
     g.SetTextMatrix(row, col, std::move(text));
     return stored;
@@ -61,7 +61,7 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
     SetupObservations observations(g, setupRow);
     int round = 1;
     double offset = 0;
-    std::string offsetText = Num(offset);
+    std::string offsetText = TextOfNumber(offset);
     for (int r : controlRows) {
         auto found = observations.rowAndTarget.find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
         if (found == observations.rowAndTarget.end()) continue;
@@ -74,7 +74,7 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
         if (std::abs(SignedAngle(d + offset - reference)) > c.Settings().RedNewRound) {
             ++round;
             offset = reference - d;
-            offsetText = Num(offset);
+            offsetText = TextOfNumber(offset);
         }
         g.SetTextMatrix(obs, HAValue, control.TextMatrix(r, CtlHA));
         std::string label(control.TextView(r, CtlTo));
@@ -270,29 +270,29 @@ void ComputeMeanOCHDist(Computation& c, int line) {
         }
         double mean = count ? sum / count : 0;
         const CompSettings& cs = c.Settings();
-        g.SetTextMatrix(line, LnValue, Num(mean));
+        g.SetTextMatrix(line, LnValue, TextOfNumber(mean));
         g.SetTextMatrix(line, LnRange, "0");
         SetRed(g, line, {LnValue, LnOC}, false);
-        g.SetTextMatrix(line, LnOC, computed ? Num((mean - distance) * 1000) : "");
+        g.SetTextMatrix(line, LnOC, computed ? TextOfNumber((mean - distance) * 1000) : "");
         if (computed) SetRed(g, line, {LnValue, LnOC}, Exceeds((mean - distance) * 1000, cs.OCHDist));
         double range = 0;
         for (const LineReading& o : readings) {
             int obs = o.row;
             double value = o.value, deviation = (value - mean) * 1000;
-            g.SetTextMatrix(obs, LnRange, Num(deviation));
+            g.SetTextMatrix(obs, LnRange, TextOfNumber(deviation));
             bool ticked = o.ticked;
             if (ticked && std::abs(deviation) > std::abs(range)) range = deviation;
             if (Exceeds(deviation, cs.RedHDist))
                 SetRed(g, obs, {LnRange, LnValue}, true);
             else
                 SetRed(g, obs, {LnRange}, false);
-            g.SetTextMatrix(obs, LnOC, computed ? Num((value - distance) * 1000) : "");
+            g.SetTextMatrix(obs, LnOC, computed ? TextOfNumber((value - distance) * 1000) : "");
             if (computed && ticked && Exceeds((value - distance) * 1000, cs.OCHDist)) {
                 SetRed(g, obs, {LnValue, LnOC}, true);
                 SetRed(g, line, {LnOC}, true);
             }
         }
-        g.SetTextMatrix(line, LnRange, Num(range));
+        g.SetTextMatrix(line, LnRange, TextOfNumber(range));
         MarkTolerance(g, line, LnRange, range, cs.RedHDist);
     });
 }
@@ -316,12 +316,12 @@ void ComputeMeanOCVDist(Computation& c, int line) {
         }
         double mean = count ? sum / count : 0;
         const CompSettings& cs = c.Settings();
-        g.SetTextMatrix(line, LnValue, Num(mean));
+        g.SetTextMatrix(line, LnValue, TextOfNumber(mean));
         g.SetTextMatrix(line, LnRange, "0");
         g.SetTextMatrix(line, LnOC, "");
         SetRed(g, line, {LnValue, LnRange, LnOC}, false);
         if (computed) {
-            g.SetTextMatrix(line, LnOC, Num((mean - difference) * 1000));
+            g.SetTextMatrix(line, LnOC, TextOfNumber((mean - difference) * 1000));
             SetRed(g, line, {LnValue, LnOC}, Exceeds((mean - difference) * 1000, cs.OCVDist));
         }
         double range = 0;
@@ -332,17 +332,17 @@ void ComputeMeanOCVDist(Computation& c, int line) {
             SetRed(g, obs, {LnOC, LnRange, LnValue}, false);
             if (computed) {
                 double oc = (v - difference) * 1000;
-                g.SetTextMatrix(obs, LnOC, Num(oc));
+                g.SetTextMatrix(obs, LnOC, TextOfNumber(oc));
                 bool out = Exceeds(oc, cs.OCVDist);
                 SetRed(g, obs, {LnOC}, out);
                 if (out && ticked) SetRed(g, line, {LnValue}, true), SetRed(g, obs, {LnValue}, true);
             }
             double deviation = (v - mean) * 1000;
-            g.SetTextMatrix(obs, LnRange, Num(deviation));
+            g.SetTextMatrix(obs, LnRange, TextOfNumber(deviation));
             if (ticked && std::abs(deviation) > std::abs(range)) range = deviation;
             if (Exceeds(deviation, cs.RedVDist)) SetRed(g, obs, {LnRange, LnValue}, true);
         }
-        g.SetTextMatrix(line, LnRange, Num(range));
+        g.SetTextMatrix(line, LnRange, TextOfNumber(range));
         MarkTolerance(g, line, LnRange, range, cs.RedVDist);
     });
 }
@@ -378,9 +378,9 @@ void ComputeMeanOCLevel(Computation& c) {
                 double reading = NumberAt(book, row, sight);
                 if (!book.TextView(row, LvLevel).empty())
                     book.SetTextMatrix(row, LvOC,
-                                       Num(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
+                                       TextOfNumber(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
                 else
-                    book.SetTextMatrix(row, LvLevel, Num(collimation - reading));
+                    book.SetTextMatrix(row, LvLevel, TextOfNumber(collimation - reading));
             }
             if (!book.TextView(row, LvBack).empty() && !book.TextView(row, LvLevel).empty())
                 collimation = NumberAt(book, row, LvBack) + NumberAt(book, row, LvLevel);
@@ -410,7 +410,7 @@ void ComputeDummyHeights(Computation& c) {
             double plan = Qivutils::Dist2D(from.E, from.N, to.E, to.N), zenith = Qivutils::DMSToRad(VA);
             double sine = std::sin(zenith);
             double slope = sine == 0 ? plan : std::abs(plan / sine);
-            g.SetTextMatrix(row, LnValue, Num(VertDist(slope, zenith, ih, th)));
+            g.SetTextMatrix(row, LnValue, TextOfNumber(VertDist(slope, zenith, ih, th)));
         }
     });
 }

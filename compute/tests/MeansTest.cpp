@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -206,6 +207,29 @@ TEST(CellValues, ReadAsTheGeneralReadersDo) {
     }
     for (const std::string& text : numbers) EXPECT_TRUE(same(NumberOf(text), vb::Val(text))) << text;
     for (const std::string& text : angles) EXPECT_TRUE(same(RadiansOf(text), Qivutils::DMSToRad(text))) << text;
+}
+
+// Likewise the writers: numbers as text, and angles as seconds to 0.1 (ties at the
+// 16th digit and at the hundredth of a second included).
+TEST(CellValues, WriteAsTheGeneralWritersDo) {
+    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    std::vector<double> values = {0.0, -0.0, 1, -1, 0.5, 0.05, -0.05, 0.25, 1e15, 999999999999999.0, 1e14, 1e-4,
+                                  9.99999999999999e-5, 1e-5, 123456789012345678.0, 1.0000000000000005, 2.5e-308,
+                                  4.9e-324, 1.7976931348623157e308, 0.1 + 0.2, 100.0 / 3, 1e300, -7.25e-12,
+                                  std::numeric_limits<double>::infinity(), 12345.67, 0.15, -0.35, 0.00049999999};
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 40000; ++i) {
+        double x = unit(random) * std::pow(10.0, i % 40 - 20);
+        values.push_back(x);
+        values.push_back(vb::Val(vb::NumberText(x)));                           // 15 digits or fewer
+        values.push_back(std::round(x * 1e4) / 1e4 + (i % 3 ? 0 : 0.00005)); // near ties at 0.1"
+    }
+    for (double x : values) {
+        EXPECT_EQ(TextOfNumber(x), vb::NumberText(x)) << x;
+        double radians = x * kSecond;
+        EXPECT_TRUE(same(SecondsOf(radians), Qivutils::RadToSec(radians, 0))) << x;
+    }
 }
 
 } // namespace
