@@ -113,9 +113,15 @@ bool ToDecimal15(double value, Decimal15& out) {
 
 } // namespace
 
-std::string TextOfNumber(double value) {
+std::string TextOfNumber(double value, double* readBack) {
     Decimal15 d;
-    if (!ToDecimal15(value, d)) return vb::NumberText(value);
+    if (!ToDecimal15(value, d) || std::abs(d.exponent - 14) > 22) {
+        std::string text = vb::NumberText(value);
+        if (readBack) *readBack = NumberOf(text);
+        return text;
+    }
+    // The text holds exactly the 15 digits at that power: read back in one step.
+    if (readBack) *readBack = value < 0 ? -Scaled(d.digits, d.exponent - 14) : Scaled(d.digits, d.exponent - 14);
     // As printf's "%.15g": plain notation for powers -4 to 14, else d.ddddE+XX;
     // trailing zeros of the fraction dropped.
     char digits[16];

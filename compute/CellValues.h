@@ -13,8 +13,9 @@ namespace vn::compute {
 
 double NumberOf(std::string_view text);  // as vb::Val
 double RadiansOf(std::string_view text); // as Qivutils::DMSToRad
-// Numbers written as the tables write them, 15 significant digits (as vb::NumberText).
-std::string TextOfNumber(double value);
+// Numbers written as the tables write them, 15 significant digits (as vb::NumberText);
+// with readBack, also the number the text reads back as (as NumberOf gives it).
+std::string TextOfNumber(double value, double* readBack = nullptr);
 // Seconds of arc of an angle, to 0.1 (as Qivutils::RadToSec(radians, 0)).
 double SecondsOf(double radians);
 

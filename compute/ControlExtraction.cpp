@@ -154,7 +154,7 @@ struct PassState {
     std::string_view instHt, targetHt;
 };
 
-Observation ReadControlRow(Computation& c, const RawColumns& cols, int row, const std::string& kind, PassState& s) {
+Observation ReadControlRow(Computation& c, const RawColumns& cols, int row, std::string_view kind, PassState& s) {
     const Grid& raw = c.Raw();
     Observation o;
     o.rawRow = row;
@@ -191,7 +191,7 @@ ExtractedRows ReadRawRows(Computation& c) {
     ExtractedRows rows;
     for (int row = 1; row < raw.Rows(); ++row) {
         if (IsRowItalic(raw, row)) continue;
-        std::string kind = raw.TextMatrix(row, 0);
+        std::string_view kind = raw.TextView(row, 0);
         if (kind == "SETUP") {
             s.station = vb::Trim(RawView(raw, row, cols.name));
             s.instHt = RawView(raw, row, cols.height);

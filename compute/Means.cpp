@@ -26,8 +26,8 @@ bool IsFace2(const Grid& g, int row) { return g.TextView(row, HATo).find(":F2)")
 
 // Writes a number into a cell and gives it back as the cell now reads.
 double WriteNumber(Grid& g, int row, int col, double value) {
-    std::string text = TextOfNumber(value);
-    double stored = NumberOf(text);
+    double stored = 0;
+    std::string text = TextOfNumber(value, &stored);
     g.SetTextMatrix(row, col, std::move(text));
     return stored;
 }
@@ -37,8 +37,25 @@ double ReducedDirection(const Grid& g, int row) {
     return Rad(g, row, HAValue) + (IsFace2(g, row) ? kPi : 0) + NumberAt(g, row, HAOffset);
 }
 
+// Visits the rows TopRows lists, walking the table once: the subtree of a top-level
+// node is stepped over as a whole after its visit (which leaves the outline as it is).
 template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
-    for (int row : TopRows(g)) visit(row);
+    bool seenNode = false;
+    for (int row = g.FixedRows(); row < g.Rows();) {
+        if (!g.IsSubTotal(row)) {
+            if (!seenNode) visit(row);
+            ++row;
+            continue;
+        }
+        int level = g.RowOutlineLevel(row);
+        if (level > 1) {
+            ++row;
+            continue;
+        }
+        seenNode = true;
+        visit(row);
+        row = level == 1 ? g.NodeSubtreeEnd(row) : row + 1;
+    }
 }
 
 // Whether a station has a plan position (and, for heights, an elevation).
@@ -76,12 +93,14 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
             offset = reference - d;
             offsetText = TextOfNumber(offset);
         }
-        g.SetTextMatrix(obs, HAValue, control.TextMatrix(r, CtlHA));
+        // The reading and its label mostly stand as the extraction wrote them.
+        if (g.TextView(obs, HAValue) != control.TextView(r, CtlHA))
+            g.SetTextMatrix(obs, HAValue, control.TextMatrix(r, CtlHA));
         std::string label(control.TextView(r, CtlTo));
         label += '(';
         label += std::to_string(round);
         label += face2 ? ":F2)" : ":F1)";
-        g.SetTextMatrix(obs, HATo, std::move(label));
+        if (g.TextView(obs, HATo) != label) g.SetTextMatrix(obs, HATo, std::move(label));
         g.SetTextMatrix(obs, HAOffset, offsetText);
     }
 }

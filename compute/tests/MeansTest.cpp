@@ -226,7 +226,9 @@ TEST(CellValues, WriteAsTheGeneralWritersDo) {
         values.push_back(std::round(x * 1e4) / 1e4 + (i % 3 ? 0 : 0.00005)); // near ties at 0.1"
     }
     for (double x : values) {
-        EXPECT_EQ(TextOfNumber(x), vb::NumberText(x)) << x;
+        double readBack = 0;
+        EXPECT_EQ(TextOfNumber(x, &readBack), vb::NumberText(x)) << x;
+        EXPECT_TRUE(same(readBack, vb::Val(vb::NumberText(x)))) << x;
         double radians = x * kSecond;
         EXPECT_TRUE(same(SecondsOf(radians), Qivutils::RadToSec(radians, 0))) << x;
     }
