@@ -20,6 +20,7 @@ RowKeyIndex RowKeyIndex::ByColumn(const vn::grid::Grid& grid, int col) {
 }
 
 void RowKeyIndex::rebuild() {
+    ++generation_;
     places_.clear();
     for (int row = grid_->FixedRows(); row < grid_->Rows(); ++row)
         places_.try_emplace(keyOf_(*grid_, row), Place{grid_->RowAt(row).id, row});
@@ -33,8 +34,31 @@ int RowKeyIndex::resolve(Place& place) const {
     return row;
 }
 
+RowKeyIndex::Recent* RowKeyIndex::recentFor(const std::string& key) {
+    for (Recent& recent : recent_)
+        if (recent.generation == generation_ && recent.key == key) return &recent;
+    return nullptr;
+}
+
+void RowKeyIndex::remember(const std::string& key, Place* place) {
+    Recent& recent = recent_[nextRecent_];
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    recent.key = key;
+    recent.place = place;
+    recent.generation = generation_;
+}
+
 int RowKeyIndex::Find(const std::string& key) {
     if (!valid_) rebuild();
+    // A recent answer stands while it would be found again: the same place, or no
+    // place while no rows were added unnoted.
+    if (Recent* recent = recentFor(key)) {
+        if (!recent->place && grid_->Rows() == knownRows_) return -1;
+        if (recent->place) {
+            int row = resolve(*recent->place);
+            if (row >= 0 && holds(row, key)) return row;
+        }
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto it = places_.find(key);
         if (it == places_.end()) {
@@ -42,10 +66,14 @@ int RowKeyIndex::Find(const std::string& key) {
                 rebuild();
                 continue;
             }
+            remember(key, nullptr);
             return -1;
         }
         int row = resolve(it->second);
-        if (row >= 0 && holds(row, key)) return row;
+        if (row >= 0 && holds(row, key)) {
+            remember(key, &it->second);
+            return row;
+        }
         rebuild();
     }
     return -1;
@@ -56,6 +84,7 @@ void RowKeyIndex::Note(int row, const std::string& key) {
         rebuild();
         return;
     }
+    ++generation_;
     auto [it, added] = places_.try_emplace(key, Place{grid_->RowAt(row).id, row});
     // A row noted above the one remembered becomes the first with the key.
     if (!added && resolve(it->second) > row) it->second = Place{grid_->RowAt(row).id, row};

@@ -7,6 +7,7 @@
 // rewritten, rows added by a writer that did not note them).
 #include "Grid.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,16 @@ private:
         std::uint32_t id;
         int hint;
     };
+    // The last keys looked up, with their places (null: none), while the index is
+    // unchanged: filling a table looks up the same few keys over and over.
+    struct Recent {
+        std::string key;
+        Place* place = nullptr;
+        std::uint64_t generation = 0;
+    };
+    Recent* recentFor(const std::string& key);
+    void remember(const std::string& key, Place* place);
+
     void rebuild();
     bool holds(int row, const std::string& key) const {
         return holdsKey_ ? holdsKey_(*grid_, row, key) : keyOf_(*grid_, row) == key;
@@ -52,6 +63,9 @@ private:
     std::unordered_map<std::string, Place> places_;
     bool valid_ = false;
     int knownRows_ = -1;
+    std::array<Recent, 8> recent_;
+    std::size_t nextRecent_ = 0;
+    std::uint64_t generation_ = 1; // moves on whenever places_ changes
 };
 
 } // namespace vn::compute
