@@ -110,41 +110,68 @@ struct RawColumns {
     }
 };
 
-// One control reading as the tables take it: its texts (views of the raw cells, or
-// of the fixed texts below) and its angles and distance read once.
+// The texts of one control reading as the control table shows them.
+struct ReadingTexts {
+    std::string_view station, target, instHt, targetHt, HA, VA, SD, bearing;
+};
+
+// One control reading as the angle, distance and height tables take it: its points,
+// its HA text, and its angles, distance and heights read once.
 struct Observation {
-    int rawRow = 0, obsNo = 0, setup = 0; // obsNo: its control table row, once written
+    int obsNo = 0, setup = 0;
     bool use = true;
-    std::string station, target;
-    std::string_view instHt, targetHt, HA, VA, SD, bearing;
+    std::string station, target, HA;
+    bool hasVA = false, hasSD = false, hasInstHt = false, hasTargetHt = false;
     double zenith = 0, direction = 0, slope = 0; // VA and HA in radians, SD as a number
+    float instHeight = 0, targetHeight = 0;      // single precision, as the heights are taken
 
-    void ReadNumbers() {
-        zenith = RadiansOf(VA);
-        direction = RadiansOf(HA);
-        slope = NumberOf(SD);
-    }
-};
-
-// A row of the control table: a control reading, or a levelling reading (point,
-// type, staff reading and sixth column in From, To, Tgt Ht and SD).
-struct ControlTableRow {
-    bool level = false;
-    std::size_t observation = 0; // into the observations, for a control reading
-    int rawRow = 0;
-    std::string point, type, reading, sixth;
-};
-
-// The raw rows read once, in order.
-struct ExtractedRows {
-    std::vector<Observation> observations;
-    std::vector<ControlTableRow> controlRows;
+    Observation(int obsNo, int setup, bool use, const ReadingTexts& t)
+        : obsNo(obsNo), setup(setup), use(use), station(t.station), target(t.target), HA(t.HA),
+          hasVA(!t.VA.empty()), hasSD(!t.SD.empty()), hasInstHt(!t.instHt.empty()),
+          hasTargetHt(!t.targetHt.empty()), zenith(RadiansOf(t.VA)), direction(RadiansOf(t.HA)),
+          slope(NumberOf(t.SD)), instHeight(static_cast<float>(NumberOf(t.instHt))),
+          targetHeight(static_cast<float>(NumberOf(t.targetHt))) {}
 };
 
 constexpr std::string_view kNoInstrumentHeight = "0";
 
 std::string_view RawView(const Grid& raw, int row, int col) {
     return col < 0 ? std::string_view() : raw.TextView(row, col);
+}
+
+// The control table row of a reading; returns its row (the Obs No).
+int WriteControlRow(Grid& g, int rawRow, int setup, bool use, const ReadingTexts& t) {
+    int r = InsertRow(g);
+    // Cells are written from the right: the row's cells then grow once.
+    g.SetTextMatrix(r, CtlBearing, std::string(t.bearing));
+    g.SetTextMatrix(r, CtlSD, std::string(t.SD));
+    g.SetTextMatrix(r, CtlVA, std::string(t.VA));
+    g.SetTextMatrix(r, CtlHA, std::string(t.HA));
+    g.SetTextMatrix(r, CtlTgtHt, std::string(t.targetHt));
+    g.SetTextMatrix(r, CtlInstHt, std::string(t.instHt));
+    g.SetTextMatrix(r, CtlTo, std::string(t.target));
+    g.SetTextMatrix(r, CtlFrom, std::string(t.station));
+    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+    g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
+    SetTicked(g, r, use);
+    if (!use) SetRowItalic(g, r, true);
+    g.SetRowData(r, GridValue(rawRow));
+    return r;
+}
+
+// The control table row of a levelling reading: point, type, staff reading and
+// sixth column in From, To, Tgt Ht and SD.
+void WriteLevelRow(Grid& g, int rawRow, bool use, std::string_view point, std::string_view type,
+                   std::string_view reading, std::string_view sixth) {
+    int r = InsertRow(g);
+    g.SetTextMatrix(r, CtlSD, std::string(sixth));
+    g.SetTextMatrix(r, CtlTgtHt, std::string(reading));
+    g.SetTextMatrix(r, CtlTo, std::string(type));
+    g.SetTextMatrix(r, CtlFrom, std::string(point));
+    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+    g.SetTextMatrix(r, CtlSetup, "0");
+    if (use) SetTicked(g, r, true);
+    g.SetRowData(r, GridValue(rawRow));
 }
 
 // What the reading pass carries from row to row.
@@ -154,41 +181,38 @@ struct PassState {
     std::string_view instHt, targetHt;
 };
 
-Observation ReadControlRow(Computation& c, const RawColumns& cols, int row, std::string_view kind, PassState& s) {
+// A control, check or backsight row: its station entry and control table row; gives
+// the reading for the derived tables.
+Observation ControlRow(Computation& c, const RawColumns& cols, int row, std::string_view kind, PassState& s) {
     const Grid& raw = c.Raw();
-    Observation o;
-    o.rawRow = row;
-    o.setup = s.setup;
-    o.use = kind != "CHECK";
-    o.station = s.station;
-    o.target = vb::Trim(RawView(raw, row, cols.name));
-    o.HA = RawView(raw, row, cols.ha);
-    o.VA = RawView(raw, row, cols.va);
-    o.SD = RawView(raw, row, cols.sd);
-    o.bearing = RawView(raw, row, cols.bearing);
+    std::string target = vb::Trim(RawView(raw, row, cols.name));
+    ReadingTexts t{s.station, target, {}, {}, RawView(raw, row, cols.ha), RawView(raw, row, cols.va),
+                   RawView(raw, row, cols.sd), RawView(raw, row, cols.bearing)};
     if (std::string_view height = RawView(raw, row, cols.height); !height.empty()) s.targetHt = height;
     // An empty instrument height counts as 0 for the rest of the set-up.
     if (s.instHt.empty()) s.instHt = kNoInstrumentHeight;
-    o.instHt = s.instHt;
-    o.targetHt = s.targetHt;
+    t.instHt = s.instHt;
+    t.targetHt = s.targetHt;
     // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
-    if (o.SD == kZeroDistance || (!o.SD.empty() && NumberOf(o.SD) == 0 && vb::ParseNumber(o.SD))) {
-        o.SD = {};
-        if (o.VA == kRightAngle) o.VA = {};
+    if (t.SD == kZeroDistance || (!t.SD.empty() && NumberOf(t.SD) == 0 && vb::ParseNumber(t.SD))) {
+        t.SD = {};
+        if (t.VA == kRightAngle) t.VA = {};
     }
-    o.ReadNumbers();
     // A target without a position on this row adds nothing to a station already known.
-    if (cols.HasPosition(raw, row) || StationRow(c, o.target) < 0) AddStation(c, row);
-    return o;
+    if (cols.HasPosition(raw, row) || StationRow(c, target) < 0) AddStation(c, row);
+    bool use = kind != "CHECK";
+    int obsNo = 0;
+    Guarded("AddControlObs", 1693, [&] { obsNo = WriteControlRow(c.tables.gridCONTROL, row, s.setup, use, t); });
+    return Observation(obsNo, s.setup, use, t);
 }
 
-// Reads the raw rows in order: the set-up each reading belongs to, the stations met
-// (in raw order, as the station table lists them), and the rows of the control table.
-ExtractedRows ReadRawRows(Computation& c) {
+// One pass over the raw rows: stations met (in raw order, as the station table lists
+// them) and the control table; gives the readings for the derived tables.
+std::vector<Observation> ControlTablePass(Computation& c) {
     const Grid& raw = c.Raw();
     RawColumns cols(raw);
     PassState s;
-    ExtractedRows rows;
+    std::vector<Observation> observations;
     for (int row = 1; row < raw.Rows(); ++row) {
         if (IsRowItalic(raw, row)) continue;
         std::string_view kind = raw.TextView(row, 0);
@@ -200,16 +224,13 @@ ExtractedRows ReadRawRows(Computation& c) {
         } else if (kind == "STNINFO") {
             AddStation(c, row);
         } else if (kind == "CONTROL" || kind == "BS CONTROL" || kind == "CHECK") {
-            rows.controlRows.push_back({false, rows.observations.size(), row, {}, {}, {}, {}});
-            rows.observations.push_back(ReadControlRow(c, cols, row, kind, s));
+            observations.push_back(ControlRow(c, cols, row, kind, s));
         } else if (kind == "LEVEL") {
-            ControlTableRow level{true, 0, row, vb::Trim(CellAt(raw, row, 1)), CellAt(raw, row, 2),
-                                  vb::Trim(CellAt(raw, row, 3)), CellAt(raw, row, 6)};
-            if (vb::UCase(level.type) == "LEVELIS") UpdateStation(c, level.point, kNoValue, kNoValue, kNoValue, "");
-            rows.controlRows.push_back(std::move(level));
+            AddLevelObs(c, row, true, vb::Trim(CellAt(raw, row, 1)), vb::Trim(CellAt(raw, row, 3)),
+                        CellAt(raw, row, 2), CellAt(raw, row, 6));
         }
     }
-    return rows;
+    return observations;
 }
 
 // The line row of a pair of points in VSHDist or VSVDist, made when missing.
@@ -298,42 +319,9 @@ void FitColumnsToText(Grid& g) {
     for (int col = 0; col < g.Cols(); ++col) g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
 }
 
-// SD cos VA + instrument height - target height, the heights as single precision.
-double VerticalDifference(double SD, double VA, std::string_view instHt, std::string_view targetHt) {
-    float ih = static_cast<float>(NumberOf(instHt)), th = static_cast<float>(NumberOf(targetHt));
-    return SD * std::cos(VA) + ih - th;
-}
-
-// The control table row of a reading; returns its row (the Obs No).
-int WriteControlRow(Grid& g, const Observation& o) {
-    int r = InsertRow(g);
-    // Cells are written from the right: the row's cells then grow once.
-    g.SetTextMatrix(r, CtlBearing, std::string(o.bearing));
-    g.SetTextMatrix(r, CtlSD, std::string(o.SD));
-    g.SetTextMatrix(r, CtlVA, std::string(o.VA));
-    g.SetTextMatrix(r, CtlHA, std::string(o.HA));
-    g.SetTextMatrix(r, CtlTgtHt, std::string(o.targetHt));
-    g.SetTextMatrix(r, CtlInstHt, std::string(o.instHt));
-    g.SetTextMatrix(r, CtlTo, o.target);
-    g.SetTextMatrix(r, CtlFrom, o.station);
-    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-    g.SetTextMatrix(r, CtlSetup, std::to_string(o.setup));
-    SetTicked(g, r, o.use);
-    if (!o.use) SetRowItalic(g, r, true);
-    g.SetRowData(r, GridValue(o.rawRow));
-    return r;
-}
-
-void WriteLevelRow(Grid& g, const ControlTableRow& level, bool use) {
-    int r = InsertRow(g);
-    g.SetTextMatrix(r, CtlSD, level.sixth);
-    g.SetTextMatrix(r, CtlTgtHt, level.reading);
-    g.SetTextMatrix(r, CtlTo, level.type);
-    g.SetTextMatrix(r, CtlFrom, level.point);
-    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-    g.SetTextMatrix(r, CtlSetup, "0");
-    if (use) SetTicked(g, r, true);
-    g.SetRowData(r, GridValue(level.rawRow));
+// SD cos VA + instrument height - target height.
+double VerticalDifference(double SD, double VA, float instHeight, float targetHeight) {
+    return SD * std::cos(VA) + instHeight - targetHeight;
 }
 
 // Whether a reading gives angle, distance and height entries at all.
@@ -348,7 +336,7 @@ void HAEntry(Computation& c, const Observation& o) {
     int targetRow = HATargetRow(c, setupRow, o.setup, o.station, o.target, direction);
     int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
     g.SetRowOutlineLevel(row, 3);
-    g.SetTextMatrix(row, HAValue, std::string(o.HA));
+    g.SetTextMatrix(row, HAValue, o.HA);
     g.SetTextMatrix(row, HATo, o.target + (face2 ? "(1:F2)" : "(1:F1)"));
     g.SetTextMatrix(row, HAFrom, o.station);
     g.SetTextMatrix(row, HASetup, std::to_string(o.setup));
@@ -361,7 +349,7 @@ void HAEntry(Computation& c, const Observation& o) {
 }
 
 void HDistEntry(Computation& c, const Observation& o, double scaleFactor) {
-    if (o.SD.empty() || o.VA.empty()) return;
+    if (!o.hasSD || !o.hasVA) return;
     double reduced = HorizDist(o.slope * scaleFactor, o.zenith);
     AddLineObservation(c.tables.VSHDist, c.hdistIndex, o.obsNo, o.station, o.target, reduced, o.use, false);
 }
@@ -370,47 +358,22 @@ void HDistEntry(Computation& c, const Observation& o, double scaleFactor) {
 // (the dummy heights replace it); returns whether an entry was made.
 constexpr double kNoDistanceSlope = 0.1;
 bool VDistEntry(Computation& c, const Observation& o) {
-    if (o.VA.empty() || o.instHt.empty() || o.targetHt.empty() || o.zenith == 0) return false;
-    bool noDistance = o.SD.empty();
-    double difference = VerticalDifference(noDistance ? kNoDistanceSlope : o.slope, o.zenith, o.instHt, o.targetHt);
-    AddLineObservation(c.tables.VSVDist, c.vdistIndex, o.obsNo, o.station, o.target, difference, o.use, noDistance);
+    if (!o.hasVA || !o.hasInstHt || !o.hasTargetHt || o.zenith == 0) return false;
+    double slope = o.hasSD ? o.slope : kNoDistanceSlope;
+    double difference = VerticalDifference(slope, o.zenith, o.instHeight, o.targetHeight);
+    AddLineObservation(c.tables.VSVDist, c.vdistIndex, o.obsNo, o.station, o.target, difference, o.use, !o.hasSD);
     return true;
 }
 
-// A reading given by its texts, as the one-reading calls take it.
-Observation ObservationOf(int obsNo, int setup, bool use, const std::string& station, const std::string& target,
-                          std::string_view HA, std::string_view VA, std::string_view SD) {
-    Observation o;
-    o.obsNo = obsNo;
-    o.setup = setup;
-    o.use = use;
-    o.station = station;
-    o.target = target;
-    o.HA = HA;
-    o.VA = VA;
-    o.SD = SD;
-    o.ReadNumbers();
-    return o;
-}
-
-// Fills the control table, then each derived table in turn: a table's rows are then
-// made together, which keeps each table close in memory for the means that follow.
-void FillTables(Computation& c, ExtractedRows& rows) {
-    Grid& control = c.tables.gridCONTROL;
-    for (const ControlTableRow& row : rows.controlRows) {
-        if (row.level) {
-            Guarded("AddLevelObs", 1738, [&] { WriteLevelRow(control, row, true); });
-        } else {
-            Observation& o = rows.observations[row.observation];
-            Guarded("AddControlObs", 1693, [&] { o.obsNo = WriteControlRow(control, o); });
-        }
-    }
-    for (const Observation& o : rows.observations)
+// Fills each derived table in turn from the readings: a table's rows are then made
+// together, which keeps each table close in memory for the means that follow.
+void FillDerivedTables(Computation& c, const std::vector<Observation>& observations) {
+    for (const Observation& o : observations)
         if (HasLine(o)) Guarded("AddHA", 1699, [&] { HAEntry(c, o); });
     double scaleFactor = c.Settings().LSF;
-    for (const Observation& o : rows.observations)
+    for (const Observation& o : observations)
         if (HasLine(o)) Guarded("AddHDist", 1695, [&] { HDistEntry(c, o, scaleFactor); });
-    for (const Observation& o : rows.observations)
+    for (const Observation& o : observations)
         if (HasLine(o)) Guarded("AddVDist", 1696, [&] { VDistEntry(c, o); });
 }
 
@@ -433,8 +396,7 @@ void ExtractControlObservations(Computation& c) {
         control.SetRows(1);
         control.SetSetting(vn::grid::GridSetting::Redraw, 0);
         ScalePass(c);
-        ExtractedRows rows = ReadRawRows(c);
-        FillTables(c, rows);
+        FillDerivedTables(c, ControlTablePass(c));
         FitColumnsToText(control);
         control.SetSetting(vn::grid::GridSetting::Redraw, 1);
         TidyLevelGrid(c);
@@ -446,13 +408,9 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
                    std::string& SD, std::string& bearing) {
     Guarded("AddControlObs", 1693, [&] {
         if (instHt.empty()) instHt = "0";
-        Observation o = ObservationOf(0, setup, use, station, target, HA, VA, SD);
-        o.rawRow = rawRow;
-        o.instHt = instHt;
-        o.targetHt = targetHt;
-        o.bearing = bearing;
-        int r = WriteControlRow(c.tables.gridCONTROL, o);
-        if (!HasLine(o)) return;
+        int r = WriteControlRow(c.tables.gridCONTROL, rawRow, setup, use,
+                                {station, target, instHt, targetHt, HA, VA, SD, bearing});
+        if (station.empty() || target.empty()) return;
         AddHA(c, r, setup, station, target, HA, VA, use);
         AddHDist(c, r, setup, station, target, SD, VA, c.Settings().LSF, use);
         AddVDist(c, r, setup, station, target, SD, VA, instHt, targetHt, use);
@@ -461,13 +419,15 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
 
 void AddHA(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
            const std::string& HA, const std::string& VA, bool use) {
-    Guarded("AddHA", 1699, [&] { HAEntry(c, ObservationOf(obsNo, setup, use, station, target, HA, VA, {})); });
+    Guarded("AddHA", 1699, [&] {
+        HAEntry(c, Observation(obsNo, setup, use, {station, target, {}, {}, HA, VA, {}, {}}));
+    });
 }
 
 void AddHDist(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
               const std::string& SD, const std::string& VA, double scaleFactor, bool use) {
     Guarded("AddHDist", 1695, [&] {
-        HDistEntry(c, ObservationOf(obsNo, setup, use, station, target, {}, VA, SD), scaleFactor);
+        HDistEntry(c, Observation(obsNo, setup, use, {station, target, {}, {}, {}, VA, SD, {}}), scaleFactor);
     });
 }
 
@@ -475,9 +435,7 @@ void AddVDist(Computation& c, int obsNo, int setup, const std::string& station, 
               std::string& SD, const std::string& VA, const std::string& instHt, const std::string& targetHt,
               bool use) {
     Guarded("AddVDist", 1696, [&] {
-        Observation o = ObservationOf(obsNo, setup, use, station, target, {}, VA, SD);
-        o.instHt = instHt;
-        o.targetHt = targetHt;
+        Observation o(obsNo, setup, use, {station, target, instHt, targetHt, {}, VA, SD, {}});
         if (VDistEntry(c, o) && SD.empty()) SD = "0.1";
     });
 }
@@ -485,7 +443,7 @@ void AddVDist(Computation& c, int obsNo, int setup, const std::string& station, 
 void AddLevelObs(Computation& c, int rawRow, bool use, const std::string& point, const std::string& reading,
                  const std::string& type, const std::string& sixth) {
     Guarded("AddLevelObs", 1738, [&] {
-        WriteLevelRow(c.tables.gridCONTROL, {true, 0, rawRow, point, type, reading, sixth}, use);
+        WriteLevelRow(c.tables.gridCONTROL, rawRow, use, point, type, reading, sixth);
         if (vb::UCase(type) == "LEVELIS") UpdateStation(c, point, kNoValue, kNoValue, kNoValue, "");
     });
 }
@@ -546,7 +504,9 @@ double HorizDist(double SD, double VA) {
 }
 
 double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
-    return Guarded("VertDist", 1698, [&] { return VerticalDifference(SD, VA, instHt, targetHt); });
+    return Guarded("VertDist", 1698, [&] {
+        return VerticalDifference(SD, VA, static_cast<float>(NumberOf(instHt)), static_cast<float>(NumberOf(targetHt)));
+    });
 }
 
 } // namespace vn::compute::modVarnelComps
