@@ -9,6 +9,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vn::compute::modVarnelComps {
@@ -64,10 +65,22 @@ bool HasHeight(const StnInfo& s) { return !s.name.empty() && s.Z != kNoValue; }
 
 // The observation rows under a set-up by Obs No, with their target rows.
 struct SetupObservations {
-    std::unordered_map<long long, std::pair<int, int>> rowAndTarget;
+    struct Entry {
+        long long obsNo;
+        int row, target;
+    };
+    std::vector<Entry> entries; // by Obs No, the first met first among equal numbers
+
     explicit SetupObservations(const Grid& g, int setupRow) {
         for (int target : ChildRows(g, setupRow))
-            for (int obs : ChildRows(g, target)) rowAndTarget.emplace(g.RowData(obs).AsInteger(), std::pair{obs, target});
+            for (int obs : ChildRows(g, target)) entries.push_back({g.RowData(obs).AsInteger(), obs, target});
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.obsNo < b.obsNo; });
+    }
+    const Entry* Find(long long obsNo) const {
+        auto it = std::lower_bound(entries.begin(), entries.end(), obsNo,
+                                   [](const Entry& e, long long n) { return e.obsNo < n; });
+        return it != entries.end() && it->obsNo == obsNo ? &*it : nullptr;
     }
 };
 
@@ -80,9 +93,9 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
     double offset = 0;
     std::string offsetText = TextOfNumber(offset);
     for (int r : controlRows) {
-        auto found = observations.rowAndTarget.find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
-        if (found == observations.rowAndTarget.end()) continue;
-        auto [obs, target] = found->second;
+        const SetupObservations::Entry* found = observations.Find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
+        if (!found) continue;
+        int obs = found->row, target = found->target;
         bool face2 = Rad(control, r, CtlVA) > kPi;
         double d = Rad(control, r, CtlHA) + (face2 ? kPi : 0);
         if (g.TextView(target, HAValue).empty())
@@ -170,7 +183,7 @@ void DirectionOCAndMarks(Computation& c, int setupRow, const SetupReadings& s) {
     double a = BearingTweenStns(c, station, g.TextMatrix(first.row, HATo));
     double rangeTolerance = Sec(c.Settings().RedHA), ocTolerance = Sec(c.Settings().OCHA);
     for (const SetupReadings::Target& target : s.targets) {
-        double b = BearingTweenStns(c, station, g.TextMatrix(target.row, HATo));
+        double b = &target == &first ? a : BearingTweenStns(c, station, g.TextMatrix(target.row, HATo));
         double oc = Sec(SignedAngle((target.shownMean - first.shownMean) - (b - a)));
         double shownOC = WriteNumber(g, target.row, HAOC, oc);
         MarkTolerance(g, target.row, HARange, target.range, rangeTolerance);

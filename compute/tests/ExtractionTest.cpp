@@ -85,6 +85,11 @@ TEST_F(Extraction, ControlAndCheckRows) {
     // Every station met is in the station table, without coordinates.
     EXPECT_EQ(GetStnInfo(c, "B").name, "B");
     EXPECT_EQ(GetStnInfo(c, "B").E, kNoValue);
+
+    // The columns fit their longest text (the headers included) as the grid's own fitting has them.
+    Grid fitted = control;
+    fitted.AutoSize(0, fitted.Cols() - 1);
+    for (int col = 0; col < control.Cols(); ++col) EXPECT_EQ(control.ColWidth(col), fitted.ColWidth(col)) << col;
 }
 
 TEST_F(Extraction, ZeroSlopeDistances) {
