@@ -41,6 +41,11 @@ RowKeyIndex::Recent* RowKeyIndex::recentFor(const std::string& key) {
 }
 
 void RowKeyIndex::remember(const std::string& key, Place* place) {
+    // One answer a key: a later one replaces it.
+    if (Recent* known = recentFor(key)) {
+        known->place = place;
+        return;
+    }
     Recent& recent = recent_[nextRecent_];
     nextRecent_ = (nextRecent_ + 1) % recent_.size();
     recent.key = key;
@@ -84,11 +89,12 @@ void RowKeyIndex::Note(int row, const std::string& key) {
         rebuild();
         return;
     }
-    ++generation_;
     auto [it, added] = places_.try_emplace(key, Place{grid_->RowAt(row).id, row});
     // A row noted above the one remembered becomes the first with the key.
     if (!added && resolve(it->second) > row) it->second = Place{grid_->RowAt(row).id, row};
     knownRows_ = grid_->Rows();
+    // Places stay where they are in the map: only a recent answer for this key changes.
+    if (Recent* recent = recentFor(key)) recent->place = &it->second;
 }
 
 } // namespace vn::compute

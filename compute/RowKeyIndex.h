@@ -41,8 +41,8 @@ private:
         std::uint32_t id;
         int hint;
     };
-    // The last keys looked up, with their places (null: none), while the index is
-    // unchanged: filling a table looks up the same few keys over and over.
+    // The last keys looked up, with their places in places_ (null: none), until the
+    // index is rebuilt: filling a table looks up the same few keys over and over.
     struct Recent {
         std::string key;
         Place* place = nullptr;
@@ -65,7 +65,7 @@ private:
     int knownRows_ = -1;
     std::array<Recent, 8> recent_;
     std::size_t nextRecent_ = 0;
-    std::uint64_t generation_ = 1; // moves on whenever places_ changes
+    std::uint64_t generation_ = 1; // moves on whenever places_ is rebuilt
 };
 
 } // namespace vn::compute
