@@ -18,6 +18,7 @@ namespace vn::compute::modVarnelComps {
 
 namespace {
 
+using vn::grid::CellProps;
 using vn::grid::CellSetting;
 using vn::grid::Grid;
 using vn::grid::GridValue;
@@ -267,7 +268,7 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
     else
         SetRowItalic(g, row, true);
     if (noDistance) SetRowBackColour(g, row, kNoDistanceColour);
-    SetBold(g, line, LnValue, true);
+    if (const CellProps* props = g.CellPropsAt(line, LnValue); !props || !props->bold) SetBold(g, line, LnValue, true);
     index.Touch();
 }
 
