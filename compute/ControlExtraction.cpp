@@ -240,9 +240,10 @@ int LineRow(Grid& g, RowKeyIndex& index, const std::string& station, const std::
     if (line < 0) line = index.Find(station + "-" + target);
     if (line >= 0) return line;
     line = InsertRow(g);
-    // Cells are written from the right: the row's cells then grow once.
-    g.SetTextMatrix(line, LnRange, "0");
+    // Written in this order the row's cells grow twice, to room for the O-C the
+    // means add; from the right they would grow once here and once more there.
     g.SetTextMatrix(line, LnValue, "0");
+    g.SetTextMatrix(line, LnRange, "0");
     g.SetTextMatrix(line, LnTo, target);
     g.SetTextMatrix(line, LnFrom, station);
     MakeNode(g, line, 1);
@@ -258,8 +259,9 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
     int line = LineRow(g, index, station, target);
     int row = InsertRow(g, g.NodeSubtreeEnd(line));
     g.SetRowOutlineLevel(row, 2);
-    g.SetTextMatrix(row, LnValue, TextOfNumber(value));
+    // To then Value: the cells grow to room for the range and O-C the means add.
     g.SetTextMatrix(row, LnTo, target);
+    g.SetTextMatrix(row, LnValue, TextOfNumber(value));
     g.SetTextMatrix(row, LnFrom, station);
     g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
     g.SetRowData(row, GridValue(obsNo));
@@ -294,8 +296,9 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     int row = c.haIndex.Find(key);
     if (row >= 0) return row;
     row = InsertRow(g, g.NodeSubtreeEnd(setupRow));
-    g.SetTextMatrix(row, HARange, "0");
+    // HA then Range: the cells grow to room for the O-C the means add.
     g.SetTextMatrix(row, HAValue, Qivutils::RadToDMS(direction));
+    g.SetTextMatrix(row, HARange, "0");
     g.SetTextMatrix(row, HATo, target);
     g.SetTextMatrix(row, HAFrom, station);
     g.SetTextMatrix(row, HASetup, std::to_string(setup));
@@ -337,8 +340,9 @@ void HAEntry(Computation& c, const Observation& o) {
     int targetRow = HATargetRow(c, setupRow, o.setup, o.station, o.target, direction);
     int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
     g.SetRowOutlineLevel(row, 3);
-    g.SetTextMatrix(row, HAValue, o.HA);
+    // To then HA: the cells grow to room for the range, O-C and offset the means add.
     g.SetTextMatrix(row, HATo, o.target + (face2 ? "(1:F2)" : "(1:F1)"));
+    g.SetTextMatrix(row, HAValue, o.HA);
     g.SetTextMatrix(row, HAFrom, o.station);
     g.SetTextMatrix(row, HASetup, std::to_string(o.setup));
     g.SetTextMatrix(row, HAObsNo, std::to_string(o.obsNo));
