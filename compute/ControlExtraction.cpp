@@ -214,6 +214,7 @@ std::vector<Observation> ControlTablePass(Computation& c) {
     RawColumns cols(raw);
     PassState s;
     std::vector<Observation> observations;
+    observations.reserve(raw.Rows()); // at most one a raw row: never moved while growing
     for (int row = 1; row < raw.Rows(); ++row) {
         if (IsRowItalic(raw, row)) continue;
         std::string_view kind = raw.TextView(row, 0);
