@@ -1,5 +1,6 @@
 #include "ControlExtraction.h"
 
+#include "CellValues.h"
 #include "Means.h"
 #include "Messages.h"
 #include "QivAngles.h"
@@ -9,6 +10,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,16 +18,13 @@ namespace vn::compute::modVarnelComps {
 
 namespace {
 
+using vn::grid::CellProps;
 using vn::grid::CellSetting;
 using vn::grid::Grid;
 using vn::grid::GridValue;
 
 constexpr const char* kRightAngle = "090.00'00\"";
 constexpr const char* kZeroDistance = "0.000";
-
-std::string CellByKey(const Grid& raw, int row, int col) {
-    return col < 0 ? std::string() : raw.TextMatrix(row, col);
-}
 
 std::string CellAt(const Grid& raw, int row, int col) {
     return col < raw.Cols() ? raw.TextMatrix(row, col) : std::string();
@@ -94,58 +93,146 @@ void ScalePass(Computation& c) {
             average = lsf;
     }
     int lsfRow = SettingsRow(c.tables.VSSettings, "LSF");
-    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, Num(average));
+    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, TextOfNumber(average));
 }
 
 struct RawColumns {
-    int height, ha, va, sd, name, bearing;
+    int height, ha, va, sd, name, bearing, north, east, elevation, accepted;
     explicit RawColumns(const Grid& raw)
         : height(raw.ColIndex("6")), ha(raw.ColIndex("7")), va(raw.ColIndex("8")), sd(raw.ColIndex("9")),
-          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")) {}
-};
+          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")), north(raw.ColIndex("37")), east(raw.ColIndex("38")),
+          elevation(raw.ColIndex("39")), accepted(raw.ColIndex("373839")) {}
 
-// What the table pass carries from row to row.
-struct PassState {
-    int setup = 0;
-    std::string station, instHt, targetHt;
-};
-
-void ControlRow(Computation& c, const RawColumns& cols, int row, const std::string& kind, PassState& s) {
-    const Grid& raw = c.Raw();
-    std::string target = vb::Trim(CellByKey(raw, row, cols.name));
-    std::string HA = CellByKey(raw, row, cols.ha), VA = CellByKey(raw, row, cols.va);
-    std::string SD = CellByKey(raw, row, cols.sd), bearing = CellByKey(raw, row, cols.bearing);
-    if (std::string height = CellByKey(raw, row, cols.height); !height.empty()) s.targetHt = height;
-    // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
-    if (SD == kZeroDistance || (!SD.empty() && vb::Val(SD) == 0 && vb::ParseNumber(SD))) {
-        SD.clear();
-        if (VA == kRightAngle) VA.clear();
+    // Whether the row carries a position or an accepted result for its point.
+    bool HasPosition(const Grid& raw, int row) const {
+        for (int col : {north, east, elevation})
+            if (col >= 0 && !raw.TextView(row, col).empty()) return true;
+        return accepted >= 0 && !raw.Cell(CellSetting::Data, row, accepted).Text().empty();
     }
-    AddStation(c, row);
-    AddControlObs(c, row, s.setup, kind != "CHECK", s.station, s.instHt, target, s.targetHt, HA, VA, SD, bearing);
+};
+
+// The texts of one control reading as the control table shows them.
+struct ReadingTexts {
+    std::string_view station, target, instHt, targetHt, HA, VA, SD, bearing;
+};
+
+// One control reading as the angle, distance and height tables take it: its points,
+// its HA text, and its angles, distance and heights read once.
+struct Observation {
+    int obsNo = 0, setup = 0;
+    bool use = true;
+    std::string station, target, HA;
+    bool hasVA = false, hasSD = false, hasInstHt = false, hasTargetHt = false;
+    double zenith = 0, direction = 0, slope = 0; // VA and HA in radians, SD as a number
+    float instHeight = 0, targetHeight = 0;      // single precision, as the heights are taken
+
+    Observation(int obsNo, int setup, bool use, const ReadingTexts& t)
+        : obsNo(obsNo), setup(setup), use(use), station(t.station), target(t.target), HA(t.HA),
+          hasVA(!t.VA.empty()), hasSD(!t.SD.empty()), hasInstHt(!t.instHt.empty()),
+          hasTargetHt(!t.targetHt.empty()), zenith(RadiansOf(t.VA)), direction(RadiansOf(t.HA)),
+          slope(NumberOf(t.SD)), instHeight(static_cast<float>(NumberOf(t.instHt))),
+          targetHeight(static_cast<float>(NumberOf(t.targetHt))) {}
+};
+
+constexpr std::string_view kNoInstrumentHeight = "0";
+
+std::string_view RawView(const Grid& raw, int row, int col) {
+    return col < 0 ? std::string_view() : raw.TextView(row, col);
 }
 
-void TablePass(Computation& c) {
+// The control table row of a reading; returns its row (the Obs No).
+int WriteControlRow(Grid& g, int rawRow, int setup, bool use, const ReadingTexts& t) {
+    int r = InsertRow(g);
+    // Cells are written from the right: the row's cells then grow once.
+    g.SetTextMatrix(r, CtlBearing, std::string(t.bearing));
+    g.SetTextMatrix(r, CtlSD, std::string(t.SD));
+    g.SetTextMatrix(r, CtlVA, std::string(t.VA));
+    g.SetTextMatrix(r, CtlHA, std::string(t.HA));
+    g.SetTextMatrix(r, CtlTgtHt, std::string(t.targetHt));
+    g.SetTextMatrix(r, CtlInstHt, std::string(t.instHt));
+    g.SetTextMatrix(r, CtlTo, std::string(t.target));
+    g.SetTextMatrix(r, CtlFrom, std::string(t.station));
+    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+    g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
+    SetTicked(g, r, use);
+    if (!use) SetRowItalic(g, r, true);
+    g.SetRowData(r, GridValue(rawRow));
+    return r;
+}
+
+// The control table row of a levelling reading: point, type, staff reading and
+// sixth column in From, To, Tgt Ht and SD.
+void WriteLevelRow(Grid& g, int rawRow, bool use, std::string_view point, std::string_view type,
+                   std::string_view reading, std::string_view sixth) {
+    int r = InsertRow(g);
+    g.SetTextMatrix(r, CtlSD, std::string(sixth));
+    g.SetTextMatrix(r, CtlTgtHt, std::string(reading));
+    g.SetTextMatrix(r, CtlTo, std::string(type));
+    g.SetTextMatrix(r, CtlFrom, std::string(point));
+    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
+    g.SetTextMatrix(r, CtlSetup, "0");
+    if (use) SetTicked(g, r, true);
+    g.SetRowData(r, GridValue(rawRow));
+}
+
+// What the reading pass carries from row to row.
+struct PassState {
+    int setup = 0;
+    std::string station;
+    std::string_view instHt, targetHt;
+};
+
+// A control, check or backsight row: its station entry and control table row; gives
+// the reading for the derived tables.
+Observation ControlRow(Computation& c, const RawColumns& cols, int row, std::string_view kind, PassState& s) {
+    const Grid& raw = c.Raw();
+    std::string target = vb::Trim(RawView(raw, row, cols.name));
+    ReadingTexts t{s.station, target, {}, {}, RawView(raw, row, cols.ha), RawView(raw, row, cols.va),
+                   RawView(raw, row, cols.sd), RawView(raw, row, cols.bearing)};
+    if (std::string_view height = RawView(raw, row, cols.height); !height.empty()) s.targetHt = height;
+    // An empty instrument height counts as 0 for the rest of the set-up.
+    if (s.instHt.empty()) s.instHt = kNoInstrumentHeight;
+    t.instHt = s.instHt;
+    t.targetHt = s.targetHt;
+    // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
+    if (t.SD == kZeroDistance || (!t.SD.empty() && NumberOf(t.SD) == 0 && vb::ParseNumber(t.SD))) {
+        t.SD = {};
+        if (t.VA == kRightAngle) t.VA = {};
+    }
+    // A target without a position on this row adds nothing to a station already known.
+    if (cols.HasPosition(raw, row) || StationRow(c, target) < 0) AddStation(c, row);
+    bool use = kind != "CHECK";
+    int obsNo = 0;
+    Guarded("AddControlObs", 1693, [&] { obsNo = WriteControlRow(c.tables.gridCONTROL, row, s.setup, use, t); });
+    return Observation(obsNo, s.setup, use, t);
+}
+
+// One pass over the raw rows: stations met (in raw order, as the station table lists
+// them) and the control table; gives the readings for the derived tables.
+std::vector<Observation> ControlTablePass(Computation& c) {
     const Grid& raw = c.Raw();
     RawColumns cols(raw);
     PassState s;
+    std::vector<Observation> observations;
+    observations.reserve(raw.Rows()); // at most one a raw row: never moved while growing
     for (int row = 1; row < raw.Rows(); ++row) {
         if (IsRowItalic(raw, row)) continue;
-        std::string kind = raw.TextMatrix(row, 0);
+        std::string_view kind = raw.TextView(row, 0);
         if (kind == "SETUP") {
-            s.station = vb::Trim(CellByKey(raw, row, cols.name));
-            s.instHt = CellByKey(raw, row, cols.height);
+            s.station = vb::Trim(RawView(raw, row, cols.name));
+            s.instHt = RawView(raw, row, cols.height);
             ++s.setup;
             AddStation(c, row);
         } else if (kind == "STNINFO") {
             AddStation(c, row);
         } else if (kind == "CONTROL" || kind == "BS CONTROL" || kind == "CHECK") {
-            ControlRow(c, cols, row, kind, s);
+            observations.push_back(ControlRow(c, cols, row, kind, s));
         } else if (kind == "LEVEL") {
             AddLevelObs(c, row, true, vb::Trim(CellAt(raw, row, 1)), vb::Trim(CellAt(raw, row, 3)),
                         CellAt(raw, row, 2), CellAt(raw, row, 6));
         }
     }
+    return observations;
 }
 
 // The line row of a pair of points in VSHDist or VSVDist, made when missing.
@@ -154,10 +241,12 @@ int LineRow(Grid& g, RowKeyIndex& index, const std::string& station, const std::
     if (line < 0) line = index.Find(station + "-" + target);
     if (line >= 0) return line;
     line = InsertRow(g);
+    // Written in this order the row's cells grow twice, to room for the O-C the
+    // means add; from the right they would grow once here and once more there.
     g.SetTextMatrix(line, LnValue, "0");
     g.SetTextMatrix(line, LnRange, "0");
-    g.SetTextMatrix(line, LnFrom, station);
     g.SetTextMatrix(line, LnTo, target);
+    g.SetTextMatrix(line, LnFrom, station);
     MakeNode(g, line, 1);
     std::string key = station + "-" + target;
     g.SetRowData(line, GridValue(key));
@@ -171,17 +260,18 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
     int line = LineRow(g, index, station, target);
     int row = InsertRow(g, g.NodeSubtreeEnd(line));
     g.SetRowOutlineLevel(row, 2);
-    g.SetTextMatrix(row, LnValue, Num(value));
-    g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
-    g.SetTextMatrix(row, LnFrom, station);
+    // To then Value: the cells grow to room for the range and O-C the means add.
     g.SetTextMatrix(row, LnTo, target);
+    g.SetTextMatrix(row, LnValue, TextOfNumber(value));
+    g.SetTextMatrix(row, LnFrom, station);
+    g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
     g.SetRowData(row, GridValue(obsNo));
     if (use)
         SetTicked(g, row, true);
     else
         SetRowItalic(g, row, true);
     if (noDistance) SetRowBackColour(g, row, kNoDistanceColour);
-    SetBold(g, line, LnValue, true);
+    if (const CellProps* props = g.CellPropsAt(line, LnValue); !props || !props->bold) SetBold(g, line, LnValue, true);
     index.Touch();
 }
 
@@ -191,8 +281,8 @@ int HASetupRow(Computation& c, int setup, const std::string& station) {
     int row = c.haSetupIndex.Find(number);
     if (row >= 0) return row;
     row = InsertRow(g);
-    g.SetTextMatrix(row, HASetup, number);
     g.SetTextMatrix(row, HAFrom, station);
+    g.SetTextMatrix(row, HASetup, number);
     MakeNode(g, row, 1);
     SetTicked(g, row, true);
     c.haSetupIndex.Note(row, number);
@@ -207,19 +297,90 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     int row = c.haIndex.Find(key);
     if (row >= 0) return row;
     row = InsertRow(g, g.NodeSubtreeEnd(setupRow));
-    g.SetTextMatrix(row, HASetup, std::to_string(setup));
-    g.SetTextMatrix(row, HAFrom, station);
-    g.SetTextMatrix(row, HATo, target);
+    // HA then Range: the cells grow to room for the O-C the means add.
     g.SetTextMatrix(row, HAValue, Qivutils::RadToDMS(direction));
+    g.SetTextMatrix(row, HARange, "0");
+    g.SetTextMatrix(row, HATo, target);
+    g.SetTextMatrix(row, HAFrom, station);
+    g.SetTextMatrix(row, HASetup, std::to_string(setup));
     g.SetCell(CellSetting::Data, row, HAValue, row, HAValue, GridValue(direction));
     SetBold(g, row, HAValue, true);
-    g.SetTextMatrix(row, HARange, "0");
     SetTicked(g, row, true);
     g.SetRowData(row, GridValue(key));
     MakeNode(g, row, 2);
     c.haIndex.Note(row, key);
     c.haSetupIndex.Touch();
     return row;
+}
+
+// Fits every column to its longest text, as Grid::AutoSize does (7 pixels a
+// character and 6 of padding), reading the table row by row in one pass: AutoSize
+// reads it column by column, which on a table of many thousand rows is slow.
+void FitColumnsToText(Grid& g) {
+    constexpr int kCharWidth = 7, kPadding = 6;
+    std::vector<std::size_t> longest(g.Cols(), 0);
+    for (int row = 0; row < g.Rows(); ++row)
+        for (int col = 0; col < g.Cols(); ++col) longest[col] = std::max(longest[col], g.TextView(row, col).size());
+    for (int col = 0; col < g.Cols(); ++col) g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
+}
+
+// SD cos VA + instrument height - target height.
+double VerticalDifference(double SD, double VA, float instHeight, float targetHeight) {
+    return SD * std::cos(VA) + instHeight - targetHeight;
+}
+
+// Whether a reading gives angle, distance and height entries at all.
+bool HasLine(const Observation& o) { return !o.station.empty() && !o.target.empty(); }
+
+void HAEntry(Computation& c, const Observation& o) {
+    if (o.HA.empty()) return;
+    bool face2 = o.zenith > Qivutils::kPi;
+    double direction = face2 ? Normalised(o.direction + Qivutils::kPi) : o.direction;
+    Grid& g = c.tables.VSHA;
+    int setupRow = HASetupRow(c, o.setup, o.station);
+    int targetRow = HATargetRow(c, setupRow, o.setup, o.station, o.target, direction);
+    int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
+    g.SetRowOutlineLevel(row, 3);
+    // To then HA: the cells grow to room for the range, O-C and offset the means add.
+    g.SetTextMatrix(row, HATo, o.target + (face2 ? "(1:F2)" : "(1:F1)"));
+    g.SetTextMatrix(row, HAValue, o.HA);
+    g.SetTextMatrix(row, HAFrom, o.station);
+    g.SetTextMatrix(row, HASetup, std::to_string(o.setup));
+    g.SetTextMatrix(row, HAObsNo, std::to_string(o.obsNo));
+    SetTicked(g, row, o.use);
+    if (!o.use) SetRowItalic(g, row, true);
+    g.SetRowData(row, GridValue(o.obsNo));
+    c.haIndex.Touch();
+    c.haSetupIndex.Touch();
+}
+
+void HDistEntry(Computation& c, const Observation& o, double scaleFactor) {
+    if (!o.hasSD || !o.hasVA) return;
+    double reduced = HorizDist(o.slope * scaleFactor, o.zenith);
+    AddLineObservation(c.tables.VSHDist, c.hdistIndex, o.obsNo, o.station, o.target, reduced, o.use, false);
+}
+
+// Without a distance the height difference is entered for an SD of 0.1 and marked
+// (the dummy heights replace it); returns whether an entry was made.
+constexpr double kNoDistanceSlope = 0.1;
+bool VDistEntry(Computation& c, const Observation& o) {
+    if (!o.hasVA || !o.hasInstHt || !o.hasTargetHt || o.zenith == 0) return false;
+    double slope = o.hasSD ? o.slope : kNoDistanceSlope;
+    double difference = VerticalDifference(slope, o.zenith, o.instHeight, o.targetHeight);
+    AddLineObservation(c.tables.VSVDist, c.vdistIndex, o.obsNo, o.station, o.target, difference, o.use, !o.hasSD);
+    return true;
+}
+
+// Fills each derived table in turn from the readings: a table's rows are then made
+// together, which keeps each table close in memory for the means that follow.
+void FillDerivedTables(Computation& c, const std::vector<Observation>& observations) {
+    for (const Observation& o : observations)
+        if (HasLine(o)) Guarded("AddHA", 1699, [&] { HAEntry(c, o); });
+    double scaleFactor = c.Settings().LSF;
+    for (const Observation& o : observations)
+        if (HasLine(o)) Guarded("AddHDist", 1695, [&] { HDistEntry(c, o, scaleFactor); });
+    for (const Observation& o : observations)
+        if (HasLine(o)) Guarded("AddVDist", 1696, [&] { VDistEntry(c, o); });
 }
 
 } // namespace
@@ -241,8 +402,8 @@ void ExtractControlObservations(Computation& c) {
         control.SetRows(1);
         control.SetSetting(vn::grid::GridSetting::Redraw, 0);
         ScalePass(c);
-        TablePass(c);
-        control.AutoSize(0, control.Cols() - 1);
+        FillDerivedTables(c, ControlTablePass(c));
+        FitColumnsToText(control);
         control.SetSetting(vn::grid::GridSetting::Redraw, 1);
         TidyLevelGrid(c);
     });
@@ -252,22 +413,9 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
                    std::string& target, std::string& targetHt, std::string& HA, std::string& VA,
                    std::string& SD, std::string& bearing) {
     Guarded("AddControlObs", 1693, [&] {
-        Grid& g = c.tables.gridCONTROL;
-        int r = InsertRow(g);
-        g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
-        SetTicked(g, r, use);
-        if (!use) SetRowItalic(g, r, true);
         if (instHt.empty()) instHt = "0";
-        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-        g.SetTextMatrix(r, CtlFrom, station);
-        g.SetTextMatrix(r, CtlTo, target);
-        g.SetTextMatrix(r, CtlInstHt, instHt);
-        g.SetTextMatrix(r, CtlTgtHt, targetHt);
-        g.SetTextMatrix(r, CtlHA, HA);
-        g.SetTextMatrix(r, CtlVA, VA);
-        g.SetTextMatrix(r, CtlSD, SD);
-        g.SetTextMatrix(r, CtlBearing, bearing);
-        g.SetRowData(r, GridValue(rawRow));
+        int r = WriteControlRow(c.tables.gridCONTROL, rawRow, setup, use,
+                                {station, target, instHt, targetHt, HA, VA, SD, bearing});
         if (station.empty() || target.empty()) return;
         AddHA(c, r, setup, station, target, HA, VA, use);
         AddHDist(c, r, setup, station, target, SD, VA, c.Settings().LSF, use);
@@ -278,63 +426,30 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
 void AddHA(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
            const std::string& HA, const std::string& VA, bool use) {
     Guarded("AddHA", 1699, [&] {
-        if (HA.empty()) return;
-        bool face2 = Qivutils::DMSToRad(VA) > Qivutils::kPi;
-        double direction = Qivutils::DMSToRad(HA);
-        if (face2) direction = Normalised(direction + Qivutils::kPi);
-        Grid& g = c.tables.VSHA;
-        int setupRow = HASetupRow(c, setup, station);
-        int targetRow = HATargetRow(c, setupRow, setup, station, target, direction);
-        int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
-        g.SetRowOutlineLevel(row, 3);
-        g.SetTextMatrix(row, HAObsNo, std::to_string(obsNo));
-        g.SetTextMatrix(row, HASetup, std::to_string(setup));
-        g.SetTextMatrix(row, HAFrom, station);
-        g.SetTextMatrix(row, HATo, target + "(1" + (face2 ? ":F2" : ":F1") + ")");
-        g.SetTextMatrix(row, HAValue, HA);
-        SetTicked(g, row, use);
-        if (!use) SetRowItalic(g, row, true);
-        g.SetRowData(row, GridValue(obsNo));
-        c.haIndex.Touch();
-        c.haSetupIndex.Touch();
+        HAEntry(c, Observation(obsNo, setup, use, {station, target, {}, {}, HA, VA, {}, {}}));
     });
 }
 
-void AddHDist(Computation& c, int obsNo, int, const std::string& station, const std::string& target,
+void AddHDist(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
               const std::string& SD, const std::string& VA, double scaleFactor, bool use) {
     Guarded("AddHDist", 1695, [&] {
-        if (SD.empty() || VA.empty()) return;
-        double reduced = HorizDist(vb::Val(SD) * scaleFactor, Qivutils::DMSToRad(VA));
-        AddLineObservation(c.tables.VSHDist, c.hdistIndex, obsNo, station, target, reduced, use, false);
+        HDistEntry(c, Observation(obsNo, setup, use, {station, target, {}, {}, {}, VA, SD, {}}), scaleFactor);
     });
 }
 
-void AddVDist(Computation& c, int obsNo, int, const std::string& station, const std::string& target,
+void AddVDist(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
               std::string& SD, const std::string& VA, const std::string& instHt, const std::string& targetHt,
               bool use) {
     Guarded("AddVDist", 1696, [&] {
-        double zenith = Qivutils::DMSToRad(VA);
-        if (VA.empty() || instHt.empty() || targetHt.empty() || zenith == 0) return;
-        bool noDistance = SD.empty();
-        if (noDistance) SD = "0.1";
-        double difference = VertDist(vb::Val(SD), zenith, instHt, targetHt);
-        AddLineObservation(c.tables.VSVDist, c.vdistIndex, obsNo, station, target, difference, use, noDistance);
+        Observation o(obsNo, setup, use, {station, target, instHt, targetHt, {}, VA, SD, {}});
+        if (VDistEntry(c, o) && SD.empty()) SD = "0.1";
     });
 }
 
 void AddLevelObs(Computation& c, int rawRow, bool use, const std::string& point, const std::string& reading,
                  const std::string& type, const std::string& sixth) {
     Guarded("AddLevelObs", 1738, [&] {
-        Grid& g = c.tables.gridCONTROL;
-        int r = InsertRow(g);
-        g.SetTextMatrix(r, CtlSetup, "0");
-        g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-        g.SetTextMatrix(r, CtlFrom, point);
-        g.SetTextMatrix(r, CtlTo, type);
-        g.SetTextMatrix(r, CtlTgtHt, reading);
-        g.SetTextMatrix(r, CtlSD, sixth);
-        if (use) SetTicked(g, r, true);
-        g.SetRowData(r, GridValue(rawRow));
+        WriteLevelRow(c.tables.gridCONTROL, rawRow, use, point, type, reading, sixth);
         if (vb::UCase(type) == "LEVELIS") UpdateStation(c, point, kNoValue, kNoValue, kNoValue, "");
     });
 }
@@ -396,8 +511,7 @@ double HorizDist(double SD, double VA) {
 
 double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
     return Guarded("VertDist", 1698, [&] {
-        float ih = static_cast<float>(vb::Val(instHt)), th = static_cast<float>(vb::Val(targetHt));
-        return SD * std::cos(VA) + ih - th;
+        return VerticalDifference(SD, VA, static_cast<float>(NumberOf(instHt)), static_cast<float>(NumberOf(targetHt)));
     });
 }
 

@@ -6,8 +6,10 @@
 // levelling book). Stations met on the way enter the station table. When the data
 // carried calibration records the site's average scale factor is offered.
 //
-// One pass over the raw rows; look-ups of set-ups, targets and lines go through
-// indexes, so the work grows linearly with the number of raw rows.
+// One pass over the raw rows makes the control table and reads each reading's
+// angles, distance and heights once; one pass over the readings then makes each
+// derived table. Look-ups of set-ups, targets and lines go through indexes, so the
+// work grows linearly with the number of raw rows.
 #include "Computation.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "Means.h"
 
+#include "CellValues.h"
 #include "ControlExtraction.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
@@ -8,6 +9,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vn::compute::modVarnelComps {
@@ -19,21 +21,42 @@ using vn::grid::CellSetting;
 using vn::grid::Grid;
 using vn::grid::GridValue;
 
-double Rad(const Grid& g, int row, int col) { return Qivutils::DMSToRad(g.TextView(row, col)); }
-double Sec(double radians) { return Qivutils::RadToSec(radians, 0); }
-bool IsFace2(const Grid& g, int row) { return g.TextMatrix(row, HATo).find(":F2)") != std::string::npos; }
+double Rad(const Grid& g, int row, int col) { return RadiansAt(g, row, col); }
+double Sec(double radians) { return SecondsOf(radians); }
+bool IsFace2(const Grid& g, int row) { return g.TextView(row, HATo).find(":F2)") != std::string_view::npos; }
+
+// Writes a number into a cell and gives it back as the cell now reads.
+double WriteNumber(Grid& g, int row, int col, double value) {
+    double stored = 0;
+    std::string text = TextOfNumber(value, &stored);
+    g.SetTextMatrix(row, col, std::move(text));
+    return stored;
+}
 
 // An observation row's direction on the set-up's first circle orientation.
 double ReducedDirection(const Grid& g, int row) {
-    return Rad(g, row, HAValue) + (IsFace2(g, row) ? kPi : 0) + CellNumber(g, row, HAOffset);
+    return Rad(g, row, HAValue) + (IsFace2(g, row) ? kPi : 0) + NumberAt(g, row, HAOffset);
 }
 
-template <class Visit> void ForEachChild(const Grid& g, int row, Visit visit) {
-    for (int child : ChildRows(g, row)) visit(child);
-}
-
+// Visits the rows TopRows lists, walking the table once: the subtree of a top-level
+// node is stepped over as a whole after its visit (which leaves the outline as it is).
 template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
-    for (int row : TopRows(g)) visit(row);
+    bool seenNode = false;
+    for (int row = g.FixedRows(); row < g.Rows();) {
+        if (!g.IsSubTotal(row)) {
+            if (!seenNode) visit(row);
+            ++row;
+            continue;
+        }
+        int level = g.RowOutlineLevel(row);
+        if (level > 1) {
+            ++row;
+            continue;
+        }
+        seenNode = true;
+        visit(row);
+        row = level == 1 ? g.NodeSubtreeEnd(row) : row + 1;
+    }
 }
 
 // Whether a station has a plan position (and, for heights, an elevation).
@@ -42,10 +65,22 @@ bool HasHeight(const StnInfo& s) { return !s.name.empty() && s.Z != kNoValue; }
 
 // The observation rows under a set-up by Obs No, with their target rows.
 struct SetupObservations {
-    std::unordered_map<long long, std::pair<int, int>> rowAndTarget;
+    struct Entry {
+        long long obsNo;
+        int row, target;
+    };
+    std::vector<Entry> entries; // by Obs No, the first met first among equal numbers
+
     explicit SetupObservations(const Grid& g, int setupRow) {
         for (int target : ChildRows(g, setupRow))
-            for (int obs : ChildRows(g, target)) rowAndTarget.emplace(g.RowData(obs).AsInteger(), std::pair{obs, target});
+            for (int obs : ChildRows(g, target)) entries.push_back({g.RowData(obs).AsInteger(), obs, target});
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.obsNo < b.obsNo; });
+    }
+    const Entry* Find(long long obsNo) const {
+        auto it = std::lower_bound(entries.begin(), entries.end(), obsNo,
+                                   [](const Entry& e, long long n) { return e.obsNo < n; });
+        return it != entries.end() && it->obsNo == obsNo ? &*it : nullptr;
     }
 };
 
@@ -56,10 +91,11 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
     SetupObservations observations(g, setupRow);
     int round = 1;
     double offset = 0;
+    std::string offsetText = TextOfNumber(offset);
     for (int r : controlRows) {
-        auto found = observations.rowAndTarget.find(static_cast<long long>(CellNumber(control, r, CtlObsNo)));
-        if (found == observations.rowAndTarget.end()) continue;
-        auto [obs, target] = found->second;
+        const SetupObservations::Entry* found = observations.Find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
+        if (!found) continue;
+        int obs = found->row, target = found->target;
         bool face2 = Rad(control, r, CtlVA) > kPi;
         double d = Rad(control, r, CtlHA) + (face2 ? kPi : 0);
         if (g.TextView(target, HAValue).empty())
@@ -68,73 +104,115 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
         if (std::abs(SignedAngle(d + offset - reference)) > c.Settings().RedNewRound) {
             ++round;
             offset = reference - d;
+            offsetText = TextOfNumber(offset);
         }
-        g.SetTextMatrix(obs, HAValue, control.TextMatrix(r, CtlHA));
-        g.SetTextMatrix(obs, HATo, control.TextMatrix(r, CtlTo) + "(" + std::to_string(round) +
-                                       (face2 ? ":F2)" : ":F1)"));
-        g.SetTextMatrix(obs, HAOffset, Num(offset));
+        // The reading and its label mostly stand as the extraction wrote them.
+        if (g.TextView(obs, HAValue) != control.TextView(r, CtlHA))
+            g.SetTextMatrix(obs, HAValue, control.TextMatrix(r, CtlHA));
+        std::string label(control.TextView(r, CtlTo));
+        label += '(';
+        label += std::to_string(round);
+        label += face2 ? ":F2)" : ":F1)";
+        if (g.TextView(obs, HATo) != label) g.SetTextMatrix(obs, HATo, std::move(label));
+        g.SetTextMatrix(obs, HAOffset, offsetText);
     }
 }
 
+// The observations of one set-up, read once after their rounds are assigned: each
+// target row with its observation rows, their use boxes and reduced directions.
+struct SetupReadings {
+    struct Obs {
+        int row;
+        bool ticked;
+        double reduced;
+        double range = 0; // the Range cell as written
+    };
+    struct Target {
+        int row;
+        std::size_t first, end; // its observations in obs
+        double shownMean = 0;   // the HA cell as written
+        double range = 0;       // the Range cell as written
+    };
+    std::vector<Target> targets;
+    std::vector<Obs> obs;
+
+    SetupReadings(const Grid& g, int setupRow) {
+        for (int target : ChildRows(g, setupRow)) {
+            std::size_t first = obs.size();
+            for (int row : ChildRows(g, target)) obs.push_back({row, IsTicked(g, row), ReducedDirection(g, row)});
+            targets.push_back({target, first, obs.size()});
+        }
+    }
+};
+
 // Step 3: the mean direction of a target from its ticked observations.
-void MeanDirection(Grid& g, int target) {
-    double reference = Rad(g, target, HAValue), sum = 0;
+void MeanDirection(Grid& g, SetupReadings& s, SetupReadings::Target& target) {
+    double reference = Rad(g, target.row, HAValue), sum = 0;
     int count = 0;
-    ForEachChild(g, target, [&](int obs) {
-        if (!IsTicked(g, obs)) return;
-        sum += SignedAngle(ReducedDirection(g, obs) - reference);
+    for (std::size_t i = target.first; i < target.end; ++i) {
+        if (!s.obs[i].ticked) continue;
+        sum += SignedAngle(s.obs[i].reduced - reference);
         ++count;
-    });
+    }
     double mean = Normalised(reference + (count ? Normalised(sum / count) : 0));
-    g.SetTextMatrix(target, HAValue, Qivutils::RadToDMS(mean));
-    g.SetCell(CellSetting::Data, target, HAValue, target, HAValue, GridValue(mean));
+    std::string text = Qivutils::RadToDMS(mean);
+    target.shownMean = RadiansOf(text);
+    g.SetTextMatrix(target.row, HAValue, std::move(text));
+    g.SetCell(CellSetting::Data, target.row, HAValue, target.row, HAValue, GridValue(mean));
 }
 
 // Step 4: deviations of each observation from the shown mean, and the target's range.
-void DirectionRanges(Grid& g, int target) {
-    double mean = Rad(g, target, HAValue), range = 0;
-    ForEachChild(g, target, [&](int obs) {
-        double deviation = Sec(SignedAngle(Normalised(ReducedDirection(g, obs)) - mean));
-        g.SetTextMatrix(obs, HARange, Num(deviation));
-        if (IsTicked(g, obs) && std::abs(deviation) > std::abs(range)) range = deviation;
-    });
-    g.SetTextMatrix(target, HARange, Num(range));
+void DirectionRanges(Grid& g, SetupReadings& s, SetupReadings::Target& target) {
+    double range = 0;
+    for (std::size_t i = target.first; i < target.end; ++i) {
+        SetupReadings::Obs& o = s.obs[i];
+        double deviation = Sec(SignedAngle(Normalised(o.reduced) - target.shownMean));
+        o.range = WriteNumber(g, o.row, HARange, deviation);
+        if (o.ticked && std::abs(deviation) > std::abs(range)) range = deviation;
+    }
+    target.range = WriteNumber(g, target.row, HARange, range);
 }
 
-// Step 5: observed angle from the first target minus the angle from the coordinates.
-void DirectionOC(Computation& c, int setupRow) {
+// Steps 5 and 6: observed angle from the first target minus the angle from the
+// coordinates, and the tolerance marks of ranges and O-C.
+void DirectionOCAndMarks(Computation& c, int setupRow, const SetupReadings& s) {
     Grid& g = c.tables.VSHA;
-    int first = FirstChildRow(g, setupRow);
-    if (first < 0) return;
+    if (s.targets.empty()) return;
     std::string station = g.TextMatrix(setupRow, HAFrom);
-    g.SetTextMatrix(first, HAOC, "0");
-    double a = BearingTweenStns(c, station, g.TextMatrix(first, HATo));
-    double referenceMean = Rad(g, first, HAValue);
-    ForEachChild(g, setupRow, [&](int target) {
-        double b = BearingTweenStns(c, station, g.TextMatrix(target, HATo));
-        double oc = Sec(SignedAngle((Rad(g, target, HAValue) - referenceMean) - (b - a)));
-        g.SetTextMatrix(target, HAOC, Num(oc));
-        ForEachChild(g, target, [&](int obs) { g.SetTextMatrix(obs, HAOC, Num(oc + CellNumber(g, obs, HARange))); });
-    });
+    const SetupReadings::Target& first = s.targets.front();
+    double a = BearingTweenStns(c, station, g.TextMatrix(first.row, HATo));
+    double rangeTolerance = Sec(c.Settings().RedHA), ocTolerance = Sec(c.Settings().OCHA);
+    for (const SetupReadings::Target& target : s.targets) {
+        double b = &target == &first ? a : BearingTweenStns(c, station, g.TextMatrix(target.row, HATo));
+        double oc = Sec(SignedAngle((target.shownMean - first.shownMean) - (b - a)));
+        double shownOC = WriteNumber(g, target.row, HAOC, oc);
+        MarkTolerance(g, target.row, HARange, target.range, rangeTolerance);
+        for (std::size_t i = target.first; i < target.end; ++i) {
+            const SetupReadings::Obs& o = s.obs[i];
+            double obsOC = WriteNumber(g, o.row, HAOC, oc + o.range);
+            MarkTolerance(g, o.row, HARange, o.range, rangeTolerance);
+            MarkTolerance(g, o.row, HAOC, obsOC, ocTolerance);
+        }
+        MarkTolerance(g, target.row, HAOC, shownOC, ocTolerance);
+    }
 }
 
-void DirectionMarks(Computation& c, int setupRow) {
-    Grid& g = c.tables.VSHA;
-    double range = Sec(c.Settings().RedHA), oc = Sec(c.Settings().OCHA);
-    ForEachChild(g, setupRow, [&](int target) {
-        MarkTolerance(g, target, HARange, CellNumber(g, target, HARange), range);
-        ForEachChild(g, target, [&](int obs) {
-            MarkTolerance(g, obs, HARange, CellNumber(g, obs, HARange), range);
-            MarkTolerance(g, obs, HAOC, CellNumber(g, obs, HAOC), oc);
-        });
-        MarkTolerance(g, target, HAOC, CellNumber(g, target, HAOC), oc);
-    });
-}
-
-// The value of a line's observation in the line's direction From to To.
-double InLineDirection(const Grid& g, int line, int obs) {
-    double v = CellNumber(g, obs, LnValue);
-    return g.TextView(obs, LnFrom) != g.TextView(line, LnFrom) ? -v : v;
+// The observation rows of a line with their use boxes and values, read once; the
+// values of VSVDist in the line's direction From to To.
+struct LineReading {
+    int row;
+    bool ticked;
+    double value;
+};
+std::vector<LineReading> ReadLine(const Grid& g, int line, bool inLineDirection) {
+    std::vector<LineReading> rows;
+    std::string_view lineFrom = g.TextView(line, LnFrom);
+    for (int obs : ChildRows(g, line)) {
+        double v = NumberAt(g, obs, LnValue);
+        if (inLineDirection && g.TextView(obs, LnFrom) != lineFrom) v = -v;
+        rows.push_back({obs, IsTicked(g, obs), v});
+    }
+    return rows;
 }
 
 void SetRed(Grid& g, int row, std::initializer_list<int> cols, bool red) {
@@ -195,15 +273,15 @@ void ComputeMeanOCHA(Computation& c, int setupRow, const ControlRowsBySetup* byS
         Grid& g = c.tables.VSHA;
         if (g.Rows() < 3) return;
         std::string setup = g.TextMatrix(setupRow, HASetup);
-        ForEachChild(g, setupRow, [&](int target) { g.SetTextMatrix(target, HAValue, ""); });
+        for (int target : ChildRows(g, setupRow)) g.SetTextMatrix(target, HAValue, "");
         ControlRowsBySetup own;
         if (!bySetup) own = IndexControlRows(c.tables.gridCONTROL), bySetup = &own;
         auto rows = bySetup->find(setup);
         if (rows != bySetup->end()) AssignRounds(c, setupRow, rows->second);
-        ForEachChild(g, setupRow, [&](int target) { MeanDirection(g, target); });
-        ForEachChild(g, setupRow, [&](int target) { DirectionRanges(g, target); });
-        DirectionOC(c, setupRow);
-        DirectionMarks(c, setupRow);
+        SetupReadings readings(g, setupRow);
+        for (auto& target : readings.targets) MeanDirection(g, readings, target);
+        for (auto& target : readings.targets) DirectionRanges(g, readings, target);
+        DirectionOCAndMarks(c, setupRow, readings);
     });
 }
 
@@ -217,34 +295,36 @@ void ComputeMeanOCHDist(Computation& c, int line) {
         double distance = computed ? Qivutils::Dist2D(from.E, from.N, to.E, to.N) : 0;
         double sum = 0;
         int count = 0;
-        ForEachChild(g, line, [&](int obs) {
-            SetRed(g, obs, {LnValue, LnOC}, false);
-            if (IsTicked(g, obs)) sum += CellNumber(g, obs, LnValue), ++count;
-        });
+        const std::vector<LineReading> readings = ReadLine(g, line, false);
+        for (const LineReading& o : readings) {
+            SetRed(g, o.row, {LnValue, LnOC}, false);
+            if (o.ticked) sum += o.value, ++count;
+        }
         double mean = count ? sum / count : 0;
         const CompSettings& cs = c.Settings();
-        g.SetTextMatrix(line, LnValue, Num(mean));
+        g.SetTextMatrix(line, LnValue, TextOfNumber(mean));
         g.SetTextMatrix(line, LnRange, "0");
         SetRed(g, line, {LnValue, LnOC}, false);
-        g.SetTextMatrix(line, LnOC, computed ? Num((mean - distance) * 1000) : "");
+        g.SetTextMatrix(line, LnOC, computed ? TextOfNumber((mean - distance) * 1000) : "");
         if (computed) SetRed(g, line, {LnValue, LnOC}, Exceeds((mean - distance) * 1000, cs.OCHDist));
         double range = 0;
-        ForEachChild(g, line, [&](int obs) {
-            double value = CellNumber(g, obs, LnValue), deviation = (value - mean) * 1000;
-            g.SetTextMatrix(obs, LnRange, Num(deviation));
-            bool ticked = IsTicked(g, obs);
+        for (const LineReading& o : readings) {
+            int obs = o.row;
+            double value = o.value, deviation = (value - mean) * 1000;
+            g.SetTextMatrix(obs, LnRange, TextOfNumber(deviation));
+            bool ticked = o.ticked;
             if (ticked && std::abs(deviation) > std::abs(range)) range = deviation;
             if (Exceeds(deviation, cs.RedHDist))
                 SetRed(g, obs, {LnRange, LnValue}, true);
             else
                 SetRed(g, obs, {LnRange}, false);
-            g.SetTextMatrix(obs, LnOC, computed ? Num((value - distance) * 1000) : "");
+            g.SetTextMatrix(obs, LnOC, computed ? TextOfNumber((value - distance) * 1000) : "");
             if (computed && ticked && Exceeds((value - distance) * 1000, cs.OCHDist)) {
                 SetRed(g, obs, {LnValue, LnOC}, true);
                 SetRed(g, line, {LnOC}, true);
             }
-        });
-        g.SetTextMatrix(line, LnRange, Num(range));
+        }
+        g.SetTextMatrix(line, LnRange, TextOfNumber(range));
         MarkTolerance(g, line, LnRange, range, cs.RedHDist);
     });
 }
@@ -259,40 +339,42 @@ void ComputeMeanOCVDist(Computation& c, int line) {
         double difference = computed ? to.Z - from.Z : 0;
         double sum = 0;
         int count = 0;
-        ForEachChild(g, line, [&](int obs) {
-            if (!IsTicked(g, obs)) return;
-            if (BackColour(g, obs, LnUse) == kNoDistanceColour) SetRowBackColour(g, line, kNoDistanceColour);
-            sum += InLineDirection(g, line, obs);
+        const std::vector<LineReading> readings = ReadLine(g, line, true);
+        for (const LineReading& o : readings) {
+            if (!o.ticked) continue;
+            if (BackColour(g, o.row, LnUse) == kNoDistanceColour) SetRowBackColour(g, line, kNoDistanceColour);
+            sum += o.value;
             ++count;
-        });
+        }
         double mean = count ? sum / count : 0;
         const CompSettings& cs = c.Settings();
-        g.SetTextMatrix(line, LnValue, Num(mean));
+        g.SetTextMatrix(line, LnValue, TextOfNumber(mean));
         g.SetTextMatrix(line, LnRange, "0");
         g.SetTextMatrix(line, LnOC, "");
         SetRed(g, line, {LnValue, LnRange, LnOC}, false);
         if (computed) {
-            g.SetTextMatrix(line, LnOC, Num((mean - difference) * 1000));
+            g.SetTextMatrix(line, LnOC, TextOfNumber((mean - difference) * 1000));
             SetRed(g, line, {LnValue, LnOC}, Exceeds((mean - difference) * 1000, cs.OCVDist));
         }
         double range = 0;
-        ForEachChild(g, line, [&](int obs) {
-            double v = InLineDirection(g, line, obs);
-            bool ticked = IsTicked(g, obs);
+        for (const LineReading& o : readings) {
+            int obs = o.row;
+            double v = o.value;
+            bool ticked = o.ticked;
             SetRed(g, obs, {LnOC, LnRange, LnValue}, false);
             if (computed) {
                 double oc = (v - difference) * 1000;
-                g.SetTextMatrix(obs, LnOC, Num(oc));
+                g.SetTextMatrix(obs, LnOC, TextOfNumber(oc));
                 bool out = Exceeds(oc, cs.OCVDist);
                 SetRed(g, obs, {LnOC}, out);
                 if (out && ticked) SetRed(g, line, {LnValue}, true), SetRed(g, obs, {LnValue}, true);
             }
             double deviation = (v - mean) * 1000;
-            g.SetTextMatrix(obs, LnRange, Num(deviation));
+            g.SetTextMatrix(obs, LnRange, TextOfNumber(deviation));
             if (ticked && std::abs(deviation) > std::abs(range)) range = deviation;
             if (Exceeds(deviation, cs.RedVDist)) SetRed(g, obs, {LnRange, LnValue}, true);
-        });
-        g.SetTextMatrix(line, LnRange, Num(range));
+        }
+        g.SetTextMatrix(line, LnRange, TextOfNumber(range));
         MarkTolerance(g, line, LnRange, range, cs.RedVDist);
     });
 }
@@ -325,19 +407,19 @@ void ComputeMeanOCLevel(Computation& c) {
         for (int row = 1; row < book.Rows(); ++row) {
             for (int sight : {LvInter, LvFore}) {
                 if (book.TextView(row, sight).empty()) continue;
-                double reading = CellNumber(book, row, sight);
+                double reading = NumberAt(book, row, sight);
                 if (!book.TextView(row, LvLevel).empty())
                     book.SetTextMatrix(row, LvOC,
-                                       Num(1000 * (collimation - reading - CellNumber(book, row, LvLevel))));
+                                       TextOfNumber(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
                 else
-                    book.SetTextMatrix(row, LvLevel, Num(collimation - reading));
+                    book.SetTextMatrix(row, LvLevel, TextOfNumber(collimation - reading));
             }
             if (!book.TextView(row, LvBack).empty() && !book.TextView(row, LvLevel).empty())
-                collimation = CellNumber(book, row, LvBack) + CellNumber(book, row, LvLevel);
+                collimation = NumberAt(book, row, LvBack) + NumberAt(book, row, LvLevel);
         }
         for (int row = 1; row < book.Rows(); ++row)
             if (!book.TextView(row, LvOC).empty())
-                MarkTolerance(book, row, LvOC, CellNumber(book, row, LvOC), c.Settings().OCLevel);
+                MarkTolerance(book, row, LvOC, NumberAt(book, row, LvOC), c.Settings().OCLevel);
     });
 }
 
@@ -348,7 +430,7 @@ void ComputeDummyHeights(Computation& c) {
         for (int row = 2; row < g.Rows(); ++row) {
             if (g.IsSubTotal(row) || g.RowOutlineLevel(row) != 2) continue;
             if (BackColour(g, row, LnUse) != kNoDistanceColour) continue;
-            int r = static_cast<int>(CellNumber(g, row, LnObsNo));
+            int r = static_cast<int>(NumberAt(g, row, LnObsNo));
             if (r < 1 || r >= control.Rows() || control.TextView(r, CtlObsNo) != g.TextView(row, LnObsNo))
                 r = control.FindRow(g.TextView(row, LnObsNo), 1, CtlObsNo, true);
             if (r < 0) continue;
@@ -360,7 +442,7 @@ void ComputeDummyHeights(Computation& c) {
             double plan = Qivutils::Dist2D(from.E, from.N, to.E, to.N), zenith = Qivutils::DMSToRad(VA);
             double sine = std::sin(zenith);
             double slope = sine == 0 ? plan : std::abs(plan / sine);
-            g.SetTextMatrix(row, LnValue, Num(VertDist(slope, zenith, ih, th)));
+            g.SetTextMatrix(row, LnValue, TextOfNumber(VertDist(slope, zenith, ih, th)));
         }
     });
 }

@@ -7,6 +7,7 @@
 // rewritten, rows added by a writer that did not note them).
 #include "Grid.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,8 +18,11 @@ namespace vn::compute {
 class RowKeyIndex {
 public:
     using KeyOf = std::function<std::string(const vn::grid::Grid&, int row)>;
+    // Whether a row holds a key; by default, whether KeyOf gives it.
+    using HoldsKey = std::function<bool(const vn::grid::Grid&, int row, const std::string& key)>;
 
-    RowKeyIndex(const vn::grid::Grid& grid, KeyOf keyOf) : grid_(&grid), keyOf_(std::move(keyOf)) {}
+    RowKeyIndex(const vn::grid::Grid& grid, KeyOf keyOf, HoldsKey holdsKey = {})
+        : grid_(&grid), keyOf_(std::move(keyOf)), holdsKey_(std::move(holdsKey)) {}
 
     // Row data as the key; the text of a column as the key.
     static RowKeyIndex ByRowData(const vn::grid::Grid& grid);
@@ -37,14 +41,31 @@ private:
         std::uint32_t id;
         int hint;
     };
+    // The last keys looked up, with their places in places_ (null: none), until the
+    // index is rebuilt: filling a table looks up the same few keys over and over.
+    struct Recent {
+        std::string key;
+        Place* place = nullptr;
+        std::uint64_t generation = 0;
+    };
+    Recent* recentFor(const std::string& key);
+    void remember(const std::string& key, Place* place);
+
     void rebuild();
+    bool holds(int row, const std::string& key) const {
+        return holdsKey_ ? holdsKey_(*grid_, row, key) : keyOf_(*grid_, row) == key;
+    }
     int resolve(Place& place) const;
 
     const vn::grid::Grid* grid_;
     KeyOf keyOf_;
+    HoldsKey holdsKey_;
     std::unordered_map<std::string, Place> places_;
     bool valid_ = false;
     int knownRows_ = -1;
+    std::array<Recent, 8> recent_;
+    std::size_t nextRecent_ = 0;
+    std::uint64_t generation_ = 1; // moves on whenever places_ is rebuilt
 };
 
 } // namespace vn::compute

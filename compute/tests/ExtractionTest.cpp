@@ -4,6 +4,7 @@
 #include "Means.h"
 #include "QivAngles.h"
 #include "ReducedValues.h"
+#include "RowKeyIndex.h"
 #include "RawFixture.h"
 #include "RecordingFakes.h"
 #include "StationTable.h"
@@ -85,6 +86,11 @@ TEST_F(Extraction, ControlAndCheckRows) {
     // Every station met is in the station table, without coordinates.
     EXPECT_EQ(GetStnInfo(c, "B").name, "B");
     EXPECT_EQ(GetStnInfo(c, "B").E, kNoValue);
+
+    // The columns fit their longest text (the headers included) as the grid's own fitting has them.
+    Grid fitted = control;
+    fitted.AutoSize(0, fitted.Cols() - 1);
+    for (int col = 0; col < control.Cols(); ++col) EXPECT_EQ(control.ColWidth(col), fitted.ColWidth(col)) << col;
 }
 
 TEST_F(Extraction, ZeroSlopeDistances) {
@@ -275,6 +281,49 @@ TEST_F(Extraction, RowsBeyondSixteenBits) {
     double expected = 100 * std::cos(Qivutils::DMSToRad("089.00'00\""));
     EXPECT_NEAR(CellNumber(v, 33999, LnValue), expected, 1e-9);
     EXPECT_EQ(v.TextMatrix(33999, LnRange), "0");
+}
+
+// The row look-ups behind the extraction: answers follow rows moved by inserts, and
+// a key added, rewritten or removed behind the index's back is seen, whatever the
+// index remembered of its last answers.
+TEST(RowKeyIndexTest, AnswersFollowTheTable) {
+    Grid g(1, 2, 1, 0);
+    RowKeyIndex index = RowKeyIndex::ByColumn(g, 1);
+    auto add = [&](const std::string& key, int at = -1) {
+        int row = InsertRow(g, at);
+        g.SetTextMatrix(row, 1, key);
+        return row;
+    };
+    EXPECT_EQ(index.Find("A"), -1);
+    int a = add("A");
+    index.Note(a, "A");
+    EXPECT_EQ(index.Find("A"), 1);
+    EXPECT_EQ(index.Find("B"), -1);
+    EXPECT_EQ(index.Find("B"), -1) << "asked again";
+    index.Note(add("B"), "B");
+    EXPECT_EQ(index.Find("B"), 2) << "noted after a miss";
+
+    add("X", 1); // above both, not noted: the answers move with their rows
+    index.Touch();
+    EXPECT_EQ(index.Find("A"), 2);
+    EXPECT_EQ(index.Find("B"), 3);
+    EXPECT_EQ(index.Find("A"), 2) << "asked again";
+
+    add("C"); // added without a note: a miss looks again
+    EXPECT_EQ(index.Find("C"), 4);
+
+    g.SetTextMatrix(2, 1, "D"); // rewritten behind the index's back
+    EXPECT_EQ(index.Find("A"), -1);
+    EXPECT_EQ(index.Find("D"), 2);
+
+    index.Note(add("D", 1), "D"); // a row noted above the one known becomes the first
+    EXPECT_EQ(index.Find("D"), 1);
+
+    g.RemoveItem(1);
+    g.RemoveItem(2); // both D rows gone
+    index.Invalidate();
+    EXPECT_EQ(index.Find("D"), -1);
+    EXPECT_EQ(index.Find("B"), 2);
 }
 
 } // namespace
