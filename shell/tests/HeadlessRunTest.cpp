@@ -1,5 +1,6 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
+#include "ShellFixture.h"
 #include "TempAppFolder.h"
 #include "frmLib.h"
 
@@ -37,7 +38,7 @@ ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments)
 class HeadlessRunTest : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string lib = folder.write("data/styles/Master.LIB", "lib");
+        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
         folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
     }
     TempAppFolder folder;

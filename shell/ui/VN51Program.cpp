@@ -10,7 +10,8 @@
 #include "MessageBoxRoutine.h"
 #include "PickQueue.h"
 #include "ProgramLog.h"
-#include "ProjectStandIn.h"
+#include "DrawingPicture.h"
+#include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
@@ -57,10 +58,9 @@ VN51Program::VN51Program(bool onScreen) {
         cad_ = headlessCad_.get();
         alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *headless_);
     }
-    project_ = std::make_unique<ProjectStandIn>(*alpha_);
-    alpha_->SetProject(project_.get());
     Wire();
     WireSurvey();
+    WireProject();
 }
 
 VN51Program::~VN51Program() {
@@ -109,6 +109,21 @@ void VN51Program::WireSurvey() {
     window_->resizeDocks({window_->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
                          Qt::Horizontal);
     gridsView_->Form_Start();
+}
+
+// The project operations over the grids, the drawing and the library; the
+// drawing control re-initialises after every new or opened drawing.
+void VN51Program::WireProject() {
+    project_ = std::make_unique<ProjectLifecycle>(*alpha_, *grids_);
+    alpha_->SetProject(project_.get());
+    cad::CADctrlWidget* cad = cad_;
+    project_->drawingReplaced = [cad] {
+        cad->AfterOpenReInit();
+        cad->ZoomFactor(-1);
+    };
+    project_->savePicture = [cad](const std::string& path, std::string& error) {
+        return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
+    };
 }
 
 void VN51Program::Wire() {

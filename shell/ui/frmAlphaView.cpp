@@ -50,6 +50,8 @@ frmAlphaView::frmAlphaView(QWidget* parent) : QMainWindow(parent) {
     setStyleSheet("QMainWindow { background: #EEEEEE; }");
     timerGeneral_.setSingleShot(true);
     timerGeneral_.setInterval(500);
+    // One tick a minute: [Autosave] Interval counts minutes.
+    timerAutoSave_.setInterval(60 * 1000);
     resize(1024, 768);
 }
 
@@ -60,6 +62,8 @@ void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& stat
     setCentralWidget(&drawing);
     resizeDocks({AddPane("barStatus", "Command", statusPane, Qt::BottomDockWidgetArea)}, {160}, Qt::Vertical);
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
+    QObject::connect(&timerAutoSave_, &QTimer::timeout, this, [this] { logic_->timerAutoSave_Timer(); });
+    timerAutoSave_.start();
     logic.layoutChanged = [this] { ScheduleRebuild(); };
     logic.toolStatesChanged = [this] { ScheduleRebuild(); };
     logic.clipboardText = [] { return vn::ui::FromQString(QGuiApplication::clipboard()->text()); };

@@ -57,6 +57,7 @@ private:
     bool rebuildPending_ = false;
     std::vector<QDockWidget*> panes_;
     QTimer timerGeneral_;
+    QTimer timerAutoSave_;
     bool unloading_ = false;
 };
 
