@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 
 // The main window's services without a screen: files from --answers, no
 // placement, no sound; unloading ends the run.
@@ -225,7 +226,13 @@ int Main(int argc, char** argv) {
         std::fputc('\n', stdout);
     };
     const int status = RunHeadless(program, options);
-    if (!program.Alpha().bClosing) vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
+    if (!program.Alpha().bClosing) {
+        // A run that ended normally takes its rescue and undo archives with it.
+        std::error_code ec;
+        std::filesystem::remove(vn::shell::RescueArchivePath(vn::App().strWorkFolder), ec);
+        std::filesystem::remove(vn::shell::UndoArchivePath(vn::App().strWorkFolder), ec);
+        vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
+    }
     return status;
 }
 
