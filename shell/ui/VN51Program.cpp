@@ -11,6 +11,8 @@
 #include "PickQueue.h"
 #include "ProgramLog.h"
 #include "DrawingPicture.h"
+#include "FileDialogView.h"
+#include "SettingsStore.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "UndoRecorders.h"
@@ -121,6 +123,21 @@ void VN51Program::WireProject() {
     project_->drawingReplaced = [cad] {
         cad->AfterOpenReInit();
         cad->ZoomFactor(-1);
+    };
+    // The DWG export dialog: the export settings below the file list.
+    project_->selectDrawingExport = [this](const std::string& filter) {
+        FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"), {}, 1, false,
+                                  vn::shell::PlacesBarFromSettings()};
+        vn::shell::ExtraDialogActions actions;
+        actions.showOptions = [this](const std::string& page) {
+            status_.AddFeedBack("The options window (page " + page + ") is not available yet");
+        };
+        int filterIndex = 1;
+        const std::string chosen = RunFileDialog(window_.get(), request, filterIndex, vn::shell::ExtraDialog::ExportDwg,
+                                                 actions);
+        if (!chosen.empty())
+            VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
+        return chosen;
     };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
         return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);

@@ -1,5 +1,7 @@
 #include "frmAlphaView.h"
 
+#include "FileDialogView.h"
+
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "Cp1252.h"
@@ -17,23 +19,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-namespace {
-
-// "Script File *.scr|*.scr" (description and pattern pairs) as Qt's filter list.
-QString QtFilter(const std::string& filter) {
-    QStringList parts = vn::ui::ToQString(filter).split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const QString pattern = parts[i + 1];
-        const int cut = description.indexOf(QRegularExpression("[(*]"));
-        if (cut > 0) description = description.left(cut).trimmed();
-        filters << QString("%1 (%2)").arg(description, QString(pattern).replace(';', ' '));
-    }
-    return filters.join(";;");
-}
-
-} // namespace
 
 std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
                        const std::string& startFolder, bool open) {
@@ -156,6 +141,10 @@ void frmAlphaView::LoadPlacement() {
 std::string frmAlphaView::SelectFile(const std::string& question, const std::string& filter,
                                      const std::string& startFolder, bool open) {
     return ChooseFile(this, question, filter, startFolder, open);
+}
+
+std::string frmAlphaView::ShowFileDialog(const FileDialogRequest& request, int& filterIndex) {
+    return RunFileDialog(this, request, filterIndex);
 }
 
 void frmAlphaView::Beep() {
