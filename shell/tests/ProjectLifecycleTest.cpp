@@ -417,3 +417,67 @@ TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTic
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProjectLifecycleTest, TempSaveKeepsTheRawGridAndDrawingAsideAndBringsThemBack) {
+    FillProject(p);
+    frmGrids& grids = p.program->Grids();
+    const auto raw = Cells(grids.gridRAW);
+    const auto entities = Entities(p);
+    ProjectLifecycle& project = p.program->Project();
+    project.TempSave(1);
+    EXPECT_TRUE(fs::exists(WorkFile("RAWtemp.GRD")));
+    grids.gridRAW.VSFlexgrid().SetTextMatrix(1, 1, "drawn as elevation");
+    AddLine(p, 1000);
+    vn::App().strProjectFile = "/elsewhere/Section.dxf";
+    project.TempSave(-1);
+    EXPECT_EQ(Cells(grids.gridRAW), raw);
+    EXPECT_EQ(Entities(p), entities);
+    EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5");
+    EXPECT_FALSE(fs::exists(WorkFile("RAWtemp.GRD")));
+    EXPECT_FALSE(fs::exists(WorkFile("DRAWINGtemp.VDF")));
+}
+
+// Each program has its own rescue archive; one left by a program that has
+// ended is offered (the newest), one of a program still running is not.
+TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
+    TempAppFolder folder;
+    const std::string temp = folder.root() + "/TEMP";
+    const std::string own = vn::shell::MakeWorkFolder(temp);
+    const std::string other = vn::shell::MakeWorkFolder(temp);
+    EXPECT_NE(vn::shell::RescueArchivePath(own), vn::shell::RescueArchivePath(other));
+    EXPECT_EQ(vn::shell::RescueArchivePath(own), own.substr(0, own.rfind('/')) + "/RESCUE-" +
+                                                     own.substr(own.rfind('/') + 1) + ".VN5");
+    EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), "");
+
+    // Pid 99999999 is above any process id the system hands out.
+    const std::string older = folder.write("TEMP/RESCUE-VN99999999-00000001.VN5", "older");
+    const std::string newer = folder.write("TEMP/RESCUE-VN99999999-00000002.VN5", "newer");
+    fs::last_write_time(older, fs::last_write_time(newer) - std::chrono::hours(1));
+    folder.write("TEMP/RESCUE-VN99999999-00000003.VN5", ""); // empty: nothing to rescue
+    folder.write("TEMP/RESCUE-VN1-00000004.VN5", "a running program's"); // pid 1 always runs
+    folder.write("TEMP/RESCUE.VN5", "no owner");
+    EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), newer);
+    folder.write(vn::shell::RescueArchivePath(own).substr(folder.root().size() + 1), "own");
+    EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), vn::shell::RescueArchivePath(own));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
+    vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->visible); // none at start
+    tool->visible = true;
+    p.write("data/TEMP/RESCUE-VN99999999-0000abcd.VN5", "left by a program that ended");
+    p.alpha().HideorShowRescue();
+    EXPECT_TRUE(tool->visible);
+    fs::remove(vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcd.VN5");
+    p.alpha().HideorShowRescue();
+    EXPECT_FALSE(tool->visible);
+}
+
+} // namespace
