@@ -227,6 +227,7 @@ void ProjectLifecycle::StartNewProject(bool keepDrawing) {
     }
     LoadLibraryCopy();
     grids_.SetFieldorder();
+    RefreshGrids();
     ApplyPrintScale();
     alpha_.UpdateFormCaption();
     vn::Core().bLibraryChanged = false;
@@ -249,6 +250,12 @@ void ProjectLifecycle::LoadLibraryCopy() {
         fs::remove(vn::App().strLocalLib, ec);
         grids_.Library().Reset();
     }
+}
+
+// The grid window shows the grids' new contents.
+void ProjectLifecycle::RefreshGrids() {
+    for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
+        grid->Refresh();
 }
 
 void ProjectLifecycle::ApplyPrintScale() {
@@ -313,6 +320,7 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(grids[0]));
     grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(grids[1]));
     grids_.gridDepends.VSFlexgrid().TakeContentsOf(std::move(grids[2]));
+    RefreshGrids();
     const std::string& folder = vn::App().strWorkFolder;
     LoadDataUP(folder);
     alpha_.Status().AddFeedBack(std::to_string(CountFiles(folder)) + " Files Restored From " + path + "into " +
@@ -576,6 +584,7 @@ void ProjectLifecycle::TempSave(int mode) {
             cadengine::OpenDrawing(Drawing(), WorkFile(kDrawingTemp));
             grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(raw));
             grids_.SetFieldorder();
+            RefreshGrids();
             std::error_code ec;
             fs::remove(WorkFile(kRawTemp), ec);
             fs::remove(WorkFile(kDrawingTemp), ec);

@@ -67,6 +67,7 @@ private:
     bool ExportDrawing(const std::string& path);
     bool RefuseForeignDrawing(std::string& path);
     void ApplyPrintScale();
+    void RefreshGrids();
     void LoadLibraryCopy();
     cadengine::Document& Drawing();
 
