@@ -11,6 +11,8 @@
 #include "Entities.h"
 #include "AnswerQueue.h"
 #include "Grid.h"
+#include "ProjectArchive.h"
+#include "ProjectLifecycle.h"
 #include "MessageBoxRoutine.h"
 #include "TempAppFolder.h"
 #include "VN51Program.h"
@@ -21,6 +23,9 @@
 
 #include <QApplication>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +53,7 @@ std::string Number(double value) {
 void FillGrids(frmGrids& grids, int rows) {
     static const char* codes[] = {"KERB", "FENCE", "TREE", "MH", "GL", "WALL", "EDGE", "CL"};
     vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+    raw.SetCols(std::max(raw.Cols(), 16)); // the observation and coordinate columns of a total-station job
     raw.SetRows(rows + 1);
     unsigned seed = 7;
     for (int row = 1; row <= rows; ++row)
@@ -98,6 +104,20 @@ void FillDrawing(cadengine::Document& doc, int entities) {
     }
 }
 
+// Processor seconds (user and system, all threads) of this process or of its children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double FolderMegabytes(const std::string& folder) {
+    std::uintmax_t bytes = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) bytes += e.file_size();
+    return bytes / 1048576.0;
+}
+
 std::string LoadAverage() {
     std::ifstream in("/proc/loadavg");
     std::string one, five;
@@ -131,29 +151,51 @@ int main(int argc, char** argv) {
     std::printf("load average before: %s on %u cores\n", LoadAverage().c_str(), std::thread::hardware_concurrency());
 
     const std::string archive = folder.root() + "/Project.VN5";
+    // Where a save's time goes: the files written into the work folder, then the packing.
     auto start = Clock::now();
+    program.Project().SaveDataDown();
+    const double files = Seconds(start);
+    start = Clock::now();
+    VN5::ArchiveFolder(folder.root() + "/Parts.VN5", vn::App().strWorkFolder);
+    const double packing = Seconds(start);
+    std::printf("of a save: work folder files %.2f s, packing %.2f s (%.1f MB of files)\n", files, packing,
+                FolderMegabytes(vn::App().strWorkFolder));
+    for (const fs::directory_entry& e : fs::directory_iterator(vn::App().strWorkFolder))
+        if (e.is_regular_file() && e.file_size() > 1048576)
+            std::printf("  %s %.1f MB\n", e.path().filename().c_str(), e.file_size() / 1048576.0);
+    start = Clock::now();
+    double cpu = CpuSeconds(RUSAGE_SELF);
     program.Alpha().RunCommand("saveas " + archive);
     const double save = Seconds(start);
+    const double saveCpu = CpuSeconds(RUSAGE_SELF) - cpu;
     if (program.Alpha().CommandsFailed > 0 || !fs::exists(archive)) return 2;
 
     const std::string reference = folder.root() + "/reference.zip";
     start = Clock::now();
+    cpu = CpuSeconds(RUSAGE_CHILDREN);
     const int zipStatus = std::system(("cd '" + vn::App().strWorkFolder + "' && zip -q -9 -r '" + reference + "' .").c_str());
     const double zip = Seconds(start);
+    const double zipCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
 
     vn::ui::AnswerQueue::Instance().Set({"No"}); // "Do you want to Save ?"
     program.Alpha().RunCommand("new");
     start = Clock::now();
+    cpu = CpuSeconds(RUSAGE_SELF);
     program.Alpha().RunCommand("open " + archive);
     const double reopen = Seconds(start);
+    const double reopenCpu = CpuSeconds(RUSAGE_SELF) - cpu;
     const bool whole = program.Alpha().CommandsFailed == 0 &&
                        program.CAD().Drawing().Model().entities.Count() == static_cast<std::size_t>(entities) &&
                        program.Grids().gridRAW.Rows() == rows + 1;
 
-    std::printf("save (saveas):   %.2f s, archive %.1f MB (target under 3 s)\n", save, fs::file_size(archive) / 1048576.0);
-    std::printf("reopen (open):   %.2f s%s (target under 3 s)\n", reopen, whole ? "" : ", NOT WHOLE");
+    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB (target under 3 s)\n", save, saveCpu,
+                fs::file_size(archive) / 1048576.0);
+    std::printf("reopen (open):   %.2f s (%.2f processor s)%s (target under 3 s)\n", reopen, reopenCpu,
+                whole ? "" : ", NOT WHOLE");
     if (zipStatus == 0) {
-        std::printf("zip -9 -r of the same work folder: %.2f s, %.1f MB\n", zip, fs::file_size(reference) / 1048576.0);
+        std::printf("zip -9 -r of the same work folder: %.2f s (%.2f processor s), %.1f MB\n", zip, zipCpu,
+                    fs::file_size(reference) / 1048576.0);
+        std::printf("save against zip -9: %.2fx faster\n", zip / save);
         std::printf("archive size against zip -9: %.4f (target at most 1.0000)\n",
                     static_cast<double>(fs::file_size(archive)) / static_cast<double>(fs::file_size(reference)));
     } else {
