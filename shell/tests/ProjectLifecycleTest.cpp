@@ -481,3 +481,25 @@ TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
 }
 
 } // namespace
+
+namespace {
+
+// The export commands ask for their file (answered here as a headless run
+// is); the DGN export is offered as DXF.
+TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
+    AddLine(p, 0);
+    vn::ui::AnswerQueue::Instance().Set({jobs + "/Plan.dxf", jobs + "/Plan.jpg", jobs + "/Plan.dgn"});
+    p.run("exportdwg");
+    p.run("exportjpg");
+    p.messages.answers = {vb::Yes};
+    p.run("exportdgn");
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_NE(TempAppFolder::read(jobs + "/Plan.dxf").find("LINE"), std::string::npos);
+    EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jpg"));
+    EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jgw"));
+    EXPECT_NE(LastMessage().find("DGN drawings cannot be read or written"), std::string::npos) << LastMessage();
+    EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
+    EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
+}
+
+} // namespace
