@@ -93,6 +93,17 @@ vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std
     return grid;
 }
 
+// The project's library copy, when it has one, must read as a library.
+void CheckLibraryCopy(const std::string& folder, const std::string& archive) {
+    const std::string library = MemberIn(folder, kLocalLibName);
+    if (!fs::exists(library)) return;
+    try {
+        ReadLibraryFile(library);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(archive + ": the member " + kLocalLibName + " cannot be read: " + failure.what());
+    }
+}
+
 void MoveContents(const std::string& from, const std::string& to) {
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
         const fs::path target = fs::path(to) / entry.path().filename();
@@ -306,6 +317,7 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
                                         ReadGrid(staging.path(), kDependsGrid, path)};
     const std::string drawing = MemberIn(staging.path(), kDrawing);
     if (!fs::exists(drawing)) throw std::runtime_error(path + ": the member " + kDrawing + " is missing");
+    CheckLibraryCopy(staging.path(), path);
     if (!ConfirmClose()) return false;
     try {
         cadengine::OpenDrawing(Drawing(), drawing);

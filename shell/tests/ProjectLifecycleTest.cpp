@@ -198,6 +198,9 @@ TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
     p.write("bad/parts/RAW.GRD", "not a grid at all");
     const std::string badGrid = zipWithout("BadGrid.VN5", "nothing");
     p.write("bad/parts/RAW.GRD", TempAppFolder::read(WorkFile("RAW.GRD")));
+    p.write("bad/parts/LOCALCOPY.LIB", "not a library");
+    const std::string badLibrary = zipWithout("BadLibrary.VN5", "nothing");
+    p.write("bad/parts/LOCALCOPY.LIB", TempAppFolder::read(WorkFile("LOCALCOPY.LIB")));
     p.write("bad/parts/DRAWING.VDF", "not a drawing");
     const std::string badDrawing = zipWithout("BadDrawing.VN5", "nothing");
     Shell("cd '" + folder + "' && python3 -c \"import zipfile; z=zipfile.ZipFile('Slip.VN5','w'); "
@@ -217,7 +220,7 @@ TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
     struct Case {
         std::string path, named;
     };
-    for (const Case& c : {Case{noDrawing, "DRAWING.VDF"}, Case{noGrid, "FEAT.GRD"}, Case{badGrid, "RAW.GRD"},
+    for (const Case& c : {Case{noDrawing, "DRAWING.VDF"}, Case{noGrid, "FEAT.GRD"}, Case{badGrid, "RAW.GRD"}, Case{badLibrary, "LOCALCOPY.LIB"},
                           Case{badDrawing, "DRAWING.VDF"}, Case{folder + "/Slip.VN5", "escaped"},
                           Case{truncated, "Truncated.VN5"}, Case{foreign, "Foreign.VN5"}}) {
         const int failedBefore = p.alpha().CommandsFailed;
