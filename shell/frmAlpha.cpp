@@ -103,6 +103,8 @@ bool frmAlpha::InitialLoad() {
         view_.LoadPlacement();
         LoadMRU();
         Log("menu loaded");
+        // The empty project the program starts with, before the general timer runs.
+        if (project_) project_->NewSurvey();
         Log("load complete");
         bClosing = false;
         GeneralTimerTag = "1";
@@ -111,7 +113,6 @@ bool frmAlpha::InitialLoad() {
         bIsEng = VN5::VN5GetINI("GENERAL", "ISENG") == "1";
         app.ProjectSettings.ModelSettings.bTRI = false;
         app.ProjectSettings.ModelSettings.bCont = false;
-        if (project_) project_->NewSurvey();
         return true;
     });
 }
