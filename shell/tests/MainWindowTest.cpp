@@ -73,10 +73,11 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
         // Types once the prompt shows, however long a loaded machine takes to get
         // there: a fixed delay could fire before the prompt and leave it waiting.
         QTimer typist;
+        // The prompt is ready once its default is selected (the line shows the
+        // text a moment before the selection follows).
         QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (line->text() != "Scale factor:1.0") return;
+            if (line->text() != "Scale factor:1.0" || line->selectedText() != "1.0") return;
             typist.stop();
-            EXPECT_EQ(line->selectedText(), "1.0");
             QTest::keyClicks(line, c.typed);
             QTest::keyClick(line, Qt::Key(c.key));
         });
@@ -88,7 +89,8 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             typist.stop();
             ADD_FAILURE() << "the prompt did not show; the command line holds \""
-                          << line->text().toStdString() << "\"";
+                          << line->text().toStdString() << "\", selected \"" << line->selectedText().toStdString()
+                          << "\"";
             QTest::keyClick(line, Qt::Key_Escape);
         });
         watchdog.start(20000);
