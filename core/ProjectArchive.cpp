@@ -219,6 +219,13 @@ PackEntry EntryFor(const fs::path& file, const std::string& memberName) {
             st.st_mtime};
 }
 
+// Backup files ("~bak" in any letter case) stay out of the archive.
+bool IsBackupName(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find(kBackupMark) != std::string::npos;
+}
+
 // The files of the folder under the inner path; a ".$$$" sub-folder's files under
 // its own name. The archives being written are left out when they lie in the folder.
 void ListPackEntries(const fs::path& folder, const std::string& innerPath, const std::vector<fs::path>& leftOut,
@@ -227,7 +234,7 @@ void ListPackEntries(const fs::path& folder, const std::string& innerPath, const
         if (e.isFolder) {
             if (EndsWith(e.name, kPackedSubFolderEnd))
                 ListPackEntries(folder / e.name, e.name, leftOut, entries);
-        } else if (e.name.find(kBackupMark) == std::string::npos &&
+        } else if (!IsBackupName(e.name) &&
                    !IsOneOf(folder / e.name, leftOut)) {
             entries.push_back(EntryFor(folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name));
         }

@@ -2,9 +2,9 @@
 // The project archive (".VN5"): a zip archive of the project's work folder.
 //
 // Members are written with "/" and read with "/" or "\". What a work folder
-// packs to: every file directly in it whose name does not contain "~bak"; the
-// files of each sub-folder whose name ends in ".$$$" under that sub-folder's
-// name (a ".$$$" folder inside one under its own name only); nothing of any
+// packs to: every file directly in it whose name does not contain "~bak" (in
+// any letter case); the files of each sub-folder whose name ends in ".$$$"
+// under that sub-folder's name (a ".$$$" folder inside one under its own name only); nothing of any
 // other sub-folder. Deflate at level 9, on all cores; the members are written
 // in the walk's order (names compared without regard to case), so the same
 // folder always packs to the same bytes.

@@ -14,14 +14,16 @@ struct FileDialogSetup {
     std::string filter; // "Description|*.ext|..."
     std::string folder; // where the dialog starts
     std::string key;    // the [FOLDERS] key to remember the folder under; "" for none
+    int filterIndex = 1; // 1-based; remembered under "INDEX" + key
 };
 
 class FileKinds {
 public:
     // The dialog's set-up; a kind word not in the table keeps the filter of the previous call.
     FileDialogSetup Prepare(const std::string& kindOrFilter, bool open, const std::string& folderOrKey);
-    // Remembers the chosen file's folder under the set-up's key.
-    static void Remember(const FileDialogSetup& setup, const std::string& chosen);
+    // Remembers the chosen file's folder under the set-up's key, and the
+    // filter index it was chosen with under "INDEX" + key.
+    static void Remember(const FileDialogSetup& setup, const std::string& chosen, int filterIndex);
 
 private:
     std::string lastFilter_;

@@ -1,8 +1,7 @@
 #pragma once
-// The project operations the main window needs from the grid window (new, open
-// and close of a project). The grid window implements this class when it is
-// built; until then the shell's stand-in (ProjectStandIn) does the work-folder
-// side of them.
+// The project operations the main window runs: new, open, save, close,
+// revert, rescue, autosave, the temporary save of tools and the drawing
+// exports. ProjectLifecycle implements them.
 #include <string>
 
 class ProjectFiles {
@@ -18,6 +17,19 @@ public:
     // survey file imported.
     virtual void MergeProject(const std::string& path) = 0;
     virtual void ImportSurvey(const std::string& path) = 0;
-    // Packs the project into the archive (an empty path asks for one).
+    // Packs the project into the archive (an empty path asks for one); a
+    // drawing or picture extension exports the drawing instead.
     virtual void SaveVN5(const std::string& path) = 0;
+    // Back to the last autosave or full save (commands counted since the last autosave).
+    virtual void RevertProject(int commandsSinceAutoSave) = 0;
+    // Opens the rescue archive an autosave left.
+    virtual void RescueProject() = 0;
+    // Packs the work folder into the rescue archive ("1") or the undo archive.
+    virtual void AutoSave(const std::string& which) = 0;
+    // 1 keeps the raw grid and drawing aside, -1 brings them back.
+    virtual void TempSave(int mode) = 0;
+    // The drawing exports; an empty path asks for one.
+    virtual void SaveDWG(const std::string& path) = 0;
+    virtual void SaveDGN(const std::string& path) = 0;
+    virtual void SaveJPG(const std::string& path) = 0;
 };

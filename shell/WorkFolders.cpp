@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,10 +15,6 @@ namespace vn::shell {
 
 namespace {
 
-bool ProcessRunning(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 std::string RandomPart() {
     std::random_device device;
     char text[9];
@@ -25,7 +22,55 @@ std::string RandomPart() {
     return text;
 }
 
+constexpr const char* kRescuePrefix = "RESCUE-";
+
+std::string ArchiveBeside(const std::string& workFolder, const char* prefix) {
+    const fs::path folder(workFolder);
+    return (folder.parent_path() / (prefix + folder.filename().string() + ".VN5")).string();
+}
+
+bool HoldsData(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0 && !ec;
+}
+
+// The owner of a rescue archive's name ("RESCUE-VN<pid>-<hex>.VN5"); 0 for another name.
+long RescueArchiveOwner(const std::string& name) {
+    const std::size_t prefix = std::char_traits<char>::length(kRescuePrefix);
+    if (name.size() <= prefix + 4 || name.compare(0, prefix, kRescuePrefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".VN5") != 0)
+        return 0;
+    return WorkFolderOwner(name.substr(prefix, name.size() - prefix - 4));
+}
+
 } // namespace
+
+bool ProgramRunning(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::string RescueArchivePath(const std::string& workFolder) {
+    return ArchiveBeside(workFolder, kRescuePrefix);
+}
+
+std::string UndoArchivePath(const std::string& workFolder) {
+    return ArchiveBeside(workFolder, "UNDO-");
+}
+
+std::string RescueArchiveToOffer(const std::string& workFolder) {
+    const fs::path own = RescueArchivePath(workFolder);
+    if (HoldsData(own)) return own.string();
+    std::error_code ec;
+    fs::path newest;
+    fs::file_time_type newestTime{};
+    for (const fs::directory_entry& entry : fs::directory_iterator(own.parent_path(), ec)) {
+        const long owner = RescueArchiveOwner(entry.path().filename().string());
+        if (owner <= 0 || ProgramRunning(owner) || !HoldsData(entry.path())) continue;
+        const fs::file_time_type time = entry.last_write_time(ec);
+        if (newest.empty() || time > newestTime) newest = entry.path(), newestTime = time;
+    }
+    return newest.string();
+}
 
 std::string MakeWorkFolder(const std::string& temp) {
     std::error_code ec;
@@ -50,7 +95,7 @@ void RemoveAbandonedWorkFolders(const std::string& temp) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(temp, ec)) {
         const long owner = WorkFolderOwner(entry.path().filename().string());
-        if (owner > 0 && owner != ::getpid() && entry.is_directory(ec) && !ProcessRunning(owner))
+        if (owner > 0 && owner != ::getpid() && entry.is_directory(ec) && !ProgramRunning(owner))
             fs::remove_all(entry.path(), ec);
     }
 }

@@ -20,4 +20,18 @@ void RemoveAbandonedWorkFolders(const std::string& temp);
 // Deletes the work folder with everything in it; errors are ignored.
 void RemoveWorkFolder(const std::string& folder);
 
+// Whether the program of that process id is still running.
+bool ProgramRunning(long pid);
+
+// The rescue archive (autosave) and the undo archive of the program that owns
+// the work folder: "RESCUE-<work folder name>.VN5" and "UNDO-<work folder
+// name>.VN5" beside the work folder, so that programs running side by side
+// never overwrite or delete each other's.
+std::string RescueArchivePath(const std::string& workFolder);
+std::string UndoArchivePath(const std::string& workFolder);
+
+// The rescue archive to offer: this program's own when it holds data, else the
+// newest one with data left by a program that has ended; "" when there is none.
+std::string RescueArchiveToOffer(const std::string& workFolder);
+
 } // namespace vn::shell

@@ -12,6 +12,7 @@
 #include "RegistrySettings.h"
 #include "ReservedCommands.h"
 #include "SettingsStore.h"
+#include "VbNumber.h"
 #include "WorkFolders.h"
 #include "cad/CADctrl.h"
 #include "frmStatus.h"
@@ -96,11 +97,14 @@ bool frmAlpha::InitialLoad() {
         Log("1st Activebar Command Complete");
         LoadUserMenu();
         LoadGeneralToolBars();
+        HideorShowRescue();
         status_.AddFeedBack(VersionLine());
         status_.AddFeedBack(EngineLine());
         view_.LoadPlacement();
         LoadMRU();
         Log("menu loaded");
+        // The empty project the program starts with, before the general timer runs.
+        if (project_) project_->NewSurvey();
         Log("load complete");
         bClosing = false;
         GeneralTimerTag = "1";
@@ -110,6 +114,37 @@ bool frmAlpha::InitialLoad() {
         app.ProjectSettings.ModelSettings.bTRI = false;
         app.ProjectSettings.ModelSettings.bCont = false;
         return true;
+    });
+}
+
+void frmAlpha::HideorShowRescue() {
+    vn::Guarded("HideorShowRescue", 857, [&] {
+        if (!vn::shell::RescueArchiveToOffer(vn::App().strWorkFolder).empty()) return;
+        vn::shell::Tool* tool = Layout.findtool("rescue");
+        if (!tool || !tool->visible) return;
+        tool->visible = false;
+        Layout.UpdateToolCaptionAndVisibility(*tool);
+        if (layoutChanged) layoutChanged();
+    });
+}
+
+void frmAlpha::timerAutoSave_Timer() {
+    if (!AutoSaveEnabled || !project_) return;
+    vn::GuardedEvent("timerAutoSave_Timer", [&] {
+        std::string interval = VN5::VN5GetINI("Autosave", "Interval");
+        if (interval.empty()) interval = "1";
+        const double ticks = vb::Val(interval);
+        if (ticks <= 0) return;
+        if (++AutoSaveTickCount < ticks) return;
+        if (CommandsSinceAutoSave <= 0) {
+            status_.AddFeedBack("AutoSave Not Required");
+        } else {
+            status_.AddFeedBack("AutoSaving..");
+            project_->AutoSave("1");
+            status_.AddFeedBack("AutoSave Complete");
+        }
+        CommandsSinceAutoSave = 0;
+        AutoSaveTickCount = 0;
     });
 }
 

@@ -86,6 +86,13 @@ public:
     bool bInScript = false;
     std::string ScriptProjectPath;
     bool AutoSaveEnabled = false; // the autosave timer
+    // A tick of the autosave timer: every [Autosave] Interval ticks (system
+    // settings, default 1; 0 or less never) the project is packed into the
+    // rescue archive when a command ran since the last autosave.
+    void timerAutoSave_Timer();
+    int AutoSaveTickCount = 0;
+    // Hides the tool "rescue" when no rescue archive is there to open. Error 857.
+    void HideorShowRescue();
 
     // ---- file dialogs ----
     // The file dialog by kind word or literal filter, open or save, starting in
@@ -130,6 +137,7 @@ public:
 
 private:
     void RegisterShellCommands();
+    void RegisterProjectCommands();
     void RegisterDrawingViewCommands();
     void RegisterToolbarCommands();
     void RefreshUndoTools();

@@ -10,6 +10,7 @@
 #include "ProjectFiles.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
+#include "ReservedCommands.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "cad/CADctrl.h"
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 
+using vn::shell::StandingUndoClass;
 using vn::shell::UndoClass;
 
 namespace {
@@ -136,6 +138,7 @@ void frmAlpha::RegisterShellCommands() {
     keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
         if (project_) project_->SaveVN5(a);
     });
+    RegisterProjectCommands();
     keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
     keywords_.Register("datamru", UndoClass::Reset,
                        [this](const std::string& a) { OpenDataMRU(WholeNumber(a)); });
@@ -154,6 +157,46 @@ void frmAlpha::RegisterShellCommands() {
                        [this](const std::string&) { commandUndo_.PerformRedo(); });
     // Accepted and doing nothing.
     keywords_.Register({"tbrefresh", "erase", "ptalong"}, UndoClass::Undoable, [](const std::string&) {});
+}
+
+// The drawing-kind opens and exports, revert, rescue and autosave.
+void frmAlpha::RegisterProjectCommands() {
+    const std::pair<const char*, const char*> opens[] = {{"openlinestyle", "LINESTYLES"}, {"opensymbol", "SYMBOLS"},
+                                                         {"opentitle", "TITLEBLOCKS"}, {"opendwg", "DWG"},
+                                                         {"opendgn", "DGN"}};
+    for (const auto& [keyword, kind] : opens)
+        keywords_.Register(keyword, StandingUndoClass(keyword), [this, kind = std::string(kind)](const std::string&) {
+            if (project_) project_->OpenProject(kind);
+        });
+    const std::pair<const char*, std::int16_t> libraryExports[] = {
+        {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};
+    for (const auto& [keyword, type] : libraryExports)
+        keywords_.Register(keyword, StandingUndoClass(keyword), [this, type = type](const std::string&) {
+            cad_.iDrawingType = type;
+            if (project_) project_->SaveVN5("");
+        });
+    keywords_.Register("exportdwg", StandingUndoClass("exportdwg"), [this](const std::string& a) {
+        if (project_) project_->SaveDWG(a);
+    });
+    keywords_.Register("exportdgn", StandingUndoClass("exportdgn"), [this](const std::string& a) {
+        if (project_) project_->SaveDGN(a);
+    });
+    keywords_.Register("exportjpg", StandingUndoClass("exportjpg"), [this](const std::string& a) {
+        if (project_) project_->SaveJPG(a);
+    });
+    keywords_.Register("rescue", StandingUndoClass("rescue"), [this](const std::string&) {
+        if (project_) project_->RescueProject();
+    });
+    // The revert itself asks no save question; it counts as the first command
+    // since the last autosave.
+    keywords_.Register("revert", StandingUndoClass("revert"), [this](const std::string&) {
+        iTotalCommandsRun = 0;
+        if (project_) project_->RevertProject(CommandsSinceAutoSave);
+        CommandsSinceAutoSave = 0;
+    });
+    keywords_.Register("asave", StandingUndoClass("asave"), [this](const std::string&) {
+        if (project_) project_->AutoSave("1");
+    });
 }
 
 void frmAlpha::RegisterDrawingViewCommands() {

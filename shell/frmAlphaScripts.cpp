@@ -6,6 +6,7 @@
 #include "MainWindowView.h"
 #include "Messages.h"
 #include "QivFiles.h"
+#include "RegistrySettings.h"
 #include "Resources.h"
 #include "SharedUtils.h"
 #include "VnError.h"
@@ -56,8 +57,23 @@ std::string ExistingScript(const std::string& path) {
 std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey) {
     return vn::Guarded("SelectFile", 883, [&] {
         const vn::shell::FileDialogSetup setup = fileKinds_.Prepare(kindOrFilter, open, folderOrKey);
-        const std::string chosen = view_.SelectFile(setup.title, setup.filter, setup.folder, open);
-        vn::shell::FileKinds::Remember(setup, chosen);
+        FileDialogRequest request{setup.title, setup.filter, setup.folder, {}, setup.filterIndex, open,
+                                  vn::shell::PlacesBarFromSettings()};
+        // A folder argument that names a file (a proposed name) starts there with that name.
+        if (!open && !setup.folder.empty() && Qivutils::GetFileName(setup.folder).find('.') != std::string::npos)
+            request.proposedName = setup.folder;
+        int filterIndex = setup.filterIndex;
+        std::string chosen;
+        // The places are set for the dialog's time only, and put back on cancel too.
+        INIutils::SetPlacesBar(request.places);
+        try {
+            chosen = view_.ShowFileDialog(request, filterIndex);
+        } catch (...) {
+            INIutils::RestorePlacesBar();
+            throw;
+        }
+        INIutils::RestorePlacesBar();
+        vn::shell::FileKinds::Remember(setup, chosen, filterIndex);
         return chosen;
     });
 }

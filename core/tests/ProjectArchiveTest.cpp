@@ -75,6 +75,7 @@ long ErrorNumberOf(const std::function<void()>& call) {
 void MakeWorkFolder(const fs::path& work) {
     WriteFile(work / "RAW.GRD", "raw grid\r\n");
     WriteFile(work / "RAW.GRD~bak", "backup");
+    WriteFile(work / "FEAT~BAK.GRD", "backup in capitals");
     WriteFile(work / "DRAWING.VDF", std::string(70000, 'x') + "\0tail");
     WriteFile(work / "RawData.$$$/job1.raw", "job one");
     WriteFile(work / "RawData.$$$/job1.raw~bak", "backup inside");
@@ -144,6 +145,7 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     VN5::RestoreFolder(archives.front(), restored.string());
     auto expected = FolderContents(work);
     expected.erase("RAW.GRD~bak");
+    expected.erase("FEAT~BAK.GRD");
     expected.erase("RawData.$$$/job1.raw~bak");
     expected.erase("RawData.$$$/Plain/skipped.txt");
     expected.erase("Old/x.txt");

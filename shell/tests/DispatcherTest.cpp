@@ -112,7 +112,8 @@ TEST(DispatcherTest, CommandLogGetsOneLinePerCommandAppended) {
     p.run("zi");
     p.run("bogus arg");
     const std::string log = p.commandLog();
-    EXPECT_EQ(Occurrences(log, "\r\n"), 2);
+    EXPECT_EQ(Occurrences(log, "\r\n"), 3); // the new project's line first
+    EXPECT_NE(log.find("   :   New Project Created by "), std::string::npos);
     EXPECT_NE(log.find("   :   Command Executed : zi\r\n"), std::string::npos);
     EXPECT_NE(log.find("   :   Command Executed : bogus\r\n"), std::string::npos);
     VN5::QA("$$$NEW");

@@ -1,5 +1,6 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
+#include "ShellFixture.h"
 #include "TempAppFolder.h"
 #include "frmLib.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+using vn::test::Occurrences;
 using vn::test::TempAppFolder;
 
 namespace {
@@ -37,7 +39,7 @@ ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments)
 class HeadlessRunTest : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string lib = folder.write("data/styles/Master.LIB", "lib");
+        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
         folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
     }
     TempAppFolder folder;
@@ -70,6 +72,39 @@ TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr /nowhere/Job.VN5").status, 1);
     folder.write("Broken.VN5", "this is no archive");
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr Broken.VN5").status, 4); // reported, no crash
+}
+
+std::string Listing(const std::string& archive) {
+    std::string listing;
+    std::FILE* pipe = ::popen(("unzip -l '" + archive + "'").c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    if (pipe) ::pclose(pipe);
+    return listing;
+}
+
+// A project saved, autosaved, reverted and rescued by a script, the questions
+// answered from --answers; the saved archive reopens in a second run.
+TEST_F(HeadlessRunTest, ProjectSavedRevertedAndRescuedByAScript) {
+    const std::string project = folder.root() + "/Jobs/p.VN5";
+    std::filesystem::create_directories(folder.root() + "/Jobs");
+    folder.write("save.scr", "saveas " + project + "\r\nasave\r\nzi\r\nrevert\r\nrescue\r\n");
+    folder.write("answers.txt", "Yes\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script save.scr --answers answers.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Occurrences(run.output, " Files Restored From "), 2) << run.output; // the revert and the rescue
+    EXPECT_NE(run.output.find("RESCUE-VN"), std::string::npos) << run.output;
+    const std::string listing = Listing(project);
+    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "varnel.ini",
+                               "QivWSPH.BIN"})
+        EXPECT_NE(listing.find(member), std::string::npos) << member << "\n" << listing;
+    // The run's work folder and rescue archive went with it.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.dataRoot() + "/TEMP"));
+
+    folder.write("open.scr", "save\r\n");
+    const ProgramRun reopened = RunProgram(folder, "--headless --script open.scr " + project);
+    EXPECT_EQ(reopened.status, 0) << reopened.output;
+    EXPECT_NE(reopened.output.find("Opened OK"), std::string::npos) << reopened.output;
 }
 
 // A fresh machine: no settings at all. The run makes the default library in

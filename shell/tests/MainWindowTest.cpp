@@ -40,7 +40,7 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     EXPECT_EQ(p.alpha().iTotalCommandsRun, 2);
     EXPECT_EQ(p.alpha().LastCommands.Caption(0), "zi");
     p.alpha().UpdateFormCaption();
-    EXPECT_EQ(window.windowTitle(), " - Varnel 5.1");
+    EXPECT_EQ(window.windowTitle(), "NEW.VN5 - Varnel 5.1"); // the new project of the start
     p.run("tb barStatus"); // a pane's band hides and shows its window
     QApplication::processEvents();
     EXPECT_FALSE(window.barStatus()->isVisible());

@@ -50,21 +50,21 @@ TEST(RecentFilesTest, EntriesOfFilesThatAreGoneDropOut) {
 
 TEST(RecentFilesTest, MruCommandReopensAnEntryOrSaysItIsGone) {
     StartedProgram p;
-    // Three project archives made by the archive writer.
-    const std::string source = p.write("src/RAW.GRD", "grid");
+    // Three projects saved in turn, the first with a note of its own.
+    p.write(vn::App().strWorkFolder.substr(p.folder.root().size() + 1) + "/notes.txt", "grid");
     std::vector<std::string> archives;
+    std::filesystem::create_directories(p.folder.root() + "/data/Jobs");
     for (int n = 1; n <= 3; ++n) {
         const std::string path = p.folder.root() + "/data/Jobs/Job" + std::to_string(n) + ".VN5";
-        std::filesystem::create_directories(p.folder.root() + "/data/Jobs");
-        VN5::ArchiveFolder(path, Qivutils::GetFolder(source));
-        VN5::UpdateMRU(path, 0);
+        p.run("saveas " + path);
+        std::filesystem::remove(vn::App().strWorkFolder + "/notes.txt");
         archives.push_back(path);
     }
     p.run("mru 3");
     EXPECT_EQ(vn::App().strProjectFile, archives[0]);
     EXPECT_EQ(vn::App().UserSettings.strMRU[1], archives[0]);
     EXPECT_EQ(vn::App().UserSettings.strMRU[2], archives[2]);
-    EXPECT_EQ(vn::test::TempAppFolder::read(vn::App().strWorkFolder + "/RAW.GRD"), "grid");
+    EXPECT_EQ(vn::test::TempAppFolder::read(vn::App().strWorkFolder + "/notes.txt"), "grid");
     const vn::shell::Tool* tool = p.alpha().Layout.findtool("mru 1");
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->caption, "&1 Job1.VN5");

@@ -9,6 +9,7 @@
 #include "TempAppFolder.h"
 #include "VN51Program.h"
 #include "frmAlpha.h"
+#include "frmLib.h"
 
 #include <cctype>
 #include <filesystem>
@@ -17,10 +18,19 @@
 
 namespace vn::test {
 
+// A new feature library (what the library window makes) written under the folder; its path.
+inline std::string WriteNewLibrary(TempAppFolder& folder, const std::string& relativePath) {
+    const std::string path = folder.write(relativePath, "");
+    frmLib library;
+    library.CreateNewLibrary();
+    library.gridLib.SaveGrid(path);
+    return path;
+}
+
 class StartedProgram {
 public:
     explicit StartedProgram(bool onScreen = false) {
-        library = folder.write("data/styles/Master.LIB", "library\r\n");
+        library = WriteNewLibrary(folder, "data/styles/Master.LIB");
         folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library + "\r\n");
         program = std::make_unique<VN51Program>(onScreen);
         started = program->Alpha().InitialLoad();

@@ -50,7 +50,7 @@ TEST(StartupTest, MasterLibraryIsAskedForUntilOneIsChosenOrTheUserGivesUp) {
     };
     for (const Case& c : cases) {
         TempAppFolder folder;
-        const std::string lib = folder.write("data/styles/Good.LIB", "lib");
+        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Good.LIB");
         const std::string empty = folder.write("data/styles/Empty.LIB", "");
         folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + empty + "\r\n");
         std::vector<std::string> answers;

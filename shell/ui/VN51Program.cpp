@@ -10,7 +10,10 @@
 #include "MessageBoxRoutine.h"
 #include "PickQueue.h"
 #include "ProgramLog.h"
-#include "ProjectStandIn.h"
+#include "DrawingPicture.h"
+#include "FileDialogView.h"
+#include "SettingsStore.h"
+#include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 
 // The main window's services without a screen: files from --answers, no
 // placement, no sound; unloading ends the run.
@@ -57,10 +61,9 @@ VN51Program::VN51Program(bool onScreen) {
         cad_ = headlessCad_.get();
         alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *headless_);
     }
-    project_ = std::make_unique<ProjectStandIn>(*alpha_);
-    alpha_->SetProject(project_.get());
     Wire();
     WireSurvey();
+    WireProject();
 }
 
 VN51Program::~VN51Program() {
@@ -109,6 +112,36 @@ void VN51Program::WireSurvey() {
     window_->resizeDocks({window_->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
                          Qt::Horizontal);
     gridsView_->Form_Start();
+}
+
+// The project operations over the grids, the drawing and the library; the
+// drawing control re-initialises after every new or opened drawing.
+void VN51Program::WireProject() {
+    project_ = std::make_unique<ProjectLifecycle>(*alpha_, *grids_);
+    alpha_->SetProject(project_.get());
+    cad::CADctrlWidget* cad = cad_;
+    project_->drawingReplaced = [cad] {
+        cad->AfterOpenReInit();
+        cad->ZoomFactor(-1);
+    };
+    // The DWG export dialog: the export settings below the file list.
+    project_->selectDrawingExport = [this](const std::string& filter) {
+        FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"), {}, 1, false,
+                                  vn::shell::PlacesBarFromSettings()};
+        vn::shell::ExtraDialogActions actions;
+        actions.showOptions = [this](const std::string& page) {
+            status_.AddFeedBack("The options window (page " + page + ") is not available yet");
+        };
+        int filterIndex = 1;
+        const std::string chosen = RunFileDialog(window_.get(), request, filterIndex, vn::shell::ExtraDialog::ExportDwg,
+                                                 actions);
+        if (!chosen.empty())
+            VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
+        return chosen;
+    };
+    project_->savePicture = [cad](const std::string& path, std::string& error) {
+        return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
+    };
 }
 
 void VN51Program::Wire() {
@@ -210,7 +243,13 @@ int Main(int argc, char** argv) {
         std::fputc('\n', stdout);
     };
     const int status = RunHeadless(program, options);
-    if (!program.Alpha().bClosing) vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
+    if (!program.Alpha().bClosing) {
+        // A run that ended normally takes its rescue and undo archives with it.
+        std::error_code ec;
+        std::filesystem::remove(vn::shell::RescueArchivePath(vn::App().strWorkFolder), ec);
+        std::filesystem::remove(vn::shell::UndoArchivePath(vn::App().strWorkFolder), ec);
+        vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
+    }
     return status;
 }
 

@@ -19,7 +19,7 @@ class frmLib;
 class frmAlphaView;
 class frmStatusView;
 class HeadlessWindow;
-class ProjectStandIn;
+class ProjectLifecycle;
 class UndoRecorder;
 
 class VN51Program {
@@ -39,10 +39,12 @@ public:
     frmGrids& Grids() { return *grids_; }
     // The grid window docked in band "barGrids" (on screen only).
     frmGridsView* GridsView() { return gridsView_; }
+    ProjectLifecycle& Project() { return *project_; }
 
 private:
     void Wire();
     void WireSurvey();
+    void WireProject();
 
     frmStatus status_;
     std::unique_ptr<frmAlphaView> window_;
@@ -51,7 +53,7 @@ private:
     cad::CADctrlWidget* cad_ = nullptr;
     frmStatusView* statusPane_ = nullptr;
     std::unique_ptr<frmAlpha> alpha_;
-    std::unique_ptr<ProjectStandIn> project_;
+    std::unique_ptr<ProjectLifecycle> project_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
     std::unique_ptr<frmLib> library_;
     std::unique_ptr<frmGrids> grids_;

@@ -1,5 +1,7 @@
 #include "frmAlphaView.h"
 
+#include "FileDialogView.h"
+
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "Cp1252.h"
@@ -17,23 +19,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-namespace {
-
-// "Script File *.scr|*.scr" (description and pattern pairs) as Qt's filter list.
-QString QtFilter(const std::string& filter) {
-    QStringList parts = vn::ui::ToQString(filter).split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const QString pattern = parts[i + 1];
-        const int cut = description.indexOf(QRegularExpression("[(*]"));
-        if (cut > 0) description = description.left(cut).trimmed();
-        filters << QString("%1 (%2)").arg(description, QString(pattern).replace(';', ' '));
-    }
-    return filters.join(";;");
-}
-
-} // namespace
 
 std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
                        const std::string& startFolder, bool open) {
@@ -50,6 +35,8 @@ frmAlphaView::frmAlphaView(QWidget* parent) : QMainWindow(parent) {
     setStyleSheet("QMainWindow { background: #EEEEEE; }");
     timerGeneral_.setSingleShot(true);
     timerGeneral_.setInterval(500);
+    // One tick a minute: [Autosave] Interval counts minutes.
+    timerAutoSave_.setInterval(60 * 1000);
     resize(1024, 768);
 }
 
@@ -60,6 +47,8 @@ void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& stat
     setCentralWidget(&drawing);
     resizeDocks({AddPane("barStatus", "Command", statusPane, Qt::BottomDockWidgetArea)}, {160}, Qt::Vertical);
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
+    QObject::connect(&timerAutoSave_, &QTimer::timeout, this, [this] { logic_->timerAutoSave_Timer(); });
+    timerAutoSave_.start();
     logic.layoutChanged = [this] { ScheduleRebuild(); };
     logic.toolStatesChanged = [this] { ScheduleRebuild(); };
     logic.clipboardText = [] { return vn::ui::FromQString(QGuiApplication::clipboard()->text()); };
@@ -152,6 +141,10 @@ void frmAlphaView::LoadPlacement() {
 std::string frmAlphaView::SelectFile(const std::string& question, const std::string& filter,
                                      const std::string& startFolder, bool open) {
     return ChooseFile(this, question, filter, startFolder, open);
+}
+
+std::string frmAlphaView::ShowFileDialog(const FileDialogRequest& request, int& filterIndex) {
+    return RunFileDialog(this, request, filterIndex);
 }
 
 void frmAlphaView::Beep() {

@@ -30,6 +30,7 @@ public:
     void LoadPlacement() override;
     std::string SelectFile(const std::string& question, const std::string& filter,
                            const std::string& startFolder, bool open) override;
+    std::string ShowFileDialog(const FileDialogRequest& request, int& filterIndex) override;
     void Beep() override;
     void StartGeneralTimer() override;
     void UnloadAllForms() override;
@@ -57,6 +58,7 @@ private:
     bool rebuildPending_ = false;
     std::vector<QDockWidget*> panes_;
     QTimer timerGeneral_;
+    QTimer timerAutoSave_;
     bool unloading_ = false;
 };
 

@@ -1,0 +1,615 @@
+#include "ProjectLifecycle.h"
+
+#include "AppGlobals.h"
+#include "CommandLog.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Grid.h"
+#include "Messages.h"
+#include "ProgramSettings.h"
+#include "ProjectArchive.h"
+#include "QivFiles.h"
+#include "RecentFiles.h"
+#include "SettingsStore.h"
+#include "SharedUtils.h"
+#include "VbNumber.h"
+#include "VersionStamp.h"
+#include "WorkFolders.h"
+#include "cad/CADctrl.h"
+#include "frmAlpha.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "frmStatus.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The project's own files in the work folder.
+constexpr const char* kRawGrid = "RAW.GRD";
+constexpr const char* kFeatureGrid = "FEAT.GRD";
+constexpr const char* kDependsGrid = "DEPENDS.GRD";
+constexpr const char* kDrawing = "DRAWING.VDF";
+constexpr const char* kRawTemp = "RAWtemp.GRD";
+constexpr const char* kDrawingTemp = "DRAWINGtemp.VDF";
+constexpr const char* kSurfaceModel = "Surface1.TRI";
+constexpr double kDefaultPrintScale = 500;
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The extension of the file name, upper-cased, without the dot ("" when none).
+// Only the name counts: a folder called "site.dwg" says nothing of its files.
+std::string ExtensionOf(const std::string& path) {
+    const std::string name = Qivutils::GetFileName(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : Upper(name.substr(dot + 1));
+}
+
+bool IsDrawingExtension(const std::string& extension) {
+    return extension == "DXF" || extension == "DWG" || extension == "VDF" || extension == "DGN";
+}
+
+bool IsKindWord(const std::string& text) {
+    for (const char* kind : {"SYMBOLS", "LINESTYLES", "TITLEBLOCKS", "DWG", "DGN"})
+        if (text == kind) return true;
+    return false;
+}
+
+bool DrawingHasEntities(CADctrl& cad) {
+    CADDocument* document = cad.GetVD();
+    cadengine::Document* engine = document ? document->Engine() : nullptr;
+    return engine && engine->Model().entities.Count() > 0;
+}
+
+std::string WorkFile(const std::string& name) {
+    return vn::App().strWorkFolder + "/" + name;
+}
+
+// The file of that name in the folder, found in any letter case ("RAW.GRD" or
+// "raw.grd"); the name as given when there is none.
+std::string MemberIn(const std::string& folder, const std::string& name) {
+    return Qivutils::ResolveFileName(folder + "/" + name);
+}
+
+// A grid file of the project read whole; a failure names the archive and member.
+vn::grid::Grid ReadGrid(const std::string& folder, const char* member, const std::string& archive) {
+    const std::string path = MemberIn(folder, member);
+    if (!fs::exists(path)) throw std::runtime_error(archive + ": the member " + member + " is missing");
+    vn::grid::Grid grid;
+    try {
+        grid.LoadGrid(path);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(archive + ": the member " + member + " cannot be read: " + failure.what());
+    }
+    return grid;
+}
+
+// The project's library copy, when it has one, must read as a library.
+void CheckLibraryCopy(const std::string& folder, const std::string& archive) {
+    const std::string library = MemberIn(folder, kLocalLibName);
+    if (!fs::exists(library)) return;
+    try {
+        ReadLibraryFile(library);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(archive + ": the member " + kLocalLibName + " cannot be read: " + failure.what());
+    }
+}
+
+void MoveContents(const std::string& from, const std::string& to) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        const fs::path target = fs::path(to) / entry.path().filename();
+        std::error_code ec;
+        if (entry.is_directory()) fs::remove_all(target, ec);
+        fs::rename(entry.path(), target);
+    }
+    vn::shell::RemoveWorkFolder(from);
+}
+
+int CountFiles(const std::string& folder) {
+    int count = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec)) ++count;
+    return count;
+}
+
+// A folder made for the length of an operation and removed with it.
+class StagingFolder {
+public:
+    StagingFolder() : path_(vn::shell::MakeWorkFolder(Qivutils::GetFolder(vn::App().strWorkFolder))) {}
+    ~StagingFolder() { vn::shell::RemoveWorkFolder(path_); }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class FlagWhile {
+public:
+    explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagWhile() { flag_ = false; }
+    FlagWhile(const FlagWhile&) = delete;
+    FlagWhile& operator=(const FlagWhile&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+ProjectLifecycle::ProjectLifecycle(frmAlpha& alpha, frmGrids& grids) : alpha_(alpha), grids_(grids) {}
+
+cadengine::Document& ProjectLifecycle::Drawing() {
+    CADDocument* document = alpha_.CAD().GetVD();
+    cadengine::Document* engine = document ? document->Engine() : nullptr;
+    if (!engine) throw std::runtime_error("the drawing control has no document");
+    return *engine;
+}
+
+// ---- closing and new projects ----------------------------------------------
+
+// The library and save questions; false on Cancel.
+bool ProjectLifecycle::ConfirmClose() {
+    if (vn::Core().bLibraryChanged) {
+        const int answer = VN5::ShowMessage(
+            "Changes to the Library where made!\r\nCopy back to Master Library File?", vb::YesNoCancel);
+        if (answer == vb::Cancel) return false;
+        if (answer == vb::Yes) {
+            std::string master = vn::App().ProjectSettings.strMasterLib;
+            grids_.Library().SaveLibrary(false, master);
+        }
+    }
+    if (!DrawingHasEntities(alpha_.CAD()) || alpha_.iTotalCommandsRun <= 0 || alpha_.bInScript ||
+        vn::App().bTestSuite)
+        return true;
+    const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
+    if (answer == vb::Cancel) return false;
+    // A save that did not happen (the name was not given) keeps the project open.
+    return answer != vb::Yes || SaveProject("");
+}
+
+// Empties the work folder (never one outside a temporary folder); a full close
+// also removes this program's rescue and undo archives.
+void ProjectLifecycle::DiscardWorkFolder(bool fullClose) {
+    const std::string& folder = vn::App().strWorkFolder;
+    if (Upper(folder).find("TEMP") == std::string::npos) return;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename().string().front() != '.') fs::remove_all(entry.path(), ec);
+    if (!fullClose) return;
+    fs::remove(vn::shell::RescueArchivePath(folder), ec);
+    fs::remove(vn::shell::UndoArchivePath(folder), ec);
+}
+
+bool ProjectLifecycle::CloseSurvey(bool fullClose) {
+    return vn::Guarded("CloseSurvey", 1465, [&] {
+        if (!ConfirmClose()) return false;
+        DiscardWorkFolder(fullClose);
+        return true;
+    });
+}
+
+void ProjectLifecycle::NewSurvey() {
+    vn::Guarded("NewSurvey", 1466, [&] {
+        if (!CloseSurvey(false)) return;
+        StartNewProject(false);
+    });
+}
+
+// An empty project in the emptied work folder: grids, library and tolerance
+// copies of the masters, settings, and (unless kept) a new drawing.
+void ProjectLifecycle::StartNewProject(bool keepDrawing) {
+    vn::AppGlobals& app = vn::App();
+    grids_.NewGrids();
+    // Emptied whole; a new project's undo history starts empty, so the grids
+    // have nothing they could not undo.
+    for (OrlithGrid* grid : {&grids_.gridDepends, &grids_.gridFeatDepends}) {
+        grid->SetRows(0);
+        grid->SetCannotUndo(false);
+    }
+    grids_.currentTab = 0;
+    Qivutils::MakeFolder(app.strWorkFolder);
+    app.strLocalLib = WorkFile(kLocalLibName);
+    if (Qivutils::FileHasData(app.ProjectSettings.strMasterLib))
+        Qivutils::CopyFiles(app.ProjectSettings.strMasterLib, app.strLocalLib);
+    app.strLocalTol = WorkFile("LOCALCOPY.tol");
+    if (Qivutils::FileHasData(app.ProjectSettings.strMasterTol))
+        Qivutils::CopyFiles(app.ProjectSettings.strMasterTol, app.strLocalTol);
+    app.ProjectSettings.strRawFile.clear();
+    app.strProjectFile = app.strMyData + "/NEW.VN5";
+    app.strProjectIni = WorkFile("varnel.ini");
+    vn::settings::LoadSettings();
+    app.ProjectSettings.ModelSettings.bTRI = false;
+    app.ProjectSettings.ModelSettings.bCont = false;
+    if (!keepDrawing) {
+        Drawing().New();
+        if (drawingReplaced) drawingReplaced();
+    }
+    LoadLibraryCopy();
+    grids_.SetFieldorder();
+    RefreshGrids();
+    ApplyPrintScale();
+    alpha_.UpdateFormCaption();
+    vn::Core().bLibraryChanged = false;
+    VN5::QA("$$$NEW");
+    VN5::QA("New Project Created by " + VN5::userID());
+    alpha_.UpdateIconStatuses();
+}
+
+// The library window takes the project's copy of the master library. A master
+// library that cannot be read is reported and the project starts with a new
+// library instead; the master file itself is left alone.
+void ProjectLifecycle::LoadLibraryCopy() {
+    try {
+        grids_.Library().Reset();
+    } catch (const std::exception& failure) {
+        vn::Err().Clear();
+        VN5::ShowMessage("The feature library " + vn::App().ProjectSettings.strMasterLib +
+                         " cannot be read (" + failure.what() + ").\r\nThe project starts with a new library.");
+        std::error_code ec;
+        fs::remove(vn::App().strLocalLib, ec);
+        grids_.Library().Reset();
+    }
+}
+
+// The grid window shows the grids' new contents.
+void ProjectLifecycle::RefreshGrids() {
+    for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
+        grid->Refresh();
+}
+
+void ProjectLifecycle::ApplyPrintScale() {
+    double scale = vb::Val(VN5::VN5GetINI("GENERAL", "PRINTSCALE"));
+    if (scale <= 0) scale = kDefaultPrintScale;
+    alpha_.CAD().SetPrintingScale(scale);
+}
+
+// ---- opening ------------------------------------------------------------------
+
+bool ProjectLifecycle::OpenProject(const std::string& requested) {
+    return vn::Guarded("OpenProject", 1593, [&] {
+        std::string path = requested;
+        if (IsKindWord(requested)) path = alpha_.SelectFile(requested, true, requested);
+        else if (requested.empty()) path = alpha_.SelectFile("VN5", true, "VN5FILES");
+        if (path.empty()) return false;
+        const std::string extension = ExtensionOf(path);
+        if (extension == "VN5") return OpenVN5(path);
+        if (IsDrawingExtension(extension)) return OpenDrawingProject(path);
+        ImportSurvey(path);
+        return false;
+    });
+}
+
+bool ProjectLifecycle::OpenVN5(const std::string& requested) {
+    return vn::Guarded("OpenVN5", 1636, [&] {
+        const std::string path = requested.empty() ? alpha_.SelectFile("VN5", true, "VN5FILES") : requested;
+        if (path.empty()) return false;
+        if (!Qivutils::FileHasData(path)) {
+            VN5::ShowMessage("File not found\r\n" + path);
+            return false;
+        }
+        alpha_.Status().AddFeedBack("Opening " + path);
+        if (!OpenArchive(path)) return false;
+        FinishOpen(path);
+        return true;
+    });
+}
+
+// The archive is unpacked and read beside the work folder first; only when
+// every grid and the drawing came out whole (and the user did not cancel the
+// close) does it replace the open project.
+bool ProjectLifecycle::OpenArchive(const std::string& path) {
+    StagingFolder staging;
+    VN5::RestoreFolder(Qivutils::ResolveFileName(path), staging.path());
+    std::array<vn::grid::Grid, 3> grids{ReadGrid(staging.path(), kRawGrid, path),
+                                        ReadGrid(staging.path(), kFeatureGrid, path),
+                                        ReadGrid(staging.path(), kDependsGrid, path)};
+    const std::string drawing = MemberIn(staging.path(), kDrawing);
+    if (!fs::exists(drawing)) throw std::runtime_error(path + ": the member " + kDrawing + " is missing");
+    CheckLibraryCopy(staging.path(), path);
+    if (!ConfirmClose()) return false;
+    try {
+        cadengine::OpenDrawing(Drawing(), drawing);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(path + ": the member " + kDrawing + " cannot be read: " + failure.what());
+    }
+    DiscardWorkFolder(false);
+    StartNewProject(true);
+    UpdateProjectName(path, true);
+    if (drawingReplaced) drawingReplaced();
+    MoveContents(staging.path(), vn::App().strWorkFolder);
+    grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(grids[0]));
+    grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(grids[1]));
+    grids_.gridDepends.VSFlexgrid().TakeContentsOf(std::move(grids[2]));
+    RefreshGrids();
+    const std::string& folder = vn::App().strWorkFolder;
+    LoadDataUP(folder);
+    alpha_.Status().AddFeedBack(std::to_string(CountFiles(folder)) + " Files Restored From " + path + "into " +
+                                folder);
+    VN5::QA("Project Reopened by " + VN5::userID());
+    return true;
+}
+
+// The project in the work folder taken up by the controls: the version
+// upgrade, the settings, the library copy, the surface model.
+void ProjectLifecycle::LoadDataUP(const std::string& folder) {
+    vn::Guarded("LoadDataUP", 1634, [&] {
+        vn::AppGlobals& app = vn::App();
+        grids_.SetFieldorder();
+        vn::shell::UpdateToLatestVersion(grids_.gridRAW.VSFlexgrid(), grids_.gridFeat.VSFlexgrid(),
+                                         grids_.fcol("Curve"), Drawing(), vn::shell::RunningVersionStamp());
+        app.strLocalLib = MemberIn(folder, kLocalLibName);
+        app.strLocalTol = MemberIn(folder, "LOCALCOPY.tol");
+        app.strProjectIni = MemberIn(folder, "varnel.ini");
+        vn::settings::LoadSettings();
+        app.ProjectSettings.ModelSettings.bTRI = false;
+        app.ProjectSettings.ModelSettings.bCont = false;
+        grids_.Library().Reset();
+        ApplyPrintScale();
+        const std::string model = MemberIn(folder, kSurfaceModel);
+        app.ProjectSettings.ModelSettings.strModelFile = fs::exists(model) ? model : std::string();
+    });
+}
+
+// A drawing opened as a project of its own: read first (a bad file leaves the
+// project as it was), then the rest of the project is new.
+bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
+    std::string path = requested;
+    if (!RefuseForeignDrawing(path)) return false;
+    if (!Qivutils::FileHasData(path)) {
+        VN5::ShowMessage("File not found\r\n" + path);
+        return false;
+    }
+    alpha_.Status().AddFeedBack("Opening " + path);
+    if (!ConfirmClose()) return false;
+    const std::vector<std::string> notes = cadengine::OpenDrawing(Drawing(), Qivutils::ResolveFileName(path));
+    DiscardWorkFolder(false);
+    StartNewProject(true);
+    UpdateProjectName(path, true);
+    if (drawingReplaced) drawingReplaced();
+    for (const std::string& note : notes) alpha_.Status().AddFeedBack(note);
+    FinishOpen(path);
+    return true;
+}
+
+// DWG and DGN cannot be read or written here: the user hears so, naming the
+// format, and is offered the DXF file of the same name instead. False when
+// the user declines; path becomes the DXF path otherwise.
+bool ProjectLifecycle::RefuseForeignDrawing(std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    if (extension != "DWG" && extension != "DGN") return true;
+    const std::string dxf = path.substr(0, path.size() - extension.size()) + "dxf";
+    const int answer = VN5::ShowMessage(extension +
+                                            " drawings cannot be read or written on this system:\r\n" +
+                                            path + "\r\nUse the DXF file instead?\r\n" + dxf,
+                                        vb::YesNo);
+    if (answer != vb::Yes) return false;
+    path = dxf;
+    return true;
+}
+
+void ProjectLifecycle::FinishOpen(const std::string& path) {
+    UpdateProjectName(path, true);
+    VN5::UpdateMRU(path, 0);
+    alpha_.LoadMRU();
+    alpha_.UpdateFormCaption();
+    alpha_.Status().AddFeedBack("Opened OK");
+    if (alpha_.SetClickMode) alpha_.SetClickMode(99);
+    alpha_.UpdateIconStatuses();
+}
+
+void ProjectLifecycle::UpdateProjectName(const std::string& path, bool force) {
+    vn::Guarded("UpdateProjectName", 1464, [&] {
+        if (force) vn::App().strProjectFile = path;
+    });
+}
+
+// ---- saving -----------------------------------------------------------------
+
+void ProjectLifecycle::SaveVN5(const std::string& requested) {
+    SaveProject(requested);
+}
+
+// True when the project or its drawing was written.
+bool ProjectLifecycle::SaveProject(const std::string& requested) {
+    return vn::Guarded("SaveVN5", 1633, [&] {
+        vn::AppGlobals& app = vn::App();
+        std::string path = requested == app.strMyData + "/NEW.VN5" ? std::string() : requested;
+        if (path.empty()) {
+            const std::int16_t type = alpha_.CAD().iDrawingType;
+            const char* kind = type == 4 ? "LINESTYLES" : type == 3 ? "SYMBOLS" : type == 2 ? "TITLEBLOCKS" : "VN5";
+            path = alpha_.SelectFile(kind, false, "VN5FILES");
+            if (path.empty()) return false;
+        } else if (path != app.strProjectFile && Qivutils::FileHasData(path) &&
+                   VN5::ShowMessage(path + " Already exists\r\nDo you want to replace it?", vb::YesNo) != vb::Yes) {
+            return false;
+        }
+        if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
+        const std::string extension = ExtensionOf(path);
+        if (extension != "VN5") {
+            if (IsDrawingExtension(extension) || extension == "JPG") return ExportDrawing(path);
+            VN5::ShowMessage("Projects are saved as Varnel archives (.VN5), drawings as .DXF, .VDF or .JPG; "
+                             "nothing was saved as ." + Qivutils::GetExtension(path) + ":\r\n" + path);
+            return false;
+        }
+        VN5::QA("Project Saved by " + VN5::userID());
+        SaveDataDown();
+        PackWorkFolder(path);
+        UpdateProjectName(path, true);
+        VN5::UpdateMRU(path, 0);
+        alpha_.LoadMRU();
+        alpha_.UpdateFormCaption();
+        alpha_.Status().AddFeedBack("Saved " + path);
+        return true;
+    });
+}
+
+// The work folder into the archive; a failure says that the archive already
+// there was kept.
+void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
+    try {
+        VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
+    } catch (const std::exception& failure) {
+        const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
+        throw std::runtime_error("The project could not be saved to " + archive + ": " + failure.what() + kept);
+    }
+}
+
+void ProjectLifecycle::SaveDataDown() {
+    vn::Guarded("SaveDataDown", 1631, [&] {
+        grids_.Library().SaveGridNow();
+        vn::shell::WriteVersionStamp(grids_.gridRAW.VSFlexgrid(), vn::shell::RunningVersionStamp());
+        grids_.gridRAW.SaveGrid(WorkFile(kRawGrid));
+        grids_.gridFeat.SaveGrid(WorkFile(kFeatureGrid));
+        grids_.gridDepends.SaveGrid(WorkFile(kDependsGrid));
+        cadengine::SaveDrawing(Drawing(), WorkFile(kDrawing));
+        vn::settings::SaveSettings();
+        VN5::VN5SetINI("RESCUE", "LASTTEMP", vn::App().strWorkFolder, VN5::SystemLevel);
+    });
+}
+
+// The drawing to a DXF, native drawing or JPEG picture; DWG and DGN are
+// offered as DXF instead. The project keeps its name.
+bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
+    std::string path = requested;
+    if (!RefuseForeignDrawing(path)) return false;
+    if (ExtensionOf(path) == "JPG") {
+        std::string error;
+        if (!savePicture) throw std::runtime_error("pictures of the drawing cannot be made here: " + path);
+        if (!savePicture(path, error)) throw std::runtime_error(error);
+    } else {
+        cadengine::SaveDrawing(Drawing(), path);
+    }
+    alpha_.Status().AddFeedBack("Exported OK");
+    if (alpha_.SetClickMode) alpha_.SetClickMode(99);
+    return true;
+}
+
+void ProjectLifecycle::SaveDWG(const std::string& requested) {
+    vn::Guarded("SaveDWG", 1628, [&] {
+        std::string path = requested;
+        if (path.empty()) {
+            const char* filter = "Dwg Files (*.dwg)|*.dwg|DXF Files (*.dxf)|*.dxf";
+            path = selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
+        }
+        if (!path.empty()) ExportDrawing(path);
+    });
+}
+
+void ProjectLifecycle::SaveDGN(const std::string& requested) {
+    vn::Guarded("SaveDGN", 1630, [&] {
+        const std::string path = requested.empty() ? alpha_.SelectFile("DGN", false, "DGNFILES") : requested;
+        if (!path.empty()) ExportDrawing(path);
+    });
+}
+
+void ProjectLifecycle::SaveJPG(const std::string& requested) {
+    vn::Guarded("SaveJPG", 1629, [&] {
+        const std::string path = requested.empty() ? alpha_.SelectFile("JPG", false, "JPGFILES") : requested;
+        if (!path.empty()) ExportDrawing(path);
+    });
+}
+
+// ---- revert, rescue, autosave, temporary save ------------------------------------
+
+void ProjectLifecycle::RevertProject(int commandsSinceAutoSave) {
+    vn::Guarded("RevertProject", 1592, [&] {
+        std::string archive;
+        if (commandsSinceAutoSave > 1) {
+            const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
+            if (Qivutils::FileHasData(rescue)) {
+                if (VN5::ShowMessage("Revert To Last AutoSave", vb::YesNo) != vb::Yes) return;
+                archive = rescue;
+            }
+        }
+        if (archive.empty()) {
+            if (!Qivutils::FileHasData(vn::App().strProjectFile)) {
+                VN5::ShowMessage("Nothing to revert to", vb::OKOnly);
+                return;
+            }
+            if (VN5::ShowMessage("Revert To Last Full Save", vb::YesNo) != vb::Yes) return;
+            archive = vn::App().strProjectFile;
+        }
+        RevertOpenVN5(archive);
+    });
+}
+
+// Reverting to the rescue archive keeps the project's own name.
+void ProjectLifecycle::RevertOpenVN5(const std::string& archive) {
+    vn::Guarded("RevertOpenVN5", 1591, [&] {
+        const std::string projectName = vn::App().strProjectFile;
+        alpha_.CAD().SETREDRAW(false);
+        try {
+            OpenVN5(archive);
+        } catch (...) {
+            alpha_.CAD().SETREDRAW(true);
+            throw;
+        }
+        if (!projectName.empty()) UpdateProjectName(projectName, true);
+        alpha_.UpdateFormCaption();
+        alpha_.CAD().SETREDRAW(true);
+        alpha_.CAD().Redraw();
+    });
+}
+
+void ProjectLifecycle::RescueProject() {
+    vn::Guarded("RescueProject", 1590, [&] {
+        const std::string rescue = vn::shell::RescueArchiveToOffer(vn::App().strWorkFolder);
+        if (rescue.empty()) {
+            VN5::ShowMessage("There is no rescue archive to open", vb::OKOnly);
+            return;
+        }
+        OpenProject(rescue);
+    });
+}
+
+void ProjectLifecycle::AutoSave(const std::string& which) {
+    vn::Guarded("AutoSave", 1632, [&] {
+        FlagWhile saving(bAutoSaving);
+        SaveDataDown();
+        const std::string& folder = vn::App().strWorkFolder;
+        PackWorkFolder(vb::Val(which) == 1 ? vn::shell::RescueArchivePath(folder)
+                                           : vn::shell::UndoArchivePath(folder));
+    });
+}
+
+void ProjectLifecycle::TempSave(int mode) {
+    vn::Guarded("TempSave", 998, [&] {
+        if (mode == 1) {
+            grids_.gridRAW.SaveGrid(WorkFile(kRawTemp));
+            cadengine::SaveDrawing(Drawing(), WorkFile(kDrawingTemp));
+            tempSavedProject_ = vn::App().strProjectFile;
+        } else if (mode == -1) {
+            vn::grid::Grid raw;
+            raw.LoadGrid(WorkFile(kRawTemp));
+            cadengine::OpenDrawing(Drawing(), WorkFile(kDrawingTemp));
+            grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(raw));
+            grids_.SetFieldorder();
+            RefreshGrids();
+            std::error_code ec;
+            fs::remove(WorkFile(kRawTemp), ec);
+            fs::remove(WorkFile(kDrawingTemp), ec);
+            vn::App().strProjectFile = tempSavedProject_;
+            alpha_.UpdateFormCaption();
+        }
+    });
+}
+
+void ProjectLifecycle::MergeProject(const std::string& path) {
+    VN5::ShowMessage("Merging into a project is not available yet:\r\n" + path);
+}
+
+void ProjectLifecycle::ImportSurvey(const std::string& path) {
+    VN5::ShowMessage("Importing survey files is not available yet:\r\n" + path);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The project's life: new, open, save, close, revert, rescue, autosave and the
+// temporary save of tools. While a project is open its state lives in the work
+// folder and in the controls that show it (the survey grids, the drawing and
+// the feature library); these operations move it between them, the work folder
+// and the ".VN5" archive. Every replacement of the user's work happens only
+// after the new content was read whole: an archive or drawing that cannot be
+// read leaves the open project as it was and says which file and member failed.
+#include "ProjectFiles.h"
+
+#include <functional>
+#include <string>
+
+class frmAlpha;
+class frmGrids;
+namespace cadengine {
+class Document;
+}
+
+class ProjectLifecycle final : public ProjectFiles {
+public:
+    ProjectLifecycle(frmAlpha& alpha, frmGrids& grids);
+
+    // A project archive, a drawing (".DXF", ".VDF"; ".DWG" and ".DGN" refused
+    // naming the format), or a kind word ("SYMBOLS", "LINESTYLES",
+    // "TITLEBLOCKS", "DWG", "DGN") or "" that asks for the file. Error 1593.
+    bool OpenProject(const std::string& requested) override;
+    bool CloseSurvey(bool fullClose) override;
+    void NewSurvey() override;
+    void MergeProject(const std::string& path) override;
+    void ImportSurvey(const std::string& path) override;
+    void SaveVN5(const std::string& requested) override;
+    void RevertProject(int commandsSinceAutoSave) override;
+    void RescueProject() override;
+    void AutoSave(const std::string& which) override;
+    void TempSave(int mode) override;
+    void SaveDWG(const std::string& path) override;
+    void SaveDGN(const std::string& path) override;
+    void SaveJPG(const std::string& path) override;
+
+    // Unpacks the archive into the work folder and loads it. Error 1636.
+    bool OpenVN5(const std::string& requested);
+    void RevertOpenVN5(const std::string& archive);
+    // The grids, drawing, library copy and settings into the work folder. Error 1631.
+    void SaveDataDown();
+    void UpdateProjectName(const std::string& path, bool force);
+
+    // True while an autosave runs.
+    bool bAutoSaving = false;
+    // After the drawing was replaced (new or opened): the control's re-init.
+    std::function<void()> drawingReplaced;
+    // Saves the drawing as a JPEG picture with its world file; false with the reason.
+    std::function<bool(const std::string& path, std::string& error)> savePicture;
+    // The export dialog of drawings (with its options); "" when cancelled.
+    std::function<std::string(const std::string& filter)> selectDrawingExport;
+
+private:
+    bool ConfirmClose();
+    void DiscardWorkFolder(bool fullClose);
+    void StartNewProject(bool keepDrawing);
+    bool OpenDrawingProject(const std::string& path);
+    bool OpenArchive(const std::string& path);
+    void LoadDataUP(const std::string& folder);
+    void FinishOpen(const std::string& path);
+    bool SaveProject(const std::string& requested);
+    void PackWorkFolder(const std::string& archive);
+    bool ExportDrawing(const std::string& path);
+    bool RefuseForeignDrawing(std::string& path);
+    void ApplyPrintScale();
+    void RefreshGrids();
+    void LoadLibraryCopy();
+    cadengine::Document& Drawing();
+
+    frmAlpha& alpha_;
+    frmGrids& grids_;
+    std::string tempSavedProject_;
+};

@@ -1,0 +1,508 @@
+// The project's life through the commands: save, reopen, revert, rescue,
+// autosave, drawing exports, and archives or saves that fail without losing
+// the project the user has open.
+#include "AnswerQueue.h"
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "Entities.h"
+#include "Grid.h"
+#include "ProjectLifecycle.h"
+#include "QivFiles.h"
+#include "RecentFiles.h"
+#include "SettingsStore.h"
+#include "ShellFixture.h"
+#include "WorkFolders.h"
+#include "frmGrids.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
+#include <tuple>
+
+using vn::test::StartedProgram;
+using vn::test::Lower;
+using vn::test::TempAppFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    if (pipe) ::pclose(pipe);
+    return output;
+}
+
+std::string Listing(const std::string& archive) {
+    return Shell("unzip -l '" + archive + "'");
+}
+
+cadengine::Document& Drawing(StartedProgram& p) {
+    return p.program->CAD().Drawing();
+}
+
+std::string WorkFile(const std::string& name) {
+    return vn::App().strWorkFolder + "/" + name;
+}
+
+// Every cell's text, and the version stamp's cell data, row by row.
+std::vector<std::vector<std::string>> Cells(const OrlithGrid& grid) {
+    const vn::grid::Grid& g = grid.VSFlexgrid();
+    std::vector<std::vector<std::string>> cells(g.Rows());
+    for (int row = 0; row < g.Rows(); ++row)
+        for (int col = 0; col < g.Cols(); ++col) cells[row].push_back(g.TextMatrix(row, col));
+    if (g.Rows() > 0 && g.Cols() > 0) cells[0].push_back(g.Cell(vn::grid::CellSetting::Data, 0, 0).Text());
+    return cells;
+}
+
+using EntityRecord = std::tuple<std::string, std::string, std::string, std::string>;
+// Handle, type, layer and tag of every entity, in drawing order.
+std::vector<EntityRecord> Entities(StartedProgram& p) {
+    std::vector<EntityRecord> records;
+    for (const auto& e : Drawing(p).Model().entities)
+        if (e) records.emplace_back(e->HandleString(), e->TypeName(), e->layer, e->tag);
+    return records;
+}
+
+void AddLine(StartedProgram& p, double x, const std::string& layer = "0") {
+    cadengine::Document& doc = Drawing(p);
+    doc.EnsureLayer(layer);
+    auto line = doc.NewEntity<cadengine::LineEntity>();
+    line->start = {x, 0, 0}, line->end = {x + 10, 5, 0};
+    line->layer = layer;
+    doc.Add(std::move(line));
+}
+
+void AddText(StartedProgram& p, const std::string& tag, const std::string& layer) {
+    cadengine::Document& doc = Drawing(p);
+    doc.EnsureLayer(layer);
+    auto text = doc.NewEntity<cadengine::TextEntity>();
+    text->text = "label", text->tag = tag, text->layer = layer;
+    doc.Add(std::move(text));
+}
+
+// A project with survey rows, a feature string, a depends row and a drawing.
+void FillProject(StartedProgram& p) {
+    frmGrids& grids = p.program->Grids();
+    vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+    raw.SetRows(4);
+    for (int row = 1; row < 4; ++row)
+        for (int col = 1; col < raw.Cols(); ++col) raw.SetTextMatrix(row, col, std::to_string(row * 100 + col));
+    vn::grid::Grid& features = grids.gridFeat.VSFlexgrid();
+    features.SetRows(3);
+    features.SetTextMatrix(1, 0, "KERB"), features.SetTextMatrix(2, 0, "1");
+    vn::grid::Grid& depends = grids.gridDepends.VSFlexgrid();
+    depends.SetCols(3), depends.SetRows(2);
+    depends.SetTextMatrix(1, 0, "1A"), depends.SetTextMatrix(1, 1, "2B"), depends.SetTextMatrix(1, 2, ",SYM,KERB,LINE1,");
+    AddLine(p, 0, "KERB");
+    AddLine(p, 20, "KERB");
+    AddText(p, "point 1", "$IDS");
+}
+
+class ProjectLifecycleTest : public testing::Test {
+protected:
+    // Headless: a file dialog nobody answers is cancelled instead of waiting.
+    void SetUp() override {
+        vn::ui::SetHeadless(true);
+        jobs = p.folder.root() + "/Jobs";
+        fs::create_directories(jobs);
+    }
+    void TearDown() override {
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::ui::SetHeadless(false);
+    }
+    // Runs a command that closes the project, answering No to saving it.
+    void RunDiscarding(const std::string& line) {
+        p.messages.answers = {vb::No};
+        p.run(line);
+        p.messages.answers.clear();
+    }
+    // The last entry of the program log that carries an error description.
+    std::string LastError() const {
+        for (auto it = p.log.entries.rbegin(); it != p.log.entries.rend(); ++it)
+            if (!it->description.empty()) return it->description;
+        return {};
+    }
+    std::string LastMessage() const { return p.messages.messages.empty() ? "" : p.messages.messages.back().prompt; }
+
+    StartedProgram p;
+    std::string jobs;
+};
+
+TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
+    p.write("data/STYLES/Feature.Tol", "tolerances");
+    p.run("new"); // takes the master tolerance file too
+    FillProject(p);
+    p.write(WorkFile("RawData.$$$/job.raw").substr(p.folder.root().size() + 1), "raw file");
+    p.write(WorkFile("Level~BAK.txt").substr(p.folder.root().size() + 1), "backup");
+    p.write(WorkFile("vrml/scene.wrl").substr(p.folder.root().size() + 1), "scene");
+    p.run("zi");
+    const std::string archive = jobs + "/Site";
+    p.run("saveas " + archive); // no extension: ".VN5" is added
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+
+    const std::string listing = Listing(archive + ".VN5");
+    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "LOCALCOPY.tol",
+                               "varnel.ini", "QivWSPH.BIN", "RawData.$$$/job.raw"})
+        EXPECT_NE(listing.find(member), std::string::npos) << member << "\n" << listing;
+    EXPECT_EQ(Lower(listing).find("~bak"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("vrml"), std::string::npos) << listing;
+    EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");
+    EXPECT_EQ(vn::App().UserSettings.strMRU[1], archive + ".VN5");
+
+    frmGrids& grids = p.program->Grids();
+    const auto raw = Cells(grids.gridRAW), features = Cells(grids.gridFeat), depends = Cells(grids.gridDepends);
+    const auto entities = Entities(p);
+    ASSERT_EQ(entities.size(), 3u);
+
+    RunDiscarding("new");
+    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+    EXPECT_TRUE(Entities(p).empty());
+    EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5");
+    EXPECT_FALSE(fs::exists(WorkFile("RAW.GRD")));
+
+    p.run("open " + archive + ".VN5");
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_EQ(Cells(grids.gridRAW), raw);
+    EXPECT_EQ(Cells(grids.gridFeat), features);
+    EXPECT_EQ(Cells(grids.gridDepends), depends);
+    EXPECT_EQ(Entities(p), entities);
+    EXPECT_EQ(TempAppFolder::read(WorkFile("RawData.$$$/job.raw")), "raw file");
+    EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");
+    const std::string log = p.commandLog();
+    EXPECT_NE(log.find("Command Executed : zi"), std::string::npos) << log;
+    EXPECT_NE(log.find("Project Saved by"), std::string::npos);
+    EXPECT_NE(log.find("Project Reopened by"), std::string::npos);
+}
+
+// Archives that cannot be opened: each is refused naming what is wrong, and
+// the project that was open keeps its grids, drawing, files and name.
+TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
+    FillProject(p);
+    p.run("saveas " + jobs + "/Good.VN5");
+    const std::string good = TempAppFolder::read(jobs + "/Good.VN5");
+    const std::string folder = p.folder.root() + "/bad";
+    fs::create_directories(folder);
+    // Archives built from the good one's members.
+    Shell("cd '" + folder + "' && unzip -q -o '" + jobs + "/Good.VN5' -d parts");
+    const auto zipWithout = [&](const std::string& name, const std::string& member) {
+        Shell("cd '" + folder + "/parts' && zip -q -r '../" + name + "' . -x '" + member + "'");
+        return folder + "/" + name;
+    };
+    const std::string noDrawing = zipWithout("NoDrawing.VN5", "DRAWING.VDF");
+    const std::string noGrid = zipWithout("NoGrid.VN5", "FEAT.GRD");
+    p.write("bad/parts/RAW.GRD", "not a grid at all");
+    const std::string badGrid = zipWithout("BadGrid.VN5", "nothing");
+    p.write("bad/parts/RAW.GRD", TempAppFolder::read(WorkFile("RAW.GRD")));
+    p.write("bad/parts/LOCALCOPY.LIB", "not a library");
+    const std::string badLibrary = zipWithout("BadLibrary.VN5", "nothing");
+    p.write("bad/parts/LOCALCOPY.LIB", TempAppFolder::read(WorkFile("LOCALCOPY.LIB")));
+    p.write("bad/parts/DRAWING.VDF", "not a drawing");
+    const std::string badDrawing = zipWithout("BadDrawing.VN5", "nothing");
+    Shell("cd '" + folder + "' && python3 -c \"import zipfile; z=zipfile.ZipFile('Slip.VN5','w'); "
+        "z.writestr('RAW.GRD','x'); z.writestr('../escaped.txt','x'); z.close()\"");
+    const std::string truncated = p.write("bad/Truncated.VN5", good.substr(0, good.size() / 2));
+    const std::string foreign = p.write("bad/Foreign.VN5", "PK\x03\x04 this is no archive");
+
+    RunDiscarding("new");
+    FillProject(p);
+    AddLine(p, 500);
+    p.write(WorkFile("unsaved.txt").substr(p.folder.root().size() + 1), "unsaved work");
+    frmGrids& grids = p.program->Grids();
+    const auto raw = Cells(grids.gridRAW);
+    const auto entities = Entities(p);
+    const std::string name = vn::App().strProjectFile;
+
+    struct Case {
+        std::string path, named;
+    };
+    for (const Case& c : {Case{noDrawing, "DRAWING.VDF"}, Case{noGrid, "FEAT.GRD"}, Case{badGrid, "RAW.GRD"}, Case{badLibrary, "LOCALCOPY.LIB"},
+                          Case{badDrawing, "DRAWING.VDF"}, Case{folder + "/Slip.VN5", "escaped"},
+                          Case{truncated, "Truncated.VN5"}, Case{foreign, "Foreign.VN5"}}) {
+        const int failedBefore = p.alpha().CommandsFailed;
+        RunDiscarding("open " + c.path);
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.path;
+        EXPECT_NE(LastError().find(c.named), std::string::npos) << c.path << ": " << LastError();
+        EXPECT_EQ(Cells(grids.gridRAW), raw) << c.path;
+        EXPECT_EQ(Entities(p), entities) << c.path;
+        EXPECT_EQ(TempAppFolder::read(WorkFile("unsaved.txt")), "unsaved work") << c.path;
+        EXPECT_EQ(vn::App().strProjectFile, name) << c.path;
+        EXPECT_NE(vn::App().UserSettings.strMRU[1], c.path) << c.path;
+    }
+    EXPECT_FALSE(fs::exists(p.folder.root() + "/escaped.txt"));
+    EXPECT_FALSE(fs::exists(vn::App().strMyData + "/escaped.txt"));
+}
+
+// A save that fails half-way keeps the old archive byte for byte and says so.
+TEST_F(ProjectLifecycleTest, SaveThatFailsHalfWayKeepsTheOldArchive) {
+    FillProject(p);
+    const std::string archive = jobs + "/Site.VN5";
+    p.run("saveas " + archive);
+    const std::string before = TempAppFolder::read(archive);
+    ASSERT_GT(before.size(), 100u);
+    // Work that does not fit: a file size limit stands in for a full disk
+    // (it holds for root too, where a read-only folder does not).
+    std::string noise(1 << 20, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    p.write(WorkFile("Scan.bin").substr(p.folder.root().size() + 1), noise);
+    AddLine(p, 900);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 256 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int failedBefore = p.alpha().CommandsFailed;
+    p.run("save");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1);
+    EXPECT_NE(LastError().find(archive), std::string::npos) << LastError() << "\n" << LastMessage();
+    EXPECT_TRUE(TempAppFolder::read(archive) == before);
+    for (const fs::directory_entry& entry : fs::directory_iterator(jobs))
+        EXPECT_EQ(entry.path().filename(), "Site.VN5"); // no temporary file left behind
+
+    if (::geteuid() != 0) { // a read-only folder stops only other users
+        fs::permissions(jobs, fs::perms::owner_read | fs::perms::owner_exec);
+        p.run("save");
+        fs::permissions(jobs, fs::perms::owner_all);
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 2);
+        EXPECT_TRUE(TempAppFolder::read(archive) == before);
+    }
+}
+
+TEST_F(ProjectLifecycleTest, SaveQuestionsAndTargetsByExtension) {
+    // A new project's "save" asks for a name; the answer given here is a
+    // drawing path, which exports the drawing and keeps the project unnamed.
+    AddLine(p, 0);
+    const std::string dxf = jobs + "/Plan.dxf";
+    vn::ui::AnswerQueue::Instance().Set({dxf});
+    p.run("save");
+    EXPECT_NE(TempAppFolder::read(dxf).find("SECTION"), std::string::npos);
+    EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5");
+
+    struct Case {
+        const char* file;
+        std::vector<int> answers;
+        const char* message; // "" none
+        const char* written; // "" none
+    };
+    for (const Case& c : {
+             Case{"Plan.txt", {}, "nothing was saved as .txt", ""},
+             Case{"Plan.dwg", {vb::No}, "DWG drawings cannot be read or written", ""},
+             Case{"Plan2.dwg", {vb::Yes}, "Use the DXF file instead?", "Plan2.dxf"},
+             Case{"Plan.dgn", {vb::Yes}, "DGN drawings", "Plan.dxf"},
+             Case{"Plan.jpg", {}, "", "Plan.jgw"},
+             Case{"Plan.VDF", {}, "", "Plan.VDF"},
+         }) {
+        p.messages.messages.clear();
+        p.messages.answers.assign(c.answers.begin(), c.answers.end());
+        p.run("saveas " + jobs + "/" + c.file);
+        if (*c.message) EXPECT_NE(LastMessage().find(c.message), std::string::npos) << c.file << ": " << LastMessage();
+        if (*c.written) EXPECT_TRUE(Qivutils::FileHasData(jobs + "/" + c.written)) << c.file;
+        EXPECT_FALSE(fs::exists(jobs + "/" + c.file) && std::string(c.file).find(".txt") != std::string::npos);
+        EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5") << c.file;
+    }
+    EXPECT_FALSE(fs::exists(jobs + "/Plan.dwg"));
+    EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
+
+    // Saving under the name of another existing file asks first; No keeps it.
+    const std::string other = p.write("Jobs/Other.VN5", "someone else's project");
+    p.messages.answers = {vb::No};
+    p.run("saveas " + other);
+    EXPECT_NE(LastMessage().find("Already exists"), std::string::npos);
+    EXPECT_EQ(TempAppFolder::read(other), "someone else's project");
+    p.messages.answers = {vb::Yes};
+    p.run("saveas " + other);
+    EXPECT_EQ(vn::App().strProjectFile, other);
+    // The project's own name is saved again without a question.
+    p.messages.messages.clear();
+    p.run("save");
+    EXPECT_TRUE(p.messages.messages.empty());
+}
+
+TEST_F(ProjectLifecycleTest, DrawingsOpenByTheirExtensionOnly) {
+    AddLine(p, 0);
+    AddLine(p, 30);
+    p.run("saveas " + jobs + "/Plan.dxf");
+    RunDiscarding("new");
+    p.run("open " + jobs + "/Plan.dxf");
+    EXPECT_EQ(Entities(p).size(), 2u);
+    EXPECT_EQ(vn::App().strProjectFile, jobs + "/Plan.dxf");
+    EXPECT_EQ(vn::App().UserSettings.strMRU[1], jobs + "/Plan.dxf");
+
+    // A raw file in a folder whose name looks like a drawing is no drawing.
+    const std::string raw = p.write("site.dwg/job.raw", "raw data");
+    p.run("open " + raw);
+    EXPECT_NE(LastMessage().find("Importing survey files"), std::string::npos) << LastMessage();
+    EXPECT_EQ(Entities(p).size(), 2u);
+    // A DWG is refused naming the format; declining the DXF changes nothing.
+    const std::string dwg = p.write("Jobs/Old.dwg", "AC1015");
+    p.messages.answers = {vb::No};
+    p.run("open " + dwg);
+    EXPECT_NE(LastMessage().find("DWG"), std::string::npos);
+    EXPECT_EQ(Entities(p).size(), 2u);
+    EXPECT_EQ(vn::App().strProjectFile, jobs + "/Plan.dxf");
+}
+
+TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
+    p.run("revert");
+    EXPECT_EQ(LastMessage(), "Nothing to revert to");
+
+    AddLine(p, 0);
+    const std::string archive = jobs + "/Site.VN5";
+    p.run("saveas " + archive);
+    AddLine(p, 50); // not saved
+    p.messages.answers = {vb::Yes};
+    p.run("revert"); // the first command since the save
+    EXPECT_EQ(LastMessage(), "Revert To Last Full Save");
+    EXPECT_EQ(Entities(p).size(), 1u);
+    EXPECT_EQ(vn::App().strProjectFile, archive);
+
+    AddLine(p, 60);
+    p.run("asave");
+    const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
+    EXPECT_TRUE(Qivutils::FileHasData(rescue));
+    AddLine(p, 70);
+    p.run("zi");
+    p.messages.answers = {vb::No};
+    p.run("revert"); // declined: nothing changes
+    EXPECT_EQ(LastMessage(), "Revert To Last AutoSave");
+    EXPECT_EQ(Entities(p).size(), 3u);
+    p.run("zi");
+    p.messages.answers = {vb::Yes};
+    p.run("revert");
+    EXPECT_EQ(LastMessage(), "Revert To Last AutoSave");
+    EXPECT_EQ(Entities(p).size(), 2u);
+    EXPECT_EQ(vn::App().strProjectFile, archive); // the project keeps its own name
+
+    RunDiscarding("rescue");
+    EXPECT_EQ(Entities(p).size(), 2u);
+    EXPECT_EQ(vn::App().strProjectFile, rescue); // named after the rescue file
+    ASSERT_TRUE(p.alpha().FullClosedown());
+    EXPECT_FALSE(fs::exists(rescue));
+}
+
+// "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
+TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
+    AddLine(p, 0);
+    p.messages.answers = {vb::Yes};
+    p.run("new"); // the file dialog is cancelled (no answer)
+    EXPECT_EQ(p.messages.messages.back().prompt, "Do you want to Save ?");
+    EXPECT_EQ(Entities(p).size(), 1u);
+    vn::ui::AnswerQueue::Instance().Set({jobs + "/Kept.VN5"});
+    p.messages.answers = {vb::Yes};
+    p.run("new");
+    EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Kept.VN5"));
+    EXPECT_TRUE(Entities(p).empty());
+}
+
+TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTicks) {
+    VN5::VN5SetINI("Autosave", "Interval", "2", VN5::SystemLevel);
+    std::vector<std::string> feedback;
+    p.alpha().Status().echo = [&](const std::string& line) { feedback.push_back(line); };
+    const std::string rescue = vn::shell::RescueArchivePath(vn::App().strWorkFolder);
+    p.alpha().timerAutoSave_Timer();
+    p.alpha().timerAutoSave_Timer();
+    EXPECT_EQ(feedback.back(), "AutoSave Not Required");
+    p.run("zi");
+    p.alpha().timerAutoSave_Timer();
+    EXPECT_FALSE(fs::exists(rescue)); // one tick of two
+    p.alpha().timerAutoSave_Timer();
+    EXPECT_EQ(feedback.back(), "AutoSave Complete");
+    EXPECT_TRUE(Qivutils::FileHasData(rescue));
+    EXPECT_EQ(p.alpha().CommandsSinceAutoSave, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectLifecycleTest, TempSaveKeepsTheRawGridAndDrawingAsideAndBringsThemBack) {
+    FillProject(p);
+    frmGrids& grids = p.program->Grids();
+    const auto raw = Cells(grids.gridRAW);
+    const auto entities = Entities(p);
+    ProjectLifecycle& project = p.program->Project();
+    project.TempSave(1);
+    EXPECT_TRUE(fs::exists(WorkFile("RAWtemp.GRD")));
+    grids.gridRAW.VSFlexgrid().SetTextMatrix(1, 1, "drawn as elevation");
+    AddLine(p, 1000);
+    vn::App().strProjectFile = "/elsewhere/Section.dxf";
+    project.TempSave(-1);
+    EXPECT_EQ(Cells(grids.gridRAW), raw);
+    EXPECT_EQ(Entities(p), entities);
+    EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5");
+    EXPECT_FALSE(fs::exists(WorkFile("RAWtemp.GRD")));
+    EXPECT_FALSE(fs::exists(WorkFile("DRAWINGtemp.VDF")));
+}
+
+// Each program has its own rescue archive; one left by a program that has
+// ended is offered (the newest), one of a program still running is not.
+TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
+    TempAppFolder folder;
+    const std::string temp = folder.root() + "/TEMP";
+    const std::string own = vn::shell::MakeWorkFolder(temp);
+    const std::string other = vn::shell::MakeWorkFolder(temp);
+    EXPECT_NE(vn::shell::RescueArchivePath(own), vn::shell::RescueArchivePath(other));
+    EXPECT_EQ(vn::shell::RescueArchivePath(own), own.substr(0, own.rfind('/')) + "/RESCUE-" +
+                                                     own.substr(own.rfind('/') + 1) + ".VN5");
+    EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), "");
+
+    // Pid 99999999 is above any process id the system hands out.
+    const std::string older = folder.write("TEMP/RESCUE-VN99999999-00000001.VN5", "older");
+    const std::string newer = folder.write("TEMP/RESCUE-VN99999999-00000002.VN5", "newer");
+    fs::last_write_time(older, fs::last_write_time(newer) - std::chrono::hours(1));
+    folder.write("TEMP/RESCUE-VN99999999-00000003.VN5", ""); // empty: nothing to rescue
+    folder.write("TEMP/RESCUE-VN1-00000004.VN5", "a running program's"); // pid 1 always runs
+    folder.write("TEMP/RESCUE.VN5", "no owner");
+    EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), newer);
+    folder.write(vn::shell::RescueArchivePath(own).substr(folder.root().size() + 1), "own");
+    EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), vn::shell::RescueArchivePath(own));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectLifecycleTest, RescueToolShowsOnlyWhileARescueArchiveIsThere) {
+    vn::shell::Tool* tool = p.alpha().Layout.findtool("rescue");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->visible); // none at start
+    tool->visible = true;
+    p.write("data/TEMP/RESCUE-VN99999999-0000abcd.VN5", "left by a program that ended");
+    p.alpha().HideorShowRescue();
+    EXPECT_TRUE(tool->visible);
+    fs::remove(vn::App().strMyData + "/TEMP/RESCUE-VN99999999-0000abcd.VN5");
+    p.alpha().HideorShowRescue();
+    EXPECT_FALSE(tool->visible);
+}
+
+} // namespace
+
+namespace {
+
+// The export commands ask for their file (answered here as a headless run
+// is); the DGN export is offered as DXF.
+TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
+    AddLine(p, 0);
+    vn::ui::AnswerQueue::Instance().Set({jobs + "/Plan.dxf", jobs + "/Plan.jpg", jobs + "/Plan.dgn"});
+    p.run("exportdwg");
+    p.run("exportjpg");
+    p.messages.answers = {vb::Yes};
+    p.run("exportdgn");
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_NE(TempAppFolder::read(jobs + "/Plan.dxf").find("LINE"), std::string::npos);
+    EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jpg"));
+    EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jgw"));
+    EXPECT_NE(LastMessage().find("DGN drawings cannot be read or written"), std::string::npos) << LastMessage();
+    EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
+    EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
+}
+
+} // namespace
