@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include "ModelFiles.h"
@@ -112,9 +113,21 @@ std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) co
             }
         }
     };
+    // A helper that cannot start (no memory for its stack, say) leaves its runs to
+    // the caller's thread; the started ones are always joined.
     std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work, k);
+    std::vector<size_t> unstarted;
+    helpers.reserve(threads);
+    unstarted.reserve(threads);
+    for (size_t k = 1; k < threads; ++k) {
+        try {
+            helpers.emplace_back(work, k);
+        } catch (const std::system_error&) {
+            unstarted.push_back(k);
+        }
+    }
     work(0);
+    for (size_t k : unstarted) work(k);
     for (std::thread& helper : helpers) helper.join();
     return found;
 }
