@@ -42,8 +42,9 @@ TriangleFinder::TriangleFinder(const ModelState& m) : m_(m) {
         TriangleRecord t;
         Plan v[3];
         if (!Corners(mut, t, v)) continue;
-        int32_t& cell = start_[static_cast<size_t>(
-            Cell((v[0].x + v[1].x + v[2].x) / 3.0, (v[0].y + v[1].y + v[2].y) / 3.0))];
+        const double cx = (v[0].x + v[1].x + v[2].x) / 3.0, cy = (v[0].y + v[1].y + v[2].y) / 3.0;
+        if (!std::isfinite(cx) || !std::isfinite(cy)) continue; // a corner of no position has no cell
+        int32_t& cell = start_[static_cast<size_t>(Cell(cx, cy))];
         if (cell == 0) cell = mut;
     }
     // A cell without one takes its left neighbour's, else the one below.
@@ -88,7 +89,7 @@ int32_t TriangleFinder::Find(double x, double y, int32_t near) const {
         for (int i = 0; i < 3 && across < 0; ++i) {
             const Plan &a = v[(i + 1) % 3], &b = v[(i + 2) % 3];
             const double inside = Turn(a, b, v[i].x, v[i].y), point = Turn(a, b, x, y);
-            if (inside == 0.0) return 0; // a triangle of no area tells no side
+            if (!(inside > 0.0 || inside < 0.0)) return 0; // no area (or no position) tells no side
             if ((inside > 0 && point < 0) || (inside < 0 && point > 0)) across = i;
         }
         if (across < 0) return mut;
