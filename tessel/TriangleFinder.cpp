@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 #include <thread>
 
 #include "ModelFiles.h"
@@ -123,7 +122,7 @@ std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) co
     for (size_t k = 1; k < threads; ++k) {
         try {
             helpers.emplace_back(work, k);
-        } catch (const std::system_error&) {
+        } catch (...) { // no thread, or no memory for its start
             unstarted.push_back(k);
         }
     }
