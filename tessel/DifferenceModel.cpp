@@ -225,6 +225,7 @@ private:
             int32_t from = 0;
             if (!CarriedAlone(p, from)) continue;
             const PointRecord& a = src_.Point(from);
+            if (!std::isfinite(a.x) || !std::isfinite(a.y)) continue; // no cell: found when carried over
             const int32_t row = cell(a.y, e.ymin, height), column = cell(a.x, e.xmin, width);
             place[static_cast<size_t>(p - 1)] = row * side + (row % 2 == 0 ? column : side - 1 - column);
             ++starts[static_cast<size_t>(place[static_cast<size_t>(p - 1)]) + 1];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -269,6 +270,7 @@ private:
         int32_t first = 0, count = 0;
         ContourBuffer lines;
         std::vector<Triangle> triangles;
+        std::exception_ptr failure; // what stopped the thread (out of memory, say)
     };
     struct Stretch {
         explicit Stretch(int threads) : parts(static_cast<size_t>(threads)) {}
@@ -293,6 +295,8 @@ private:
             Start(next_, mut);
             Wait();
         }
+        for (const Part& part : next_.parts)
+            if (part.count > 0 && part.failure) std::rethrow_exception(part.failure);
         std::swap(ready_, next_);
         if (ready_.first + ready_.count <= m_.ntri) Start(next_, ready_.first + ready_.count);
     }
@@ -315,14 +319,20 @@ private:
         running_.clear();
     }
 
+    // Runs on a thread of its own: a failure is kept for the caller's thread.
     void Compute(Part& part) const {
-        part.lines.Clear();
-        part.triangles.resize(static_cast<size_t>(part.count));
-        for (int32_t i = 0; i < part.count; ++i) {
-            Triangle& triangle = part.triangles[static_cast<size_t>(i)];
-            triangle.firstLine = part.lines.lines.size();
-            Work(part.first + i, triangle, part.lines);
-            triangle.endLine = part.lines.lines.size();
+        part.failure = nullptr;
+        try {
+            part.lines.Clear();
+            part.triangles.resize(static_cast<size_t>(part.count));
+            for (int32_t i = 0; i < part.count; ++i) {
+                Triangle& triangle = part.triangles[static_cast<size_t>(i)];
+                triangle.firstLine = part.lines.lines.size();
+                Work(part.first + i, triangle, part.lines);
+                triangle.endLine = part.lines.lines.size();
+            }
+        } catch (...) {
+            part.failure = std::current_exception();
         }
     }
 

@@ -41,8 +41,9 @@ TriangleFinder::TriangleFinder(const ModelState& m) : m_(m) {
         TriangleRecord t;
         Plan v[3];
         if (!Corners(mut, t, v)) continue;
-        int32_t& cell = start_[static_cast<size_t>(
-            Cell((v[0].x + v[1].x + v[2].x) / 3.0, (v[0].y + v[1].y + v[2].y) / 3.0))];
+        const double cx = (v[0].x + v[1].x + v[2].x) / 3.0, cy = (v[0].y + v[1].y + v[2].y) / 3.0;
+        if (!std::isfinite(cx) || !std::isfinite(cy)) continue; // a corner of no position has no cell
+        int32_t& cell = start_[static_cast<size_t>(Cell(cx, cy))];
         if (cell == 0) cell = mut;
     }
     // A cell without one takes its left neighbour's, else the one below.
@@ -87,7 +88,7 @@ int32_t TriangleFinder::Find(double x, double y, int32_t near) const {
         for (int i = 0; i < 3 && across < 0; ++i) {
             const Plan &a = v[(i + 1) % 3], &b = v[(i + 2) % 3];
             const double inside = Turn(a, b, v[i].x, v[i].y), point = Turn(a, b, x, y);
-            if (inside == 0.0) return 0; // a triangle of no area tells no side
+            if (!(inside > 0.0 || inside < 0.0)) return 0; // no area (or no position) tells no side
             if ((inside > 0 && point < 0) || (inside < 0 && point > 0)) across = i;
         }
         if (across < 0) return mut;
@@ -112,9 +113,21 @@ std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) co
             }
         }
     };
+    // A helper that cannot start (no memory for its stack, say) leaves its runs to
+    // the caller's thread; the started ones are always joined.
     std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work, k);
+    std::vector<size_t> unstarted;
+    helpers.reserve(threads);
+    unstarted.reserve(threads);
+    for (size_t k = 1; k < threads; ++k) {
+        try {
+            helpers.emplace_back(work, k);
+        } catch (...) { // no thread, or no memory for its start
+            unstarted.push_back(k);
+        }
+    }
     work(0);
+    for (size_t k : unstarted) work(k);
     for (std::thread& helper : helpers) helper.join();
     return found;
 }

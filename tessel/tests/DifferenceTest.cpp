@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "FailureCodes.h"
@@ -198,6 +199,23 @@ TEST_F(DifferenceTest, AMissingSurfaceIsNamedByItsTurn) {
     EXPECT_EQ(messages.back(), "#Bounty 2 err");
     EXPECT_EQ(control.GenISOModel(PathOf("NONE.TRI"), one, PathOf("ISO"), none), -1);
     EXPECT_EQ(messages.back(), "#Bounty 1 err");
+}
+
+// A point of surface 2 whose position is no number (a file edited outside the
+// control): the merge fails, at the latest when surface 2 is current and the points
+// of surface 1 around it cannot be placed, instead of reaching past its tables.
+TEST_F(DifferenceTest, APointWithNoPositionFailsTheMerge) {
+    const std::string one = Surface("ONE", 4, 1.0, [](double, double) { return 1.0; });
+    const std::string two = Surface("TWO", 4, 1.0, [](double, double) { return 0.0; });
+    std::string points = tessel_test::ReadBytes(PathOf("TWO.BXY"));
+    const double noNumber = std::nan("");
+    std::memcpy(&points[5 * 56 + 8], &noNumber, sizeof noNumber); // point 6's x
+    tessel_test::WriteBytes(PathOf("TWO.BXY"), points);
+    Variant none;
+    EXPECT_EQ(control.GenISOModel(one, two, PathOf("ISO"), none), -1);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], "Err : " + std::to_string(kSurface1OntoSurface2Failed));
+    EXPECT_EQ(messages.back(), "#TwoTri err");
 }
 
 // The difference model's report holds, in turn, each surface's summary, feature

@@ -1,8 +1,14 @@
 // The drawing event stream of ExportTriangles: culling, triangles, bands, straight
 // contours with labels, flow arrows and breakline edges.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "ContourSmoothing.h"
@@ -442,6 +448,54 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
             }
         }
     }
+}
+
+// A thread working out contours that runs out of memory hands the failure to the
+// stream, which ends as a failed drawing instead of ending the process.
+TEST_F(DrawingTest, ContourThreadOutOfMemoryFailsTheDrawing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve the address space this test limits";
+#else
+    const std::string model = Write("SLOPE", GridModel(80, 80, 0.0, 0.0, 1.0, [](double x, double y) {
+                                        return 0.3 * x + 0.1 * y;
+                                    }));
+    Display d;
+    d.triangles = false;
+    Show(d);
+    ASSERT_GT(Export(model), 1); // the records are kept: the drawing below reads none
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    SetDrawingThreads(4);
+    const pid_t child = fork();
+    if (child == 0) {
+        long kilobytes = 0; // the address space in use, from /proc/self/status
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::atol(line + 7);
+            std::fclose(status);
+        }
+        // Room for the four threads' stacks and little more: their work finds none.
+        rlimit stack{};
+        getrlimit(RLIMIT_STACK, &stack);
+        const rlim_t perThread = std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) + (rlim_t{64} << 10);
+        const rlim_t limit = static_cast<rlim_t>(kilobytes) * 1024 + 4 * perThread + (rlim_t{256} << 10);
+        const rlimit tight{limit, limit};
+        if (kilobytes == 0 || setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+        // Stacks cached from threads this process ran before may be taken instead of
+        // new ones, leaving room for the work: the drawing may then be complete.
+        sink.events.clear();
+        control.ExportTriangles(model, 0, "-100,-100,0,100,100,0");
+        _exit(0);
+    }
+    SetDrawingThreads(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+#endif
 }
 
 TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {

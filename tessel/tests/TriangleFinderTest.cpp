@@ -1,6 +1,13 @@
 // Finding the triangles of many points by walks over the stored triangulation.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "ModelFileSet.h"
@@ -70,6 +77,61 @@ TEST_F(TriangleFinderTest, FindsTheTriangleHoldingEachPoint) {
     for (size_t i = 0; i < points.size(); ++i)
         ASSERT_TRUE(found[i] > 0 && Holds(m, found[i], points[i].x, points[i].y)) << i;
     CloseModelFiles(m);
+}
+
+// Where a helper thread cannot be started (the address space is used up), the
+// points are still all found, on the threads that did start: no abort.
+TEST_F(TriangleFinderTest, FindsAllWhereAHelperCannotStart) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve the address space this test limits";
+#else
+    const std::string model =
+        Write("GRID", tessel_test::GridModel(30, 20, 100.0, 200.0, 2.0, [](double x, double) { return x; }));
+    ModelState& m = Model();
+    ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
+    const TriangleFinder finder(m);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> x(100.0, 158.0), y(200.0, 238.0);
+    std::vector<TriangleFinder::Plan> points(5 * 4096);
+    for (auto& p : points) p = {x(random), y(random)};
+    // The search runs in a child whose address space is limited after the fork.
+    // (Stacks cached from threads this process ran before may be taken instead, and
+    // the limit then not met: the test can pass without reaching it, never fail.)
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long kilobytes = 0; // the address space in use, from /proc/self/status
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::atol(line + 7);
+            std::fclose(status);
+        }
+        // Room for about one thread's stack: the first helper starts, the next cannot.
+        rlimit stack{};
+        getrlimit(RLIMIT_STACK, &stack);
+        const rlim_t room = std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) + (rlim_t{2} << 20);
+        const rlim_t limit = static_cast<rlim_t>(kilobytes) * 1024 + room;
+        const rlimit tight{limit, limit};
+        if (kilobytes == 0 || setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+        std::vector<int32_t> found;
+        try {
+            found = finder.FindAll(points);
+        } catch (...) {
+            _exit(2);
+        }
+        for (size_t i = 0; i < points.size(); ++i)
+            if (found[i] <= 0 || !Holds(m, found[i], points[i].x, points[i].y)) _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    CloseModelFiles(m);
+#endif
 }
 
 } // namespace
