@@ -239,23 +239,24 @@ private:
         if (!e.visible || (options_.plotting && e.plotState == 2)) return;
         const Box& box = e.IndexedBox();
         if (!box.IsEmpty() && !MeetsInPlan(box, visible_)) return;
-        const LayerLook& layer = Look(e.layer);
-        if (!layer.on || Clipped(box)) return;
+        const LayerLook* layer = &Look(e.layer);
+        if (!layer->on || Clipped(box)) return;
         if (hooks_ && hooks_->perEntity) {
             bool draw = true;
             hooks_->perEntity(e, painter_, draw);
             if (!draw) return;
+            layer = &Look(e.layer); // the hook may have moved the entity to another layer
         }
         if (painter_.View().IsPlan() && !box.IsEmpty() && box.hi.x - box.lo.x < pixel_ &&
             box.hi.y - box.lo.y < pixel_ && e.Kind() != EntityKind::Viewport &&
             !(e.Kind() == EntityKind::Point && pointSymbols_)) {
             if (!std::isfinite(box.lo.x + box.lo.y + box.hi.x + box.hi.y)) return Skip(e);
             painter_.DotInColour({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z},
-                                 ColourOf(e, layer));
+                                 ColourOf(e, *layer));
             ++stats.dotted;
             return;
         }
-        DrawOnLayer(e, layer, Inherited{});
+        DrawOnLayer(e, *layer, Inherited{});
     }
 
     void Skip(const Entity& e) {

@@ -177,6 +177,19 @@ TEST_F(RenderTest, HooksRunInOrderAndTheEntityHookCanLeaveAnEntityOut) {
     EXPECT_TRUE(ColourNear(image, Col(30), Row(70), PaletteRgb(5), 2));
 }
 
+// The entity hook may move an entity to another layer: it draws in that
+// layer's colour, whether drawn whole or, below a pixel, as a dot.
+TEST_F(RenderTest, EntityHookCanMoveAnEntityToAnotherLayer) {
+    doc.EnsureLayer("RED").colour = 1;
+    AddLine(doc, {10, 10, 0}, {90, 10, 0});
+    AddLine(doc, {20, 20, 0}, {20.05, 20, 0}); // below a pixel
+    DrawHooks hooks;
+    hooks.perEntity = [](Entity& e, Painter&, bool&) { e.layer = "RED"; };
+    const QImage image = Render(&hooks);
+    EXPECT_TRUE(ColourNear(image, Col(50), Row(10), PaletteRgb(1)));
+    EXPECT_TRUE(ColourNear(image, Col(20.025), Row(20), PaletteRgb(1), 1));
+}
+
 TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     auto circle = doc.NewEntity<CircleEntity>();
     circle->centre = {1000, 2000, 0}, circle->radius = 5, circle->colour = 1;
