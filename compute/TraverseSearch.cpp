@@ -374,6 +374,8 @@ void FinishTraverses(SearchState& s) {
         SetProgress(s.progress, found - r + 1, found);
     }
     c.routeList.clear();
+    c.selectedRoute.clear(); // nothing stays selected in an emptied list
+    c.selectedRouteIndex = -1;
     if (trav.Rows() > 2) {
         trav.Select(1, TvLength, trav.Rows() - 1, TvLength);
         trav.Sort(vn::grid::SortNumericDescending);

@@ -164,6 +164,9 @@ TEST_F(Traverse, NoneWithoutBalanceIsOneTraversePass) {
     EXPECT_EQ(page.find("Coordinate Adjustment"), std::string::npos);
     EXPECT_EQ(GetStnInfo(c, "T2").status, "TRV");
     EXPECT_TRUE(c.routeList.empty()) << "the adjusted traverse is not offered again";
+    EXPECT_EQ(c.selectedRoute, "") << "an empty route list has nothing selected";
+    btnAdjust_Click_Handler(c);
+    EXPECT_EQ(Page(c).size(), page.size()) << "with no traverse left, Adjust adjusts nothing";
 }
 
 TEST_F(Traverse, FullAdjustmentWithBalanceAndTransit) {
