@@ -169,6 +169,19 @@ TEST_F(Traverse, NoneWithoutBalanceIsOneTraversePass) {
     EXPECT_EQ(Page(c).size(), page.size()) << "with no traverse left, Adjust adjusts nothing";
 }
 
+TEST_F(Traverse, AnAdjustedTraverseThroughALevelledStationIsNotOfferedAgain) {
+    raw.Station("T1", "", "", "12.5"); // a bench mark on the traverse: its height is fixed
+    sim.Build(raw, true);
+    settings.CompTravMethod = "Bowditch";
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    ASSERT_EQ(c.routeList.size(), 1u);
+    btnAdjust_Click_Handler(c);
+    EXPECT_EQ(GetStnInfo(c, "T1").status, "ADJ(FIX-Z)");
+    EXPECT_EQ(GetStnInfo(c, "T1").Z, 12.5);
+    EXPECT_TRUE(c.routeList.empty()) << c.routeList.front();
+}
+
 TEST_F(Traverse, FullAdjustmentWithBalanceAndTransit) {
     sim.Build(raw, true);
     Computation c(raw.grid(), settings, module); // defaults: balance on, Transit
