@@ -97,6 +97,20 @@ void AddStnObsToPlan(Computation& c, DiagramCanvas& d) {
     });
 }
 
+void MarkStations(Computation& c, DiagramRender& render) {
+    Guarded("MarkStations", 1702, [&] {
+        const Grid& g = c.tables.STNGrid;
+        const double half = 0.5 * kStationMarkPixels * render.PixelSize();
+        render.SetPen(kStationMarkColourIndex, 0);
+        for (int r = 1; r < g.Rows(); ++r) {
+            StnInfo s = GetStnInfo(c, g.TextMatrix(r, StnName));
+            if (s.E == kNoValue || s.N == kNoValue) continue;
+            render.Polygon({{s.E - half, s.N}, {s.E + half, s.N}}, kRouteDrawMode);
+            render.Polygon({{s.E, s.N - half}, {s.E, s.N + half}}, kRouteDrawMode);
+        }
+    });
+}
+
 void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& routeText) {
     Guarded("RedrawTraverse", 1708, [&] {
         std::string text = routeText.empty() ? c.selectedRoute : routeText;

@@ -45,6 +45,8 @@ public:
 // The engine's polygon draw mode for an open outline through the points.
 inline constexpr int kRouteDrawMode = 3;
 inline constexpr int kRouteColourIndex = 3;
+inline constexpr int kStationMarkColourIndex = 7;
+inline constexpr double kStationMarkPixels = 9; // across
 
 namespace modVarnelComps {
 
@@ -52,6 +54,10 @@ namespace modVarnelComps {
 void UpdateSTNposition(Computation& c, DiagramCanvas& diagram, int stationRow);
 // Redraws every station and zooms the diagram to its extents.
 void AddStnObsToPlan(Computation& c, DiagramCanvas& diagram);
+// Draws every station with a position as a cross of a fixed screen size over the
+// diagram, so that stations show at any zoom (the "stn" insert is one drawing
+// unit across, below a pixel on a network of some hundred metres).
+void MarkStations(Computation& c, DiagramRender& render);
 // Draws a route over the diagram: the line through its stations and, at their
 // mean position, the station list with the route's figures below it one to a
 // line. An empty text draws the selected route; nothing when none is selected.

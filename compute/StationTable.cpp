@@ -141,8 +141,10 @@ void UpdateStation(Computation& c, const std::string& name, double E, double N, 
         WriteIfValue(g, row, StnEllMin, ellMinor);
         if (ellBearing != kNoValue) g.SetTextMatrix(row, StnEllBrg, Qivutils::RadToDMS(ellBearing));
         if (!status.empty()) {
+            // Plan and height both fixed is "FIX": the height marker adds nothing to it,
+            // and the fixed-control rules compare the word alone.
             std::string next = NewStatus(g.TextMatrix(row, StnStatus), status);
-            g.SetTextMatrix(row, StnStatus, next == "FIX-EN(FIX-Z)" ? "FIX" : next);
+            g.SetTextMatrix(row, StnStatus, next == "FIX-EN(FIX-Z)" || next == "FIX(FIX-Z)" ? "FIX" : next);
         }
         RedrawStation(c, row);
     });

@@ -175,7 +175,10 @@ int FindRoute(SearchState& s, const std::string& from, const std::string& to, co
     return 0;
 }
 
-bool IsControlType(const std::string& type) {
+// A traverse ends on a station that is control or already adjusted; a fixed height
+// ("(FIX-Z)" behind the word) does not change that, as it does not change the weight.
+bool IsControlType(const std::string& status) {
+    const std::string type = Without(status, "(FIX-Z)");
     return type == "FIX" || type == "FIX-EN" || type == "ADJ" || type == "TRV" || type == "UNK";
 }
 
@@ -374,6 +377,8 @@ void FinishTraverses(SearchState& s) {
         SetProgress(s.progress, found - r + 1, found);
     }
     c.routeList.clear();
+    c.selectedRoute.clear(); // nothing stays selected in an emptied list
+    c.selectedRouteIndex = -1;
     if (trav.Rows() > 2) {
         trav.Select(1, TvLength, trav.Rows() - 1, TvLength);
         trav.Sort(vn::grid::SortNumericDescending);

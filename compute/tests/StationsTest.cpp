@@ -119,6 +119,23 @@ TEST_F(Stations, FixedControlIsNeverMovedByAComputedResult) {
     EXPECT_EQ(GetStnInfo(c, "F").E, 501) << "the user's FIX replaces it";
 }
 
+TEST_F(Stations, AHeightRowThenAFullControlRowGivesFixedControl) {
+    // A bench mark's elevation first, then its full coordinates: the station is
+    // fixed control, so neither a computed position nor the traverse search treats
+    // it as a station to solve.
+    RawBuilder raw;
+    raw.Station("G", "", "", "7");
+    raw.Station("G", "300", "400", "7");
+    Computation c(raw.grid(), settings, module);
+    GetRawData(c);
+    EXPECT_EQ(GetStnInfo(c, "G").status, "FIX");
+    UpdateStation(c, "G", 310, 410, kNoValue, "ADJ");
+    StnInfo g = GetStnInfo(c, "G");
+    EXPECT_EQ(g.status, "FIX");
+    EXPECT_EQ(g.E, 300);
+    EXPECT_EQ(g.N, 400);
+}
+
 TEST_F(Stations, StatusWordsCombine) {
     struct Case {
         const char* before;

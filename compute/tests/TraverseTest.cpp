@@ -102,6 +102,55 @@ TEST_F(Traverse, BowditchEqualsAnIndependentComputationAndClosesOnTheFixedEnd) {
     }
 }
 
+TEST_F(Traverse, BalancedTransitEqualsAnIndependentComputation) {
+    sim.Build(raw, true); // defaults: angles balanced, Transit
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    ASSERT_EQ(c.routeList.size(), 1u);
+
+    // Independent: the angles at A, T1, T2, T3 and B (B's from T3 to Q), each
+    // corrected by the same share of the angular misclosure, then Transit.
+    const std::vector<std::string> names = {"A", "T1", "T2", "T3", "B"};
+    auto angleAt = [&](std::size_t i) {
+        std::string back = i == 0 ? "R" : names[i - 1], fore = i + 1 < names.size() ? names[i + 1] : "Q";
+        return sim.Reading(names[i], fore) - sim.Reading(names[i], back);
+    };
+    auto legBearings = [&](double correction) {
+        std::vector<double> bearings;
+        double back = Qivutils::GetBearing(1000, 1000, kR.E, kR.N);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            double bearing = Qivutils::NormaliseAngle(back + angleAt(i) + correction);
+            bearings.push_back(bearing);
+            back = bearing + kPi;
+        }
+        return bearings; // the last one is B -> Q
+    };
+    std::vector<double> raw = legBearings(0);
+    double misclosure = Qivutils::AngleDifference(Qivutils::GetBearing(1580, 1060, kQ.E, kQ.N), raw.back());
+    misclosure = std::round(misclosure / kSecond * 10) / 10 * kSecond; // as the search reports it
+    std::vector<double> bearings = legBearings(-misclosure / 5);
+    std::vector<double> dE, dN;
+    double E = 1000, N = 1000, sumE = 0, sumN = 0;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        double d = sim.MeanDistance(names[i], names[i + 1]);
+        dE.push_back(d * std::sin(bearings[i])), dN.push_back(d * std::cos(bearings[i]));
+        E += dE.back(), N += dN.back(), sumE += std::abs(dE.back()), sumN += std::abs(dN.back());
+    }
+    const double mE = E - 1580, mN = N - 1060;
+
+    btnAdjust_Click_Handler(c);
+    E = 1000, N = 1000;
+    for (std::size_t k = 1; k + 1 < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        E += dE[k - 1] - mE * std::abs(dE[k - 1]) / sumE;
+        N += dN[k - 1] - mN * std::abs(dN[k - 1]) / sumN;
+        StnInfo s = GetStnInfo(c, names[k]);
+        EXPECT_EQ(s.status, "ADJ");
+        EXPECT_NEAR(s.E, E, 1e-6);
+        EXPECT_NEAR(s.N, N, 1e-6);
+    }
+}
+
 TEST_F(Traverse, NoneWithoutBalanceIsOneTraversePass) {
     sim.Build(raw, true);
     settings.CompBalanceAngles = false;
@@ -115,6 +164,22 @@ TEST_F(Traverse, NoneWithoutBalanceIsOneTraversePass) {
     EXPECT_EQ(page.find("Coordinate Adjustment"), std::string::npos);
     EXPECT_EQ(GetStnInfo(c, "T2").status, "TRV");
     EXPECT_TRUE(c.routeList.empty()) << "the adjusted traverse is not offered again";
+    EXPECT_EQ(c.selectedRoute, "") << "an empty route list has nothing selected";
+    btnAdjust_Click_Handler(c);
+    EXPECT_EQ(Page(c).size(), page.size()) << "with no traverse left, Adjust adjusts nothing";
+}
+
+TEST_F(Traverse, AnAdjustedTraverseThroughALevelledStationIsNotOfferedAgain) {
+    raw.Station("T1", "", "", "12.5"); // a bench mark on the traverse: its height is fixed
+    sim.Build(raw, true);
+    settings.CompTravMethod = "Bowditch";
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    ASSERT_EQ(c.routeList.size(), 1u);
+    btnAdjust_Click_Handler(c);
+    EXPECT_EQ(GetStnInfo(c, "T1").status, "ADJ(FIX-Z)");
+    EXPECT_EQ(GetStnInfo(c, "T1").Z, 12.5);
+    EXPECT_TRUE(c.routeList.empty()) << c.routeList.front();
 }
 
 TEST_F(Traverse, FullAdjustmentWithBalanceAndTransit) {

@@ -109,9 +109,10 @@ void PainterRender::Text(const std::string& text, Point at, double height, doubl
 }
 
 void DrawOverDiagram(Computation& c, cadengine::Painter& render, const cadengine::Document& drawing) {
-    if (render.renderState != 0 || c.routeList.empty()) return;
-    PainterRender route(render, drawing);
-    modVarnelComps::RedrawTraverse(c, route, "");
+    if (render.renderState != 0) return;
+    PainterRender over(render, drawing);
+    if (!c.routeList.empty()) modVarnelComps::RedrawTraverse(c, over, "");
+    modVarnelComps::MarkStations(c, over);
 }
 
 } // namespace vn::compute

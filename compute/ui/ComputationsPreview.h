@@ -60,7 +60,8 @@ private:
     const cadengine::Document& drawing_;
 };
 
-// The diagram's after-draw work: the selected route when the route list has entries.
+// The diagram's after-draw work: the selected route when the route list has
+// entries, then the station crosses at their screen size.
 void DrawOverDiagram(Computation& c, cadengine::Painter& render, const cadengine::Document& drawing);
 
 } // namespace vn::compute

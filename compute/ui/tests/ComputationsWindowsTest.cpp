@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace vn::compute {
@@ -157,7 +159,14 @@ TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
     PreviewDiagram diagram(preview);
     diagram.SetupCad();
     c.diagram = &diagram;
-    preview.DrawAfter = [&](cadengine::Painter& render) { DrawOverDiagram(c, render, *preview.ActiveDocument()); };
+    std::map<std::string, cadengine::PixelPoint> backsights; // R and Q: stations off the route
+    preview.DrawAfter = [&](cadengine::Painter& render) {
+        DrawOverDiagram(c, render, *preview.ActiveDocument());
+        for (const char* name : {"R", "Q"}) {
+            StnInfo s = GetStnInfo(c, name);
+            backsights[name] = render.WorldToPixel({s.E, s.N, 0});
+        }
+    };
     GetRawData(c);
     AddStnObsToPlan(c, diagram);
     ResetStations(c, false);
@@ -183,6 +192,14 @@ TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
             routePixels += p.red() == route.r && p.green() == route.g && p.blue() == route.b;
         }
     EXPECT_GT(routePixels, 300) << "the route is drawn two pixels wide over the legs";
+    // A station's cross shows at the network's scale, not as a single dot.
+    const QColor background = shot.pixelColor(2, 2);
+    ASSERT_EQ(backsights.size(), 2u);
+    for (const auto& [name, at] : backsights) {
+        int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
+        for (auto [dx, dy] : {std::pair{-3, 0}, std::pair{3, 0}, std::pair{0, -3}, std::pair{0, 3}})
+            EXPECT_NE(shot.pixelColor(x + dx, y + dy), background) << name << " arm " << dx << "," << dy << " at " << at.x << "," << at.y;
+    }
     vn::App().UserSettings.iConstructionTextSize = textSize;
 }
 
