@@ -15,9 +15,42 @@ constexpr double kShortestPatternPixels = 2.0;
 // Curves are sampled so that a chord leaves the arc by at most this much.
 constexpr double kCurveTolerancePixels = 0.25;
 
+// Above this radius an arc in a plan view is sampled only where it can cross
+// the picture: all of it would take millions of points, and a fixed turn
+// repeated that often drifts off the circle.
+constexpr double kLargeArcPixels = 1e5;
+// The most points one arc is ever sampled with (a last guard for the 3D views,
+// which draw the whole arc).
+constexpr int kMostArcSteps = 1 << 14;
+
 double ArcStep(double radiusPixels) {
     if (radiusPixels <= kCurveTolerancePixels) return kPi / 2.0;
+    // The same angle, 1 - cos(step / 2) = tolerance / radius, in a form that
+    // does not round to 0 for a very large radius.
+    if (radiusPixels > kLargeArcPixels)
+        return 4.0 * std::asin(std::sqrt(kCurveTolerancePixels / (2.0 * radiusPixels)));
     return std::min(kPi / 8.0, 2.0 * std::acos(1.0 - kCurveTolerancePixels / radiusPixels));
+}
+
+int ArcSteps(double sweep, double step) {
+    const double steps = std::ceil(std::abs(sweep) / step);
+    return steps < 1.0 ? 1 : steps > kMostArcSteps ? kMostArcSteps : int(steps);
+}
+
+// radius - hypot(dx, dy) without subtracting two nearly equal large numbers
+// (a far centre and a radius that reaches the picture): radius^2 - dx^2 - dy^2
+// taken as (radius - large)(radius + large) - small^2 with each sum and product
+// kept with its rounding error, so the near cancellation loses nothing.
+double RadiusMinusDistance(double radius, double dx, double dy) {
+    double small = std::abs(dx), large = std::abs(dy);
+    if (small > large) std::swap(small, large);
+    const double less = radius - large; // exact when the circle comes near
+    const double more = radius + large, back = more - radius;
+    const double moreError = (radius - (more - back)) + (large - back);
+    const double product = less * more, productError = std::fma(less, more, -product);
+    const double square = small * small, squareError = std::fma(small, small, -square);
+    const double difference = (product - square) + (productError - squareError + less * moreError);
+    return difference / (radius + std::hypot(dx, dy));
 }
 } // namespace
 
@@ -85,10 +118,14 @@ void Painter::Arc(Point3 centre, double radius, double startAngle, double endAng
     // small symbols spends most of its redraw on those); the last one exact.
     // The turn is kept from the arc before: symbols repeat the same circle.
     const double radiusPixels = radius / PixelSize();
+    if (view_.IsPlan() && radiusPixels > kLargeArcPixels) {
+        LargeArc(centre, radius, startAngle, sweep);
+        return;
+    }
     if (radiusPixels != turn_.radiusPixels || sweep != turn_.sweep) {
         turn_.radiusPixels = radiusPixels;
         turn_.sweep = sweep;
-        turn_.steps = std::max(1, int(std::ceil(std::abs(sweep) / ArcStep(radiusPixels))));
+        turn_.steps = ArcSteps(sweep, ArcStep(radiusPixels));
         turn_.cos = std::cos(sweep / turn_.steps);
         turn_.sin = std::sin(sweep / turn_.steps);
     }
@@ -108,6 +145,58 @@ void Painter::Arc(Point3 centre, double radius, double startAngle, double endAng
         arcPoints_.push_back({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z});
     }
     Polyline(arcPoints_, false, true);
+}
+
+// An arc far larger than the picture, in a plan view: only the angles from the
+// centre whose points can lie within a circle around the picture (its
+// half-diagonal, widened by the pen and a pixel or two) are sampled, as one or
+// two pieces of the arc's own sweep. Points are placed from the arc point
+// nearest the picture's centre, so they stay on the circle to well below a
+// pixel however far away the centre is.
+void Painter::LargeArc(Point3 centre, double radius, double startAngle, double sweep) {
+    const double pixel = PixelSize();
+    const double reachPixels =
+        std::hypot(view_.PixelWidth(), view_.PixelHeight()) / 2.0 + std::max(0.0, penPixels_) / 2.0 + 2.0;
+    const double reach = reachPixels * pixel;
+    const Point3 middle = view_.View().target; // at the picture's centre in a plan view
+    const double dx = middle.x - centre.x, dy = middle.y - centre.y;
+    const double gap = RadiusMinusDistance(radius, dx, dy); // from the middle out to the circle
+    if (!(std::abs(gap) <= reach)) return; // the circle passes the picture by
+    const double distance = std::hypot(dx, dy);
+    // Unit vectors from the centre towards the middle, and a quarter turn on.
+    const double ux = distance > 0.0 ? dx / distance : 1.0, uy = distance > 0.0 ? dy / distance : 0.0;
+    const double vx = -uy, vy = ux;
+    // Points at angle t from u are within reach of the middle when
+    // 2 sin^2(t/2) <= (reach^2 - gap^2) / (2 radius distance).
+    const double half = std::sqrt((reach - gap) * (reach + gap) / (radius * distance)) / 2.0;
+    const double window = half >= 1.0 || !(distance > 0.0) ? kPi : 2.0 * std::asin(half);
+    // The arc anticlockwise from its start, and where it starts seen from the
+    // window's clockwise end.
+    const bool whole = std::abs(sweep) == 2.0 * kPi;
+    double start = startAngle, length = sweep;
+    if (length < 0.0) start += length, length = -length;
+    double offset = 0.0;
+    if (!whole) {
+        offset = std::fmod(start - (std::atan2(uy, ux) - window), 2.0 * kPi);
+        if (offset < 0.0) offset += 2.0 * kPi;
+    }
+    const Point3 nearest{middle.x + ux * gap, middle.y + uy * gap, centre.z};
+    const double step = ArcStep(radius / pixel);
+    auto piece = [&](double from, double to) { // angles from the window's clockwise end
+        const double t0 = from - window, t1 = to - window;
+        const int steps = ArcSteps(t1 - t0, step);
+        arcPoints_.clear();
+        for (int i = 0; i <= steps; ++i) {
+            const double t = t0 + (t1 - t0) * i / steps;
+            const double sinHalf = std::sin(t / 2.0), inward = -2.0 * sinHalf * sinHalf, along = std::sin(t);
+            arcPoints_.push_back({nearest.x + radius * (ux * inward + vx * along),
+                                  nearest.y + radius * (uy * inward + vy * along), centre.z});
+        }
+        Polyline(arcPoints_, false, true);
+    };
+    const double wrappedEnd = offset + length - 2.0 * kPi; // the arc's end part, wrapped round
+    if (wrappedEnd > 0.0) piece(0.0, std::min(2.0 * window, wrappedEnd));
+    if (offset < 2.0 * window) piece(offset, std::min(2.0 * window, offset + length));
 }
 
 double Painter::TextWidth(const std::string& text, double height, const TextStyleSpec& style) const {

@@ -110,6 +110,7 @@ protected:
 private:
     void StrokePixels(std::vector<PixelPoint>& points, bool closed, bool continuous);
     void StrokeDashed(const std::vector<PixelPoint>& points);
+    void LargeArc(Point3 centre, double radius, double startAngle, double sweep);
 
     const ViewTransform& view_;
     Rgb colour_{255, 255, 255};
