@@ -121,7 +121,8 @@ bool ReadPlainDMS(std::string_view text, double& radians) {
     if (negative) ++i;
     int degrees = 0;
     std::size_t start = i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) degrees = degrees * 10 + (text[i] - '0');
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        if (i - start < 4) degrees = degrees * 10 + (text[i] - '0');
     std::size_t degreeDigits = i - start;
     if (degreeDigits > 4) return false;
     if (i == text.size()) {
