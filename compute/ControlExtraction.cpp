@@ -1,6 +1,5 @@
 #include "ControlExtraction.h"
 
-#include "CellValues.h"
 #include "Means.h"
 #include "Messages.h"
 #include "QivAngles.h"
@@ -93,7 +92,7 @@ void ScalePass(Computation& c) {
             average = lsf;
     }
     int lsfRow = SettingsRow(c.tables.VSSettings, "LSF");
-    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, TextOfNumber(average));
+    if (lsfRow >= 0) c.tables.VSSettings.SetTextMatrix(lsfRow, 2, vb::NumberText(average));
 }
 
 struct RawColumns {
@@ -129,9 +128,9 @@ struct Observation {
     Observation(int obsNo, int setup, bool use, const ReadingTexts& t)
         : obsNo(obsNo), setup(setup), use(use), station(t.station), target(t.target), HA(t.HA),
           hasVA(!t.VA.empty()), hasSD(!t.SD.empty()), hasInstHt(!t.instHt.empty()),
-          hasTargetHt(!t.targetHt.empty()), zenith(RadiansOf(t.VA)), direction(RadiansOf(t.HA)),
-          slope(NumberOf(t.SD)), instHeight(static_cast<float>(NumberOf(t.instHt))),
-          targetHeight(static_cast<float>(NumberOf(t.targetHt))) {}
+          hasTargetHt(!t.targetHt.empty()), zenith(Qivutils::DMSToRad(t.VA)), direction(Qivutils::DMSToRad(t.HA)),
+          slope(vb::Val(t.SD)), instHeight(static_cast<float>(vb::Val(t.instHt))),
+          targetHeight(static_cast<float>(vb::Val(t.targetHt))) {}
 };
 
 constexpr std::string_view kNoInstrumentHeight = "0";
@@ -195,7 +194,7 @@ Observation ControlRow(Computation& c, const RawColumns& cols, int row, std::str
     t.instHt = s.instHt;
     t.targetHt = s.targetHt;
     // A zero slope distance in any spelling ("0", "0.0") counts as no distance, as "0.000" does.
-    if (t.SD == kZeroDistance || (!t.SD.empty() && NumberOf(t.SD) == 0 && vb::ParseNumber(t.SD))) {
+    if (t.SD == kZeroDistance || (!t.SD.empty() && vb::Val(t.SD) == 0 && vb::ParseNumber(t.SD))) {
         t.SD = {};
         if (t.VA == kRightAngle) t.VA = {};
     }
@@ -262,7 +261,7 @@ void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::strin
     g.SetRowOutlineLevel(row, 2);
     // To then Value: the cells grow to room for the range and O-C the means add.
     g.SetTextMatrix(row, LnTo, target);
-    g.SetTextMatrix(row, LnValue, TextOfNumber(value));
+    g.SetTextMatrix(row, LnValue, vb::NumberText(value));
     g.SetTextMatrix(row, LnFrom, station);
     g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
     g.SetRowData(row, GridValue(obsNo));
@@ -511,7 +510,7 @@ double HorizDist(double SD, double VA) {
 
 double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
     return Guarded("VertDist", 1698, [&] {
-        return VerticalDifference(SD, VA, static_cast<float>(NumberOf(instHt)), static_cast<float>(NumberOf(targetHt)));
+        return VerticalDifference(SD, VA, static_cast<float>(vb::Val(instHt)), static_cast<float>(vb::Val(targetHt)));
     });
 }
 

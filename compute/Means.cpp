@@ -22,13 +22,13 @@ using vn::grid::Grid;
 using vn::grid::GridValue;
 
 double Rad(const Grid& g, int row, int col) { return RadiansAt(g, row, col); }
-double Sec(double radians) { return SecondsOf(radians); }
+double Sec(double radians) { return Qivutils::RadToSec(radians, 0); }
 bool IsFace2(const Grid& g, int row) { return g.TextView(row, HATo).find(":F2)") != std::string_view::npos; }
 
 // Writes a number into a cell and gives it back as the cell now reads.
 double WriteNumber(Grid& g, int row, int col, double value) {
-    double stored = 0;
-    std::string text = TextOfNumber(value, &stored);
+    std::string text = vb::NumberText(value);
+    double stored = vb::Val(text);
     g.SetTextMatrix(row, col, std::move(text));
     return stored;
 }
@@ -91,7 +91,7 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
     SetupObservations observations(g, setupRow);
     int round = 1;
     double offset = 0;
-    std::string offsetText = TextOfNumber(offset);
+    std::string offsetText = vb::NumberText(offset);
     for (int r : controlRows) {
         const SetupObservations::Entry* found = observations.Find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
         if (!found) continue;
@@ -104,7 +104,7 @@ void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlR
         if (std::abs(SignedAngle(d + offset - reference)) > c.Settings().RedNewRound) {
             ++round;
             offset = reference - d;
-            offsetText = TextOfNumber(offset);
+            offsetText = vb::NumberText(offset);
         }
         // The reading and its label mostly stand as the extraction wrote them.
         if (g.TextView(obs, HAValue) != control.TextView(r, CtlHA))
@@ -156,7 +156,7 @@ void MeanDirection(Grid& g, SetupReadings& s, SetupReadings::Target& target) {
     }
     double mean = Normalised(reference + (count ? Normalised(sum / count) : 0));
     std::string text = Qivutils::RadToDMS(mean);
-    target.shownMean = RadiansOf(text);
+    target.shownMean = Qivutils::DMSToRad(text);
     g.SetTextMatrix(target.row, HAValue, std::move(text));
     g.SetCell(CellSetting::Data, target.row, HAValue, target.row, HAValue, GridValue(mean));
 }
@@ -302,29 +302,29 @@ void ComputeMeanOCHDist(Computation& c, int line) {
         }
         double mean = count ? sum / count : 0;
         const CompSettings& cs = c.Settings();
-        g.SetTextMatrix(line, LnValue, TextOfNumber(mean));
+        g.SetTextMatrix(line, LnValue, vb::NumberText(mean));
         g.SetTextMatrix(line, LnRange, "0");
         SetRed(g, line, {LnValue, LnOC}, false);
-        g.SetTextMatrix(line, LnOC, computed ? TextOfNumber((mean - distance) * 1000) : "");
+        g.SetTextMatrix(line, LnOC, computed ? vb::NumberText((mean - distance) * 1000) : "");
         if (computed) SetRed(g, line, {LnValue, LnOC}, Exceeds((mean - distance) * 1000, cs.OCHDist));
         double range = 0;
         for (const LineReading& o : readings) {
             int obs = o.row;
             double value = o.value, deviation = (value - mean) * 1000;
-            g.SetTextMatrix(obs, LnRange, TextOfNumber(deviation));
+            g.SetTextMatrix(obs, LnRange, vb::NumberText(deviation));
             bool ticked = o.ticked;
             if (ticked && std::abs(deviation) > std::abs(range)) range = deviation;
             if (Exceeds(deviation, cs.RedHDist))
                 SetRed(g, obs, {LnRange, LnValue}, true);
             else
                 SetRed(g, obs, {LnRange}, false);
-            g.SetTextMatrix(obs, LnOC, computed ? TextOfNumber((value - distance) * 1000) : "");
+            g.SetTextMatrix(obs, LnOC, computed ? vb::NumberText((value - distance) * 1000) : "");
             if (computed && ticked && Exceeds((value - distance) * 1000, cs.OCHDist)) {
                 SetRed(g, obs, {LnValue, LnOC}, true);
                 SetRed(g, line, {LnOC}, true);
             }
         }
-        g.SetTextMatrix(line, LnRange, TextOfNumber(range));
+        g.SetTextMatrix(line, LnRange, vb::NumberText(range));
         MarkTolerance(g, line, LnRange, range, cs.RedHDist);
     });
 }
@@ -348,12 +348,12 @@ void ComputeMeanOCVDist(Computation& c, int line) {
         }
         double mean = count ? sum / count : 0;
         const CompSettings& cs = c.Settings();
-        g.SetTextMatrix(line, LnValue, TextOfNumber(mean));
+        g.SetTextMatrix(line, LnValue, vb::NumberText(mean));
         g.SetTextMatrix(line, LnRange, "0");
         g.SetTextMatrix(line, LnOC, "");
         SetRed(g, line, {LnValue, LnRange, LnOC}, false);
         if (computed) {
-            g.SetTextMatrix(line, LnOC, TextOfNumber((mean - difference) * 1000));
+            g.SetTextMatrix(line, LnOC, vb::NumberText((mean - difference) * 1000));
             SetRed(g, line, {LnValue, LnOC}, Exceeds((mean - difference) * 1000, cs.OCVDist));
         }
         double range = 0;
@@ -364,17 +364,17 @@ void ComputeMeanOCVDist(Computation& c, int line) {
             SetRed(g, obs, {LnOC, LnRange, LnValue}, false);
             if (computed) {
                 double oc = (v - difference) * 1000;
-                g.SetTextMatrix(obs, LnOC, TextOfNumber(oc));
+                g.SetTextMatrix(obs, LnOC, vb::NumberText(oc));
                 bool out = Exceeds(oc, cs.OCVDist);
                 SetRed(g, obs, {LnOC}, out);
                 if (out && ticked) SetRed(g, line, {LnValue}, true), SetRed(g, obs, {LnValue}, true);
             }
             double deviation = (v - mean) * 1000;
-            g.SetTextMatrix(obs, LnRange, TextOfNumber(deviation));
+            g.SetTextMatrix(obs, LnRange, vb::NumberText(deviation));
             if (ticked && std::abs(deviation) > std::abs(range)) range = deviation;
             if (Exceeds(deviation, cs.RedVDist)) SetRed(g, obs, {LnRange, LnValue}, true);
         }
-        g.SetTextMatrix(line, LnRange, TextOfNumber(range));
+        g.SetTextMatrix(line, LnRange, vb::NumberText(range));
         MarkTolerance(g, line, LnRange, range, cs.RedVDist);
     });
 }
@@ -410,9 +410,9 @@ void ComputeMeanOCLevel(Computation& c) {
                 double reading = NumberAt(book, row, sight);
                 if (!book.TextView(row, LvLevel).empty())
                     book.SetTextMatrix(row, LvOC,
-                                       TextOfNumber(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
+                                       vb::NumberText(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
                 else
-                    book.SetTextMatrix(row, LvLevel, TextOfNumber(collimation - reading));
+                    book.SetTextMatrix(row, LvLevel, vb::NumberText(collimation - reading));
             }
             if (!book.TextView(row, LvBack).empty() && !book.TextView(row, LvLevel).empty())
                 collimation = NumberAt(book, row, LvBack) + NumberAt(book, row, LvLevel);
@@ -442,7 +442,7 @@ void ComputeDummyHeights(Computation& c) {
             double plan = Qivutils::Dist2D(from.E, from.N, to.E, to.N), zenith = Qivutils::DMSToRad(VA);
             double sine = std::sin(zenith);
             double slope = sine == 0 ? plan : std::abs(plan / sine);
-            g.SetTextMatrix(row, LnValue, TextOfNumber(VertDist(slope, zenith, ih, th)));
+            g.SetTextMatrix(row, LnValue, vb::NumberText(VertDist(slope, zenith, ih, th)));
         }
     });
 }

@@ -98,14 +98,77 @@ bool ParseDMS(std::string& text, std::string& sign, int16_t& degrees, int16_t& m
     return true;
 }
 
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+double RadiansOfParts(bool negative, int d, int m, int s, int f) {
+    double value = d + m / 60.0 + (s + f / 10000.0) / 3600.0;
+    if (negative) value = -value;
+    return value / kDegreesPerRadian;
+}
+
+// The plain forms grids hold, "-ddd.mm'ss\"ffff" or "ddd.mmssffff" or whole
+// degrees, read in place: at most four digits of degrees (within the 16 bits of the
+// general reader), then after the point minutes, seconds and four places of the
+// fraction by position, the marks (once each) left out and zeros added. False for
+// any other text, which the general reader sees.
+bool ReadPlainDMS(std::string_view text, double& radians) {
+    std::size_t i = 0;
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    int degrees = 0;
+    std::size_t start = i;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        if (i - start < 4) degrees = degrees * 10 + (text[i] - '0');
+    std::size_t degreeDigits = i - start;
+    if (degreeDigits > 4) return false;
+    if (i == text.size()) {
+        if (degreeDigits == 0) return false;
+        radians = RadiansOfParts(negative, degrees, 0, 0, 0);
+        return true;
+    }
+    if (text[i] != '.') return false;
+    int parts[8] = {};
+    std::size_t count = 0;
+    bool minuteMark = false, secondMark = false;
+    for (++i; i < text.size(); ++i) {
+        char c = text[i];
+        if (IsDigit(c)) {
+            if (count < 8) parts[count] = c - '0';
+            ++count;
+        } else if (c == '\'' && !minuteMark) {
+            minuteMark = true;
+        } else if (c == '"' && !secondMark) {
+            secondMark = true;
+        } else {
+            return false;
+        }
+    }
+    radians = RadiansOfParts(negative, degrees, parts[0] * 10 + parts[1], parts[2] * 10 + parts[3],
+                             ((parts[4] * 10 + parts[5]) * 10 + parts[6]) * 10 + parts[7]);
+    return true;
+}
+
+} // namespace
+
 double DMSToRad(std::string_view text) {
+    double radians = 0;
+    return ReadPlainDMS(text, radians) ? radians : detail::GeneralDMSToRad(text);
+}
+
+namespace detail {
+
+double GeneralDMSToRad(std::string_view text) {
     std::string copy(text), sign;
     int16_t d = 0, m = 0, s = 0, f = 0;
     if (!ParseDMS(copy, sign, d, m, s, f)) return 0.0;
-    double value = d + m / 60.0 + (s + f / 10000.0) / 3600.0;
-    if (sign == "-") value = -value;
-    return value / kDegreesPerRadian;
+    return RadiansOfParts(sign == "-", d, m, s, f);
 }
+
+} // namespace detail
 
 std::string RadToDMS(double radians, bool decimals, int n) {
     double a = DropTurnsAbove(radians, kTwoPi);

@@ -49,6 +49,12 @@ double AngleDifference(double first, double second);
 // The bearing half-way between two bearings.
 double MeanBearing(double first, double second);
 
+// The general reader behind DMSToRad, which reads the plain forms directly and
+// hands anything else to it; here so tests can hold the two to the same results.
+namespace detail {
+double GeneralDMSToRad(std::string_view text);
+} // namespace detail
+
 } // namespace Qivutils
 
 namespace VN5 {

@@ -27,7 +27,18 @@ pt3d CSVToPt3D(std::string_view text) {
 }
 
 std::string Pt3DToCSV(const pt3d& p) {
-    return vb::FormatFixed(p.x, 3) + "," + vb::FormatFixed(p.y, 3) + "," + vb::FormatFixed(p.z, 3);
+    std::string text;
+    Pt3DToCSV(p, text);
+    return text;
+}
+
+void Pt3DToCSV(const pt3d& p, std::string& text) {
+    text.clear();
+    vb::AppendFixed(text, p.x, 3);
+    text += ',';
+    vb::AppendFixed(text, p.y, 3);
+    text += ',';
+    vb::AppendFixed(text, p.z, 3);
 }
 
 double VptElement(const std::vector<double>& v, size_t i) {

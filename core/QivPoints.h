@@ -34,6 +34,8 @@ pt3d MidPt3D(const pt3d& a, const pt3d& b);
 pt3d CSVToPt3D(std::string_view text);
 // "x,y,z", three decimals each.
 std::string Pt3DToCSV(const pt3d& p);
+// The same, written into text (its buffer reused by walks over many rows).
+void Pt3DToCSV(const pt3d& p, std::string& text);
 
 // Error raised for an element or vertex that is not there.
 inline constexpr long kSubscriptOutOfRange = 9;

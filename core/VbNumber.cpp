@@ -158,9 +158,230 @@ LeadingNumber ReadLeadingNumber(std::string_view text) {
     return {negative ? -value : value, true};
 }
 
+namespace {
+
+// 10 to the power 0..22, each exact as a double.
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr int kMaxExactDigits = 15; // 10^15 < 2^53: every such whole number is an exact double
+
+// digits times 10 to the power, correctly rounded: digits and the power of ten are
+// exact doubles (15 places or fewer, power within 22 of 0), so one multiplication
+// or division rounds once, to the value a full decimal reader gives.
+double Scaled(std::uint64_t digits, int power) {
+    double magnitude = static_cast<double>(digits);
+    return power < 0 ? magnitude / kPowers[-power] : magnitude * kPowers[power];
+}
+
+// The plain leading numbers that fill grids and files ("1.500", "-12", "1.5E-05",
+// "12.5m"), read without building strings: an optional sign, digits with at most
+// one point and an optional exponent, 15 significant digits or fewer and a small
+// power of ten. False for anything the general reader must see: blanks (which it
+// ignores anywhere), radix prefixes, longer digit runs, large powers.
+bool ReadPlainLeadingNumber(std::string_view t, double& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    std::uint64_t digits = 0;
+    int significant = 0, power = 0;
+    bool anyDigit = false, point = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (IsDigit(c)) {
+            anyDigit = true;
+            if (point) --power;
+            if (digits == 0 && c == '0') continue;
+            if (++significant > kMaxExactDigits) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (i < t.size() && (IsIgnoredBlank(t[i]) || t[i] == '&')) return false;
+    if (!anyDigit) {
+        value = 0.0;
+        return true;
+    }
+    if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+        std::size_t j = i + 1;
+        bool down = j < t.size() && t[j] == '-';
+        if (j < t.size() && (t[j] == '-' || t[j] == '+')) ++j;
+        int exponent = 0;
+        std::size_t expStart = j;
+        for (; j < t.size() && IsDigit(t[j]); ++j) {
+            exponent = exponent * 10 + (t[j] - '0');
+            if (exponent > 1000) return false;
+        }
+        if (j < t.size() && IsIgnoredBlank(t[j])) return false;
+        if (j > expStart) power += down ? -exponent : exponent;
+    }
+    if (power < -kMaxExactPower || power > kMaxExactPower) return false;
+    double magnitude = Scaled(digits, power);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+constexpr std::uint64_t kTen15 = 1000000000000000ull;
+
+// |value| rounded to 15 significant digits, as "%.14e" gives it: 15 digits (the
+// first not zero) and the power of ten of the first. Found from the shortest form
+// that reads back as the value: with 15 digits or fewer it is the rounded value
+// itself; with 16 or 17 no 15-digit rounding boundary lies between it and the value,
+// so rounding it gives the same digits, except when its 16th digit is the last and
+// a 5 (a tie it cannot decide). False then, and for 0, subnormal numbers (whose
+// shortest form is too short to hold 15 digits), infinities and NaN.
+struct Decimal15 {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+
+bool ToDecimal15(double value, Decimal15& out) {
+    if (!std::isnormal(value)) return false;
+    char buffer[40];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    if (result.ec != std::errc()) return false;
+    std::string_view text(buffer, result.ptr - buffer);
+    std::size_t e = text.find('e');
+    if (e == std::string_view::npos) return false;
+    char digits[20];
+    int count = 0;
+    for (char ch : text.substr(0, e))
+        if (IsDigit(ch) && count < 20) digits[count++] = ch;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    if (count == 0 || count > 17) return false;
+    std::uint64_t head = 0;
+    for (int i = 0; i < 15; ++i) head = head * 10 + static_cast<std::uint64_t>(i < count ? digits[i] - '0' : 0);
+    if (count > 15) {
+        char next = digits[15];
+        if (count == 16 && next == '5') return false;
+        if (next >= '5') ++head;
+        if (head == kTen15) head /= 10, ++exponent;
+    }
+    out = {head, exponent};
+    return true;
+}
+
+// NumberText from the 15 digits: as printf's "%.15g", plain notation for powers
+// -4 to 14, else d.ddddE+XX; trailing zeros of the fraction dropped.
+std::string NumberTextOf(Decimal15 d, bool negative) {
+    char digits[16];
+    for (int i = 14; i >= 0; --i, d.digits /= 10) digits[i] = static_cast<char>('0' + d.digits % 10);
+    int last = 14;
+    while (last > 0 && digits[last] == '0') --last;
+    std::string text;
+    text.reserve(24);
+    if (negative) text += '-';
+    if (d.exponent >= -4 && d.exponent < 15) {
+        if (d.exponent < 0) {
+            text += "0.";
+            text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+            text.append(digits, last + 1);
+        } else {
+            text.append(digits, d.exponent + 1);
+            if (last > d.exponent) {
+                text += '.';
+                text.append(digits + d.exponent + 1, last - d.exponent);
+            }
+        }
+        return text;
+    }
+    text += digits[0];
+    if (last > 0) {
+        text += '.';
+        text.append(digits + 1, last);
+    }
+    text += d.exponent < 0 ? "E-" : "E+";
+    int magnitude = std::abs(d.exponent);
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
+}
+
+// FormatFixed in a stack buffer, for values whose 15 digits and the decimals fit
+// it; the same steps as RoundDecimal with halves away from zero. False otherwise.
+constexpr int kFixedMaxExponent = 20, kFixedMaxDecimals = 20;
+
+bool AppendFixedPlain(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value) || decimals < 0 || decimals > kFixedMaxDecimals) return false;
+    char text[32];
+    auto res = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 14);
+    std::string_view sci(text, res.ptr - text);
+    std::size_t e = sci.find('e');
+    int exponent = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    if (exponent > kFixedMaxExponent || exponent < -kFixedMaxExponent) return false;
+    char digits[80];
+    int count = 0;
+    int pointPos = exponent + 1;
+    if (pointPos < 1) {
+        for (int k = 0; k < 1 - pointPos; ++k) digits[count++] = '0';
+        pointPos = 1;
+    }
+    for (std::size_t k = 0; k < e; ++k)
+        if (IsDigit(sci[k])) digits[count++] = sci[k];
+    int keep = pointPos + decimals;
+    while (count < keep + 1) digits[count++] = '0';
+    bool roundUp = digits[keep] >= '5';
+    count = keep;
+    char carried[81];
+    const char* d = digits;
+    if (roundUp) {
+        int k = keep - 1;
+        for (; k >= 0 && digits[k] == '9'; --k) digits[k] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            carried[0] = '1';
+            std::copy(digits, digits + count, carried + 1);
+            ++count, ++pointPos, d = carried;
+        }
+    }
+    // Leading zeros of the whole part go, keeping one digit before the point.
+    int strip = 0;
+    while (strip < pointPos - 1 && d[strip] == '0') ++strip;
+    bool allZero = std::all_of(d + strip, d + count, [](char c) { return c == '0'; });
+    if (value < 0 && !allZero) out += '-';
+    out.append(d + strip, pointPos - strip);
+    if (count > pointPos) {
+        out += '.';
+        out.append(d + pointPos, count - pointPos);
+    }
+    return true;
+}
+
+} // namespace
+
 double Val(std::string_view text) {
+    double value = 0;
+    return ReadPlainLeadingNumber(text, value) ? value : detail::GeneralVal(text);
+}
+
+namespace detail {
+
+double GeneralVal(std::string_view text) {
     return ReadLeadingNumber(text).value;
 }
+
+std::string GeneralNumberText(double value) {
+    if (value == 0.0) return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string out(buf, res.ptr);
+    for (char& c : out)
+        if (c == 'e') c = 'E';
+    return out;
+}
+
+std::string GeneralFormatFixed(double value, int decimals) {
+    if (!std::isfinite(value)) return GeneralNumberText(value);
+    return DigitsToText(RoundDecimal(value, decimals, false), value < 0);
+}
+
+} // namespace detail
 
 std::optional<double> ParseNumber(std::string_view text) {
     std::size_t b = text.find_first_not_of(" \t\r\n");
@@ -181,18 +402,40 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 std::string NumberText(double value) {
-    if (value == 0.0) return "0";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    std::string out(buf, res.ptr);
-    for (char& c : out)
-        if (c == 'e') c = 'E';
-    return out;
+    Decimal15 d;
+    return ToDecimal15(value, d) ? NumberTextOf(d, value < 0) : detail::GeneralNumberText(value);
 }
 
 std::string FormatFixed(double value, int decimals) {
-    if (!std::isfinite(value)) return NumberText(value);
-    return DigitsToText(RoundDecimal(value, decimals, false), value < 0);
+    std::string out;
+    AppendFixed(out, value, decimals);
+    return out;
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    if (!AppendFixedPlain(out, value, decimals)) out += detail::GeneralFormatFixed(value, decimals);
+}
+
+double RoundHalfAway(double value, int decimals) {
+    // The 15 digits times 10 to (exponent - 14) is the value; counted in units of
+    // 10^-decimals that is digits times 10 to `units`.
+    Decimal15 d;
+    if (decimals < 1 || decimals > kMaxExactPower || !ToDecimal15(value, d))
+        return detail::GeneralRoundHalfAway(value, decimals);
+    int units = d.exponent - 14 + decimals;
+    double magnitude;
+    if (units >= 0) {
+        if (d.exponent - 14 > kMaxExactPower) return detail::GeneralRoundHalfAway(value, decimals);
+        magnitude = Scaled(d.digits, d.exponent - 14); // no digit below the last decimal
+    } else if (units <= -16) {
+        magnitude = 0; // below a tenth of the last decimal
+    } else {
+        auto divisor = static_cast<std::uint64_t>(kPowers[-units]);
+        std::uint64_t whole = d.digits / divisor;
+        if ((d.digits % divisor) * 2 >= divisor) ++whole;
+        magnitude = Scaled(whole, -decimals);
+    }
+    return value < 0 ? -magnitude : magnitude;
 }
 
 double RoundSignificant(double value, int digits) {
@@ -220,11 +463,15 @@ double RoundHalfEven(double value, int decimals) {
     return value < 0 ? -v : v;
 }
 
-double RoundHalfAway(double value, int decimals) {
+namespace detail {
+
+double GeneralRoundHalfAway(double value, int decimals) {
     if (!std::isfinite(value)) return value;
     double v = TextToDouble(DigitsToText(RoundDecimal(value, decimals, false), false));
     return value < 0 ? -v : v;
 }
+
+} // namespace detail
 
 std::string UCase(std::string_view text) {
     std::string out(text);

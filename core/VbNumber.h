@@ -43,6 +43,9 @@ std::string NumberText(double value);
 // is all zeros.
 std::string FormatFixed(double value, int decimals);
 
+// FormatFixed, appended to out (no string of its own for the common sizes).
+void AppendFixed(std::string& out, double value, int decimals);
+
 // The value rounded to 15 significant digits (the bearing rounding).
 double RoundSignificant(double value, int digits = 15);
 
@@ -68,5 +71,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // Trim blanks (only " ", as the old Trim did) from both ends.
 std::string Trim(std::string_view text);
+
+// The general routines behind Val, NumberText, FormatFixed and RoundHalfAway. The
+// public ones read and write the plain forms directly and hand anything else to
+// these; they are here so tests can hold the two to the same results.
+namespace detail {
+double GeneralVal(std::string_view text);
+std::string GeneralNumberText(double value);
+std::string GeneralFormatFixed(double value, int decimals);
+double GeneralRoundHalfAway(double value, int decimals);
+} // namespace detail
 
 } // namespace vb

@@ -7,7 +7,6 @@
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
-#include "CellText.h"
 #include "FeatureTreeStore.h"
 #include "QivText.h"
 #include "SettingsStore.h"
@@ -421,7 +420,7 @@ void frmGrids::CreateFeatureGrid(bool all) {
             std::string pointId = text(row, c.id);
             if (isRAWaXYZrow(row)) {
                 std::string_view height = rawView(row, c.height);
-                if (!height.empty()) outOfDtm = std::abs(celltext::Val(height)) > 98;
+                if (!height.empty()) outOfDtm = std::abs(vb::Val(height)) > 98;
                 std::string codeText = text(row, c.code);
                 if (separator != ",") codeText = Qivutils::ReplaceAll(codeText, separator, ",");
                 int fields = static_cast<int>(std::count(codeText.begin(), codeText.end(), ',')) + 1;
@@ -436,8 +435,8 @@ void frmGrids::CreateFeatureGrid(bool all) {
                     if (withoutStartEnd(field) != previousCode) VN5::ResetFeature(d);
                     d.UserAttributes.clear();
                     if (c.adjio > 0 && c.adjlr > 0) {
-                        d.ADJIO = celltext::Val(rawView(row, c.adjio));
-                        d.ADJLR = celltext::Val(rawView(row, c.adjlr));
+                        d.ADJIO = vb::Val(rawView(row, c.adjio));
+                        d.ADJLR = vb::Val(rawView(row, c.adjlr));
                     }
                     std::string parsed =
                         vn5enum::isJustGlobalCode(lib_.Table(), field) ? previousCode + " " + field : field;

@@ -7,7 +7,6 @@
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
-#include "CellText.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -83,7 +82,7 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
             std::string_view kind = gridRAW.VSFlexgrid().TextView(row, 0);
             if (kind.empty() && gridRAW.RowOutlineLevel(row) == 0) { // a shot, deleted ones included
                 std::string_view height = rawView(row, c.height);
-                if (!height.empty()) targetHeight = celltext::Val(height);
+                if (!height.empty()) targetHeight = vb::Val(height);
                 bool wanted = allRows || row == singleRow || (selectedOnly && gridRAW.IsSelected(row));
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
@@ -120,7 +119,7 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
 void frmGrids::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
                              std::string& text) {
     if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
-    celltext::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight), text);
+    Qivutils::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight), text);
     gridRAW.SetTextMatrix(row, c.xyz, text);
 }
 
@@ -141,9 +140,9 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
                                         ": columns 7 and 9 are there but column 8 is not");
         std::string_view va = rawView(row, c.va);
         if (!va.empty()) {
-            double ha = celltext::DMSToRad(rawView(row, c.ha));
-            double zenith = celltext::DMSToRad(va);
-            double sd = celltext::Val(rawView(row, c.sd));
+            double ha = Qivutils::DMSToRad(rawView(row, c.ha));
+            double zenith = Qivutils::DMSToRad(va);
+            double sd = vb::Val(rawView(row, c.sd));
             double bearing = ha + setup.Orientation;
             double plan = sd * std::sin(zenith) * setup.Scale;
             pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
@@ -153,8 +152,8 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
         }
     }
     if (c.x > 0 && !rawView(row, c.x).empty())
-        return pt3d{celltext::Val(rawView(row, c.x)), celltext::Val(rawView(row, c.y)),
-                    celltext::Val(rawView(row, c.z))};
+        return pt3d{vb::Val(rawView(row, c.x)), vb::Val(rawView(row, c.y)),
+                    vb::Val(rawView(row, c.z))};
     return pt3d{};
 }
 

@@ -1,5 +1,4 @@
 // Means, ranges, O-C and the reduced-value queries.
-#include "CellValues.h"
 #include "ControlExtraction.h"
 #include "Means.h"
 #include "QivAngles.h"
@@ -13,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <random>
 
@@ -186,52 +183,6 @@ TEST_F(Means, ReducedQueriesHonourTheUseBox) {
     EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(2, CtlBearing), "090.00'00\" (Assumed)");
     AddBearingToRawData(c, "C", "A", kPi / 2); // no such row: nothing written
     EXPECT_FALSE(c.run.bBusy);
-}
-
-// The in-place readers must give the general readers' values to the last bit: the
-// tables' results are computed from them.
-TEST(CellValues, ReadAsTheGeneralReadersDo) {
-    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
-    std::vector<std::string> numbers = {"0", "-0", "0.0", "120.000", "0.000123", "1.5E-05", "-2.25E+20", "7e3", "1E23",
-                                        "123456789012345", "1234567890123456", "0.1234567890123456", "12abc", " 5",
-                                        "5.", ".5", "-", "", "1e400", "1E-400", "&H10", "1.5D3", "+3", "00012.50"};
-    std::vector<std::string> angles = {"090.00'00\"", "-000.30'00\"", "359.59'59\"9", "123.45'06\"52", "12", "",
-                                       "12.3", "1.2.3", "abc", "12345.00'00\"", "-12.30", "45.5'", "045.00'60\"",
-                                       "123\xb0" "45'", "1o30'"};
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> unit(-1, 1);
-    for (int i = 0; i < 20000; ++i) {
-        double x = unit(random) * std::pow(10.0, i % 30 - 12);
-        numbers.push_back(vb::NumberText(x));
-        angles.push_back(Qivutils::RadToDMS(x, i % 2 == 0, i % 5));
-    }
-    for (const std::string& text : numbers) EXPECT_TRUE(same(NumberOf(text), vb::Val(text))) << text;
-    for (const std::string& text : angles) EXPECT_TRUE(same(RadiansOf(text), Qivutils::DMSToRad(text))) << text;
-}
-
-// Likewise the writers: numbers as text, and angles as seconds to 0.1 (ties at the
-// 16th digit and at the hundredth of a second included).
-TEST(CellValues, WriteAsTheGeneralWritersDo) {
-    auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
-    std::vector<double> values = {0.0, -0.0, 1, -1, 0.5, 0.05, -0.05, 0.25, 1e15, 999999999999999.0, 1e14, 1e-4,
-                                  9.99999999999999e-5, 1e-5, 123456789012345678.0, 1.0000000000000005, 2.5e-308,
-                                  4.9e-324, 1.7976931348623157e308, 0.1 + 0.2, 100.0 / 3, 1e300, -7.25e-12,
-                                  std::numeric_limits<double>::infinity(), 12345.67, 0.15, -0.35, 0.00049999999};
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> unit(-1, 1);
-    for (int i = 0; i < 40000; ++i) {
-        double x = unit(random) * std::pow(10.0, i % 40 - 20);
-        values.push_back(x);
-        values.push_back(vb::Val(vb::NumberText(x)));                           // 15 digits or fewer
-        values.push_back(std::round(x * 1e4) / 1e4 + (i % 3 ? 0 : 0.00005)); // near ties at 0.1"
-    }
-    for (double x : values) {
-        double readBack = 0;
-        EXPECT_EQ(TextOfNumber(x, &readBack), vb::NumberText(x)) << x;
-        EXPECT_TRUE(same(readBack, vb::Val(vb::NumberText(x)))) << x;
-        double radians = x * kSecond;
-        EXPECT_TRUE(same(SecondsOf(radians), Qivutils::RadToSec(radians, 0))) << x;
-    }
 }
 
 } // namespace
