@@ -114,6 +114,28 @@ double TextToDouble(const std::string& s) {
     return v;
 }
 
+// Whether a number that does not fit a double ("d.ddd" with an optional "e+-nnn")
+// is out of range because it is too close to zero (rather than too large): the
+// power of ten of its first significant digit, with the exponent, is below 0.
+bool TooSmallToHold(const std::string& number) {
+    const std::size_t e = number.find('e');
+    const std::string mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos) return true;
+    long long power = first < point ? static_cast<long long>(point - first) - 1
+                                    : -static_cast<long long>(first - point);
+    if (e != std::string::npos) {
+        long long exponent = 0;
+        std::size_t k = e + 1;
+        const bool down = k < number.size() && number[k] == '-';
+        if (k < number.size() && (number[k] == '-' || number[k] == '+')) ++k;
+        for (; k < number.size() && exponent < 100000000; ++k) exponent = exponent * 10 + (number[k] - '0');
+        power += down ? -exponent : exponent;
+    }
+    return power < 0;
+}
+
 } // namespace
 
 LeadingNumber ReadLeadingNumber(std::string_view text) {
@@ -153,8 +175,7 @@ LeadingNumber ReadLeadingNumber(std::string_view text) {
     }
     double value = 0;
     auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (res.ec == std::errc::result_out_of_range)
-        value = number.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
+    if (res.ec == std::errc::result_out_of_range) value = TooSmallToHold(number) ? 0.0 : HUGE_VAL;
     return {negative ? -value : value, true};
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <clocale>
 #include <cmath>
 
@@ -22,6 +24,19 @@ TEST(VbNumber, LeadingNumberRule) {
         {"&H10000", 65536, true},  {"&O17", 15, true},    {"&H", 0, false},        {"-", 0, false},
         {"1e999", HUGE_VAL, true},
     };
+    // Beyond a double's range: too large is infinite, too close to zero is 0,
+    // whether the exponent or the digits themselves say so.
+    const std::string zeros(400, '0');
+    const ValCase outOfRange[] = {
+        {"1e-999", 0, true}, {"-1e-999", 0, true}, {"1000e-400", 0, true}, {"0.001e400", HUGE_VAL, true},
+    };
+    const std::string longForms[] = {"0." + zeros + "1", "1" + zeros, "0." + zeros + "1e+9", "1" + zeros + "e-90"};
+    const double longValues[] = {0, HUGE_VAL, 0, HUGE_VAL};
+    for (int k = 0; k < 4; ++k) {
+        auto r = vb::ReadLeadingNumber(longForms[k]);
+        EXPECT_EQ(r.value, longValues[k]) << longForms[k].substr(0, 8) << "... of " << longForms[k].size();
+    }
+    for (const auto& c : outOfRange) EXPECT_EQ(vb::ReadLeadingNumber(c.text).value, c.value) << c.text;
     for (const auto& c : cases) {
         auto r = vb::ReadLeadingNumber(c.text);
         EXPECT_EQ(r.hasDigits, c.hasDigits) << c.text;
