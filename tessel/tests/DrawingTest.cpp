@@ -469,20 +469,11 @@ TEST_F(DrawingTest, ContourThreadOutOfMemoryFailsTheDrawing) {
     SetDrawingThreads(4);
     const pid_t child = fork();
     if (child == 0) {
-        long kilobytes = 0; // the address space in use, from /proc/self/status
-        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::atol(line + 7);
-            std::fclose(status);
-        }
         // Room for the four threads' stacks and little more: their work finds none.
         rlimit stack{};
         getrlimit(RLIMIT_STACK, &stack);
         const rlim_t perThread = std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) + (rlim_t{64} << 10);
-        const rlim_t limit = static_cast<rlim_t>(kilobytes) * 1024 + 4 * perThread + (rlim_t{256} << 10);
-        const rlimit tight{limit, limit};
-        if (kilobytes == 0 || setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+        if (!tessel_test::LimitAddressSpaceTo(4 * perThread + (rlim_t{256} << 10))) _exit(3);
         // Stacks cached from threads this process ran before may be taken instead of
         // new ones, leaving room for the work: the drawing may then be complete.
         sink.events.clear();

@@ -17,12 +17,6 @@ using namespace tessel_test;
 
 namespace {
 
-uint64_t Fnv1a(const std::string& bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 constexpr int kEveryNth = 97;
 
 // The set with a duplicate of every 97th point, 0.3 mm east and 0.2 mm south of

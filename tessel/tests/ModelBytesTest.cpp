@@ -16,12 +16,6 @@ using namespace tessel_test;
 
 namespace {
 
-uint64_t Fnv1a(const std::string& bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 // Strings of points on a coarse grid (coincident points, cocircular ties) with
 // crossing breaklines, and excluded points.
 std::string TangledDump() {

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "ModelFileSet.h"
@@ -57,6 +60,25 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+bool LimitAddressSpaceTo(uint64_t room) {
+    long kilobytes = 0; // the address space in use, from /proc/self/status
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::atol(line + 7);
+        std::fclose(status);
+    }
+    const rlim_t limit = static_cast<rlim_t>(kilobytes) * 1024 + static_cast<rlim_t>(room);
+    const rlimit tight{limit, limit};
+    return kilobytes != 0 && setrlimit(RLIMIT_AS, &tight) == 0;
 }
 
 } // namespace tessel_test

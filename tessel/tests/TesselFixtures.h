@@ -3,6 +3,7 @@
 // recording host for messages and progress, and small file helpers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,12 @@ protected:
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// A 64-bit FNV-1a hash of the bytes: pins a model file's bytes in a test.
+uint64_t Fnv1a(const std::string& bytes);
+// In a forked child: limits the address space to what is in use now plus `room`
+// bytes, so that starting a thread or allocating beyond it fails. False when the
+// use cannot be read or the limit not set.
+bool LimitAddressSpaceTo(uint64_t room);
 
 template <class Record> std::vector<Record> ReadRecords(const std::string& path) {
     std::string bytes = ReadBytes(path);

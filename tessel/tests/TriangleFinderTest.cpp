@@ -100,20 +100,10 @@ TEST_F(TriangleFinderTest, FindsAllWhereAHelperCannotStart) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        long kilobytes = 0; // the address space in use, from /proc/self/status
-        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::atol(line + 7);
-            std::fclose(status);
-        }
         // Room for about one thread's stack: the first helper starts, the next cannot.
         rlimit stack{};
         getrlimit(RLIMIT_STACK, &stack);
-        const rlim_t room = std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) + (rlim_t{2} << 20);
-        const rlim_t limit = static_cast<rlim_t>(kilobytes) * 1024 + room;
-        const rlimit tight{limit, limit};
-        if (kilobytes == 0 || setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+        if (!tessel_test::LimitAddressSpaceTo(std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) + (rlim_t{2} << 20))) _exit(3);
         std::vector<int32_t> found;
         try {
             found = finder.FindAll(points);
