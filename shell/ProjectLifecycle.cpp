@@ -41,17 +41,12 @@ constexpr const char* kDrawingTemp = "DRAWINGtemp.VDF";
 constexpr const char* kSurfaceModel = "Surface1.TRI";
 constexpr double kDefaultPrintScale = 500;
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
 // The extension of the file name, upper-cased, without the dot ("" when none).
 // Only the name counts: a folder called "site.dwg" says nothing of its files.
 std::string ExtensionOf(const std::string& path) {
     const std::string name = Qivutils::GetFileName(path);
     const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : Upper(name.substr(dot + 1));
+    return dot == std::string::npos ? std::string() : vb::UCase(name.substr(dot + 1));
 }
 
 bool IsDrawingExtension(const std::string& extension) {
@@ -183,7 +178,7 @@ bool ProjectLifecycle::ConfirmClose() {
 // also removes this program's rescue and undo archives.
 void ProjectLifecycle::DiscardWorkFolder(bool fullClose) {
     const std::string& folder = vn::App().strWorkFolder;
-    if (Upper(folder).find("TEMP") == std::string::npos) return;
+    if (vb::UCase(folder).find("TEMP") == std::string::npos) return;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
         if (entry.path().filename().string().front() != '.') fs::remove_all(entry.path(), ec);
