@@ -197,12 +197,13 @@ void DirectionOCAndMarks(Computation& c, int setupRow, const SetupReadings& s) {
     }
 }
 
-// The observation rows of a line with their use boxes and values, read once; the
-// values of VSVDist in the line's direction From to To.
+// The observation rows of a line with their use boxes, values and no-distance marks,
+// read once; the values of VSVDist in the line's direction From to To.
 struct LineReading {
     int row;
     bool ticked;
     double value;
+    bool noDistance;
 };
 std::vector<LineReading> ReadLine(const Grid& g, int line, bool inLineDirection) {
     std::vector<LineReading> rows;
@@ -210,7 +211,11 @@ std::vector<LineReading> ReadLine(const Grid& g, int line, bool inLineDirection)
     for (int obs : ChildRows(g, line)) {
         double v = NumberAt(g, obs, LnValue);
         if (inLineDirection && g.TextView(obs, LnFrom) != lineFrom) v = -v;
-        rows.push_back({obs, IsTicked(g, obs), v});
+        // The use box cell holds both the tick and the no-distance colour: its properties are read once.
+        const vn::grid::CellProps* use = g.CellPropsAt(obs, LnUse);
+        bool ticked = use && use->checked == 1;
+        bool noDistance = (use && use->backColor ? *use->backColor : 0) == kNoDistanceColour;
+        rows.push_back({obs, ticked, v, noDistance});
     }
     return rows;
 }
@@ -223,7 +228,17 @@ void SetRed(Grid& g, int row, std::initializer_list<int> cols, bool red) {
 
 ControlRowsBySetup IndexControlRows(const Grid& control) {
     ControlRowsBySetup rows;
-    for (int r = 1; r < control.Rows(); ++r) rows[control.TextMatrix(r, CtlSetup)].push_back(r);
+    // Rows of one set-up follow each other: the map is looked up only when the set-up changes.
+    std::vector<int>* current = nullptr;
+    std::string_view currentSetup;
+    for (int r = 1; r < control.Rows(); ++r) {
+        std::string_view setup = control.TextView(r, CtlSetup);
+        if (!current || setup != currentSetup) {
+            current = &rows[std::string(setup)];
+            currentSetup = setup;
+        }
+        current->push_back(r);
+    }
     return rows;
 }
 
@@ -342,7 +357,7 @@ void ComputeMeanOCVDist(Computation& c, int line) {
         const std::vector<LineReading> readings = ReadLine(g, line, true);
         for (const LineReading& o : readings) {
             if (!o.ticked) continue;
-            if (BackColour(g, o.row, LnUse) == kNoDistanceColour) SetRowBackColour(g, line, kNoDistanceColour);
+            if (o.noDistance) SetRowBackColour(g, line, kNoDistanceColour);
             sum += o.value;
             ++count;
         }

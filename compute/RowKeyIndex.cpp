@@ -40,9 +40,9 @@ RowKeyIndex::Recent* RowKeyIndex::recentFor(const std::string& key) {
     return nullptr;
 }
 
-void RowKeyIndex::remember(const std::string& key, Place* place) {
+void RowKeyIndex::remember(const std::string& key, Place* place, Recent* known) {
     // One answer a key: a later one replaces it.
-    if (Recent* known = recentFor(key)) {
+    if (known) {
         known->place = place;
         return;
     }
@@ -56,8 +56,10 @@ void RowKeyIndex::remember(const std::string& key, Place* place) {
 int RowKeyIndex::Find(const std::string& key) {
     if (!valid_) rebuild();
     // A recent answer stands while it would be found again: the same place, or no
-    // place while no rows were added unnoted.
-    if (Recent* recent = recentFor(key)) {
+    // place while no rows were added unnoted. It is looked up once: a rebuild below
+    // moves the generation on and so drops it.
+    Recent* recent = recentFor(key);
+    if (recent) {
         if (!recent->place && grid_->Rows() == knownRows_) return -1;
         if (recent->place) {
             int row = resolve(*recent->place);
@@ -69,17 +71,19 @@ int RowKeyIndex::Find(const std::string& key) {
         if (it == places_.end()) {
             if (attempt == 0 && grid_->Rows() != knownRows_) {
                 rebuild();
+                recent = nullptr;
                 continue;
             }
-            remember(key, nullptr);
+            remember(key, nullptr, recent);
             return -1;
         }
         int row = resolve(it->second);
         if (row >= 0 && holds(row, key)) {
-            remember(key, &it->second);
+            remember(key, &it->second, recent);
             return row;
         }
         rebuild();
+        recent = nullptr;
     }
     return -1;
 }

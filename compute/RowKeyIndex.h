@@ -49,7 +49,8 @@ private:
         std::uint64_t generation = 0;
     };
     Recent* recentFor(const std::string& key);
-    void remember(const std::string& key, Place* place);
+    // known: the recent entry of key, when recentFor found one.
+    void remember(const std::string& key, Place* place, Recent* known);
 
     void rebuild();
     bool holds(int row, const std::string& key) const {
