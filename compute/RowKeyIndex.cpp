@@ -34,9 +34,15 @@ int RowKeyIndex::resolve(Place& place) const {
     return row;
 }
 
+// Keys of one table mostly share their beginnings (a set-up number, a station) and
+// their lengths: the last character tells most of them apart before a full compare.
+static bool SameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+
 RowKeyIndex::Recent* RowKeyIndex::recentFor(const std::string& key) {
     for (Recent& recent : recent_)
-        if (recent.generation == generation_ && recent.key == key) return &recent;
+        if (recent.generation == generation_ && SameKey(recent.key, key)) return &recent;
     return nullptr;
 }
 
