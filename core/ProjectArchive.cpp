@@ -325,6 +325,7 @@ void DeflateWhole(const std::string& input, DeflatedChunk& out) {
                                                              out.bytes.data(), out.bytes.size());
     if (produced == 0) Fail("Deflating failed.");
     out.bytes.resize(produced);
+    out.bytes.shrink_to_fit(); // held until written: keep only what it deflated to
     out.crc = libdeflate_crc32(0, input.data(), input.size());
 }
 
@@ -352,6 +353,7 @@ void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, D
         out.bytes.resize(out.bytes.size() * 2);
     }
     out.bytes.resize(produced);
+    out.bytes.shrink_to_fit();
     out.crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
 }
 
@@ -383,7 +385,7 @@ public:
         if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
         threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks_.size()));
         for (std::size_t i = 0; i < chunks_.size(); ++i) offsets_[i + 1] = offsets_[i] + chunks_[i].length;
-        window_ = kWholeMemberLimit + std::uint64_t{8} * threads * kChunkBytes;
+        window_ = kWholeMemberLimit + std::uint64_t{16} * threads * kChunkBytes;
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
     ~ChunkPipeline() {
