@@ -325,6 +325,7 @@ void DeflateWhole(const std::string& input, DeflatedChunk& out) {
                                                              out.bytes.data(), out.bytes.size());
     if (produced == 0) Fail("Deflating failed.");
     out.bytes.resize(produced);
+    out.bytes.shrink_to_fit(); // held until written: keep only what it deflated to
     out.crc = libdeflate_crc32(0, input.data(), input.size());
 }
 
@@ -352,6 +353,7 @@ void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, D
         out.bytes.resize(out.bytes.size() * 2);
     }
     out.bytes.resize(produced);
+    out.bytes.shrink_to_fit();
     out.crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
 }
 
@@ -371,15 +373,19 @@ DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
     return result;
 }
 
-// Deflates the chunks on worker threads and hands them out in order. Workers run
-// at most a few chunks ahead of the one taken last, which bounds the memory held.
+// Deflates the chunks on worker threads and hands them out in order. Workers
+// only start chunks that lie within a window of bytes after the one taken last,
+// which bounds the memory held; within it the longest waiting chunk goes first,
+// so a member deflated whole is not left running alone at the end.
 class ChunkPipeline {
 public:
     ChunkPipeline(const std::vector<PackEntry>& entries, std::vector<Chunk> chunks, unsigned threads)
-        : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()) {
+        : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()), started_(chunks_.size(), false),
+          offsets_(chunks_.size() + 1, 0) {
         if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
         threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks_.size()));
-        ahead_ = std::size_t{4} * threads;
+        for (std::size_t i = 0; i < chunks_.size(); ++i) offsets_[i + 1] = offsets_[i] + chunks_[i].length;
+        window_ = kWholeMemberLimit + std::uint64_t{16} * threads * kChunkBytes;
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
     ~ChunkPipeline() {
@@ -408,12 +414,31 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The longest chunk not yet started within the window (the first of equals), or kNone.
+    std::size_t NextToStart() {
+        while (firstWaiting_ < chunks_.size() && started_[firstWaiting_]) ++firstWaiting_;
+        const std::uint64_t end = offsets_[taken_] + window_;
+        std::size_t best = kNone;
+        for (std::size_t i = firstWaiting_; i < chunks_.size() && (i == firstWaiting_ || offsets_[i] < end); ++i)
+            if (!started_[i] && (best == kNone || chunks_[i].length > chunks_[best].length)) best = i;
+        // The first waiting chunk always may start once it is inside the window.
+        if (best != kNone && offsets_[firstWaiting_] >= end) return kNone;
+        return best;
+    }
+
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return stop_ || next_ >= chunks_.size() || next_ < taken_ + ahead_; });
-            if (stop_ || next_ >= chunks_.size()) return;
-            const std::size_t i = next_++;
+            std::size_t i = kNone;
+            changed_.wait(lock, [&] {
+                if (stop_) return true;
+                i = NextToStart();
+                return i != kNone || firstWaiting_ >= chunks_.size();
+            });
+            if (stop_ || i == kNone) return;
+            started_[i] = true;
             lock.unlock();
             DeflatedChunk result = DeflatePiece(entries_[chunks_[i].entry], chunks_[i]);
             lock.lock();
@@ -425,8 +450,10 @@ private:
     const std::vector<PackEntry>& entries_;
     const std::vector<Chunk> chunks_;
     std::vector<DeflatedChunk> results_;
-    std::size_t ahead_ = 1;
-    std::size_t next_ = 0;
+    std::vector<bool> started_;
+    std::vector<std::uint64_t> offsets_; // of each chunk in all the members' bytes together
+    std::uint64_t window_ = 0;
+    std::size_t firstWaiting_ = 0;
     std::size_t taken_ = 0;
     bool stop_ = false;
     std::mutex mutex_;
