@@ -386,6 +386,7 @@ public:
         threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks_.size()));
         for (std::size_t i = 0; i < chunks_.size(); ++i) offsets_[i + 1] = offsets_[i] + chunks_[i].length;
         window_ = kWholeMemberLimit + std::uint64_t{16} * threads * kChunkBytes;
+        chunksAhead_ = std::size_t{64} * threads;
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
     ~ChunkPipeline() {
@@ -417,11 +418,15 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // The longest chunk not yet started within the window (the first of equals), or kNone.
+    // The window is counted in bytes and, so that a folder of many small files is not
+    // scanned whole at every start, in chunks too.
     std::size_t NextToStart() {
         while (firstWaiting_ < chunks_.size() && started_[firstWaiting_]) ++firstWaiting_;
         const std::uint64_t end = offsets_[taken_] + window_;
+        const std::size_t last = std::min(chunks_.size(), taken_ + chunksAhead_);
+        if (firstWaiting_ >= last) return kNone;
         std::size_t best = kNone;
-        for (std::size_t i = firstWaiting_; i < chunks_.size() && (i == firstWaiting_ || offsets_[i] < end); ++i)
+        for (std::size_t i = firstWaiting_; i < last && (i == firstWaiting_ || offsets_[i] < end); ++i)
             if (!started_[i] && (best == kNone || chunks_[i].length > chunks_[best].length)) best = i;
         // The first waiting chunk always may start once it is inside the window.
         if (best != kNone && offsets_[firstWaiting_] >= end) return kNone;
@@ -453,6 +458,7 @@ private:
     std::vector<bool> started_;
     std::vector<std::uint64_t> offsets_; // of each chunk in all the members' bytes together
     std::uint64_t window_ = 0;
+    std::size_t chunksAhead_ = 1;
     std::size_t firstWaiting_ = 0;
     std::size_t taken_ = 0;
     bool stop_ = false;
