@@ -18,6 +18,7 @@
 #include "cad/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmGrids.h"
+#include "frmGridsWindow.h"
 #include "frmLib.h"
 #include "frmStatus.h"
 
@@ -332,6 +333,10 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     LoadDataUP(folder);
     alpha_.Status().AddFeedBack(std::to_string(CountFiles(folder)) + " Files Restored From " + path + "into " +
                                 folder);
+    // A reopened project's grids select by rows (list-box mode) in the user's font size.
+    for (vn::grid::Grid* grid : {&grids_.gridRAW.VSFlexgrid(), &grids_.gridFeat.VSFlexgrid()})
+        grid->SetSetting(vn::grid::GridSetting::SelectionMode, vn::grid::SelectionListBox);
+    GridsWindow::ResetGridFontSizes(grids_);
     VN5::QA("Project Reopened by " + VN5::userID());
     return true;
 }

@@ -173,6 +173,9 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     EXPECT_EQ(Entities(p), entities);
     EXPECT_EQ(TempAppFolder::read(WorkFile("RawData.$$$/job.raw")), "raw file");
     EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");
+    for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat})
+        EXPECT_EQ(grid->VSFlexgrid().Setting(vn::grid::GridSetting::SelectionMode), vn::grid::SelectionListBox)
+            << "a reopened grid selects by rows";
     const std::string log = p.commandLog();
     EXPECT_NE(log.find("Command Executed : zi"), std::string::npos) << log;
     EXPECT_NE(log.find("Project Saved by"), std::string::npos);
