@@ -7,24 +7,10 @@
 namespace rawconv {
 namespace {
 
+using test::ExpectOutputs;
 using test::AtColumns;
 using test::Lines;
 using test::RunNamed;
-
-struct ReaderCase {
-    const char* what;
-    std::string input;
-    std::string expected;
-};
-
-void ExpectOutputs(const char* converter, std::initializer_list<ReaderCase> cases) {
-    for (const ReaderCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto run = RunNamed(converter, c.input);
-        EXPECT_TRUE(run.result);
-        EXPECT_EQ(run.output, c.expected);
-    }
-}
 
 TEST(ConvertHusky, StationsObservationsRemarksAndEnd) {
     const std::string start =

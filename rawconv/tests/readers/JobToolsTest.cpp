@@ -4,29 +4,14 @@
 
 #include "RawConverter.h"
 #include "RawconvFixtures.h"
+#include "readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {
 
+using test::ExpectOutputs;
 using test::Lines;
 using test::RunOver;
-
-struct ToolCase {
-    const char* what;
-    std::string input;
-    std::string expected;
-};
-
-void ExpectOutputs(const char* converter, std::initializer_list<ToolCase> cases) {
-    ConverterFunction f = FindConverter(converter);
-    ASSERT_NE(f, nullptr) << converter;
-    for (const ToolCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto run = RunOver(f, c.input);
-        EXPECT_TRUE(run.result);
-        EXPECT_EQ(run.output, c.expected);
-    }
-}
 
 TEST(ConvertNss, RecordsByType) {
     ExpectOutputs(

@@ -10,25 +10,11 @@
 namespace rawconv {
 namespace {
 
+using test::ExpectOutputs;
 using test::AtColumns;
 using test::CountOf;
 using test::Lines;
 using test::RunNamed;
-
-struct ReaderCase {
-    const char* what;
-    std::string input;
-    std::string expected;
-};
-
-void ExpectOutputs(const char* converter, std::initializer_list<ReaderCase> cases) {
-    for (const ReaderCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto run = RunNamed(converter, c.input);
-        EXPECT_TRUE(run.result);
-        EXPECT_EQ(run.output, c.expected);
-    }
-}
 
 TEST(ConvertM5Levels, ReadingsHeightsAndSkippedLines) {
     const std::string head = "For M5|Adr     1|TO  Project.dat|\r\n";

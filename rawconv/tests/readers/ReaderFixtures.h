@@ -31,6 +31,23 @@ inline ConverterRun RunNamed(const char* converter, std::string_view input, int 
     return f ? RunOver(f, input, mode) : ConverterRun{};
 }
 
+// A table case: the bytes a converter reads and the bytes it must write.
+struct OutputCase {
+    const char* what;
+    std::string input;
+    std::string expected;
+};
+
+// Runs the named converter over each case's input: it succeeds and writes the expected bytes.
+inline void ExpectOutputs(const char* converter, std::initializer_list<OutputCase> cases) {
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConverterRun run = RunNamed(converter, c.input);
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(run.output, c.expected);
+    }
+}
+
 // How often a part occurs in a text.
 inline std::size_t CountOf(std::string_view text, std::string_view part) {
     std::size_t n = 0;

@@ -8,33 +8,20 @@
 #include "RawConverter.h"
 #include "RawconvFixtures.h"
 #include "RunConverter.h"
+#include "readers/ReaderFixtures.h"
 
 namespace rawconv {
 namespace {
 
+using test::ExpectOutputs;
 using test::Lines;
 using test::RunOver;
 using test::ScratchFolder;
-
-struct ExportCase {
-    const char* what;
-    std::string input;
-    std::string expected;
-};
 
 ConverterFunction Converter(const char* name) {
     ConverterFunction f = FindConverter(name);
     EXPECT_NE(f, nullptr) << name;
     return f;
-}
-
-void ExpectOutputs(const char* converter, std::initializer_list<ExportCase> cases) {
-    for (const ExportCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto run = RunOver(Converter(converter), c.input);
-        EXPECT_TRUE(run.result);
-        EXPECT_EQ(run.output, c.expected);
-    }
 }
 
 // The output's lines (CR LF ends) that contain a text.
