@@ -20,15 +20,16 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmGrids.h"
+#include "SurveyBenchData.h"
 #include "frmLib.h"
 
 namespace {
 
-constexpr int kMovedPoints = 10000;
+using survey_bench::MakeLibrary;
+using survey_bench::SecondsSince;
+using survey_bench::SilentLog;
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int kMovedPoints = 10000;
 
 // The best of five runs.
 double Timed(const std::function<void()>& run) {
@@ -39,23 +40,6 @@ double Timed(const std::function<void()>& run) {
         best = std::min(best, SecondsSince(start));
     }
     return best;
-}
-
-class SilentLog final : public vn::ProgramLog {
-public:
-    void WriteLog(std::string&) override {}
-    void ShowErrorBox(const std::string&) override {}
-};
-
-void MakeLibrary(frmLib& lib) {
-    lib.CreateNewLibrary();
-    lib.gridLib.SetTextMatrix(lib.Table().Find("STATION"), 2, "0");
-    for (int f = 0; f < 301; ++f) {
-        std::string name = "F" + std::to_string(f);
-        int row = lib.FindSection(name).Row();
-        lib.gridLib.SetTextMatrix(row, 2, f == 0 ? "0" : "1");
-        lib.AddToSection(lib.FindSection(name), "C" + std::to_string(f));
-    }
 }
 
 // Shots with coordinates on a 1,000 m square; with a long string, the last
@@ -71,22 +55,7 @@ void MakeShots(frmGrids& grids, int shots, bool longString) {
         g.SetTextMatrix(row, code, text);
         g.SetTextMatrix(row, xyz, Qivutils::Pt3DToCSV({random() % 1000000 / 1000.0, random() % 1000000 / 1000.0, 0}));
     };
-    int row = 1;
-    while (row <= last) {
-        if (random() % 10 < 3) {
-            shot(row++, "C0");
-            continue;
-        }
-        int feature = 1 + static_cast<int>(random() % 299);
-        int number = 1 + static_cast<int>(random() % 9);
-        int length = 5 + static_cast<int>(random() % 196);
-        for (int p = 0; p < length && row <= last; ++p) {
-            std::string text = "C" + std::to_string(feature) + std::to_string(number);
-            if (p == 0) text += "+";
-            if (p == length - 1) text += "-";
-            shot(row++, text);
-        }
-    }
+    int row = survey_bench::GenerateCodes(last, random, shot);
     for (; row <= shots; ++row) shot(row, row == last + 1 ? "C3001+" : "C3001");
 }
 

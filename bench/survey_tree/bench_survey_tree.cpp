@@ -16,55 +16,25 @@
 #include "AppGlobals.h"
 #include "VnError.h"
 #include "frmGrids.h"
+#include "SurveyBenchData.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-class SilentLog final : public vn::ProgramLog {
-public:
-    void WriteLog(std::string&) override {}
-    void ShowErrorBox(const std::string&) override {}
-};
-
-void MakeLibrary(frmLib& lib) {
-    lib.CreateNewLibrary();
-    lib.gridLib.SetTextMatrix(lib.Table().Find("STATION"), 2, "0");
-    for (int f = 0; f < 301; ++f) {
-        std::string name = "F" + std::to_string(f);
-        int row = lib.FindSection(name).Row();
-        lib.gridLib.SetTextMatrix(row, 2, f == 0 ? "0" : "1");
-        lib.AddToSection(lib.FindSection(name), "C" + std::to_string(f));
-    }
-}
+using survey_bench::MakeLibrary;
+using survey_bench::SecondsSince;
+using survey_bench::SilentLog;
 
 void MakeShots(frmGrids& grids, int shots) {
     vn::grid::Grid& g = grids.gridRAW.VSFlexgrid();
     int id = grids.rcol("5", false), code = grids.rcol("4", false);
     std::mt19937 random(9);
     g.SetRows(shots + 1);
-    int row = 1;
-    while (row <= shots) {
-        if (random() % 10 < 3) { // spot levels of the point feature
-            g.SetTextMatrix(row, id, std::to_string(row));
-            g.SetTextMatrix(row++, code, "C0");
-            continue;
-        }
-        int feature = 1 + static_cast<int>(random() % 299);
-        int number = 1 + static_cast<int>(random() % 9);
-        int length = 5 + static_cast<int>(random() % 196);
-        for (int p = 0; p < length && row <= shots; ++p) {
-            std::string text = "C" + std::to_string(feature) + std::to_string(number);
-            if (p == 0) text += "+";
-            if (p == length - 1) text += "-";
-            g.SetTextMatrix(row, id, std::to_string(row));
-            g.SetTextMatrix(row++, code, text);
-        }
-    }
+    survey_bench::GenerateCodes(shots, random, [&](int row, const std::string& text) {
+        g.SetTextMatrix(row, id, std::to_string(row));
+        g.SetTextMatrix(row, code, text);
+    });
     // One feature of 1,000 shots spread over the grid, in strings of 50.
     for (int i = 0; i < 1000 && i * (shots / 1000) + 1 <= shots; ++i)
         g.SetTextMatrix(i * (shots / 1000) + 1, code, "C300" + std::to_string(i / 50 + 1));
