@@ -227,23 +227,26 @@ TEST_F(DrawingTest, BandsLabelsAndFlowArrows) {
     EXPECT_NEAR(arrows[0].a[4], std::hypot(0.25, 0.1), 1e-12);
 }
 
+// Generated surfaces: a plane, a cone and a saddle, by their level at (x, y).
+struct SurfaceCase {
+    const char* name;
+    std::function<double(double, double)> level;
+};
+const SurfaceCase kSurfaces[] = {
+    {"PLANE", [](double x, double y) { return 0.3 * x - 0.2 * y + 50.0; }},
+    {"CONE", [](double x, double y) { return 20.0 - std::hypot(x - 10.3, y - 9.7); }},
+    {"SADDLE", [](double x, double y) { return 0.05 * (x - 10) * (y - 10); }},
+};
+
 // On generated surfaces every contour node lies on its level in the plane of the
 // triangle that drew it, and the contours of a cone close into rings.
 TEST_F(DrawingTest, ContoursLieOnTheirLevelsAndCloseRoundACone) {
-    struct Case {
-        const char* name;
-        std::function<double(double, double)> level;
-    };
-    const Case cases[] = {
-        {"PLANE", [](double x, double y) { return 0.3 * x - 0.2 * y + 50.0; }},
-        {"CONE", [](double x, double y) { return 20.0 - std::hypot(x - 10.3, y - 9.7); }},
-        {"SADDLE", [](double x, double y) { return 0.05 * (x - 10) * (y - 10); }},
-    };
+    const auto& cases = kSurfaces;
     Display d;
     d.contours = true;
     d.interval = 0.5;
     Show(d);
-    for (const Case& c : cases) {
+    for (const SurfaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         Export(Write(c.name, GridModel(21, 21, 0.0, 0.0, 1.0, c.level)));
         const Event* triangle = nullptr;
@@ -354,15 +357,7 @@ bool Crosses(PlanPoint a, PlanPoint b, PlanPoint c, PlanPoint d) {
 // the contours elsewhere turn. A chord running nearly along a breakline edge of its
 // triangle (on the cone, near x = 13) is where a curve's bulge would reach across.
 TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
-    struct Case {
-        const char* name;
-        std::function<double(double, double)> level;
-    };
-    const Case cases[] = {
-        {"PLANE", [](double x, double y) { return 0.3 * x - 0.2 * y + 50.0; }},
-        {"CONE", [](double x, double y) { return 20.0 - std::hypot(x - 10.3, y - 9.7); }},
-        {"SADDLE", [](double x, double y) { return 0.05 * (x - 10) * (y - 10); }},
-    };
+    const auto& cases = kSurfaces;
     constexpr int kSide = 21;
     // The grid's cells: the lower triangle (a, d, b) then the upper (a, c, d), so
     // the diagonal a-d is brk3 of the lower and brk2 of the upper; column x = 13 is
@@ -394,7 +389,7 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
     Show(d);
     Variant smoothing(1.0);
     control.DisplaySettings(4, smoothing);
-    for (const Case& c : cases) {
+    for (const SurfaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureModel m = GridModel(kSide, kSide, 0.0, 0.0, 1.0, c.level);
         markWalls(m);
