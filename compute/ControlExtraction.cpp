@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace vn::compute::modVarnelComps {
 
@@ -254,22 +255,35 @@ int LineRow(Grid& g, RowKeyIndex& index, const std::string& station, const std::
     return line;
 }
 
-void AddLineObservation(Grid& g, RowKeyIndex& index, int obsNo, const std::string& station,
-                        const std::string& target, double value, bool use, bool noDistance) {
+// One observation row of a line in VSHDist or VSVDist.
+struct LineEntry {
+    int obsNo;
+    double value;
+    bool use, noDistance;
+};
+
+// The observation rows of one line, written under it in the order given.
+void AddLineObservations(Grid& g, RowKeyIndex& index, const std::string& station, const std::string& target,
+                         const std::vector<LineEntry>& entries) {
+    if (entries.empty()) return;
     int line = LineRow(g, index, station, target);
-    int row = InsertRow(g, g.NodeSubtreeEnd(line));
-    g.SetRowOutlineLevel(row, 2);
-    // To then Value: the cells grow to room for the range and O-C the means add.
-    g.SetTextMatrix(row, LnTo, target);
-    g.SetTextMatrix(row, LnValue, vb::NumberText(value));
-    g.SetTextMatrix(row, LnFrom, station);
-    g.SetTextMatrix(row, LnObsNo, std::to_string(obsNo));
-    g.SetRowData(row, GridValue(obsNo));
-    if (use)
-        SetTicked(g, row, true);
-    else
-        SetRowItalic(g, row, true);
-    if (noDistance) SetRowBackColour(g, row, kNoDistanceColour);
+    int row = g.NodeSubtreeEnd(line);
+    for (const LineEntry& e : entries) {
+        InsertRow(g, row);
+        g.SetRowOutlineLevel(row, 2);
+        // To then Value: the cells grow to room for the range and O-C the means add.
+        g.SetTextMatrix(row, LnTo, target);
+        g.SetTextMatrix(row, LnValue, vb::NumberText(e.value));
+        g.SetTextMatrix(row, LnFrom, station);
+        g.SetTextMatrix(row, LnObsNo, std::to_string(e.obsNo));
+        g.SetRowData(row, GridValue(e.obsNo));
+        if (e.use)
+            SetTicked(g, row, true);
+        else
+            SetRowItalic(g, row, true);
+        if (e.noDistance) SetRowBackColour(g, row, kNoDistanceColour);
+        ++row;
+    }
     if (const CellProps* props = g.CellPropsAt(line, LnValue); !props || !props->bold) SetBold(g, line, LnValue, true);
     index.Touch();
 }
@@ -331,55 +345,92 @@ double VerticalDifference(double SD, double VA, float instHeight, float targetHe
 // Whether a reading gives angle, distance and height entries at all.
 bool HasLine(const Observation& o) { return !o.station.empty() && !o.target.empty(); }
 
-void HAEntry(Computation& c, const Observation& o) {
-    if (o.HA.empty()) return;
-    bool face2 = o.zenith > Qivutils::kPi;
-    double direction = face2 ? Normalised(o.direction + Qivutils::kPi) : o.direction;
+using Readings = std::vector<const Observation*>;
+
+bool GivesHA(const Observation& o) { return !o.HA.empty(); }
+bool GivesHDist(const Observation& o) { return o.hasSD && o.hasVA; }
+bool GivesVDist(const Observation& o) { return o.hasVA && o.hasInstHt && o.hasTargetHt && o.zenith != 0; }
+
+// The angle rows of one set-up's readings of one target (in raw order), under the
+// target row that the first of them makes when it is missing.
+void HAEntries(Computation& c, const Readings& readings) {
+    const Observation& f = *readings.front();
+    double direction = f.zenith > Qivutils::kPi ? Normalised(f.direction + Qivutils::kPi) : f.direction;
     Grid& g = c.tables.VSHA;
-    int setupRow = HASetupRow(c, o.setup, o.station);
-    int targetRow = HATargetRow(c, setupRow, o.setup, o.station, o.target, direction);
-    int row = InsertRow(g, g.NodeSubtreeEnd(targetRow));
-    g.SetRowOutlineLevel(row, 3);
-    // To then HA: the cells grow to room for the range, O-C and offset the means add.
-    g.SetTextMatrix(row, HATo, o.target + (face2 ? "(1:F2)" : "(1:F1)"));
-    g.SetTextMatrix(row, HAValue, o.HA);
-    g.SetTextMatrix(row, HAFrom, o.station);
-    g.SetTextMatrix(row, HASetup, std::to_string(o.setup));
-    g.SetTextMatrix(row, HAObsNo, std::to_string(o.obsNo));
-    SetTicked(g, row, o.use);
-    if (!o.use) SetRowItalic(g, row, true);
-    g.SetRowData(row, GridValue(o.obsNo));
+    int setupRow = HASetupRow(c, f.setup, f.station);
+    int targetRow = HATargetRow(c, setupRow, f.setup, f.station, f.target, direction);
+    int row = g.NodeSubtreeEnd(targetRow);
+    for (const Observation* o : readings) {
+        InsertRow(g, row);
+        g.SetRowOutlineLevel(row, 3);
+        // To then HA: the cells grow to room for the range, O-C and offset the means add.
+        g.SetTextMatrix(row, HATo, o->target + (o->zenith > Qivutils::kPi ? "(1:F2)" : "(1:F1)"));
+        g.SetTextMatrix(row, HAValue, o->HA);
+        g.SetTextMatrix(row, HAFrom, o->station);
+        g.SetTextMatrix(row, HASetup, std::to_string(o->setup));
+        g.SetTextMatrix(row, HAObsNo, std::to_string(o->obsNo));
+        SetTicked(g, row, o->use);
+        if (!o->use) SetRowItalic(g, row, true);
+        g.SetRowData(row, GridValue(o->obsNo));
+        ++row;
+    }
     c.haIndex.Touch();
     c.haSetupIndex.Touch();
 }
 
-void HDistEntry(Computation& c, const Observation& o, double scaleFactor) {
-    if (!o.hasSD || !o.hasVA) return;
-    double reduced = HorizDist(o.slope * scaleFactor, o.zenith);
-    AddLineObservation(c.tables.VSHDist, c.hdistIndex, o.obsNo, o.station, o.target, reduced, o.use, false);
+void HDistEntries(Computation& c, const Readings& readings, double scaleFactor) {
+    std::vector<LineEntry> entries;
+    for (const Observation* o : readings)
+        entries.push_back({o->obsNo, HorizDist(o->slope * scaleFactor, o->zenith), o->use, false});
+    const Observation& f = *readings.front();
+    AddLineObservations(c.tables.VSHDist, c.hdistIndex, f.station, f.target, entries);
 }
 
 // Without a distance the height difference is entered for an SD of 0.1 and marked
-// (the dummy heights replace it); returns whether an entry was made.
+// (the dummy heights replace it).
 constexpr double kNoDistanceSlope = 0.1;
-bool VDistEntry(Computation& c, const Observation& o) {
-    if (!o.hasVA || !o.hasInstHt || !o.hasTargetHt || o.zenith == 0) return false;
-    double slope = o.hasSD ? o.slope : kNoDistanceSlope;
-    double difference = VerticalDifference(slope, o.zenith, o.instHeight, o.targetHeight);
-    AddLineObservation(c.tables.VSVDist, c.vdistIndex, o.obsNo, o.station, o.target, difference, o.use, !o.hasSD);
-    return true;
+void VDistEntries(Computation& c, const Readings& readings) {
+    std::vector<LineEntry> entries;
+    for (const Observation* o : readings) {
+        double slope = o->hasSD ? o->slope : kNoDistanceSlope;
+        double difference = VerticalDifference(slope, o->zenith, o->instHeight, o->targetHeight);
+        entries.push_back({o->obsNo, difference, o->use, !o->hasSD});
+    }
+    const Observation& f = *readings.front();
+    AddLineObservations(c.tables.VSVDist, c.vdistIndex, f.station, f.target, entries);
+}
+
+// The readings that give a table entry, grouped by set-up and target: set-ups in
+// turn, a set-up's targets in the order their first entry is met, each with its
+// readings in raw order. A table filled group by group ends as when filled reading
+// by reading (each reading goes to the end of its target's or line's rows, and a
+// new target or line row is made by a group's first reading), with one look-up of
+// the target or line row a group.
+std::vector<Readings> GroupBySetupTarget(const std::vector<Observation>& observations,
+                                         bool (*givesEntry)(const Observation&)) {
+    std::vector<Readings> groups;
+    std::unordered_map<std::string_view, std::size_t> groupOfTarget;
+    int setup = -1;
+    for (const Observation& o : observations) {
+        if (!HasLine(o) || !givesEntry(o)) continue;
+        if (o.setup != setup) groupOfTarget.clear(), setup = o.setup;
+        auto [it, added] = groupOfTarget.try_emplace(o.target, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(&o);
+    }
+    return groups;
 }
 
 // Fills each derived table in turn from the readings: a table's rows are then made
 // together, which keeps each table close in memory for the means that follow.
 void FillDerivedTables(Computation& c, const std::vector<Observation>& observations) {
-    for (const Observation& o : observations)
-        if (HasLine(o)) Guarded("AddHA", 1699, [&] { HAEntry(c, o); });
+    for (const Readings& r : GroupBySetupTarget(observations, GivesHA))
+        Guarded("AddHA", 1699, [&] { HAEntries(c, r); });
     double scaleFactor = c.Settings().LSF;
-    for (const Observation& o : observations)
-        if (HasLine(o)) Guarded("AddHDist", 1695, [&] { HDistEntry(c, o, scaleFactor); });
-    for (const Observation& o : observations)
-        if (HasLine(o)) Guarded("AddVDist", 1696, [&] { VDistEntry(c, o); });
+    for (const Readings& r : GroupBySetupTarget(observations, GivesHDist))
+        Guarded("AddHDist", 1695, [&] { HDistEntries(c, r, scaleFactor); });
+    for (const Readings& r : GroupBySetupTarget(observations, GivesVDist))
+        Guarded("AddVDist", 1696, [&] { VDistEntries(c, r); });
 }
 
 } // namespace
@@ -425,14 +476,16 @@ void AddControlObs(Computation& c, int rawRow, int setup, bool use, std::string&
 void AddHA(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
            const std::string& HA, const std::string& VA, bool use) {
     Guarded("AddHA", 1699, [&] {
-        HAEntry(c, Observation(obsNo, setup, use, {station, target, {}, {}, HA, VA, {}, {}}));
+        Observation o(obsNo, setup, use, {station, target, {}, {}, HA, VA, {}, {}});
+        if (GivesHA(o)) HAEntries(c, {&o});
     });
 }
 
 void AddHDist(Computation& c, int obsNo, int setup, const std::string& station, const std::string& target,
               const std::string& SD, const std::string& VA, double scaleFactor, bool use) {
     Guarded("AddHDist", 1695, [&] {
-        HDistEntry(c, Observation(obsNo, setup, use, {station, target, {}, {}, {}, VA, SD, {}}), scaleFactor);
+        Observation o(obsNo, setup, use, {station, target, {}, {}, {}, VA, SD, {}});
+        if (GivesHDist(o)) HDistEntries(c, {&o}, scaleFactor);
     });
 }
 
@@ -441,7 +494,9 @@ void AddVDist(Computation& c, int obsNo, int setup, const std::string& station, 
               bool use) {
     Guarded("AddVDist", 1696, [&] {
         Observation o(obsNo, setup, use, {station, target, instHt, targetHt, {}, VA, SD, {}});
-        if (VDistEntry(c, o) && SD.empty()) SD = "0.1";
+        if (!GivesVDist(o)) return;
+        VDistEntries(c, {&o});
+        if (SD.empty()) SD = "0.1";
     });
 }
 
