@@ -241,8 +241,7 @@ int LineRow(Grid& g, RowKeyIndex& index, const std::string& station, const std::
     if (line < 0) line = index.Find(station + "-" + target);
     if (line >= 0) return line;
     line = InsertRow(g);
-    // Written in this order the row's cells grow twice, to room for the O-C the
-    // means add; from the right they would grow once here and once more there.
+    g.ReserveRowCells(line, LnOC + 1); // room for the O-C the means add
     g.SetTextMatrix(line, LnValue, "0");
     g.SetTextMatrix(line, LnRange, "0");
     g.SetTextMatrix(line, LnTo, target);
@@ -270,8 +269,8 @@ void AddLineObservations(Grid& g, RowKeyIndex& index, const std::string& station
     int row = g.NodeSubtreeEnd(line);
     for (const LineEntry& e : entries) {
         InsertRow(g, row);
+        g.ReserveRowCells(row, LnOC + 1); // room for the range and O-C the means add
         g.SetRowOutlineLevel(row, 2);
-        // To then Value: the cells grow to room for the range and O-C the means add.
         g.SetTextMatrix(row, LnTo, target);
         g.SetTextMatrix(row, LnValue, vb::NumberText(e.value));
         g.SetTextMatrix(row, LnFrom, station);
@@ -310,7 +309,7 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
     int row = c.haIndex.Find(key);
     if (row >= 0) return row;
     row = InsertRow(g, g.NodeSubtreeEnd(setupRow));
-    // HA then Range: the cells grow to room for the O-C the means add.
+    g.ReserveRowCells(row, HAOC + 1); // room for the O-C the means add
     g.SetTextMatrix(row, HAValue, Qivutils::RadToDMS(direction));
     g.SetTextMatrix(row, HARange, "0");
     g.SetTextMatrix(row, HATo, target);
@@ -362,8 +361,8 @@ void HAEntries(Computation& c, const Readings& readings) {
     int row = g.NodeSubtreeEnd(targetRow);
     for (const Observation* o : readings) {
         InsertRow(g, row);
+        g.ReserveRowCells(row, HAOffset + 1); // room for the range, O-C and offset the means add
         g.SetRowOutlineLevel(row, 3);
-        // To then HA: the cells grow to room for the range, O-C and offset the means add.
         g.SetTextMatrix(row, HATo, o->target + (o->zenith > Qivutils::kPi ? "(1:F2)" : "(1:F1)"));
         g.SetTextMatrix(row, HAValue, o->HA);
         g.SetTextMatrix(row, HAFrom, o->station);

@@ -302,11 +302,13 @@ void Grid::AddItem(std::string_view rowText, int row) {
     touchLayout();
     if (row > Rows()) OutOfRange("row", row, Rows() + 1);
     GridRow item = newRow();
-    auto fields = SplitFields(rowText, ClipColSeparator());
-    int count = std::min<int>(static_cast<int>(fields.size()), Cols());
-    while (count > 0 && fields[count - 1].empty()) --count;
-    item.cells.reserve(count);
-    for (int c = 0; c < count; ++c) item.cells.emplace_back(std::string(fields[c]));
+    if (!rowText.empty()) { // an empty text gives a row without cells
+        auto fields = SplitFields(rowText, ClipColSeparator());
+        int count = std::min<int>(static_cast<int>(fields.size()), Cols());
+        while (count > 0 && fields[count - 1].empty()) --count;
+        item.cells.reserve(count);
+        for (int c = 0; c < count; ++c) item.cells.emplace_back(std::string(fields[c]));
+    }
     if (row < 0 || row == Rows()) {
         rows_.push_back(std::make_unique<GridRow>(std::move(item)));
     } else {
@@ -331,6 +333,12 @@ void Grid::AppendRow(std::unique_ptr<GridRow> row) {
     row->data = Normalized(std::move(row->data));
     row->id = nextRowId_++;
     rows_.push_back(std::move(row));
+}
+
+void Grid::ReserveRowCells(int row, int count) {
+    rowAt(row);
+    CheckCount("cell count", count);
+    rows_[row]->cells.reserve(std::min(count, Cols())); // room only: no change of contents
 }
 
 void Grid::RemoveItem(int row) {

@@ -271,6 +271,10 @@ public:
     void AppendRow(std::unique_ptr<GridRow> row); // a row made on the heap: not moved again
     // Removes a row; -1 removes the last row.
     void RemoveItem(int row);
+    // Makes room in a row for the cells of its first count columns without adding
+    // any: a row that its writers will fill to a known width then takes its memory
+    // once, and no more than it needs.
+    void ReserveRowCells(int row, int count);
 
     // Current cell and selection.
     int Row() const { return row_; }
