@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 namespace vn::compute::modVarnelComps {
 
@@ -84,38 +86,56 @@ struct SetupObservations {
     }
 };
 
+// The reduced directions that AssignRounds works out for the observation rows it
+// labels, by row (counted from the set-up row); NaN where it labels none.
+using ReducedByRow = std::vector<double>;
+
 // Step 2 of the angle means: rounds, faces and circle offsets of one set-up.
-void AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlRows) {
+ReducedByRow AssignRounds(Computation& c, int setupRow, const std::vector<int>& controlRows) {
     Grid& g = c.tables.VSHA;
     const Grid& control = c.tables.gridCONTROL;
     SetupObservations observations(g, setupRow);
+    ReducedByRow reduced(g.NodeSubtreeEnd(setupRow) - setupRow, std::numeric_limits<double>::quiet_NaN());
+    // A target's reference direction, read once from its HA cell (written here when empty).
+    std::unordered_map<int, double> references;
     int round = 1;
     double offset = 0;
     std::string offsetText = vb::NumberText(offset);
+    double offsetValue = vb::Val(offsetText); // the offset as its cell reads
     for (int r : controlRows) {
         const SetupObservations::Entry* found = observations.Find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
         if (!found) continue;
         int obs = found->row, target = found->target;
         bool face2 = Rad(control, r, CtlVA) > kPi;
-        double d = Rad(control, r, CtlHA) + (face2 ? kPi : 0);
-        if (g.TextView(target, HAValue).empty())
-            g.SetTextMatrix(target, HAValue, Qivutils::RadToDMS(Normalised(d + offset)));
-        double reference = Rad(g, target, HAValue);
+        std::string_view HA = control.TextView(r, CtlHA);
+        double reading = Qivutils::DMSToRad(HA);
+        double d = reading + (face2 ? kPi : 0);
+        auto [known, added] = references.try_emplace(target, 0.0);
+        if (added) {
+            if (g.TextView(target, HAValue).empty())
+                g.SetTextMatrix(target, HAValue, Qivutils::RadToDMS(Normalised(d + offset)));
+            known->second = Rad(g, target, HAValue);
+        }
+        double reference = known->second;
         if (std::abs(SignedAngle(d + offset - reference)) > c.Settings().RedNewRound) {
             ++round;
             offset = reference - d;
             offsetText = vb::NumberText(offset);
+            offsetValue = vb::Val(offsetText);
         }
         // The reading and its label mostly stand as the extraction wrote them.
-        if (g.TextView(obs, HAValue) != control.TextView(r, CtlHA))
-            g.SetTextMatrix(obs, HAValue, control.TextMatrix(r, CtlHA));
+        if (g.TextView(obs, HAValue) != HA) g.SetTextMatrix(obs, HAValue, std::string(HA));
         std::string label(control.TextView(r, CtlTo));
         label += '(';
         label += std::to_string(round);
         label += face2 ? ":F2)" : ":F1)";
+        // As ReducedDirection would read the row back: its HA, face label and offset.
+        bool labelFace2 = label.find(":F2)") != std::string::npos;
+        reduced[obs - setupRow] = reading + (labelFace2 ? kPi : 0) + offsetValue;
         if (g.TextView(obs, HATo) != label) g.SetTextMatrix(obs, HATo, std::move(label));
         g.SetTextMatrix(obs, HAOffset, offsetText);
     }
+    return reduced;
 }
 
 // The observations of one set-up, read once after their rounds are assigned: each
@@ -136,10 +156,15 @@ struct SetupReadings {
     std::vector<Target> targets;
     std::vector<Obs> obs;
 
-    SetupReadings(const Grid& g, int setupRow) {
+    // known: the reduced directions already worked out, by row from the set-up row.
+    SetupReadings(const Grid& g, int setupRow, const ReducedByRow& known) {
         for (int target : ChildRows(g, setupRow)) {
             std::size_t first = obs.size();
-            for (int row : ChildRows(g, target)) obs.push_back({row, IsTicked(g, row), ReducedDirection(g, row)});
+            for (int row : ChildRows(g, target)) {
+                std::size_t at = static_cast<std::size_t>(row - setupRow);
+                double reduced = at < known.size() && !std::isnan(known[at]) ? known[at] : ReducedDirection(g, row);
+                obs.push_back({row, IsTicked(g, row), reduced});
+            }
             targets.push_back({target, first, obs.size()});
         }
     }
@@ -178,12 +203,16 @@ void DirectionRanges(Grid& g, SetupReadings& s, SetupReadings::Target& target) {
 void DirectionOCAndMarks(Computation& c, int setupRow, const SetupReadings& s) {
     Grid& g = c.tables.VSHA;
     if (s.targets.empty()) return;
-    std::string station = g.TextMatrix(setupRow, HAFrom);
+    const StnInfo station = GetStnInfo(c, g.TextMatrix(setupRow, HAFrom)); // read once for every target
+    auto bearingTo = [&](int targetRow) {
+        StnInfo target = GetStnInfo(c, g.TextMatrix(targetRow, HATo));
+        return Qivutils::GetBearing(station.E, station.N, target.E, target.N);
+    };
     const SetupReadings::Target& first = s.targets.front();
-    double a = BearingTweenStns(c, station, g.TextMatrix(first.row, HATo));
+    double a = bearingTo(first.row);
     double rangeTolerance = Sec(c.Settings().RedHA), ocTolerance = Sec(c.Settings().OCHA);
     for (const SetupReadings::Target& target : s.targets) {
-        double b = &target == &first ? a : BearingTweenStns(c, station, g.TextMatrix(target.row, HATo));
+        double b = &target == &first ? a : bearingTo(target.row);
         double oc = Sec(SignedAngle((target.shownMean - first.shownMean) - (b - a)));
         double shownOC = WriteNumber(g, target.row, HAOC, oc);
         MarkTolerance(g, target.row, HARange, target.range, rangeTolerance);
@@ -292,8 +321,9 @@ void ComputeMeanOCHA(Computation& c, int setupRow, const ControlRowsBySetup* byS
         ControlRowsBySetup own;
         if (!bySetup) own = IndexControlRows(c.tables.gridCONTROL), bySetup = &own;
         auto rows = bySetup->find(setup);
-        if (rows != bySetup->end()) AssignRounds(c, setupRow, rows->second);
-        SetupReadings readings(g, setupRow);
+        ReducedByRow reduced;
+        if (rows != bySetup->end()) reduced = AssignRounds(c, setupRow, rows->second);
+        SetupReadings readings(g, setupRow, reduced);
         for (auto& target : readings.targets) MeanDirection(g, readings, target);
         for (auto& target : readings.targets) DirectionRanges(g, readings, target);
         DirectionOCAndMarks(c, setupRow, readings);

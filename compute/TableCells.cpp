@@ -14,7 +14,8 @@ using vn::grid::Grid;
 using vn::grid::GridValue;
 
 bool IsTicked(const Grid& grid, int row, int col) {
-    return grid.Cell(CellSetting::Checked, row, col).AsInteger() == 1;
+    const vn::grid::CellProps* props = grid.CellPropsAt(row, col); // none: not ticked
+    return props && props->checked == 1;
 }
 
 void SetTicked(Grid& grid, int row, bool ticked, int col) {
