@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace vb {
@@ -293,33 +294,39 @@ std::string NumberTextOf(Decimal15 d, bool negative) {
     for (int i = 14; i >= 0; --i, d.digits /= 10) digits[i] = static_cast<char>('0' + d.digits % 10);
     int last = 14;
     while (last > 0 && digits[last] == '0') --last;
-    std::string text;
-    text.reserve(24);
-    if (negative) text += '-';
+    // Written into a buffer first: the text then takes its memory once, and none
+    // at all when it is short.
+    char text[32];
+    char* out = text;
+    auto append = [&out](const char* from, int count) {
+        std::memcpy(out, from, static_cast<std::size_t>(count));
+        out += count;
+    };
+    if (negative) *out++ = '-';
     if (d.exponent >= -4 && d.exponent < 15) {
         if (d.exponent < 0) {
-            text += "0.";
-            text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-            text.append(digits, last + 1);
+            append("0.", 2);
+            append("0000", -d.exponent - 1);
+            append(digits, last + 1);
         } else {
-            text.append(digits, d.exponent + 1);
+            append(digits, d.exponent + 1);
             if (last > d.exponent) {
-                text += '.';
-                text.append(digits + d.exponent + 1, last - d.exponent);
+                *out++ = '.';
+                append(digits + d.exponent + 1, last - d.exponent);
             }
         }
-        return text;
+        return std::string(text, out);
     }
-    text += digits[0];
+    *out++ = digits[0];
     if (last > 0) {
-        text += '.';
-        text.append(digits + 1, last);
+        *out++ = '.';
+        append(digits + 1, last);
     }
-    text += d.exponent < 0 ? "E-" : "E+";
+    append(d.exponent < 0 ? "E-" : "E+", 2);
     int magnitude = std::abs(d.exponent);
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
-    return text;
+    if (magnitude < 10) *out++ = '0';
+    out = std::to_chars(out, text + sizeof text, magnitude).ptr;
+    return std::string(text, out);
 }
 
 // FormatFixed in a stack buffer, for values whose 15 digits and the decimals fit
