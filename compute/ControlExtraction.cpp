@@ -10,6 +10,7 @@
 #include "VnError.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -180,6 +181,18 @@ struct PassState {
     int setup = 0;
     std::string station;
     std::string_view instHt, targetHt;
+    // The last targets met, each in the station table from then on: a set-up's few
+    // targets are looked up there once, not at every reading.
+    std::array<std::string, 8> knownTargets;
+    std::size_t nextKnown = 0;
+
+    bool Known(const std::string& target) const {
+        return std::find(knownTargets.begin(), knownTargets.end(), target) != knownTargets.end();
+    }
+    void NoteKnown(const std::string& target) {
+        knownTargets[nextKnown] = target;
+        nextKnown = (nextKnown + 1) % knownTargets.size();
+    }
 };
 
 // A control, check or backsight row: its station entry and control table row; gives
@@ -200,7 +213,9 @@ Observation ControlRow(Computation& c, const RawColumns& cols, int row, std::str
         if (t.VA == kRightAngle) t.VA = {};
     }
     // A target without a position on this row adds nothing to a station already known.
-    if (cols.HasPosition(raw, row) || StationRow(c, target) < 0) AddStation(c, row);
+    bool known = !target.empty() && s.Known(target);
+    if (cols.HasPosition(raw, row) || (!known && StationRow(c, target) < 0)) AddStation(c, row);
+    if (!known && !target.empty()) s.NoteKnown(target);
     bool use = kind != "CHECK";
     int obsNo = 0;
     Guarded("AddControlObs", 1693, [&] { obsNo = WriteControlRow(c.tables.gridCONTROL, row, s.setup, use, t); });
