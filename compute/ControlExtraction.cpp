@@ -141,23 +141,28 @@ std::string_view RawView(const Grid& raw, int row, int col) {
     return col < 0 ? std::string_view() : raw.TextView(row, col);
 }
 
-// The control table row of a reading; returns its row (the Obs No).
+// The control table row of a reading; returns its row (the Obs No). The row is
+// made whole and appended, as writing it cell by cell would leave it.
 int WriteControlRow(Grid& g, int rawRow, int setup, bool use, const ReadingTexts& t) {
-    int r = InsertRow(g);
-    // Cells are written from the right: the row's cells then grow once.
-    g.SetTextMatrix(r, CtlBearing, std::string(t.bearing));
-    g.SetTextMatrix(r, CtlSD, std::string(t.SD));
-    g.SetTextMatrix(r, CtlVA, std::string(t.VA));
-    g.SetTextMatrix(r, CtlHA, std::string(t.HA));
-    g.SetTextMatrix(r, CtlTgtHt, std::string(t.targetHt));
-    g.SetTextMatrix(r, CtlInstHt, std::string(t.instHt));
-    g.SetTextMatrix(r, CtlTo, std::string(t.target));
-    g.SetTextMatrix(r, CtlFrom, std::string(t.station));
-    g.SetTextMatrix(r, CtlObsNo, std::to_string(r));
-    g.SetTextMatrix(r, CtlSetup, std::to_string(setup));
-    SetTicked(g, r, use);
+    const int r = g.Rows();
+    auto row = std::make_unique<vn::grid::GridRow>();
+    row->cells.resize(std::min(CtlBearing + 1, g.Cols()));
+    auto cell = [&](int col) -> std::string& { return row->cells[col].text; };
+    cell(CtlSetup) = std::to_string(setup);
+    cell(CtlObsNo) = std::to_string(r);
+    cell(CtlFrom) = t.station;
+    cell(CtlTo) = t.target;
+    cell(CtlInstHt) = t.instHt;
+    cell(CtlTgtHt) = t.targetHt;
+    cell(CtlHA) = t.HA;
+    cell(CtlVA) = t.VA;
+    cell(CtlSD) = t.SD;
+    cell(CtlBearing) = t.bearing;
+    row->cells[CtlUse].props = std::make_unique<CellProps>();
+    row->cells[CtlUse].props->checked = use ? 1 : 2; // SetTicked's states
+    row->data = GridValue(rawRow);
+    g.AppendRow(std::move(row));
     if (!use) SetRowItalic(g, r, true);
-    g.SetRowData(r, GridValue(rawRow));
     return r;
 }
 
