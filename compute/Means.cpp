@@ -56,6 +56,13 @@ template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
             continue;
         }
         seenNode = true;
+        if (level == 1) {
+            // The node's cells are loaded while it is worked on, and the records of as
+            // many rows again after it (its subtree walk has just loaded its own).
+            int end = g.NodeSubtreeEnd(row);
+            PrefetchCells(g, row, end);
+            PrefetchRows(g, end, end + (end - row));
+        }
         visit(row);
         row = level == 1 ? g.NodeSubtreeEnd(row) : row + 1;
     }
@@ -322,7 +329,14 @@ void ComputeMeanOCHA(Computation& c, int setupRow, const ControlRowsBySetup* byS
         if (!bySetup) own = IndexControlRows(c.tables.gridCONTROL), bySetup = &own;
         auto rows = bySetup->find(setup);
         ReducedByRow reduced;
-        if (rows != bySetup->end()) reduced = AssignRounds(c, setupRow, rows->second);
+        if (rows != bySetup->end()) {
+            // A set-up's control rows follow each other, and the next set-up's mostly follow them.
+            const std::vector<int>& controlRows = rows->second;
+            int end = controlRows.back() + 1;
+            PrefetchCells(c.tables.gridCONTROL, controlRows.front(), end);
+            PrefetchRows(c.tables.gridCONTROL, end, end + static_cast<int>(controlRows.size()));
+            reduced = AssignRounds(c, setupRow, controlRows);
+        }
         SetupReadings readings(g, setupRow, reduced);
         for (auto& target : readings.targets) MeanDirection(g, readings, target);
         for (auto& target : readings.targets) DirectionRanges(g, readings, target);

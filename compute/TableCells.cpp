@@ -5,6 +5,7 @@
 #include "QivAngles.h"
 #include "VbNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vn::compute {
@@ -103,6 +104,22 @@ std::vector<int> ChildRows(const Grid& grid, int row) {
 
 int FirstChildRow(const Grid& grid, int row) {
     return grid.IsSubTotal(row) && row + 1 < grid.NodeSubtreeEnd(row) ? row + 1 : -1;
+}
+
+void PrefetchRows(const Grid& grid, int first, int end) {
+    end = std::min(end, grid.Rows());
+    for (int r = std::max(first, 0); r < end; ++r) __builtin_prefetch(&grid.RowAt(r));
+}
+
+void PrefetchCells(const Grid& grid, int first, int end) {
+    constexpr std::size_t kLine = 64;
+    end = std::min(end, grid.Rows());
+    for (int r = std::max(first, 0); r < end; ++r) {
+        const auto& cells = grid.RowAt(r).cells;
+        const char* from = reinterpret_cast<const char*>(cells.data());
+        const char* to = reinterpret_cast<const char*>(cells.data() + cells.size());
+        for (const char* p = from; p < to; p += kLine) __builtin_prefetch(p);
+    }
 }
 
 double Normalised(double radians) { return Qivutils::NormaliseAngle(radians); }

@@ -44,6 +44,12 @@ std::vector<int> TopRows(const vn::grid::Grid& grid);
 std::vector<int> ChildRows(const vn::grid::Grid& grid, int row);
 int FirstChildRow(const vn::grid::Grid& grid, int row); // -1 when none
 
+// Asks the processor to load rows ahead of their use: PrefetchRows their records,
+// PrefetchCells their cells (best once their records are loaded). A table's rows and
+// cells lie apart in memory, and a pass over a large table meets each of them cold.
+void PrefetchRows(const vn::grid::Grid& grid, int first, int end);
+void PrefetchCells(const vn::grid::Grid& grid, int first, int end);
+
 // Angle arithmetic of the tables.
 double Normalised(double radians);       // into 0..2 pi
 double SignedAngle(double radians);      // into -pi..pi (via 0..2 pi)
