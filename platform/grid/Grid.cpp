@@ -321,7 +321,12 @@ void Grid::AppendRow(GridRow row) {
 }
 
 void Grid::AppendRow(std::unique_ptr<GridRow> row) {
+    InsertRow(-1, std::move(row));
+}
+
+void Grid::InsertRow(int at, std::unique_ptr<GridRow> row) {
     touchLayout();
+    if (at > Rows()) OutOfRange("row", at, Rows() + 1);
     auto& cells = row->cells;
     if (static_cast<int>(cells.size()) > Cols()) cells.resize(Cols());
     for (GridCell& cell : cells) {
@@ -332,7 +337,10 @@ void Grid::AppendRow(std::unique_ptr<GridRow> row) {
     while (!cells.empty() && cells.back().text.empty() && !cells.back().props) cells.pop_back();
     row->data = Normalized(std::move(row->data));
     row->id = nextRowId_++;
-    rows_.push_back(std::move(row));
+    if (at < 0 || at == Rows())
+        rows_.push_back(std::move(row));
+    else
+        rows_.insert(rows_.begin() + at, std::move(row));
 }
 
 void Grid::ReserveRowCells(int row, int count) {

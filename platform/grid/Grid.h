@@ -269,6 +269,9 @@ public:
     // setters keep it. The quick way to fill a large grid row by row.
     void AppendRow(GridRow row);
     void AppendRow(std::unique_ptr<GridRow> row); // a row made on the heap: not moved again
+    // Inserts a row made outside the grid at row, as AppendRow takes it (at the end
+    // when row is below 0 or the row count).
+    void InsertRow(int row, std::unique_ptr<GridRow> made);
     // Removes a row; -1 removes the last row.
     void RemoveItem(int row);
     // Makes room in a row for the cells of its first count columns without adding

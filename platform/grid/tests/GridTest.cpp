@@ -101,6 +101,17 @@ TEST(Grid, AppendRowEqualsTheRowTheSettersMake) {
     appended.AddItem("above", 0);
     EXPECT_EQ(first.Row(), 1);
     EXPECT_EQ(second.Row(), 2);
+
+    // Inserted between rows it is the same row, and the rows below move down.
+    auto made = std::make_unique<GridRow>();
+    made->cells.resize(2);
+    made->cells[1].text = "x";
+    appended.InsertRow(1, std::move(made));
+    bySetters.AddItem("above", 0);
+    bySetters.AddItem("\tx", 1);
+    EXPECT_EQ(appended, bySetters);
+    EXPECT_EQ(first.Row(), 2);
+    EXPECT_THROW(appended.InsertRow(appended.Rows() + 1, std::make_unique<GridRow>()), std::out_of_range);
 }
 
 TEST(Grid, IndexErrorsNameTheIndexAndTheRange) {
