@@ -141,27 +141,50 @@ std::string_view RawView(const Grid& raw, int row, int col) {
     return col < 0 ? std::string_view() : raw.TextView(row, col);
 }
 
-// The control table row of a reading; returns its row (the Obs No). The row is
-// made whole and appended, as writing it cell by cell would leave it.
+// A table row made aside and then put into its table (Grid::InsertRow): as the cell
+// writers would leave it, with room for width cells so that it allocates once.
+class MadeRow {
+public:
+    MadeRow(const Grid& g, int width) { row_->cells.reserve(static_cast<std::size_t>(std::min(width, g.Cols()))); }
+    void Text(int col, std::string text) {
+        if (text.empty()) return; // as an empty text leaves a row without the cell
+        reach(col).text = std::move(text);
+    }
+    void Ticked(int col, bool ticked) { props(col).checked = ticked ? 1 : 2; } // as SetTicked
+    void Level(int level) { row_->level = static_cast<std::int16_t>(level); }
+    void Data(GridValue data) { row_->data = std::move(data); }
+    std::unique_ptr<vn::grid::GridRow> Take() { return std::move(row_); }
+
+private:
+    vn::grid::GridCell& reach(int col) {
+        if (row_->cells.size() <= static_cast<std::size_t>(col)) row_->cells.resize(static_cast<std::size_t>(col) + 1);
+        return row_->cells[static_cast<std::size_t>(col)];
+    }
+    CellProps& props(int col) {
+        auto& props = reach(col).props;
+        if (!props) props = std::make_unique<CellProps>();
+        return *props;
+    }
+    std::unique_ptr<vn::grid::GridRow> row_ = std::make_unique<vn::grid::GridRow>();
+};
+
+// The control table row of a reading; returns its row (the Obs No).
 int WriteControlRow(Grid& g, int rawRow, int setup, bool use, const ReadingTexts& t) {
     const int r = g.Rows();
-    auto row = std::make_unique<vn::grid::GridRow>();
-    row->cells.resize(std::min(CtlBearing + 1, g.Cols()));
-    auto cell = [&](int col) -> std::string& { return row->cells[col].text; };
-    cell(CtlSetup) = std::to_string(setup);
-    cell(CtlObsNo) = std::to_string(r);
-    cell(CtlFrom) = t.station;
-    cell(CtlTo) = t.target;
-    cell(CtlInstHt) = t.instHt;
-    cell(CtlTgtHt) = t.targetHt;
-    cell(CtlHA) = t.HA;
-    cell(CtlVA) = t.VA;
-    cell(CtlSD) = t.SD;
-    cell(CtlBearing) = t.bearing;
-    row->cells[CtlUse].props = std::make_unique<CellProps>();
-    row->cells[CtlUse].props->checked = use ? 1 : 2; // SetTicked's states
-    row->data = GridValue(rawRow);
-    g.AppendRow(std::move(row));
+    MadeRow row(g, CtlBearing + 1);
+    row.Text(CtlSetup, std::to_string(setup));
+    row.Text(CtlObsNo, std::to_string(r));
+    row.Text(CtlFrom, std::string(t.station));
+    row.Text(CtlTo, std::string(t.target));
+    row.Text(CtlInstHt, std::string(t.instHt));
+    row.Text(CtlTgtHt, std::string(t.targetHt));
+    row.Text(CtlHA, std::string(t.HA));
+    row.Text(CtlVA, std::string(t.VA));
+    row.Text(CtlSD, std::string(t.SD));
+    row.Text(CtlBearing, std::string(t.bearing));
+    row.Ticked(CtlUse, use);
+    row.Data(GridValue(rawRow));
+    g.InsertRow(r, row.Take());
     if (!use) SetRowItalic(g, r, true);
     return r;
 }
@@ -288,18 +311,16 @@ void AddLineObservations(Grid& g, RowKeyIndex& index, const std::string& station
     int line = LineRow(g, index, station, target);
     int row = g.NodeSubtreeEnd(line);
     for (const LineEntry& e : entries) {
-        InsertRow(g, row);
-        g.ReserveRowCells(row, LnOC + 1); // room for the range and O-C the means add
-        g.SetRowOutlineLevel(row, 2);
-        g.SetTextMatrix(row, LnTo, target);
-        g.SetTextMatrix(row, LnValue, vb::NumberText(e.value));
-        g.SetTextMatrix(row, LnFrom, station);
-        g.SetTextMatrix(row, LnObsNo, std::to_string(e.obsNo));
-        g.SetRowData(row, GridValue(e.obsNo));
-        if (e.use)
-            SetTicked(g, row, true);
-        else
-            SetRowItalic(g, row, true);
+        MadeRow made(g, LnOC + 1); // room for the range and O-C the means add
+        made.Level(2);
+        made.Text(LnObsNo, std::to_string(e.obsNo));
+        made.Text(LnFrom, station);
+        made.Text(LnTo, target);
+        made.Text(LnValue, vb::NumberText(e.value));
+        made.Data(GridValue(e.obsNo));
+        if (e.use) made.Ticked(LnUse, true);
+        g.InsertRow(row, made.Take());
+        if (!e.use) SetRowItalic(g, row, true);
         if (e.noDistance) SetRowBackColour(g, row, kNoDistanceColour);
         ++row;
     }
@@ -380,17 +401,17 @@ void HAEntries(Computation& c, const Readings& readings) {
     int targetRow = HATargetRow(c, setupRow, f.setup, f.station, f.target, direction);
     int row = g.NodeSubtreeEnd(targetRow);
     for (const Observation* o : readings) {
-        InsertRow(g, row);
-        g.ReserveRowCells(row, HAOffset + 1); // room for the range, O-C and offset the means add
-        g.SetRowOutlineLevel(row, 3);
-        g.SetTextMatrix(row, HATo, o->target + (o->zenith > Qivutils::kPi ? "(1:F2)" : "(1:F1)"));
-        g.SetTextMatrix(row, HAValue, o->HA);
-        g.SetTextMatrix(row, HAFrom, o->station);
-        g.SetTextMatrix(row, HASetup, std::to_string(o->setup));
-        g.SetTextMatrix(row, HAObsNo, std::to_string(o->obsNo));
-        SetTicked(g, row, o->use);
+        MadeRow made(g, HAOffset + 1); // room for the range, O-C and offset the means add
+        made.Level(3);
+        made.Ticked(HAUse, o->use);
+        made.Text(HAObsNo, std::to_string(o->obsNo));
+        made.Text(HASetup, std::to_string(o->setup));
+        made.Text(HAFrom, o->station);
+        made.Text(HATo, o->target + (o->zenith > Qivutils::kPi ? "(1:F2)" : "(1:F1)"));
+        made.Text(HAValue, o->HA);
+        made.Data(GridValue(o->obsNo));
+        g.InsertRow(row, made.Take());
         if (!o->use) SetRowItalic(g, row, true);
-        g.SetRowData(row, GridValue(o->obsNo));
         ++row;
     }
     c.haIndex.Touch();
