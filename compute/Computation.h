@@ -100,6 +100,15 @@ private:
 
 // What lives for the whole program, not one run: set once calibration records have
 // been met, after which every extraction averages the scale factor.
+// A station as the computation reads it from the station table (StationTable.h).
+struct StnInfo {
+    std::string name;
+    std::string status;
+    double E = 0;
+    double N = 0;
+    double Z = 0;
+};
+
 struct CompModuleState {
     bool bGeodeticData = false;
 };
@@ -154,6 +163,13 @@ public:
         std::uint64_t stamp = ~std::uint64_t{0};
         std::vector<int> rows; // gridCONTROL rows with a bearing
     } bearingRows;
+    // Stations as read, by name, while a pass that changes no station reads them over
+    // and over (on while the means run); kept while the station table's ChangeCount stands.
+    struct StationInfoCache {
+        bool on = false;
+        std::uint64_t stamp = ~std::uint64_t{0};
+        std::unordered_map<std::string, StnInfo> byName;
+    } stationInfo;
     std::vector<std::string> routeList; // lstRoutes: one text per traverse
     std::string selectedRoute;   // the route list's selected entry ("" when none)
     int selectedRouteIndex = -1;

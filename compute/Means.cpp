@@ -260,6 +260,23 @@ void SetRed(Grid& g, int row, std::initializer_list<int> cols, bool red) {
     for (int col : cols) SetForeColour(g, row, col, red ? kRed : kDefaultColour);
 }
 
+// Keeps the stations as read while the means run: they change no station, and look
+// each one up at every line and set-up that meets it.
+class StationInfoScope {
+public:
+    explicit StationInfoScope(Computation& c) : cache_(c.stationInfo), was_(cache_.on) { cache_.on = true; }
+    ~StationInfoScope() {
+        cache_.on = was_;
+        if (!was_) cache_.byName.clear();
+    }
+    StationInfoScope(const StationInfoScope&) = delete;
+    StationInfoScope& operator=(const StationInfoScope&) = delete;
+
+private:
+    Computation::StationInfoCache& cache_;
+    bool was_;
+};
+
 } // namespace
 
 ControlRowsBySetup IndexControlRows(const Grid& control) {
@@ -280,6 +297,7 @@ ControlRowsBySetup IndexControlRows(const Grid& control) {
 
 void ComputeMeans(Computation& c) {
     Guarded("ComputeMeans", 1683, [&] {
+        StationInfoScope stations(c);
         CompTables& t = c.tables;
         if (t.VSHDist.Rows() > 2) ForEachTopRow(t.VSHDist, [&](int row) { ComputeMeanOCHDist(c, row); });
         if (t.VSVDist.Rows() > 2) ForEachTopRow(t.VSVDist, [&](int row) { ComputeMeanOCVDist(c, row); });
@@ -293,6 +311,7 @@ void ComputeMeans(Computation& c) {
 
 void ComputeMeanHAHDistVDistLevel(Computation& c) {
     Guarded("ComputeMeanHAHDistVDistLevel", 1730, [&] {
+        StationInfoScope stations(c);
         CompTables& t = c.tables;
         ControlRowsBySetup bySetup = IndexControlRows(t.gridCONTROL);
         struct Pass {

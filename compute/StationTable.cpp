@@ -56,7 +56,8 @@ int StationRow(Computation& c, const std::string& name) {
     return c.stationIndex.Find(name);
 }
 
-StnInfo GetStnInfo(Computation& c, const std::string& name) {
+namespace {
+StnInfo ReadStnInfo(Computation& c, const std::string& name) {
     return Guarded("GetStnInfo", 1700, [&] {
         StnInfo info;
         int row = StationRow(c, name);
@@ -69,6 +70,18 @@ StnInfo GetStnInfo(Computation& c, const std::string& name) {
         info.Z = CoordinateCell(g, row, StnZ);
         return info;
     });
+}
+} // namespace
+
+StnInfo GetStnInfo(Computation& c, const std::string& name) {
+    auto& cache = c.stationInfo;
+    if (!cache.on) return ReadStnInfo(c, name);
+    if (std::uint64_t stamp = c.tables.STNGrid.ChangeCount(); cache.stamp != stamp) {
+        cache.byName.clear();
+        cache.stamp = stamp;
+    }
+    if (auto known = cache.byName.find(name); known != cache.byName.end()) return known->second;
+    return cache.byName.emplace(name, ReadStnInfo(c, name)).first->second;
 }
 
 void AddStation(Computation& c, int rawRow) {

@@ -10,13 +10,7 @@
 
 namespace vn::compute {
 
-struct StnInfo {
-    std::string name;
-    std::string status;
-    double E = 0;
-    double N = 0;
-    double Z = 0;
-};
+// StnInfo, the record of a station as read, is declared with the computation.
 
 namespace modVarnelComps {
 
