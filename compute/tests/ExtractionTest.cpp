@@ -50,6 +50,34 @@ struct Extraction : ::testing::Test {
     }
 };
 
+// The angle and distance tables list targets and lines in the order their first
+// entry is met and each one's readings in raw order, whatever the readings between
+// them: an angle-only reading of B before C's first distance puts line A-C first.
+TEST_F(Extraction, TargetsAndLinesInTheOrderOfTheirFirstEntry) {
+    RawBuilder raw;
+    raw.Setup("A", "1.500");
+    raw.Control("B", "1.6", "010.00'00\"", "090.00'00\"", "");      // 1: angle only
+    raw.Control("C", "1.6", "050.00'00\"", "090.00'00\"", "80.000"); // 2
+    raw.Control("B", "1.6", "010.00'02\"", "090.00'00\"", "100.000"); // 3
+    raw.Control("C", "1.6", "050.00'02\"", "090.00'00\"", "80.002"); // 4
+    raw.Setup("B", "1.500");
+    raw.Control("A", "1.6", "190.00'00\"", "090.00'00\"", "100.001"); // 5: the line A-B, seen from B
+    Computation c(raw.grid(), settings, module);
+    ExtractControlObservations(c);
+
+    // Node rows as "From-To", observation rows as their Obs No.
+    auto listing = [](const Grid& g, int obsCol) {
+        std::vector<std::string> rows;
+        for (int r = 1; r < g.Rows(); ++r)
+            rows.push_back(g.IsSubTotal(r) ? g.TextMatrix(r, LnFrom) + "-" + g.TextMatrix(r, LnTo)
+                                           : g.TextMatrix(r, obsCol));
+        return rows;
+    };
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(listing(c.tables.VSHDist, LnObsNo), (Rows{"A-C", "2", "4", "A-B", "3", "5"}));
+    EXPECT_EQ(listing(c.tables.VSHA, HAObsNo), (Rows{"A-", "A-B", "1", "3", "A-C", "2", "4", "B-", "B-A", "5"}));
+}
+
 TEST_F(Extraction, ControlAndCheckRows) {
     RawBuilder raw;
     raw.Setup("A", "1.500");
