@@ -372,8 +372,14 @@ int HATargetRow(Computation& c, int setupRow, int setup, const std::string& stat
 void FitColumnsToText(Grid& g) {
     constexpr int kCharWidth = 7, kPadding = 6;
     std::vector<std::size_t> longest(g.Cols(), 0);
-    for (int row = 0; row < g.Rows(); ++row)
-        for (int col = 0; col < g.Cols(); ++col) longest[col] = std::max(longest[col], g.TextView(row, col).size());
+    constexpr int kAhead = 8; // rows loaded ahead: records, then cells
+    for (int row = 0; row < g.Rows(); ++row) {
+        PrefetchRows(g, row + 2 * kAhead, row + 2 * kAhead + 1);
+        PrefetchCells(g, row + kAhead, row + kAhead + 1);
+        // A row's cells reach no further than its last written one: the rest are empty.
+        const std::vector<vn::grid::GridCell>& cells = g.RowAt(row).cells;
+        for (std::size_t col = 0; col < cells.size(); ++col) longest[col] = std::max(longest[col], cells[col].text.size());
+    }
     for (int col = 0; col < g.Cols(); ++col) g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
 }
 
