@@ -1,6 +1,7 @@
 #include "DrawingStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -222,117 +223,162 @@ bool ReadVertices(ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
 
 int threadsWanted = 0;
 
+int ThreadsToUse() {
+    if (threadsWanted > 0) return threadsWanted;
+    // Half the cores at most: the host draws the events as they come.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+}
+
 struct WindowBox {
     double xmin, xmax, ymin, ymax;
 };
 
+// Asks the memory for a point's or a triangle's record ahead of its use: the
+// records of one triangle's vertices and neighbours lie far apart.
+void PrefetchPoint(const ModelState& m, int32_t pent) {
+    if (pent >= 1 && static_cast<size_t>(pent) <= m.bxy.Count())
+        __builtin_prefetch(&m.bxy.At(static_cast<size_t>(pent - 1)));
+}
+void PrefetchTriangle(const ModelState& m, int32_t mut) {
+    if (mut >= 1 && static_cast<size_t>(mut) <= m.tri.Count())
+        __builtin_prefetch(&m.tri.At(static_cast<size_t>(mut - 1)));
+}
+
 // The contour lines of the triangles, worked out ahead of their events on several
 // threads: a triangle's lines depend only on the model's records, which the threads
 // read without touching the state, while the events go out in triangle order from
-// the caller's thread. While the caller fires one stretch of triangles, the next is
-// being worked out.
+// the caller's thread. The triangles are cut into chunks; each thread takes the
+// next chunk not taken and works it out into a slot of a ring, which the caller
+// frees once it has fired the chunk's events. So many chunks are in flight at once
+// and a slow chunk holds up no thread but the caller, and it only when the caller
+// has caught up with it.
 class ContoursAhead {
 public:
     ContoursAhead(const ModelState& m, const DrawingSettings& s, const WindowBox& box)
-        : m_(m), s_(s), box_(box), ready_(Threads()), next_(Threads()) {}
+        : m_(m), s_(s), box_(box), chunks_((std::max(m.ntri, 0) + kChunk - 1) / kChunk) {}
     ContoursAhead(const ContoursAhead&) = delete;
     ContoursAhead& operator=(const ContoursAhead&) = delete;
-    ~ContoursAhead() { Wait(); }
+    ~ContoursAhead() { Stop(); }
 
     // The vertices of triangle `mut` as the threads read them; false when one could
     // not be read. The triangles are asked for in rising order.
     bool Vertices(int32_t mut, ContourVertex v[3]) {
-        if (!ready_.Covers(mut)) Advance(mut);
-        const Part& part = PartOf(mut);
-        const Triangle& t = part.triangles[static_cast<size_t>(mut - part.first)];
+        const int32_t chunk = (mut - 1) / kChunk;
+        if (chunk != current_) Advance(chunk);
+        const Triangle& t = Slot(chunk).triangles[static_cast<size_t>((mut - 1) % kChunk)];
         std::copy(t.v, t.v + 3, v);
         return t.readable;
     }
 
     // The lines of triangle `mut`, once its vertices were asked for.
     LineRange Lines(int32_t mut) const {
-        const Part& part = PartOf(mut);
-        const Triangle& t = part.triangles[static_cast<size_t>(mut - part.first)];
-        return {&part.lines, t.firstLine, t.endLine};
+        const Slot_& slot = Slot((mut - 1) / kChunk);
+        const Triangle& t = slot.triangles[static_cast<size_t>((mut - 1) % kChunk)];
+        return {&slot.lines, t.firstLine, t.endLine};
     }
 
 private:
-    static constexpr int32_t kStretch = 1 << 15; // triangles worked out at a time
-    static constexpr int32_t kLeastShare = 1 << 12; // fewer are not worth a thread
+    static constexpr int32_t kChunk = 1 << 11;   // triangles a thread works out at a time
+    static constexpr int32_t kSlotsPerThread = 8; // chunks in flight per thread
+    static constexpr int kPrefetchVertices = 16;  // triangles ahead whose vertices are asked for
+    static constexpr int kPrefetchApexes = 6;     // triangles ahead whose neighbours' vertices are
 
     struct Triangle {
         ContourVertex v[3];
         bool readable;
         size_t firstLine, endLine;
     };
-    // One thread's triangles of a stretch.
-    struct Part {
-        int32_t first = 0, count = 0;
+    struct Slot_ {
         ContourBuffer lines;
         std::vector<Triangle> triangles;
-        std::exception_ptr failure; // what stopped the thread (out of memory, say)
-    };
-    struct Stretch {
-        explicit Stretch(int threads) : parts(static_cast<size_t>(threads)) {}
-        int32_t first = 0, count = 0, share = 1;
-        std::vector<Part> parts;
-        bool Covers(int32_t mut) const { return count > 0 && mut >= first && mut < first + count; }
+        std::exception_ptr failure;    // what stopped the thread (out of memory, say)
+        std::atomic<int32_t> done{-1}; // the chunk whose lines the slot holds
     };
 
-    const Part& PartOf(int32_t mut) const {
-        return ready_.parts[static_cast<size_t>((mut - ready_.first) / ready_.share)];
+    Slot_& Slot(int32_t chunk) { return slots_[static_cast<size_t>(chunk) % slots_.size()]; }
+    const Slot_& Slot(int32_t chunk) const { return slots_[static_cast<size_t>(chunk) % slots_.size()]; }
+
+    // Frees the slot of the chunk fired and waits for the chunk asked for.
+    void Advance(int32_t chunk) {
+        if (threads_.empty()) StartThreads();
+        released_.store(chunk, std::memory_order_release); // the chunks before it are fired
+        released_.notify_all();
+        current_ = chunk;
+        Slot_& slot = Slot(chunk);
+        for (int32_t done = slot.done.load(std::memory_order_acquire); done != chunk;
+             done = slot.done.load(std::memory_order_acquire))
+            slot.done.wait(done, std::memory_order_acquire);
+        if (slot.failure) std::rethrow_exception(slot.failure);
     }
 
-    static int Threads() {
-        if (threadsWanted > 0) return threadsWanted;
-        // Half the cores at most: the host draws the events as they come.
-        return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
-    }
-
-    void Advance(int32_t mut) {
-        Wait();
-        if (!next_.Covers(mut)) {
-            Start(next_, mut);
-            Wait();
-        }
-        for (const Part& part : next_.parts)
-            if (part.count > 0 && part.failure) std::rethrow_exception(part.failure);
-        std::swap(ready_, next_);
-        if (ready_.first + ready_.count <= m_.ntri) Start(next_, ready_.first + ready_.count);
-    }
-
-    void Start(Stretch& stretch, int32_t first) {
-        stretch.first = first;
-        stretch.count = std::max(std::min(kStretch, m_.ntri - first + 1), 0);
-        const int32_t parts = static_cast<int32_t>(stretch.parts.size());
-        stretch.share = std::max((stretch.count + parts - 1) / parts, kLeastShare);
-        for (int32_t k = 0; k < parts; ++k) {
-            Part& part = stretch.parts[static_cast<size_t>(k)];
-            part.first = first + k * stretch.share;
-            part.count = std::clamp(stretch.count - k * stretch.share, 0, stretch.share);
-            if (part.count > 0) running_.emplace_back([this, &part] { Compute(part); });
-        }
-    }
-
-    void Wait() {
-        for (std::thread& thread : running_) thread.join();
-        running_.clear();
-    }
-
-    // Runs on a thread of its own: a failure is kept for the caller's thread.
-    void Compute(Part& part) const {
-        part.failure = nullptr;
+    void StartThreads() {
+        const int count = ThreadsToUse();
+        slots_ = std::vector<Slot_>(static_cast<size_t>(count * kSlotsPerThread));
         try {
-            part.lines.Clear();
-            part.triangles.resize(static_cast<size_t>(part.count));
-            for (int32_t i = 0; i < part.count; ++i) {
-                Triangle& triangle = part.triangles[static_cast<size_t>(i)];
-                triangle.firstLine = part.lines.lines.size();
-                Work(part.first + i, triangle, part.lines);
-                triangle.endLine = part.lines.lines.size();
+            for (int k = 0; k < count; ++k) threads_.emplace_back([this] { Run(); });
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+
+    void Stop() {
+        stop_.store(true);
+        released_.store(chunks_);
+        released_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+    // Runs on a thread of its own: takes chunks until none is left or the stream
+    // ends. A failure is kept in the chunk's slot for the caller's thread.
+    void Run() {
+        const int32_t slots = static_cast<int32_t>(slots_.size());
+        for (int32_t chunk = next_.fetch_add(1); chunk < chunks_ && !stop_.load(); chunk = next_.fetch_add(1)) {
+            // The slot is free once the caller has moved past the chunk it held.
+            for (int32_t fired = released_.load(std::memory_order_acquire); chunk - slots >= fired;
+                 fired = released_.load(std::memory_order_acquire))
+                released_.wait(fired, std::memory_order_acquire);
+            if (stop_.load()) return;
+            Slot_& slot = Slot(chunk);
+            Compute(chunk, slot);
+            slot.done.store(chunk, std::memory_order_release);
+            slot.done.notify_all();
+        }
+    }
+
+    void Compute(int32_t chunk, Slot_& slot) const {
+        slot.failure = nullptr;
+        try {
+            const int32_t first = chunk * kChunk + 1, count = std::min(kChunk, m_.ntri - first + 1);
+            slot.lines.Clear();
+            slot.triangles.resize(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) {
+                Prefetch(first + i, first + count);
+                Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
+                triangle.firstLine = slot.lines.lines.size();
+                Work(first + i, triangle, slot.lines);
+                triangle.endLine = slot.lines.lines.size();
             }
         } catch (...) {
-            part.failure = std::current_exception();
+            slot.failure = std::current_exception();
+        }
+    }
+
+    // Asks for the vertices of a triangle some way ahead of `mut` and, with smoothing,
+    // for its neighbours, then for the neighbours' vertices of a nearer one.
+    void Prefetch(int32_t mut, int32_t end) const {
+        TriangleRecord t;
+        if (mut + kPrefetchVertices < end && PeekTriangle(m_, mut + kPrefetchVertices, t)) {
+            for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
+            if (s_.smoothing > 0.0)
+                for (int32_t n : {t.opp1, t.opp2, t.opp3}) PrefetchTriangle(m_, n);
+        }
+        if (s_.smoothing > 0.0 && mut + kPrefetchApexes < end && PeekTriangle(m_, mut + kPrefetchApexes, t)) {
+            TriangleRecord n;
+            for (int32_t opp : {t.opp1, t.opp2, t.opp3})
+                if (opp > 0 && PeekTriangle(m_, opp, n))
+                    for (int32_t p : {n.pent1, n.pent2, n.pent3}) PrefetchPoint(m_, p);
         }
     }
 
@@ -347,8 +393,13 @@ private:
     const ModelState& m_;
     const DrawingSettings& s_;
     const WindowBox box_;
-    Stretch ready_, next_;
-    std::vector<std::thread> running_;
+    const int32_t chunks_;
+    int32_t current_ = -1;             // the chunk being fired
+    std::vector<Slot_> slots_;
+    std::atomic<int32_t> next_{0};     // the next chunk for a thread to take
+    std::atomic<int32_t> released_{0}; // the chunks before it are fired
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
@@ -370,6 +421,10 @@ void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[
 
 void SetDrawingThreads(int count) {
     threadsWanted = std::max(count, 0);
+}
+
+int DrawingThreads() {
+    return ThreadsToUse();
 }
 
 void TraceStraightContours(const ContourVertex v[3], double interval, ContourBuffer& out) {

@@ -37,6 +37,8 @@ int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& settings, const
 // How many threads work out contour lines ahead of the stream; 0 (the start value)
 // chooses by the machine's cores. The events are the same whatever the count.
 void SetDrawingThreads(int count);
+// The number of those threads a drawing starts now.
+int DrawingThreads();
 
 // One contour line: its level and its nodes in order, the lower ground on its right.
 struct ContourLine {
