@@ -305,10 +305,25 @@ private:
         released_.notify_all();
         current_ = chunk;
         Slot_& slot = Slot(chunk);
+        // While its chunk is not ready, the caller works out a chunk not yet taken.
         for (int32_t done = slot.done.load(std::memory_order_acquire); done != chunk;
-             done = slot.done.load(std::memory_order_acquire))
-            slot.done.wait(done, std::memory_order_acquire);
+             done = slot.done.load(std::memory_order_acquire)) {
+            int32_t spare = 0;
+            if (TakeFreeChunk(spare))
+                ComputeInto(spare);
+            else
+                slot.done.wait(done, std::memory_order_acquire);
+        }
         if (slot.failure) std::rethrow_exception(slot.failure);
+    }
+
+    // Takes the next chunk when one is left and its slot is free, without waiting.
+    bool TakeFreeChunk(int32_t& chunk) {
+        const int32_t slots = static_cast<int32_t>(slots_.size());
+        chunk = next_.load();
+        while (chunk < chunks_ && chunk - slots < released_.load(std::memory_order_acquire))
+            if (next_.compare_exchange_weak(chunk, chunk + 1)) return true;
+        return false;
     }
 
     void StartThreads() {
@@ -340,11 +355,15 @@ private:
                  fired = released_.load(std::memory_order_acquire))
                 released_.wait(fired, std::memory_order_acquire);
             if (stop_.load()) return;
-            Slot_& slot = Slot(chunk);
-            Compute(chunk, slot);
-            slot.done.store(chunk, std::memory_order_release);
-            slot.done.notify_all();
+            ComputeInto(chunk);
         }
+    }
+
+    void ComputeInto(int32_t chunk) {
+        Slot_& slot = Slot(chunk);
+        Compute(chunk, slot);
+        slot.done.store(chunk, std::memory_order_release);
+        slot.done.notify_all();
     }
 
     void Compute(int32_t chunk, Slot_& slot) const {
