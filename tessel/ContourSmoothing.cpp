@@ -214,11 +214,10 @@ double MiddleChord(const ContourVertex v[3], double fallback) {
     return std::hypot(middle.x - cut.x, middle.y - cut.y);
 }
 
-double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
-                       const ContourVertex& apex) {
-    const ContourVertex neighbour[3] = {apex, nearEnd, farEnd};
-    const double wn = MiddleChord(neighbour, w);
-    const auto gn = PlaneDescentDirection(farEnd, nearEnd, apex);
+namespace {
+
+// The turn from a triangle's fall (g, w) into its neighbour's (gn, wn).
+double TurnTangent(PlanDirection g, double w, const std::optional<PlanDirection>& gn, double wn) {
     if (!gn) return 0.0;
     const double cross = gn->y * g.x - gn->x * g.y;
     if (std::fabs(cross) < kSmall) return 0.0;
@@ -232,8 +231,34 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
     return tau;
 }
 
+} // namespace
+
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex) {
+    const ContourVertex neighbour[3] = {apex, nearEnd, farEnd};
+    return TurnTangent(g, w, PlaneDescentDirection(farEnd, nearEnd, apex), MiddleChord(neighbour, w));
+}
+
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex, const TriangleFall& neighbour, bool storedFromFarEnd) {
+    // With no two vertices level, the lowest, middle and highest are the same in any
+    // order, and so is the middle chord.
+    double wn = 0.0;
+    if (neighbour.levelsDistinct) {
+        wn = neighbour.level ? w : neighbour.w;
+    } else {
+        const ContourVertex vertices[3] = {apex, nearEnd, farEnd};
+        wn = MiddleChord(vertices, w);
+    }
+    return TurnTangent(g, w, storedFromFarEnd ? neighbour.g : PlaneDescentDirection(farEnd, nearEnd, apex), wn);
+}
+
 TriangleFall FallOf(const ContourVertex v[3]) {
-    return {PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
+    TriangleFall fall{PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
+    const Order o = ByLevel(v);
+    fall.levelsDistinct = v[o.low].z < v[o.middle].z && v[o.middle].z < v[o.high].z;
+    fall.level = v[o.high].z - v[o.low].z <= kSmall;
+    return fall;
 }
 
 void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, const double edgeTangent[3],

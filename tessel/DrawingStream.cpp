@@ -164,40 +164,105 @@ void FireBreaklines(const TriangleRecord& t, const ContourVertex v[3], _DTesselE
     if (t.Has(kBrk3)) sink.DrawLine(v[0].x, v[0].y, v[1].x, v[1].y, flag);
 }
 
+// A triangle as the contour threads read it: its record, its vertices and, once
+// asked for, its fall.
+struct SeenTriangle {
+    TriangleRecord record;
+    ContourVertex v[3];
+    bool readable = false;
+    bool fallKnown = false;
+    TriangleFall fall;
+    size_t firstLine = 0, endLine = 0; // its contour lines
+
+    const TriangleFall& Fall() {
+        if (!fallKnown) {
+            fall = FallOf(v);
+            fallKnown = true;
+        }
+        return fall;
+    }
+};
+
+// The triangles of a run of numbers, all read before the contours of any: a
+// triangle's neighbours among them are taken from here, each fall worked out once.
+struct SeenRun {
+    int32_t first = 1;
+    std::vector<SeenTriangle>* triangles = nullptr;
+
+    SeenTriangle* Find(int32_t mut) const {
+        const int64_t at = int64_t{mut} - first;
+        if (at < 0 || at >= static_cast<int64_t>(triangles->size())) return nullptr;
+        SeenTriangle& t = (*triangles)[static_cast<size_t>(at)];
+        return t.readable ? &t : nullptr;
+    }
+};
+
+// The turn tangent of edge i of triangle t, read from the model.
+double EdgeTangentRead(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
+                       const TriangleFall& fall, int i, int32_t opp) {
+    TriangleRecord n;
+    if (!PeekTriangle(m, opp, n) || n.Has(kFlax) || n.Has(kFreed)) return 0.0;
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
+    int32_t apex = 0;
+    for (int32_t p : {n.pent1, n.pent2, n.pent3})
+        if (p != nearEnd && p != farEnd) apex = p;
+    PointRecord a;
+    if (apex == 0 || !PeekPoint(m, apex, a)) return 0.0;
+    const ContourVertex f{a.x, a.y, a.z};
+    return EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], f);
+}
+
+// The turn tangent of edge i of triangle t toward a neighbour already read, which
+// shares the edge's two ends; false when it does not.
+bool EdgeTangentSeen(const TriangleRecord& t, const ContourVertex v[3], const TriangleFall& fall, int i,
+                     SeenTriangle& neighbour, double& tangent) {
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
+    const TriangleRecord& n = neighbour.record;
+    const int32_t np[3] = {n.pent1, n.pent2, n.pent3};
+    int apex = -1, shared = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (np[k] == nearEnd || np[k] == farEnd)
+            ++shared;
+        else
+            apex = k;
+    }
+    if (nearEnd == farEnd || shared != 2) return false;
+    tangent = 0.0;
+    if (n.Has(kFlax) || n.Has(kFreed) || np[apex] == 0) return true;
+    const bool storedFromFarEnd = np[0] == farEnd && np[1] == nearEnd;
+    tangent = EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], neighbour.v[apex],
+                              neighbour.Fall(), storedFromFarEnd);
+    return true;
+}
+
 // The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
 // breakline, toward no neighbour or a hidden one.
-void EdgeTangents(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
+void EdgeTangents(const ModelState& m, const SeenRun& run, const TriangleRecord& t, const ContourVertex v[3],
                   const TriangleFall& fall, double tangent[3]) {
     const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
     const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
-    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    const auto& g = fall.g;
-    const double w = fall.w;
     for (int i = 0; i < 3; ++i) {
         tangent[i] = 0.0;
-        TriangleRecord n;
-        if (!g || t.Has(brk[i]) || opp[i] <= 0 || !PeekTriangle(m, opp[i], n)) continue;
-        if (n.Has(kFlax) || n.Has(kFreed)) continue;
-        const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
-        int32_t apex = 0;
-        for (int32_t p : {n.pent1, n.pent2, n.pent3})
-            if (p != nearEnd && p != farEnd) apex = p;
-        PointRecord a;
-        if (apex == 0 || !PeekPoint(m, apex, a)) continue;
-        const ContourVertex f{a.x, a.y, a.z};
-        tangent[i] = EdgeTurnTangent(*g, w, v[(i + 1) % 3], v[(i + 2) % 3], f);
+        if (!fall.g || t.Has(brk[i]) || opp[i] <= 0) continue;
+        SeenTriangle* seen = run.Find(opp[i]);
+        if (!seen || !EdgeTangentSeen(t, v, fall, i, *seen, tangent[i]))
+            tangent[i] = EdgeTangentRead(m, t, v, fall, i, opp[i]);
     }
 }
 
-void ContourTriangle(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
-                     const DrawingSettings& s, ContourBuffer& out) {
+void ContourTriangle(const ModelState& m, const SeenRun& run, SeenTriangle& seen, const DrawingSettings& s,
+                     ContourBuffer& out) {
+    const TriangleRecord& t = seen.record;
+    const ContourVertex* v = seen.v;
     if (s.smoothing <= 0.0 || t.Straight()) return TraceStraightContours(v, s.interval, out);
     // The neighbours are read only for a triangle that a level crosses.
     const LevelOrder o = SortByLevel(v);
     if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return;
-    const TriangleFall fall = FallOf(v);
+    const TriangleFall& fall = seen.Fall();
     double tangent[3];
-    EdgeTangents(m, t, v, fall, tangent);
+    EdgeTangents(m, run, t, v, fall, tangent);
     const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
     TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
 }
@@ -233,15 +298,11 @@ struct WindowBox {
     double xmin, xmax, ymin, ymax;
 };
 
-// Asks the memory for a point's or a triangle's record ahead of its use: the
-// records of one triangle's vertices and neighbours lie far apart.
+// Asks the memory for a point's record ahead of its use: the records of one
+// triangle's vertices and neighbours lie far apart.
 void PrefetchPoint(const ModelState& m, int32_t pent) {
     if (pent >= 1 && static_cast<size_t>(pent) <= m.bxy.Count())
         __builtin_prefetch(&m.bxy.At(static_cast<size_t>(pent - 1)));
-}
-void PrefetchTriangle(const ModelState& m, int32_t mut) {
-    if (mut >= 1 && static_cast<size_t>(mut) <= m.tri.Count())
-        __builtin_prefetch(&m.tri.At(static_cast<size_t>(mut - 1)));
 }
 
 // The contour lines of the triangles, worked out ahead of their events on several
@@ -283,11 +344,7 @@ private:
     static constexpr int kPrefetchVertices = 16;  // triangles ahead whose vertices are asked for
     static constexpr int kPrefetchApexes = 6;     // triangles ahead whose neighbours' vertices are
 
-    struct Triangle {
-        ContourVertex v[3];
-        bool readable;
-        size_t firstLine, endLine;
-    };
+    using Triangle = SeenTriangle;
     struct Slot_ {
         ContourBuffer lines;
         std::vector<Triangle> triangles;
@@ -366,6 +423,7 @@ private:
         slot.done.notify_all();
     }
 
+    // Reads the chunk's triangles, then works out their contours.
     void Compute(int32_t chunk, Slot_& slot) const {
         slot.failure = nullptr;
         try {
@@ -373,10 +431,15 @@ private:
             slot.lines.Clear();
             slot.triangles.resize(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) {
-                Prefetch(first + i, first + count);
+                PrefetchVertices(first + i + kPrefetchVertices, first + count);
+                Read(first + i, slot.triangles[static_cast<size_t>(i)]);
+            }
+            const SeenRun run{first, &slot.triangles};
+            for (int32_t i = 0; i < count; ++i) {
+                PrefetchNeighbours(run, first + i + kPrefetchApexes, first + count);
                 Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
                 triangle.firstLine = slot.lines.lines.size();
-                Work(first + i, triangle, slot.lines);
+                Work(run, triangle, slot.lines);
                 triangle.endLine = slot.lines.lines.size();
             }
         } catch (...) {
@@ -384,29 +447,33 @@ private:
         }
     }
 
-    // Asks for the vertices of a triangle some way ahead of `mut` and, with smoothing,
-    // for its neighbours, then for the neighbours' vertices of a nearer one.
-    void Prefetch(int32_t mut, int32_t end) const {
+    void PrefetchVertices(int32_t mut, int32_t end) const {
         TriangleRecord t;
-        if (mut + kPrefetchVertices < end && PeekTriangle(m_, mut + kPrefetchVertices, t)) {
+        if (mut < end && PeekTriangle(m_, mut, t))
             for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
-            if (s_.smoothing > 0.0)
-                for (int32_t n : {t.opp1, t.opp2, t.opp3}) PrefetchTriangle(m_, n);
-        }
-        if (s_.smoothing > 0.0 && mut + kPrefetchApexes < end && PeekTriangle(m_, mut + kPrefetchApexes, t)) {
-            TriangleRecord n;
-            for (int32_t opp : {t.opp1, t.opp2, t.opp3})
-                if (opp > 0 && PeekTriangle(m_, opp, n))
-                    for (int32_t p : {n.pent1, n.pent2, n.pent3}) PrefetchPoint(m_, p);
-        }
     }
 
-    void Work(int32_t mut, Triangle& triangle, ContourBuffer& out) const {
-        TriangleRecord t;
-        triangle.readable = PeekTriangle(m_, mut, t) && PeekVertices(m_, t, triangle.v);
+    // With smoothing, asks for the neighbours of a coming triangle that lie outside
+    // the run, and for their vertices.
+    void PrefetchNeighbours(const SeenRun& run, int32_t mut, int32_t end) const {
+        const SeenTriangle* t = s_.smoothing > 0.0 && mut < end ? run.Find(mut) : nullptr;
+        if (!t) return;
+        TriangleRecord n;
+        for (int32_t opp : {t->record.opp1, t->record.opp2, t->record.opp3})
+            if (opp > 0 && !run.Find(opp) && PeekTriangle(m_, opp, n))
+                for (int32_t p : {n.pent1, n.pent2, n.pent3}) PrefetchPoint(m_, p);
+    }
+
+    void Read(int32_t mut, Triangle& triangle) const {
+        triangle.fallKnown = false;
+        triangle.readable = PeekTriangle(m_, mut, triangle.record) && PeekVertices(m_, triangle.record, triangle.v);
+    }
+
+    void Work(const SeenRun& run, Triangle& triangle, ContourBuffer& out) const {
+        const TriangleRecord& t = triangle.record;
         if (!triangle.readable || t.Has(kFlax) || t.Has(kFreed)) return;
         const ContourVertex* v = triangle.v;
-        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax)) ContourTriangle(m_, t, v, s_, out);
+        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax)) ContourTriangle(m_, run, triangle, s_, out);
     }
 
     const ModelState& m_;
