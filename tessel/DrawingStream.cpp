@@ -432,7 +432,9 @@ private:
             slot.triangles.resize(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) {
                 PrefetchVertices(first + i + kPrefetchVertices, first + count);
-                Read(first + i, slot.triangles[static_cast<size_t>(i)]);
+                Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
+                Read(first + i, triangle);
+                if (s_.smoothing > 0.0) PrefetchNeighboursOutside(triangle.record, first, first + count);
             }
             const SeenRun run{first, &slot.triangles};
             for (int32_t i = 0; i < count; ++i) {
@@ -453,8 +455,15 @@ private:
             for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
     }
 
-    // With smoothing, asks for the neighbours of a coming triangle that lie outside
-    // the run, and for their vertices.
+    // Asks for the records of the triangle's neighbours numbered outside [first, end).
+    void PrefetchNeighboursOutside(const TriangleRecord& t, int32_t first, int32_t end) const {
+        for (int32_t opp : {t.opp1, t.opp2, t.opp3})
+            if ((opp < first || opp >= end) && opp >= 1 && static_cast<size_t>(opp) <= m_.tri.Count())
+                __builtin_prefetch(&m_.tri.At(static_cast<size_t>(opp - 1)));
+    }
+
+    // With smoothing, asks for the vertices of the neighbours of a coming triangle
+    // that lie outside the run.
     void PrefetchNeighbours(const SeenRun& run, int32_t mut, int32_t end) const {
         const SeenTriangle* t = s_.smoothing > 0.0 && mut < end ? run.Find(mut) : nullptr;
         if (!t) return;

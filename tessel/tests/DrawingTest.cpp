@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
+#include <vector>
 
 #include "ContourSmoothing.h"
 #include "DrawingStream.h"
@@ -493,6 +495,47 @@ TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {
     const ContourVertex v[3] = {a, b, c};
     EXPECT_EQ(EdgeTurnTangent(*g, MiddleChord(v, 0.0), b, c, f), 0.0);
     EXPECT_FALSE(PlaneDescentDirection({0, 0, 1}, {0, 10, 1}, {10, 0, 1}).has_value()) << "flat";
+}
+
+// A neighbour's turn worked out from its own fall, kept from its own drawing, is the
+// turn worked out afresh from its vertices, to the last bit: with its vertices in
+// each stored order, level or not.
+TEST(ContourSmoothing, NeighbourFallGivesTheSameTurnToTheLastBit) {
+    auto bits = [](double d) {
+        uint64_t b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    const ContourVertex nearEnd{512003.137, 204011.901, 61.4173}, farEnd{512001.222, 204013.785, 61.2391};
+    const ContourVertex here{512000.071, 204010.338, 61.5309};
+    const ContourVertex triangle[3] = {here, nearEnd, farEnd};
+    const TriangleFall fall = FallOf(triangle);
+    ASSERT_TRUE(fall.g.has_value());
+    std::vector<ContourVertex> apexes = {
+        {512004.013, 204014.462, 61.1287}, // no two level
+        {512004.013, 204014.462, 61.4173}, // level with the near end
+        {512004.013, 204014.462, 61.2391}, // level with the far end
+        {512004.013, 204014.462, 61.3300}, // between the ends
+    };
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> offset(-3.0, 3.0);
+    for (int k = 0; k < 200; ++k)
+        apexes.push_back({512002.5 + offset(random), 204015.0 + offset(random), 61.3 + offset(random) / 10});
+    for (const ContourVertex& apex : apexes) {
+        const double expected = EdgeTurnTangent(*fall.g, fall.w, nearEnd, farEnd, apex);
+        // The neighbour's stored (clockwise) orders: from the far end, the near end and the apex.
+        const ContourVertex orders[3][3] = {
+            {farEnd, nearEnd, apex}, {nearEnd, apex, farEnd}, {apex, farEnd, nearEnd}};
+        for (int order = 0; order < 3; ++order) {
+            const double got =
+                EdgeTurnTangent(*fall.g, fall.w, nearEnd, farEnd, apex, FallOf(orders[order]), order == 0);
+            ASSERT_EQ(bits(got), bits(expected)) << "apex " << apex.x << " " << apex.y << " " << apex.z
+                                                 << ", order " << order;
+        }
+    }
+    // A level neighbour makes no turn either way.
+    const ContourVertex level[3] = {{0, 0, 5}, {0, 10, 5}, {10, 0, 5}};
+    EXPECT_EQ(EdgeTurnTangent(*fall.g, fall.w, level[1], level[0], level[2], FallOf(level), true), 0.0);
 }
 
 } // namespace
