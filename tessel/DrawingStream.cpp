@@ -164,6 +164,24 @@ void FireBreaklines(const TriangleRecord& t, const ContourVertex v[3], _DTesselE
     if (t.Has(kBrk3)) sink.DrawLine(v[0].x, v[0].y, v[1].x, v[1].y, flag);
 }
 
+// The vertex of point `pent` as PeekPoint reads it, a surveyed point's straight from
+// the loaded records: the threads read millions of them.
+bool PeekVertex(const ModelState& m, int32_t pent, ContourVertex& v) {
+    if (pent >= 1 && pent <= m.npts && static_cast<size_t>(pent) <= m.bxy.Count() && m.bxy.IsOpen()) {
+        const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+        v = {p.x, p.y, p.z};
+        return true;
+    }
+    PointRecord p;
+    if (!PeekPoint(m, pent, p)) return false;
+    v = {p.x, p.y, p.z};
+    return true;
+}
+
+bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
+    return PeekVertex(m, t.pent1, v[0]) && PeekVertex(m, t.pent2, v[1]) && PeekVertex(m, t.pent3, v[2]);
+}
+
 // A triangle as the contour threads read it: its record, its vertices and, once
 // asked for, its fall.
 struct SeenTriangle {
@@ -207,9 +225,8 @@ double EdgeTangentRead(const ModelState& m, const TriangleRecord& t, const Conto
     int32_t apex = 0;
     for (int32_t p : {n.pent1, n.pent2, n.pent3})
         if (p != nearEnd && p != farEnd) apex = p;
-    PointRecord a;
-    if (apex == 0 || !PeekPoint(m, apex, a)) return 0.0;
-    const ContourVertex f{a.x, a.y, a.z};
+    ContourVertex f;
+    if (apex == 0 || !PeekVertex(m, apex, f)) return 0.0;
     return EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], f);
 }
 
@@ -265,16 +282,6 @@ void ContourTriangle(const ModelState& m, const SeenRun& run, SeenTriangle& seen
     EdgeTangents(m, run, t, v, fall, tangent);
     const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
     TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
-}
-
-bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
-    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    for (int i = 0; i < 3; ++i) {
-        PointRecord p;
-        if (!PeekPoint(m, pents[i], p)) return false;
-        v[i] = {p.x, p.y, p.z};
-    }
-    return true;
 }
 
 bool ReadVertices(ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
@@ -450,9 +457,9 @@ private:
     }
 
     void PrefetchVertices(int32_t mut, int32_t end) const {
-        TriangleRecord t;
-        if (mut < end && PeekTriangle(m_, mut, t))
-            for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
+        if (mut >= end) return;
+        const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
+        for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
     }
 
     // Asks for the records of the triangle's neighbours numbered outside [first, end).
@@ -467,10 +474,11 @@ private:
     void PrefetchNeighbours(const SeenRun& run, int32_t mut, int32_t end) const {
         const SeenTriangle* t = s_.smoothing > 0.0 && mut < end ? run.Find(mut) : nullptr;
         if (!t) return;
-        TriangleRecord n;
-        for (int32_t opp : {t->record.opp1, t->record.opp2, t->record.opp3})
-            if (opp > 0 && !run.Find(opp) && PeekTriangle(m_, opp, n))
-                for (int32_t p : {n.pent1, n.pent2, n.pent3}) PrefetchPoint(m_, p);
+        for (int32_t opp : {t->record.opp1, t->record.opp2, t->record.opp3}) {
+            if (opp < 1 || static_cast<size_t>(opp) > m_.tri.Count() || run.Find(opp)) continue;
+            const TriangleRecord& n = m_.tri.At(static_cast<size_t>(opp - 1));
+            for (int32_t p : {n.pent1, n.pent2, n.pent3}) PrefetchPoint(m_, p);
+        }
     }
 
     void Read(int32_t mut, Triangle& triangle) const {
