@@ -62,18 +62,21 @@ void Half(double t, double& h, double& sine) {
 }
 
 // What a curve's shape takes from its end tangents alone, whatever its chord.
+// Left unset until worked out: a triangle's memo of them is made afresh for each.
 struct EndTurns {
     enum Form { kStraight, kSameWay, kFirstAtStart, kSecondAtEnd, kMeeting };
-    double ts = 0, te = 0;
-    double hs = 0, he = 0;
-    double ss = 0, se = 0;
-    Form form = kStraight;
-    double factor = 0; // of the chord, before the divisor
-    double divisor = 1;
+    double ts, te;
+    double hs, he;
+    double ss, se;
+    Form form;
+    double factor; // of the chord, before the divisor
+    double divisor;
 };
 
 EndTurns TurnsOf(double ts, double te) {
     EndTurns t;
+    t.factor = 0.0;
+    t.divisor = 1.0;
     t.ts = ts;
     t.te = te;
     Half(ts, t.hs, t.ss);
@@ -136,9 +139,9 @@ CurveShape Shape(double chord, const EndTurns& t) {
 // cosines and sines of the nodes' angles about the centre.
 struct ArcTurn {
     static constexpr int kMaxNodes = 12; // a turn below 90 degrees needs at most 11
-    double t = 0;
-    double phi = 0, sinPhi = 0, tanHalf = 0;
-    int n = 0;
+    double t;
+    double phi, sinPhi, tanHalf;
+    int n;
     double cosines[kMaxNodes], sines[kMaxNodes]; // the first n are set
 };
 
@@ -180,8 +183,9 @@ public:
     const ArcTurn* Arc(double t) {
         for (int i = 0; i < arcsKept_; ++i)
             if (SameBits(arcs_[i].t, t)) return &arcs_[i];
-        ArcTurn& slot = arcs_[nextArc_];
-        if (!ArcTurnOf(t, slot)) return nullptr;
+        ArcTurn arc;
+        if (!ArcTurnOf(t, arc)) return nullptr;
+        ArcTurn& slot = arcs_[nextArc_] = arc;
         nextArc_ = (nextArc_ + 1) % kKept;
         arcsKept_ = std::min(arcsKept_ + 1, kKept);
         return &slot;
