@@ -410,13 +410,13 @@ void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, con
             break;
         const double ux = dx / chord, uy = dy / chord;
         const double across = s * OffsetInsideBreaklines(v, breakline, start, ux, uy, s, nodes);
-        out.Begin(level);
-        out.Add({start.x, start.y});
+        PlanPoint* line = out.BeginWithNodes(level, nodes.size());
+        line[0] = {start.x, start.y};
         for (size_t j = 1; j + 1 < nodes.size(); ++j) {
             const Node& n = nodes[j];
-            out.Add({start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux});
+            line[j] = {start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux};
         }
-        out.Add({end.x, end.y});
+        line[nodes.size() - 1] = {end.x, end.y};
     }
 }
 

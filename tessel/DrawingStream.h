@@ -70,6 +70,13 @@ struct ContourBuffer {
         nodes.push_back(p);
         ++lines.back().count;
     }
+    // Starts a line of `count` nodes, given to be written in order.
+    PlanPoint* BeginWithNodes(double level, size_t count) {
+        const size_t first = nodes.size();
+        lines.push_back({level, static_cast<uint32_t>(first), static_cast<uint32_t>(count)});
+        nodes.resize(first + count);
+        return nodes.data() + first;
+    }
     // Drops the last line with its nodes.
     void DropLast() {
         nodes.resize(lines.back().first);
