@@ -343,7 +343,9 @@ double TurnTangent(PlanDirection g, double w, const std::optional<PlanDirection>
     const double mu = 2.0 * (wn - w) * tau / ((tau * tau + 1.0) * (wn + w));
     if (std::fabs(mu) > kSmall) {
         const double nu = 1.0 / mu;
-        const double r = nu > 0 ? nu - std::sqrt(nu * nu - 1.0) : nu + std::sqrt(nu * nu - 1.0);
+        // The root is taken before the sign is looked at: either way is as likely.
+        const double root = std::sqrt(nu * nu - 1.0);
+        const double r = nu > 0 ? nu - root : nu + root;
         tau = (r + tau) / (1.0 - r * tau);
     }
     return tau;
