@@ -191,6 +191,8 @@ struct SeenTriangle {
     bool fallKnown = false;
     TriangleFall fall;
     size_t firstLine = 0, endLine = 0; // its contour lines
+    uint8_t outsideEdges = 0;          // bit i: the neighbour across edge i was read from outside the run
+    uint32_t outsideFirst = 0;         // where those neighbours' readings begin, in edge order
 
     const TriangleFall& Fall() {
         if (!fallKnown) {
@@ -201,11 +203,41 @@ struct SeenTriangle {
     }
 };
 
+// What the model holds of the neighbour across an edge: whether a contour turns
+// toward it (false when it cannot be read, is hidden or has no third vertex), and
+// its third vertex.
+struct OutsideNeighbour {
+    bool turns = false;
+    ContourVertex apex{};
+};
+
+OutsideNeighbour ReadNeighbour(const ModelState& m, const TriangleRecord& t, int i, int32_t opp) {
+    TriangleRecord n;
+    if (!PeekTriangle(m, opp, n) || n.Has(kFlax) || n.Has(kFreed)) return {};
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
+    int32_t apex = 0;
+    for (int32_t p : {n.pent1, n.pent2, n.pent3})
+        if (p != nearEnd && p != farEnd) apex = p;
+    OutsideNeighbour read;
+    read.turns = apex != 0 && PeekVertex(m, apex, read.apex);
+    return read;
+}
+
 // The triangles of a run of numbers, all read before the contours of any: a
 // triangle's neighbours among them are taken from here, each fall worked out once.
+// Its neighbours outside the run were read with it, where reading runs fastest.
 struct SeenRun {
     int32_t first = 1;
     std::vector<SeenTriangle>* triangles = nullptr;
+    const std::vector<OutsideNeighbour>* outside = nullptr;
+
+    // The neighbour across edge i of t read from outside the run; null when none was.
+    const OutsideNeighbour* Outside(const SeenTriangle& t, int i) const {
+        if (!(t.outsideEdges >> i & 1u)) return nullptr;
+        const unsigned before = t.outsideEdges & ((1u << i) - 1u);
+        return &(*outside)[t.outsideFirst + static_cast<unsigned>(__builtin_popcount(before))];
+    }
 
     SeenTriangle* Find(int32_t mut) const {
         const int64_t at = int64_t{mut} - first;
@@ -215,19 +247,9 @@ struct SeenRun {
     }
 };
 
-// The turn tangent of edge i of triangle t, read from the model.
-double EdgeTangentRead(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
-                       const TriangleFall& fall, int i, int32_t opp) {
-    TriangleRecord n;
-    if (!PeekTriangle(m, opp, n) || n.Has(kFlax) || n.Has(kFreed)) return 0.0;
-    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
-    int32_t apex = 0;
-    for (int32_t p : {n.pent1, n.pent2, n.pent3})
-        if (p != nearEnd && p != farEnd) apex = p;
-    ContourVertex f;
-    if (apex == 0 || !PeekVertex(m, apex, f)) return 0.0;
-    return EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], f);
+// The turn tangent of edge i of triangle t toward a neighbour as the model holds it.
+double EdgeTangentOutside(const ContourVertex v[3], const TriangleFall& fall, int i, const OutsideNeighbour& n) {
+    return n.turns ? EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], n.apex) : 0.0;
 }
 
 // The turn tangent of edge i of triangle t toward a neighbour already read, which
@@ -256,16 +278,22 @@ bool EdgeTangentSeen(const TriangleRecord& t, const ContourVertex v[3], const Tr
 
 // The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
 // breakline, toward no neighbour or a hidden one.
-void EdgeTangents(const ModelState& m, const SeenRun& run, const TriangleRecord& t, const ContourVertex v[3],
-                  const TriangleFall& fall, double tangent[3]) {
+void EdgeTangents(const ModelState& m, const SeenRun& run, const SeenTriangle& triangle, const TriangleFall& fall,
+                  double tangent[3]) {
+    const TriangleRecord& t = triangle.record;
+    const ContourVertex* v = triangle.v;
     const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
     const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
     for (int i = 0; i < 3; ++i) {
         tangent[i] = 0.0;
         if (!fall.g || t.Has(brk[i]) || opp[i] <= 0) continue;
+        if (const OutsideNeighbour* outside = run.Outside(triangle, i)) {
+            tangent[i] = EdgeTangentOutside(v, fall, i, *outside);
+            continue;
+        }
         SeenTriangle* seen = run.Find(opp[i]);
         if (!seen || !EdgeTangentSeen(t, v, fall, i, *seen, tangent[i]))
-            tangent[i] = EdgeTangentRead(m, t, v, fall, i, opp[i]);
+            tangent[i] = EdgeTangentOutside(v, fall, i, ReadNeighbour(m, t, i, opp[i]));
     }
 }
 
@@ -279,7 +307,7 @@ void ContourTriangle(const ModelState& m, const SeenRun& run, SeenTriangle& seen
     if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return;
     const TriangleFall& fall = seen.Fall();
     double tangent[3];
-    EdgeTangents(m, run, t, v, fall, tangent);
+    EdgeTangents(m, run, seen, fall, tangent);
     const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
     TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
 }
@@ -348,13 +376,13 @@ public:
 private:
     static constexpr int32_t kChunk = 1 << 11;   // triangles a thread works out at a time
     static constexpr int32_t kSlotsPerThread = 8; // chunks in flight per thread
-    static constexpr int kPrefetchVertices = 16;  // triangles ahead whose vertices are asked for
-    static constexpr int kPrefetchApexes = 6;     // triangles ahead whose neighbours' vertices are
+    static constexpr int kPrefetch = 16;          // triangles ahead whose records are asked for
 
     using Triangle = SeenTriangle;
     struct Slot_ {
         ContourBuffer lines;
         std::vector<Triangle> triangles;
+        std::vector<OutsideNeighbour> outside;
         std::exception_ptr failure;    // what stopped the thread (out of memory, say)
         std::atomic<int32_t> done{-1}; // the chunk whose lines the slot holds
     };
@@ -436,16 +464,17 @@ private:
         try {
             const int32_t first = chunk * kChunk + 1, count = std::min(kChunk, m_.ntri - first + 1);
             slot.lines.Clear();
+            slot.outside.clear();
             slot.triangles.resize(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) {
-                PrefetchVertices(first + i + kPrefetchVertices, first + count);
+                Prefetch(first + i + kPrefetch, first, first + count);
                 Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
                 Read(first + i, triangle);
-                if (s_.smoothing > 0.0) PrefetchNeighboursOutside(triangle.record, first, first + count);
+                if (s_.smoothing > 0.0 && triangle.readable)
+                    ReadOutsideNeighbours(triangle, first, first + count, slot.outside);
             }
-            const SeenRun run{first, &slot.triangles};
+            const SeenRun run{first, &slot.triangles, &slot.outside};
             for (int32_t i = 0; i < count; ++i) {
-                PrefetchNeighbours(run, first + i + kPrefetchApexes, first + count);
                 Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
                 triangle.firstLine = slot.lines.lines.size();
                 Work(run, triangle, slot.lines);
@@ -456,33 +485,36 @@ private:
         }
     }
 
-    void PrefetchVertices(int32_t mut, int32_t end) const {
+    // Asks for the vertices of a coming triangle and, with smoothing, for the records
+    // of its neighbours outside [first, end).
+    void Prefetch(int32_t mut, int32_t first, int32_t end) const {
         if (mut >= end) return;
         const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
         for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
-    }
-
-    // Asks for the records of the triangle's neighbours numbered outside [first, end).
-    void PrefetchNeighboursOutside(const TriangleRecord& t, int32_t first, int32_t end) const {
+        if (s_.smoothing <= 0.0) return;
         for (int32_t opp : {t.opp1, t.opp2, t.opp3})
             if ((opp < first || opp >= end) && opp >= 1 && static_cast<size_t>(opp) <= m_.tri.Count())
                 __builtin_prefetch(&m_.tri.At(static_cast<size_t>(opp - 1)));
     }
 
-    // With smoothing, asks for the vertices of the neighbours of a coming triangle
-    // that lie outside the run.
-    void PrefetchNeighbours(const SeenRun& run, int32_t mut, int32_t end) const {
-        const SeenTriangle* t = s_.smoothing > 0.0 && mut < end ? run.Find(mut) : nullptr;
-        if (!t) return;
-        for (int32_t opp : {t->record.opp1, t->record.opp2, t->record.opp3}) {
-            if (opp < 1 || static_cast<size_t>(opp) > m_.tri.Count() || run.Find(opp)) continue;
-            const TriangleRecord& n = m_.tri.At(static_cast<size_t>(opp - 1));
-            for (int32_t p : {n.pent1, n.pent2, n.pent3}) PrefetchPoint(m_, p);
+    // Reads the triangle's neighbours numbered outside [first, end) for its smoothed
+    // contours' turns.
+    void ReadOutsideNeighbours(Triangle& triangle, int32_t first, int32_t end,
+                               std::vector<OutsideNeighbour>& outside) const {
+        const TriangleRecord& t = triangle.record;
+        triangle.outsideEdges = 0;
+        triangle.outsideFirst = static_cast<uint32_t>(outside.size());
+        const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
+        for (int i = 0; i < 3; ++i) {
+            if (opp[i] <= 0 || (opp[i] >= first && opp[i] < end)) continue;
+            triangle.outsideEdges |= static_cast<uint8_t>(1u << i);
+            outside.push_back(ReadNeighbour(m_, t, i, opp[i]));
         }
     }
 
     void Read(int32_t mut, Triangle& triangle) const {
         triangle.fallKnown = false;
+        triangle.outsideEdges = 0;
         triangle.readable = PeekTriangle(m_, mut, triangle.record) && PeekVertices(m_, triangle.record, triangle.v);
     }
 
