@@ -16,6 +16,9 @@
 #include "ContourSmoothing.h"
 #include "DrawingStream.h"
 #include "FailureCodes.h"
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
 #include "QueryFixture.h"
 #include "TesselConstants.h"
 
@@ -443,6 +446,63 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
                 ASSERT_EQ(streams[k][i].name, streams[0][i].name) << i;
                 ASSERT_EQ(streams[k][i].a, streams[0][i].a) << i;
             }
+        }
+    }
+}
+
+// The stream's smoothed contours are the ones each triangle gives when traced alone
+// from the model's records, neighbour by neighbour, bit for bit: whichever share of
+// the triangles a thread works out and whichever neighbours lie outside it.
+TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
+    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
+                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
+                                    }));
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    Variant smoothing(1.0);
+    control.DisplaySettings(4, smoothing);
+    ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 40000);
+    const std::vector<ContourLine> streamed = LinesOf(sink);
+
+    ModelState& m = Model();
+    ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
+    auto vertex = [&](int32_t pent) {
+        PointRecord p;
+        EXPECT_TRUE(PeekPoint(m, pent, p));
+        return ContourVertex{p.x, p.y, p.z};
+    };
+    ContourBuffer alone;
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        TriangleRecord t;
+        ASSERT_TRUE(PeekTriangle(m, mut, t));
+        const int32_t pents[3] = {t.pent1, t.pent2, t.pent3}, opp[3] = {t.opp1, t.opp2, t.opp3};
+        const ContourVertex v[3] = {vertex(t.pent1), vertex(t.pent2), vertex(t.pent3)};
+        const TriangleFall fall = FallOf(v);
+        double tangent[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            TriangleRecord n;
+            if (!fall.g || opp[i] <= 0 || !PeekTriangle(m, opp[i], n)) continue;
+            int32_t apex = 0;
+            for (int32_t p : {n.pent1, n.pent2, n.pent3})
+                if (p != pents[(i + 1) % 3] && p != pents[(i + 2) % 3]) apex = p;
+            tangent[i] = EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], vertex(apex));
+        }
+        const bool breakline[3] = {false, false, false};
+        TraceSmoothContours(v, fall, tangent, breakline, 0.5, 1.0, t.Smoothing(), alone);
+    }
+    CloseModelFiles(m);
+    const std::vector<ContourLine> expected = alone.Copy();
+    ASSERT_GT(expected.size(), 10000u);
+    ASSERT_EQ(streamed.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(streamed[k].level, expected[k].level) << k;
+        ASSERT_EQ(streamed[k].nodes.size(), expected[k].nodes.size()) << k;
+        for (size_t j = 0; j < expected[k].nodes.size(); ++j) {
+            ASSERT_EQ(streamed[k].nodes[j].x, expected[k].nodes[j].x) << k << " " << j;
+            ASSERT_EQ(streamed[k].nodes[j].y, expected[k].nodes[j].y) << k << " " << j;
         }
     }
 }
