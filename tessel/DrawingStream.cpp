@@ -347,7 +347,9 @@ void PrefetchPoint(const ModelState& m, int32_t pent) {
 // next chunk not taken and works it out into a slot of a ring, which the caller
 // frees once it has fired the chunk's events. So many chunks are in flight at once
 // and a slow chunk holds up no thread but the caller, and it only when the caller
-// has caught up with it.
+// has caught up with it: the caller then works out a chunk not yet taken itself.
+// A chunk's triangles are all read first, with their neighbours outside it, so that
+// the tracing finds what it needs at hand.
 class ContoursAhead {
 public:
     ContoursAhead(const ModelState& m, const DrawingSettings& s, const WindowBox& box)
