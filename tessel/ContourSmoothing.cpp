@@ -145,7 +145,7 @@ struct ArcTurn {
     double cosines[kMaxNodes], sines[kMaxNodes]; // the first n are set
 };
 
-// An arc's turn, or none when it would need more nodes than a turn can.
+// An arc's turn; false when it has none (a tangent that is not a number).
 bool ArcTurnOf(double t, ArcTurn& arc) {
     arc.t = t;
     arc.phi = std::atan(t);
@@ -212,29 +212,20 @@ std::pair<double, double> CurveSpread(double chord, double t1, double t2, TurnMe
 // centre, n nodes; written backwards for the first arc (d >= 0), which ends there,
 // and forwards for the second (d < 0), which begins there.
 void ArcNodes(double t, double p, double d, TurnMemo& memo, std::vector<Node>& nodes) {
+    const ArcTurn* arc = memo.Arc(t);
+    if (!arc) return; // a tangent that is not a number has no arc
+    const double r = d / arc->sinPhi;
+    const Node first{p, d * arc->tanHalf};
+    const Node centre{p, first.v - r};
+    const double du = first.u - centre.u, dv = first.v - centre.v;
+    const int n = arc->n;
     const size_t begin = nodes.size();
-    if (const ArcTurn* arc = memo.Arc(t)) {
-        const double r = d / arc->sinPhi;
-        const Node first{p, d * arc->tanHalf};
-        const Node centre{p, first.v - r};
-        const double du = first.u - centre.u, dv = first.v - centre.v;
-        for (int k = 0; k < arc->n; ++k) {
-            const double cosine = arc->cosines[k], sine = arc->sines[k];
-            nodes.push_back({centre.u + du * cosine - dv * sine, centre.v + du * sine + dv * cosine});
-        }
-    } else { // a tangent that is not a number
-        const double phi = std::atan(t), r = d / std::sin(phi);
-        const Node first{p, d * std::tan(phi / 2.0)};
-        const Node centre{p, first.v - r};
-        const double turn = std::fabs(phi) / kNodeAngle;
-        const int n = turn < 1e6 ? 1 + static_cast<int>(turn) : 0;
-        for (int k = 0; k < n; ++k) {
-            const double a = k * phi / n, du = first.u - centre.u, dv = first.v - centre.v;
-            nodes.push_back(
-                {centre.u + du * std::cos(a) - dv * std::sin(a), centre.v + du * std::sin(a) + dv * std::cos(a)});
-        }
+    nodes.resize(begin + static_cast<size_t>(n));
+    Node* arcNodes = nodes.data() + begin;
+    for (int k = 0; k < n; ++k) {
+        const double cosine = arc->cosines[k], sine = arc->sines[k];
+        arcNodes[d >= 0 ? n - 1 - k : k] = {centre.u + du * cosine - dv * sine, centre.v + du * sine + dv * cosine};
     }
-    if (d >= 0) std::reverse(nodes.begin() + static_cast<std::ptrdiff_t>(begin), nodes.end());
 }
 
 // The inner nodes of the cubic from a to b with the end slopes given.
