@@ -224,7 +224,8 @@ void ArcNodes(double t, double p, double d, TurnMemo& memo, std::vector<Node>& n
     Node* arcNodes = nodes.data() + begin;
     for (int k = 0; k < n; ++k) {
         const double cosine = arc->cosines[k], sine = arc->sines[k];
-        arcNodes[d >= 0 ? n - 1 - k : k] = {centre.u + du * cosine - dv * sine, centre.v + du * sine + dv * cosine};
+        arcNodes[d >= 0 ? n - 1 - k : k] = {centre.u + du * cosine - dv * sine,
+                                            centre.v + du * sine + dv * cosine};
     }
 }
 
@@ -260,7 +261,8 @@ bool BuildContourCurve(double chord, double ts, double te, TurnMemo& memo, std::
 
 // The working smoothing factor: the strongest of the trial factors whose curves keep
 // within the spacing of the levels; 0 (straight) when none does.
-double FitSmoothingFactor(double s, double w, double spread, const double t[3], const Order& o, TurnMemo& memo) {
+double FitSmoothingFactor(double s, double w, double spread, const double t[3], const Order& o,
+                          TurnMemo& memo) {
     if (s < kSmall) return s;
     const double lowStart = t[EdgeBetween(o.low, Next(o.low))], lowEnd = t[EdgeBetween(o.low, Prev(o.low))];
     const double upStart = t[EdgeBetween(o.high, Prev(o.high))], upEnd = t[EdgeBetween(o.high, Next(o.high))];
@@ -361,7 +363,8 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
         const ContourVertex vertices[3] = {apex, nearEnd, farEnd};
         wn = MiddleChord(vertices, w);
     }
-    return TurnTangent(g, w, storedFromFarEnd ? neighbour.g : PlaneDescentDirection(farEnd, nearEnd, apex), wn);
+    return TurnTangent(g, w, storedFromFarEnd ? neighbour.g : PlaneDescentDirection(farEnd, nearEnd, apex),
+                       wn);
 }
 
 TriangleFall FallOf(const ContourVertex v[3]) {

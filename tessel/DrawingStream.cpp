@@ -248,7 +248,8 @@ struct SeenRun {
 };
 
 // The turn tangent of edge i of triangle t toward a neighbour as the model holds it.
-double EdgeTangentOutside(const ContourVertex v[3], const TriangleFall& fall, int i, const OutsideNeighbour& n) {
+double EdgeTangentOutside(const ContourVertex v[3], const TriangleFall& fall, int i,
+                          const OutsideNeighbour& n) {
     return n.turns ? EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], n.apex) : 0.0;
 }
 
@@ -278,8 +279,8 @@ bool EdgeTangentSeen(const TriangleRecord& t, const ContourVertex v[3], const Tr
 
 // The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
 // breakline, toward no neighbour or a hidden one.
-void EdgeTangents(const ModelState& m, const SeenRun& run, const SeenTriangle& triangle, const TriangleFall& fall,
-                  double tangent[3]) {
+void EdgeTangents(const ModelState& m, const SeenRun& run, const SeenTriangle& triangle,
+                  const TriangleFall& fall, double tangent[3]) {
     const TriangleRecord& t = triangle.record;
     const ContourVertex* v = triangle.v;
     const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
@@ -376,7 +377,7 @@ public:
     }
 
 private:
-    static constexpr int32_t kChunk = 1 << 11;   // triangles a thread works out at a time
+    static constexpr int32_t kChunk = 1 << 11;    // triangles a thread works out at a time
     static constexpr int32_t kSlotsPerThread = 8; // chunks in flight per thread
     static constexpr int kPrefetch = 16;          // triangles ahead whose records are asked for
 
@@ -443,7 +444,8 @@ private:
     // ends. A failure is kept in the chunk's slot for the caller's thread.
     void Run() {
         const int32_t slots = static_cast<int32_t>(slots_.size());
-        for (int32_t chunk = next_.fetch_add(1); chunk < chunks_ && !stop_.load(); chunk = next_.fetch_add(1)) {
+        for (int32_t chunk = next_.fetch_add(1); chunk < chunks_ && !stop_.load();
+             chunk = next_.fetch_add(1)) {
             // The slot is free once the caller has moved past the chunk it held.
             for (int32_t fired = released_.load(std::memory_order_acquire); chunk - slots >= fired;
                  fired = released_.load(std::memory_order_acquire))
@@ -517,21 +519,23 @@ private:
     void Read(int32_t mut, Triangle& triangle) const {
         triangle.fallKnown = false;
         triangle.outsideEdges = 0;
-        triangle.readable = PeekTriangle(m_, mut, triangle.record) && PeekVertices(m_, triangle.record, triangle.v);
+        triangle.readable =
+            PeekTriangle(m_, mut, triangle.record) && PeekVertices(m_, triangle.record, triangle.v);
     }
 
     void Work(const SeenRun& run, Triangle& triangle, ContourBuffer& out) const {
         const TriangleRecord& t = triangle.record;
         if (!triangle.readable || t.Has(kFlax) || t.Has(kFreed)) return;
         const ContourVertex* v = triangle.v;
-        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax)) ContourTriangle(m_, run, triangle, s_, out);
+        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax))
+            ContourTriangle(m_, run, triangle, s_, out);
     }
 
     const ModelState& m_;
     const DrawingSettings& s_;
     const WindowBox box_;
     const int32_t chunks_;
-    int32_t current_ = -1;             // the chunk being fired
+    int32_t current_ = -1; // the chunk being fired
     std::vector<Slot_> slots_;
     std::atomic<int32_t> next_{0};     // the next chunk for a thread to take
     std::atomic<int32_t> released_{0}; // the chunks before it are fired
@@ -591,7 +595,8 @@ std::vector<ContourLine> ContourBuffer::Copy() const {
 
 int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& s, const DrawingWindow& w,
                            _DTesselEvents& sink) {
-    const WindowBox box{std::min(w.x1, w.x2), std::max(w.x1, w.x2), std::min(w.y1, w.y2), std::max(w.y1, w.y2)};
+    const WindowBox box{std::min(w.x1, w.x2), std::max(w.x1, w.x2), std::min(w.y1, w.y2),
+                        std::max(w.y1, w.y2)};
     ContoursAhead contours(m, s, box);
     int32_t mut = 1;
     for (; mut <= m.ntri && ReadTriangle(m, mut); ++mut) {

@@ -589,8 +589,8 @@ TEST(ContourSmoothing, NeighbourFallGivesTheSameTurnToTheLastBit) {
         for (int order = 0; order < 3; ++order) {
             const double got =
                 EdgeTurnTangent(*fall.g, fall.w, nearEnd, farEnd, apex, FallOf(orders[order]), order == 0);
-            ASSERT_EQ(bits(got), bits(expected)) << "apex " << apex.x << " " << apex.y << " " << apex.z
-                                                 << ", order " << order;
+            ASSERT_EQ(bits(got), bits(expected))
+                << "apex " << apex.x << " " << apex.y << " " << apex.z << ", order " << order;
         }
     }
     // A level neighbour makes no turn either way.
