@@ -492,7 +492,7 @@ private:
     // Asks for the vertices of a coming triangle and, with smoothing, for the records
     // of its neighbours outside [first, end).
     void Prefetch(int32_t mut, int32_t first, int32_t end) const {
-        if (mut >= end) return;
+        if (mut >= end || static_cast<size_t>(mut) > m_.tri.Count()) return;
         const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
         for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
         if (s_.smoothing <= 0.0) return;
