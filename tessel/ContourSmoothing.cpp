@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace TESSELLib {
 namespace {
@@ -60,43 +61,148 @@ void Half(double t, double& h, double& sine) {
     h = std::fabs(t) <= kSmall ? 0.0 : (root - 1.0) / t;
 }
 
-CurveShape Shape(double chord, double ts, double te) {
-    CurveShape c;
-    c.ts = ts;
-    c.te = te;
-    double ss = 0, se = 0;
-    Half(ts, c.hs, ss);
-    Half(te, c.he, se);
-    if (c.hs == 0.0 && c.he == 0.0) {
-        c.straight = true;
-        return c;
-    }
-    if (ts * te > 0) { // both ends turn the same way
-        const double sigma = ss + se;
-        const double a = 6.0 * (c.he * se + c.hs * ss) - sigma * sigma;
-        const double k = sigma * (std::sqrt(a / (sigma * sigma) + 1.0) - 1.0) * chord / a;
-        c.x1 = k * ss;
-        c.e = -k * se;
-    } else if (c.he * se > 6.0 * c.hs * c.hs) {
-        c.x1 = 0.0;
-        c.e = -chord / (std::sqrt(6.0 * c.he / se) + 1.0);
-        c.slopeA = ts;
-    } else if (c.hs * ss > 6.0 * c.he * c.he) {
-        c.x1 = chord / (std::sqrt(6.0 * c.hs / ss) + 1.0);
-        c.e = 0.0;
-        c.slopeB = te;
+// What a curve's shape takes from its end tangents alone, whatever its chord.
+// Left unset until worked out: a triangle's memo of them is made afresh for each.
+struct EndTurns {
+    enum Form { kStraight, kSameWay, kFirstAtStart, kSecondAtEnd, kMeeting };
+    double ts, te;
+    double hs, he;
+    double ss, se;
+    Form form;
+    double factor; // of the chord, before the divisor
+    double divisor;
+};
+
+EndTurns TurnsOf(double ts, double te) {
+    EndTurns t;
+    t.factor = 0.0;
+    t.divisor = 1.0;
+    t.ts = ts;
+    t.te = te;
+    Half(ts, t.hs, t.ss);
+    Half(te, t.he, t.se);
+    if (t.hs == 0.0 && t.he == 0.0) {
+        t.form = EndTurns::kStraight;
+    } else if (ts * te > 0) { // both ends turn the same way
+        const double sigma = t.ss + t.se;
+        t.divisor = 6.0 * (t.he * t.se + t.hs * t.ss) - sigma * sigma;
+        t.factor = sigma * (std::sqrt(t.divisor / (sigma * sigma) + 1.0) - 1.0);
+        t.form = EndTurns::kSameWay;
+    } else if (t.he * t.se > 6.0 * t.hs * t.hs) {
+        t.divisor = std::sqrt(6.0 * t.he / t.se) + 1.0;
+        t.form = EndTurns::kFirstAtStart;
+    } else if (t.hs * t.ss > 6.0 * t.he * t.he) {
+        t.divisor = std::sqrt(6.0 * t.hs / t.ss) + 1.0;
+        t.form = EndTurns::kSecondAtEnd;
     } else {
-        c.x1 = chord * c.he / (c.he - c.hs);
+        t.divisor = t.he - t.hs;
+        t.form = EndTurns::kMeeting;
+    }
+    return t;
+}
+
+CurveShape Shape(double chord, const EndTurns& t) {
+    CurveShape c;
+    c.ts = t.ts;
+    c.te = t.te;
+    c.hs = t.hs;
+    c.he = t.he;
+    switch (t.form) {
+    case EndTurns::kStraight:
+        c.straight = true;
+        break;
+    case EndTurns::kSameWay: {
+        const double k = t.factor * chord / t.divisor;
+        c.x1 = k * t.ss;
+        c.e = -k * t.se;
+        break;
+    }
+    case EndTurns::kFirstAtStart:
+        c.x1 = 0.0;
+        c.e = -chord / t.divisor;
+        c.slopeA = t.ts;
+        break;
+    case EndTurns::kSecondAtEnd:
+        c.x1 = chord / t.divisor;
+        c.e = 0.0;
+        c.slopeB = t.te;
+        break;
+    case EndTurns::kMeeting:
+        c.x1 = chord * t.he / t.divisor;
         c.e = c.x1 - chord;
+        break;
     }
     return c;
 }
 
+// What an arc's nodes take from its end tangent alone: its turn phi, and the
+// cosines and sines of the nodes' angles about the centre.
+struct ArcTurn {
+    static constexpr int kMaxNodes = 12; // a turn below 90 degrees needs at most 11
+    double t;
+    double phi, sinPhi, tanHalf;
+    int n;
+    double cosines[kMaxNodes], sines[kMaxNodes]; // the first n are set
+};
+
+// An arc's turn; false when it has none (a tangent that is not a number).
+bool ArcTurnOf(double t, ArcTurn& arc) {
+    arc.t = t;
+    arc.phi = std::atan(t);
+    const double turn = std::fabs(arc.phi) / kNodeAngle;
+    if (!(turn < ArcTurn::kMaxNodes - 1)) return false;
+    arc.sinPhi = std::sin(arc.phi);
+    arc.tanHalf = std::tan(arc.phi / 2.0);
+    arc.n = 1 + static_cast<int>(turn);
+    for (int k = 0; k < arc.n; ++k) {
+        const double a = k * arc.phi / arc.n;
+        arc.cosines[k] = std::cos(a);
+        arc.sines[k] = std::sin(a);
+    }
+    return true;
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The end turns and arc turns of a triangle's curves, kept while its levels are
+// traced: all the levels on one side of its middle vertex leave and reach the same
+// two edges with the same tangents.
+class TurnMemo {
+public:
+    const EndTurns& Turns(double ts, double te) {
+        for (int i = 0; i < turnsKept_; ++i)
+            if (SameBits(turns_[i].ts, ts) && SameBits(turns_[i].te, te)) return turns_[i];
+        EndTurns& slot = turns_[nextTurns_];
+        nextTurns_ = (nextTurns_ + 1) % kKept;
+        turnsKept_ = std::min(turnsKept_ + 1, kKept);
+        return slot = TurnsOf(ts, te);
+    }
+    // The arc turn of tangent t; null when it has no such.
+    const ArcTurn* Arc(double t) {
+        for (int i = 0; i < arcsKept_; ++i)
+            if (SameBits(arcs_[i].t, t)) return &arcs_[i];
+        ArcTurn arc;
+        if (!ArcTurnOf(t, arc)) return nullptr;
+        ArcTurn& slot = arcs_[nextArc_] = arc;
+        nextArc_ = (nextArc_ + 1) % kKept;
+        arcsKept_ = std::min(arcsKept_ + 1, kKept);
+        return &slot;
+    }
+
+private:
+    static constexpr int kKept = 4;
+    EndTurns turns_[kKept];
+    ArcTurn arcs_[kKept];
+    int turnsKept_ = 0, nextTurns_ = 0, arcsKept_ = 0, nextArc_ = 0;
+};
+
 // How far the curve over a chord reaches to either side of it: (left, right) as
 // (a >= 0, b <= 0).
-std::pair<double, double> CurveSpread(double chord, double t1, double t2) {
+std::pair<double, double> CurveSpread(double chord, double t1, double t2, TurnMemo& memo) {
     if (chord < kSmall) return {0.0, 0.0};
-    const CurveShape c = Shape(chord, t1, t2);
+    const CurveShape c = Shape(chord, memo.Turns(t1, t2));
     if (c.straight) return {0.0, 0.0};
     const double first = c.x1 * c.hs, second = c.e * c.he;
     return {std::max({first, second, 0.0}), std::min({first, second, 0.0})};
@@ -105,18 +211,22 @@ std::pair<double, double> CurveSpread(double chord, double t1, double t2) {
 // The arc nodes of an end turning by atan(t): from (p, d tan(phi / 2)) about its
 // centre, n nodes; written backwards for the first arc (d >= 0), which ends there,
 // and forwards for the second (d < 0), which begins there.
-void ArcNodes(double t, double p, double d, std::vector<Node>& nodes) {
-    const double phi = std::atan(t), r = d / std::sin(phi);
-    const Node first{p, d * std::tan(phi / 2.0)};
+void ArcNodes(double t, double p, double d, TurnMemo& memo, std::vector<Node>& nodes) {
+    const ArcTurn* arc = memo.Arc(t);
+    if (!arc) return; // a tangent that is not a number has no arc
+    const double r = d / arc->sinPhi;
+    const Node first{p, d * arc->tanHalf};
     const Node centre{p, first.v - r};
-    const int n = 1 + static_cast<int>(std::fabs(phi) / kNodeAngle);
+    const double du = first.u - centre.u, dv = first.v - centre.v;
+    const int n = arc->n;
     const size_t begin = nodes.size();
+    nodes.resize(begin + static_cast<size_t>(n));
+    Node* arcNodes = nodes.data() + begin;
     for (int k = 0; k < n; ++k) {
-        const double a = k * phi / n, du = first.u - centre.u, dv = first.v - centre.v;
-        nodes.push_back(
-            {centre.u + du * std::cos(a) - dv * std::sin(a), centre.v + du * std::sin(a) + dv * std::cos(a)});
+        const double cosine = arc->cosines[k], sine = arc->sines[k];
+        arcNodes[d >= 0 ? n - 1 - k : k] = {centre.u + du * cosine - dv * sine,
+                                            centre.v + du * sine + dv * cosine};
     }
-    if (d >= 0) std::reverse(nodes.begin() + static_cast<std::ptrdiff_t>(begin), nodes.end());
 }
 
 // The inner nodes of the cubic from a to b with the end slopes given.
@@ -136,14 +246,14 @@ void CubicNodes(Node a, double slopeA, Node b, double slopeB, std::vector<Node>&
 
 // The curve's nodes over a chord in the chord's frame; false when it needs more than
 // the node limit.
-bool BuildContourCurve(double chord, double ts, double te, std::vector<Node>& nodes) {
+bool BuildContourCurve(double chord, double ts, double te, TurnMemo& memo, std::vector<Node>& nodes) {
     nodes.assign(1, Node{0.0, 0.0});
-    const CurveShape c = Shape(chord, ts, te);
+    const CurveShape c = Shape(chord, memo.Turns(ts, te));
     if (!c.straight) {
         const Node arcEnd{c.x1, c.x1 * c.hs}, arcStart{chord + c.e, c.e * c.he};
-        if (c.x1 > kSmall) ArcNodes(ts, c.x1, c.x1, nodes);
+        if (c.x1 > kSmall) ArcNodes(ts, c.x1, c.x1, memo, nodes);
         if (arcStart.u - c.x1 > kSmall) CubicNodes(arcEnd, c.slopeA, arcStart, c.slopeB, nodes);
-        if (-c.e > kSmall) ArcNodes(te, chord + c.e, c.e, nodes);
+        if (-c.e > kSmall) ArcNodes(te, chord + c.e, c.e, memo, nodes);
     }
     nodes.push_back({chord, 0.0});
     return nodes.size() <= kMaxCurveNodes;
@@ -151,14 +261,15 @@ bool BuildContourCurve(double chord, double ts, double te, std::vector<Node>& no
 
 // The working smoothing factor: the strongest of the trial factors whose curves keep
 // within the spacing of the levels; 0 (straight) when none does.
-double FitSmoothingFactor(double s, double w, double spread, const double t[3], const Order& o) {
+double FitSmoothingFactor(double s, double w, double spread, const double t[3], const Order& o,
+                          TurnMemo& memo) {
     if (s < kSmall) return s;
     const double lowStart = t[EdgeBetween(o.low, Next(o.low))], lowEnd = t[EdgeBetween(o.low, Prev(o.low))];
     const double upStart = t[EdgeBetween(o.high, Prev(o.high))], upEnd = t[EdgeBetween(o.high, Next(o.high))];
     double f = 1.0 / s;
     for (int trial = 0; trial < kFitTrials; ++trial, f *= kFitStep) {
-        auto [aLow, bLow] = CurveSpread(w, f * lowStart, f * lowEnd);
-        auto [aUp, bUp] = CurveSpread(w, f * upStart, f * upEnd);
+        auto [aLow, bLow] = CurveSpread(w, f * lowStart, f * lowEnd, memo);
+        auto [aUp, bUp] = CurveSpread(w, f * upStart, f * upEnd, memo);
         if ((std::max(aLow, aUp) - std::min(bLow, bUp)) / f < spread) return trial == 0 ? s : 1.0 / f;
     }
     return 0.0;
@@ -214,11 +325,10 @@ double MiddleChord(const ContourVertex v[3], double fallback) {
     return std::hypot(middle.x - cut.x, middle.y - cut.y);
 }
 
-double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
-                       const ContourVertex& apex) {
-    const ContourVertex neighbour[3] = {apex, nearEnd, farEnd};
-    const double wn = MiddleChord(neighbour, w);
-    const auto gn = PlaneDescentDirection(farEnd, nearEnd, apex);
+namespace {
+
+// The turn from a triangle's fall (g, w) into its neighbour's (gn, wn).
+double TurnTangent(PlanDirection g, double w, const std::optional<PlanDirection>& gn, double wn) {
     if (!gn) return 0.0;
     const double cross = gn->y * g.x - gn->x * g.y;
     if (std::fabs(cross) < kSmall) return 0.0;
@@ -226,14 +336,43 @@ double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, 
     const double mu = 2.0 * (wn - w) * tau / ((tau * tau + 1.0) * (wn + w));
     if (std::fabs(mu) > kSmall) {
         const double nu = 1.0 / mu;
-        const double r = nu > 0 ? nu - std::sqrt(nu * nu - 1.0) : nu + std::sqrt(nu * nu - 1.0);
+        // The root is taken before the sign is looked at: either way is as likely.
+        const double root = std::sqrt(nu * nu - 1.0);
+        const double r = nu > 0 ? nu - root : nu + root;
         tau = (r + tau) / (1.0 - r * tau);
     }
     return tau;
 }
 
+} // namespace
+
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex) {
+    const ContourVertex neighbour[3] = {apex, nearEnd, farEnd};
+    return TurnTangent(g, w, PlaneDescentDirection(farEnd, nearEnd, apex), MiddleChord(neighbour, w));
+}
+
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex, const TriangleFall& neighbour, bool storedFromFarEnd) {
+    // With no two vertices level, the lowest, middle and highest are the same in any
+    // order, and so is the middle chord.
+    double wn = 0.0;
+    if (neighbour.levelsDistinct) {
+        wn = neighbour.level ? w : neighbour.w;
+    } else {
+        const ContourVertex vertices[3] = {apex, nearEnd, farEnd};
+        wn = MiddleChord(vertices, w);
+    }
+    return TurnTangent(g, w, storedFromFarEnd ? neighbour.g : PlaneDescentDirection(farEnd, nearEnd, apex),
+                       wn);
+}
+
 TriangleFall FallOf(const ContourVertex v[3]) {
-    return {PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
+    TriangleFall fall{PlaneDescentDirection(v[0], v[1], v[2]), MiddleChord(v, 0.0)};
+    const Order o = ByLevel(v);
+    fall.levelsDistinct = v[o.low].z < v[o.middle].z && v[o.middle].z < v[o.high].z;
+    fall.level = v[o.high].z - v[o.low].z <= kSmall;
+    return fall;
 }
 
 void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, const double edgeTangent[3],
@@ -247,7 +386,8 @@ void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, con
     const double w = fall.w;
     const double spread =
         ((low.x - high.x) * g->x + (low.y - high.y) * g->y) * interval / (high.z - low.z) * smoothing;
-    const double s = FitSmoothingFactor(smoothing * StepFactor(step), w, spread, edgeTangent, o);
+    TurnMemo memo;
+    const double s = FitSmoothingFactor(smoothing * StepFactor(step), w, spread, edgeTangent, o, memo);
     const double k = s > kSmall ? 1.0 / s : 0.0;
     thread_local std::vector<Node> nodes;
     nodes.reserve(kMaxCurveNodes + 1);
@@ -262,17 +402,17 @@ void TraceSmoothContours(const ContourVertex v[3], const TriangleFall& fall, con
         const double dx = end.x - start.x, dy = end.y - start.y, chord = std::hypot(dx, dy);
         if (chord < kSmall) continue; // a level through a vertex that only touches it
         if (!BuildContourCurve(chord, k * edgeTangent[EdgeBetween(a, startTo)],
-                               k * edgeTangent[EdgeBetween(a, endTo)], nodes))
+                               k * edgeTangent[EdgeBetween(a, endTo)], memo, nodes))
             break;
         const double ux = dx / chord, uy = dy / chord;
         const double across = s * OffsetInsideBreaklines(v, breakline, start, ux, uy, s, nodes);
-        out.Begin(level);
-        out.Add({start.x, start.y});
+        PlanPoint* line = out.BeginWithNodes(level, nodes.size());
+        line[0] = {start.x, start.y};
         for (size_t j = 1; j + 1 < nodes.size(); ++j) {
             const Node& n = nodes[j];
-            out.Add({start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux});
+            line[j] = {start.x + n.u * ux - across * n.v * uy, start.y + n.u * uy + across * n.v * ux};
         }
-        out.Add({end.x, end.y});
+        line[nodes.size() - 1] = {end.x, end.y};
     }
 }
 

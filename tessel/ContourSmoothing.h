@@ -29,10 +29,12 @@ double MiddleChord(const ContourVertex v[3], double fallback);
 
 // A triangle's fall: its descent direction (none when flat) and its middle chord (0
 // when its vertices are level). Worked out once per triangle for its edges and its
-// curves.
+// curves, and for its neighbours' edges where they can take it.
 struct TriangleFall {
     std::optional<PlanDirection> g;
     double w = 0.0;
+    bool levelsDistinct = false; // no two vertices level: w is the same in any vertex order
+    bool level = false;          // the vertices level within 1e-9: w is 0 for want of a chord
 };
 TriangleFall FallOf(const ContourVertex v[3]);
 
@@ -41,6 +43,11 @@ TriangleFall FallOf(const ContourVertex v[3]);
 // clockwise order), `apex` being the neighbour's third vertex.
 double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
                        const ContourVertex& apex);
+// The same, given the neighbour's own fall as well (its FallOf in its stored order,
+// `storedFromFarEnd` saying whether that order is farEnd, nearEnd, apex): what the
+// neighbour's fall holds is taken from it, with the same result to the last bit.
+double EdgeTurnTangent(PlanDirection g, double w, const ContourVertex& nearEnd, const ContourVertex& farEnd,
+                       const ContourVertex& apex, const TriangleFall& neighbour, bool storedFromFarEnd);
 
 // The curved contour lines of a triangle in stored order, `fall` being its FallOf:
 // `edgeTangent[i]` belongs to

@@ -1,6 +1,7 @@
 #include "DrawingStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -163,52 +164,153 @@ void FireBreaklines(const TriangleRecord& t, const ContourVertex v[3], _DTesselE
     if (t.Has(kBrk3)) sink.DrawLine(v[0].x, v[0].y, v[1].x, v[1].y, flag);
 }
 
+// The vertex of point `pent` as PeekPoint reads it, a surveyed point's straight from
+// the loaded records: the threads read millions of them.
+bool PeekVertex(const ModelState& m, int32_t pent, ContourVertex& v) {
+    if (pent >= 1 && pent <= m.npts && static_cast<size_t>(pent) <= m.bxy.Count() && m.bxy.IsOpen()) {
+        const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
+        v = {p.x, p.y, p.z};
+        return true;
+    }
+    PointRecord p;
+    if (!PeekPoint(m, pent, p)) return false;
+    v = {p.x, p.y, p.z};
+    return true;
+}
+
+bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
+    return PeekVertex(m, t.pent1, v[0]) && PeekVertex(m, t.pent2, v[1]) && PeekVertex(m, t.pent3, v[2]);
+}
+
+// A triangle as the contour threads read it: its record, its vertices and, once
+// asked for, its fall.
+struct SeenTriangle {
+    TriangleRecord record;
+    ContourVertex v[3];
+    bool readable = false;
+    bool fallKnown = false;
+    TriangleFall fall;
+    size_t firstLine = 0, endLine = 0; // its contour lines
+    uint8_t outsideEdges = 0;          // bit i: the neighbour across edge i was read from outside the run
+    uint32_t outsideFirst = 0;         // where those neighbours' readings begin, in edge order
+
+    const TriangleFall& Fall() {
+        if (!fallKnown) {
+            fall = FallOf(v);
+            fallKnown = true;
+        }
+        return fall;
+    }
+};
+
+// What the model holds of the neighbour across an edge: whether a contour turns
+// toward it (false when it cannot be read, is hidden or has no third vertex), and
+// its third vertex.
+struct OutsideNeighbour {
+    bool turns = false;
+    ContourVertex apex{};
+};
+
+OutsideNeighbour ReadNeighbour(const ModelState& m, const TriangleRecord& t, int i, int32_t opp) {
+    TriangleRecord n;
+    if (!PeekTriangle(m, opp, n) || n.Has(kFlax) || n.Has(kFreed)) return {};
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
+    int32_t apex = 0;
+    for (int32_t p : {n.pent1, n.pent2, n.pent3})
+        if (p != nearEnd && p != farEnd) apex = p;
+    OutsideNeighbour read;
+    read.turns = apex != 0 && PeekVertex(m, apex, read.apex);
+    return read;
+}
+
+// The triangles of a run of numbers, all read before the contours of any: a
+// triangle's neighbours among them are taken from here, each fall worked out once.
+// Its neighbours outside the run were read with it, where reading runs fastest.
+struct SeenRun {
+    int32_t first = 1;
+    std::vector<SeenTriangle>* triangles = nullptr;
+    const std::vector<OutsideNeighbour>* outside = nullptr;
+
+    // The neighbour across edge i of t read from outside the run; null when none was.
+    const OutsideNeighbour* Outside(const SeenTriangle& t, int i) const {
+        if (!(t.outsideEdges >> i & 1u)) return nullptr;
+        const unsigned before = t.outsideEdges & ((1u << i) - 1u);
+        return &(*outside)[t.outsideFirst + static_cast<unsigned>(__builtin_popcount(before))];
+    }
+
+    SeenTriangle* Find(int32_t mut) const {
+        const int64_t at = int64_t{mut} - first;
+        if (at < 0 || at >= static_cast<int64_t>(triangles->size())) return nullptr;
+        SeenTriangle& t = (*triangles)[static_cast<size_t>(at)];
+        return t.readable ? &t : nullptr;
+    }
+};
+
+// The turn tangent of edge i of triangle t toward a neighbour as the model holds it.
+double EdgeTangentOutside(const ContourVertex v[3], const TriangleFall& fall, int i,
+                          const OutsideNeighbour& n) {
+    return n.turns ? EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], n.apex) : 0.0;
+}
+
+// The turn tangent of edge i of triangle t toward a neighbour already read, which
+// shares the edge's two ends; false when it does not.
+bool EdgeTangentSeen(const TriangleRecord& t, const ContourVertex v[3], const TriangleFall& fall, int i,
+                     SeenTriangle& neighbour, double& tangent) {
+    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
+    const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
+    const TriangleRecord& n = neighbour.record;
+    const int32_t np[3] = {n.pent1, n.pent2, n.pent3};
+    int apex = -1, shared = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (np[k] == nearEnd || np[k] == farEnd)
+            ++shared;
+        else
+            apex = k;
+    }
+    if (nearEnd == farEnd || shared != 2) return false;
+    tangent = 0.0;
+    if (n.Has(kFlax) || n.Has(kFreed) || np[apex] == 0) return true;
+    const bool storedFromFarEnd = np[0] == farEnd && np[1] == nearEnd;
+    tangent = EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], neighbour.v[apex],
+                              neighbour.Fall(), storedFromFarEnd);
+    return true;
+}
+
 // The turn tangent of each edge of the triangle (opposite v[i]): 0 across a
 // breakline, toward no neighbour or a hidden one.
-void EdgeTangents(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
+void EdgeTangents(const ModelState& m, const SeenRun& run, const SeenTriangle& triangle,
                   const TriangleFall& fall, double tangent[3]) {
+    const TriangleRecord& t = triangle.record;
+    const ContourVertex* v = triangle.v;
     const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
     const TriangleFlag brk[3] = {kBrk1, kBrk2, kBrk3};
-    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    const auto& g = fall.g;
-    const double w = fall.w;
     for (int i = 0; i < 3; ++i) {
         tangent[i] = 0.0;
-        TriangleRecord n;
-        if (!g || t.Has(brk[i]) || opp[i] <= 0 || !PeekTriangle(m, opp[i], n)) continue;
-        if (n.Has(kFlax) || n.Has(kFreed)) continue;
-        const int32_t nearEnd = pents[(i + 1) % 3], farEnd = pents[(i + 2) % 3];
-        int32_t apex = 0;
-        for (int32_t p : {n.pent1, n.pent2, n.pent3})
-            if (p != nearEnd && p != farEnd) apex = p;
-        PointRecord a;
-        if (apex == 0 || !PeekPoint(m, apex, a)) continue;
-        const ContourVertex f{a.x, a.y, a.z};
-        tangent[i] = EdgeTurnTangent(*g, w, v[(i + 1) % 3], v[(i + 2) % 3], f);
+        if (!fall.g || t.Has(brk[i]) || opp[i] <= 0) continue;
+        if (const OutsideNeighbour* outside = run.Outside(triangle, i)) {
+            tangent[i] = EdgeTangentOutside(v, fall, i, *outside);
+            continue;
+        }
+        SeenTriangle* seen = run.Find(opp[i]);
+        if (!seen || !EdgeTangentSeen(t, v, fall, i, *seen, tangent[i]))
+            tangent[i] = EdgeTangentOutside(v, fall, i, ReadNeighbour(m, t, i, opp[i]));
     }
 }
 
-void ContourTriangle(const ModelState& m, const TriangleRecord& t, const ContourVertex v[3],
-                     const DrawingSettings& s, ContourBuffer& out) {
+void ContourTriangle(const ModelState& m, const SeenRun& run, SeenTriangle& seen, const DrawingSettings& s,
+                     ContourBuffer& out) {
+    const TriangleRecord& t = seen.record;
+    const ContourVertex* v = seen.v;
     if (s.smoothing <= 0.0 || t.Straight()) return TraceStraightContours(v, s.interval, out);
     // The neighbours are read only for a triangle that a level crosses.
     const LevelOrder o = SortByLevel(v);
     if (s.interval < kMinContourInterval || FirstLevelAbove(v[o.low].z, s.interval) > v[o.high].z) return;
-    const TriangleFall fall = FallOf(v);
+    const TriangleFall& fall = seen.Fall();
     double tangent[3];
-    EdgeTangents(m, t, v, fall, tangent);
+    EdgeTangents(m, run, seen, fall, tangent);
     const bool breakline[3] = {t.Has(kBrk1), t.Has(kBrk2), t.Has(kBrk3)};
     TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
-}
-
-bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
-    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    for (int i = 0; i < 3; ++i) {
-        PointRecord p;
-        if (!PeekPoint(m, pents[i], p)) return false;
-        v[i] = {p.x, p.y, p.z};
-    }
-    return true;
 }
 
 bool ReadVertices(ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
@@ -222,133 +324,223 @@ bool ReadVertices(ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
 
 int threadsWanted = 0;
 
+int ThreadsToUse() {
+    if (threadsWanted > 0) return threadsWanted;
+    // Half the cores at most: the host draws the events as they come.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+}
+
 struct WindowBox {
     double xmin, xmax, ymin, ymax;
 };
 
+// Asks the memory for a point's record ahead of its use: the records of one
+// triangle's vertices and neighbours lie far apart.
+void PrefetchPoint(const ModelState& m, int32_t pent) {
+    if (pent >= 1 && static_cast<size_t>(pent) <= m.bxy.Count())
+        __builtin_prefetch(&m.bxy.At(static_cast<size_t>(pent - 1)));
+}
+
 // The contour lines of the triangles, worked out ahead of their events on several
 // threads: a triangle's lines depend only on the model's records, which the threads
 // read without touching the state, while the events go out in triangle order from
-// the caller's thread. While the caller fires one stretch of triangles, the next is
-// being worked out.
+// the caller's thread. The triangles are cut into chunks; each thread takes the
+// next chunk not taken and works it out into a slot of a ring, which the caller
+// frees once it has fired the chunk's events. So many chunks are in flight at once
+// and a slow chunk holds up no thread but the caller, and it only when the caller
+// has caught up with it: the caller then works out a chunk not yet taken itself.
+// A chunk's triangles are all read first, with their neighbours outside it, so that
+// the tracing finds what it needs at hand.
 class ContoursAhead {
 public:
     ContoursAhead(const ModelState& m, const DrawingSettings& s, const WindowBox& box)
-        : m_(m), s_(s), box_(box), ready_(Threads()), next_(Threads()) {}
+        : m_(m), s_(s), box_(box), chunks_((std::max(m.ntri, 0) + kChunk - 1) / kChunk) {}
     ContoursAhead(const ContoursAhead&) = delete;
     ContoursAhead& operator=(const ContoursAhead&) = delete;
-    ~ContoursAhead() { Wait(); }
+    ~ContoursAhead() { Stop(); }
 
     // The vertices of triangle `mut` as the threads read them; false when one could
     // not be read. The triangles are asked for in rising order.
     bool Vertices(int32_t mut, ContourVertex v[3]) {
-        if (!ready_.Covers(mut)) Advance(mut);
-        const Part& part = PartOf(mut);
-        const Triangle& t = part.triangles[static_cast<size_t>(mut - part.first)];
+        const int32_t chunk = (mut - 1) / kChunk;
+        if (chunk != current_) Advance(chunk);
+        const Triangle& t = Slot(chunk).triangles[static_cast<size_t>((mut - 1) % kChunk)];
         std::copy(t.v, t.v + 3, v);
         return t.readable;
     }
 
     // The lines of triangle `mut`, once its vertices were asked for.
     LineRange Lines(int32_t mut) const {
-        const Part& part = PartOf(mut);
-        const Triangle& t = part.triangles[static_cast<size_t>(mut - part.first)];
-        return {&part.lines, t.firstLine, t.endLine};
+        const Slot_& slot = Slot((mut - 1) / kChunk);
+        const Triangle& t = slot.triangles[static_cast<size_t>((mut - 1) % kChunk)];
+        return {&slot.lines, t.firstLine, t.endLine};
     }
 
 private:
-    static constexpr int32_t kStretch = 1 << 15; // triangles worked out at a time
-    static constexpr int32_t kLeastShare = 1 << 12; // fewer are not worth a thread
+    static constexpr int32_t kChunk = 1 << 11;    // triangles a thread works out at a time
+    static constexpr int32_t kSlotsPerThread = 8; // chunks in flight per thread
+    static constexpr int kPrefetch = 16;          // triangles ahead whose records are asked for
 
-    struct Triangle {
-        ContourVertex v[3];
-        bool readable;
-        size_t firstLine, endLine;
-    };
-    // One thread's triangles of a stretch.
-    struct Part {
-        int32_t first = 0, count = 0;
+    using Triangle = SeenTriangle;
+    struct Slot_ {
         ContourBuffer lines;
         std::vector<Triangle> triangles;
-        std::exception_ptr failure; // what stopped the thread (out of memory, say)
-    };
-    struct Stretch {
-        explicit Stretch(int threads) : parts(static_cast<size_t>(threads)) {}
-        int32_t first = 0, count = 0, share = 1;
-        std::vector<Part> parts;
-        bool Covers(int32_t mut) const { return count > 0 && mut >= first && mut < first + count; }
+        std::vector<OutsideNeighbour> outside;
+        std::exception_ptr failure;    // what stopped the thread (out of memory, say)
+        std::atomic<int32_t> done{-1}; // the chunk whose lines the slot holds
     };
 
-    const Part& PartOf(int32_t mut) const {
-        return ready_.parts[static_cast<size_t>((mut - ready_.first) / ready_.share)];
-    }
+    Slot_& Slot(int32_t chunk) { return slots_[static_cast<size_t>(chunk) % slots_.size()]; }
+    const Slot_& Slot(int32_t chunk) const { return slots_[static_cast<size_t>(chunk) % slots_.size()]; }
 
-    static int Threads() {
-        if (threadsWanted > 0) return threadsWanted;
-        // Half the cores at most: the host draws the events as they come.
-        return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
-    }
-
-    void Advance(int32_t mut) {
-        Wait();
-        if (!next_.Covers(mut)) {
-            Start(next_, mut);
-            Wait();
+    // Frees the slot of the chunk fired and waits for the chunk asked for.
+    void Advance(int32_t chunk) {
+        if (threads_.empty()) StartThreads();
+        released_.store(chunk, std::memory_order_release); // the chunks before it are fired
+        released_.notify_all();
+        current_ = chunk;
+        Slot_& slot = Slot(chunk);
+        // While its chunk is not ready, the caller works out a chunk not yet taken.
+        for (int32_t done = slot.done.load(std::memory_order_acquire); done != chunk;
+             done = slot.done.load(std::memory_order_acquire)) {
+            int32_t spare = 0;
+            if (TakeFreeChunk(spare))
+                ComputeInto(spare);
+            else
+                slot.done.wait(done, std::memory_order_acquire);
         }
-        for (const Part& part : next_.parts)
-            if (part.count > 0 && part.failure) std::rethrow_exception(part.failure);
-        std::swap(ready_, next_);
-        if (ready_.first + ready_.count <= m_.ntri) Start(next_, ready_.first + ready_.count);
+        if (slot.failure) std::rethrow_exception(slot.failure);
     }
 
-    void Start(Stretch& stretch, int32_t first) {
-        stretch.first = first;
-        stretch.count = std::max(std::min(kStretch, m_.ntri - first + 1), 0);
-        const int32_t parts = static_cast<int32_t>(stretch.parts.size());
-        stretch.share = std::max((stretch.count + parts - 1) / parts, kLeastShare);
-        for (int32_t k = 0; k < parts; ++k) {
-            Part& part = stretch.parts[static_cast<size_t>(k)];
-            part.first = first + k * stretch.share;
-            part.count = std::clamp(stretch.count - k * stretch.share, 0, stretch.share);
-            if (part.count > 0) running_.emplace_back([this, &part] { Compute(part); });
-        }
+    // Takes the next chunk when one is left and its slot is free, without waiting.
+    bool TakeFreeChunk(int32_t& chunk) {
+        const int32_t slots = static_cast<int32_t>(slots_.size());
+        chunk = next_.load();
+        while (chunk < chunks_ && chunk - slots < released_.load(std::memory_order_acquire))
+            if (next_.compare_exchange_weak(chunk, chunk + 1)) return true;
+        return false;
     }
 
-    void Wait() {
-        for (std::thread& thread : running_) thread.join();
-        running_.clear();
-    }
-
-    // Runs on a thread of its own: a failure is kept for the caller's thread.
-    void Compute(Part& part) const {
-        part.failure = nullptr;
+    void StartThreads() {
+        const int count = ThreadsToUse();
+        slots_ = std::vector<Slot_>(static_cast<size_t>(count * kSlotsPerThread));
         try {
-            part.lines.Clear();
-            part.triangles.resize(static_cast<size_t>(part.count));
-            for (int32_t i = 0; i < part.count; ++i) {
-                Triangle& triangle = part.triangles[static_cast<size_t>(i)];
-                triangle.firstLine = part.lines.lines.size();
-                Work(part.first + i, triangle, part.lines);
-                triangle.endLine = part.lines.lines.size();
+            for (int k = 0; k < count; ++k) threads_.emplace_back([this] { Run(); });
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+
+    void Stop() {
+        stop_.store(true);
+        released_.store(chunks_);
+        released_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+    // Runs on a thread of its own: takes chunks until none is left or the stream
+    // ends. A failure is kept in the chunk's slot for the caller's thread.
+    void Run() {
+        const int32_t slots = static_cast<int32_t>(slots_.size());
+        for (int32_t chunk = next_.fetch_add(1); chunk < chunks_ && !stop_.load();
+             chunk = next_.fetch_add(1)) {
+            // The slot is free once the caller has moved past the chunk it held.
+            for (int32_t fired = released_.load(std::memory_order_acquire); chunk - slots >= fired;
+                 fired = released_.load(std::memory_order_acquire))
+                released_.wait(fired, std::memory_order_acquire);
+            if (stop_.load()) return;
+            ComputeInto(chunk);
+        }
+    }
+
+    void ComputeInto(int32_t chunk) {
+        Slot_& slot = Slot(chunk);
+        Compute(chunk, slot);
+        slot.done.store(chunk, std::memory_order_release);
+        slot.done.notify_all();
+    }
+
+    // Reads the chunk's triangles, then works out their contours.
+    void Compute(int32_t chunk, Slot_& slot) const {
+        slot.failure = nullptr;
+        try {
+            const int32_t first = chunk * kChunk + 1, count = std::min(kChunk, m_.ntri - first + 1);
+            slot.lines.Clear();
+            slot.outside.clear();
+            slot.triangles.resize(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) {
+                Prefetch(first + i + kPrefetch, first, first + count);
+                Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
+                Read(first + i, triangle);
+                if (s_.smoothing > 0.0 && triangle.readable)
+                    ReadOutsideNeighbours(triangle, first, first + count, slot.outside);
+            }
+            const SeenRun run{first, &slot.triangles, &slot.outside};
+            for (int32_t i = 0; i < count; ++i) {
+                Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
+                triangle.firstLine = slot.lines.lines.size();
+                Work(run, triangle, slot.lines);
+                triangle.endLine = slot.lines.lines.size();
             }
         } catch (...) {
-            part.failure = std::current_exception();
+            slot.failure = std::current_exception();
         }
     }
 
-    void Work(int32_t mut, Triangle& triangle, ContourBuffer& out) const {
-        TriangleRecord t;
-        triangle.readable = PeekTriangle(m_, mut, t) && PeekVertices(m_, t, triangle.v);
+    // Asks for the vertices of a coming triangle and, with smoothing, for the records
+    // of its neighbours outside [first, end).
+    void Prefetch(int32_t mut, int32_t first, int32_t end) const {
+        if (mut >= end || static_cast<size_t>(mut) > m_.tri.Count()) return;
+        const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
+        for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
+        if (s_.smoothing <= 0.0) return;
+        for (int32_t opp : {t.opp1, t.opp2, t.opp3})
+            if ((opp < first || opp >= end) && opp >= 1 && static_cast<size_t>(opp) <= m_.tri.Count())
+                __builtin_prefetch(&m_.tri.At(static_cast<size_t>(opp - 1)));
+    }
+
+    // Reads the triangle's neighbours numbered outside [first, end) for its smoothed
+    // contours' turns.
+    void ReadOutsideNeighbours(Triangle& triangle, int32_t first, int32_t end,
+                               std::vector<OutsideNeighbour>& outside) const {
+        const TriangleRecord& t = triangle.record;
+        triangle.outsideEdges = 0;
+        triangle.outsideFirst = static_cast<uint32_t>(outside.size());
+        const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
+        for (int i = 0; i < 3; ++i) {
+            if (opp[i] <= 0 || (opp[i] >= first && opp[i] < end)) continue;
+            triangle.outsideEdges |= static_cast<uint8_t>(1u << i);
+            outside.push_back(ReadNeighbour(m_, t, i, opp[i]));
+        }
+    }
+
+    void Read(int32_t mut, Triangle& triangle) const {
+        triangle.fallKnown = false;
+        triangle.outsideEdges = 0;
+        triangle.readable =
+            PeekTriangle(m_, mut, triangle.record) && PeekVertices(m_, triangle.record, triangle.v);
+    }
+
+    void Work(const SeenRun& run, Triangle& triangle, ContourBuffer& out) const {
+        const TriangleRecord& t = triangle.record;
         if (!triangle.readable || t.Has(kFlax) || t.Has(kFreed)) return;
         const ContourVertex* v = triangle.v;
-        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax)) ContourTriangle(m_, t, v, s_, out);
+        if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax))
+            ContourTriangle(m_, run, triangle, s_, out);
     }
 
     const ModelState& m_;
     const DrawingSettings& s_;
     const WindowBox box_;
-    Stretch ready_, next_;
-    std::vector<std::thread> running_;
+    const int32_t chunks_;
+    int32_t current_ = -1; // the chunk being fired
+    std::vector<Slot_> slots_;
+    std::atomic<int32_t> next_{0};     // the next chunk for a thread to take
+    std::atomic<int32_t> released_{0}; // the chunks before it are fired
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
@@ -370,6 +562,10 @@ void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[
 
 void SetDrawingThreads(int count) {
     threadsWanted = std::max(count, 0);
+}
+
+int DrawingThreads() {
+    return ThreadsToUse();
 }
 
 void TraceStraightContours(const ContourVertex v[3], double interval, ContourBuffer& out) {
@@ -399,7 +595,8 @@ std::vector<ContourLine> ContourBuffer::Copy() const {
 
 int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& s, const DrawingWindow& w,
                            _DTesselEvents& sink) {
-    const WindowBox box{std::min(w.x1, w.x2), std::max(w.x1, w.x2), std::min(w.y1, w.y2), std::max(w.y1, w.y2)};
+    const WindowBox box{std::min(w.x1, w.x2), std::max(w.x1, w.x2), std::min(w.y1, w.y2),
+                        std::max(w.y1, w.y2)};
     ContoursAhead contours(m, s, box);
     int32_t mut = 1;
     for (; mut <= m.ntri && ReadTriangle(m, mut); ++mut) {

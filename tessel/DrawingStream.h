@@ -37,6 +37,8 @@ int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& settings, const
 // How many threads work out contour lines ahead of the stream; 0 (the start value)
 // chooses by the machine's cores. The events are the same whatever the count.
 void SetDrawingThreads(int count);
+// The number of those threads a drawing starts now.
+int DrawingThreads();
 
 // One contour line: its level and its nodes in order, the lower ground on its right.
 struct ContourLine {
@@ -67,6 +69,13 @@ struct ContourBuffer {
     void Add(PlanPoint p) {
         nodes.push_back(p);
         ++lines.back().count;
+    }
+    // Starts a line of `count` nodes, given to be written in order.
+    PlanPoint* BeginWithNodes(double level, size_t count) {
+        const size_t first = nodes.size();
+        lines.push_back({level, static_cast<uint32_t>(first), static_cast<uint32_t>(count)});
+        nodes.resize(first + count);
+        return nodes.data() + first;
     }
     // Drops the last line with its nodes.
     void DropLast() {

@@ -3,20 +3,24 @@
 // through the control into a counting sink. Printed beside the time of a plain walk
 // that reads every triangle and its three vertices from the model files, the
 // reference; goal: each stream within 3 times the walk. Each figure is the best of
-// three rounds.
+// three rounds. The contour lines are worked out on threads ahead of the events:
+// their number and the machine's load are printed, as the streams share the cores.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "CTesselCtrl.h"
+#include "DrawingStream.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
@@ -137,6 +141,10 @@ int main() {
             stream[k] = std::min(stream[k], seconds);
         }
     }
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) < 1) load[0] = -1.0;
+    std::printf("contour threads: %d of %u cores (besides the caller's); load average %.2f\n",
+                TESSELLib::DrawingThreads(), std::thread::hardware_concurrency(), load[0]);
     std::printf("plain walk over every triangle: %.3f s (the reference, best of 3)\n", walk);
     for (int k = 0; k < 2; ++k)
         std::printf(

@@ -10,10 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
+#include <vector>
 
 #include "ContourSmoothing.h"
 #include "DrawingStream.h"
 #include "FailureCodes.h"
+#include "ModelFileSet.h"
+#include "ModelFiles.h"
+#include "ModelState.h"
 #include "QueryFixture.h"
 #include "TesselConstants.h"
 
@@ -445,6 +450,63 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
     }
 }
 
+// The stream's smoothed contours are the ones each triangle gives when traced alone
+// from the model's records, neighbour by neighbour, bit for bit: whichever share of
+// the triangles a thread works out and whichever neighbours lie outside it.
+TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
+    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
+                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
+                                    }));
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    Variant smoothing(1.0);
+    control.DisplaySettings(4, smoothing);
+    ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 40000);
+    const std::vector<ContourLine> streamed = LinesOf(sink);
+
+    ModelState& m = Model();
+    ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
+    auto vertex = [&](int32_t pent) {
+        PointRecord p;
+        EXPECT_TRUE(PeekPoint(m, pent, p));
+        return ContourVertex{p.x, p.y, p.z};
+    };
+    ContourBuffer alone;
+    for (int32_t mut = 1; mut <= m.ntri; ++mut) {
+        TriangleRecord t;
+        ASSERT_TRUE(PeekTriangle(m, mut, t));
+        const int32_t pents[3] = {t.pent1, t.pent2, t.pent3}, opp[3] = {t.opp1, t.opp2, t.opp3};
+        const ContourVertex v[3] = {vertex(t.pent1), vertex(t.pent2), vertex(t.pent3)};
+        const TriangleFall fall = FallOf(v);
+        double tangent[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            TriangleRecord n;
+            if (!fall.g || opp[i] <= 0 || !PeekTriangle(m, opp[i], n)) continue;
+            int32_t apex = 0;
+            for (int32_t p : {n.pent1, n.pent2, n.pent3})
+                if (p != pents[(i + 1) % 3] && p != pents[(i + 2) % 3]) apex = p;
+            tangent[i] = EdgeTurnTangent(*fall.g, fall.w, v[(i + 1) % 3], v[(i + 2) % 3], vertex(apex));
+        }
+        const bool breakline[3] = {false, false, false};
+        TraceSmoothContours(v, fall, tangent, breakline, 0.5, 1.0, t.Smoothing(), alone);
+    }
+    CloseModelFiles(m);
+    const std::vector<ContourLine> expected = alone.Copy();
+    ASSERT_GT(expected.size(), 10000u);
+    ASSERT_EQ(streamed.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(streamed[k].level, expected[k].level) << k;
+        ASSERT_EQ(streamed[k].nodes.size(), expected[k].nodes.size()) << k;
+        for (size_t j = 0; j < expected[k].nodes.size(); ++j) {
+            ASSERT_EQ(streamed[k].nodes[j].x, expected[k].nodes[j].x) << k << " " << j;
+            ASSERT_EQ(streamed[k].nodes[j].y, expected[k].nodes[j].y) << k << " " << j;
+        }
+    }
+}
+
 // A thread working out contours that runs out of memory hands the failure to the
 // stream, which ends as a failed drawing instead of ending the process.
 TEST_F(DrawingTest, ContourThreadOutOfMemoryFailsTheDrawing) {
@@ -493,6 +555,47 @@ TEST(ContourSmoothing, NeighboursInOnePlaneMakeNoTurn) {
     const ContourVertex v[3] = {a, b, c};
     EXPECT_EQ(EdgeTurnTangent(*g, MiddleChord(v, 0.0), b, c, f), 0.0);
     EXPECT_FALSE(PlaneDescentDirection({0, 0, 1}, {0, 10, 1}, {10, 0, 1}).has_value()) << "flat";
+}
+
+// A neighbour's turn worked out from its own fall, kept from its own drawing, is the
+// turn worked out afresh from its vertices, to the last bit: with its vertices in
+// each stored order, level or not.
+TEST(ContourSmoothing, NeighbourFallGivesTheSameTurnToTheLastBit) {
+    auto bits = [](double d) {
+        uint64_t b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    const ContourVertex nearEnd{512003.137, 204011.901, 61.4173}, farEnd{512001.222, 204013.785, 61.2391};
+    const ContourVertex here{512000.071, 204010.338, 61.5309};
+    const ContourVertex triangle[3] = {here, nearEnd, farEnd};
+    const TriangleFall fall = FallOf(triangle);
+    ASSERT_TRUE(fall.g.has_value());
+    std::vector<ContourVertex> apexes = {
+        {512004.013, 204014.462, 61.1287}, // no two level
+        {512004.013, 204014.462, 61.4173}, // level with the near end
+        {512004.013, 204014.462, 61.2391}, // level with the far end
+        {512004.013, 204014.462, 61.3300}, // between the ends
+    };
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> offset(-3.0, 3.0);
+    for (int k = 0; k < 200; ++k)
+        apexes.push_back({512002.5 + offset(random), 204015.0 + offset(random), 61.3 + offset(random) / 10});
+    for (const ContourVertex& apex : apexes) {
+        const double expected = EdgeTurnTangent(*fall.g, fall.w, nearEnd, farEnd, apex);
+        // The neighbour's stored (clockwise) orders: from the far end, the near end and the apex.
+        const ContourVertex orders[3][3] = {
+            {farEnd, nearEnd, apex}, {nearEnd, apex, farEnd}, {apex, farEnd, nearEnd}};
+        for (int order = 0; order < 3; ++order) {
+            const double got =
+                EdgeTurnTangent(*fall.g, fall.w, nearEnd, farEnd, apex, FallOf(orders[order]), order == 0);
+            ASSERT_EQ(bits(got), bits(expected))
+                << "apex " << apex.x << " " << apex.y << " " << apex.z << ", order " << order;
+        }
+    }
+    // A level neighbour makes no turn either way.
+    const ContourVertex level[3] = {{0, 0, 5}, {0, 10, 5}, {10, 0, 5}};
+    EXPECT_EQ(EdgeTurnTangent(*fall.g, fall.w, level[1], level[0], level[2], FallOf(level), true), 0.0);
 }
 
 } // namespace
