@@ -31,10 +31,16 @@ public:
     // A mesh of `vertexCount` vertices, the first of them at `coordinates` (the
     // rest are set later).
     Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount);
+    // A mesh of some of the vertices of `source`, reading their coordinates there
+    // (`source` must outlive it and keep them); room for about `points` vertices.
+    Mesh(const Mesh& source, size_t points);
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
 
     void SetVertex(int32_t v, double x, double y) { plan_[static_cast<size_t>(v)] = {x, y}; }
-    double X(int32_t v) const { return plan_[static_cast<size_t>(v)].x; }
-    double Y(int32_t v) const { return plan_[static_cast<size_t>(v)].y; }
+    double X(int32_t v) const { return xy_[static_cast<size_t>(v)].x; }
+    double Y(int32_t v) const { return xy_[static_cast<size_t>(v)].y; }
+    size_t VertexCount() const { return vertexTriangle_.size(); }
 
     // Triangulates a convex polygon given counter-clockwise (collinear vertices
     // allowed) and makes the result Delaunay. False when it is degenerate.
@@ -43,6 +49,13 @@ public:
     // Adds a vertex lying inside the mesh or on its border. False when it lies
     // outside or on an existing vertex.
     bool Insert(int32_t v);
+
+    // Drops every triangle, for a fresh start.
+    void Clear();
+    // Takes `triangles` (linked, counter-clockwise) as the whole mesh.
+    void Adopt(std::vector<MeshTriangle> triangles);
+    // Hands the triangles over, leaving the mesh empty.
+    std::vector<MeshTriangle> TakeTriangles();
 
     std::vector<MeshTriangle>& Triangles() { return triangles_; }
     const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
@@ -56,8 +69,8 @@ public:
 
     // Orientation of c against a->b: positive when c lies to the left.
     double Orient(int32_t a, int32_t b, int32_t c) const {
-        const PlanPoint &pa = plan_[static_cast<size_t>(a)], &pb = plan_[static_cast<size_t>(b)],
-                        &pc = plan_[static_cast<size_t>(c)];
+        const PlanPoint &pa = xy_[static_cast<size_t>(a)], &pb = xy_[static_cast<size_t>(b)],
+                        &pc = xy_[static_cast<size_t>(c)];
         return (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
     }
 
@@ -86,6 +99,7 @@ private:
     void LinkAll();
 
     std::vector<PlanPoint> plan_; // x and y side by side: every geometric test reads both
+    const PlanPoint* xy_;         // plan_, or the coordinates of the mesh this one reads
     std::vector<MeshTriangle> triangles_;
     std::vector<int32_t> vertexTriangle_;
     std::vector<std::pair<int32_t, int>> pending_; // edges to check: triangle, edge index

@@ -1,0 +1,48 @@
+#pragma once
+// A large mesh built in horizontal bands on threads and stitched. Each band of
+// whole strips is meshed on its own (inside the frame corners); a band triangle
+// whose circumcircle lies inside its band and inside the data box is Delaunay for
+// all the points, so it is kept as it is. The points of the other triangles (along
+// the seams and round the border) and the frame points are then meshed together
+// on one thread, and the part of that mesh outside the kept triangles fills the
+// rest. The bands are fixed by the data, never by the threads, so the result is
+// the same on every machine and every run.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Mesh.h"
+#include "ModelState.h"
+
+namespace TESSELLib {
+
+struct BlockPlan;
+
+inline constexpr int kMeshBands = 4;
+// Fewer points than this are meshed in one piece.
+inline constexpr size_t kBandPoints = size_t{1} << 17;
+
+// The first block of each band and, last, the number of blocks: bands of whole
+// strips holding about equal numbers of points. A single band when there are too
+// few points or strips.
+std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points);
+
+struct BandJob {
+    using VertexRun = std::pair<const int32_t*, const int32_t*>;
+    std::vector<VertexRun> blocks;  // the vertices each block inserts, in order
+    std::vector<int32_t> bandStart; // from PlanBands
+    std::vector<int32_t> corners;   // the frame corners the mesh started from
+    std::vector<int32_t> sideFrame; // the other frame points, inserted last
+    int32_t modelVertices = 0;      // vertices below this are data points
+    Extents box;                    // the data extents
+};
+
+enum class BandResult { Built, InsertFailed, NotStitched };
+
+// Builds the mesh of the job's points into `mesh`, which holds every vertex's
+// coordinates and the triangles of the frame corners. NotStitched (co-circular
+// points across a seam taken apart differently) leaves the mesh to be started
+// afresh; InsertFailed means a point could not be added.
+BandResult BuildInBands(Mesh& mesh, const BandJob& job);
+
+} // namespace TESSELLib
