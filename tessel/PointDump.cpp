@@ -431,7 +431,8 @@ bool DumpPieces::Next(std::string_view& content, size_t& length) {
     return true;
 }
 
-bool IndexPointDump(ModelState& m, const ModelFileSet& set) {
+bool IndexPointDump(ModelState& m, const ModelFileSet& set, bool triangulateNext) {
+    const bool handOver = triangulateNext && !m.debugMode;
     if (!ReadPointDump(m, set)) {
         FailWithCode(m, kDumpUnreadable);
         return false;
@@ -446,11 +447,15 @@ bool IndexPointDump(ModelState& m, const ModelFileSet& set) {
         FailWithCode(m, kIndexSummaryFailed);
         return false;
     }
-    if (!WriteFeatureReport(m) || !m.rpt.Flush()) {
+    if (!handOver && (!WriteFeatureReport(m) || !m.rpt.Flush())) {
         FailWithCode(m, kFeatureReportFailed);
         return false;
     }
     if (StoppedAt(m, "!Features Traced!\n")) return true;
+    if (handOver && !m.bxy.CloseHandingOver(set.Name("BXY"))) {
+        FailWithCode(m, kIndexPointDumpFailed);
+        return false;
+    }
     if (!DumpPoints(m) || !CloseModelFiles(m)) {
         FailWithCode(m, kIndexPointDumpFailed);
         return false;

@@ -193,6 +193,22 @@ public:
         return ok;
     }
 
+    // Closes as Close does, keeping the records just written for the next opening
+    // of `path` (this file) while the file is as this left it: for a method that
+    // writes a file and opens it again at once.
+    bool CloseHandingOver(const std::string& path) {
+        if (!file_) return true;
+        bool ok = Flush();
+        FileIdentity identity;
+        bool identified = ok && IdentifyOpenFile(file_, identity);
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        if (ok && identified && keep_)
+            kept_ = Kept{true, path, identity, std::move(records_), partialTail_, NewContentId()};
+        Reset();
+        return ok;
+    }
+
 private:
     // What Close keeps: the records and the identity of the file they were read from.
     struct Kept {
