@@ -219,7 +219,7 @@ private:
         for (size_t r = 0; r < rest.size(); ++r)
             finalOf[static_cast<size_t>(rest[r])] = keptTotal_ + static_cast<int32_t>(r);
 
-       std::vector<MeshTriangle> all;
+        std::vector<MeshTriangle> all;
         all.reserve(static_cast<size_t>(keptTotal_) + rest.size());
         for (Band& band : bands_) {
             AppendKept(band, all);

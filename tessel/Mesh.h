@@ -5,6 +5,7 @@
 // Delaunay condition is restored by edge flips; breakline edges are never flipped.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "SharedRoutines.h"
@@ -40,7 +41,7 @@ public:
     void SetVertex(int32_t v, double x, double y) { plan_[static_cast<size_t>(v)] = {x, y}; }
     double X(int32_t v) const { return xy_[static_cast<size_t>(v)].x; }
     double Y(int32_t v) const { return xy_[static_cast<size_t>(v)].y; }
-    size_t VertexCount() const { return vertexTriangle_.size(); }
+    size_t VertexCount() const { return vertexCount_; }
 
     // Triangulates a convex polygon given counter-clockwise (collinear vertices
     // allowed) and makes the result Delaunay. False when it is degenerate.
@@ -54,8 +55,6 @@ public:
     void Clear();
     // Takes `triangles` (linked, counter-clockwise) as the whole mesh.
     void Adopt(std::vector<MeshTriangle> triangles);
-    // Hands the triangles over, leaving the mesh empty.
-    std::vector<MeshTriangle> TakeTriangles();
 
     std::vector<MeshTriangle>& Triangles() { return triangles_; }
     const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
@@ -101,7 +100,10 @@ private:
     std::vector<PlanPoint> plan_; // x and y side by side: every geometric test reads both
     const PlanPoint* xy_;         // plan_, or the coordinates of the mesh this one reads
     std::vector<MeshTriangle> triangles_;
-    std::vector<int32_t> vertexTriangle_;
+    size_t vertexCount_ = 0;
+    // A triangle of each vertex. A mesh reading another's coordinates sets only
+    // its own vertices' entries, so the others stay untouched memory.
+    std::unique_ptr<int32_t[]> vertexTriangle_;
     std::vector<std::pair<int32_t, int>> pending_; // edges to check: triangle, edge index
     int32_t last_ = 0;
     uint32_t walkTurn_ = 0;
