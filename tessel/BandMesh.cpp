@@ -267,10 +267,10 @@ private:
 
 } // namespace
 
-std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points) {
+std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints) {
     const int32_t blocks = static_cast<int32_t>(plan.blocks.size());
     std::vector<int32_t> starts{0};
-    if (points >= kBandPoints && plan.strips >= 4 * kMeshBands) {
+    if (points >= bandPoints && plan.strips >= 4 * kMeshBands) {
         const int64_t total = plan.blockStart.back();
         for (int32_t b = 1; b < blocks && static_cast<int>(starts.size()) < kMeshBands; ++b) {
             // A band ends at a strip's end once it holds its share of the points.

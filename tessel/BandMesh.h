@@ -19,13 +19,11 @@ namespace TESSELLib {
 struct BlockPlan;
 
 inline constexpr int kMeshBands = 4;
-// Fewer points than this are meshed in one piece.
-inline constexpr size_t kBandPoints = size_t{1} << 17;
 
 // The first block of each band and, last, the number of blocks: bands of whole
-// strips holding about equal numbers of points. A single band when there are too
-// few points or strips.
-std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points);
+// strips holding about equal numbers of points. A single band when there are fewer
+// than `bandPoints` points or too few strips.
+std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints);
 
 struct BandJob {
     using VertexRun = std::pair<const int32_t*, const int32_t*>;

@@ -295,7 +295,7 @@ bool TriangulationRun::InsertInOrder() {
 // bands do not join, the mesh starts afresh for the caller to build in order.
 bool TriangulationRun::InsertInBands() {
     BandJob job;
-    job.bandStart = PlanBands(plan_, sieve_.KeptCount());
+    job.bandStart = PlanBands(plan_, sieve_.KeptCount(), m_.bandPoints);
     if (job.bandStart.size() <= 2) return false;
     for (size_t b = 0; b < plan_.blocks.size(); ++b) job.blocks.push_back(sieve_.Kept(b));
     job.corners = frameCorners_;
