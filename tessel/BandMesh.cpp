@@ -42,14 +42,53 @@ bool CircleInside(const Mesh& mesh, const MeshTriangle& t, const Bounds& b) {
     return x - r > b.xmin && x + r < b.xmax && y - r > b.ymin && y + r < b.ymax;
 }
 
+// The place of cell (x, y) of a 2^16 square grid along a Hilbert curve.
+uint64_t CurvePlace(uint32_t x, uint32_t y) {
+    uint64_t place = 0;
+    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
+        const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+        place += uint64_t{s} * s * ((3 * rx) ^ ry);
+        if (ry == 0) { // turn the quadrant
+            if (rx == 1) {
+                x = s - 1 - x;
+                y = s - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return place;
+}
+
+// The vertices in the order of a Hilbert curve over their bounding box (by number
+// where they share a cell), so that each is found near the one before.
+void OrderAlongCurve(const Mesh& mesh, std::vector<int32_t>& vertices) {
+    if (vertices.size() < 3) return;
+    double xmin = mesh.X(vertices[0]), xmax = xmin, ymin = mesh.Y(vertices[0]), ymax = ymin;
+    for (int32_t v : vertices) {
+        xmin = std::min(xmin, mesh.X(v));
+        xmax = std::max(xmax, mesh.X(v));
+        ymin = std::min(ymin, mesh.Y(v));
+        ymax = std::max(ymax, mesh.Y(v));
+    }
+    const double scale = 65535.0 / std::max({xmax - xmin, ymax - ymin, 1e-9});
+    std::vector<std::pair<uint64_t, int32_t>> keyed;
+    keyed.reserve(vertices.size());
+    for (int32_t v : vertices)
+        keyed.emplace_back(CurvePlace(static_cast<uint32_t>((mesh.X(v) - xmin) * scale),
+                                      static_cast<uint32_t>((mesh.Y(v) - ymin) * scale)),
+                           v);
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t k = 0; k < keyed.size(); ++k) vertices[k] = keyed[k].second;
+}
+
 // One band's mesh and which of its triangles are kept.
 struct Band {
     std::unique_ptr<Mesh> mesh;
     std::vector<uint8_t> kept; // by triangle
     int32_t keptCount = 0;
     int32_t firstFinal = 0; // the final number of the band's first kept triangle
-    double ymin = std::numeric_limits<double>::infinity();
-    double ymax = -std::numeric_limits<double>::infinity();
+    double low = std::numeric_limits<double>::infinity(); // the points' extent across the bands
+    double high = -std::numeric_limits<double>::infinity();
     bool inserted = false;
 };
 
@@ -70,12 +109,17 @@ public:
 private:
     bool IsFrame(int32_t v) const { return v >= job_.modelVertices; }
 
+    bool InBand(size_t block, int band) const { return job_.bands.bandOfBlock[block] == band; }
+
     size_t PointsOf(int band) const {
         size_t n = 0;
-        for (int32_t b = job_.bandStart[size_t(band)]; b < job_.bandStart[size_t(band) + 1]; ++b)
-            n += static_cast<size_t>(job_.blocks[size_t(b)].second - job_.blocks[size_t(b)].first);
+        for (size_t b = 0; b < job_.blocks.size(); ++b)
+            if (InBand(b, band)) n += static_cast<size_t>(job_.blocks[b].second - job_.blocks[b].first);
         return n;
     }
+
+    // The coordinate across the bands.
+    double Across(const Mesh& m, int32_t v) const { return job_.bands.sideBySide ? m.X(v) : m.Y(v); }
 
     // Each band meshed on a thread of its own, inside the frame corners.
     void MeshBands() {
@@ -91,12 +135,14 @@ private:
         band.mesh = std::make_unique<Mesh>(mesh_, PointsOf(k));
         Mesh& m = *band.mesh;
         if (!m.StartWithConvexPolygon(job_.corners)) return;
-        for (int32_t b = job_.bandStart[size_t(k)]; b < job_.bandStart[size_t(k) + 1]; ++b)
-            for (const int32_t* v = job_.blocks[size_t(b)].first; v != job_.blocks[size_t(b)].second; ++v) {
+        for (size_t b = 0; b < job_.blocks.size(); ++b) {
+            if (!InBand(b, k)) continue;
+            for (const int32_t* v = job_.blocks[b].first; v != job_.blocks[b].second; ++v) {
                 if (!m.Insert(*v)) return;
-                band.ymin = std::min(band.ymin, m.Y(*v));
-                band.ymax = std::max(band.ymax, m.Y(*v));
+                band.low = std::min(band.low, Across(m, *v));
+                band.high = std::max(band.high, Across(m, *v));
             }
+        }
         band.inserted = true;
     }
 
@@ -118,12 +164,21 @@ private:
 
     void ChooseKept(int k) {
         Band& band = bands_[size_t(k)];
-        // The points of the bands below lie at or under the highest of them, those
-        // of the bands above at or over the lowest of them; the frame lies outside
-        // the data box.
-        Bounds bounds{job_.box.xmin, job_.box.xmax, job_.box.ymin, job_.box.ymax};
-        for (int j = 0; j < k; ++j) bounds.ymin = std::max(bounds.ymin, bands_[size_t(j)].ymax);
-        for (int j = k + 1; j < kMeshBands; ++j) bounds.ymax = std::min(bounds.ymax, bands_[size_t(j)].ymin);
+        // The points of the bands before lie at or under the highest of them, those
+        // of the bands after at or over the lowest of them; the frame points lie on
+        // the box of its corners.
+        Bounds bounds{mesh_.X(job_.corners[0]), mesh_.X(job_.corners[0]), mesh_.Y(job_.corners[0]),
+                      mesh_.Y(job_.corners[0])};
+        for (int32_t c : job_.corners) {
+            bounds.xmin = std::min(bounds.xmin, mesh_.X(c));
+            bounds.xmax = std::max(bounds.xmax, mesh_.X(c));
+            bounds.ymin = std::min(bounds.ymin, mesh_.Y(c));
+            bounds.ymax = std::max(bounds.ymax, mesh_.Y(c));
+        }
+        double& low = job_.bands.sideBySide ? bounds.xmin : bounds.ymin;
+        double& high = job_.bands.sideBySide ? bounds.xmax : bounds.ymax;
+        for (int j = 0; j < k; ++j) low = std::max(low, bands_[size_t(j)].high);
+        for (int j = k + 1; j < kMeshBands; ++j) high = std::min(high, bands_[size_t(j)].low);
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
         band.kept.assign(tris.size(), 0);
         for (size_t t = 0; t < tris.size(); ++t) {
@@ -140,12 +195,15 @@ private:
         }
     }
 
-    // Meshes the points of the triangles not kept, in block order, then the frame
-    // points along the sides.
+    // Meshes the points of the triangles not kept, along a space-filling curve,
+    // then the frame points along the sides.
     bool MeshSeams() {
-        for (const auto& [first, end] : job_.blocks)
-            for (const int32_t* v = first; v != end; ++v)
-                if (seamPoint_[static_cast<size_t>(*v)] && !mesh_.Insert(*v)) return false;
+        std::vector<int32_t> seam;
+        for (int32_t v = 0; v < job_.modelVertices; ++v)
+            if (seamPoint_[static_cast<size_t>(v)]) seam.push_back(v);
+        OrderAlongCurve(mesh_, seam);
+        for (int32_t v : seam)
+            if (!mesh_.Insert(v)) return false;
         for (int32_t v : job_.sideFrame)
             if (!mesh_.Insert(v)) return false;
         return true;
@@ -267,21 +325,53 @@ private:
 
 } // namespace
 
-std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints) {
-    const int32_t blocks = static_cast<int32_t>(plan.blocks.size());
-    std::vector<int32_t> starts{0};
-    if (points >= bandPoints && plan.strips >= 4 * kMeshBands) {
-        const int64_t total = plan.blockStart.back();
-        for (int32_t b = 1; b < blocks && static_cast<int>(starts.size()) < kMeshBands; ++b) {
-            // A band ends at a strip's end once it holds its share of the points.
-            int64_t share = total * static_cast<int64_t>(starts.size()) / kMeshBands;
-            if (plan.blocks[size_t(b)].firstOfStrip && plan.blockStart[size_t(b)] >= share)
-                starts.push_back(b);
-        }
-        if (static_cast<int>(starts.size()) != kMeshBands) starts.resize(1);
+namespace {
+
+// Bands of whole strips, each ending at a strip's end once it holds its share.
+bool StripBands(const BlockPlan& plan, std::vector<uint8_t>& bandOfBlock) {
+    const int64_t total = plan.blockStart.back();
+    int band = 0;
+    for (size_t b = 0; b < plan.blocks.size(); ++b) {
+        int64_t share = total * (band + 1) / kMeshBands;
+        if (plan.blocks[b].firstOfStrip && band + 1 < kMeshBands && plan.blockStart[b] >= share) ++band;
+        bandOfBlock[b] = static_cast<uint8_t>(band);
     }
-    starts.push_back(blocks);
-    return starts;
+    return band + 1 == kMeshBands;
+}
+
+// Bands of the blocks whose middles fall between cuts across the strips, at the
+// middles where the blocks taken from the left reach each band's share.
+bool SideBySideBands(const BlockPlan& plan, std::vector<uint8_t>& bandOfBlock) {
+    std::vector<std::pair<double, size_t>> middles; // middle, block
+    for (size_t b = 0; b < plan.blocks.size(); ++b)
+        middles.emplace_back((plan.blocks[b].left + plan.blocks[b].right) / 2, b);
+    std::sort(middles.begin(), middles.end());
+    const int64_t total = plan.blockStart.back();
+    int64_t sum = 0;
+    int band = 0;
+    for (size_t k = 0; k < middles.size(); ++k) {
+        // A band ends between two different middles once it holds its share.
+        if (band + 1 < kMeshBands && sum >= total * (band + 1) / kMeshBands && k > 0 &&
+            middles[k].first > middles[k - 1].first)
+            ++band;
+        bandOfBlock[middles[k].second] = static_cast<uint8_t>(band);
+        sum += plan.blocks[middles[k].second].pointCount;
+    }
+    return band + 1 == kMeshBands;
+}
+
+} // namespace
+
+BandPlan PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints) {
+    BandPlan bands;
+    if (points < bandPoints || plan.blocks.size() < 4 * kMeshBands) return bands;
+    bands.bandOfBlock.assign(plan.blocks.size(), 0);
+    if (plan.strips >= 4 * kMeshBands && StripBands(plan, bands.bandOfBlock)) return bands;
+    bands.sideBySide = true;
+    if (plan.blocks.size() >= 4 * kMeshBands * static_cast<size_t>(plan.strips) &&
+        SideBySideBands(plan, bands.bandOfBlock))
+        return bands;
+    return BandPlan{};
 }
 
 BandResult BuildInBands(Mesh& mesh, const BandJob& job) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Mesh.h"
-#include "ModelState.h"
 
 namespace TESSELLib {
 
@@ -20,19 +19,24 @@ struct BlockPlan;
 
 inline constexpr int kMeshBands = 4;
 
-// The first block of each band and, last, the number of blocks: bands of whole
-// strips holding about equal numbers of points. A single band when there are fewer
-// than `bandPoints` points or too few strips.
-std::vector<int32_t> PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints);
+// Which band each block joins: bands of whole strips when there are enough strips
+// (they lie one above the other), else, when the strips are long, bands of the
+// blocks whose middles fall between cuts across them (side by side); each band
+// holds about the same number of points. Empty (one piece) when there are fewer
+// than `bandPoints` points or neither way gives bands.
+struct BandPlan {
+    bool sideBySide = false;
+    std::vector<uint8_t> bandOfBlock;
+};
+BandPlan PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints);
 
 struct BandJob {
     using VertexRun = std::pair<const int32_t*, const int32_t*>;
     std::vector<VertexRun> blocks;  // the vertices each block inserts, in order
-    std::vector<int32_t> bandStart; // from PlanBands
+    BandPlan bands;                 // from PlanBands
     std::vector<int32_t> corners;   // the frame corners the mesh started from
     std::vector<int32_t> sideFrame; // the other frame points, inserted last
     int32_t modelVertices = 0;      // vertices below this are data points
-    Extents box;                    // the data extents
 };
 
 enum class BandResult { Built, InsertFailed, NotStitched };

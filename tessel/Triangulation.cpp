@@ -295,13 +295,12 @@ bool TriangulationRun::InsertInOrder() {
 // bands do not join, the mesh starts afresh for the caller to build in order.
 bool TriangulationRun::InsertInBands() {
     BandJob job;
-    job.bandStart = PlanBands(plan_, sieve_.KeptCount(), m_.bandPoints);
-    if (job.bandStart.size() <= 2) return false;
+    job.bands = PlanBands(plan_, sieve_.KeptCount(), m_.bandPoints);
+    if (job.bands.bandOfBlock.empty()) return false;
     for (size_t b = 0; b < plan_.blocks.size(); ++b) job.blocks.push_back(sieve_.Kept(b));
     job.corners = frameCorners_;
     job.sideFrame = sideFramePoints_;
     job.modelVertices = static_cast<int32_t>(plan_.order.size());
-    job.box = m_.extents;
     if (BuildInBands(*mesh_, job) == BandResult::Built) return true;
     mesh_->Clear();
     mesh_->StartWithConvexPolygon(frameCorners_);
