@@ -1,12 +1,13 @@
 #pragma once
-// A large mesh built in horizontal bands on threads and stitched. Each band of
-// whole strips is meshed on its own (inside the frame corners); a band triangle
-// whose circumcircle lies inside its band and inside the data box is Delaunay for
-// all the points, so it is kept as it is. The points of the other triangles (along
-// the seams and round the border) and the frame points are then meshed together
-// on one thread, and the part of that mesh outside the kept triangles fills the
-// rest. The bands are fixed by the data, never by the threads, so the result is
-// the same on every machine and every run.
+// A large mesh built in bands on threads and stitched. Each band of blocks is
+// meshed on its own inside the frame corners; a band triangle whose circumcircle
+// lies between the other bands' points and inside the frame is Delaunay for all
+// the points, so it is kept as it is. The points of the other triangles (along the
+// seams and round the border) and the frame points are then meshed together on
+// one thread, and the part of that mesh outside the kept triangles fills the rest.
+// The bands are fixed by the data, never by the threads, so the result is the same
+// on every machine and every run; it has the triangles of the mesh built in one
+// piece, up to the diagonal taken between co-circular points.
 #include <cstdint>
 #include <utility>
 #include <vector>
