@@ -255,9 +255,11 @@ public:
     size_t Size() const { return size_; }
     // The next chunk, valid until the next call; false when none is left.
     bool NextChunk(std::string_view& chunk) {
-        std::memmove(buffer_.data(), buffer_.data() + used_, held_ - used_);
-        held_ -= used_;
-        used_ = 0;
+        if (used_ > 0) { // keep what follows the last chunk
+            std::memmove(buffer_.data(), buffer_.data() + used_, held_ - used_);
+            held_ -= used_;
+            used_ = 0;
+        }
         size_t noFeed = held_; // what is carried over ends after the last line feed
         while (!ended_ && used_ == 0) {
             Read();
