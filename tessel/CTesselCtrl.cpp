@@ -145,7 +145,7 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
             if (!silent) FireProgress(m, "Indexing Points...");
             // A failed indexing has shown its code; triangulating what it left
             // behind would report a partial model as a success.
-            if (!IndexPointDump(m, set)) return 0;
+            if (!IndexPointDump(m, set, true)) return 0;
         }
         if (mode == kRetriangulate) {
             if (!RetriangulateKeepingHidden(m, set)) return 0;

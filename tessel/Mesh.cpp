@@ -1,5 +1,6 @@
 #include "Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,9 +24,33 @@ double CotangentValue(double ax, double ay, double bx, double by, double cx, dou
 }
 
 Mesh::Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount)
-    : plan_(std::move(coordinates)), vertexTriangle_(vertexCount, -1) {
+    : plan_(std::move(coordinates)), vertexCount_(vertexCount),
+      vertexTriangle_(std::make_unique_for_overwrite<int32_t[]>(vertexCount)) {
+    std::fill_n(vertexTriangle_.get(), vertexCount_, -1);
     plan_.resize(vertexCount);
+    xy_ = plan_.data();
     triangles_.reserve(2 * vertexCount); // a triangulation of n points has fewer than 2n triangles
+}
+
+Mesh::Mesh(const Mesh& source, size_t points)
+    : xy_(source.xy_), vertexCount_(source.vertexCount_),
+      vertexTriangle_(std::make_unique_for_overwrite<int32_t[]>(vertexCount_)) {
+    triangles_.reserve(2 * points + 8);
+}
+
+void Mesh::Clear() {
+    triangles_.clear();
+    std::fill_n(vertexTriangle_.get(), vertexCount_, -1);
+    pending_.clear();
+    last_ = 0;
+    walkTurn_ = 0;
+}
+
+void Mesh::Adopt(std::vector<MeshTriangle> triangles) {
+    Clear();
+    triangles_ = std::move(triangles);
+    for (int32_t t = 0; t < static_cast<int32_t>(triangles_.size()); ++t)
+        for (int32_t v : triangles_[static_cast<size_t>(t)].v) vertexTriangle_[static_cast<size_t>(v)] = t;
 }
 
 int Mesh::IndexOf(int32_t t, int32_t v) const {

@@ -5,6 +5,7 @@
 // Delaunay condition is restored by edge flips; breakline edges are never flipped.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "SharedRoutines.h"
@@ -31,10 +32,16 @@ public:
     // A mesh of `vertexCount` vertices, the first of them at `coordinates` (the
     // rest are set later).
     Mesh(std::vector<PlanPoint> coordinates, size_t vertexCount);
+    // A mesh of some of the vertices of `source`, reading their coordinates there
+    // (`source` must outlive it and keep them); room for about `points` vertices.
+    Mesh(const Mesh& source, size_t points);
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
 
     void SetVertex(int32_t v, double x, double y) { plan_[static_cast<size_t>(v)] = {x, y}; }
-    double X(int32_t v) const { return plan_[static_cast<size_t>(v)].x; }
-    double Y(int32_t v) const { return plan_[static_cast<size_t>(v)].y; }
+    double X(int32_t v) const { return xy_[static_cast<size_t>(v)].x; }
+    double Y(int32_t v) const { return xy_[static_cast<size_t>(v)].y; }
+    size_t VertexCount() const { return vertexCount_; }
 
     // Triangulates a convex polygon given counter-clockwise (collinear vertices
     // allowed) and makes the result Delaunay. False when it is degenerate.
@@ -43,6 +50,11 @@ public:
     // Adds a vertex lying inside the mesh or on its border. False when it lies
     // outside or on an existing vertex.
     bool Insert(int32_t v);
+
+    // Drops every triangle, for a fresh start.
+    void Clear();
+    // Takes `triangles` (linked, counter-clockwise) as the whole mesh.
+    void Adopt(std::vector<MeshTriangle> triangles);
 
     std::vector<MeshTriangle>& Triangles() { return triangles_; }
     const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
@@ -56,8 +68,8 @@ public:
 
     // Orientation of c against a->b: positive when c lies to the left.
     double Orient(int32_t a, int32_t b, int32_t c) const {
-        const PlanPoint &pa = plan_[static_cast<size_t>(a)], &pb = plan_[static_cast<size_t>(b)],
-                        &pc = plan_[static_cast<size_t>(c)];
+        const PlanPoint &pa = xy_[static_cast<size_t>(a)], &pb = xy_[static_cast<size_t>(b)],
+                        &pc = xy_[static_cast<size_t>(c)];
         return (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
     }
 
@@ -86,8 +98,12 @@ private:
     void LinkAll();
 
     std::vector<PlanPoint> plan_; // x and y side by side: every geometric test reads both
+    const PlanPoint* xy_;         // plan_, or the coordinates of the mesh this one reads
     std::vector<MeshTriangle> triangles_;
-    std::vector<int32_t> vertexTriangle_;
+    size_t vertexCount_ = 0;
+    // A triangle of each vertex. A mesh reading another's coordinates sets only
+    // its own vertices' entries, so the others stay untouched memory.
+    std::unique_ptr<int32_t[]> vertexTriangle_;
     std::vector<std::pair<int32_t, int>> pending_; // edges to check: triangle, edge index
     int32_t last_ = 0;
     uint32_t walkTurn_ = 0;

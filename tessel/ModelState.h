@@ -79,6 +79,8 @@ struct ModelState {
     bool debugMode = false;
     double frameFactor = 0.1;
     bool reportsSuppressed = false;
+    // Meshes of at least this many points are built in bands on threads (BandMesh.h).
+    size_t bandPoints = size_t{1} << 17;
     int32_t pointCursor = 0;
 
     WalkState walk;   // the current triangle turned, and the line walked

@@ -20,6 +20,7 @@
 #include "SharedRoutines.h"
 #include "TesselTolerances.h"
 #include "TextFormat.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -231,8 +232,9 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
 
 bool ParseDumpFields(std::string_view piece, DumpLine& out);
 
-// The dump file read a block at a time. A block is worked while a whole piece (79
-// characters and a CR LF) lies within it; the rest moves to the front of the next.
+// The dump file read in chunks that end just after a line feed (or at the file's
+// end). A line feed always ends a piece, so the pieces of the chunks, one after
+// the other, are those of the whole text.
 class DumpFile {
 public:
     DumpFile() = default;
@@ -251,31 +253,86 @@ public:
         return true;
     }
     size_t Size() const { return size_; }
-    bool Next(std::string_view& content, size_t& length) {
-        if (!ended_ && pieces_.Rest().size() < kReach) Refill();
-        return pieces_.Next(content, length);
+    // The next chunk, valid until the next call; false when none is left.
+    bool NextChunk(std::string_view& chunk) {
+        if (used_ > 0) { // keep what follows the last chunk
+            std::memmove(buffer_.data(), buffer_.data() + used_, held_ - used_);
+            held_ -= used_;
+            used_ = 0;
+        }
+        size_t noFeed = held_; // what is carried over ends after the last line feed
+        while (!ended_ && used_ == 0) {
+            Read();
+            size_t end = held_;
+            while (end > noFeed && buffer_[end - 1] != '\n') --end;
+            if (end > noFeed) used_ = end;
+            noFeed = held_;
+        }
+        if (used_ == 0) used_ = held_; // the end of the file
+        chunk = std::string_view(buffer_.data(), used_);
+        return used_ > 0;
     }
     bool Failed() const { return failed_; }
 
 private:
-    static constexpr size_t kReach = DumpPieces::kMaxPiece + 2;
-    static constexpr size_t kBlock = size_t{1} << 20;
-    void Refill() {
-        std::string_view rest = pieces_.Rest();
-        if (!rest.empty()) std::memmove(buffer_.data(), rest.data(), rest.size());
-        size_t got = std::fread(buffer_.data() + rest.size(), 1, kBlock, file_);
+    static constexpr size_t kBlock = size_t{1} << 22;
+    void Read() {
+        if (buffer_.size() < held_ + kBlock) buffer_.resize(held_ + kBlock);
+        size_t got = std::fread(buffer_.data() + held_, 1, kBlock, file_);
+        held_ += got;
         if (got < kBlock) {
             ended_ = true;
             failed_ = std::ferror(file_) != 0;
         }
-        pieces_ = DumpPieces(std::string_view(buffer_.data(), rest.size() + got));
     }
 
     std::FILE* file_ = nullptr;
     size_t size_ = 0;
-    std::vector<char> buffer_ = std::vector<char>(kBlock + kReach);
-    DumpPieces pieces_{std::string_view()};
+    std::vector<char> buffer_;
+    size_t held_ = 0; // bytes in the buffer
+    size_t used_ = 0; // bytes given out in the last chunk
     bool ended_ = false, failed_ = false;
+};
+
+// One piece of the dump as read: its length and, unless it is skipped, whether its
+// fields were read.
+struct ReadPiece {
+    DumpLine line;
+    size_t length = 0;
+    bool read = false;
+};
+
+// The pieces of a chunk with their fields, read in parts on threads: each part
+// begins after a line feed, so its pieces are those of the chunk. The parts'
+// storage serves chunk after chunk.
+class ChunkReader {
+public:
+    // Reads the chunk; then Part(0) .. Part(kWorkPieces - 1) hold its pieces in order.
+    void Read(std::string_view chunk) {
+        size_t cuts[kWorkPieces + 1];
+        cuts[0] = 0;
+        for (size_t k = 1; k < kWorkPieces; ++k) {
+            size_t from = std::max(cuts[k - 1], chunk.size() * k / kWorkPieces);
+            size_t feed = chunk.find('\n', from);
+            cuts[k] = feed == std::string_view::npos ? chunk.size() : feed + 1;
+        }
+        cuts[kWorkPieces] = chunk.size();
+        ForEachPiece(kWorkPieces, chunk.size() / 32, [&](size_t part, size_t, size_t) {
+            std::vector<ReadPiece>& out = parts_[part];
+            out.clear();
+            DumpPieces pieces(chunk.substr(cuts[part], cuts[part + 1] - cuts[part]));
+            std::string_view content;
+            ReadPiece piece;
+            while (pieces.Next(content, piece.length)) {
+                piece.read = piece.length > kSkippedLength && ParseDumpFields(content, piece.line);
+                out.push_back(piece);
+            }
+        });
+    }
+    const std::vector<ReadPiece>& Part(size_t k) const { return parts_[k]; }
+
+private:
+    std::vector<ReadPiece> parts_[kWorkPieces];
 };
 
 // Coordinates and levels beyond kMaxCoordinate, where the tolerances of the
@@ -296,14 +353,20 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     m.nfeat = m.currentFeature = m.nframe = m.npts = 0;
     m.bxy.Reserve(dump.Size() / 32);
 
-    std::string_view piece;
-    size_t length = 0;
-    if (!dump.Next(piece, length)) return !dump.Failed(); // no title: an empty model
     DumpIndexer indexer(m);
-    DumpLine line;
-    while (dump.Next(piece, length)) {
-        if (length <= kSkippedLength) continue;
-        if (!ParseDumpFields(piece, line) || !WithinReach(line) || !indexer.AddPoint(line)) return false;
+    ChunkReader reader;
+    bool title = true; // the first piece is the title
+    std::string_view chunk;
+    while (dump.NextChunk(chunk)) {
+        reader.Read(chunk);
+        for (size_t part = 0; part < kWorkPieces; ++part)
+            for (const ReadPiece& piece : reader.Part(part)) {
+                if (title || piece.length <= kSkippedLength) {
+                    title = false;
+                    continue;
+                }
+                if (!piece.read || !WithinReach(piece.line) || !indexer.AddPoint(piece.line)) return false;
+            }
     }
     return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }
@@ -431,7 +494,8 @@ bool DumpPieces::Next(std::string_view& content, size_t& length) {
     return true;
 }
 
-bool IndexPointDump(ModelState& m, const ModelFileSet& set) {
+bool IndexPointDump(ModelState& m, const ModelFileSet& set, bool triangulateNext) {
+    const bool handOver = triangulateNext && !m.debugMode;
     if (!ReadPointDump(m, set)) {
         FailWithCode(m, kDumpUnreadable);
         return false;
@@ -446,11 +510,15 @@ bool IndexPointDump(ModelState& m, const ModelFileSet& set) {
         FailWithCode(m, kIndexSummaryFailed);
         return false;
     }
-    if (!WriteFeatureReport(m) || !m.rpt.Flush()) {
+    if (!handOver && (!WriteFeatureReport(m) || !m.rpt.Flush())) {
         FailWithCode(m, kFeatureReportFailed);
         return false;
     }
     if (StoppedAt(m, "!Features Traced!\n")) return true;
+    if (handOver && !m.bxy.CloseHandingOver(set.Name("BXY"))) {
+        FailWithCode(m, kIndexPointDumpFailed);
+        return false;
+    }
     if (!DumpPoints(m) || !CloseModelFiles(m)) {
         FailWithCode(m, kIndexPointDumpFailed);
         return false;

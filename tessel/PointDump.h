@@ -53,6 +53,9 @@ bool WriteFeatureReport(ModelState& m);
 
 // Builds the model of the dump beside the set's base. True on success or when the
 // user stopped at a debug message; false after showing the failing step's code.
-bool IndexPointDump(ModelState& m, const ModelFileSet& set);
+// `triangulateNext`: a new mesh follows at once, and outside debug mode the feature
+// report is left out (the mesh starts a fresh report) and the points are handed
+// over in memory.
+bool IndexPointDump(ModelState& m, const ModelFileSet& set, bool triangulateNext = false);
 
 } // namespace TESSELLib

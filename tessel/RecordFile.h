@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <unistd.h>
+
 #include "FileIdentity.h"
 
 namespace TESSELLib {
@@ -71,8 +73,10 @@ public:
         Close();
         kept_ = Kept{};
         Reset();
-        file_ = std::fopen(path.c_str(), "w+b");
+        file_ = std::fopen(path.c_str(), "r+b");
+        if (!file_) file_ = std::fopen(path.c_str(), "w+b");
         changed_ = true;
+        created_ = true;
         return file_ != nullptr;
     }
 
@@ -155,7 +159,8 @@ public:
             });
         }
         if (writing.valid()) ok = writing.get() && ok;
-        return ok;
+        writtenThrough_ = count;
+        return std::fflush(file_) == 0 && CutTo(count) && ok;
     }
 
     // Writes the changed records back, run by run of changed pages; false when a
@@ -177,7 +182,8 @@ public:
             page = end;
         }
         dirtyPages_.clear();
-        return std::fflush(file_) == 0 && ok;
+        return std::fflush(file_) == 0 && (!created_ || CutTo(std::max(records_.size(), writtenThrough_))) &&
+               ok;
     }
 
     // Flushes and closes; a file not open is skipped. False when a write failed.
@@ -189,6 +195,22 @@ public:
         file_ = nullptr;
         if (ok && keep_ && !changed_ && !path_.empty())
             kept_ = Kept{true, std::move(path_), identity_, std::move(records_), partialTail_, contentId_};
+        Reset();
+        return ok;
+    }
+
+    // Closes as Close does, keeping the records just written for the next opening
+    // of `path` (this file) while the file is as this left it: for a method that
+    // writes a file and opens it again at once.
+    bool CloseHandingOver(const std::string& path) {
+        if (!file_) return true;
+        bool ok = Flush();
+        FileIdentity identity;
+        bool identified = ok && IdentifyOpenFile(file_, identity);
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        if (ok && identified && keep_)
+            kept_ = Kept{true, path, identity, std::move(records_), partialTail_, NewContentId()};
         Reset();
         return ok;
     }
@@ -213,9 +235,16 @@ private:
         std::vector<Record>().swap(records_);
         dirtyPages_.clear();
         partialTail_ = false;
+        created_ = false;
+        writtenThrough_ = 0;
         changed_ = false;
         contentId_ = 0;
         path_.clear();
+    }
+
+    // Cuts a file this created to `count` records, after what it held before.
+    bool CutTo(size_t count) {
+        return ftruncate(fileno(file_), static_cast<off_t>(count * sizeof(Record))) == 0;
     }
 
     bool Abandon() {
@@ -229,9 +258,11 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<Record> records_;
     bool partialTail_ = false;
-    bool changed_ = false;   // anything may have changed the records since loading
-    uint64_t contentId_ = 0; // names the records as loaded
-    std::string path_;       // path and identity of a settled file, kept on close
+    bool changed_ = false;      // anything may have changed the records since loading
+    bool created_ = false;      // made by Create: cut to its records when flushed
+    size_t writtenThrough_ = 0; // records WriteThrough wrote
+    uint64_t contentId_ = 0;    // names the records as loaded
+    std::string path_;          // path and identity of a settled file, kept on close
     FileIdentity identity_;
     bool keep_ = true;
     Kept kept_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "BandMesh.h"
 #include "BlockPlan.h"
 #include "Breaklines.h"
 #include "DuplicateReport.h"
@@ -94,6 +95,7 @@ public:
                      });
         for (BlockSieve& part : pieces) Append(part);
     }
+    size_t KeptCount() const { return kept_.size(); }
     // The vertices of block b to insert, in order.
     std::pair<const int32_t*, const int32_t*> Kept(size_t b) const {
         return {kept_.data() + keptStart_[b], kept_.data() + keptStart_[b + 1]};
@@ -168,7 +170,10 @@ private:
     bool Open(const ModelFileSet& set);
     bool BuildMesh();
     bool AddFramePoints();
-    bool JoinAndInsert(int32_t block);
+    void JoinDuplicates(int32_t block);
+    bool Insert(int32_t block);
+    bool InsertInOrder();
+    bool InsertInBands();
     bool WriteTriangles();
     bool ReportDuplicates();
     bool Fail(FailureCode code) {
@@ -186,6 +191,7 @@ private:
     std::unique_ptr<Mesh> mesh_;
     VertexNumbering numbering_;
     KnitStats stats_;
+    std::vector<int32_t> frameCorners_;    // the frame points the mesh starts from
     std::vector<int32_t> sideFramePoints_; // frame points between the corners
     BlockSieve sieve_;
 };
@@ -244,18 +250,16 @@ bool TriangulationRun::AddFramePoints() {
     // data, the long thin triangles between far sides would each be remade many
     // times). The triangulation is the same either way. They go in round the
     // frame, so that each is found next to the one before.
-    std::vector<int32_t> corners;
     const size_t n = boundary.size();
     for (size_t i = 0; i < n; ++i) {
         bool corner = mesh_->Orient(boundary[(i + n - 1) % n], boundary[i], boundary[(i + 1) % n]) > 0;
-        (corner ? corners : sideFramePoints_).push_back(boundary[i]);
+        (corner ? frameCorners_ : sideFramePoints_).push_back(boundary[i]);
     }
-    return mesh_->StartWithConvexPolygon(corners);
+    return mesh_->StartWithConvexPolygon(frameCorners_);
 }
 
-// Joins the block's duplicates to the rings of the points they follow and adds the
-// block's other points to the mesh.
-bool TriangulationRun::JoinAndInsert(int32_t block) {
+// Joins the block's duplicates to the rings of the points they follow.
+void TriangulationRun::JoinDuplicates(int32_t block) {
     auto [duplicate, duplicatesEnd] = sieve_.Duplicates(static_cast<size_t>(block));
     for (; duplicate != duplicatesEnd; ++duplicate) { // it follows the kept point in its ring
         int32_t pent = numbering_.PentOf(duplicate->first), keptPent = numbering_.PentOf(duplicate->second);
@@ -267,10 +271,40 @@ bool TriangulationRun::JoinAndInsert(int32_t block) {
         m_.bxy.Touch(static_cast<size_t>(pent - 1));
         m_.bxy.Touch(static_cast<size_t>(keptPent - 1));
     }
+}
+
+// Adds the block's points to the mesh.
+bool TriangulationRun::Insert(int32_t block) {
     auto [v, keptEnd] = sieve_.Kept(static_cast<size_t>(block));
     for (; v != keptEnd; ++v)
         if (!mesh_->Insert(*v)) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
+}
+
+// The whole mesh on this thread, block after block, then the frame points along
+// the sides.
+bool TriangulationRun::InsertInOrder() {
+    for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b)
+        if (!Insert(b)) return false;
+    for (int32_t v : sideFramePoints_)
+        if (!mesh_->Insert(v)) return false;
+    return true;
+}
+
+// A large mesh in bands on threads (BandMesh.h); true when it was built. When the
+// bands do not join, the mesh starts afresh for the caller to build in order.
+bool TriangulationRun::InsertInBands() {
+    BandJob job;
+    job.bands = PlanBands(plan_, sieve_.KeptCount(), m_.bandPoints);
+    if (job.bands.bandOfBlock.empty()) return false;
+    for (size_t b = 0; b < plan_.blocks.size(); ++b) job.blocks.push_back(sieve_.Kept(b));
+    job.corners = frameCorners_;
+    job.sideFrame = sideFramePoints_;
+    job.modelVertices = static_cast<int32_t>(plan_.order.size());
+    if (BuildInBands(*mesh_, job) == BandResult::Built) return true;
+    mesh_->Clear();
+    mesh_->StartWithConvexPolygon(frameCorners_);
+    return false;
 }
 
 bool TriangulationRun::BuildMesh() {
@@ -279,10 +313,8 @@ bool TriangulationRun::BuildMesh() {
     DebugLog(m_, Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
     if (!AddFramePoints()) return false;
     sieve_.Run(*mesh_, plan_.blockStart);
-    for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b)
-        if (!JoinAndInsert(b)) return false;
-    for (int32_t v : sideFramePoints_)
-        if (!mesh_->Insert(v)) return false;
+    for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b) JoinDuplicates(b);
+    if (!InsertInBands() && !InsertInOrder()) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
 }
 

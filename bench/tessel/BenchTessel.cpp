@@ -6,13 +6,15 @@
 //    clustered sets, against CGAL's Delaunay triangulation (spatially sorted
 //    insertion, one thread) of the same points; goal a ratio of 0.5 or less for
 //    900,000 uniform points and 1 or less for the corridor and clustered sets,
-//    under 250 bytes per point. The control builds the mesh on one thread; the
-//    block plan and the duplicate search use kWorkPieces threads, and the triangle
-//    file is written on a thread of its own while the next piece is made.
+//    under 250 bytes per point. The dump is read, the block plan made, the
+//    duplicates found and a model of 131,072 points or more meshed in bands on
+//    kWorkPieces threads; the triangle file is written on a thread of its own
+//    while the next piece is made.
 // Each model is built in a child process so that its peak memory is its own; the
 // times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +118,7 @@ template <class Work> double InChildOnce(Work work, double& peakBytes) {
     if (pipe(pipeEnds) != 0) return -1;
     pid_t child = fork();
     if (child == 0) {
+        malloc_trim(0); // what this process freed is not the child's memory
         double result = work();
         if (write(pipeEnds[1], &result, sizeof result) != sizeof result) _exit(2);
         _exit(0);
@@ -156,10 +159,11 @@ double CgalSecondsOnce(const std::vector<XY>& points) {
     return seconds;
 }
 
-double CgalSeconds(const std::vector<XY>& points) {
-    double best = CgalSecondsOnce(points);
-    for (int run = 1; run < kRuns; ++run) best = std::min(best, CgalSecondsOnce(points));
-    return best;
+// CGAL's runs are children too: the memory a run leaves in this process's heap
+// would otherwise count in the peak of the next model's children.
+double CgalSeconds(Shape shape, int count) {
+    double peak = 0;
+    return InChild([&] { return CgalSecondsOnce(Points(shape, count)); }, peak);
 }
 
 void BenchIndexing(const std::filesystem::path& folder) {
@@ -181,9 +185,8 @@ void BenchIndexing(const std::filesystem::path& folder) {
 }
 
 void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int count) {
-    std::vector<XY> points = Points(shape, count);
     std::string dump = (folder / "SURFACE1.SRT").string();
-    WriteDump(dump, points);
+    WriteDump(dump, Points(shape, count)); // the points are not held while the models are built
     double peak = 0, peakTriangulateOnly = 0;
     double seconds = InChild(
         [&] {
@@ -202,7 +205,7 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
             return control.BatchTriangulate(dump, mode) == 1 ? Seconds(start) : -1.0;
         },
         peakTriangulateOnly);
-    double cgal = CgalSeconds(points);
+    double cgal = CgalSeconds(shape, count);
     std::printf("%-9s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
                 "(triangulation alone %.2f) | up to %zu threads | peak %.0f bytes/point\n",
                 NameOf(shape), count, seconds, triangulateOnly, cgal, seconds / cgal, triangulateOnly / cgal,

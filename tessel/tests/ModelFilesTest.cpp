@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "CTesselCtrl.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
 #include "ModelState.h"
+#include "SurfaceSets.h"
 #include "TesselFixtures.h"
 
 using namespace TESSELLib;
@@ -128,6 +132,28 @@ TEST_F(ModelFilesTest, OpeningFailsOnAMissingOrBrokenFile) {
     WriteSmallModel();
     WriteBytes(PathOf("M.BXY"), std::string(60, '\0'));
     EXPECT_FALSE(OpenModel(Model(), ModelFileSet(PathOf("M.SRT")))) << "a partial point record";
+}
+
+// Model files written over those of a larger model are cut to their new length:
+// the model has the bytes of one built where no files were.
+TEST_F(ModelFilesTest, AModelBuiltOverALargerOneHasTheBytesOfANewOne) {
+    Model().host = nullptr;
+    auto build = [&](const std::string& folder, int count) {
+        std::filesystem::create_directories(PathOf(folder));
+        const std::string dump = PathOf(folder + "/S.SRT");
+        WriteBytes(dump, tessel_test::DumpOf(tessel_test::MakeSet(tessel_test::SetShape::Uniform, count)));
+        CTesselCtrl control;
+        control.SetMessageBox([](const std::string&) { return true; });
+        Variant mode(int32_t{2});
+        EXPECT_EQ(control.BatchTriangulate(dump, mode), 1);
+    };
+    build("over", 3000);
+    build("over", 500);
+    build("new", 500);
+    for (const char* extension : {"BXY", "FTR", "TRI", "FRA", "RPT"})
+        EXPECT_EQ(tessel_test::ReadBytes(PathOf(std::string("over/S.") + extension)),
+                  tessel_test::ReadBytes(PathOf(std::string("new/S.") + extension)))
+            << extension;
 }
 
 } // namespace

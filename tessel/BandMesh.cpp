@@ -1,0 +1,381 @@
+#include "BandMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "BlockPlan.h"
+#include "WorkPieces.h"
+
+namespace TESSELLib {
+namespace {
+
+static_assert(kMeshBands == static_cast<int>(kWorkPieces), "one band a work piece");
+
+// How far inside its bounds a kept triangle's circumcircle must stay, in metres:
+// far more than the rounding of the circle, far less than any point spacing that
+// matters.
+constexpr double kCircleClearance = 1e-3;
+
+uint64_t EdgeKey(int32_t a, int32_t b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+struct Bounds {
+    double xmin, xmax, ymin, ymax;
+};
+
+// Whether the circumcircle of the counter-clockwise triangle lies inside `b`.
+bool CircleInside(const Mesh& mesh, const MeshTriangle& t, const Bounds& b) {
+    const double ax = mesh.X(t.v[0]), ay = mesh.Y(t.v[0]);
+    const double bx = mesh.X(t.v[1]) - ax, by = mesh.Y(t.v[1]) - ay;
+    const double cx = mesh.X(t.v[2]) - ax, cy = mesh.Y(t.v[2]) - ay;
+    const double d = 2 * (bx * cy - by * cx);
+    if (!(d > 0)) return false;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+    const double r = std::sqrt(ux * ux + uy * uy) + kCircleClearance;
+    const double x = ax + ux, y = ay + uy;
+    return x - r > b.xmin && x + r < b.xmax && y - r > b.ymin && y + r < b.ymax;
+}
+
+// The place of cell (x, y) of a 2^16 square grid along a Hilbert curve.
+uint64_t CurvePlace(uint32_t x, uint32_t y) {
+    uint64_t place = 0;
+    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
+        const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+        place += uint64_t{s} * s * ((3 * rx) ^ ry);
+        if (ry == 0) { // turn the quadrant
+            if (rx == 1) {
+                x = s - 1 - x;
+                y = s - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return place;
+}
+
+// The vertices in the order of a Hilbert curve over their bounding box (by number
+// where they share a cell), so that each is found near the one before.
+void OrderAlongCurve(const Mesh& mesh, std::vector<int32_t>& vertices) {
+    if (vertices.size() < 3) return;
+    double xmin = mesh.X(vertices[0]), xmax = xmin, ymin = mesh.Y(vertices[0]), ymax = ymin;
+    for (int32_t v : vertices) {
+        xmin = std::min(xmin, mesh.X(v));
+        xmax = std::max(xmax, mesh.X(v));
+        ymin = std::min(ymin, mesh.Y(v));
+        ymax = std::max(ymax, mesh.Y(v));
+    }
+    const double scale = 65535.0 / std::max({xmax - xmin, ymax - ymin, 1e-9});
+    std::vector<std::pair<uint64_t, int32_t>> keyed;
+    keyed.reserve(vertices.size());
+    for (int32_t v : vertices)
+        keyed.emplace_back(CurvePlace(static_cast<uint32_t>((mesh.X(v) - xmin) * scale),
+                                      static_cast<uint32_t>((mesh.Y(v) - ymin) * scale)),
+                           v);
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t k = 0; k < keyed.size(); ++k) vertices[k] = keyed[k].second;
+}
+
+// One band's mesh and which of its triangles are kept.
+struct Band {
+    std::unique_ptr<Mesh> mesh;
+    std::vector<uint8_t> kept; // by triangle
+    int32_t keptCount = 0;
+    int32_t firstFinal = 0; // the final number of the band's first kept triangle
+    double low = std::numeric_limits<double>::infinity(); // the points' extent across the bands
+    double high = -std::numeric_limits<double>::infinity();
+    bool inserted = false;
+};
+
+class BandBuilder {
+public:
+    BandBuilder(Mesh& mesh, const BandJob& job) : mesh_(mesh), job_(job), bands_(kMeshBands) {}
+
+    BandResult Run() {
+        MeshBands();
+        for (const Band& band : bands_)
+            if (!band.inserted) return BandResult::InsertFailed;
+        ChooseKept();
+        if (!MeshSeams()) return BandResult::InsertFailed;
+        if (!Stitch()) return BandResult::NotStitched;
+        return BandResult::Built;
+    }
+
+private:
+    bool IsFrame(int32_t v) const { return v >= job_.modelVertices; }
+
+    bool InBand(size_t block, int band) const { return job_.bands.bandOfBlock[block] == band; }
+
+    size_t PointsOf(int band) const {
+        size_t n = 0;
+        for (size_t b = 0; b < job_.blocks.size(); ++b)
+            if (InBand(b, band)) n += static_cast<size_t>(job_.blocks[b].second - job_.blocks[b].first);
+        return n;
+    }
+
+    // The coordinate across the bands.
+    double Across(const Mesh& m, int32_t v) const { return job_.bands.sideBySide ? m.X(v) : m.Y(v); }
+
+    // Each band meshed on a thread of its own, inside the frame corners.
+    void MeshBands() {
+        size_t total = 0;
+        for (int k = 0; k < kMeshBands; ++k) total += PointsOf(k);
+        ForEachPiece(kMeshBands, total, [&](size_t, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) MeshBand(static_cast<int>(k));
+        });
+    }
+
+    void MeshBand(int k) {
+        Band& band = bands_[size_t(k)];
+        band.mesh = std::make_unique<Mesh>(mesh_, PointsOf(k));
+        Mesh& m = *band.mesh;
+        if (!m.StartWithConvexPolygon(job_.corners)) return;
+        for (size_t b = 0; b < job_.blocks.size(); ++b) {
+            if (!InBand(b, k)) continue;
+            for (const int32_t* v = job_.blocks[b].first; v != job_.blocks[b].second; ++v) {
+                if (!m.Insert(*v)) return;
+                band.low = std::min(band.low, Across(m, *v));
+                band.high = std::max(band.high, Across(m, *v));
+            }
+        }
+        band.inserted = true;
+    }
+
+    // Marks the kept triangles of each band and the data points of the others,
+    // which are meshed again together.
+    void ChooseKept() {
+        seamPoint_.assign(static_cast<size_t>(job_.modelVertices), 0);
+        ForEachPiece(kMeshBands, job_.blocks.empty() ? 0 : size_t{1} << 20,
+                     [&](size_t, size_t from, size_t to) {
+                         for (size_t k = from; k < to; ++k) ChooseKept(static_cast<int>(k));
+                     });
+        int32_t next = 0;
+        for (Band& band : bands_) {
+            band.firstFinal = next;
+            next += band.keptCount;
+        }
+        keptTotal_ = next;
+    }
+
+    void ChooseKept(int k) {
+        Band& band = bands_[size_t(k)];
+        // The points of the bands before lie at or under the highest of them, those
+        // of the bands after at or over the lowest of them; the frame points lie on
+        // the box of its corners.
+        Bounds bounds{mesh_.X(job_.corners[0]), mesh_.X(job_.corners[0]), mesh_.Y(job_.corners[0]),
+                      mesh_.Y(job_.corners[0])};
+        for (int32_t c : job_.corners) {
+            bounds.xmin = std::min(bounds.xmin, mesh_.X(c));
+            bounds.xmax = std::max(bounds.xmax, mesh_.X(c));
+            bounds.ymin = std::min(bounds.ymin, mesh_.Y(c));
+            bounds.ymax = std::max(bounds.ymax, mesh_.Y(c));
+        }
+        double& low = job_.bands.sideBySide ? bounds.xmin : bounds.ymin;
+        double& high = job_.bands.sideBySide ? bounds.xmax : bounds.ymax;
+        for (int j = 0; j < k; ++j) low = std::max(low, bands_[size_t(j)].high);
+        for (int j = k + 1; j < kMeshBands; ++j) high = std::min(high, bands_[size_t(j)].low);
+        const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
+        band.kept.assign(tris.size(), 0);
+        for (size_t t = 0; t < tris.size(); ++t) {
+            const MeshTriangle& m = tris[t];
+            bool keep = !IsFrame(m.v[0]) && !IsFrame(m.v[1]) && !IsFrame(m.v[2]) &&
+                        CircleInside(*band.mesh, m, bounds);
+            if (keep) {
+                band.kept[t] = 1;
+                ++band.keptCount;
+                continue;
+            }
+            for (int32_t v : m.v) // the bands' points are apart, so no two threads share a byte
+                if (!IsFrame(v)) seamPoint_[static_cast<size_t>(v)] = 1;
+        }
+    }
+
+    // Meshes the points of the triangles not kept, along a space-filling curve,
+    // then the frame points along the sides.
+    bool MeshSeams() {
+        std::vector<int32_t> seam;
+        for (int32_t v = 0; v < job_.modelVertices; ++v)
+            if (seamPoint_[static_cast<size_t>(v)]) seam.push_back(v);
+        OrderAlongCurve(mesh_, seam);
+        for (int32_t v : seam)
+            if (!mesh_.Insert(v)) return false;
+        for (int32_t v : job_.sideFrame)
+            if (!mesh_.Insert(v)) return false;
+        return true;
+    }
+
+    // Joins the kept band triangles and the seam mesh's triangles outside them.
+    // False when an edge between a kept triangle and the rest is missing from the
+    // seam mesh, or the count of triangles is not that of the whole mesh.
+    bool Stitch() {
+        // The edges of kept triangles facing a triangle not kept: (a, b) counter-
+        // clockwise in the kept triangle -> its final number and edge index.
+        std::unordered_map<uint64_t, std::pair<int32_t, int>> border;
+        for (const Band& band : bands_) {
+            const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
+            int32_t final = band.firstFinal;
+            for (size_t t = 0; t < tris.size(); ++t) {
+                if (!band.kept[t]) continue;
+                for (int i = 0; i < 3; ++i) {
+                    int32_t n = tris[t].n[i];
+                    if (n < 0 || !band.kept[static_cast<size_t>(n)])
+                        border.emplace(EdgeKey(tris[t].v[Mesh::Next(i)], tris[t].v[Mesh::Prev(i)]),
+                                       std::make_pair(final, i));
+                }
+                ++final;
+            }
+        }
+        // The seam mesh's triangles outside the kept ones: those across the border
+        // edges and those with a frame point, and all reached from them without
+        // crossing a border edge.
+        const std::vector<MeshTriangle>& seam = mesh_.Triangles();
+        auto crossesBorder = [&](const MeshTriangle& m, int i) {
+            return border.count(EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)])) != 0;
+        };
+        std::vector<int32_t> finalOf(seam.size(), -1);
+        std::vector<int32_t> stack;
+        size_t bordersMet = 0;
+        for (int32_t t = 0; t < static_cast<int32_t>(seam.size()); ++t) {
+            const MeshTriangle& m = seam[static_cast<size_t>(t)];
+            bool outside = IsFrame(m.v[0]) || IsFrame(m.v[1]) || IsFrame(m.v[2]);
+            for (int i = 0; i < 3; ++i)
+                if (crossesBorder(m, i)) {
+                    outside = true;
+                    ++bordersMet;
+                }
+            if (outside) {
+                finalOf[static_cast<size_t>(t)] = 0;
+                stack.push_back(t);
+            }
+        }
+        if (bordersMet != border.size()) return false;
+        std::vector<int32_t> rest;
+        while (!stack.empty()) {
+            int32_t t = stack.back();
+            stack.pop_back();
+            rest.push_back(t);
+            const MeshTriangle& m = seam[static_cast<size_t>(t)];
+            for (int i = 0; i < 3; ++i) {
+                int32_t n = m.n[i];
+                if (n < 0 || finalOf[static_cast<size_t>(n)] >= 0 || crossesBorder(m, i)) continue;
+                finalOf[static_cast<size_t>(n)] = 0;
+                stack.push_back(n);
+            }
+        }
+        // A mesh of the box with v points and h of them (the frame) on its border
+        // has 2v - h - 2 triangles.
+        size_t points = job_.corners.size() + job_.sideFrame.size();
+        for (const auto& [first, end] : job_.blocks) points += static_cast<size_t>(end - first);
+        const size_t frame = job_.corners.size() + job_.sideFrame.size();
+        if (static_cast<size_t>(keptTotal_) + rest.size() != 2 * points - frame - 2) return false;
+        std::sort(rest.begin(), rest.end()); // in the seam mesh's order
+        for (size_t r = 0; r < rest.size(); ++r)
+            finalOf[static_cast<size_t>(rest[r])] = keptTotal_ + static_cast<int32_t>(r);
+
+        std::vector<MeshTriangle> all;
+        all.reserve(static_cast<size_t>(keptTotal_) + rest.size());
+        for (Band& band : bands_) {
+            AppendKept(band, all);
+            band.mesh.reset();
+        }
+        for (int32_t t : rest) {
+            MeshTriangle m = seam[static_cast<size_t>(t)];
+            const int32_t final = finalOf[static_cast<size_t>(t)];
+            for (int i = 0; i < 3; ++i) {
+                auto across = border.find(EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)]));
+                if (across != border.end()) {
+                    m.n[i] = across->second.first;
+                    all[static_cast<size_t>(across->second.first)].n[across->second.second] = final;
+                } else if (m.n[i] >= 0) {
+                    m.n[i] = finalOf[static_cast<size_t>(m.n[i])];
+                }
+            }
+            all.push_back(m);
+        }
+        mesh_.Adopt(std::move(all));
+        return true;
+    }
+
+    // The band's kept triangles, linked to each other by their final numbers.
+    static void AppendKept(const Band& band, std::vector<MeshTriangle>& all) {
+        const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
+        std::vector<int32_t> finalOf(tris.size(), -1);
+        int32_t final = band.firstFinal;
+        for (size_t t = 0; t < tris.size(); ++t)
+            if (band.kept[t]) finalOf[t] = final++;
+        for (size_t t = 0; t < tris.size(); ++t) {
+            if (!band.kept[t]) continue;
+            MeshTriangle m = tris[t];
+            for (int32_t& n : m.n) n = n >= 0 ? finalOf[static_cast<size_t>(n)] : -1;
+            all.push_back(m);
+        }
+    }
+
+    Mesh& mesh_;
+    const BandJob& job_;
+    std::vector<Band> bands_;
+    std::vector<uint8_t> seamPoint_; // by data vertex
+    int32_t keptTotal_ = 0;
+};
+
+} // namespace
+
+namespace {
+
+// Bands of whole strips, each ending at a strip's end once it holds its share.
+bool StripBands(const BlockPlan& plan, std::vector<uint8_t>& bandOfBlock) {
+    const int64_t total = plan.blockStart.back();
+    int band = 0;
+    for (size_t b = 0; b < plan.blocks.size(); ++b) {
+        int64_t share = total * (band + 1) / kMeshBands;
+        if (plan.blocks[b].firstOfStrip && band + 1 < kMeshBands && plan.blockStart[b] >= share) ++band;
+        bandOfBlock[b] = static_cast<uint8_t>(band);
+    }
+    return band + 1 == kMeshBands;
+}
+
+// Bands of the blocks whose middles fall between cuts across the strips, at the
+// middles where the blocks taken from the left reach each band's share.
+bool SideBySideBands(const BlockPlan& plan, std::vector<uint8_t>& bandOfBlock) {
+    std::vector<std::pair<double, size_t>> middles; // middle, block
+    for (size_t b = 0; b < plan.blocks.size(); ++b)
+        middles.emplace_back((plan.blocks[b].left + plan.blocks[b].right) / 2, b);
+    std::sort(middles.begin(), middles.end());
+    const int64_t total = plan.blockStart.back();
+    int64_t sum = 0;
+    int band = 0;
+    for (size_t k = 0; k < middles.size(); ++k) {
+        // A band ends between two different middles once it holds its share.
+        if (band + 1 < kMeshBands && sum >= total * (band + 1) / kMeshBands && k > 0 &&
+            middles[k].first > middles[k - 1].first)
+            ++band;
+        bandOfBlock[middles[k].second] = static_cast<uint8_t>(band);
+        sum += plan.blocks[middles[k].second].pointCount;
+    }
+    return band + 1 == kMeshBands;
+}
+
+} // namespace
+
+BandPlan PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints) {
+    BandPlan bands;
+    if (points < bandPoints || plan.blocks.size() < 4 * kMeshBands) return bands;
+    bands.bandOfBlock.assign(plan.blocks.size(), 0);
+    if (plan.strips >= 4 * kMeshBands && StripBands(plan, bands.bandOfBlock)) return bands;
+    bands.sideBySide = true;
+    if (plan.blocks.size() >= 4 * kMeshBands * static_cast<size_t>(plan.strips) &&
+        SideBySideBands(plan, bands.bandOfBlock))
+        return bands;
+    return BandPlan{};
+}
+
+BandResult BuildInBands(Mesh& mesh, const BandJob& job) {
+    return BandBuilder(mesh, job).Run();
+}
+
+} // namespace TESSELLib
