@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <map>
 #include <string>
@@ -234,7 +235,8 @@ bool ParseDumpFields(std::string_view piece, DumpLine& out);
 
 // The dump file read in chunks that end just after a line feed (or at the file's
 // end). A line feed always ends a piece, so the pieces of the chunks, one after
-// the other, are those of the whole text.
+// the other, are those of the whole text. Chunks are read into two buffers in
+// turn, so a chunk stays valid while the next one is read and worked on.
 class DumpFile {
 public:
     DumpFile() = default;
@@ -253,32 +255,39 @@ public:
         return true;
     }
     size_t Size() const { return size_; }
-    // The next chunk, valid until the next call; false when none is left.
+    // The next chunk, valid until the call after next; false when none is left.
     bool NextChunk(std::string_view& chunk) {
-        if (used_ > 0) { // keep what follows the last chunk
-            std::memmove(buffer_.data(), buffer_.data() + used_, held_ - used_);
-            held_ -= used_;
-            used_ = 0;
-        }
+        TakeOverRest();
         size_t noFeed = held_; // what is carried over ends after the last line feed
         while (!ended_ && used_ == 0) {
             Read();
             size_t end = held_;
-            while (end > noFeed && buffer_[end - 1] != '\n') --end;
+            while (end > noFeed && Buffer()[end - 1] != '\n') --end;
             if (end > noFeed) used_ = end;
             noFeed = held_;
         }
         if (used_ == 0) used_ = held_; // the end of the file
-        chunk = std::string_view(buffer_.data(), used_);
+        chunk = std::string_view(Buffer().data(), used_);
         return used_ > 0;
     }
     bool Failed() const { return failed_; }
 
 private:
     static constexpr size_t kBlock = size_t{1} << 22;
+    std::vector<char>& Buffer() { return buffers_[current_]; }
+    // Turns to the other buffer, starting it with what follows the last chunk.
+    void TakeOverRest() {
+        const std::vector<char>& last = buffers_[current_];
+        current_ ^= 1;
+        const size_t rest = held_ - used_;
+        if (Buffer().size() < rest + kBlock) Buffer().resize(rest + kBlock);
+        if (rest > 0) std::memcpy(Buffer().data(), last.data() + used_, rest);
+        held_ = rest;
+        used_ = 0;
+    }
     void Read() {
-        if (buffer_.size() < held_ + kBlock) buffer_.resize(held_ + kBlock);
-        size_t got = std::fread(buffer_.data() + held_, 1, kBlock, file_);
+        if (Buffer().size() < held_ + kBlock) Buffer().resize(held_ + kBlock);
+        size_t got = std::fread(Buffer().data() + held_, 1, kBlock, file_);
         held_ += got;
         if (got < kBlock) {
             ended_ = true;
@@ -288,8 +297,9 @@ private:
 
     std::FILE* file_ = nullptr;
     size_t size_ = 0;
-    std::vector<char> buffer_;
-    size_t held_ = 0; // bytes in the buffer
+    std::vector<char> buffers_[2];
+    size_t current_ = 0;
+    size_t held_ = 0; // bytes in the current buffer
     size_t used_ = 0; // bytes given out in the last chunk
     bool ended_ = false, failed_ = false;
 };
@@ -354,11 +364,8 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     m.bxy.Reserve(dump.Size() / 32);
 
     DumpIndexer indexer(m);
-    ChunkReader reader;
     bool title = true; // the first piece is the title
-    std::string_view chunk;
-    while (dump.NextChunk(chunk)) {
-        reader.Read(chunk);
+    auto fileChunk = [&](const ChunkReader& reader) {
         for (size_t part = 0; part < kWorkPieces; ++part)
             for (const ReadPiece& piece : reader.Part(part)) {
                 if (title || piece.length <= kSkippedLength) {
@@ -367,6 +374,24 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
                 }
                 if (!piece.read || !WithinReach(piece.line) || !indexer.AddPoint(piece.line)) return false;
             }
+        return true;
+    };
+    // The next chunk is read and its fields parsed on other threads while the
+    // points of this one are filed, in order, on this thread.
+    ChunkReader readers[2];
+    std::string_view chunk;
+    bool more = dump.NextChunk(chunk);
+    if (more) readers[0].Read(chunk);
+    for (size_t current = 0; more; current ^= 1) {
+        ChunkReader& next = readers[current ^ 1];
+        std::future<bool> ahead = std::async(std::launch::async, [&] {
+            bool got = dump.NextChunk(chunk);
+            if (got) next.Read(chunk);
+            return got;
+        });
+        bool filed = fileChunk(readers[current]);
+        more = ahead.get(); // waits for the reading ahead, and passes on what it threw
+        if (!filed) return false;
     }
     return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }
