@@ -81,6 +81,35 @@ void OrderAlongCurve(const Mesh& mesh, std::vector<int32_t>& vertices) {
     for (size_t k = 0; k < keyed.size(); ++k) vertices[k] = keyed[k].second;
 }
 
+// The vertices of [first, last) in `out`, cell by cell of a grid of about four
+// points a cell over their bounding box, the rows of cells taken to and fro, and
+// in their given order within a cell: each is found a step or two from the one
+// before, at the cost of one counting pass.
+void OrderInRows(const Mesh& mesh, const int32_t* first, const int32_t* last, std::vector<int32_t>& out,
+                 std::vector<uint32_t>& cellStart) {
+    const size_t n = static_cast<size_t>(last - first);
+    out.assign(first, last);
+    if (n < 16) return;
+    double xmin = mesh.X(*first), xmax = xmin, ymin = mesh.Y(*first), ymax = ymin;
+    for (const int32_t* v = first; v != last; ++v) {
+        xmin = std::min(xmin, mesh.X(*v));
+        xmax = std::max(xmax, mesh.X(*v));
+        ymin = std::min(ymin, mesh.Y(*v));
+        ymax = std::max(ymax, mesh.Y(*v));
+    }
+    const auto side = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(n) / 4)));
+    const double xscale = side / std::max(xmax - xmin, 1e-9), yscale = side / std::max(ymax - ymin, 1e-9);
+    auto cellOf = [&](int32_t v) {
+        const uint32_t column = std::min(side - 1, static_cast<uint32_t>((mesh.X(v) - xmin) * xscale));
+        const uint32_t row = std::min(side - 1, static_cast<uint32_t>((mesh.Y(v) - ymin) * yscale));
+        return row * side + (row % 2 == 0 ? column : side - 1 - column);
+    };
+    cellStart.assign(size_t{side} * side + 1, 0);
+    for (const int32_t* v = first; v != last; ++v) ++cellStart[cellOf(*v) + 1];
+    for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+    for (const int32_t* v = first; v != last; ++v) out[cellStart[cellOf(*v)]++] = *v;
+}
+
 // One band's mesh and which of its triangles are kept.
 struct Band {
     std::unique_ptr<Mesh> mesh;
@@ -135,12 +164,15 @@ private:
         band.mesh = std::make_unique<Mesh>(mesh_, PointsOf(k));
         Mesh& m = *band.mesh;
         if (!m.StartWithConvexPolygon(job_.corners)) return;
+        std::vector<int32_t> ordered;
+        std::vector<uint32_t> cellStart;
         for (size_t b = 0; b < job_.blocks.size(); ++b) {
             if (!InBand(b, k)) continue;
-            for (const int32_t* v = job_.blocks[b].first; v != job_.blocks[b].second; ++v) {
-                if (!m.Insert(*v)) return;
-                band.low = std::min(band.low, Across(m, *v));
-                band.high = std::max(band.high, Across(m, *v));
+            OrderInRows(m, job_.blocks[b].first, job_.blocks[b].second, ordered, cellStart);
+            for (int32_t v : ordered) {
+                if (!m.Insert(v)) return;
+                band.low = std::min(band.low, Across(m, v));
+                band.high = std::max(band.high, Across(m, v));
             }
         }
         band.inserted = true;
