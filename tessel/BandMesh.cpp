@@ -116,6 +116,15 @@ struct Band {
     std::vector<uint8_t> kept; // by triangle
     int32_t keptCount = 0;
     int32_t firstFinal = 0; // the final number of the band's first kept triangle
+    // The edges of kept triangles facing a triangle not kept: (a, b) counter-
+    // clockwise in the kept triangle, its place among the band's kept triangles
+    // and the edge's index.
+    struct BorderEdge {
+        uint64_t key;
+        int32_t kept;
+        int edge;
+    };
+    std::vector<BorderEdge> border;
     double low = std::numeric_limits<double>::infinity(); // the points' extent across the bands
     double high = -std::numeric_limits<double>::infinity();
     bool inserted = false;
@@ -225,6 +234,16 @@ private:
             for (int32_t v : m.v) // the bands' points are apart, so no two threads share a byte
                 if (!IsFrame(v)) seamPoint_[static_cast<size_t>(v)] = 1;
         }
+        int32_t kept = 0;
+        for (size_t t = 0; t < tris.size(); ++t) {
+            if (!band.kept[t]) continue;
+            for (int i = 0; i < 3; ++i) {
+                int32_t n = tris[t].n[i];
+                if (n < 0 || !band.kept[static_cast<size_t>(n)])
+                    band.border.push_back({EdgeKey(tris[t].v[Mesh::Next(i)], tris[t].v[Mesh::Prev(i)]), kept, i});
+            }
+            ++kept;
+        }
     }
 
     // Meshes the points of the triangles not kept, along a space-filling curve,
@@ -248,20 +267,12 @@ private:
         // The edges of kept triangles facing a triangle not kept: (a, b) counter-
         // clockwise in the kept triangle -> its final number and edge index.
         std::unordered_map<uint64_t, std::pair<int32_t, int>> border;
-        for (const Band& band : bands_) {
-            const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
-            int32_t final = band.firstFinal;
-            for (size_t t = 0; t < tris.size(); ++t) {
-                if (!band.kept[t]) continue;
-                for (int i = 0; i < 3; ++i) {
-                    int32_t n = tris[t].n[i];
-                    if (n < 0 || !band.kept[static_cast<size_t>(n)])
-                        border.emplace(EdgeKey(tris[t].v[Mesh::Next(i)], tris[t].v[Mesh::Prev(i)]),
-                                       std::make_pair(final, i));
-                }
-                ++final;
-            }
-        }
+        size_t borderEdges = 0;
+        for (const Band& band : bands_) borderEdges += band.border.size();
+        border.reserve(borderEdges);
+        for (const Band& band : bands_)
+            for (const Band::BorderEdge& e : band.border)
+                border.emplace(e.key, std::make_pair(band.firstFinal + e.kept, e.edge));
         // The seam mesh's triangles outside the kept ones: those across the border
         // edges and those with a frame point, and all reached from them without
         // crossing a border edge.
