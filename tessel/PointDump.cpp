@@ -271,6 +271,8 @@ public:
         return used_ > 0;
     }
     bool Failed() const { return failed_; }
+    // Whether a call of NextChunk may give a chunk.
+    bool MayHaveMore() const { return !ended_ || held_ > used_; }
 
 private:
     static constexpr size_t kBlock = size_t{1} << 22;
@@ -280,8 +282,10 @@ private:
         const std::vector<char>& last = buffers_[current_];
         current_ ^= 1;
         const size_t rest = held_ - used_;
-        if (Buffer().size() < rest + kBlock) Buffer().resize(rest + kBlock);
-        if (rest > 0) std::memcpy(Buffer().data(), last.data() + used_, rest);
+        if (rest > 0) {
+            if (Buffer().size() < rest + kBlock) Buffer().resize(rest + kBlock);
+            std::memcpy(Buffer().data(), last.data() + used_, rest);
+        }
         held_ = rest;
         used_ = 0;
     }
@@ -384,11 +388,14 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     if (more) readers[0].Read(chunk);
     for (size_t current = 0; more; current ^= 1) {
         ChunkReader& next = readers[current ^ 1];
-        std::future<bool> ahead = std::async(std::launch::async, [&] {
+        auto readAhead = [&] {
             bool got = dump.NextChunk(chunk);
             if (got) next.Read(chunk);
             return got;
-        });
+        };
+        // No thread where the last chunk is in hand (a small dump is read at once).
+        std::future<bool> ahead = std::async(dump.MayHaveMore() ? std::launch::async : std::launch::deferred,
+                                             readAhead);
         bool filed = fileChunk(readers[current]);
         more = ahead.get(); // waits for the reading ahead, and passes on what it threw
         if (!filed) return false;
