@@ -271,15 +271,17 @@ TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
     }
 }
 
-// The dump is read a block at a time: lines of every length and line end, the
-// block edges falling at different places, all read as one text would be.
+// The dump is read a block of 4 MiB at a time, the next block while the points of
+// the one before are filed: lines of every length and line end, the block edges
+// falling at different places, all read as one text would be; an unreadable line
+// blocks on keeps the points before it.
 TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
     const char* ends[] = {"\r\n", "\n", "\r"};
     for (int shift = 0; shift < 3; ++shift) {
         SCOPED_TRACE(shift);
         std::string text = "T" + std::string(static_cast<size_t>(shift), 't') + "\r\n";
         int count = 0;
-        for (; text.size() < (size_t{1} << 20) + 5000; ++count) {
+        for (; text.size() < (size_t{1} << 23) + 5000; ++count) {
             std::string code(static_cast<size_t>(1 + count % 39), 'A' + static_cast<char>(count % 26));
             text +=
                 "\"" + code + "\"," + std::to_string(count) + ".5,2,3," + std::to_string(count) + ",P,0,0";
@@ -291,6 +293,12 @@ TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
         auto p = Points();
         ASSERT_EQ(p.size(), static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) ASSERT_EQ(p[static_cast<size_t>(i)].x, i + 0.5) << i;
+
+        host.messages.clear();
+        tessel_test::WriteBytes(PathOf("S.SRT"), text + "\"A\",1,1,zz,1,P,0,0\n" + text.substr(text.find('\n') + 1));
+        EXPECT_FALSE(Index(PathOf("S.SRT")));
+        EXPECT_EQ(host.messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
+        EXPECT_EQ(Points().size(), static_cast<size_t>(count));
     }
 }
 
