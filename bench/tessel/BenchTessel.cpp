@@ -8,8 +8,9 @@
 //    900,000 uniform points and 1 or less for the corridor and clustered sets,
 //    under 250 bytes per point. The dump is read, the block plan made, the
 //    duplicates found and a model of 131,072 points or more meshed in bands on
-//    kWorkPieces threads; the triangle file is written on a thread of its own
-//    while the next piece is made.
+//    kWorkPieces threads; the next chunk of the dump is parsed on them while the
+//    points of the one before are filed on one more, and the triangle file is
+//    written on a thread of its own while the next piece is made.
 // Each model is built in a child process so that its peak memory is its own; the
 // times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -209,7 +210,7 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
     std::printf("%-9s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
                 "(triangulation alone %.2f) | up to %zu threads | peak %.0f bytes/point\n",
                 NameOf(shape), count, seconds, triangulateOnly, cgal, seconds / cgal, triangulateOnly / cgal,
-                TESSELLib::kWorkPieces, std::max(peak, peakTriangulateOnly) / count);
+                TESSELLib::kWorkPieces + 1, std::max(peak, peakTriangulateOnly) / count);
 }
 
 } // namespace
