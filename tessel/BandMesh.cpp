@@ -1,10 +1,12 @@
 #include "BandMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "BlockPlan.h"
@@ -13,7 +15,37 @@
 namespace TESSELLib {
 namespace {
 
-static_assert(kMeshBands == static_cast<int>(kWorkPieces), "one band a work piece");
+// Runs work(band) for every band on up to one thread a core, each thread taking
+// the next band not yet taken. A band's work depends on the band alone, so which
+// thread runs it changes nothing. What a band throws (out of memory, say) is
+// handed to the caller, the lowest band's first, once every band has ended.
+template <class Work> void ForEachBand(Work work) {
+    std::atomic<int> next{0};
+    std::exception_ptr failure[kMeshBands];
+    auto run = [&] {
+        for (int k = next++; k < kMeshBands; k = next++) {
+            try {
+                work(k);
+            } catch (...) {
+                failure[k] = std::current_exception();
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned{kMeshBands});
+    std::vector<std::thread> others;
+    others.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            others.emplace_back(run);
+        } catch (...) { // a thread that cannot start leaves its bands to the others
+            break;
+        }
+    }
+    run();
+    for (std::thread& t : others) t.join();
+    for (const std::exception_ptr& e : failure)
+        if (e) std::rethrow_exception(e);
+}
 
 // How far inside its bounds a kept triangle's circumcircle must stay, in metres:
 // far more than the rounding of the circle, far less than any point spacing that
@@ -161,11 +193,7 @@ private:
 
     // Each band meshed on a thread of its own, inside the frame corners.
     void MeshBands() {
-        size_t total = 0;
-        for (int k = 0; k < kMeshBands; ++k) total += PointsOf(k);
-        ForEachPiece(kMeshBands, total, [&](size_t, size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k) MeshBand(static_cast<int>(k));
-        });
+        ForEachBand([&](int k) { MeshBand(k); });
     }
 
     void MeshBand(int k) {
@@ -191,10 +219,7 @@ private:
     // which are meshed again together.
     void ChooseKept() {
         seamPoint_.assign(static_cast<size_t>(job_.modelVertices), 0);
-        ForEachPiece(kMeshBands, job_.blocks.empty() ? 0 : size_t{1} << 20,
-                     [&](size_t, size_t from, size_t to) {
-                         for (size_t k = from; k < to; ++k) ChooseKept(static_cast<int>(k));
-                     });
+        ForEachBand([&](int k) { ChooseKept(k); });
         int32_t next = 0;
         for (Band& band : bands_) {
             band.firstFinal = next;
@@ -409,7 +434,7 @@ BandPlan PlanBands(const BlockPlan& plan, size_t points, size_t bandPoints) {
     BandPlan bands;
     if (points < bandPoints || plan.blocks.size() < 4 * kMeshBands) return bands;
     bands.bandOfBlock.assign(plan.blocks.size(), 0);
-    if (plan.strips >= 4 * kMeshBands && StripBands(plan, bands.bandOfBlock)) return bands;
+    if (plan.strips >= 2 * kMeshBands && StripBands(plan, bands.bandOfBlock)) return bands;
     bands.sideBySide = true;
     if (plan.blocks.size() >= 4 * kMeshBands * static_cast<size_t>(plan.strips) &&
         SideBySideBands(plan, bands.bandOfBlock))

@@ -18,7 +18,7 @@ namespace TESSELLib {
 
 struct BlockPlan;
 
-inline constexpr int kMeshBands = 4;
+inline constexpr int kMeshBands = 8;
 
 // Which band each block joins: bands of whole strips when there are enough strips
 // (they lie one above the other), else, when the strips are long, bands of the

@@ -6,11 +6,12 @@
 //    clustered sets, against CGAL's Delaunay triangulation (spatially sorted
 //    insertion, one thread) of the same points; goal a ratio of 0.5 or less for
 //    900,000 uniform points and 1 or less for the corridor and clustered sets,
-//    under 250 bytes per point. The dump is read, the block plan made, the
-//    duplicates found and a model of 131,072 points or more meshed in bands on
-//    kWorkPieces threads; the next chunk of the dump is parsed on them while the
-//    points of the one before are filed on one more, and the triangle file is
-//    written on a thread of its own while the next piece is made.
+//    under 250 bytes per point. The dump is read, the block plan made and the
+//    duplicates found on kWorkPieces threads (the next chunk of the dump is
+//    parsed on them while the points of the one before are filed on one more); a
+//    model of 131,072 points or more is meshed in kMeshBands bands on up to one
+//    thread a core; the triangle file is written on a thread of its own while the
+//    next piece is made.
 // Each model is built in a child process so that its peak memory is its own; the
 // times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -27,8 +28,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "BandMesh.h"
 #include "CTesselCtrl.h"
 #include "ModelFileSet.h"
 #include "ModelState.h"
@@ -185,6 +188,12 @@ void BenchIndexing(const std::filesystem::path& folder) {
                 count, seconds, peak / count);
 }
 
+// The most threads a model's build runs at once.
+size_t Threads() {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(TESSELLib::kWorkPieces + 1, std::min(cores, size_t{TESSELLib::kMeshBands}));
+}
+
 void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int count) {
     std::string dump = (folder / "SURFACE1.SRT").string();
     WriteDump(dump, Points(shape, count)); // the points are not held while the models are built
@@ -210,7 +219,7 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
     std::printf("%-9s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
                 "(triangulation alone %.2f) | up to %zu threads | peak %.0f bytes/point\n",
                 NameOf(shape), count, seconds, triangulateOnly, cgal, seconds / cgal, triangulateOnly / cgal,
-                TESSELLib::kWorkPieces + 1, std::max(peak, peakTriangulateOnly) / count);
+                Threads(), std::max(peak, peakTriangulateOnly) / count);
 }
 
 } // namespace
