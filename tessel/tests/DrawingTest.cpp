@@ -416,8 +416,8 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
     }
 }
 
-// Contours are worked out ahead of the stream on several threads, stretch by
-// stretch: the events of a model spanning several stretches are the same, in the
+// Contours are worked out ahead of the stream on several threads, chunk by
+// chunk: the events of a model spanning many chunks are the same, in the
 // same order, whatever the number of threads.
 TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
     const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
