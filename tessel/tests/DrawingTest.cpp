@@ -91,6 +91,12 @@ protected:
         control.DisplaySettings(3, interval);
         control.DisplaySettings(4, smoothing);
     }
+    // Rolling hills on an n by n grid of 1 m: contours that turn in every direction.
+    std::string Hills(int n) {
+        return Write("HILLS", GridModel(n, n, 0.0, 0.0, 1.0, [](double x, double y) {
+                         return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
+                     }));
+    }
     // One triangle (0,0), (0,10), (10,0) with the levels given, as stored clockwise.
     std::string OneTriangle(const std::string& name, double z1, double z2, double z3, uint32_t flags = 0,
                             int material = 0) {
@@ -420,9 +426,7 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
 // chunk: the events of a model spanning many chunks are the same, in the
 // same order, whatever the number of threads.
 TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
-    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
-                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
-                                    }));
+    const std::string model = Hills(150);
     Display d;
     d.contours = true;
     d.bands = true;
@@ -455,9 +459,7 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
 // from the model's records, neighbour by neighbour, bit for bit: whichever share of
 // the triangles a thread works out and whichever neighbours lie outside it.
 TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
-    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
-                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
-                                    }));
+    const std::string model = Hills(150);
     Display d;
     d.triangles = false;
     d.contours = true;
@@ -518,9 +520,7 @@ TEST_F(DrawingTest, SinkThrowingEndsTheDrawingAndTheThreads) {
             if (--nodesLeft == 0) throw std::runtime_error("host gave up");
         }
     };
-    const std::string model = Write("HILLS", GridModel(120, 120, 0.0, 0.0, 1.0, [](double x, double y) {
-                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
-                                    }));
+    const std::string model = Hills(120);
     Display d;
     d.triangles = false;
     d.contours = true;
