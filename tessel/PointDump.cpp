@@ -233,10 +233,19 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
 
 bool ParseDumpFields(std::string_view piece, DumpLine& out);
 
-// The dump file read in chunks that end just after a line feed (or at the file's
-// end). A line feed always ends a piece, so the pieces of the chunks, one after
-// the other, are those of the whole text. Chunks are read into two buffers in
-// turn, so a chunk stays valid while the next one is read and worked on.
+// Whether a line ends just before `at` in the text: after a line feed, or after a
+// carriage return the text shows is not followed by one (a CR LF pair is never
+// split). A line end always ends a piece, so text cut there reads as one text.
+bool LineEndsBefore(std::string_view text, size_t at) {
+    const char c = text[at - 1];
+    return c == '\n' || (c == '\r' && at < text.size() && text[at] != '\n');
+}
+
+// The dump file read in chunks that end just after a line end (or at the file's
+// end), whichever line ends it uses, so that no more than a chunk and a line is
+// held; the pieces of the chunks, one after the other, are those of the whole text.
+// Chunks are read into two buffers in turn, so a chunk stays valid while the next
+// one is read and worked on.
 class DumpFile {
 public:
     DumpFile() = default;
@@ -258,11 +267,11 @@ public:
     // The next chunk, valid until the call after next; false when none is left.
     bool NextChunk(std::string_view& chunk) {
         TakeOverRest();
-        size_t noFeed = held_; // what is carried over ends after the last line feed
+        size_t noFeed = held_; // what is carried over holds no line end it can be cut after
         while (!ended_ && used_ == 0) {
             Read();
             size_t end = held_;
-            while (end > noFeed && Buffer()[end - 1] != '\n') --end;
+            while (end > noFeed && !LineEndsBefore(std::string_view(Buffer().data(), held_), end)) --end;
             if (end > noFeed) used_ = end;
             noFeed = held_;
         }
@@ -317,7 +326,7 @@ struct ReadPiece {
 };
 
 // The pieces of a chunk with their fields, read in parts on threads: each part
-// begins after a line feed, so its pieces are those of the chunk. The parts'
+// begins after a line end, so its pieces are those of the chunk. The parts'
 // storage serves chunk after chunk.
 class ChunkReader {
 public:
@@ -327,8 +336,10 @@ public:
         cuts[0] = 0;
         for (size_t k = 1; k < kWorkPieces; ++k) {
             size_t from = std::max(cuts[k - 1], chunk.size() * k / kWorkPieces);
-            size_t feed = chunk.find('\n', from);
-            cuts[k] = feed == std::string_view::npos ? chunk.size() : feed + 1;
+            size_t end = chunk.find_first_of("\r\n", from);
+            while (end != std::string_view::npos && !LineEndsBefore(chunk, end + 1))
+                end = chunk.find_first_of("\r\n", end + 1);
+            cuts[k] = end == std::string_view::npos ? chunk.size() : end + 1;
         }
         cuts[kWorkPieces] = chunk.size();
         ForEachPiece(kWorkPieces, chunk.size() / 32, [&](size_t part, size_t, size_t) {

@@ -129,6 +129,14 @@ TEST_F(Means, AngleOCAgainstStationCoordinates) {
     EXPECT_EQ(ForeColour(ha, targetC, HAOC), kRed);
     EXPECT_EQ(ForeColour(ha, Row(ha, HATo, "B"), HAOC), kDefaultColour);
 
+    // Moved 10" round A after the means, C is read anew when they run again.
+    Grid& stations = c.tables.STNGrid;
+    stations.SetTextMatrix(StationRow(c, "C"), StnN, "1999.995152");
+    ComputeMeanHAHDistVDistLevel(c);
+    EXPECT_NEAR(CellNumber(ha, targetC, HAOC), 0, 0.05);
+    EXPECT_EQ(ForeColour(ha, targetC, HAOC), kDefaultColour);
+    stations.SetTextMatrix(StationRow(c, "C"), StnN, "2000");
+
     ResetCircles(c);
     EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(1, CtlCircleCorrection), "350.00'00\"");
     EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(2, CtlCircleCorrection), "350.00'00\"") << "the set-up's first row's";

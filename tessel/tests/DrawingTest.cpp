@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "ContourSmoothing.h"
@@ -89,6 +90,12 @@ protected:
         Variant interval(d.interval), smoothing(0.0);
         control.DisplaySettings(3, interval);
         control.DisplaySettings(4, smoothing);
+    }
+    // Rolling hills on an n by n grid of 1 m: contours that turn in every direction.
+    std::string Hills(int n) {
+        return Write("HILLS", GridModel(n, n, 0.0, 0.0, 1.0, [](double x, double y) {
+                         return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
+                     }));
     }
     // One triangle (0,0), (0,10), (10,0) with the levels given, as stored clockwise.
     std::string OneTriangle(const std::string& name, double z1, double z2, double z3, uint32_t flags = 0,
@@ -415,13 +422,11 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
     }
 }
 
-// Contours are worked out ahead of the stream on several threads, stretch by
-// stretch: the events of a model spanning several stretches are the same, in the
+// Contours are worked out ahead of the stream on several threads, chunk by
+// chunk: the events of a model spanning many chunks are the same, in the
 // same order, whatever the number of threads.
 TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
-    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
-                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
-                                    }));
+    const std::string model = Hills(150);
     Display d;
     d.contours = true;
     d.bands = true;
@@ -454,9 +459,7 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
 // from the model's records, neighbour by neighbour, bit for bit: whichever share of
 // the triangles a thread works out and whichever neighbours lie outside it.
 TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
-    const std::string model = Write("HILLS", GridModel(150, 150, 0.0, 0.0, 1.0, [](double x, double y) {
-                                        return 8.0 * std::sin(x / 11.0) * std::cos(y / 7.0) + 0.05 * x;
-                                    }));
+    const std::string model = Hills(150);
     Display d;
     d.triangles = false;
     d.contours = true;
@@ -505,6 +508,41 @@ TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
             ASSERT_EQ(streamed[k].nodes[j].y, expected[k].nodes[j].y) << k << " " << j;
         }
     }
+}
+
+// A host whose sink throws part way through a drawing of many chunks ends that
+// drawing as a failure, whichever the number of threads and wherever it throws; the
+// threads are done with, and the next drawing is whole.
+TEST_F(DrawingTest, SinkThrowingEndsTheDrawingAndTheThreads) {
+    struct ThrowingSink final : _DTesselEvents {
+        long nodesLeft = 0;
+        void addContourNode(double, double, double, bool) override {
+            if (--nodesLeft == 0) throw std::runtime_error("host gave up");
+        }
+    };
+    const std::string model = Hills(120);
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = 0.5;
+    Show(d);
+    Variant smoothing(1.0);
+    control.DisplaySettings(4, smoothing);
+    ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 28000);
+    const auto nodes = static_cast<long>(sink.Named("addContourNode").size());
+    ThrowingSink throwing;
+    for (int threads : {1, 2, 4})
+        for (long after : {1L, nodes / 2, nodes}) {
+            SetDrawingThreads(threads);
+            control.Advise(&throwing);
+            throwing.nodesLeft = after;
+            EXPECT_EQ(control.ExportTriangles(model, 0, "-1,-1,0,200,200,0"), 0) << threads << " " << after;
+        }
+    SetDrawingThreads(0);
+    control.Advise(&sink);
+    EXPECT_GT(Export(model, "-1,-1,0,200,200,0"), 28000);
+    EXPECT_EQ(static_cast<long>(sink.Named("addContourNode").size()), nodes);
+    EXPECT_EQ(sink.events.back().name, "Progress:#CC");
 }
 
 // A thread working out contours that runs out of memory hands the failure to the

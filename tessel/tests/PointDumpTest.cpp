@@ -271,31 +271,37 @@ TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
     }
 }
 
-// The dump is read a block of 4 MiB at a time, the next block while the points of
-// the one before are filed: lines of every length and line end, the block edges
-// falling at different places, all read as one text would be; an unreadable line
-// blocks on keeps the points before it.
+// The dump is read a chunk at a time, each ending after a line end, the next
+// chunk while the points of the one before are filed: lines of every length and
+// line end, or of one line end only, the edges of the reads falling at different
+// places (a CR LF pair across one among them), all read as one text; an unreadable
+// line in a later chunk keeps the points before it.
 TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
+    constexpr size_t kRead = size_t{1} << 22;
     const char* ends[] = {"\r\n", "\n", "\r"};
-    for (int shift = 0; shift < 3; ++shift) {
-        SCOPED_TRACE(shift);
-        std::string text = "T" + std::string(static_cast<size_t>(shift), 't') + "\r\n";
+    for (std::string only : {"", "\r", "\r\n"}) {
+        std::string body;
         int count = 0;
-        for (; text.size() < (size_t{1} << 23) + 5000; ++count) {
+        for (; body.size() < kRead + 5000; ++count) {
             std::string code(static_cast<size_t>(1 + count % 39), 'A' + static_cast<char>(count % 26));
-            text +=
+            body +=
                 "\"" + code + "\"," + std::to_string(count) + ".5,2,3," + std::to_string(count) + ",P,0,0";
-            text += ends[count % 3];
-            if (count % 1000 == 7) text += "skipped\n";
+            body += only.empty() ? ends[count % 3] : only;
+            if (count % 1000 == 7) body += "skipped" + (only.empty() ? std::string("\n") : only);
         }
-        tessel_test::WriteBytes(PathOf("S.SRT"), text);
-        ASSERT_TRUE(Index(PathOf("S.SRT")));
-        auto p = Points();
-        ASSERT_EQ(p.size(), static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) ASSERT_EQ(p[static_cast<size_t>(i)].x, i + 0.5) << i;
-
+        std::vector<size_t> titles = {1, 2, 3}; // title lengths; the last puts a CR LF across the first read's edge
+        const size_t pair = body.rfind("\r\n", kRead - 8);
+        if (pair != std::string::npos && pair + 81 >= kRead) titles.push_back(kRead - 3 - pair);
+        for (size_t title : titles) {
+            SCOPED_TRACE(testing::Message() << "line end " << only.size() << ", title " << title);
+            tessel_test::WriteBytes(PathOf("S.SRT"), "T" + std::string(title - 1, 't') + "\r\n" + body);
+            ASSERT_TRUE(Index(PathOf("S.SRT")));
+            auto p = Points();
+            ASSERT_EQ(p.size(), static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) ASSERT_EQ(p[static_cast<size_t>(i)].x, i + 0.5) << i;
+        }
         host.messages.clear();
-        tessel_test::WriteBytes(PathOf("S.SRT"), text + "\"A\",1,1,zz,1,P,0,0\n" + text.substr(text.find('\n') + 1));
+        tessel_test::WriteBytes(PathOf("S.SRT"), "T\r\n" + body + "\"A\",1,1,zz,1,P,0,0\n" + body);
         EXPECT_FALSE(Index(PathOf("S.SRT")));
         EXPECT_EQ(host.messages, std::vector<std::string>{FailureText(kDumpUnreadable)});
         EXPECT_EQ(Points().size(), static_cast<size_t>(count));
@@ -333,3 +339,4 @@ TEST_F(PointDumpTest, DebugModeDumpsThePoints) {
 }
 
 } // namespace
+
