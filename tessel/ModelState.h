@@ -81,6 +81,7 @@ struct ModelState {
     bool reportsSuppressed = false;
     // Meshes of at least this many points are built in bands on threads (BandMesh.h).
     size_t bandPoints = size_t{1} << 17;
+    bool lastMeshInBands = false; // the last triangulation's mesh was joined from bands
     int32_t pointCursor = 0;
 
     WalkState walk;   // the current triangle turned, and the line walked

@@ -294,6 +294,7 @@ bool TriangulationRun::InsertInOrder() {
 // A large mesh in bands on threads (BandMesh.h); true when it was built. When the
 // bands do not join, the mesh starts afresh for the caller to build in order.
 bool TriangulationRun::InsertInBands() {
+    m_.lastMeshInBands = false;
     BandJob job;
     job.bands = PlanBands(plan_, sieve_.KeptCount(), m_.bandPoints);
     if (job.bands.bandOfBlock.empty()) return false;
@@ -301,7 +302,8 @@ bool TriangulationRun::InsertInBands() {
     job.corners = frameCorners_;
     job.sideFrame = sideFramePoints_;
     job.modelVertices = static_cast<int32_t>(plan_.order.size());
-    if (BuildInBands(*mesh_, job) == BandResult::Built) return true;
+    m_.lastMeshInBands = BuildInBands(*mesh_, job) == BandResult::Built;
+    if (m_.lastMeshInBands) return true;
     mesh_->Clear();
     mesh_->StartWithConvexPolygon(frameCorners_);
     return false;

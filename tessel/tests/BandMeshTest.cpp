@@ -48,9 +48,11 @@ TEST_F(BandMeshTest, BandsGiveTheMeshOfOnePiece) {
         WriteBytes(PathOf("S.SRT"), DumpOf(set));
 
         Build(false);
+        EXPECT_FALSE(Model().lastMeshInBands);
         const SurfaceModel whole = SurfaceModel::Load(PathOf("S"));
         const std::string wholePoints = ReadBytes(PathOf("S.BXY"));
         const std::string banded = Build(true);
+        EXPECT_TRUE(Model().lastMeshInBands) << "the bands joined, not the one-piece build";
         const SurfaceModel inBands = SurfaceModel::Load(PathOf("S"));
         EXPECT_EQ(CheckMesh(inBands), std::vector<std::string>{});
         EXPECT_EQ(inBands.triangles.size(), whole.triangles.size());
