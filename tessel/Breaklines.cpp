@@ -360,7 +360,8 @@ bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numberin
     }
     for (int32_t p = 1; p <= m.npts; ++p) {
         const PointRecord& r = PointAt(m, p);
-        if (r.find != 0) continue;
+        // A point of no string, linking nowhere, starts no segment and is not logged.
+        if (r.find != 0 || (r.scent == 0 && !r.Has(kBseg))) continue;
         if (!LinkInModel(m, p)) return false;
         if (SegmentEnds(m, p, from, to)) {
             if (!inserter.Insert(from, to, p)) return false;
