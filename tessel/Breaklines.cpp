@@ -352,8 +352,13 @@ bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numberin
         int32_t start = m.feature.Start;
         int32_t p = start;
         for (int32_t steps = 0; p > 0 && p <= m.npts && steps <= m.npts; ++steps) {
-            if (!LinkInModel(m, p)) return false;
-            if (SegmentEnds(m, p, from, to) && !inserter.Insert(from, to, p)) return false;
+            const PointRecord& r = PointAt(m, p);
+            // Most links lead on to a point of the model and start no segment.
+            bool plainLink = r.scent >= 0 && r.scent <= m.npts && !r.Has(kBseg);
+            if (!plainLink) {
+                if (!LinkInModel(m, p)) return false;
+                if (SegmentEnds(m, p, from, to) && !inserter.Insert(from, to, p)) return false;
+            }
             p = PointAt(m, p).scent;
             if (p == start) break;
         }
