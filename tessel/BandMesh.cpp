@@ -345,15 +345,18 @@ private:
         for (size_t r = 0; r < rest.size(); ++r)
             finalOf[static_cast<size_t>(rest[r])] = keptTotal_ + static_cast<int32_t>(r);
 
-        std::vector<MeshTriangle> all;
-        all.reserve(static_cast<size_t>(keptTotal_) + rest.size());
-        for (Band& band : bands_) {
-            AppendKept(band, all);
+        // Each band copies its kept triangles to their final places on a thread of
+        // its own and frees its mesh.
+        std::vector<MeshTriangle> all(static_cast<size_t>(keptTotal_) + rest.size());
+        ForEachBand([&](int k) {
+            Band& band = bands_[size_t(k)];
+            CopyKept(band, all.data() + band.firstFinal);
             band.mesh.reset();
-        }
+        });
         for (int32_t t : rest) {
-            MeshTriangle m = seam[static_cast<size_t>(t)];
             const int32_t final = finalOf[static_cast<size_t>(t)];
+            MeshTriangle& m = all[static_cast<size_t>(final)];
+            m = seam[static_cast<size_t>(t)];
             for (int i = 0; i < 3; ++i) {
                 auto across = border.find(EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)]));
                 if (across != border.end()) {
@@ -363,14 +366,14 @@ private:
                     m.n[i] = finalOf[static_cast<size_t>(m.n[i])];
                 }
             }
-            all.push_back(m);
         }
         mesh_.Adopt(std::move(all));
         return true;
     }
 
-    // The band's kept triangles, linked to each other by their final numbers.
-    static void AppendKept(const Band& band, std::vector<MeshTriangle>& all) {
+    // The band's kept triangles into `out`, linked to each other by their final
+    // numbers.
+    static void CopyKept(const Band& band, MeshTriangle* out) {
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
         std::vector<int32_t> finalOf(tris.size(), -1);
         int32_t final = band.firstFinal;
@@ -380,7 +383,7 @@ private:
             if (!band.kept[t]) continue;
             MeshTriangle m = tris[t];
             for (int32_t& n : m.n) n = n >= 0 ? finalOf[static_cast<size_t>(n)] : -1;
-            all.push_back(m);
+            *out++ = m;
         }
     }
 
