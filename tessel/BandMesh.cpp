@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -171,8 +172,14 @@ public:
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
         ChooseKept();
-        if (!MeshSeams()) return BandResult::InsertFailed;
-        if (!Stitch()) return BandResult::NotStitched;
+        // The kept triangles go to their final places on other threads while the
+        // seams are meshed on this one: neither reads what the other writes.
+        std::future<std::vector<MeshTriangle>> copying =
+            std::async(std::launch::async, [this] { return CopyAllKept(); });
+        const bool seamsMeshed = MeshSeams();
+        std::vector<MeshTriangle> all = copying.get();
+        if (!seamsMeshed) return BandResult::InsertFailed;
+        if (!Stitch(all)) return BandResult::NotStitched;
         return BandResult::Built;
     }
 
@@ -288,7 +295,7 @@ private:
     // Joins the kept band triangles and the seam mesh's triangles outside them.
     // False when an edge between a kept triangle and the rest is missing from the
     // seam mesh, or the count of triangles is not that of the whole mesh.
-    bool Stitch() {
+    bool Stitch(std::vector<MeshTriangle>& all) {
         // The edges of kept triangles facing a triangle not kept: (a, b) counter-
         // clockwise in the kept triangle -> its final number and edge index.
         std::unordered_map<uint64_t, std::pair<int32_t, int>> border;
@@ -335,24 +342,13 @@ private:
                 stack.push_back(n);
             }
         }
-        // A mesh of the box with v points and h of them (the frame) on its border
-        // has 2v - h - 2 triangles.
-        size_t points = job_.corners.size() + job_.sideFrame.size();
-        for (const auto& [first, end] : job_.blocks) points += static_cast<size_t>(end - first);
-        const size_t frame = job_.corners.size() + job_.sideFrame.size();
-        if (static_cast<size_t>(keptTotal_) + rest.size() != 2 * points - frame - 2) return false;
+        if (static_cast<size_t>(keptTotal_) + rest.size() != WholeMeshTriangles() ||
+            all.size() != WholeMeshTriangles())
+            return false;
         std::sort(rest.begin(), rest.end()); // in the seam mesh's order
         for (size_t r = 0; r < rest.size(); ++r)
             finalOf[static_cast<size_t>(rest[r])] = keptTotal_ + static_cast<int32_t>(r);
 
-        // Each band copies its kept triangles to their final places on a thread of
-        // its own and frees its mesh.
-        std::vector<MeshTriangle> all(static_cast<size_t>(keptTotal_) + rest.size());
-        ForEachBand([&](int k) {
-            Band& band = bands_[size_t(k)];
-            CopyKept(band, all.data() + band.firstFinal);
-            band.mesh.reset();
-        });
         for (int32_t t : rest) {
             const int32_t final = finalOf[static_cast<size_t>(t)];
             MeshTriangle& m = all[static_cast<size_t>(final)];
@@ -369,6 +365,27 @@ private:
         }
         mesh_.Adopt(std::move(all));
         return true;
+    }
+
+    // The number of triangles of the whole mesh: a mesh of the box with v points
+    // and h of them (the frame) on its border has 2v - h - 2.
+    size_t WholeMeshTriangles() const {
+        size_t points = job_.corners.size() + job_.sideFrame.size();
+        for (const auto& [first, end] : job_.blocks) points += static_cast<size_t>(end - first);
+        const size_t frame = job_.corners.size() + job_.sideFrame.size();
+        return 2 * points - frame - 2;
+    }
+
+    // The whole mesh's triangles with each band's kept ones in their final places,
+    // copied by each band on a thread of its own, which then frees its mesh.
+    std::vector<MeshTriangle> CopyAllKept() {
+        std::vector<MeshTriangle> all(std::max(WholeMeshTriangles(), static_cast<size_t>(keptTotal_)));
+        ForEachBand([&](int k) {
+            Band& band = bands_[size_t(k)];
+            CopyKept(band, all.data() + band.firstFinal);
+            band.mesh.reset();
+        });
+        return all;
     }
 
     // The band's kept triangles into `out`, linked to each other by their final
