@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -389,17 +390,27 @@ private:
     }
 
     // The band's kept triangles into `out`, linked to each other by their final
-    // numbers.
+    // numbers. A kept triangle's final number counts the kept ones before it, read
+    // from a bit a triangle and a count a word: far less to hold, on every band's
+    // thread at once, than a number a triangle.
     static void CopyKept(const Band& band, MeshTriangle* out) {
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
-        std::vector<int32_t> finalOf(tris.size(), -1);
-        int32_t final = band.firstFinal;
+        const size_t words = (tris.size() + 63) / 64;
+        std::vector<uint64_t> keptBits(words, 0);
+        std::vector<int32_t> keptBefore(words, 0); // kept triangles in the words before
         for (size_t t = 0; t < tris.size(); ++t)
-            if (band.kept[t]) finalOf[t] = final++;
+            if (band.kept[t]) keptBits[t / 64] |= uint64_t{1} << (t % 64);
+        for (size_t w = 1; w < words; ++w) keptBefore[w] = keptBefore[w - 1] + std::popcount(keptBits[w - 1]);
+        auto finalOf = [&](int32_t t) -> int32_t {
+            const size_t w = static_cast<size_t>(t) / 64;
+            const uint64_t bit = uint64_t{1} << (static_cast<size_t>(t) % 64);
+            if (!(keptBits[w] & bit)) return -1;
+            return band.firstFinal + keptBefore[w] + std::popcount(keptBits[w] & (bit - 1));
+        };
         for (size_t t = 0; t < tris.size(); ++t) {
             if (!band.kept[t]) continue;
             MeshTriangle m = tris[t];
-            for (int32_t& n : m.n) n = n >= 0 ? finalOf[static_cast<size_t>(n)] : -1;
+            for (int32_t& n : m.n) n = n >= 0 ? finalOf(n) : -1;
             *out++ = m;
         }
     }
