@@ -364,7 +364,9 @@ private:
                 }
             }
         }
-        mesh_.Adopt(std::move(all));
+        std::vector<std::pair<int32_t, int32_t>> bandRuns; // no two bands share a point
+        for (const Band& band : bands_) bandRuns.emplace_back(band.firstFinal, band.firstFinal + band.keptCount);
+        mesh_.Adopt(std::move(all), bandRuns);
         return true;
     }
 
