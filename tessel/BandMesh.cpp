@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -171,8 +173,14 @@ public:
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
         ChooseKept();
-        if (!MeshSeams()) return BandResult::InsertFailed;
-        if (!Stitch()) return BandResult::NotStitched;
+        // The kept triangles go to their final places on other threads while the
+        // seams are meshed on this one: neither reads what the other writes.
+        std::future<std::vector<MeshTriangle>> copying =
+            std::async(std::launch::async, [this] { return CopyAllKept(); });
+        const bool seamsMeshed = MeshSeams();
+        std::vector<MeshTriangle> all = copying.get();
+        if (!seamsMeshed) return BandResult::InsertFailed;
+        if (!Stitch(all)) return BandResult::NotStitched;
         return BandResult::Built;
     }
 
@@ -288,7 +296,7 @@ private:
     // Joins the kept band triangles and the seam mesh's triangles outside them.
     // False when an edge between a kept triangle and the rest is missing from the
     // seam mesh, or the count of triangles is not that of the whole mesh.
-    bool Stitch() {
+    bool Stitch(std::vector<MeshTriangle>& all) {
         // The edges of kept triangles facing a triangle not kept: (a, b) counter-
         // clockwise in the kept triangle -> its final number and edge index.
         std::unordered_map<uint64_t, std::pair<int32_t, int>> border;
@@ -335,25 +343,17 @@ private:
                 stack.push_back(n);
             }
         }
-        // A mesh of the box with v points and h of them (the frame) on its border
-        // has 2v - h - 2 triangles.
-        size_t points = job_.corners.size() + job_.sideFrame.size();
-        for (const auto& [first, end] : job_.blocks) points += static_cast<size_t>(end - first);
-        const size_t frame = job_.corners.size() + job_.sideFrame.size();
-        if (static_cast<size_t>(keptTotal_) + rest.size() != 2 * points - frame - 2) return false;
+        if (static_cast<size_t>(keptTotal_) + rest.size() != WholeMeshTriangles() ||
+            all.size() != WholeMeshTriangles())
+            return false;
         std::sort(rest.begin(), rest.end()); // in the seam mesh's order
         for (size_t r = 0; r < rest.size(); ++r)
             finalOf[static_cast<size_t>(rest[r])] = keptTotal_ + static_cast<int32_t>(r);
 
-        std::vector<MeshTriangle> all;
-        all.reserve(static_cast<size_t>(keptTotal_) + rest.size());
-        for (Band& band : bands_) {
-            AppendKept(band, all);
-            band.mesh.reset();
-        }
         for (int32_t t : rest) {
-            MeshTriangle m = seam[static_cast<size_t>(t)];
             const int32_t final = finalOf[static_cast<size_t>(t)];
+            MeshTriangle& m = all[static_cast<size_t>(final)];
+            m = seam[static_cast<size_t>(t)];
             for (int i = 0; i < 3; ++i) {
                 auto across = border.find(EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)]));
                 if (across != border.end()) {
@@ -363,24 +363,57 @@ private:
                     m.n[i] = finalOf[static_cast<size_t>(m.n[i])];
                 }
             }
-            all.push_back(m);
         }
-        mesh_.Adopt(std::move(all));
+        std::vector<std::pair<int32_t, int32_t>> bandRuns; // no two bands share a point
+        for (const Band& band : bands_) bandRuns.emplace_back(band.firstFinal, band.firstFinal + band.keptCount);
+        mesh_.Adopt(std::move(all), bandRuns);
         return true;
     }
 
-    // The band's kept triangles, linked to each other by their final numbers.
-    static void AppendKept(const Band& band, std::vector<MeshTriangle>& all) {
+    // The number of triangles of the whole mesh: a mesh of the box with v points
+    // and h of them (the frame) on its border has 2v - h - 2.
+    size_t WholeMeshTriangles() const {
+        size_t points = job_.corners.size() + job_.sideFrame.size();
+        for (const auto& [first, end] : job_.blocks) points += static_cast<size_t>(end - first);
+        const size_t frame = job_.corners.size() + job_.sideFrame.size();
+        return 2 * points - frame - 2;
+    }
+
+    // The whole mesh's triangles with each band's kept ones in their final places,
+    // copied by each band on a thread of its own, which then frees its mesh.
+    std::vector<MeshTriangle> CopyAllKept() {
+        std::vector<MeshTriangle> all(std::max(WholeMeshTriangles(), static_cast<size_t>(keptTotal_)));
+        ForEachBand([&](int k) {
+            Band& band = bands_[size_t(k)];
+            CopyKept(band, all.data() + band.firstFinal);
+            band.mesh.reset();
+        });
+        return all;
+    }
+
+    // The band's kept triangles into `out`, linked to each other by their final
+    // numbers. A kept triangle's final number counts the kept ones before it, read
+    // from a bit a triangle and a count a word: far less to hold, on every band's
+    // thread at once, than a number a triangle.
+    static void CopyKept(const Band& band, MeshTriangle* out) {
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
-        std::vector<int32_t> finalOf(tris.size(), -1);
-        int32_t final = band.firstFinal;
+        const size_t words = (tris.size() + 63) / 64;
+        std::vector<uint64_t> keptBits(words, 0);
+        std::vector<int32_t> keptBefore(words, 0); // kept triangles in the words before
         for (size_t t = 0; t < tris.size(); ++t)
-            if (band.kept[t]) finalOf[t] = final++;
+            if (band.kept[t]) keptBits[t / 64] |= uint64_t{1} << (t % 64);
+        for (size_t w = 1; w < words; ++w) keptBefore[w] = keptBefore[w - 1] + std::popcount(keptBits[w - 1]);
+        auto finalOf = [&](int32_t t) -> int32_t {
+            const size_t w = static_cast<size_t>(t) / 64;
+            const uint64_t bit = uint64_t{1} << (static_cast<size_t>(t) % 64);
+            if (!(keptBits[w] & bit)) return -1;
+            return band.firstFinal + keptBefore[w] + std::popcount(keptBits[w] & (bit - 1));
+        };
         for (size_t t = 0; t < tris.size(); ++t) {
             if (!band.kept[t]) continue;
             MeshTriangle m = tris[t];
-            for (int32_t& n : m.n) n = n >= 0 ? finalOf[static_cast<size_t>(n)] : -1;
-            all.push_back(m);
+            for (int32_t& n : m.n) n = n >= 0 ? finalOf(n) : -1;
+            *out++ = m;
         }
     }
 

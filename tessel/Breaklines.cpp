@@ -9,6 +9,7 @@
 #include "ModelState.h"
 #include "TesselTolerances.h"
 #include "TextFormat.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -315,6 +316,42 @@ bool SegmentInserter::ReportCrossing(int32_t edgeA, int32_t edgeB) {
                                  << Fixed{segmentLevel, 3} << " and " << Fixed{edgeLevel, 3} << "\n\n");
 }
 
+// Whether the walk along a string has work at point r: a breakline flag, or a
+// link to no point of the model. Any other link just leads on.
+bool ToFollow(const PointRecord& r, int32_t npts) {
+    return r.scent < 0 || r.scent > npts || r.Has(kBseg);
+}
+
+// What one pass over the points, in pieces on threads, finds for the breakline
+// pass: whether any point has work for the walk along the strings, and the points
+// of no string that link somewhere or carry a breakline flag, in number order.
+// The pass changes no point, so this holds throughout it.
+struct LinkSurvey {
+    bool anyToFollow = false;
+    std::vector<int32_t> loose;
+};
+
+LinkSurvey SurveyLinks(const ModelState& m) {
+    struct Piece {
+        bool anyToFollow = false;
+        std::vector<int32_t> loose;
+    } pieces[kWorkPieces];
+    ForEachPiece(static_cast<size_t>(std::max(m.npts, 0)), [&](size_t piece, size_t from, size_t to) {
+        Piece& found = pieces[piece];
+        for (size_t i = from; i < to; ++i) {
+            const PointRecord& r = m.bxy.At(i);
+            found.anyToFollow = found.anyToFollow || ToFollow(r, m.npts);
+            if (r.find == 0 && (r.scent != 0 || r.Has(kBseg))) found.loose.push_back(static_cast<int32_t>(i + 1));
+        }
+    });
+    LinkSurvey survey;
+    for (const Piece& piece : pieces) {
+        survey.anyToFollow = survey.anyToFollow || piece.anyToFollow;
+        survey.loose.insert(survey.loose.end(), piece.loose.begin(), piece.loose.end());
+    }
+    return survey;
+}
+
 // False, after a report line naming it, when point p links to no point of the model
 // (a damaged point file): its string cannot be followed.
 bool LinkInModel(ModelState& m, int32_t p) {
@@ -345,22 +382,25 @@ int ForceSegment(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, in
 
 bool InsertBreaklines(ModelState& m, Mesh& mesh, const VertexNumbering& numbering, KnitStats& stats) {
     if (m.nfeat > kMaxFeatures) return false;
+    const LinkSurvey survey = SurveyLinks(m);
     SegmentInserter inserter(m, mesh, numbering, stats);
     int32_t from = 0, to = 0;
     for (int32_t n = 1; n <= m.nfeat; ++n) {
         if (!ReadFeature(m, n)) return false;
+        if (!survey.anyToFollow) continue; // every step of the walk would pass on
         int32_t start = m.feature.Start;
         int32_t p = start;
         for (int32_t steps = 0; p > 0 && p <= m.npts && steps <= m.npts; ++steps) {
-            if (!LinkInModel(m, p)) return false;
-            if (SegmentEnds(m, p, from, to) && !inserter.Insert(from, to, p)) return false;
+            if (ToFollow(PointAt(m, p), m.npts)) {
+                if (!LinkInModel(m, p)) return false;
+                if (SegmentEnds(m, p, from, to) && !inserter.Insert(from, to, p)) return false;
+            }
             p = PointAt(m, p).scent;
             if (p == start) break;
         }
     }
-    for (int32_t p = 1; p <= m.npts; ++p) {
+    for (int32_t p : survey.loose) {
         const PointRecord& r = PointAt(m, p);
-        if (r.find != 0) continue;
         if (!LinkInModel(m, p)) return false;
         if (SegmentEnds(m, p, from, to)) {
             if (!inserter.Insert(from, to, p)) return false;

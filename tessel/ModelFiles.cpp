@@ -6,6 +6,7 @@
 
 #include "ModelState.h"
 #include "TextFormat.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -37,18 +38,36 @@ void DumpPointLine(ModelState& m, Text& line, long pent, const PointRecord& p) {
 constexpr const char* kDumpHeader =
     "pent pt code find scent link agent fag excl nonc str bseg lex rex x y z\n";
 
+// Takes a point into the extents; a tie keeps the value met first.
+void Widen(Extents& e, double x, double y, double z) {
+    e.xmin = std::min(e.xmin, x);
+    e.xmax = std::max(e.xmax, x);
+    e.ymin = std::min(e.ymin, y);
+    e.ymax = std::max(e.ymax, y);
+    if (z != kNoLevel) {
+        e.zmin = std::min(e.zmin, z);
+        e.zmax = std::max(e.zmax, z);
+    }
+}
+
+// Measured piece by piece on threads and the pieces joined in order, which keeps
+// the value met first on a tie (a -0 against a 0) as one pass in order would.
 Extents MeasureExtents(const RecordFile<PointRecord>& points) {
-    Extents e;
-    for (size_t i = 0; i < points.Count(); ++i) {
-        const PointRecord& p = points.At(i);
-        e.xmin = std::min(e.xmin, p.x);
-        e.xmax = std::max(e.xmax, p.x);
-        e.ymin = std::min(e.ymin, p.y);
-        e.ymax = std::max(e.ymax, p.y);
-        if (p.z != kNoLevel) {
-            e.zmin = std::min(e.zmin, p.z);
-            e.zmax = std::max(e.zmax, p.z);
+    Extents pieces[kWorkPieces];
+    ForEachPiece(points.Count(), [&](size_t piece, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const PointRecord& p = points.At(i);
+            Widen(pieces[piece], p.x, p.y, p.z);
         }
+    });
+    Extents e;
+    for (const Extents& piece : pieces) {
+        e.xmin = std::min(e.xmin, piece.xmin);
+        e.xmax = std::max(e.xmax, piece.xmax);
+        e.ymin = std::min(e.ymin, piece.ymin);
+        e.ymax = std::max(e.ymax, piece.ymax);
+        e.zmin = std::min(e.zmin, piece.zmin);
+        e.zmax = std::max(e.zmax, piece.zmax);
     }
     return e;
 }

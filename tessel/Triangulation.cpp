@@ -350,7 +350,9 @@ bool TriangulationRun::WriteTriangles() {
     m_.ntri = static_cast<int32_t>(tris.size());
     if (!m_.debugMode)
         return m_.tri.WriteThrough(tris.size(), [&](size_t first, TriangleRecord* out, size_t n) {
-            for (size_t k = 0; k < n; ++k) out[k] = RecordOf(tris[first + k], numbering_, m_.npts);
+            ForEachPiece(n, [&](size_t, size_t from, size_t to) {
+                for (size_t k = from; k < to; ++k) out[k] = RecordOf(tris[first + k], numbering_, m_.npts);
+            });
         });
     m_.tri.Reserve(tris.size());
     for (size_t k = 0; k < tris.size(); ++k) m_.tri.Write(k, RecordOf(tris[k], numbering_, m_.npts));
