@@ -68,10 +68,11 @@ public:
     std::vector<Event> events;
 };
 
-// Display settings: which of triangles, contours, bands, arrows and labels are on.
+// Display settings: which of triangles, contours, bands, arrows and labels are on,
+// the contour interval and the smoothing (0 for straight contours).
 struct Display {
     bool triangles = true, contours = false, bands = false, arrows = false, labels = false;
-    double interval = 1.0;
+    double interval = 1.0, smoothing = 0.0;
 };
 
 class DrawingTest : public tessel_test::QueryTest {
@@ -87,7 +88,7 @@ protected:
             Variant v(int32_t{on ? 1 : 0});
             control.DisplaySettings(param, v);
         }
-        Variant interval(d.interval), smoothing(0.0);
+        Variant interval(d.interval), smoothing(d.smoothing);
         control.DisplaySettings(3, interval);
         control.DisplaySettings(4, smoothing);
     }
@@ -398,9 +399,8 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
     d.triangles = false;
     d.contours = true;
     d.interval = 0.25;
+    d.smoothing = 1.0;
     Show(d);
-    Variant smoothing(1.0);
-    control.DisplaySettings(4, smoothing);
     for (const SurfaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureModel m = GridModel(kSide, kSide, 0.0, 0.0, 1.0, c.level);
@@ -464,9 +464,8 @@ TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
     d.triangles = false;
     d.contours = true;
     d.interval = 0.5;
+    d.smoothing = 1.0;
     Show(d);
-    Variant smoothing(1.0);
-    control.DisplaySettings(4, smoothing);
     ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 40000);
     const std::vector<ContourLine> streamed = LinesOf(sink);
 
@@ -525,9 +524,8 @@ TEST_F(DrawingTest, SinkThrowingEndsTheDrawingAndTheThreads) {
     d.triangles = false;
     d.contours = true;
     d.interval = 0.5;
+    d.smoothing = 1.0;
     Show(d);
-    Variant smoothing(1.0);
-    control.DisplaySettings(4, smoothing);
     ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 28000);
     const auto nodes = static_cast<long>(sink.Named("addContourNode").size());
     ThrowingSink throwing;
