@@ -10,6 +10,11 @@
 // same on disk and had settled when they were read; anything else reads it afresh.
 // Any change made through this object drops what was kept, so the kept records are
 // always the file's content.
+//
+// A method that makes a file and works on it at once can hand it over open
+// (HandOverOpen): the next opening of the same path takes it as it stands, records
+// and changes not yet written, and the file is written once, by the step that
+// closes it.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -37,6 +42,7 @@ public:
     // Opens an existing file for reading and writing and loads its records (or
     // takes the kept ones when the file is unchanged).
     bool OpenExisting(const std::string& path) {
+        if (TakeOver(path)) return true;
         Close();
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
@@ -164,9 +170,9 @@ public:
     }
 
     // Writes the changed records back, run by run of changed pages; false when a
-    // write failed.
+    // write failed. A file handed over open is not written until it is taken over.
     bool Flush() {
-        if (!file_) return true;
+        if (!file_ || !handedOverTo_.empty()) return true;
         bool ok = true;
         for (size_t page = 0; page < dirtyPages_.size();) {
             if (!dirtyPages_[page]) {
@@ -190,6 +196,7 @@ public:
     // Records read and left unchanged are kept for the next opening.
     bool Close() {
         if (!file_) return true;
+        handedOverTo_.clear();
         bool ok = Flush();
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
@@ -199,20 +206,13 @@ public:
         return ok;
     }
 
-    // Closes as Close does, keeping the records just written for the next opening
-    // of `path` (this file) while the file is as this left it: for a method that
-    // writes a file and opens it again at once.
-    bool CloseHandingOver(const std::string& path) {
-        if (!file_) return true;
-        bool ok = Flush();
-        FileIdentity identity;
-        bool identified = ok && IdentifyOpenFile(file_, identity);
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        if (ok && identified && keep_)
-            kept_ = Kept{true, path, identity, std::move(records_), partialTail_, NewContentId()};
-        Reset();
-        return ok;
+    // Leaves the file open for the next OpenExisting of `path`, which takes it,
+    // records, changes and all, instead of reading it: for a method that makes the
+    // file and works on it at once. Until then Flush writes nothing; Close, or an
+    // opening of anything else, writes every change as always, so a method that
+    // ends before taking it over leaves the file as if it had been written at once.
+    void HandOverOpen(const std::string& path) {
+        if (file_) handedOverTo_ = path;
     }
 
 private:
@@ -231,8 +231,16 @@ private:
         return ++last;
     }
 
+    // Takes the file handed over open for `path`; false when there is none.
+    bool TakeOver(const std::string& path) {
+        if (!file_ || handedOverTo_.empty() || handedOverTo_ != path) return false;
+        handedOverTo_.clear();
+        return true;
+    }
+
     void Reset() {
         std::vector<Record>().swap(records_);
+        handedOverTo_.clear();
         dirtyPages_.clear();
         partialTail_ = false;
         created_ = false;
@@ -264,6 +272,7 @@ private:
     uint64_t contentId_ = 0;    // names the records as loaded
     std::string path_;          // path and identity of a settled file, kept on close
     FileIdentity identity_;
+    std::string handedOverTo_; // the path whose next opening takes this file open
     bool keep_ = true;
     Kept kept_;
     static constexpr size_t kPage = 1024; // records per unit of change tracking

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -169,13 +170,15 @@ public:
 private:
     bool Open(const ModelFileSet& set);
     bool BuildMesh();
-    bool AddFramePoints();
+    std::vector<FramePoint> PlaceFrame();
+    void NumberAndSieve(size_t framePoints);
+    bool AddFramePoints(const std::vector<FramePoint>& frame);
     void JoinDuplicates(int32_t block);
     bool Insert(int32_t block);
     bool InsertInOrder();
     bool InsertInBands();
     bool WriteTriangles();
-    bool ReportDuplicates();
+    bool WriteModelFiles();
     bool Fail(FailureCode code) {
         FailWithCode(m_, code);
         return false;
@@ -196,15 +199,6 @@ private:
     BlockSieve sieve_;
 };
 
-// A model file edited outside the control could hold coordinates that are no
-// numbers; they have no place in the cell grid.
-bool AllPlanCoordinatesFinite(ModelState& m) {
-    const RecordFile<PointRecord>& points = m.bxy;
-    for (size_t i = 0; i < points.Count(); ++i)
-        if (!std::isfinite(points.At(i).x) || !std::isfinite(points.At(i).y)) return false;
-    return true;
-}
-
 bool TriangulationRun::Open(const ModelFileSet& set) {
     if (!OpenModelFiles(m_, set, true)) return false;
     m_.nframe = 0;
@@ -214,16 +208,26 @@ bool TriangulationRun::Open(const ModelFileSet& set) {
     return true;
 }
 
-bool TriangulationRun::AddFramePoints() {
+std::vector<FramePoint> TriangulationRun::PlaceFrame() {
     const Extents& e = m_.extents;
     // The frame stands off the data by a share of its larger range.
     const double margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m_.frameFactor;
     DebugLog(m_, Text() << "margin=" << Fixed{margin, 6} << '\n');
-    std::vector<FramePoint> frame = PlaceFramePoints(e, plan_, margin);
-    if (static_cast<long long>(m_.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
-        return false;
-    numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(frame.size()));
-    mesh_ = std::make_unique<Mesh>(std::move(plan_.orderXY), numbering_.Count());
+    return PlaceFramePoints(e, plan_, margin);
+}
+
+// The vertices are numbered on another thread while the blocks are sieved: the
+// numbering reads only the plan's order, the sieve only the mesh's coordinates.
+void TriangulationRun::NumberAndSieve(size_t framePoints) {
+    std::future<void> numbering = std::async(std::launch::async | std::launch::deferred, [&] {
+        numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(framePoints));
+    });
+    sieve_.Run(*mesh_, plan_.blockStart);
+    numbering.get();
+}
+
+bool TriangulationRun::AddFramePoints(const std::vector<FramePoint>& frame) {
+    const Extents& e = m_.extents;
     std::vector<int32_t> boundary;
     for (const FramePoint& f : frame) {
         PointRecord r;
@@ -313,8 +317,12 @@ bool TriangulationRun::BuildMesh() {
     DebugLog(m_, "Carv Start\n");
     MakeBlocks(m_.extents, m_.bxy, plan_);
     DebugLog(m_, Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
-    if (!AddFramePoints()) return false;
-    sieve_.Run(*mesh_, plan_.blockStart);
+    const std::vector<FramePoint> frame = PlaceFrame();
+    if (static_cast<long long>(m_.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
+        return false;
+    mesh_ = std::make_unique<Mesh>(std::move(plan_.orderXY), plan_.order.size() + frame.size());
+    NumberAndSieve(frame.size());
+    if (!AddFramePoints(frame)) return false;
     for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b) JoinDuplicates(b);
     if (!InsertInBands() && !InsertInOrder()) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
@@ -359,16 +367,21 @@ bool TriangulationRun::WriteTriangles() {
     return true;
 }
 
-bool TriangulationRun::ReportDuplicates() {
-    return TESSELLib::ReportDuplicates(m_, [this](int32_t n, PointRecord& point) {
-        point = m_.bxy.At(static_cast<size_t>(n - 1));
-        return true;
-    });
+// The triangles, and the points' changes on another thread meanwhile (each file
+// has a lock of its own). After an indexing that handed the points over open
+// (RecordFile::HandOverOpen), the changes are the whole file. Nothing changes the
+// points once the breaklines are in. False when a write failed.
+bool TriangulationRun::WriteModelFiles() {
+    std::future<bool> points =
+        std::async(std::launch::async | std::launch::deferred, [this] { return m_.bxy.Flush(); });
+    const bool trianglesWritten = WriteTriangles();
+    return points.get() && trianglesWritten;
 }
 
 bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!Open(set)) return Fail(kTriangulationFilesFailed);
-    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !AllPlanCoordinatesFinite(m_))
+    // Coordinates that are no numbers have no place in the cell grid.
+    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !m_.extents.planFinite)
         return Fail(kDegenerateExtents);
     DebugLog(m_, Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
                         << " nycell=" << plan_.nycell << '\n');
@@ -384,10 +397,10 @@ bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!DumpPoints(m_)) return Fail(kMeshPointDumpFailed);
     if (!DumpTriangles(m_)) return Fail(kMeshTriangleDumpFailed);
     if (Stopped("\n!Triangulation Done!\n\n")) return true;
-    if (!ReportDuplicates()) return Fail(kDuplicateReportFailed);
+    if (!ReportDuplicatesOfOpenPoints(m_)) return Fail(kDuplicateReportFailed);
     if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return true;
     if (!InsertBreaklines(m_, *mesh_, numbering_, stats_)) return Fail(kBreaklinesFailed);
-    if (!WriteTriangles()) return Fail(kTriangulationNotSaved);
+    if (!WriteModelFiles()) return Fail(kTriangulationNotSaved);
     if (Stopped("\n!Breaklines Done!\n\n")) return true;
     if (!DumpPoints(m_)) return Fail(kBreaklinePointDumpFailed);
     if (!DumpTriangles(m_)) return Fail(kBreaklineTriangleDumpFailed);
