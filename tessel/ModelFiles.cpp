@@ -76,10 +76,11 @@ Extents MeasureExtents(const RecordFile<PointRecord>& points) {
 }
 
 // The extents of the points, measured again only when they are not the records
-// last measured unchanged: a model queried call after call is measured once.
+// last measured unchanged: a model queried call after call is measured once, and
+// points handed over open from the indexing are not measured again.
 Extents PointExtents(ModelState& m) {
-    uint64_t content = m.bxy.ContentId();
-    if (content == 0 || content != m.measuredContent) {
+    uint64_t content = m.bxy.CurrentContent();
+    if (content != m.measuredContent) {
         m.measuredExtents = MeasureExtents(m.bxy);
         m.measuredContent = content;
     }

@@ -53,6 +53,7 @@ public:
             records_ = std::move(kept_.records);
             partialTail_ = kept_.partialTail;
             contentId_ = kept_.contentId;
+            current_ = contentId_;
             path_ = std::move(kept_.path);
             identity_ = kept_.identity;
             kept_ = Kept{};
@@ -67,6 +68,7 @@ public:
         records_.resize(count);
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
         contentId_ = NewContentId();
+        current_ = contentId_;
         if (identified && identity.settled) {
             path_ = path;
             identity_ = identity;
@@ -81,7 +83,7 @@ public:
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
         if (!file_) file_ = std::fopen(path.c_str(), "w+b");
-        changed_ = true;
+        NoteChange();
         created_ = true;
         return file_ != nullptr;
     }
@@ -95,6 +97,12 @@ public:
     // Names the records as loaded: the same number as long as they are the same
     // records unchanged, 0 once anything may have changed them.
     uint64_t ContentId() const { return file_ && !changed_ ? contentId_ : 0; }
+    // Names the records as they stand, changed or not: the same number until
+    // anything may change them (what is worked out from them holds while it stays).
+    uint64_t CurrentContent() {
+        if (current_ == 0) current_ = NewContentId();
+        return current_;
+    }
 
     bool IsOpen() const { return file_ != nullptr; }
     size_t Count() const { return records_.size(); }
@@ -109,7 +117,7 @@ public:
     // Writes record `index`; the index just past the end appends, any further fails.
     bool Write(size_t index, const Record& record) {
         if (!file_ || index > records_.size()) return false;
-        changed_ = true;
+        NoteChange();
         if (index == records_.size()) {
             records_.push_back(record);
             partialTail_ = false;
@@ -123,12 +131,12 @@ public:
     // Direct access for the hot paths; the caller marks what it changed. Writable
     // access counts as a change for the records kept after closing.
     Record& At(size_t index) {
-        changed_ = true;
+        NoteChange();
         return records_[index];
     }
     const Record& At(size_t index) const { return records_[index]; }
     void MarkDirty(size_t from, size_t to) {
-        changed_ = true;
+        NoteChange();
         if (from >= to) return;
         size_t last = (to - 1) / kPage;
         if (dirtyPages_.size() <= last) dirtyPages_.resize(last + 1, false);
@@ -136,7 +144,7 @@ public:
     }
     // Marks one record changed in place.
     void Touch(size_t index) {
-        changed_ = true;
+        NoteChange();
         size_t page = index / kPage;
         if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
         dirtyPages_[page] = true;
@@ -150,7 +158,7 @@ public:
     // when a write failed.
     template <class Make> bool WriteThrough(size_t count, Make make) {
         if (!file_ || !records_.empty()) return false;
-        changed_ = true;
+        NoteChange();
         constexpr size_t kPiece = size_t{1} << 16;
         std::vector<Record> pieces[2];
         std::future<bool> writing;
@@ -231,6 +239,11 @@ private:
         return ++last;
     }
 
+    void NoteChange() {
+        changed_ = true;
+        current_ = 0;
+    }
+
     // Takes the file handed over open for `path`; false when there is none.
     bool TakeOver(const std::string& path) {
         if (!file_ || handedOverTo_.empty() || handedOverTo_ != path) return false;
@@ -247,6 +260,7 @@ private:
         writtenThrough_ = 0;
         changed_ = false;
         contentId_ = 0;
+        current_ = 0;
         path_.clear();
     }
 
@@ -270,6 +284,7 @@ private:
     bool created_ = false;      // made by Create: cut to its records when flushed
     size_t writtenThrough_ = 0; // records WriteThrough wrote
     uint64_t contentId_ = 0;    // names the records as loaded
+    uint64_t current_ = 0;      // names them as they stand; 0 until asked after a change
     std::string path_;          // path and identity of a settled file, kept on close
     FileIdentity identity_;
     std::string handedOverTo_; // the path whose next opening takes this file open

@@ -156,6 +156,24 @@ TEST_F(RecordKeepingTest, AFileHandedOverOpenIsWrittenByTheStepThatLetsItGo) {
     EXPECT_EQ(tessel_test::ReadRecords<PointRecord>(handed).at(2).x, 3.0) << "written when closed";
 }
 
+// The extents are measured once for records as they stand, and again after any
+// change, however it is made, within one opening of the files.
+TEST_F(RecordKeepingTest, ExtentsFollowEveryChangeWhileOpen) {
+    const std::string model = Write("CHANGED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    ModelState& m = Model();
+    ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
+    EXPECT_EQ(m.extents.zmax, 2.0);
+    ASSERT_TRUE(ReadPoint(m, kMiddlePoint));
+    m.point.z = 20.0;
+    ASSERT_TRUE(WritePoint(m, kMiddlePoint));
+    ASSERT_TRUE(WriteModelSummary(m));
+    EXPECT_EQ(m.extents.zmax, 20.0) << "written through the record routines";
+    m.bxy.At(kMiddlePoint - 1).z = 30.0;
+    ASSERT_TRUE(WriteModelSummary(m));
+    EXPECT_EQ(m.extents.zmax, 30.0) << "changed in place";
+    ASSERT_TRUE(CloseModelFiles(m));
+}
+
 TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
     const std::string model = Write("UNSAVED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
     PointsLoaded(model);
