@@ -16,8 +16,8 @@ namespace {
 bool ReportRing(ModelState& m, const PointSource& points, int32_t pent, const PointRecord& p) {
     if (p.agent == 0) return true;
     if (p.Has(kExcl)) {
-        ReportLine(m, Text() << "error. excluded point " << pent << ' ' << Fixed{p.x, 3} << ' ' << Fixed{p.y, 3}
-                             << ' ' << Fixed{p.z, 3} << '\n');
+        ReportLine(m, Text() << "error. excluded point " << pent << ' ' << Fixed{p.x, 3} << ' '
+                             << Fixed{p.y, 3} << ' ' << Fixed{p.z, 3} << '\n');
         return false;
     }
     if (p.Has(kFag)) return true;
@@ -28,8 +28,8 @@ bool ReportRing(ModelState& m, const PointSource& points, int32_t pent, const Po
     for (int32_t steps = 0; steps <= m.npts; ++steps) { // bounded against a broken ring
         if (!points(member, r)) return false;
         ReadFeature(m, r.find);
-        if (!ReportLine(m, Text() << Pad{member, 5} << " <" << m.feature.Name() << "> " << Fixed{r.x, 3} << ' '
-                                  << Fixed{r.y, 3} << ' ' << Fixed{r.z, 3} << '\n'))
+        if (!ReportLine(m, Text() << Pad{member, 5} << " <" << m.feature.Name() << "> " << Fixed{r.x, 3}
+                                  << ' ' << Fixed{r.y, 3} << ' ' << Fixed{r.z, 3} << '\n'))
             return false;
         member = r.agent;
         if (member == pent || member == 0) break;

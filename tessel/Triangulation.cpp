@@ -381,8 +381,7 @@ bool TriangulationRun::WriteModelFiles() {
 bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!Open(set)) return Fail(kTriangulationFilesFailed);
     // Coordinates that are no numbers have no place in the cell grid.
-    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !m_.extents.planFinite)
-        return Fail(kDegenerateExtents);
+    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !m_.extents.planFinite) return Fail(kDegenerateExtents);
     DebugLog(m_, Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
                         << " nycell=" << plan_.nycell << '\n');
     DebugLog(m_, Text() << "pebble=" << kPebble << " nums=" << plan_.nums << " numb=" << plan_.numb

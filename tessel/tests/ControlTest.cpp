@@ -248,7 +248,8 @@ TEST_F(ControlTest, TriangulationEndingEarlyLeavesThePointsAsIndexed) {
         EXPECT_EQ(control.BatchTriangulate(PathOf(model + ".SRT"), mode), 0) << c.how;
         control.Advise(&events);
         EXPECT_EQ(messages.back(), FailureText(c.code)) << c.how;
-        EXPECT_EQ(tessel_test::ReadBytes(PathOf(model + ".BXY")), tessel_test::ReadBytes(PathOf(indexed + ".BXY")))
+        EXPECT_EQ(tessel_test::ReadBytes(PathOf(model + ".BXY")),
+                  tessel_test::ReadBytes(PathOf(indexed + ".BXY")))
             << c.how;
         EXPECT_FALSE(Model().bxy.IsOpen()) << c.how;
     }
