@@ -219,8 +219,10 @@ public:
     // file and works on it at once. Until then Flush writes nothing; Close, or an
     // opening of anything else, writes every change as always, so a method that
     // ends before taking it over leaves the file as if it had been written at once.
+    // While records are not kept (KeepRecords), every opening reads the file: no
+    // hand-over then.
     void HandOverOpen(const std::string& path) {
-        if (file_) handedOverTo_ = path;
+        if (file_ && keep_) handedOverTo_ = path;
     }
 
 private:

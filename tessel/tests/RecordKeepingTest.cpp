@@ -154,6 +154,11 @@ TEST_F(RecordKeepingTest, AFileHandedOverOpenIsWrittenByTheStepThatLetsItGo) {
     handOverOnePointMore(file);
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(tessel_test::ReadRecords<PointRecord>(handed).at(2).x, 3.0) << "written when closed";
+
+    file.KeepRecords(false); // every opening reads the file: nothing is handed over
+    ASSERT_TRUE(file.OpenExisting(handed));
+    handOverOnePointMore(file);
+    EXPECT_EQ(tessel_test::ReadRecords<PointRecord>(handed).size(), 4u);
 }
 
 // The extents are measured once for records as they stand, and again after any
