@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "TesselTolerances.h"
 #include "WorkPieces.h"
@@ -147,11 +148,26 @@ void FillBlockOrder(const RecordFile<PointRecord>& points, const std::vector<int
     });
 }
 
+// Room in plan.order and plan.orderXY for `points` points, cut to those meshed
+// later. The mesh takes the coordinates over and adds the frame points (at most
+// two a block and five more) after them: room for those too.
+void MakeOrderRoom(size_t points, BlockPlan& plan) {
+    const size_t mostBlocks = static_cast<size_t>(plan.nums) * static_cast<size_t>(plan.numb);
+    plan.order.assign(points, 0);
+    plan.orderXY.clear();
+    plan.orderXY.reserve(points + 2 * mostBlocks + 8);
+    plan.orderXY.resize(points);
+}
+
 } // namespace
 
 void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& plan) {
     const int nx = plan.nxcell, ny = plan.nycell;
     std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
+    // The order's room is made, its memory first touched, on another thread while
+    // the points are given their cells.
+    std::future<void> room = std::async(std::launch::async | std::launch::deferred,
+                                        [&plan, count = points.Count()] { MakeOrderRoom(count, plan); });
     const std::vector<int32_t> cellOfPoint = CellsOfPoints(e, points, plan, cellCount);
 
     std::vector<int32_t> rowCount(static_cast<size_t>(ny), 0);
@@ -204,11 +220,8 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     for (size_t b = 0; b < plan.blocks.size(); ++b)
         plan.blockStart[b + 1] = plan.blockStart[b] + plan.blocks[b].pointCount;
     const size_t count = static_cast<size_t>(plan.blockStart.back());
-    plan.order.assign(count, 0);
-    // The mesh takes the coordinates over and adds the frame points (at most two
-    // a block and five more) after them: room for those too.
-    plan.orderXY.clear();
-    plan.orderXY.reserve(count + 2 * plan.blocks.size() + 8);
+    room.get();
+    plan.order.resize(count);
     plan.orderXY.resize(count);
     FillBlockOrder(points, cellOfPoint, blockOfCell, plan);
 }

@@ -17,8 +17,10 @@ using PointSource = std::function<bool(int32_t n, PointRecord& point)>;
 // line. False when a report line cannot be written or a ring holds an excluded
 // point (reported as "error. excluded point ...").
 bool ReportDuplicates(ModelState& m);
-// The same, reading the points through `points` (the triangulation reads them from
-// its working array before the point file is written).
+// The same, reading the points through `points`.
 bool ReportDuplicates(ModelState& m, const PointSource& points);
+// The same, reading the open point records directly: the points that belong to
+// rings are found on threads first.
+bool ReportDuplicatesOfOpenPoints(ModelState& m);
 
 } // namespace TESSELLib

@@ -1,5 +1,6 @@
 #include "ModelFiles.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,7 @@ void Widen(Extents& e, double x, double y, double z) {
     e.xmax = std::max(e.xmax, x);
     e.ymin = std::min(e.ymin, y);
     e.ymax = std::max(e.ymax, y);
+    e.planFinite = e.planFinite && std::isfinite(x) && std::isfinite(y);
     if (z != kNoLevel) {
         e.zmin = std::min(e.zmin, z);
         e.zmax = std::max(e.zmax, z);
@@ -68,15 +70,17 @@ Extents MeasureExtents(const RecordFile<PointRecord>& points) {
         e.ymax = std::max(e.ymax, piece.ymax);
         e.zmin = std::min(e.zmin, piece.zmin);
         e.zmax = std::max(e.zmax, piece.zmax);
+        e.planFinite = e.planFinite && piece.planFinite;
     }
     return e;
 }
 
 // The extents of the points, measured again only when they are not the records
-// last measured unchanged: a model queried call after call is measured once.
+// last measured unchanged: a model queried call after call is measured once, and
+// points handed over open from the indexing are not measured again.
 Extents PointExtents(ModelState& m) {
-    uint64_t content = m.bxy.ContentId();
-    if (content == 0 || content != m.measuredContent) {
+    uint64_t content = m.bxy.CurrentContent();
+    if (content != m.measuredContent) {
         m.measuredExtents = MeasureExtents(m.bxy);
         m.measuredContent = content;
     }
@@ -139,7 +143,7 @@ bool ReportLine(ModelState& m, const std::string& text) {
 }
 
 bool OpenModelFiles(ModelState& m, const ModelFileSet& set, bool newMesh) {
-    CloseModelFiles(m);
+    CloseAllButPoints(m); // the points' OpenExisting closes them, unless they were handed over open
     auto openMeshFile = [&](auto& file, const char* extension) {
         return newMesh ? file.Create(set.Name(extension)) : file.OpenExisting(set.Name(extension));
     };
@@ -167,7 +171,11 @@ void KeepModelRecords(ModelState& m, bool on) {
 
 bool CloseModelFiles(ModelState& m) {
     bool ok = m.bxy.Close();
-    ok = m.ftr.Close() && ok;
+    return CloseAllButPoints(m) && ok;
+}
+
+bool CloseAllButPoints(ModelState& m) {
+    bool ok = m.ftr.Close();
     ok = m.tri.Close() && ok;
     ok = m.fra.Close() && ok;
     ok = m.rpt.Close() && ok;

@@ -38,6 +38,9 @@ bool OpenModel(ModelState& m, const ModelFileSet& set);
 bool OpenModelFiles(ModelState& m, const ModelFileSet& set, bool newMesh);
 // Closes every open file of the set; false when writing back a file failed.
 bool CloseModelFiles(ModelState& m);
+// The same but for the points, which an indexing hands over open to the
+// triangulation (RecordFile::HandOverOpen).
+bool CloseAllButPoints(ModelState& m);
 
 // Whether the point, feature, triangle and frame records that a method only read
 // are kept after it closes the files, for the next method on the same unchanged

@@ -30,6 +30,9 @@ public:
 struct Extents {
     double xmin = 1e32, ymin = 1e32, zmin = 1e32;
     double xmax = -1e32, ymax = -1e32, zmax = -1e32;
+    // Every x and y measured is a number (a model file edited outside the control
+    // could hold "nan"s, which no extent shows).
+    bool planFinite = true;
 };
 
 // Starting triangles for long point searches on large models (PointLocation.cpp),

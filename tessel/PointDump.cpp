@@ -411,7 +411,7 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
         more = ahead.get(); // waits for the reading ahead, and passes on what it threw
         if (!filed) return false;
     }
-    return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
+    return !dump.Failed() && m.ftr.Flush(); // the points are written by IndexPointDump
 }
 
 bool CloseFeatures(ModelState& m) {
@@ -538,8 +538,12 @@ bool DumpPieces::Next(std::string_view& content, size_t& length) {
 }
 
 bool IndexPointDump(ModelState& m, const ModelFileSet& set, bool triangulateNext) {
+    // Points the triangulation works on next are handed over open and written once,
+    // when it ends, while it writes the triangles.
     const bool handOver = triangulateNext && !m.debugMode;
-    if (!ReadPointDump(m, set)) {
+    const bool read = ReadPointDump(m, set);
+    if (read && handOver) m.bxy.HandOverOpen(set.Name("BXY"));
+    if (!read || !m.bxy.Flush()) {
         FailWithCode(m, kDumpUnreadable);
         return false;
     }
@@ -558,11 +562,7 @@ bool IndexPointDump(ModelState& m, const ModelFileSet& set, bool triangulateNext
         return false;
     }
     if (StoppedAt(m, "!Features Traced!\n")) return true;
-    if (handOver && !m.bxy.CloseHandingOver(set.Name("BXY"))) {
-        FailWithCode(m, kIndexPointDumpFailed);
-        return false;
-    }
-    if (!DumpPoints(m) || !CloseModelFiles(m)) {
+    if (!DumpPoints(m) || !(handOver ? CloseAllButPoints(m) : CloseModelFiles(m))) {
         FailWithCode(m, kIndexPointDumpFailed);
         return false;
     }

@@ -10,6 +10,11 @@
 // same on disk and had settled when they were read; anything else reads it afresh.
 // Any change made through this object drops what was kept, so the kept records are
 // always the file's content.
+//
+// A method that makes a file and works on it at once can hand it over open
+// (HandOverOpen): the next opening of the same path takes it as it stands, records
+// and changes not yet written, and the file is written once, by the step that
+// closes it.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -37,6 +42,7 @@ public:
     // Opens an existing file for reading and writing and loads its records (or
     // takes the kept ones when the file is unchanged).
     bool OpenExisting(const std::string& path) {
+        if (TakeOver(path)) return true;
         Close();
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
@@ -47,6 +53,7 @@ public:
             records_ = std::move(kept_.records);
             partialTail_ = kept_.partialTail;
             contentId_ = kept_.contentId;
+            current_ = contentId_;
             path_ = std::move(kept_.path);
             identity_ = kept_.identity;
             kept_ = Kept{};
@@ -61,6 +68,7 @@ public:
         records_.resize(count);
         if (count && std::fread(records_.data(), sizeof(Record), count, file_) != count) return Abandon();
         contentId_ = NewContentId();
+        current_ = contentId_;
         if (identified && identity.settled) {
             path_ = path;
             identity_ = identity;
@@ -75,7 +83,7 @@ public:
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
         if (!file_) file_ = std::fopen(path.c_str(), "w+b");
-        changed_ = true;
+        NoteChange();
         created_ = true;
         return file_ != nullptr;
     }
@@ -89,6 +97,12 @@ public:
     // Names the records as loaded: the same number as long as they are the same
     // records unchanged, 0 once anything may have changed them.
     uint64_t ContentId() const { return file_ && !changed_ ? contentId_ : 0; }
+    // Names the records as they stand, changed or not: the same number until
+    // anything may change them (what is worked out from them holds while it stays).
+    uint64_t CurrentContent() {
+        if (current_ == 0) current_ = NewContentId();
+        return current_;
+    }
 
     bool IsOpen() const { return file_ != nullptr; }
     size_t Count() const { return records_.size(); }
@@ -103,7 +117,7 @@ public:
     // Writes record `index`; the index just past the end appends, any further fails.
     bool Write(size_t index, const Record& record) {
         if (!file_ || index > records_.size()) return false;
-        changed_ = true;
+        NoteChange();
         if (index == records_.size()) {
             records_.push_back(record);
             partialTail_ = false;
@@ -117,12 +131,12 @@ public:
     // Direct access for the hot paths; the caller marks what it changed. Writable
     // access counts as a change for the records kept after closing.
     Record& At(size_t index) {
-        changed_ = true;
+        NoteChange();
         return records_[index];
     }
     const Record& At(size_t index) const { return records_[index]; }
     void MarkDirty(size_t from, size_t to) {
-        changed_ = true;
+        NoteChange();
         if (from >= to) return;
         size_t last = (to - 1) / kPage;
         if (dirtyPages_.size() <= last) dirtyPages_.resize(last + 1, false);
@@ -130,7 +144,7 @@ public:
     }
     // Marks one record changed in place.
     void Touch(size_t index) {
-        changed_ = true;
+        NoteChange();
         size_t page = index / kPage;
         if (dirtyPages_.size() <= page) dirtyPages_.resize(page + 1, false);
         dirtyPages_[page] = true;
@@ -144,7 +158,7 @@ public:
     // when a write failed.
     template <class Make> bool WriteThrough(size_t count, Make make) {
         if (!file_ || !records_.empty()) return false;
-        changed_ = true;
+        NoteChange();
         constexpr size_t kPiece = size_t{1} << 16;
         std::vector<Record> pieces[2];
         std::future<bool> writing;
@@ -164,9 +178,9 @@ public:
     }
 
     // Writes the changed records back, run by run of changed pages; false when a
-    // write failed.
+    // write failed. A file handed over open is not written until it is taken over.
     bool Flush() {
-        if (!file_) return true;
+        if (!file_ || !handedOverTo_.empty()) return true;
         bool ok = true;
         for (size_t page = 0; page < dirtyPages_.size();) {
             if (!dirtyPages_[page]) {
@@ -190,6 +204,7 @@ public:
     // Records read and left unchanged are kept for the next opening.
     bool Close() {
         if (!file_) return true;
+        handedOverTo_.clear();
         bool ok = Flush();
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
@@ -199,20 +214,15 @@ public:
         return ok;
     }
 
-    // Closes as Close does, keeping the records just written for the next opening
-    // of `path` (this file) while the file is as this left it: for a method that
-    // writes a file and opens it again at once.
-    bool CloseHandingOver(const std::string& path) {
-        if (!file_) return true;
-        bool ok = Flush();
-        FileIdentity identity;
-        bool identified = ok && IdentifyOpenFile(file_, identity);
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        if (ok && identified && keep_)
-            kept_ = Kept{true, path, identity, std::move(records_), partialTail_, NewContentId()};
-        Reset();
-        return ok;
+    // Leaves the file open for the next OpenExisting of `path`, which takes it,
+    // records, changes and all, instead of reading it: for a method that makes the
+    // file and works on it at once. Until then Flush writes nothing; Close, or an
+    // opening of anything else, writes every change as always, so a method that
+    // ends before taking it over leaves the file as if it had been written at once.
+    // While records are not kept (KeepRecords), every opening reads the file: no
+    // hand-over then.
+    void HandOverOpen(const std::string& path) {
+        if (file_ && keep_) handedOverTo_ = path;
     }
 
 private:
@@ -231,14 +241,28 @@ private:
         return ++last;
     }
 
+    void NoteChange() {
+        changed_ = true;
+        current_ = 0;
+    }
+
+    // Takes the file handed over open for `path`; false when there is none.
+    bool TakeOver(const std::string& path) {
+        if (!file_ || handedOverTo_.empty() || handedOverTo_ != path) return false;
+        handedOverTo_.clear();
+        return true;
+    }
+
     void Reset() {
         std::vector<Record>().swap(records_);
+        handedOverTo_.clear();
         dirtyPages_.clear();
         partialTail_ = false;
         created_ = false;
         writtenThrough_ = 0;
         changed_ = false;
         contentId_ = 0;
+        current_ = 0;
         path_.clear();
     }
 
@@ -262,8 +286,10 @@ private:
     bool created_ = false;      // made by Create: cut to its records when flushed
     size_t writtenThrough_ = 0; // records WriteThrough wrote
     uint64_t contentId_ = 0;    // names the records as loaded
+    uint64_t current_ = 0;      // names them as they stand; 0 until asked after a change
     std::string path_;          // path and identity of a settled file, kept on close
     FileIdentity identity_;
+    std::string handedOverTo_; // the path whose next opening takes this file open
     bool keep_ = true;
     Kept kept_;
     static constexpr size_t kPage = 1024; // records per unit of change tracking

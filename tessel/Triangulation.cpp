@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -78,27 +79,41 @@ private:
 // The points of each block that go into the mesh, and the duplicates among them:
 // a point within quantum of a point already kept in its block follows the most
 // recent such point in its duplicate ring. Blocks are independent of each other,
-// so they are sieved in pieces on threads before the mesh is built.
+// so they are sieved in pieces on threads before the mesh is built; each block's
+// kept points take the start of its own place in the block order, so the pieces
+// write them where they stay.
 class BlockSieve {
 public:
     using Duplicate = std::pair<int32_t, int32_t>;
 
     void Run(const Mesh& mesh, const std::vector<int32_t>& blockStart) {
-        const size_t blocks = blockStart.size() - 1;
-        std::vector<BlockSieve> pieces(kWorkPieces);
-        ForEachPiece(blocks, static_cast<size_t>(blockStart.back()),
-                     [&](size_t piece, size_t from, size_t to) {
-                         BlockSieve& part = pieces[piece];
-                         QuantumCells nearby;
-                         for (size_t b = from; b < to; ++b)
-                             part.Add(mesh, blockStart[b], blockStart[b + 1], nearby);
-                     });
-        for (BlockSieve& part : pieces) Append(part);
+        const size_t blocks = blockStart.size() - 1, points = static_cast<size_t>(blockStart.back());
+        kept_ = std::make_unique_for_overwrite<int32_t[]>(points);
+        keptRange_.assign(blocks, {0, 0});
+        std::vector<int32_t> duplicateCount(blocks, 0);
+        std::vector<Duplicate> pieceDuplicates[kWorkPieces];
+        ForEachPiece(blocks, points, [&](size_t piece, size_t from, size_t to) {
+            QuantumCells nearby;
+            for (size_t b = from; b < to; ++b) {
+                const size_t before = pieceDuplicates[piece].size();
+                const int32_t keptEnd =
+                    Sieve(mesh, blockStart[b], blockStart[b + 1], nearby, pieceDuplicates[piece]);
+                keptRange_[b] = {blockStart[b], keptEnd};
+                duplicateCount[b] = static_cast<int32_t>(pieceDuplicates[piece].size() - before);
+            }
+        });
+        keptCount_ = 0;
+        for (const auto& [first, end] : keptRange_) keptCount_ += static_cast<size_t>(end - first);
+        duplicates_.clear();
+        for (const std::vector<Duplicate>& piece : pieceDuplicates)
+            duplicates_.insert(duplicates_.end(), piece.begin(), piece.end());
+        duplicateStart_.assign(1, 0);
+        for (int32_t count : duplicateCount) duplicateStart_.push_back(duplicateStart_.back() + count);
     }
-    size_t KeptCount() const { return kept_.size(); }
+    size_t KeptCount() const { return keptCount_; }
     // The vertices of block b to insert, in order.
     std::pair<const int32_t*, const int32_t*> Kept(size_t b) const {
-        return {kept_.data() + keptStart_[b], kept_.data() + keptStart_[b + 1]};
+        return {kept_.get() + keptRange_[b].first, kept_.get() + keptRange_[b].second};
     }
     // The duplicates of block b: (vertex, the kept vertex it follows), in block order.
     std::pair<const Duplicate*, const Duplicate*> Duplicates(size_t b) const {
@@ -106,21 +121,23 @@ public:
     }
 
 private:
-    // Sieves the block of vertices [first, end). A block of a few points is
-    // searched point by point; a large one by cells.
-    void Add(const Mesh& mesh, int32_t first, int32_t end, QuantumCells& nearby) {
-        const size_t base = kept_.size();
-        auto stacked = [&](int32_t at) { return kept_[base + size_t(at)]; };
+    // Sieves the block of vertices [first, end): its kept vertices go to
+    // kept_[first ..), its duplicates to `duplicates`. A block of a few points is
+    // searched point by point; a large one by cells. Returns the end of its kept
+    // vertices.
+    int32_t Sieve(const Mesh& mesh, int32_t first, int32_t end, QuantumCells& nearby,
+                  std::vector<Duplicate>& duplicates) {
+        int32_t* const stacked = kept_.get() + first;
+        int32_t count = 0; // kept so far
         const bool byCells = end - first > kFewPoints;
         if (byCells) nearby.Reset(static_cast<size_t>(end - first));
         for (int32_t v = first; v < end; ++v) {
             const double x = mesh.X(v), y = mesh.Y(v);
             auto near = [&](int32_t at) {
-                int32_t e = stacked(at);
+                int32_t e = stacked[at];
                 return std::fabs(mesh.X(e) - x) <= kQuantum && std::fabs(mesh.Y(e) - y) <= kQuantum;
             };
             int64_t cx = 0, cy = 0;
-            const int32_t count = static_cast<int32_t>(kept_.size() - base);
             int32_t kept = count - 1;
             if (byCells) {
                 cx = static_cast<int64_t>(std::floor(x / kQuantum));
@@ -130,29 +147,18 @@ private:
                 while (kept >= 0 && !near(kept)) --kept;
             }
             if (kept >= 0) {
-                duplicates_.emplace_back(v, stacked(kept));
+                duplicates.emplace_back(v, stacked[kept]);
                 continue;
             }
             if (byCells) nearby.Add(cx, cy, count);
-            kept_.push_back(v);
+            stacked[count++] = v;
         }
-        keptStart_.push_back(static_cast<int32_t>(kept_.size()));
-        duplicateStart_.push_back(static_cast<int32_t>(duplicates_.size()));
+        return first + count;
     }
 
-    void Append(const BlockSieve& part) {
-        const auto keptBase = static_cast<int32_t>(kept_.size());
-        const auto duplicateBase = static_cast<int32_t>(duplicates_.size());
-        kept_.insert(kept_.end(), part.kept_.begin(), part.kept_.end());
-        duplicates_.insert(duplicates_.end(), part.duplicates_.begin(), part.duplicates_.end());
-        for (size_t k = 1; k < part.keptStart_.size(); ++k) {
-            keptStart_.push_back(keptBase + part.keptStart_[k]);
-            duplicateStart_.push_back(duplicateBase + part.duplicateStart_[k]);
-        }
-    }
-
-    std::vector<int32_t> kept_;
-    std::vector<int32_t> keptStart_{0};
+    std::unique_ptr<int32_t[]> kept_;                    // by blocks' places in the block order
+    std::vector<std::pair<int32_t, int32_t>> keptRange_; // each block's kept: [first, end) in kept_
+    size_t keptCount_ = 0;
     std::vector<Duplicate> duplicates_;
     std::vector<int32_t> duplicateStart_{0};
 };
@@ -169,13 +175,15 @@ public:
 private:
     bool Open(const ModelFileSet& set);
     bool BuildMesh();
-    bool AddFramePoints();
+    std::vector<FramePoint> PlaceFrame();
+    void NumberAndSieve(size_t framePoints);
+    bool AddFramePoints(const std::vector<FramePoint>& frame);
     void JoinDuplicates(int32_t block);
     bool Insert(int32_t block);
     bool InsertInOrder();
     bool InsertInBands();
     bool WriteTriangles();
-    bool ReportDuplicates();
+    bool WriteModelFiles();
     bool Fail(FailureCode code) {
         FailWithCode(m_, code);
         return false;
@@ -196,15 +204,6 @@ private:
     BlockSieve sieve_;
 };
 
-// A model file edited outside the control could hold coordinates that are no
-// numbers; they have no place in the cell grid.
-bool AllPlanCoordinatesFinite(ModelState& m) {
-    const RecordFile<PointRecord>& points = m.bxy;
-    for (size_t i = 0; i < points.Count(); ++i)
-        if (!std::isfinite(points.At(i).x) || !std::isfinite(points.At(i).y)) return false;
-    return true;
-}
-
 bool TriangulationRun::Open(const ModelFileSet& set) {
     if (!OpenModelFiles(m_, set, true)) return false;
     m_.nframe = 0;
@@ -214,16 +213,26 @@ bool TriangulationRun::Open(const ModelFileSet& set) {
     return true;
 }
 
-bool TriangulationRun::AddFramePoints() {
+std::vector<FramePoint> TriangulationRun::PlaceFrame() {
     const Extents& e = m_.extents;
     // The frame stands off the data by a share of its larger range.
     const double margin = (std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 1) * m_.frameFactor;
     DebugLog(m_, Text() << "margin=" << Fixed{margin, 6} << '\n');
-    std::vector<FramePoint> frame = PlaceFramePoints(e, plan_, margin);
-    if (static_cast<long long>(m_.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
-        return false;
-    numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(frame.size()));
-    mesh_ = std::make_unique<Mesh>(std::move(plan_.orderXY), numbering_.Count());
+    return PlaceFramePoints(e, plan_, margin);
+}
+
+// The vertices are numbered on another thread while the blocks are sieved: the
+// numbering reads only the plan's order, the sieve only the mesh's coordinates.
+void TriangulationRun::NumberAndSieve(size_t framePoints) {
+    std::future<void> numbering = std::async(std::launch::async | std::launch::deferred, [&] {
+        numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(framePoints));
+    });
+    sieve_.Run(*mesh_, plan_.blockStart);
+    numbering.get();
+}
+
+bool TriangulationRun::AddFramePoints(const std::vector<FramePoint>& frame) {
+    const Extents& e = m_.extents;
     std::vector<int32_t> boundary;
     for (const FramePoint& f : frame) {
         PointRecord r;
@@ -313,8 +322,12 @@ bool TriangulationRun::BuildMesh() {
     DebugLog(m_, "Carv Start\n");
     MakeBlocks(m_.extents, m_.bxy, plan_);
     DebugLog(m_, Text() << "nblocks=" << static_cast<long>(plan_.blocks.size()) << '\n');
-    if (!AddFramePoints()) return false;
-    sieve_.Run(*mesh_, plan_.blockStart);
+    const std::vector<FramePoint> frame = PlaceFrame();
+    if (static_cast<long long>(m_.npts) + static_cast<long long>(frame.size()) >= kFirstFramePent + 1LL)
+        return false;
+    mesh_ = std::make_unique<Mesh>(std::move(plan_.orderXY), plan_.order.size() + frame.size());
+    NumberAndSieve(frame.size());
+    if (!AddFramePoints(frame)) return false;
     for (int32_t b = 0; b < static_cast<int32_t>(plan_.blocks.size()); ++b) JoinDuplicates(b);
     if (!InsertInBands() && !InsertInOrder()) return false;
     return mesh_->Triangles().size() <= size_t(kMaxTriangles);
@@ -359,17 +372,21 @@ bool TriangulationRun::WriteTriangles() {
     return true;
 }
 
-bool TriangulationRun::ReportDuplicates() {
-    return TESSELLib::ReportDuplicates(m_, [this](int32_t n, PointRecord& point) {
-        point = m_.bxy.At(static_cast<size_t>(n - 1));
-        return true;
-    });
+// The triangles, and the points' changes on another thread meanwhile (each file
+// has a lock of its own). After an indexing that handed the points over open
+// (RecordFile::HandOverOpen), the changes are the whole file. Nothing changes the
+// points once the breaklines are in. False when a write failed.
+bool TriangulationRun::WriteModelFiles() {
+    std::future<bool> points =
+        std::async(std::launch::async | std::launch::deferred, [this] { return m_.bxy.Flush(); });
+    const bool trianglesWritten = WriteTriangles();
+    return points.get() && trianglesWritten;
 }
 
 bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!Open(set)) return Fail(kTriangulationFilesFailed);
-    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !AllPlanCoordinatesFinite(m_))
-        return Fail(kDegenerateExtents);
+    // Coordinates that are no numbers have no place in the cell grid.
+    if (!PlanBlocks(m_.extents, m_.npts, plan_) || !m_.extents.planFinite) return Fail(kDegenerateExtents);
     DebugLog(m_, Text() << "ncell=" << plan_.nxcell * plan_.nycell << " nxcell=" << plan_.nxcell
                         << " nycell=" << plan_.nycell << '\n');
     DebugLog(m_, Text() << "pebble=" << kPebble << " nums=" << plan_.nums << " numb=" << plan_.numb
@@ -384,10 +401,10 @@ bool TriangulationRun::Run(const ModelFileSet& set) {
     if (!DumpPoints(m_)) return Fail(kMeshPointDumpFailed);
     if (!DumpTriangles(m_)) return Fail(kMeshTriangleDumpFailed);
     if (Stopped("\n!Triangulation Done!\n\n")) return true;
-    if (!ReportDuplicates()) return Fail(kDuplicateReportFailed);
+    if (!ReportDuplicatesOfOpenPoints(m_)) return Fail(kDuplicateReportFailed);
     if (Stopped("\n!Duplicate Pnts Report Done!\n\n")) return true;
     if (!InsertBreaklines(m_, *mesh_, numbering_, stats_)) return Fail(kBreaklinesFailed);
-    if (!WriteTriangles()) return Fail(kTriangulationNotSaved);
+    if (!WriteModelFiles()) return Fail(kTriangulationNotSaved);
     if (Stopped("\n!Breaklines Done!\n\n")) return true;
     if (!DumpPoints(m_)) return Fail(kBreaklinePointDumpFailed);
     if (!DumpTriangles(m_)) return Fail(kBreaklineTriangleDumpFailed);

@@ -11,7 +11,8 @@
 //    parsed on them while the points of the one before are filed on one more); a
 //    model of 131,072 points or more is meshed in kMeshBands bands on up to one
 //    thread a core; the triangle file is written on a thread of its own while the
-//    next piece is made.
+//    next piece is made, and the point file, handed from the indexing to the
+//    triangulation unwritten, on another meanwhile.
 // Each model is built in a child process so that its peak memory is its own; the
 // times are the best of three runs, as other work on the machine only slows a run.
 #include <CGAL/Delaunay_triangulation_2.h>

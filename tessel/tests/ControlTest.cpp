@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include <cmath>
@@ -204,6 +206,53 @@ TEST_F(ControlTest, AnExceptionInAMethodGivesItsCodeAndAReportLine) {
     EXPECT_EQ(messages.back(), FailureText(kTriangulationMemory));
     EXPECT_NE(tessel_test::ReadBytes(PathOf("S.RPT")).find("error. host failed\r\n"), std::string::npos);
     EXPECT_FALSE(Model().rpt.IsOpen());
+}
+
+// A host whose progress event fails when the triangulation is announced.
+class FailingEvents final : public _DTesselEvents {
+public:
+    void Progress(const std::string& text) override {
+        if (text == "Triangulating...") throw std::runtime_error("host failed");
+    }
+};
+
+// The indexing hands its points to the triangulation unwritten: a triangulation
+// that ends before changing them still leaves the point file the indexing alone
+// writes, and no file open.
+TEST_F(ControlTest, TriangulationEndingEarlyLeavesThePointsAsIndexed) {
+    const std::vector<std::string> triangle = {"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,1,2,P,0,0",
+                                               "\"B\",5,8,1,3,S,0,0", "\"B\",6,9,1,4,S,0,0"};
+    const std::vector<std::string> inLine = {"\"A\",0,0,1,1,P,0,0", "\"A\",10,0,1,2,P,0,0"};
+    FailingEvents failing;
+    struct Case {
+        const char* how;
+        const std::vector<std::string>& lines;
+        std::function<void(const std::string& model)> arrange;
+        FailureCode code;
+    } cases[] = {
+        {"the host fails between the two", triangle, [&](const std::string&) { control.Advise(&failing); },
+         kTriangulationMemory},
+        {"the triangle file cannot be made", triangle,
+         [&](const std::string& model) { std::filesystem::create_directory(PathOf(model + ".TRI")); },
+         kTriangulationFilesFailed},
+        {"the points lie on a line", inLine, [](const std::string&) {}, kDegenerateExtents},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string model = "S" + std::to_string(i), indexed = "R" + std::to_string(i);
+        ASSERT_TRUE(Index(WriteDump(indexed + ".SRT", c.lines))) << c.how;
+        WriteDump(model + ".SRT", c.lines);
+        c.arrange(model);
+        messages.clear();
+        Variant mode(int32_t{1});
+        EXPECT_EQ(control.BatchTriangulate(PathOf(model + ".SRT"), mode), 0) << c.how;
+        control.Advise(&events);
+        EXPECT_EQ(messages.back(), FailureText(c.code)) << c.how;
+        EXPECT_EQ(tessel_test::ReadBytes(PathOf(model + ".BXY")),
+                  tessel_test::ReadBytes(PathOf(indexed + ".BXY")))
+            << c.how;
+        EXPECT_FALSE(Model().bxy.IsOpen()) << c.how;
+    }
 }
 
 TEST_F(ControlTest, SilentModeFiresNoProgress) {

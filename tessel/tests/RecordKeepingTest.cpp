@@ -123,6 +123,62 @@ TEST_F(RecordKeepingTest, KeptRecordsServeOnlyWhileTheFileIsUnchanged) {
     }
 }
 
+// A file handed over open keeps its changes in memory until it is taken over and
+// flushed, closed, or left for another file: the next opening of its path takes
+// the records as they stand.
+TEST_F(RecordKeepingTest, AFileHandedOverOpenIsWrittenByTheStepThatLetsItGo) {
+    const std::string handed = PathOf("H.BXY"), other = PathOf("O.BXY");
+    WriteBytes(other, std::string(sizeof(PointRecord), '\0'));
+    PointRecord p;
+    auto handOverOnePointMore = [&](RecordFile<PointRecord>& file) {
+        p.x += 1.0;
+        ASSERT_TRUE(file.Write(file.Count(), p));
+        file.HandOverOpen(handed);
+        EXPECT_TRUE(file.Flush());
+    };
+    RecordFile<PointRecord> file;
+    ASSERT_TRUE(file.Create(handed));
+    handOverOnePointMore(file);
+    EXPECT_EQ(ReadBytes(handed).size(), 0u) << "nothing is written while handed over";
+    ASSERT_TRUE(file.OpenExisting(handed));
+    ASSERT_EQ(file.Count(), 1u);
+    EXPECT_EQ(file.At(0).x, 1.0) << "taken as it stands, unwritten";
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(ReadBytes(handed).size(), sizeof(PointRecord)) << "the taker's flush writes it";
+
+    handOverOnePointMore(file);
+    ASSERT_TRUE(file.OpenExisting(other));
+    EXPECT_EQ(tessel_test::ReadRecords<PointRecord>(handed).at(1).x, 2.0) << "written before another opening";
+
+    ASSERT_TRUE(file.OpenExisting(handed));
+    handOverOnePointMore(file);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(tessel_test::ReadRecords<PointRecord>(handed).at(2).x, 3.0) << "written when closed";
+
+    file.KeepRecords(false); // every opening reads the file: nothing is handed over
+    ASSERT_TRUE(file.OpenExisting(handed));
+    handOverOnePointMore(file);
+    EXPECT_EQ(tessel_test::ReadRecords<PointRecord>(handed).size(), 4u);
+}
+
+// The extents are measured once for records as they stand, and again after any
+// change, however it is made, within one opening of the files.
+TEST_F(RecordKeepingTest, ExtentsFollowEveryChangeWhileOpen) {
+    const std::string model = Write("CHANGED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
+    ModelState& m = Model();
+    ASSERT_TRUE(OpenModel(m, ModelFileSet(model)));
+    EXPECT_EQ(m.extents.zmax, 2.0);
+    ASSERT_TRUE(ReadPoint(m, kMiddlePoint));
+    m.point.z = 20.0;
+    ASSERT_TRUE(WritePoint(m, kMiddlePoint));
+    ASSERT_TRUE(WriteModelSummary(m));
+    EXPECT_EQ(m.extents.zmax, 20.0) << "written through the record routines";
+    m.bxy.At(kMiddlePoint - 1).z = 30.0;
+    ASSERT_TRUE(WriteModelSummary(m));
+    EXPECT_EQ(m.extents.zmax, 30.0) << "changed in place";
+    ASSERT_TRUE(CloseModelFiles(m));
+}
+
 TEST_F(RecordKeepingTest, RecordsChangedButNotWrittenAreNotKept) {
     const std::string model = Write("UNSAVED", GridModel(3, 3, 0.0, 0.0, 1.0, Slope));
     PointsLoaded(model);
