@@ -136,7 +136,9 @@ bool InRange(long long v, long long lo, long long hi) {
 class DumpIndexer {
 public:
     explicit DumpIndexer(ModelState& m) : m_(m) {}
-    bool AddPoint(const DumpLine& line);
+    // Files the point of a line; `sameCode`: the line's code is that of the point
+    // filed just before, so its feature is the current one.
+    bool AddPoint(const DumpLine& line, bool sameCode = false);
 
 private:
     int32_t FindFeature(std::string_view code);
@@ -198,15 +200,16 @@ bool DumpIndexer::LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& succ
     successor = end.scent;
     end.scent = m_.npts;
     m_.bxy.Touch(static_cast<size_t>(oldEnd - 1));
+    if (chainIndex_.empty()) return true; // no chain arrived out of order yet
     if (auto it = chainIndex_.find(featureNumber); it != chainIndex_.end())
         it->second.emplace_hint(it->second.end(), pt, m_.npts);
     return true;
 }
 
-bool DumpIndexer::AddPoint(const DumpLine& line) {
+bool DumpIndexer::AddPoint(const DumpLine& line, bool sameCode) {
     m_.npts += 1;
     if (m_.npts > kMaxPoints || line.code.size() > kMaxCode) return false;
-    int32_t number = FindFeature(line.code);
+    int32_t number = sameCode ? m_.currentFeature : FindFeature(line.code);
     int32_t successor = 0;
     if (number == 0) {
         number = ++m_.nfeat;
@@ -221,7 +224,7 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
         m_.currentFeature = number;
         if (!LinkIntoChain(number, line.pt, successor)) return false;
     }
-    if (!WriteFeature(m_, number)) return false;
+    if (!m_.ftr.Write(static_cast<size_t>(number - 1), m_.feature)) return false;
     m_.currentFeature = number;
 
     PointRecord p;
@@ -235,7 +238,7 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
     p.scent = successor;
     p.find = number;
     m_.point = p;
-    return WritePoint(m_, m_.npts);
+    return m_.bxy.Write(static_cast<size_t>(m_.npts - 1), p);
 }
 
 bool ParseDumpFields(std::string_view piece, DumpLine& out);
@@ -309,8 +312,9 @@ private:
 // fields were read and lie within reach.
 struct ReadPiece {
     DumpLine line;
-    size_t length = 0;
+    uint32_t length = 0; // at most kMaxPiece
     bool read = false;
+    bool sameCode = false; // read, as was the piece before, with the same code
 };
 
 // Coordinates and levels beyond kMaxCoordinate, where the tolerances of the
@@ -331,10 +335,14 @@ struct DumpPart {
         pieces.clear();
         DumpPieces cut(chunk);
         std::string_view content;
+        size_t length = 0;
         ReadPiece piece;
-        while (cut.Next(content, piece.length)) {
-            piece.read = piece.length > kSkippedLength && ParseDumpFields(content, piece.line) &&
-                         WithinReach(piece.line);
+        while (cut.Next(content, length)) {
+            const bool readBefore = piece.read;
+            const std::string_view codeBefore = piece.line.code;
+            piece.length = static_cast<uint32_t>(length);
+            piece.read = length > kSkippedLength && ParseDumpFields(content, piece.line) && WithinReach(piece.line);
+            piece.sameCode = piece.read && readBefore && piece.line.code == codeBefore;
             pieces.push_back(piece);
         }
     }
@@ -446,12 +454,15 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     DumpIndexer indexer(m);
     bool title = true; // the first piece is the title
     auto fileChunk = [&](const DumpPart& part) {
+        bool filedBefore = false; // the piece before was filed
         for (const ReadPiece& piece : part.pieces) {
             if (title || piece.length <= kSkippedLength) {
                 title = false;
+                filedBefore = false;
                 continue;
             }
-            if (!piece.read || !indexer.AddPoint(piece.line)) return false;
+            if (!piece.read || !indexer.AddPoint(piece.line, piece.sameCode && filedBefore)) return false;
+            filedBefore = true;
         }
         return true;
     };
