@@ -115,7 +115,7 @@ bool RunInOrder(size_t threads, size_t window, Take take, Work work, Use use) {
             } catch (...) { // the run ends with this item, which throws when used
                 {
                     std::lock_guard lock(state);
-                    count = k + 1;
+                    nextTaken = count = k + 1;
                 }
                 finish(k, std::current_exception());
                 return;
