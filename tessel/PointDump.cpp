@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -295,7 +295,8 @@ public:
             noFeed = held;
         }
         if (used == 0) used = held; // the end of the file
-        carried_.assign(buffer.begin() + static_cast<ptrdiff_t>(used), buffer.begin() + static_cast<ptrdiff_t>(held));
+        carried_.assign(buffer.begin() + static_cast<ptrdiff_t>(used),
+                        buffer.begin() + static_cast<ptrdiff_t>(held));
         chunk = std::string_view(buffer.data(), used);
         return used > 0;
     }
@@ -341,7 +342,8 @@ struct DumpPart {
             const bool readBefore = piece.read;
             const std::string_view codeBefore = piece.line.code;
             piece.length = static_cast<uint32_t>(length);
-            piece.read = length > kSkippedLength && ParseDumpFields(content, piece.line) && WithinReach(piece.line);
+            piece.read =
+                length > kSkippedLength && ParseDumpFields(content, piece.line) && WithinReach(piece.line);
             piece.sameCode = piece.read && readBefore && piece.line.code == codeBefore;
             pieces.push_back(piece);
         }

@@ -88,8 +88,8 @@ bool RunInOrder(size_t threads, size_t window, Take take, Work work, Use use) {
         std::exception_ptr failure;
     };
     std::vector<Place> places(window);
-    std::mutex takeTurn;  // held through a take, so items are taken in order
-    std::mutex state;     // guards what follows
+    std::mutex takeTurn; // held through a take, so items are taken in order
+    std::mutex state;    // guards what follows
     std::condition_variable changed;
     size_t nextTaken = 0, used = 0, count = SIZE_MAX; // count: items, once take has said
     bool stop = false;
@@ -122,8 +122,10 @@ bool RunInOrder(size_t threads, size_t window, Take take, Work work, Use use) {
             }
             {
                 std::lock_guard lock(state);
-                if (more) nextTaken = k + 1;
-                else count = k;
+                if (more)
+                    nextTaken = k + 1;
+                else
+                    count = k;
                 changed.notify_all();
             }
             if (!more) return;

@@ -290,7 +290,8 @@ TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
             body += only.empty() ? ends[count % 3] : only;
             if (count % 1000 == 7) body += "skipped" + (only.empty() ? std::string("\n") : only);
         }
-        std::vector<size_t> titles = {1, 2, 3}; // title lengths, and those that put a CR LF across a read's edge
+        // Title lengths, and those that put a CR LF across a read's edge.
+        std::vector<size_t> titles = {1, 2, 3};
         for (size_t edge : {size_t{32} << 10, size_t{480} << 10}) {
             const size_t pair = body.rfind("\r\n", edge - 8);
             if (pair != std::string::npos && pair + 81 >= edge) titles.push_back(edge - 3 - pair);
