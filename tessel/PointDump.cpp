@@ -325,9 +325,30 @@ bool WithinReach(const DumpLine& line) {
            std::fabs(line.z) <= kMaxCoordinate;
 }
 
+// The dump is read in chunks: small ones first, so that filing starts early, then
+// kBlock bytes each. A dump of fewer than kWorthThreads bytes is read on the
+// caller's thread alone, where starting threads would cost more than they save.
+constexpr size_t kFirstBlock = size_t{1} << 15;
+constexpr size_t kBlock = size_t{1} << 17;
+constexpr size_t kWorthThreads = size_t{1} << 18;
+
+size_t BlockOfChunk(size_t k) {
+    return k < 2 ? kFirstBlock << k : kBlock;
+}
+
 // A chunk of the dump with its pieces read. Parts serve chunk after chunk, so
-// their storage is allocated once.
+// their storage is allocated once, by the thread that makes them: storage first
+// allocated by a thread of the reading may stay with that thread's heap, and so
+// with the process, after the reading.
 struct DumpPart {
+    static constexpr size_t kTypicalLine = 32; // the shortest lines of points are about 20 bytes
+
+    // Storage for chunks of `block` bytes.
+    explicit DumpPart(size_t block) {
+        text.resize(block + DumpPieces::kMaxPiece);
+        pieces.reserve(block / kTypicalLine);
+    }
+
     std::vector<char> text;
     std::string_view chunk;
     std::vector<ReadPiece> pieces;
@@ -349,17 +370,6 @@ struct DumpPart {
         }
     }
 };
-
-// The dump is read in chunks: small ones first, so that filing starts early, then
-// kBlock bytes each. A dump of fewer than kWorthThreads bytes is read on the
-// caller's thread alone, where starting threads would cost more than they save.
-constexpr size_t kFirstBlock = size_t{1} << 15;
-constexpr size_t kBlock = size_t{1} << 18;
-constexpr size_t kWorthThreads = size_t{1} << 18;
-
-size_t BlockOfChunk(size_t k) {
-    return k < 3 ? kFirstBlock << k : kBlock;
-}
 
 // Has the kernel map the pages of memory just ahead of a writer that fills it in
 // order, on a thread of its own: the point records are written once each, and the
@@ -435,7 +445,7 @@ public:
     }
 
 private:
-    static constexpr size_t kRecordsAhead = size_t{1} << 15;
+    static constexpr size_t kRecordsAhead = size_t{1} << 13;
     const RecordFile<PointRecord>& bxy_;
     size_t reserved_;
     PagesAhead pages_;
@@ -472,7 +482,9 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     // threads, several chunks at once, while the points of the chunks before are
     // filed, in order, on this thread.
     const size_t threads = dump.Size() < kWorthThreads ? 0 : OtherCores();
-    std::vector<DumpPart> parts(2 * threads + 1);
+    std::vector<DumpPart> parts;
+    parts.reserve(threads + 2);
+    while (parts.size() < (threads == 0 ? 1 : threads + 2)) parts.emplace_back(std::min(kBlock, dump.Size()));
     auto partOf = [&](size_t k) -> DumpPart& { return parts[k % parts.size()]; };
     std::optional<PointPagesAhead> pagesAhead;
     if (threads > 0) pagesAhead.emplace(std::as_const(m.bxy), reserved);

@@ -275,7 +275,7 @@ TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
 // on several threads while the points of the ones before are filed: lines of every
 // length and line end, or of one line end only, the edges of the reads falling at
 // different places (a CR LF pair across the first read's edge, at 32 KiB, or
-// across a later one, at 480 KiB, where the reads are 256 KiB), all read as one
+// across a later one, at 480 KiB, where the reads are 128 KiB), all read as one
 // text; an unreadable line in a later chunk keeps the points before it.
 TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
     constexpr size_t kSize = size_t{1} << 22;
@@ -343,4 +343,3 @@ TEST_F(PointDumpTest, DebugModeDumpsThePoints) {
 }
 
 } // namespace
-
