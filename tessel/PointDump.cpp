@@ -139,8 +139,13 @@ public:
     // Files the point of a line; `sameCode`: the line's code is that of the point
     // filed just before, so its feature is the current one.
     bool AddPoint(const DumpLine& line, bool sameCode = false);
+    // Leaves the last point filed in the model's point, as filing it one write at
+    // a time would.
+    void Finish();
 
 private:
+    void StoreChain(int32_t featureNumber);
+    bool AppendPoint(const DumpLine& line, int32_t featureNumber, int32_t successor);
     int32_t FindFeature(std::string_view code);
     bool LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& successor);
     bool InsertOutOfOrder(int32_t featureNumber, int32_t pt, int32_t& successor);
@@ -219,15 +224,35 @@ bool DumpIndexer::AddPoint(const DumpLine& line, bool sameCode) {
         m_.feature.Num = 1;
         m_.feature.Start = m_.feature.End = m_.npts;
         featureByCode_.emplace(std::string(line.code), number);
+        if (!m_.ftr.Write(static_cast<size_t>(number - 1), m_.feature)) return false;
     } else {
         if (number != m_.currentFeature && !ReadFeature(m_, number)) return false;
         m_.currentFeature = number;
         if (!LinkIntoChain(number, line.pt, successor)) return false;
+        StoreChain(number);
     }
-    if (!m_.ftr.Write(static_cast<size_t>(number - 1), m_.feature)) return false;
     m_.currentFeature = number;
+    return AppendPoint(line, number, successor);
+}
 
-    PointRecord p;
+// Stores the chain of the current feature (its count, start and end: all that
+// filing a point changes in it) in its record. The record is the current feature
+// otherwise, so this is writing the whole feature, without copying a record just
+// changed field by field (the processor stalls on such a copy).
+void DumpIndexer::StoreChain(int32_t featureNumber) {
+    const size_t index = static_cast<size_t>(featureNumber - 1);
+    FeatureRecord& stored = m_.ftr.At(index);
+    stored.Num = m_.feature.Num;
+    stored.Start = m_.feature.Start;
+    stored.End = m_.feature.End;
+    m_.ftr.Touch(index);
+}
+
+// Appends the point's record, its fields set in place for the same reason.
+bool DumpIndexer::AppendPoint(const DumpLine& line, int32_t featureNumber, int32_t successor) {
+    const size_t index = static_cast<size_t>(m_.npts - 1);
+    if (!m_.bxy.Write(index, PointRecord{})) return false;
+    PointRecord& p = m_.bxy.At(index);
     p.pt = line.pt;
     p.x = line.x;
     p.y = line.y;
@@ -236,9 +261,13 @@ bool DumpIndexer::AddPoint(const DumpLine& line, bool sameCode) {
     p.Set(kBseg, line.bseg & 1);
     p.Set(kStr, m_.feature.Type != 'P');
     p.scent = successor;
-    p.find = number;
-    m_.point = p;
-    return m_.bxy.Write(static_cast<size_t>(m_.npts - 1), p);
+    p.find = featureNumber;
+    return true;
+}
+
+void DumpIndexer::Finish() {
+    if (m_.npts > 0 && static_cast<size_t>(m_.npts) <= m_.bxy.Count())
+        m_.point = m_.bxy.At(static_cast<size_t>(m_.npts - 1));
 }
 
 bool ParseDumpFields(std::string_view piece, DumpLine& out);
@@ -496,6 +525,7 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
         threads, parts.size(),
         [&](size_t k) { return dump.NextChunk(partOf(k).text, BlockOfChunk(k), partOf(k).chunk); },
         [&](size_t k) { partOf(k).ReadPieces(); }, fileNext);
+    indexer.Finish();
     if (!filed) return false;
     return !dump.Failed() && m.bxy.Flush() && m.ftr.Flush();
 }
