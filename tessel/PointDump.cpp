@@ -355,8 +355,9 @@ bool WithinReach(const DumpLine& line) {
 }
 
 // The dump is read in chunks: small ones first, so that filing starts early, then
-// kBlock bytes each. A dump of fewer than kWorthThreads bytes is read on the
-// caller's thread alone, where starting threads would cost more than they save.
+// kBlock bytes each. Chunks are parsed on a thread for each kWorthThreads bytes
+// of the dump, up to one a core: a smaller dump is read on the caller's thread
+// alone, where starting threads would cost more than they save.
 constexpr size_t kFirstBlock = size_t{1} << 15;
 constexpr size_t kBlock = size_t{1} << 17;
 constexpr size_t kWorthThreads = size_t{1} << 18;
@@ -510,7 +511,7 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     // Chunks are read from the file in order and their pieces read on other
     // threads, several chunks at once, while the points of the chunks before are
     // filed, in order, on this thread.
-    const size_t threads = dump.Size() < kWorthThreads ? 0 : OtherCores();
+    const size_t threads = std::min(OtherCores(), dump.Size() / kWorthThreads);
     std::vector<DumpPart> parts;
     parts.reserve(threads + 2);
     while (parts.size() < (threads == 0 ? 1 : threads + 2)) parts.emplace_back(std::min(kBlock, dump.Size()));
