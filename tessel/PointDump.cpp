@@ -371,7 +371,9 @@ size_t BlockOfChunk(size_t k) {
 // allocated by a thread of the reading may stay with that thread's heap, and so
 // with the process, after the reading.
 struct DumpPart {
-    static constexpr size_t kTypicalLine = 32; // the shortest lines of points are about 20 bytes
+    // Bytes a line of a point takes at the least in most dumps (a chunk of shorter
+    // lines grows its part's storage as it is read).
+    static constexpr size_t kTypicalLine = 32;
 
     // Storage for chunks of `block` bytes.
     explicit DumpPart(size_t block) {
