@@ -1,10 +1,11 @@
 #pragma once
 // Work over a range cut into a fixed number of pieces, each run on a thread of its
 // own. The pieces depend on the range alone, so results gathered piece by piece in
-// piece order are the same on every machine and every run.
-#include <algorithm>
+// piece order are the same on every machine and every run. Also items made and
+// used in order with their work done on threads that live for the whole run.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
