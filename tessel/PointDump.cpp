@@ -4,16 +4,23 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FailureCodes.h"
 #include "ModelFiles.h"
@@ -129,9 +136,16 @@ bool InRange(long long v, long long lo, long long hi) {
 class DumpIndexer {
 public:
     explicit DumpIndexer(ModelState& m) : m_(m) {}
-    bool AddPoint(const DumpLine& line);
+    // Files the point of a line; `sameCode`: the line's code is that of the point
+    // filed just before, so its feature is the current one.
+    bool AddPoint(const DumpLine& line, bool sameCode = false);
+    // Leaves the last point filed in the model's point, as filing it one write at
+    // a time would.
+    void Finish();
 
 private:
+    void StoreChain(int32_t featureNumber);
+    bool AppendPoint(const DumpLine& line, int32_t featureNumber, int32_t successor);
     int32_t FindFeature(std::string_view code);
     bool LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& successor);
     bool InsertOutOfOrder(int32_t featureNumber, int32_t pt, int32_t& successor);
@@ -191,15 +205,16 @@ bool DumpIndexer::LinkIntoChain(int32_t featureNumber, int32_t pt, int32_t& succ
     successor = end.scent;
     end.scent = m_.npts;
     m_.bxy.Touch(static_cast<size_t>(oldEnd - 1));
+    if (chainIndex_.empty()) return true; // no chain arrived out of order yet
     if (auto it = chainIndex_.find(featureNumber); it != chainIndex_.end())
         it->second.emplace_hint(it->second.end(), pt, m_.npts);
     return true;
 }
 
-bool DumpIndexer::AddPoint(const DumpLine& line) {
+bool DumpIndexer::AddPoint(const DumpLine& line, bool sameCode) {
     m_.npts += 1;
     if (m_.npts > kMaxPoints || line.code.size() > kMaxCode) return false;
-    int32_t number = FindFeature(line.code);
+    int32_t number = sameCode ? m_.currentFeature : FindFeature(line.code);
     int32_t successor = 0;
     if (number == 0) {
         number = ++m_.nfeat;
@@ -209,15 +224,35 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
         m_.feature.Num = 1;
         m_.feature.Start = m_.feature.End = m_.npts;
         featureByCode_.emplace(std::string(line.code), number);
+        if (!m_.ftr.Write(static_cast<size_t>(number - 1), m_.feature)) return false;
     } else {
         if (number != m_.currentFeature && !ReadFeature(m_, number)) return false;
         m_.currentFeature = number;
         if (!LinkIntoChain(number, line.pt, successor)) return false;
+        StoreChain(number);
     }
-    if (!WriteFeature(m_, number)) return false;
     m_.currentFeature = number;
+    return AppendPoint(line, number, successor);
+}
 
-    PointRecord p;
+// Stores the chain of the current feature (its count, start and end: all that
+// filing a point changes in it) in its record. The record is the current feature
+// otherwise, so this is writing the whole feature, without copying a record just
+// changed field by field (the processor stalls on such a copy).
+void DumpIndexer::StoreChain(int32_t featureNumber) {
+    const size_t index = static_cast<size_t>(featureNumber - 1);
+    FeatureRecord& stored = m_.ftr.At(index);
+    stored.Num = m_.feature.Num;
+    stored.Start = m_.feature.Start;
+    stored.End = m_.feature.End;
+    m_.ftr.Touch(index);
+}
+
+// Appends the point's record, its fields set in place for the same reason.
+bool DumpIndexer::AppendPoint(const DumpLine& line, int32_t featureNumber, int32_t successor) {
+    const size_t index = static_cast<size_t>(m_.npts - 1);
+    if (!m_.bxy.Write(index, PointRecord{})) return false;
+    PointRecord& p = m_.bxy.At(index);
     p.pt = line.pt;
     p.x = line.x;
     p.y = line.y;
@@ -226,9 +261,13 @@ bool DumpIndexer::AddPoint(const DumpLine& line) {
     p.Set(kBseg, line.bseg & 1);
     p.Set(kStr, m_.feature.Type != 'P');
     p.scent = successor;
-    p.find = number;
-    m_.point = p;
-    return WritePoint(m_, m_.npts);
+    p.find = featureNumber;
+    return true;
+}
+
+void DumpIndexer::Finish() {
+    if (m_.npts > 0 && static_cast<size_t>(m_.npts) <= m_.bxy.Count())
+        m_.point = m_.bxy.At(static_cast<size_t>(m_.npts - 1));
 }
 
 bool ParseDumpFields(std::string_view piece, DumpLine& out);
@@ -242,10 +281,9 @@ bool LineEndsBefore(std::string_view text, size_t at) {
 }
 
 // The dump file read in chunks that end just after a line end (or at the file's
-// end), whichever line ends it uses, so that no more than a chunk and a line is
-// held; the pieces of the chunks, one after the other, are those of the whole text.
-// Chunks are read into two buffers in turn, so a chunk stays valid while the next
-// one is read and worked on.
+// end), whichever line ends it uses; the pieces of the chunks, one after the
+// other, are those of the whole text. What follows a chunk's last line end is
+// carried over to the next chunk, so no more than a chunk and a line is held.
 class DumpFile {
 public:
     DumpFile() = default;
@@ -264,100 +302,49 @@ public:
         return true;
     }
     size_t Size() const { return size_; }
-    // The next chunk, valid until the call after next; false when none is left.
-    bool NextChunk(std::string_view& chunk) {
-        TakeOverRest();
-        size_t noFeed = held_; // what is carried over holds no line end it can be cut after
-        while (!ended_ && used_ == 0) {
-            Read();
-            size_t end = held_;
-            while (end > noFeed && !LineEndsBefore(std::string_view(Buffer().data(), held_), end)) --end;
-            if (end > noFeed) used_ = end;
-            noFeed = held_;
+    // Reads the next chunk into `buffer`, `block` bytes at a time until a line
+    // end is met; `chunk` is its text. False when none is left.
+    bool NextChunk(std::vector<char>& buffer, size_t block, std::string_view& chunk) {
+        size_t held = carried_.size();
+        if (buffer.size() < held + block) buffer.resize(held + block);
+        std::copy(carried_.begin(), carried_.end(), buffer.begin());
+        size_t used = 0;
+        size_t noFeed = held; // what is carried over holds no line end it can be cut after
+        while (!ended_ && used == 0) {
+            if (buffer.size() < held + block) buffer.resize(held + block);
+            const size_t got = std::fread(buffer.data() + held, 1, block, file_);
+            held += got;
+            if (got < block) {
+                ended_ = true;
+                failed_ = std::ferror(file_) != 0;
+            }
+            size_t end = held;
+            while (end > noFeed && !LineEndsBefore(std::string_view(buffer.data(), held), end)) --end;
+            if (end > noFeed) used = end;
+            noFeed = held;
         }
-        if (used_ == 0) used_ = held_; // the end of the file
-        chunk = std::string_view(Buffer().data(), used_);
-        return used_ > 0;
+        if (used == 0) used = held; // the end of the file
+        carried_.assign(buffer.begin() + static_cast<ptrdiff_t>(used),
+                        buffer.begin() + static_cast<ptrdiff_t>(held));
+        chunk = std::string_view(buffer.data(), used);
+        return used > 0;
     }
     bool Failed() const { return failed_; }
-    // Whether a call of NextChunk may give a chunk.
-    bool MayHaveMore() const { return !ended_ || held_ > used_; }
 
 private:
-    static constexpr size_t kBlock = size_t{1} << 22;
-    std::vector<char>& Buffer() { return buffers_[current_]; }
-    // Turns to the other buffer, starting it with what follows the last chunk.
-    void TakeOverRest() {
-        const std::vector<char>& last = buffers_[current_];
-        current_ ^= 1;
-        const size_t rest = held_ - used_;
-        if (rest > 0) {
-            if (Buffer().size() < rest + kBlock) Buffer().resize(rest + kBlock);
-            std::memcpy(Buffer().data(), last.data() + used_, rest);
-        }
-        held_ = rest;
-        used_ = 0;
-    }
-    void Read() {
-        if (Buffer().size() < held_ + kBlock) Buffer().resize(held_ + kBlock);
-        size_t got = std::fread(Buffer().data() + held_, 1, kBlock, file_);
-        held_ += got;
-        if (got < kBlock) {
-            ended_ = true;
-            failed_ = std::ferror(file_) != 0;
-        }
-    }
-
     std::FILE* file_ = nullptr;
     size_t size_ = 0;
-    std::vector<char> buffers_[2];
-    size_t current_ = 0;
-    size_t held_ = 0; // bytes in the current buffer
-    size_t used_ = 0; // bytes given out in the last chunk
+    std::vector<char> carried_;
     bool ended_ = false, failed_ = false;
 };
 
 // One piece of the dump as read: its length and, unless it is skipped, whether its
-// fields were read.
+// fields were read and lie within reach.
 struct ReadPiece {
     DumpLine line;
-    size_t length = 0;
+    uint32_t length = 0; // at most kMaxPiece
     bool read = false;
-};
-
-// The pieces of a chunk with their fields, read in parts on threads: each part
-// begins after a line end, so its pieces are those of the chunk. The parts'
-// storage serves chunk after chunk.
-class ChunkReader {
-public:
-    // Reads the chunk; then Part(0) .. Part(kWorkPieces - 1) hold its pieces in order.
-    void Read(std::string_view chunk) {
-        size_t cuts[kWorkPieces + 1];
-        cuts[0] = 0;
-        for (size_t k = 1; k < kWorkPieces; ++k) {
-            size_t from = std::max(cuts[k - 1], chunk.size() * k / kWorkPieces);
-            size_t end = chunk.find_first_of("\r\n", from);
-            while (end != std::string_view::npos && !LineEndsBefore(chunk, end + 1))
-                end = chunk.find_first_of("\r\n", end + 1);
-            cuts[k] = end == std::string_view::npos ? chunk.size() : end + 1;
-        }
-        cuts[kWorkPieces] = chunk.size();
-        ForEachPiece(kWorkPieces, chunk.size() / 32, [&](size_t part, size_t, size_t) {
-            std::vector<ReadPiece>& out = parts_[part];
-            out.clear();
-            DumpPieces pieces(chunk.substr(cuts[part], cuts[part + 1] - cuts[part]));
-            std::string_view content;
-            ReadPiece piece;
-            while (pieces.Next(content, piece.length)) {
-                piece.read = piece.length > kSkippedLength && ParseDumpFields(content, piece.line);
-                out.push_back(piece);
-            }
-        });
-    }
-    const std::vector<ReadPiece>& Part(size_t k) const { return parts_[k]; }
-
-private:
-    std::vector<ReadPiece> parts_[kWorkPieces];
+    bool sameCode = false; // read, as was the piece before, with the same code
 };
 
 // Coordinates and levels beyond kMaxCoordinate, where the tolerances of the
@@ -366,6 +353,135 @@ bool WithinReach(const DumpLine& line) {
     return std::fabs(line.x) <= kMaxCoordinate && std::fabs(line.y) <= kMaxCoordinate &&
            std::fabs(line.z) <= kMaxCoordinate;
 }
+
+// The dump is read in chunks: small ones first, so that filing starts early, then
+// kBlock bytes each. Chunks are parsed on a thread for each kWorthThreads bytes
+// of the dump, up to one a core: a smaller dump is read on the caller's thread
+// alone, where starting threads would cost more than they save.
+constexpr size_t kFirstBlock = size_t{1} << 15;
+constexpr size_t kBlock = size_t{1} << 17;
+constexpr size_t kWorthThreads = size_t{1} << 18;
+
+size_t BlockOfChunk(size_t k) {
+    return k < 2 ? kFirstBlock << k : kBlock;
+}
+
+// A chunk of the dump with its pieces read. Parts serve chunk after chunk, so
+// their storage is allocated once, by the thread that makes them: storage first
+// allocated by a thread of the reading may stay with that thread's heap, and so
+// with the process, after the reading.
+struct DumpPart {
+    // Bytes a line of a point takes at the least in most dumps (a chunk of shorter
+    // lines grows its part's storage as it is read).
+    static constexpr size_t kTypicalLine = 32;
+
+    // Storage for chunks of `block` bytes.
+    explicit DumpPart(size_t block) {
+        text.resize(block + DumpPieces::kMaxPiece);
+        pieces.reserve(block / kTypicalLine);
+    }
+
+    std::vector<char> text;
+    std::string_view chunk;
+    std::vector<ReadPiece> pieces;
+
+    void ReadPieces() {
+        pieces.clear();
+        DumpPieces cut(chunk);
+        std::string_view content;
+        size_t length = 0;
+        ReadPiece piece;
+        while (cut.Next(content, length)) {
+            const bool readBefore = piece.read;
+            const std::string_view codeBefore = piece.line.code;
+            piece.length = static_cast<uint32_t>(length);
+            piece.read =
+                length > kSkippedLength && ParseDumpFields(content, piece.line) && WithinReach(piece.line);
+            piece.sameCode = piece.read && readBefore && piece.line.code == codeBefore;
+            pieces.push_back(piece);
+        }
+    }
+};
+
+// Has the kernel map the pages of memory just ahead of a writer that fills it in
+// order, on a thread of its own: the point records are written once each, and the
+// filing thread would otherwise wait at every new page for the kernel to map it.
+// Mapping a page leaves its content as it is, so nothing depends on when (or
+// whether) it is done.
+class PagesAhead {
+public:
+    PagesAhead() {
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) { // the writer maps its own pages
+        }
+    }
+    PagesAhead(const PagesAhead&) = delete;
+    PagesAhead& operator=(const PagesAhead&) = delete;
+    ~PagesAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        asked_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    // Asks for the pages of [from, to) to be mapped; the pages of the memory asked
+    // for before are left behind.
+    void Ask(const void* from, const void* to) {
+        {
+            std::lock_guard lock(mutex_);
+            from_ = reinterpret_cast<uintptr_t>(from);
+            to_ = reinterpret_cast<uintptr_t>(to);
+        }
+        asked_.notify_one();
+    }
+
+private:
+    void Run() {
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            asked_.wait(lock, [&] { return stop_ || done_ + page <= to_; });
+            if (stop_) return;
+            // Whole pages only: the pages the range shares with its neighbours are
+            // left to the writer.
+            const uintptr_t from = (std::max(from_, done_) + page - 1) / page * page;
+            const uintptr_t to = to_ / page * page;
+            done_ = std::max(done_, to);
+            if (from >= to) continue;
+            lock.unlock();
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+            lock.lock();
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable asked_;
+    uintptr_t from_ = 0, to_ = 0, done_ = 0;
+    bool stop_ = false;
+};
+
+// Keeps the pages of the next kRecordsAhead point records mapped ahead of the
+// filing, within the records reserved for the dump (beyond them the records may
+// move).
+class PointPagesAhead {
+public:
+    PointPagesAhead(const RecordFile<PointRecord>& bxy, size_t reserved) : bxy_(bxy), reserved_(reserved) {}
+    void Advance() {
+        const size_t count = bxy_.Count();
+        if (count == 0 || count >= reserved_) return;
+        const PointRecord* first = &bxy_.At(0);
+        pages_.Ask(first + count, first + std::min(reserved_, count + kRecordsAhead));
+    }
+
+private:
+    static constexpr size_t kRecordsAhead = size_t{1} << 13;
+    const RecordFile<PointRecord>& bxy_;
+    size_t reserved_;
+    PagesAhead pages_;
+};
 
 bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     m.fra.Close();
@@ -376,41 +492,44 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
         !m.rpt.Open(set.Name("RPT"), true))
         return false;
     m.nfeat = m.currentFeature = m.nframe = m.npts = 0;
-    m.bxy.Reserve(dump.Size() / 32);
+    const size_t reserved = dump.Size() / 32;
+    m.bxy.Reserve(reserved);
 
     DumpIndexer indexer(m);
     bool title = true; // the first piece is the title
-    auto fileChunk = [&](const ChunkReader& reader) {
-        for (size_t part = 0; part < kWorkPieces; ++part)
-            for (const ReadPiece& piece : reader.Part(part)) {
-                if (title || piece.length <= kSkippedLength) {
-                    title = false;
-                    continue;
-                }
-                if (!piece.read || !WithinReach(piece.line) || !indexer.AddPoint(piece.line)) return false;
+    auto fileChunk = [&](const DumpPart& part) {
+        bool filedBefore = false; // the piece before was filed
+        for (const ReadPiece& piece : part.pieces) {
+            if (title || piece.length <= kSkippedLength) {
+                title = false;
+                filedBefore = false;
+                continue;
             }
+            if (!piece.read || !indexer.AddPoint(piece.line, piece.sameCode && filedBefore)) return false;
+            filedBefore = true;
+        }
         return true;
     };
-    // The next chunk is read and its fields parsed on other threads while the
-    // points of this one are filed, in order, on this thread.
-    ChunkReader readers[2];
-    std::string_view chunk;
-    bool more = dump.NextChunk(chunk);
-    if (more) readers[0].Read(chunk);
-    for (size_t current = 0; more; current ^= 1) {
-        ChunkReader& next = readers[current ^ 1];
-        auto readAhead = [&] {
-            bool got = dump.NextChunk(chunk);
-            if (got) next.Read(chunk);
-            return got;
-        };
-        // No thread where the last chunk is in hand (a small dump is read at once).
-        std::future<bool> ahead = std::async(dump.MayHaveMore() ? std::launch::async : std::launch::deferred,
-                                             readAhead);
-        bool filed = fileChunk(readers[current]);
-        more = ahead.get(); // waits for the reading ahead, and passes on what it threw
-        if (!filed) return false;
-    }
+    // Chunks are read from the file in order and their pieces read on other
+    // threads, several chunks at once, while the points of the chunks before are
+    // filed, in order, on this thread.
+    const size_t threads = std::min(OtherCores(), dump.Size() / kWorthThreads);
+    std::vector<DumpPart> parts;
+    parts.reserve(threads + 2);
+    while (parts.size() < (threads == 0 ? 1 : threads + 2)) parts.emplace_back(std::min(kBlock, dump.Size()));
+    auto partOf = [&](size_t k) -> DumpPart& { return parts[k % parts.size()]; };
+    std::optional<PointPagesAhead> pagesAhead;
+    if (threads > 0) pagesAhead.emplace(std::as_const(m.bxy), reserved);
+    auto fileNext = [&](size_t k) {
+        if (pagesAhead) pagesAhead->Advance();
+        return fileChunk(partOf(k));
+    };
+    bool filed = RunInOrder(
+        threads, parts.size(),
+        [&](size_t k) { return dump.NextChunk(partOf(k).text, BlockOfChunk(k), partOf(k).chunk); },
+        [&](size_t k) { partOf(k).ReadPieces(); }, fileNext);
+    indexer.Finish();
+    if (!filed) return false;
     return !dump.Failed() && m.ftr.Flush(); // the points are written by IndexPointDump
 }
 

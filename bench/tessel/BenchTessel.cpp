@@ -6,9 +6,9 @@
 //    clustered sets, against CGAL's Delaunay triangulation (spatially sorted
 //    insertion, one thread) of the same points; goal a ratio of 0.5 or less for
 //    900,000 uniform points and 1 or less for the corridor and clustered sets,
-//    under 250 bytes per point. The dump is read, the block plan made and the
-//    duplicates found on kWorkPieces threads (the next chunk of the dump is
-//    parsed on them while the points of the one before are filed on one more); a
+//    under 250 bytes per point. The dump's chunks are parsed on up to one thread
+//    a core while the points of the chunks before are filed on one more; the
+//    block plan is made and the duplicates found on kWorkPieces threads; a
 //    model of 131,072 points or more is meshed in kMeshBands bands on up to one
 //    thread a core; the triangle file is written on a thread of its own while the
 //    next piece is made, and the point file, handed from the indexing to the

@@ -271,27 +271,31 @@ TEST_F(PointDumpTest, AnyLineEndReadsTheSame) {
     }
 }
 
-// The dump is read a chunk at a time, each ending after a line end, the next
-// chunk while the points of the one before are filed: lines of every length and
-// line end, or of one line end only, the edges of the reads falling at different
-// places (a CR LF pair across one among them), all read as one text; an unreadable
-// line in a later chunk keeps the points before it.
+// The dump is read a chunk at a time, each ending after a line end, chunks read
+// on several threads while the points of the ones before are filed: lines of every
+// length and line end, or of one line end only, the edges of the reads falling at
+// different places (a CR LF pair across the first read's edge, at 32 KiB, or
+// across a later one, at 480 KiB, where the reads are 128 KiB), all read as one
+// text; an unreadable line in a later chunk keeps the points before it.
 TEST_F(PointDumpTest, DumpLargerThanAReadBlockReadsWhole) {
-    constexpr size_t kRead = size_t{1} << 22;
+    constexpr size_t kSize = size_t{1} << 22;
     const char* ends[] = {"\r\n", "\n", "\r"};
     for (std::string only : {"", "\r", "\r\n"}) {
         std::string body;
         int count = 0;
-        for (; body.size() < kRead + 5000; ++count) {
+        for (; body.size() < kSize + 5000; ++count) {
             std::string code(static_cast<size_t>(1 + count % 39), 'A' + static_cast<char>(count % 26));
             body +=
                 "\"" + code + "\"," + std::to_string(count) + ".5,2,3," + std::to_string(count) + ",P,0,0";
             body += only.empty() ? ends[count % 3] : only;
             if (count % 1000 == 7) body += "skipped" + (only.empty() ? std::string("\n") : only);
         }
-        std::vector<size_t> titles = {1, 2, 3}; // title lengths; the last puts a CR LF across the first read's edge
-        const size_t pair = body.rfind("\r\n", kRead - 8);
-        if (pair != std::string::npos && pair + 81 >= kRead) titles.push_back(kRead - 3 - pair);
+        // Title lengths, and those that put a CR LF across a read's edge.
+        std::vector<size_t> titles = {1, 2, 3};
+        for (size_t edge : {size_t{32} << 10, size_t{480} << 10}) {
+            const size_t pair = body.rfind("\r\n", edge - 8);
+            if (pair != std::string::npos && pair + 81 >= edge) titles.push_back(edge - 3 - pair);
+        }
         for (size_t title : titles) {
             SCOPED_TRACE(testing::Message() << "line end " << only.size() << ", title " << title);
             tessel_test::WriteBytes(PathOf("S.SRT"), "T" + std::string(title - 1, 't') + "\r\n" + body);
@@ -339,4 +343,3 @@ TEST_F(PointDumpTest, DebugModeDumpsThePoints) {
 }
 
 } // namespace
-
