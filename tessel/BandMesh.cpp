@@ -9,7 +9,6 @@
 #include <limits>
 #include <memory>
 #include <thread>
-#include <unordered_map>
 
 #include "BlockPlan.h"
 #include "WorkPieces.h"
@@ -57,6 +56,52 @@ constexpr double kCircleClearance = 1e-3;
 uint64_t EdgeKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
+
+// The edges of kept triangles facing a triangle not kept, by their key (a, b
+// counter-clockwise in the kept triangle), in an open-addressed table: the stitch
+// looks up every edge of the seam mesh, and a node map spends most of its time
+// there.
+class BorderTable {
+public:
+    struct Across {
+        int32_t triangle; // the kept triangle's final number
+        int edge;         // the edge's index in it
+    };
+
+    explicit BorderTable(size_t edges) {
+        const size_t slots = std::bit_ceil(2 * edges + 2); // at most half full
+        shift_ = 64 - std::countr_zero(slots);
+        keys_.assign(slots, kEmpty);
+        across_.resize(slots);
+    }
+
+    // Notes the edge unless it is noted already: the first one stays.
+    void Add(uint64_t key, Across across) {
+        size_t s = Slot(key);
+        for (; keys_[s] != kEmpty; s = (s + 1) & (keys_.size() - 1))
+            if (keys_[s] == key) return;
+        keys_[s] = key;
+        across_[s] = across;
+        ++size_;
+    }
+
+    const Across* Find(uint64_t key) const {
+        for (size_t s = Slot(key); keys_[s] != kEmpty; s = (s + 1) & (keys_.size() - 1))
+            if (keys_[s] == key) return &across_[s];
+        return nullptr;
+    }
+
+    size_t Size() const { return size_; }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t{0}; // no edge: vertices are never -1
+    size_t Slot(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+    std::vector<uint64_t> keys_;
+    std::vector<Across> across_;
+    size_t size_ = 0;
+    int shift_ = 64;
+};
 
 struct Bounds {
     double xmin, xmax, ymin, ymax;
@@ -169,14 +214,18 @@ public:
     BandBuilder(Mesh& mesh, const BandJob& job) : mesh_(mesh), job_(job), bands_(kMeshBands) {}
 
     BandResult Run() {
+        // The whole mesh's array is made on another thread while the bands are
+        // meshed: filling that much fresh memory would otherwise hold up the copy.
+        std::future<std::vector<MeshTriangle>> whole =
+            std::async(std::launch::async, [n = WholeMeshTriangles()] { return std::vector<MeshTriangle>(n); });
         MeshBands();
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
-        ChooseKept();
+        NumberKept();
         // The kept triangles go to their final places on other threads while the
         // seams are meshed on this one: neither reads what the other writes.
         std::future<std::vector<MeshTriangle>> copying =
-            std::async(std::launch::async, [this] { return CopyAllKept(); });
+            std::async(std::launch::async, [this, &whole] { return CopyAllKept(whole.get()); });
         const bool seamsMeshed = MeshSeams();
         std::vector<MeshTriangle> all = copying.get();
         if (!seamsMeshed) return BandResult::InsertFailed;
@@ -199,9 +248,28 @@ private:
     // The coordinate across the bands.
     double Across(const Mesh& m, int32_t v) const { return job_.bands.sideBySide ? m.X(v) : m.Y(v); }
 
-    // Each band meshed on a thread of its own, inside the frame corners.
+    // Each band meshed on a thread of its own, inside the frame corners, and its
+    // kept triangles chosen there. Which are kept depends on every band's extent,
+    // so the extents are measured first.
     void MeshBands() {
-        ForEachBand([&](int k) { MeshBand(k); });
+        ForEachBand([&](int k) { MeasureBand(k); });
+        seamPoint_.assign(static_cast<size_t>(job_.modelVertices), 0);
+        ForEachBand([&](int k) {
+            MeshBand(k);
+            if (bands_[size_t(k)].inserted) ChooseKept(k);
+        });
+    }
+
+    // The extent of the band's points across the bands.
+    void MeasureBand(int k) {
+        Band& band = bands_[size_t(k)];
+        for (size_t b = 0; b < job_.blocks.size(); ++b) {
+            if (!InBand(b, k)) continue;
+            for (const int32_t* v = job_.blocks[b].first; v != job_.blocks[b].second; ++v) {
+                band.low = std::min(band.low, Across(mesh_, *v));
+                band.high = std::max(band.high, Across(mesh_, *v));
+            }
+        }
     }
 
     void MeshBand(int k) {
@@ -214,20 +282,14 @@ private:
         for (size_t b = 0; b < job_.blocks.size(); ++b) {
             if (!InBand(b, k)) continue;
             OrderInRows(m, job_.blocks[b].first, job_.blocks[b].second, ordered, cellStart);
-            for (int32_t v : ordered) {
+            for (int32_t v : ordered)
                 if (!m.Insert(v)) return;
-                band.low = std::min(band.low, Across(m, v));
-                band.high = std::max(band.high, Across(m, v));
-            }
         }
         band.inserted = true;
     }
 
-    // Marks the kept triangles of each band and the data points of the others,
-    // which are meshed again together.
-    void ChooseKept() {
-        seamPoint_.assign(static_cast<size_t>(job_.modelVertices), 0);
-        ForEachBand([&](int k) { ChooseKept(k); });
+    // Gives each band's kept triangles their first final number, band after band.
+    void NumberKept() {
         int32_t next = 0;
         for (Band& band : bands_) {
             band.firstFinal = next;
@@ -236,6 +298,8 @@ private:
         keptTotal_ = next;
     }
 
+    // Marks the kept triangles of the band and the data points of the others,
+    // which are meshed again together.
     void ChooseKept(int k) {
         Band& band = bands_[size_t(k)];
         // The points of the bands before lie at or under the highest of them, those
@@ -297,22 +361,15 @@ private:
     // False when an edge between a kept triangle and the rest is missing from the
     // seam mesh, or the count of triangles is not that of the whole mesh.
     bool Stitch(std::vector<MeshTriangle>& all) {
-        // The edges of kept triangles facing a triangle not kept: (a, b) counter-
-        // clockwise in the kept triangle -> its final number and edge index.
-        std::unordered_map<uint64_t, std::pair<int32_t, int>> border;
-        size_t borderEdges = 0;
-        for (const Band& band : bands_) borderEdges += band.border.size();
-        border.reserve(borderEdges);
+        BorderTable border(BorderEdgeCount());
         for (const Band& band : bands_)
-            for (const Band::BorderEdge& e : band.border)
-                border.emplace(e.key, std::make_pair(band.firstFinal + e.kept, e.edge));
+            for (const Band::BorderEdge& e : band.border) border.Add(e.key, {band.firstFinal + e.kept, e.edge});
         // The seam mesh's triangles outside the kept ones: those across the border
         // edges and those with a frame point, and all reached from them without
         // crossing a border edge.
         const std::vector<MeshTriangle>& seam = mesh_.Triangles();
-        auto crossesBorder = [&](const MeshTriangle& m, int i) {
-            return border.count(EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)])) != 0;
-        };
+        const std::vector<const BorderTable::Across*> across = KeptAcross(border);
+        auto acrossOf = [&](int32_t t, int i) { return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)]; };
         std::vector<int32_t> finalOf(seam.size(), -1);
         std::vector<int32_t> stack;
         size_t bordersMet = 0;
@@ -320,7 +377,7 @@ private:
             const MeshTriangle& m = seam[static_cast<size_t>(t)];
             bool outside = IsFrame(m.v[0]) || IsFrame(m.v[1]) || IsFrame(m.v[2]);
             for (int i = 0; i < 3; ++i)
-                if (crossesBorder(m, i)) {
+                if (acrossOf(t, i)) {
                     outside = true;
                     ++bordersMet;
                 }
@@ -329,7 +386,7 @@ private:
                 stack.push_back(t);
             }
         }
-        if (bordersMet != border.size()) return false;
+        if (bordersMet != border.Size()) return false;
         std::vector<int32_t> rest;
         while (!stack.empty()) {
             int32_t t = stack.back();
@@ -338,7 +395,7 @@ private:
             const MeshTriangle& m = seam[static_cast<size_t>(t)];
             for (int i = 0; i < 3; ++i) {
                 int32_t n = m.n[i];
-                if (n < 0 || finalOf[static_cast<size_t>(n)] >= 0 || crossesBorder(m, i)) continue;
+                if (n < 0 || finalOf[static_cast<size_t>(n)] >= 0 || acrossOf(t, i)) continue;
                 finalOf[static_cast<size_t>(n)] = 0;
                 stack.push_back(n);
             }
@@ -355,10 +412,9 @@ private:
             MeshTriangle& m = all[static_cast<size_t>(final)];
             m = seam[static_cast<size_t>(t)];
             for (int i = 0; i < 3; ++i) {
-                auto across = border.find(EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)]));
-                if (across != border.end()) {
-                    m.n[i] = across->second.first;
-                    all[static_cast<size_t>(across->second.first)].n[across->second.second] = final;
+                if (const BorderTable::Across* a = acrossOf(t, i)) {
+                    m.n[i] = a->triangle;
+                    all[static_cast<size_t>(a->triangle)].n[a->edge] = final;
                 } else if (m.n[i] >= 0) {
                     m.n[i] = finalOf[static_cast<size_t>(m.n[i])];
                 }
@@ -370,6 +426,24 @@ private:
         return true;
     }
 
+    size_t BorderEdgeCount() const {
+        size_t edges = 0;
+        for (const Band& band : bands_) edges += band.border.size();
+        return edges;
+    }
+
+    // For each edge of each seam mesh triangle, by 3 * triangle + edge index, the
+    // kept triangle across it, null when none.
+    std::vector<const BorderTable::Across*> KeptAcross(const BorderTable& border) const {
+        const std::vector<MeshTriangle>& seam = mesh_.Triangles();
+        std::vector<const BorderTable::Across*> across(3 * seam.size());
+        for (size_t t = 0; t < seam.size(); ++t)
+            for (int i = 0; i < 3; ++i)
+                across[3 * t + static_cast<size_t>(i)] =
+                    border.Find(EdgeKey(seam[t].v[Mesh::Prev(i)], seam[t].v[Mesh::Next(i)]));
+        return across;
+    }
+
     // The number of triangles of the whole mesh: a mesh of the box with v points
     // and h of them (the frame) on its border has 2v - h - 2.
     size_t WholeMeshTriangles() const {
@@ -379,10 +453,11 @@ private:
         return 2 * points - frame - 2;
     }
 
-    // The whole mesh's triangles with each band's kept ones in their final places,
-    // copied by each band on a thread of its own, which then frees its mesh.
-    std::vector<MeshTriangle> CopyAllKept() {
-        std::vector<MeshTriangle> all(std::max(WholeMeshTriangles(), static_cast<size_t>(keptTotal_)));
+    // The whole mesh's triangles (`all`, grown if need be) with each band's kept
+    // ones in their final places, copied by each band on a thread of its own,
+    // which then frees its mesh.
+    std::vector<MeshTriangle> CopyAllKept(std::vector<MeshTriangle> all) {
+        if (all.size() < static_cast<size_t>(keptTotal_)) all.resize(static_cast<size_t>(keptTotal_));
         ForEachBand([&](int k) {
             Band& band = bands_[size_t(k)];
             CopyKept(band, all.data() + band.firstFinal);
