@@ -204,6 +204,7 @@ struct Band {
         int edge;
     };
     std::vector<BorderEdge> border;
+    std::vector<int32_t> seam; // the data points of the triangles not kept
     double low = std::numeric_limits<double>::infinity(); // the points' extent across the bands
     double high = -std::numeric_limits<double>::infinity();
     bool inserted = false;
@@ -222,8 +223,10 @@ public:
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
         NumberKept();
-        // The kept triangles go to their final places on other threads while the
-        // seams are meshed on this one: neither reads what the other writes.
+        // The kept triangles go to their final places on other threads, each
+        // vertex noting its triangle in the whole mesh, while the seams are meshed
+        // in a mesh of their own on this one: neither reads what the other writes.
+        mesh_.Clear();
         std::future<std::vector<MeshTriangle>> copying =
             std::async(std::launch::async, [this, &whole] { return CopyAllKept(whole.get()); });
         const bool seamsMeshed = MeshSeams();
@@ -329,7 +332,10 @@ private:
                 continue;
             }
             for (int32_t v : m.v) // the bands' points are apart, so no two threads share a byte
-                if (!IsFrame(v)) seamPoint_[static_cast<size_t>(v)] = 1;
+                if (!IsFrame(v) && !seamPoint_[static_cast<size_t>(v)]) {
+                    seamPoint_[static_cast<size_t>(v)] = 1;
+                    band.seam.push_back(v);
+                }
         }
         int32_t kept = 0;
         for (size_t t = 0; t < tris.size(); ++t) {
@@ -344,16 +350,17 @@ private:
     }
 
     // Meshes the points of the triangles not kept, along a space-filling curve,
-    // then the frame points along the sides.
+    // then the frame points along the sides, in a mesh started as the whole one.
     bool MeshSeams() {
         std::vector<int32_t> seam;
-        for (int32_t v = 0; v < job_.modelVertices; ++v)
-            if (seamPoint_[static_cast<size_t>(v)]) seam.push_back(v);
-        OrderAlongCurve(mesh_, seam);
+        for (const Band& band : bands_) seam.insert(seam.end(), band.seam.begin(), band.seam.end());
+        OrderAlongCurve(mesh_, seam); // by curve place and number: the bands' order does not matter
+        seamMesh_ = std::make_unique<Mesh>(mesh_, seam.size() + job_.sideFrame.size());
+        if (!seamMesh_->StartWithConvexPolygon(job_.corners)) return false;
         for (int32_t v : seam)
-            if (!mesh_.Insert(v)) return false;
+            if (!seamMesh_->Insert(v)) return false;
         for (int32_t v : job_.sideFrame)
-            if (!mesh_.Insert(v)) return false;
+            if (!seamMesh_->Insert(v)) return false;
         return true;
     }
 
@@ -367,7 +374,7 @@ private:
         // The seam mesh's triangles outside the kept ones: those across the border
         // edges and those with a frame point, and all reached from them without
         // crossing a border edge.
-        const std::vector<MeshTriangle>& seam = mesh_.Triangles();
+        const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
         const std::vector<const BorderTable::Across*> across = KeptAcross(border);
         auto acrossOf = [&](int32_t t, int i) { return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)]; };
         std::vector<int32_t> finalOf(seam.size(), -1);
@@ -420,9 +427,8 @@ private:
                 }
             }
         }
-        std::vector<std::pair<int32_t, int32_t>> bandRuns; // no two bands share a point
-        for (const Band& band : bands_) bandRuns.emplace_back(band.firstFinal, band.firstFinal + band.keptCount);
-        mesh_.Adopt(std::move(all), bandRuns);
+        seamMesh_.reset();
+        mesh_.Adopt(std::move(all), static_cast<size_t>(keptTotal_));
         return true;
     }
 
@@ -435,7 +441,7 @@ private:
     // For each edge of each seam mesh triangle, by 3 * triangle + edge index, the
     // kept triangle across it, null when none.
     std::vector<const BorderTable::Across*> KeptAcross(const BorderTable& border) const {
-        const std::vector<MeshTriangle>& seam = mesh_.Triangles();
+        const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
         std::vector<const BorderTable::Across*> across(3 * seam.size());
         for (size_t t = 0; t < seam.size(); ++t)
             for (int i = 0; i < 3; ++i)
@@ -461,6 +467,7 @@ private:
         ForEachBand([&](int k) {
             Band& band = bands_[size_t(k)];
             CopyKept(band, all.data() + band.firstFinal);
+            NoteKeptVertices(all.data() + band.firstFinal, band.keptCount, band.firstFinal);
             band.mesh.reset();
         });
         return all;
@@ -492,10 +499,18 @@ private:
         }
     }
 
+    // Notes in the whole mesh, for each vertex of the `count` kept triangles at
+    // `kept` (final numbers from `first`), the last of them holding it.
+    void NoteKeptVertices(const MeshTriangle* kept, int32_t count, int32_t first) {
+        for (int32_t t = 0; t < count; ++t)
+            for (int32_t v : kept[t].v) mesh_.SetTriangleAt(v, first + t);
+    }
+
     Mesh& mesh_;
     const BandJob& job_;
     std::vector<Band> bands_;
     std::vector<uint8_t> seamPoint_; // by data vertex
+    std::unique_ptr<Mesh> seamMesh_;
     int32_t keptTotal_ = 0;
 };
 
