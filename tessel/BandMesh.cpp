@@ -139,9 +139,13 @@ uint64_t CurvePlace(uint32_t x, uint32_t y) {
 }
 
 // The vertices in the order of a Hilbert curve over their bounding box (by number
-// where they share a cell), so that each is found near the one before.
+// where they share a cell), so that each is found near the one before; by number
+// alone when there are too few for a curve.
 void OrderAlongCurve(const Mesh& mesh, std::vector<int32_t>& vertices) {
-    if (vertices.size() < 3) return;
+    if (vertices.size() < 3) {
+        std::sort(vertices.begin(), vertices.end());
+        return;
+    }
     double xmin = mesh.X(vertices[0]), xmax = xmin, ymin = mesh.Y(vertices[0]), ymax = ymin;
     for (int32_t v : vertices) {
         xmin = std::min(xmin, mesh.X(v));
@@ -321,17 +325,10 @@ private:
         for (int j = 0; j < k; ++j) low = std::max(low, bands_[size_t(j)].high);
         for (int j = k + 1; j < kMeshBands; ++j) high = std::min(high, bands_[size_t(j)].low);
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
-        band.kept.assign(tris.size(), 0);
+        band.keptCount = MarkKept(*band.mesh, bounds, band.kept);
         for (size_t t = 0; t < tris.size(); ++t) {
-            const MeshTriangle& m = tris[t];
-            bool keep = !IsFrame(m.v[0]) && !IsFrame(m.v[1]) && !IsFrame(m.v[2]) &&
-                        CircleInside(*band.mesh, m, bounds);
-            if (keep) {
-                band.kept[t] = 1;
-                ++band.keptCount;
-                continue;
-            }
-            for (int32_t v : m.v) // the bands' points are apart, so no two threads share a byte
+            if (band.kept[t]) continue;
+            for (int32_t v : tris[t].v) // the bands' points are apart, so no two threads share a byte
                 if (!IsFrame(v) && !seamPoint_[static_cast<size_t>(v)]) {
                     seamPoint_[static_cast<size_t>(v)] = 1;
                     band.seam.push_back(v);
@@ -349,12 +346,31 @@ private:
         }
     }
 
+    // Marks in `kept` the triangles of `mesh` without a frame point whose
+    // circumcircle lies inside `bounds`, and counts them. The points of the
+    // triangles a few ahead are fetched early: this pass waits on memory.
+    int32_t MarkKept(const Mesh& mesh, const Bounds& bounds, std::vector<uint8_t>& kept) const {
+        constexpr size_t kAhead = 8;
+        const std::vector<MeshTriangle>& tris = mesh.Triangles();
+        kept.resize(tris.size());
+        int32_t count = 0;
+        for (size_t t = 0; t < tris.size(); ++t) {
+            if (t + kAhead < tris.size())
+                for (int32_t v : tris[t + kAhead].v) __builtin_prefetch(&mesh.Point(v));
+            const MeshTriangle& m = tris[t];
+            const bool keep = !IsFrame(m.v[0]) && !IsFrame(m.v[1]) && !IsFrame(m.v[2]) && CircleInside(mesh, m, bounds);
+            kept[t] = keep;
+            count += keep;
+        }
+        return count;
+    }
+
     // Meshes the points of the triangles not kept, along a space-filling curve,
     // then the frame points along the sides, in a mesh started as the whole one.
     bool MeshSeams() {
         std::vector<int32_t> seam;
         for (const Band& band : bands_) seam.insert(seam.end(), band.seam.begin(), band.seam.end());
-        OrderAlongCurve(mesh_, seam); // by curve place and number: the bands' order does not matter
+        OrderAlongCurve(mesh_, seam);
         seamMesh_ = std::make_unique<Mesh>(mesh_, seam.size() + job_.sideFrame.size());
         if (!seamMesh_->StartWithConvexPolygon(job_.corners)) return false;
         for (int32_t v : seam)

@@ -43,6 +43,7 @@ public:
     double X(int32_t v) const { return xy_[static_cast<size_t>(v)].x; }
     double Y(int32_t v) const { return xy_[static_cast<size_t>(v)].y; }
     size_t VertexCount() const { return vertexCount_; }
+    const PlanPoint& Point(int32_t v) const { return xy_[static_cast<size_t>(v)]; } // where X and Y live
 
     // Triangulates a convex polygon given counter-clockwise (collinear vertices
     // allowed) and makes the result Delaunay. False when it is degenerate.
