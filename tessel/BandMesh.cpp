@@ -370,7 +370,7 @@ private:
     bool MeshSeams() {
         std::vector<int32_t> seam;
         for (const Band& band : bands_) seam.insert(seam.end(), band.seam.begin(), band.seam.end());
-        OrderAlongCurve(mesh_, seam);
+        OrderAlongCurve(mesh_, seam); // by place and number: the bands' order does not matter
         seamMesh_ = std::make_unique<Mesh>(mesh_, seam.size() + job_.sideFrame.size());
         if (!seamMesh_->StartWithConvexPolygon(job_.corners)) return false;
         for (int32_t v : seam)
@@ -387,55 +387,22 @@ private:
         BorderTable border(BorderEdgeCount());
         for (const Band& band : bands_)
             for (const Band::BorderEdge& e : band.border) border.Add(e.key, {band.firstFinal + e.kept, e.edge});
-        // The seam mesh's triangles outside the kept ones: those across the border
-        // edges and those with a frame point, and all reached from them without
-        // crossing a border edge.
-        const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
         const std::vector<const BorderTable::Across*> across = KeptAcross(border);
-        auto acrossOf = [&](int32_t t, int i) { return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)]; };
-        std::vector<int32_t> finalOf(seam.size(), -1);
-        std::vector<int32_t> stack;
-        size_t bordersMet = 0;
-        for (int32_t t = 0; t < static_cast<int32_t>(seam.size()); ++t) {
-            const MeshTriangle& m = seam[static_cast<size_t>(t)];
-            bool outside = IsFrame(m.v[0]) || IsFrame(m.v[1]) || IsFrame(m.v[2]);
-            for (int i = 0; i < 3; ++i)
-                if (acrossOf(t, i)) {
-                    outside = true;
-                    ++bordersMet;
-                }
-            if (outside) {
-                finalOf[static_cast<size_t>(t)] = 0;
-                stack.push_back(t);
-            }
-        }
-        if (bordersMet != border.Size()) return false;
-        std::vector<int32_t> rest;
-        while (!stack.empty()) {
-            int32_t t = stack.back();
-            stack.pop_back();
-            rest.push_back(t);
-            const MeshTriangle& m = seam[static_cast<size_t>(t)];
-            for (int i = 0; i < 3; ++i) {
-                int32_t n = m.n[i];
-                if (n < 0 || finalOf[static_cast<size_t>(n)] >= 0 || acrossOf(t, i)) continue;
-                finalOf[static_cast<size_t>(n)] = 0;
-                stack.push_back(n);
-            }
-        }
-        if (static_cast<size_t>(keptTotal_) + rest.size() != WholeMeshTriangles() ||
-            all.size() != WholeMeshTriangles())
-            return false;
-        std::sort(rest.begin(), rest.end()); // in the seam mesh's order
-        for (size_t r = 0; r < rest.size(); ++r)
-            finalOf[static_cast<size_t>(rest[r])] = keptTotal_ + static_cast<int32_t>(r);
-
-        for (int32_t t : rest) {
-            const int32_t final = finalOf[static_cast<size_t>(t)];
+        std::vector<int32_t> finalOf;
+        if (!FindOutside(border, across, finalOf)) return false;
+        // The triangles outside follow the kept ones in the seam mesh's order.
+        int32_t next = keptTotal_;
+        for (int32_t& final : finalOf)
+            if (final >= 0) final = next++;
+        if (static_cast<size_t>(next) != WholeMeshTriangles() || all.size() != WholeMeshTriangles()) return false;
+        const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
+        for (size_t t = 0; t < seam.size(); ++t) {
+            const int32_t final = finalOf[t];
+            if (final < 0) continue;
             MeshTriangle& m = all[static_cast<size_t>(final)];
-            m = seam[static_cast<size_t>(t)];
+            m = seam[t];
             for (int i = 0; i < 3; ++i) {
-                if (const BorderTable::Across* a = acrossOf(t, i)) {
+                if (const BorderTable::Across* a = across[3 * t + static_cast<size_t>(i)]) {
                     m.n[i] = a->triangle;
                     all[static_cast<size_t>(a->triangle)].n[a->edge] = final;
                 } else if (m.n[i] >= 0) {
@@ -448,6 +415,45 @@ private:
         return true;
     }
 
+    // Marks in `outside` (0, else -1) the seam mesh's triangles outside the kept
+    // ones: those across the border edges and those with a frame point, and all
+    // reached from them without crossing a border edge. False when some border
+    // edge is not in the seam mesh.
+    bool FindOutside(const BorderTable& border, const std::vector<const BorderTable::Across*>& across,
+                     std::vector<int32_t>& outside) const {
+        const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
+        auto acrossOf = [&](int32_t t, int i) { return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)]; };
+        outside.assign(seam.size(), -1);
+        std::vector<int32_t> stack;
+        size_t bordersMet = 0;
+        for (int32_t t = 0; t < static_cast<int32_t>(seam.size()); ++t) {
+            const MeshTriangle& m = seam[static_cast<size_t>(t)];
+            bool out = IsFrame(m.v[0]) || IsFrame(m.v[1]) || IsFrame(m.v[2]);
+            for (int i = 0; i < 3; ++i)
+                if (acrossOf(t, i)) {
+                    out = true;
+                    ++bordersMet;
+                }
+            if (out) {
+                outside[static_cast<size_t>(t)] = 0;
+                stack.push_back(t);
+            }
+        }
+        if (bordersMet != border.Size()) return false;
+        while (!stack.empty()) {
+            const int32_t t = stack.back();
+            stack.pop_back();
+            const MeshTriangle& m = seam[static_cast<size_t>(t)];
+            for (int i = 0; i < 3; ++i) {
+                const int32_t n = m.n[i];
+                if (n < 0 || outside[static_cast<size_t>(n)] >= 0 || acrossOf(t, i)) continue;
+                outside[static_cast<size_t>(n)] = 0;
+                stack.push_back(n);
+            }
+        }
+        return true;
+    }
+
     size_t BorderEdgeCount() const {
         size_t edges = 0;
         for (const Band& band : bands_) edges += band.border.size();
@@ -455,14 +461,16 @@ private:
     }
 
     // For each edge of each seam mesh triangle, by 3 * triangle + edge index, the
-    // kept triangle across it, null when none.
+    // kept triangle across it, null when none; looked up on threads.
     std::vector<const BorderTable::Across*> KeptAcross(const BorderTable& border) const {
         const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
         std::vector<const BorderTable::Across*> across(3 * seam.size());
-        for (size_t t = 0; t < seam.size(); ++t)
-            for (int i = 0; i < 3; ++i)
-                across[3 * t + static_cast<size_t>(i)] =
-                    border.Find(EdgeKey(seam[t].v[Mesh::Prev(i)], seam[t].v[Mesh::Next(i)]));
+        ForEachPiece(seam.size(), [&](size_t, size_t from, size_t to) {
+            for (size_t t = from; t < to; ++t)
+                for (int i = 0; i < 3; ++i)
+                    across[3 * t + static_cast<size_t>(i)] =
+                        border.Find(EdgeKey(seam[t].v[Mesh::Prev(i)], seam[t].v[Mesh::Next(i)]));
+        });
         return across;
     }
 
