@@ -138,30 +138,48 @@ uint64_t CurvePlace(uint32_t x, uint32_t y) {
     return place;
 }
 
-// The vertices in the order of a Hilbert curve over their bounding box (by number
-// where they share a cell), so that each is found near the one before; by number
-// alone when there are too few for a curve.
-void OrderAlongCurve(const Mesh& mesh, std::vector<int32_t>& vertices) {
-    if (vertices.size() < 3) {
-        std::sort(vertices.begin(), vertices.end());
-        return;
+// A box round points; empty until a point is added.
+struct Box {
+    double xmin = std::numeric_limits<double>::infinity(), xmax = -std::numeric_limits<double>::infinity();
+    double ymin = std::numeric_limits<double>::infinity(), ymax = -std::numeric_limits<double>::infinity();
+    void Add(double x, double y) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
     }
-    double xmin = mesh.X(vertices[0]), xmax = xmin, ymin = mesh.Y(vertices[0]), ymax = ymin;
-    for (int32_t v : vertices) {
-        xmin = std::min(xmin, mesh.X(v));
-        xmax = std::max(xmax, mesh.X(v));
-        ymin = std::min(ymin, mesh.Y(v));
-        ymax = std::max(ymax, mesh.Y(v));
+    void Add(const Box& b) {
+        Add(b.xmin, b.ymin);
+        Add(b.xmax, b.ymax);
     }
-    const double scale = 65535.0 / std::max({xmax - xmin, ymax - ymin, 1e-9});
-    std::vector<std::pair<uint64_t, int32_t>> keyed;
-    keyed.reserve(vertices.size());
-    for (int32_t v : vertices)
-        keyed.emplace_back(CurvePlace(static_cast<uint32_t>((mesh.X(v) - xmin) * scale),
-                                      static_cast<uint32_t>((mesh.Y(v) - ymin) * scale)),
-                           v);
-    std::sort(keyed.begin(), keyed.end());
-    for (size_t k = 0; k < keyed.size(); ++k) vertices[k] = keyed[k].second;
+    bool operator==(const Box&) const = default;
+};
+
+// Places along a Hilbert curve over a box, on a 2^16 square grid.
+class CurveGrid {
+public:
+    explicit CurveGrid(const Box& box)
+        : box_(box), scale_(65535.0 / std::max({box.xmax - box.xmin, box.ymax - box.ymin, 1e-9})) {}
+    uint64_t Place(double x, double y) const {
+        return CurvePlace(static_cast<uint32_t>((x - box_.xmin) * scale_),
+                          static_cast<uint32_t>((y - box_.ymin) * scale_));
+    }
+
+private:
+    Box box_;
+    double scale_;
+};
+
+using CurvePlaces = std::vector<std::pair<uint64_t, int32_t>>; // place, vertex
+
+// The vertices with their places along the grid's curve, in that order (by
+// number where they share a cell).
+CurvePlaces PlaceAlongCurve(const Mesh& mesh, const CurveGrid& grid, const std::vector<int32_t>& vertices) {
+    CurvePlaces placed;
+    placed.reserve(vertices.size());
+    for (int32_t v : vertices) placed.emplace_back(grid.Place(mesh.X(v), mesh.Y(v)), v);
+    std::sort(placed.begin(), placed.end());
+    return placed;
 }
 
 // The vertices of [first, last) in `out`, cell by cell of a grid of about four
@@ -209,8 +227,9 @@ struct Band {
     };
     std::vector<BorderEdge> border;
     std::vector<int32_t> seam; // the data points of the triangles not kept
-    double low = std::numeric_limits<double>::infinity(); // the points' extent across the bands
-    double high = -std::numeric_limits<double>::infinity();
+    Box seamBox;               // round them
+    CurvePlaces seamPlaces;    // them along the curve over all the points, when kept
+    Box extent; // round the band's points
     bool inserted = false;
 };
 
@@ -252,32 +271,37 @@ private:
         return n;
     }
 
-    // The coordinate across the bands.
-    double Across(const Mesh& m, int32_t v) const { return job_.bands.sideBySide ? m.X(v) : m.Y(v); }
-
     // Each band meshed on a thread of its own, inside the frame corners, and its
-    // kept triangles chosen there. Which are kept depends on every band's extent,
-    // so the extents are measured first.
+    // kept triangles chosen and its seam points placed there. Both depend on every
+    // band's extent, so the extents are measured first.
     void MeshBands() {
         ForEachBand([&](int k) { MeasureBand(k); });
+        for (const Band& band : bands_) dataBox_.Add(band.extent);
         seamPoint_.assign(static_cast<size_t>(job_.modelVertices), 0);
         ForEachBand([&](int k) {
+            Band& band = bands_[size_t(k)];
             MeshBand(k);
-            if (bands_[size_t(k)].inserted) ChooseKept(k);
+            if (!band.inserted) return;
+            ChooseKept(k);
+            // Over the box of all the points: the seam points' own box is the same
+            // (a point at the edge of the data lies on its band's hull, so in a
+            // triangle with a frame corner), which SeamOrder checks.
+            band.seamPlaces = PlaceAlongCurve(mesh_, CurveGrid(dataBox_), band.seam);
         });
     }
 
-    // The extent of the band's points across the bands.
+    // The box round the band's points.
     void MeasureBand(int k) {
         Band& band = bands_[size_t(k)];
-        for (size_t b = 0; b < job_.blocks.size(); ++b) {
-            if (!InBand(b, k)) continue;
-            for (const int32_t* v = job_.blocks[b].first; v != job_.blocks[b].second; ++v) {
-                band.low = std::min(band.low, Across(mesh_, *v));
-                band.high = std::max(band.high, Across(mesh_, *v));
-            }
-        }
+        for (size_t b = 0; b < job_.blocks.size(); ++b)
+            if (InBand(b, k))
+                for (const int32_t* v = job_.blocks[b].first; v != job_.blocks[b].second; ++v)
+                    band.extent.Add(mesh_.X(*v), mesh_.Y(*v));
     }
+
+    // The extent of the band's points across the bands.
+    double Low(const Band& band) const { return job_.bands.sideBySide ? band.extent.xmin : band.extent.ymin; }
+    double High(const Band& band) const { return job_.bands.sideBySide ? band.extent.xmax : band.extent.ymax; }
 
     void MeshBand(int k) {
         Band& band = bands_[size_t(k)];
@@ -322,8 +346,8 @@ private:
         }
         double& low = job_.bands.sideBySide ? bounds.xmin : bounds.ymin;
         double& high = job_.bands.sideBySide ? bounds.xmax : bounds.ymax;
-        for (int j = 0; j < k; ++j) low = std::max(low, bands_[size_t(j)].high);
-        for (int j = k + 1; j < kMeshBands; ++j) high = std::min(high, bands_[size_t(j)].low);
+        for (int j = 0; j < k; ++j) low = std::max(low, High(bands_[size_t(j)]));
+        for (int j = k + 1; j < kMeshBands; ++j) high = std::min(high, Low(bands_[size_t(j)]));
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
         band.keptCount = MarkKept(*band.mesh, bounds, band.kept);
         for (size_t t = 0; t < tris.size(); ++t) {
@@ -332,6 +356,7 @@ private:
                 if (!IsFrame(v) && !seamPoint_[static_cast<size_t>(v)]) {
                     seamPoint_[static_cast<size_t>(v)] = 1;
                     band.seam.push_back(v);
+                    band.seamBox.Add(mesh_.X(v), mesh_.Y(v));
                 }
         }
         int32_t kept = 0;
@@ -365,12 +390,41 @@ private:
         return count;
     }
 
-    // Meshes the points of the triangles not kept, along a space-filling curve,
-    // then the frame points along the sides, in a mesh started as the whole one.
-    bool MeshSeams() {
+    // The seam points along a Hilbert curve over their box, by number where they
+    // share a cell (by number alone when there are too few for a curve). The
+    // bands placed theirs over the box of all the points: when that is their box,
+    // as it is but for rounding in a nearly flat hull, the bands' runs are merged,
+    // else all are placed afresh.
+    std::vector<int32_t> SeamOrder() const {
+        Box box;
         std::vector<int32_t> seam;
-        for (const Band& band : bands_) seam.insert(seam.end(), band.seam.begin(), band.seam.end());
-        OrderAlongCurve(mesh_, seam); // by place and number: the bands' order does not matter
+        for (const Band& band : bands_) {
+            box.Add(band.seamBox);
+            seam.insert(seam.end(), band.seam.begin(), band.seam.end());
+        }
+        if (seam.size() < 3) {
+            std::sort(seam.begin(), seam.end());
+            return seam;
+        }
+        CurvePlaces placed;
+        if (box == dataBox_) {
+            CurvePlaces both;
+            for (const Band& band : bands_) {
+                both.resize(placed.size() + band.seamPlaces.size());
+                std::merge(placed.begin(), placed.end(), band.seamPlaces.begin(), band.seamPlaces.end(), both.begin());
+                placed.swap(both);
+            }
+        } else {
+            placed = PlaceAlongCurve(mesh_, CurveGrid(box), seam);
+        }
+        for (size_t k = 0; k < placed.size(); ++k) seam[k] = placed[k].second;
+        return seam;
+    }
+
+    // Meshes the points of the triangles not kept in SeamOrder, then the frame
+    // points along the sides, in a mesh started as the whole one.
+    bool MeshSeams() {
+        const std::vector<int32_t> seam = SeamOrder();
         seamMesh_ = std::make_unique<Mesh>(mesh_, seam.size() + job_.sideFrame.size());
         if (!seamMesh_->StartWithConvexPolygon(job_.corners)) return false;
         for (int32_t v : seam)
@@ -535,6 +589,7 @@ private:
     std::vector<Band> bands_;
     std::vector<uint8_t> seamPoint_; // by data vertex
     std::unique_ptr<Mesh> seamMesh_;
+    Box dataBox_; // round all the bands' points
     int32_t keptTotal_ = 0;
 };
 
