@@ -8,6 +8,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "BlockPlan.h"
@@ -246,12 +247,17 @@ public:
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
         NumberKept();
-        // The kept triangles go to their final places on other threads, each
-        // vertex noting its triangle in the whole mesh, while the seams are meshed
-        // in a mesh of their own on this one: neither reads what the other writes.
-        mesh_.Clear();
-        std::future<std::vector<MeshTriangle>> copying =
-            std::async(std::launch::async, [this, &whole] { return CopyAllKept(whole.get()); });
+        // While the seams are meshed in a mesh of their own on this thread, the
+        // kept triangles go to their final places on others, each vertex noting
+        // its triangle in the whole mesh, and their border edges are gathered:
+        // neither side writes what the other reads (the seam mesh reads only the
+        // whole mesh's coordinates).
+        std::future<std::vector<MeshTriangle>> copying = std::async(std::launch::async, [this, &whole] {
+            mesh_.Clear();
+            std::vector<MeshTriangle> all = CopyAllKept(whole.get());
+            GatherBorder();
+            return all;
+        });
         const bool seamsMeshed = MeshSeams();
         std::vector<MeshTriangle> all = copying.get();
         if (!seamsMeshed) return BandResult::InsertFailed;
@@ -438,9 +444,7 @@ private:
     // False when an edge between a kept triangle and the rest is missing from the
     // seam mesh, or the count of triangles is not that of the whole mesh.
     bool Stitch(std::vector<MeshTriangle>& all) {
-        BorderTable border(BorderEdgeCount());
-        for (const Band& band : bands_)
-            for (const Band::BorderEdge& e : band.border) border.Add(e.key, {band.firstFinal + e.kept, e.edge});
+        const BorderTable& border = *border_;
         const std::vector<const BorderTable::Across*> across = KeptAcross(border);
         std::vector<int32_t> finalOf;
         if (!FindOutside(border, across, finalOf)) return false;
@@ -508,10 +512,13 @@ private:
         return true;
     }
 
-    size_t BorderEdgeCount() const {
+    // The border edges of all the bands' kept triangles, by their final numbers.
+    void GatherBorder() {
         size_t edges = 0;
         for (const Band& band : bands_) edges += band.border.size();
-        return edges;
+        border_.emplace(edges);
+        for (const Band& band : bands_)
+            for (const Band::BorderEdge& e : band.border) border_->Add(e.key, {band.firstFinal + e.kept, e.edge});
     }
 
     // For each edge of each seam mesh triangle, by 3 * triangle + edge index, the
@@ -545,17 +552,17 @@ private:
         ForEachBand([&](int k) {
             Band& band = bands_[size_t(k)];
             CopyKept(band, all.data() + band.firstFinal);
-            NoteKeptVertices(all.data() + band.firstFinal, band.keptCount, band.firstFinal);
             band.mesh.reset();
         });
         return all;
     }
 
     // The band's kept triangles into `out`, linked to each other by their final
-    // numbers. A kept triangle's final number counts the kept ones before it, read
-    // from a bit a triangle and a count a word: far less to hold, on every band's
-    // thread at once, than a number a triangle.
-    static void CopyKept(const Band& band, MeshTriangle* out) {
+    // numbers, each vertex noting in the whole mesh the last of them holding it. A
+    // kept triangle's final number counts the kept ones before it, read from a bit
+    // a triangle and a count a word: far less to hold, on every band's thread at
+    // once, than a number a triangle.
+    void CopyKept(const Band& band, MeshTriangle* out) {
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
         const size_t words = (tris.size() + 63) / 64;
         std::vector<uint64_t> keptBits(words, 0);
@@ -569,19 +576,15 @@ private:
             if (!(keptBits[w] & bit)) return -1;
             return band.firstFinal + keptBefore[w] + std::popcount(keptBits[w] & (bit - 1));
         };
+        int32_t final = band.firstFinal;
         for (size_t t = 0; t < tris.size(); ++t) {
             if (!band.kept[t]) continue;
             MeshTriangle m = tris[t];
             for (int32_t& n : m.n) n = n >= 0 ? finalOf(n) : -1;
+            for (int32_t v : m.v) mesh_.SetTriangleAt(v, final);
             *out++ = m;
+            ++final;
         }
-    }
-
-    // Notes in the whole mesh, for each vertex of the `count` kept triangles at
-    // `kept` (final numbers from `first`), the last of them holding it.
-    void NoteKeptVertices(const MeshTriangle* kept, int32_t count, int32_t first) {
-        for (int32_t t = 0; t < count; ++t)
-            for (int32_t v : kept[t].v) mesh_.SetTriangleAt(v, first + t);
     }
 
     Mesh& mesh_;
@@ -589,6 +592,7 @@ private:
     std::vector<Band> bands_;
     std::vector<uint8_t> seamPoint_; // by data vertex
     std::unique_ptr<Mesh> seamMesh_;
+    std::optional<BorderTable> border_;
     Box dataBox_; // round all the bands' points
     int32_t keptTotal_ = 0;
 };
