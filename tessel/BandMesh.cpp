@@ -54,6 +54,15 @@ template <class Work> void ForEachBand(Work work) {
 // matters.
 constexpr double kCircleClearance = 1e-3;
 
+// The set bits of w, by the plain bit trick: the build targets processors that
+// may lack a count instruction, where std::popcount is a call.
+int CountBits(uint64_t w) {
+    w = w - ((w >> 1) & 0x5555555555555555ull);
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((w * 0x0101010101010101ull) >> 56);
+}
+
 uint64_t EdgeKey(int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
@@ -365,16 +374,6 @@ private:
                     band.seamBox.Add(mesh_.X(v), mesh_.Y(v));
                 }
         }
-        int32_t kept = 0;
-        for (size_t t = 0; t < tris.size(); ++t) {
-            if (!band.kept[t]) continue;
-            for (int i = 0; i < 3; ++i) {
-                int32_t n = tris[t].n[i];
-                if (n < 0 || !band.kept[static_cast<size_t>(n)])
-                    band.border.push_back({EdgeKey(tris[t].v[Mesh::Next(i)], tris[t].v[Mesh::Prev(i)]), kept, i});
-            }
-            ++kept;
-        }
     }
 
     // Marks in `kept` the triangles of `mesh` without a frame point whose
@@ -558,29 +557,33 @@ private:
     }
 
     // The band's kept triangles into `out`, linked to each other by their final
-    // numbers, each vertex noting in the whole mesh the last of them holding it. A
-    // kept triangle's final number counts the kept ones before it, read from a bit
-    // a triangle and a count a word: far less to hold, on every band's thread at
+    // numbers, each vertex noting in the whole mesh the last of them holding it;
+    // the edges facing a triangle not kept go to the band's border. A kept
+    // triangle's final number counts the kept ones before it, read from a bit a
+    // triangle and a count a word: far less to hold, on every band's thread at
     // once, than a number a triangle.
-    void CopyKept(const Band& band, MeshTriangle* out) {
+    void CopyKept(Band& band, MeshTriangle* out) {
         const std::vector<MeshTriangle>& tris = band.mesh->Triangles();
         const size_t words = (tris.size() + 63) / 64;
         std::vector<uint64_t> keptBits(words, 0);
         std::vector<int32_t> keptBefore(words, 0); // kept triangles in the words before
         for (size_t t = 0; t < tris.size(); ++t)
             if (band.kept[t]) keptBits[t / 64] |= uint64_t{1} << (t % 64);
-        for (size_t w = 1; w < words; ++w) keptBefore[w] = keptBefore[w - 1] + std::popcount(keptBits[w - 1]);
+        for (size_t w = 1; w < words; ++w) keptBefore[w] = keptBefore[w - 1] + CountBits(keptBits[w - 1]);
         auto finalOf = [&](int32_t t) -> int32_t {
             const size_t w = static_cast<size_t>(t) / 64;
             const uint64_t bit = uint64_t{1} << (static_cast<size_t>(t) % 64);
             if (!(keptBits[w] & bit)) return -1;
-            return band.firstFinal + keptBefore[w] + std::popcount(keptBits[w] & (bit - 1));
+            return band.firstFinal + keptBefore[w] + CountBits(keptBits[w] & (bit - 1));
         };
         int32_t final = band.firstFinal;
         for (size_t t = 0; t < tris.size(); ++t) {
             if (!band.kept[t]) continue;
             MeshTriangle m = tris[t];
-            for (int32_t& n : m.n) n = n >= 0 ? finalOf(n) : -1;
+            for (int i = 0; i < 3; ++i) {
+                m.n[i] = m.n[i] >= 0 ? finalOf(m.n[i]) : -1;
+                if (m.n[i] < 0) band.border.push_back({EdgeKey(m.v[Mesh::Next(i)], m.v[Mesh::Prev(i)]), final - band.firstFinal, i});
+            }
             for (int32_t v : m.v) mesh_.SetTriangleAt(v, final);
             *out++ = m;
             ++final;
