@@ -227,9 +227,9 @@ struct Band {
     std::vector<uint8_t> kept; // by triangle
     int32_t keptCount = 0;
     int32_t firstFinal = 0; // the final number of the band's first kept triangle
-    // The edges of kept triangles facing a triangle not kept: (a, b) counter-
-    // clockwise in the kept triangle, its place among the band's kept triangles
-    // and the edge's index.
+    // The edges of kept triangles facing a triangle not kept, found as they are
+    // copied: (a, b) counter-clockwise in the kept triangle, its place among the
+    // band's kept triangles and the edge's index.
     struct BorderEdge {
         uint64_t key;
         int32_t kept;
@@ -238,8 +238,8 @@ struct Band {
     std::vector<BorderEdge> border;
     std::vector<int32_t> seam; // the data points of the triangles not kept
     Box seamBox;               // round them
-    CurvePlaces seamPlaces;    // them along the curve over all the points, when kept
-    Box extent; // round the band's points
+    CurvePlaces seamPlaces;    // them with their places along the curve over all the bands' points, in that order
+    Box extent;                // round the band's points
     bool inserted = false;
 };
 
