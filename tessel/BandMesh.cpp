@@ -238,7 +238,7 @@ struct Band {
     std::vector<BorderEdge> border;
     std::vector<int32_t> seam; // the data points of the triangles not kept
     Box seamBox;               // round them
-    CurvePlaces seamPlaces;    // them with their places along the curve over all the bands' points, in that order
+    CurvePlaces seamPlaces;    // them in order along the curve over all the bands' points
     Box extent;                // round the band's points
     bool inserted = false;
 };
@@ -250,8 +250,8 @@ public:
     BandResult Run() {
         // The whole mesh's array is made on another thread while the bands are
         // meshed: filling that much fresh memory would otherwise hold up the copy.
-        std::future<std::vector<MeshTriangle>> whole =
-            std::async(std::launch::async, [n = WholeMeshTriangles()] { return std::vector<MeshTriangle>(n); });
+        std::future<std::vector<MeshTriangle>> whole = std::async(
+            std::launch::async, [n = WholeMeshTriangles()] { return std::vector<MeshTriangle>(n); });
         MeshBands();
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
@@ -316,7 +316,9 @@ private:
 
     // The extent of the band's points across the bands.
     double Low(const Band& band) const { return job_.bands.sideBySide ? band.extent.xmin : band.extent.ymin; }
-    double High(const Band& band) const { return job_.bands.sideBySide ? band.extent.xmax : band.extent.ymax; }
+    double High(const Band& band) const {
+        return job_.bands.sideBySide ? band.extent.xmax : band.extent.ymax;
+    }
 
     void MeshBand(int k) {
         Band& band = bands_[size_t(k)];
@@ -388,7 +390,8 @@ private:
             if (t + kAhead < tris.size())
                 for (int32_t v : tris[t + kAhead].v) __builtin_prefetch(&mesh.Point(v));
             const MeshTriangle& m = tris[t];
-            const bool keep = !IsFrame(m.v[0]) && !IsFrame(m.v[1]) && !IsFrame(m.v[2]) && CircleInside(mesh, m, bounds);
+            const bool keep =
+                !IsFrame(m.v[0]) && !IsFrame(m.v[1]) && !IsFrame(m.v[2]) && CircleInside(mesh, m, bounds);
             kept[t] = keep;
             count += keep;
         }
@@ -416,7 +419,8 @@ private:
             CurvePlaces both;
             for (const Band& band : bands_) {
                 both.resize(placed.size() + band.seamPlaces.size());
-                std::merge(placed.begin(), placed.end(), band.seamPlaces.begin(), band.seamPlaces.end(), both.begin());
+                std::merge(placed.begin(), placed.end(), band.seamPlaces.begin(), band.seamPlaces.end(),
+                           both.begin());
                 placed.swap(both);
             }
         } else {
@@ -451,7 +455,8 @@ private:
         int32_t next = keptTotal_;
         for (int32_t& final : finalOf)
             if (final >= 0) final = next++;
-        if (static_cast<size_t>(next) != WholeMeshTriangles() || all.size() != WholeMeshTriangles()) return false;
+        if (static_cast<size_t>(next) != WholeMeshTriangles() || all.size() != WholeMeshTriangles())
+            return false;
         const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
         for (size_t t = 0; t < seam.size(); ++t) {
             const int32_t final = finalOf[t];
@@ -479,7 +484,9 @@ private:
     bool FindOutside(const BorderTable& border, const std::vector<const BorderTable::Across*>& across,
                      std::vector<int32_t>& outside) const {
         const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
-        auto acrossOf = [&](int32_t t, int i) { return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)]; };
+        auto acrossOf = [&](int32_t t, int i) {
+            return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)];
+        };
         outside.assign(seam.size(), -1);
         std::vector<int32_t> stack;
         size_t bordersMet = 0;
@@ -517,7 +524,8 @@ private:
         for (const Band& band : bands_) edges += band.border.size();
         border_.emplace(edges);
         for (const Band& band : bands_)
-            for (const Band::BorderEdge& e : band.border) border_->Add(e.key, {band.firstFinal + e.kept, e.edge});
+            for (const Band::BorderEdge& e : band.border)
+                border_->Add(e.key, {band.firstFinal + e.kept, e.edge});
     }
 
     // For each edge of each seam mesh triangle, by 3 * triangle + edge index, the
@@ -582,7 +590,9 @@ private:
             MeshTriangle m = tris[t];
             for (int i = 0; i < 3; ++i) {
                 m.n[i] = m.n[i] >= 0 ? finalOf(m.n[i]) : -1;
-                if (m.n[i] < 0) band.border.push_back({EdgeKey(m.v[Mesh::Next(i)], m.v[Mesh::Prev(i)]), final - band.firstFinal, i});
+                if (m.n[i] < 0)
+                    band.border.push_back(
+                        {EdgeKey(m.v[Mesh::Next(i)], m.v[Mesh::Prev(i)]), final - band.firstFinal, i});
             }
             for (int32_t v : m.v) mesh_.SetTriangleAt(v, final);
             *out++ = m;
