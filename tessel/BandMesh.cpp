@@ -8,6 +8,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -431,15 +432,26 @@ private:
     }
 
     // Meshes the points of the triangles not kept in SeamOrder, then the frame
-    // points along the sides, in a mesh started as the whole one.
+    // points along the sides, in a mesh started as the whole one. The seam mesh
+    // numbers its points apart (the corners, the seam points, the side points), so
+    // that it holds only theirs; a mesh does not look at the numbers, so its
+    // triangles are the same. They then take the whole mesh's numbers.
     bool MeshSeams() {
+        std::vector<int32_t> vertexOf = job_.corners;
         const std::vector<int32_t> seam = SeamOrder();
-        seamMesh_ = std::make_unique<Mesh>(mesh_, seam.size() + job_.sideFrame.size());
-        if (!seamMesh_->StartWithConvexPolygon(job_.corners)) return false;
-        for (int32_t v : seam)
+        vertexOf.insert(vertexOf.end(), seam.begin(), seam.end());
+        vertexOf.insert(vertexOf.end(), job_.sideFrame.begin(), job_.sideFrame.end());
+        std::vector<PlanPoint> xy;
+        xy.reserve(vertexOf.size());
+        for (int32_t v : vertexOf) xy.push_back(mesh_.Point(v));
+        seamMesh_ = std::make_unique<Mesh>(std::move(xy), vertexOf.size());
+        std::vector<int32_t> corners(job_.corners.size());
+        std::iota(corners.begin(), corners.end(), 0);
+        if (!seamMesh_->StartWithConvexPolygon(corners)) return false;
+        for (int32_t v = static_cast<int32_t>(corners.size()); v < static_cast<int32_t>(vertexOf.size()); ++v)
             if (!seamMesh_->Insert(v)) return false;
-        for (int32_t v : job_.sideFrame)
-            if (!seamMesh_->Insert(v)) return false;
+        for (MeshTriangle& m : seamMesh_->Triangles())
+            for (int32_t& v : m.v) v = vertexOf[static_cast<size_t>(v)];
         return true;
     }
 
