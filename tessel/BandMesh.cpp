@@ -80,7 +80,7 @@ public:
     };
 
     explicit BorderTable(size_t edges) {
-        const size_t slots = std::bit_ceil(2 * edges + 2); // at most half full
+        const size_t slots = std::bit_ceil(edges + edges / 2 + 1); // at most two thirds full
         shift_ = 64 - std::countr_zero(slots);
         keys_.assign(slots, kEmpty);
         across_.resize(slots);
@@ -304,6 +304,7 @@ private:
             // triangle with a frame corner), which SeamOrder checks.
             band.seamPlaces = PlaceAlongCurve(mesh_, CurveGrid(dataBox_), band.seam);
         });
+        seamPoint_ = std::vector<uint8_t>(); // its room serves the seam mesh
     }
 
     // The box round the band's points.
@@ -460,9 +461,9 @@ private:
     // seam mesh, or the count of triangles is not that of the whole mesh.
     bool Stitch(std::vector<MeshTriangle>& all) {
         const BorderTable& border = *border_;
-        const std::vector<const BorderTable::Across*> across = KeptAcross(border);
+        const std::vector<uint8_t> crossing = BorderCrossings(border);
         std::vector<int32_t> finalOf;
-        if (!FindOutside(border, across, finalOf)) return false;
+        if (!FindOutside(border, crossing, finalOf)) return false;
         // The triangles outside follow the kept ones in the seam mesh's order.
         int32_t next = keptTotal_;
         for (int32_t& final : finalOf)
@@ -476,7 +477,8 @@ private:
             MeshTriangle& m = all[static_cast<size_t>(final)];
             m = seam[t];
             for (int i = 0; i < 3; ++i) {
-                if (const BorderTable::Across* a = across[3 * t + static_cast<size_t>(i)]) {
+                if (crossing[t] & (1u << i)) {
+                    const BorderTable::Across* a = border.Find(AcrossKey(m, i));
                     m.n[i] = a->triangle;
                     all[static_cast<size_t>(a->triangle)].n[a->edge] = final;
                 } else if (m.n[i] >= 0) {
@@ -493,12 +495,10 @@ private:
     // ones: those across the border edges and those with a frame point, and all
     // reached from them without crossing a border edge. False when some border
     // edge is not in the seam mesh.
-    bool FindOutside(const BorderTable& border, const std::vector<const BorderTable::Across*>& across,
+    bool FindOutside(const BorderTable& border, const std::vector<uint8_t>& crossing,
                      std::vector<int32_t>& outside) const {
         const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
-        auto acrossOf = [&](int32_t t, int i) {
-            return across[3 * static_cast<size_t>(t) + static_cast<size_t>(i)];
-        };
+        auto acrossOf = [&](int32_t t, int i) { return (crossing[static_cast<size_t>(t)] >> i) & 1u; };
         outside.assign(seam.size(), -1);
         std::vector<int32_t> stack;
         size_t bordersMet = 0;
@@ -540,18 +540,23 @@ private:
                 border_->Add(e.key, {band.firstFinal + e.kept, e.edge});
     }
 
-    // For each edge of each seam mesh triangle, by 3 * triangle + edge index, the
-    // kept triangle across it, null when none; looked up on threads.
-    std::vector<const BorderTable::Across*> KeptAcross(const BorderTable& border) const {
+    // The key of the edge opposite v[i] of a seam mesh triangle as a kept
+    // triangle across it would hold it.
+    static uint64_t AcrossKey(const MeshTriangle& m, int i) {
+        return EdgeKey(m.v[Mesh::Prev(i)], m.v[Mesh::Next(i)]);
+    }
+
+    // For each seam mesh triangle, a bit for each edge i that a kept triangle lies
+    // across; looked up on threads.
+    std::vector<uint8_t> BorderCrossings(const BorderTable& border) const {
         const std::vector<MeshTriangle>& seam = seamMesh_->Triangles();
-        std::vector<const BorderTable::Across*> across(3 * seam.size());
+        std::vector<uint8_t> crossing(seam.size());
         ForEachPiece(seam.size(), [&](size_t, size_t from, size_t to) {
             for (size_t t = from; t < to; ++t)
                 for (int i = 0; i < 3; ++i)
-                    across[3 * t + static_cast<size_t>(i)] =
-                        border.Find(EdgeKey(seam[t].v[Mesh::Prev(i)], seam[t].v[Mesh::Next(i)]));
+                    if (border.Find(AcrossKey(seam[t], i))) crossing[t] |= static_cast<uint8_t>(1u << i);
         });
-        return across;
+        return crossing;
     }
 
     // The number of triangles of the whole mesh: a mesh of the box with v points
@@ -565,13 +570,14 @@ private:
 
     // The whole mesh's triangles (`all`, grown if need be) with each band's kept
     // ones in their final places, copied by each band on a thread of its own,
-    // which then frees its mesh.
+    // which then frees its mesh and marks.
     std::vector<MeshTriangle> CopyAllKept(std::vector<MeshTriangle> all) {
         if (all.size() < static_cast<size_t>(keptTotal_)) all.resize(static_cast<size_t>(keptTotal_));
         ForEachBand([&](int k) {
             Band& band = bands_[size_t(k)];
             CopyKept(band, all.data() + band.firstFinal);
             band.mesh.reset();
+            band.kept = std::vector<uint8_t>();
         });
         return all;
     }
