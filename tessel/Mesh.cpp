@@ -7,8 +7,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "WorkPieces.h"
-
 namespace TESSELLib {
 namespace {
 
@@ -48,18 +46,10 @@ void Mesh::Clear() {
     walkTurn_ = 0;
 }
 
-void Mesh::Adopt(std::vector<MeshTriangle> triangles, const std::vector<std::pair<int32_t, int32_t>>& apart) {
-    Clear();
+void Mesh::Adopt(std::vector<MeshTriangle> triangles, size_t notedEnd) {
     triangles_ = std::move(triangles);
-    auto note = [this](int32_t first, int32_t end) {
-        for (int32_t t = first; t < end; ++t)
-            for (int32_t v : triangles_[static_cast<size_t>(t)].v) vertexTriangle_[static_cast<size_t>(v)] = t;
-    };
-    if (!apart.empty())
-        ForEachPiece(apart.size(), triangles_.size(), [&](size_t, size_t from, size_t to) {
-            for (size_t r = from; r < to; ++r) note(apart[r].first, apart[r].second);
-        });
-    note(apart.empty() ? 0 : apart.back().second, static_cast<int32_t>(triangles_.size()));
+    for (size_t t = notedEnd; t < triangles_.size(); ++t)
+        for (int32_t v : triangles_[t].v) vertexTriangle_[static_cast<size_t>(v)] = static_cast<int32_t>(t);
 }
 
 int Mesh::IndexOf(int32_t t, int32_t v) const {

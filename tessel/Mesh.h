@@ -43,6 +43,7 @@ public:
     double X(int32_t v) const { return xy_[static_cast<size_t>(v)].x; }
     double Y(int32_t v) const { return xy_[static_cast<size_t>(v)].y; }
     size_t VertexCount() const { return vertexCount_; }
+    const PlanPoint& Point(int32_t v) const { return xy_[static_cast<size_t>(v)]; } // where X and Y live
 
     // Triangulates a convex polygon given counter-clockwise (collinear vertices
     // allowed) and makes the result Delaunay. False when it is degenerate.
@@ -54,11 +55,11 @@ public:
 
     // Drops every triangle, for a fresh start.
     void Clear();
-    // Takes `triangles` (linked, counter-clockwise) as the whole mesh. Each vertex
-    // notes the last triangle holding it. `apart` lists runs [first, end) of the
-    // triangles, in order, that share no vertex with one another: they are noted
-    // on threads, the triangles after the last run in order after them.
-    void Adopt(std::vector<MeshTriangle> triangles, const std::vector<std::pair<int32_t, int32_t>>& apart = {});
+    // Takes `triangles` (linked, counter-clockwise) as the whole mesh, after a
+    // Clear. Each vertex notes the last triangle holding it: those of the
+    // triangles before `notedEnd` are noted already (by SetTriangleAt), the
+    // others are noted here, in order.
+    void Adopt(std::vector<MeshTriangle> triangles, size_t notedEnd = 0);
 
     std::vector<MeshTriangle>& Triangles() { return triangles_; }
     const std::vector<MeshTriangle>& Triangles() const { return triangles_; }
