@@ -56,7 +56,9 @@ TEST_F(BandMeshTest, BandsGiveTheMeshOfOnePiece) {
         const SurfaceModel inBands = SurfaceModel::Load(PathOf("S"));
         EXPECT_EQ(CheckMesh(inBands), std::vector<std::string>{});
         EXPECT_EQ(inBands.triangles.size(), whole.triangles.size());
-        if (!c.ties) EXPECT_EQ(SortedTriangles(inBands), SortedTriangles(whole));
+        if (!c.ties) {
+            EXPECT_EQ(SortedTriangles(inBands), SortedTriangles(whole));
+        }
         EXPECT_EQ(ReadBytes(PathOf("S.BXY")), wholePoints);
         EXPECT_EQ(Fnv1a(Build(true)), Fnv1a(banded)) << "a second build";
     }
