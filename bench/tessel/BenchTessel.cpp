@@ -189,10 +189,13 @@ void BenchIndexing(const std::filesystem::path& folder) {
                 count, seconds, peak / count);
 }
 
-// The most threads a model's build runs at once.
+// The most threads a model's build keeps busy at once: the dump's parsers on the
+// other cores and the filer, the bands, or the block plan's fixed pieces (the
+// thread that maps the point records' pages ahead of the filer mostly waits).
 size_t Threads() {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max(TESSELLib::kWorkPieces + 1, std::min(cores, size_t{TESSELLib::kMeshBands}));
+    const size_t reading = TESSELLib::OtherCores() + 1;
+    return std::max({TESSELLib::kWorkPieces + 1, reading, std::min(cores, size_t{TESSELLib::kMeshBands})});
 }
 
 void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int count) {
