@@ -4,8 +4,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include <csignal>
 #include <cmath>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include "CTesselCtrl.h"
 #include "FailureCodes.h"
@@ -253,6 +255,53 @@ TEST_F(ControlTest, TriangulationEndingEarlyLeavesThePointsAsIndexed) {
             << c.how;
         EXPECT_FALSE(Model().bxy.IsOpen()) << c.how;
     }
+}
+
+// While it lives, no file of the process grows beyond `bytes`, as on a disk that
+// is full: writes beyond fail, without the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signalBefore_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*signalBefore_)(int) = SIG_DFL;
+};
+
+// A point file the disk has no room for fails the indexing, which writes it, as
+// an unreadable dump: the triangulation does not start, and what the indexing
+// wrote is left as it is.
+TEST_F(ControlTest, APointFileWithoutRoomFailsTheIndexing) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back("\"A\"," + std::to_string(i % 20) + "," + std::to_string(i / 20 + (i % 3) * 0.1) +
+                        ",1," + std::to_string(i + 1) + ",P,0,0");
+    const std::string dump = WriteDump("FULL.SRT", lines);
+    constexpr rlim_t kRoom = 8192; // the points take 11,200 bytes
+    Variant mode(int32_t{1});
+    {
+        FileSizeLimit full(kRoom);
+        EXPECT_EQ(control.BatchTriangulate(dump, mode), 0);
+    }
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), FailureText(kDumpUnreadable));
+    EXPECT_EQ(std::filesystem::file_size(PathOf("FULL.BXY")), kRoom);
+    EXPECT_EQ(std::filesystem::file_size(PathOf("FULL.RPT")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("FULL.TRI")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("FULL.FRA")));
+    EXPECT_FALSE(Model().bxy.IsOpen());
 }
 
 TEST_F(ControlTest, SilentModeFiresNoProgress) {
