@@ -271,11 +271,13 @@ private:
         path_.clear();
     }
 
-    // Whether the records can be written later: the process may make the file that
-    // large, and the disk gives the room, claimed now past the file's end without
-    // changing its size. A file system that claims no room ahead leaves the write
-    // to tell.
+    // Whether the records can be written later: the file is a regular file (a
+    // device tells only when written to), the process may make it that large, and
+    // the disk gives the room, claimed now past the file's end without changing
+    // its size. A file system that claims no room ahead leaves the write to tell.
     bool RoomForRecords() {
+        struct stat s {};
+        if (fstat(fileno(file_), &s) != 0 || !S_ISREG(s.st_mode)) return false;
         const off_t bytes = static_cast<off_t>(records_.size() * sizeof(Record));
         rlimit limit{};
         if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -283,8 +285,7 @@ private:
             return false;
         if (bytes == 0 || fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, 0, bytes) == 0) return true;
         if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return true;
-        struct stat s {}; // give back what was claimed in part
-        if (fstat(fileno(file_), &s) == 0) (void)ftruncate(fileno(file_), s.st_size);
+        (void)ftruncate(fileno(file_), s.st_size); // gives back what was claimed in part
         return false;
     }
 
