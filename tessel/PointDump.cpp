@@ -530,7 +530,7 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
         [&](size_t k) { partOf(k).ReadPieces(); }, fileNext);
     indexer.Finish();
     if (!filed) return false;
-    return !dump.Failed() && m.ftr.Flush(); // the points are written by IndexPointDump
+    return !dump.Failed(); // the files are written by IndexPointDump
 }
 
 bool CloseFeatures(ModelState& m) {
@@ -662,7 +662,8 @@ bool IndexPointDump(ModelState& m, const ModelFileSet& set, bool triangulateNext
     const bool handOver = triangulateNext && !m.debugMode;
     const bool read = ReadPointDump(m, set);
     if (read && handOver) m.bxy.HandOverOpen(set.Name("BXY"));
-    if (!read || !m.bxy.Flush()) {
+    // The points before the features: a disk that fills leaves what it always left.
+    if (!read || !m.bxy.Flush() || !m.ftr.Flush()) {
         FailWithCode(m, kDumpUnreadable);
         return false;
     }

@@ -17,6 +17,7 @@
 // closes it.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <future>
@@ -24,6 +25,9 @@
 #include <type_traits>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FileIdentity.h"
@@ -220,9 +224,10 @@ public:
     // opening of anything else, writes every change as always, so a method that
     // ends before taking it over leaves the file as if it had been written at once.
     // While records are not kept (KeepRecords), every opening reads the file: no
-    // hand-over then.
+    // hand-over then. Nor is there one when the disk has no room for the records
+    // now: written at once, they fail where they always did.
     void HandOverOpen(const std::string& path) {
-        if (file_ && keep_) handedOverTo_ = path;
+        if (file_ && keep_ && RoomForRecords()) handedOverTo_ = path;
     }
 
 private:
@@ -264,6 +269,24 @@ private:
         contentId_ = 0;
         current_ = 0;
         path_.clear();
+    }
+
+    // Whether the records can be written later: the file is a regular file (a
+    // device tells only when written to), the process may make it that large, and
+    // the disk gives the room, claimed now past the file's end without changing
+    // its size. A file system that claims no room ahead leaves the write to tell.
+    bool RoomForRecords() {
+        struct stat s {};
+        if (fstat(fileno(file_), &s) != 0 || !S_ISREG(s.st_mode)) return false;
+        const off_t bytes = static_cast<off_t>(records_.size() * sizeof(Record));
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<rlim_t>(bytes) > limit.rlim_cur)
+            return false;
+        if (bytes == 0 || fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, 0, bytes) == 0) return true;
+        if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return true;
+        (void)ftruncate(fileno(file_), s.st_size); // gives back what was claimed in part
+        return false;
     }
 
     // Cuts a file this created to `count` records, after what it held before.

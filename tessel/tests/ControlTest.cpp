@@ -4,8 +4,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include <csignal>
 #include <cmath>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include "CTesselCtrl.h"
 #include "FailureCodes.h"
@@ -252,6 +254,64 @@ TEST_F(ControlTest, TriangulationEndingEarlyLeavesThePointsAsIndexed) {
                   tessel_test::ReadBytes(PathOf(indexed + ".BXY")))
             << c.how;
         EXPECT_FALSE(Model().bxy.IsOpen()) << c.how;
+    }
+}
+
+// While it lives, no file of the process grows beyond `bytes`, as on a disk that
+// is full: writes beyond fail, without the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signalBefore_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*signalBefore_)(int) = SIG_DFL;
+};
+
+// A point file that cannot take its records fails the indexing, which writes it,
+// as an unreadable dump: the triangulation does not start, and what the indexing
+// wrote is left as it is.
+TEST_F(ControlTest, APointFileWithoutRoomFailsTheIndexing) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back("\"A\"," + std::to_string(i % 20) + "," + std::to_string(i / 20 + (i % 3) * 0.1) +
+                        ",1," + std::to_string(i + 1) + ",P,0,0");
+    constexpr rlim_t kRoom = 8192; // the points take 11,200 bytes
+    const struct {
+        const char* how;
+        bool full; // the disk fills at kRoom bytes, else the point file is a device that takes nothing
+    } cases[] = {{"the disk fills", true}, {"a device that takes nothing", false}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string model = "FULL" + std::to_string(i);
+        const std::string dump = WriteDump(model + ".SRT", lines);
+        if (!cases[i].full) std::filesystem::create_symlink("/dev/full", PathOf(model + ".BXY"));
+        messages.clear();
+        Variant mode(int32_t{1});
+        if (cases[i].full) {
+            FileSizeLimit full(kRoom);
+            EXPECT_EQ(control.BatchTriangulate(dump, mode), 0) << cases[i].how;
+            EXPECT_EQ(std::filesystem::file_size(PathOf(model + ".BXY")), kRoom) << cases[i].how;
+        } else {
+            EXPECT_EQ(control.BatchTriangulate(dump, mode), 0) << cases[i].how;
+        }
+        ASSERT_FALSE(messages.empty()) << cases[i].how;
+        EXPECT_EQ(messages.back(), FailureText(kDumpUnreadable)) << cases[i].how;
+        EXPECT_EQ(std::filesystem::file_size(PathOf(model + ".RPT")), 0u) << cases[i].how;
+        EXPECT_FALSE(std::filesystem::exists(PathOf(model + ".TRI"))) << cases[i].how;
+        EXPECT_FALSE(std::filesystem::exists(PathOf(model + ".FRA"))) << cases[i].how;
+        EXPECT_FALSE(Model().bxy.IsOpen()) << cases[i].how;
     }
 }
 
