@@ -75,6 +75,16 @@ struct Display {
     double interval = 1.0, smoothing = 0.0;
 };
 
+// Contour lines alone, no triangles.
+Display ContoursOnly(double interval, double smoothing = 0.0) {
+    Display d;
+    d.triangles = false;
+    d.contours = true;
+    d.interval = interval;
+    d.smoothing = smoothing;
+    return d;
+}
+
 class DrawingTest : public tessel_test::QueryTest {
 protected:
     void SetUp() override {
@@ -313,10 +323,7 @@ TEST_F(DrawingTest, SmoothedContoursKeepTheirEndsAndStopAtBreaklines) {
     FixtureModel cone = GridModel(11, 11, 0.0, 0.0, 1.0,
                                   [](double x, double y) { return 10.0 - std::hypot(x - 5.2, y - 4.9); });
     const std::string model = Write("CONE", cone);
-    Display d;
-    d.triangles = false;
-    d.contours = true;
-    d.interval = 0.5;
+    const Display d = ContoursOnly(0.5);
     Show(d);
     Export(model);
     // Levels through a grid point touch it only: straight they are lines of no
@@ -395,11 +402,7 @@ TEST_F(DrawingTest, SmoothedContoursNeverCrossABreakline) {
                 }
             }
     };
-    Display d;
-    d.triangles = false;
-    d.contours = true;
-    d.interval = 0.25;
-    d.smoothing = 1.0;
+    const Display d = ContoursOnly(0.25, 1.0);
     Show(d);
     for (const SurfaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,11 +463,7 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
 // the triangles a thread works out and whichever neighbours lie outside it.
 TEST_F(DrawingTest, SmoothedStreamIsEachTriangleTracedAlone) {
     const std::string model = Hills(150);
-    Display d;
-    d.triangles = false;
-    d.contours = true;
-    d.interval = 0.5;
-    d.smoothing = 1.0;
+    const Display d = ContoursOnly(0.5, 1.0);
     Show(d);
     ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 40000);
     const std::vector<ContourLine> streamed = LinesOf(sink);
@@ -520,11 +519,7 @@ TEST_F(DrawingTest, SinkThrowingEndsTheDrawingAndTheThreads) {
         }
     };
     const std::string model = Hills(120);
-    Display d;
-    d.triangles = false;
-    d.contours = true;
-    d.interval = 0.5;
-    d.smoothing = 1.0;
+    const Display d = ContoursOnly(0.5, 1.0);
     Show(d);
     ASSERT_GT(Export(model, "-1,-1,0,200,200,0"), 28000);
     const auto nodes = static_cast<long>(sink.Named("addContourNode").size());
