@@ -114,12 +114,25 @@ private:
     int shift_ = 64;
 };
 
-struct Bounds {
-    double xmin, xmax, ymin, ymax;
+// A box round points; empty until a point is added.
+struct Box {
+    double xmin = std::numeric_limits<double>::infinity(), xmax = -std::numeric_limits<double>::infinity();
+    double ymin = std::numeric_limits<double>::infinity(), ymax = -std::numeric_limits<double>::infinity();
+    void Add(double x, double y) {
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+    void Add(const Box& b) {
+        Add(b.xmin, b.ymin);
+        Add(b.xmax, b.ymax);
+    }
+    bool operator==(const Box&) const = default;
 };
 
 // Whether the circumcircle of the counter-clockwise triangle lies inside `b`.
-bool CircleInside(const Mesh& mesh, const MeshTriangle& t, const Bounds& b) {
+bool CircleInside(const Mesh& mesh, const MeshTriangle& t, const Box& b) {
     const double ax = mesh.X(t.v[0]), ay = mesh.Y(t.v[0]);
     const double bx = mesh.X(t.v[1]) - ax, by = mesh.Y(t.v[1]) - ay;
     const double cx = mesh.X(t.v[2]) - ax, cy = mesh.Y(t.v[2]) - ay;
@@ -149,22 +162,6 @@ uint64_t CurvePlace(uint32_t x, uint32_t y) {
     return place;
 }
 
-// A box round points; empty until a point is added.
-struct Box {
-    double xmin = std::numeric_limits<double>::infinity(), xmax = -std::numeric_limits<double>::infinity();
-    double ymin = std::numeric_limits<double>::infinity(), ymax = -std::numeric_limits<double>::infinity();
-    void Add(double x, double y) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-    }
-    void Add(const Box& b) {
-        Add(b.xmin, b.ymin);
-        Add(b.xmax, b.ymax);
-    }
-    bool operator==(const Box&) const = default;
-};
 
 // Places along a Hilbert curve over a box, on a 2^16 square grid.
 class CurveGrid {
@@ -355,14 +352,8 @@ private:
         // The points of the bands before lie at or under the highest of them, those
         // of the bands after at or over the lowest of them; the frame points lie on
         // the box of its corners.
-        Bounds bounds{mesh_.X(job_.corners[0]), mesh_.X(job_.corners[0]), mesh_.Y(job_.corners[0]),
-                      mesh_.Y(job_.corners[0])};
-        for (int32_t c : job_.corners) {
-            bounds.xmin = std::min(bounds.xmin, mesh_.X(c));
-            bounds.xmax = std::max(bounds.xmax, mesh_.X(c));
-            bounds.ymin = std::min(bounds.ymin, mesh_.Y(c));
-            bounds.ymax = std::max(bounds.ymax, mesh_.Y(c));
-        }
+        Box bounds;
+        for (int32_t c : job_.corners) bounds.Add(mesh_.X(c), mesh_.Y(c));
         double& low = job_.bands.sideBySide ? bounds.xmin : bounds.ymin;
         double& high = job_.bands.sideBySide ? bounds.xmax : bounds.ymax;
         for (int j = 0; j < k; ++j) low = std::max(low, High(bands_[size_t(j)]));
@@ -383,7 +374,7 @@ private:
     // Marks in `kept` the triangles of `mesh` without a frame point whose
     // circumcircle lies inside `bounds`, and counts them. The points of the
     // triangles a few ahead are fetched early: this pass waits on memory.
-    int32_t MarkKept(const Mesh& mesh, const Bounds& bounds, std::vector<uint8_t>& kept) const {
+    int32_t MarkKept(const Mesh& mesh, const Box& bounds, std::vector<uint8_t>& kept) const {
         constexpr size_t kAhead = 8;
         const std::vector<MeshTriangle>& tris = mesh.Triangles();
         kept.resize(tris.size());

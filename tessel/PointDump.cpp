@@ -224,7 +224,7 @@ bool DumpIndexer::AddPoint(const DumpLine& line, bool sameCode) {
         m_.feature.Num = 1;
         m_.feature.Start = m_.feature.End = m_.npts;
         featureByCode_.emplace(std::string(line.code), number);
-        if (!m_.ftr.Write(static_cast<size_t>(number - 1), m_.feature)) return false;
+        if (!WriteFeature(m_, number)) return false;
     } else {
         if (number != m_.currentFeature && !ReadFeature(m_, number)) return false;
         m_.currentFeature = number;
