@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <string_view>
 
-using vn::shell::UndoClass;
+using vn::UndoClass;
 
 void CommandUndo::RemoveRecorder(UndoRecorder* recorder) {
     recorders_.erase(std::remove(recorders_.begin(), recorders_.end(), recorder), recorders_.end());
 }
 
 UndoClass CommandUndo::ClassOf(const std::string& name) const {
-    if (const vn::shell::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
+    if (const vn::CommandEntry* entry = keywords_.Find(name)) return entry->undo;
     return vn::shell::StandingUndoClass(name);
 }
 

@@ -32,7 +32,7 @@ struct UndoEntry {
 
 class CommandUndo final : public CommandUndoBracket {
 public:
-    explicit CommandUndo(const vn::shell::CommandKeywordTable& keywords) : keywords_(keywords) {}
+    explicit CommandUndo(const vn::CommandKeywordTable& keywords) : keywords_(keywords) {}
 
     // The recorders: the drawing first, then the grids.
     void AddRecorder(UndoRecorder* recorder) { recorders_.push_back(recorder); }
@@ -54,7 +54,7 @@ public:
     // The class of a command name: the keyword's own when it is registered,
     // else the standing lists (captions of menu edits, commands of subsystems
     // not registered), else undoable.
-    vn::shell::UndoClass ClassOf(const std::string& name) const;
+    vn::UndoClass ClassOf(const std::string& name) const;
 
     // The entry the tool and the keyword "undo" undo: the first when it is
     // visible, else the second; 0 when there is none.
@@ -81,7 +81,7 @@ private:
         if (changed) changed();
     }
 
-    const vn::shell::CommandKeywordTable& keywords_;
+    const vn::CommandKeywordTable& keywords_;
     std::vector<UndoRecorder*> recorders_;
     std::vector<UndoEntry> entries_;
     std::vector<Group> groups_; // every group opened since the last reset, oldest first

@@ -10,6 +10,11 @@
 
 namespace vn::shell {
 
+using vn::CommandEntry;
+using vn::CommandHandler;
+using vn::CommandKeywordTable;
+using vn::UndoClass;
+
 std::vector<std::string> CommandKeywords();
 // The undo class of a keyword by the standing lists (reset, no undo, else undoable).
 UndoClass StandingUndoClass(const std::string& keyword);

@@ -25,7 +25,7 @@ public:
     frmAlpha(const frmAlpha&) = delete;
     frmAlpha& operator=(const frmAlpha&) = delete;
 
-    vn::shell::CommandKeywordTable& Keywords() { return keywords_; }
+    vn::CommandKeywordTable& Keywords() { return keywords_; }
     frmStatus& Status() { return status_; }
     CADctrl& CAD() { return cad_; }
     void SetProject(ProjectFiles* project) { project_ = project; }
@@ -154,7 +154,7 @@ private:
     MainWindowView& view_;
     ProjectFiles* project_ = nullptr;
     CommandUndoBracket* undo_ = &commandUndo_;
-    vn::shell::CommandKeywordTable keywords_;
+    vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileKinds fileKinds_;
 };

@@ -21,7 +21,7 @@
 #include <cmath>
 
 using vn::shell::StandingUndoClass;
-using vn::shell::UndoClass;
+using vn::UndoClass;
 
 namespace {
 
@@ -87,7 +87,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         ++iTotalCommandsRun;
         ++CommandDepth;
         if (keyword == "exit") return ExitCommand();
-        const vn::shell::CommandEntry* entry = keywords_.Find(keyword);
+        const vn::CommandEntry* entry = keywords_.Find(keyword);
         if (entry && !entry->reserved) {
             entry->run(argument);
         } else if (entry) {

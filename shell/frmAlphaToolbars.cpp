@@ -19,7 +19,7 @@
 
 using vn::shell::Band;
 using vn::shell::Tool;
-using vn::shell::UndoClass;
+using vn::UndoClass;
 
 namespace {
 

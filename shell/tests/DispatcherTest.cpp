@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using vn::shell::CommandKeywordTable;
-using vn::shell::UndoClass;
+using vn::CommandKeywordTable;
+using vn::UndoClass;
 using vn::test::Occurrences;
 using vn::test::StartedProgram;
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using vn::shell::UndoClass;
+using vn::UndoClass;
 using vn::test::Occurrences;
 using vn::test::StartedProgram;
 

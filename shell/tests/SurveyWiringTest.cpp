@@ -22,7 +22,7 @@
 
 #include <filesystem>
 
-using vn::shell::UndoClass;
+using vn::UndoClass;
 using vn::test::StartedProgram;
 
 namespace {

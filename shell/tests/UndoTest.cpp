@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using vn::shell::UndoClass;
+using vn::UndoClass;
 using vn::test::StartedProgram;
 
 namespace {

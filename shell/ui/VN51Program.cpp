@@ -91,13 +91,13 @@ void VN51Program::WireSurvey() {
         alpha_->Undo().AddRecorder(gridUndo_[i].get());
     }
     alpha_->createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
-    alpha_->Keywords().Register("dcopy", vn::shell::UndoClass::NoUndo, [this](const std::string&) {
+    alpha_->Keywords().Register("dcopy", vn::UndoClass::NoUndo, [this](const std::string&) {
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
     });
     // "printscale [scale]": without a scale the user is asked. The drawing
     // takes the new scale and is redrawn.
     alpha_->Keywords().Register(
-        "printscale", vn::shell::UndoClass::NoUndo, [this](const std::string& argument) {
+        "printscale", vn::UndoClass::NoUndo, [this](const std::string& argument) {
             const double scale = argument.empty() ? -1 : vb::Val(argument);
             auto ask = [](const std::string& prompt, std::string& defaultText) {
                 return VN5::myInputBox(prompt, defaultText, false);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace vn::shell {
+namespace vn {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::vector<std::string> CommandKeywordTable::Keywords() const {
     return keywords;
 }
 
-} // namespace vn::shell
+} // namespace vn

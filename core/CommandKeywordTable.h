@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vn::shell {
+namespace vn {
 
 enum class UndoClass {
     Undoable, // gets an undo group and an entry in the undo list
@@ -54,4 +54,4 @@ private:
     std::unordered_map<std::string, CommandEntry> entries_;
 };
 
-} // namespace vn::shell
+} // namespace vn
