@@ -1,40 +1,21 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
+#include "HeadlessRun.h"
 #include "ShellFixture.h"
 #include "TempAppFolder.h"
 #include "frmLib.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 using vn::test::Occurrences;
+using vn::test::ProgramRun;
+using vn::test::RunProgram;
 using vn::test::TempAppFolder;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments) {
-    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
-                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' '" VN51_PROGRAM "' " +
-                                arguments + " 2>/dev/null";
-    ProgramRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        run.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 class HeadlessRunTest : public testing::Test {
 protected:

@@ -1,0 +1,48 @@
+#include "HeadlessRun.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace vn::test {
+
+namespace fs = std::filesystem;
+
+ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments) {
+    const std::string errorsFile = folder.root() + "/.program-stderr";
+    const std::string command = "cd '" + folder.root() + "' && XDG_CONFIG_HOME='" + folder.root() +
+                                "/config' VARNEL_DATA='" + folder.dataRoot() + "' '" VN51_PROGRAM "' " +
+                                arguments + " 2>'" + errorsFile + "'";
+    ProgramRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = TempAppFolder::read(errorsFile);
+    fs::remove(errorsFile);
+    return run;
+}
+
+std::string TestDataPath(const std::string& relativePath) {
+    return std::string(VN_TESTDATA_DIR) + "/" + relativePath;
+}
+
+ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario, const std::string& extra) {
+    const std::string name = fs::path(scenario).filename().string();
+    std::string arguments = "--headless --script '" + name + ".scr'";
+    for (const char* kind : {"answers", "picks"}) {
+        const fs::path source = TestDataPath(scenario + "." + kind);
+        if (!fs::exists(source)) continue;
+        fs::copy_file(source, folder.root() + "/" + name + "." + kind, fs::copy_options::overwrite_existing);
+        arguments += std::string(" --") + kind + " '" + name + "." + kind + "'";
+    }
+    fs::copy_file(TestDataPath(scenario + ".scr"), folder.root() + "/" + name + ".scr",
+                  fs::copy_options::overwrite_existing);
+    return RunProgram(folder, arguments + (extra.empty() ? "" : " " + extra));
+}
+
+} // namespace vn::test

@@ -1,0 +1,30 @@
+#pragma once
+// Starts the program itself headless, as a user or a script runner would, in a
+// scratch application folder (settings and data root inside it), and collects
+// what it printed and its exit status. End-to-end cases are command scripts
+// kept under testdata/: "<name>.scr" with its optional "<name>.answers" and
+// "<name>.picks" beside it. A test target that uses this depends on VN51.
+#include "TempAppFolder.h"
+
+#include <string>
+
+namespace vn::test {
+
+struct ProgramRun {
+    int status = -1;     // the exit status, -1 when the program did not exit normally
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// Runs VN51 with the arguments (shell-quoted by the caller) from the folder's root.
+ProgramRun RunProgram(const TempAppFolder& folder, const std::string& arguments);
+
+// The path of a file under testdata/ in the source tree.
+std::string TestDataPath(const std::string& relativePath);
+
+// Copies testdata/<scenario>.scr and its .answers and .picks (when present) into
+// the folder's root and runs the script headless; `extra` is appended to the
+// command line (a project path, for instance).
+ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario, const std::string& extra = "");
+
+} // namespace vn::test
