@@ -14,6 +14,8 @@
 #include "VnError.h"
 
 class CADctrl;
+class Computations;
+class frmGrids;
 class TesselHost;
 class ShellServices;
 
@@ -130,9 +132,12 @@ struct AppGlobals {
     // The command-line box has the keyboard focus; the CAD control ignores keys meanwhile.
     bool bCommandLineFocus{};
 
-    // The shared controls, set by the main window and by tests; null until then.
+    // The shared controls, set by the program's composition root
+    // (shell/CompositionRoot.h) and by tests; null until then.
     CADctrl* pCAD = nullptr;
-    TesselHost* Tessel = nullptr;
+    frmGrids* pGrids = nullptr;      // the project's survey grids
+    TesselHost* Tessel = nullptr;    // the surface model control
+    Computations* pComps = nullptr;  // the survey computations
     ShellServices* pShell = nullptr; // the main window's services (shell/ShellServices.h)
 
     bool operator==(const AppGlobals&) const = default;

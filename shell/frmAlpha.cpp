@@ -40,7 +40,6 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
     RegisterShellCommands();
     RegisterDrawingViewCommands();
     RegisterToolbarCommands();
-    vn::shell::ReserveCommandKeywords(keywords_);
     commandUndo_.toolCaption = [this](const std::string& name) {
         const vn::shell::Tool* tool = Layout.findtool(name);
         return tool ? tool->caption : std::string();

@@ -2,7 +2,8 @@
 // The main window's logic: start-up and shut-down, the command dispatcher with
 // its counters, command scripts, the recent-file commands and the caption. The
 // Qt main window (ui/frmAlphaView) shows it; the headless run drives it without
-// a screen. Subsystems register their command keywords in Keywords().
+// a screen. The shell registers its own keywords here; every subsystem registers
+// its keywords in Keywords() from the composition root (CompositionRoot.h).
 #include "CommandKeywordTable.h"
 #include "CommandUndo.h"
 #include "FileKinds.h"

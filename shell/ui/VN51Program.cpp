@@ -1,6 +1,6 @@
 #include "VN51Program.h"
 
-#include "AlphaShellServices.h"
+#include "CompositionRoot.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
@@ -61,101 +61,20 @@ VN51Program::VN51Program(bool onScreen) {
         cad_ = headlessCad_.get();
         alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *headless_);
     }
-    Wire();
-    WireSurvey();
-    WireProject();
+    root_ = std::make_unique<CompositionRoot>(CompositionRoot::Shell{*alpha_, status_, *cad_, window_.get()});
 }
 
 VN51Program::~VN51Program() {
-    alpha_->Undo().RemoveRecorder(drawingUndo_.get());
-    for (auto& recorder : gridUndo_) alpha_->Undo().RemoveRecorder(recorder.get());
-    if (vn::App().pCAD == cad_) vn::App().pCAD = nullptr;
-    if (vn::App().pShell == services_.get()) vn::App().pShell = nullptr;
     // The grid window's views let go of their grids as they close: the window
-    // goes before the grids it shows.
-    gridsView_ = nullptr;
+    // goes before the subsystems whose data it shows.
     window_.reset();
+    root_.reset();
 }
 
-// The survey side: the shell's services for it, the feature library and the
-// grids, whose undo groups follow the commands after the drawing's.
-void VN51Program::WireSurvey() {
-    services_ = std::make_unique<AlphaShellServices>(*alpha_, status_);
-    vn::App().pShell = services_.get();
-    library_ = std::make_unique<frmLib>();
-    grids_ = std::make_unique<frmGrids>(*library_);
-    OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends,
-                           &grids_->gridFeatDepends};
-    for (std::size_t i = 0; i < gridUndo_.size(); ++i) {
-        gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
-        alpha_->Undo().AddRecorder(gridUndo_[i].get());
-    }
-    alpha_->createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
-    alpha_->Keywords().Register("dcopy", vn::UndoClass::NoUndo, [this](const std::string&) {
-        GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
-    });
-    // "printscale [scale]": without a scale the user is asked. The drawing
-    // takes the new scale and is redrawn.
-    alpha_->Keywords().Register(
-        "printscale", vn::UndoClass::NoUndo, [this](const std::string& argument) {
-            const double scale = argument.empty() ? -1 : vb::Val(argument);
-            auto ask = [](const std::string& prompt, std::string& defaultText) {
-                return VN5::myInputBox(prompt, defaultText, false);
-            };
-            GridsWindow::SetPrintScale(scale, cad_->SetPrintingScale(-1), ask, [this](double newScale) {
-                cad_->SetPrintingScale(newScale);
-                cad_->Redraw();
-            });
-        });
-    if (!window_) return;
-    gridsView_ = new frmGridsView(*grids_, window_.get());
-    window_->resizeDocks({window_->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
-                         Qt::Horizontal);
-    gridsView_->Form_Start();
-}
-
-// The project operations over the grids, the drawing and the library; the
-// drawing control re-initialises after every new or opened drawing.
-void VN51Program::WireProject() {
-    project_ = std::make_unique<ProjectLifecycle>(*alpha_, *grids_);
-    alpha_->SetProject(project_.get());
-    cad::CADctrlWidget* cad = cad_;
-    project_->drawingReplaced = [cad] {
-        cad->AfterOpenReInit();
-        cad->ZoomFactor(-1);
-    };
-    // The DWG export dialog: the export settings below the file list.
-    project_->selectDrawingExport = [this](const std::string& filter) {
-        FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"), {}, 1, false,
-                                  vn::shell::PlacesBarFromSettings()};
-        vn::shell::ExtraDialogActions actions;
-        actions.showOptions = [this](const std::string& page) {
-            status_.AddFeedBack("The options window (page " + page + ") is not available yet");
-        };
-        int filterIndex = 1;
-        const std::string chosen = RunFileDialog(window_.get(), request, filterIndex, vn::shell::ExtraDialog::ExportDwg,
-                                                 actions);
-        if (!chosen.empty())
-            VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
-        return chosen;
-    };
-    project_->savePicture = [cad](const std::string& path, std::string& error) {
-        return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
-    };
-}
-
-void VN51Program::Wire() {
-    cad::CADctrlWidget* cad = cad_;
-    drawingUndo_ = std::make_unique<CadUndoRecorder>(*cad_);
-    alpha_->Undo().AddRecorder(drawingUndo_.get());
-    alpha_->drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
-    alpha_->typedCoordinates = [this, cad](const std::string& text) {
-        vn::ui::Pick pick;
-        if (!cad->View().Input().Waiting()) return status_.AddFeedBack("No point is asked for: XYZ:" + text);
-        if (!vn::ui::ParsePick(text, pick)) return status_.AddFeedBack("Not a point: " + text);
-        cad->View().Input().SupplyPoint({pick.x, pick.y, pick.z});
-    };
-}
+frmLib& VN51Program::Library() { return root_->Library(); }
+frmGrids& VN51Program::Grids() { return root_->Grids(); }
+frmGridsView* VN51Program::GridsView() { return root_->GridsView(); }
+ProjectLifecycle& VN51Program::Project() { return root_->Project(); }
 
 namespace VN5 {
 

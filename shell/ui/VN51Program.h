@@ -1,17 +1,18 @@
 #pragma once
-// The program put together: the CAD control, the command-line pane, the main
-// window (on screen) or its headless stand-in, the main window's logic and the
-// project operations, wired to one another. VN5Main is the program's entry.
+// The program's frame: the CAD control, the command-line pane, the main window
+// (on screen) or its headless stand-in and the main window's logic. Everything
+// else (each subsystem's objects, the shared references, the libraries loaded
+// by name, the subsystems' commands and windows) is put together by the
+// composition root (shell/CompositionRoot.h). VN5::Main is the program's entry.
 #include "ProgramOptions.h"
 #include "frmStatus.h"
 
-#include <array>
 #include <memory>
 
 namespace cad {
 class CADctrlWidget;
 }
-class AlphaShellServices;
+class CompositionRoot;
 class frmAlpha;
 class frmGrids;
 class frmGridsView;
@@ -20,7 +21,6 @@ class frmAlphaView;
 class frmStatusView;
 class HeadlessWindow;
 class ProjectLifecycle;
-class UndoRecorder;
 
 class VN51Program {
 public:
@@ -35,17 +35,14 @@ public:
     frmAlphaView* Window() { return window_.get(); }
     frmStatusView* StatusPane() { return statusPane_; }
     // The survey data: the feature library and the project's four grids.
-    frmLib& Library() { return *library_; }
-    frmGrids& Grids() { return *grids_; }
+    frmLib& Library();
+    frmGrids& Grids();
     // The grid window docked in band "barGrids" (on screen only).
-    frmGridsView* GridsView() { return gridsView_; }
-    ProjectLifecycle& Project() { return *project_; }
+    frmGridsView* GridsView();
+    ProjectLifecycle& Project();
+    CompositionRoot& Root() { return *root_; }
 
 private:
-    void Wire();
-    void WireSurvey();
-    void WireProject();
-
     frmStatus status_;
     std::unique_ptr<frmAlphaView> window_;
     std::unique_ptr<HeadlessWindow> headless_;
@@ -53,13 +50,7 @@ private:
     cad::CADctrlWidget* cad_ = nullptr;
     frmStatusView* statusPane_ = nullptr;
     std::unique_ptr<frmAlpha> alpha_;
-    std::unique_ptr<ProjectLifecycle> project_;
-    std::unique_ptr<UndoRecorder> drawingUndo_;
-    std::unique_ptr<frmLib> library_;
-    std::unique_ptr<frmGrids> grids_;
-    std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
-    std::unique_ptr<AlphaShellServices> services_;
-    frmGridsView* gridsView_ = nullptr;
+    std::unique_ptr<CompositionRoot> root_;
 };
 
 namespace VN5 {

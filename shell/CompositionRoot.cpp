@@ -1,0 +1,150 @@
+// The composition root (see the header for the order of start-up).
+#include "CompositionRoot.h"
+
+#include "AlphaShellServices.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "DefaultLibrary.h"
+#include "FileDialogView.h"
+#include "InputBox.h"
+#include "PickQueue.h"
+#include "ProjectLifecycle.h"
+#include "QivFiles.h"
+#include "ReservedCommands.h"
+#include "SettingsStore.h"
+#include "UndoRecorders.h"
+#include "VbNumber.h"
+#include "DrawingPicture.h"
+#include "frmAlpha.h"
+#include "frmAlphaView.h"
+#include "frmGrids.h"
+#include "frmGridsView.h"
+#include "frmLib.h"
+#include "frmStatus.h"
+
+CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
+    CreateSubsystems();
+    SetSharedReferences();
+    LoadLibraries();
+    RegisterCommands();
+    DockWindows();
+}
+
+CompositionRoot::~CompositionRoot() {
+    CommandUndo& undo = shell_.alpha.Undo();
+    undo.RemoveRecorder(drawingUndo_.get());
+    for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
+    vn::AppGlobals& app = vn::App();
+    if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
+    if (app.pGrids == grids_.get()) app.pGrids = nullptr;
+    if (app.pShell == services_.get()) app.pShell = nullptr;
+    if (shell_.alpha.Project() == project_.get()) shell_.alpha.SetProject(nullptr);
+}
+
+// ---- 1. each subsystem's objects ----
+
+void CompositionRoot::CreateSubsystems() {
+    WireDrawing();
+    services_ = std::make_unique<AlphaShellServices>(shell_.alpha, shell_.status);
+    library_ = std::make_unique<frmLib>();
+    grids_ = std::make_unique<frmGrids>(*library_);
+    // The grids' undo groups follow the commands after the drawing's.
+    OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends, &grids_->gridFeatDepends};
+    for (std::size_t i = 0; i < gridUndo_.size(); ++i) {
+        gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
+        shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
+    }
+    shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
+    WireProject();
+}
+
+// The drawing's undo, the pick that is waiting and typed coordinates.
+void CompositionRoot::WireDrawing() {
+    cad::CADctrlWidget* cad = &shell_.cad;
+    frmStatus* status = &shell_.status;
+    drawingUndo_ = std::make_unique<CadUndoRecorder>(*cad);
+    shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
+    shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
+    shell_.alpha.typedCoordinates = [cad, status](const std::string& text) {
+        vn::ui::Pick pick;
+        if (!cad->View().Input().Waiting()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
+        if (!vn::ui::ParsePick(text, pick)) return status->AddFeedBack("Not a point: " + text);
+        cad->View().Input().SupplyPoint({pick.x, pick.y, pick.z});
+    };
+}
+
+// The project operations over the grids, the drawing and the library; the
+// drawing control re-initialises after every new or opened drawing.
+void CompositionRoot::WireProject() {
+    project_ = std::make_unique<ProjectLifecycle>(shell_.alpha, *grids_);
+    shell_.alpha.SetProject(project_.get());
+    cad::CADctrlWidget* cad = &shell_.cad;
+    project_->drawingReplaced = [cad] {
+        cad->AfterOpenReInit();
+        cad->ZoomFactor(-1);
+    };
+    // The DWG export dialog: the export settings below the file list.
+    project_->selectDrawingExport = [this](const std::string& filter) {
+        FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"), {}, 1, false,
+                                  vn::shell::PlacesBarFromSettings()};
+        vn::shell::ExtraDialogActions actions;
+        actions.showOptions = [this](const std::string& page) {
+            shell_.status.AddFeedBack("The options window (page " + page + ") is not available yet");
+        };
+        int filterIndex = 1;
+        const std::string chosen =
+            RunFileDialog(shell_.window, request, filterIndex, vn::shell::ExtraDialog::ExportDwg, actions);
+        if (!chosen.empty()) VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
+        return chosen;
+    };
+    project_->savePicture = [cad](const std::string& path, std::string& error) {
+        return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
+    };
+}
+
+// ---- 2. the shared references ----
+
+void CompositionRoot::SetSharedReferences() {
+    vn::AppGlobals& app = vn::App();
+    app.pCAD = &shell_.cad;
+    app.pGrids = grids_.get();
+    app.pShell = services_.get();
+}
+
+// ---- 3. libraries loaded by name ----
+
+void CompositionRoot::LoadLibraries() {}
+
+// ---- 4. each subsystem's commands ----
+
+void CompositionRoot::RegisterCommands() {
+    vn::CommandKeywordTable& table = shell_.alpha.Keywords();
+    cad::CADctrlWidget* cad = &shell_.cad;
+    table.Register("dcopy", vn::UndoClass::NoUndo, [this](const std::string&) {
+        GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
+    });
+    // "printscale [scale]": without a scale the user is asked. The drawing
+    // takes the new scale and is redrawn.
+    table.Register("printscale", vn::UndoClass::NoUndo, [cad](const std::string& argument) {
+        const double scale = argument.empty() ? -1 : vb::Val(argument);
+        auto ask = [](const std::string& prompt, std::string& defaultText) {
+            return VN5::myInputBox(prompt, defaultText, false);
+        };
+        GridsWindow::SetPrintScale(scale, cad->SetPrintingScale(-1), ask, [cad](double newScale) {
+            cad->SetPrintingScale(newScale);
+            cad->Redraw();
+        });
+    });
+    // Last: what nobody registered is reserved and answers "not available yet".
+    vn::shell::ReserveCommandKeywords(table);
+}
+
+// ---- 5. the subsystems' windows ----
+
+void CompositionRoot::DockWindows() {
+    if (!shell_.window) return;
+    gridsView_ = new frmGridsView(*grids_, shell_.window);
+    shell_.window->resizeDocks(
+        {shell_.window->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320}, Qt::Horizontal);
+    gridsView_->Form_Start();
+}

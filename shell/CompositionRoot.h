@@ -1,0 +1,74 @@
+#pragma once
+// The composition root: the one place where start-up puts the program together.
+// VN51Program (ui/VN51Program.cpp) makes the main window (or its headless
+// stand-in), the drawing control, the command-line pane and the main window's
+// logic, and hands them here. The root then, in this order:
+//   1. creates each subsystem's objects (CreateSubsystems): the feature library,
+//      the survey grids, the project operations, the undo recorders;
+//   2. sets the application's shared references in vn::App() (SetSharedReferences):
+//      pCAD, pGrids, Tessel, pComps, pShell; the root clears them when it goes;
+//   3. loads the libraries that live as long as the program by name (LoadLibraries);
+//      the converter, the importer, Netadj and Mensor load at first use in the
+//      subsystem that calls them;
+//   4. calls each subsystem's Register<Area>Commands(table, ...) in turn
+//      (RegisterCommands), then reserves what nobody registered: those keywords
+//      answer "<keyword> is not available yet" (`VN51 --list-unbuilt` lists them);
+//   5. docks the subsystems' windows (DockWindows, on screen only).
+// A new subsystem, command family or window is hooked in here and nowhere else:
+// its object in CreateSubsystems, one Register<Area>Commands call in
+// RegisterCommands, its pane in DockWindows.
+#include <array>
+#include <memory>
+
+class AlphaShellServices;
+class CADctrl;
+class frmAlpha;
+class frmAlphaView;
+class frmGrids;
+class frmGridsView;
+class frmLib;
+class frmStatus;
+class ProjectLifecycle;
+class UndoRecorder;
+namespace cad {
+class CADctrlWidget;
+}
+
+class CompositionRoot {
+public:
+    // What start-up made before the subsystems: the main window's logic, the
+    // command-line pane, the drawing control and (on screen) the main window.
+    struct Shell {
+        frmAlpha& alpha;
+        frmStatus& status;
+        cad::CADctrlWidget& cad;
+        frmAlphaView* window; // null when headless
+    };
+    explicit CompositionRoot(Shell shell);
+    ~CompositionRoot();
+    CompositionRoot(const CompositionRoot&) = delete;
+    CompositionRoot& operator=(const CompositionRoot&) = delete;
+
+    frmLib& Library() { return *library_; }
+    frmGrids& Grids() { return *grids_; }
+    ProjectLifecycle& Project() { return *project_; }
+    frmGridsView* GridsView() { return gridsView_; }
+
+private:
+    void CreateSubsystems();
+    void SetSharedReferences();
+    void LoadLibraries();
+    void RegisterCommands();
+    void DockWindows();
+    void WireDrawing();
+    void WireProject();
+
+    Shell shell_;
+    std::unique_ptr<UndoRecorder> drawingUndo_;
+    std::unique_ptr<frmLib> library_;
+    std::unique_ptr<frmGrids> grids_;
+    std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
+    std::unique_ptr<AlphaShellServices> services_;
+    std::unique_ptr<ProjectLifecycle> project_;
+    frmGridsView* gridsView_ = nullptr;
+};
