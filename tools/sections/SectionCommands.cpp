@@ -10,6 +10,7 @@
 #include "frmSections.h"
 #include "shell/ShellServices.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace vn::sections {
@@ -31,7 +32,8 @@ std::string DrawSectionLine(CADctrl& cad) {
     std::vector<double> p;
     if (!input || !input->GetPoint("Select Start of Section Line", p)) return {};
     points.push_back(p);
-    while (input->GetPointFrom(points.back(), "Select Next Point (Right Click to End)", p)) points.push_back(p);
+    while (input->GetPointFrom(points.back(), "Select Next Point (Right Click to End)", p))
+        points.push_back(p);
     return points.size() < 2 ? std::string() : AddSectionLine(cad, points);
 }
 
@@ -40,11 +42,18 @@ void Feedback(const frmSections& sections) {
     const int rows = sections.grdXSChainage.Rows() - 1;
     if (!shell || rows < 1) return;
     const double falseCh = sections.settings.dFalseCh;
-    shell->AddFeedBack(std::string(sections.settings.iSectionMode == 1 ? "Cross sections: " : "Long section: ") +
-                       std::to_string(rows) + " chainages " +
-                       Qivutils::Format3DP(sections.grdXSChainage.RowData(1).AsNumber() + falseCh) + " to " +
-                       Qivutils::Format3DP(sections.grdXSChainage.RowData(rows).AsNumber() + falseCh) + ", " +
-                       std::to_string(sections.grdXSSource.Rows() - 1) + " surfaces");
+    size_t profiles = 0;
+    for (int r = 1; r < sections.grdXSSource.Rows(); ++r) {
+        const std::string_view handles = sections.grdXSSource.TextView(r, 2);
+        profiles += static_cast<size_t>(std::count(handles.begin(), handles.end(), ','));
+    }
+    shell->AddFeedBack(
+        std::string(sections.settings.iSectionMode == 1 ? "Cross sections: " : "Long section: ") +
+        std::to_string(rows) + " chainages " +
+        Qivutils::Format3DP(sections.grdXSChainage.RowData(1).AsNumber() + falseCh) + " to " +
+        Qivutils::Format3DP(sections.grdXSChainage.RowData(rows).AsNumber() + falseCh) + ", " +
+        std::to_string(sections.grdXSSource.Rows() - 1) + " surfaces, " + std::to_string(profiles) +
+        " profiles");
 }
 
 } // namespace

@@ -14,7 +14,9 @@ namespace vn::sections {
 class frmSections;
 
 // The main window's section command: mode 1 a picked two-point line, 0 a long
-// section and 2 cross sections along the selected (or a drawn) polyline.
+// section and 2 cross sections along the selected (or a drawn) polyline. The
+// command feedback says what was set up: the chainages, the surfaces and the
+// profiles of the section on show.
 void doXsection(int mode, CADctrl& cad, frmSections& sections);
 
 // Registers the section keywords. The sections window lives as long as the

@@ -24,7 +24,8 @@ constexpr size_t kPieceGrowth = 1000;
 
 bool IsDatumModel(const std::string& modelFile) {
     std::string title = Qivutils::GetFileTitle(modelFile);
-    std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(title.begin(), title.end(), title.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return title == "DATUM";
 }
 
@@ -47,7 +48,8 @@ std::string frmSections::SectionKey(const std::string& modelFile) const {
 static VN5::pt3d AlignmentPoint(const PlanVertices& v, double chainage, double offset) {
     VN5::pt3d p;
     double bearing = 0;
-    if (v.size() < 2 || !VN5::varObjFullChainageCalc(v, static_cast<int32_t>(v.size()), chainage, offset, p, bearing))
+    if (v.size() < 2 ||
+        !VN5::varObjFullChainageCalc(v, static_cast<int32_t>(v.size()), chainage, offset, p, bearing))
         Raise(5, "Chainage " + vb::NumberText(chainage) + " is not on the section line");
     return p;
 }
@@ -70,8 +72,10 @@ std::string frmSections::MakePolysFromXSFile(const std::string& modelFile, int x
             std::string xyxy, xycl;
             double falseStart = 0;
             if (settings.iSectionMode == 1) {
-                const VN5::pt3d l = AlignmentPoint(settings.vAlignment, settings.dChainage, -settings.dMaxOffsetLeft);
-                const VN5::pt3d r = AlignmentPoint(settings.vAlignment, settings.dChainage, settings.dMaxOffsetRight);
+                const VN5::pt3d l =
+                    AlignmentPoint(settings.vAlignment, settings.dChainage, -settings.dMaxOffsetLeft);
+                const VN5::pt3d r =
+                    AlignmentPoint(settings.vAlignment, settings.dChainage, settings.dMaxOffsetRight);
                 xyxy = PlanPointText(l) + "," + PlanPointText(r);
                 xycl = PlanPointText(AlignmentPoint(settings.vAlignment, settings.dChainage, 0));
             } else {
@@ -119,7 +123,9 @@ std::string frmSections::DrawProfile(const std::vector<std::string>& lines, int 
         const std::vector<std::string_view> fields = CommaFields(line);
         const std::string_view code = fields.size() > 4 ? fields[4] : std::string_view();
         if (settings.bCutStrings && code.empty()) continue;
-        piece.push_back({{FieldNumber(fields, static_cast<size_t>(xField)), FieldNumber(fields, static_cast<size_t>(yField)), 0}, 0});
+        piece.push_back({{FieldNumber(fields, static_cast<size_t>(xField)),
+                          FieldNumber(fields, static_cast<size_t>(yField)), 0},
+                         0});
         if (!code.empty() && code[0] == '-' && piece.size() >= 2) finish();
     }
     finish();
@@ -146,7 +152,8 @@ std::string frmSections::Pline2String(const std::string& handle, int mode) {
         }
         std::string text;
         for (const cadengine::Point3& node : nodes) {
-            if (mode == 2 || mode == 3) text += "," + Qivutils::Format3DP(node.x) + "," + Qivutils::Format3DP(node.y);
+            if (mode == 2 || mode == 3)
+                text += "," + Qivutils::Format3DP(node.x) + "," + Qivutils::Format3DP(node.y);
             if (mode == 1 || mode == 3) text += "," + Qivutils::Format3DP(node.z);
         }
         return text.empty() ? text : text.substr(1);

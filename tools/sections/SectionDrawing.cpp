@@ -25,10 +25,13 @@ constexpr double kLayerPointRadius = 0.5;
 // The drop line starts this far below the datum before it is moved up to the profile.
 constexpr double kDropStub = 0.1;
 
-bool IsCrossSections(const SectionSettings& s) { return s.iSectionMode == 1; }
+bool IsCrossSections(const SectionSettings& s) {
+    return s.iSectionMode == 1;
+}
 
 void SortDropDowns(std::vector<DropDown>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const DropDown& a, const DropDown& b) { return a.x < b.x; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const DropDown& a, const DropDown& b) { return a.x < b.x; });
 }
 
 // Decimals of the level labels: those of the interval written with three, at least one.
@@ -196,9 +199,10 @@ void frmSections::AddLayerPoints(double& minX, double& maxX) {
                 VDPreview.Layers().Ensure(source->name) = *source;
         for (const cadengine::Point3& p : crossings) {
             double ch = 0, offset = 0, bearing = 0;
-            VN5::varObjFullFindChainageCalc(line, static_cast<int32_t>(line.size()), {p.x, p.y, 0}, ch, offset,
-                                            bearing);
-            const double x = IsCrossSections(settings) ? ch - settings.dMaxOffsetLeft : ch + settings.dFalseCh;
+            VN5::varObjFullFindChainageCalc(line, static_cast<int32_t>(line.size()), {p.x, p.y, 0}, ch,
+                                            offset, bearing);
+            const double x =
+                IsCrossSections(settings) ? ch - settings.dMaxOffsetLeft : ch + settings.dFalseCh;
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             const double rounded = vb::Val(Qivutils::Format3DP(x));
             grdDropDowns.push_back({rounded, rounded});

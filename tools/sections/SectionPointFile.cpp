@@ -65,8 +65,8 @@ std::vector<std::string> SectionPointLines(const std::vector<std::string>& repor
     const bool twoPointLine = CommaCount(xyxy) <= 3;
     const std::vector<std::string_view> line = CommaFields(xyxy);
     const std::vector<std::string_view> reference = CommaFields(xycl);
-    const double bearing = Qivutils::GetBearing(FieldNumber(line, 0), FieldNumber(line, 1), FieldNumber(line, 2),
-                                                FieldNumber(line, 3));
+    const double bearing = Qivutils::GetBearing(FieldNumber(line, 0), FieldNumber(line, 1),
+                                                FieldNumber(line, 2), FieldNumber(line, 3));
     const double s = std::sin(bearing), c = std::cos(bearing);
     const double x0 = FieldNumber(reference, 0), y0 = FieldNumber(reference, 1);
 

@@ -40,7 +40,9 @@ void frmSections::Redraw() {
                 return;
             }
         }
-        VDPreview.Edit(*insert, [&](cadengine::Entity& e) { static_cast<cadengine::InsertEntity&>(e).blockName = name; });
+        VDPreview.Edit(*insert, [&](cadengine::Entity& e) {
+            static_cast<cadengine::InsertEntity&>(e).blockName = name;
+        });
         ++redraws;
     });
 }

@@ -18,9 +18,9 @@ inline constexpr double kResetMax = -999999999.0;
 inline constexpr double kResetMaxLevel = -99999999.0;
 
 struct SectionSettings {
-    double dFalseCh = 0;          // added to every chainage shown or written
-    double dTextHeight = 0;       // drawing units: text size in mm x dScale / 1000
-    double dScale = 0;            // scale denominator of the section drawing
+    double dFalseCh = 0;    // added to every chainage shown or written
+    double dTextHeight = 0; // drawing units: text size in mm x dScale / 1000
+    double dScale = 0;      // scale denominator of the section drawing
     double dMinX = kResetMin, dMaxX = kResetMax;
     double dMinZ = kResetMin, dMaxZ = kResetMaxLevel;
     double dDropDownInterval = 0; // regular drop-down interval (0: none)
@@ -29,24 +29,24 @@ struct SectionSettings {
     double dVertExag = 1;
     double dKinkRowHeight = 0;
     double dTitleBoxWidth = 0;
-    PlanVertices vAlignment;      // plan x, y of the section line
+    PlanVertices vAlignment; // plan x, y of the section line
     double dStartChainage = 0;
     double dEndChainage = 0;
     double dChainageInterval = 10;
     double dMaxOffsetLeft = 20;
     double dMaxOffsetRight = 20;
-    int iSectionMode = 0;         // 0 long section, 1 cross sections
+    int iSectionMode = 0;           // 0 long section, 1 cross sections
     std::string strAlignmentHandle; // the highlighted copy of the section line
-    double dChainage = 0;         // chainage on show, without dFalseCh
-    std::string objBlock;         // name of the block holding the section on show
-    std::string objInsert;        // handle of the insert showing it
-    std::string objPlanLine;      // handle of the plan line marking the cross section
+    double dChainage = 0;           // chainage on show, without dFalseCh
+    std::string objBlock;           // name of the block holding the section on show
+    std::string objInsert;          // handle of the insert showing it
+    std::string objPlanLine;        // handle of the plan line marking the cross section
     std::string objPlanLabel;
     int iNumColumns = 2;
-    bool bCutStrings = false;     // sections only from string crossings
-    bool bSetChZero = false;      // cross sections drawn from offset 0
+    bool bCutStrings = false; // sections only from string crossings
+    bool bSetChZero = false;  // cross sections drawn from offset 0
     double dChZeroShift = 0;
-    double dYAxisInterval = 0;    // level axis interval (0: none)
+    double dYAxisInterval = 0; // level axis interval (0: none)
 };
 
 // The window's boxes and ticks, holding their design values until the user

@@ -139,8 +139,10 @@ void frmSections::SetSourceRows() {
     AddModel(app.strProjectFile, app.strSurfaceFile, false);
     AddModel("2nd Surface", app.strWorkFolder + "/Surface2.TRI", false);
     if (services_.linkedModels)
-        for (const LinkedModel& linked : services_.linkedModels()) AddModel(linked.projectPath, linked.modelFile, false);
-    if (app.ProjectSettings.ModelSettings.bSingleDatum) AddModel("Datum", app.strWorkFolder + "/Datum.TRI", true);
+        for (const LinkedModel& linked : services_.linkedModels())
+            AddModel(linked.projectPath, linked.modelFile, false);
+    if (app.ProjectSettings.ModelSettings.bSingleDatum)
+        AddModel("Datum", app.strWorkFolder + "/Datum.TRI", true);
 }
 
 void frmSections::AddModel(const std::string& name, const std::string& modelFile, bool bForce) {
@@ -258,10 +260,12 @@ void frmSections::BuildChainageList() {
         }
         if (s.dChainageInterval > 0) {
             const int step = Nearest(s.dChainageInterval);
-            if (step == 0) Raise(11, "Chainage interval " + vb::NumberText(s.dChainageInterval) + " is below 0.5");
+            if (step == 0)
+                Raise(11, "Chainage interval " + vb::NumberText(s.dChainageInterval) + " is below 0.5");
             const long first = Nearest(s.dStartChainage) / step + 1;
             const long last = Nearest(s.dEndChainage) / step;
-            for (long k = first; k <= last; ++k) chainages.push_back(static_cast<double>(k) * s.dChainageInterval);
+            for (long k = first; k <= last; ++k)
+                chainages.push_back(static_cast<double>(k) * s.dChainageInterval);
         }
         std::stable_sort(chainages.begin(), chainages.end());
         chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());

@@ -38,7 +38,8 @@ TesselHost* TesselLibrary::Host() {
     }
     if (!library_) {
         const char* why = dlerror();
-        error_ = std::string("The surface library libTessel.so could not be loaded: ") + (why ? why : "not found");
+        error_ =
+            std::string("The surface library libTessel.so could not be loaded: ") + (why ? why : "not found");
         return nullptr;
     }
     auto create = reinterpret_cast<TESSELLib::_DTessel* (*)()>(dlsym(library_, "CreateTesselCtrl"));

@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The IP end clamps the end box (38.5) to 37.5; the last regular one is (38 \ 10) x 10.
         ListCase{"TwoPointLine", {{0, 0}, {37.5, 0}}, true, "10", {0, 10, 20, 30, 37.5}},
-        ListCase{"VertexOnARegularChainage", {{0, 0}, {50, 0}, {100, 0}}, true, "10",
+        ListCase{"VertexOnARegularChainage",
+                 {{0, 0}, {50, 0}, {100, 0}},
+                 true,
+                 "10",
                  {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
         ListCase{"NoIpsStartsAfterTheStart", {{0, 0}, {37.5, 0}}, false, "10", {10, 20, 30}},
         // (0 \ 12) x 12.5 + 12.5 up to (61 \ 12) x 12.5; without IPs the boxes are taken as they are.
@@ -147,9 +150,7 @@ TEST_P(SourceTableTest, ListsTheSurfacesThatExist) {
     if (c.secondSurface) TouchModel("Surface2.TRI");
     App().ProjectSettings.ModelSettings.bSingleDatum = c.singleDatum;
     const std::string linked = TouchModel("Other.TRI");
-    sections.Services().linkedModels = [&] {
-        return std::vector<LinkedModel>{{"/jobs/Other.VN5", linked}};
-    };
+    sections.Services().linkedModels = [&] { return std::vector<LinkedModel>{{"/jobs/Other.VN5", linked}}; };
     SetUpOn({{0, 0}, {10, 0}}, 0);
     std::vector<std::string> names;
     for (int r = 1; r < sections.grdXSSource.Rows(); ++r) {
@@ -164,13 +165,13 @@ TEST_P(SourceTableTest, ListsTheSurfacesThatExist) {
     EXPECT_EQ(sections.grdAreas.TextMatrix(1, 0), "1-2");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SourceTableTest,
-    ::testing::Values(SourceCase{"ProjectAndLinked", false, false, {"Job", "Other"}},
-                      SourceCase{"SecondSurface", true, false, {"Job", "2nd Surface", "Other"}},
-                      // The datum is listed last although it has no model file.
-                      SourceCase{"SingleDatum", false, true, {"Job", "Other", "Datum"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SourceTableTest,
+                         ::testing::Values(SourceCase{"ProjectAndLinked", false, false, {"Job", "Other"}},
+                                           SourceCase{
+                                               "SecondSurface", true, false, {"Job", "2nd Surface", "Other"}},
+                                           // The datum is listed last although it has no model file.
+                                           SourceCase{"SingleDatum", false, true, {"Job", "Other", "Datum"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vn::sections::test

@@ -93,19 +93,16 @@ TEST_P(ProfileSplitTest, PiecesEndAtBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileSplitTest,
-    ::testing::Values(SplitCase{"BreakInTheMiddle",
-                                false,
-                                {"-5.0, 0.0, 5.0, , ,", "-1.0, 0.0, 5.5,-, ,", "1.0, 0.0, 6.0, , ,",
-                                 "5.0, 0.0, 6.5, , ,"},
-                                2},
-                      SplitCase{"OnePointPieceDropped",
-                                false,
-                                {"-5.0, 0.0, 5.0,-, ,", "1.0, 0.0, 6.0,-, ,", "5.0, 0.0, 6.5, , ,"},
-                                1},
-                      SplitCase{"CutStringsWithoutNames",
-                                true,
-                                {"-5.0, 0.0, 5.0, , ,", "5.0, 0.0, 6.5, , ,"},
-                                0}),
+    ::testing::Values(
+        SplitCase{"BreakInTheMiddle",
+                  false,
+                  {"-5.0, 0.0, 5.0, , ,", "-1.0, 0.0, 5.5,-, ,", "1.0, 0.0, 6.0, , ,", "5.0, 0.0, 6.5, , ,"},
+                  2},
+        SplitCase{"OnePointPieceDropped",
+                  false,
+                  {"-5.0, 0.0, 5.0,-, ,", "1.0, 0.0, 6.0,-, ,", "5.0, 0.0, 6.5, , ,"},
+                  1},
+        SplitCase{"CutStringsWithoutNames", true, {"-5.0, 0.0, 5.0, , ,", "5.0, 0.0, 6.5, , ,"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SectionsTest, DatumSourceIsAFlatLineAcrossTheWidth) {

@@ -30,7 +30,8 @@ protected:
         std::vector<std::string> out;
         const cadengine::Block* block = sections.VDPreview.FindBlock("TEST");
         for (size_t i = 0; i < block->entities.Count(); ++i)
-            if (auto* t = cadengine::As<cadengine::TextEntity>(block->entities.Item(i))) out.push_back(t->text);
+            if (auto* t = cadengine::As<cadengine::TextEntity>(block->entities.Item(i)))
+                out.push_back(t->text);
         return out;
     }
 };

@@ -50,8 +50,8 @@ TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
     const QImage image = RenderSectionView(sections, 800, 500);
     ASSERT_FALSE(image.isNull());
     ASSERT_TRUE(image.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_cross.png")));
-    EXPECT_GT(InkPixels(image, image.rect()), 2000);                // profile, frame, axis and texts
-    EXPECT_GT(InkPixels(image, QRect(300, 10, 200, 50)), 20);       // the "CH" caption at the top
+    EXPECT_GT(InkPixels(image, image.rect()), 2000);          // profile, frame, axis and texts
+    EXPECT_GT(InkPixels(image, QRect(300, 10, 200, 50)), 20); // the "CH" caption at the top
 }
 
 } // namespace

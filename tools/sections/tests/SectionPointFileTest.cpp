@@ -9,7 +9,9 @@
 namespace vn::sections::test {
 namespace {
 
-std::string DataPath(const std::string& name) { return std::string(VN_SECTIONS_TEST_DATA) + "/" + name; }
+std::string DataPath(const std::string& name) {
+    return std::string(VN_SECTIONS_TEST_DATA) + "/" + name;
+}
 
 std::vector<std::string> ExpectedLines(const std::string& name) {
     std::vector<std::string> lines;
@@ -37,11 +39,11 @@ TEST_P(ConvertTest, WritesTheExpectedSectionPointFile) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertTest,
-                         ::testing::Values(ConvertCase{"cross", "100.000,200.000,100.000,240.000", "100.000,220.000", 0},
-                                           ConvertCase{"long", "0.000,0.000,30.000,40.000,30.000,100.000",
-                                                       "0.000,0.000", 1000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertTest,
+    ::testing::Values(ConvertCase{"cross", "100.000,200.000,100.000,240.000", "100.000,220.000", 0},
+                      ConvertCase{"long", "0.000,0.000,30.000,40.000,30.000,100.000", "0.000,0.000", 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SectionsTest, ConverterReportsWhatItCannotRead) {
     const std::string xxx = work / "out.XXX";

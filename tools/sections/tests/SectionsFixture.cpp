@@ -35,7 +35,8 @@ SectionsTest::~SectionsTest() {
     ResetAppState();
 }
 
-std::string SectionsTest::AddPlanLine(const std::vector<std::pair<double, double>>& points, const std::string& layer) {
+std::string SectionsTest::AddPlanLine(const std::vector<std::pair<double, double>>& points,
+                                      const std::string& layer) {
     auto poly = plan.NewEntity<cadengine::PolylineEntity>();
     for (auto [x, y] : points) poly->vertices.push_back({{x, y, 0}, 0});
     poly->layer = layer;

@@ -17,7 +17,8 @@ namespace vn::sections::test {
 // Records every message and answers OK.
 class RecordingMessages final : public MessageRoutine {
 public:
-    int ShowMessage(const std::string& prompt, int buttons, const std::string&, const std::string&, long) override {
+    int ShowMessage(const std::string& prompt, int buttons, const std::string&, const std::string&,
+                    long) override {
         shown.push_back(prompt);
         return DefaultAnswer(buttons);
     }
@@ -29,16 +30,17 @@ public:
 class ScriptedSurface final : public TesselHost {
 public:
     std::int32_t SetSetting(std::int32_t, double) override { return 0; }
-    std::int32_t SetPointSetting2(const std::string&, std::int32_t, std::int32_t, const std::string&) override {
+    std::int32_t SetPointSetting2(const std::string&, std::int32_t, std::int32_t,
+                                  const std::string&) override {
         return 0;
     }
     std::int32_t BatchTriangulate(const std::string&, std::int32_t) override { return 0; }
     std::int32_t GetXsect(const std::string& model, const std::string& planPoints) override;
 
-    TesselHost* real = nullptr;          // when set, cuts go to it
-    std::vector<std::string> report;     // otherwise the report written
+    TesselHost* real = nullptr;      // when set, cuts go to it
+    std::vector<std::string> report; // otherwise the report written
     std::int32_t answer = 1;
-    std::vector<std::string> cuts;       // plan points of each cut
+    std::vector<std::string> cuts; // plan points of each cut
 };
 
 class SectionsTest : public ::testing::Test {
@@ -47,7 +49,8 @@ protected:
     ~SectionsTest() override;
 
     // A polyline of the project drawing through plan points; its handle.
-    std::string AddPlanLine(const std::vector<std::pair<double, double>>& points, const std::string& layer = "0");
+    std::string AddPlanLine(const std::vector<std::pair<double, double>>& points,
+                            const std::string& layer = "0");
     // An empty model file, so that the source is listed.
     std::string TouchModel(const std::string& name);
     // Sets up a set of sections on a line (the model SURFACE1.TRI exists).

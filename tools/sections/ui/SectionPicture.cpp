@@ -13,15 +13,16 @@ cadengine::DrawHooks SectionViewHooks(const frmSections& sections, cadengine::Rg
     cadengine::DrawHooks hooks;
     hooks.afterDraw = [&sections, background](cadengine::Painter& painter) {
         if (painter.renderState != 0) return;
-        const std::optional<OverlayCaption> caption = sections.VDPreview_DrawAfter(painter.View().VisibleBox());
+        const std::optional<OverlayCaption> caption =
+            sections.VDPreview_DrawAfter(painter.View().VisibleBox());
         if (!caption) return;
         const cadengine::TextStyle* first =
             sections.VDPreview.TextStyles().Count() ? &sections.VDPreview.TextStyles().Item(0) : nullptr;
         cadengine::TextStyleSpec style;
         if (first) style.font = first->font;
         painter.SetPen(cadengine::DrawnColour(7, background));
-        painter.Text(caption->text, {caption->x, caption->y, 0}, caption->height, 0, cadengine::kJustifyCentre,
-                     cadengine::kJustifyMiddle, style);
+        painter.Text(caption->text, {caption->x, caption->y, 0}, caption->height, 0,
+                     cadengine::kJustifyCentre, cadengine::kJustifyMiddle, style);
     };
     return hooks;
 }
