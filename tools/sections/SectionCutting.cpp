@@ -66,41 +66,43 @@ std::string frmSections::MakePolysFromXSFile(const std::string& modelFile, int x
     return Guarded("MakePolysFromXSFile", kErrMakePolys, [&]() -> std::string {
         const std::string key = SectionKey(modelFile);
         int col = grdFileStore.Find(key);
-        if (col < 0) {
-            const bool datum = IsDatumModel(modelFile);
-            if (!datum && Qivutils::GetFileLen(modelFile) < 1) return {};
-            std::string xyxy, xycl;
-            double falseStart = 0;
-            if (settings.iSectionMode == 1) {
-                const VN5::pt3d l =
-                    AlignmentPoint(settings.vAlignment, settings.dChainage, -settings.dMaxOffsetLeft);
-                const VN5::pt3d r =
-                    AlignmentPoint(settings.vAlignment, settings.dChainage, settings.dMaxOffsetRight);
-                xyxy = PlanPointText(l) + "," + PlanPointText(r);
-                xycl = PlanPointText(AlignmentPoint(settings.vAlignment, settings.dChainage, 0));
-            } else {
-                xyxy = Pline2String(settings.strAlignmentHandle, 2);
-                xycl = PlanPointText(AlignmentPoint(settings.vAlignment, 0, 0));
-                falseStart = settings.dFalseCh;
-            }
-            int result = -1;
-            if (datum) {
-                result = CreateDatumSection(modelFile, xyxy);
-            } else if (TesselHost* surface = Surface()) {
-                result = surface->GetXsect(modelFile, xyxy);
-            }
-            if (result == -1 && !datum) {
-                VN5::ShowMessage("Error Producing:" + modelFile + " at " + xyxy, vb::OKOnly, kProgramTitle);
-                return {};
-            }
-            const std::string report = INIutils::ChangeExtension(modelFile, "rpt");
-            std::vector<std::string> reportLines;
-            if (result != 1 || Qivutils::GetFileLen(report) < 1 || !ReadLines(report, reportLines)) return {};
-            // The section point lines go straight into the cache, not through a file.
-            col = grdFileStore.Add(key, SectionPointLines(reportLines, xyxy, xycl, falseStart));
-        }
-        return DrawProfile(grdFileStore.Lines(col), xField, yField);
+        if (col < 0) col = CutIntoCache(modelFile, key);
+        return col < 0 ? std::string() : DrawProfile(grdFileStore.Lines(col), xField, yField);
     });
+}
+
+// Cuts a source along the section on show and caches its section point lines
+// under the key; the column, or -1 when the source gave nothing.
+int frmSections::CutIntoCache(const std::string& modelFile, const std::string& key) {
+    const bool datum = IsDatumModel(modelFile);
+    if (!datum && Qivutils::GetFileLen(modelFile) < 1) return -1;
+    std::string xyxy, xycl;
+    double falseStart = 0;
+    if (settings.iSectionMode == 1) {
+        const VN5::pt3d l = AlignmentPoint(settings.vAlignment, settings.dChainage, -settings.dMaxOffsetLeft);
+        const VN5::pt3d r = AlignmentPoint(settings.vAlignment, settings.dChainage, settings.dMaxOffsetRight);
+        xyxy = PlanPointText(l) + "," + PlanPointText(r);
+        xycl = PlanPointText(AlignmentPoint(settings.vAlignment, settings.dChainage, 0));
+    } else {
+        xyxy = Pline2String(settings.strAlignmentHandle, 2);
+        xycl = PlanPointText(AlignmentPoint(settings.vAlignment, 0, 0));
+        falseStart = settings.dFalseCh;
+    }
+    int result = -1;
+    if (datum) {
+        result = CreateDatumSection(modelFile, xyxy);
+    } else if (TesselHost* surface = Surface()) {
+        result = surface->GetXsect(modelFile, xyxy);
+    }
+    if (result == -1 && !datum) {
+        VN5::ShowMessage("Error Producing:" + modelFile + " at " + xyxy, vb::OKOnly, kProgramTitle);
+        return -1;
+    }
+    const std::string report = INIutils::ChangeExtension(modelFile, "rpt");
+    std::vector<std::string> reportLines;
+    if (result != 1 || Qivutils::GetFileLen(report) < 1 || !ReadLines(report, reportLines)) return -1;
+    // The section point lines go straight into the cache, not through a file.
+    return grdFileStore.Add(key, SectionPointLines(reportLines, xyxy, xycl, falseStart));
 }
 
 // The cached lines as polylines in the section block: a piece ends at a point

@@ -34,6 +34,22 @@ void SortDropDowns(std::vector<DropDown>& list) {
                      [](const DropDown& a, const DropDown& b) { return a.x < b.x; });
 }
 
+// Of two sorted dropdowns closer than the tolerance the first goes.
+void MergeCloseDropDowns(std::vector<DropDown>& list) {
+    for (size_t i = 0; i + 1 < list.size();) {
+        if (std::fabs(list[i].x - list[i + 1].x) < kDropDownTolerance)
+            list.erase(list.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+}
+
+// Labels closer than the spacing to the one before move right, left to right.
+void SpreadLabels(std::vector<DropDown>& list, double spacing) {
+    for (size_t i = 1; i < list.size(); ++i)
+        list[i].labelX = std::max(list[i].labelX, list[i - 1].labelX + spacing);
+}
+
 // Decimals of the level labels: those of the interval written with three, at least one.
 int AxisDecimals(double interval) {
     std::string text = Qivutils::Format3DP(interval);
@@ -102,31 +118,7 @@ void frmSections::SetLabelPositions() {
         for (int row = 1; row < grdXSSource.Rows(); ++row) {
             if (grdXSSource.TextView(row, 6) != "-1") continue;
             const int col = grdFileStore.Find(SectionKey(grdXSSource.TextMatrix(row, 1)));
-            if (col < 0) continue;
-            const std::vector<std::string>& lines = grdFileStore.Lines(col);
-            bool flag = false;
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (i == 0 || i + 1 == lines.size()) flag = true;
-                const std::vector<std::string_view> fields = CommaFields(lines[i]);
-                const std::string_view code = fields.size() > 4 ? fields[4] : std::string_view();
-                if (s.bCutStrings && code.empty()) continue;
-                const double x = FieldNumber(fields, 2), z = FieldNumber(fields, 3);
-                s.dMinX = std::min(s.dMinX, x), s.dMaxX = std::max(s.dMaxX, x);
-                s.dMinZ = std::min(s.dMinZ, z), s.dMaxZ = std::max(s.dMaxZ, z);
-                bool add;
-                if (flag) {
-                    add = true;
-                    flag = false;
-                } else if (!code.empty() && code[0] != '-') {
-                    add = controls.chkLblStrings;
-                } else if (!code.empty()) {
-                    add = true;
-                    flag = true;
-                } else {
-                    add = controls.chkLblModel;
-                }
-                if (add) grdDropDowns.push_back({x, x});
-            }
+            if (col >= 0) AddProfileDropDowns(grdFileStore.Lines(col));
         }
         if (controls.chkAutoDatum)
             s.dDatum = s.dYAxisInterval > 0 ? std::floor(s.dMinZ / s.dYAxisInterval) * s.dYAxisInterval
@@ -138,23 +130,48 @@ void frmSections::SetLabelPositions() {
         AddRegularDropDowns();
         if (IsCrossSections(s)) grdDropDowns.push_back({0, 0});
         SortDropDowns(grdDropDowns);
-        for (size_t i = 0; i + 1 < grdDropDowns.size();) {
-            if (std::fabs(grdDropDowns[i].x - grdDropDowns[i + 1].x) < kDropDownTolerance)
-                grdDropDowns.erase(grdDropDowns.begin() + static_cast<long>(i));
-            else
-                ++i;
-        }
-        if (IsCrossSections(s) && s.bSetChZero) {
-            s.dChZeroShift = s.dMinX;
-            s.dMinX = 0;
-            s.dMaxX -= s.dChZeroShift;
-            for (DropDown& d : grdDropDowns) d.x -= s.dChZeroShift, d.labelX -= s.dChZeroShift;
-        }
-        if (s.dKinkRowHeight > 0)
-            for (size_t i = 1; i < grdDropDowns.size(); ++i)
-                if (grdDropDowns[i].labelX < grdDropDowns[i - 1].labelX + 2 * s.dTextHeight)
-                    grdDropDowns[i].labelX = grdDropDowns[i - 1].labelX + 2 * s.dTextHeight;
+        MergeCloseDropDowns(grdDropDowns);
+        if (IsCrossSections(s) && s.bSetChZero) ShiftToZero();
+        if (s.dKinkRowHeight > 0) SpreadLabels(grdDropDowns, 2 * s.dTextHeight);
     });
+}
+
+// The dropdowns of one source's profile: its first and last points, the points
+// that end a piece and the one after, and (as ticked) string and triangle crossings.
+void frmSections::AddProfileDropDowns(const std::vector<std::string>& lines) {
+    SectionSettings& s = settings;
+    bool flag = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || i + 1 == lines.size()) flag = true;
+        const std::vector<std::string_view> fields = CommaFields(lines[i]);
+        const std::string_view code = fields.size() > 4 ? fields[4] : std::string_view();
+        if (s.bCutStrings && code.empty()) continue;
+        const double x = FieldNumber(fields, 2), z = FieldNumber(fields, 3);
+        s.dMinX = std::min(s.dMinX, x), s.dMaxX = std::max(s.dMaxX, x);
+        s.dMinZ = std::min(s.dMinZ, z), s.dMaxZ = std::max(s.dMaxZ, z);
+        bool add;
+        if (flag) {
+            add = true;
+            flag = false;
+        } else if (!code.empty() && code[0] != '-') {
+            add = controls.chkLblStrings;
+        } else if (!code.empty()) {
+            add = true;
+            flag = true; // the first point of the next piece gets one too
+        } else {
+            add = controls.chkLblModel;
+        }
+        if (add) grdDropDowns.push_back({x, x});
+    }
+}
+
+// Cross sections drawn from offset 0: the picture and every dropdown move left.
+void frmSections::ShiftToZero() {
+    SectionSettings& s = settings;
+    s.dChZeroShift = s.dMinX;
+    s.dMinX = 0;
+    s.dMaxX -= s.dChZeroShift;
+    for (DropDown& d : grdDropDowns) d.x -= s.dChZeroShift, d.labelX -= s.dChZeroShift;
 }
 
 void frmSections::AddRegularDropDowns() {

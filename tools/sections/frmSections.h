@@ -130,12 +130,15 @@ private:
     void SetSourceRows();
     bool CrossSectionLine(double& x1, double& y1, double& x2, double& y2) const;
     cadengine::Block* SectionBlock();
+    int CutIntoCache(const std::string& modelFile, const std::string& key);
     bool DrawSectionInto();
     std::vector<cadengine::Entity*> SectionBlockEntities();
     std::string DrawProfile(const std::vector<std::string>& lines, int xField, int yField);
     std::vector<cadengine::PolylineEntity*> ShownProfiles();
     void AddLayerPoints(double& minX, double& maxX);
     void AddRegularDropDowns();
+    void AddProfileDropDowns(const std::vector<std::string>& lines);
+    void ShiftToZero();
     cadengine::Entity* AddToBlock(std::unique_ptr<cadengine::Entity> e);
     void AddText(const std::string& text, double x, double y, int justify = 0);
 
