@@ -11,6 +11,7 @@
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "ReservedCommands.h"
+#include "SectionCommands.h"
 #include "SettingsStore.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
@@ -135,6 +136,7 @@ void CompositionRoot::RegisterCommands() {
             cad->Redraw();
         });
     });
+    vn::sections::RegisterSectionCommands(table, *cad);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }

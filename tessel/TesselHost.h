@@ -23,4 +23,7 @@ public:
                                           const std::string& value) = 0;
     // Forms the triangles of a model file again (parameters 0: no new point file).
     virtual std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) = 0;
+    // Cuts the model along the plan points "x1,y1,x2,y2[,...]" and replaces the
+    // model's report with the section's points; 1 when cut, -1 on error.
+    virtual std::int32_t GetXsect(const std::string& modelFile, const std::string& planPoints) = 0;
 };

@@ -31,6 +31,12 @@ public:
         triangulations.emplace_back(modelFile, parameters);
         return 0;
     }
+    std::int32_t GetXsect(const std::string& modelFile, const std::string& planPoints) override {
+        sections.emplace_back(modelFile, planPoints);
+        return sectionAnswer;
+    }
+    std::vector<std::pair<std::string, std::string>> sections;
+    std::int32_t sectionAnswer = -1; // what GetXsect answers
     std::vector<PointSetting> pointSettings;
     std::int32_t pointSettingAnswer = 0; // what SetPointSetting2 answers
     std::vector<std::pair<std::string, std::int32_t>> triangulations;

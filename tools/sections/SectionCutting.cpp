@@ -1,0 +1,165 @@
+// Cutting the sources along the section on show, the cache of cut profiles, and
+// the profiles drawn as polylines into the section block.
+#include "frmSections.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "QivChainage.h"
+#include "QivFiles.h"
+#include "QivFormat.h"
+#include "SectionErrors.h"
+#include "SectionPointFile.h"
+#include "SharedUtils.h"
+#include "VbNumber.h"
+#include "tessel/TesselHost.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vn::sections {
+
+namespace {
+
+constexpr size_t kPieceGrowth = 1000;
+
+bool IsDatumModel(const std::string& modelFile) {
+    std::string title = Qivutils::GetFileTitle(modelFile);
+    std::transform(title.begin(), title.end(), title.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    return title == "DATUM";
+}
+
+std::string PlanPointText(const VN5::pt3d& p) {
+    return Qivutils::Format3DP(p.x) + "," + Qivutils::Format3DP(p.y);
+}
+
+} // namespace
+
+TesselHost* frmSections::Surface() {
+    return services_.surface ? services_.surface : App().Tessel;
+}
+
+std::string frmSections::SectionKey(const std::string& modelFile) const {
+    if (settings.iSectionMode == 1) return modelFile + "." + vb::NumberText(settings.dChainage) + ".XXX";
+    return modelFile + ".XXX";
+}
+
+// The point of the section line at a chainage and offset.
+static VN5::pt3d AlignmentPoint(const PlanVertices& v, double chainage, double offset) {
+    VN5::pt3d p;
+    double bearing = 0;
+    if (v.size() < 2 ||
+        !VN5::varObjFullChainageCalc(v, static_cast<int32_t>(v.size()), chainage, offset, p, bearing))
+        Raise(5, "Chainage " + vb::NumberText(chainage) + " is not on the section line");
+    return p;
+}
+
+bool frmSections::CrossSectionLine(double& x1, double& y1, double& x2, double& y2) const {
+    if (settings.vAlignment.size() < 2) return false;
+    const VN5::pt3d left = AlignmentPoint(settings.vAlignment, settings.dChainage, -settings.dMaxOffsetLeft);
+    const VN5::pt3d right = AlignmentPoint(settings.vAlignment, settings.dChainage, settings.dMaxOffsetRight);
+    x1 = left.x, y1 = left.y, x2 = right.x, y2 = right.y;
+    return true;
+}
+
+std::string frmSections::MakePolysFromXSFile(const std::string& modelFile, int xField, int yField) {
+    return Guarded("MakePolysFromXSFile", kErrMakePolys, [&]() -> std::string {
+        const std::string key = SectionKey(modelFile);
+        int col = grdFileStore.Find(key);
+        if (col < 0) col = CutIntoCache(modelFile, key);
+        return col < 0 ? std::string() : DrawProfile(grdFileStore.Lines(col), xField, yField);
+    });
+}
+
+// Cuts a source along the section on show and caches its section point lines
+// under the key; the column, or -1 when the source gave nothing.
+int frmSections::CutIntoCache(const std::string& modelFile, const std::string& key) {
+    const bool datum = IsDatumModel(modelFile);
+    if (!datum && Qivutils::GetFileLen(modelFile) < 1) return -1;
+    std::string xyxy, xycl;
+    double falseStart = 0;
+    if (settings.iSectionMode == 1) {
+        const VN5::pt3d l = AlignmentPoint(settings.vAlignment, settings.dChainage, -settings.dMaxOffsetLeft);
+        const VN5::pt3d r = AlignmentPoint(settings.vAlignment, settings.dChainage, settings.dMaxOffsetRight);
+        xyxy = PlanPointText(l) + "," + PlanPointText(r);
+        xycl = PlanPointText(AlignmentPoint(settings.vAlignment, settings.dChainage, 0));
+    } else {
+        xyxy = Pline2String(settings.strAlignmentHandle, 2);
+        xycl = PlanPointText(AlignmentPoint(settings.vAlignment, 0, 0));
+        falseStart = settings.dFalseCh;
+    }
+    int result = -1;
+    if (datum) {
+        result = CreateDatumSection(modelFile, xyxy);
+    } else if (TesselHost* surface = Surface()) {
+        result = surface->GetXsect(modelFile, xyxy);
+    }
+    if (result == -1 && !datum) {
+        VN5::ShowMessage("Error Producing:" + modelFile + " at " + xyxy, vb::OKOnly, kProgramTitle);
+        return -1;
+    }
+    const std::string report = INIutils::ChangeExtension(modelFile, "rpt");
+    std::vector<std::string> reportLines;
+    if (result != 1 || Qivutils::GetFileLen(report) < 1 || !ReadLines(report, reportLines)) return -1;
+    // The section point lines go straight into the cache, not through a file.
+    return grdFileStore.Add(key, SectionPointLines(reportLines, xyxy, xycl, falseStart));
+}
+
+// The cached lines as polylines in the section block: a piece ends at a point
+// whose code starts with "-"; pieces of one point are dropped.
+std::string frmSections::DrawProfile(const std::vector<std::string>& lines, int xField, int yField) {
+    cadengine::Block* block = SectionBlock();
+    if (!block) Raise(91, "The section block \"" + settings.objBlock + "\" does not exist");
+    std::string handles;
+    std::vector<cadengine::Vertex> piece;
+    piece.reserve(kPieceGrowth);
+    auto finish = [&] {
+        if (piece.size() >= 2) {
+            auto poly = VDPreview.NewEntity<cadengine::PolylineEntity>();
+            poly->vertices = piece;
+            handles += VDPreview.Add(std::move(poly), &block->entities)->HandleString() + ",";
+        }
+        piece.clear();
+    };
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = CommaFields(line);
+        const std::string_view code = fields.size() > 4 ? fields[4] : std::string_view();
+        if (settings.bCutStrings && code.empty()) continue;
+        piece.push_back({{FieldNumber(fields, static_cast<size_t>(xField)),
+                          FieldNumber(fields, static_cast<size_t>(yField)), 0},
+                         0});
+        if (!code.empty() && code[0] == '-' && piece.size() >= 2) finish();
+    }
+    finish();
+    return handles;
+}
+
+int frmSections::CreateDatumSection(const std::string& modelFile, const std::string& xyxy) {
+    return Guarded("CreateDatumSection", kErrCreateDatumSection, [&] {
+        const std::string report = INIutils::ChangeExtension(modelFile, "rpt");
+        if (!WriteLines(report, DatumReportLines(xyxy, App().ProjectSettings.ModelSettings.dSingleDatum)))
+            VN5::ShowMessage("Error Opening " + report);
+        return 1;
+    });
+}
+
+std::string frmSections::Pline2String(const std::string& handle, int mode) {
+    return Guarded("Pline2String", kErrPline2String, [&] {
+        cadengine::Document* plan = ProjectDrawing();
+        auto* poly = cadengine::As<cadengine::PolylineEntity>(plan ? plan->FindByHandle(handle) : nullptr);
+        std::vector<cadengine::Point3> nodes;
+        if (poly) {
+            for (const cadengine::Vertex& v : poly->vertices) nodes.push_back(v.point);
+            if (poly->IsClosed() && !nodes.empty()) nodes.push_back(nodes.front());
+        }
+        std::string text;
+        for (const cadengine::Point3& node : nodes) {
+            if (mode == 2 || mode == 3)
+                text += "," + Qivutils::Format3DP(node.x) + "," + Qivutils::Format3DP(node.y);
+            if (mode == 1 || mode == 3) text += "," + Qivutils::Format3DP(node.z);
+        }
+        return text.empty() ? text : text.substr(1);
+    });
+}
+
+} // namespace vn::sections

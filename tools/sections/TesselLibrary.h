@@ -1,0 +1,32 @@
+#pragma once
+// The surface model control loaded by name ("libTessel.so", found beside the
+// program, in the build tree's tessel folder, or on the library path) when the
+// program has no instance of its own yet. One instance, destroyed with this.
+#include <string>
+
+class TesselHost;
+namespace TESSELLib {
+class _DTessel;
+}
+
+namespace vn::sections {
+
+class TesselLibrary {
+public:
+    TesselLibrary() = default;
+    TesselLibrary(const TesselLibrary&) = delete;
+    TesselLibrary& operator=(const TesselLibrary&) = delete;
+    ~TesselLibrary();
+    // The control, loaded at the first call; null with Error() set when it cannot be.
+    TesselHost* Host();
+    const std::string& Error() const { return error_; }
+
+private:
+    void* library_ = nullptr;
+    TESSELLib::_DTessel* control_ = nullptr;
+    void (*destroy_)(TESSELLib::_DTessel*) = nullptr;
+    TesselHost* host_ = nullptr;
+    std::string error_;
+};
+
+} // namespace vn::sections

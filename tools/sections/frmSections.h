@@ -1,0 +1,148 @@
+#pragma once
+// The sections window's logic: a set of sections along a line of the project
+// drawing (one long section, or cross sections at a list of chainages), the
+// source table of surfaces to cut, the chainage list, the cache of cut profiles
+// and the drawing of the section on show into a block of the sections view's
+// document. The window's boxes are plain values here (SectionControls); the
+// sections view pane and the settings window show and edit them.
+//
+// Levels: the profiles are drawn in true levels, then DrawDropLines turns them
+// into picture y = datum + (z - datum) x exaggeration; ExaggerateZ and
+// UnexaggerateZ are exact inverses up to rounding (exaggeration not 0).
+#include "Document.h"
+#include "Grid.h"
+#include "SectionFileCache.h"
+#include "SectionSettings.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TesselHost;
+
+namespace vn::sections {
+
+// A surface of another project linked to this one, its model already extracted.
+struct LinkedModel {
+    std::string projectPath;
+    std::string modelFile;
+};
+
+// What the sections need of the rest of the program; set by the composition
+// root (or a test). A null surface control loads the surface library by name.
+struct SectionServices {
+    // The project drawing's document (null: none) and its redraw.
+    std::function<cadengine::Document*()> projectDrawing;
+    std::function<void()> redrawProject;
+    TesselHost* surface = nullptr; // the surface control that cuts the models
+    // Triangulates the project when its model is missing (null: nothing to do).
+    std::function<void()> fullTriangulation;
+    // The linked projects whose surfaces are shown (null: none).
+    std::function<std::vector<LinkedModel>()> linkedModels;
+    // The feature library's material names, in row order (null: none).
+    std::function<std::vector<std::string>()> materialNames;
+};
+
+// One dropdown: where the drop line stands and where the table writes its values.
+struct DropDown {
+    double x = 0;
+    double labelX = 0;
+};
+
+// The chainage caption painted over the view after each redraw.
+struct OverlayCaption {
+    std::string text;
+    double x = 0, y = 0, height = 0;
+};
+
+class frmSections {
+public:
+    explicit frmSections(SectionServices services);
+
+    // ---- set-up and chainage list ----
+    // Sets up a set of sections on the polyline (or line) of the handle; the
+    // handle comes back as the highlighted copy's. False with a message when the
+    // handle is no polyline of the project drawing.
+    bool SetupBrelSections(std::string& handle, bool bOKtoDel, int iMode);
+    void Start();
+    void SetupSection();
+    void BuildChainageList();
+    void AddModel(const std::string& name, const std::string& modelFile, bool bForce);
+    // Closes the set of sections: the highlighted copy and the command's own
+    // line are deleted. True when something was closed.
+    bool CleanUp();
+
+    // Handlers of the window's controls.
+    void txtChainageInterval_LostFocus();
+    void chkIPSections_MouseUp() { txtChainageInterval_LostFocus(); }
+    void txtFalseCh_LostFocus();
+    void btnAddXSCh_Click();
+    // The sections view's scroll bar moved: the section at or after the value is shown.
+    void SetScrollValue(int value);
+
+    // ---- cutting and the section file cache ----
+    std::string MakePolysFromXSFile(const std::string& modelFile, int xField, int yField);
+    int CreateDatumSection(const std::string& modelFile, const std::string& xyxy);
+    std::string Pline2String(const std::string& handle, int mode);
+    // The cache key of a model's section on show.
+    std::string SectionKey(const std::string& modelFile) const;
+
+    // ---- drawing ----
+    double ExaggerateZ(double z) const;
+    double UnexaggerateZ(double y) const;
+    void SetLabelPositions();
+    void DrawDropLines();
+    void DrawYAxis();
+    // The "CH" caption for a visible window of the view; none for the long section.
+    std::optional<OverlayCaption> VDPreview_DrawAfter(const cadengine::Box& visible) const;
+    void initStyle();
+    // Draws the section on show anew: its block, the profiles of the used
+    // sources, the dropdowns, drop lines, datum and level axis.
+    void Redraw();
+
+    // ---- state ----
+    SectionSettings settings;
+    SectionControls controls;
+    bool bActive = false;
+    bool bReady = false;
+    bool bKeepPlanMarks = false;
+    std::string strTempLineHandle;
+    SectionScrollBar scroll;
+    int chkSections = 0; // the sections view's cross-section toggle
+    int redraws = 0;     // sections drawn (the view zooms to extents after the first)
+
+    vn::grid::Grid grdXSSource;
+    vn::grid::Grid grdXSChainage;
+    vn::grid::Grid grdRows;
+    vn::grid::Grid grdAreas;
+    SectionFileCache grdFileStore;
+    std::vector<DropDown> grdDropDowns;
+    cadengine::Document VDPreview; // the sections view's drawing
+
+    SectionServices& Services() { return services_; }
+
+private:
+    cadengine::Document* ProjectDrawing() const;
+    TesselHost* Surface();
+    double BoxValue(std::string& box, double emptyDefault);
+    void AddChainageRow(int row, double ch);
+    void SetSourceRows();
+    bool CrossSectionLine(double& x1, double& y1, double& x2, double& y2) const;
+    cadengine::Block* SectionBlock();
+    int CutIntoCache(const std::string& modelFile, const std::string& key);
+    bool DrawSectionInto();
+    std::vector<cadengine::Entity*> SectionBlockEntities();
+    std::string DrawProfile(const std::vector<std::string>& lines, int xField, int yField);
+    std::vector<cadengine::PolylineEntity*> ShownProfiles();
+    void AddLayerPoints(double& minX, double& maxX);
+    void AddRegularDropDowns();
+    void AddProfileDropDowns(const std::vector<std::string>& lines);
+    void ShiftToZero();
+    cadengine::Entity* AddToBlock(std::unique_ptr<cadengine::Entity> e);
+    void AddText(const std::string& text, double x, double y, int justify = 0);
+
+    SectionServices services_;
+};
+
+} // namespace vn::sections

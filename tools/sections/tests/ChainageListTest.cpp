@@ -1,0 +1,177 @@
+// The set-up of a set of sections and its chainage list.
+#include "SectionsFixture.h"
+
+#include "VnError.h"
+
+namespace vn::sections::test {
+namespace {
+
+std::vector<double> Chainages(const frmSections& s) {
+    std::vector<double> out;
+    for (int r = 1; r < s.grdXSChainage.Rows(); ++r) out.push_back(s.grdXSChainage.RowData(r).AsNumber());
+    return out;
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<std::pair<double, double>> line;
+    bool ips;
+    const char* interval;
+    std::vector<double> expected;
+};
+
+class ChainageListTest : public SectionsTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ChainageListTest, ListsIpsAndRegularChainages) {
+    const ListCase& c = GetParam();
+    SetUpOn(c.line, 1);
+    sections.controls.chkIPSections = c.ips;
+    sections.controls.txtChainageInterval = c.interval;
+    sections.SetupSection();
+    sections.BuildChainageList();
+    EXPECT_EQ(Chainages(sections), c.expected);
+    EXPECT_TRUE(sections.bReady);
+    EXPECT_EQ(sections.settings.dChainage, c.expected.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainageListTest,
+    ::testing::Values(
+        // The IP end clamps the end box (38.5) to 37.5; the last regular one is (38 \ 10) x 10.
+        ListCase{"TwoPointLine", {{0, 0}, {37.5, 0}}, true, "10", {0, 10, 20, 30, 37.5}},
+        ListCase{"VertexOnARegularChainage",
+                 {{0, 0}, {50, 0}, {100, 0}},
+                 true,
+                 "10",
+                 {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        ListCase{"NoIpsStartsAfterTheStart", {{0, 0}, {37.5, 0}}, false, "10", {10, 20, 30}},
+        // (0 \ 12) x 12.5 + 12.5 up to (61 \ 12) x 12.5; without IPs the boxes are taken as they are.
+        ListCase{"FractionalInterval", {{0, 0}, {60, 0}}, false, "12.5", {12.5, 25, 37.5, 50, 62.5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SectionsTest, SetUpHighlightsACopyOfTheLineAndSetsTheRange) {
+    std::string handle = AddPlanLine({{0, 0}, {37.5, 0}});
+    const std::string original = handle;
+    TouchModel("SURFACE1.TRI");
+    ASSERT_TRUE(sections.SetupBrelSections(handle, true, 1));
+    EXPECT_NE(handle, original);
+    EXPECT_EQ(sections.settings.strAlignmentHandle, handle);
+    auto* copy = cadengine::As<cadengine::PolylineEntity>(plan.FindByHandle(handle));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->lineWeight, 53);
+    ASSERT_NE(copy->FindXData("OLDWGHT"), nullptr);
+    EXPECT_EQ(copy->FindXData("OLDWGHT")->value, "-1");
+    EXPECT_EQ(sections.controls.txtEndChainage, "38.5");
+    EXPECT_EQ(sections.scroll.max, 38); // 38.5 to the even whole number
+    EXPECT_EQ(sections.strTempLineHandle, original);
+
+    // A new set closes this one: the copy and the command's own line go.
+    std::string next = AddPlanLine({{0, 0}, {10, 0}});
+    ASSERT_TRUE(sections.SetupBrelSections(next, false, 0));
+    EXPECT_EQ(plan.FindByHandle(handle), nullptr);
+    EXPECT_EQ(plan.FindByHandle(original), nullptr);
+}
+
+TEST_F(SectionsTest, AStraightLineIsTakenAsATwoPointSectionLine) {
+    auto line = plan.NewEntity<cadengine::LineEntity>();
+    line->start = {0, 0, 0}, line->end = {20, 0, 0};
+    std::string handle = plan.Add(std::move(line))->HandleString();
+    TouchModel("SURFACE1.TRI");
+    ASSERT_TRUE(sections.SetupBrelSections(handle, false, 0));
+    EXPECT_EQ(sections.settings.vAlignment.size(), 2u);
+}
+
+TEST_F(SectionsTest, AHandleThatIsNoLineSetsNothingUp) {
+    std::string handle = "FFFF";
+    EXPECT_FALSE(sections.SetupBrelSections(handle, false, 1));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Source String Not Found"});
+    EXPECT_FALSE(sections.bActive);
+}
+
+TEST_F(SectionsTest, FalseChainageShowsInTheRowsAndAddedChainages) {
+    SetUpOn({{0, 0}, {37.5, 0}}, 1);
+    sections.controls.txtFalseCh = "1000";
+    sections.SetupSection();
+    sections.BuildChainageList();
+    EXPECT_EQ(sections.grdXSChainage.TextMatrix(2, 0), "1010.000");
+    EXPECT_EQ(sections.grdXSChainage.RowData(2).AsNumber(), 10.0);
+
+    sections.controls.txtAddCh = "1025";
+    sections.btnAddXSCh_Click();
+    EXPECT_EQ(Chainages(sections), (std::vector<double>{0, 10, 20, 25, 30, 37.5}));
+    EXPECT_EQ(sections.grdXSChainage.TextMatrix(4, 0), "1025.000");
+
+    sections.controls.txtAddCh = "1100";
+    sections.btnAddXSCh_Click();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid Chainage Value"});
+    EXPECT_EQ(Chainages(sections).size(), 6u);
+}
+
+TEST_F(SectionsTest, IntervalBoxRefusesValuesBelowOneAndRestoresText) {
+    SetUpOn({{0, 0}, {37.5, 0}}, 1);
+    sections.Start();
+    const std::vector<double> before = Chainages(sections);
+    sections.controls.txtChainageInterval = "0.5";
+    sections.txtChainageInterval_LostFocus();
+    EXPECT_EQ(Chainages(sections), before);
+    EXPECT_TRUE(sections.bReady);
+
+    sections.controls.txtChainageInterval = "ten";
+    sections.txtChainageInterval_LostFocus();
+    EXPECT_EQ(sections.controls.txtChainageInterval, "10");
+
+    sections.controls.txtChainageInterval = "20";
+    sections.txtChainageInterval_LostFocus();
+    EXPECT_EQ(Chainages(sections), (std::vector<double>{0, 20, 37.5}));
+}
+
+TEST_F(SectionsTest, BadBoxesMakeTheListFail) {
+    SetUpOn({{0, 0}, {37.5, 0}}, 1);
+    sections.SetupSection();
+    sections.controls.txtStartChainage = "start";
+    EXPECT_THROW(sections.BuildChainageList(), VnError);
+    sections.controls.txtStartChainage = "0";
+    sections.settings.dChainageInterval = 0.4; // rounds to no whole step
+    EXPECT_THROW(sections.BuildChainageList(), VnError);
+    EXPECT_FALSE(sections.bReady);
+}
+
+struct SourceCase {
+    const char* name;
+    bool secondSurface;
+    bool singleDatum;
+    std::vector<std::string> expected;
+};
+
+class SourceTableTest : public SectionsTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SourceTableTest, ListsTheSurfacesThatExist) {
+    const SourceCase& c = GetParam();
+    if (c.secondSurface) TouchModel("Surface2.TRI");
+    App().ProjectSettings.ModelSettings.bSingleDatum = c.singleDatum;
+    const std::string linked = TouchModel("Other.TRI");
+    sections.Services().linkedModels = [&] { return std::vector<LinkedModel>{{"/jobs/Other.VN5", linked}}; };
+    SetUpOn({{0, 0}, {10, 0}}, 0);
+    std::vector<std::string> names;
+    for (int r = 1; r < sections.grdXSSource.Rows(); ++r) {
+        names.push_back(sections.grdXSSource.TextMatrix(r, 3));
+        EXPECT_EQ(sections.grdXSSource.TextMatrix(r, 0), std::to_string(r));
+        EXPECT_EQ(sections.grdXSSource.TextMatrix(r, 4), std::to_string(r)); // default colours
+        EXPECT_EQ(sections.grdXSSource.TextMatrix(r, 6), "-1");
+    }
+    EXPECT_EQ(names, c.expected);
+    // Default rows: chainage, an elevation per source, one empty row.
+    EXPECT_EQ(sections.grdRows.Rows(), static_cast<int>(c.expected.size()) + 3);
+    EXPECT_EQ(sections.grdAreas.TextMatrix(1, 0), "1-2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SourceTableTest,
+                         ::testing::Values(SourceCase{"ProjectAndLinked", false, false, {"Job", "Other"}},
+                                           SourceCase{
+                                               "SecondSurface", true, false, {"Job", "2nd Surface", "Other"}},
+                                           // The datum is listed last although it has no model file.
+                                           SourceCase{"SingleDatum", false, true, {"Job", "Other", "Datum"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vn::sections::test

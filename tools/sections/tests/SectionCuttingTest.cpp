@@ -1,0 +1,139 @@
+// Cutting the sources of the section on show, the cache of cut profiles and the
+// profiles drawn into the section block.
+#include "SectionsFixture.h"
+
+#include "ModelFixture.h"
+#include "SectionPointFile.h"
+#include "tessel/Tessel.h"
+
+#include <cmath>
+#include <memory>
+
+namespace vn::sections::test {
+namespace {
+
+std::vector<cadengine::PolylineEntity*> Profiles(frmSections& s, int sourceRow) {
+    std::vector<cadengine::PolylineEntity*> out;
+    for (std::string_view h : CommaFields(s.grdXSSource.TextView(sourceRow, 2)))
+        if (auto* p = cadengine::As<cadengine::PolylineEntity>(s.VDPreview.FindByHandle(h))) out.push_back(p);
+    return out;
+}
+
+TEST_F(SectionsTest, CrossSectionOfAPlaneMatchesThePlaneAtEveryVertex) {
+    // z = ax + by + c; the line y = 5.5 crosses grid edges at whole and half
+    // eastings, where every level is a multiple of 1/8 (exact in 3 decimals).
+    auto plane = [](double x, double y) { return 0.5 * x + 0.25 * y + 10.0; };
+    tessel_test::WriteModel(work / "SURFACE1", tessel_test::GridModel(11, 11, 0.0, 0.0, 1.0, plane));
+    std::unique_ptr<TESSELLib::_DTessel, void (*)(TESSELLib::_DTessel*)> control(CreateTesselCtrl(),
+                                                                                 DestroyTesselCtrl);
+    surface.real = &control->Host();
+    sections.controls.txtMaxOffsetLeft = "3.5"; // across x = 4, from 0.5 to 7.5
+    sections.controls.txtMaxOffsetRight = "3.5";
+    SetUpOn({{4, 0}, {4, 10}}, 1);
+    sections.Start();
+    sections.settings.dChainage = 5.5;
+    sections.Redraw();
+
+    const int col = sections.grdFileStore.Find(sections.SectionKey(App().strSurfaceFile));
+    ASSERT_GE(col, 0) << ::testing::PrintToString(messages.shown) << ::testing::PrintToString(surface.cuts);
+    const std::vector<std::string>& lines = sections.grdFileStore.Lines(col);
+    ASSERT_GE(lines.size(), 8u);
+    for (const std::string& line : lines) {
+        const auto f = CommaFields(line);
+        EXPECT_NEAR(FieldNumber(f, 3), plane(FieldNumber(f, 0), FieldNumber(f, 1)), 1e-9) << line;
+        EXPECT_NEAR(FieldNumber(f, 2), FieldNumber(f, 0) - 4.0, 1e-9) << line; // offset from the alignment
+    }
+    const auto profiles = Profiles(sections, 1);
+    ASSERT_EQ(profiles.size(), 1u);
+    const auto& v = profiles[0]->vertices;
+    EXPECT_DOUBLE_EQ(v.front().point.x, -3.5);
+    EXPECT_DOUBLE_EQ(v.back().point.x, 3.5);
+    for (const cadengine::Vertex& vertex : v) // drawn exaggerated: back to true levels
+        EXPECT_NEAR(sections.UnexaggerateZ(vertex.point.y), plane(4.0 + vertex.point.x, 5.5), 1e-9);
+}
+
+TEST_F(SectionsTest, CachedProfilesAreNotCutAgainAndFailedCutsAre) {
+    surface.report = {"0.000000, 0.000000, 5.000000, , ,", "10.000000, 0.000000, 6.000000, , ,"};
+    SetUpOn({{0, -10}, {0, 30}}, 1);
+    sections.Start();
+    ASSERT_EQ(surface.cuts.size(), 1u);
+    sections.VDPreview.New(); // a settings change: the section is drawn anew
+    sections.settings.objInsert.clear();
+    sections.Redraw();
+    EXPECT_EQ(surface.cuts.size(), 1u);
+    EXPECT_EQ(Profiles(sections, 1).size(), 1u);
+
+    surface.answer = -1;
+    sections.SetScrollValue(10);
+    ASSERT_EQ(surface.cuts.size(), 2u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Error Producing:" + App().strSurfaceFile + " at " + surface.cuts[1]);
+    EXPECT_EQ(sections.grdFileStore.Cols(), 1);
+    sections.Redraw();
+    EXPECT_EQ(surface.cuts.size(), 3u); // tried again
+}
+
+struct SplitCase {
+    const char* name;
+    bool cutStrings;
+    std::vector<std::string> report;
+    size_t polylines;
+};
+
+class ProfileSplitTest : public SectionsTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(ProfileSplitTest, PiecesEndAtBreaks) {
+    const SplitCase& c = GetParam();
+    surface.report = c.report;
+    sections.controls.optCutStrings = c.cutStrings;
+    SetUpOn({{0, -10}, {0, 30}}, 1);
+    sections.Start();
+    EXPECT_EQ(Profiles(sections, 1).size(), c.polylines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileSplitTest,
+    ::testing::Values(
+        SplitCase{"BreakInTheMiddle",
+                  false,
+                  {"-5.0, 0.0, 5.0, , ,", "-1.0, 0.0, 5.5,-, ,", "1.0, 0.0, 6.0, , ,", "5.0, 0.0, 6.5, , ,"},
+                  2},
+        SplitCase{"OnePointPieceDropped",
+                  false,
+                  {"-5.0, 0.0, 5.0,-, ,", "1.0, 0.0, 6.0,-, ,", "5.0, 0.0, 6.5, , ,"},
+                  1},
+        SplitCase{"CutStringsWithoutNames", true, {"-5.0, 0.0, 5.0, , ,", "5.0, 0.0, 6.5, , ,"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SectionsTest, DatumSourceIsAFlatLineAcrossTheWidth) {
+    App().ProjectSettings.ModelSettings.bSingleDatum = true;
+    App().ProjectSettings.ModelSettings.dSingleDatum = 12.5;
+    SetUpOn({{0, -10}, {0, 30}}, 1);
+    sections.Start();
+    const int datumRow = sections.grdXSSource.Rows() - 1;
+    ASSERT_EQ(sections.grdXSSource.TextMatrix(datumRow, 3), "Datum");
+    const auto profiles = Profiles(sections, datumRow);
+    ASSERT_EQ(profiles.size(), 1u);
+    const auto& v = profiles[0]->vertices;
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_DOUBLE_EQ(v[0].point.x, -50);
+    EXPECT_DOUBLE_EQ(v[1].point.x, 50);
+    for (const auto& vertex : v) EXPECT_DOUBLE_EQ(sections.UnexaggerateZ(vertex.point.y), 12.5);
+}
+
+TEST_F(SectionsTest, LongSectionCutsAlongTheWholeLineFromTheFalseChainage) {
+    surface.report = {"0.0, 0.0, 10.0, , ,", "15.0, 20.0, 11.0, , ,", "30.0, 40.0, 12.0, , ,"};
+    sections.controls.txtFalseCh = "100";
+    SetUpOn({{0, 0}, {30, 40}, {30, 100}}, 0);
+    sections.Start();
+    ASSERT_EQ(surface.cuts.size(), 1u);
+    EXPECT_EQ(surface.cuts[0], "0.000,0.000,30.000,40.000,30.000,100.000");
+    EXPECT_EQ(sections.Pline2String(sections.settings.strAlignmentHandle, 3),
+              "0.000,0.000,0.000,30.000,40.000,0.000,30.000,100.000,0.000");
+    const int col = sections.grdFileStore.Find(App().strSurfaceFile + ".XXX");
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(sections.grdFileStore.Lines(col)[2], "30.000,40.000,150.000,12.000,");
+}
+
+} // namespace
+} // namespace vn::sections::test

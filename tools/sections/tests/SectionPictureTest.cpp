@@ -1,0 +1,58 @@
+// The sections view's picture of a cross section over a plane, with vertical
+// exaggeration, drop lines and the level axis, written as a PNG beside the
+// test output.
+#include "SectionsFixture.h"
+
+#include "ModelFixture.h"
+#include "SectionPicture.h"
+#include "tessel/Tessel.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <memory>
+
+namespace vn::sections::test {
+namespace {
+
+int InkPixels(const QImage& image, const QRect& area) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    return ink;
+}
+
+// Text needs a GUI application (offscreen), one for the whole run.
+void EnsureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "sections_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) static QGuiApplication app(argc, argv);
+}
+
+TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
+    EnsureGuiApplication();
+    auto ground = [](double x, double y) { return 20.0 + 0.1 * x + 0.05 * y + 0.005 * x * x; };
+    tessel_test::WriteModel(work / "SURFACE1", tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, ground));
+    std::unique_ptr<TESSELLib::_DTessel, void (*)(TESSELLib::_DTessel*)> control(CreateTesselCtrl(),
+                                                                                 DestroyTesselCtrl);
+    surface.real = &control->Host();
+    sections.controls.txtMaxOffsetLeft = "15";
+    sections.controls.txtMaxOffsetRight = "15";
+    sections.controls.txtYAxisInterval = "1";
+    sections.controls.txtTextSize = "3"; // 0.6 drawing units at 1:200
+    sections.controls.chkLblModel = false;
+    sections.controls.txtDropDownInterval = "5";
+    SetUpOn({{20, 2}, {20, 38}}, 1);
+    sections.Start();
+    sections.SetScrollValue(20);
+
+    const QImage image = RenderSectionView(sections, 800, 500);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_cross.png")));
+    EXPECT_GT(InkPixels(image, image.rect()), 2000);          // profile, frame, axis and texts
+    EXPECT_GT(InkPixels(image, QRect(300, 10, 200, 50)), 20); // the "CH" caption at the top
+}
+
+} // namespace
+} // namespace vn::sections::test
