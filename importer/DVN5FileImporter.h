@@ -44,8 +44,8 @@ class DVN5FileImporter {
 public:
     virtual ~DVN5FileImporter() = default;
 
-    // Duplicate values met since the last GridOutFile, one line each, each line
-    // preceded by CR LF.
+    // Duplicate values and bad input lines ("<file> line <n>: <reason>") met since
+    // the last GridOutFile, one line each, each line preceded by CR LF.
     virtual std::string Warnings() const = 0;
 
     // The progress bar: its range and value. A minimum not below the maximum, or a
