@@ -7,7 +7,6 @@
 // run ("bench_importer_formats 108 -107").
 #include "GridFile.h"
 #include "ImporterBenchTiming.h"
-#include "ModeLoader.h"
 #include "VN5FileImporter.h"
 
 #include <algorithm>
@@ -147,22 +146,6 @@ int main(int argc, char** argv) {
             rows = control.Output().grid().Rows() - 2;
         });
         Report(name, seconds, std::to_string(rows) + " rows", kReaderTarget);
-        if (mode == 107) return;
-        // The stages apart: the grid's text load of the input, and the reader alone
-        // on the loaded input into an empty raw grid (neither saved).
-        vn::grid::Grid input;
-        double textLoad = BestOfThree([&] { importer::LoadTextInto(input, source, mode == 122 ? '\t' : ','); });
-        double readerAlone = BestOfThree([&] {
-            importer::RawGridWriter out;
-            importer::ProgressBar bar;
-            importer::ImportContext ctx{input, out, bar, source};
-            importer::ModeReaders readers;
-            if (mode == 101) readers.XYZ2VN5(ctx, 0, false);
-            if (mode == 112) readers.PTXYZFDD2VN5(ctx);
-            if (mode == 108) readers.Nik4002VN5(ctx);
-            if (mode == 122) readers.TrimbleTC315toVN5(ctx);
-        });
-        std::printf("  stages: the input's text load %.3f s, the reader alone %.3f s\n", textLoad, readerAlone);
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
