@@ -11,9 +11,9 @@ bool IsNumberText(std::string_view text) {
 
 bool RequireNumber(ImportContext& ctx, int row, std::string_view name, std::string_view text) {
     if (IsNumberText(text)) return true;
-    const std::string what = vb::Trim(text).empty() ? "no " + std::string(name)
-                                                    : "the " + std::string(name) + " " + Quoted(text) +
-                                                          " is not a number";
+    const std::string what = vb::Trim(text).empty()
+                                 ? "no " + std::string(name)
+                                 : "the " + std::string(name) + " " + Quoted(text) + " is not a number";
     WarnAtRow(ctx, row, what + "; the line is left out");
     return false;
 }

@@ -35,7 +35,8 @@ bool ReadsSourceGrid(std::int32_t mode) {
 
 } // namespace
 
-void RunExportMode(ExportContext& ctx, std::int32_t mode, const std::string& source, const std::string& target) {
+void RunExportMode(ExportContext& ctx, std::int32_t mode, const std::string& source,
+                   const std::string& target) {
     vn::grid::Grid& grid = ctx.io.grdIN;
     if (ReadsSourceGrid(mode)) vn::grid::LoadGridFile(grid, source);
     switch (mode) {

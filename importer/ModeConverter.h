@@ -36,6 +36,7 @@ struct ExportContext {
     std::chrono::year_month_day today;
 };
 
-void RunExportMode(ExportContext& ctx, std::int32_t mode, const std::string& source, const std::string& target);
+void RunExportMode(ExportContext& ctx, std::int32_t mode, const std::string& source,
+                   const std::string& target);
 
 } // namespace importer

@@ -16,7 +16,8 @@ void Warn(ImportContext& ctx, const std::string& line) {
 } // namespace
 
 void WarnAtRow(ImportContext& ctx, int row, std::string_view reason) {
-    Warn(ctx, Qivutils::GetFileName(ctx.source) + " line " + std::to_string(row + 1) + ": " + std::string(reason));
+    Warn(ctx,
+         Qivutils::GetFileName(ctx.source) + " line " + std::to_string(row + 1) + ": " + std::string(reason));
 }
 
 void WarnAboutFile(ImportContext& ctx, std::string_view reason) {

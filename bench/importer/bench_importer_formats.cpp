@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -50,18 +50,20 @@ std::string Generate(const LineMaker& line) {
 }
 
 std::string XYZLine(int i) {
-    return "P" + std::to_string(i) + "," + Number(1000 + i % 997 * 0.5) + "," + Number(5000 + i % 991 * 0.25) +
-           "," + Number(10 + i % 17 * 0.1) + ",KERB,Size,150";
+    return "P" + std::to_string(i) + "," + Number(1000 + i % 997 * 0.5) + "," +
+           Number(5000 + i % 991 * 0.25) + "," + Number(10 + i % 17 * 0.1) + ",KERB,Size,150";
 }
 
 std::string PointCodeLine(int i) {
-    return "P" + std::to_string(i) + "," + Number(1000 + i % 997 * 0.5) + "," + Number(5000 + i % 991 * 0.25) +
-           "," + Number(10 + i % 17 * 0.1) + ",TREE,0.3,4.5,oak";
+    return "P" + std::to_string(i) + "," + Number(1000 + i % 997 * 0.5) + "," +
+           Number(5000 + i % 991 * 0.25) + "," + Number(10 + i % 17 * 0.1) + ",TREE,0.3,4.5,oak";
 }
 
 std::string Nikon400Line(int i) {
     if (i % 50 == 0) return "CO,0,,STN" + std::to_string(i) + ",,1.550";
-    if (i % 50 == 1) return "CO,1,,STN" + std::to_string(i) + ",," + Number(5000 + i % 991) + "," + Number(1000 + i % 997) + ",10.000";
+    if (i % 50 == 1)
+        return "CO,1,,STN" + std::to_string(i) + ",," + Number(5000 + i % 991) + "," +
+               Number(1000 + i % 997) + ",10.000";
     return "CO,2,,P" + std::to_string(i) + ",kerb," + Number(20 + i % 37) + "," + std::to_string(i % 360) +
            ".3020,89.5510,1.300";
 }
@@ -74,8 +76,9 @@ std::string PadTo(std::string text, std::size_t width) {
 std::string TC315Line(int i) {
     const std::string name = std::to_string(i);
     if (i % 50 == 0) return PadTo(PadTo("   1 TC315", 17) + "TI  INPUT", 31) + "|th  1.300 m            ";
-    return PadTo("   2 TC315", 17) + "PI1" + std::string(11, ' ') + "TREE" + std::string(13 - name.size(), ' ') +
-           name + "|Hz  " + PadTo(std::to_string(i % 360) + ".3020 DMS", 19) + "|V1  89.5510 DMS        |SD  " +
+    return PadTo("   2 TC315", 17) + "PI1" + std::string(11, ' ') + "TREE" +
+           std::string(13 - name.size(), ' ') + name + "|Hz  " +
+           PadTo(std::to_string(i % 360) + ".3020 DMS", 19) + "|V1  89.5510 DMS        |SD  " +
            PadTo(Number(20 + i % 37) + " m", 19);
 }
 
@@ -165,10 +168,13 @@ int main(int argc, char** argv) {
 
     const std::string setout = folder + "/setout.grd";
     vn::grid::SaveGridFile(SettingOutGrid(), setout);
-    const std::pair<const char*, std::int32_t> writers[] = {
-        {"ARE (-100), 200,000 rows", -100},  {"comma text (-101)", -101}, {"400 upload (-102)", -102},
-        {"XYZ text (-103)", -103},           {"SRT (-106)", -106},        {"comma records (-107)", -107},
-        {"raw grid for a script (-108)", -108}};
+    const std::pair<const char*, std::int32_t> writers[] = {{"ARE (-100), 200,000 rows", -100},
+                                                            {"comma text (-101)", -101},
+                                                            {"400 upload (-102)", -102},
+                                                            {"XYZ text (-103)", -103},
+                                                            {"SRT (-106)", -106},
+                                                            {"comma records (-107)", -107},
+                                                            {"raw grid for a script (-108)", -108}};
     for (const auto& [name, mode] : writers) {
         if (!runs(mode)) continue;
         std::string target = folder + "/export.out";

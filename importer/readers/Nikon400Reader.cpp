@@ -49,7 +49,8 @@ private:
     // North in field 5, east in 6, height in 7; the row is started by startRow once
     // the coordinates are known to be sound.
     template <class StartRow> void coordinates(StartRow startRow) {
-        if (!RequireNumber(ctx_, row_, "north", cell(Value1)) || !RequireNumber(ctx_, row_, "east", cell(Value2)))
+        if (!RequireNumber(ctx_, row_, "north", cell(Value1)) ||
+            !RequireNumber(ctx_, row_, "east", cell(Value2)))
             return;
         std::string east = text(Value2), north = text(Value1), height = text(Value3);
         OptionalNumber(ctx_, row_, "height", height);
@@ -77,7 +78,8 @@ private:
             return;
         }
         std::string point = text(Point), code = vb::UCase(cell(Code));
-        std::string horizontal = angleText(Value2, "horizontal angle"), vertical = angleText(Value3, "vertical angle");
+        std::string horizontal = angleText(Value2, "horizontal angle"),
+                    vertical = angleText(Value3, "vertical angle");
         std::string slope = lengthText(Value1, "slope distance", false);
         std::string target = lengthText(Value4, "target height", false);
         if (code.starts_with("STN")) {
@@ -95,8 +97,9 @@ private:
         std::string parts(cell(field)), sign;
         std::int16_t degrees, minutes, seconds, fraction;
         if (!Qivutils::ParseDMS(parts, sign, degrees, minutes, seconds, fraction)) {
-            WarnAtRow(ctx_, row_, "the " + std::string(name) + " " + Quoted(cell(field)) +
-                                      " is not an angle; it is left out");
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " " + Quoted(cell(field)) +
+                          " is not an angle; it is left out");
             return {};
         }
         return Qivutils::RadToDMS(Qivutils::DMSToRad(cell(field)));

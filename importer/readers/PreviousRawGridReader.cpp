@@ -55,9 +55,7 @@ public:
 private:
     std::string_view cell(int col) const { return CellAt(ctx_.grdIN, row_, col); }
     std::string text(int col) const { return std::string(cell(col)); }
-    std::string combinedCoordinates() const {
-        return text(East) + "," + text(North) + "," + text(Height);
-    }
+    std::string combinedCoordinates() const { return text(East) + "," + text(North) + "," + text(Height); }
     void item(const char* label, std::string value) {
         std::string key = label;
         ctx_.out.AddDataItem(key, value);
@@ -121,7 +119,7 @@ std::string PreviousCode(std::string code) {
 
 std::string_view CodeTypeSuffix(std::string_view type) {
     static constexpr std::pair<std::string_view, std::string_view> kSuffixes[] = {
-        {"1", " C"},    {"2", " C"},    {"6", " C"},     {"3", " G"},     {"4", " CL"},   {"5", " G C"},
+        {"1", " C"},    {"2", " C"},    {"6", " C"},    {"3", " G"},    {"4", " CL"},   {"5", " G C"},
         {"7", " C CL"}, {"8", " C CL"}, {"11", " SQC"}, {"12", " BPE"}, {"13", " BPP"},
     };
     for (const auto& [code, suffix] : kSuffixes)

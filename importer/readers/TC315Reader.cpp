@@ -60,7 +60,8 @@ private:
     std::string value(std::string_view key, std::string_view name, bool number) {
         std::optional<std::string> found = GetTC315Field(line_, key);
         if (!found) {
-            WarnAtRow(ctx_, row_, "the " + std::string(name) + " has no unit (the block is cut short); it is left out");
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " has no unit (the block is cut short); it is left out");
             return {};
         }
         if (number) OptionalNumber(ctx_, row_, name, *found);
@@ -103,7 +104,8 @@ private:
     void station(const std::string& name, const std::string& code) {
         if (code != "S" || name.empty()) return;
         item("2", name);
-        std::string e = value("E_", "east", true), n = value("N_", "north", true), z = value("Z ", "height", true);
+        std::string e = value("E_", "east", true), n = value("N_", "north", true),
+                    z = value("Z ", "height", true);
         ctx_.out.AddCoords(e, n, z);
         state_.stationWritten = true;
         state_.stationExpected = false;

@@ -30,7 +30,8 @@ std::string AttributePair(std::string_view nameCell, std::string_view valueCell)
 // The attribute pairs from cell 5 on; only pairs whose value cell is inside the grid.
 std::string AttributeText(const vn::grid::Grid& grid, int row) {
     std::string text;
-    for (int c = 5; c <= grid.Cols() - 2; c += 2) text += AttributePair(grid.TextView(row, c), grid.TextView(row, c + 1));
+    for (int c = 5; c <= grid.Cols() - 2; c += 2)
+        text += AttributePair(grid.TextView(row, c), grid.TextView(row, c + 1));
     return vb::Trim(text);
 }
 
@@ -40,7 +41,8 @@ struct Coordinates {
 };
 
 bool CheckCoordinates(ImportContext& ctx, int row, Coordinates& xyz) {
-    if (!RequireNumber(ctx, row, "easting", xyz.x) || !RequireNumber(ctx, row, "northing", xyz.y)) return false;
+    if (!RequireNumber(ctx, row, "easting", xyz.x) || !RequireNumber(ctx, row, "northing", xyz.y))
+        return false;
     OptionalNumber(ctx, row, "height", xyz.z);
     return true;
 }

@@ -80,7 +80,8 @@ TEST_F(BadInputTest, AnUnknownRowKindOfThePreviousGridIsWarnedAbout) {
     std::int32_t mode = 107;
     ASSERT_TRUE(control.LoadFile(path, mode));
     EXPECT_EQ(test::ReadRows(LoadSaved(grid)).size(), 1u);
-    EXPECT_EQ(control.Warnings(), "\r\ntemprac.grd line 2: the row kind \"STATION?\" is not known; the row is left out");
+    EXPECT_EQ(control.Warnings(),
+              "\r\ntemprac.grd line 2: the row kind \"STATION?\" is not known; the row is left out");
 }
 
 TEST_F(BadInputTest, AFileTheReaderCannotTakeLeavesTheOldGridFile) {

@@ -167,8 +167,8 @@ TEST(Vn5impFixtures, EachExportOfTheSettingOutGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string target = app.root() + "/" + c.file;
-        EXPECT_EQ(RunDriver("convert " + grid + " " + target + " " + std::to_string(c.mode) + " --date 2026-03-09").status,
-                  0);
+        const std::string arguments = grid + " " + target + " " + std::to_string(c.mode);
+        EXPECT_EQ(RunDriver("convert " + arguments + " --date 2026-03-09").status, 0);
         EXPECT_EQ(vn::test::TempAppFolder::read(target),
                   vn::test::TempAppFolder::read(Fixture(std::string("expected/") + c.file)));
     }

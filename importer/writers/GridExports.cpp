@@ -63,8 +63,8 @@ std::string ConvertFileSRT(const vn::grid::Grid& grdIN) {
         AppendRow(text, {vb::NumberText(rows - 1), vb::NumberText(extent.maxE), vb::NumberText(extent.minN),
                          vb::NumberText(extent.maxN), vb::NumberText(extent.minE)});
         for (int r = 1; r < rows; ++r)
-            AppendRow(text, {CellAt(grdIN, r, 0), CellAt(grdIN, r, 2), CellAt(grdIN, r, 3), CellAt(grdIN, r, 4),
-                             CellAt(grdIN, r, 1)});
+            AppendRow(text, {CellAt(grdIN, r, 0), CellAt(grdIN, r, 2), CellAt(grdIN, r, 3),
+                             CellAt(grdIN, r, 4), CellAt(grdIN, r, 1)});
         return text;
     });
 }

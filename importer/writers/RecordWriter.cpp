@@ -35,8 +35,9 @@ public:
         std::erase(string, '#');
         const std::string prefix = string.substr(0, 3);
         if (string != previous_) out_.AddTextLine("02,10," + string + ",182," + prefix + ",1");
-        out_.AddTextLine("02,20," + CellText(grid, row, 1) + ",182," + prefix + "," + Coordinate(grid, row, 2) + "," +
-                         Coordinate(grid, row, 3) + "," + Coordinate(grid, row, 4) + kFixedSignedFields + flag);
+        out_.AddTextLine("02,20," + CellText(grid, row, 1) + ",182," + prefix + "," +
+                         Coordinate(grid, row, 2) + "," + Coordinate(grid, row, 3) + "," +
+                         Coordinate(grid, row, 4) + kFixedSignedFields + flag);
         previous_ = std::move(string);
     }
 
@@ -64,7 +65,8 @@ std::string RecordDate(std::chrono::year_month_day date) {
     return text;
 }
 
-void ConvertFileRecords(const vn::grid::Grid& grdIN, const std::string& target, std::chrono::year_month_day today) {
+void ConvertFileRecords(const vn::grid::Grid& grdIN, const std::string& target,
+                        std::chrono::year_month_day today) {
     RecordFile file(target, RecordDate(today));
     for (int r = 1; r < grdIN.Rows(); ++r) file.Row(grdIN, r);
     WriteExportFile(target, file.Text());

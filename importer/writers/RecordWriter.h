@@ -21,7 +21,8 @@
 
 namespace importer {
 
-void ConvertFileRecords(const vn::grid::Grid& grdIN, const std::string& target, std::chrono::year_month_day today);
+void ConvertFileRecords(const vn::grid::Grid& grdIN, const std::string& target,
+                        std::chrono::year_month_day today);
 
 // A number as the pattern "#######.#####" writes it.
 std::string FormatRecordNumber(double value);

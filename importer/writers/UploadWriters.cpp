@@ -58,7 +58,8 @@ void ConvertFile400(const vn::grid::Grid& grdIN, const std::string& target) {
         ExportLines out;
         AddCheckedLine(out, "A,01,");
         ForEachPoint(grdIN, [&](const RowInfo& p) {
-            AddCheckedLine(out, "G," + p.point + "," + p.northing + "," + p.easting + "," + p.height + "," + p.code + ",");
+            AddCheckedLine(out, "G," + p.point + "," + p.northing + "," + p.easting + "," + p.height + "," +
+                                    p.code + ",");
         });
         AddCheckedLine(out, "Z,");
         WriteExportFile(target, out.Text());
