@@ -2,7 +2,7 @@
 // text, Nikon 400, TC315, and a 1,000,000-row previous-version grid), each through
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
-// of each with what it produced (rows added, bytes written) against the targets:
+// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the targets:
 // a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to
 // run ("bench_importer_formats 108 -107").
 #include "GridFile.h"
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -139,16 +140,22 @@ int main(int argc, char** argv) {
     VN5FileImporter control;
     bool ok = true;
 
+    // Each run reads into a new control with an empty raw grid, as the first file of
+    // an import does; making and dropping the control and its grids is not timed.
     auto read = [&](const char* name, std::int32_t mode, const std::string& source) {
         int rows = 0;
-        double seconds = BestOfThree([&] {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            auto reader = std::make_unique<VN5FileImporter>();
             vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
-            control.SetGridOutFile(grid);
+            reader->SetGridOutFile(grid);
             std::int32_t m = mode;
-            ok = control.LoadFile(source, m) && ok;
-            rows = control.Output().grid().Rows() - 2;
-        });
-        Report(name, seconds, std::to_string(rows) + " rows", kReaderTarget);
+            auto start = std::chrono::steady_clock::now();
+            ok = reader->LoadFile(source, m) && ok;
+            best = std::min(best, importer::bench::SecondsSince(start));
+            rows = reader->Output().grid().Rows() - 2;
+        }
+        Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
