@@ -52,9 +52,9 @@ private:
 
 std::string FormatRecordNumber(double value) {
     std::string text = vb::FormatFixed(value, kRecordDecimals);
-    while (text.back() == '0') text.pop_back();
+    while (!text.empty() && text.back() == '0') text.pop_back();
     const std::size_t digits = text.front() == '-' ? 1 : 0;
-    if (text.compare(digits, 2, "0.") == 0) text.erase(digits, 1);
+    if (text.size() > digits + 1 && text.compare(digits, 2, "0.") == 0) text.erase(digits, 1);
     return text;
 }
 
