@@ -53,7 +53,7 @@ private:
 std::string FormatRecordNumber(double value) {
     std::string text = vb::FormatFixed(value, kRecordDecimals);
     while (!text.empty() && text.back() == '0') text.pop_back();
-    const std::size_t digits = text.front() == '-' ? 1 : 0;
+    const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
     if (text.size() > digits + 1 && text.compare(digits, 2, "0.") == 0) text.erase(digits, 1);
     return text;
 }
