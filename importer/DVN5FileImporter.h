@@ -9,6 +9,7 @@
 // The library carries its own copy of the core services, so its message boxes go
 // through the routine the host hands in (SetMessageRoutine); until then they go
 // to standard error with the default answer.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,8 +44,8 @@ class DVN5FileImporter {
 public:
     virtual ~DVN5FileImporter() = default;
 
-    // Duplicate values met since the last GridOutFile, one line each, each line
-    // preceded by CR LF.
+    // Duplicate values and bad input lines ("<file> line <n>: <reason>") met since
+    // the last GridOutFile, one line each, each line preceded by CR LF.
     virtual std::string Warnings() const = 0;
 
     // The progress bar: its range and value. A minimum not below the maximum, or a
@@ -69,7 +70,9 @@ public:
     // Reads a survey file by importer mode into the output raw grid and saves it;
     // true when the file was read and the grid saved.
     virtual bool LoadFile(std::string strSource, std::int32_t& iMode) = 0;
-    // Writes an export or upload file from a grid file.
+    // Writes an export or upload file from a grid file by export mode (a positive
+    // mode is negated in the caller's variable first); true when the target was
+    // written. A failure is reported and leaves any old target file as it was.
     virtual bool ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) = 0;
 
     // A set-up row with coordinates; 0, or the member's error number when it failed.
@@ -80,6 +83,10 @@ public:
 
     // The host's message routine, for the library's message and error boxes.
     virtual void SetMessageRoutine(vn::MessageRoutine* routine) = 0;
+
+    // Today's date for the export files that carry one; the local date until set
+    // (tests and the driver fix it). An empty function restores the local date.
+    virtual void SetClock(std::function<std::chrono::year_month_day()> today) = 0;
 };
 
 // The library's exports, looked up by these names.

@@ -1,6 +1,10 @@
 #pragma once
 // What a reader works on during one LoadFile: the input grid holding the file as
-// LoadFile prepared it, the row writer of the output raw grid, and the progress bar.
+// LoadFile prepared it, the row writer of the output raw grid, the progress bar,
+// the source file's path (warnings name it) and the count of warnings the readers
+// gave on this file (ReaderWarnings.h keeps it).
+#include <string>
+
 #include "Grid.h"
 #include "ProgressBar.h"
 #include "RawGridWriter.h"
@@ -11,6 +15,8 @@ struct ImportContext {
     vn::grid::Grid& grdIN;
     RawGridWriter& out;
     ProgressBar& bar;
+    std::string source = {};
+    int warningsGiven = 0;
 };
 
 } // namespace importer

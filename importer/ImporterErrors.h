@@ -7,13 +7,23 @@ namespace importer {
 
 enum ImporterError : long {
     ErrConvertFile = 2,
+    ErrGetCheckSum = 4,
+    ErrGetRowinfo = 5,
+    ErrConvertFile400 = 6,
     ErrVn4AddXYZentry = 7,
     ErrVn4AddRAWSETUPentry = 8,
     ErrVn4AddRAWSTNSHOTentry = 9,
     ErrVn4AddSTNentry = 10,
     ErrVn4AddRAWentry = 11,
+    ErrConvertFileXYZ = 15,
+    ErrConvertFileSRT = 15,
+    ErrXYZ2Are = 21,
     ErrJob2VN5 = 22,
+    ErrAddTextLine = 23,
     ErrAddDataItem = 24,
+    ErrVN42VN5 = 28,
+    ErrXYZ2VN5 = 29,
+    ErrPTXYZFDD2VN5 = 30,
     ErrAddRawData = 31,
     ErrAddDims = 32,
     ErrAddCoords = 33,
@@ -24,6 +34,8 @@ enum ImporterError : long {
     ErrAddRemark = 38,
     ErrDConvertToRads = 48,
     ErrSDisplayAngle = 49,
+    ErrNik4002VN5 = 50,
+    ErrTrimbleTC315toVN5 = 50,
 };
 
 // Failures of the importer's own checks (no procedure number of their own).

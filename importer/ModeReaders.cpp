@@ -1,22 +1,35 @@
 #include "ModeReaders.h"
 
+#include "readers/Nikon400Reader.h"
+#include "readers/PreviousRawGridReader.h"
+#include "readers/TC315Reader.h"
+#include "readers/XYZReaders.h"
+
 namespace importer {
 
 bool ModeReaders::isaCorvanejob(const std::string&) {
     return false;
 }
 void ModeReaders::ReadVarnelCEJobFile(ImportContext&, int) {}
-void ModeReaders::XYZ2VN5(ImportContext&, int, bool) {}
+void ModeReaders::XYZ2VN5(ImportContext& ctx, int startRow, bool flag) {
+    importer::XYZ2VN5(ctx, startRow, flag);
+}
 void ModeReaders::FM7002VN5(ImportContext&) {}
 void ModeReaders::GPS2Dwy(ImportContext&, const std::string&) {}
-void ModeReaders::VN42VN5(ImportContext&) {}
-void ModeReaders::Nik4002VN5(ImportContext&) {}
+void ModeReaders::VN42VN5(ImportContext& ctx) {
+    importer::VN42VN5(ctx);
+}
+void ModeReaders::Nik4002VN5(ImportContext& ctx) {
+    importer::Nik4002VN5(ctx);
+}
 void ModeReaders::ReadGIOfile(ImportContext&, int, int) {}
 bool ModeReaders::LS2VN5(ImportContext&, const std::string&) {
     return false;
 }
 void ModeReaders::OldTrimbleDC2VN5(ImportContext&) {}
-void ModeReaders::PTXYZFDD2VN5(ImportContext&) {}
+void ModeReaders::PTXYZFDD2VN5(ImportContext& ctx) {
+    importer::PTXYZFDD2VN5(ctx);
+}
 void ModeReaders::TrimbleDC2VN5(ImportContext&) {}
 void ModeReaders::dcjobfile(ImportContext&, int&, int&) {}
 void ModeReaders::dcCSVfile(ImportContext&, int, int) {}
@@ -24,7 +37,9 @@ void ModeReaders::LeicaIDXtoVN5(ImportContext&) {}
 void ModeReaders::LeicaQuenbytoVN5(ImportContext&) {}
 void ModeReaders::LeicaVastreltoVN5(ImportContext&) {}
 void ModeReaders::SDRCoordinatesToVN5(ImportContext&) {}
-void ModeReaders::TrimbleTC315toVN5(ImportContext&) {}
+void ModeReaders::TrimbleTC315toVN5(ImportContext& ctx) {
+    importer::TrimbleTC315toVN5(ctx);
+}
 void ModeReaders::Read700file(ImportContext&) {}
 void ModeReaders::Leica1200Folder(ImportContext&, const std::string&) {}
 

@@ -1,8 +1,10 @@
 #pragma once
 // The readers that LoadFile hands a prepared input to, one member per reader. The
 // Geodimeter job reader (readers/JobReader.h) is LoadFile's own; the others read
-// their formats into the output raw grid through ctx.out. Until a format's reader
-// is built its member adds nothing, so such a file yields its header row only.
+// their formats into the output raw grid through ctx.out. Each built reader is a
+// free function of the same name in its own file under readers/, which its member
+// calls (tests hand in members of their own). Until a format's reader is built its
+// member adds nothing, so such a file yields its header row only.
 #include <string>
 
 #include "ImportContext.h"

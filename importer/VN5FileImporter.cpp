@@ -4,21 +4,35 @@
 #include "ImporterErrors.h"
 #include "ImporterLog.h"
 #include "Messages.h"
+#include "ModeConverter.h"
 #include "ModeLoader.h"
 #include "ModeNames.h"
+#include "QivFiles.h"
+#include "ReaderWarnings.h"
 #include "VnError.h"
+
+#include <ctime>
 
 using namespace importer;
 
 namespace {
 constexpr const char* kLoadFailedText = "The File Importer Encountered an Error.";
+constexpr const char* kConvertFailedText = "The File Importer could not write the export file.";
+
+std::chrono::year_month_day LocalToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::chrono::year{local.tm_year + 1900} / std::chrono::month(local.tm_mon + 1) /
+           std::chrono::day(local.tm_mday);
+}
 } // namespace
 
 VN5FileImporter::VN5FileImporter(std::unique_ptr<ModeReaders> readers)
     : readers_(readers ? std::move(readers) : std::make_unique<ModeReaders>()), log_(ImporterLogPath()) {}
 
-ImportContext VN5FileImporter::context() {
-    return ImportContext{grdIN_, writer_, bar_};
+ImportContext VN5FileImporter::context(const std::string& source) {
+    return ImportContext{grdIN_, writer_, bar_, source};
 }
 
 void VN5FileImporter::SetProgressCallback(std::function<void(float)> callback) {
@@ -60,8 +74,10 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
             vn::Raise(FaultNoOutputGrid, "no output grid file is set to read " + strSource + " into");
         std::string label = "-1", value = strSource;
         writer_.AddDataItem(label, value);
-        ImportContext ctx = context();
+        ImportContext ctx = context(strSource);
+        if (Qivutils::GetFileLen(strSource) == 0) WarnAboutFile(ctx, "the file is empty; nothing was read");
         RunImporterMode(ctx, *readers_, iMode, strSource);
+        FinishWarnings(ctx);
         writer_.Trim();
         writer_.grid().SaveGrid(outputGridFile_);
         return true;
@@ -72,17 +88,22 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     }
 }
 
-// The export writers are not part of this build yet: a call is reported as a
-// failure naming the target, never passed over in silence.
 bool VN5FileImporter::ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) {
     ImporterLogScope scope(log_);
+    if (iMode > 0) iMode = -iMode;
     try {
-        vn::Raise(ErrConvertFile, "export mode " + std::to_string(iMode) + " cannot write " + strNewFile + " from " +
-                                      strSource + " yet");
+        ImportContext io = context(strSource);
+        ExportContext ctx{io, *readers_, today_ ? today_() : LocalToday()};
+        RunExportMode(ctx, iMode, strSource, strNewFile);
+        return true;
     } catch (...) {
-        ReportFailure("ConvertFile", kLoadFailedText);
+        ReportFailure("ConvertFile", kConvertFailedText);
+        return false;
     }
-    return false;
+}
+
+void VN5FileImporter::SetClock(std::function<std::chrono::year_month_day()> today) {
+    today_ = std::move(today);
 }
 
 std::int32_t VN5FileImporter::vn4AddSTNentry(std::string&, std::string& StnID, double& e, double& n, double& z,

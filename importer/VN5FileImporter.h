@@ -2,6 +2,8 @@
 // The survey file importer control. It reads survey files by importer mode into
 // the output raw grid (LoadFile) and writes export files from grid files
 // (ConvertFile); its only visible part is the progress bar, which the host draws.
+// ConvertFile reads its source into the input grid and builds its target apart
+// from the output raw grid, so a LoadFile after it still appends to that grid.
 //
 // One instance keeps, between calls, the output grid file, the output raw grid
 // with its current row, the warnings and the input grid of the last file read.
@@ -40,13 +42,14 @@ public:
     void ReadGIOfile(std::int16_t& h, std::int16_t& iFunc) override;
     void Read700file() override;
     void SetMessageRoutine(vn::MessageRoutine* routine) override;
+    void SetClock(std::function<std::chrono::year_month_day()> today) override;
 
     // The output raw grid and the input grid, for the host's tests and the readers.
     const importer::RawGridWriter& Output() const { return writer_; }
     const vn::grid::Grid& grdIN() const { return grdIN_; }
 
 private:
-    importer::ImportContext context();
+    importer::ImportContext context(const std::string& source = {});
 
     std::unique_ptr<importer::ModeReaders> readers_;
     INIutils::ProgramLogFile log_;
@@ -54,4 +57,5 @@ private:
     vn::grid::Grid grdIN_;
     importer::RawGridWriter writer_;
     std::string outputGridFile_;
+    std::function<std::chrono::year_month_day()> today_;
 };

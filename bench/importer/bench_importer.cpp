@@ -4,6 +4,7 @@
 // load of the same file in the same run. Prints the best of three runs of each,
 // their ratio, and the peak memory the process reached during the loads.
 #include "GridFile.h"
+#include "ImporterBenchTiming.h"
 #include "VN5FileImporter.h"
 
 #include <sys/resource.h>
@@ -17,14 +18,12 @@
 
 namespace {
 
+using importer::bench::BestOfThree;
+
 constexpr int kLines = 500000;
 constexpr int kShotsPerSetup = 50;
 constexpr double kTargetSeconds = 1.0;
 constexpr double kTargetRatio = 4.0;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 long PeakKilobytes() {
     rusage usage{};
@@ -59,16 +58,6 @@ std::string GenerateJob() {
         ++setup;
     }
     return job;
-}
-
-template <class Body> double BestOfThree(Body body) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, SecondsSince(start));
-    }
-    return best;
 }
 
 } // namespace

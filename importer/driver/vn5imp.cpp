@@ -2,7 +2,12 @@
 //   vn5imp load GRID FILE MODE       reads FILE by importer MODE into the raw grid
 //                                    file GRID (an empty raw grid when GRID is
 //                                    missing) and prints the warnings
-//   vn5imp convert SRC TARGET MODE   writes TARGET from the grid file SRC
+//   vn5imp convert SRC TARGET MODE [--date YYYY-MM-DD]
+//                                    writes TARGET from the grid file SRC by
+//                                    export mode MODE (a positive mode is taken
+//                                    as its negative); --date fixes the date the
+//                                    comma record file carries (default today)
+//   vn5imp types                     lists the import and the export modes
 //   vn5imp dump GRID                 prints a grid file as tab-separated text: per
 //                                    row its kind, cell-0 data, outline level, node
 //                                    flag, italic flag, the cells by column key and
@@ -14,6 +19,7 @@
 #include "Messages.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -79,13 +85,53 @@ int Load(const std::string& gridPath, const std::string& file, const std::string
     return loaded ? 0 : 1;
 }
 
-int Convert(const std::string& source, std::string target, const std::string& modeText) {
+// "YYYY-MM-DD" as a valid date.
+bool ParseDate(const std::string& text, std::chrono::year_month_day& date) {
+    int year = 0;
+    unsigned month = 0, day = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) != 3 || text.size() != 10) {
+        std::cerr << "vn5imp: the date \"" << text << "\" is not of the form YYYY-MM-DD\n";
+        return false;
+    }
+    date = std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
+    if (!date.ok()) std::cerr << "vn5imp: the date \"" << text << "\" does not exist\n";
+    return date.ok();
+}
+
+int Convert(const std::string& source, std::string target, const std::string& modeText, const std::string& dateText) {
     std::int32_t mode = 0;
-    if (!ParseMode(modeText, mode)) return 1;
+    std::chrono::year_month_day date{};
+    if (!ParseMode(modeText, mode) || (!dateText.empty() && !ParseDate(dateText, date))) return 1;
     StandardErrorRoutine routine;
     Control control = MakeControl(routine);
     if (!control) return 1;
+    if (!dateText.empty()) control->SetClock([date] { return date; });
     return control->ConvertFile(source, target, mode) ? 0 : 1;
+}
+
+// Each list entry "#<mode>;<name>|" on a line of its own: mode, tab, name.
+void PrintTypes(const char* heading, const std::string& list) {
+    std::cout << heading << "\n";
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('|', start);
+        if (end == std::string::npos) end = list.size();
+        std::string entry = list.substr(start, end - start);
+        std::size_t semicolon = entry.find(';');
+        if (!entry.empty() && entry[0] == '#' && semicolon != std::string::npos)
+            std::cout << entry.substr(1, semicolon - 1) << "\t" << entry.substr(semicolon + 1) << "\n";
+        start = end + 1;
+    }
+}
+
+int Types() {
+    StandardErrorRoutine routine;
+    Control control = MakeControl(routine);
+    if (!control) return 1;
+    PrintTypes("import modes (vn5imp load):", control->ImportTypes());
+    PrintTypes("export modes (vn5imp convert):", control->ExportTypes());
+    return 0;
 }
 
 std::string Radians(const vn::grid::Grid& grid, int row, int col) {
@@ -131,7 +177,8 @@ int Dump(const std::string& gridPath) {
 }
 
 int Usage() {
-    std::cerr << "usage: vn5imp load GRID FILE MODE | convert SRC TARGET MODE | dump GRID\n";
+    std::cerr << "usage: vn5imp load GRID FILE MODE | convert SRC TARGET MODE [--date YYYY-MM-DD] | dump GRID | "
+                 "types\n";
     return 2;
 }
 
@@ -141,7 +188,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "load" && argc == 5) return Load(argv[2], argv[3], argv[4]);
-    if (command == "convert" && argc == 5) return Convert(argv[2], argv[3], argv[4]);
+    if (command == "convert" && argc == 5) return Convert(argv[2], argv[3], argv[4], "");
+    if (command == "convert" && argc == 7 && std::string(argv[5]) == "--date")
+        return Convert(argv[2], argv[3], argv[4], argv[6]);
+    if (command == "types" && argc == 2) return Types();
     if (command == "dump" && argc == 3) return Dump(argv[2]);
     return Usage();
 }

@@ -66,7 +66,7 @@ TEST_F(ControlTest, TypeListsAreModeEntriesForTheOptionsWindow) {
 
 TEST_F(ControlTest, FailuresGoToTheImportersLogAndTheHostsLogIsPutBack) {
     vn::test::RecordingProgramLog hostLog;
-    std::string source = "a.grd", target = app.root() + "/out.are";
+    std::string source = app.root() + "/missing.grd", target = app.root() + "/out.are";
     std::int32_t mode = -100;
     EXPECT_FALSE(control.ConvertFile(source, target, mode));
     EXPECT_TRUE(hostLog.entries.empty());
@@ -74,7 +74,7 @@ TEST_F(ControlTest, FailuresGoToTheImportersLogAndTheHostsLogIsPutBack) {
     EXPECT_EQ(&vn::GetProgramLog(), &hostLog);
     EXPECT_NE(LogText().find("ConvertFile"), std::string::npos);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].prompt.find(target), std::string::npos);
+    EXPECT_NE(messages.messages[0].prompt.find(source), std::string::npos) << messages.messages[0].prompt;
 }
 
 TEST_F(ControlTest, AStationEntryWritesASetupWithCoordinates) {

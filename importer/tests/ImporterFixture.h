@@ -4,12 +4,15 @@
 // raw grid files and to read a saved grid back.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Grid.h"
 #include "GridFile.h"
 #include "RecordingFakes.h"
 #include "TempAppFolder.h"
+#include "VN5FileImporter.h"
 
 namespace importer::test {
 
@@ -32,6 +35,36 @@ protected:
 
     vn::test::TempAppFolder app;
     vn::test::RecordingMessageRoutine messages;
+};
+
+// One row of a saved raw grid: its kind under "kind" (when it has one) and each
+// non-empty cell under its column key.
+using RowCells = std::map<std::string, std::string>;
+
+// The rows of a raw grid from `first` on (row 1 is the file's DATA row).
+inline std::vector<RowCells> ReadRows(const vn::grid::Grid& grid, int first = 2) {
+    std::vector<RowCells> rows;
+    for (int r = first; r < grid.Rows(); ++r) {
+        RowCells& row = rows.emplace_back();
+        if (!grid.TextView(r, 0).empty()) row["kind"] = grid.TextMatrix(r, 0);
+        for (int c = 1; c < grid.Cols(); ++c)
+            if (!grid.TextView(r, c).empty()) row[grid.ColKey(c)] = grid.TextMatrix(r, c);
+    }
+    return rows;
+}
+
+// A control with the importer's own readers, reading files into a new raw grid.
+class ReaderFixture : public ImporterFixture {
+protected:
+    // Writes the file, reads it by mode into a new raw grid and gives the rows it added.
+    std::vector<RowCells> Import(const std::string& name, const std::string& text, std::int32_t mode) {
+        std::string grid = NewRawGrid();
+        control.SetGridOutFile(grid);
+        EXPECT_TRUE(control.LoadFile(Write(name, text), mode)) << name;
+        return ReadRows(LoadSaved(grid));
+    }
+
+    VN5FileImporter control;
 };
 
 // A job file's text from lines, each ended by CR LF.

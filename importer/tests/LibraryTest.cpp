@@ -9,6 +9,7 @@
 #include "DVN5FileImporter.h"
 #include "Grid.h"
 #include "GridFile.h"
+#include "HeadlessRun.h"
 #include "RecordingFakes.h"
 #include "TempAppFolder.h"
 
@@ -112,6 +113,82 @@ TEST(Vn5imp, FailsWithStatus1AndLeavesNoGridBehind) {
     EXPECT_EQ(RunDriver("dump " + app.root() + "/missing.grd").status, 1);
     EXPECT_EQ(RunDriver("convert a.grd b.are -100").status, 1);
     EXPECT_EQ(RunDriver("frobnicate").status, 2);
+}
+
+// The driver over the fixtures in testdata/importer: each reader's file loaded
+// and dumped, and each export written from the setting-out grid made of
+// setout.csv, compared with the files under expected/ (checked by hand against
+// the formats' rules).
+std::string Fixture(const std::string& name) {
+    return vn::test::TestDataPath("importer/" + name);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The setting-out order grid the export window would make of the comma text.
+std::string SettingOutGrid(const vn::test::TempAppFolder& app) {
+    vn::grid::Grid grid;
+    vn::grid::LoadGridFile(grid, Fixture("setout.csv"), vn::grid::GridFileCommaText);
+    grid.SetFixedRows(1);
+    std::string path = app.root() + "/setout.grd";
+    vn::grid::SaveGridFile(grid, path);
+    return path;
+}
+
+TEST(Vn5impFixtures, EachReaderLoadsItsFixture) {
+    struct Case {
+        const char* file;
+        int mode;
+    } const cases[] = {{"points.csv", 101}, {"survey.400", 108}, {"station.tc3", 122}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        vn::test::TempAppFolder app;
+        const std::string grid = app.root() + "/raw.grd", file = Fixture(c.file);
+        DriverRun load = RunDriver("load " + grid + " " + file + " " + std::to_string(c.mode));
+        EXPECT_EQ(load.status, 0);
+        DriverRun dump = RunDriver("dump " + grid);
+        EXPECT_EQ(Replaced(load.output + dump.output, file, "<fixture>"),
+                  vn::test::TempAppFolder::read(Fixture(std::string("expected/") + c.file + ".txt")));
+    }
+}
+
+TEST(Vn5impFixtures, EachExportOfTheSettingOutGrid) {
+    vn::test::TempAppFolder app;
+    const std::string grid = SettingOutGrid(app);
+    struct Case {
+        const char* file;
+        int mode;
+    } const cases[] = {{"setout.are", 100}, {"setout.pts", 101}, {"setout.400", 102},
+                       {"setout.xyz", 103}, {"setout.srt", 106}, {"setout.rec", 107}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string target = app.root() + "/" + c.file;
+        const std::string arguments = grid + " " + target + " " + std::to_string(c.mode);
+        EXPECT_EQ(RunDriver("convert " + arguments + " --date 2026-03-09").status, 0);
+        EXPECT_EQ(vn::test::TempAppFolder::read(target),
+                  vn::test::TempAppFolder::read(Fixture(std::string("expected/") + c.file)));
+    }
+    EXPECT_EQ(RunDriver("convert " + grid + " " + app.root() + "/x.rec -107 --date 2026-02-30").status, 1);
+}
+
+TEST(Vn5impFixtures, CommaTextReadsBackAsTheSamePoints) {
+    vn::test::TempAppFolder app;
+    const std::string grid = SettingOutGrid(app), text = app.root() + "/setout.pts", raw = app.root() + "/raw.grd";
+    ASSERT_EQ(RunDriver("convert " + grid + " " + text + " -101").status, 0);
+    ASSERT_EQ(RunDriver("load " + raw + " " + text + " 101").status, 0);
+    vn::grid::Grid written, readBack;
+    vn::grid::LoadGridFile(written, grid);
+    vn::grid::LoadGridFile(readBack, raw);
+    ASSERT_EQ(readBack.Rows(), written.Rows() + 1); // the DATA row as well
+    for (int r = 1; r < written.Rows(); ++r) {
+        SCOPED_TRACE(r);
+        for (const auto& [col, key] : {std::pair{1, "5"}, {2, "38"}, {3, "37"}, {4, "39"}})
+            EXPECT_EQ(readBack.TextMatrix(r + 1, readBack.ColIndex(key)), written.TextMatrix(r, col)) << key;
+    }
 }
 
 } // namespace

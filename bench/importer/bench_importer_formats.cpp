@@ -1,0 +1,197 @@
+// The importer's readers over generated 1,000,000-line files (XYZ text, point-code
+// text, Nikon 400, TC315, and a 1,000,000-row previous-version grid), each through
+// LoadFile into an empty raw grid, saved; and each export writer over a
+// 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
+// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the targets:
+// a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to
+// run ("bench_importer_formats 108 -107").
+#include "GridFile.h"
+#include "ImporterBenchTiming.h"
+#include "VN5FileImporter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using importer::bench::BestOfThree;
+
+constexpr int kReaderLines = 1000000;
+constexpr int kWriterRows = 200000;
+constexpr double kReaderTarget = 3.0;
+constexpr double kWriterTarget = 1.0;
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// One line of a generated file, from its index.
+using LineMaker = std::function<std::string(int)>;
+
+std::string Generate(const LineMaker& line) {
+    std::string text;
+    for (int i = 0; i < kReaderLines; ++i) text += line(i) + "\r\n";
+    return text;
+}
+
+std::string XYZLine(int i) {
+    return "P" + std::to_string(i) + "," + Number(1000 + i % 997 * 0.5) + "," +
+           Number(5000 + i % 991 * 0.25) + "," + Number(10 + i % 17 * 0.1) + ",KERB,Size,150";
+}
+
+std::string PointCodeLine(int i) {
+    return "P" + std::to_string(i) + "," + Number(1000 + i % 997 * 0.5) + "," +
+           Number(5000 + i % 991 * 0.25) + "," + Number(10 + i % 17 * 0.1) + ",TREE,0.3,4.5,oak";
+}
+
+std::string Nikon400Line(int i) {
+    if (i % 50 == 0) return "CO,0,,STN" + std::to_string(i) + ",,1.550";
+    if (i % 50 == 1)
+        return "CO,1,,STN" + std::to_string(i) + ",," + Number(5000 + i % 991) + "," +
+               Number(1000 + i % 997) + ",10.000";
+    return "CO,2,,P" + std::to_string(i) + ",kerb," + Number(20 + i % 37) + "," + std::to_string(i % 360) +
+           ".3020,89.5510,1.300";
+}
+
+std::string PadTo(std::string text, std::size_t width) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+std::string TC315Line(int i) {
+    const std::string name = std::to_string(i);
+    if (i % 50 == 0) return PadTo(PadTo("   1 TC315", 17) + "TI  INPUT", 31) + "|th  1.300 m            ";
+    return PadTo("   2 TC315", 17) + "PI1" + std::string(11, ' ') + "TREE" +
+           std::string(13 - name.size(), ' ') + name + "|Hz  " +
+           PadTo(std::to_string(i % 360) + ".3020 DMS", 19) + "|V1  89.5510 DMS        |SD  " +
+           PadTo(Number(20 + i % 37) + " m", 19);
+}
+
+struct Reader {
+    const char* name;
+    std::int32_t mode;
+    LineMaker line;
+};
+
+vn::grid::Grid PreviousGrid() {
+    vn::grid::Grid grid(kReaderLines + 1, 16, 1, 0);
+    for (int r = 1; r <= kReaderLines; ++r) {
+        grid.SetTextMatrix(r, 0, r % 50 == 1 ? "SETUP" : "SHOT");
+        grid.SetTextMatrix(r, 1, std::to_string(r));
+        grid.SetTextMatrix(r, 2, "#KERB");
+        grid.SetTextMatrix(r, 4, "45.3020");
+        grid.SetTextMatrix(r, 6, "25.340");
+        grid.SetTextMatrix(r, 8, "5");
+        grid.SetTextMatrix(r, 12, Number(1000 + r % 997));
+        grid.SetTextMatrix(r, 13, Number(5000 + r % 991));
+        grid.SetTextMatrix(r, 14, "10.000");
+    }
+    return grid;
+}
+
+vn::grid::Grid SettingOutGrid() {
+    vn::grid::Grid grid(kWriterRows + 1, 6, 1, 0);
+    for (int r = 1; r <= kWriterRows; ++r) {
+        grid.SetTextMatrix(r, 0, "KERB");
+        grid.SetTextMatrix(r, 1, std::to_string(r));
+        grid.SetTextMatrix(r, 2, Number(1000 + r % 997 * 0.5));
+        grid.SetTextMatrix(r, 3, Number(5000 + r % 991 * 0.25));
+        grid.SetTextMatrix(r, 4, Number(10 + r % 17 * 0.1));
+        grid.SetTextMatrix(r, 5, "KERB#" + std::to_string(r / 100));
+    }
+    return grid;
+}
+
+bool allMet = true;
+
+void Report(const char* what, double seconds, const std::string& produced, double target) {
+    const bool met = seconds < target;
+    allMet = allMet && met;
+    std::printf("%-34s %7.3f s  %-28s target under %.0f s: %s\n", what, seconds, produced.c_str(), target,
+                met ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::set<std::int32_t> only;
+    for (int i = 1; i < argc; ++i) only.insert(std::atoi(argv[i]));
+    auto runs = [&](std::int32_t mode) { return only.empty() || only.count(mode) > 0; };
+    char folderTemplate[] = "/tmp/vn-bench-importer-formats-XXXXXX";
+    if (!mkdtemp(folderTemplate)) return 1;
+    const std::string folder = folderTemplate, grid = folder + "/rawgrid.grd";
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    VN5FileImporter control;
+    bool ok = true;
+
+    // Each run reads into a new control with an empty raw grid, as the first file of
+    // an import does; making and dropping the control and its grids is not timed.
+    auto read = [&](const char* name, std::int32_t mode, const std::string& source) {
+        int rows = 0;
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            auto reader = std::make_unique<VN5FileImporter>();
+            vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
+            reader->SetGridOutFile(grid);
+            std::int32_t m = mode;
+            auto start = std::chrono::steady_clock::now();
+            ok = reader->LoadFile(source, m) && ok;
+            best = std::min(best, importer::bench::SecondsSince(start));
+            rows = reader->Output().grid().Rows() - 2;
+        }
+        Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
+    };
+    const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
+                              {"point-code text (112)", 112, PointCodeLine},
+                              {"Nikon 400 (108)", 108, Nikon400Line},
+                              {"TC315 (122)", 122, TC315Line}};
+    for (const Reader& r : readers) {
+        if (!runs(r.mode)) continue;
+        const std::string source = folder + "/input.txt";
+        WriteFile(source, Generate(r.line));
+        read(r.name, r.mode, source);
+    }
+    if (runs(107)) {
+        const std::string previous = folder + "/temprac.grd";
+        vn::grid::SaveGridFile(PreviousGrid(), previous);
+        read("previous grid (107), 1,000,000 rows", 107, previous);
+    }
+
+    const std::string setout = folder + "/setout.grd";
+    vn::grid::SaveGridFile(SettingOutGrid(), setout);
+    const std::pair<const char*, std::int32_t> writers[] = {{"ARE (-100), 200,000 rows", -100},
+                                                            {"comma text (-101)", -101},
+                                                            {"400 upload (-102)", -102},
+                                                            {"XYZ text (-103)", -103},
+                                                            {"SRT (-106)", -106},
+                                                            {"comma records (-107)", -107},
+                                                            {"raw grid for a script (-108)", -108}};
+    for (const auto& [name, mode] : writers) {
+        if (!runs(mode)) continue;
+        std::string target = folder + "/export.out";
+        double seconds = BestOfThree([&] {
+            std::int32_t m = mode;
+            ok = control.ConvertFile(setout, target, m) && ok;
+        });
+        Report(name, seconds, std::to_string(std::filesystem::file_size(target)) + " bytes", kWriterTarget);
+    }
+    std::printf("all targets: %s\n", allMet && ok ? "met" : "NOT MET");
+    std::filesystem::remove_all(folder);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The number fields of a record, checked as a reader takes them. A field that
+// should hold a number but holds other text is never written as it stands (the
+// main program would read it as 0): the reader warns, naming the file, the line
+// and the field (ReaderWarnings.h), and leaves the field or the line out.
+#include <string>
+#include <string_view>
+
+#include "ImportContext.h"
+
+namespace importer {
+
+// A whole number text: blanks around it, an optional sign, digits with at most one
+// decimal point and an optional exponent.
+bool IsNumberText(std::string_view text);
+
+// A field the record cannot do without: true when it is a number. Otherwise a
+// warning that the line is left out ("no <name>" when it is empty, as on a line
+// cut short), and false.
+bool RequireNumber(ImportContext& ctx, int row, std::string_view name, std::string_view text);
+
+// A field that may be empty: a text that is not a number is warned about and
+// emptied, so the rest of the line is still written.
+void OptionalNumber(ImportContext& ctx, int row, std::string_view name, std::string& text);
+
+// A name the record cannot do without (a point or station): false, with a warning,
+// when it is empty; the line is left out.
+bool RequireName(ImportContext& ctx, int row, std::string_view name, std::string_view text);
+
+} // namespace importer

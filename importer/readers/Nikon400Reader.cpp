@@ -1,0 +1,142 @@
+#include "Nikon400Reader.h"
+
+#include "FieldChecks.h"
+#include "GridCells.h"
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "QivAngles.h"
+#include "QivFormat.h"
+#include "ReaderWarnings.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <algorithm>
+
+namespace importer {
+
+namespace {
+
+enum Field { Type = 1, Point = 3, Code = 4, Value1 = 5, Value2 = 6, Value3 = 7, Value4 = 8 };
+
+class RecordReader {
+public:
+    RecordReader(ImportContext& ctx, int row) : ctx_(ctx), row_(row) {}
+
+    void KnownPoint() {
+        if (type() != "1" || !RequireName(ctx_, row_, "point", cell(Point))) return;
+        std::string point = text(Point), noCode;
+        coordinates([&] { ctx_.out.AddStnInfo(point, noCode); });
+    }
+
+    void Record() {
+        const std::string_view kind = type();
+        if (kind == "1") return; // the known points' pass wrote it
+        if (kind == "0")
+            setup();
+        else if (kind == "2")
+            observation();
+        else if (kind == "3" || kind == "4")
+            coordinatedPoint();
+        else if (!RowIsEmpty(ctx_.grdIN, row_))
+            WarnAtRow(ctx_, row_, "the record type " + Quoted(kind) + " is not known; the line is left out");
+    }
+
+private:
+    std::string_view cell(int field) const { return CellAt(ctx_.grdIN, row_, field); }
+    std::string text(int field) const { return std::string(cell(field)); }
+    std::string_view type() const { return cell(Type); }
+
+    // North in field 5, east in 6, height in 7; the row is started by startRow once
+    // the coordinates are known to be sound.
+    template <class StartRow> void coordinates(StartRow startRow) {
+        if (!RequireNumber(ctx_, row_, "north", cell(Value1)) ||
+            !RequireNumber(ctx_, row_, "east", cell(Value2)))
+            return;
+        std::string east = text(Value2), north = text(Value1), height = text(Value3);
+        OptionalNumber(ctx_, row_, "height", height);
+        startRow();
+        ctx_.out.AddCoords(east, north, height);
+    }
+
+    void coordinatedPoint() {
+        if (!RequireName(ctx_, row_, "point", cell(Point))) return;
+        std::string point = text(Point), code = vb::UCase(cell(Code));
+        if (code.size() == 1) code = "SP";
+        coordinates([&] { ctx_.out.AddPoint(point, code); });
+    }
+
+    void setup() {
+        if (!RequireName(ctx_, row_, "station", cell(Point))) return;
+        std::string station = text(Point), height = lengthText(Value1, "instrument height", true), noCode;
+        ctx_.out.AddSetup(station, height, noCode);
+    }
+
+    void observation() {
+        if (!RequireName(ctx_, row_, "point", cell(Point))) return;
+        if (cell(Value2).empty() || cell(Value3).empty()) {
+            WarnAtRow(ctx_, row_, "the record ends before its angles; the line is left out");
+            return;
+        }
+        std::string point = text(Point), code = vb::UCase(cell(Code));
+        std::string horizontal = angleText(Value2, "horizontal angle"),
+                    vertical = angleText(Value3, "vertical angle");
+        std::string slope = lengthText(Value1, "slope distance", false);
+        std::string target = lengthText(Value4, "target height", false);
+        if (code.starts_with("STN")) {
+            std::string noCode;
+            ctx_.out.AddRO(point, noCode);
+        } else {
+            std::erase_if(code, [](char ch) { return ch == '(' || ch == ')'; });
+            ctx_.out.AddPoint(point, code);
+        }
+        ctx_.out.AddRawData(horizontal, vertical, slope, target);
+    }
+
+    // A DMS angle as the row writer keeps it, "" (with a warning) when it cannot be read.
+    std::string angleText(int field, std::string_view name) {
+        std::string parts(cell(field)), sign;
+        std::int16_t degrees, minutes, seconds, fraction;
+        if (!Qivutils::ParseDMS(parts, sign, degrees, minutes, seconds, fraction)) {
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " " + Quoted(cell(field)) +
+                          " is not an angle; it is left out");
+            return {};
+        }
+        return Qivutils::RadToDMS(Qivutils::DMSToRad(cell(field)));
+    }
+
+    // A length with three decimals; an empty field reads as 0 unless it is required.
+    std::string lengthText(int field, std::string_view name, bool required) {
+        std::string value = text(field);
+        if (vb::Trim(value).empty()) {
+            if (!required) return Qivutils::Format3DP(0.0);
+            WarnAtRow(ctx_, row_, "no " + std::string(name) + "; it is left out");
+            return {};
+        }
+        OptionalNumber(ctx_, row_, name, value); // empties a text that is no number
+        return value.empty() ? std::string() : Qivutils::Format3DP(ImporterVal(value));
+    }
+
+    ImportContext& ctx_;
+    int row_;
+};
+
+template <class Read> void Pass(ImportContext& ctx, Read read) {
+    ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+    for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+        walk.Row(r);
+        RecordReader record(ctx, r);
+        read(record);
+    }
+}
+
+} // namespace
+
+void Nik4002VN5(ImportContext& ctx) {
+    vn::Guarded("Nik4002VN5", ErrNik4002VN5, [&] {
+        Pass(ctx, [](RecordReader& record) { record.KnownPoint(); });
+        Pass(ctx, [](RecordReader& record) { record.Record(); });
+    });
+}
+
+} // namespace importer

@@ -1,0 +1,155 @@
+#include "TC315Reader.h"
+
+#include "FieldChecks.h"
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "QivFormat.h"
+#include "ReaderWarnings.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+constexpr std::size_t kKindColumn = 17, kKindLength = 3;
+constexpr std::size_t kTextColumn = 21, kTextLength = 9;
+constexpr std::size_t kPointColumn = 31, kPointLength = 17;
+constexpr std::size_t kShortestRecord = 20;
+constexpr std::size_t kWindowOffset = 5, kWindowLength = 18;
+constexpr double kMetresPerFoot = 0.3048;
+
+std::string_view Slice(std::string_view line, std::size_t from, std::size_t length) {
+    return from < line.size() ? line.substr(from, length) : std::string_view();
+}
+
+bool IsStationText(std::string_view text) {
+    return text == "KN STAT" || text == "UN STAT" || text == "El STAT";
+}
+
+// The state the records carry from one to the next.
+struct Progress {
+    bool stationExpected = false;
+    bool stationWritten = false;
+    bool targetHeightPending = false;
+    std::string heightText;
+};
+
+class LineReader {
+public:
+    LineReader(ImportContext& ctx, int row, Progress& state)
+        : ctx_(ctx), row_(row), state_(state), line_(ctx.grdIN.TextView(row, 0)) {}
+
+    void Read() {
+        if (line_.size() < kShortestRecord) {
+            if (!vb::Trim(line_).empty())
+                WarnAtRow(ctx_, row_, "the line is too short to hold a record; it is left out");
+            return;
+        }
+        const std::string_view kind = line_.substr(kKindColumn, kKindLength);
+        if (kind == "TI ")
+            textRecord(vb::Trim(Slice(line_, kTextColumn, kTextLength)));
+        else if (kind == "PI1")
+            pointRecord();
+        else
+            WarnAtRow(ctx_, row_, "the record kind " + Quoted(kind) + " is not known; the line is left out");
+    }
+
+private:
+    // A block's value; a number field that holds no number is warned about and left out.
+    std::string value(std::string_view key, std::string_view name, bool number) {
+        std::optional<std::string> found = GetTC315Field(line_, key);
+        if (!found) {
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " has no unit (the block is cut short); it is left out");
+            return {};
+        }
+        if (number) OptionalNumber(ctx_, row_, name, *found);
+        return *found;
+    }
+
+    void item(const char* label, std::string text) {
+        std::string key = label;
+        ctx_.out.AddDataItem(key, text);
+    }
+
+    void textRecord(const std::string& text) {
+        if (IsStationText(text)) {
+            state_.stationExpected = true;
+        } else if (text == "INPUT" && state_.stationWritten) {
+            state_.heightText = value("ih", "instrument height", true);
+            item("6", state_.heightText);
+            state_.stationWritten = false;
+        } else if (text == "INPUT") {
+            state_.heightText = value("th", "target height", true);
+            if (!state_.heightText.empty()) state_.targetHeightPending = true;
+        }
+    }
+
+    void pointRecord() {
+        if (line_.size() < kPointColumn + kPointLength) {
+            WarnAtRow(ctx_, row_, "the point record ends before its point name; the line is left out");
+            return;
+        }
+        const std::string field = vb::Trim(line_.substr(kPointColumn, kPointLength));
+        const std::size_t blank = field.rfind(' ');
+        std::string name = blank == std::string::npos ? field : field.substr(blank + 1);
+        std::string code = blank == std::string::npos ? std::string() : vb::Trim(field.substr(0, blank));
+        if (state_.stationExpected)
+            station(name, code);
+        else if (RequireName(ctx_, row_, "point name", name))
+            shot(name, code);
+    }
+
+    void station(const std::string& name, const std::string& code) {
+        if (code != "S" || name.empty()) return;
+        item("2", name);
+        std::string e = value("E_", "east", true), n = value("N_", "north", true),
+                    z = value("Z ", "height", true);
+        ctx_.out.AddCoords(e, n, z);
+        state_.stationWritten = true;
+        state_.stationExpected = false;
+    }
+
+    void shot(std::string& name, std::string& code) {
+        ctx_.out.AddPoint(name, code);
+        if (state_.targetHeightPending) item("6", state_.heightText);
+        std::string horizontal = value("Hz", "horizontal angle", false);
+        std::string vertical = value("V1", "vertical angle", false);
+        std::string slope = value("SD", "slope distance", true), noTarget;
+        ctx_.out.AddRawData(horizontal, vertical, slope, noTarget);
+    }
+
+    ImportContext& ctx_;
+    int row_;
+    Progress& state_;
+    std::string_view line_;
+};
+
+} // namespace
+
+std::optional<std::string> GetTC315Field(std::string_view line, std::string_view key) {
+    const std::size_t bar = line.find("|" + std::string(key));
+    if (bar == std::string_view::npos || bar == 0) return std::string();
+    const std::string window = vb::Trim(Slice(line, bar + kWindowOffset, kWindowLength));
+    const std::size_t blank = window.rfind(' ');
+    if (blank == std::string::npos) return std::nullopt;
+    std::string value = vb::Trim(std::string_view(window).substr(0, blank));
+    const std::string_view unit = std::string_view(window).substr(blank + 1);
+    if (unit == "ft" && IsNumberText(value)) return Qivutils::Format3DP(ImporterVal(value) * kMetresPerFoot);
+    return value;
+}
+
+void TrimbleTC315toVN5(ImportContext& ctx) {
+    vn::Guarded("TrimbleTC315toVN5_Err", ErrTrimbleTC315toVN5, [&] {
+        Progress state;
+        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+        if (ctx.grdIN.Cols() == 0) return;
+        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            LineReader(ctx, r, state).Read();
+        }
+    });
+}
+
+} // namespace importer

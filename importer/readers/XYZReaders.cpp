@@ -1,0 +1,116 @@
+#include "XYZReaders.h"
+
+#include "FieldChecks.h"
+#include "GridCells.h"
+#include "ImporterErrors.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <algorithm>
+
+namespace importer {
+
+namespace {
+
+std::string Without(std::string text, char removed) {
+    std::erase(text, removed);
+    return text;
+}
+
+// " name:value" of one attribute pair, "" when the name cell is empty.
+std::string AttributePair(std::string_view nameCell, std::string_view valueCell) {
+    if (nameCell.empty()) return {};
+    std::string name = vb::Trim(Without(std::string(nameCell), '"'));
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::string value(valueCell);
+    std::replace(value.begin(), value.end(), '"', '\'');
+    return " " + name + ":" + vb::Trim(value);
+}
+
+// The attribute pairs from cell 5 on; only pairs whose value cell is inside the grid.
+std::string AttributeText(const vn::grid::Grid& grid, int row) {
+    std::string text;
+    for (int c = 5; c <= grid.Cols() - 2; c += 2)
+        text += AttributePair(grid.TextView(row, c), grid.TextView(row, c + 1));
+    return vb::Trim(text);
+}
+
+// The plan coordinates and height of a line, checked; false when the line is left out.
+struct Coordinates {
+    std::string x, y, z;
+};
+
+bool CheckCoordinates(ImportContext& ctx, int row, Coordinates& xyz) {
+    if (!RequireNumber(ctx, row, "easting", xyz.x) || !RequireNumber(ctx, row, "northing", xyz.y))
+        return false;
+    OptionalNumber(ctx, row, "height", xyz.z);
+    return true;
+}
+
+void AddCoordinates(ImportContext& ctx, Coordinates& xyz) {
+    ctx.out.AddCoords(xyz.x, xyz.y, xyz.z);
+}
+
+void ReadXYZRow(ImportContext& ctx, int row, bool swap) {
+    const auto& in = ctx.grdIN;
+    std::string point = CellText(in, row, 0);
+    if (point.empty()) return;
+    Coordinates xyz{CellText(in, row, swap ? 2 : 1), CellText(in, row, swap ? 1 : 2), CellText(in, row, 3)};
+    if (!CheckCoordinates(ctx, row, xyz)) return;
+    std::string code = Without(CellText(in, row, 4), '"');
+    ctx.out.AddPoint(point, code);
+    std::string attributes = AttributeText(in, row);
+    if (!attributes.empty()) {
+        std::string label = "0";
+        ctx.out.AddDataItem(label, attributes);
+    }
+    AddCoordinates(ctx, xyz);
+}
+
+// Cell 7 and, when the remark held commas, the cells after it up to the row's last text.
+std::string RemarkFrom(const vn::grid::Grid& grid, int row) {
+    int last = grid.Cols() - 1;
+    while (last > 7 && grid.TextView(row, last).empty()) --last;
+    std::string remark = CellText(grid, row, 7);
+    for (int c = 8; c <= last; ++c) remark += "," + CellText(grid, row, c);
+    return remark;
+}
+
+void ReadPointCodeRow(ImportContext& ctx, int row) {
+    const auto& in = ctx.grdIN;
+    std::string point = CellText(in, row, 0);
+    if (point.empty()) return;
+    Coordinates xyz{CellText(in, row, 1), CellText(in, row, 2), CellText(in, row, 3)};
+    if (!CheckCoordinates(ctx, row, xyz)) return;
+    std::string code = CellText(in, row, 4);
+    ctx.out.AddPoint(point, code);
+    AddCoordinates(ctx, xyz);
+    std::string d1 = CellText(in, row, 5), d2 = CellText(in, row, 6), d3;
+    ctx.out.AddDims(d1, d2, d3);
+    std::string remark = RemarkFrom(in, row);
+    if (!remark.empty()) ctx.out.AddRemark(remark);
+}
+
+} // namespace
+
+void XYZ2VN5(ImportContext& ctx, int startRow, bool swap) {
+    vn::Guarded("XYZ2VN5", ErrXYZ2VN5, [&] {
+        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+        for (int r = startRow; r < ctx.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            ReadXYZRow(ctx, r, swap);
+        }
+    });
+}
+
+void PTXYZFDD2VN5(ImportContext& ctx) {
+    vn::Guarded("PTXYZFDD2VN5", ErrPTXYZFDD2VN5, [&] {
+        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            ReadPointCodeRow(ctx, r);
+        }
+    });
+}
+
+} // namespace importer

@@ -1,0 +1,115 @@
+// Bad input to each reader, one table of files: a record cut short at the end, a
+// field that is not a number, an unknown record type and an empty file each give
+// a warning naming the file and line (in the warnings and the importer's log),
+// every sound row is kept, and the grid file is saved whole. A file the reader
+// cannot take at all leaves the old grid file as it was.
+#include <gtest/gtest.h>
+
+#include "ImporterFixture.h"
+#include "TC315Lines.h"
+
+namespace importer {
+namespace {
+
+using test::TC315Block;
+using test::TC315Point;
+using test::TC315Text;
+using vn::test::TempAppFolder;
+
+class BadInputTest : public test::ReaderFixture {};
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
+    const std::string shot = TC315Point("TREE", "2001", TC315Block("SD", "5.000", "m"));
+    struct Case {
+        std::int32_t mode;
+        std::string file, text;
+        std::vector<std::string> points; // the points of the rows kept, in order
+        std::string warning;
+    } const cases[] = {
+        {101, "cut.csv", "P1,1,2,3\r\nP2,4", {"P1"}, "cut.csv line 2: no northing; the line is left out"},
+        {101, "word.csv", "P1,1,2,3\r\nP2,4,x5,6\r\nP3,7,8,9\r\n", {"P1", "P3"},
+         "word.csv line 2: the northing \"x5\" is not a number; the line is left out"},
+        {101, "empty.csv", "", {}, "empty.csv: the file is empty; nothing was read"},
+        {112, "height.txt", "P1,1,2,abc,C\r\nP2,4,5,6\r\n", {"P1", "P2"},
+         "height.txt line 1: the height \"abc\" is not a number; it is left out"},
+        {108, "cut.400", "X,3,,201,,100,200,3\r\nX,2,,101,TREE,10.5,123.4530", {"201"},
+         "cut.400 line 2: the record ends before its angles; the line is left out"},
+        {108, "height.400", "X,0,,STN1,,abc\r\nX,2,,101,TREE,10.5,123.4530,90.0000,1.5\r\n", {"STN1", "101"},
+         "height.400 line 1: the instrument height \"abc\" is not a number; it is left out"},
+        {108, "angle.400", "X,2,,101,TREE,10.5,12x,90.0000,1.5\r\n", {"101"},
+         "angle.400 line 1: the horizontal angle \"12x\" is not an angle; it is left out"},
+        {108, "type.400", "X,9,,101,,1,2,3\r\n\r\nX,3,,201,,100,200,3\r\n", {"201"},
+         "type.400 line 1: the record type \"9\" is not known; the line is left out"},
+        {108, "empty.400", "", {}, "empty.400: the file is empty; nothing was read"},
+        {122, "cut.raw", Lines({shot, TC315Point("TREE", "2002", "|SD  12.5")}), {"2001", "2002"},
+         "cut.raw line 2: the slope distance has no unit (the block is cut short); it is left out"},
+        {122, "kind.raw", Lines({std::string(17, ' ') + "XX1 something else", shot}), {"2001"},
+         "kind.raw line 1: the record kind \"XX1\" is not known; the line is left out"},
+        {122, "short.raw", Lines({shot, "  12  PI"}), {"2001"},
+         "short.raw line 2: the line is too short to hold a record; it is left out"},
+        {122, "name.raw", Lines({shot, test::PadTo("x", 17) + "PI1   TREE"}), {"2001"},
+         "name.raw line 2: the point record ends before its point name; the line is left out"},
+        {122, "empty.raw", "", {}, "empty.raw: the file is empty; nothing was read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> points;
+        for (auto& row : Import(c.file, c.text, c.mode)) points.push_back(row["5"]);
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(control.Warnings(), "\r\n" + c.warning);
+        EXPECT_NE(LogText().find(c.warning), std::string::npos);
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(BadInputTest, AnUnknownRowKindOfThePreviousGridIsWarnedAbout) {
+    vn::grid::Grid old(3, 16, 1, 0);
+    old.SetTextMatrix(1, 0, "STATION?");
+    old.SetTextMatrix(2, 0, "XYZ");
+    old.SetTextMatrix(2, 1, "102");
+    std::string path = app.root() + "/temprac.grd";
+    vn::grid::SaveGridFile(old, path);
+    std::string grid = NewRawGrid();
+    control.SetGridOutFile(grid);
+    std::int32_t mode = 107;
+    ASSERT_TRUE(control.LoadFile(path, mode));
+    EXPECT_EQ(test::ReadRows(LoadSaved(grid)).size(), 1u);
+    EXPECT_EQ(control.Warnings(),
+              "\r\ntemprac.grd line 2: the row kind \"STATION?\" is not known; the row is left out");
+}
+
+TEST_F(BadInputTest, AFileTheReaderCannotTakeLeavesTheOldGridFile) {
+    std::string grid = NewRawGrid();
+    control.SetGridOutFile(grid);
+    std::int32_t mode = 101;
+    ASSERT_TRUE(control.LoadFile(Write("a.csv", "P1,1,2,3\r\n"), mode));
+    const std::string before = TempAppFolder::read(grid);
+    // A previous-version grid file cut off half-way.
+    std::string whole = vn::grid::GridFileBytes(vn::grid::Grid(50, 16, 1, 0));
+    std::string cut = Write("cut.grd", whole.substr(0, whole.size() / 2));
+    mode = 107;
+    EXPECT_FALSE(control.LoadFile(cut, mode));
+    EXPECT_EQ(TempAppFolder::read(grid), before);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find(cut), std::string::npos) << messages.messages[0].prompt;
+}
+
+TEST_F(BadInputTest, WarningsOfOneFileStopAfterAHundredWithACount) {
+    std::string text;
+    for (int i = 0; i < 150; ++i) text += "P" + std::to_string(i) + ",x,2,3\r\n";
+    Import("many.csv", text, 101);
+    const std::string warnings = control.Warnings();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 101);
+    EXPECT_NE(warnings.find("many.csv line 100: "), std::string::npos);
+    EXPECT_EQ(warnings.find("many.csv line 101: "), std::string::npos);
+    EXPECT_NE(warnings.find("many.csv: 50 more warnings of this file are not listed"), std::string::npos);
+}
+
+} // namespace
+} // namespace importer

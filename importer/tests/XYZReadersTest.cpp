@@ -1,0 +1,64 @@
+// The comma-separated coordinate readers: XYZ text (modes 101, 103, 118) and
+// point-code text (mode 112), read through LoadFile.
+#include <gtest/gtest.h>
+
+#include "ImporterFixture.h"
+
+namespace importer {
+namespace {
+
+using test::RowCells;
+
+class XYZReadersTest : public test::ReaderFixture {};
+
+TEST_F(XYZReadersTest, FieldsBecomePointRowsByTheReadersLayout) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        std::string text;
+        std::vector<RowCells> rows;
+    };
+    const Case cases[] = {
+        {"easting first", 101, "P1,100,200,5,KERB\r\n",
+         {{{"5", "P1"}, {"4", "KERB"}, {"38", "100"}, {"37", "200"}, {"39", "5"}}}},
+        {"header rule swaps: northing first", 118, "Point,North,East,Height\r\nP1,100,200,5\r\n",
+         {{{"5", "P1"}, {"38", "200"}, {"37", "100"}, {"39", "5"}}}},
+        {"quoted header with East second: easting first, header never read", 118,
+         "\"Point\",\"East\",\"North\"\r\nP1,100,200\r\n",
+         {{{"5", "P1"}, {"38", "100"}, {"37", "200"}}}},
+        {"attribute pairs, quotes and inner blanks", 101,
+         "P1,1,2,3,\"KERB\", Pipe Size ,150,De\"pth,1\"2\r\n",
+         {{{"5", "P1"}, {"4", "KERB"}, {"0", "Pipe_Size:150 Depth:1'2"}, {"38", "1"}, {"37", "2"}, {"39", "3"}}}},
+        {"a name without its value cell is not read", 101, "P1,1,2,3,C,Size,150,Depth\r\n",
+         {{{"5", "P1"}, {"4", "C"}, {"0", "Size:150"}, {"38", "1"}, {"37", "2"}, {"39", "3"}}}},
+        {"lines without a point are passed over", 101, "\r\n,1,2,3\r\nP2,1,2\r\n",
+         {{{"5", "P2"}, {"38", "1"}, {"37", "2"}}}},
+        {"numbered lines", 103, "10.0,20.0,5.0,KERB\r\n11.0,21.0\r\n",
+         {{{"5", "1"}, {"4", "KERB"}, {"38", "10.0"}, {"37", "20.0"}, {"39", "5.0"}},
+          {{"5", "2"}, {"38", "11.0"}, {"37", "21.0"}}}},
+        {"point-code text keeps quotes in the code", 112, "P1,1,2,3,\"TR\",0.3,0.4,old tree\r\n",
+         {{{"5", "P1"}, {"4", "\"TR\""}, {"38", "1"}, {"37", "2"}, {"39", "3"}, {"91", "0.3"}, {"92", "0.4"},
+           {"99", "old tree"}}}},
+        {"point-code text of point and coordinates only", 112, "P1,1,2,3\r\n",
+         {{{"5", "P1"}, {"38", "1"}, {"37", "2"}, {"39", "3"}}}},
+        {"a remark that held commas is joined back", 112, "P1,1,2,3,C,,,near wall, north side\r\nP2,4,5,6\r\n",
+         {{{"5", "P1"}, {"4", "C"}, {"38", "1"}, {"37", "2"}, {"39", "3"}, {"99", "near wall, north side"}},
+          {{"5", "P2"}, {"38", "4"}, {"37", "5"}, {"39", "6"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Import("points.txt", c.text, c.mode), c.rows);
+        EXPECT_EQ(control.Warnings(), "");
+    }
+}
+
+// A header line where a point is expected is no point: its coordinates are words.
+TEST_F(XYZReadersTest, AHeaderLineReadAsDataIsLeftOutWithAWarning) {
+    auto rows = Import("pts.csv", "Point,East,North,Height\r\nP1,1,2,3\r\n", 101);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["5"], "P1");
+    EXPECT_EQ(control.Warnings(), "\r\npts.csv line 1: the easting \"East\" is not a number; the line is left out");
+}
+
+} // namespace
+} // namespace importer
