@@ -108,7 +108,7 @@ void DrawingWalk::CreateDrawing(bool all) {
         if (feat.Rows() <= feat.FixedRows() + 1) return;
         report("Creating Drawing...");
         const auto started = std::chrono::steady_clock::now();
-        lastReport_ = started - kReportInterval;
+        lastReport_ = started;
         prepareRun();
         for (int group = firstFeature(all); group >= 0; group = nextFeature(group, all)) drawFeature(group, all);
         depends_.AddDepends(".", "", "");
