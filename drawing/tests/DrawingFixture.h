@@ -4,6 +4,7 @@
 // the drawing generation. Shots are written by id, code and coordinates; the
 // feature tree is built from them as the program builds it.
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,9 @@ protected:
             cells.resize(LibraryStyles::kVisColumns);
             table.push_back(cells);
         }
-        const int row = Feature(name, type, {{5, LibraryStyles::JoinTable(table)}});
-        (void)row;
-        Code(name, name);
+        lib.MakeCurrent(0); // the library window stores the table it shows before it lets go of it
+        Feature(name, type, {{5, LibraryStyles::JoinTable(table)}});
+        if (codes_.insert(name).second) Code(name, name);
     }
     // The KERB feature: line, symbol KB at 1 m, text "$P$ $Z,2$".
     void Kerb() { Visualised("KERB", "1", {"/|1||||", "+|2|KB|1m|0", "T|3||E|0|$P$ $Z,2$"}); }
@@ -99,6 +100,7 @@ protected:
         return grids.gridFeat.TextMatrix(FeatRow(text), FieldOrder.FeatHandle);
     }
 
+    std::set<std::string> codes_;
     cad::CADctrlWidget cad;
     drawing::SurveyDrawing drawing;
     std::vector<std::string> feedback;
