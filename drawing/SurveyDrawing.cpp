@@ -67,6 +67,42 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
     });
 }
 
+int SurveyDrawing::surveyRowOf(const std::string& handle) {
+    const std::string master = grids_.GetSurveyHandle(handle);
+    const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
+    return node ? node->Row() : -1;
+}
+
+double SurveyDrawing::ReSpecifySize(const std::string& handle, const std::string& formula) {
+    return vn::Guarded("ReSpecifySize", errors::ReSpecifySize, [&] {
+        const int row = surveyRowOf(handle);
+        return row < 0 ? -1.0 : walk_.Symbols().ProcessSizeFormula(formula, row, true);
+    });
+}
+
+void SurveyDrawing::redoSymbolGenerationMethod(const std::string& insertHandle) {
+    vn::Guarded("redoSymbolGenerationMethod", errors::redoSymbolGenerationMethod, [&] {
+        cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+        auto* insert = cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
+        const int row = insert ? surveyRowOf(insertHandle) : -1;
+        if (row < 0) return;
+        Point p = walk_.Rows().RawPoint(row);
+        InsertionParameters params;
+        if (walk_.Symbols().UpdateInsertionParameters(row, p, params) == 0) return;
+        doc->EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& i) {
+            i.insertion = {p[0], p[1], p[2]};
+            i.xScale = params.xScale;
+            i.yScale = params.yScale != 0 ? params.yScale : params.xScale;
+            i.rotation = -params.rotation;
+        });
+    });
+}
+
+std::string SurveyDrawing::TextFormulaByHandle(const std::string& handle, const std::string& formula) {
+    std::string label;
+    return walk_.Texts().ProcessTextFormulaByHandle(handle, formula, label);
+}
+
 void SurveyDrawing::FullDeleteSelected() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     std::vector<std::string> handles;

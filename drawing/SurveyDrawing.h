@@ -24,6 +24,14 @@ public:
     // Deletes every entity the feature grid or the depends table names.
     void RemoveSurveyEntities();
 
+    // The size of a formula at the survey point behind an entity; -1 when the
+    // entity has no survey point.
+    double ReSpecifySize(const std::string& handle, const std::string& formula);
+    // A multi-point symbol placed again from its points (after they moved).
+    void redoSymbolGenerationMethod(const std::string& insertHandle);
+    // A text formula evaluated at the survey point behind an entity.
+    std::string TextFormulaByHandle(const std::string& handle, const std::string& formula);
+
     // DrawingGeneration. Reprocess runs the drawing stages (draw everything,
     // or the selection, with or without a new drawing); the stages that
     // re-coordinate or rebuild the feature tree run through the grids.
@@ -38,6 +46,7 @@ public:
     void RemoveGeneratedFeaturesOf(const std::string& handle) override { (void)handle; }
 
 private:
+    int surveyRowOf(const std::string& handle); // -1 when the entity has no survey point
     frmGrids& grids_;
     CADctrl& cad_;
     DependsTable depends_;
