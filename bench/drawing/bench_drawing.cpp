@@ -21,6 +21,7 @@
 #include "ProgramLog.h"
 #include "QivPoints.h"
 #include "SurveyDrawing.h"
+#include "VbNumber.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 
@@ -160,18 +161,20 @@ int main(int argc, char** argv) {
     frmLib lib;
     MakeLibrary(lib);
     frmGrids grids(lib);
-    double perShotAtSmallest = 0;
+    double perShotAtSmallest = 0, referencePerShotAtSmallest = 0;
     for (int shots : {10000, 50000, 100000}) {
         MakeShots(grids, shots);
         const Result drawn = DrawSurvey(grids, lib);
         const Result reference = DrawReference(grids);
         const double perShot = drawn.seconds / shots * 1e6;
-        if (perShotAtSmallest == 0) perShotAtSmallest = perShot;
+        const double referencePerShot = reference.seconds / shots * 1e6;
+        if (perShotAtSmallest == 0) perShotAtSmallest = perShot, referencePerShotAtSmallest = referencePerShot;
         std::printf("%6d shots, %5d strings: drawn %zu entities and %d depends rows in %.3f s (%.2f us a shot, "
-                    "x%.2f of the 10,000-shot rate); reference %zu entities in %.3f s; ratio %.2f\n",
+                    "x%.2f of the 10,000-shot rate); reference %zu entities in %.3f s (x%.2f of its 10,000-shot "
+                    "rate); ratio %.2f\n",
                     shots, shots / kPointsPerString, drawn.entities, drawn.dependsRows, drawn.seconds, perShot,
                     perShot / perShotAtSmallest, reference.entities, reference.seconds,
-                    drawn.seconds / reference.seconds);
+                    referencePerShot / referencePerShotAtSmallest, drawn.seconds / reference.seconds);
         if (shots == 100000)
             std::printf("100,000 shots: %.3f s (goal under 2 s: %s); ratio to the engine %.2f (goal within 3x: %s)\n",
                         drawn.seconds, drawn.seconds < 2 ? "met" : "MISSED", drawn.seconds / reference.seconds,
