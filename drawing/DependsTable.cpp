@@ -39,9 +39,11 @@ int LineNumberOf(std::string_view field) {
 
 } // namespace
 
-DependsTable::DependsTable(frmGrids& grids, CADctrl& cad) : grids_(grids), grid_(grids.gridDepends), cad_(cad) {}
+DependsTable::DependsTable(frmGrids& grids, CADctrl& cad)
+    : grids_(grids), grid_(grids.gridDepends), cad_(cad) {}
 
-void DependsTable::AddDepends(const std::string& master, const std::string& dependant, std::string_view details) {
+void DependsTable::AddDepends(const std::string& master, const std::string& dependant,
+                              std::string_view details) {
     vn::Guarded("AddDepends", errors::AddDepends, [&] {
         vn::grid::Grid& g = table();
         if (!dependant.empty()) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "AppGlobals.h"
 #include "Document.h"
 #include "FeatureArrays.h"
 #include "GenerationErrors.h"
@@ -13,7 +14,6 @@
 #include "cad/CADctrl.h"
 #include "frmLib.h"
 #include "shell/ShellServices.h"
-#include "AppGlobals.h"
 
 namespace drawing {
 
@@ -47,8 +47,9 @@ VisTable CopyVisGrid(const vn::grid::Grid& grid) {
 } // namespace
 
 DrawingWalk::DrawingWalk(frmGrids& grids, frmLib& library, CADctrl& cad, DependsTable& depends)
-    : grids_(grids), library_(library), cad_(cad), depends_(depends), rows_(grids),
-      context_{rows_, cad, depends, state_}, strings_(rows_), symbols_(context_), texts_(context_, symbols_) {}
+    : grids_(grids), library_(library), cad_(cad), depends_(depends),
+      rows_(grids), context_{rows_, cad, depends, state_}, strings_(rows_), symbols_(context_),
+      texts_(context_, symbols_) {}
 
 void DrawingWalk::report(const std::string& line) {
     if (feedback_) return feedback_(line);
@@ -110,10 +111,12 @@ void DrawingWalk::CreateDrawing(bool all) {
         const auto started = std::chrono::steady_clock::now();
         lastReport_ = started;
         prepareRun();
-        for (int group = firstFeature(all); group >= 0; group = nextFeature(group, all)) drawFeature(group, all);
+        for (int group = firstFeature(all); group >= 0; group = nextFeature(group, all))
+            drawFeature(group, all);
         depends_.AddDepends(".", "", "");
         grids_.gridDepends.VSFlexgrid().Outline(1);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");
         cad_.UpdateLayerDropDown();
         cad_.UpdateLineStyleDropDown();
@@ -134,7 +137,8 @@ void DrawingWalk::drawFeature(int groupRow, bool all) {
         }
         ++done;
         if (strings.size() > 1)
-            progress("Drawing " + std::string(feat.TextView(groupRow, 0)), done, static_cast<int>(strings.size()), all);
+            progress("Drawing " + std::string(feat.TextView(groupRow, 0)), done,
+                     static_cast<int>(strings.size()), all);
     }
 }
 
@@ -143,8 +147,10 @@ void DrawingWalk::progress(const std::string& text, int done, int of, bool all) 
     if (now - lastReport_ < kReportInterval) return;
     lastReport_ = now;
     report(text + "(" + std::to_string(done) + "/" + std::to_string(of) + ")");
-    if (all) cad_.ZoomFactor(-1);
-    else cad_.Redraw();
+    if (all)
+        cad_.ZoomFactor(-1);
+    else
+        cad_.Redraw();
 }
 
 void DrawingWalk::drawPointRows(int n, int row, Point& p, double bearing, int r, bool& hasLines,
@@ -153,7 +159,8 @@ void DrawingWalk::drawPointRows(int n, int row, Point& p, double bearing, int r,
     if (kind == kSymbolRow) {
         symbols_.ProcessIndividualSymbol(n, row, feature_, vis_, p, bearing, r);
     } else if (kind == kTextRow) {
-        if (std::string h = texts_.ProcessIndividualPointText(n, row, feature_, vis_, p, bearing, r); !h.empty())
+        if (std::string h = texts_.ProcessIndividualPointText(n, row, feature_, vis_, p, bearing, r);
+            !h.empty())
             texts.push_back(std::move(h));
     } else if (kind == kLineRow) {
         hasLines = true;
@@ -174,7 +181,8 @@ void DrawingWalk::ProcessIndividualString(int stringRow, PointArray& pts, int& c
             if (ProcessIndividualPoint(row, p, all)) {
                 const double bearing = Bearing(previous, p);
                 texts.clear();
-                for (int n = 1; n <= vis_.LastLine(); ++n) drawPointRows(n, row, p, bearing, r, hasLines, texts);
+                for (int n = 1; n <= vis_.LastLine(); ++n)
+                    drawPointRows(n, row, p, bearing, r, hasLines, texts);
                 if (rows_.Attribute(row).find("TXT:NO") != std::string_view::npos)
                     for (const std::string& text : texts) cad_.visibleLayerToggle(text, "VDTEXT");
                 previous = p;
@@ -210,8 +218,8 @@ bool DrawingWalk::ProcessIndividualPoint(int row, Point& p, bool all) {
     });
 }
 
-std::string DrawingWalk::ProcessIndividualLine(int n, int stringRow, const std::string& feature, PointArray& pts,
-                                               int& lineCounter) {
+std::string DrawingWalk::ProcessIndividualLine(int n, int stringRow, const std::string& feature,
+                                               PointArray& pts, int& lineCounter) {
     return vn::Guarded("ProcessIndividualLine", errors::ProcessIndividualLine, [&] {
         if (state_.Skips(n)) {
             ++lineCounter;
@@ -224,8 +232,9 @@ std::string DrawingWalk::ProcessIndividualLine(int n, int stringRow, const std::
         const std::string& offset = vis_.Cell(n, 3);
         const std::string_view model = rows_.Model(stringRow);
         bool closed = model.find('}') != std::string_view::npos || model.find(']') != std::string_view::npos;
-        const std::string handle = cad_.CREATEpoly(pts, feature, static_cast<std::int16_t>(WholeValue(vis_.Cell(n, 1))),
-                                                   "", closed, vis_.Cell(n, 4));
+        const std::string handle =
+            cad_.CREATEpoly(pts, feature, static_cast<std::int16_t>(WholeValue(vis_.Cell(n, 1))), "", closed,
+                            vis_.Cell(n, 4));
         if (handle.empty()) return handle;
         if (lineCounter == 0) {
             rows_.SetHandle(stringRow, handle);
@@ -261,12 +270,14 @@ void DrawingWalk::offsetPolyline(const std::string& handle, const std::string& o
     });
 }
 
-void DrawingWalk::AddPolyDepandancy(int stringRow, const std::string& handle, const std::string& feature, int n) {
+void DrawingWalk::AddPolyDepandancy(int stringRow, const std::string& handle, const std::string& feature,
+                                    int n) {
     vn::Guarded("AddPolyDepandancy", errors::AddPolyDepandancy, [&] {
         const std::string details = "STR," + feature + ",LINE" + std::to_string(n);
         const int end = rows_.PointsEnd(stringRow);
         for (int row = rows_.FirstPoint(stringRow); row < end; ++row)
-            if (const std::string_view master = rows_.Handle(row); !master.empty()) // deleted points have none
+            if (const std::string_view master = rows_.Handle(row);
+                !master.empty()) // deleted points have none
                 depends_.AddDepends(std::string(master), handle, details);
     });
 }
@@ -275,10 +286,11 @@ void DrawingWalk::AddNewLayerOfDependants(const std::string& kind, const std::st
     (void)kind; // not used
     vn::Guarded("AddNewLayerOfDependants", errors::AddNewLayerOfDependants, [&] {
         depends_.AddDepends("S", "", "");
-            const vn::grid::Grid& feat = rows_.Feat();
+        const vn::grid::Grid& feat = rows_.Feat();
         int group = -1;
         for (int row = feat.FixedRows(); row < feat.Rows() && group < 0; ++row)
-            if (feat.RowOutlineLevel(row) == kGroupLevel && feat.TextView(row, 0) == feature + " Features") group = row;
+            if (feat.RowOutlineLevel(row) == kGroupLevel && feat.TextView(row, 0) == feature + " Features")
+                group = row;
         if (group < 0) return;
         prepareRun();
         feature_ = feature;
@@ -299,8 +311,9 @@ void DrawingWalk::ColorPoints(bool colour) {
         const vn::grid::Grid& feat = rows_.Feat();
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
             if (feat.RowOutlineLevel(row) != kPointLevel) continue;
-            const char* value = !colour ? kPlainColour : rows_.Cell(row, FieldOrder.FeatModel) == "0" ? kNotModelledColour
-                                                                                                    : kModelledColour;
+            const char* value = !colour                                        ? kPlainColour
+                                : rows_.Cell(row, FieldOrder.FeatModel) == "0" ? kNotModelledColour
+                                                                               : kModelledColour;
             cad_.ChangeProperty(std::string(rows_.Handle(row)), "COL", value, false);
         }
     });

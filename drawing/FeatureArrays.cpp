@@ -14,11 +14,11 @@ namespace {
 
 // The flags that carry from point to point while a string is fitted.
 struct CurveWalk {
-    int straightBefore = 0;     // s: the span before was straight
-    int endsAtNext = 0;         // e: the curve ends at the next point
-    bool nextDiscontinuous = false; // n
+    int straightBefore = 0;          // s: the span before was straight
+    int endsAtNext = 0;              // e: the curve ends at the next point
+    bool nextDiscontinuous = false;  // n
     bool startDiscontinuous = false; // d
-    std::int32_t insertAt = 0;  // k: insertion index in the working polyline
+    std::int32_t insertAt = 0;       // k: insertion index in the working polyline
 };
 
 // A tangent flag as the fitting takes it: -1 ignores the neighbouring vertex.
@@ -77,7 +77,8 @@ void doParallelFeatureArray(PointArray& pts, int count, double offset, double vo
         list.reserve(count);
         for (int i = 0; i < count; ++i) list.push_back({pts[i][0], pts[i][1], pts[i][2] + voffset});
         const double bearing = Qivutils::GetBearing(pts[0][0], pts[0][1], pts[1][0], pts[1][1]) + M_PI / 2;
-        const cadengine::Point3 side{pts[1][0] + 0.1 * std::sin(bearing), pts[1][1] + 0.1 * std::cos(bearing), 0};
+        const cadengine::Point3 side{pts[1][0] + 0.1 * std::sin(bearing), pts[1][1] + 0.1 * std::cos(bearing),
+                                     0};
         const std::vector<cadengine::Point3> parallel = cadengine::OffsetPointList(list, offset, side);
         for (int i = 0; i < count && i < static_cast<int>(parallel.size()); ++i)
             pts[i] = {parallel[i].x, parallel[i].y, parallel[i].z};

@@ -42,13 +42,13 @@ inline constexpr int kEndOfString = -999;
 inline constexpr int kEveryLine = -1;
 
 struct GenerationState {
-    int iOnlyLine = kEveryLine;   // a line number while one visualisation row is drawn
-    std::string strStringMaster;  // the current string's master polyline
+    int iOnlyLine = kEveryLine;  // a line number while one visualisation row is drawn
+    std::string strStringMaster; // the current string's master polyline
     // The pending multi-point symbol of the current string.
     int pendingCount = 0;
     std::string pendingSymbol;
     std::string pendingSuffix;
-    bool asElevation = false;     // "STATION" strings are not drawn
+    bool asElevation = false; // "STATION" strings are not drawn
     bool Skips(int line) const { return iOnlyLine != kEveryLine && iOnlyLine != line; }
 };
 
@@ -57,8 +57,8 @@ struct GenerationContext {
     CADctrl& cad;
     DependsTable& depends;
     GenerationState& state;
-    double printScale = 1000;  // the printing scale denominator
-    int defaultDecimals = 3;   // the library's default decimal places
+    double printScale = 1000; // the printing scale denominator
+    int defaultDecimals = 3;  // the library's default decimal places
 };
 
 // The whole value of a table cell (a colour, an orientation).

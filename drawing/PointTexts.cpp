@@ -42,13 +42,15 @@ bool IsWholeNumber(std::string_view text) {
 }
 
 void LogFormula(const std::string& what, int row) {
-    INIutils::WriteLog(std::string_view("ProcessTextFormula: " + what + " (feature row " + std::to_string(row) + ")"));
+    INIutils::WriteLog(
+        std::string_view("ProcessTextFormula: " + what + " (feature row " + std::to_string(row) + ")"));
 }
 
 } // namespace
 
 std::string dequote(const std::string& text) {
-    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return text.substr(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'')
+        return text.substr(1, text.size() - 2);
     return text;
 }
 
@@ -117,7 +119,8 @@ std::string PointTexts::ProcessTextFormula(int row, const std::string& text, std
             const std::string whole = work.substr(open, close - open + 1);
             std::string value;
             if (!resolveToken(std::string_view(whole).substr(1, whole.size() - 2), row, xyz, value)) {
-                LogFormula("the token " + whole + " of \"" + text + "\" names nothing; its text is kept", row);
+                LogFormula("the token " + whole + " of \"" + text + "\" names nothing; its text is kept",
+                           row);
                 value = whole;
             }
             // Every later occurrence takes the value; the scan goes on after it,
@@ -128,8 +131,10 @@ std::string PointTexts::ProcessTextFormula(int row, const std::string& text, std
         }
         if (work.find("math(") != std::string::npos) {
             clsMathParse parser;
-            if (parser.Expression(work)) work = parser.Result();
-            else LogFormula("the calculation in \"" + work + "\" could not be done; the text is kept", row);
+            if (parser.Expression(work))
+                work = parser.Result();
+            else
+                LogFormula("the calculation in \"" + work + "\" could not be done; the text is kept", row);
         }
         return work;
     });
@@ -149,12 +154,13 @@ std::string PointTexts::ProcessTextFormulaByHandle(const std::string& handle, co
 double PointTexts::textHeight(double nominal, const std::string& style) const {
     if (nominal > 0) return nominal;
     const auto found = styleSizes_.find(vb::UCase(style));
-    const double paper = found != styleSizes_.end() && found->second > 0 ? found->second : kDefaultTextHeightMm;
+    const double paper =
+        found != styleSizes_.end() && found->second > 0 ? found->second : kDefaultTextHeightMm;
     return paper * ctx_.printScale / 1000;
 }
 
-std::string PointTexts::ProcessIndividualPointText(int n, int row, const std::string& feature, const VisTable& vis,
-                                                   const Point& p, double b, int r) {
+std::string PointTexts::ProcessIndividualPointText(int n, int row, const std::string& feature,
+                                                   const VisTable& vis, const Point& p, double b, int r) {
     return vn::Guarded("ProcessIndividualPointText", errors::ProcessIndividualPointText, [&] {
         if (ctx_.state.Skips(n)) return std::string();
         const int orientation = WholeValue(vis.Cell(n, 4));
@@ -169,10 +175,10 @@ std::string PointTexts::ProcessIndividualPointText(int n, int row, const std::st
         std::string text = vis.Cell(n, 5), label;
         if (text.find('$') != std::string::npos || text.find("math(") != std::string::npos)
             text = ProcessTextFormula(row, text, label);
-        const std::string handle = ctx_.cad.CREATEtext(
-            at, text, height, rotation, position, style, feature + "-Text",
-            static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), label, orientation == 1 || orientation == 4,
-            vis.Cell(n, 7));
+        const std::string handle =
+            ctx_.cad.CREATEtext(at, text, height, rotation, position, style, feature + "-Text",
+                                static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), label,
+                                orientation == 1 || orientation == 4, vis.Cell(n, 7));
         if (!handle.empty())
             ctx_.depends.AddDepends(std::string(ctx_.rows.Handle(row)), handle,
                                     "TXT," + feature + ",LINE" + std::to_string(n));

@@ -34,7 +34,8 @@ public:
                                            const Point& p, double incomingBearing, int r);
     std::string ProcessTextFormula(int row, const std::string& text, std::string& label);
     // The formula evaluated for the survey point behind any entity of the drawing.
-    std::string ProcessTextFormulaByHandle(const std::string& handle, const std::string& text, std::string& label);
+    std::string ProcessTextFormulaByHandle(const std::string& handle, const std::string& text,
+                                           std::string& label);
 
 private:
     Point coordinatesOf(int row) const;

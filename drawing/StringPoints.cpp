@@ -107,7 +107,8 @@ int StringPoints::GetFeatureString(int stringRow, PointArray& pts, int flags) {
             if (loop) pts.pop_back();
         }
         if (anyShape && (flags & kWithShapes)) count = FurtherProcessLinearFeature(pts, first);
-        if (rows_.Model(stringRow).find(']') != std::string_view::npos && (flags & kWithShapes) && count > 2) {
+        if (rows_.Model(stringRow).find(']') != std::string_view::npos && (flags & kWithShapes) &&
+            count > 2) {
             SquareOffPoly(pts);
             ++count;
         }

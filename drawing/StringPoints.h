@@ -13,17 +13,17 @@ namespace drawing {
 
 // Flags of GetFeatureString.
 inline constexpr int kLivePointsOnly = 0;
-inline constexpr int kWithShapes = 2;           // shapes, brick piers, squaring
-inline constexpr int kWithShapesAndCurves = 3;  // the drawing's choice
+inline constexpr int kWithShapes = 2;          // shapes, brick piers, squaring
+inline constexpr int kWithShapesAndCurves = 3; // the drawing's choice
 
 // Generation methods this module acts on.
 enum GenerationMethod : int {
     MethodDetail = 0,
-    MethodCircleRadius = 3,     // "Circle (1pt & radius)"
-    MethodCircleCentre = 4,     // "Circle (2pts Cen & Diamater)"
-    MethodCircleDiameter = 5,   // "Circle (2pts on Diameter)"
+    MethodCircleRadius = 3,   // "Circle (1pt & radius)"
+    MethodCircleCentre = 4,   // "Circle (2pts Cen & Diamater)"
+    MethodCircleDiameter = 5, // "Circle (2pts on Diameter)"
     MethodCircleThreePoints = 6,
-    MethodRectWidth = 7,        // "Rect (2pt and Dim)"
+    MethodRectWidth = 7, // "Rect (2pt and Dim)"
     MethodRectThreePoints = 8,
     MethodSymbolTwoPoints = 10,
     MethodSymbolThreePoints = 11,

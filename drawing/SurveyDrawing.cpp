@@ -29,7 +29,8 @@ void SurveyDrawing::RemoveSurveyEntities() {
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
     if (FieldOrder.FeatHandle >= 0)
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
-            if (std::string_view h = feat.TextView(row, FieldOrder.FeatHandle); !h.empty()) handles.emplace(h);
+            if (std::string_view h = feat.TextView(row, FieldOrder.FeatHandle); !h.empty())
+                handles.emplace(h);
     for (std::string& h : depends_.AllHandles()) handles.insert(std::move(h));
     for (const std::string& h : handles) {
         if (doc) {
@@ -63,6 +64,8 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
             cad_.ZoomFactor(-1);
         }
         stage.reached = stageFlags;
+        for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
+            grid->ResetUndo();
         cad_.ResetUndo();
     });
 }
@@ -83,7 +86,8 @@ double SurveyDrawing::ReSpecifySize(const std::string& handle, const std::string
 void SurveyDrawing::redoSymbolGenerationMethod(const std::string& insertHandle) {
     vn::Guarded("redoSymbolGenerationMethod", errors::redoSymbolGenerationMethod, [&] {
         cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
-        auto* insert = cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
+        auto* insert =
+            cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
         const int row = insert ? surveyRowOf(insertHandle) : -1;
         if (row < 0) return;
         Point p = walk_.Rows().RawPoint(row);

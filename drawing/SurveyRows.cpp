@@ -42,7 +42,8 @@ std::string SurveyRows::FeatureOfGroup(int groupRow) const {
 }
 
 void SurveyRows::SetHandle(int row, const std::string& handle) {
-    if (FieldOrder.FeatHandle >= 0) grids_.gridFeat.VSFlexgrid().SetTextMatrix(row, FieldOrder.FeatHandle, handle);
+    if (FieldOrder.FeatHandle >= 0)
+        grids_.gridFeat.VSFlexgrid().SetTextMatrix(row, FieldOrder.FeatHandle, handle);
 }
 
 int SurveyRows::Method(int row) const {

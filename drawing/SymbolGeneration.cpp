@@ -41,13 +41,20 @@ double GetZinsertionParameter(int points, int rule, const Point& p1, const Point
     const double z1 = p1[2], z2 = p2[2], z3 = p3[2];
     const bool three = points == 3;
     switch (rule) {
-    case LevelFirst: return z1;
-    case LevelLast: return three ? z3 : z2;
-    case LevelAverage: return three ? (z1 + z2 + z3) / 3 : (z1 + z2) / 2;
-    case LevelLowest: return three ? std::min({z1, z2, z3}) : std::min(z1, z2);
-    case LevelHighest: return three ? std::max({z1, z2, z3}) : std::max(z1, z2);
-    case LevelMidPoint: return three ? midval(z1, z2, z3) : (z1 + z2) / 2;
-    default: return 0;
+    case LevelFirst:
+        return z1;
+    case LevelLast:
+        return three ? z3 : z2;
+    case LevelAverage:
+        return three ? (z1 + z2 + z3) / 3 : (z1 + z2) / 2;
+    case LevelLowest:
+        return three ? std::min({z1, z2, z3}) : std::min(z1, z2);
+    case LevelHighest:
+        return three ? std::max({z1, z2, z3}) : std::max(z1, z2);
+    case LevelMidPoint:
+        return three ? midval(z1, z2, z3) : (z1 + z2) / 2;
+    default:
+        return 0;
     }
 }
 
@@ -68,7 +75,8 @@ double SymbolGeneration::ProcessSizeFormula(const std::string& formula, int row,
         double size = useDefault ? ctx_.printScale / kDefaultSizeDivisor : kNoSize;
         if (formula.find('$') != std::string::npos || formula.find(':') != std::string::npos) {
             std::string request = formula;
-            const std::string value = AttributeLine::ExtractAttribute(request, std::string(ctx_.rows.Attribute(row)));
+            const std::string value =
+                AttributeLine::ExtractAttribute(request, std::string(ctx_.rows.Attribute(row)));
             if (!value.empty()) size = vb::Val(value);
         } else if (!formula.empty()) {
             const bool metres = std::count(formula.begin(), formula.end(), 'm') == 1;
@@ -140,7 +148,7 @@ int SymbolGeneration::get2ptAndDimSymDetails(int row, Point& p, InsertionParamet
 int SymbolGeneration::UpdateInsertionParameters(int row, Point& p, InsertionParameters& params) {
     return vn::Guarded("UpdateInsertionParameters", errors::UpdateInsertionParameters, [&] {
         params.levelRule = WholeValue(ctx_.rows.Grids().ExtractCellData(ctx_.rows.Grids().gridFeat, row,
-                                                                         FieldOrder.FeatMethod, "ZGEN:"));
+                                                                        FieldOrder.FeatMethod, "ZGEN:"));
         switch (ctx_.rows.Method(row)) {
         case MethodSymbolTwoPoints: {
             const int consumed = get2ptSymDetails(row, p, params);
@@ -148,9 +156,12 @@ int SymbolGeneration::UpdateInsertionParameters(int row, Point& p, InsertionPara
             return consumed;
         }
         case MethodSymbolThreePoints:
-        case MethodStepsThreePoints: return get3ptSymDetails(row, p, params);
-        case MethodSymbolTwoPointsDim: return get2ptAndDimSymDetails(row, p, params);
-        default: return 0;
+        case MethodStepsThreePoints:
+            return get3ptSymDetails(row, p, params);
+        case MethodSymbolTwoPointsDim:
+            return get2ptAndDimSymDetails(row, p, params);
+        default:
+            return 0;
         }
     });
 }
@@ -158,7 +169,8 @@ int SymbolGeneration::UpdateInsertionParameters(int row, Point& p, InsertionPara
 // A spread "N,E,S,W" widens the symbol asymmetrically about the point.
 void SymbolGeneration::applySpread(int row, InsertionParameters& params, double& dx, double& dy) const {
     std::string request = "$spr$";
-    const std::string spread = AttributeLine::ExtractAttribute(request, std::string(ctx_.rows.Attribute(row)));
+    const std::string spread =
+        AttributeLine::ExtractAttribute(request, std::string(ctx_.rows.Attribute(row)));
     if (spread.find(',') == std::string::npos) return;
     auto field = [&](int k) { return Qivutils::GetCommaField(k, spread); };
     if (!field(0).empty()) params.yScale = vb::Val(field(0));
@@ -180,8 +192,8 @@ void SymbolGeneration::markTextOver(const std::string& handle, const std::string
         e->SetXDataInteger("TXTOVER", WholeValue(flag));
 }
 
-void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string& feature, const VisTable& vis,
-                                               Point& p, double b, int r) {
+void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string& feature,
+                                               const VisTable& vis, Point& p, double b, int r) {
     vn::Guarded("ProcessIndividualSymbol", errors::ProcessIndividualSymbol, [&] {
         GenerationState& state = ctx_.state;
         if (n == kEndOfString) {
@@ -211,10 +223,9 @@ void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string
         }
         if (symbol.empty()) return;
         if (Qivutils::InStrNoCase(ctx_.rows.Attribute(row), "SYM:NO") > 0) return;
-        const std::string handle =
-            ctx_.cad.CREATEsymbol({p[0] + dx, p[1] + dy, p[2]}, symbol, params.xScale, params.rotation,
-                                  params.yScale, feature, static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))),
-                                  orientation == 1);
+        const std::string handle = ctx_.cad.CREATEsymbol(
+            {p[0] + dx, p[1] + dy, p[2]}, symbol, params.xScale, params.rotation, params.yScale, feature,
+            static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), orientation == 1);
         // A symbol that could not be inserted takes no later points either.
         state.pendingSymbol = handle;
         if (handle.empty()) return;

@@ -69,8 +69,9 @@ void MakeShots(frmGrids& grids, int shots) {
         const int row = i + 1;
         g.SetTextMatrix(row, id, std::to_string(1000 + i));
         g.SetTextMatrix(row, code, FeatureName(string % kFeatures) + std::to_string(string / kFeatures + 1));
-        g.SetTextMatrix(row, xyz, Qivutils::Pt3DToCSV({500000.0 + (i % kPointsPerString) * 5.0,
-                                                      6000000.0 + string * 3.0, 100.0 + (i % 7) * 0.125}));
+        g.SetTextMatrix(row, xyz,
+                        Qivutils::Pt3DToCSV({500000.0 + (i % kPointsPerString) * 5.0,
+                                             6000000.0 + string * 3.0, 100.0 + (i % 7) * 0.125}));
     }
     grids.CreateFeatureGrid(true);
 }
@@ -168,17 +169,20 @@ int main(int argc, char** argv) {
         const Result reference = DrawReference(grids);
         const double perShot = drawn.seconds / shots * 1e6;
         const double referencePerShot = reference.seconds / shots * 1e6;
-        if (perShotAtSmallest == 0) perShotAtSmallest = perShot, referencePerShotAtSmallest = referencePerShot;
-        std::printf("%6d shots, %5d strings: drawn %zu entities and %d depends rows in %.3f s (%.2f us a shot, "
-                    "x%.2f of the 10,000-shot rate); reference %zu entities in %.3f s (x%.2f of its 10,000-shot "
-                    "rate); ratio %.2f\n",
-                    shots, shots / kPointsPerString, drawn.entities, drawn.dependsRows, drawn.seconds, perShot,
-                    perShot / perShotAtSmallest, reference.entities, reference.seconds,
-                    referencePerShot / referencePerShotAtSmallest, drawn.seconds / reference.seconds);
+        if (perShotAtSmallest == 0)
+            perShotAtSmallest = perShot, referencePerShotAtSmallest = referencePerShot;
+        std::printf(
+            "%6d shots, %5d strings: drawn %zu entities and %d depends rows in %.3f s (%.2f us a shot, "
+            "x%.2f of the 10,000-shot rate); reference %zu entities in %.3f s (x%.2f of its 10,000-shot "
+            "rate); ratio %.2f\n",
+            shots, shots / kPointsPerString, drawn.entities, drawn.dependsRows, drawn.seconds, perShot,
+            perShot / perShotAtSmallest, reference.entities, reference.seconds,
+            referencePerShot / referencePerShotAtSmallest, drawn.seconds / reference.seconds);
         if (shots == 100000)
-            std::printf("100,000 shots: %.3f s (goal under 2 s: %s); ratio to the engine %.2f (goal within 3x: %s)\n",
-                        drawn.seconds, drawn.seconds < 2 ? "met" : "MISSED", drawn.seconds / reference.seconds,
-                        drawn.seconds / reference.seconds <= 3 ? "met" : "MISSED");
+            std::printf(
+                "100,000 shots: %.3f s (goal under 2 s: %s); ratio to the engine %.2f (goal within 3x: %s)\n",
+                drawn.seconds, drawn.seconds < 2 ? "met" : "MISSED", drawn.seconds / reference.seconds,
+                drawn.seconds / reference.seconds <= 3 ? "met" : "MISSED");
     }
     std::filesystem::remove_all(folder);
     vn::SetProgramLog(nullptr);

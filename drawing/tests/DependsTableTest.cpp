@@ -41,7 +41,8 @@ TEST_F(DependsTableTest, SqueezeKeepsBlankRowsBetweenFilledRows) {
 }
 
 TEST_F(DependsTableTest, RemovingAMasterDeletesItsWholeChain) {
-    const std::string point = Point(0), poly = Point(1), offset = Point(2), fluff = Point(3), other = Point(4);
+    const std::string point = Point(0), poly = Point(1), offset = Point(2), fluff = Point(3),
+                      other = Point(4);
     table().AddDepends("", "", "");
     table().AddDepends(point, poly, "STR,KERB,LINE1");
     table().AddDepends(other, Point(5), "SYM,KERB,LINE2");

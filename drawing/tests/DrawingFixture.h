@@ -44,7 +44,8 @@ protected:
     }
     // A feature with its field code (the feature's name) and visualisation rows,
     // each row's cells separated by "|".
-    void Visualised(const std::string& name, const std::string& type, std::initializer_list<std::string> rows) {
+    void Visualised(const std::string& name, const std::string& type,
+                    std::initializer_list<std::string> rows) {
         LibraryStyles::Table table;
         for (const std::string& row : rows) {
             std::vector<std::string> cells;

@@ -35,8 +35,9 @@ TEST_F(DrawingWalkTest, KerbStringsDrawPointsLinesSymbolsAndTextsTiedToTheirPoin
     EXPECT_NE(std::find(rows.begin(), rows.end(),
                         p101 + " " + On("KERB", EntityKind::Insert)[0]->HandleString() + " ,SYM,KERB,LINE2,"),
               rows.end());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), p101 + " " + texts[0]->HandleString() + " ,TXT,KERB,LINE3,"),
-              rows.end());
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(), p101 + " " + texts[0]->HandleString() + " ,TXT,KERB,LINE3,"),
+        rows.end());
     EXPECT_EQ(feedback.front(), "Creating Drawing...");
     EXPECT_TRUE(feedback.back().starts_with("Drawing Completed in ")) << feedback.back();
     EXPECT_TRUE(feedback.back().ends_with("secs !"));
@@ -130,9 +131,10 @@ TEST_F(DrawingWalkTest, OffsetLineRowIsAParallelOfTheString) {
     const auto& offset = *cadengine::As<PolylineEntity>(lines[1]);
     EXPECT_NEAR(offset.vertices[0].point.x, 1.5, 1e-9); // right of the direction of travel
     const std::vector<std::string> rows = DependsRows();
-    EXPECT_NE(std::find(rows.begin(), rows.end(),
-                        lines[0]->HandleString() + " " + lines[1]->HandleString() + " ,KERB,LINE2,OFFSET:1.5 ,"),
-              rows.end());
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(),
+                  lines[0]->HandleString() + " " + lines[1]->HandleString() + " ,KERB,LINE2,OFFSET:1.5 ,"),
+        rows.end());
 }
 
 TEST_F(DrawingWalkTest, ClosedStringsAndHatchesGoToTheirPolyline) {
@@ -166,7 +168,7 @@ TEST_F(DrawingWalkTest, TextOrientationsFollowTheString) {
         Doc().New();
         Visualised("KERB", "1", {std::string("T|1||") + c.position + "|" + c.orientation + "|x"});
         Shot("1", "KERB", 0, 0, 0);
-        Shot("2", "KERB", 10, 0, 0); // in going east
+        Shot("2", "KERB", 10, 0, 0);  // in going east
         Shot("3", "KERB", 10, 10, 0); // out going north
         Draw();
         const auto texts = On("KERB-Text", EntityKind::Text);

@@ -61,7 +61,8 @@ TEST_F(RebuildScriptTest, RebuildDrawsTheProjectAndTheDxfHoldsIt) {
     const std::string symbols = folder.dataRoot() + "/Symbols";
     fs::create_directories(symbols);
     for (const char* name : {"KB", "TREE"})
-        fs::copy_file(vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF", symbols + "/" + name + ".VDF");
+        fs::copy_file(vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF",
+                      symbols + "/" + name + ".VDF");
     const std::string master = folder.dataRoot() + "/STYLES/Master.LIB";
     fs::create_directories(folder.dataRoot() + "/STYLES");
     lib.gridLib.SaveGrid(master);
@@ -73,13 +74,14 @@ TEST_F(RebuildScriptTest, RebuildDrawsTheProjectAndTheDxfHoldsIt) {
     const std::string dxf = folder.root() + "/drawn.dxf";
     ASSERT_TRUE(fs::exists(dxf)) << run.output;
 
-    const std::string facts =
-        Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") + "' '" + dxf + "' 2>&1");
-    for (const char* fact : {"count POINT POINTS 7\n", "count POLYLINE KERB 2\n", "count INSERT KERB 6\n",
-                             "count TEXT KERB-Text 6\n", "count INSERT TREE 1\n", "vertex KERB 10.000 20.000 12.346",
-                             "vertex KERB 10.000 10.000", "insert KERB KB 10.000 20.000 1.000",
-                             "insert TREE TREE 14.000 30.500 4.000", "text KERB-Text 101 12.35|10.000 20.000",
-                             "text KERB-Text 106 11.20|30.000 15.000"})
+    const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
+                                     "' '" + dxf + "' 2>&1");
+    for (const char* fact :
+         {"count POINT POINTS 7\n", "count POLYLINE KERB 2\n", "count INSERT KERB 6\n",
+          "count TEXT KERB-Text 6\n", "count INSERT TREE 1\n", "vertex KERB 10.000 20.000 12.346",
+          "vertex KERB 10.000 10.000", "insert KERB KB 10.000 20.000 1.000",
+          "insert TREE TREE 14.000 30.500 4.000", "text KERB-Text 101 12.35|10.000 20.000",
+          "text KERB-Text 106 11.20|30.000 15.000"})
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts;
 }
 

@@ -77,7 +77,8 @@ TEST_F(StringPointsTest, CirclesOfTwoAndThreePoints) {
         PointArray pts;
         Get(s, pts);
         ASSERT_EQ(pts.size(), 21u) << c.method;
-        for (const auto& p : pts) EXPECT_NEAR(std::hypot(p[0] - c.cx, p[1] - c.cy), c.radius, 1e-9) << c.method;
+        for (const auto& p : pts)
+            EXPECT_NEAR(std::hypot(p[0] - c.cx, p[1] - c.cy), c.radius, 1e-9) << c.method;
     }
 }
 
@@ -90,8 +91,14 @@ TEST_F(StringPointsTest, RectanglesByWidthThirdPointAndOrtho) {
     } cases[] = {
         {"7", {{0, 0, 1}, {0, 10, 1}}, "WID:2", {{0, 0, 1}, {0, 10, 1}, {2, 10, 1}, {2, 0, 1}, {0, 0, 1}}},
         {"7", {{0, 0, 1}, {0, 10, 1}}, "", {{0, 0, 1}, {0, 10, 1}}}, // no width: unchanged
-        {"8", {{0, 0, 0}, {0, 10, 0}, {-3, 5, 0}}, "", {{0, 0, 0}, {0, 10, 0}, {-3, 10, 0}, {-3, 0, 0}, {0, 0, 0}}},
-        {"17", {{0, 0, 1}, {4, 3, 2}}, "", {{0, 0, 1.5}, {0, 3, 1.5}, {4, 3, 1.5}, {4, 0, 1.5}, {0, 0, 1.5}}}};
+        {"8",
+         {{0, 0, 0}, {0, 10, 0}, {-3, 5, 0}},
+         "",
+         {{0, 0, 0}, {0, 10, 0}, {-3, 10, 0}, {-3, 0, 0}, {0, 0, 0}}},
+        {"17",
+         {{0, 0, 1}, {4, 3, 2}},
+         "",
+         {{0, 0, 1.5}, {0, 3, 1.5}, {4, 3, 1.5}, {4, 0, 1.5}, {0, 0, 1.5}}}};
     for (const Case& c : cases) {
         grids.gridFeat.VSFlexgrid().SetRows(1);
         grids.gridRAW.VSFlexgrid().SetRows(1);
@@ -101,7 +108,8 @@ TEST_F(StringPointsTest, RectanglesByWidthThirdPointAndOrtho) {
         Get(s, pts);
         ASSERT_EQ(pts.size(), c.expected.size()) << c.method;
         for (std::size_t i = 0; i < pts.size(); ++i)
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(pts[i][k], c.expected[i][k], 1e-9) << c.method << " vertex " << i;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(pts[i][k], c.expected[i][k], 1e-9) << c.method << " vertex " << i;
     }
 }
 
@@ -153,7 +161,9 @@ TEST_F(StringPointsTest, CurveStatesSteerTheSpans) {
     EXPECT_EQ(curved.front(), straight.front());
     EXPECT_EQ(curved.back(), straight.back());
     // The second and third points stay vertices, with curve vertices between them only.
-    const auto at = [&](const drawing::Point& p) { return std::find(curved.begin(), curved.end(), p) - curved.begin(); };
+    const auto at = [&](const drawing::Point& p) {
+        return std::find(curved.begin(), curved.end(), p) - curved.begin();
+    };
     EXPECT_EQ(at(straight[1]), 1);
     EXPECT_EQ(static_cast<std::size_t>(at(straight[3])), curved.size() - 1);
     EXPECT_GT(at(straight[2]) - at(straight[1]), 1);

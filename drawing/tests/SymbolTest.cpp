@@ -35,13 +35,14 @@ TEST_F(SymbolTest, SizeFormulasAtThePrintingScale) {
         const char* formula;
         bool useDefault;
         double size;
-    } cases[] = {{500, "5", true, 2.5},    {500, "2.5m", true, 2.5}, {500, "2.5mm", true, 1.25},
+    } cases[] = {{500, "5", true, 2.5},    {500, "2.5m", true, 2.5},    {500, "2.5mm", true, 1.25},
                  {1000, "", true, 2},      {1000, "", false, -999.999}, {500, "$DIA$", false, 0.6},
                  {500, "DIA:", true, 0.6}, {500, "$GIR$", true, 1}};
     for (const Case& c : cases) {
         cad.SetPrintingScale(c.scale);
         drawing.Walk().CreateDrawing(false); // takes up the scale
-        drawing::GenerationContext probe{drawing.Walk().Rows(), cad, drawing.Depends(), drawing.Walk().State()};
+        drawing::GenerationContext probe{drawing.Walk().Rows(), cad, drawing.Depends(),
+                                         drawing.Walk().State()};
         probe.printScale = c.scale;
         drawing::SymbolGeneration symbols(probe);
         EXPECT_DOUBLE_EQ(symbols.ProcessSizeFormula(c.formula, row, c.useDefault), c.size) << c.formula;
@@ -57,7 +58,7 @@ TEST_F(SymbolTest, SpreadWidensTheTreeSymbolAndMovesIt) {
     const InsertEntity& tree = OnlySymbol("TREE");
     EXPECT_DOUBLE_EQ(tree.xScale, 4);
     EXPECT_DOUBLE_EQ(tree.yScale, 3);
-    EXPECT_DOUBLE_EQ(tree.insertion.x, 99);   // 1 west
+    EXPECT_DOUBLE_EQ(tree.insertion.x, 99);    // 1 west
     EXPECT_DOUBLE_EQ(tree.insertion.y, 200.5); // 0.5 north
 }
 
@@ -122,7 +123,8 @@ TEST(LevelRules, GiveTheLevelOfTheirChoice) {
     struct Case {
         int points, rule;
         double level;
-    } cases[] = {{2, 0, 3}, {2, 1, 1}, {3, 1, 2}, {3, 2, 2}, {3, 3, 1}, {3, 4, 3}, {2, 5, 2}, {3, 5, 2}, {3, 6, 0}};
+    } cases[] = {{2, 0, 3}, {2, 1, 1}, {3, 1, 2}, {3, 2, 2}, {3, 3, 1},
+                 {3, 4, 3}, {2, 5, 2}, {3, 5, 2}, {3, 6, 0}};
     for (const Case& k : cases)
         EXPECT_DOUBLE_EQ(drawing::GetZinsertionParameter(k.points, k.rule, a, b, c), k.level)
             << k.points << " points, rule " << k.rule;

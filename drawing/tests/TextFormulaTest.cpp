@@ -59,8 +59,8 @@ TEST_F(TextFormulaTest, TokensThatNameNothingKeepTheirTextWithALogLine) {
     struct Case {
         const char* formula;
         const char* expected;
-    } cases[] = {{"$GIR,1$ $P$", "$GIR,1$ 101"}, {"$Z,x$|$P$", "$Z,x$|101"}, {"$$P$", "$$P$"},
-                 {"$LOOP$", "$LOOP$"}};
+    } cases[] = {
+        {"$GIR,1$ $P$", "$GIR,1$ 101"}, {"$Z,x$|$P$", "$Z,x$|101"}, {"$$P$", "$$P$"}, {"$LOOP$", "$LOOP$"}};
     for (const Case& c : cases) {
         grids.gridFeat.VSFlexgrid().SetRows(1);
         grids.gridRAW.VSFlexgrid().SetRows(1);
