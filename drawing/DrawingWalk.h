@@ -14,6 +14,7 @@
 // view refreshed, at most once every 5 seconds.
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "GenerationContext.h"
@@ -63,6 +64,7 @@ private:
     void drawPointRows(int n, int row, Point& p, double bearing, int r, bool& hasLines,
                        std::vector<std::string>& texts);
     void drawLines(int stringRow, PointArray& pts, int& count);
+    void noteLineStyle(const std::string& style);
     void offsetPolyline(const std::string& handle, const std::string& offset);
     void progress(const std::string& text, int done, int of, bool all);
     void report(const std::string& line);
@@ -81,6 +83,7 @@ private:
     std::string feature_; // the feature being drawn
     PointArray pts_;      // one array for every string of a walk
     Feedback feedback_;
+    std::set<std::string> stylesNoted_;
     std::chrono::steady_clock::time_point lastReport_;
 };
 

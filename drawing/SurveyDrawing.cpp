@@ -64,7 +64,8 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
             cad_.ZoomFactor(-1);
         }
         stage.reached = stageFlags;
-        for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
+        for (OrlithGrid* grid :
+             {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
             grid->ResetUndo();
         cad_.ResetUndo();
     });

@@ -110,3 +110,29 @@ TEST_F(DependsTableTest, HelpViewDescribesBothEntities) {
 }
 
 } // namespace
+
+namespace {
+
+// A visualisation row added in the library window is drawn for every string
+// of its feature, and only that row.
+TEST_F(DependsTableTest, NewLayerOfDependantsDrawsOneRowForEveryString) {
+    Visualised("KERB", "1", {"/|1||||", "T|3||E|0|$P$"});
+    for (const char* id : {"1", "2"}) Shot(id, "KERB1", std::atof(id), 0, 0);
+    for (const char* id : {"3", "4"}) Shot(id, "KERB2", std::atof(id), 5, 0);
+    Draw();
+    const std::size_t rowsBefore = DependsRows().size();
+    Visualised("KERB", "1", {"/|1||||", "T|3||E|0|$P$", "+|2|KB|1m|0"});
+    lib.LoadVisGrid("KERB");
+    drawing.Walk().AddNewLayerOfDependants("+", "KERB", 3);
+    EXPECT_EQ(On("KERB", cadengine::EntityKind::Insert).size(), 4u);
+    EXPECT_EQ(On("KERB-Text", cadengine::EntityKind::Text).size(), 4u); // not drawn again
+    EXPECT_EQ(On("POINTS", cadengine::EntityKind::Point).size(), 4u);
+    EXPECT_EQ(On("KERB", cadengine::EntityKind::Polyline).size(), 2u);
+    const std::vector<std::string> rows = DependsRows();
+    ASSERT_EQ(rows.size(), rowsBefore + 4);
+    EXPECT_EQ(rows.back(), HandleOf("4") + " " +
+                               On("KERB", cadengine::EntityKind::Insert).back()->HandleString() +
+                               " ,SYM,KERB,LINE3,");
+}
+
+} // namespace
