@@ -236,3 +236,43 @@ TEST_F(DrawingWalkTest, ScreenshotOfTheDrawnFixture) {
 }
 
 } // namespace
+
+namespace {
+
+// The surface-model display: points coloured by their Model cell, each leg of
+// a string drawn on "$DTM-Breaklines", green after a breakline point.
+TEST_F(DrawingWalkTest, SurfaceModelColouringOfPointsAndLegs) {
+    Kerb();
+    Shot("1", "KERB", 0, 0, 0);
+    Shot("2", "KERB", 10, 0, 0);
+    Shot("3", "KERB", 20, 0, 0);
+    Draw();
+    grids.gridFeat.SetTextMatrix(FeatRow("1"), FieldOrder.FeatModel, "2");
+    grids.gridFeat.SetTextMatrix(FeatRow("2"), FieldOrder.FeatModel, "0");
+    drawing.Walk().ColorPoints(true);
+    EXPECT_EQ(Doc().FindByHandle(HandleOf("1"))->colour, 3);
+    EXPECT_EQ(Doc().FindByHandle(HandleOf("2"))->colour, 1);
+    drawing.Walk().ColorLines(true);
+    const auto legs = On("$DTM-Breaklines", EntityKind::Line);
+    ASSERT_EQ(legs.size(), 2u);
+    EXPECT_EQ(legs[0]->colour, 3);
+    EXPECT_EQ(legs[1]->colour, 251);
+    drawing.Walk().ColorPoints(false);
+    EXPECT_EQ(Doc().FindByHandle(HandleOf("1"))->colour, 7);
+}
+
+// Sizes asked again for a drawn entity come from its survey point.
+TEST_F(DrawingWalkTest, SizeOfAnEntityComesFromItsSurveyPoint) {
+    Kerb();
+    Shot("1", "KERB", 0, 0, 0);
+    Build();
+    grids.gridFeat.SetTextMatrix(FeatRow("1"), FieldOrder.FeatAttribute, "DIA:0.8");
+    drawing.Rebuild();
+    const std::string symbol = On("KERB", EntityKind::Insert).at(0)->HandleString();
+    EXPECT_DOUBLE_EQ(drawing.ReSpecifySize(symbol, "$DIA$"), 0.8);
+    EXPECT_DOUBLE_EQ(drawing.ReSpecifySize(HandleOf("1"), "$DIA$"), -1); // a master, not a dependant
+    EXPECT_DOUBLE_EQ(drawing.ReSpecifySize("FFFF", "$DIA$"), -1);
+    EXPECT_EQ(drawing.TextFormulaByHandle(symbol, "$P$/$DIA,2$"), "1/0.80");
+}
+
+} // namespace
