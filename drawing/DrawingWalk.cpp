@@ -94,7 +94,7 @@ int DrawingWalk::nextFeature(int groupRow, bool all) const {
     if (next >= feat.Rows()) return -1;
     if (all) return next;
     for (int i = 0; i < feat.SelectedRows(); ++i)
-        if (feat.SelectedRow(i) >= next) return rows_.GroupOf(feat.SelectedRow(i));
+        if (feat.SelectedRow(i) > next) return rows_.GroupOf(feat.SelectedRow(i));
     return -1;
 }
 
