@@ -68,6 +68,12 @@ protected:
         return Raw("", {{"5", id}, {"4", code}, {"99", remark}, {"373839", Qivutils::Pt3DToCSV({x, y, z})}});
     }
     void Build() { grids.CreateFeatureGrid(true); }
+    // An empty survey and drawing, for the next case of a table.
+    void StartOver() {
+        grids.gridFeat.VSFlexgrid().SetRows(1);
+        grids.gridRAW.VSFlexgrid().SetRows(1);
+        Doc().New();
+    }
     void Draw() {
         Build();
         drawing.Rebuild();

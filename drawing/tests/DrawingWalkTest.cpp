@@ -163,9 +163,7 @@ TEST_F(DrawingWalkTest, TextOrientationsFollowTheString) {
         std::size_t count;
     } cases[] = {{"F", "2", 90, 3}, {"D", "2", 0, 3}, {"E", "2", 45, 3}, {"E", "3", 0, 1}};
     for (const Case& c : cases) {
-        grids.gridFeat.VSFlexgrid().SetRows(1);
-        grids.gridRAW.VSFlexgrid().SetRows(1);
-        Doc().New();
+        StartOver();
         Visualised("KERB", "1", {std::string("T|1||") + c.position + "|" + c.orientation + "|x"});
         Shot("1", "KERB", 0, 0, 0);
         Shot("2", "KERB", 10, 0, 0);  // in going east

@@ -70,8 +70,7 @@ TEST_F(StringPointsTest, CirclesOfTwoAndThreePoints) {
                  {"5", {{0, 0, 0}, {6, 8, 0}}, 3, 4, 5},
                  {"6", {{-5, 0, 0}, {0, 5, 0}, {5, 0, 0}}, 0, 0, 5}};
     for (const Case& c : cases) {
-        grids.gridFeat.VSFlexgrid().SetRows(1);
-        grids.gridRAW.VSFlexgrid().SetRows(1);
+        StartOver();
         const int s = Wall(c.points);
         Cells("1", c.method);
         PointArray pts;
@@ -100,8 +99,7 @@ TEST_F(StringPointsTest, RectanglesByWidthThirdPointAndOrtho) {
          "",
          {{0, 0, 1.5}, {0, 3, 1.5}, {4, 3, 1.5}, {4, 0, 1.5}, {0, 0, 1.5}}}};
     for (const Case& c : cases) {
-        grids.gridFeat.VSFlexgrid().SetRows(1);
-        grids.gridRAW.VSFlexgrid().SetRows(1);
+        StartOver();
         const int s = Wall(c.points);
         Cells("1", c.method, "0", c.attributes);
         PointArray pts;
@@ -123,8 +121,7 @@ TEST_F(StringPointsTest, SquareClosingNeedsMoreThanTwoPoints) {
     EXPECT_NEAR(pts[3][1], 5, 1e-9);
     EXPECT_EQ(pts[3][2], 4); // the last point's level
 
-    grids.gridFeat.VSFlexgrid().SetRows(1);
-    grids.gridRAW.VSFlexgrid().SetRows(1);
+    StartOver();
     const int two = Wall({{0, 0, 0}, {10, 0, 0}});
     Mark(two, "1]");
     EXPECT_EQ(Get(two, pts), 2);
@@ -141,8 +138,7 @@ TEST_F(StringPointsTest, BrickPierPointsStepTheWall) {
     for (std::size_t i = 0; i < pts.size(); ++i)
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(pts[i][k], expected[i][k], 1e-9) << "vertex " << i;
     // As the first or second point it inserts nothing.
-    grids.gridFeat.VSFlexgrid().SetRows(1);
-    grids.gridRAW.VSFlexgrid().SetRows(1);
+    StartOver();
     const int early = Wall({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
     Cells("2", "14");
     EXPECT_EQ(Get(early, pts), 3);

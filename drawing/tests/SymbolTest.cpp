@@ -102,9 +102,7 @@ TEST_F(SymbolTest, MultiPointMethodsShortOfPointsDrawAtThePoint) {
         const char* attributes;
     } cases[] = {{"10", 1, ""}, {"11", 2, ""}, {"12", 2, ""}};
     for (const Case& c : cases) {
-        grids.gridFeat.VSFlexgrid().SetRows(1);
-        grids.gridRAW.VSFlexgrid().SetRows(1);
-        Doc().New();
+        StartOver();
         Visualised("GATE", "1", {"+|1|KB|1m|0"});
         for (int i = 0; i < c.points; ++i) Shot(std::to_string(i + 1), "GATE", 0, 4.0 * i, 0);
         Build();

@@ -62,8 +62,7 @@ TEST_F(TextFormulaTest, TokensThatNameNothingKeepTheirTextWithALogLine) {
     } cases[] = {
         {"$GIR,1$ $P$", "$GIR,1$ 101"}, {"$Z,x$|$P$", "$Z,x$|101"}, {"$$P$", "$$P$"}, {"$LOOP$", "$LOOP$"}};
     for (const Case& c : cases) {
-        grids.gridFeat.VSFlexgrid().SetRows(1);
-        grids.gridRAW.VSFlexgrid().SetRows(1);
+        StartOver();
         log.entries.clear();
         EXPECT_EQ(Evaluate(c.formula, 1, "LOOP:$LOOP$"), c.expected) << c.formula;
         EXPECT_EQ(log.entries.size(), c.expected == std::string("$LOOP$") ? 0u : 1u) << c.formula;
