@@ -14,8 +14,8 @@ struct ReprocessStage {
 class DrawingGeneration {
 public:
     // Stage flags of Reprocess.
-    static constexpr std::int32_t kSelectedOnly = 16;       // the selected strings only
-    static constexpr std::int32_t kKeepCoordinates = 512;   // do not re-coordinate the features
+    static constexpr std::int32_t kSelectedOnly = 16;     // the selected strings only
+    static constexpr std::int32_t kKeepCoordinates = 512; // do not re-coordinate the features
     static constexpr std::int32_t kSelectedKeepingCoordinates = kSelectedOnly + kKeepCoordinates;
 
     virtual ~DrawingGeneration() = default;

@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "DefaultLibrary.h"
+#include "DrawingCommands.h"
 #include "FileDialogView.h"
 #include "InputBox.h"
 #include "PickQueue.h"
@@ -13,6 +14,7 @@
 #include "ReservedCommands.h"
 #include "SectionCommands.h"
 #include "SettingsStore.h"
+#include "SurveyDrawing.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
 #include "DrawingPicture.h"
@@ -56,6 +58,7 @@ void CompositionRoot::CreateSubsystems() {
         shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
     }
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
+    WireSurveyDrawing();
     WireProject();
 }
 
@@ -71,6 +74,19 @@ void CompositionRoot::WireDrawing() {
         if (!cad->View().Input().Waiting()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
         if (!vn::ui::ParsePick(text, pick)) return status->AddFeedBack("Not a point: " + text);
         cad->View().Input().SupplyPoint({pick.x, pick.y, pick.z});
+    };
+}
+
+// The drawing generation over the grids, the library and the drawing control.
+void CompositionRoot::WireSurveyDrawing() {
+    surveyDrawing_ = std::make_unique<drawing::SurveyDrawing>(*grids_, *library_, shell_.cad);
+    grids_->SetDrawing(surveyDrawing_.get());
+    drawing::SurveyDrawing* drawing = surveyDrawing_.get();
+    shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
+        return drawing->TextFormulaByHandle(h, f);
+    };
+    shell_.cad.sizeOfFormula = [drawing](const std::string& h, const std::string& f) {
+        return drawing->ReSpecifySize(h, f);
     };
 }
 
@@ -137,6 +153,7 @@ void CompositionRoot::RegisterCommands() {
         });
     });
     vn::sections::RegisterSectionCommands(table, *cad);
+    drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }

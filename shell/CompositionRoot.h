@@ -33,6 +33,9 @@ class UndoRecorder;
 namespace cad {
 class CADctrlWidget;
 }
+namespace drawing {
+class SurveyDrawing;
+}
 
 class CompositionRoot {
 public:
@@ -61,12 +64,14 @@ private:
     void RegisterCommands();
     void DockWindows();
     void WireDrawing();
+    void WireSurveyDrawing();
     void WireProject();
 
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
     std::unique_ptr<frmLib> library_;
     std::unique_ptr<frmGrids> grids_;
+    std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;

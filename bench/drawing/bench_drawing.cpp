@@ -1,0 +1,190 @@
+// The survey drawn at scale: 10,000, 50,000 and 100,000 coded shots in strings
+// of 10 points over 10 features, each drawn with a point, a symbol and a
+// two-token text per point ("$P$ $Z,2$") and one polyline per string, every
+// generated entity recorded in the depends table. Reference, in the same run:
+// the same entities built directly in the engine document (no feature tree,
+// no formulas, no depends table). Prints the entities and depends rows made,
+// the time of each (best of three), the ratio (goal within 3x at 100,000),
+// the time per shot at each size (linear: about the same) and the 2 s goal.
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "DrawingFiles.h"
+#include "LibraryStyles.h"
+#include "ProgramLog.h"
+#include "QivPoints.h"
+#include "SurveyDrawing.h"
+#include "VbNumber.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPointsPerString = 10;
+constexpr int kFeatures = 10;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class SilentLog final : public vn::ProgramLog {
+public:
+    void WriteLog(std::string&) override {}
+    void ShowErrorBox(const std::string&) override {}
+};
+
+std::string FeatureName(int f) {
+    return std::string("K") + char('A' + f);
+}
+
+void MakeLibrary(frmLib& lib) {
+    lib.CreateNewLibrary();
+    const LibraryStyles::Table vis{{"/", "1", "", "", "", "", "", ""},
+                                   {"+", "2", "Tree", "1m", "0", "", "", ""},
+                                   {"T", "3", "", "E", "0", "$P$ $Z,2$", "", ""}};
+    for (int f = 0; f < kFeatures; ++f) {
+        const int row = lib.FindSection(FeatureName(f)).Row();
+        lib.gridLib.SetTextMatrix(row, 2, "1");
+        lib.gridLib.SetTextMatrix(row, 5, LibraryStyles::JoinTable(vis));
+        lib.AddToSection(lib.FindSection(FeatureName(f)), FeatureName(f));
+    }
+}
+
+// Shots in strings of ten: feature f, string s, coordinates on a grid.
+void MakeShots(frmGrids& grids, int shots) {
+    grids.NewGrids();
+    vn::grid::Grid& g = grids.gridRAW.VSFlexgrid();
+    const int id = grids.rcol("5", true), code = grids.rcol("4", true), xyz = grids.rcol("373839", true);
+    g.SetRows(shots + 1);
+    for (int i = 0; i < shots; ++i) {
+        const int string = i / kPointsPerString;
+        const int row = i + 1;
+        g.SetTextMatrix(row, id, std::to_string(1000 + i));
+        g.SetTextMatrix(row, code, FeatureName(string % kFeatures) + std::to_string(string / kFeatures + 1));
+        g.SetTextMatrix(row, xyz,
+                        Qivutils::Pt3DToCSV({500000.0 + (i % kPointsPerString) * 5.0,
+                                             6000000.0 + string * 3.0, 100.0 + (i % 7) * 0.125}));
+    }
+    grids.CreateFeatureGrid(true);
+}
+
+struct Result {
+    double seconds = 1e9;
+    std::size_t entities = 0;
+    int dependsRows = 0;
+};
+
+Result DrawSurvey(frmGrids& grids, frmLib& lib) {
+    Result best;
+    for (int run = 0; run < 3; ++run) {
+        cad::CADctrlWidget cad;
+        cad.SetPrintingScale(500);
+        drawing::SurveyDrawing drawing(grids, lib, cad);
+        drawing.Walk().SetFeedback([](const std::string&) {});
+        const auto start = Clock::now();
+        drawing.Walk().CreateDrawing(true);
+        const double seconds = SecondsSince(start);
+        if (seconds < best.seconds)
+            best = {seconds, cad.Drawing().Model().entities.Count(), grids.gridDepends.Rows()};
+    }
+    return best;
+}
+
+// The same entities straight into an engine document.
+Result DrawReference(const frmGrids& grids) {
+    const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    Result best;
+    for (int run = 0; run < 3; ++run) {
+        cadengine::Document doc;
+        cadengine::Block& tree = doc.AddBlock("Tree", {0, 0, 0});
+        auto ring = doc.NewEntity<cadengine::CircleEntity>();
+        ring->radius = 0.5;
+        doc.Add(std::move(ring), &tree.entities);
+        const auto start = Clock::now();
+        auto polyline = doc.NewEntity<cadengine::PolylineEntity>();
+        for (int row = 1; row < raw.Rows(); ++row) {
+            const Qivutils::pt3d p = Qivutils::CSVToPt3D(raw.TextView(row, xyz));
+            const cadengine::Point3 at{p.x, p.y, p.z};
+            auto point = doc.NewEntity<cadengine::PointEntity>();
+            point->position = at;
+            point->layer = "POINTS";
+            doc.Add(std::move(point));
+            auto insert = doc.NewEntity<cadengine::InsertEntity>();
+            insert->blockName = "Tree";
+            insert->insertion = at;
+            insert->layer = "KA";
+            doc.Add(std::move(insert));
+            auto text = doc.NewEntity<cadengine::TextEntity>();
+            text->text = std::string(raw.TextView(row, id)) + " " + vb::FormatFixed(p.z, 2);
+            text->insertion = at;
+            text->height = 1.25;
+            text->layer = "KA-Text";
+            doc.Add(std::move(text));
+            polyline->vertices.push_back({at, 0.0});
+            if (row % kPointsPerString == 0) {
+                polyline->layer = "KA";
+                doc.Add(std::move(polyline));
+                polyline = doc.NewEntity<cadengine::PolylineEntity>();
+            }
+        }
+        const double seconds = SecondsSince(start);
+        if (seconds < best.seconds) best = {seconds, doc.Model().entities.Count(), 0};
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SilentLog log;
+    vn::SetProgramLog(&log);
+    const std::string folder = std::filesystem::temp_directory_path() / "bench_drawing_symbols";
+    std::filesystem::create_directories(folder);
+    cadengine::Document symbol;
+    auto ring = symbol.NewEntity<cadengine::CircleEntity>();
+    ring->radius = 0.5;
+    symbol.Add(std::move(ring));
+    cadengine::SaveDrawing(symbol, folder + "/Tree.VDF");
+    vn::App().UserSettings.strSymbolsFolder = folder;
+
+    frmLib lib;
+    MakeLibrary(lib);
+    frmGrids grids(lib);
+    double perShotAtSmallest = 0, referencePerShotAtSmallest = 0;
+    for (int shots : {10000, 50000, 100000}) {
+        MakeShots(grids, shots);
+        const Result drawn = DrawSurvey(grids, lib);
+        const Result reference = DrawReference(grids);
+        const double perShot = drawn.seconds / shots * 1e6;
+        const double referencePerShot = reference.seconds / shots * 1e6;
+        if (perShotAtSmallest == 0)
+            perShotAtSmallest = perShot, referencePerShotAtSmallest = referencePerShot;
+        std::printf(
+            "%6d shots, %5d strings: drawn %zu entities and %d depends rows in %.3f s (%.2f us a shot, "
+            "x%.2f of the 10,000-shot rate); reference %zu entities in %.3f s (x%.2f of its 10,000-shot "
+            "rate); ratio %.2f\n",
+            shots, shots / kPointsPerString, drawn.entities, drawn.dependsRows, drawn.seconds, perShot,
+            perShot / perShotAtSmallest, reference.entities, reference.seconds,
+            referencePerShot / referencePerShotAtSmallest, drawn.seconds / reference.seconds);
+        if (shots == 100000)
+            std::printf(
+                "100,000 shots: %.3f s (goal under 2 s: %s); ratio to the engine %.2f (goal within 3x: %s)\n",
+                drawn.seconds, drawn.seconds < 2 ? "met" : "MISSED", drawn.seconds / reference.seconds,
+                drawn.seconds / reference.seconds <= 3 ? "met" : "MISSED");
+    }
+    std::filesystem::remove_all(folder);
+    vn::SetProgramLog(nullptr);
+    return 0;
+}

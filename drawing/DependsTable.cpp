@@ -1,0 +1,195 @@
+#include "DependsTable.h"
+
+#include <algorithm>
+
+#include "AttributeLine.h"
+#include "GenerationErrors.h"
+#include "QivText.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+std::vector<std::string> SplitCommas(std::string_view text) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string_view::npos; start = comma + 1)
+        fields.emplace_back(text.substr(start, comma - start));
+    fields.emplace_back(text.substr(start));
+    return fields;
+}
+
+std::string JoinCommas(const std::vector<std::string>& fields) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
+    return text;
+}
+
+// "LINE<n>" gives n; anything else -1.
+int LineNumberOf(std::string_view field) {
+    if (!field.starts_with("LINE") || field.size() == 4) return -1;
+    const std::string_view digits = field.substr(4);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+    return vb::ClampedInt(vb::Val(digits));
+}
+
+} // namespace
+
+DependsTable::DependsTable(frmGrids& grids, CADctrl& cad)
+    : grids_(grids), grid_(grids.gridDepends), cad_(cad) {}
+
+void DependsTable::AddDepends(const std::string& master, const std::string& dependant,
+                              std::string_view details) {
+    vn::Guarded("AddDepends", errors::AddDepends, [&] {
+        vn::grid::Grid& g = table();
+        if (!dependant.empty()) {
+            if (g.Cols() < kColumns) g.SetCols(kColumns);
+            if (writePosition_ >= g.Rows()) g.SetRows(writePosition_ + kGrowth);
+            std::string stored;
+            stored.reserve(details.size() + 2);
+            stored.append(1, ',').append(details).append(1, ',');
+            g.SetTextMatrix(writePosition_, 0, master);
+            g.SetTextMatrix(writePosition_, 1, dependant);
+            g.SetTextMatrix(writePosition_, 2, std::move(stored));
+            ++writePosition_;
+        } else if (master.empty()) {
+            g.SetRows(0);
+            writePosition_ = 0;
+        } else if (master == ".") {
+            g.SetRows(std::min(writePosition_, g.Rows()));
+        } else if (master == "-") {
+            writePosition_ = std::max(writePosition_ - 1, 0); // never before the first row
+        } else if (master == "S") {
+            RemoveBlankDependsRows();
+            writePosition_ = g.Rows();
+        }
+    });
+}
+
+void DependsTable::RemoveBlankDependsRows() {
+    vn::Guarded("RemoveBlankDependsRows", errors::RemoveBlankDependsRows, [&] {
+        vn::grid::Grid& g = table();
+        int rows = g.Rows();
+        while (rows > 0 && masterAt(rows - 1).empty()) --rows;
+        if (rows != g.Rows()) g.SetRows(rows);
+    });
+}
+
+void DependsTable::removeRow(int row) {
+    table().RemoveItem(row);
+    AddDepends("-", "", "");
+}
+
+// Deletes the dependants of the handle recursively; returns the rows removed.
+int DependsTable::removeDependantsOf(const std::string& handle) {
+    int removed = 0;
+    for (int row = 0; row < table().Rows();) {
+        if (masterAt(row) != handle) {
+            ++row;
+            continue;
+        }
+        const std::string dependant(dependantAt(row));
+        removeRow(row); // before the recursion, so that a cycle ends
+        ++removed;
+        cad_.DeletebyHandle(dependant);
+        const int below = removeDependantsOf(dependant);
+        removed += below;
+        row = std::max(row - below, 0); // rows above may have gone: look again from there
+    }
+    return removed;
+}
+
+void DependsTable::RemoveAllDepentantCAD(const std::string& handle) {
+    vn::Guarded("RemoveAllDepentantCAD", errors::RemoveAllDepentantCAD, [&] {
+        if (handle.empty()) return;
+        cad_.DeletebyHandle(handle);
+        removeDependantsOf(handle);
+    });
+}
+
+void DependsTable::RemoveSpecifiDependancies(const std::string& master, const std::string& match) {
+    vn::Guarded("RemoveSpecifiDependancies", errors::RemoveSpecifiDependancies, [&] {
+        for (int row = 0; row < table().Rows();) {
+            if (masterAt(row) != master || Qivutils::InStrNoCase(detailsAt(row), match) == 0) {
+                ++row;
+                continue;
+            }
+            cad_.REMOVEhandle(std::string(dependantAt(row)));
+            removeRow(row);
+        }
+    });
+}
+
+void DependsTable::DependancyLineShuffle(const std::string& feature, int n, int change) {
+    (void)change; // the only caller passes -1
+    vn::Guarded("DependancyLineShuffle", errors::DependancyLineShuffle, [&] {
+        const std::string marker = "," + feature + ",";
+        for (int row = 0; row < table().Rows(); ++row) {
+            if (Qivutils::InStrNoCase(detailsAt(row), marker) == 0) continue;
+            std::vector<std::string> fields = SplitCommas(detailsAt(row));
+            for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+                if (!vb::EqualsNoCase(fields[i], feature)) continue;
+                const int line = LineNumberOf(fields[i + 1]);
+                if (line > n) fields[i + 1] = "LINE" + std::to_string(line - 1);
+                break;
+            }
+            table().SetTextMatrix(row, 2, JoinCommas(fields));
+        }
+    });
+}
+
+void DependsTable::LoadDependHelp() {
+    vn::Guarded("LoadDependHelp", errors::LoadDependHelp, [&] {
+        vn::grid::Grid& g = table();
+        g.SetCols(5);
+        for (int row = 0; row < g.Rows(); ++row) {
+            g.SetTextMatrix(row, 3, cad_.EntityInfo(1, std::string(masterAt(row))));
+            g.SetTextMatrix(row, 4, cad_.EntityInfo(1, std::string(dependantAt(row))));
+        }
+        g.AutoSize(0, g.Cols() - 1);
+    });
+}
+
+void DependsTable::AddFeatureDepends(int pointRow) {
+    vn::Guarded("AddFeatureDepends", errors::AddFeatureDepends, [&] {
+        std::string request = "SOURCE:";
+        const std::string source = AttributeLine::ExtractAttribute(
+            request, grids_.gridFeat.TextMatrix(pointRow, FieldOrder.FeatAttribute));
+        const std::string id = grids_.mkStringId(pointRow, false);
+        vn::grid::Grid& g = grids_.gridFeatDepends.VSFlexgrid();
+        if (g.Cols() < 2) g.SetCols(2);
+        for (int row = 0; row < g.Rows(); ++row)
+            if (g.TextView(row, 0) == source && g.TextView(row, 1) == id) return;
+        const int row = g.Rows();
+        g.SetRows(row + 1);
+        g.SetTextMatrix(row, 0, source);
+        g.SetTextMatrix(row, 1, id);
+    });
+}
+
+std::string DependsTable::FirstDependant(std::string_view master) const {
+    for (int row = 0; row < table().Rows(); ++row)
+        if (masterAt(row) == master) return std::string(dependantAt(row));
+    return {};
+}
+
+std::vector<std::string> DependsTable::DependantsOf(std::string_view master) const {
+    std::vector<std::string> found;
+    for (int row = 0; row < table().Rows(); ++row)
+        if (masterAt(row) == master) found.emplace_back(dependantAt(row));
+    return found;
+}
+
+std::vector<std::string> DependsTable::AllHandles() const {
+    std::vector<std::string> handles;
+    for (int row = 0; row < table().Rows(); ++row)
+        for (std::string_view h : {masterAt(row), dependantAt(row)})
+            if (!h.empty()) handles.emplace_back(h);
+    return handles;
+}
+
+} // namespace drawing

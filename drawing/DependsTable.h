@@ -1,0 +1,77 @@
+#pragma once
+// The depends table ("DEPENDS.GRD", the grids window's gridDepends): which
+// drawing entity was generated from which. Row: master handle, dependent
+// handle, details stored between commas (",SYM,KERB,LINE2,"), so that
+// ",<feature>,LINE<n>," finds every row of one visualisation row.
+//
+// Writes go to a write position kept apart from the row count: the grid grows
+// by 100 rows when the position reaches it, and a generation run ends with a
+// cut that drops the blank rows left over. A run starts with a clear (full run)
+// or a squeeze (partial run). Removals step the position back, one per row.
+//
+// The rows are written through the inner grid, unrecorded: every run that
+// writes them ends by resetting the undo history.
+#include <string>
+#include <string_view>
+
+#include "OrlithGrid.h"
+
+class CADctrl;
+class frmGrids;
+
+namespace drawing {
+
+class DependsTable {
+public:
+    DependsTable(frmGrids& grids, CADctrl& cad);
+
+    // With a dependant: writes (master, dependant, "," + details + ",") at the
+    // write position. With an empty dependant the master is a command: ""
+    // clear, "." cut, "-" back one, "S" squeeze; any other master does nothing.
+    void AddDepends(const std::string& master, const std::string& dependant, std::string_view details);
+    int WritePosition() const { return writePosition_; }
+
+    // Removes the last rows while their master is empty (blank rows between
+    // filled rows stay).
+    void RemoveBlankDependsRows();
+    // Deletes the entity of the handle and, recursively, every dependant of
+    // it, removing their rows.
+    void RemoveAllDepentantCAD(const std::string& handle);
+    // Deletes the dependants of the master whose details contain the match
+    // (case ignored) and removes their rows.
+    void RemoveSpecifiDependancies(const std::string& master, const std::string& match);
+    // After visualisation row n of the feature was removed: LINE<m> with m > n
+    // becomes LINE<m-1> in the rows of that feature.
+    void DependancyLineShuffle(const std::string& feature, int n, int change);
+    // The inspection view: columns 3 and 4 describe master and dependant.
+    void LoadDependHelp();
+    // Records the source string of a point of the "Depends" method in the
+    // feature depends table, once per (source, string).
+    void AddFeatureDepends(int pointRow);
+
+    // The dependant of the first row whose master is the handle ("" when none).
+    std::string FirstDependant(std::string_view master) const;
+    // The dependants of a master, in row order.
+    std::vector<std::string> DependantsOf(std::string_view master) const;
+    // Every handle the table names (masters and dependants).
+    std::vector<std::string> AllHandles() const;
+
+    static constexpr int kColumns = 3;
+    static constexpr int kGrowth = 100;
+
+private:
+    vn::grid::Grid& table() { return grid_.VSFlexgrid(); }
+    const vn::grid::Grid& table() const { return grid_.VSFlexgrid(); }
+    std::string_view masterAt(int row) const { return table().TextView(row, 0); }
+    std::string_view dependantAt(int row) const { return table().TextView(row, 1); }
+    std::string_view detailsAt(int row) const { return table().TextView(row, 2); }
+    void removeRow(int row);
+    int removeDependantsOf(const std::string& handle);
+
+    frmGrids& grids_;
+    OrlithGrid& grid_;
+    CADctrl& cad_;
+    int writePosition_ = 0;
+};
+
+} // namespace drawing

@@ -1,0 +1,139 @@
+#include "SurveyDrawing.h"
+
+#include <unordered_set>
+
+#include "Document.h"
+#include "GenerationErrors.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+// Stage flags of Reprocess.
+constexpr std::int32_t kRebuildFeatures = 4;
+constexpr std::int32_t kRedrawAll = 8;
+constexpr std::int32_t kAsElevation = 64;
+constexpr std::int32_t kNewDrawing = 128;
+
+} // namespace
+
+SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
+    : grids_(grids), cad_(cad), depends_(grids, cad), walk_(grids, library, cad, depends_) {}
+
+void SurveyDrawing::RemoveSurveyEntities() {
+    cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+    std::unordered_set<std::string> handles;
+    const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    if (FieldOrder.FeatHandle >= 0)
+        for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
+            if (std::string_view h = feat.TextView(row, FieldOrder.FeatHandle); !h.empty())
+                handles.emplace(h);
+    for (std::string& h : depends_.AllHandles()) handles.insert(std::move(h));
+    for (const std::string& h : handles) {
+        if (doc) {
+            if (cadengine::Entity* e = doc->FindByHandle(h)) doc->Delete(e);
+        } else {
+            cad_.DeletebyHandle(h);
+        }
+    }
+}
+
+void SurveyDrawing::Rebuild() {
+    RemoveSurveyEntities();
+    walk_.CreateDrawing(true);
+    cad_.ZoomFactor(-1);
+}
+
+void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
+    vn::Guarded("Reprocess", errors::Reprocess, [&] {
+        const bool selected = stageFlags & kSelectedOnly;
+        // A selected rebuild of the feature tree belongs to the reprocess pipeline proper.
+        if ((stageFlags & kRebuildFeatures) && !selected) grids_.CreateFeatureGrid(true);
+        if (selected) {
+            walk_.CreateDrawing(false);
+        } else if (stageFlags & (kRedrawAll | kAsElevation)) {
+            if (stageFlags & kNewDrawing) {
+                if (cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr) doc->New();
+            } else {
+                RemoveSurveyEntities();
+            }
+            walk_.CreateDrawing(true);
+            cad_.ZoomFactor(-1);
+        }
+        stage.reached = stageFlags;
+        for (OrlithGrid* grid :
+             {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
+            grid->ResetUndo();
+        cad_.ResetUndo();
+    });
+}
+
+int SurveyDrawing::surveyRowOf(const std::string& handle) {
+    const std::string master = grids_.GetSurveyHandle(handle);
+    const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
+    return node ? node->Row() : -1;
+}
+
+double SurveyDrawing::ReSpecifySize(const std::string& handle, const std::string& formula) {
+    return vn::Guarded("ReSpecifySize", errors::ReSpecifySize, [&] {
+        const int row = surveyRowOf(handle);
+        return row < 0 ? -1.0 : walk_.Symbols().ProcessSizeFormula(formula, row, true);
+    });
+}
+
+void SurveyDrawing::redoSymbolGenerationMethod(const std::string& insertHandle) {
+    vn::Guarded("redoSymbolGenerationMethod", errors::redoSymbolGenerationMethod, [&] {
+        cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+        auto* insert =
+            cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
+        const int row = insert ? surveyRowOf(insertHandle) : -1;
+        if (row < 0) return;
+        Point p = walk_.Rows().RawPoint(row);
+        InsertionParameters params;
+        if (walk_.Symbols().UpdateInsertionParameters(row, p, params) == 0) return;
+        doc->EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& i) {
+            i.insertion = {p[0], p[1], p[2]};
+            i.xScale = params.xScale;
+            i.yScale = params.yScale != 0 ? params.yScale : params.xScale;
+            i.rotation = -params.rotation;
+        });
+    });
+}
+
+std::string SurveyDrawing::TextFormulaByHandle(const std::string& handle, const std::string& formula) {
+    std::string label;
+    return walk_.Texts().ProcessTextFormulaByHandle(handle, formula, label);
+}
+
+void SurveyDrawing::FullDeleteSelected() {
+    const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    std::vector<std::string> handles;
+    for (int i = 0; i < feat.SelectedRows(); ++i) {
+        const int row = feat.SelectedRow(i);
+        if (FieldOrder.FeatHandle >= 0 && !feat.TextView(row, FieldOrder.FeatHandle).empty())
+            handles.emplace_back(feat.TextView(row, FieldOrder.FeatHandle));
+    }
+    for (const std::string& h : handles) depends_.RemoveAllDepentantCAD(h);
+}
+
+void SurveyDrawing::FullReprocessSelected() {
+    FullDeleteSelected();
+    walk_.CreateDrawing(false);
+    cad_.SETREDRAW(true);
+    cad_.Redraw();
+}
+
+void SurveyDrawing::FullredoPolyByRow(int featureRow) {
+    const std::string id = grids_.mkStringId(featureRow, false);
+    if (id.empty()) return;
+    grids_.doSelect("SINFEAT", id, true);
+    const int stringRow = walk_.Rows().StringOf(featureRow);
+    if (stringRow >= 0) depends_.RemoveAllDepentantCAD(std::string(walk_.Rows().Handle(stringRow)));
+    FullDeleteSelected();
+    walk_.CreateDrawing(false);
+}
+
+} // namespace drawing

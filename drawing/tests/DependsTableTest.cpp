@@ -1,0 +1,138 @@
+// The depends table: the write protocol (clear, cut, back one, squeeze),
+// recursive deletion, selective deletion, renumbering after a removed
+// visualisation row, and the feature depends rows.
+#include "DrawingFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DependsTableTest : public vn::test::DrawingFixture {
+protected:
+    drawing::DependsTable& table() { return drawing.Depends(); }
+    vn::grid::Grid& grid() { return grids.gridDepends.VSFlexgrid(); }
+    std::string Point(double x) { return cad.CREATEpoint({x, 0, 0}, "POINTS", 0); }
+};
+
+TEST_F(DependsTableTest, WritesGrowByAHundredAndACutDropsTheBlankRows) {
+    table().AddDepends("", "", "");
+    table().AddDepends("A", "B", "SYM,KERB,LINE2");
+    EXPECT_EQ(grid().Rows(), 100);
+    EXPECT_EQ(grid().TextMatrix(0, 2), ",SYM,KERB,LINE2,");
+    table().AddDepends("A", "", "ignored"); // a handle with no dependant: nothing
+    EXPECT_EQ(table().WritePosition(), 1);
+    table().AddDepends("X", "", "");
+    EXPECT_EQ(table().WritePosition(), 1);
+    table().AddDepends(".", "", "");
+    EXPECT_EQ(grid().Rows(), 1);
+    table().AddDepends("-", "", "");
+    table().AddDepends("-", "", "");
+    EXPECT_EQ(table().WritePosition(), 0); // never before the first row
+}
+
+TEST_F(DependsTableTest, SqueezeKeepsBlankRowsBetweenFilledRows) {
+    table().AddDepends("", "", "");
+    for (const char* m : {"A", "B", "C"}) table().AddDepends(m, "D", "TXT,F,LINE1");
+    grid().SetTextMatrix(1, 0, ""); // a blank row between two filled rows
+    table().AddDepends("S", "", "");
+    EXPECT_EQ(grid().Rows(), 3);
+    EXPECT_EQ(table().WritePosition(), 3);
+    EXPECT_EQ(grid().TextMatrix(2, 0), "C");
+}
+
+TEST_F(DependsTableTest, RemovingAMasterDeletesItsWholeChain) {
+    const std::string point = Point(0), poly = Point(1), offset = Point(2), fluff = Point(3),
+                      other = Point(4);
+    table().AddDepends("", "", "");
+    table().AddDepends(point, poly, "STR,KERB,LINE1");
+    table().AddDepends(other, Point(5), "SYM,KERB,LINE2");
+    table().AddDepends(poly, offset, "KERB,LINE2,OFFSET:1 ");
+    table().AddDepends(offset, fluff, "x,FLUFF");
+    table().AddDepends(".", "", "");
+    table().RemoveAllDepentantCAD(point);
+    for (const std::string& h : {point, poly, offset, fluff}) EXPECT_EQ(Doc().FindByHandle(h), nullptr);
+    EXPECT_NE(Doc().FindByHandle(other), nullptr);
+    EXPECT_EQ(grid().Rows(), 1);
+    EXPECT_EQ(grid().TextMatrix(0, 0), other);
+    EXPECT_EQ(table().WritePosition(), 1);
+}
+
+TEST_F(DependsTableTest, SpecificDependantsGoByTheirDetails) {
+    const std::string p = Point(0), sym = Point(1), txt = Point(2);
+    table().AddDepends("", "", "");
+    table().AddDepends(p, sym, "SYM,KERB,LINE2");
+    table().AddDepends(p, txt, "TXT,KERB,LINE3");
+    table().AddDepends(".", "", "");
+    table().RemoveSpecifiDependancies(p, ",kerb,line2,");
+    EXPECT_EQ(Doc().FindByHandle(sym), nullptr);
+    EXPECT_NE(Doc().FindByHandle(txt), nullptr);
+    EXPECT_EQ(grid().Rows(), 1);
+    EXPECT_EQ(table().WritePosition(), 1);
+}
+
+TEST_F(DependsTableTest, RenumberingAfterARemovedRowOfAFeatureNamedLine) {
+    table().AddDepends("", "", "");
+    table().AddDepends("1", "2", "STR,LINEX,LINE1");
+    table().AddDepends("1", "3", "SYM,LINEX,LINE3,GEN10");
+    table().AddDepends("1", "4", "TXT,KERB,LINE3");
+    table().AddDepends("1", "5", "LINEX,LINE12,OFFSET:1 ");
+    table().DependancyLineShuffle("linex", 2, -1);
+    EXPECT_EQ(grid().TextMatrix(0, 2), ",STR,LINEX,LINE1,");
+    EXPECT_EQ(grid().TextMatrix(1, 2), ",SYM,LINEX,LINE2,GEN10,");
+    EXPECT_EQ(grid().TextMatrix(2, 2), ",TXT,KERB,LINE3,"); // another feature
+    EXPECT_EQ(grid().TextMatrix(3, 2), ",LINEX,LINE11,OFFSET:1 ,");
+}
+
+TEST_F(DependsTableTest, DependsMethodRecordsItsSourceOncePerString) {
+    Kerb();
+    for (const char* id : {"1", "2", "3"}) Shot(id, "KERB", std::atof(id), 0, 0);
+    Build();
+    for (const char* id : {"1", "2", "3"}) {
+        grids.gridFeat.SetTextMatrix(FeatRow(id), FieldOrder.FeatMethod, "15");
+        grids.gridFeat.SetTextMatrix(FeatRow(id), FieldOrder.FeatAttribute, "SOURCE:CL#1");
+    }
+    drawing.Rebuild();
+    const auto& g = grids.gridFeatDepends.VSFlexgrid();
+    ASSERT_EQ(g.Rows(), 1);
+    EXPECT_EQ(g.TextMatrix(0, 0), "CL#1");
+    EXPECT_EQ(g.TextMatrix(0, 1), grids.mkStringId(FeatRow("1"), false));
+}
+
+TEST_F(DependsTableTest, HelpViewDescribesBothEntities) {
+    Kerb();
+    Shot("1", "KERB", 0, 0, 0);
+    Shot("2", "KERB", 5, 0, 0);
+    Draw();
+    table().LoadDependHelp();
+    EXPECT_EQ(grid().Cols(), 5);
+    EXPECT_EQ(grid().TextMatrix(0, 3), "VDPOINT on POINTS");
+    EXPECT_EQ(grid().TextMatrix(0, 4), "VDINSERT on KERB"); // the symbol row comes before the text row
+}
+
+} // namespace
+
+namespace {
+
+// A visualisation row added in the library window is drawn for every string
+// of its feature, and only that row.
+TEST_F(DependsTableTest, NewLayerOfDependantsDrawsOneRowForEveryString) {
+    Visualised("KERB", "1", {"/|1||||", "T|3||E|0|$P$"});
+    for (const char* id : {"1", "2"}) Shot(id, "KERB1", std::atof(id), 0, 0);
+    for (const char* id : {"3", "4"}) Shot(id, "KERB2", std::atof(id), 5, 0);
+    Draw();
+    const std::size_t rowsBefore = DependsRows().size();
+    Visualised("KERB", "1", {"/|1||||", "T|3||E|0|$P$", "+|2|KB|1m|0"});
+    lib.LoadVisGrid("KERB");
+    drawing.Walk().AddNewLayerOfDependants("+", "KERB", 3);
+    EXPECT_EQ(On("KERB", cadengine::EntityKind::Insert).size(), 4u);
+    EXPECT_EQ(On("KERB-Text", cadengine::EntityKind::Text).size(), 4u); // not drawn again
+    EXPECT_EQ(On("POINTS", cadengine::EntityKind::Point).size(), 4u);
+    EXPECT_EQ(On("KERB", cadengine::EntityKind::Polyline).size(), 2u);
+    const std::vector<std::string> rows = DependsRows();
+    ASSERT_EQ(rows.size(), rowsBefore + 4);
+    EXPECT_EQ(rows.back(), HandleOf("4") + " " +
+                               On("KERB", cadengine::EntityKind::Insert).back()->HandleString() +
+                               " ,SYM,KERB,LINE3,");
+}
+
+} // namespace

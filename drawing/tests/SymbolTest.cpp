@@ -1,0 +1,134 @@
+// Symbols at the points of a string: size formulas, the tree spread, the
+// multi-point methods and the levels they take.
+#include "DrawingFixture.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cadengine::EntityKind;
+using cadengine::InsertEntity;
+
+class SymbolTest : public vn::test::DrawingFixture {
+protected:
+    InsertEntity& OnlySymbol(const std::string& layer) {
+        const auto inserts = On(layer, EntityKind::Insert);
+        EXPECT_EQ(inserts.size(), 1u);
+        return *cadengine::As<InsertEntity>(inserts.at(0));
+    }
+    void SetMethod(const std::string& id, const std::string& method, const std::string& attributes = "") {
+        grids.gridFeat.SetTextMatrix(FeatRow(id), FieldOrder.FeatMethod, method);
+        grids.gridFeat.SetTextMatrix(FeatRow(id), FieldOrder.FeatAttribute, attributes);
+    }
+};
+
+TEST_F(SymbolTest, SizeFormulasAtThePrintingScale) {
+    Kerb();
+    Shot("1", "KERB", 0, 0, 0);
+    Build();
+    const int row = FeatRow("1");
+    grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, "DIA:0.6");
+    struct Case {
+        double scale;
+        const char* formula;
+        bool useDefault;
+        double size;
+    } cases[] = {{500, "5", true, 2.5},    {500, "2.5m", true, 2.5},    {500, "2.5mm", true, 1.25},
+                 {1000, "", true, 2},      {1000, "", false, -999.999}, {500, "$DIA$", false, 0.6},
+                 {500, "DIA:", true, 0.6}, {500, "$GIR$", true, 1}};
+    for (const Case& c : cases) {
+        cad.SetPrintingScale(c.scale);
+        drawing.Walk().CreateDrawing(false); // takes up the scale
+        drawing::GenerationContext probe{drawing.Walk().Rows(), cad, drawing.Depends(),
+                                         drawing.Walk().State()};
+        probe.printScale = c.scale;
+        drawing::SymbolGeneration symbols(probe);
+        EXPECT_DOUBLE_EQ(symbols.ProcessSizeFormula(c.formula, row, c.useDefault), c.size) << c.formula;
+    }
+}
+
+TEST_F(SymbolTest, SpreadWidensTheTreeSymbolAndMovesIt) {
+    Visualised("TREE", "0", {"+|3|TREE|$spr$|0"});
+    Shot("1", "TREE", 100, 200, 5);
+    Build();
+    grids.gridFeat.SetTextMatrix(FeatRow("1"), FieldOrder.FeatAttribute, "SPR:2,1,1,3");
+    drawing.Rebuild();
+    const InsertEntity& tree = OnlySymbol("TREE");
+    EXPECT_DOUBLE_EQ(tree.xScale, 4);
+    EXPECT_DOUBLE_EQ(tree.yScale, 3);
+    EXPECT_DOUBLE_EQ(tree.insertion.x, 99);    // 1 west
+    EXPECT_DOUBLE_EQ(tree.insertion.y, 200.5); // 0.5 north
+}
+
+TEST_F(SymbolTest, SymNoDrawsNoSymbol) {
+    Kerb();
+    Shot("1", "KERB", 0, 0, 0);
+    Build();
+    grids.gridFeat.SetTextMatrix(FeatRow("1"), FieldOrder.FeatAttribute, "sym:no");
+    drawing.Rebuild();
+    EXPECT_TRUE(On("KERB", EntityKind::Insert).empty());
+}
+
+// Method 10: one symbol between two points, the second point a further master.
+TEST_F(SymbolTest, TwoPointSymbolSpansItsPointsAndTakesTheSecondAsMaster) {
+    Visualised("GATE", "1", {"+|1|KB|1m|0"});
+    Shot("1", "GATE", 0, 0, 10);
+    Shot("2", "GATE", 0, 4, 12);
+    Build();
+    SetMethod("1", "10");
+    SetMethod("2", "10");
+    grids.gridFeat.SetCell(vn::grid::CellSetting::Data, FeatRow("1"), FieldOrder.FeatMethod, FeatRow("1"),
+                           FieldOrder.FeatMethod, vn::grid::GridValue(std::string("ZGEN:4 ")));
+    drawing.Rebuild();
+    const InsertEntity& gate = OnlySymbol("GATE");
+    EXPECT_DOUBLE_EQ(gate.insertion.x, 0);
+    EXPECT_DOUBLE_EQ(gate.insertion.y, 2);
+    EXPECT_DOUBLE_EQ(gate.insertion.z, 12); // level rule 4: the highest
+    EXPECT_DOUBLE_EQ(gate.xScale, 4);
+    EXPECT_DOUBLE_EQ(gate.yScale, 4);
+    const std::vector<std::string> rows = DependsRows();
+    const std::string h = gate.HandleString();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), HandleOf("1") + " " + h + " ,SYM,GATE,LINE1,GEN10,"), 1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), HandleOf("2") + " " + h + " ,SYM,GATE,LINE1,GEN10,"), 1);
+}
+
+// A multi-point method without the points it needs draws a one-point symbol.
+TEST_F(SymbolTest, MultiPointMethodsShortOfPointsDrawAtThePoint) {
+    struct Case {
+        const char* method;
+        int points;
+        const char* attributes;
+    } cases[] = {{"10", 1, ""}, {"11", 2, ""}, {"12", 2, ""}};
+    for (const Case& c : cases) {
+        StartOver();
+        Visualised("GATE", "1", {"+|1|KB|1m|0"});
+        for (int i = 0; i < c.points; ++i) Shot(std::to_string(i + 1), "GATE", 0, 4.0 * i, 0);
+        Build();
+        for (int i = 0; i < c.points; ++i) SetMethod(std::to_string(i + 1), c.method, c.attributes);
+        drawing.Rebuild();
+        const auto inserts = On("GATE", EntityKind::Insert);
+        ASSERT_FALSE(inserts.empty()) << c.method;
+        const auto& first = *cadengine::As<InsertEntity>(inserts[0]);
+        EXPECT_DOUBLE_EQ(first.insertion.y, 0) << c.method;
+        EXPECT_DOUBLE_EQ(first.xScale, 1) << c.method;
+    }
+}
+
+TEST(LevelRules, GiveTheLevelOfTheirChoice) {
+    const drawing::Point a{0, 0, 3}, b{0, 0, 1}, c{0, 0, 2};
+    struct Case {
+        int points, rule;
+        double level;
+    } cases[] = {{2, 0, 3}, {2, 1, 1}, {3, 1, 2}, {3, 2, 2}, {3, 3, 1},
+                 {3, 4, 3}, {2, 5, 2}, {3, 5, 2}, {3, 6, 0}};
+    for (const Case& k : cases)
+        EXPECT_DOUBLE_EQ(drawing::GetZinsertionParameter(k.points, k.rule, a, b, c), k.level)
+            << k.points << " points, rule " << k.rule;
+    EXPECT_EQ(drawing::midval(1, 2, 3), 2);
+    EXPECT_EQ(drawing::midval(3, 1, 2), 2);
+    EXPECT_EQ(drawing::midval(2, 3, 1), 2);
+}
+
+} // namespace
