@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vn::SetMessageRoutine(&quiet);
         vn::SetProgramLog(&log);
         auto* made = new frmLib;
-        BuildSelfTestLibrary(*made);
+        modMyGetFeature::BuildSelfTestLibrary(*made);
         return made;
     }();
-    const auto& settings = SelfTestSettings();
-    SetParserSetting(*lib, settings[data[0] % settings.size()]);
+    const auto& settings = modMyGetFeature::SelfTestSettings();
+    modMyGetFeature::SetParserSetting(*lib, settings[data[0] % settings.size()]);
     std::string code(reinterpret_cast<const char*>(data + 1), size - 1);
     FeatureDefinition record;
     try {
