@@ -17,6 +17,9 @@
 
 namespace ROADSLib {
 
+using vn::files::FileIdentity;
+using vn::files::IdentifyOpenFile;
+
 template <class Parsed> class ElementCache {
 public:
     // Turns a file's bytes into its content; nullopt when they are not usable.
@@ -65,7 +68,7 @@ private:
         Entry& entry = entries_[path];
         entry.file = std::move(file);
         entry.identity = identity;
-        entry.settled = SettledNow(identity);
+        entry.settled = identity.settled;
         entry.content = parser_(bytes);
         return entry.content ? &*entry.content : nullptr;
     }

@@ -100,12 +100,20 @@ bool ObservationOf(Computation& c, int r, Observation& obs) {
     return true;
 }
 
-bool ResectFrom(Computation& c, StnInfo& station, int first, const Observation& firstObs) {
+// A resection's position, and whether the control found it weak: solved, but with a
+// predicted error beyond its limit, good enough as a provisional position.
+struct Resected {
+    bool solved = false, weak = false;
+    double E = 0, N = 0, error = 0;
+};
+
+Resected ResectFrom(Computation& c, const StnInfo& station, int first, const Observation& firstObs) {
     const Grid& g = c.tables.gridCONTROL;
     DMensor& m = *c.mensor;
     m.varnelAddObs(0, firstObs.E, firstObs.N, firstObs.Z, firstObs.HA, firstObs.VA, firstObs.SD, firstObs.TH);
     std::set<std::string> used = {g.TextMatrix(first, CtlTo)};
     int count = 1, equations = firstObs.hasDistance ? 1 : 0;
+    Resected weak;
     for (int r = first + 1; r < g.Rows() && count < 99; ++r) {
         if (g.TextView(r, CtlFrom) != station.name || !IsTicked(g, r)) continue;
         if (g.TextView(r, CtlSetup) != g.TextView(first, CtlSetup)) continue;
@@ -117,13 +125,12 @@ bool ResectFrom(Computation& c, StnInfo& station, int first, const Observation& 
         equations += obs.hasDistance ? 2 : 1;
         if (equations <= 1) continue;
         double x = 0, y = 0, z = 0, herr = 0, verr = 0;
-        if (m.varnelResect(count, x, y, z, herr, verr) != 0) {
-            station.E = x;
-            station.N = y;
-            return true;
-        }
+        const std::int32_t result = m.varnelResect(count, x, y, z, herr, verr);
+        if (result == 1) return {true, false, x, y, herr};
+        // A weak one is kept while more observations may make it strong.
+        if (result != 0) weak = {true, true, x, y, herr};
     }
-    return false;
+    return weak;
 }
 
 int StationRowsCountingUnk(const Grid& stations) {
@@ -265,13 +272,26 @@ bool TryResection(Computation& c, StnInfo& station) {
     return Guarded("TryResection", 1725, [&] {
         if (!c.mensor) return false;
         const Grid& g = c.tables.gridCONTROL;
+        Resected provisional;
         for (int r = 1; r < g.Rows(); ++r) {
             if (g.TextView(r, CtlFrom) != station.name || !IsTicked(g, r)) continue;
             c.mensor->resectReset();
             Observation first;
-            if (ObservationOf(c, r, first) && ResectFrom(c, station, r, first)) return true;
+            if (!ObservationOf(c, r, first)) continue;
+            const Resected resected = ResectFrom(c, station, r, first);
+            if (!resected.solved || (provisional.solved && resected.weak)) continue;
+            provisional = resected;
+            if (!resected.weak) break;
         }
-        return false;
+        if (!provisional.solved) return false;
+        // A weak resection still places the station: the adjustment only needs a
+        // provisional position, and the note says how far to trust it.
+        if (provisional.weak)
+            c.feedback.push_back("Station " + station.name + " is placed by a weak resection (predicted error " +
+                                 vb::FormatFixed(provisional.error, 3) + " m): its position is provisional");
+        station.E = provisional.E;
+        station.N = provisional.N;
+        return true;
     });
 }
 

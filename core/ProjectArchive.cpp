@@ -18,9 +18,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,66 @@ struct Member {
     zip_uint64_t size; // unpacked, as its header declares
 };
 
+// What a project's members can hold. Its grids start with the grid file's own
+// signature (as the grid library writes it) and are megabytes, so
+// a member far larger, or one whose first bytes are not a grid, is refused as it
+// comes out rather than unpacked whole and read into memory.
+struct MemberKind {
+    std::string_view signature; // empty: any bytes
+    zip_uint64_t mostBytes;
+};
+constexpr zip_uint64_t kGiB = zip_uint64_t{1} << 30;
+constexpr std::string_view kGridSignature{"VarnelGrid\r\n\x1a\n", 14};
+constexpr MemberKind kGridMember{kGridSignature, kGiB};
+constexpr MemberKind kAnyMember{{}, 4 * kGiB};
+// Deflate packs at most about 1030 to 1: a large member near that is a bomb.
+constexpr double kBombRatio = 1000;
+constexpr zip_uint64_t kBombFloor = zip_uint64_t{16} << 20;
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The project's own grids, in the work folder itself (any other ".grd" a user keeps
+// there may be a file of another program's).
+const MemberKind& KindOf(const std::string& name) {
+    const std::string lowered = Lowered(name);
+    for (const char* grid : {"raw.grd", "feat.grd", "depends.grd"})
+        if (lowered == grid) return kGridMember;
+    return kAnyMember;
+}
+
+[[noreturn]] void RefuseMember(const fs::path& archive, const std::string& member, const std::string& why) {
+    Fail("The project archive " + Quoted(archive) + " holds the member '" + member + "', " + why +
+         "; nothing was unpacked.");
+}
+
+bool IsSymbolicLink(zip_t* z, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, index, 0, &system, &attributes) != 0) return false;
+    return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+}
+
+// Refuses a member that is a link, declares more than a member of its kind holds,
+// or packs so tightly that it can only be a bomb.
+void CheckMember(zip_t* z, const Member& m, const zip_stat_t& stat, const std::string& raw,
+                 const fs::path& archive) {
+    if (IsSymbolicLink(z, m.index)) RefuseMember(archive, raw, "a symbolic link");
+    if (m.isFolder) return;
+    const MemberKind& kind = KindOf(m.name);
+    if (m.size > kind.mostBytes)
+        RefuseMember(archive, raw,
+                     "which unpacks to " + std::to_string(m.size) + " bytes, far more than a project's " +
+                         "file of its kind holds (" + std::to_string(kind.mostBytes) + ")");
+    const zip_uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    if (m.size > kBombFloor && static_cast<double>(m.size) > kBombRatio * static_cast<double>(packed))
+        RefuseMember(archive, raw,
+                     "which unpacks from " + std::to_string(packed) + " bytes to " + std::to_string(m.size) +
+                         ": no project file packs that tightly");
+}
+
 bool LeavesTarget(const std::string& name) {
     if (name.empty() || name.front() == '/') return true;
     if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
@@ -102,10 +164,13 @@ bool LeavesTarget(const std::string& name) {
     return false;
 }
 
-// Every member of the archive, refused as a whole when one would land outside the target.
+// Every member of the archive, refused as a whole when one would land outside the
+// target, is a link, is too large for its kind, or has a twin whose name differs
+// only in letter case (one file on the systems the projects travel to).
 std::vector<Member> MembersOf(zip_t* z, const fs::path& archive) {
     std::vector<Member> members;
     if (!z) return members;
+    std::map<std::string, std::string> byLoweredName;
     const zip_int64_t count = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -122,6 +187,11 @@ std::vector<Member> MembersOf(zip_t* z, const fs::path& archive) {
         if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             Fail("The project archive " + Quoted(archive) + " has a member without a size: '" + raw + "'.");
         members.push_back({static_cast<zip_uint64_t>(i), name, isFolder, stat.size});
+        CheckMember(z, members.back(), stat, raw, archive);
+        const auto [twin, first] = byLoweredName.emplace(Lowered(name), raw);
+        if (!first && !isFolder)
+            Fail("The project archive " + Quoted(archive) + " holds both '" + twin->second + "' and '" + raw +
+                 "', names that differ only in letter case; nothing was unpacked.");
     }
     return members;
 }
@@ -135,6 +205,8 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
     std::ofstream out(dest, std::ios::binary | std::ios::trunc);
     if (!out) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
     std::vector<char> buffer(1 << 20);
+    const std::string_view signature = KindOf(m.name).signature;
+    std::string head; // the member's first bytes, up to its kind's signature
     zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
@@ -145,8 +217,13 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
         // was checked against the declared sizes.
         if (total > m.size)
             Fail(damaged + "it unpacks to more than the " + std::to_string(m.size) + " bytes it declares).");
+        if (head.size() < signature.size()) {
+            head.append(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), signature.size() - head.size()));
+            if (!signature.starts_with(head)) Fail(damaged + "it is not a grid file).");
+        }
         out.write(buffer.data(), n);
     }
+    if (total > 0 && head.size() < signature.size()) Fail(damaged + "it is not a grid file).");
     if (!out.flush()) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
 }
 
@@ -178,11 +255,20 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
         if (!pattern.empty() && !vn::MatchesWildcard(m.name, pattern)) continue;
         const fs::path dest = target / m.name;
         if (m.isFolder) {
-            fs::create_directories(dest);
+            std::error_code ec;
+            fs::create_directories(dest, ec);
+            if (ec)
+                Fail("The member '" + m.name + "' of the project archive " + Quoted(archive) +
+                     " cannot be unpacked: " + ec.message() + ".");
             continue;
         }
-        fs::create_directories(dest.parent_path());
-        WriteMember(z, m, dest, archive);
+        try {
+            fs::create_directories(dest.parent_path());
+            WriteMember(z, m, dest, archive);
+        } catch (const fs::filesystem_error& e) {
+            Fail("The member '" + m.name + "' of the project archive " + Quoted(archive) +
+                 " cannot be unpacked: " + e.code().message() + ".");
+        }
         written.push_back(m.name);
     }
     return written;

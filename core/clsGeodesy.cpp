@@ -247,16 +247,16 @@ int clsGeodesy::ProjectUserDatum(GridPosition& grid) {
         grid.E = projection_.E0;
         return 0;
     }
-    const Radii r = RadiiAt(phi);
-    const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
-    const double t2 = t * t, t4 = t2 * t2, c3 = c * c * c, c5 = c3 * c * c;
     const double L = std::remainder(lambda - projection_.lambda0, 2 * vn::kLegacyPi);
-    const double L2 = L * L, L3 = L2 * L, L4 = L2 * L2, L5 = L4 * L, L6 = L4 * L2;
+    // The series runs in the longitude from the central meridian. Beyond a pole the
+    // meridian goes on at the opposite longitude: a position there is as near the
+    // meridian as its distance says, so it is taken over the pole (a latitude past
+    // 90 degrees, the longitude turned half round), where the series holds again.
+    const bool overThePole = std::abs(L) > vn::kLegacyPi / 2;
+    const double phiS = overThePole ? std::copysign(vn::kLegacyPi, phi) - phi : phi;
+    const double LS = overThePole ? std::remainder(L - vn::kLegacyPi, 2 * vn::kLegacyPi) : L;
+    SeriesPosition(phiS, LS, grid);
 
-    grid.N = MeridianArc(phi) + projection_.N0 + r.nu * s * c / 2 * L2 +
-             r.nu * s * c3 * (5 - t2 + 9 * r.eta2) / 24 * L4 + r.nu * s * c5 * (61 - 58 * t2 + t4) / 720 * L6;
-    grid.E = projection_.E0 + r.nu * c * L + r.nu * c3 * (r.nu / r.rho - t2) / 6 * L3 +
-             r.nu * c5 * (5 - 18 * t2 + t4 + 14 * r.eta2 - 58 * t2 * r.eta2) / 120 * L5;
     if (SeriesError(phi, L, grid) <= kSeriesTolerance) return 0;
     if (!beyondSeriesLogged_) {
         beyondSeriesLogged_ = true;
@@ -266,6 +266,18 @@ int clsGeodesy::ProjectUserDatum(GridPosition& grid) {
         vn::GetProgramLog().WriteLog(line);
     }
     return kBeyondSeriesRange;
+}
+
+// The national grid guide's series at latitude phi, longitude L from the central meridian.
+void clsGeodesy::SeriesPosition(double phi, double L, GridPosition& grid) const {
+    const Radii r = RadiiAt(phi);
+    const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+    const double t2 = t * t, t4 = t2 * t2, c3 = c * c * c, c5 = c3 * c * c;
+    const double L2 = L * L, L3 = L2 * L, L4 = L2 * L2, L5 = L4 * L, L6 = L4 * L2;
+    grid.N = MeridianArc(phi) + projection_.N0 + r.nu * s * c / 2 * L2 +
+             r.nu * s * c3 * (5 - t2 + 9 * r.eta2) / 24 * L4 + r.nu * s * c5 * (61 - 58 * t2 + t4) / 720 * L6;
+    grid.E = projection_.E0 + r.nu * c * L + r.nu * c3 * (r.nu / r.rho - t2) / 6 * L3 +
+             r.nu * c5 * (5 - 18 * t2 + t4 + 14 * r.eta2 - 58 * t2 * r.eta2) / 120 * L5;
 }
 
 // The series' error at a position: its distance from Krueger's series for the
@@ -280,9 +292,13 @@ double clsGeodesy::SeriesError(double phi, double L, const GridPosition& series)
                              49561 * n4 / 161280};
     const double e = std::sqrt(el.e2);
     // Northing and easting on the unit-scale projection of a latitude and longitude.
+    // The conformal latitude's tangent is formed from tan(lat), not as
+    // sinh(atanh(sin lat) - ...): near a pole sin(lat) rounds to 1 and that form
+    // loses centimetres, so positions there would be judged beyond the series.
     auto krueger = [&](double lat, double lon, double& xi, double& eta) {
-        const double s = std::sin(lat);
-        const double t = std::sinh(std::atanh(s) - e * std::atanh(e * s));
+        const double tau = std::tan(lat);
+        const double sigma = std::sinh(e * std::atanh(e * std::sin(lat)));
+        const double t = tau * std::hypot(1.0, sigma) - sigma * std::hypot(1.0, tau);
         const double xi1 = std::atan2(t, std::cos(lon)),
                      eta1 = std::atanh(std::sin(lon) / std::hypot(1.0, t));
         xi = xi1;

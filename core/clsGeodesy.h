@@ -122,6 +122,7 @@ private:
     int ApplyProjectionRecord(const std::string& line, bool positionsOfD5);
     // The error of the series' grid position at a latitude and a longitude from the
     // central meridian (radians), metres.
+    void SeriesPosition(double phi, double L, GridPosition& grid) const;
     double SeriesError(double phi, double L, const GridPosition& series) const;
     int ReadUserDatumCartesian(Eigen::Vector3d& xyz);
     int ReadUserDatumGeodetic(double& lat, double& lon, double& h);

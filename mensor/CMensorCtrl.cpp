@@ -67,6 +67,7 @@ std::int32_t CMensorCtrl::varnelResect(std::int32_t cnt, double& pX, double& pY,
                                        double& pVerr) {
     if (cnt < 2 || cnt > kMostObservations) return 0;
     const std::span<mensor::PointRecord> table(points_.data(), cnt + 1);
+    std::int32_t result = 1;
     if (cnt == 2) {
         mensor::TwoPointErrors errors;
         if (!mensor::TwoPointResection(table, errors)) return 0;
@@ -74,22 +75,29 @@ std::int32_t CMensorCtrl::varnelResect(std::int32_t cnt, double& pX, double& pY,
         pVerr = errors.vertical;
     } else {
         mensor::PredictedErrors errors;
-        if (!mensor::SolveResection(table, precision_, errors)) return 0;
+        const mensor::ResectionResult solved = mensor::SolveResection(table, precision_, errors);
+        if (solved == mensor::ResectionResult::Refused) return 0;
         pHerr = errors.horizontal;
         pVerr = errors.vertical;
+        if (solved == mensor::ResectionResult::Weak) result = 2;
     }
     pX = points_[0].x;
     pY = points_[0].y;
     pZ = points_[0].Z;
-    return 1;
+    return result;
 }
 
-bool CMensorCtrl::SetResectionPrecision(const mensor::ResectionPrecision& precision) {
-    if (!(precision.direction > 0 && precision.zenith > 0 && precision.largestError > 0) ||
-        !AllFinite({precision.direction, precision.zenith, precision.largestError})) {
+std::int32_t CMensorCtrl::varnelSetPrecision(double direction, double zenith, double weakError,
+                                             double largestRelativeError) {
+    return SetResectionPrecision({direction, zenith, weakError, largestRelativeError}) ? 1 : 0;
+}
+
+bool CMensorCtrl::SetResectionPrecision(const mensor::ResectionPrecision& p) {
+    if (!AllFinite({p.direction, p.zenith, p.weakError, p.largestRelativeError}) ||
+        !(p.direction > 0 && p.zenith > 0 && p.weakError > 0 && p.largestRelativeError > 0)) {
         return false;
     }
-    precision_ = precision;
+    precision_ = p;
     return true;
 }
 

@@ -20,9 +20,11 @@ public:
     std::int32_t varnelResect(std::int32_t cnt, double& pX, double& pY, double& pZ, double& pHerr,
                               double& pVerr) override;
 
-    // The readings' precision and the largest predicted error a resection from three
-    // or more observations may have (the host passes its settings; 1" and 0.1 m when
-    // it does not). False, and nothing changed, for values that are not positive.
+    std::int32_t varnelSetPrecision(double direction, double zenith, double weakError,
+                                    double largestRelativeError) override;
+
+    // The same, as one record (the host passes its settings; the record's defaults
+    // when it does not).
     bool SetResectionPrecision(const mensor::ResectionPrecision& precision);
 
 private:

@@ -18,9 +18,17 @@ public:
     // Stores resection observation i (0 to 98); 0 when i is outside that range.
     virtual std::int32_t varnelAddObs(std::int32_t i, double x, double y, double Z, double Ha, double Va,
                                       double Sd, double Th) = 0;
-    // Resects the station from observations 0 to cnt - 1; 1 with its position, else 0.
+    // Resects the station from observations 0 to cnt - 1; 1 with its position, 2 with
+    // a weak one (its predicted horizontal error beyond the weak limit: a provisional
+    // position), else 0.
     virtual std::int32_t varnelResect(std::int32_t cnt, double& pX, double& pY, double& pZ, double& pHerr,
                                       double& pVerr) = 0;
+    // The readings' standard errors (radians), the predicted horizontal error (m)
+    // beyond which a resection is weak, and the part of the mean target distance that
+    // its predicted error may reach before it is refused (towards the danger circle).
+    // 1 when taken; 0, and nothing changed, for values that are not positive numbers.
+    virtual std::int32_t varnelSetPrecision(double direction, double zenith, double weakError,
+                                            double largestRelativeError) = 0;
 };
 
 // The library's exports, looked up by these names.

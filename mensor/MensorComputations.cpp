@@ -178,9 +178,15 @@ bool HasHeight(const PointRecord& p) {
 // earth falls away below the line of sight by D^2 / 2R and refraction bends the
 // line down by k D^2 / 2R, so the target stands (1 - k) D^2 / 2R higher than a flat
 // earth makes it; the angle is made smaller by (1 - k) D / 2R to match.
+// (A distance read in the second face is negative: the length counts.)
 double CorrectedZenith(const PointRecord& p) {
     const double z = p.Va < kPi ? p.Va : kTwoPi - p.Va;
-    return z - kCurvatureRefraction * p.HD;
+    return z - kCurvatureRefraction * std::abs(p.HD);
+}
+
+// The height of the instrument's axis that one observation gives.
+double StationHeightFrom(const PointRecord& p) {
+    return p.Z + p.Th - std::abs(p.HD) * CotGuarded(CorrectedZenith(p));
 }
 
 bool MeanHeight(std::span<const PointRecord> obs, double& H) {
@@ -188,7 +194,7 @@ bool MeanHeight(std::span<const PointRecord> obs, double& H) {
     int count = 0;
     for (const PointRecord& p : obs) {
         if (!HasHeight(p)) continue;
-        sum += p.Z + p.Th - p.HD * CotGuarded(CorrectedZenith(p));
+        sum += StationHeightFrom(p);
         ++count;
     }
     H = count ? sum / count : kNoHeight;
@@ -243,6 +249,12 @@ PredictedErrors Predict(std::span<const PointRecord> obs, const Station& st,
     }
     errors.vertical = weights > 0 ? 1 / std::sqrt(weights) : 0.0;
     return errors;
+}
+
+double MeanDistance(std::span<const PointRecord> obs) {
+    double sum = 0;
+    for (const PointRecord& p : obs) sum += p.HD;
+    return sum / static_cast<double>(obs.size());
 }
 
 void StoreStation(PointRecord& record, const Station& st) {
@@ -345,24 +357,25 @@ bool FiniteObservations(std::span<const PointRecord> table) {
     return true;
 }
 
-bool SolveResection(std::span<PointRecord> table, const ResectionPrecision& precision,
-                    PredictedErrors& errors) {
-    if (table.size() < 4 || !FiniteObservations(table)) return false;
+ResectionResult SolveResection(std::span<PointRecord> table, const ResectionPrecision& precision,
+                               PredictedErrors& errors) {
+    constexpr ResectionResult kRefused = ResectionResult::Refused;
+    if (table.size() < 4 || !FiniteObservations(table)) return kRefused;
     const std::span<PointRecord> obs = table.subspan(1);
     Station st;
-    if (!BestStart(obs, st)) return false;
+    if (!BestStart(obs, st)) return kRefused;
     // Three observations keep the exact three-point solution.
-    if (obs.size() > 3 && !Iterate(st, [&](Station& s) { return ResectStep(obs, s); })) return false;
+    if (obs.size() > 3 && !Iterate(st, [&](Station& s) { return ResectStep(obs, s); })) return kRefused;
     double H = 0;
-    if (!DirectionCheck(obs, st) || !MeanHeight(obs, H) || !RefineHeight(obs, H)) return false;
+    if (!DirectionCheck(obs, st) || !MeanHeight(obs, H) || !RefineHeight(obs, H)) return kRefused;
     // The geometry's strength decides, not how well the readings happen to agree:
     // readings rounded to 1" on the danger circle agree well with a station far off.
     const PredictedErrors predicted = Predict(obs, st, precision);
-    if (!(predicted.horizontal <= precision.largestError)) return false;
+    if (!(predicted.horizontal <= precision.largestRelativeError * MeanDistance(obs))) return kRefused;
     StoreStation(table[0], st);
     table[0].Z = H;
     errors = predicted;
-    return true;
+    return predicted.horizontal <= precision.weakError ? ResectionResult::Solved : ResectionResult::Weak;
 }
 
 bool TwoPointResection(std::span<PointRecord> table, TwoPointErrors& errors) {
@@ -380,7 +393,8 @@ bool TwoPointResection(std::span<PointRecord> table, TwoPointErrors& errors) {
     const double K = (dX * ds + dY * dc) / D, L = (dX * dc - dY * ds) / D;
     table[0].x = p1.x - (K * s1 + L * c1);
     table[0].y = p1.y - (K * c1 - L * s1);
-    const double H1 = p1.Z + p1.Th - p1.VD, H2 = p2.Z + p2.Th - p2.VD;
+    // The heights take off curvature and refraction as the three-point path does.
+    const double H1 = StationHeightFrom(p1), H2 = StationHeightFrom(p2);
     table[0].Z = (H1 + H2) / 2;
     errors = {0, std::abs(H1 - H2)};
     return true;

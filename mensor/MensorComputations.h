@@ -43,14 +43,19 @@ bool IntersectRays(double x1, double y1, double t1, double x2, double y2, double
 // Intersection of the rays in records 1 to n (bearings in Ha); the point in record 0.
 bool SolveIntersection(std::span<PointRecord> table);
 
-// How precise the readings are, and how weak a resection may be before it is refused.
+// How precise the readings are, and when a resection from three or more
+// observations is weak or refused.
 struct ResectionPrecision {
     double direction = 4.84813681109536e-6; // rad: standard error of a horizontal reading (1")
     double zenith = 4.84813681109536e-6;    // rad: standard error of a zenith angle (1")
-    // m: a resection whose predicted horizontal standard error exceeds this is refused.
-    // Near the danger circle (the circle through three targets) the directions no
-    // longer fix the station, and the predicted error grows without bound.
-    double largestError = 0.1;
+    // m: a resection whose predicted horizontal standard error exceeds this is weak:
+    // solved, but its position is provisional.
+    double weakError = 0.1;
+    // A resection whose predicted horizontal error exceeds this fraction of the mean
+    // distance to its targets is refused. The ratio is the geometry's own measure:
+    // towards the danger circle (the circle through three targets) the directions no
+    // longer fix the station and it grows without bound, whatever the distances.
+    double largestRelativeError = 1e-3;
 };
 
 // The station's predicted standard errors at the readings' precision: horizontal
@@ -59,12 +64,15 @@ struct PredictedErrors {
     double horizontal = 0, vertical = 0;
 };
 
+enum class ResectionResult { Refused, Solved, Weak };
+
 // Resection from three or more observations: station x, y, orientation and
-// instrument axis height in record 0, the predicted errors in errors. False, with
-// record 0 untouched, when it has no solution or its predicted horizontal error
-// exceeds the precision's limit.
-bool SolveResection(std::span<PointRecord> table, const ResectionPrecision& precision,
-                    PredictedErrors& errors);
+// instrument axis height in record 0, the predicted errors in errors. Refused, with
+// record 0 untouched, when it has no solution or its predicted horizontal error is
+// too large a part of the distances to its targets; Weak when it is solved with a
+// predicted horizontal error beyond the precision's weakError.
+ResectionResult SolveResection(std::span<PointRecord> table, const ResectionPrecision& precision,
+                               PredictedErrors& errors);
 
 // Whether every value of the observations 1 to n is a finite number.
 bool FiniteObservations(std::span<const PointRecord> table);

@@ -1,5 +1,6 @@
 // Observation passes: the known points and the measurement blocks become
 // observation groups, written to the band file.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
 #include "PassSupport.h"
+#include "VbNumber.h"
 
 namespace Netadj {
 
@@ -281,7 +283,10 @@ private:
                 skipSetUp_ = true;
                 return true;
             }
-            long number = static_cast<long>(LeadingNumber(file.Name()));
+            // The station field holds a set-up number negated, so only a positive one
+            // fits: held to the int range (a plain cast of a name like 1e30 is
+            // undefined), and a name without a positive number counts as unnumbered.
+            const long number = std::max(0, vb::ClampedInt(LeadingNumber(file.Name())));
             Open(kind == GroupKind::Levelling ? GroupKind::Levelling : GroupKind::TrigHeights, blockNumber,
                  number == 0 ? kUnnumberedSetUp : -number);
             return true;

@@ -1,11 +1,14 @@
 #include "ToolbarLayout.h"
 
 #include "QivFiles.h"
+#include "VnError.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace vn::shell {
@@ -29,16 +32,36 @@ Tool ReadTool(const pugi::xml_node& node) {
     return tool;
 }
 
-bool ReadBand(const pugi::xml_node& node, Band& band, std::string& problem) {
+constexpr int kFloating = 4; // the highest dock value: 0 to 3 docked, 4 floating
+
+// A whole-number attribute of a band within its range; one outside it (or not a
+// number) is noted in the program log, naming the file and the band, and read as
+// the default, so that a hand-edited layout still loads.
+int BoundedAttribute(const pugi::xml_node& node, const char* name, int lowest, int highest, int fallback,
+                     const char* what, const std::string& path) {
+    const pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) return fallback;
+    const std::string text = attribute.as_string();
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0' && value >= lowest && value <= highest) return static_cast<int>(value);
+    std::string note = path + ": band \"" + node.attribute("name").as_string() + "\" has " + what + " \"" +
+                       text + "\", which is not " + std::to_string(lowest) + " to " + std::to_string(highest) +
+                       "; " + std::to_string(fallback) + " is used";
+    vn::GetProgramLog().WriteLog(note);
+    return fallback;
+}
+
+bool ReadBand(const pugi::xml_node& node, const std::string& path, Band& band, std::string& problem) {
     band.name = node.attribute("name").as_string();
     if (band.name.empty()) {
         problem = "a band without a name";
         return false;
     }
     band.caption = node.attribute("caption").as_string(band.name.c_str());
-    band.type = node.attribute("type").as_int(kToolbar);
+    band.type = BoundedAttribute(node, "type", kToolbar, kPane, kToolbar, "band type", path);
     band.visible = node.attribute("visible").as_bool(true);
-    band.dock = node.attribute("dock").as_int(0);
+    band.dock = BoundedAttribute(node, "dock", 0, kFloating, 0, "dock", path);
     for (pugi::xml_node t : node.children("tool")) {
         band.tools.push_back(ReadTool(t));
         if (band.tools.back().name.empty()) {
@@ -76,7 +99,7 @@ bool ToolbarLayout::Load(const std::string& path, std::string& error) {
     for (pugi::xml_node node : root.children("band")) {
         Band band;
         std::string problem;
-        if (!ReadBand(node, band, problem)) {
+        if (!ReadBand(node, path, band, problem)) {
             error = path + ": " + problem;
             return false;
         }
@@ -128,10 +151,19 @@ const Band* ToolbarLayout::findband(const std::string& name) const {
 }
 
 std::int32_t ToolbarLayout::GetUniqueToolID() const {
-    std::int32_t highest = 0;
+    std::vector<std::int32_t> ids;
     for (const Band& band : bands)
-        for (const Tool& tool : band.tools) highest = std::max(highest, tool.id);
-    return highest + 1;
+        for (const Tool& tool : band.tools) ids.push_back(tool.id);
+    const std::int32_t highest = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+    if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
+    // The highest ID is taken (a layout written by hand): the lowest free positive one.
+    std::sort(ids.begin(), ids.end());
+    std::int32_t next = 1;
+    for (std::int32_t id : ids) {
+        if (id > next) break;
+        if (id == next) ++next;
+    }
+    return next;
 }
 
 void ToolbarLayout::UpdateToolCaptionAndVisibility(const Tool& source) {

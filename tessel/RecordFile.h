@@ -34,6 +34,9 @@
 
 namespace TESSELLib {
 
+using vn::files::FileIdentity;
+using vn::files::IdentifyOpenFile;
+
 template <class Record> class RecordFile {
     static_assert(std::is_trivially_copyable_v<Record>);
 

@@ -3,6 +3,7 @@
 #include "Accept.h"
 #include "CompSettingsTable.h"
 #include "ControlExtraction.h"
+#include "Means.h"
 #include "MensorControl.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
@@ -163,17 +164,35 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
     }
 }
 
+// With the circle corrections worked out afresh after P moved, each set-up's first
+// observation (its reference) shows no angle difference; the others fail.
 TEST_F(Accepting, TheReferenceObservationOfASetupHasNoAngleDifference) {
     Computation c(raw.grid(), settings, module);
     Solve(c);
     UpdateStation(c, "P", 1150.5, 2200.5, kNoValue, ""); // fails P's observations
+    ResetCircles(c);
     messages.answers = {vb::Yes, vb::Yes, vb::No, vb::Yes, vb::No, vb::Yes, vb::No, vb::Yes, vb::No};
     btnAccept_Click_Handler(c);
-    for (const auto& m : messages.messages) {
-        if (m.prompt.find("Observation No. 1\r\n") != std::string::npos) {
-            EXPECT_NE(m.prompt.find("HA Difference 000.00'00\"\r\n"), std::string::npos) << m.prompt;
-        }
+    auto failure = [&](const std::string& fromTo) -> std::string {
+        for (const auto& m : messages.messages)
+            if (m.prompt.starts_with("RO Check Failure\r\n" + fromTo + "\r\n")) return m.prompt;
+        return {};
+    };
+    struct Case {
+        const char* fromTo;
+        const char* angleLine;
+    };
+    const Case cases[] = {
+        {"From P to A", "HA Difference 000.00'00\"\r\n"}, // P's reference, failing on its distance
+        {"From A to P", " FAILED\r\nHDist"},
+        {"From P to B", " FAILED\r\nHDist"},
+    };
+    for (const Case& k : cases) {
+        const std::string prompt = failure(k.fromTo);
+        ASSERT_FALSE(prompt.empty()) << k.fromTo << " was not reported";
+        EXPECT_NE(prompt.find(k.angleLine), std::string::npos) << prompt;
     }
+    EXPECT_TRUE(failure("From A to B").empty()) << "A's reference is unmoved and its distance holds";
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <deque>
 
@@ -115,10 +117,20 @@ TEST_F(Extraction, ControlAndCheckRows) {
     EXPECT_EQ(GetStnInfo(c, "B").name, "B");
     EXPECT_EQ(GetStnInfo(c, "B").E, kNoValue);
 
-    // The columns fit their longest text (the headers included) as the grid's own fitting has them.
-    Grid fitted = control;
-    fitted.AutoSize(0, fitted.Cols() - 1);
-    for (int col = 0; col < control.Cols(); ++col) EXPECT_EQ(control.ColWidth(col), fitted.ColWidth(col)) << col;
+    // The columns fit their longest text, the headers included: each width is one
+    // step per character of the column's longest text over a common margin.
+    std::vector<int> longest(control.Cols(), 0);
+    for (int col = 0; col < control.Cols(); ++col)
+        for (int r = 0; r < control.Rows(); ++r)
+            longest[col] = std::max(longest[col], static_cast<int>(control.TextMatrix(r, col).size()));
+    const auto [shortCol, longCol] = std::minmax_element(longest.begin(), longest.end());
+    ASSERT_LT(*shortCol, *longCol);
+    const int narrow = static_cast<int>(shortCol - longest.begin()), wide = static_cast<int>(longCol - longest.begin());
+    const int step = (control.ColWidth(wide) - control.ColWidth(narrow)) / (*longCol - *shortCol);
+    ASSERT_GT(step, 0);
+    for (int col = 0; col < control.Cols(); ++col)
+        EXPECT_EQ(control.ColWidth(col), control.ColWidth(narrow) + step * (longest[col] - *shortCol))
+            << "column " << col << " \"" << control.TextMatrix(0, col) << "\", longest text " << longest[col];
 }
 
 TEST_F(Extraction, ZeroSlopeDistances) {

@@ -38,9 +38,10 @@ std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseA
 using vn::test::ReadFile;
 
 // Readings from a station to its targets, with normal noise of the given seconds
-// and millimetres (none when both are 0); circle orientation o.
+// and millimetres (none when both are 0); circle orientation o; horizontal angles
+// written to a tenth of a second or, with wholeSeconds, to the second.
 void Observe(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets, double o, std::mt19937& random,
-             double seconds, double mm) {
+             double seconds, double mm, bool wholeSeconds = false) {
     std::normal_distribution<double> angleNoise(0, seconds / 206264.8063 + 1e-15), lengthNoise(0, mm / 1000 + 1e-15);
     raw.Setup(at.name, "1.500");
     for (const Truth& t : targets) {
@@ -48,7 +49,9 @@ void Observe(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets
         double HA = Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o + angleNoise(random);
         double VA = std::atan2(h, dz) + angleNoise(random);
         double SD = std::hypot(h, dz) + lengthNoise(random);
-        raw.Control(t.name, "1.500", Qivutils::RadToDMS(Qivutils::NormaliseAngle(HA), true, 1),
+        raw.Control(t.name, "1.500",
+                    wholeSeconds ? Qivutils::RadToDMS(Qivutils::NormaliseAngle(HA))
+                                 : Qivutils::RadToDMS(Qivutils::NormaliseAngle(HA), true, 1),
                     Qivutils::RadToDMS(VA, true, 1), vb::FormatFixed(SD, 4));
     }
 }
@@ -103,7 +106,7 @@ TEST_F(LeastSquares, OneFixedStationAndOneFixedBearingWriteTheGoldenDataFile) {
 const std::vector<Truth> kNetwork = {{"A", 1000, 2000, 50},   {"B", 1300, 2050, 52}, {"P", 1150, 2200, 51.2},
                                      {"Q", 1210, 1880, 48.7}, {"R", 1420, 2260, 53.9}};
 
-RawBuilder NetworkObservations(std::mt19937& random) {
+RawBuilder NetworkObservations(std::mt19937& random, bool wholeSeconds = false) {
     RawBuilder raw;
     raw.Station("A", "1000", "2000", "50");
     raw.Station("B", "1300", "2050", "52");
@@ -112,7 +115,7 @@ RawBuilder NetworkObservations(std::mt19937& random) {
         std::vector<Truth> targets;
         for (const Truth& t : kNetwork)
             if (t.name != at.name) targets.push_back(t);
-        Observe(raw, at, targets, o += 0.7, random, 1, 1);
+        Observe(raw, at, targets, o += 0.7, random, 1, 1, wholeSeconds);
     }
     return raw;
 }
@@ -209,6 +212,110 @@ TEST_F(LeastSquares, NumericChangePointsBecomeOneTempStationPerRowAndAreReused) 
     DoLeastSquares(c, kLsqLevels);
     EXPECT_EQ(stations.Rows(), rows) << "a second run reuses the Temp stations";
     EXPECT_NE(ReadFile(folder + "/Uelev.txt").find("GEOM"), std::string::npos);
+}
+
+// The listing's fields at 1-based, inclusive columns, and its words from a column on.
+std::string Field(const std::string& line, size_t first, size_t last) {
+    return line.size() < first ? "" : vb::Trim(line.substr(first - 1, last - first + 1));
+}
+
+std::vector<std::string> WordsFrom(const std::string& line, size_t first) {
+    std::istringstream words(line.size() < first ? "" : line.substr(first - 1));
+    std::vector<std::string> out;
+    for (std::string w; words >> w;) out.push_back(w);
+    return out;
+}
+
+// What a listing's final coordinates and set-up blocks hold, and the listing with
+// each point's ellipse axes made distinct (so that swapping them shows).
+struct ListingValues {
+    std::string text;
+    struct Point {
+        int row;
+        double E, N, major, minor;
+        std::string bearing;
+    };
+    std::vector<Point> points;
+    std::vector<std::pair<int, std::string>> orientations; // set-up station row, orientation
+};
+
+ListingValues DistinctAxes(const std::string& listing) {
+    ListingValues v;
+    std::istringstream lines(listing);
+    bool inPoints = false, sawHeader = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("' Pt.nr ")) {
+            sawHeader = true;
+        } else if (sawHeader && !inPoints) {
+            inPoints = true; // the line after the header
+        } else if (inPoints && vb::Trim(line).empty()) {
+            inPoints = sawHeader = false;
+        } else if (inPoints && WordsFrom(line, 46).size() >= 4) {
+            ListingValues::Point p{std::stoi(Field(line, 1, 10)), vb::Val(Field(line, 12, 23)),
+                                   vb::Val(Field(line, 25, 35)), 0.021 + 0.002 * v.points.size(),
+                                   0.008 + 0.001 * v.points.size(), WordsFrom(line, 46)[3]};
+            char axes[64];
+            std::snprintf(axes, sizeof axes, " 0.004  %.3f  %.3f %s", p.major, p.minor, p.bearing.c_str());
+            line = line.substr(0, 45) + axes;
+            v.points.push_back(p);
+        } else if (line.size() > 22 && line[11] == '(') {
+            v.orientations.push_back({std::stoi(Field(line, 1, 11)), Field(line, 13, 22)});
+        }
+        v.text += line + "\r\n";
+    }
+    return v;
+}
+
+// The listing read back: each adjusted station's position and ellipse as listed (the
+// larger axis as the major), each set-up's control rows with its listed orientation
+// (readings in whole seconds, which the listing's directions match).
+TEST_F(LeastSquares, TheListingIsReadBackIntoTheTables) {
+    std::mt19937 random(7);
+    ListingValues listing;
+    {
+        RawBuilder raw = NetworkObservations(random, true);
+        Computation c(raw.grid(), settings, module);
+        Prepare(c);
+        DoLeastSquares(c, kLsqPlan);
+        listing = DistinctAxes(ReadFile(folder + "/BPlan.txt"));
+    }
+    ASSERT_EQ(listing.points.size(), 3u) << listing.text;
+    ASSERT_EQ(listing.orientations.size(), kNetwork.size());
+
+    random.seed(7);
+    RawBuilder raw = NetworkObservations(random, true);
+    Computation c(raw.grid(), settings, module);
+    Prepare(c);
+    c.netadjPath = VN_FAKE_NETADJ;
+    const std::string prepared = folder + "/prepared.txt";
+    std::ofstream(prepared, std::ios::binary) << listing.text;
+    setenv("VN_FAKE_LISTING", prepared.c_str(), 1);
+    DoLeastSquares(c, kLsqPlan);
+    unsetenv("VN_FAKE_LISTING");
+    for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
+
+    const Grid& stations = c.tables.STNGrid;
+    for (const ListingValues::Point& p : listing.points) {
+        SCOPED_TRACE(stations.TextMatrix(p.row, StnName));
+        EXPECT_NEAR(CellNumber(stations, p.row, StnE), p.E, 1e-9);
+        EXPECT_NEAR(CellNumber(stations, p.row, StnN), p.N, 1e-9);
+        EXPECT_NEAR(CellNumber(stations, p.row, StnEllMaj), p.major, 1e-9);
+        EXPECT_NEAR(CellNumber(stations, p.row, StnEllMin), p.minor, 1e-9);
+        EXPECT_EQ(stations.TextMatrix(p.row, StnEllBrg), p.bearing);
+    }
+    const Grid& control = c.tables.gridCONTROL;
+    int checked = 0;
+    for (const auto& [row, orientation] : listing.orientations) {
+        const std::string name = stations.TextMatrix(row, StnName);
+        for (int r = 1; r < control.Rows(); ++r) {
+            if (control.TextMatrix(r, CtlFrom) != name) continue;
+            EXPECT_EQ(control.TextMatrix(r, CtlCircleCorrection), Qivutils::RadToDMS(Qivutils::DMSToRad(orientation)))
+                << "set-up " << name << ", row " << r;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, control.Rows() - 1);
 }
 
 TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {

@@ -163,6 +163,37 @@ TEST_F(Means, DistanceOCAndEmptyOCWithoutStations) {
     EXPECT_EQ(h.TextMatrix(Row(h, LnTo, "X"), LnOC), "") << "X has no coordinates";
 }
 
+// The height difference's O-C is observed less computed, in millimetres, and is
+// marked when its size, either way, passes the tolerance.
+TEST_F(Means, HeightDifferenceOCAndItsToleranceEitherWay) {
+    settings.OCVDist = 3;
+    struct Case {
+        const char* instrumentHeight; // over a level sight to a 1.5 m target: the observed rise less 0
+        double oc;
+        bool red;
+    };
+    // B stands 2 m above A: the rise observed is the instrument height less 1.5 m.
+    const Case cases[] = {{"3.504", 4, true}, {"3.496", -4, true}, {"3.502", 2, false}, {"3.498", -2, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.instrumentHeight);
+        RawBuilder raw;
+        raw.Station("A", "1000", "2000", "50", "SETUP");
+        raw.grid().SetTextMatrix(1, raw.grid().ColIndex("6"), k.instrumentHeight);
+        raw.Station("B", "1000", "2100", "52");
+        raw.Control("B", "1.5", "000.00'00\"", "090.00'00\"", "100.000");
+        Computation c(raw.grid(), settings, module);
+        GetRawData(c);
+        const Grid& v = c.tables.VSVDist;
+        const int line = Row(v, LnTo, "B");
+        ASSERT_GT(line, 0);
+        EXPECT_NEAR(CellNumber(v, line, LnOC), k.oc, 1e-3); // the level sight: cos of 90 degrees as read
+        EXPECT_EQ(ForeColour(v, line, LnOC), k.red ? kRed : kDefaultColour);
+        const int observation = line + 1;
+        EXPECT_NEAR(CellNumber(v, observation, LnOC), k.oc, 1e-3);
+        EXPECT_EQ(ForeColour(v, observation, LnOC), k.red ? kRed : kDefaultColour);
+    }
+}
+
 TEST_F(Means, ReducedQueriesHonourTheUseBox) {
     RawBuilder raw;
     raw.Setup("A", "1.5");

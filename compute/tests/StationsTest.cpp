@@ -177,6 +177,28 @@ TEST_F(Stations, ResectionFromThreeAnglesAndIntersectionFromTwoStations) {
     EXPECT_NEAR(xi.N, x.N, 1e-3);
 }
 
+// Targets 20 km away, 120 degrees apart: a sound geometry whose predicted error at 1"
+// passes 0.1 m. The station is placed, as a provisional position with a note.
+TEST_F(Stations, AWeakResectionPlacesTheStationWithANote) {
+    const Point truth{"S", 500000, 300000};
+    std::vector<Point> known;
+    for (double degrees : {10.0, 130.0, 250.0}) {
+        const double b = degrees * kPi / 180;
+        known.push_back({"K" + Text(degrees), truth.E + 20000 * std::sin(b), truth.N + 20000 * std::cos(b)});
+    }
+    RawBuilder raw;
+    for (const Point& k : known) raw.Station(k.name, Text(k.E), Text(k.N), "10");
+    Observe(raw, truth, known, 0.7, false);
+    Computation c(raw.grid(), settings, module);
+    Solve(c);
+    StnInfo s = GetStnInfo(c, "S");
+    EXPECT_EQ(s.status, "RES");
+    EXPECT_NEAR(s.E, truth.E, 0.1);
+    EXPECT_NEAR(s.N, truth.N, 0.1);
+    ASSERT_EQ(c.feedback.size(), 1u);
+    EXPECT_NE(c.feedback[0].find("Station S is placed by a weak resection"), std::string::npos) << c.feedback[0];
+}
+
 TEST_F(Stations, HeightDatumOnTheFirstPlanFixedStation) {
     RawBuilder raw;
     raw.Station("A", "100", "100", "");

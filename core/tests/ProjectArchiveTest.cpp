@@ -23,6 +23,9 @@ using vn::test::WriteFile;
 
 namespace {
 
+// A project grid's first bytes, as the grid library writes them.
+const std::string kGrid("VarnelGrid\r\n\x1a\n", 14);
+
 struct MemberInfo {
     std::string name;
     int method;
@@ -73,7 +76,7 @@ long ErrorNumberOf(const std::function<void()>& call) {
 
 // The work folder of the member-selection rule: what packs and what stays out.
 void MakeWorkFolder(const fs::path& work) {
-    WriteFile(work / "RAW.GRD", "raw grid\r\n");
+    WriteFile(work / "RAW.GRD", kGrid + "raw grid\r\n");
     WriteFile(work / "RAW.GRD~bak", "backup");
     WriteFile(work / "FEAT~BAK.GRD", "backup in capitals");
     WriteFile(work / "DRAWING.VDF", std::string(70000, 'x') + "\0tail");
@@ -220,7 +223,7 @@ TEST_F(ProjectArchiveTest, SaveIntoAReadOnlyFolderKeepsTheOldArchive) {
 }
 
 TEST_F(ProjectArchiveTest, RestoreReplacesTheFolderFilesAndKeepsItsSubFolders) {
-    WriteFile(work / "RAW.GRD", "new");
+    WriteFile(work / "RAW.GRD", kGrid + "new");
     WriteFile(work / "RawData.$$$/job1.raw", "new job");
     VN5::ArchiveFolder(archive, work.string(), "");
 
@@ -231,17 +234,17 @@ TEST_F(ProjectArchiveTest, RestoreReplacesTheFolderFilesAndKeepsItsSubFolders) {
     WriteFile(target / "RawData.$$$/other.raw", "other");
     VN5::RestoreFolder(archive, target.string());
     EXPECT_EQ(FolderContents(target),
-              (std::map<std::string, std::string>{{"RAW.GRD", "new"},
+              (std::map<std::string, std::string>{{"RAW.GRD", kGrid + "new"},
                                                   {"Old/keep.txt", "keep"},
                                                   {"RawData.$$$/job1.raw", "new job"},
                                                   {"RawData.$$$/other.raw", "other"}}));
 }
 
 TEST_F(ProjectArchiveTest, ReadsMembersStoredWithBackslashes) {
-    WriteZip(archive, {{"RAW.GRD", "grid"}, {"RawData.$$$\\job1.raw", "job"}});
+    WriteZip(archive, {{"RAW.GRD", kGrid}, {"RawData.$$$\\job1.raw", "job"}});
     VN5::RestoreFolder(archive, work.string());
     EXPECT_EQ(FolderContents(work),
-              (std::map<std::string, std::string>{{"RAW.GRD", "grid"}, {"RawData.$$$/job1.raw", "job"}}));
+              (std::map<std::string, std::string>{{"RAW.GRD", kGrid}, {"RawData.$$$/job1.raw", "job"}}));
 }
 
 // Every bad archive gives a clear failure and leaves the work folder as it was.
@@ -249,7 +252,7 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
     std::string noise(5000, ' ');
     unsigned seed = 7;
     for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-    WriteFile(temp / "good/RAW.GRD", noise);
+    WriteFile(temp / "good/RAW.GRD", kGrid + noise);
     VN5::ArchiveFolder(temp / "good.VN5", temp / "good", "");
     const std::string good = ReadFile(temp / "good.VN5");
 
@@ -266,7 +269,7 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
         {"damaged data",
          [&](const std::string& a) {
              std::string bad = good;
-             bad[2000] ^= 0x55; // inside the stored data of the only member
+             bad[2000] ^= 0x55; // inside the deflated data of the only member
              WriteFile(a, bad);
          },
          "RAW.GRD"},
@@ -309,6 +312,42 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
              WriteZip(a, {{"C:\\evil.txt", "x"}});
          },
          "leaves"},
+        {"case twins",
+         [](const std::string& a) { WriteZip(a, {{"RAW.GRD", kGrid}, {"raw.grd", kGrid}}); },
+         "both 'RAW.GRD' and 'raw.grd'"},
+        {"case twins in a sub-folder",
+         [](const std::string& a) { WriteZip(a, {{"Jobs.$$$/a.raw", "1"}, {"JOBS.$$$/A.RAW", "2"}}); },
+         "both 'Jobs.$$$/a.raw' and 'JOBS.$$$/A.RAW'"},
+        {"symbolic link",
+         [](const std::string& a) {
+             WriteZip(a, {{"ok.txt", "ok"}, {"link", "/etc/passwd"}});
+             int code = 0;
+             zip_t* z = zip_open(a.c_str(), 0, &code);
+             ASSERT_NE(z, nullptr);
+             ASSERT_EQ(zip_file_set_external_attributes(z, 1, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
+             ASSERT_EQ(zip_close(z), 0);
+         },
+         "'link', a symbolic link"},
+        {"a file where a folder goes",
+         [](const std::string& a) { WriteZip(a, {{"parts", "x"}, {"parts/b.txt", "y"}}); },
+         "member 'parts/b.txt'"},
+        {"not a grid", [](const std::string& a) { WriteZip(a, {{"RAW.GRD", "5=KERB\r\n4=1\r\n"}}); },
+         "'RAW.GRD' of the project archive"},
+        {"bomb",
+         [](const std::string& a) { WriteZip(a, {{"FEAT.GRD", kGrid + std::string(24u << 20, '\0')}}); },
+         "'FEAT.GRD', which unpacks from"},
+        {"beyond any project grid",
+         [&](const std::string& a) {
+             // Both headers declare 2 GiB for the grid.
+             std::string bad = good;
+             for (auto [signature, offset] : {std::pair{"PK\x03\x04", 22}, std::pair{"PK\x01\x02", 24}}) {
+                 const size_t at = bad.find(std::string(signature, 4));
+                 ASSERT_NE(at, std::string::npos);
+                 bad.replace(at + offset, 4, std::string("\0\0\0\x80", 4));
+             }
+             WriteFile(a, bad);
+         },
+         "'RAW.GRD', which unpacks to 2147483648 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,7 +369,7 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
 
 TEST_F(ProjectArchiveTest, ExtractLinkedFileTakesOneMemberUnderTheArchiveTitle) {
     const std::string other = temp / "jobs/ProjB.VN5";
-    WriteZip(other, {{"DRAWING.VDF", "drawing"}, {"RAW.GRD", "grid"}, {"EMPTY.TXT", ""}});
+    WriteZip(other, {{"DRAWING.VDF", "drawing"}, {"RAW.GRD", kGrid}, {"EMPTY.TXT", ""}});
     const std::string workFolder = temp / "work";
 
     EXPECT_EQ(VN5::ExtractLinkedFile(other, "DRAWING.VDF", true, workFolder),

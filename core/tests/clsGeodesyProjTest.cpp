@@ -290,3 +290,38 @@ TEST(GeodesyAgainstProj, PositionsBeyondTheSeriesRangeAreMarked) {
 }
 
 } // namespace
+
+namespace {
+
+// Within metres of a pole the central meridian runs through it: positions on it, on
+// either side of the pole, are in the series' range and agree with PROJ.
+TEST(GeodesyAgainstProj, NearThePoleOnTheCentralMeridianIsInRange) {
+    constexpr double kPoleRadius = 6399936.6; // metres of meridian per radian at Airy's pole
+    std::vector<std::string> lonLat, lonLatH;
+    std::vector<std::string> what;
+    for (double sign : {1.0, -1.0}) {
+        for (double lon : {-2.0, 178.0}) { // this side of the pole and beyond it
+            for (double metres : {0.02, 0.1, 0.5, 2.0, 20.0}) {
+                const double lat = sign * (90 - metres / kPoleRadius * 180 / 3.141592653589793);
+                lonLat.push_back(ProjNumbers({lon, lat}));
+                lonLatH.push_back(ProjNumbers({lon, lat, 30}));
+                what.push_back(std::to_string(metres) + " m from the " + (sign > 0 ? "north" : "south") +
+                               " pole at longitude " + std::to_string(lon));
+            }
+        }
+    }
+    const auto reference =
+        RunProjTool("cs2cs -f %.6f +proj=longlat " + kAiry + " +to " + kNationalGridTM, lonLat);
+    const auto xyz = ProjCartesian(kAiry, lonLatH);
+    clsGeodesy geo = NationalGridGeodesy();
+    for (size_t i = 0; i < xyz.size(); ++i) {
+        SCOPED_TRACE(what[i]);
+        ASSERT_EQ(geo.SetETRS89Cartesian(xyz[i][0], xyz[i][1], xyz[i][2]), 0);
+        Grid g;
+        EXPECT_EQ(geo.GetGrid(g.E, g.N, g.H), 0);
+        EXPECT_NEAR(g.E, reference[i][0], 0.001);
+        EXPECT_NEAR(g.N, reference[i][1], 0.001);
+    }
+}
+
+} // namespace

@@ -152,11 +152,16 @@ TEST_F(ResectionTest, TwoObservationsFitWithAScaleError) {
     ASSERT_EQ(Resect(2), 1);
     EXPECT_NEAR(out.x, station.x, 1e-4);
     EXPECT_NEAR(out.y, station.y, 1e-4);
-    const double h1 = obs[0].Z + obs[0].Th - obs[0].Sd * std::cos(obs[0].Va);
-    const double h2 = obs[1].Z + obs[1].Th - obs[1].Sd * std::cos(obs[1].Va);
-    EXPECT_NEAR(out.z, (h1 + h2) / 2, 1e-9);
+    // Each target's height less the vertical component, and less the (1 - k) D^2 / 2R
+    // by which curvature and refraction make the target look lower than it stands.
+    auto height = [](const Observation& o) {
+        const double hd = o.Sd * std::sin(o.Va);
+        return o.Z + o.Th - o.Sd * std::cos(o.Va) - kCurvatureRefraction * hd * hd;
+    };
+    const double h1 = height(obs[0]), h2 = height(obs[1]);
+    EXPECT_NEAR(out.z, (h1 + h2) / 2, 1e-5); // the correction is 0.85 mm here
     EXPECT_EQ(out.herr, 0);
-    EXPECT_NEAR(out.verr, std::abs(h1 - h2), 1e-9);
+    EXPECT_NEAR(out.verr, std::abs(h1 - h2), 1e-5);
 }
 
 // Cases with no solution return 0 and leave the outputs alone rather than

@@ -97,22 +97,43 @@ TEST(ResectionStrength, DangerCircleWithReadingsRoundedToOneSecond) {
     }
 }
 
-// The limit is the control's setting: a tighter one refuses what the default takes.
-TEST(ResectionStrength, TheLimitIsASetting) {
+// The limits are the control's settings, reached through its interface: a tighter
+// weak limit makes a sound resection weak, a tighter relative limit refuses it.
+TEST(ResectionStrength, TheLimitsAreSettings) {
     std::vector<Target> targets;
     for (double a : kTargetAngles) targets.push_back(OnCircle(kRadius, a, 10));
     const Target place = OnCircle(90, 171.887, 0); // 10 m inside the circle
     const KnownStation station{place.x, place.y, 11.5, 0.7};
     CMensorCtrl ctrl;
+    DMensor& control = ctrl;
     Outputs out;
     ASSERT_EQ(Resect(ctrl, RoundedObservations(station, targets), out), 1);
-    mensor::ResectionPrecision tight;
-    tight.largestError = out.herr / 2;
-    ASSERT_TRUE(ctrl.SetResectionPrecision(tight));
+    const mensor::ResectionPrecision defaults;
+    const double relative = out.herr / 100; // the targets stand about 100 m away
+
+    ASSERT_EQ(control.varnelSetPrecision(defaults.direction, defaults.zenith, out.herr / 2,
+                                         defaults.largestRelativeError),
+              1);
+    Outputs weak;
+    EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), weak), 2);
+    EXPECT_EQ(weak.x, out.x);
+
+    ASSERT_EQ(control.varnelSetPrecision(defaults.direction, defaults.zenith, defaults.weakError, relative / 2), 1);
     Outputs refused;
     EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), refused), 0);
-    tight.largestError = 0;
-    EXPECT_FALSE(ctrl.SetResectionPrecision(tight));
+    EXPECT_EQ(refused.x, kUntouched);
+
+    // Coarser readings predict a larger error from the same geometry.
+    ASSERT_EQ(control.varnelSetPrecision(defaults.direction * 4, defaults.zenith, defaults.weakError,
+                                         relative * 2),
+              1);
+    EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), refused), 0);
+
+    for (double bad : {0.0, -1.0, kNaN, kInf}) {
+        EXPECT_EQ(control.varnelSetPrecision(bad, defaults.zenith, defaults.weakError, 1e-3), 0) << bad;
+        EXPECT_EQ(control.varnelSetPrecision(defaults.direction, defaults.zenith, bad, 1e-3), 0) << bad;
+        EXPECT_EQ(control.varnelSetPrecision(defaults.direction, defaults.zenith, 0.1, bad), 0) << bad;
+    }
 }
 
 // Every solving member refuses values that are not finite numbers and leaves its
@@ -191,12 +212,16 @@ TEST(ResectionStrength, HeightsOverLongSightsAgreeWithASphere) {
             obs.push_back({stationX + distance * std::sin(b), stationY + distance * std::cos(b), heights[i],
                            reading, zenith, chord, th});
         }
-        for (int count : {3, 4}) {
+        // Two observations by the closed form, three and more by least squares: the
+        // same curvature and refraction in both.
+        for (int count : {2, 3, 4}) {
             CMensorCtrl ctrl;
             Outputs out;
             ASSERT_EQ(Resect(ctrl, std::vector<Observation>(obs.begin(), obs.begin() + count), out), 1);
-            EXPECT_NEAR(out.x, stationX, 1e-4);
-            EXPECT_NEAR(out.y, stationY, 1e-4);
+            // The closed form fits the distances, which the sphere shortens unevenly.
+            const double plan = count == 2 ? 1e-3 : 1e-4;
+            EXPECT_NEAR(out.x, stationX, plan);
+            EXPECT_NEAR(out.y, stationY, plan);
             EXPECT_NEAR(out.z, stationH, 0.001) << distance << " m, " << count << " observations";
         }
     }

@@ -199,6 +199,24 @@ TEST(NetadjSettings, DecimalsBeyondAnyIntAreHeldToWhatADoubleShows) {
     EXPECT_NE(ReadFile(work.File("listing.txt")).find(" 1000.000000000000000 "), std::string::npos);
 }
 
+TEST(NetadjLevels, SetUpNamedWithANumberBeyondAnyIntRuns) {
+    // An undefined set-up is grouped by the number its name starts with.
+    WorkFolder work;
+    std::string content = ReadFile(DataPath("level_loop.txt"));
+    struct Rename {
+        const char* from;
+        const char* to;
+    };
+    for (Rename r : {Rename{"OPST 1\r", "OPST  1e30\r"}, Rename{"OPST 2\r", "OPST  -1e30\r"}}) {
+        const size_t at = content.find(r.from);
+        ASSERT_NE(at, std::string::npos) << r.from;
+        content.replace(at, std::string(r.from).size(), r.to);
+    }
+    RecordedRun run = RunAdjustment(RequestFor(work, work.Write("huge.txt", content), 1));
+    ASSERT_EQ(run.outcome.result, 0) << run.progress;
+    EXPECT_TRUE(run.outcome.converged) << run.progress;
+}
+
 TEST(NetadjLibrary, ExportsOnlyItsEntryPoints) {
     FILE* pipe = popen(("nm -D --defined-only " + std::string(NETADJ_LIBRARY_PATH)).c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -1,6 +1,7 @@
 // The toolbar layout: the system layout against the command vocabulary, the
 // merge of a user's layout, bad layout files, saving, and tool clicks.
 #include "AnswerQueue.h"
+#include "RecordingFakes.h"
 #include "ReservedCommands.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
@@ -83,6 +84,55 @@ TEST(ToolbarTest, UnreadableUserLayoutFallsBackToTheSystemLayoutWithAMessage) {
         EXPECT_EQ(p.alpha().Layout.findband("New Commands"), nullptr);
         EXPECT_EQ(vn::test::TempAppFolder::read(user), c.contents); // the user's file is left alone
     }
+}
+
+// A hand-written layout whose tool holds the highest ID there is: the tools added
+// afterwards each get an ID of their own.
+TEST(ToolbarTest, ToolsAddedAfterTheHighestIdGetIdsOfTheirOwn) {
+    vn::test::TempAppFolder folder;
+    const std::string path = folder.write("top.tb2",
+                                          "<layout><band name=\"mine\"><tool id=\"2147483647\" name=\"ze\"/>"
+                                          "<tool id=\"1\" name=\"zw\"/><tool id=\"3\" name=\"zp\"/></band></layout>");
+    ToolbarLayout layout, system;
+    std::string error;
+    ASSERT_TRUE(layout.Load(path, error)) << error;
+    system.bands.push_back({"sys", "sys", vn::shell::kToolbar, true, 0, {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}});
+    ASSERT_EQ(layout.MergeMissingTools(system), 4);
+    std::vector<std::int32_t> ids;
+    for (const vn::shell::Band& band : layout.bands)
+        for (const Tool& tool : band.tools) ids.push_back(tool.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 2147483647}));
+}
+
+// Band types and dock values out of range are read as an ordinary toolbar docked at
+// the top, with a note naming the file, the band and the value.
+TEST(ToolbarTest, BandTypesAndDocksOutOfRangeAreNoted) {
+    vn::test::TempAppFolder folder;
+    vn::test::RecordingProgramLog log;
+    const std::string path = folder.write(
+        "odd.tb2", "<layout><band name=\"a\" type=\"9\" dock=\"4\"/><band name=\"b\" type=\"3\" dock=\"-1\"/>"
+                   "<band name=\"c\" type=\"menu\" dock=\"2\"/><band name=\"d\" type=\"1\" dock=\"99999999999\"/>"
+                   "</layout>");
+    ToolbarLayout layout;
+    std::string error;
+    ASSERT_TRUE(layout.Load(path, error)) << error;
+    struct Expected {
+        int type, dock;
+    };
+    const Expected expected[] = {{vn::shell::kToolbar, 4}, {vn::shell::kPane, 0}, {vn::shell::kToolbar, 2},
+                                 {vn::shell::kMenu, 0}};
+    ASSERT_EQ(layout.bands.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(layout.bands[i].type, expected[i].type) << layout.bands[i].name;
+        EXPECT_EQ(layout.bands[i].dock, expected[i].dock) << layout.bands[i].name;
+    }
+    ASSERT_EQ(log.entries.size(), 4u);
+    EXPECT_NE(log.entries[0].text.find("odd.tb2: band \"a\" has band type \"9\""), std::string::npos)
+        << log.entries[0].text;
+    EXPECT_NE(log.entries[1].text.find("band \"b\" has dock \"-1\""), std::string::npos) << log.entries[1].text;
+    EXPECT_NE(log.entries[2].text.find("band \"c\" has band type \"menu\""), std::string::npos);
+    EXPECT_NE(log.entries[3].text.find("band \"d\" has dock \"99999999999\""), std::string::npos);
 }
 
 TEST(ToolbarTest, SavingOverTheSystemLayoutIsRefusedAndANameGetsItsExtension) {

@@ -540,7 +540,7 @@ TEST_F(DrawingTest, SinkThrowingEndsTheDrawingAndTheThreads) {
 
 // A thread working out contours that runs out of memory hands the failure to the
 // stream, which ends as a failed drawing instead of ending the process.
-TEST_F(DrawingTest, ContourThreadOutOfMemoryFailsTheDrawing) {
+TEST_F(DrawingTest, ContourThreadOutOfAddressSpaceFailsTheDrawing) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve the address space this test limits";
 #else

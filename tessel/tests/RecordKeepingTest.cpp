@@ -12,6 +12,7 @@
 #include "TextFormat.h"
 
 using namespace TESSELLib;
+using vn::files::SetFileClock;
 using tessel_test::FixtureModel;
 using tessel_test::GridModel;
 using tessel_test::ReadBytes;

@@ -81,7 +81,7 @@ TEST_F(TriangleFinderTest, FindsTheTriangleHoldingEachPoint) {
 
 // Where a helper thread cannot be started (the address space is used up), the
 // points are still all found, on the threads that did start: no abort.
-TEST_F(TriangleFinderTest, FindsAllWhereAHelperCannotStart) {
+TEST_F(TriangleFinderTest, FindsAllWhereAHelperCannotStartForWantOfAddressSpace) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve the address space this test limits";
 #else

@@ -1,0 +1,34 @@
+// The survey file importer over all its modes: the first byte picks the mode, the
+// rest is the source file, loaded into a fresh raw grid file.
+#include "FuzzSupport.h"
+#include "Grid.h"
+#include "GridFile.h"
+#include "ModeLoader.h"
+#include "QuietHost.h"
+#include "VN5FileImporter.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static fuzz::QuietMessages quiet;
+    static VN5FileImporter* control = [] {
+        // The importer's log and settings go to the scratch folder.
+        ::setenv("XDG_CONFIG_HOME", (fuzz::Scratch() / "config").c_str(), 1);
+        ::setenv("VARNEL_DATA", (fuzz::Scratch() / "data").c_str(), 1);
+        static fuzz::QuietLog log;
+        vn::SetProgramLog(&log);
+        auto* made = new VN5FileImporter;
+        made->SetMessageRoutine(&quiet);
+        return made;
+    }();
+    constexpr int kFirstMode = importer::ModeGeodimeterJob, kModes = importer::ModeTC315 - kFirstMode + 1;
+    std::int32_t mode = kFirstMode + data[0] % kModes;
+    const std::string grid = (fuzz::Scratch() / "raw.grd").string();
+    vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
+    control->SetGridOutFile(grid);
+    const std::string source =
+        fuzz::WriteScratch("source.txt", std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    (void)control->LoadFile(source, mode);
+    return 0;
+}
