@@ -62,6 +62,7 @@ public:
 
     // Collaborators (defaults: none, and the desktop viewer).
     void SetComputations(Computations* computations) { computations_ = computations; }
+    bool HasComputations() const { return computations_ != nullptr; }
     void SetViewer(DocumentViewer* viewer);
     void SetDrawing(DrawingGeneration* drawing) { drawing_ = drawing; }
     void SetSurfaceTools(SurfaceTools* tools) { surfaceTools_ = tools; }
