@@ -18,18 +18,9 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "vn_exchange_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
-    return *app;
-}
-
 class ImportWindowScreenshot : public vn::test::ImportFixture {};
 
 TEST_F(ImportWindowScreenshot, ImportDialogShowsTheFilterListAndTheLibraryChoice) {
-    App();
     std::filesystem::create_directories(vn::App().strMyData + "/styles");
     for (const char* lib : {"Master.lib", "Roads.lib"}) vn::test::WriteFile(vn::App().strMyData + "/styles/" + lib, "x");
     vn::App().ProjectSettings.strMasterLib = vn::App().strMyData + "/styles/Master.lib";
@@ -55,7 +46,6 @@ TEST_F(ImportWindowScreenshot, ImportDialogShowsTheFilterListAndTheLibraryChoice
 }
 
 TEST_F(ImportWindowScreenshot, ImportWindowShowsTheLogAndTheProgress) {
-    App();
     vn::exchange::frmImportView view;
     vn::exchange::ImportWindowHost host;
     view.Attach(host);
