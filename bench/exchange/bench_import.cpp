@@ -70,6 +70,7 @@ void WriteGsi(const std::string& path, int lines) {
 
 struct Stages {
     double convert = 0, import = 0, reload = 0, tree = 0;
+    double load = 0, formatting = 0, controlShots = 0, fieldCodes = 0, build = 0; // parts of reload and tree
     double Total() const { return convert + import + reload + tree; }
 };
 
@@ -96,17 +97,22 @@ Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureR
 
     start = std::chrono::steady_clock::now();
     grids.gridRAW.LoadGrid(grid);
+    s.load = SecondsSince(start);
     vn::exchange::frmImport(grids.gridRAW, {}).GridFormatting();
     grids.SetFieldorder();
     s.reload = SecondsSince(start);
+    s.formatting = s.reload - s.load;
 
     start = std::chrono::steady_clock::now();
     grids.LookForControlShots();
+    s.controlShots = SecondsSince(start);
     vn::exchange::ImportSequence sequence(grids, {});
     vn::App().bTestSuite = true;
     sequence.AddDefaultSectionsForUnknownCodes(sequence.ParseFieldCodes());
+    s.fieldCodes = SecondsSince(start) - s.controlShots;
     grids.CreateFeatureGrid(true);
     s.tree = SecondsSince(start);
+    s.build = s.tree - s.controlShots - s.fieldCodes;
 
     rawRows = grids.gridRAW.Rows();
     featureRows = grids.gridFeat.Rows();
@@ -133,6 +139,9 @@ int main() {
                     "feature tree %5.2f s (%4.1f%%)\n",
                     s.convert, 100 * s.convert / total, s.import, 100 * s.import / total, s.reload,
                     100 * s.reload / total, s.tree, 100 * s.tree / total);
+        std::printf("   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
+                    "%.2f s, field codes %.2f s, tree build %.2f s)\n",
+                    s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
         if (lines == 1000000)
             std::printf("target: under %.0f s at 1,000,000 lines: %s\n", kTargetSeconds,
                         total < kTargetSeconds ? "met" : "NOT met");
