@@ -192,12 +192,13 @@ void ImportSequence::BuildFeaturesAndDrawing(int firstNewRow, bool fixStations) 
 }
 
 void ImportSequence::Reprocess(int stages) {
-    if (!host_.drawing) {
+    DrawingGeneration* drawing = grids_.Drawing();
+    if (!drawing) {
         Feedback("The survey was not drawn: drawing generation is not available");
         return;
     }
     ReprocessStage stage;
-    host_.drawing->Reprocess(stages, stage);
+    drawing->Reprocess(stages, stage);
 }
 
 bool ImportSequence::ExternalLoadRaw(const std::string& path) {

@@ -7,11 +7,12 @@
 // no set-up) are drawn straight into a new drawing instead (ProcessAsCAD).
 //
 // The shell's pieces it needs (questions go through the message routine, the
-// feedback through vn::App().pShell) are handed in as ImportSequenceHost.
+// feedback through vn::App().pShell) are handed in as ImportSequenceHost. The
+// drawing is made by the grids' drawing generation; without one the drawing is
+// left as it is, and the feedback says so.
 #include <functional>
 #include <string>
 
-class DrawingGeneration;
 class frmGrids;
 
 namespace vn::exchange {
@@ -33,8 +34,6 @@ struct ImportSequenceHost {
     std::function<void(int tab)> showTab;
     // The command line gets the focus in overwrite mode.
     std::function<void()> focusCommandLine;
-    // Drawing generation; without it the drawing is left as it is (and said so).
-    DrawingGeneration* drawing = nullptr;
 };
 
 // Rows from which the large-file path is taken (header row included).

@@ -156,7 +156,7 @@ void CompositionRoot::RegisterCommands() {
     });
     vn::sections::RegisterSectionCommands(table, *cad);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
-    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window, nullptr);
+    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }

@@ -21,6 +21,7 @@ protected:
         ImportFixture::SetUp();
         vn::App().pCAD = &cad;
         vn::App().pShell = &shell;
+        grids.SetDrawing(&drawing);
         library.Reset();
         library.ExternalFeatureAdd("KB", "1");
     }
@@ -31,7 +32,6 @@ protected:
     // The host whose import window appends `rows` coordinate rows coded by `codeOf`.
     ImportSequenceHost Host(int rows, std::function<std::string(int)> codeOf) {
         ImportSequenceHost host;
-        host.drawing = &drawing;
         host.startImportWindow = [this, rows, codeOf](const std::string&) {
             for (int i = 0; i < rows; ++i) {
                 std::string id;

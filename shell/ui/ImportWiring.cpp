@@ -17,6 +17,7 @@
 #include "frmImportView.h"
 #include "frmLib.h"
 #include "frmStatus.h"
+#include "platform/cadengine/Document.h"
 
 #include <cstdlib>
 
@@ -56,9 +57,8 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
 } // namespace
 
 std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project,
-                                                         QWidget* window, DrawingGeneration* drawing) {
+                                                         QWidget* window) {
     vn::exchange::ImportSequenceHost host;
-    host.drawing = drawing;
     host.startImportWindow = [&alpha, &grids, window](const std::string& command) {
         vn::exchange::ImportWindowHost windowHost;
         windowHost.openDialog = [&alpha, window](const ImportDialogRequest& request) {
@@ -81,6 +81,13 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
         project.NewSurvey();
         CADctrl* cad = vn::App().pCAD;
         return grids.gridRAW.Rows() <= 1 && (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) == 0);
+    };
+    host.newDrawing = [&project] {
+        CADctrl* cad = vn::App().pCAD;
+        cadengine::Document* drawing = cad && cad->GetVD() ? cad->GetVD()->Engine() : nullptr;
+        if (!drawing) return;
+        drawing->New();
+        if (project.drawingReplaced) project.drawingReplaced();
     };
     host.commandLog = [](const std::string& text) { VN5::QA(text); };
     host.reloadRecentFiles = [&alpha] { alpha.LoadMRU(); };

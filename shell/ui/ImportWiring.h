@@ -8,11 +8,10 @@ class QWidget;
 class frmAlpha;
 class frmGrids;
 class ProjectLifecycle;
-class DrawingGeneration;
 
 namespace vn::exchange {
 class ImportSequence;
 }
 
 std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project,
-                                                         QWidget* window, DrawingGeneration* drawing);
+                                                         QWidget* window);
