@@ -3,6 +3,8 @@
 #include "AppGlobals.h"
 #include "CommandLog.h"
 #include "ExchangeCommands.h"
+#include "AnswerQueue.h"
+#include "Cp1252.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
 #include "ProjectLifecycle.h"
@@ -18,6 +20,8 @@
 #include "frmLib.h"
 #include "frmStatus.h"
 #include "platform/cadengine/Document.h"
+
+#include <QFileDialog>
 
 #include <cstdlib>
 
@@ -48,9 +52,20 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
     FileDialogRequest request{asked.title, asked.filter, asked.initialFolder, {}, asked.filterIndex, true,
                               vn::shell::PlacesBarFromSettings()};
     answer.filterIndex = asked.filterIndex;
-    const std::string chosen =
-        RunFileDialog(window, request, answer.filterIndex, vn::shell::ExtraDialog::Import, actions);
-    if (!chosen.empty()) answer.files.push_back(chosen);
+    if (vn::ui::IsHeadless()) {
+        const std::string chosen =
+            RunFileDialog(window, request, answer.filterIndex, vn::shell::ExtraDialog::Import, actions);
+        if (!chosen.empty()) answer.files.push_back(chosen);
+        return answer;
+    }
+    // On screen several files may be chosen at once.
+    const std::unique_ptr<QFileDialog> dialog =
+        MakeFileDialog(window, request, vn::shell::ExtraDialog::Import, actions);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    answer.filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
+    if (accepted)
+        for (const QString& file : dialog->selectedFiles()) answer.files.push_back(vn::ui::FromQString(file));
     return answer;
 }
 
