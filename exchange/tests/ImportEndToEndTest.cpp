@@ -66,6 +66,11 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
     // The appended job's rows follow the traverse's, under their own header row.
     EXPECT_EQ(raw.TextMatrix(15, 0), "DATA");
     EXPECT_EQ(raw.TextMatrix(15, 1), "extra.job");
+    // The project's command log records both imports and the codes added.
+    const std::string log = TempAppFolder::read(saved + "/QivWSPH.BIN");
+    EXPECT_NE(log.find("Data Imported by "), std::string::npos) << log;
+    EXPECT_NE(log.find("(extra.job)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unrecognised Field Codes ("), std::string::npos) << log;
     // The copies travel with the project.
     EXPECT_TRUE(std::filesystem::exists(saved + "/RawData.$$$/traverse.gsi"));
     EXPECT_TRUE(std::filesystem::exists(saved + "/RawData.$$$/extra.job"));
