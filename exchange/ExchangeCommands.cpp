@@ -3,7 +3,6 @@
 #include "AppGlobals.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
-#include "SettingsStore.h"
 #include "cad/CADctrl.h"
 
 namespace vn::exchange {
@@ -12,12 +11,6 @@ namespace {
 
 // The layers of a captured surface display, erased after the upload.
 constexpr const char* kCaptureLayers[] = {"$DTM-ON", "$DTM-OFF", "$DTM-CONTOUR-MAJ", "$DTM-CONTOUR-MIN"};
-
-std::string DownloadsFolder() {
-    std::string data = VN5::VN5GetINI("FOLDERS", "MYDATA");
-    if (data.empty()) data = vn::App().strMyData;
-    return data + "/Downloads/";
-}
 
 void ExportSurface() {
     CADctrl* cad = vn::App().pCAD;

@@ -38,12 +38,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kDefaultF
      {"|*.700", "|Nikon 700 Files (*.700)|*.700"},
      {"|*.xml", "|LandXML Files (*.XML)|*.xml"}}};
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
 template <std::size_t N> std::string DefaultOf(const std::array<Default, N>& defaults, const std::string& extension) {
     for (const auto& [name, mode] : defaults)
         if (name == extension) return std::to_string(mode);
@@ -57,11 +51,11 @@ const char* SectionOf(int direction) {
 } // namespace
 
 std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction) {
-    const std::string ext = Lower(extension);
+    const std::string ext = vb::LCase(extension);
     if (direction != kImportDirection && direction != kExportDirection) return "0";
     std::string answer =
         direction == kImportDirection ? DefaultOf(kImportDefaults, ext) : DefaultOf(kExportDefaults, ext);
-    const std::string rows = "|" + Lower(fileTypes);
+    const std::string rows = "|" + vb::LCase(fileTypes);
     const std::size_t at = rows.find("|" + ext + "\t");
     if (at == std::string::npos) return answer;
     const std::size_t field = at + ext.size() + 2;
@@ -77,7 +71,7 @@ std::string GetVN5ImporterMode(const std::string& extension, int direction) {
 
 FileMode ReadFileMode(const std::string& answer) {
     FileMode mode;
-    if (answer.size() >= 4 && Lower(answer.substr(answer.size() - 4)) == ".php")
+    if (answer.size() >= 4 && vb::LCase(answer.substr(answer.size() - 4)) == ".php")
         mode.script = answer;
     else
         mode.mode = static_cast<int>(vb::Val(answer));
@@ -99,7 +93,7 @@ std::string ImportFilter(std::string_view fileTypes) {
         start = end + 1;
     }
     for (const auto& [marker, pair] : kDefaultFilters)
-        if (Lower(list).find(marker) == std::string::npos) list += pair;
+        if (vb::LCase(list).find(marker) == std::string::npos) list += pair;
     list += "|All Files (*.*)|*.*";
     return list.substr(1);
 }

@@ -38,17 +38,6 @@ std::string UserName() {
     return user ? user : "";
 }
 
-std::vector<std::string> SplitOn(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator);; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -239,7 +228,7 @@ std::string ImportSequence::ParseFieldCodes() {
             if (havePrevious && codes == previous) continue;
             previous = codes;
             havePrevious = true;
-            for (std::string code : SplitOn(codes, ',')) {
+            for (std::string code : SplitFields(codes, ',')) {
                 if (code.empty()) continue;
                 FeatureDefinition definition;
                 modMyGetFeature::ResetFeature(definition);
@@ -247,7 +236,7 @@ std::string ImportSequence::ParseFieldCodes() {
                 if (modMyGetFeature::MyGetFeature(lib.Table(), code, definition)) continue;
                 if (list.find("," + original + ",") == std::string::npos) list += original + ",";
                 const std::string point = pointCol > 0 ? raw.TextMatrix(row, pointCol) : std::string();
-                for (const std::string& warning : SplitOn(definition.Warnings, ',')) {
+                for (const std::string& warning : SplitFields(definition.Warnings, ',')) {
                     if (warning.empty()) continue;
                     auto [entry, isNew] = warningPoints.try_emplace(warning, point);
                     if (isNew)
@@ -270,7 +259,7 @@ std::string ImportSequence::ParseFieldCodes() {
 void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {
     vn::Guarded("AddDefaultSectionsForUnknownCodes", 1552, [&] {
         frmLib& lib = grids_.Library();
-        for (std::string code : SplitOn(list, ',')) {
+        for (std::string code : SplitFields(list, ',')) {
             if (code.empty()) continue;
             const std::string original = code;
             FeatureDefinition definition;
@@ -356,7 +345,7 @@ void ImportSequence::ProcessAsCAD() {
             if (row % 1000 == 0) CommandLine("Adding CAD:" + std::to_string(row));
             if (!grids_.isRAWaXYZrow(row)) continue;
             const std::string code = raw.TextMatrix(row, codeCol);
-            const std::vector<std::string> xyz = SplitOn(raw.TextMatrix(row, xyzCol), ',');
+            const std::vector<std::string> xyz = SplitFields(raw.TextMatrix(row, xyzCol), ',');
             std::vector<double> point{0, 0, 0};
             for (std::size_t i = 0; i < 3 && i < xyz.size(); ++i) point[i] = vb::Val(xyz[i]);
             if (first || code != previousCode) {

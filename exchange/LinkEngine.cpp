@@ -1,6 +1,8 @@
 #include "LinkEngine.h"
 
+#include "AppGlobals.h"
 #include "Messages.h"
+#include "SettingsStore.h"
 #include "QivFiles.h"
 #include "TrimLink.h"
 #include "VnError.h"
@@ -64,6 +66,12 @@ void Say(const std::string& text) {
 }
 
 } // namespace
+
+std::string DownloadsFolder() {
+    std::string data = VN5::VN5GetINI("FOLDERS", "MYDATA");
+    if (data.empty()) data = vn::App().strMyData;
+    return data + "/Downloads/";
+}
 
 bool frmImport::isGeodiJOBfile(const std::string& path) {
     return vn::Guarded("isGeodiJOBfile", 1613, [&] {

@@ -25,6 +25,10 @@ namespace vn::exchange {
 //   LinkEngineDetails: "TrimLink Version <major>.<minor> Build <build>.<revision>",
 //     or "Not Detected" for an absent engine or any failure; never raises.
 
+// The folder fetched files arrive in: "<data folder>/Downloads/", the data
+// folder being [FOLDERS] MYDATA or the data root.
+std::string DownloadsFolder();
+
 // The surface upload's access to the drawing: the displayed model captured as
 // 3D faces on "$DTM-ON" and "$DTM-OFF", and the capture erased again.
 struct SurfaceCapture {

@@ -41,22 +41,6 @@ ProgramMessages& TheProgramMessages() {
     return routine;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma = text.find(','); ; comma = text.find(',', start)) {
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return parts;
-}
-
 // What keeps a named file from being read, "" when nothing does.
 std::string WhyUnreadable(const std::string& file) {
     const std::string path = Qivutils::ResolveFileName(file);
@@ -105,9 +89,7 @@ bool frmImport::Start(const std::string& command) {
     return vn::Guarded("Start", 1600, [&] {
         strCommand.text = command;
         strCommand.TakeItem("INIFILE");
-        std::string dataFolder = VN5::VN5GetINI("FOLDERS", "MYDATA");
-        if (dataFolder.empty()) dataFolder = vn::App().strMyData;
-        gstrDownloadsFolder = dataFolder + "/Downloads/";
+        gstrDownloadsFolder = DownloadsFolder();
         Qivutils::MakeFolder(gstrDownloadsFolder);
         const std::string gridFile = strCommand.TakeItem("GRIDFILE");
         if (!gridFile.empty()) {
@@ -195,7 +177,7 @@ void frmImport::ImportOne(const std::string& file) {
 bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                            std::int32_t& mode) {
     const VN5::FileMode fileMode =
-        VN5::ReadFileMode(VN5::GetVN5ImporterMode(Lower(Qivutils::GetExtension(file)), VN5::kImportDirection));
+        VN5::ReadFileMode(VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
     if (!fileMode.IsScript() && !fileMode.IsRawFormatCode()) {
         source = file;
         mode = fileMode.mode;
@@ -267,7 +249,7 @@ void frmImport::GridFormatting() {
     vn::Guarded("GridFormatting", 1602, [&] {
         std::string order = VN5::VN5GetINI("RAWDATADISPLAY", "ColumnOrder");
         if (order.empty()) order = kDefaultColumnOrder;
-        const std::vector<std::string> keys = SplitCommas(order);
+        const std::vector<std::string> keys = SplitFields(order, ',');
         for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
             const int col = key->empty() ? -1 : raw_.ColIndex(*key);
             if (col > 0) raw_.SetColPosition(col, 1);

@@ -10,11 +10,11 @@
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
-#include "SettingsStore.h"
 #include "TrimLink.h"
 #include "cad/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmGrids.h"
+#include "LinkEngine.h"
 #include "frmImport.h"
 #include "frmImportView.h"
 #include "frmLib.h"
@@ -37,9 +37,7 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
     vn::shell::ExtraDialogActions actions;
     actions.linkEngineInstalled = CreateTrimLink() != nullptr;
     actions.fetchFromLinkEngine = [] {
-        std::string data = VN5::VN5GetINI("FOLDERS", "MYDATA");
-        if (data.empty()) data = vn::App().strMyData;
-        return vn::exchange::frmImport::FetchFromLinkEngine(0, data + "/Downloads/");
+        return vn::exchange::frmImport::FetchFromLinkEngine(0, vn::exchange::DownloadsFolder());
     };
     actions.commandResult = [&answer](const std::string& command) {
         const std::size_t open = command.find('"');
