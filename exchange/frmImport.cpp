@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 namespace vn::exchange {
@@ -44,10 +45,11 @@ ProgramMessages& TheProgramMessages() {
 // What keeps a named file from being read, "" when nothing does.
 std::string WhyUnreadable(const std::string& file) {
     const std::string path = Qivutils::ResolveFileName(file);
-    const std::int64_t length = Qivutils::GetFileLen(path);
-    if (length < 0) return "the file was not found";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "the file was not found";
+    if (!std::filesystem::is_regular_file(path, ec)) return "it is a folder or a device, not a file";
     if (!std::ifstream(path, std::ios::binary)) return "the file cannot be read (no permission)";
-    if (length == 0) return "the file is empty";
+    if (Qivutils::GetFileLen(path) == 0) return "the file is empty";
     return {};
 }
 

@@ -106,6 +106,7 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
     ASSERT_TRUE(Run(GridCommand(Copy("extra.job", "Good.job"))));
     const int rowsBefore = grids.gridRAW.Rows();
     std::ofstream(folder.root() + "/in/Empty.job").close();
+    std::filesystem::create_directories(folder.root() + "/in/Folder.job");
     struct Case {
         std::string file;
         std::string why;
@@ -114,6 +115,7 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
     const Case cases[] = {
         {folder.root() + "/in/Missing.job", "was not found", false},
         {folder.root() + "/in/Empty.job", "is empty", false},
+        {folder.root() + "/in/Folder.job", "not a file", false},
         {Copy("garbage.job", "Garbage.job"), "no survey data was found", true},
         {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found", true},
     };
