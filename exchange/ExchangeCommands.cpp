@@ -28,7 +28,8 @@ void ExportSurface() {
 void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import) {
     table.Register("import", vn::UndoClass::Reset, [&import](const std::string& argument) {
         std::string path = argument;
-        if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+        if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+            path = path.substr(1, path.size() - 2);
         import.ImportSurvey(path);
     });
     table.Register("exportsurface", vn::UndoClass::NoUndo, [](const std::string&) { ExportSurface(); });

@@ -28,7 +28,8 @@ constexpr std::array<Default, 13> kImportDefaults{{{"job", 100},
                                                    {"dc", 117},
                                                    {"dccsv", 120},
                                                    {"xml", 127}}};
-constexpr std::array<Default, 4> kExportDefaults{{{"are", -100}, {"pts", -101}, {"400", -102}, {"xyz", -103}}};
+constexpr std::array<Default, 4> kExportDefaults{
+    {{"are", -100}, {"pts", -101}, {"400", -102}, {"xyz", -103}}};
 
 // The filter pairs every import dialog offers, each with the text that marks it present.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kDefaultFilters{
@@ -38,7 +39,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kDefaultF
      {"|*.700", "|Nikon 700 Files (*.700)|*.700"},
      {"|*.xml", "|LandXML Files (*.XML)|*.xml"}}};
 
-template <std::size_t N> std::string DefaultOf(const std::array<Default, N>& defaults, const std::string& extension) {
+template <std::size_t N>
+std::string DefaultOf(const std::array<Default, N>& defaults, const std::string& extension) {
     for (const auto& [name, mode] : defaults)
         if (name == extension) return std::to_string(mode);
     return "0";
@@ -88,7 +90,8 @@ std::string ImportFilter(std::string_view fileTypes) {
         const std::size_t tab1 = row.find('\t');
         const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : row.find('\t', tab1 + 1);
         const std::string_view extension = row.substr(0, tab1);
-        const std::string_view name = tab2 == std::string_view::npos ? std::string_view() : row.substr(tab2 + 1);
+        const std::string_view name =
+            tab2 == std::string_view::npos ? std::string_view() : row.substr(tab2 + 1);
         list += "|" + std::string(name) + " (*." + std::string(extension) + ")|*." + std::string(extension);
         start = end + 1;
     }

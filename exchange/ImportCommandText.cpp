@@ -36,7 +36,8 @@ bool ImportCommandText::HasTrimLinkMarker() const {
 
 bool ImportCommandText::TakeTrimLinkMarker() {
     bool found = false;
-    for (std::size_t at = Upper(text).find(kTrimLink); at != std::string::npos; at = Upper(text).find(kTrimLink)) {
+    for (std::size_t at = Upper(text).find(kTrimLink); at != std::string::npos;
+         at = Upper(text).find(kTrimLink)) {
         text.erase(at, std::string(kTrimLink).size());
         found = true;
     }

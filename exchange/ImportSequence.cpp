@@ -82,7 +82,8 @@ std::string OnlyLibraryIn(const std::string& folder) {
 
 } // namespace
 
-ImportSequence::ImportSequence(frmGrids& grids, ImportSequenceHost host) : grids_(grids), host_(std::move(host)) {}
+ImportSequence::ImportSequence(frmGrids& grids, ImportSequenceHost host)
+    : grids_(grids), host_(std::move(host)) {}
 
 void ImportSequence::Feedback(const std::string& text) {
     if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(text);
@@ -95,7 +96,8 @@ void ImportSequence::CommandLine(const std::string& text) {
 bool ImportSequence::AskAppend() {
     CADctrl* cad = vn::App().pCAD;
     if (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) <= 0) return true;
-    const int answer = VN5::ShowMessage("Append Import To Current Project", vb::YesNoCancel, vn::kProgramTitle);
+    const int answer =
+        VN5::ShowMessage("Append Import To Current Project", vb::YesNoCancel, vn::kProgramTitle);
     if (answer == vb::Cancel) return false;
     if (answer == vb::No) return host_.newSurvey ? host_.newSurvey() : false;
     return true;
@@ -144,9 +146,9 @@ bool ImportSequence::AddUnknownCodes() {
     const std::string list = ParseFieldCodes();
     if (list.empty()) return true;
     const std::string shown = list.substr(1);
-    if (!vn::App().bTestSuite &&
-        !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown + "\r\n\r\nAdd to Library and continue?",
-              "Unrecognised Field Codes"))
+    if (!vn::App().bTestSuite && !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown +
+                                           "\r\n\r\nAdd to Library and continue?",
+                                       "Unrecognised Field Codes"))
         return false;
     if (host_.commandLog) host_.commandLog("Unrecognised Field Codes (" + shown + ")");
     AddDefaultSectionsForUnknownCodes(list);
@@ -197,12 +199,14 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
         const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";
         grids_.gridRAW.SaveGrid(gridFile);
         const auto started = std::chrono::steady_clock::now();
-        const bool ran = host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
+        const bool ran =
+            host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
         if (!ran) return false;
         vn::settings::LoadSettings();
         grids_.gridRAW.SetColWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         char elapsed[32];
         std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
         Feedback(std::string("Imported in ") + elapsed + "secs !");
@@ -266,7 +270,8 @@ void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) 
             modMyGetFeature::ResetFeature(definition);
             const bool known = modMyGetFeature::MyGetFeature(lib.Table(), code, definition);
             if (known) {
-                if (!definition.FeatureType.empty()) lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
+                if (!definition.FeatureType.empty())
+                    lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
                 continue;
             }
             if (definition.Name.empty()) {
@@ -274,7 +279,8 @@ void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) 
                 definition.StringNumber.clear();
             }
             if (definition.FeatureType.empty() && lib.GetLibGlobal(GlobalNumberingStyle) == "1" &&
-                definition.Name.size() > 1 && definition.Name.find_first_of("0123456789(", 1) != std::string::npos) {
+                definition.Name.size() > 1 &&
+                definition.Name.find_first_of("0123456789(", 1) != std::string::npos) {
                 definition.Name = WithoutDigits(original, true);
                 definition.FeatureType = "1";
             }
@@ -290,20 +296,23 @@ void ImportSequence::DemoSwapLibrary(const std::string& name) {
         const vn::AppGlobals& app = vn::App();
         std::string library = LibraryInFolder(Qivutils::GetFolder(app.ProjectSettings.strMasterLib), title);
         if (library.empty()) library = LibraryInFolder(app.strMyData + "/styles", title);
-        const std::string firstFile =
-            grids_.gridRAW.Rows() > 1 ? grids_.gridRAW.Cell(vn::grid::CellSetting::Data, 1, 0).Text() : std::string();
+        const std::string firstFile = grids_.gridRAW.Rows() > 1
+                                          ? grids_.gridRAW.Cell(vn::grid::CellSetting::Data, 1, 0).Text()
+                                          : std::string();
         if (library.empty() && !firstFile.empty()) {
-            const std::string twin = Qivutils::GetFolder(firstFile) + "/" + Qivutils::GetFileTitle(firstFile) + ".LIB";
+            const std::string twin =
+                Qivutils::GetFolder(firstFile) + "/" + Qivutils::GetFileTitle(firstFile) + ".LIB";
             library = LibraryInFolder(Qivutils::GetFolder(twin), Qivutils::GetFileTitle(twin));
             if (library.empty()) library = OnlyLibraryIn(Qivutils::GetFolder(firstFile));
         }
         if (library.empty()) return;
         if (!Asks("Load '" + Qivutils::GetFileTitle(library) + "' Library")) return;
         SwapLibrary(library);
-        const std::string tolerance =
-            Qivutils::ResolveFileName(Qivutils::GetFolder(app.ProjectSettings.strMasterTol) + "/" + title + ".tol");
+        const std::string tolerance = Qivutils::ResolveFileName(
+            Qivutils::GetFolder(app.ProjectSettings.strMasterTol) + "/" + title + ".tol");
         if (!Qivutils::FileHasData(tolerance)) return;
-        if (vb::EqualsNoCase(Qivutils::GetFileTitle(tolerance), Qivutils::GetFileTitle(app.ProjectSettings.strMasterTol)))
+        if (vb::EqualsNoCase(Qivutils::GetFileTitle(tolerance),
+                             Qivutils::GetFileTitle(app.ProjectSettings.strMasterTol)))
             return;
         if (!Asks("Load '" + title + "' Computations Tolerances")) return;
         vn::App().ProjectSettings.strMasterTol = tolerance;
@@ -315,7 +324,8 @@ void ImportSequence::SwapLibrary(const std::string& file) {
     if (!Qivutils::FileHasData(file)) return;
     vn::AppGlobals& app = vn::App();
     app.ProjectSettings.strMasterLib = file;
-    const std::string copy = app.strLocalLib.empty() ? app.strWorkFolder + "/" + kLocalLibName : app.strLocalLib;
+    const std::string copy =
+        app.strLocalLib.empty() ? app.strWorkFolder + "/" + kLocalLibName : app.strLocalLib;
     Qivutils::CopyFiles(file, copy);
     grids_.Library().Reset();
 }

@@ -2,8 +2,8 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
-#include "SettingsStore.h"
 #include "QivFiles.h"
+#include "SettingsStore.h"
 #include "TrimLink.h"
 #include "VnError.h"
 #include "frmImport.h"
@@ -28,13 +28,15 @@ constexpr double kGreatestStart = -9999999;
 std::string WithExtension(const std::string& path, const std::string& extension) {
     const std::string name = Qivutils::GetFileName(path);
     const std::size_t dot = name.rfind('.');
-    const std::string stem = path.substr(0, path.size() - name.size()) + (dot == std::string::npos ? name : name.substr(0, dot));
+    const std::string stem =
+        path.substr(0, path.size() - name.size()) + (dot == std::string::npos ? name : name.substr(0, dot));
     return stem + "." + extension;
 }
 
 // The job that a received file stands for, or the received path itself.
 std::string JobForReceived(const std::string& received) {
-    const std::string jobInJobs = Qivutils::GetFolder(received) + "/JOBS/" + Qivutils::GetFileTitle(received) + ".JOB";
+    const std::string jobInJobs =
+        Qivutils::GetFolder(received) + "/JOBS/" + Qivutils::GetFileTitle(received) + ".JOB";
     if (frmImport::isGeodiJOBfile(jobInJobs)) {
         const std::string target = WithExtension(received, "JOB");
         Qivutils::DeleteFiles(received);
@@ -53,7 +55,8 @@ std::string JobForReceived(const std::string& received) {
 bool IsUploadedFace(const cadengine::Entity& entity) {
     if (entity.Kind() != cadengine::EntityKind::Face3D) return false;
     std::string layer = entity.layer;
-    std::transform(layer.begin(), layer.end(), layer.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(layer.begin(), layer.end(), layer.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return layer.find("OFF") == std::string::npos;
 }
 
@@ -109,14 +112,15 @@ std::string frmImport::LinkEngineDetails() {
     }
 }
 
-void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture, const std::string& downloadsFolder,
-                   const std::string& projectFile) {
+void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
+                   const std::string& downloadsFolder, const std::string& projectFile) {
     std::unique_ptr<TrimLink> engine = CreateTrimLink();
     if (!engine) {
         Say("The data-transfer engine is not installed: the surface cannot be sent to a field controller.");
         return;
     }
-    if (engine->Connect(0, TrimLinkKind::SurfaceOrRoad, downloadsFolder, kApplicationName, 3) != kTrimLinkSuccess) {
+    if (engine->Connect(0, TrimLinkKind::SurfaceOrRoad, downloadsFolder, kApplicationName, 3) !=
+        kTrimLinkSuccess) {
         Say("TL err1");
         return;
     }
@@ -136,15 +140,18 @@ void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture, 
     }
     const std::string title = projectFile.empty() ? std::string() : Qivutils::GetFileTitle(projectFile);
     const auto count = static_cast<std::int32_t>(faces.size());
-    if (engine->BeginSurface(title + "-DTM", leastE, greatestE, leastN, greatestN, count) != kTrimLinkSuccess) {
+    if (engine->BeginSurface(title + "-DTM", leastE, greatestE, leastN, greatestN, count) !=
+        kTrimLinkSuccess) {
         Say("TL err2");
         if (capture.erase) capture.erase();
         return;
     }
     for (const cadengine::Face3DEntity* face : faces)
-        engine->AddTriangle(CornerOf(face->corners[0]), CornerOf(face->corners[1]), CornerOf(face->corners[2]));
+        engine->AddTriangle(CornerOf(face->corners[0]), CornerOf(face->corners[1]),
+                            CornerOf(face->corners[2]));
     if (capture.erase) capture.erase();
-    if (engine->EndSurface() != 0) Say("Surface (" + std::to_string(count) + " Triangles) uploaded correctly");
+    if (engine->EndSurface() != 0)
+        Say("Surface (" + std::to_string(count) + " Triangles) uploaded correctly");
     engine->CloseSurface();
 }
 

@@ -39,7 +39,7 @@ struct SurfaceCapture {
 // Sends every 3D face of the drawing whose layer name has no "OFF" (any case)
 // as one surface named "<project title>-DTM"; reports by message box. Errors
 // pass to the caller.
-void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture, const std::string& downloadsFolder,
-                   const std::string& projectFile);
+void UploadSurface(cadengine::Document& drawing, const SurfaceCapture& capture,
+                   const std::string& downloadsFolder, const std::string& projectFile);
 
 } // namespace vn::exchange

@@ -47,7 +47,8 @@ public:
         setCallbacks_ = Bind<CallbacksFn>(library, "QPLFileInSetCallbacks", "libQPLFileIn.so");
     }
 
-    ConversionResult Convert(const std::string& input, const std::string& output, std::int32_t code) override {
+    ConversionResult Convert(const std::string& input, const std::string& output,
+                             std::int32_t code) override {
         ConversionResult result;
         setCallbacks_(&QplConverter::Message, nullptr, &result);
         result.converted = convert_(input.c_str(), output.c_str(), code) == 1;
@@ -65,7 +66,8 @@ private:
         auto& result = *static_cast<ConversionResult*>(user);
         const std::string line = text ? text : "";
         result.messages += line + "\n";
-        const int answer = VN5::ShowMessage(line, vb::OKCancel, caption && *caption ? caption : vn::kProgramTitle);
+        const int answer =
+            VN5::ShowMessage(line, vb::OKCancel, caption && *caption ? caption : vn::kProgramTitle);
         return answer == vb::Cancel ? 0 : 1;
     }
 
@@ -76,8 +78,10 @@ private:
 struct ImporterLibrary {
     ImporterLibrary() {
         void* library = Open("libprjVN5FileImporter.so", VN_IMPORTER_LIBRARY);
-        create = Bind<VN5FileImporterCreateFn>(library, VN5FILEIMPORTER_CREATE_NAME, "libprjVN5FileImporter.so");
-        destroy = Bind<VN5FileImporterDestroyFn>(library, VN5FILEIMPORTER_DESTROY_NAME, "libprjVN5FileImporter.so");
+        create =
+            Bind<VN5FileImporterCreateFn>(library, VN5FILEIMPORTER_CREATE_NAME, "libprjVN5FileImporter.so");
+        destroy =
+            Bind<VN5FileImporterDestroyFn>(library, VN5FILEIMPORTER_DESTROY_NAME, "libprjVN5FileImporter.so");
     }
     VN5FileImporterCreateFn create = nullptr;
     VN5FileImporterDestroyFn destroy = nullptr;

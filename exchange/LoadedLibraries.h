@@ -22,7 +22,8 @@ public:
     virtual ~RawConverter() = default;
     // Converts input to a Geodimeter job by raw format code (the messages go to
     // the program's message routine and into the result).
-    virtual ConversionResult Convert(const std::string& input, const std::string& output, std::int32_t code) = 0;
+    virtual ConversionResult Convert(const std::string& input, const std::string& output,
+                                     std::int32_t code) = 0;
 };
 
 struct ImporterDeleter {

@@ -55,7 +55,8 @@ public:
     virtual void CloseRoad() = 0;
 
     virtual std::int32_t BeginSurface(const std::string& name, double leastEasting, double greatestEasting,
-                                      double leastNorthing, double greatestNorthing, std::int32_t triangles) = 0;
+                                      double leastNorthing, double greatestNorthing,
+                                      std::int32_t triangles) = 0;
     virtual void AddTriangle(const TrimLinkCorner& a, const TrimLinkCorner& b, const TrimLinkCorner& c) = 0;
     virtual std::int32_t EndSurface() = 0;
     virtual void CloseSurface() = 0;

@@ -31,8 +31,8 @@ constexpr const char* kDefaultTitles = ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:S
 // The importer's message and error boxes go through the program's routine.
 class ProgramMessages final : public vn::MessageRoutine {
 public:
-    int ShowMessage(const std::string& prompt, int buttons, const std::string& title, const std::string& helpFile,
-                    long helpContext) override {
+    int ShowMessage(const std::string& prompt, int buttons, const std::string& title,
+                    const std::string& helpFile, long helpContext) override {
         return VN5::ShowMessage(prompt, buttons, title, helpFile, helpContext);
     }
 };
@@ -178,8 +178,8 @@ void frmImport::ImportOne(const std::string& file) {
 
 bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std::string& source,
                            std::int32_t& mode) {
-    const VN5::FileMode fileMode =
-        VN5::ReadFileMode(VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
+    const VN5::FileMode fileMode = VN5::ReadFileMode(
+        VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
     if (!fileMode.IsScript() && !fileMode.IsRawFormatCode()) {
         source = file;
         mode = fileMode.mode;

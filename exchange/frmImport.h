@@ -45,7 +45,7 @@ struct ImportDialogAnswer {
 struct ImportWindowHost {
     std::function<ImportDialogAnswer(const ImportDialogRequest&)> openDialog;
     std::function<void(const std::string& library)> swapLibrary; // the project's library becomes this file
-    std::function<std::string()> libraryCaption;                  // the feature library window's caption
+    std::function<std::string()> libraryCaption;                 // the feature library window's caption
     std::function<void(const std::string& path)> addRecentDataFile;
     std::function<void(bool visible)> showWindow;
     std::function<void(const std::string& log)> logChanged; // the running log, whole
@@ -93,7 +93,8 @@ private:
     void ImportOne(const std::string& file);
     // The job to read and its importer mode; false (told the user) when the
     // file could not be made a job.
-    bool PrepareJob(const std::string& file, const std::string& copy, std::string& source, std::int32_t& mode);
+    bool PrepareJob(const std::string& file, const std::string& copy, std::string& source,
+                    std::int32_t& mode);
     bool LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode);
     void Fail(const std::string& file, const std::string& why);
     void Log(const std::string& text);

@@ -41,7 +41,8 @@ std::string Word(int label, char unit, long long value) {
 }
 
 std::string TextWord(int label, const std::string& value) {
-    return (label < 10 ? "0" : "") + std::to_string(label) + "....+" + std::string(16 - value.size(), '0') + value;
+    return (label < 10 ? "0" : "") + std::to_string(label) + "....+" + std::string(16 - value.size(), '0') +
+           value;
 }
 
 void Shot(std::string& out, const std::string& point, const std::string& code, int n) {
@@ -56,13 +57,14 @@ void WriteGsi(const std::string& path, int lines) {
     out.reserve(static_cast<std::size_t>(lines) * 140);
     int written = 0, setup = 1, point = 1000;
     while (written < lines) {
-        out += TextWord(11, "S" + std::to_string(setup)) + " " + Word(84, '0', 0) + " " + Word(85, '0', 0) + " " +
-               Word(86, '0', 0) + " " + Word(88, '0', 1500) + "\r\n";
+        out += TextWord(11, "S" + std::to_string(setup)) + " " + Word(84, '0', 0) + " " + Word(85, '0', 0) +
+               " " + Word(86, '0', 0) + " " + Word(88, '0', 1500) + "\r\n";
         Shot(out, "S" + std::to_string(setup - 1), "STN", setup);
         Shot(out, "S" + std::to_string(setup + 1), "STN", setup + 1);
         written += 3;
         for (int s = 0; s < kShotsPerSetup && written < lines; ++s, ++written, ++point)
-            Shot(out, std::to_string(point), s % 5 == 4 ? "TREE" : "KB" + std::to_string(setup % 9 + 1), point);
+            Shot(out, std::to_string(point), s % 5 == 4 ? "TREE" : "KB" + std::to_string(setup % 9 + 1),
+                 point);
         ++setup;
     }
     std::ofstream(path, std::ios::binary) << out;
@@ -75,7 +77,8 @@ struct Stages {
 };
 
 Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureRows) {
-    const std::string gsi = folder + "/Site.gsi", job = folder + "/Site.gsi.job", grid = folder + "/rawgrid.grd";
+    const std::string gsi = folder + "/Site.gsi", job = folder + "/Site.gsi.job",
+                      grid = folder + "/rawgrid.grd";
     WriteGsi(gsi, lines);
     std::filesystem::remove(grid);
     frmLib library;
@@ -133,15 +136,17 @@ int main() {
         const double total = s.Total();
         const double perLine = total / lines * 1e6;
         if (perLineFirst == 0) perLineFirst = perLine;
-        std::printf("%8d lines: %6.2f s (%.2f us a line, %.2f x the first size's); raw rows %d, feature rows %d\n",
-                    lines, total, perLine, perLine / perLineFirst, rawRows, featureRows);
+        std::printf(
+            "%8d lines: %6.2f s (%.2f us a line, %.2f x the first size's); raw rows %d, feature rows %d\n",
+            lines, total, perLine, perLine / perLineFirst, rawRows, featureRows);
         std::printf("   convert %5.2f s (%4.1f%%)  import %5.2f s (%4.1f%%)  reload %5.2f s (%4.1f%%)  "
                     "feature tree %5.2f s (%4.1f%%)\n",
                     s.convert, 100 * s.convert / total, s.import, 100 * s.import / total, s.reload,
                     100 * s.reload / total, s.tree, 100 * s.tree / total);
-        std::printf("   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
-                    "%.2f s, field codes %.2f s, tree build %.2f s)\n",
-                    s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
+        std::printf(
+            "   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
+            "%.2f s, field codes %.2f s, tree build %.2f s)\n",
+            s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
         if (lines == 1000000)
             std::printf("target: under %.0f s at 1,000,000 lines: %s\n", kTargetSeconds,
                         total < kTargetSeconds ? "met" : "NOT met");

@@ -32,7 +32,8 @@ protected:
         fs::permissions(program + "/php/php", fs::perms::owner_all);
     }
     std::string Script(const std::string& where, const std::string& name) {
-        const std::string path = (where == "data" ? vn::App().strMyData + "/scripts/" : program + "/php/scripts/") + name;
+        const std::string path =
+            (where == "data" ? vn::App().strMyData + "/scripts/" : program + "/php/scripts/") + name;
         vn::test::WriteFile(path, "<?php ?>");
         return path;
     }
@@ -66,8 +67,8 @@ TEST_F(ConversionScriptsTest, PathsReachTheInterpreterAsArgumentsUntouched) {
     const std::string input = folder.root() + "/a b; echo $(id) `x`.raw";
     const std::string output = folder.root() + "/out 'q'.job";
     VN5::RunPHPScript(input, output, "conv.php");
-    EXPECT_EQ(vn::test::ReadFile(output),
-              program + "/php/Orlith_FileConversionTools.php\n" + script + "\n" + input + "\n" + output + "\n");
+    EXPECT_EQ(vn::test::ReadFile(output), program + "/php/Orlith_FileConversionTools.php\n" + script + "\n" +
+                                              input + "\n" + output + "\n");
     EXPECT_TRUE(messages.messages.empty());
 }
 

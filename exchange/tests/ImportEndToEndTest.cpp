@@ -28,7 +28,8 @@ vn::grid::Grid GridOf(const std::string& folder, const std::string& name) {
 
 std::map<std::string, int> KindCounts(const vn::grid::Grid& raw) {
     std::map<std::string, int> counts;
-    for (int row = 1; row < raw.Rows(); ++row) ++counts[raw.TextMatrix(row, 0).empty() ? "shot" : raw.TextMatrix(row, 0)];
+    for (int row = 1; row < raw.Rows(); ++row)
+        ++counts[raw.TextMatrix(row, 0).empty() ? "shot" : raw.TextMatrix(row, 0)];
     return counts;
 }
 

@@ -37,7 +37,8 @@ protected:
     std::string Copy(const std::string& name, const std::string& as = "") const {
         const std::string target = folder.root() + "/in/" + (as.empty() ? name : as);
         std::filesystem::create_directories(folder.root() + "/in");
-        std::filesystem::copy_file(ExchangeData(name), target, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(ExchangeData(name), target,
+                                   std::filesystem::copy_options::overwrite_existing);
         return target;
     }
     std::string CopyFolder() const { return vn::App().strWorkFolder + "/RawData.$$$"; }

@@ -1,8 +1,8 @@
 // The import command's sequence on the survey grids: the field-code check, the
 // refusal to add unknown codes, the library offer on a first import, and the
 // large-file rule that draws coordinate files straight into the drawing.
-#include "ImportFixture.h"
 #include "ImportSequence.h"
+#include "ImportFixture.h"
 #include "RecordingCADctrl.h"
 #include "RecordingDrawingGeneration.h"
 #include "RecordingShellServices.h"
@@ -96,8 +96,8 @@ TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
         featuresFromDrawing = 0;
         // Codes: a kerb string in two parts and trees, interleaved.
         ImportSequence sequence(grids, Host(c.dataRows, [](int i) {
-            return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
-        }));
+                                    return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
+                                }));
         if (c.setup) {
             grids.gridRAW.AddItem("SETUP");
             grids.gridRAW.SetRowOutlineLevel(1, 2);

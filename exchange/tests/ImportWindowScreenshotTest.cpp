@@ -22,10 +22,16 @@ class ImportWindowScreenshot : public vn::test::ImportFixture {};
 
 TEST_F(ImportWindowScreenshot, ImportDialogShowsTheFilterListAndTheLibraryChoice) {
     std::filesystem::create_directories(vn::App().strMyData + "/styles");
-    for (const char* lib : {"Master.lib", "Roads.lib"}) vn::test::WriteFile(vn::App().strMyData + "/styles/" + lib, "x");
+    for (const char* lib : {"Master.lib", "Roads.lib"})
+        vn::test::WriteFile(vn::App().strMyData + "/styles/" + lib, "x");
     vn::App().ProjectSettings.strMasterLib = vn::App().strMyData + "/styles/Master.lib";
-    FileDialogRequest request{"Import Data using Master", vn::exchange::frmImport::GetImportFilter(),
-                              folder.root(), {}, 1, true, vn::shell::PlacesBarFromSettings()};
+    FileDialogRequest request{"Import Data using Master",
+                              vn::exchange::frmImport::GetImportFilter(),
+                              folder.root(),
+                              {},
+                              1,
+                              true,
+                              vn::shell::PlacesBarFromSettings()};
     const auto dialog = MakeFileDialog(nullptr, request, vn::shell::ExtraDialog::Import, {});
     dialog->resize(760, 520);
     dialog->show();
@@ -54,7 +60,8 @@ TEST_F(ImportWindowScreenshot, ImportWindowShowsTheLogAndTheProgress) {
     host.progress(60);
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(view.VN5FileImporter1()->value(), 60);
-    EXPECT_NE(view.txtMessages()->toPlainText().toStdString().find("Reading /data/extra.job"), std::string::npos);
+    EXPECT_NE(view.txtMessages()->toPlainText().toStdString().find("Reading /data/extra.job"),
+              std::string::npos);
     EXPECT_EQ(view.VN5FileImporter1()->geometry().bottom(), view.height() - 6 - 1);
     EXPECT_TRUE(view.grab().save("import-window.png"));
     host.showWindow(false);

@@ -48,8 +48,8 @@ public:
     std::int32_t BeginSurface(const std::string& name, double e1, double e2, double n1, double n2,
                               std::int32_t count) override {
         char text[200];
-        std::snprintf(text, sizeof text, "BeginSurface %s %.0f %.0f %.0f %.0f %d", name.c_str(), e1, e2, n1, n2,
-                      count);
+        std::snprintf(text, sizeof text, "BeginSurface %s %.0f %.0f %.0f %.0f %d", name.c_str(), e1, e2, n1,
+                      n2, count);
         calls_.push_back(text);
         return -1;
     }

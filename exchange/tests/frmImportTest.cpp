@@ -3,8 +3,8 @@
 // library, the importer appending rows, and bad files told once and kept out of
 // the raw grid. The converter and the importer are the built libraries, loaded
 // by name as the program loads them.
-#include "ImportFixture.h"
 #include "frmImport.h"
+#include "ImportFixture.h"
 
 #include <fstream>
 
@@ -135,7 +135,8 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
 
 TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
     struct FailingConverter final : vn::exchange::RawConverter {
-        vn::exchange::ConversionResult Convert(const std::string&, const std::string&, std::int32_t) override {
+        vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
+                                               std::int32_t) override {
             return {false, "line 7: a word without a value\n"};
         }
     } converter;
@@ -145,7 +146,8 @@ TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
     const std::string gsi = Copy("traverse.gsi");
     form.Start(GridCommand(gsi));
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].prompt.find("raw format 61:\r\nline 7: a word without a value"), std::string::npos)
+    EXPECT_NE(messages.messages[0].prompt.find("raw format 61:\r\nline 7: a word without a value"),
+              std::string::npos)
         << messages.messages[0].prompt;
     EXPECT_EQ(grids.gridRAW.Rows(), 1);
     EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/traverse.gsi"));

@@ -1,12 +1,13 @@
 #include "ImportWiring.h"
 
+#include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CommandLog.h"
-#include "ExchangeCommands.h"
-#include "AnswerQueue.h"
 #include "Cp1252.h"
+#include "ExchangeCommands.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
+#include "LinkEngine.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
@@ -14,7 +15,6 @@
 #include "cad/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmGrids.h"
-#include "LinkEngine.h"
 #include "frmImport.h"
 #include "frmImportView.h"
 #include "frmLib.h"
@@ -41,13 +41,19 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
     };
     actions.commandResult = [&answer](const std::string& command) {
         const std::size_t open = command.find('"');
-        if (open != std::string::npos) answer.fetched = command.substr(open + 1, command.rfind('"') - open - 1);
+        if (open != std::string::npos)
+            answer.fetched = command.substr(open + 1, command.rfind('"') - open - 1);
     };
     actions.libraryChosen = [&answer](const std::string& library) { answer.library = library; };
     actions.showOptions = [&alpha](const std::string& page) {
         alpha.Status().AddFeedBack("The options window (page " + page + ") is not available yet");
     };
-    FileDialogRequest request{asked.title, asked.filter, asked.initialFolder, {}, asked.filterIndex, true,
+    FileDialogRequest request{asked.title,
+                              asked.filter,
+                              asked.initialFolder,
+                              {},
+                              asked.filterIndex,
+                              true,
                               vn::shell::PlacesBarFromSettings()};
     answer.filterIndex = asked.filterIndex;
     if (vn::ui::IsHeadless()) {
@@ -69,8 +75,8 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
 
 } // namespace
 
-std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project,
-                                                         QWidget* window) {
+std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
+                                                         ProjectLifecycle& project, QWidget* window) {
     vn::exchange::ImportSequenceHost host;
     host.startImportWindow = [&alpha, &grids, window](const std::string& command) {
         vn::exchange::ImportWindowHost windowHost;
@@ -93,7 +99,8 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     host.newSurvey = [&project, &grids] {
         project.NewSurvey();
         CADctrl* cad = vn::App().pCAD;
-        return grids.gridRAW.Rows() <= 1 && (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) == 0);
+        return grids.gridRAW.Rows() <= 1 &&
+               (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) == 0);
     };
     host.newDrawing = [&project] {
         CADctrl* cad = vn::App().pCAD;

@@ -13,5 +13,5 @@ namespace vn::exchange {
 class ImportSequence;
 }
 
-std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids, ProjectLifecycle& project,
-                                                         QWidget* window);
+std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
+                                                         ProjectLifecycle& project, QWidget* window);
