@@ -62,7 +62,7 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
 
     const std::string saved = Unpack(folder, "Site.VN5", "saved");
     const vn::grid::Grid raw = GridOf(saved, "RAW.GRD");
-    const std::map<std::string, int> expected{{"DATA", 2}, {"SETUP", 3}, {"CONTROL", 5}, {"shot", 10}};
+    const std::map<std::string, int> expected{{"DATA", 2}, {"SETUP", 3}, {"CONTROL", 5}, {"shot", 14}};
     EXPECT_EQ(KindCounts(raw), expected);
     // The appended job's rows follow the traverse's, under their own header row.
     EXPECT_EQ(raw.TextMatrix(15, 0), "DATA");
@@ -77,18 +77,27 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
     EXPECT_TRUE(std::filesystem::exists(saved + "/RawData.$$$/extra.job"));
 
     // Feature tree: three kerb strings (two from the traverse, one from the
-    // job), the trees and the stations as point features.
+    // job), a fence from the job's coordinate shots, the trees and the
+    // stations as point features.
     const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");
     std::map<std::string, int> strings;
     for (int row = 1; row < features.Rows(); ++row)
         if (features.RowOutlineLevel(row) == 2) ++strings[features.TextMatrix(row, 0)];
-    const std::map<std::string, int> expectedStrings{{"KB", 3}, {"STATION", 1}, {"TREE", 1}};
+    const std::map<std::string, int> expectedStrings{{"FN", 1}, {"KB", 3}, {"STATION", 1}, {"TREE", 1}};
     EXPECT_EQ(strings, expectedStrings);
 
-    // The drawing: what drawing generation made of the features.
+    // The drawing: what drawing generation made of the features, by kind. The
+    // reprocess's re-coordinating stage is not in the program yet, so no shot
+    // has the coordinates it would be drawn at: the drawing stays empty. When
+    // that stage comes, the counts belong here.
     cadengine::Document drawing;
     EXPECT_TRUE(cadengine::OpenDrawing(drawing, saved + "/DRAWING.VDF").empty());
-    EXPECT_EQ(drawing.Model().entities.Count(), 0u) << "drawing generation is not part of the program yet";
+    std::map<std::string, int> kinds;
+    for (const auto& entity : drawing.Model().entities)
+        if (entity) ++kinds[entity->TypeName()];
+    std::string counted;
+    for (const auto& [kind, count] : kinds) counted += kind + " " + std::to_string(count) + "; ";
+    EXPECT_EQ(counted, "") << "entities by kind: " << counted;
 
     // Reopened and saved again: the same grids.
     const ProgramRun again = vn::test::RunScenario(folder, "exchange/reopen-save", "Site.VN5");
