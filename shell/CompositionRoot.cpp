@@ -7,6 +7,8 @@
 #include "DefaultLibrary.h"
 #include "DrawingCommands.h"
 #include "FileDialogView.h"
+#include "ImportSequence.h"
+#include "ImportWiring.h"
 #include "InputBox.h"
 #include "PickQueue.h"
 #include "ProjectLifecycle.h"
@@ -154,6 +156,7 @@ void CompositionRoot::RegisterCommands() {
     });
     vn::sections::RegisterSectionCommands(table, *cad);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }

@@ -36,6 +36,9 @@ class CADctrlWidget;
 namespace drawing {
 class SurveyDrawing;
 }
+namespace vn::exchange {
+class ImportSequence;
+}
 
 class CompositionRoot {
 public:
@@ -76,4 +79,5 @@ private:
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;
     frmGridsView* gridsView_ = nullptr;
+    std::unique_ptr<vn::exchange::ImportSequence> import_;
 };

@@ -611,5 +611,5 @@ void ProjectLifecycle::MergeProject(const std::string& path) {
 }
 
 void ProjectLifecycle::ImportSurvey(const std::string& path) {
-    VN5::ShowMessage("Importing survey files is not available yet:\r\n" + path);
+    if (importSurvey) importSurvey(path);
 }

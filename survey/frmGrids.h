@@ -62,8 +62,10 @@ public:
 
     // Collaborators (defaults: none, and the desktop viewer).
     void SetComputations(Computations* computations) { computations_ = computations; }
+    bool HasComputations() const { return computations_ != nullptr; }
     void SetViewer(DocumentViewer* viewer);
     void SetDrawing(DrawingGeneration* drawing) { drawing_ = drawing; }
+    DrawingGeneration* Drawing() const { return drawing_; }
     void SetSurfaceTools(SurfaceTools* tools) { surfaceTools_ = tools; }
 
     // The tab the window shows: 0 the raw grid, 1 the feature grid, 2 the depends grid.

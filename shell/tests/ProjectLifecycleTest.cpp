@@ -339,10 +339,11 @@ TEST_F(ProjectLifecycleTest, DrawingsOpenByTheirExtensionOnly) {
     EXPECT_EQ(vn::App().strProjectFile, jobs + "/Plan.dxf");
     EXPECT_EQ(vn::App().UserSettings.strMRU[1], jobs + "/Plan.dxf");
 
-    // A raw file in a folder whose name looks like a drawing is no drawing.
+    // A raw file in a folder whose name looks like a drawing is no drawing: it
+    // goes to the import, which finds no survey data in it.
     const std::string raw = p.write("site.dwg/job.raw", "raw data");
     p.run("open " + raw);
-    EXPECT_NE(LastMessage().find("Importing survey files"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(raw + " was not imported"), std::string::npos) << LastMessage();
     EXPECT_EQ(Entities(p).size(), 2u);
     // A DWG is refused naming the format; declining the DXF changes nothing.
     const std::string dwg = p.write("Jobs/Old.dwg", "AC1015");

@@ -1,0 +1,155 @@
+// Importing a generated GSI-16 file into a new project (set-ups every 50 shots,
+// two control shots each, coded kerb strings and trees): the conversion to a
+// Geodimeter job by the converter library, the importer's read into the raw
+// grid through the exchange file, the raw grid's reload, and the feature tree
+// (control shots marked, field codes checked, the tree built). The drawing is
+// left out. Runs at 250,000, 500,000 and 1,000,000 lines to show the time grows
+// in proportion to the lines; prints each stage's time and share, and the rows
+// and features produced. Target: 1,000,000 lines under 10 s.
+#include "AppGlobals.h"
+#include "FileTypes.h"
+#include "ImportSequence.h"
+#include "LoadedLibraries.h"
+#include "ProgramSettings.h"
+#include "SettingsStore.h"
+#include "TempAppFolder.h"
+#include "frmGrids.h"
+#include "frmImport.h"
+#include "frmLib.h"
+#include "importer/DVN5FileImporter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kShotsPerSetup = 50;
+constexpr double kTargetSeconds = 10.0;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Word(int label, char unit, long long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d...%c%c%016lld", label, unit, value < 0 ? '-' : '+',
+                  value < 0 ? -value : value);
+    return text;
+}
+
+std::string TextWord(int label, const std::string& value) {
+    return (label < 10 ? "0" : "") + std::to_string(label) + "....+" + std::string(16 - value.size(), '0') +
+           value;
+}
+
+void Shot(std::string& out, const std::string& point, const std::string& code, int n) {
+    out += "*" + TextWord(11, point) + " " + TextWord(71, code) + " " + Word(87, '0', 1300) + " " +
+           Word(21, '4', (n * 7919L) % 36000000) + " " + Word(22, '4', 8930000 + n % 1000) + " " +
+           Word(31, '0', 5000 + n % 40000) + "\r\n";
+}
+
+// A GSI-16 file of the given number of lines.
+void WriteGsi(const std::string& path, int lines) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(lines) * 140);
+    int written = 0, setup = 1, point = 1000;
+    while (written < lines) {
+        out += TextWord(11, "S" + std::to_string(setup)) + " " + Word(84, '0', 0) + " " + Word(85, '0', 0) +
+               " " + Word(86, '0', 0) + " " + Word(88, '0', 1500) + "\r\n";
+        Shot(out, "S" + std::to_string(setup - 1), "STN", setup);
+        Shot(out, "S" + std::to_string(setup + 1), "STN", setup + 1);
+        written += 3;
+        for (int s = 0; s < kShotsPerSetup && written < lines; ++s, ++written, ++point)
+            Shot(out, std::to_string(point), s % 5 == 4 ? "TREE" : "KB" + std::to_string(setup % 9 + 1),
+                 point);
+        ++setup;
+    }
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+struct Stages {
+    double convert = 0, import = 0, reload = 0, tree = 0;
+    double load = 0, formatting = 0, controlShots = 0, fieldCodes = 0, build = 0; // parts of reload and tree
+    double Total() const { return convert + import + reload + tree; }
+};
+
+Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureRows) {
+    const std::string gsi = folder + "/Site.gsi", job = folder + "/Site.gsi.job",
+                      grid = folder + "/rawgrid.grd";
+    WriteGsi(gsi, lines);
+    std::filesystem::remove(grid);
+    frmLib library;
+    library.Reset();
+    frmGrids grids(library);
+    grids.NewGrids();
+    Stages s;
+    auto start = std::chrono::steady_clock::now();
+    vn::exchange::ConverterLibrary().Convert(gsi, job, 61);
+    s.convert = SecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    grids.gridRAW.SaveGrid(grid);
+    vn::exchange::ImporterControl importer = vn::exchange::CreateImporterControl();
+    importer->SetGridOutFile(grid);
+    std::int32_t mode = VN5::kJobMode;
+    importer->LoadFile(job, mode);
+    s.import = SecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    grids.gridRAW.LoadGrid(grid);
+    s.load = SecondsSince(start);
+    vn::exchange::frmImport(grids.gridRAW, {}).GridFormatting();
+    grids.SetFieldorder();
+    s.reload = SecondsSince(start);
+    s.formatting = s.reload - s.load;
+
+    start = std::chrono::steady_clock::now();
+    grids.LookForControlShots();
+    s.controlShots = SecondsSince(start);
+    vn::exchange::ImportSequence sequence(grids, {});
+    vn::App().bTestSuite = true;
+    sequence.AddDefaultSectionsForUnknownCodes(sequence.ParseFieldCodes());
+    s.fieldCodes = SecondsSince(start) - s.controlShots;
+    grids.CreateFeatureGrid(true);
+    s.tree = SecondsSince(start);
+    s.build = s.tree - s.controlShots - s.fieldCodes;
+
+    rawRows = grids.gridRAW.Rows();
+    featureRows = grids.gridFeat.Rows();
+    return s;
+}
+
+} // namespace
+
+int main() {
+    vn::test::TempAppFolder folder;
+    vn::settings::LoadSettings();
+    vn::App().strWorkFolder = folder.root();
+    std::printf("GSI-16 import into a new project (convert, import, reload, feature tree; no drawing)\n");
+    double perLineFirst = 0;
+    for (int lines : {250000, 500000, 1000000}) {
+        int rawRows = 0, featureRows = 0;
+        const Stages s = RunOnce(folder.root(), lines, rawRows, featureRows);
+        const double total = s.Total();
+        const double perLine = total / lines * 1e6;
+        if (perLineFirst == 0) perLineFirst = perLine;
+        std::printf(
+            "%8d lines: %6.2f s (%.2f us a line, %.2f x the first size's); raw rows %d, feature rows %d\n",
+            lines, total, perLine, perLine / perLineFirst, rawRows, featureRows);
+        std::printf("   convert %5.2f s (%4.1f%%)  import %5.2f s (%4.1f%%)  reload %5.2f s (%4.1f%%)  "
+                    "feature tree %5.2f s (%4.1f%%)\n",
+                    s.convert, 100 * s.convert / total, s.import, 100 * s.import / total, s.reload,
+                    100 * s.reload / total, s.tree, 100 * s.tree / total);
+        std::printf(
+            "   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
+            "%.2f s, field codes %.2f s, tree build %.2f s)\n",
+            s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
+        if (lines == 1000000)
+            std::printf("target: under %.0f s at 1,000,000 lines: %s\n", kTargetSeconds,
+                        total < kTargetSeconds ? "met" : "NOT met");
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The file-type mode table: how a file is read in or written out, chosen by its
+// extension alone. Each direction (0 import, 1 export) has built-in defaults and
+// a user table, the settings value "FileTypes" in section "importsettings" or
+// "exportsettings": rows separated by "|", each row "extension<TAB>mode<TAB>name".
+// A user row overrides the default for its whole extension ("dc" never matches
+// a "dccsv" row).
+//
+// A mode is an importer mode (100 and up read, -100 and down write), a raw format
+// code of the converter (1 to 99), or the file name of a conversion script
+// ending in ".php".
+#include <string>
+#include <string_view>
+
+namespace VN5 {
+
+inline constexpr int kImportDirection = 0;
+inline constexpr int kExportDirection = 1;
+// The importer mode that reads a Geodimeter job.
+inline constexpr int kJobMode = 100;
+
+// The lookup over a given user table: the default as decimal text ("0" when the
+// extension has none, or for a direction other than 0 and 1), or the matching
+// row's mode field in lower case (a script name, a number, or empty).
+std::string LookUpMode(std::string_view fileTypes, std::string_view extension, int direction);
+
+// The same over the settings. Error 1561.
+std::string GetVN5ImporterMode(const std::string& extension, int direction);
+
+// A lookup's answer as the callers read it.
+struct FileMode {
+    std::string script; // the conversion script, "" when the mode is a number
+    int mode = 0;       // the number the answer begins with (0 when none)
+    bool IsScript() const { return !script.empty(); }
+    bool IsRawFormatCode() const { return script.empty() && mode >= 1 && mode <= 99; }
+};
+FileMode ReadFileMode(const std::string& answer);
+
+// The open dialog's filter list over a given user table: the user rows' names
+// and patterns, the default pairs not yet present, then "All Files".
+std::string ImportFilter(std::string_view fileTypes);
+
+} // namespace VN5

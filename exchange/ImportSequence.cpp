@@ -1,0 +1,378 @@
+#include "ImportSequence.h"
+
+#include "AppGlobals.h"
+#include "FeatureDefinition.h"
+#include "ImportCommandText.h"
+#include "Messages.h"
+#include "ProgramSettings.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "drawing/DrawingGeneration.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "modMyGetFeature.h"
+#include "shell/ShellServices.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace vn::exchange {
+
+namespace {
+
+// Reprocess stages of the import.
+constexpr int kRecoordinate = 2;
+constexpr int kRecoordinateAndRedraw = 10;
+constexpr int kRebuildSelectedFeatures = 20;
+constexpr int kRawKindColumnWidth = 2000;
+
+std::string UserName() {
+    const char* user = std::getenv("USER");
+    return user ? user : "";
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool HasDigit(const std::string& text) {
+    return text.find_first_of("0123456789") != std::string::npos;
+}
+
+// The code without digits and ":" (a layer name or a feature name).
+std::string WithoutDigits(const std::string& code, bool alsoBrackets) {
+    std::string kept;
+    for (char c : code)
+        if (!(c >= '0' && c <= ':') && !(alsoBrackets && (c == '(' || c == ')'))) kept += c;
+    return kept;
+}
+
+bool Asks(const std::string& question, const std::string& title = vn::kProgramTitle) {
+    return VN5::ShowMessage(question, vb::YesNo, title) == vb::Yes;
+}
+
+std::string LibraryInFolder(const std::string& folder, const std::string& title) {
+    const std::string path = Qivutils::ResolveFileName(folder + "/" + title + ".LIB");
+    return Qivutils::FileHasData(path) ? path : std::string();
+}
+
+// The only ".LIB" file of a folder (any case), "" when there are none or several.
+std::string OnlyLibraryIn(const std::string& folder) {
+    std::string found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (extension != ".LIB") continue;
+        if (!found.empty()) return {};
+        found = entry.path().string();
+    }
+    return found;
+}
+
+} // namespace
+
+ImportSequence::ImportSequence(frmGrids& grids, ImportSequenceHost host)
+    : grids_(grids), host_(std::move(host)) {}
+
+void ImportSequence::Feedback(const std::string& text) {
+    if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(text);
+}
+
+void ImportSequence::CommandLine(const std::string& text) {
+    if (ShellServices* shell = vn::App().pShell) shell->SetCommandLine(text);
+}
+
+bool ImportSequence::AskAppend() {
+    CADctrl* cad = vn::App().pCAD;
+    if (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) <= 0) return true;
+    const int answer =
+        VN5::ShowMessage("Append Import To Current Project", vb::YesNoCancel, vn::kProgramTitle);
+    if (answer == vb::Cancel) return false;
+    if (answer == vb::No) return host_.newSurvey ? host_.newSurvey() : false;
+    return true;
+}
+
+void ImportSequence::ImportSurvey(const std::string& path) {
+    vn::Guarded("ImportSurvey", 1597, [&] {
+        if (!AskAppend()) return;
+        if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
+            !host_.showImportOptions())
+            return;
+        OrlithGrid& raw = grids_.gridRAW;
+        const bool fixStations = VN5::VN5GetINI("importsettings", "bFixStations") == "1";
+        if (fixStations) grids_.FixStations(1);
+        const int rowsBefore = raw.Rows();
+        ExternalLoadRaw(path);
+        if (raw.Rows() == rowsBefore) return;
+        if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");
+        if (host_.reloadRecentFiles) host_.reloadRecentFiles();
+        if (raw.Rows() > 1) {
+            const std::string name = raw.RowOutlineLevel(1) == 1 ? raw.TextMatrix(1, 1) : path;
+            if (!name.empty() && rowsBefore < 2) DemoSwapLibrary(name);
+        }
+        grids_.LookForControlShots();
+        if (!AddUnknownCodes()) return;
+        Compute();
+        grids_.SetFieldorder();
+        if (host_.showTab) host_.showTab(0);
+        const bool noSetup = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) < 1;
+        if (noSetup && raw.Rows() >= kProcessAsCADRows) {
+            Reprocess(kRecoordinate);
+            ProcessAsCAD();
+            if (host_.loadCADasFeatures) host_.loadCADasFeatures();
+        } else {
+            BuildFeaturesAndDrawing(rowsBefore, fixStations);
+        }
+        if (CADctrl* cad = vn::App().pCAD) cad->ZoomFactor(-1);
+        if (host_.showTab) host_.showTab(1);
+        Feedback("Import Complete!");
+        if (host_.focusCommandLine) host_.focusCommandLine();
+    });
+}
+
+// The field-code check; false when the user declined to add the unknown codes.
+bool ImportSequence::AddUnknownCodes() {
+    const std::string list = ParseFieldCodes();
+    if (list.empty()) return true;
+    const std::string shown = list.substr(1);
+    if (!vn::App().bTestSuite && !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown +
+                                           "\r\n\r\nAdd to Library and continue?",
+                                       "Unrecognised Field Codes"))
+        return false;
+    if (host_.commandLog) host_.commandLog("Unrecognised Field Codes (" + shown + ")");
+    AddDefaultSectionsForUnknownCodes(list);
+    return true;
+}
+
+// The computations, without their window; without the computations (not in
+// this program yet) the control stays as it came, and the feedback says so.
+void ImportSequence::Compute() {
+    const OrlithGrid& raw = grids_.gridRAW;
+    const bool control = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) >= 0 ||
+                         raw.FindRow(vn::grid::GridValue(std::string(kKindLevel)), 0, 0) >= 0;
+    if (control && !grids_.HasComputations()) {
+        Feedback("The control was not computed: the survey computations are not available");
+        return;
+    }
+    grids_.ExternalComps(false);
+}
+
+void ImportSequence::BuildFeaturesAndDrawing(int firstNewRow, bool fixStations) {
+    OrlithGrid& raw = grids_.gridRAW;
+    for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, row >= firstNewRow);
+    if (!fixStations) {
+        grids_.CreateFeatureGrid(false);
+        for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, true);
+        Reprocess(kRecoordinateAndRedraw);
+    } else {
+        bool selectedOnly = true;
+        grids_.CoordinateShotsNow(0, selectedOnly);
+        Reprocess(kRebuildSelectedFeatures);
+    }
+}
+
+void ImportSequence::Reprocess(int stages) {
+    DrawingGeneration* drawing = grids_.Drawing();
+    if (!drawing) {
+        Feedback("The survey was not drawn: drawing generation is not available");
+        return;
+    }
+    ReprocessStage stage;
+    drawing->Reprocess(stages, stage);
+}
+
+bool ImportSequence::ExternalLoadRaw(const std::string& path) {
+    return vn::Guarded("ExternalLoadRaw", 1587, [&] {
+        Feedback("Importing " + path + "...");
+        vn::App().ProjectSettings.strRawFile = path;
+        const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";
+        grids_.gridRAW.SaveGrid(gridFile);
+        const auto started = std::chrono::steady_clock::now();
+        const bool ran =
+            host_.startImportWindow && host_.startImportWindow(ShellImportCommand(gridFile, path));
+        if (!ran) return false;
+        vn::settings::LoadSettings();
+        grids_.gridRAW.SetColWidth(0, kRawKindColumnWidth);
+        grids_.SetFieldorder();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        char elapsed[32];
+        std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
+        Feedback(std::string("Imported in ") + elapsed + "secs !");
+        return true;
+    });
+}
+
+std::string ImportSequence::ParseFieldCodes() {
+    return vn::Guarded("ParseFieldCodes", 1553, [&] {
+        frmLib& lib = grids_.Library();
+        std::string separator = lib.globals.txtSep;
+        if (separator.empty()) separator = lib.GetLibGlobal(GlobalSeparator);
+        const OrlithGrid& raw = grids_.gridRAW;
+        const int codeCol = raw.ColIndex("4"), pointCol = raw.ColIndex("5");
+        std::string list = ",";
+        std::vector<std::string> warningOrder;
+        std::map<std::string, std::string> warningPoints;
+        std::string previous;
+        bool havePrevious = false;
+        for (int row = 1; codeCol > 0 && row < raw.Rows(); ++row) {
+            if (!grids_.isRAWaXYZrow(row)) continue;
+            const std::string codes = ReplaceAll(raw.TextMatrix(row, codeCol), separator, ",");
+            if (havePrevious && codes == previous) continue;
+            previous = codes;
+            havePrevious = true;
+            for (std::string code : SplitFields(codes, ',')) {
+                if (code.empty()) continue;
+                FeatureDefinition definition;
+                modMyGetFeature::ResetFeature(definition);
+                const std::string original = code;
+                if (modMyGetFeature::MyGetFeature(lib.Table(), code, definition)) continue;
+                if (list.find("," + original + ",") == std::string::npos) list += original + ",";
+                const std::string point = pointCol > 0 ? raw.TextMatrix(row, pointCol) : std::string();
+                for (const std::string& warning : SplitFields(definition.Warnings, ',')) {
+                    if (warning.empty()) continue;
+                    auto [entry, isNew] = warningPoints.try_emplace(warning, point);
+                    if (isNew)
+                        warningOrder.push_back(warning);
+                    else
+                        entry->second += "," + point;
+                }
+            }
+        }
+        if (!warningOrder.empty()) {
+            std::string text = "WARNINGS\r\n";
+            for (const std::string& warning : warningOrder)
+                text += "\r\n\"" + warning + "\" At Point: " + warningPoints[warning];
+            VN5::ShowMessage(text, vb::OKOnly, vn::kProgramTitle);
+        }
+        return list == "," ? std::string() : list;
+    });
+}
+
+void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {
+    vn::Guarded("AddDefaultSectionsForUnknownCodes", 1552, [&] {
+        frmLib& lib = grids_.Library();
+        for (std::string code : SplitFields(list, ',')) {
+            if (code.empty()) continue;
+            const std::string original = code;
+            FeatureDefinition definition;
+            modMyGetFeature::ResetFeature(definition);
+            const bool known = modMyGetFeature::MyGetFeature(lib.Table(), code, definition);
+            if (known) {
+                if (!definition.FeatureType.empty())
+                    lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
+                continue;
+            }
+            if (definition.Name.empty()) {
+                definition.Name = definition.StringNumber;
+                definition.StringNumber.clear();
+            }
+            if (definition.FeatureType.empty() && lib.GetLibGlobal(GlobalNumberingStyle) == "1" &&
+                definition.Name.size() > 1 &&
+                definition.Name.find_first_of("0123456789(", 1) != std::string::npos) {
+                definition.Name = WithoutDigits(original, true);
+                definition.FeatureType = "1";
+            }
+            lib.ExternalFeatureAdd(definition.Name, definition.FeatureType);
+        }
+    });
+}
+
+void ImportSequence::DemoSwapLibrary(const std::string& name) {
+    vn::Guarded("DemoSwapLibrary", 1589, [&] {
+        if (vn::App().bTestSuite) return;
+        const std::string title = Qivutils::GetFileTitle(name);
+        const vn::AppGlobals& app = vn::App();
+        std::string library = LibraryInFolder(Qivutils::GetFolder(app.ProjectSettings.strMasterLib), title);
+        if (library.empty()) library = LibraryInFolder(app.strMyData + "/styles", title);
+        const std::string firstFile = grids_.gridRAW.Rows() > 1
+                                          ? grids_.gridRAW.Cell(vn::grid::CellSetting::Data, 1, 0).Text()
+                                          : std::string();
+        if (library.empty() && !firstFile.empty()) {
+            const std::string twin =
+                Qivutils::GetFolder(firstFile) + "/" + Qivutils::GetFileTitle(firstFile) + ".LIB";
+            library = LibraryInFolder(Qivutils::GetFolder(twin), Qivutils::GetFileTitle(twin));
+            if (library.empty()) library = OnlyLibraryIn(Qivutils::GetFolder(firstFile));
+        }
+        if (library.empty()) return;
+        if (!Asks("Load '" + Qivutils::GetFileTitle(library) + "' Library")) return;
+        SwapLibrary(library);
+        const std::string tolerance = Qivutils::ResolveFileName(
+            Qivutils::GetFolder(app.ProjectSettings.strMasterTol) + "/" + title + ".tol");
+        if (!Qivutils::FileHasData(tolerance)) return;
+        if (vb::EqualsNoCase(Qivutils::GetFileTitle(tolerance),
+                             Qivutils::GetFileTitle(app.ProjectSettings.strMasterTol)))
+            return;
+        if (!Asks("Load '" + title + "' Computations Tolerances")) return;
+        vn::App().ProjectSettings.strMasterTol = tolerance;
+        Qivutils::CopyFiles(tolerance, app.strWorkFolder + "/LOCALCOPY.tol");
+    });
+}
+
+void ImportSequence::SwapLibrary(const std::string& file) {
+    if (!Qivutils::FileHasData(file)) return;
+    vn::AppGlobals& app = vn::App();
+    app.ProjectSettings.strMasterLib = file;
+    const std::string copy =
+        app.strLocalLib.empty() ? app.strWorkFolder + "/" + kLocalLibName : app.strLocalLib;
+    Qivutils::CopyFiles(file, copy);
+    grids_.Library().Reset();
+}
+
+void ImportSequence::ProcessAsCAD() {
+    vn::Guarded("ProcessAsCAD", 1606, [&] {
+        CADctrl* cad = vn::App().pCAD;
+        if (!cad) return;
+        if (host_.newDrawing) host_.newDrawing();
+        OrlithGrid& raw = grids_.gridRAW;
+        const int codeCol = raw.ColIndex("4"), xyzCol = raw.ColIndex("373839");
+        if (codeCol <= 0 || xyzCol <= 0) return;
+        CommandLine("Sorting " + std::to_string(raw.Rows()) + " Rows");
+        if (raw.Rows() > 3) {
+            raw.Select_(2, codeCol, raw.Rows() - 1, codeCol);
+            raw.VSFlexgrid().Sort(vn::grid::SortStringAscending);
+        }
+        std::vector<std::vector<double>> pending;
+        std::string previousCode, layer;
+        bool first = true, stringCode = false;
+        const auto flush = [&] {
+            bool closed = false;
+            if (!pending.empty()) cad->CREATEpoly(pending, layer, 0, "", closed, "");
+            pending.clear();
+        };
+        for (int row = 1; row < raw.Rows(); ++row) {
+            if (row % 1000 == 0) CommandLine("Adding CAD:" + std::to_string(row));
+            if (!grids_.isRAWaXYZrow(row)) continue;
+            const std::string code = raw.TextMatrix(row, codeCol);
+            const std::vector<std::string> xyz = SplitFields(raw.TextMatrix(row, xyzCol), ',');
+            std::vector<double> point{0, 0, 0};
+            for (std::size_t i = 0; i < 3 && i < xyz.size(); ++i) point[i] = vb::Val(xyz[i]);
+            if (first || code != previousCode) {
+                flush();
+                layer = WithoutDigits(code, false);
+                stringCode = HasDigit(code);
+                previousCode = code;
+                first = false;
+            }
+            if (stringCode)
+                pending.push_back(point);
+            else
+                cad->CREATEpoint(point, layer, 0);
+        }
+        flush();
+        cad->ZoomFactor(-1);
+    });
+}
+
+} // namespace vn::exchange

@@ -1,0 +1,74 @@
+#pragma once
+// The import command's sequence on the project's survey grids: append or start
+// a new project, the import options, the import window run (ExternalLoadRaw),
+// the check of what came back, the library offer, control shots, the field-code
+// check with the unknown codes added to the library, the computations, the
+// feature tree and the drawing. Large coordinate files (15000 rows or more and
+// no set-up) are drawn straight into a new drawing instead (ProcessAsCAD).
+//
+// The shell's pieces it needs (questions go through the message routine, the
+// feedback through vn::App().pShell) are handed in as ImportSequenceHost. The
+// drawing is made by the grids' drawing generation; without one the drawing is
+// left as it is, and the feedback says so.
+#include <functional>
+#include <string>
+
+class frmGrids;
+
+namespace vn::exchange {
+
+struct ImportSequenceHost {
+    // Runs the import window with a command text; false when it was cancelled.
+    std::function<bool(const std::string& command)> startImportWindow;
+    // Starts a new project; false when the close of the open one was refused.
+    std::function<bool()> newSurvey;
+    // The options window on its "Import" page; false when cancelled. Empty: accepted.
+    std::function<bool()> showImportOptions;
+    // A line in the project's command log; the recent-file tools reloaded.
+    std::function<void(const std::string& text)> commandLog;
+    std::function<void()> reloadRecentFiles;
+    // A new empty drawing; the drawing's entities turned into survey features.
+    std::function<void()> newDrawing;
+    std::function<void()> loadCADasFeatures;
+    // The grid window shows a tab (0 raw, 1 features) / refreshes.
+    std::function<void(int tab)> showTab;
+    // The command line gets the focus in overwrite mode.
+    std::function<void()> focusCommandLine;
+};
+
+// Rows from which the large-file path is taken (header row included).
+inline constexpr int kProcessAsCADRows = 15000;
+
+class ImportSequence {
+public:
+    ImportSequence(frmGrids& grids, ImportSequenceHost host);
+
+    // A raw file, or "" to choose in the import window. Error 1597.
+    void ImportSurvey(const std::string& path);
+    // True when the import window ran, false when cancelled. Error 1587.
+    bool ExternalLoadRaw(const std::string& path);
+    // The unknown field codes: "," + each code + "," ..., "" when all are known. Error 1553.
+    std::string ParseFieldCodes();
+    // Adds a library feature for each unknown code of the list. Error 1552.
+    void AddDefaultSectionsForUnknownCodes(const std::string& list);
+    // Offers a library (and tolerance file) named like the raw file. Error 1589.
+    void DemoSwapLibrary(const std::string& name);
+    // The file becomes the master library and the project's working copy.
+    void SwapLibrary(const std::string& file);
+    // Draws the raw rows straight into a new drawing, by code. Error 1606.
+    void ProcessAsCAD();
+
+private:
+    bool AskAppend();
+    bool AddUnknownCodes();
+    void Compute();
+    void BuildFeaturesAndDrawing(int firstNewRow, bool fixStations);
+    void Reprocess(int stages);
+    void Feedback(const std::string& text);
+    void CommandLine(const std::string& text);
+
+    frmGrids& grids_;
+    ImportSequenceHost host_;
+};
+
+} // namespace vn::exchange

@@ -1,0 +1,268 @@
+#include "frmImport.h"
+
+#include "AppGlobals.h"
+#include "ConversionScripts.h"
+#include "FileTypes.h"
+#include "Messages.h"
+#include "OrlithGrid.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "importer/DVN5FileImporter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace vn::exchange {
+
+namespace {
+
+constexpr const char* kCopyFolder = "RawData.$$$";
+constexpr const char* kExchangeGrid = "rawgrid.grd";
+constexpr const char* kCoordinatesKey = "373839";
+constexpr const char* kDefaultColumnOrder = "5,4,6,7,8,9,91,92,93,72,73,373839,38,37,39,50,51";
+constexpr const char* kDefaultTitles = ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:Slope,91:Dim1,92:Dim2,93:Dim3,"
+                                       "99:Remark,72:RadOff,73:RgtOff,50:Job,51:Date,38:Easting,37:Northing,"
+                                       "39:Level,373839:Coordinates,";
+
+// The importer's message and error boxes go through the program's routine.
+class ProgramMessages final : public vn::MessageRoutine {
+public:
+    int ShowMessage(const std::string& prompt, int buttons, const std::string& title,
+                    const std::string& helpFile, long helpContext) override {
+        return VN5::ShowMessage(prompt, buttons, title, helpFile, helpContext);
+    }
+};
+
+ProgramMessages& TheProgramMessages() {
+    static ProgramMessages routine;
+    return routine;
+}
+
+// What keeps a named file from being read, "" when nothing does.
+std::string WhyUnreadable(const std::string& file) {
+    const std::string path = Qivutils::ResolveFileName(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "the file was not found";
+    if (!std::filesystem::is_regular_file(path, ec)) return "it is a folder or a device, not a file";
+    if (!std::ifstream(path, std::ios::binary)) return "the file cannot be read (no permission)";
+    if (Qivutils::GetFileLen(path) == 0) return "the file is empty";
+    return {};
+}
+
+bool RowIsEmpty(const OrlithGrid& grid, int row) {
+    for (int col = 0; col < grid.Cols(); ++col)
+        if (!grid.TextMatrix(row, col).empty()) return false;
+    return true;
+}
+
+// Rows from `from` on that hold survey data (every row but a file's header row).
+int SurveyRowsFrom(const vn::grid::Grid& grid, int from) {
+    int count = 0;
+    for (int row = from; row < grid.Rows(); ++row)
+        if (grid.TextMatrix(row, 0) != "DATA") ++count;
+    return count;
+}
+
+std::string TitleOf(const std::string& key) {
+    const std::string setting = VN5::VN5GetINI("RAWDATADISPLAY", key);
+    if (!setting.empty()) return setting;
+    const std::string titles = kDefaultTitles;
+    const std::size_t at = titles.find("," + key + ":");
+    if (at == std::string::npos) return key;
+    const std::size_t start = at + key.size() + 2;
+    return titles.substr(start, titles.find(',', start) - start);
+}
+
+} // namespace
+
+frmImport::frmImport(OrlithGrid& raw, ImportWindowHost host) : raw_(raw), host_(std::move(host)) {}
+
+frmImport::~frmImport() = default;
+
+std::string frmImport::GetImportFilter() {
+    return VN5::ImportFilter(VN5::VN5GetINI("importsettings", "filetypes"));
+}
+
+bool frmImport::Start(const std::string& command) {
+    return vn::Guarded("Start", 1600, [&] {
+        strCommand.text = command;
+        strCommand.TakeItem("INIFILE");
+        gstrDownloadsFolder = DownloadsFolder();
+        Qivutils::MakeFolder(gstrDownloadsFolder);
+        const std::string gridFile = strCommand.TakeItem("GRIDFILE");
+        if (!gridFile.empty()) {
+            if (Qivutils::FileHasData(gridFile)) raw_.LoadGrid(Qivutils::ResolveFileName(gridFile));
+            gstrTempFolder = Qivutils::GetFolder(gridFile);
+        } else {
+            gstrTempFolder = Qivutils::FindTempFolder();
+        }
+        Qivutils::MakeFolder(gstrTempFolder + "/" + kCopyFolder);
+        if (host_.showWindow) host_.showWindow(true);
+        TidyRawGrid();
+        bool result = true;
+        if (strCommand.Trimmed().empty()) result = AskForFiles();
+        if (!strCommand.Trimmed().empty()) {
+            GetFiles();
+            GridFormatting();
+        }
+        if (host_.showWindow) host_.showWindow(false);
+        return result;
+    });
+}
+
+void frmImport::TidyRawGrid() {
+    while (raw_.Rows() > 1 && RowIsEmpty(raw_, raw_.Rows() - 1)) raw_.RemoveItem(raw_.Rows() - 1);
+    if (raw_.Rows() < 1) raw_.SetRows(1);
+    if (raw_.Cols() < 1) raw_.SetCols(1);
+}
+
+// The open dialog; false when it was cancelled without a fetched file.
+bool frmImport::AskForFiles() {
+    ImportDialogRequest request;
+    request.filter = GetImportFilter();
+    request.filterIndex = std::max(1, static_cast<int>(vb::Val(VN5::VN5GetINI("FOLDERS", "DATAFILESINDEX"))));
+    request.initialFolder = VN5::VN5GetINI("FOLDERS", "DATAFILES");
+    request.title = "Import Data using " + (host_.libraryCaption ? host_.libraryCaption() : std::string());
+    if (host_.showWindow) host_.showWindow(false);
+    const ImportDialogAnswer answer = host_.openDialog ? host_.openDialog(request) : ImportDialogAnswer{};
+    txtNewLib = answer.library;
+    if (!txtNewLib.empty()) {
+        std::string library = vn::App().strMyData + "/styles/" + txtNewLib;
+        if (!Qivutils::FileHasData(library)) library = vn::App().ProjectSettings.strMasterLib;
+        if (host_.swapLibrary) host_.swapLibrary(library);
+    }
+    if (!answer.fetched.empty()) strCommand.text += " TRIMLINK=\"" + answer.fetched + "\"";
+    if (host_.showWindow) host_.showWindow(true);
+    const std::string index = std::to_string(answer.filterIndex);
+    if (answer.files.empty()) {
+        if (strCommand.TakeTrimLinkMarker()) return true;
+        VN5::VN5SetINI("FOLDERS", "DATAFILESINDEX", index, VN5::SystemLevel);
+        return false;
+    }
+    if (answer.files.size() == 1) {
+        strCommand.text = "\"" + answer.files.front() + "\"";
+    } else {
+        for (const std::string& file : answer.files) strCommand.text = "\"" + file + "\"" + strCommand.text;
+    }
+    VN5::VN5SetINI("FOLDERS", "DATAFILES", Qivutils::GetFolder(answer.files.front()), VN5::SystemLevel);
+    VN5::VN5SetINI("FOLDERS", "DATAFILESINDEX", index, VN5::SystemLevel);
+    return true;
+}
+
+void frmImport::GetFiles() {
+    vn::Guarded("GetFiles", 1601, [&] {
+        for (const std::string& file : strCommand.Files()) ImportOne(file);
+    });
+}
+
+void frmImport::ImportOne(const std::string& file) {
+    if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file, why);
+    if (host_.addRecentDataFile) host_.addRecentDataFile(file);
+    const std::string copy = gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file);
+    Qivutils::CopyFiles(file, copy);
+    Log("\r\nReading " + file);
+    if (!importer_) {
+        importer_ = host_.createImporter ? host_.createImporter() : CreateImporterControl();
+        importer_->SetMessageRoutine(&TheProgramMessages());
+        if (host_.progress) importer_->SetProgressCallback(host_.progress);
+    }
+    importer_->SetValue(0);
+    std::string source;
+    std::int32_t mode = 0;
+    if (PrepareJob(file, copy, source, mode) && LoadIntoRawGrid(file, source, mode)) importer_->SetValue(100);
+}
+
+bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std::string& source,
+                           std::int32_t& mode) {
+    const VN5::FileMode fileMode = VN5::ReadFileMode(
+        VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kImportDirection));
+    if (!fileMode.IsScript() && !fileMode.IsRawFormatCode()) {
+        source = file;
+        mode = fileMode.mode;
+        return true;
+    }
+    source = Qivutils::GetUniqueFileName(copy + ".job");
+    mode = VN5::kJobMode;
+    if (fileMode.IsScript()) {
+        VN5::RunPHPScript(file, source, fileMode.script);
+        if (Qivutils::FileHasData(source)) return true;
+        Fail(file, "the conversion script " + fileMode.script + " wrote no job");
+        return false;
+    }
+    RawConverter& converter = host_.converter ? *host_.converter : ConverterLibrary();
+    const ConversionResult converted = converter.Convert(file, source, fileMode.mode);
+    if (!converted.messages.empty()) Log("\r\n" + converted.messages);
+    if (converted.converted && Qivutils::FileHasData(source)) return true;
+    std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
+    if (!converted.messages.empty()) why += ":\r\n" + converted.messages;
+    Fail(file, why);
+    return false;
+}
+
+// Appends the rows the importer reads to the raw grid through the exchange
+// file; the raw grid takes the result only when survey rows came in.
+bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode) {
+    const std::string work = vn::App().strWorkFolder.empty() ? gstrTempFolder : vn::App().strWorkFolder;
+    const std::string exchange = work + "/" + kExchangeGrid;
+    Qivutils::DeleteFiles(exchange);
+    raw_.SaveGrid(exchange);
+    importer_->SetGridOutFile(exchange);
+    const int rowsBefore = raw_.Rows();
+    std::int32_t importerMode = mode;
+    const bool read = importer_->LoadFile(source, importerMode);
+    Log(importer_->Warnings());
+    if (!read) {
+        // The importer has told the user why; the log names the file as well.
+        failedFiles.push_back(file);
+        Log("\r\n" + file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        return false;
+    }
+    vn::grid::Grid loaded;
+    loaded.LoadGrid(exchange);
+    if (SurveyRowsFrom(loaded, rowsBefore) == 0) {
+        Fail(file, "no survey data was found in it: it is not in the format its extension gives (mode " +
+                       std::to_string(mode) + ")");
+        return false;
+    }
+    raw_.VSFlexgrid().TakeContentsOf(std::move(loaded));
+    return true;
+}
+
+void frmImport::Fail(const std::string& file, const std::string& why) {
+    failedFiles.push_back(file);
+    std::string text = "The file " + file + " was not imported: " + why;
+    if (Qivutils::FileHasData(gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file)))
+        text += "\r\nIts copy is kept in " + gstrTempFolder + "/" + kCopyFolder + ".";
+    Log("\r\n" + text);
+    VN5::ShowMessage(text, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+}
+
+void frmImport::Log(const std::string& text) {
+    if (text.empty()) return;
+    txtMessages += text;
+    if (host_.logChanged) host_.logChanged(txtMessages);
+}
+
+void frmImport::GridFormatting() {
+    vn::Guarded("GridFormatting", 1602, [&] {
+        std::string order = VN5::VN5GetINI("RAWDATADISPLAY", "ColumnOrder");
+        if (order.empty()) order = kDefaultColumnOrder;
+        const std::vector<std::string> keys = SplitFields(order, ',');
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+            const int col = key->empty() ? -1 : raw_.ColIndex(*key);
+            if (col > 0) raw_.SetColPosition(col, 1);
+        }
+        for (int col = 1; col < raw_.Cols(); ++col) raw_.SetTextMatrix(0, col, TitleOf(raw_.ColKey(col)));
+        if (raw_.ColIndex(kCoordinatesKey) < 0) {
+            raw_.SetCols(raw_.Cols() + 1);
+            raw_.SetColKey(raw_.Cols() - 1, kCoordinatesKey);
+            raw_.SetTextMatrix(0, raw_.Cols() - 1, "Coords");
+        }
+    });
+}
+
+} // namespace vn::exchange

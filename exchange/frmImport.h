@@ -1,0 +1,107 @@
+#pragma once
+// The import window's logic: one run reads one or more raw survey files into
+// the project's raw grid. Start takes the files from the command text (or the
+// open dialog), GetFiles keeps a copy of each in "<copy folder>/RawData.$$$/",
+// finds its mode in the file-type table, has the converter library or a
+// conversion script turn collector files into a Geodimeter job, and has the
+// importer control append the rows through "rawgrid.grd"; GridFormatting then
+// puts the columns in the user's order and titles them.
+//
+// A file that cannot be read (missing, unreadable, empty, not converted, or
+// holding no survey rows) ends with one message naming the file and what is
+// wrong (the converter's own notes, with their line numbers, included); the raw
+// grid keeps the rows it had before that file, and the copy stays in
+// "RawData.$$$" for the user to look at. The window (frmImportView) shows the
+// running log and the importer's progress bar.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImportCommandText.h"
+#include "LinkEngine.h"
+#include "LoadedLibraries.h"
+
+class OrlithGrid;
+
+namespace vn::exchange {
+
+// What the open dialog is asked and what it answers.
+struct ImportDialogRequest {
+    std::string filter;        // "description|pattern|..."
+    int filterIndex = 1;       // 1-based
+    std::string initialFolder; // [FOLDERS] DATAFILES
+    std::string title;         // "Import Data using <library caption>"
+};
+struct ImportDialogAnswer {
+    std::vector<std::string> files; // full paths in the dialog's order; none when cancelled
+    int filterIndex = 1;            // the filter the user left selected
+    std::string library;            // a library name chosen in the dialog's list, "" when untouched
+    std::string fetched;            // a file fetched from a field controller, "" when none
+};
+
+// What the window needs from the rest of the program; empty members do nothing.
+struct ImportWindowHost {
+    std::function<ImportDialogAnswer(const ImportDialogRequest&)> openDialog;
+    std::function<void(const std::string& library)> swapLibrary; // the project's library becomes this file
+    std::function<std::string()> libraryCaption;                 // the feature library window's caption
+    std::function<void(const std::string& path)> addRecentDataFile;
+    std::function<void(bool visible)> showWindow;
+    std::function<void(const std::string& log)> logChanged; // the running log, whole
+    std::function<void(float percent)> progress;
+    // The converter; the library QPLFileIn when null.
+    RawConverter* converter = nullptr;
+    // Makes the importer control; the library prjVN5FileImporter when empty.
+    std::function<ImporterControl()> createImporter;
+};
+
+class frmImport {
+public:
+    frmImport(OrlithGrid& raw, ImportWindowHost host);
+    ~frmImport();
+    frmImport(const frmImport&) = delete;
+    frmImport& operator=(const frmImport&) = delete;
+
+    // Runs one whole import. False only when the open dialog was cancelled
+    // without a fetched file. Error 1600.
+    bool Start(const std::string& command);
+    // Imports every file of the command text. Error 1601.
+    void GetFiles();
+    // The open dialog's filter list (from the settings' FileTypes).
+    static std::string GetImportFilter();
+    // Orders and titles the raw grid's columns. Error 1602.
+    void GridFormatting();
+
+    // The data-transfer engine (LinkEngine.cpp).
+    static bool isGeodiJOBfile(const std::string& path);
+    static std::string FetchFromLinkEngine(std::int64_t ownerWindow, const std::string& downloadsFolder);
+    static std::string LinkEngineDetails();
+
+    // The state of one run.
+    ImportCommandText strCommand;
+    std::string txtMessages;
+    std::string txtNewLib;
+    std::string gstrTempFolder;      // the copy folder
+    std::string gstrDownloadsFolder; // "<data folder>/Downloads/"
+    // Files that could not be read in this run (each was told the user).
+    std::vector<std::string> failedFiles;
+
+private:
+    void TidyRawGrid();
+    bool AskForFiles();
+    void ImportOne(const std::string& file);
+    // The job to read and its importer mode; false (told the user) when the
+    // file could not be made a job.
+    bool PrepareJob(const std::string& file, const std::string& copy, std::string& source,
+                    std::int32_t& mode);
+    bool LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode);
+    void Fail(const std::string& file, const std::string& why);
+    void Log(const std::string& text);
+
+    OrlithGrid& raw_;
+    ImportWindowHost host_;
+    ImporterControl importer_;
+};
+
+} // namespace vn::exchange

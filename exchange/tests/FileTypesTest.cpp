@@ -1,0 +1,57 @@
+// The file-type mode table: defaults per direction, user rows that override
+// them for their whole extension, and the import dialog's filter list.
+#include "FileTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LookUpCase {
+    const char* name;
+    const char* fileTypes;
+    const char* extension;
+    int direction;
+    const char* expected;
+};
+
+TEST(FileTypes, LookUpByExtensionDirectionAndUserRows) {
+    const LookUpCase cases[] = {
+        {"job in any case on import", "", "JoB", VN5::kImportDirection, "100"},
+        {"xyz on import", "", "xyz", VN5::kImportDirection, "101"},
+        {"xyz on export", "", "XYZ", VN5::kExportDirection, "-103"},
+        {"no default", "", "raw", VN5::kImportDirection, "0"},
+        {"a direction other than 0 and 1", "job\t5\tJob", "job", 2, "0"},
+        {"a user row overrides the default", "job\t5\tMy Jobs", "job", VN5::kImportDirection, "5"},
+        {"a row with an empty mode", "raw\t\tRaw", "raw", VN5::kImportDirection, ""},
+        {"a script in mixed case comes back lower case", "csv\tMy_Convert.PHP\tCSV", "CSV",
+         VN5::kImportDirection, "my_convert.php"},
+        {"a dccsv row leaves dc at its default", "dccsv\t22\tDC CSV", "dc", VN5::kImportDirection, "117"},
+        {"the first matching row wins", "gsi\t61\tGSI-16|gsi\t8\tGSI-8", "gsi", VN5::kImportDirection, "61"},
+        {"a later row is found too", "raw\t5\tRaw|gsi\t8\tGSI-8", "GSI", VN5::kImportDirection, "8"},
+    };
+    for (const LookUpCase& c : cases)
+        EXPECT_EQ(VN5::LookUpMode(c.fileTypes, c.extension, c.direction), c.expected) << c.name;
+}
+
+TEST(FileTypes, AnswersReadAsScriptsOrNumbers) {
+    EXPECT_EQ(VN5::ReadFileMode("convert.PHP").script, "convert.PHP");
+    EXPECT_TRUE(VN5::ReadFileMode("61").IsRawFormatCode());
+    EXPECT_FALSE(VN5::ReadFileMode("100").IsRawFormatCode());
+    EXPECT_EQ(VN5::ReadFileMode("").mode, 0);
+    EXPECT_EQ(VN5::ReadFileMode("abc").mode, 0);
+    EXPECT_EQ(VN5::ReadFileMode("117 dc").mode, 117);
+}
+
+TEST(FileTypes, ImportFilterListsUserRowsThenMissingDefaults) {
+    EXPECT_EQ(VN5::ImportFilter(""),
+              "Geodimeter JOB Files(*.job)|*.job|XYZ Files (*.xyz)|*.xyz|Trimble DC Files (*.dc)|*.dc"
+              "|Nikon 700 Files (*.700)|*.700|LandXML Files (*.XML)|*.xml|All Files (*.*)|*.*");
+    // A dccsv row counts as present for "*.dc" (the search is by text); an
+    // empty row ends the walk.
+    EXPECT_EQ(VN5::ImportFilter("gsi\t61\tLeica GSI-16|dccsv\t120\tDC CSV||job\t5\tNever"),
+              "Leica GSI-16 (*.gsi)|*.gsi|DC CSV (*.dccsv)|*.dccsv|Geodimeter JOB Files(*.job)|*.job"
+              "|XYZ Files (*.xyz)|*.xyz|Nikon 700 Files (*.700)|*.700|LandXML Files (*.XML)|*.xml"
+              "|All Files (*.*)|*.*");
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The program run headless end to end: a new project, a GSI-16 traverse with
+// side shots imported through the converter and the importer, a job appended,
+// the project saved; the saved grids and drawing checked, and the archive
+// reopened and saved again gives the same grids.
+#include "HeadlessRun.h"
+#include "ProjectArchive.h"
+#include "TempAppFolder.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/DrawingFiles.h"
+#include "platform/grid/Grid.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using vn::test::ProgramRun;
+using vn::test::TempAppFolder;
+
+// A grid file of an unpacked archive.
+vn::grid::Grid GridOf(const std::string& folder, const std::string& name) {
+    vn::grid::Grid grid;
+    grid.LoadGrid(folder + "/" + name);
+    return grid;
+}
+
+std::map<std::string, int> KindCounts(const vn::grid::Grid& raw) {
+    std::map<std::string, int> counts;
+    for (int row = 1; row < raw.Rows(); ++row)
+        ++counts[raw.TextMatrix(row, 0).empty() ? "shot" : raw.TextMatrix(row, 0)];
+    return counts;
+}
+
+// Every cell's text, row by row: what reopening must give back.
+std::string Cells(const vn::grid::Grid& grid) {
+    std::string text;
+    for (int row = 0; row < grid.Rows(); ++row) {
+        for (int col = 0; col < grid.Cols(); ++col) text += grid.TextMatrix(row, col) + "\t";
+        text += std::to_string(grid.RowOutlineLevel(row)) + "\n";
+    }
+    return text;
+}
+
+std::string Unpack(const TempAppFolder& folder, const std::string& archive, const std::string& into) {
+    const std::string target = folder.root() + "/" + into;
+    std::filesystem::create_directories(target);
+    VN5::RestoreFolder(folder.root() + "/" + archive, target);
+    return target;
+}
+
+TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
+    TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini", "[importsettings]\r\nFileTypes=gsi\t61\tLeica GSI-16\r\n");
+    for (const char* fixture : {"traverse.gsi", "extra.job"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("exchange/") + fixture),
+                                   folder.root() + "/" + fixture);
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-traverse");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Import Complete!"), std::string::npos) << run.output;
+
+    const std::string saved = Unpack(folder, "Site.VN5", "saved");
+    const vn::grid::Grid raw = GridOf(saved, "RAW.GRD");
+    const std::map<std::string, int> expected{{"DATA", 2}, {"SETUP", 3}, {"CONTROL", 5}, {"shot", 14}};
+    EXPECT_EQ(KindCounts(raw), expected);
+    // The appended job's rows follow the traverse's, under their own header row.
+    EXPECT_EQ(raw.TextMatrix(15, 0), "DATA");
+    EXPECT_EQ(raw.TextMatrix(15, 1), "extra.job");
+    // The project's command log records both imports and the codes added.
+    const std::string log = TempAppFolder::read(saved + "/QivWSPH.BIN");
+    EXPECT_NE(log.find("Data Imported by "), std::string::npos) << log;
+    EXPECT_NE(log.find("(extra.job)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unrecognised Field Codes ("), std::string::npos) << log;
+    // The copies travel with the project.
+    EXPECT_TRUE(std::filesystem::exists(saved + "/RawData.$$$/traverse.gsi"));
+    EXPECT_TRUE(std::filesystem::exists(saved + "/RawData.$$$/extra.job"));
+
+    // Feature tree: three kerb strings (two from the traverse, one from the
+    // job), a fence from the job's coordinate shots, the trees and the
+    // stations as point features.
+    const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");
+    std::map<std::string, int> strings;
+    for (int row = 1; row < features.Rows(); ++row)
+        if (features.RowOutlineLevel(row) == 2) ++strings[features.TextMatrix(row, 0)];
+    const std::map<std::string, int> expectedStrings{{"FN", 1}, {"KB", 3}, {"STATION", 1}, {"TREE", 1}};
+    EXPECT_EQ(strings, expectedStrings);
+
+    // The drawing: what drawing generation made of the features, by kind. The
+    // reprocess's re-coordinating stage is not in the program yet, so no shot
+    // has the coordinates it would be drawn at: the drawing stays empty. When
+    // that stage comes, the counts belong here.
+    cadengine::Document drawing;
+    EXPECT_TRUE(cadengine::OpenDrawing(drawing, saved + "/DRAWING.VDF").empty());
+    std::map<std::string, int> kinds;
+    for (const auto& entity : drawing.Model().entities)
+        if (entity) ++kinds[entity->TypeName()];
+    std::string counted;
+    for (const auto& [kind, count] : kinds) counted += kind + " " + std::to_string(count) + "; ";
+    EXPECT_EQ(counted, "") << "entities by kind: " << counted;
+
+    // Reopened and saved again: the same grids.
+    const ProgramRun again = vn::test::RunScenario(folder, "exchange/reopen-save", "Site.VN5");
+    ASSERT_EQ(again.status, 0) << again.output << again.errors;
+    const std::string resaved = Unpack(folder, "Again.VN5", "resaved");
+    for (const char* grid : {"RAW.GRD", "FEAT.GRD"})
+        EXPECT_EQ(Cells(GridOf(resaved, grid)), Cells(GridOf(saved, grid))) << grid;
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The import command's sequence on the survey grids: the field-code check, the
+// refusal to add unknown codes, the library offer on a first import, and the
+// large-file rule that draws coordinate files straight into the drawing.
+#include "ImportSequence.h"
+#include "ImportFixture.h"
+#include "RecordingCADctrl.h"
+#include "RecordingDrawingGeneration.h"
+#include "RecordingShellServices.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+
+namespace {
+
+using vn::exchange::ImportSequence;
+using vn::exchange::ImportSequenceHost;
+
+class ImportSequenceTest : public vn::test::ImportFixture {
+protected:
+    void SetUp() override {
+        ImportFixture::SetUp();
+        vn::App().pCAD = &cad;
+        vn::App().pShell = &shell;
+        grids.SetDrawing(&drawing);
+        library.Reset();
+        library.ExternalFeatureAdd("KB", "1");
+    }
+    void TearDown() override {
+        vn::App().pCAD = nullptr;
+        vn::App().pShell = nullptr;
+    }
+    // The host whose import window appends `rows` coordinate rows coded by `codeOf`.
+    ImportSequenceHost Host(int rows, std::function<std::string(int)> codeOf) {
+        ImportSequenceHost host;
+        host.startImportWindow = [this, rows, codeOf](const std::string&) {
+            for (int i = 0; i < rows; ++i) {
+                std::string id;
+                grids.AddRawXYZ(codeOf(i), {1000.0 + i, 2000.0 + i % 7, 10}, id);
+            }
+            return true;
+        };
+        host.loadCADasFeatures = [this] { ++featuresFromDrawing; };
+        return host;
+    }
+    int CadCalls(const std::string& call) const {
+        return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call));
+    }
+
+    vn::test::RecordingCADctrl cad;
+    vn::test::RecordingShellServices shell;
+    vn::test::RecordingDrawingGeneration drawing;
+    int featuresFromDrawing = 0;
+};
+
+TEST_F(ImportSequenceTest, FieldCodesParsedOncePerRunAndListedOnce) {
+    library.globals.txtSep = "/";
+    const char* codes[] = {"KB1", "KB1", "KB1", "KB/T1", "KB2"};
+    for (const char* code : codes) {
+        std::string id;
+        grids.AddRawXYZ(code, {1, 2, 3}, id);
+    }
+    for (int i = 0; i < 50; ++i) {
+        std::string id;
+        grids.AddRawXYZ(i % 2 ? "FENCE" : "T1", {1, 2, 3}, id);
+    }
+    ImportSequence sequence(grids, {});
+    EXPECT_EQ(sequence.ParseFieldCodes(), ",T1,FENCE,");
+}
+
+TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeaturesOrDrawing) {
+    messages.answers = {vb::No};
+    ImportSequence sequence(grids, Host(3, [](int) { return std::string("WALL1"); }));
+    sequence.ImportSurvey("");
+    EXPECT_EQ(grids.gridRAW.Rows(), 5); // header, DATA and the three rows
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].title, "Unrecognised Field Codes");
+    EXPECT_NE(messages.messages[0].prompt.find("\r\n\r\nWALL1,\r\n\r\nAdd to Library and continue?"),
+              std::string::npos);
+    EXPECT_EQ(grids.gridFeat.Rows(), 1);
+    EXPECT_TRUE(drawing.calls.empty());
+}
+
+// Coordinate files of 15000 rows or more (header row included) without a
+// set-up are drawn by code into a new drawing; the rest build the feature tree.
+TEST_F(ImportSequenceTest, LargeCoordinateFilesAreDrawnByCode) {
+    struct Case {
+        int dataRows;
+        bool setup;
+        bool drawnByCode;
+    };
+    const Case cases[] = {{15000, false, true}, {14997, false, false}, {15000, true, false}};
+    for (const Case& c : cases) {
+        grids.NewGrids();
+        cad.calls.clear();
+        drawing.calls.clear();
+        featuresFromDrawing = 0;
+        // Codes: a kerb string in two parts and trees, interleaved.
+        ImportSequence sequence(grids, Host(c.dataRows, [](int i) {
+                                    return std::string(i % 3 == 0 ? "TREE" : i % 2 ? "KB1" : "KB2");
+                                }));
+        if (c.setup) {
+            grids.gridRAW.AddItem("SETUP");
+            grids.gridRAW.SetRowOutlineLevel(1, 2);
+        }
+        sequence.ImportSurvey("");
+        const int rows = grids.gridRAW.Rows();
+        EXPECT_EQ(rows >= vn::exchange::kProcessAsCADRows, c.dataRows == 15000) << rows;
+        if (c.drawnByCode) {
+            EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 2"});
+            // After the sort by code each code is one run: two polylines, one point a tree.
+            EXPECT_EQ(CadCalls("CREATEpoly KB"), 2);
+            EXPECT_EQ(CadCalls("CREATEpoint TREE"), (c.dataRows + 2) / 3);
+            EXPECT_EQ(featuresFromDrawing, 1);
+        } else {
+            EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 10"}) << c.dataRows;
+            EXPECT_GT(grids.gridFeat.Rows(), 1);
+            EXPECT_EQ(CadCalls("CREATEpoly KB"), 0);
+            EXPECT_EQ(featuresFromDrawing, 0);
+        }
+        EXPECT_EQ(shell.feedback.back(), "Import Complete!");
+    }
+}
+
+TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly) {
+    const std::string styles = vn::App().strMyData + "/styles";
+    vn::App().ProjectSettings.strMasterLib = styles + "/Master.LIB";
+    vn::test::WriteFile(styles + "/SITE1.LIB", "not read: the answer is No");
+    messages.answers = {vb::No};
+    ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+    auto window = host.startImportWindow;
+    host.startImportWindow = [this, window](const std::string& command) {
+        window(command);
+        grids.gridRAW.SetTextMatrix(1, 1, "SITE1.RAW");
+        return true;
+    };
+    ImportSequence sequence(grids, host);
+    sequence.ImportSurvey("/data/SITE1.RAW");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
+    sequence.ImportSurvey("/data/SITE1.RAW");
+    EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The import window's run: files from the command text or the dialog, the copy
+// in "RawData.$$$", the mode by extension, conversion through the converter
+// library, the importer appending rows, and bad files told once and kept out of
+// the raw grid. The converter and the importer are the built libraries, loaded
+// by name as the program loads them.
+#include "frmImport.h"
+#include "ImportFixture.h"
+
+#include <fstream>
+
+namespace {
+
+using vn::exchange::frmImport;
+using vn::exchange::ImportDialogAnswer;
+using vn::exchange::ImportDialogRequest;
+using vn::exchange::ImportWindowHost;
+using vn::exchange::ShellImportCommand;
+
+class frmImportTest : public vn::test::ImportFixture {
+protected:
+    // One run of the window; the dialog, when it opens, answers `dialog`.
+    bool Run(const std::string& command, ImportDialogAnswer dialog = {}) {
+        ImportWindowHost host;
+        host.openDialog = [this, dialog](const ImportDialogRequest& request) {
+            asked.push_back(request);
+            return dialog;
+        };
+        host.swapLibrary = [this](const std::string& library) { swapped.push_back(library); };
+        frmImport form(grids.gridRAW, host);
+        const bool result = form.Start(command);
+        failed = form.failedFiles;
+        log = form.txtMessages;
+        return result;
+    }
+    std::string GridCommand(const std::string& file = "") {
+        const std::string grid = vn::App().strWorkFolder + "/RAW.GRD";
+        grids.gridRAW.SaveGrid(grid);
+        return ShellImportCommand(grid, file);
+    }
+    // The header rows' file names, in order.
+    std::string DataRows() const {
+        std::string names;
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+            if (grids.gridRAW.TextMatrix(row, 0) == "DATA") names += grids.gridRAW.TextMatrix(row, 1) + ";";
+        return names;
+    }
+
+    std::vector<ImportDialogRequest> asked;
+    std::vector<std::string> swapped;
+    std::vector<std::string> failed;
+    std::string log;
+};
+
+TEST_F(frmImportTest, RawFileConvertedByItsCodeAndAppendedWithItsCopyAndJobKept) {
+    const std::string gsi = Copy("traverse.gsi", "Site.gsi");
+    ASSERT_TRUE(Run(GridCommand(gsi)));
+    EXPECT_TRUE(failed.empty()) << log;
+    EXPECT_EQ(RowsOfKind("SETUP"), 2);
+    EXPECT_EQ(RowsOfKind("CONTROL"), 4);
+    EXPECT_EQ(grids.gridRAW.Rows(), 1 + 1 + 2 + 4 + 7); // header, DATA, set-ups, control, shots
+    EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi"));
+    EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi.job"));
+    EXPECT_NE(log.find("Reading " + gsi), std::string::npos) << log;
+    // A second import of the same file: its job gets "(1)" before ".job".
+    ASSERT_TRUE(Run(GridCommand(gsi)));
+    EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/Site.gsi(1).job"));
+    EXPECT_EQ(RowsOfKind("SETUP"), 4);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(frmImportTest, PathsKeepTheirCaseAndTheIniItemIsDropped) {
+    const std::string job = Copy("extra.job", "MixedCase.job");
+    ASSERT_TRUE(Run("iniFile=\"/nowhere/x.ini\" " + GridCommand(job)));
+    EXPECT_EQ(DataRows(), "MixedCase.job;");
+}
+
+TEST_F(frmImportTest, DialogCancelledReturnsFalseAndChosenFilesComeInReverse) {
+    EXPECT_FALSE(Run(GridCommand()));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title.rfind("Import Data using ", 0), 0u);
+    EXPECT_NE(asked[0].filter.find("Leica GSI-16 (*.gsi)|*.gsi"), std::string::npos);
+    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+
+    ImportDialogAnswer three;
+    three.files = {Copy("extra.job", "A.job"), Copy("extra.job", "B.job"), Copy("extra.job", "C.job")};
+    three.filterIndex = 2;
+    EXPECT_TRUE(Run(GridCommand(), three));
+    EXPECT_EQ(DataRows(), "C.job;B.job;A.job;");
+    EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "DATAFILESINDEX"), "2");
+    EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "DATAFILES"), folder.root() + "/in");
+}
+
+TEST_F(frmImportTest, FetchedFileImportedWhenTheDialogClosesAndLibraryChoiceSwapped) {
+    ImportDialogAnswer fetched;
+    fetched.fetched = Copy("extra.job", "Fetched.job");
+    fetched.library = "Nothing Like It.lib";
+    vn::App().ProjectSettings.strMasterLib = "/master/Master.LIB";
+    EXPECT_TRUE(Run(GridCommand(), fetched));
+    EXPECT_EQ(DataRows(), "Fetched.job;");
+    EXPECT_EQ(swapped, std::vector<std::string>{"/master/Master.LIB"}); // not in styles: the master
+}
+
+// Bad input: one message naming the file and what is wrong, the raw grid as it
+// was, the copy kept (when there was anything to copy).
+TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
+    ASSERT_TRUE(Run(GridCommand(Copy("extra.job", "Good.job"))));
+    const int rowsBefore = grids.gridRAW.Rows();
+    std::ofstream(folder.root() + "/in/Empty.job").close();
+    std::filesystem::create_directories(folder.root() + "/in/Folder.job");
+    struct Case {
+        std::string file;
+        std::string why;
+        bool copyKept;
+    };
+    const Case cases[] = {
+        {folder.root() + "/in/Missing.job", "was not found", false},
+        {folder.root() + "/in/Empty.job", "is empty", false},
+        {folder.root() + "/in/Folder.job", "not a file", false},
+        {Copy("garbage.job", "Garbage.job"), "no survey data was found", true},
+        {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found", true},
+    };
+    for (const Case& c : cases) {
+        messages.messages.clear();
+        EXPECT_TRUE(Run(GridCommand(c.file))) << c.file;
+        ASSERT_EQ(messages.messages.size(), 1u) << c.file;
+        const std::string& told = messages.messages[0].prompt;
+        EXPECT_NE(told.find(c.file), std::string::npos) << told;
+        EXPECT_NE(told.find(c.why), std::string::npos) << told;
+        EXPECT_EQ(told.find("RawData.$$$") != std::string::npos, c.copyKept) << told;
+        EXPECT_EQ(failed, std::vector<std::string>{c.file});
+        EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
+        EXPECT_EQ(DataRows(), "Good.job;");
+    }
+}
+
+TEST_F(frmImportTest, ConverterFailureNamesTheCodeAndTheConvertersNotes) {
+    struct FailingConverter final : vn::exchange::RawConverter {
+        vn::exchange::ConversionResult Convert(const std::string&, const std::string&,
+                                               std::int32_t) override {
+            return {false, "line 7: a word without a value\n"};
+        }
+    } converter;
+    ImportWindowHost host;
+    host.converter = &converter;
+    frmImport form(grids.gridRAW, host);
+    const std::string gsi = Copy("traverse.gsi");
+    form.Start(GridCommand(gsi));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find("raw format 61:\r\nline 7: a word without a value"),
+              std::string::npos)
+        << messages.messages[0].prompt;
+    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+    EXPECT_TRUE(Qivutils::FileHasData(CopyFolder() + "/traverse.gsi"));
+}
+
+TEST_F(frmImportTest, TrailingEmptyRowsGoButOneEmptyRowStays) {
+    OrlithGrid& raw = grids.gridRAW;
+    raw.SetRows(5);
+    raw.SetTextMatrix(1, 1, "kept");
+    frmImport(raw, {}).Start(GridCommand() + " \"\""); // nothing to import, no dialog
+    EXPECT_EQ(raw.Rows(), 2);
+    vn::grid::Grid empty(1, 1, 1, 0);
+    raw.VSFlexgrid().TakeContentsOf(std::move(empty));
+    frmImport(raw, {}).Start(GridCommand() + " \"\"");
+    EXPECT_EQ(raw.Rows(), 1);
+}
+
+TEST_F(frmImportTest, GridFormattingOrdersAndTitlesTheColumns) {
+    OrlithGrid& raw = grids.gridRAW;
+    raw.SetRows(1);
+    raw.SetCols(6);
+    const char* keys[] = {"", "62", "38", "4", "9", "5"};
+    for (int col = 0; col < 6; ++col) raw.SetColKey(col, keys[col]);
+    VN5::VN5SetINI("RAWDATADISPLAY", "9", "Slope Distance", VN5::UserLevel);
+    frmImport(raw, {}).GridFormatting();
+    std::string order, titles;
+    for (int col = 1; col < raw.Cols(); ++col) {
+        order += raw.ColKey(col) + ",";
+        titles += raw.TextMatrix(0, col) + ",";
+    }
+    EXPECT_EQ(order, "5,4,9,38,62,373839,");
+    EXPECT_EQ(titles, "Point,Code,Slope Distance,Easting,62,Coords,");
+}
+
+} // namespace

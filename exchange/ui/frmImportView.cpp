@@ -1,0 +1,59 @@
+#include "frmImportView.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+
+namespace vn::exchange {
+
+namespace {
+
+// The window's layout in twips, at 15 twips a pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kWidth = 7680 / kTwipsPerPixel;
+constexpr int kHeight = 4275 / kTwipsPerPixel;
+constexpr int kMargin = 100 / kTwipsPerPixel;
+constexpr int kBarHeight = 400 / kTwipsPerPixel;
+
+} // namespace
+
+frmImportView::frmImportView(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      messages_(new QPlainTextEdit(this)), progress_(new QProgressBar(this)) {
+    setObjectName("frmImport");
+    setWindowTitle("Import Data");
+    messages_->setObjectName("txtMessages");
+    messages_->setReadOnly(true);
+    progress_->setObjectName("VN5FileImporter1");
+    progress_->setRange(0, 100);
+    resize(kWidth, kHeight);
+}
+
+void frmImportView::Attach(ImportWindowHost& host) {
+    host.showWindow = [this](bool visible) { Show(visible); };
+    host.logChanged = [this](const std::string& log) {
+        messages_->setPlainText(QString::fromLatin1(log.c_str()));
+        messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
+        messages_->repaint();
+    };
+    host.progress = [this](float percent) {
+        progress_->setValue(static_cast<int>(percent));
+        QApplication::processEvents();
+    };
+}
+
+void frmImportView::Show(bool visible) {
+    if (visible && parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    setVisible(visible);
+    if (visible) QApplication::processEvents();
+}
+
+void frmImportView::resizeEvent(QResizeEvent*) {
+    if (isMinimized()) return;
+    const int inner = width() - 2 * kMargin;
+    progress_->setGeometry(kMargin, height() - kMargin - kBarHeight, inner, kBarHeight);
+    messages_->setGeometry(kMargin, kMargin, inner, height() - 3 * kMargin - kBarHeight);
+}
+
+} // namespace vn::exchange

@@ -1,0 +1,123 @@
+#include "ImportWiring.h"
+
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CommandLog.h"
+#include "Cp1252.h"
+#include "ExchangeCommands.h"
+#include "FileDialogView.h"
+#include "ImportSequence.h"
+#include "LinkEngine.h"
+#include "ProjectLifecycle.h"
+#include "QivFiles.h"
+#include "RecentFiles.h"
+#include "TrimLink.h"
+#include "cad/CADctrl.h"
+#include "frmAlpha.h"
+#include "frmGrids.h"
+#include "frmImport.h"
+#include "frmImportView.h"
+#include "frmLib.h"
+#include "frmStatus.h"
+#include "platform/cadengine/Document.h"
+
+#include <QFileDialog>
+
+#include <cstdlib>
+
+namespace {
+
+using vn::exchange::ImportDialogAnswer;
+using vn::exchange::ImportDialogRequest;
+
+// The program's import dialog: the file list with the link-engine, options
+// and library controls below it.
+ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const ImportDialogRequest& asked) {
+    ImportDialogAnswer answer;
+    vn::shell::ExtraDialogActions actions;
+    actions.linkEngineInstalled = CreateTrimLink() != nullptr;
+    actions.fetchFromLinkEngine = [] {
+        return vn::exchange::frmImport::FetchFromLinkEngine(0, vn::exchange::DownloadsFolder());
+    };
+    actions.commandResult = [&answer](const std::string& command) {
+        const std::size_t open = command.find('"');
+        if (open != std::string::npos)
+            answer.fetched = command.substr(open + 1, command.rfind('"') - open - 1);
+    };
+    actions.libraryChosen = [&answer](const std::string& library) { answer.library = library; };
+    actions.showOptions = [&alpha](const std::string& page) {
+        alpha.Status().AddFeedBack("The options window (page " + page + ") is not available yet");
+    };
+    FileDialogRequest request{asked.title,
+                              asked.filter,
+                              asked.initialFolder,
+                              {},
+                              asked.filterIndex,
+                              true,
+                              vn::shell::PlacesBarFromSettings()};
+    answer.filterIndex = asked.filterIndex;
+    if (vn::ui::IsHeadless()) {
+        const std::string chosen =
+            RunFileDialog(window, request, answer.filterIndex, vn::shell::ExtraDialog::Import, actions);
+        if (!chosen.empty()) answer.files.push_back(chosen);
+        return answer;
+    }
+    // On screen several files may be chosen at once.
+    const std::unique_ptr<QFileDialog> dialog =
+        MakeFileDialog(window, request, vn::shell::ExtraDialog::Import, actions);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    answer.filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
+    if (accepted)
+        for (const QString& file : dialog->selectedFiles()) answer.files.push_back(vn::ui::FromQString(file));
+    return answer;
+}
+
+} // namespace
+
+std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
+                                                         ProjectLifecycle& project, QWidget* window) {
+    vn::exchange::ImportSequenceHost host;
+    host.startImportWindow = [&alpha, &grids, window](const std::string& command) {
+        vn::exchange::ImportWindowHost windowHost;
+        windowHost.openDialog = [&alpha, window](const ImportDialogRequest& request) {
+            return RunImportDialog(window, alpha, request);
+        };
+        windowHost.swapLibrary = [&grids](const std::string& library) {
+            vn::exchange::ImportSequence(grids, {}).SwapLibrary(library);
+        };
+        windowHost.libraryCaption = [&grids] { return grids.Library().Caption; };
+        windowHost.addRecentDataFile = [](const std::string& path) { VN5::UpdateMRU(path, 1); };
+        std::unique_ptr<vn::exchange::frmImportView> view;
+        if (window) {
+            view = std::make_unique<vn::exchange::frmImportView>(window);
+            view->Attach(windowHost);
+        }
+        vn::exchange::frmImport form(grids.gridRAW, std::move(windowHost));
+        return form.Start(command);
+    };
+    host.newSurvey = [&project, &grids] {
+        project.NewSurvey();
+        CADctrl* cad = vn::App().pCAD;
+        return grids.gridRAW.Rows() <= 1 &&
+               (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) == 0);
+    };
+    host.newDrawing = [&project] {
+        CADctrl* cad = vn::App().pCAD;
+        cadengine::Document* drawing = cad && cad->GetVD() ? cad->GetVD()->Engine() : nullptr;
+        if (!drawing) return;
+        drawing->New();
+        if (project.drawingReplaced) project.drawingReplaced();
+    };
+    host.commandLog = [](const std::string& text) { VN5::QA(text); };
+    host.reloadRecentFiles = [&alpha] { alpha.LoadMRU(); };
+    host.showTab = [&grids](int tab) {
+        grids.currentTab = tab;
+        for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat}) grid->Refresh();
+    };
+    host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
+    auto import = std::make_unique<vn::exchange::ImportSequence>(grids, std::move(host));
+    vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import);
+    project.importSurvey = [raw = import.get()](const std::string& path) { raw->ImportSurvey(path); };
+    return import;
+}
