@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -19,10 +20,11 @@
 namespace cadengine {
 namespace {
 
+// A file holds tens of millions of pairs: kept to 24 bytes.
 struct GroupPair {
-    int code = 0;
+    std::int32_t code = 0;
+    std::uint32_t line = 0; // of the group code, from 1
     std::string_view value;
-    size_t line = 0; // of the group code, from 1
 };
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -55,13 +57,13 @@ private:
 // Splits the text into group pairs: a group code line, then its value line.
 std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source) {
     std::vector<GroupPair> pairs;
-    pairs.reserve(text.size() / 24);
+    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
     LineCursor lines(text);
     std::string_view codeLine, value;
     while (lines.Next(codeLine) && lines.Next(value)) {
         const std::string_view codeText = TrimBlanks(codeLine);
         GroupPair pair;
-        pair.line = lines.Number() - 1;
+        pair.line = static_cast<std::uint32_t>(lines.Number() - 1);
         const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
         if (result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() || codeText.empty())
             throw DrawingFileError(source + ": line " + std::to_string(pair.line) +
@@ -160,7 +162,8 @@ struct Record {
 class DxfReader {
 public:
     DxfReader(std::string_view text, const std::string& source)
-        : source_(source), pairs_(Tokenise(text, source)), at_(pairs_.begin()) {}
+        : source_(source), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
+          nextFreshHandle_(LargestHandleOf(pairs_) + 1) {}
 
     DxfImportSummary Read(Document& scratch) {
         doc_ = &scratch;
@@ -457,12 +460,26 @@ private:
                 EngineMatrix move;
                 move.Translate(shift.x, shift.y, shift.z);
                 copy->Transform(move);
-                doc_->AddWithHandle(std::move(copy), 0, list);
+                doc_->AddWithHandle(std::move(copy), nextFreshHandle_++, list);
                 ++summary_.entities;
             }
         }
     }
     static constexpr long kLargestArray = 100000;
+
+    // The largest handle the file gives anything (groups 5 and 105) that the
+    // document would keep: entities the reader makes itself (the places of an
+    // insert array) take handles past it, so no entity later in the file loses
+    // its own handle to them.
+    static Handle LargestHandleOf(const std::vector<GroupPair>& pairs) {
+        Handle largest = 0;
+        for (const GroupPair& pair : pairs)
+            if (pair.code == 5 || pair.code == 105) {
+                const Handle h = ParseHandle(pair.value);
+                if (h <= kLargestKeptHandle) largest = std::max(largest, h);
+            }
+        return largest;
+    }
 
     void ReadCommon(const Record& r, Entity& e) {
         std::string layer = r.Text(8);
@@ -718,6 +735,7 @@ private:
     TextDecoding decoding_;
     std::vector<GroupPair> pairs_;
     std::vector<GroupPair>::const_iterator at_;
+    Handle nextFreshHandle_;
     Document* doc_ = nullptr;
     DxfImportSummary summary_;
     std::unordered_map<std::string, int> lineTypes_;
@@ -746,11 +764,11 @@ std::vector<std::string> ImportReport(const DxfImportSummary& summary) {
 }
 
 DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source) {
-    // Read into a scratch document; the target changes only when all of it was read.
+    // Read into a scratch document; the target takes it over only when all of it was read.
     Document scratch;
     scratch.Journal().SetRecording(false);
     DxfImportSummary summary = DxfReader(text, source).Read(scratch);
-    ReadNativeDrawing(doc, NativeDrawingBytes(scratch), source);
+    doc.TakeDrawingOf(scratch);
     return summary;
 }
 

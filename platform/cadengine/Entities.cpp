@@ -1,5 +1,6 @@
 #include "Entities.h"
 
+#include "BlockPlacement.h"
 #include "ObjectFrame.h"
 
 #include "Paths.h"
@@ -392,33 +393,39 @@ Box InsertEntity::Bounds(const BlockSource* blocks) const {
     return box.IsEmpty() ? BoxOfPoints({insertion}) : box;
 }
 
+// The insert's block axes as placed: x and y axis vectors (scales included).
+static std::pair<Point3, Point3> PlacedAxes(const InsertEntity& insert, const EngineMatrix& m) {
+    const double c = std::cos(insert.rotation), s = std::sin(insert.rotation);
+    return {m.TransformVector({c * insert.xScale, s * insert.xScale, 0.0}),
+            m.TransformVector({-s * insert.yScale, c * insert.yScale, 0.0})};
+}
+
+bool InsertEntity::HoldsTransform(const EngineMatrix& m) const {
+    const auto [u, v] = PlacedAxes(*this, m);
+    return std::fabs(u.x * v.x + u.y * v.y) <= 1e-12 * (std::hypot(u.x, u.y) * std::hypot(v.x, v.y));
+}
+
 void InsertEntity::Transform(const EngineMatrix& m) {
-    // For a transform made of turns, uniform scales and mirrors, the insert's own
-    // rotation and scales absorb it (a mirror flips the y scale).
+    // The placed axes give the new rotation and scales: x keeps the sign of its
+    // scale, y is measured square to x (negative for a mirror).
+    const auto [u, v] = PlacedAxes(*this, m);
     insertion = m.Transform(insertion);
     for (auto& attribute : attributes) attribute.text.Transform(m);
-    const double k = PlanScale(m);
-    const double a = std::atan2(m.At(1, 0), m.At(0, 0));
-    xScale *= k;
-    yScale *= k;
-    zScale *= std::fabs(m.At(2, 2)) > 0 ? m.At(2, 2) : 1.0;
-    if (m.PlanDeterminant() < 0.0) {
-        rotation = NormaliseAngle(a - rotation);
-        yScale = -yScale;
-    } else {
-        rotation = NormaliseAngle(a + rotation);
+    const double length = std::hypot(u.x, u.y);
+    if (length > 0.0) {
+        const double sx = xScale < 0.0 ? -length : length;
+        rotation = NormaliseAngle(std::atan2(u.y / sx, u.x / sx));
+        xScale = sx;
+        yScale = v.x * -std::sin(rotation) + v.y * std::cos(rotation);
     }
+    zScale *= std::fabs(m.At(2, 2)) > 0 ? m.At(2, 2) : 1.0;
 }
 
 std::vector<std::unique_ptr<Entity>> InsertEntity::Explode(const BlockSource* blocks) const {
     std::vector<std::unique_ptr<Entity>> parts;
     if (const Block* block = blocks ? blocks->FindBlock(blockName) : nullptr) {
         const EngineMatrix m = BlockToWorld(*block);
-        for (const auto& child : block->entities) {
-            auto part = child->Clone();
-            part->Transform(m);
-            parts.push_back(std::move(part));
-        }
+        for (const auto& child : block->entities) PlacePart(*child, m, blocks, parts);
     }
     for (const auto& attribute : attributes) parts.push_back(attribute.text.Clone());
     return parts;

@@ -128,13 +128,18 @@ public:
     // base point at the origin, scaled and turned. Inserts of one symbol share
     // it, so a caller placing many may keep it and only add the move.
     EngineMatrix BlockToInsertion(const Block& block) const;
+    // Whether the insert stays exact through the matrix: its x and y axes stay
+    // square to each other (a stretch along them, a turn, a mirror). Transform
+    // takes any other matrix as near as an insert can; BlockPlacement places
+    // the parts of such an insert instead.
+    bool HoldsTransform(const EngineMatrix& m) const;
 
     Box Bounds(const BlockSource* blocks) const override;
     void Transform(const EngineMatrix& m) override;
     double DistanceTo(Point3 p, const BlockSource* blocks) const override;
     bool TouchesBox(const Box& box, const BlockSource* blocks) const override;
-    // One level: the block's entities transformed, then the attributes as texts;
-    // nested inserts stay inserts.
+    // One level: the block's entities placed (BlockPlacement: nested inserts
+    // stay inserts unless the placing shears them), then the attributes as texts.
     std::vector<std::unique_ptr<Entity>> Explode(const BlockSource* blocks) const override;
 };
 

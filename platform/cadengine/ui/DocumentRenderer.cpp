@@ -1,5 +1,6 @@
 #include "DocumentRenderer.h"
 
+#include "BlockPlacement.h"
 #include "EntityVisit.h"
 #include "ViewLog.h"
 
@@ -368,11 +369,28 @@ private:
         inner.weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
         inner.depth = in.depth + 1;
         const EngineMatrix m = Placement(ins, *block);
+        const bool stretched = !KeepsPlanShapes(m);
         for (const auto& part : block->entities) {
+            if (stretched && MayChangeKind(*part)) {
+                DrawStretched(*part, m, inner);
+                continue;
+            }
             Entity& placed = Placed(*part, in.depth);
             placed.Transform(m);
             Draw(placed, inner);
         }
+    }
+
+    // Under a stretch, circles and arcs become ellipses and a turned nested
+    // insert its own parts (BlockPlacement); these few are placed as copies.
+    static bool MayChangeKind(const Entity& part) {
+        const EntityKind kind = part.Kind();
+        return kind == EntityKind::Circle || kind == EntityKind::Arc || kind == EntityKind::Insert;
+    }
+    void DrawStretched(const Entity& part, const EngineMatrix& m, const Inherited& in) {
+        std::vector<std::unique_ptr<Entity>> placed;
+        PlacePart(part, m, &doc_, placed, in.depth);
+        for (const auto& p : placed) Draw(*p, in);
     }
 
     // The insert's BlockToWorld, the scaling and turn kept from the insert
