@@ -5,6 +5,7 @@
 #include "DxfCodes.h"
 #include "NativeFile.h"
 #include "BlockNesting.h"
+#include "BlockPlacement.h"
 #include "ObjectFrame.h"
 #include "Cp1252Text.h"
 #include "VbNumber.h"
@@ -121,6 +122,73 @@ private:
     mutable bool unknownCodePage_ = false;
 };
 
+// A name as the file spells it, for a note: characters outside ASCII of a
+// UTF-8 file as DXF's own "\U+XXXX" escapes.
+std::string SpelledInFile(std::string_view raw, bool utf8) {
+    std::string out;
+    for (size_t i = 0; i < raw.size();) {
+        const auto lead = static_cast<unsigned char>(raw[i]);
+        const size_t length = !utf8 || lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 1 || i + length > raw.size()) {
+            out += raw[i++];
+            continue;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(raw[i + k]) & 0x3F);
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(code));
+        out += escape;
+        i += length;
+    }
+    return out;
+}
+
+// The names of one table (layers or blocks) as read. A name with characters
+// Windows-1252 lacks comes in with "?" in their place; two such names that
+// come out alike stay two ("_" and a number on the later one, as the writer
+// does for names DXF would merge), and every name changed so is noted with its
+// spelling in the file. Names read whole keep DXF's rule: letter case does not
+// tell them apart.
+class ImportedNames {
+public:
+    ImportedNames(const char* what, const TextDecoding& decoding, std::vector<std::string>& notes)
+        : what_(what), decoding_(decoding), notes_(notes) {}
+
+    const std::string& Of(std::string_view raw) {
+        const auto known = byRaw_.find(raw);
+        if (known != byRaw_.end()) return known->second;
+        const size_t lostBefore = decoding_.Unmapped();
+        const std::string text = decoding_.Decode(raw);
+        const bool lossy = decoding_.Unmapped() > lostBefore;
+        // A lossy name is itself only as the file's bytes (letter case of ASCII aside).
+        const std::string key = lossy ? "\x01" + vb::UCase(std::string(raw)) : vb::UCase(text);
+        auto named = byKey_.find(key);
+        if (named == byKey_.end()) named = byKey_.emplace(key, Unique(text, lossy, raw)).first;
+        return byRaw_.emplace(std::string(raw), named->second).first->second;
+    }
+
+private:
+    std::string Unique(const std::string& text, bool lossy, std::string_view raw) {
+        std::string name = text;
+        for (int n = 1; !taken_.insert(vb::UCase(name)).second; ++n) name = text + "_" + std::to_string(n);
+        if (lossy || name != text)
+            notes_.push_back(std::string("the ") + what_ + " \"" +
+                             SpelledInFile(raw, decoding_.CodePage() == "UTF-8") + "\" is \"" + name +
+                             "\" here: Windows-1252 cannot hold its name");
+        return name;
+    }
+    struct RawHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    const char* what_;
+    const TextDecoding& decoding_;
+    std::vector<std::string>& notes_;
+    std::unordered_map<std::string, std::string, RawHash, std::equal_to<>> byRaw_; // as read -> name
+    std::unordered_map<std::string, std::string> byKey_;
+    std::set<std::string> taken_; // upper-case names given
+};
+
 // One record: a 0 group and the pairs up to the next 0 group.
 struct Record {
     std::string_view type;
@@ -133,6 +201,10 @@ struct Record {
         for (auto it = begin; it != end; ++it)
             if (it->code == code) return &*it;
         return nullptr;
+    }
+    std::string_view Raw(int code, std::string_view fallback = {}) const {
+        const GroupPair* p = Find(code);
+        return p ? p->value : fallback;
     }
     std::string Text(int code, std::string_view fallback = {}) const {
         const GroupPair* p = Find(code);
@@ -182,6 +254,10 @@ public:
         }
         ResolveImages();
         summary_.unmappedCharacters = decoding_.Unmapped();
+        if (tiltedCurves_ > 0)
+            summary_.notes.push_back(std::to_string(tiltedCurves_) +
+                                     " circles and arcs lie on tilted planes: each was read as a 3D polyline "
+                                     "along it (seen from above, an ellipse)");
         if (decoding_.UnknownCodePage())
             summary_.notes.push_back("the code page " + decoding_.CodePage() +
                                      " is not known here: its texts were read as Windows-1252");
@@ -265,7 +341,7 @@ private:
             variable.end = it + 1;
             while (variable.end != r.end && variable.end->code != 9) ++variable.end;
             if (it->value == "$INSBASE") doc_->settings.insertionBase = variable.Point(10);
-            if (it->value == "$CLAYER") clayer_ = variable.Text(8);
+            if (it->value == "$CLAYER") clayer_ = layerNames_.Of(variable.Raw(8));
         }
     }
 
@@ -310,10 +386,10 @@ private:
         doc_->SetLineType(std::move(lt));
     }
     void ReadLayer(const Record& r) {
-        const std::string name = r.Text(2);
-        if (name.empty()) return;
-        Layer& layer = doc_->EnsureLayer(name);
-        layerNames_[r.Text(5)] = layer.name;
+        const std::string_view raw = r.Raw(2);
+        if (raw.empty()) return;
+        Layer& layer = doc_->EnsureLayer(layerNames_.Of(raw));
+        layersByHandle_[r.Text(5)] = layer.name;
         const int colour = r.Int(62, 7);
         layer.colour = colour == 0 ? 7 : std::abs(colour);
         layer.on = colour >= 0 && (r.Int(70) & 1) == 0;
@@ -343,7 +419,7 @@ private:
     // entities are in the ENTITIES section, and the drawn parts of dimensions).
     void ReadBlockRecord(const Record& r) {
         if (r.type == "BLOCK") {
-            const std::string name = r.Text(2);
+            const std::string name = r.Raw(2).empty() ? std::string() : blockNames_.Of(r.Raw(2));
             std::string upper = vb::UCase(name);
             currentList_ = nullptr;
             // R12 names the layouts' blocks "$MODEL_SPACE" and "$PAPER_SPACE".
@@ -482,8 +558,8 @@ private:
     }
 
     void ReadCommon(const Record& r, Entity& e) {
-        std::string layer = r.Text(8);
-        e.layer = layer.empty() ? std::string("0") : std::move(layer);
+        const std::string_view layer = r.Raw(8);
+        e.layer = layer.empty() ? std::string("0") : layerNames_.Of(layer);
         e.colour = r.Int(62, kColourByLayer);
         e.lineType = r.Find(6) ? LineTypeNumber(r.Text(6)) : kLineTypeByLayer;
         e.lineWeight = r.Int(370, kWeightByLayer);
@@ -524,6 +600,7 @@ private:
         if (t == "TEXT") return TextOf(r);
         if (t == "INSERT") return Insert(r);
         if (t == "CIRCLE") {
+            if (r.Frame().Tilted()) return CurveOnTiltedPlane(r, 0.0, 2.0 * kPi);
             auto e = std::make_unique<CircleEntity>();
             e->centre = r.Frame().ToWorld(r.Point(10)), e->radius = r.Number(40);
             return e;
@@ -544,7 +621,7 @@ private:
     std::unique_ptr<Entity> Insert(const Record& r) {
         auto e = std::make_unique<InsertEntity>();
         const ObjectFrame frame = r.Frame();
-        e->blockName = r.Text(2);
+        e->blockName = blockNames_.Of(r.Raw(2));
         e->insertion = frame.ToWorld(r.Point(10));
         e->xScale = r.Number(41, 1.0), e->yScale = r.Number(42, 1.0), e->zScale = r.Number(43, 1.0);
         e->rotation = NormaliseAngle(frame.WorldAngle(r.Number(50) / kDegreesPerRadian));
@@ -556,8 +633,13 @@ private:
     // Arcs run anticlockwise about their extrusion: seen from above, a mirrored
     // arc runs the other way, so its ends swap.
     std::unique_ptr<Entity> Arc(const Record& r) {
-        auto e = std::make_unique<ArcEntity>();
         const ObjectFrame frame = r.Frame();
+        if (frame.Tilted()) {
+            const double start = r.Number(50) / kDegreesPerRadian, end = r.Number(51) / kDegreesPerRadian;
+            const double sweep = NormaliseAngle(end - start);
+            return CurveOnTiltedPlane(r, start, sweep == 0.0 ? 2.0 * kPi : sweep);
+        }
+        auto e = std::make_unique<ArcEntity>();
         e->centre = frame.ToWorld(r.Point(10)), e->radius = r.Number(40);
         const double start = frame.WorldAngle(r.Number(50) / kDegreesPerRadian);
         const double end = frame.WorldAngle(r.Number(51) / kDegreesPerRadian);
@@ -566,20 +648,60 @@ private:
         return e;
     }
 
+    // Widths: 43 one width for all, or 40 and 41 per vertex for the segment
+    // that starts there.
+    // A circle or arc on a tilted plane, whose plan view is an ellipse: a 3D
+    // polyline along it, within the curve chord tolerance (counted for the report).
+    std::unique_ptr<Entity> CurveOnTiltedPlane(const Record& r, double start, double sweep) {
+        const ObjectFrame frame = r.Frame();
+        const double radius = r.Number(40);
+        auto e = std::make_unique<PolylineEntity>();
+        for (const Point3 p : PlacedArcPoints(r.Point(10), radius, start, sweep, radius,
+                                              [&](Point3 q) { return frame.ToWorld(q); }))
+            e->vertices.push_back({p, 0.0});
+        if (sweep >= 2.0 * kPi) {
+            e->vertices.pop_back(); // the closing segment returns to the first point
+            e->SetClosed(true);
+        }
+        ++tiltedCurves_;
+        return e;
+    }
+
     std::unique_ptr<Entity> LightPolyline(const Record& r) {
         auto e = std::make_unique<PolylineEntity>();
         e->flags = r.Int(70) & (kPolylineClosed | kPolylineContinuousPattern);
-        const double z = r.Number(38);
+        const double z = r.Number(38), constant = r.Number(43);
+        e->vertices.reserve(static_cast<size_t>(std::clamp(r.Int(90), 0, 1 << 16)));
+        std::vector<SegmentWidth> widths;
         for (auto it = r.begin; it != r.end; ++it) {
-            if (it->code == 10)
+            if (it->code == 10) {
                 e->vertices.push_back({{r.Number(*it), 0.0, z}, 0.0});
-            else if (it->code == 20 && !e->vertices.empty())
+                widths.push_back({constant, constant});
+            } else if (e->vertices.empty()) {
+                continue;
+            } else if (it->code == 20) {
                 e->vertices.back().point.y = r.Number(*it);
-            else if (it->code == 42 && !e->vertices.empty())
+            } else if (it->code == 42) {
                 e->vertices.back().bulge = r.Number(*it);
+            } else if (it->code == 40) {
+                widths.back().start = r.Number(*it);
+            } else if (it->code == 41) {
+                widths.back().end = r.Number(*it);
+            }
         }
+        SetWidths(*e, std::move(widths));
         ToWorld(r.Frame(), *e);
         return e;
+    }
+    // One width when every segment has it, else the widths per vertex.
+    static void SetWidths(PolylineEntity& polyline, std::vector<SegmentWidth> widths) {
+        const SegmentWidth first = widths.empty() ? SegmentWidth{} : widths.front();
+        const bool uniform = first.start == first.end &&
+                             std::all_of(widths.begin(), widths.end(), [&](const SegmentWidth& w) { return w == first; });
+        if (uniform)
+            polyline.width = first.start;
+        else
+            polyline.vertexWidths = std::move(widths);
     }
 
     std::unique_ptr<Entity> HeavyPolyline(const Record& r) {
@@ -589,13 +711,17 @@ private:
         const double elevation = r.Number(30);
         auto e = std::make_unique<PolylineEntity>();
         e->flags = flags & (kPolylineClosed | kPolylineContinuousPattern);
+        const double startWidth = r.Number(40), endWidth = r.Number(41); // the vertices' defaults
+        std::vector<SegmentWidth> widths;
         while (at_ != pairs_.end() && at_->value == "VERTEX") {
             Record v = NextRecord();
             if (v.Int(70) & 16) continue; // spline frame points are not part of the figure
             Vertex vertex{v.Point(10), v.Number(42)};
             if (!is3D) vertex.point.z = elevation;
             e->vertices.push_back(vertex);
+            widths.push_back({v.Number(40, startWidth), v.Number(41, endWidth)});
         }
+        if (!is3D) SetWidths(*e, std::move(widths));
         if (at_ == pairs_.end() || at_->value != "SEQEND") Fail(r.line, "the POLYLINE has no SEQEND");
         NextRecord();
         if (mesh) return nullptr; // meshes are not polylines of ours
@@ -670,8 +796,8 @@ private:
         e->viewRotation = {0.0, 0.0, r.Number(51)};
         for (auto it = r.begin; it != r.end; ++it) {
             if (it->code != 331) continue;
-            auto layer = layerNames_.find(std::string(it->value));
-            if (layer != layerNames_.end()) e->frozenLayers.push_back(layer->second);
+            auto layer = layersByHandle_.find(std::string(it->value));
+            if (layer != layersByHandle_.end()) e->frozenLayers.push_back(layer->second);
         }
         return e;
     }
@@ -736,6 +862,7 @@ private:
     std::vector<GroupPair> pairs_;
     std::vector<GroupPair>::const_iterator at_;
     Handle nextFreshHandle_;
+    size_t tiltedCurves_ = 0;
     Document* doc_ = nullptr;
     DxfImportSummary summary_;
     std::unordered_map<std::string, int> lineTypes_;
@@ -743,7 +870,9 @@ private:
     EntityList* currentList_ = nullptr;                             // of the BLOCK being read
     std::set<std::string> definedBlocks_;                           // upper-case names of the BLOCKs read
     std::unordered_map<std::string, std::string> paperLayoutNames_; // by upper-case block record name
-    std::unordered_map<std::string, std::string> layerNames_;       // by LAYER handle
+    std::unordered_map<std::string, std::string> layersByHandle_;   // layer names by LAYER handle
+    ImportedNames layerNames_{"layer", decoding_, summary_.notes};
+    ImportedNames blockNames_{"block", decoding_, summary_.notes};
     std::string clayer_;
     std::vector<std::pair<Handle, std::string>> pendingImages_;
     std::unordered_map<std::string, ImageFile> imageFiles_;

@@ -6,7 +6,9 @@
 // polyline), IMAGE (with its IMAGEDEF), DIMENSION (rotated, aligned and
 // three-point angular) and VIEWPORT; paper space entities go to their paper
 // layouts, named by the LAYOUT objects. Other kinds are skipped and counted.
-// Entity handles are kept when they are free; extended data comes back as
+// Polyline widths (constant, or per vertex) are kept. Layer and block names
+// that Windows-1252 cannot hold stay apart, each such name noted. Entity
+// handles are kept when they are free; extended data comes back as
 // extended properties (integers as 1070, handles as 1005). Planar entities come
 // from their object coordinate systems into world coordinates; an insert keeps
 // its attributes and an insert array (MINSERT) becomes one insert per place;

@@ -200,7 +200,24 @@ void ReverseVertices(std::vector<Vertex>& vertices, bool closed) {
 }
 
 void PolylineEntity::Reverse() {
+    if (vertexWidths.size() == vertices.size() && vertices.size() > 1) {
+        // Segment i (from vertex i) becomes the segment from new vertex n-2-i
+        // (the closing one stays the closing one), run the other way.
+        const size_t n = vertices.size();
+        std::vector<SegmentWidth> widths(n);
+        for (size_t i = 0; i < n; ++i) {
+            const SegmentWidth w = vertexWidths[i];
+            widths[(2 * n - 2 - i) % n] = {w.end, w.start};
+        }
+        vertexWidths = std::move(widths);
+    }
     ReverseVertices(vertices, IsClosed());
+}
+
+bool PolylineEntity::HasWidth() const {
+    if (vertexWidths.size() != vertices.size()) return width != 0.0;
+    return std::any_of(vertexWidths.begin(), vertexWidths.end(),
+                       [](const SegmentWidth& w) { return w.start != 0.0 || w.end != 0.0; });
 }
 
 Box PolylineEntity::Bounds(const BlockSource*) const {
@@ -212,7 +229,11 @@ Box PolylineEntity::Bounds(const BlockSource*) const {
         const BulgeArc arc = ArcOfBulge(a.point, SegmentEnd(i).point, a.bulge);
         AddArcBounds(box, arc.centre, arc.radius, arc.startAngle, arc.sweep);
     }
-    return box;
+    if (!HasWidth() || box.IsEmpty()) return box;
+    double widest = width; // the band reaches half its widest width beyond the line
+    if (vertexWidths.size() == vertices.size())
+        for (const SegmentWidth& w : vertexWidths) widest = std::max({widest, w.start, w.end});
+    return box.Grown(widest / 2.0);
 }
 
 double PolylineEntity::Length() const {
@@ -257,6 +278,9 @@ double PolylineEntity::Area() const {
 
 void PolylineEntity::Transform(const EngineMatrix& m) {
     const bool mirrored = m.PlanDeterminant() < 0.0;
+    const double k = PlanScale(m);
+    width *= k;
+    for (auto& w : vertexWidths) w = {w.start * k, w.end * k};
     for (auto& v : vertices) {
         v.point = m.Transform(v.point);
         if (mirrored) v.bulge = -v.bulge;

@@ -339,6 +339,7 @@ private:
     }
     void DrawKind(const PolylineEntity& pl, const Entity&, const LayerLook&, const Inherited&) {
         if (pl.vertices.empty()) return;
+        if (pl.HasWidth()) return DrawBand(pl);
         const bool bulged = std::any_of(pl.vertices.begin(), pl.vertices.end(),
                                         [](const Vertex& v) { return v.bulge != 0.0; });
         std::vector<Point3>& points = points_;
@@ -352,12 +353,37 @@ private:
         const bool closed = pl.IsClosed() && !bulged; // sampled points already close the figure
         painter_.Polyline(points, closed, (pl.flags & kPolylineContinuousPattern) != 0);
     }
+    // A polyline with widths: each segment (arcs in short steps) filled as a
+    // band whose width runs from the segment's start width to its end width.
+    void DrawBand(const PolylineEntity& pl) {
+        painter_.SetDashes({});
+        for (size_t i = 0; i < pl.SegmentCount(); ++i) {
+            const Vertex& a = pl.SegmentStart(i);
+            const SegmentWidth w = pl.WidthOfSegment(i);
+            const std::vector<Point3> points = SampleBulge(a.point, pl.SegmentEnd(i).point, a.bulge, 0.1);
+            const double steps = double(points.size() - 1);
+            for (size_t k = 1; k < points.size(); ++k) {
+                const double w0 = w.start + (w.end - w.start) * double(k - 1) / steps;
+                const double w1 = w.start + (w.end - w.start) * double(k) / steps;
+                DrawBandStep(points[k - 1], points[k], w0 / 2.0, w1 / 2.0);
+            }
+        }
+    }
+    void DrawBandStep(Point3 p, Point3 q, double halfStart, double halfEnd) {
+        const double length = PlanDistance(p, q);
+        if (length == 0.0) return;
+        if (std::max(halfStart, halfEnd) * 2.0 < pixel_) return painter_.Line(p, q);
+        const double nx = -(q.y - p.y) / length, ny = (q.x - p.x) / length;
+        band_ = {{p.x + nx * halfStart, p.y + ny * halfStart, p.z}, {q.x + nx * halfEnd, q.y + ny * halfEnd, q.z},
+                 {q.x - nx * halfEnd, q.y - ny * halfEnd, q.z}, {p.x - nx * halfStart, p.y - ny * halfStart, p.z}};
+        painter_.Polygon(band_, kPolygonFilled);
+    }
     void DrawKind(const TextEntity& t, const Entity&, const LayerLook&, const Inherited&) {
         painter_.SetDashes({});
         TextStyleSpec style;
         if (const TextStyle* s = doc_.TextStyles().Find(t.styleName)) style.font = s->font;
         style.widthFactor = t.widthFactor;
-        painter_.Text(t.text, t.insertion, t.height, t.rotation, t.horizontalJustify, t.verticalJustify, style);
+        painter_.Text(t, style);
     }
     void DrawKind(const InsertEntity& ins, const Entity& e, const LayerLook& layer, const Inherited& in) {
         const Block* block = doc_.FindBlock(ins.blockName);
@@ -495,6 +521,7 @@ private:
     const std::vector<ClipPlane>* clipPlanes_ = nullptr;
     Box visible_;
     std::vector<Point3> points_; // reused for every polyline
+    std::vector<Point3> band_;   // reused for every step of a band
     std::array<std::unordered_map<const Entity*, std::unique_ptr<Entity>>, kMaxBlockDepth> placedParts_;
     const Block* placementBlock_ = nullptr; // the block, base point and shape placement_ was made for
     Point3 placementBase_;
