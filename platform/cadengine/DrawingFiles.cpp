@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
+#include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "VbNumber.h"
 
@@ -54,7 +55,8 @@ DrawingFormat FormatOfPath(std::string_view path) {
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
     if (SupportedFormat(path, "reads") == DrawingFormat::Native) return ReadNativeDrawing(doc, ReadWholeFile(path), path);
-    return ImportReport(ReadDxf(doc, ReadWholeFile(path), path));
+    const MappedFile file(path);
+    return ImportReport(ReadDxf(doc, file.Bytes(), path));
 }
 
 void SaveDrawing(const Document& doc, const std::string& path) {

@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
+#include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "BlockNesting.h"
 #include "BlockPlacement.h"
@@ -21,11 +22,13 @@
 namespace cadengine {
 namespace {
 
-// A file holds tens of millions of pairs: kept to 24 bytes.
+// A file holds tens of millions of pairs: kept to 16 bytes. Line numbers,
+// wanted only for messages, are counted when asked (LineNumbers).
 struct GroupPair {
+    const char* data = nullptr; // of the value, inside the file's text
+    std::uint32_t size = 0;
     std::int32_t code = 0;
-    std::uint32_t line = 0; // of the group code, from 1
-    std::string_view value;
+    std::string_view Value() const { return {data, size}; }
 };
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -48,6 +51,7 @@ public:
         return true;
     }
     size_t Number() const { return number_; } // of the last line read, from 1
+    size_t At() const { return at_; }         // where the next line starts
 
 private:
     std::string_view text_;
@@ -55,23 +59,47 @@ private:
     size_t number_ = 0;
 };
 
+using GroupPairs = std::vector<GroupPair, LargeBufferAllocator<GroupPair>>;
+
+// The line of a place in the text, for messages: counted from the last place
+// asked (they mostly come in file order), or from the start.
+class LineNumbers {
+public:
+    explicit LineNumbers(std::string_view text) : text_(text), cursor_(text) {}
+    // The line, from 1, that holds the character at.
+    size_t Of(const char* at) {
+        const size_t offset = static_cast<size_t>(at - text_.data());
+        if (offset < cursor_.At()) cursor_ = LineCursor(text_); // asked for an earlier place
+        std::string_view line;
+        while (cursor_.At() <= offset && cursor_.Next(line)) {}
+        return cursor_.Number();
+    }
+
+private:
+    std::string_view text_;
+    LineCursor cursor_;
+};
+
 // Splits the text into group pairs: a group code line, then its value line.
-std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source) {
-    std::vector<GroupPair> pairs;
+GroupPairs Tokenise(std::string_view text, const std::string& source) {
+    GroupPairs pairs;
     pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
     LineCursor lines(text);
     std::string_view codeLine, value;
     while (lines.Next(codeLine) && lines.Next(value)) {
         const std::string_view codeText = TrimBlanks(codeLine);
         GroupPair pair;
-        pair.line = static_cast<std::uint32_t>(lines.Number() - 1);
         const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
         if (result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() || codeText.empty())
-            throw DrawingFileError(source + ": line " + std::to_string(pair.line) +
+            throw DrawingFileError(source + ": line " + std::to_string(lines.Number() - 1) +
                                    ": a group code was expected, found \"" +
                                    std::string(codeText.substr(0, 40)) + "\"");
         // Texts keep their blanks; every other value is read without them.
-        pair.value = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
+        const std::string_view kept = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
+        if (kept.size() > UINT32_MAX)
+            throw DrawingFileError(source + ": line " + std::to_string(lines.Number()) + ": a value is too long");
+        pair.data = kept.data();
+        pair.size = static_cast<std::uint32_t>(kept.size());
         pairs.push_back(pair);
     }
     return pairs;
@@ -192,10 +220,13 @@ private:
 // One record: a 0 group and the pairs up to the next 0 group.
 struct Record {
     std::string_view type;
-    std::vector<GroupPair>::const_iterator begin, end; // the pairs after the 0 group
-    size_t line = 0;
+    GroupPairs::const_iterator begin, end; // the pairs after the 0 group
+    const char* at = nullptr;              // the 0 group's value in the text
     const std::string* source = nullptr;
     const TextDecoding* decoding = nullptr;
+    LineNumbers* lines = nullptr;
+
+    size_t Line() const { return lines ? lines->Of(at) - 1 : 0; } // of the 0 group
 
     const GroupPair* Find(int code) const {
         for (auto it = begin; it != end; ++it)
@@ -204,18 +235,18 @@ struct Record {
     }
     std::string_view Raw(int code, std::string_view fallback = {}) const {
         const GroupPair* p = Find(code);
-        return p ? p->value : fallback;
+        return p ? p->Value() : fallback;
     }
     std::string Text(int code, std::string_view fallback = {}) const {
         const GroupPair* p = Find(code);
-        const std::string_view value = p ? p->value : fallback;
+        const std::string_view value = p ? p->Value() : fallback;
         return decoding ? decoding->Decode(value) : DxfUnescape(value);
     }
     double Number(const GroupPair& p) const {
-        const std::optional<double> value = vb::ParseNumber(p.value);
+        const std::optional<double> value = vb::ParseNumber(p.Value());
         if (!value || !std::isfinite(*value)) // "nan" and "inf" are no coordinates
-            throw DrawingFileError(*source + ": line " + std::to_string(p.line + 1) + ": \"" +
-                                   std::string(p.value.substr(0, 40)) + "\" is not a number (group " +
+            throw DrawingFileError(*source + ": line " + std::to_string(lines ? lines->Of(p.data) : 0) + ": \"" +
+                                   std::string(p.Value().substr(0, 40)) + "\" is not a number (group " +
                                    std::to_string(p.code) + " of " + std::string(type) + ")");
         return *value;
     }
@@ -234,7 +265,7 @@ struct Record {
 class DxfReader {
 public:
     DxfReader(std::string_view text, const std::string& source)
-        : source_(source), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
+        : source_(source), lines_(text), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
           nextFreshHandle_(LargestHandleOf(pairs_) + 1) {}
 
     DxfImportSummary Read(Document& scratch) {
@@ -243,13 +274,13 @@ public:
         ReadTextEncoding();
         ReadLayoutNames();
         SkipComments();
-        if (at_ == pairs_.end() || at_->code != 0 || at_->value != "SECTION")
+        if (at_ == pairs_.end() || at_->code != 0 || at_->Value() != "SECTION")
             throw DrawingFileError(source_ + ": not a DXF file (it does not begin with a section)");
         while (true) {
             SkipComments();
             if (at_ == pairs_.end())
-                Fail(pairs_.empty() ? 0 : pairs_.back().line, "the file ends without EOF: it is truncated");
-            if (at_->code == 0 && at_->value == "EOF") break;
+                Fail(pairs_.empty() ? 0 : lines_.Of(pairs_.back().data) - 1, "the file ends without EOF: it is truncated");
+            if (at_->code == 0 && at_->Value() == "EOF") break;
             ReadSection();
         }
         ResolveImages();
@@ -275,25 +306,26 @@ private:
         Record r;
         r.source = &source_;
         r.decoding = &decoding_;
-        r.type = at_->value;
-        r.line = at_->line;
+        r.type = at_->Value();
+        r.at = at_->data;
+        r.lines = &lines_;
         r.begin = ++at_;
         while (at_ != pairs_.end() && at_->code != 0) ++at_;
         r.end = at_;
-        if (at_ == pairs_.end()) Fail(r.line, std::string(r.type) + " is cut off: the file is truncated");
+        if (at_ == pairs_.end()) Fail(r.Line(), std::string(r.type) + " is cut off: the file is truncated");
         return r;
     }
 
     void ReadSection() {
         Record section = NextRecord();
         if (section.type != "SECTION")
-            Fail(section.line, "a section was expected, found " + std::string(section.type));
+            Fail(section.Line(), "a section was expected, found " + std::string(section.type));
         const std::string name = section.Text(2);
         if (name == "HEADER") ReadHeader(section); // the variables are groups of the section record
         while (true) {
             if (at_ == pairs_.end())
-                Fail(section.line, "the " + name + " section is not ended: the file is truncated");
-            if (at_->value == "ENDSEC") break;
+                Fail(section.Line(), "the " + name + " section is not ended: the file is truncated");
+            if (at_->Value() == "ENDSEC") break;
             Record r = NextRecord();
             if (name == "TABLES")
                 ReadTableRecord(r);
@@ -306,7 +338,7 @@ private:
                 ReadObject(r);
         }
         ++at_;
-        if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.line);
+        if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.Line());
     }
 
     // Before any entity of the drawing places them.
@@ -325,11 +357,11 @@ private:
     // The release and code page come before any text is read: the header is the
     // file's first section.
     void ReadTextEncoding() {
-        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->value == "ENDSEC"); ++it) {
+        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->Value() == "ENDSEC"); ++it) {
             if (it->code != 9 || it + 1 == pairs_.end()) continue;
-            const std::string_view value = TrimBlanks((it + 1)->value);
-            if (it->value == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
-            if (it->value == "$DWGCODEPAGE") decoding_.SetCodePage(value);
+            const std::string_view value = TrimBlanks((it + 1)->Value());
+            if (it->Value() == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
+            if (it->Value() == "$DWGCODEPAGE") decoding_.SetCodePage(value);
         }
     }
     void ReadHeader(const Record& r) {
@@ -340,8 +372,8 @@ private:
             variable.begin = it + 1;
             variable.end = it + 1;
             while (variable.end != r.end && variable.end->code != 9) ++variable.end;
-            if (it->value == "$INSBASE") doc_->settings.insertionBase = variable.Point(10);
-            if (it->value == "$CLAYER") clayer_ = layerNames_.Of(variable.Raw(8));
+            if (it->Value() == "$INSBASE") doc_->settings.insertionBase = variable.Point(10);
+            if (it->Value() == "$CLAYER") clayer_ = layerNames_.Of(variable.Raw(8));
         }
     }
 
@@ -451,16 +483,16 @@ private:
         std::vector<std::pair<int, std::pair<std::string, std::string>>>
             layouts; // order, record handle, name
         for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
-            if (it->code != 0 || (it->value != "BLOCK_RECORD" && it->value != "LAYOUT")) continue;
-            Record r{it->value, it + 1, it + 1, it->line, &source_, &decoding_};
+            if (it->code != 0 || (it->Value() != "BLOCK_RECORD" && it->Value() != "LAYOUT")) continue;
+            Record r{it->Value(), it + 1, it + 1, it->data, &source_, &decoding_, &lines_};
             while (r.end != pairs_.end() && r.end->code != 0) ++r.end;
-            if (it->value == "BLOCK_RECORD") {
+            if (it->Value() == "BLOCK_RECORD") {
                 recordNames[r.Text(5)] = vb::UCase(r.Text(2));
                 continue;
             }
             auto layout = r.begin;
-            while (layout != r.end && !(layout->code == 100 && layout->value == "AcDbLayout")) ++layout;
-            Record part{r.type, layout, r.end, r.line, &source_, &decoding_};
+            while (layout != r.end && !(layout->code == 100 && layout->Value() == "AcDbLayout")) ++layout;
+            Record part{r.type, layout, r.end, r.at, &source_, &decoding_, &lines_};
             layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
         }
         std::sort(layouts.begin(), layouts.end());
@@ -483,7 +515,7 @@ private:
     void ReadAttributes(const Record& r, InsertEntity* insert) {
         if (r.Int(66) != 1) return;
         size_t read = 0;
-        while (at_ != pairs_.end() && at_->code == 0 && at_->value == "ATTRIB") {
+        while (at_ != pairs_.end() && at_->code == 0 && at_->Value() == "ATTRIB") {
             Record a = NextRecord();
             ++read;
             if (!insert) continue;
@@ -492,10 +524,10 @@ private:
             if (a.Int(70) & 1) text->visible = false; // an invisible attribute
             insert->attributes.push_back({a.Text(2), std::move(*text)});
         }
-        if (at_ != pairs_.end() && at_->code == 0 && at_->value == "SEQEND")
+        if (at_ != pairs_.end() && at_->code == 0 && at_->Value() == "SEQEND")
             NextRecord();
         else if (read == 0)
-            summary_.notes.push_back("line " + std::to_string(r.line) +
+            summary_.notes.push_back("line " + std::to_string(r.Line()) +
                                      ": an INSERT says attributes follow, but none do");
     }
 
@@ -518,7 +550,7 @@ private:
         const long columns = std::max(1L, std::lround(r.Number(70, 1))), rows = std::max(1L, std::lround(r.Number(71, 1)));
         if (columns == 1 && rows == 1) return;
         if (columns * rows > kLargestArray) {
-            summary_.notes.push_back("line " + std::to_string(r.line) + ": an insert array of " +
+            summary_.notes.push_back("line " + std::to_string(r.Line()) + ": an insert array of " +
                                      std::to_string(columns) + " x " + std::to_string(rows) +
                                      " is too large: only its first insert was read");
             return;
@@ -547,11 +579,11 @@ private:
     // document would keep: entities the reader makes itself (the places of an
     // insert array) take handles past it, so no entity later in the file loses
     // its own handle to them.
-    static Handle LargestHandleOf(const std::vector<GroupPair>& pairs) {
+    static Handle LargestHandleOf(const GroupPairs& pairs) {
         Handle largest = 0;
         for (const GroupPair& pair : pairs)
             if (pair.code == 5 || pair.code == 105) {
-                const Handle h = ParseHandle(pair.value);
+                const Handle h = ParseHandle(pair.Value());
                 if (h <= kLargestKeptHandle) largest = std::max(largest, h);
             }
         return largest;
@@ -571,15 +603,15 @@ private:
         std::string app;
         for (auto it = r.begin; it != r.end; ++it) {
             if (it->code == 1001)
-                app = std::string(it->value);
+                app = std::string(it->Value());
             else if (app.empty())
                 continue;
             else if (it->code == 1070 || it->code == 1071)
                 e.SetXDataInteger(app, std::lround(r.Number(*it)));
             else if (it->code == 1005)
-                e.SetXData(app, kXDataHandle, std::string(it->value));
+                e.SetXData(app, kXDataHandle, std::string(it->Value()));
             else if (it->code == 1000)
-                e.SetXData(app, 1000, DxfUnescape(it->value));
+                e.SetXData(app, 1000, DxfUnescape(it->Value()));
         }
     }
 
@@ -713,7 +745,7 @@ private:
         e->flags = flags & (kPolylineClosed | kPolylineContinuousPattern);
         const double startWidth = r.Number(40), endWidth = r.Number(41); // the vertices' defaults
         std::vector<SegmentWidth> widths;
-        while (at_ != pairs_.end() && at_->value == "VERTEX") {
+        while (at_ != pairs_.end() && at_->Value() == "VERTEX") {
             Record v = NextRecord();
             if (v.Int(70) & 16) continue; // spline frame points are not part of the figure
             Vertex vertex{v.Point(10), v.Number(42)};
@@ -722,7 +754,7 @@ private:
             widths.push_back({v.Number(40, startWidth), v.Number(41, endWidth)});
         }
         if (!is3D) SetWidths(*e, std::move(widths));
-        if (at_ == pairs_.end() || at_->value != "SEQEND") Fail(r.line, "the POLYLINE has no SEQEND");
+        if (at_ == pairs_.end() || at_->Value() != "SEQEND") Fail(r.Line(), "the POLYLINE has no SEQEND");
         NextRecord();
         if (mesh) return nullptr; // meshes are not polylines of ours
         if (!is3D) ToWorld(r.Frame(), *e);
@@ -796,7 +828,7 @@ private:
         e->viewRotation = {0.0, 0.0, r.Number(51)};
         for (auto it = r.begin; it != r.end; ++it) {
             if (it->code != 331) continue;
-            auto layer = layersByHandle_.find(std::string(it->value));
+            auto layer = layersByHandle_.find(std::string(it->Value()));
             if (layer != layersByHandle_.end()) e->frozenLayers.push_back(layer->second);
         }
         return e;
@@ -829,9 +861,9 @@ private:
             std::string name;
             for (auto it = r.begin; it != r.end; ++it) {
                 if (it->code == 3)
-                    name = std::string(it->value);
+                    name = std::string(it->Value());
                 else if ((it->code == 350 || it->code == 360) && !name.empty())
-                    entryNames_[std::string(it->value)] = name;
+                    entryNames_[std::string(it->Value())] = name;
             }
         }
     }
@@ -858,9 +890,10 @@ private:
     }
 
     std::string source_;
+    LineNumbers lines_;
     TextDecoding decoding_;
-    std::vector<GroupPair> pairs_;
-    std::vector<GroupPair>::const_iterator at_;
+    GroupPairs pairs_;
+    GroupPairs::const_iterator at_;
     Handle nextFreshHandle_;
     size_t tiltedCurves_ = 0;
     Document* doc_ = nullptr;
