@@ -284,6 +284,7 @@ public:
             ReadSection();
         }
         ResolveImages();
+        if (blocksAfterEntities_) ReindexInserts();
         summary_.unmappedCharacters = decoding_.Unmapped();
         if (tiltedCurves_ > 0)
             summary_.notes.push_back(std::to_string(tiltedCurves_) +
@@ -321,6 +322,7 @@ private:
         if (section.type != "SECTION")
             Fail(section.Line(), "a section was expected, found " + std::string(section.type));
         const std::string name = section.Text(2);
+        if (name == "BLOCKS" && summary_.entities > 0) blocksAfterEntities_ = true;
         if (name == "HEADER") ReadHeader(section); // the variables are groups of the section record
         while (true) {
             if (at_ == pairs_.end())
@@ -339,6 +341,13 @@ private:
         }
         ++at_;
         if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.Line());
+    }
+
+    // Inserts read before their blocks were boxed without them: boxed again.
+    void ReindexInserts() {
+        for (const auto& layout : doc_->Layouts())
+            for (const auto& e : layout->entities)
+                if (e->Kind() == EntityKind::Insert || e->Kind() == EntityKind::Dimension) doc_->Update(*e);
     }
 
     // Before any entity of the drawing places them.
@@ -896,6 +905,7 @@ private:
     GroupPairs::const_iterator at_;
     Handle nextFreshHandle_;
     size_t tiltedCurves_ = 0;
+    bool blocksAfterEntities_ = false; // entities came before a BLOCKS section
     Document* doc_ = nullptr;
     DxfImportSummary summary_;
     std::unordered_map<std::string, int> lineTypes_;

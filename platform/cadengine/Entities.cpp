@@ -365,8 +365,17 @@ Box TextEntity::Bounds(const BlockSource*) const {
 
 void TextEntity::Transform(const EngineMatrix& m) {
     insertion = m.Transform(insertion);
-    height *= PlanScale(m);
     const ObjectFrame frame(extrusion); // the rotation is measured in the text's own plane
+    // Along the baseline the text stretches as the matrix does that way, its
+    // height as it does square to the baseline: a stretch that differs in x and
+    // y changes the width factor (a shear, which a text cannot hold, is dropped).
+    const double a = frame.WorldAngle(rotation);
+    const Point3 along = m.TransformVector({std::cos(a), std::sin(a), 0.0});
+    const Point3 up = m.TransformVector({-std::sin(a), std::cos(a), 0.0});
+    const double alongScale = std::hypot(along.x, along.y);
+    const double upScale = alongScale > 0.0 ? std::fabs(along.x * up.y - along.y * up.x) / alongScale : PlanScale(m);
+    height *= upScale;
+    if (upScale > 0.0 && alongScale > 0.0) widthFactor *= alongScale / upScale;
     rotation = frame.ObjectAngle(TransformedAngle(m, frame.WorldAngle(rotation)));
     // A mirrored text stays readable: when its baseline would run backwards it is
     // turned round and its left/right justification swapped, so it still fills

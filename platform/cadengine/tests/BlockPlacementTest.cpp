@@ -1,6 +1,7 @@
 // Blocks inside blocks placed by inserts whose x and y scales differ: every part
 // lands where the inserts' matrices, composed here by hand, put it, whether
-// exploded or hit, and circles become the ellipses those matrices make of them.
+// exploded or hit; circles become the ellipses those matrices make of them and
+// texts take the stretch in their height and width factor.
 #include "Document.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,9 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
         auto circle = std::make_unique<CircleEntity>();
         circle->centre = {1, 1, 0}, circle->radius = 0.5;
         doc.AddWithHandle(std::move(circle), 0, inner.entities);
+        auto label = std::make_unique<TextEntity>();
+        label->text = "TREE", label->insertion = {0, -1, 0}, label->height = 1.0;
+        doc.AddWithHandle(std::move(label), 0, inner.entities);
         Block& outer = doc.AddBlock("OUTER", c.outerBase);
         auto nested = std::make_unique<InsertEntity>();
         nested->blockName = "INNER", nested->insertion = c.inner.at, nested->rotation = c.inner.degrees * kDegree;
@@ -106,7 +110,7 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
         const Affine back = m.Inverse();
         const bool similar = std::fabs(std::hypot(m.a, m.c) - std::hypot(m.b, m.d)) < 1e-12 * std::hypot(m.a, m.c) &&
                              std::fabs(m.a * m.b + m.c * m.d) < 1e-9;
-        size_t lines = 0, curves = 0;
+        size_t lines = 0, curves = 0, texts = 0;
         for (const auto& part : ExplodedFully(*placed, doc)) {
             if (const auto* l = As<LineEntity>(part.get())) {
                 ExpectAt(l->start, m({0, 0, 0}), "line start");
@@ -117,6 +121,14 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
                 ExpectAt(circle->centre, m({1, 1, 0}), "circle centre");
                 EXPECT_NEAR(circle->radius, 0.5 * std::hypot(m.a, m.c), 1e-9);
                 ++curves;
+            } else if (const auto* text = As<TextEntity>(part.get())) {
+                // Its height is what the matrices make of a unit square to the
+                // baseline, its width factor the stretch along it over that.
+                const double along = std::hypot(m.a, m.c), square = std::fabs(m.a * m.d - m.b * m.c) / along;
+                ExpectAt(text->insertion, m({0, -1, 0}), "text");
+                EXPECT_NEAR(text->height, square, 1e-9 * square);
+                EXPECT_NEAR(text->widthFactor, along / square, 1e-9 * along / square);
+                ++texts;
             } else if (const auto* ellipse = As<PolylineEntity>(part.get())) {
                 EXPECT_FALSE(similar);
                 EXPECT_TRUE(ellipse->IsClosed());
@@ -129,6 +141,7 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
         }
         EXPECT_EQ(lines, 1u);
         EXPECT_EQ(curves, 1u);
+        EXPECT_EQ(texts, 1u);
         // The line is hit near its far end, where a placement by one plan scale misses it.
         const Point3 nearEnd = m({3.9, 0, 0});
         EXPECT_EQ(doc.EntityAt(nearEnd, 0.01), placed);

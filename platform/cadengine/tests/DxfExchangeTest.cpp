@@ -396,3 +396,15 @@ TEST(DxfExchange, PolylineWidthsGoOutSoTheIndependentReaderReadsThem) {
         EXPECT_EQ(a->vertexWidths, b->vertexWidths);
     }
 }
+
+TEST(DxfExchange, AnInsertReadBeforeItsBlockIsFoundAllAlongIt) {
+    // ENTITIES before BLOCKS: the insert's box takes in the block once it is read.
+    const std::string text =
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n5\n20\n8\n0\n2\nB\n10\n100\n20\n100\n30\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n30\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n"
+        "11\n10\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    ReadDxf(doc, text, "late-blocks.dxf");
+    EXPECT_EQ(doc.EntityAt({108, 100, 0}, 0.1), doc.FindByHandle(ParseHandle("20")));
+    EXPECT_EQ(doc.Candidates(Box::Of({107, 99, 0}, {109, 101, 0})).size(), 1u);
+}
