@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,9 @@ using namespace cadengine;
 namespace {
 
 constexpr size_t kEntities = 1000000;
+// The export and the reference run this often and their best time counts: a
+// machine shared with other work slows single runs unevenly.
+constexpr int kRuns = 2;
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -80,12 +84,17 @@ void Generate(Document& doc) {
     }
 }
 
-// ogrinfo's wall time on the file, or a negative number when it did not run.
+// ogrinfo's best wall time of kRuns on the file, or a negative number when it did not run.
 double OgrinfoSeconds(const std::string& path) {
     const std::string command = "ogrinfo -ro -al -so '" + path + "' > /dev/null 2>&1";
-    int status = 0;
-    const double seconds = Seconds([&] { status = std::system(command.c_str()); });
-    return status == 0 ? seconds : -1.0;
+    double best = -1.0;
+    for (int run = 0; run < kRuns; ++run) {
+        int status = 0;
+        const double seconds = Seconds([&] { status = std::system(command.c_str()); });
+        if (status != 0) return -1.0;
+        best = best < 0.0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
 } // namespace
@@ -100,13 +109,22 @@ int main() {
     std::printf("drawing: %zu entities (points, lines, polylines with arcs, texts, inserts, circles), built in %.2f s\n",
                 doc.Model().entities.Count(), build);
 
-    const double exportSeconds = Seconds([&] { SaveDrawing(doc, dxf); });
-    std::printf("DXF export: %.2f s, %.1f MB\n", exportSeconds, std::filesystem::file_size(dxf) / 1e6);
-    Document imported;
-    size_t notes = 0;
-    const double importSeconds = Seconds([&] { notes = OpenDrawing(imported, dxf).size(); });
-    std::printf("DXF import: %.2f s, %zu entities, %zu report lines\n", importSeconds,
-                imported.Model().entities.Count(), notes);
+    double exportSeconds = 1e300, importSeconds = 1e300;
+    for (int run = 0; run < kRuns; ++run) exportSeconds = std::min(exportSeconds, Seconds([&] { SaveDrawing(doc, dxf); }));
+    std::printf("DXF export: %.2f s (best of %d), %.1f MB\n", exportSeconds, kRuns,
+                std::filesystem::file_size(dxf) / 1e6);
+    // The first import takes fresh memory from the system, as opening a drawing
+    // in a new session does; a second one reuses what the first gave back. The
+    // target is judged on the first.
+    size_t entities = 0, notes = 0;
+    double again = 0.0;
+    for (int run = 0; run < 2; ++run) {
+        Document imported;
+        (run == 0 ? importSeconds : again) = Seconds([&] { notes = OpenDrawing(imported, dxf).size(); });
+        entities = imported.Model().entities.Count();
+    }
+    std::printf("DXF import: %.2f s in a fresh process (%.2f s again), %zu entities, %zu report lines\n",
+                importSeconds, again, entities, notes);
 
     const double reference = OgrinfoSeconds(dxf);
     int status = 0;
@@ -115,7 +133,7 @@ int main() {
         status = 1;
     } else {
         const double importRatio = reference / importSeconds, exportRatio = reference / exportSeconds;
-        std::printf("ogrinfo -al -so on the same file: %.2f s\n", reference);
+        std::printf("ogrinfo -al -so on the same file: %.2f s (best of %d)\n", reference, kRuns);
         std::printf("import is %.2fx faster than ogrinfo (target at least 2x): %s\n", importRatio,
                     importRatio >= 2.0 ? "met" : "MISSED");
         std::printf("export is %.2fx ogrinfo's speed (target at least 1x): %s\n", exportRatio,
