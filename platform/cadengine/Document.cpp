@@ -34,6 +34,15 @@ void Document::New() {
     sets_.push_back(std::make_unique<SelectionSet>(*this, kEngineSetName));
 }
 
+void Document::TakeDrawingOf(Document& source) {
+    New();
+    tables_.Swap(source.tables_);
+    std::swap(byHandle_, source.byHandle_);
+    settings = source.settings;
+    SetHandleSeed(source.nextHandle_);
+    source.New();
+}
+
 // ---- handles --------------------------------------------------------------
 
 Handle Document::IssueHandle() {

@@ -57,6 +57,11 @@ public:
     // Empties the document (entities, tables back to their defaults, sets,
     // history); the handle counter keeps rising.
     void New();
+    // Replaces the drawing by another document's, which is left new: entities
+    // (with their handles), tables and settings move over without a copy. The
+    // history and selection sets start afresh; the handle counter rises past
+    // the moved handles. A file read into a scratch document lands this way.
+    void TakeDrawingOf(Document& source);
 
     DocumentSettings settings;
 

@@ -28,6 +28,19 @@ void DocumentTables::Reset() {
     imageDefinitions_ = NamedTable<ImageDefinition>();
 }
 
+void DocumentTables::Swap(DocumentTables& other) noexcept {
+    std::swap(layouts_, other.layouts_);
+    std::swap(model_, other.model_);
+    std::swap(activeLayout_, other.activeLayout_);
+    std::swap(layers_, other.layers_);
+    std::swap(lineTypes_, other.lineTypes_);
+    std::swap(textStyles_, other.textStyles_);
+    std::swap(dimensionStyles_, other.dimensionStyles_);
+    std::swap(hatchPatterns_, other.hatchPatterns_);
+    std::swap(imageDefinitions_, other.imageDefinitions_);
+    std::swap(blocks_, other.blocks_);
+}
+
 // ---- layouts --------------------------------------------------------------
 
 bool DocumentTables::SetActiveLayout(std::string_view name) {

@@ -20,6 +20,9 @@ public:
     // Back to a new document's tables: the "Model" layout (active), layer "0",
     // the standard line types, "STANDARD" styles and the "ANSI31" hatch pattern.
     void Reset();
+    // Exchanges every table with another document's (entities move with their
+    // layouts and blocks, which keep their places in memory).
+    void Swap(DocumentTables& other) noexcept;
 
     // ---- layouts ----
     Layout& Model() { return *model_; }

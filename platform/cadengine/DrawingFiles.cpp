@@ -5,12 +5,14 @@
 #include "Document.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
+#include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "VbNumber.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -53,7 +55,8 @@ DrawingFormat FormatOfPath(std::string_view path) {
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
     if (SupportedFormat(path, "reads") == DrawingFormat::Native) return ReadNativeDrawing(doc, ReadWholeFile(path), path);
-    return ImportReport(ReadDxf(doc, ReadWholeFile(path), path));
+    const MappedFile file(path);
+    return ImportReport(ReadDxf(doc, file.Bytes(), path));
 }
 
 void SaveDrawing(const Document& doc, const std::string& path) {
@@ -70,11 +73,23 @@ void ConvertDrawing(const std::string& source, const std::string& target) {
     SaveDrawing(drawing, target);
 }
 
+// Read in one block of the file's size: drawings run to hundreds of megabytes.
 std::string ReadWholeFile(const std::string& path) {
-    std::string reason;
-    std::optional<std::string> content = vn::files::ReadWholeFile(path, &reason);
-    if (!content) throw DrawingFileError(reason);
-    return std::move(*content);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw DrawingFileError(path + ": is a folder, not a file");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) throw DrawingFileError(path + ": cannot be opened: " + std::strerror(errno));
+    std::string content;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) content.resize(static_cast<size_t>(size));
+    content.resize(std::fread(content.data(), 1, content.size(), file)); // a file that shrank meanwhile
+    // A file that grows while it is read is read on to its end.
+    for (char buffer[65536]; size_t n = std::fread(buffer, 1, sizeof buffer, file);) content.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) throw DrawingFileError(path + ": cannot be read: " + std::strerror(error));
+    return content;
 }
 
 void ReplaceFileWith(const std::string& path, std::string_view content) {

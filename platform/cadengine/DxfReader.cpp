@@ -3,14 +3,17 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
+#include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "BlockNesting.h"
+#include "BlockPlacement.h"
 #include "ObjectFrame.h"
 #include "Cp1252Text.h"
 #include "VbNumber.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -19,10 +22,13 @@
 namespace cadengine {
 namespace {
 
+// A file holds tens of millions of pairs: kept to 16 bytes. Line numbers,
+// wanted only for messages, are counted when asked (LineNumbers).
 struct GroupPair {
-    int code = 0;
-    std::string_view value;
-    size_t line = 0; // of the group code, from 1
+    const char* data = nullptr; // of the value, inside the file's text
+    std::uint32_t size = 0;
+    std::int32_t code = 0;
+    std::string_view Value() const { return {data, size}; }
 };
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -45,6 +51,7 @@ public:
         return true;
     }
     size_t Number() const { return number_; } // of the last line read, from 1
+    size_t At() const { return at_; }         // where the next line starts
 
 private:
     std::string_view text_;
@@ -52,23 +59,47 @@ private:
     size_t number_ = 0;
 };
 
+using GroupPairs = std::vector<GroupPair, LargeBufferAllocator<GroupPair>>;
+
+// The line of a place in the text, for messages: counted from the last place
+// asked (they mostly come in file order), or from the start.
+class LineNumbers {
+public:
+    explicit LineNumbers(std::string_view text) : text_(text), cursor_(text) {}
+    // The line, from 1, that holds the character at.
+    size_t Of(const char* at) {
+        const size_t offset = static_cast<size_t>(at - text_.data());
+        if (offset < cursor_.At()) cursor_ = LineCursor(text_); // asked for an earlier place
+        std::string_view line;
+        while (cursor_.At() <= offset && cursor_.Next(line)) {}
+        return cursor_.Number();
+    }
+
+private:
+    std::string_view text_;
+    LineCursor cursor_;
+};
+
 // Splits the text into group pairs: a group code line, then its value line.
-std::vector<GroupPair> Tokenise(std::string_view text, const std::string& source) {
-    std::vector<GroupPair> pairs;
-    pairs.reserve(text.size() / 24);
+GroupPairs Tokenise(std::string_view text, const std::string& source) {
+    GroupPairs pairs;
+    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
     LineCursor lines(text);
     std::string_view codeLine, value;
     while (lines.Next(codeLine) && lines.Next(value)) {
         const std::string_view codeText = TrimBlanks(codeLine);
         GroupPair pair;
-        pair.line = lines.Number() - 1;
         const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
         if (result.ec != std::errc() || result.ptr != codeText.data() + codeText.size() || codeText.empty())
-            throw DrawingFileError(source + ": line " + std::to_string(pair.line) +
+            throw DrawingFileError(source + ": line " + std::to_string(lines.Number() - 1) +
                                    ": a group code was expected, found \"" +
                                    std::string(codeText.substr(0, 40)) + "\"");
         // Texts keep their blanks; every other value is read without them.
-        pair.value = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
+        const std::string_view kept = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
+        if (kept.size() > UINT32_MAX)
+            throw DrawingFileError(source + ": line " + std::to_string(lines.Number()) + ": a value is too long");
+        pair.data = kept.data();
+        pair.size = static_cast<std::uint32_t>(kept.size());
         pairs.push_back(pair);
     }
     return pairs;
@@ -119,29 +150,103 @@ private:
     mutable bool unknownCodePage_ = false;
 };
 
+// A name as the file spells it, for a note: characters outside ASCII of a
+// UTF-8 file as DXF's own "\U+XXXX" escapes.
+std::string SpelledInFile(std::string_view raw, bool utf8) {
+    std::string out;
+    for (size_t i = 0; i < raw.size();) {
+        const auto lead = static_cast<unsigned char>(raw[i]);
+        const size_t length = !utf8 || lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 1 || i + length > raw.size()) {
+            out += raw[i++];
+            continue;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(raw[i + k]) & 0x3F);
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(code));
+        out += escape;
+        i += length;
+    }
+    return out;
+}
+
+// The names of one table (layers or blocks) as read. A name with characters
+// Windows-1252 lacks comes in with "?" in their place; two such names that
+// come out alike stay two ("_" and a number on the later one, as the writer
+// does for names DXF would merge), and every name changed so is noted with its
+// spelling in the file. Names read whole keep DXF's rule: letter case does not
+// tell them apart.
+class ImportedNames {
+public:
+    ImportedNames(const char* what, const TextDecoding& decoding, std::vector<std::string>& notes)
+        : what_(what), decoding_(decoding), notes_(notes) {}
+
+    const std::string& Of(std::string_view raw) {
+        const auto known = byRaw_.find(raw);
+        if (known != byRaw_.end()) return known->second;
+        const size_t lostBefore = decoding_.Unmapped();
+        const std::string text = decoding_.Decode(raw);
+        const bool lossy = decoding_.Unmapped() > lostBefore;
+        // A lossy name is itself only as the file's bytes (letter case of ASCII aside).
+        const std::string key = lossy ? "\x01" + vb::UCase(std::string(raw)) : vb::UCase(text);
+        auto named = byKey_.find(key);
+        if (named == byKey_.end()) named = byKey_.emplace(key, Unique(text, lossy, raw)).first;
+        return byRaw_.emplace(std::string(raw), named->second).first->second;
+    }
+
+private:
+    std::string Unique(const std::string& text, bool lossy, std::string_view raw) {
+        std::string name = text;
+        for (int n = 1; !taken_.insert(vb::UCase(name)).second; ++n) name = text + "_" + std::to_string(n);
+        if (lossy || name != text)
+            notes_.push_back(std::string("the ") + what_ + " \"" +
+                             SpelledInFile(raw, decoding_.CodePage() == "UTF-8") + "\" is \"" + name +
+                             "\" here: Windows-1252 cannot hold its name");
+        return name;
+    }
+    struct RawHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    const char* what_;
+    const TextDecoding& decoding_;
+    std::vector<std::string>& notes_;
+    std::unordered_map<std::string, std::string, RawHash, std::equal_to<>> byRaw_; // as read -> name
+    std::unordered_map<std::string, std::string> byKey_;
+    std::set<std::string> taken_; // upper-case names given
+};
+
 // One record: a 0 group and the pairs up to the next 0 group.
 struct Record {
     std::string_view type;
-    std::vector<GroupPair>::const_iterator begin, end; // the pairs after the 0 group
-    size_t line = 0;
+    GroupPairs::const_iterator begin, end; // the pairs after the 0 group
+    const char* at = nullptr;              // the 0 group's value in the text
     const std::string* source = nullptr;
     const TextDecoding* decoding = nullptr;
+    LineNumbers* lines = nullptr;
+
+    size_t Line() const { return lines ? lines->Of(at) - 1 : 0; } // of the 0 group
 
     const GroupPair* Find(int code) const {
         for (auto it = begin; it != end; ++it)
             if (it->code == code) return &*it;
         return nullptr;
     }
+    std::string_view Raw(int code, std::string_view fallback = {}) const {
+        const GroupPair* p = Find(code);
+        return p ? p->Value() : fallback;
+    }
     std::string Text(int code, std::string_view fallback = {}) const {
         const GroupPair* p = Find(code);
-        const std::string_view value = p ? p->value : fallback;
+        const std::string_view value = p ? p->Value() : fallback;
         return decoding ? decoding->Decode(value) : DxfUnescape(value);
     }
     double Number(const GroupPair& p) const {
-        const std::optional<double> value = vb::ParseNumber(p.value);
+        const std::optional<double> value = vb::ParseNumber(p.Value());
         if (!value || !std::isfinite(*value)) // "nan" and "inf" are no coordinates
-            throw DrawingFileError(*source + ": line " + std::to_string(p.line + 1) + ": \"" +
-                                   std::string(p.value.substr(0, 40)) + "\" is not a number (group " +
+            throw DrawingFileError(*source + ": line " + std::to_string(lines ? lines->Of(p.data) : 0) + ": \"" +
+                                   std::string(p.Value().substr(0, 40)) + "\" is not a number (group " +
                                    std::to_string(p.code) + " of " + std::string(type) + ")");
         return *value;
     }
@@ -160,7 +265,8 @@ struct Record {
 class DxfReader {
 public:
     DxfReader(std::string_view text, const std::string& source)
-        : source_(source), pairs_(Tokenise(text, source)), at_(pairs_.begin()) {}
+        : source_(source), lines_(text), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
+          nextFreshHandle_(LargestHandleOf(pairs_) + 1) {}
 
     DxfImportSummary Read(Document& scratch) {
         doc_ = &scratch;
@@ -168,17 +274,22 @@ public:
         ReadTextEncoding();
         ReadLayoutNames();
         SkipComments();
-        if (at_ == pairs_.end() || at_->code != 0 || at_->value != "SECTION")
+        if (at_ == pairs_.end() || at_->code != 0 || at_->Value() != "SECTION")
             throw DrawingFileError(source_ + ": not a DXF file (it does not begin with a section)");
         while (true) {
             SkipComments();
             if (at_ == pairs_.end())
-                Fail(pairs_.empty() ? 0 : pairs_.back().line, "the file ends without EOF: it is truncated");
-            if (at_->code == 0 && at_->value == "EOF") break;
+                Fail(pairs_.empty() ? 0 : lines_.Of(pairs_.back().data) - 1, "the file ends without EOF: it is truncated");
+            if (at_->code == 0 && at_->Value() == "EOF") break;
             ReadSection();
         }
         ResolveImages();
+        if (blocksAfterEntities_) ReindexInserts();
         summary_.unmappedCharacters = decoding_.Unmapped();
+        if (tiltedCurves_ > 0)
+            summary_.notes.push_back(std::to_string(tiltedCurves_) +
+                                     " circles and arcs lie on tilted planes: each was read as a 3D polyline "
+                                     "along it (seen from above, an ellipse)");
         if (decoding_.UnknownCodePage())
             summary_.notes.push_back("the code page " + decoding_.CodePage() +
                                      " is not known here: its texts were read as Windows-1252");
@@ -196,25 +307,27 @@ private:
         Record r;
         r.source = &source_;
         r.decoding = &decoding_;
-        r.type = at_->value;
-        r.line = at_->line;
+        r.type = at_->Value();
+        r.at = at_->data;
+        r.lines = &lines_;
         r.begin = ++at_;
         while (at_ != pairs_.end() && at_->code != 0) ++at_;
         r.end = at_;
-        if (at_ == pairs_.end()) Fail(r.line, std::string(r.type) + " is cut off: the file is truncated");
+        if (at_ == pairs_.end()) Fail(r.Line(), std::string(r.type) + " is cut off: the file is truncated");
         return r;
     }
 
     void ReadSection() {
         Record section = NextRecord();
         if (section.type != "SECTION")
-            Fail(section.line, "a section was expected, found " + std::string(section.type));
+            Fail(section.Line(), "a section was expected, found " + std::string(section.type));
         const std::string name = section.Text(2);
+        if (name == "BLOCKS" && summary_.entities > 0) blocksAfterEntities_ = true;
         if (name == "HEADER") ReadHeader(section); // the variables are groups of the section record
         while (true) {
             if (at_ == pairs_.end())
-                Fail(section.line, "the " + name + " section is not ended: the file is truncated");
-            if (at_->value == "ENDSEC") break;
+                Fail(section.Line(), "the " + name + " section is not ended: the file is truncated");
+            if (at_->Value() == "ENDSEC") break;
             Record r = NextRecord();
             if (name == "TABLES")
                 ReadTableRecord(r);
@@ -227,7 +340,14 @@ private:
                 ReadObject(r);
         }
         ++at_;
-        if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.line);
+        if (name == "BLOCKS") RefuseSelfInsertingBlocks(section.Line());
+    }
+
+    // Inserts read before their blocks were boxed without them: boxed again.
+    void ReindexInserts() {
+        for (const auto& layout : doc_->Layouts())
+            for (const auto& e : layout->entities)
+                if (e->Kind() == EntityKind::Insert || e->Kind() == EntityKind::Dimension) doc_->Update(*e);
     }
 
     // Before any entity of the drawing places them.
@@ -246,11 +366,11 @@ private:
     // The release and code page come before any text is read: the header is the
     // file's first section.
     void ReadTextEncoding() {
-        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->value == "ENDSEC"); ++it) {
+        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->Value() == "ENDSEC"); ++it) {
             if (it->code != 9 || it + 1 == pairs_.end()) continue;
-            const std::string_view value = TrimBlanks((it + 1)->value);
-            if (it->value == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
-            if (it->value == "$DWGCODEPAGE") decoding_.SetCodePage(value);
+            const std::string_view value = TrimBlanks((it + 1)->Value());
+            if (it->Value() == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
+            if (it->Value() == "$DWGCODEPAGE") decoding_.SetCodePage(value);
         }
     }
     void ReadHeader(const Record& r) {
@@ -261,8 +381,8 @@ private:
             variable.begin = it + 1;
             variable.end = it + 1;
             while (variable.end != r.end && variable.end->code != 9) ++variable.end;
-            if (it->value == "$INSBASE") doc_->settings.insertionBase = variable.Point(10);
-            if (it->value == "$CLAYER") clayer_ = variable.Text(8);
+            if (it->Value() == "$INSBASE") doc_->settings.insertionBase = variable.Point(10);
+            if (it->Value() == "$CLAYER") clayer_ = layerNames_.Of(variable.Raw(8));
         }
     }
 
@@ -307,10 +427,10 @@ private:
         doc_->SetLineType(std::move(lt));
     }
     void ReadLayer(const Record& r) {
-        const std::string name = r.Text(2);
-        if (name.empty()) return;
-        Layer& layer = doc_->EnsureLayer(name);
-        layerNames_[r.Text(5)] = layer.name;
+        const std::string_view raw = r.Raw(2);
+        if (raw.empty()) return;
+        Layer& layer = doc_->EnsureLayer(layerNames_.Of(raw));
+        layersByHandle_[r.Text(5)] = layer.name;
         const int colour = r.Int(62, 7);
         layer.colour = colour == 0 ? 7 : std::abs(colour);
         layer.on = colour >= 0 && (r.Int(70) & 1) == 0;
@@ -340,7 +460,7 @@ private:
     // entities are in the ENTITIES section, and the drawn parts of dimensions).
     void ReadBlockRecord(const Record& r) {
         if (r.type == "BLOCK") {
-            const std::string name = r.Text(2);
+            const std::string name = r.Raw(2).empty() ? std::string() : blockNames_.Of(r.Raw(2));
             std::string upper = vb::UCase(name);
             currentList_ = nullptr;
             // R12 names the layouts' blocks "$MODEL_SPACE" and "$PAPER_SPACE".
@@ -372,16 +492,16 @@ private:
         std::vector<std::pair<int, std::pair<std::string, std::string>>>
             layouts; // order, record handle, name
         for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
-            if (it->code != 0 || (it->value != "BLOCK_RECORD" && it->value != "LAYOUT")) continue;
-            Record r{it->value, it + 1, it + 1, it->line, &source_, &decoding_};
+            if (it->code != 0 || (it->Value() != "BLOCK_RECORD" && it->Value() != "LAYOUT")) continue;
+            Record r{it->Value(), it + 1, it + 1, it->data, &source_, &decoding_, &lines_};
             while (r.end != pairs_.end() && r.end->code != 0) ++r.end;
-            if (it->value == "BLOCK_RECORD") {
+            if (it->Value() == "BLOCK_RECORD") {
                 recordNames[r.Text(5)] = vb::UCase(r.Text(2));
                 continue;
             }
             auto layout = r.begin;
-            while (layout != r.end && !(layout->code == 100 && layout->value == "AcDbLayout")) ++layout;
-            Record part{r.type, layout, r.end, r.line, &source_, &decoding_};
+            while (layout != r.end && !(layout->code == 100 && layout->Value() == "AcDbLayout")) ++layout;
+            Record part{r.type, layout, r.end, r.at, &source_, &decoding_, &lines_};
             layouts.push_back({part.Int(71), {part.Text(330), part.Text(1)}});
         }
         std::sort(layouts.begin(), layouts.end());
@@ -404,7 +524,7 @@ private:
     void ReadAttributes(const Record& r, InsertEntity* insert) {
         if (r.Int(66) != 1) return;
         size_t read = 0;
-        while (at_ != pairs_.end() && at_->code == 0 && at_->value == "ATTRIB") {
+        while (at_ != pairs_.end() && at_->code == 0 && at_->Value() == "ATTRIB") {
             Record a = NextRecord();
             ++read;
             if (!insert) continue;
@@ -413,10 +533,10 @@ private:
             if (a.Int(70) & 1) text->visible = false; // an invisible attribute
             insert->attributes.push_back({a.Text(2), std::move(*text)});
         }
-        if (at_ != pairs_.end() && at_->code == 0 && at_->value == "SEQEND")
+        if (at_ != pairs_.end() && at_->code == 0 && at_->Value() == "SEQEND")
             NextRecord();
         else if (read == 0)
-            summary_.notes.push_back("line " + std::to_string(r.line) +
+            summary_.notes.push_back("line " + std::to_string(r.Line()) +
                                      ": an INSERT says attributes follow, but none do");
     }
 
@@ -439,7 +559,7 @@ private:
         const long columns = std::max(1L, std::lround(r.Number(70, 1))), rows = std::max(1L, std::lround(r.Number(71, 1)));
         if (columns == 1 && rows == 1) return;
         if (columns * rows > kLargestArray) {
-            summary_.notes.push_back("line " + std::to_string(r.line) + ": an insert array of " +
+            summary_.notes.push_back("line " + std::to_string(r.Line()) + ": an insert array of " +
                                      std::to_string(columns) + " x " + std::to_string(rows) +
                                      " is too large: only its first insert was read");
             return;
@@ -457,16 +577,30 @@ private:
                 EngineMatrix move;
                 move.Translate(shift.x, shift.y, shift.z);
                 copy->Transform(move);
-                doc_->AddWithHandle(std::move(copy), 0, list);
+                doc_->AddWithHandle(std::move(copy), nextFreshHandle_++, list);
                 ++summary_.entities;
             }
         }
     }
     static constexpr long kLargestArray = 100000;
 
+    // The largest handle the file gives anything (groups 5 and 105) that the
+    // document would keep: entities the reader makes itself (the places of an
+    // insert array) take handles past it, so no entity later in the file loses
+    // its own handle to them.
+    static Handle LargestHandleOf(const GroupPairs& pairs) {
+        Handle largest = 0;
+        for (const GroupPair& pair : pairs)
+            if (pair.code == 5 || pair.code == 105) {
+                const Handle h = ParseHandle(pair.Value());
+                if (h <= kLargestKeptHandle) largest = std::max(largest, h);
+            }
+        return largest;
+    }
+
     void ReadCommon(const Record& r, Entity& e) {
-        std::string layer = r.Text(8);
-        e.layer = layer.empty() ? std::string("0") : std::move(layer);
+        const std::string_view layer = r.Raw(8);
+        e.layer = layer.empty() ? std::string("0") : layerNames_.Of(layer);
         e.colour = r.Int(62, kColourByLayer);
         e.lineType = r.Find(6) ? LineTypeNumber(r.Text(6)) : kLineTypeByLayer;
         e.lineWeight = r.Int(370, kWeightByLayer);
@@ -478,15 +612,15 @@ private:
         std::string app;
         for (auto it = r.begin; it != r.end; ++it) {
             if (it->code == 1001)
-                app = std::string(it->value);
+                app = std::string(it->Value());
             else if (app.empty())
                 continue;
             else if (it->code == 1070 || it->code == 1071)
                 e.SetXDataInteger(app, std::lround(r.Number(*it)));
             else if (it->code == 1005)
-                e.SetXData(app, kXDataHandle, std::string(it->value));
+                e.SetXData(app, kXDataHandle, std::string(it->Value()));
             else if (it->code == 1000)
-                e.SetXData(app, 1000, DxfUnescape(it->value));
+                e.SetXData(app, 1000, DxfUnescape(it->Value()));
         }
     }
 
@@ -507,6 +641,7 @@ private:
         if (t == "TEXT") return TextOf(r);
         if (t == "INSERT") return Insert(r);
         if (t == "CIRCLE") {
+            if (r.Frame().Tilted()) return CurveOnTiltedPlane(r, 0.0, 2.0 * kPi);
             auto e = std::make_unique<CircleEntity>();
             e->centre = r.Frame().ToWorld(r.Point(10)), e->radius = r.Number(40);
             return e;
@@ -527,7 +662,7 @@ private:
     std::unique_ptr<Entity> Insert(const Record& r) {
         auto e = std::make_unique<InsertEntity>();
         const ObjectFrame frame = r.Frame();
-        e->blockName = r.Text(2);
+        e->blockName = blockNames_.Of(r.Raw(2));
         e->insertion = frame.ToWorld(r.Point(10));
         e->xScale = r.Number(41, 1.0), e->yScale = r.Number(42, 1.0), e->zScale = r.Number(43, 1.0);
         e->rotation = NormaliseAngle(frame.WorldAngle(r.Number(50) / kDegreesPerRadian));
@@ -539,8 +674,13 @@ private:
     // Arcs run anticlockwise about their extrusion: seen from above, a mirrored
     // arc runs the other way, so its ends swap.
     std::unique_ptr<Entity> Arc(const Record& r) {
-        auto e = std::make_unique<ArcEntity>();
         const ObjectFrame frame = r.Frame();
+        if (frame.Tilted()) {
+            const double start = r.Number(50) / kDegreesPerRadian, end = r.Number(51) / kDegreesPerRadian;
+            const double sweep = NormaliseAngle(end - start);
+            return CurveOnTiltedPlane(r, start, sweep == 0.0 ? 2.0 * kPi : sweep);
+        }
+        auto e = std::make_unique<ArcEntity>();
         e->centre = frame.ToWorld(r.Point(10)), e->radius = r.Number(40);
         const double start = frame.WorldAngle(r.Number(50) / kDegreesPerRadian);
         const double end = frame.WorldAngle(r.Number(51) / kDegreesPerRadian);
@@ -549,20 +689,60 @@ private:
         return e;
     }
 
+    // Widths: 43 one width for all, or 40 and 41 per vertex for the segment
+    // that starts there.
+    // A circle or arc on a tilted plane, whose plan view is an ellipse: a 3D
+    // polyline along it, within the curve chord tolerance (counted for the report).
+    std::unique_ptr<Entity> CurveOnTiltedPlane(const Record& r, double start, double sweep) {
+        const ObjectFrame frame = r.Frame();
+        const double radius = r.Number(40);
+        auto e = std::make_unique<PolylineEntity>();
+        for (const Point3 p : PlacedArcPoints(r.Point(10), radius, start, sweep, radius,
+                                              [&](Point3 q) { return frame.ToWorld(q); }))
+            e->vertices.push_back({p, 0.0});
+        if (sweep >= 2.0 * kPi) {
+            e->vertices.pop_back(); // the closing segment returns to the first point
+            e->SetClosed(true);
+        }
+        ++tiltedCurves_;
+        return e;
+    }
+
     std::unique_ptr<Entity> LightPolyline(const Record& r) {
         auto e = std::make_unique<PolylineEntity>();
         e->flags = r.Int(70) & (kPolylineClosed | kPolylineContinuousPattern);
-        const double z = r.Number(38);
+        const double z = r.Number(38), constant = r.Number(43);
+        e->vertices.reserve(static_cast<size_t>(std::clamp(r.Int(90), 0, 1 << 16)));
+        std::vector<SegmentWidth> widths;
         for (auto it = r.begin; it != r.end; ++it) {
-            if (it->code == 10)
+            if (it->code == 10) {
                 e->vertices.push_back({{r.Number(*it), 0.0, z}, 0.0});
-            else if (it->code == 20 && !e->vertices.empty())
+                widths.push_back({constant, constant});
+            } else if (e->vertices.empty()) {
+                continue;
+            } else if (it->code == 20) {
                 e->vertices.back().point.y = r.Number(*it);
-            else if (it->code == 42 && !e->vertices.empty())
+            } else if (it->code == 42) {
                 e->vertices.back().bulge = r.Number(*it);
+            } else if (it->code == 40) {
+                widths.back().start = r.Number(*it);
+            } else if (it->code == 41) {
+                widths.back().end = r.Number(*it);
+            }
         }
+        SetWidths(*e, std::move(widths));
         ToWorld(r.Frame(), *e);
         return e;
+    }
+    // One width when every segment has it, else the widths per vertex.
+    static void SetWidths(PolylineEntity& polyline, std::vector<SegmentWidth> widths) {
+        const SegmentWidth first = widths.empty() ? SegmentWidth{} : widths.front();
+        const bool uniform = first.start == first.end &&
+                             std::all_of(widths.begin(), widths.end(), [&](const SegmentWidth& w) { return w == first; });
+        if (uniform)
+            polyline.width = first.start;
+        else
+            polyline.vertexWidths = std::move(widths);
     }
 
     std::unique_ptr<Entity> HeavyPolyline(const Record& r) {
@@ -572,14 +752,18 @@ private:
         const double elevation = r.Number(30);
         auto e = std::make_unique<PolylineEntity>();
         e->flags = flags & (kPolylineClosed | kPolylineContinuousPattern);
-        while (at_ != pairs_.end() && at_->value == "VERTEX") {
+        const double startWidth = r.Number(40), endWidth = r.Number(41); // the vertices' defaults
+        std::vector<SegmentWidth> widths;
+        while (at_ != pairs_.end() && at_->Value() == "VERTEX") {
             Record v = NextRecord();
             if (v.Int(70) & 16) continue; // spline frame points are not part of the figure
             Vertex vertex{v.Point(10), v.Number(42)};
             if (!is3D) vertex.point.z = elevation;
             e->vertices.push_back(vertex);
+            widths.push_back({v.Number(40, startWidth), v.Number(41, endWidth)});
         }
-        if (at_ == pairs_.end() || at_->value != "SEQEND") Fail(r.line, "the POLYLINE has no SEQEND");
+        if (!is3D) SetWidths(*e, std::move(widths));
+        if (at_ == pairs_.end() || at_->Value() != "SEQEND") Fail(r.Line(), "the POLYLINE has no SEQEND");
         NextRecord();
         if (mesh) return nullptr; // meshes are not polylines of ours
         if (!is3D) ToWorld(r.Frame(), *e);
@@ -653,8 +837,8 @@ private:
         e->viewRotation = {0.0, 0.0, r.Number(51)};
         for (auto it = r.begin; it != r.end; ++it) {
             if (it->code != 331) continue;
-            auto layer = layerNames_.find(std::string(it->value));
-            if (layer != layerNames_.end()) e->frozenLayers.push_back(layer->second);
+            auto layer = layersByHandle_.find(std::string(it->Value()));
+            if (layer != layersByHandle_.end()) e->frozenLayers.push_back(layer->second);
         }
         return e;
     }
@@ -686,9 +870,9 @@ private:
             std::string name;
             for (auto it = r.begin; it != r.end; ++it) {
                 if (it->code == 3)
-                    name = std::string(it->value);
+                    name = std::string(it->Value());
                 else if ((it->code == 350 || it->code == 360) && !name.empty())
-                    entryNames_[std::string(it->value)] = name;
+                    entryNames_[std::string(it->Value())] = name;
             }
         }
     }
@@ -715,9 +899,13 @@ private:
     }
 
     std::string source_;
+    LineNumbers lines_;
     TextDecoding decoding_;
-    std::vector<GroupPair> pairs_;
-    std::vector<GroupPair>::const_iterator at_;
+    GroupPairs pairs_;
+    GroupPairs::const_iterator at_;
+    Handle nextFreshHandle_;
+    size_t tiltedCurves_ = 0;
+    bool blocksAfterEntities_ = false; // entities came before a BLOCKS section
     Document* doc_ = nullptr;
     DxfImportSummary summary_;
     std::unordered_map<std::string, int> lineTypes_;
@@ -725,7 +913,9 @@ private:
     EntityList* currentList_ = nullptr;                             // of the BLOCK being read
     std::set<std::string> definedBlocks_;                           // upper-case names of the BLOCKs read
     std::unordered_map<std::string, std::string> paperLayoutNames_; // by upper-case block record name
-    std::unordered_map<std::string, std::string> layerNames_;       // by LAYER handle
+    std::unordered_map<std::string, std::string> layersByHandle_;   // layer names by LAYER handle
+    ImportedNames layerNames_{"layer", decoding_, summary_.notes};
+    ImportedNames blockNames_{"block", decoding_, summary_.notes};
     std::string clayer_;
     std::vector<std::pair<Handle, std::string>> pendingImages_;
     std::unordered_map<std::string, ImageFile> imageFiles_;
@@ -746,11 +936,11 @@ std::vector<std::string> ImportReport(const DxfImportSummary& summary) {
 }
 
 DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string& source) {
-    // Read into a scratch document; the target changes only when all of it was read.
+    // Read into a scratch document; the target takes it over only when all of it was read.
     Document scratch;
     scratch.Journal().SetRecording(false);
     DxfImportSummary summary = DxfReader(text, source).Read(scratch);
-    ReadNativeDrawing(doc, NativeDrawingBytes(scratch), source);
+    doc.TakeDrawingOf(scratch);
     return summary;
 }
 

@@ -6,15 +6,19 @@
 // polyline), IMAGE (with its IMAGEDEF), DIMENSION (rotated, aligned and
 // three-point angular) and VIEWPORT; paper space entities go to their paper
 // layouts, named by the LAYOUT objects. Other kinds are skipped and counted.
-// Entity handles are kept when they are free; extended data comes back as
+// Polyline widths (constant, or per vertex) are kept; circles and arcs on
+// tilted planes become 3D polylines along them (noted). Layer and block names
+// that Windows-1252 cannot hold stay apart, each such name noted. Entity
+// handles are kept when they are free; extended data comes back as
 // extended properties (integers as 1070, handles as 1005). Planar entities come
 // from their object coordinate systems into world coordinates; an insert keeps
 // its attributes and an insert array (MINSERT) becomes one insert per place;
 // texts become Windows-1252 from UTF-8 (R2007 on) or the header's code page.
 //
-// The file is read completely before the document changes: a truncated or
-// malformed file throws DrawingFileError naming the line, and the document is
-// left as it was.
+// The file is read completely, into a scratch document, before the document
+// changes: a truncated or malformed file throws DrawingFileError naming the
+// line, and the document is left as it was. The places of an insert array take
+// handles after every handle of the file, so no entity loses its own.
 #include <map>
 #include <string>
 #include <string_view>

@@ -427,9 +427,13 @@ private:
             EntityStart("LWPOLYLINE", p, at), Group(100, "AcDbPolyline");
             Int(90, static_cast<long>(p.vertices.size()));
             Int(70, (p.IsClosed() ? kPolylineClosed : 0) | kPolylineContinuousPattern);
+            const bool perVertex = p.vertexWidths.size() == p.vertices.size() && p.HasWidth();
+            if (!perVertex && p.width != 0.0) Num(43, p.width);
             if (!p.vertices.empty() && p.vertices.front().point.z != 0.0) Num(38, p.vertices.front().point.z);
-            for (const auto& v : p.vertices) {
+            for (size_t i = 0; i < p.vertices.size(); ++i) {
+                const Vertex& v = p.vertices[i];
                 Num(10, v.point.x), Num(20, v.point.y);
+                if (perVertex) Num(40, p.vertexWidths[i].start), Num(41, p.vertexWidths[i].end);
                 if (v.bulge != 0.0) Num(42, v.bulge);
             }
             ExtendedData(p);

@@ -9,9 +9,10 @@
 // pattern flag 128, tables carry no extended data, and an entity's colour 0 outside blocks is written as by
 // layer (256). Entity handles are the document's own, so reading the file back gives the same handles.
 //
-// Kinds: points, lines, polylines (LWPOLYLINE when flat, a 3D POLYLINE when its
-// heights differ; DXF has no bulges in a 3D polyline, so its arcs are written
-// as vertices within a chord tolerance), texts (positions in their object
+// Kinds: points, lines, polylines (LWPOLYLINE when flat, with its widths; a 3D
+// POLYLINE when its heights differ: DXF has no bulges or widths in a 3D
+// polyline, so its arcs are written as vertices within a chord tolerance and
+// its widths are left out), texts (positions in their object
 // coordinate system), inserts with their attributes (ATTRIB), circles, arcs, 3D
 // faces, images (IMAGE and IMAGEDEF),
 // dimensions (DIMENSION with its drawn parts in an anonymous block) and, in the

@@ -1,5 +1,6 @@
 #include "Entities.h"
 
+#include "BlockPlacement.h"
 #include "ObjectFrame.h"
 
 #include "Paths.h"
@@ -199,7 +200,24 @@ void ReverseVertices(std::vector<Vertex>& vertices, bool closed) {
 }
 
 void PolylineEntity::Reverse() {
+    if (vertexWidths.size() == vertices.size() && vertices.size() > 1) {
+        // Segment i (from vertex i) becomes the segment from new vertex n-2-i
+        // (the closing one stays the closing one), run the other way.
+        const size_t n = vertices.size();
+        std::vector<SegmentWidth> widths(n);
+        for (size_t i = 0; i < n; ++i) {
+            const SegmentWidth w = vertexWidths[i];
+            widths[(2 * n - 2 - i) % n] = {w.end, w.start};
+        }
+        vertexWidths = std::move(widths);
+    }
     ReverseVertices(vertices, IsClosed());
+}
+
+bool PolylineEntity::HasWidth() const {
+    if (vertexWidths.size() != vertices.size()) return width != 0.0;
+    return std::any_of(vertexWidths.begin(), vertexWidths.end(),
+                       [](const SegmentWidth& w) { return w.start != 0.0 || w.end != 0.0; });
 }
 
 Box PolylineEntity::Bounds(const BlockSource*) const {
@@ -211,7 +229,11 @@ Box PolylineEntity::Bounds(const BlockSource*) const {
         const BulgeArc arc = ArcOfBulge(a.point, SegmentEnd(i).point, a.bulge);
         AddArcBounds(box, arc.centre, arc.radius, arc.startAngle, arc.sweep);
     }
-    return box;
+    if (!HasWidth() || box.IsEmpty()) return box;
+    double widest = width; // the band reaches half its widest width beyond the line
+    if (vertexWidths.size() == vertices.size())
+        for (const SegmentWidth& w : vertexWidths) widest = std::max({widest, w.start, w.end});
+    return box.Grown(widest / 2.0);
 }
 
 double PolylineEntity::Length() const {
@@ -256,6 +278,9 @@ double PolylineEntity::Area() const {
 
 void PolylineEntity::Transform(const EngineMatrix& m) {
     const bool mirrored = m.PlanDeterminant() < 0.0;
+    const double k = PlanScale(m);
+    width *= k;
+    for (auto& w : vertexWidths) w = {w.start * k, w.end * k};
     for (auto& v : vertices) {
         v.point = m.Transform(v.point);
         if (mirrored) v.bulge = -v.bulge;
@@ -340,8 +365,17 @@ Box TextEntity::Bounds(const BlockSource*) const {
 
 void TextEntity::Transform(const EngineMatrix& m) {
     insertion = m.Transform(insertion);
-    height *= PlanScale(m);
     const ObjectFrame frame(extrusion); // the rotation is measured in the text's own plane
+    // Along the baseline the text stretches as the matrix does that way, its
+    // height as it does square to the baseline: a stretch that differs in x and
+    // y changes the width factor (a shear, which a text cannot hold, is dropped).
+    const double a = frame.WorldAngle(rotation);
+    const Point3 along = m.TransformVector({std::cos(a), std::sin(a), 0.0});
+    const Point3 up = m.TransformVector({-std::sin(a), std::cos(a), 0.0});
+    const double alongScale = std::hypot(along.x, along.y);
+    const double upScale = alongScale > 0.0 ? std::fabs(along.x * up.y - along.y * up.x) / alongScale : PlanScale(m);
+    height *= upScale;
+    if (upScale > 0.0 && alongScale > 0.0) widthFactor *= alongScale / upScale;
     rotation = frame.ObjectAngle(TransformedAngle(m, frame.WorldAngle(rotation)));
     // A mirrored text stays readable: when its baseline would run backwards it is
     // turned round and its left/right justification swapped, so it still fills
@@ -392,33 +426,39 @@ Box InsertEntity::Bounds(const BlockSource* blocks) const {
     return box.IsEmpty() ? BoxOfPoints({insertion}) : box;
 }
 
+// The insert's block axes as placed: x and y axis vectors (scales included).
+static std::pair<Point3, Point3> PlacedAxes(const InsertEntity& insert, const EngineMatrix& m) {
+    const double c = std::cos(insert.rotation), s = std::sin(insert.rotation);
+    return {m.TransformVector({c * insert.xScale, s * insert.xScale, 0.0}),
+            m.TransformVector({-s * insert.yScale, c * insert.yScale, 0.0})};
+}
+
+bool InsertEntity::HoldsTransform(const EngineMatrix& m) const {
+    const auto [u, v] = PlacedAxes(*this, m);
+    return std::fabs(u.x * v.x + u.y * v.y) <= 1e-12 * (std::hypot(u.x, u.y) * std::hypot(v.x, v.y));
+}
+
 void InsertEntity::Transform(const EngineMatrix& m) {
-    // For a transform made of turns, uniform scales and mirrors, the insert's own
-    // rotation and scales absorb it (a mirror flips the y scale).
+    // The placed axes give the new rotation and scales: x keeps the sign of its
+    // scale, y is measured square to x (negative for a mirror).
+    const auto [u, v] = PlacedAxes(*this, m);
     insertion = m.Transform(insertion);
     for (auto& attribute : attributes) attribute.text.Transform(m);
-    const double k = PlanScale(m);
-    const double a = std::atan2(m.At(1, 0), m.At(0, 0));
-    xScale *= k;
-    yScale *= k;
-    zScale *= std::fabs(m.At(2, 2)) > 0 ? m.At(2, 2) : 1.0;
-    if (m.PlanDeterminant() < 0.0) {
-        rotation = NormaliseAngle(a - rotation);
-        yScale = -yScale;
-    } else {
-        rotation = NormaliseAngle(a + rotation);
+    const double length = std::hypot(u.x, u.y);
+    if (length > 0.0) {
+        const double sx = xScale < 0.0 ? -length : length;
+        rotation = NormaliseAngle(std::atan2(u.y / sx, u.x / sx));
+        xScale = sx;
+        yScale = v.x * -std::sin(rotation) + v.y * std::cos(rotation);
     }
+    zScale *= std::fabs(m.At(2, 2)) > 0 ? m.At(2, 2) : 1.0;
 }
 
 std::vector<std::unique_ptr<Entity>> InsertEntity::Explode(const BlockSource* blocks) const {
     std::vector<std::unique_ptr<Entity>> parts;
     if (const Block* block = blocks ? blocks->FindBlock(blockName) : nullptr) {
         const EngineMatrix m = BlockToWorld(*block);
-        for (const auto& child : block->entities) {
-            auto part = child->Clone();
-            part->Transform(m);
-            parts.push_back(std::move(part));
-        }
+        for (const auto& child : block->entities) PlacePart(*child, m, blocks, parts);
     }
     for (const auto& attribute : attributes) parts.push_back(attribute.text.Clone());
     return parts;

@@ -39,9 +39,21 @@ void ReverseVertices(std::vector<Vertex>& vertices, bool closed);
 constexpr int kPolylineClosed = 1;
 constexpr int kPolylineContinuousPattern = 128;
 
+// The drawn width of a segment at its start and at its end (drawing units).
+struct SegmentWidth {
+    double start = 0.0;
+    double end = 0.0;
+    bool operator==(const SegmentWidth&) const = default;
+};
+
 class PolylineEntity : public EntityOf<PolylineEntity, EntityKind::Polyline> {
 public:
     std::vector<Vertex> vertices;
+    // A polyline drawn as a band: one width all along, or, when the widths
+    // vary, one entry per vertex for the segment that starts there (an edit
+    // that leaves them out of step with the vertices falls back to width).
+    double width = 0.0;
+    std::vector<SegmentWidth> vertexWidths;
     int flags = 0;
     int fillStyle = 0; // 0 none, 1 solid, 2..7 and 12 patterns
     std::string hatchName;
@@ -59,8 +71,13 @@ public:
     // Nearest point on the polyline to a plan position, with its interpolated height.
     Point3 NearestPoint(Point3 p, size_t* segment = nullptr) const;
     // Runs the other way: vertices reversed, each arc keeping its shape (the
-    // bulges move to the segment's new start vertex and change sign).
+    // bulges move to the segment's new start vertex and change sign), widths
+    // following their segments.
     void Reverse();
+    SegmentWidth WidthOfSegment(size_t i) const {
+        return vertexWidths.size() == vertices.size() ? vertexWidths[i] : SegmentWidth{width, width};
+    }
+    bool HasWidth() const;
 
     Box Bounds(const BlockSource*) const override;
     double Length() const override;
@@ -128,13 +145,18 @@ public:
     // base point at the origin, scaled and turned. Inserts of one symbol share
     // it, so a caller placing many may keep it and only add the move.
     EngineMatrix BlockToInsertion(const Block& block) const;
+    // Whether the insert stays exact through the matrix: its x and y axes stay
+    // square to each other (a stretch along them, a turn, a mirror). Transform
+    // takes any other matrix as near as an insert can; BlockPlacement places
+    // the parts of such an insert instead.
+    bool HoldsTransform(const EngineMatrix& m) const;
 
     Box Bounds(const BlockSource* blocks) const override;
     void Transform(const EngineMatrix& m) override;
     double DistanceTo(Point3 p, const BlockSource* blocks) const override;
     bool TouchesBox(const Box& box, const BlockSource* blocks) const override;
-    // One level: the block's entities transformed, then the attributes as texts;
-    // nested inserts stay inserts.
+    // One level: the block's entities placed (BlockPlacement: nested inserts
+    // stay inserts unless the placing shears them), then the attributes as texts.
     std::vector<std::unique_ptr<Entity>> Explode(const BlockSource* blocks) const override;
 };
 

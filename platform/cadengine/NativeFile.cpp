@@ -23,8 +23,9 @@ constexpr size_t kMinEntityBytes = 1 + 8 + 4 + 4 + 4 + 4 + 8 + 4 + 1 + 4 + 1 + 4
 
 // ---- field lists: one per record, shared by the writer and the reader ----------
 
-// Files of version 1 have no insert attributes.
+// Files of version 1 have no insert attributes, those before 3 no polyline widths.
 constexpr std::uint32_t kFirstVersionWithAttributes = 2;
+constexpr std::uint32_t kFirstVersionWithWidths = 3;
 
 template <class V, class E> void CommonFields(V& v, E& e);
 template <class V, class E> void KindFields(V& v, E& e);
@@ -43,6 +44,8 @@ template <class V, class R> void SettingsFields(V& v, R& r) {
 template <class V, class R> void Fields(V& v, R& r) {
     if constexpr (Is<R, Vertex>)
         v(r.point), v(r.bulge);
+    else if constexpr (Is<R, SegmentWidth>)
+        v(r.start), v(r.end);
     else if constexpr (Is<R, HatchLine>)
         v(r.angle), v(r.originX), v(r.originY), v(r.offsetX), v(r.offsetY), v(r.dashes);
     else if constexpr (Is<R, ClipPlane>)
@@ -80,8 +83,10 @@ template <class V, class E> void KindFields(V& v, E& e) {
         v(e.position);
     else if constexpr (Is<E, LineEntity>)
         v(e.start), v(e.end);
-    else if constexpr (Is<E, PolylineEntity>)
+    else if constexpr (Is<E, PolylineEntity>) {
         v(e.vertices), v(e.flags), v(e.fillStyle), v(e.hatchName), v(e.hatchScale), v(e.hatchAngle);
+        if (v.version >= kFirstVersionWithWidths) v(e.width), v(e.vertexWidths);
+    }
     else if constexpr (Is<E, TextEntity>)
         v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify),
             v(e.styleName), v(e.widthFactor), v(e.extrusion);

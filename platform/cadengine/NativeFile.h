@@ -19,7 +19,7 @@ namespace cadengine {
 
 class Document;
 
-constexpr std::uint32_t kNativeFormatVersion = 2; // 2: inserts keep their attributes
+constexpr std::uint32_t kNativeFormatVersion = 3; // 2: inserts keep their attributes; 3: polyline widths
 
 std::string NativeDrawingBytes(const Document& doc);
 

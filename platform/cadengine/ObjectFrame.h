@@ -7,9 +7,9 @@
 //
 // A CAD user's mirror leaves extrusion (0, 0, -1): x runs west, so a circle
 // stored at (-100, 50) lies at (100, 50), arcs run the other way round and
-// bulges change sign. Exact for normals along z; for a tilted normal a circle is
-// kept as the circle through the transformed centre with its radius, a plan view
-// of it being an ellipse the engine cannot hold.
+// bulges change sign. Exact for normals along z. On a tilted plane a circle or
+// arc is seen in plan as an ellipse, which the engine has no kind for: the
+// reader keeps it as a 3D polyline along the curve (and says so).
 #include "Geometry.h"
 
 namespace cadengine {
@@ -22,6 +22,8 @@ public:
     bool IsWorld() const { return world_; }
     // The plane is seen from below in plan: directions turn the other way.
     bool Mirrors() const { return az_.z < 0.0; }
+    // The plane is not level: its normal leans away from the z axis.
+    bool Tilted() const { return az_.x != 0.0 || az_.y != 0.0; }
     Point3 ToWorld(Point3 p) const;
     Point3 ToObject(Point3 p) const;
     // The plan angle, in world coordinates, of a direction at angle a in the plane.

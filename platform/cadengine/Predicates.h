@@ -24,6 +24,11 @@ namespace cadengine {
 
 constexpr double kDistanceTolerance = 1e-9;
 
+// Largest distance, in drawing units, between a curve the engine cannot hold
+// (an ellipse: a circle seen through a stretch or a tilted plane) and the
+// polyline that stands for it: 1 mm, well below what a survey drawing shows.
+constexpr double kCurveChordTolerance = 0.001;
+
 // +1 when c lies left of the directed line a->b, -1 right, 0 within tol of it.
 int Orientation(Point3 a, Point3 b, Point3 c, double tol = kDistanceTolerance);
 

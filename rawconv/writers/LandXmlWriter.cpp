@@ -19,8 +19,10 @@ constexpr const char* kDmsUnit = "decimal dd.mm.ss";
 pugi::xml_node StartDocument(pugi::xml_document& document) {
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
-    // Job text is 8-bit; every byte is a character of Latin-1.
-    declaration.append_attribute("encoding") = "ISO-8859-1";
+    // Job text is Windows-1252 and goes out byte for byte: declared as such, a
+    // reader takes 0x80 as the euro sign and 0x96 as a dash (ISO-8859-1 would
+    // read them as control characters).
+    declaration.append_attribute("encoding") = "windows-1252";
 
     pugi::xml_node root = document.append_child("LandXML");
     root.append_attribute("xmlns") = kLandXmlNamespace;

@@ -253,3 +253,158 @@ TEST(DxfExchange, ADimensionTextStandsInForItsMeasurement) {
         if (auto* t = As<TextEntity>(part.get())) found += t->text == "12.500 m (12.500)";
     EXPECT_EQ(found, 1u);
 }
+
+namespace {
+
+// Plan distance from a point to the nearest segment of a polyline's vertices.
+double DistanceToVertices(const PolylineEntity& polyline, Point3 p) {
+    double best = 1e300;
+    const auto& v = polyline.vertices;
+    for (size_t i = 0; i + 1 < v.size() + (polyline.IsClosed() ? 1 : 0); ++i)
+        best = std::min(best, PlanDistanceToSegment(p, v[i].point, v[(i + 1) % v.size()].point));
+    return best;
+}
+
+bool Mentions(const DxfImportSummary& summary, const std::string& text) {
+    for (const auto& line : ImportReport(summary))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// One fixture written by the independent writer, checked against what its
+// reader finds in the file (and, where the drawing goes out again, in ours).
+struct ImportCase {
+    const char* fixture;
+    void (*check)(const Document& doc, const DxfImportSummary& summary, const IndependentReading& file);
+};
+
+// "Дорога" (red) and "Канава" (green) are both "??????" in Windows-1252, as are
+// the blocks "Дуб" (a circle) and "Ель" (a line): each stays itself.
+void NamesStayApart(const Document& doc, const DxfImportSummary& summary, const IndependentReading&) {
+    std::map<int, std::string> layerByColour;
+    for (const auto& e : doc.Model().entities)
+        if (As<LineEntity>(e.get())) layerByColour[doc.Layers().Find(e->layer)->colour] = e->layer;
+    ASSERT_EQ(layerByColour.size(), 2u);
+    EXPECT_NE(layerByColour[1], layerByColour[3]);
+    std::vector<EntityKind> drawn;
+    for (const auto& e : doc.Model().entities)
+        if (auto* insert = As<InsertEntity>(e.get()))
+            for (const auto& part : insert->Explode(&doc)) drawn.push_back(part->Kind());
+    EXPECT_EQ(drawn, (std::vector<EntityKind>{EntityKind::Circle, EntityKind::Line}));
+    EXPECT_TRUE(Mentions(summary, "\\U+0414\\U+043E\\U+0440\\U+043E\\U+0433\\U+0430")); // Дорога
+    EXPECT_TRUE(Mentions(summary, "\\U+041A\\U+0430\\U+043D\\U+0430\\U+0432\\U+0430")); // Канава
+    EXPECT_TRUE(Mentions(summary, "\\U+0415\\U+043B\\U+044C"));                          // Ель
+}
+
+// Constant and per-vertex widths as the independent reader has them.
+void WidthsAreKept(const Document& doc, const DxfImportSummary&, const IndependentReading& file) {
+    ASSERT_EQ(file.widths.size(), 2u);
+    for (const auto& [handle, widths] : file.widths) {
+        const auto* polyline = As<PolylineEntity>(doc.FindByHandle(ParseHandle(handle)));
+        ASSERT_NE(polyline, nullptr) << handle;
+        for (size_t i = 0; i < polyline->vertices.size(); ++i) {
+            const SegmentWidth w = polyline->WidthOfSegment(i);
+            const double constant = widths[0], start = widths[1 + 2 * i], end = widths[2 + 2 * i];
+            EXPECT_EQ(w.start, start == 0.0 && end == 0.0 ? constant : start) << handle << " vertex " << i;
+            EXPECT_EQ(w.end, start == 0.0 && end == 0.0 ? constant : end) << handle << " vertex " << i;
+        }
+    }
+}
+
+// Every entity of the file keeps its handle; the array's other three places
+// take handles past all of them.
+void ArrayPlacesTakeFreshHandles(const Document& doc, const DxfImportSummary&, const IndependentReading& file) {
+    Handle largest = 0;
+    for (const auto& [handle, point] : file.worlds) {
+        const Entity* e = doc.FindByHandle(ParseHandle(handle));
+        ASSERT_NE(e, nullptr) << handle;
+        ExpectNear(FirstPointOf(*e), point, handle);
+        largest = std::max(largest, ParseHandle(handle));
+    }
+    size_t places = 0;
+    for (const auto& e : doc.Model().entities)
+        if (As<InsertEntity>(e.get()) && !file.worlds.count(e->HandleString())) {
+            EXPECT_GT(e->GetHandle(), largest);
+            ++places;
+        }
+    EXPECT_EQ(places, 3u);
+}
+
+// A circle and an arc on a tilted plane come in as 3D polylines along them:
+// the independent reader's points lie on them within the 1 mm chord
+// tolerance, and the arc's ends are its ends.
+void TiltedCurvesFollowTheirPlane(const Document& doc, const DxfImportSummary& summary,
+                                  const IndependentReading& file) {
+    ASSERT_EQ(file.curves.size(), 2u);
+    for (const auto& [handle, points] : file.curves) {
+        const auto* curve = As<PolylineEntity>(doc.FindByHandle(ParseHandle(handle)));
+        ASSERT_NE(curve, nullptr) << handle;
+        for (const Point3& p : points) EXPECT_LE(DistanceToVertices(*curve, p), 0.001) << handle; // chord tolerance
+        if (!curve->IsClosed()) {
+            ExpectNear(curve->vertices.front().point, points[0], "arc start");
+            ExpectNear(curve->vertices.back().point, points[1], "arc end");
+        }
+    }
+    EXPECT_TRUE(Mentions(summary, "2 circles and arcs lie on tilted planes"));
+}
+
+} // namespace
+
+TEST(DxfExchange, FilesOtherProgramsWriteComeInAsTheirReaderSeesThemAndGoOutAuditClean) {
+    const ImportCase cases[] = {
+        {"names-r2018.dxf", NamesStayApart},
+        {"widths.dxf", WidthsAreKept},
+        {"minsert.dxf", ArrayPlacesTakeFreshHandles},
+        {"tilted.dxf", TiltedCurvesFollowTheirPlane},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Document doc;
+        const DxfImportSummary summary = Import(doc, c.fixture);
+        c.check(doc, summary, RunIndependentReader("world", Fixture(c.fixture)));
+        // Out again: the independent reader's audit finds nothing to mend.
+        const std::string path = Exported(doc, "imported.dxf");
+        const IndependentReading audit = RunIndependentReader("audit", path);
+        EXPECT_EQ(audit.errors, 0);
+        EXPECT_EQ(audit.fixes, 0);
+        for (const auto& text : audit.errorTexts) ADD_FAILURE() << text;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(DxfExchange, PolylineWidthsGoOutSoTheIndependentReaderReadsThem) {
+    Document doc;
+    Import(doc, "widths.dxf");
+    const std::string path = Exported(doc, "widths-out.dxf");
+    const IndependentReading before = RunIndependentReader("world", Fixture("widths.dxf"));
+    const IndependentReading after = RunIndependentReader("world", path);
+    std::filesystem::remove(path);
+    for (const auto& [handle, widths] : before.widths) {
+        ASSERT_TRUE(after.widths.count(handle)) << handle;
+        const std::vector<double>& out = after.widths.at(handle);
+        ASSERT_EQ(out.size(), widths.size()) << handle;
+        for (size_t i = 1; i < widths.size(); ++i) // a constant width may go out per vertex and back
+            EXPECT_EQ(out[i] != 0.0 ? out[i] : out[0], widths[i] != 0.0 ? widths[i] : widths[0]) << handle << " " << i;
+    }
+    Document reopened; // the native file keeps them too
+    ReadNativeDrawing(reopened, NativeDrawingBytes(doc), "widths.vdf");
+    for (const auto& e : doc.Model().entities) {
+        const auto* a = As<PolylineEntity>(e.get());
+        const auto* b = As<PolylineEntity>(reopened.FindByHandle(e->GetHandle()));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->width, b->width);
+        EXPECT_EQ(a->vertexWidths, b->vertexWidths);
+    }
+}
+
+TEST(DxfExchange, AnInsertReadBeforeItsBlockIsFoundAllAlongIt) {
+    // ENTITIES before BLOCKS: the insert's box takes in the block once it is read.
+    const std::string text =
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n5\n20\n8\n0\n2\nB\n10\n100\n20\n100\n30\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n30\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n"
+        "11\n10\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    ReadDxf(doc, text, "late-blocks.dxf");
+    EXPECT_EQ(doc.EntityAt({108, 100, 0}, 0.1), doc.FindByHandle(ParseHandle("20")));
+    EXPECT_EQ(doc.Candidates(Box::Of({107, 99, 0}, {109, 101, 0})).size(), 1u);
+}

@@ -33,6 +33,8 @@ struct IndependentReading {
     std::map<std::string, std::vector<double>> bulges;  // by polyline handle, as seen from above
     std::map<std::string, std::vector<std::string>> attributes; // "TAG VALUE X Y Z" by insert handle
     std::map<std::string, std::pair<int, int>> layers;  // flags and colour by layer name
+    std::map<std::string, std::vector<double>> widths;  // by LWPOLYLINE handle: constant, then start/end per vertex
+    std::map<std::string, std::vector<Point3>> curves;  // by circle or arc handle: world points on it
 };
 
 namespace fs = std::filesystem;
@@ -112,6 +114,15 @@ inline IndependentReading RunIndependentReader(const std::string& mode, const st
             int flags = 0, colour = 0;
             in >> name >> flags >> colour;
             reading.layers[name] = {flags, colour};
+        } else if (fact == "widths") {
+            std::string handle;
+            in >> handle;
+            for (double w; in >> w;) reading.widths[handle].push_back(w);
+        } else if (fact == "curve") {
+            std::string handle;
+            Point3 p;
+            in >> handle >> p.x >> p.y >> p.z;
+            reading.curves[handle].push_back(p);
         } else if (fact == "block") {
             std::string name;
             in >> name;

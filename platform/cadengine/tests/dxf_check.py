@@ -11,7 +11,10 @@ audit FILE  reads FILE, audits it and prints, one fact a line:
 world FILE  reads FILE and prints "world HANDLE X Y Z" for each model-space
             entity: its first point in world coordinates (object coordinates of
             planar entities converted by the reader's own arbitrary-axis rule),
-            "bulge HANDLE B" per vertex of a polyline as seen from above, and
+            "bulge HANDLE B" per vertex of a polyline as seen from above,
+            "widths HANDLE CONSTANT S0 E0 S1 E1 ..." per LWPOLYLINE, "curve
+            HANDLE X Y Z" for points of circles (every 45 degrees) and the two
+            ends of arcs, in world coordinates, and
             "attrib HANDLE TAG VALUE X Y Z" per attribute of an insert.
 make FILE [VERSION]
             writes a drawing (R2000 unless VERSION says R12) with every kind the
@@ -66,6 +69,14 @@ def world(doc):
         if e.dxftype() == "LWPOLYLINE":
             for v in e.get_points("b"):
                 print("bulge", e.dxf.handle, repr(-v[0] if mirrored else v[0]))
+            widths = [w for v in e.get_points("se") for w in v]
+            print("widths", e.dxf.handle, repr(e.dxf.const_width), " ".join(repr(w) for w in widths))
+        if e.dxftype() == "ARC":
+            for p in (e.start_point, e.end_point):
+                print("curve", e.dxf.handle, repr(p.x), repr(p.y), repr(p.z))
+        if e.dxftype() == "CIRCLE":
+            for p in e.vertices(range(0, 360, 45)):
+                print("curve", e.dxf.handle, repr(p.x), repr(p.y), repr(p.z))
         if e.dxftype() == "INSERT":
             for a in e.attribs:
                 q = a.ocs().to_wcs(a.dxf.insert)

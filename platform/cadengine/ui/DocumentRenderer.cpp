@@ -1,5 +1,6 @@
 #include "DocumentRenderer.h"
 
+#include "BlockPlacement.h"
 #include "EntityVisit.h"
 #include "ViewLog.h"
 
@@ -338,6 +339,7 @@ private:
     }
     void DrawKind(const PolylineEntity& pl, const Entity&, const LayerLook&, const Inherited&) {
         if (pl.vertices.empty()) return;
+        if (pl.HasWidth()) return DrawBand(pl);
         const bool bulged = std::any_of(pl.vertices.begin(), pl.vertices.end(),
                                         [](const Vertex& v) { return v.bulge != 0.0; });
         std::vector<Point3>& points = points_;
@@ -351,12 +353,37 @@ private:
         const bool closed = pl.IsClosed() && !bulged; // sampled points already close the figure
         painter_.Polyline(points, closed, (pl.flags & kPolylineContinuousPattern) != 0);
     }
+    // A polyline with widths: each segment (arcs in short steps) filled as a
+    // band whose width runs from the segment's start width to its end width.
+    void DrawBand(const PolylineEntity& pl) {
+        painter_.SetDashes({});
+        for (size_t i = 0; i < pl.SegmentCount(); ++i) {
+            const Vertex& a = pl.SegmentStart(i);
+            const SegmentWidth w = pl.WidthOfSegment(i);
+            const std::vector<Point3> points = SampleBulge(a.point, pl.SegmentEnd(i).point, a.bulge, 0.1);
+            const double steps = double(points.size() - 1);
+            for (size_t k = 1; k < points.size(); ++k) {
+                const double w0 = w.start + (w.end - w.start) * double(k - 1) / steps;
+                const double w1 = w.start + (w.end - w.start) * double(k) / steps;
+                DrawBandStep(points[k - 1], points[k], w0 / 2.0, w1 / 2.0);
+            }
+        }
+    }
+    void DrawBandStep(Point3 p, Point3 q, double halfStart, double halfEnd) {
+        const double length = PlanDistance(p, q);
+        if (length == 0.0) return;
+        if (std::max(halfStart, halfEnd) * 2.0 < pixel_) return painter_.Line(p, q);
+        const double nx = -(q.y - p.y) / length, ny = (q.x - p.x) / length;
+        band_ = {{p.x + nx * halfStart, p.y + ny * halfStart, p.z}, {q.x + nx * halfEnd, q.y + ny * halfEnd, q.z},
+                 {q.x - nx * halfEnd, q.y - ny * halfEnd, q.z}, {p.x - nx * halfStart, p.y - ny * halfStart, p.z}};
+        painter_.Polygon(band_, kPolygonFilled);
+    }
     void DrawKind(const TextEntity& t, const Entity&, const LayerLook&, const Inherited&) {
         painter_.SetDashes({});
         TextStyleSpec style;
         if (const TextStyle* s = doc_.TextStyles().Find(t.styleName)) style.font = s->font;
         style.widthFactor = t.widthFactor;
-        painter_.Text(t.text, t.insertion, t.height, t.rotation, t.horizontalJustify, t.verticalJustify, style);
+        painter_.Text(t, style);
     }
     void DrawKind(const InsertEntity& ins, const Entity& e, const LayerLook& layer, const Inherited& in) {
         const Block* block = doc_.FindBlock(ins.blockName);
@@ -368,11 +395,28 @@ private:
         inner.weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
         inner.depth = in.depth + 1;
         const EngineMatrix m = Placement(ins, *block);
+        const bool stretched = !KeepsPlanShapes(m);
         for (const auto& part : block->entities) {
+            if (stretched && MayChangeKind(*part)) {
+                DrawStretched(*part, m, inner);
+                continue;
+            }
             Entity& placed = Placed(*part, in.depth);
             placed.Transform(m);
             Draw(placed, inner);
         }
+    }
+
+    // Under a stretch, circles and arcs become ellipses and a turned nested
+    // insert its own parts (BlockPlacement); these few are placed as copies.
+    static bool MayChangeKind(const Entity& part) {
+        const EntityKind kind = part.Kind();
+        return kind == EntityKind::Circle || kind == EntityKind::Arc || kind == EntityKind::Insert;
+    }
+    void DrawStretched(const Entity& part, const EngineMatrix& m, const Inherited& in) {
+        std::vector<std::unique_ptr<Entity>> placed;
+        PlacePart(part, m, &doc_, placed, in.depth);
+        for (const auto& p : placed) Draw(*p, in);
     }
 
     // The insert's BlockToWorld, the scaling and turn kept from the insert
@@ -477,6 +521,7 @@ private:
     const std::vector<ClipPlane>* clipPlanes_ = nullptr;
     Box visible_;
     std::vector<Point3> points_; // reused for every polyline
+    std::vector<Point3> band_;   // reused for every step of a band
     std::array<std::unordered_map<const Entity*, std::unique_ptr<Entity>>, kMaxBlockDepth> placedParts_;
     const Block* placementBlock_ = nullptr; // the block, base point and shape placement_ was made for
     Point3 placementBase_;

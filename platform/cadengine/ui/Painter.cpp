@@ -205,26 +205,28 @@ double Painter::TextWidth(const std::string& text, double height, const TextStyl
 
 void Painter::Text(const std::string& text, Point3 at, double height, double rotation, int horizontal,
                    int vertical, const TextStyleSpec& style) {
-    if (text.empty() || !(height > 0.0)) return;
     TextEntity box;
+    box.text = text;
     box.insertion = at;
     box.height = height;
     box.rotation = rotation;
     box.horizontalJustify = horizontal;
     box.verticalJustify = vertical;
-    const double heightPixels = height / PixelSize();
-    if (heightPixels < 1.0) {
+    Text(box, style);
+}
+
+void Painter::Text(const TextEntity& t, const TextStyleSpec& style) {
+    if (t.text.empty() || !(t.height > 0.0)) return;
+    if (t.height / PixelSize() < 1.0) {
         // Below a pixel: a line along the baseline, as long as the text entity's
         // own estimate (the width its box in the spatial index has); no font is
         // asked, as a drawing's many small labels would each cost a shaping.
-        const auto baseline = box.OutlinePoints(Painter::TextWidth(text, height, style));
+        const auto baseline = t.OutlinePoints(Painter::TextWidth(t.text, t.height, style));
         Line(baseline[0], baseline[1]);
         return;
     }
-    const auto corners = box.OutlinePoints(TextWidth(text, height, style));
-    const PixelPoint a = WorldToPixel(corners[0]), b = WorldToPixel(corners[1]);
-    const double turn = std::atan2(-(b.y - a.y), b.x - a.x);
-    DeviceText(text, a, heightPixels, turn, style);
+    const auto corners = t.OutlinePoints(TextWidth(t.text, t.height, style));
+    DeviceText(t.text, WorldToPixel(corners[0]), WorldToPixel(corners[1]), WorldToPixel(corners[3]), style);
 }
 
 bool Painter::Picture(const std::string& file, Point3 lowerLeft, Point3 lowerRight, Point3 upperLeft) {

@@ -9,6 +9,7 @@
 // arc, picture, the size of one pixel in drawing units, world <-> pixel and the
 // render-state flag.
 #include "Colours.h"
+#include "Entities.h"
 #include "ViewTransform.h"
 
 #include <memory>
@@ -62,6 +63,10 @@ public:
     // justification codes 0/2/6 and 0/8/100 as the text entity's.
     void Text(const std::string& text, Point3 at, double height, double rotation, int horizontal, int vertical,
               const TextStyleSpec& style = {});
+    // A text entity where its own plane puts it: one whose plane is seen from
+    // below (a mirrored text) reads backwards, one on a tilted plane is drawn
+    // foreshortened, as its plan view shows it.
+    void Text(const TextEntity& text, const TextStyleSpec& style);
     // A picture file stretched over a parallelogram: lower-left, lower-right and
     // upper-left corners in drawing units. False when it cannot be loaded.
     bool Picture(const std::string& file, Point3 lowerLeft, Point3 lowerRight, Point3 upperLeft);
@@ -91,9 +96,10 @@ protected:
     // ---- the device: pixels, top-left origin ----
     virtual void DevicePolyline(const PixelPoint* points, size_t count, bool closed) = 0;
     virtual void DeviceFill(const PixelPoint* points, size_t count) = 0;
-    // The text's baseline-left corner, the size in pixels and the turn (radians
-    // anticlockwise on screen).
-    virtual void DeviceText(const std::string& text, PixelPoint baseLeft, double heightPixels, double rotation,
+    // The text stretched over a parallelogram: its baseline from baseLeft to
+    // baseRight (the whole width), its height from baseLeft up to topLeft. A
+    // mirrored text has topLeft on the right-hand side of the baseline.
+    virtual void DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight, PixelPoint topLeft,
                             const TextStyleSpec& style) = 0;
     virtual bool DevicePicture(const std::string& file, PixelPoint lowerLeft, PixelPoint lowerRight,
                                PixelPoint upperLeft) = 0;
@@ -135,7 +141,9 @@ public:
 protected:
     void DevicePolyline(const PixelPoint*, size_t, bool) override { ++polylines; }
     void DeviceFill(const PixelPoint*, size_t) override { ++fills; }
-    void DeviceText(const std::string&, PixelPoint, double, double, const TextStyleSpec&) override { ++texts; }
+    void DeviceText(const std::string&, PixelPoint, PixelPoint, PixelPoint, const TextStyleSpec&) override {
+        ++texts;
+    }
     bool DevicePicture(const std::string&, PixelPoint, PixelPoint, PixelPoint) override { return ++pictures, true; }
     bool DevicePictureAtPixel(const std::string&, PixelPoint) override { return ++pictures, true; }
     void DeviceDot(PixelPoint) override { ++dots; }

@@ -132,17 +132,20 @@ void QtPainter::DeviceFill(const PixelPoint* points, size_t count) {
     qp_.restore();
 }
 
-void QtPainter::DeviceText(const std::string& text, PixelPoint baseLeft, double heightPixels, double rotation,
+void QtPainter::DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight, PixelPoint topLeft,
                            const TextStyleSpec& style) {
     const QFont font = FontFor(style);
-    const double scale = heightPixels / CapHeight(font);
+    const QString shown = vn::ui::ToQString(text);
+    const double advance = QFontMetricsF(font).horizontalAdvance(shown), cap = CapHeight(font);
+    if (!(advance > 0.0) || !(cap > 0.0)) return;
+    // Font units (x along, y down from the baseline) onto the parallelogram.
+    const QTransform place((baseRight.x - baseLeft.x) / advance, (baseRight.y - baseLeft.y) / advance,
+                           -(topLeft.x - baseLeft.x) / cap, -(topLeft.y - baseLeft.y) / cap, baseLeft.x, baseLeft.y);
     ApplyPen();
     qp_.save();
-    qp_.translate(ToQt(baseLeft));
-    qp_.rotate(-rotation * 180.0 / kPi);
-    qp_.scale(scale * style.widthFactor, scale);
+    qp_.setTransform(place, true);
     qp_.setFont(font);
-    qp_.drawText(QPointF(0, 0), vn::ui::ToQString(text));
+    qp_.drawText(QPointF(0, 0), shown);
     qp_.restore();
 }
 

@@ -28,7 +28,7 @@ public:
 protected:
     void DevicePolyline(const PixelPoint* points, size_t count, bool closed) override;
     void DeviceFill(const PixelPoint* points, size_t count) override;
-    void DeviceText(const std::string& text, PixelPoint baseLeft, double heightPixels, double rotation,
+    void DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight, PixelPoint topLeft,
                     const TextStyleSpec& style) override;
     bool DevicePicture(const std::string& file, PixelPoint lowerLeft, PixelPoint lowerRight,
                        PixelPoint upperLeft) override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 
 #include "RawConverter.h"
@@ -179,14 +181,27 @@ TEST(WriteLandXml, IdsCountLinesAndLinesWithoutAPlaceAreIgnored) {
     EXPECT_FALSE(noStation.Survey().first_child());
     EXPECT_EQ(std::system(("xmllint --noout '" + noStation.path + "'").c_str()), 0);
 
-    // Markup characters in values are escaped, control characters become blanks, Latin-1
-    // text is declared as such, and a second value replaces the first.
+    // Markup characters in values are escaped, control characters become blanks, and a
+    // second value replaces the first.
     LandXmlRun escaped(Lines({"2=A<B&\"C\"", "3=1", "3=2", "5=X\x1fY\x01", "4=CAF\xc9"}));
     pugi::xml_node setup = escaped.Survey().child("InstrumentSetup");
     EXPECT_STREQ(setup.attribute("stationName").value(), "A<B&\"C\"");
     EXPECT_STREQ(setup.child("RawObservation").child("TargetPoint").attribute("name").value(), "X Y ");
     EXPECT_STREQ(setup.attribute("instrumentHeight").value(), "2");
     EXPECT_EQ(std::system(("xmllint --noout '" + escaped.path + "'").c_str()), 0);
+}
+
+TEST(WriteLandXml, Windows1252TextReadsBackAsItsCharacters) {
+    // "€" (0x80) and "–" (0x96) are Windows-1252 characters that ISO-8859-1 has
+    // as controls; xmllint, converting the document to UTF-8, must find them.
+    LandXmlRun run(Lines({"2=ST\x80" "1", "5=100", "4=KERB\x96" "EDGE \xC9"}));
+    ASSERT_TRUE(run.converted);
+    const std::string utf8 = run.folder.Path("utf8.xml");
+    ASSERT_EQ(std::system(("xmllint --encode UTF-8 '" + run.path + "' > '" + utf8 + "'").c_str()), 0);
+    std::ifstream in(utf8, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("stationName=\"ST\xE2\x82\xAC" "1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("code=\"KERB\xE2\x80\x93" "EDGE \xC3\x89\""), std::string::npos) << text;
 }
 
 TEST(WriteLandXml, ADocumentThatCannotBeSavedFails) {

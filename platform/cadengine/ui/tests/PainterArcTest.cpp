@@ -30,7 +30,7 @@ protected:
         polylines.emplace_back(points, points + count);
     }
     void DeviceFill(const PixelPoint*, size_t) override {}
-    void DeviceText(const std::string&, PixelPoint, double, double, const TextStyleSpec&) override {}
+    void DeviceText(const std::string&, PixelPoint, PixelPoint, PixelPoint, const TextStyleSpec&) override {}
     bool DevicePicture(const std::string&, PixelPoint, PixelPoint, PixelPoint) override { return true; }
     bool DevicePictureAtPixel(const std::string&, PixelPoint) override { return true; }
     void DeviceDot(PixelPoint) override { ++dots; }

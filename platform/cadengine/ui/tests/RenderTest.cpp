@@ -292,3 +292,106 @@ TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The parallelogram each text is drawn over, in pixels.
+class TextRecorder : public Painter {
+public:
+    using Painter::Painter;
+    struct Placed {
+        PixelPoint baseLeft, baseRight, topLeft;
+    };
+    std::vector<Placed> texts;
+
+protected:
+    void DevicePolyline(const PixelPoint*, size_t, bool) override {}
+    void DeviceFill(const PixelPoint*, size_t) override {}
+    void DeviceText(const std::string&, PixelPoint a, PixelPoint b, PixelPoint c, const TextStyleSpec&) override {
+        texts.push_back({a, b, c});
+    }
+    bool DevicePicture(const std::string&, PixelPoint, PixelPoint, PixelPoint) override { return true; }
+    bool DevicePictureAtPixel(const std::string&, PixelPoint) override { return true; }
+    void DeviceDot(PixelPoint) override {}
+    void DevicePen(Rgb, double) override {}
+};
+
+} // namespace
+
+TEST_F(RenderTest, TextsAreDrawnInTheirOwnPlaneAsSeenFromAbove) {
+    // DXF's arbitrary-axis rule worked by hand: the plane's x axis carries the
+    // baseline, its y axis the height; from above a mirrored plane reads
+    // backwards and a tilted one is foreshortened.
+    struct Case {
+        Point3 extrusion;
+        double alongX, alongY; // plan direction of the baseline
+        double upX, upY;       // plan vector of one unit of height
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 1, 0, 0, 1},
+        {{0, 0, -1}, -1, 0, 0, 1},       // x axis (-1, 0, 0), y axis (0, 1, 0)
+        {{0.6, 0, 0.8}, 0, 1, -0.8, 0},  // x axis (0, 1, 0), y axis (-0.8, 0, 0.6)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extrusion.z);
+        auto text = doc.NewEntity<TextEntity>();
+        text->text = "SURVEY", text->height = 4.0, text->extrusion = c.extrusion;
+        text->insertion = {50, 37.5, 0};
+        const Entity* added = doc.Add(std::move(text));
+        TextRecorder painter(view);
+        RenderEntities(doc, {added}, painter, WhiteBackground());
+        ASSERT_EQ(painter.texts.size(), 1u);
+        const auto& t = painter.texts[0];
+        EXPECT_NEAR(t.baseLeft.x, Col(50), 1e-6);
+        EXPECT_NEAR(t.baseLeft.y, Row(37.5), 1e-6);
+        const double width = std::hypot(t.baseRight.x - t.baseLeft.x, t.baseRight.y - t.baseLeft.y);
+        EXPECT_NEAR(t.baseRight.x - t.baseLeft.x, c.alongX * width, 1e-6); // pixel rows run down
+        EXPECT_NEAR(t.baseRight.y - t.baseLeft.y, -c.alongY * width, 1e-6);
+        EXPECT_NEAR(t.topLeft.x - t.baseLeft.x, c.upX * 4.0 * 8, 1e-6);
+        EXPECT_NEAR(t.topLeft.y - t.baseLeft.y, -c.upY * 4.0 * 8, 1e-6);
+        doc.Delete(const_cast<Entity*>(added));
+    }
+}
+
+TEST_F(RenderTest, NestedBlockUnderUnequalScalesDrawsWhereItsMatricesPutIt) {
+    // INNER: a 4 m line and a circle of 1 about (1, 5); OUTER holds INNER at
+    // (10, 0); the model inserts OUTER at (10, 30) with x scale 2, y scale 1. The
+    // line runs from (30, 30) to (38, 30); the circle becomes an ellipse about
+    // (32, 35) with half axes 2 across and 1 up.
+    Block& inner = doc.AddBlock("INNER", {0, 0, 0});
+    auto line = std::make_unique<LineEntity>();
+    line->end = {4, 0, 0}, line->colour = 1;
+    doc.Add(std::move(line), &inner.entities);
+    auto circle = std::make_unique<CircleEntity>();
+    circle->centre = {1, 5, 0}, circle->radius = 1, circle->colour = 1;
+    doc.Add(std::move(circle), &inner.entities);
+    Block& outer = doc.AddBlock("OUTER", {0, 0, 0});
+    auto nested = std::make_unique<InsertEntity>();
+    nested->blockName = "INNER", nested->insertion = {10, 0, 0};
+    doc.Add(std::move(nested), &outer.entities);
+    auto top = doc.NewEntity<InsertEntity>();
+    top->blockName = "OUTER", top->insertion = {10, 30, 0}, top->xScale = 2;
+    doc.Add(std::move(top));
+    const QImage image = Render();
+    EXPECT_TRUE(ColourNear(image, Col(37.5), Row(30), PaletteRgb(1)));  // the line's far part
+    EXPECT_EQ(InkIn(image, Col(38.5), Row(30) - 2, Col(40), Row(30) + 2), 0);
+    EXPECT_TRUE(ColourNear(image, Col(34), Row(35), PaletteRgb(1)));    // the ellipse's ends across
+    EXPECT_TRUE(ColourNear(image, Col(30), Row(35), PaletteRgb(1)));
+    EXPECT_TRUE(ColourNear(image, Col(32), Row(36), PaletteRgb(1)));    // and up
+    EXPECT_EQ(InkIn(image, Col(32) - 2, Row(37), Col(32) + 2, Row(38)), 0);
+}
+
+TEST_F(RenderTest, PolylineWithWidthsFillsItsBand) {
+    // 2 m wide from (10, 10) to (30, 10), then narrowing from 2 m to nothing up to (30, 30).
+    auto band = doc.NewEntity<PolylineEntity>();
+    band->vertices = {{{10, 10, 0}, 0.0}, {{30, 10, 0}, 0.0}, {{30, 30, 0}, 0.0}};
+    band->vertexWidths = {{2, 2}, {2, 0}, {0, 0}};
+    band->colour = 5;
+    doc.Add(std::move(band));
+    const QImage image = Render();
+    EXPECT_TRUE(ColourNear(image, Col(20), Row(10.8), PaletteRgb(5), 0));  // within the band's 1 m half width
+    EXPECT_TRUE(ColourNear(image, Col(20), Row(9.2), PaletteRgb(5), 0));
+    EXPECT_EQ(InkIn(image, Col(20) - 2, Row(11.3) - 1, Col(20) + 2, Row(11.3) + 1), 0);
+    EXPECT_TRUE(ColourNear(image, Col(29.3), Row(15), PaletteRgb(5), 0)); // 1.5 m wide there
+    EXPECT_EQ(InkIn(image, Col(29), Row(28), Col(29.6), Row(28)), 0);    // 0.2 m wide near the end
+}

@@ -1,0 +1,145 @@
+// DXF exchange of a generated 1,000,000-entity survey drawing: export and import
+// timed, and the same file summarised by GDAL's `ogrinfo -al -so` (gdal-bin) in
+// the same run as the reference. Target: import at least 2x faster than
+// ogrinfo, export no slower than it. Prints the figures and the ratios.
+#include "Document.h"
+#include "DrawingFiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace cadengine;
+
+namespace {
+
+constexpr size_t kEntities = 1000000;
+// The export and the reference run this often and their best time counts: a
+// machine shared with other work slows single runs unevenly.
+constexpr int kRuns = 2;
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::unique_ptr<Entity> SurveyEntity(size_t i) {
+    const double x = 500000.0 + static_cast<double>(i % 1000) * 10.0;
+    const double y = 6000000.0 + static_cast<double>(i / 1000) * 10.0;
+    const double z = 100.0 + static_cast<double>(i % 37) * 0.125;
+    switch (i % 10) {
+    case 0:
+    case 1:
+    case 2: {
+        auto p = std::make_unique<PointEntity>();
+        p->position = {x, y, z};
+        p->SetXDataInteger("TXTOVER", static_cast<long>(i % 3));
+        return p;
+    }
+    case 3:
+    case 4: {
+        auto l = std::make_unique<LineEntity>();
+        l->start = {x, y, z}, l->end = {x + 7.5, y + 2.5, z + 1};
+        return l;
+    }
+    case 5:
+    case 6: {
+        auto p = std::make_unique<PolylineEntity>();
+        for (int k = 0; k < 5; ++k) p->vertices.push_back({{x + k * 2.0, y + (k % 2) * 1.5, z}, k == 2 ? 0.4 : 0.0});
+        return p;
+    }
+    case 7: {
+        auto t = std::make_unique<TextEntity>();
+        t->text = "PT" + std::to_string(i), t->insertion = {x, y, z}, t->height = 0.5;
+        return t;
+    }
+    case 8: {
+        auto s = std::make_unique<InsertEntity>();
+        s->blockName = "SPOT", s->insertion = {x, y, z}, s->rotation = 0.25;
+        return s;
+    }
+    default: {
+        auto c = std::make_unique<CircleEntity>();
+        c->centre = {x, y, z}, c->radius = 0.75;
+        return c;
+    }
+    }
+}
+
+void Generate(Document& doc) {
+    const char* layers[] = {"0", "SPOTS", "ROADS", "$DTM-CONTOUR", "LABELS"};
+    doc.Journal().SetRecording(false);
+    auto mark = std::make_unique<CircleEntity>();
+    mark->radius = 0.2;
+    doc.AddWithHandle(std::move(mark), 0, doc.AddBlock("SPOT", {}).entities);
+    for (size_t i = 0; i < kEntities; ++i) {
+        auto e = SurveyEntity(i);
+        e->layer = layers[i % 5];
+        doc.Add(std::move(e));
+    }
+}
+
+// ogrinfo's best wall time of kRuns on the file, or a negative number when it did not run.
+double OgrinfoSeconds(const std::string& path) {
+    const std::string command = "ogrinfo -ro -al -so '" + path + "' > /dev/null 2>&1";
+    double best = -1.0;
+    for (int run = 0; run < kRuns; ++run) {
+        int status = 0;
+        const double seconds = Seconds([&] { status = std::system(command.c_str()); });
+        if (status != 0) return -1.0;
+        best = best < 0.0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    const std::string folder = (std::filesystem::temp_directory_path() / "bench_dxf").string();
+    std::filesystem::create_directories(folder);
+    const std::string dxf = folder + "/survey.dxf";
+
+    Document doc;
+    const double build = Seconds([&] { Generate(doc); });
+    std::printf("drawing: %zu entities (points, lines, polylines with arcs, texts, inserts, circles), built in %.2f s\n",
+                doc.Model().entities.Count(), build);
+
+    double exportSeconds = 1e300, importSeconds = 1e300;
+    for (int run = 0; run < kRuns; ++run) exportSeconds = std::min(exportSeconds, Seconds([&] { SaveDrawing(doc, dxf); }));
+    std::printf("DXF export: %.2f s (best of %d), %.1f MB\n", exportSeconds, kRuns,
+                std::filesystem::file_size(dxf) / 1e6);
+    // The first import takes fresh memory from the system, as opening a drawing
+    // in a new session does; a second one reuses what the first gave back. The
+    // target is judged on the first.
+    size_t entities = 0, notes = 0;
+    double again = 0.0;
+    for (int run = 0; run < 2; ++run) {
+        Document imported;
+        (run == 0 ? importSeconds : again) = Seconds([&] { notes = OpenDrawing(imported, dxf).size(); });
+        entities = imported.Model().entities.Count();
+    }
+    std::printf("DXF import: %.2f s in a fresh process (%.2f s again), %zu entities, %zu report lines\n",
+                importSeconds, again, entities, notes);
+
+    const double reference = OgrinfoSeconds(dxf);
+    int status = 0;
+    if (reference < 0.0) {
+        std::printf("ogrinfo -al -so: did not run (install gdal-bin): no ratio\n");
+        status = 1;
+    } else {
+        const double importRatio = reference / importSeconds, exportRatio = reference / exportSeconds;
+        std::printf("ogrinfo -al -so on the same file: %.2f s (best of %d)\n", reference, kRuns);
+        std::printf("import is %.2fx faster than ogrinfo (target at least 2x): %s\n", importRatio,
+                    importRatio >= 2.0 ? "met" : "MISSED");
+        std::printf("export is %.2fx ogrinfo's speed (target at least 1x): %s\n", exportRatio,
+                    exportRatio >= 1.0 ? "met" : "MISSED");
+        status = importRatio >= 2.0 && exportRatio >= 1.0 ? 0 : 1;
+    }
+    std::filesystem::remove_all(folder);
+    return status;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Memory for the very large buffers of a drawing file read: the file itself,
+// mapped rather than copied, and the DXF reader's list of group pairs. Both
+// run to hundreds of megabytes for a million entities; taken straight from the
+// system in huge pages where it gives them, they are not faulted in 4 KB at a
+// time, which on its own took longer than reading the file.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cadengine {
+
+void* MapLarge(std::size_t bytes); // null when the system refuses
+void UnmapLarge(void* at, std::size_t bytes);
+
+// std::allocator for small requests; MapLarge for those of 1 MB or more.
+template <class T> struct LargeBufferAllocator {
+    using value_type = T;
+    static constexpr std::size_t kLarge = std::size_t(1) << 20;
+    LargeBufferAllocator() = default;
+    template <class U> LargeBufferAllocator(const LargeBufferAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n * sizeof(T) < kLarge) return std::allocator<T>().allocate(n);
+        if (void* at = MapLarge(n * sizeof(T))) return static_cast<T*>(at);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* at, std::size_t n) {
+        if (n * sizeof(T) < kLarge) return std::allocator<T>().deallocate(at, n);
+        UnmapLarge(at, n * sizeof(T));
+    }
+    template <class U> bool operator==(const LargeBufferAllocator<U>&) const { return true; }
+};
+
+// A whole file's bytes, mapped read-only for as long as it lives; throws
+// DrawingFileError naming the file when it cannot be opened or read.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view Bytes() const { return {static_cast<const char*>(at_), size_}; }
+
+private:
+    void* at_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_; // an empty file, or one the system would not map
+};
+
+} // namespace cadengine
