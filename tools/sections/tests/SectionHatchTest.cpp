@@ -63,50 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- hatching and rows of a drawn cross section with two sources ----
 
-class TwoSourcesTest : public SectionsTest {
-protected:
-    // Cross sections at chainage 0 with the cached lines of the project surface
-    // (source 1) and the second surface (source 2), drawn anew.
-    void Draw(const std::vector<std::string>& one, const std::vector<std::string>& two) {
-        TouchModel("Surface2.TRI");
-        SetUpOn({{0, -100}, {0, 100}}, 1);
-        sections.Start(); // the scripted cut gives nothing: the profiles come from the cache
-        ASSERT_EQ(sections.grdXSSource.Rows(), 3);
-        sections.grdFileStore.Add(sections.SectionKey(sections.grdXSSource.TextMatrix(1, 1)), one);
-        sections.grdFileStore.Add(sections.SectionKey(sections.grdXSSource.TextMatrix(2, 1)), two);
-        sections.SettingChanged();
-    }
-    std::vector<const cadengine::Entity*> Block() const {
-        std::vector<const cadengine::Entity*> out;
-        const cadengine::Block* block = sections.VDPreview.FindBlock("CH0.000");
-        if (block)
-            for (size_t i = 0; i < block->entities.Count(); ++i) out.push_back(block->entities.Item(i));
-        return out;
-    }
-    std::vector<const cadengine::PolylineEntity*> Hatches() const {
-        std::vector<const cadengine::PolylineEntity*> out;
-        for (const cadengine::Entity* e : Block())
-            if (auto* p = cadengine::As<cadengine::PolylineEntity>(e); p && p->fillStyle == 12) out.push_back(p);
-        return out;
-    }
-    std::vector<std::string> Texts(double rotation) const {
-        std::vector<std::string> out;
-        for (const cadengine::Entity* e : Block())
-            if (auto* t = cadengine::As<cadengine::TextEntity>(e); t && t->rotation == rotation)
-                out.push_back(t->text);
-        return out;
-    }
-    // Upright values of the bands, by the band's lower edge.
-    std::map<double, std::vector<std::string>> Bands() const {
-        std::map<double, std::vector<std::string>> out;
-        for (const cadengine::Entity* e : Block())
-            if (auto* t = cadengine::As<cadengine::TextEntity>(e); t && t->rotation == std::numbers::pi / 2)
-                out[t->insertion.y].push_back(t->text);
-        return out;
-    }
-    std::string Area(int col) const { return sections.grdXSChainage.TextMatrix(1, col); }
-};
-
 // Ground rising from 10 to 14 across a design level of 12: fill left of the
 // centre line, cut right of it, each 10 square metres; drawn twice exaggerated.
 const std::vector<std::string> kGround = {"0,0,-10,10,", "0,0,10,14,"};
