@@ -16,15 +16,20 @@
 
 namespace vn::sections::test {
 
-// Records every message and answers OK.
+// Records every message and answers with the next queued answer, or the
+// default button when none is queued.
 class RecordingMessages final : public MessageRoutine {
 public:
     int ShowMessage(const std::string& prompt, int buttons, const std::string&, const std::string&,
                     long) override {
         shown.push_back(prompt);
-        return DefaultAnswer(buttons);
+        if (answers.empty()) return DefaultAnswer(buttons);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
     }
     std::vector<std::string> shown;
+    std::vector<int> answers;
 };
 
 // A surface control whose cuts write a given report beside the model (or pass
