@@ -3,8 +3,8 @@
 #include "AppGlobals.h"
 #include "BlockFiles.h"
 #include "DrawingFiles.h"
-#include "QivFiles.h"
 #include "ProgramLog.h"
+#include "QivFiles.h"
 #include "QivFormat.h"
 #include "SectionErrors.h"
 #include "TesselLibrary.h"
@@ -78,7 +78,8 @@ void SaveSections(frmSections& sections) {
     GuardedEvent("btnSave_Click", [&] {
         const std::string file = sections.MakeIntoBlock(false);
         ShellServices* shell = App().pShell;
-        const std::string target = shell ? shell->SelectFile("DXF Files (*.dxf)|*.dxf", false, "") : std::string();
+        const std::string target =
+            shell ? shell->SelectFile("DXF Files (*.dxf)|*.dxf", false, "") : std::string();
         if (target.empty()) return;
         cadengine::ConvertDrawing(file, target);
         Tell("Sections saved to " + target);
@@ -167,7 +168,8 @@ void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, TesselHos
     });
     table.Register("xsectexport", UndoClass::NoUndo, [sections, exportFormat](const std::string& argument) {
         if (!Usable(*sections)) return;
-        *exportFormat = vb::Val(argument) == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
+        *exportFormat =
+            vb::Val(argument) == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
         sections->btnExport_Click();
     });
     table.Register("xsectsave", UndoClass::NoUndo, [sections](const std::string&) {

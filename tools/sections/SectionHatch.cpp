@@ -86,7 +86,8 @@ void frmSections::MakeHatch(int p) {
         for (cadengine::PolylineEntity* profileA : SourceProfiles(a)) {
             for (cadengine::PolylineEntity* profileB : SourceProfiles(b)) {
                 bool stopped = false;
-                for (const HatchStretch& stretch : HatchStretches(PointsOf(*profileA), PointsOf(*profileB), stopped))
+                for (const HatchStretch& stretch :
+                     HatchStretches(PointsOf(*profileA), PointsOf(*profileB), stopped))
                     AddHatch(stretch, material, row, p);
                 if (stopped) return;
             }
@@ -107,7 +108,8 @@ void frmSections::AddHatch(const HatchStretch& stretch, const MaterialRow& mater
     for (const cadengine::Point3& v : stretch.outline) hatch->vertices.push_back({v, 0});
     hatch->SetClosed(true);
     hatch->lineWeight = 0;
-    hatch->colour = WholeNumber(stretch.cut ? material[1] : material[3], stretch.cut ? kCutColourEmpty : kFillColourEmpty);
+    hatch->colour = WholeNumber(stretch.cut ? material[1] : material[3],
+                                stretch.cut ? kCutColourEmpty : kFillColourEmpty);
     hatch->fillStyle = kPatternFill;
     hatch->hatchName = stretch.cut ? material[2] : material[4];
     hatch->hatchScale = kHatchScale;

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kPlanLayer = "CAD";
 
 long long SteadyTicks() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -56,7 +57,8 @@ std::string frmSections::MakeIntoBlock(bool bClose) {
         SectionSettings& s = settings;
         VDPreview.Layers().Ensure(kPlanLayer);
         std::vector<cadengine::Entity*> inserts;
-        for (size_t i = 0; i < VDPreview.Model().entities.Count(); ++i) inserts.push_back(VDPreview.Model().entities.Item(i));
+        for (size_t i = 0; i < VDPreview.Model().entities.Count(); ++i)
+            inserts.push_back(VDPreview.Model().entities.Item(i));
         for (cadengine::Entity* e : inserts) VDPreview.Delete(e);
         s.objInsert.clear();
         const long long tick = services_.tickCount ? services_.tickCount() : SteadyTicks();

@@ -50,7 +50,8 @@ void frmSections::redoSection() {
                 return;
             }
         }
-        VDPreview.EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& e) { e.blockName = name; });
+        VDPreview.EditAs<cadengine::InsertEntity>(*insert,
+                                                  [&](cadengine::InsertEntity& e) { e.blockName = name; });
         ++redraws;
         if (cadengine::Document* plan = ProjectDrawing()) {
             plan->AddSelectionSet(kTempSelection);
@@ -113,8 +114,8 @@ void frmSections::UpdatePlanMarker() {
     if (!plan || !CrossSectionLine(x1, y1, x2, y2)) return;
     VN5::pt3d onLine;
     double bearing = 0;
-    VN5::varObjFullChainageCalc(s.vAlignment, static_cast<int32_t>(s.vAlignment.size()), s.dChainage, 0, onLine,
-                                bearing);
+    VN5::varObjFullChainageCalc(s.vAlignment, static_cast<int32_t>(s.vAlignment.size()), s.dChainage, 0,
+                                onLine, bearing);
     auto* line = cadengine::As<cadengine::LineEntity>(plan->FindByHandle(s.objPlanLine));
     if (!line || bKeepPlanMarks) {
         auto made = plan->NewEntity<cadengine::LineEntity>();
@@ -191,7 +192,8 @@ void frmSections::Finish() {
             if (cadengine::Entity* line = plan->FindByHandle(s.objPlanLine)) plan->Delete(line);
         s.objPlanLine.clear();
         if (plan && !s.strAlignmentHandle.empty())
-            if (auto* copy = cadengine::As<cadengine::PolylineEntity>(plan->FindByHandle(s.strAlignmentHandle)))
+            if (auto* copy =
+                    cadengine::As<cadengine::PolylineEntity>(plan->FindByHandle(s.strAlignmentHandle)))
                 plan->Delete(copy);
         s.strAlignmentHandle.clear();
         s.objInsert.clear();

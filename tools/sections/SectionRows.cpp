@@ -92,7 +92,8 @@ void frmSections::AddRow(int row) {
                 const auto [lo, hi] = XRange(points);
                 for (const DropDown* d : InRange(drops, lo, hi)) {
                     double level = 0;
-                    if (ProfileLevelAt(points, d->x, level)) AddValue(fixed(level), d->labelX, y, sourceColour(s1));
+                    if (ProfileLevelAt(points, d->x, level))
+                        AddValue(fixed(level), d->labelX, y, sourceColour(s1));
                 }
             }
         } else if ((kind == "Easting" || kind == "Northing") && s1 > 0) {
@@ -134,8 +135,8 @@ void frmSections::AddRow(int row) {
                         const auto [loA, hiA] = XRange(pointsA);
                         const auto [loB, hiB] = XRange(pointsB);
                         for (const DropDown* d : InRange(drops, std::max(loA, loB), std::min(hiA, hiB)))
-                            AddValue(fixed(LevelOrRaise(pointsA, d->x) - LevelOrRaise(pointsB, d->x)), d->labelX,
-                                     y, sourceColour(a));
+                            AddValue(fixed(LevelOrRaise(pointsA, d->x) - LevelOrRaise(pointsB, d->x)),
+                                     d->labelX, y, sourceColour(a));
                     }
                 }
             }

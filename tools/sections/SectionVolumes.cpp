@@ -55,8 +55,10 @@ std::string frmSections::VolumeReportText() {
     const std::string hyphens(80, '-');
     std::string text;
     for (int j = 1; j <= definitions; ++j) {
-        text += "Volume between surfaces " + grdAreas.TextMatrix(j, 0) + kCrLf + std::string(28, '-') + kCrLf + kCrLf;
-        for (const char* head : {"Chain", "AboveArea", "BelowArea", "AboveVol", "BelowVol", "TotFill", "TotCut", "TotVol"})
+        text += "Volume between surfaces " + grdAreas.TextMatrix(j, 0) + kCrLf + std::string(28, '-') +
+                kCrLf + kCrLf;
+        for (const char* head :
+             {"Chain", "AboveArea", "BelowArea", "AboveVol", "BelowVol", "TotFill", "TotCut", "TotVol"})
             text += Column(head);
         text += kCrLf + hyphens + kCrLf;
         double totA = 0, totB = 0, totV = 0;
@@ -74,8 +76,8 @@ std::string frmSections::VolumeReportText() {
                 b = (area(r - 1, 2 * j + 1) + fA) * interval / 2;
             }
             totA += a, totB += b, totV += a - b;
-            text += Column(Qivutils::Format3DP(grdXSChainage.TextView(r, 0))) + Column(Qivutils::Format3DP(cA)) +
-                    Column(Qivutils::Format3DP(fA));
+            text += Column(Qivutils::Format3DP(grdXSChainage.TextView(r, 0))) +
+                    Column(Qivutils::Format3DP(cA)) + Column(Qivutils::Format3DP(fA));
             for (double v : {a, b, totA, totB, totV}) text += Column(vb::NumberText(v));
             text += kCrLf;
         }
@@ -128,8 +130,8 @@ void frmSections::ExportProfiles(const std::string& path, int format) {
                     for (size_t i = next; i < lines.size(); ++i) {
                         const std::vector<std::string_view> f = CommaFields(lines[i]);
                         if (f.size() < 4 || f[2] != ch || f[3] != level) continue;
-                        text += std::to_string(n) + "," + std::string(f[0]) + "," + std::string(f[1]) + "," + ch +
-                                "," + level + kCrLf;
+                        text += std::to_string(n) + "," + std::string(f[0]) + "," + std::string(f[1]) + "," +
+                                ch + "," + level + kCrLf;
                         next = i + 1;
                         break;
                     }

@@ -31,8 +31,8 @@ struct HatchStretch;
 using MaterialRow = std::array<std::string, 5>;
 
 // The export formats of the section profiles.
-inline constexpr int kExportChainageLevel = 1;        // "P,Ch,El"
-inline constexpr int kExportPlanChainageLevel = 2;    // "P,E,N,Ch,El"
+inline constexpr int kExportChainageLevel = 1;     // "P,Ch,El"
+inline constexpr int kExportPlanChainageLevel = 2; // "P,E,N,Ch,El"
 inline constexpr const char* kExportFilter = "P,Ch,El (*.txt)|*.txt|P,E,N,Ch,El|*.txt|";
 
 // A surface of another project linked to this one, its model already extracted.
@@ -162,8 +162,8 @@ public:
     bool bKeepPlanMarks = false;
     std::string strTempLineHandle;
     SectionScrollBar scroll;
-    int chkSections = 0; // the sections view's cross-section toggle
-    int redraws = 0;     // sections drawn (the view zooms to extents after the first)
+    int chkSections = 0;            // the sections view's cross-section toggle
+    int redraws = 0;                // sections drawn (the view zooms to extents after the first)
     bool txtDatumHtEnabled = false; // the datum box takes input only without auto datum
 
     vn::grid::Grid grdXSSource;

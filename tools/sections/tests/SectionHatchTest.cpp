@@ -17,8 +17,8 @@ namespace {
 struct StretchCase {
     const char* name;
     ProfilePoints a, b;
-    std::vector<bool> cut;      // per stretch, left to right
-    std::vector<double> areas;  // analytic, per stretch
+    std::vector<bool> cut;     // per stretch, left to right
+    std::vector<double> areas; // analytic, per stretch
     bool stopped;
 };
 
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Two planes that never cross: one cut over the common range 2..10.
         StretchCase{"NoCrossing", {{0, 5, 0}, {10, 5, 0}}, {{2, 2, 0}, {12, 2, 0}}, {true}, {24}, false},
         // y = 1 + x/2 against y = 3: fill left of x = 4, cut right of it.
-        StretchCase{"OneCrossing", {{0, 1, 0}, {10, 6, 0}}, {{0, 3, 0}, {10, 3, 0}}, {false, true}, {4, 9}, false},
+        StretchCase{
+            "OneCrossing", {{0, 1, 0}, {10, 6, 0}}, {{0, 3, 0}, {10, 3, 0}}, {false, true}, {4, 9}, false},
         // A V against y = 2: cut, fill, cut, crossing at 2.5 and 7.5.
         StretchCase{"TwoCrossings",
                     {{0, 4, 0}, {5, 0, 0}, {10, 4, 0}},

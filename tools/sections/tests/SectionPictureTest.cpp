@@ -64,8 +64,7 @@ TEST_F(TwoSourcesTest, HatchedSectionPictureWithItsRowBands) {
     ASSERT_EQ(Hatches().size(), 3u);
     const QImage image = RenderSectionView(sections, 900, 600);
     ASSERT_FALSE(image.isNull());
-    ASSERT_TRUE(
-        image.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_hatched.png")));
+    ASSERT_TRUE(image.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_hatched.png")));
     int red = 0, green = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

@@ -34,7 +34,8 @@ protected:
         return out;
     }
     const cadengine::InsertEntity* Shown() const {
-        return cadengine::As<cadengine::InsertEntity>(sections.VDPreview.FindByHandle(sections.settings.objInsert));
+        return cadengine::As<cadengine::InsertEntity>(
+            sections.VDPreview.FindByHandle(sections.settings.objInsert));
     }
 };
 
@@ -78,7 +79,8 @@ TEST_F(RedrawCycleTest, PlanMarkerFollowsTheChainageAndMarksKeptSectionsUntilCle
     EXPECT_FALSE(sections.CleanUp());
 
     sections.ResetSections();
-    for (const vn::grid::Grid* g : {&sections.grdXSChainage, &sections.grdXSSource, &sections.grdRows, &sections.grdAreas})
+    for (const vn::grid::Grid* g :
+         {&sections.grdXSChainage, &sections.grdXSSource, &sections.grdRows, &sections.grdAreas})
         EXPECT_EQ(g->Rows(), 1);
 }
 
@@ -86,7 +88,8 @@ TEST_F(RedrawCycleTest, LongSectionHasNoPlanMarker) {
     sections.controls.chkShowChainages = false;
     sections.SettingChanged();
     EXPECT_EQ(Shown()->blockName, "LSEC");
-    EXPECT_EQ(PlanEntities<cadengine::LineEntity>().size(), 1u) << "only the cross section's marker from Start";
+    EXPECT_EQ(PlanEntities<cadengine::LineEntity>().size(), 1u)
+        << "only the cross section's marker from Start";
 }
 
 // ---- sections into the plan ----

@@ -12,8 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -42,11 +42,12 @@ protected:
     }
 };
 
-const std::string kHead = "Volume between surfaces 1-2\r\n"
-                          "----------------------------\r\n"
-                          "\r\n"
-                          "Chain     AboveArea BelowArea AboveVol  BelowVol  TotFill   TotCut    TotVol    \r\n"
-                          "--------------------------------------------------------------------------------\r\n";
+const std::string kHead =
+    "Volume between surfaces 1-2\r\n"
+    "----------------------------\r\n"
+    "\r\n"
+    "Chain     AboveArea BelowArea AboveVol  BelowVol  TotFill   TotCut    TotVol    \r\n"
+    "--------------------------------------------------------------------------------\r\n";
 const std::string kRule =
     "--------------------------------------------------------------------------------\r\n";
 
@@ -54,7 +55,8 @@ TEST_F(VolumeReportTest, EndAreasOverRegularRowsWithAnIpRowBetween) {
     // The row at 25 (an IP) gives no line, but its area is the one before 30.
     Rows({{0, ""}, {10, "5"}, {20, "5"}, {25, "8"}, {30, "5"}}, 10);
     sections.btnVolumes_Click();
-    const std::string expected = kHead +
+    const std::string expected =
+        kHead +
         "10.000    5.000     0.000     25        0         25        0         25        \r\n"
         "20.000    5.000     0.000     50        0         75        0         75        \r\n"
         "30.000    5.000     0.000     65        0         140       0         140       \r\n" +
@@ -91,7 +93,8 @@ std::string TriangulateGrid(TESSELLib::_DTessel& control, const std::string& bas
         for (int i = 0; i < nx; ++i) {
             const double x = x0 + i * step, y = y0 + j * step;
             char line[96];
-            std::snprintf(line, sizeof line, "\"G\",%.6f,%.6f,%.6f,%d,P,0,0\r\n", x, y, level(x, y), ++number);
+            std::snprintf(line, sizeof line, "\"G\",%.6f,%.6f,%.6f,%d,P,0,0\r\n", x, y, level(x, y),
+                          ++number);
             dump += line;
         }
     vn::test::WriteFile(base + ".SRT", dump);
@@ -142,7 +145,8 @@ TEST_F(SectionsTest, EndAreaVolumeAgreesWithTheDifferenceModel) {
     const double isoVolume = control->doCalcVolToDatum2(iso + ".TRI", 0.0);
 
     auto netArea = [&](int row) {
-        return vb::Val(sections.grdXSChainage.TextView(row, 2)) - vb::Val(sections.grdXSChainage.TextView(row, 3));
+        return vb::Val(sections.grdXSChainage.TextView(row, 2)) -
+               vb::Val(sections.grdXSChainage.TextView(row, 3));
     };
     const double b = (netArea(9) - netArea(1)) / 32.0;
     const double a = netArea(1) - 4.0 * b;

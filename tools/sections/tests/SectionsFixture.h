@@ -95,7 +95,8 @@ protected:
     std::vector<const cadengine::PolylineEntity*> Hatches() const {
         std::vector<const cadengine::PolylineEntity*> out;
         for (const cadengine::Entity* e : Block())
-            if (auto* p = cadengine::As<cadengine::PolylineEntity>(e); p && p->fillStyle == 12) out.push_back(p);
+            if (auto* p = cadengine::As<cadengine::PolylineEntity>(e); p && p->fillStyle == 12)
+                out.push_back(p);
         return out;
     }
     std::vector<std::string> Texts(double rotation) const {

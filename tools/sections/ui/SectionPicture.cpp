@@ -17,21 +17,23 @@ constexpr double kHatchSpacingPixels = 7;
 // Line angles (degrees) of the hatch patterns the sections use; any other
 // pattern is drawn as diagonal lines.
 std::vector<double> PatternAngles(const cadengine::Document& doc, const std::string& name) {
-    if (const cadengine::HatchPattern* pattern = doc.HatchPatterns().Find(name); pattern && !pattern->lines.empty()) {
+    if (const cadengine::HatchPattern* pattern = doc.HatchPatterns().Find(name);
+        pattern && !pattern->lines.empty()) {
         std::vector<double> angles;
         for (const cadengine::HatchLine& line : pattern->lines) angles.push_back(line.angle);
         return angles;
     }
     std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     if (upper == "LINE") return {0};
     if (upper == "GRATE") return {0, 90};
     return {45};
 }
 
 // Parallel lines at an angle, spacing apart, clipped to the polygon (even-odd).
-void PaintHatchLines(cadengine::Painter& painter, const std::vector<cadengine::Point3>& polygon, double degrees,
-                     double spacing) {
+void PaintHatchLines(cadengine::Painter& painter, const std::vector<cadengine::Point3>& polygon,
+                     double degrees, double spacing) {
     const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
     // In a frame turned by -angle the lines are horizontal.
     std::vector<cadengine::Point3> turned;
@@ -49,13 +51,15 @@ void PaintHatchLines(cadengine::Painter& painter, const std::vector<cadengine::P
         }
         std::sort(us.begin(), us.end());
         for (size_t i = 0; i + 1 < us.size(); i += 2)
-            painter.Line({us[i] * c - v * s, us[i] * s + v * c, 0}, {us[i + 1] * c - v * s, us[i + 1] * s + v * c, 0});
+            painter.Line({us[i] * c - v * s, us[i] * s + v * c, 0},
+                         {us[i + 1] * c - v * s, us[i + 1] * s + v * c, 0});
     }
 }
 
 // The engine draws pattern fills as outlines: the hatch lines of the cut and
 // fill areas of every shown section are painted here, in their own colours.
-void PaintSectionHatches(const cadengine::Document& doc, cadengine::Painter& painter, cadengine::Rgb background) {
+void PaintSectionHatches(const cadengine::Document& doc, cadengine::Painter& painter,
+                         cadengine::Rgb background) {
     const double spacing = kHatchSpacingPixels * painter.PixelSize();
     for (size_t i = 0; i < doc.Model().entities.Count(); ++i) {
         const auto* insert = cadengine::As<cadengine::InsertEntity>(doc.Model().entities.Item(i));
@@ -69,7 +73,8 @@ void PaintSectionHatches(const cadengine::Document& doc, cadengine::Painter& pai
             for (const cadengine::Vertex& v : poly->vertices) outline.push_back(v.point + shift);
             painter.SetPen(cadengine::DrawnColour(poly->colour, background));
             painter.SetDashes({});
-            for (double angle : PatternAngles(doc, poly->hatchName)) PaintHatchLines(painter, outline, angle, spacing);
+            for (double angle : PatternAngles(doc, poly->hatchName))
+                PaintHatchLines(painter, outline, angle, spacing);
         }
     }
 }

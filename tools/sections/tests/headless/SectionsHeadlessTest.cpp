@@ -27,8 +27,9 @@ std::string ProjectWithSurface(vn::test::TempAppFolder& folder, bool secondSurfa
     auto ground = [](double x, double y) { return 20.0 + 0.1 * x + 0.05 * y + 0.005 * x * x; };
     tessel_test::WriteModel(members / "SURFACE1", tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, ground));
     if (secondSurface)
-        tessel_test::WriteModel(members / "Surface2",
-                                tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, [](double, double) { return 22.0; }));
+        tessel_test::WriteModel(
+            members / "Surface2",
+            tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, [](double, double) { return 22.0; }));
     VN5::ArchiveFolder(project, members.path().string());
     return project;
 }
