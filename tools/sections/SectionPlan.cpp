@@ -86,11 +86,13 @@ std::string frmSections::MakeIntoBlock(bool bClose) {
     });
 }
 
-// Every ticked chainage drawn and inserted once (its insert's handle and
-// height in columns 2 and 3), the others' blocks removed, then laid out.
+// Every ticked chainage drawn and inserted once, the others' blocks removed,
+// then laid out. The inserts and their heights are kept here, not in the
+// chainage list's columns 2 and 3: those hold the first area row's cut and
+// fill areas, which the volume report reads.
 void frmSections::AddAllSections() {
     SectionSettings& s = settings;
-    if (grdXSChainage.Cols() < 4) grdXSChainage.SetCols(4);
+    std::vector<PlacedSection> placed(static_cast<size_t>(ChainageRows()) + 1);
     double widest = 0;
     for (int r = 1; r <= ChainageRows(); ++r) {
         const std::string name = "CH" + grdXSChainage.TextMatrix(r, 0);
@@ -101,14 +103,9 @@ void frmSections::AddAllSections() {
         s.dChainage = grdXSChainage.RowData(r).AsNumber();
         redoSection();
         cadengine::InsertEntity* insert = InsertBlock(VDPreview, name, nullptr);
-        if (!insert) {
-            grdXSChainage.SetTextMatrix(r, 2, "");
-            grdXSChainage.SetTextMatrix(r, 3, "0");
-            continue;
-        }
+        if (!insert) continue;
         const cadengine::Box box = insert->Bounds(&VDPreview);
-        grdXSChainage.SetTextMatrix(r, 2, insert->HandleString());
-        grdXSChainage.SetTextMatrix(r, 3, vb::NumberText(box.hi.y - box.lo.y));
+        placed[static_cast<size_t>(r)] = {insert->HandleString(), box.hi.y - box.lo.y};
         widest = std::max(widest, box.hi.x - box.lo.x);
     }
     if (cadengine::Entity* shown = VDPreview.FindByHandle(s.objInsert)) VDPreview.Delete(shown);
@@ -119,27 +116,27 @@ void frmSections::AddAllSections() {
             if (grdXSChainage.TextView(r, 0) == std::string_view(name).substr(2)) return true;
         return false;
     });
-    LayOutSections(widest);
+    LayOutSections(placed, widest);
 }
 
-void frmSections::LayOutSections(double widest) {
+// Rows of n sections going down the sheet, each row a step below the one
+// before by its tallest section, the sections a column step apart.
+void frmSections::LayOutSections(const std::vector<PlacedSection>& placed, double widest) {
     int n = settings.iNumColumns;
-    if (n <= 0 && ChainageRows() > 0)
+    if (n <= 0 && ChainageRows() > 0) // automatic (a negative count is taken as automatic too)
         n = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(ChainageRows()))) - 1);
     n = std::max(n, 1);
     const double cw = Step(widest);
     double y = 0;
     for (int first = 1; first <= ChainageRows(); first += n) {
+        const int last = std::min(first + n - 1, ChainageRows());
         double tallest = 0;
-        for (int r = first; r < first + n && r <= ChainageRows(); ++r)
-            if (Ticked(grdXSChainage, r)) tallest = std::max(tallest, vb::Val(grdXSChainage.TextView(r, 3)));
+        for (int r = first; r <= last; ++r)
+            tallest = std::max(tallest, placed[static_cast<size_t>(r)].height);
         y -= Step(tallest);
-        for (int j = 0; j < n && first + j <= ChainageRows(); ++j) {
-            const int r = first + j;
-            cadengine::Entity* insert =
-                Ticked(grdXSChainage, r) ? VDPreview.FindByHandle(grdXSChainage.TextView(r, 2)) : nullptr;
-            if (insert) VDPreview.Move(*insert, {j * cw, y, 0});
-        }
+        for (int r = first; r <= last; ++r)
+            if (cadengine::Entity* insert = VDPreview.FindByHandle(placed[static_cast<size_t>(r)].handle))
+                VDPreview.Move(*insert, {(r - first) * cw, y, 0});
     }
 }
 

@@ -210,8 +210,12 @@ private:
     void UpdatePlanMarker();
     void ClearView();
     // sections into the plan
+    struct PlacedSection {
+        std::string handle; // its insert in the view drawing (empty: none)
+        double height = 0;
+    };
     void AddAllSections();
-    void LayOutSections(double widest);
+    void LayOutSections(const std::vector<PlacedSection>& placed, double widest);
 
     SectionServices services_;
 };

@@ -64,11 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- hatching and rows of a drawn cross section with two sources ----
 
-// Ground rising from 10 to 14 across a design level of 12: fill left of the
-// centre line, cut right of it, each 10 square metres; drawn twice exaggerated.
-const std::vector<std::string> kGround = {"0,0,-10,10,", "0,0,10,14,"};
-const std::vector<std::string> kDesign = {"0,0,-10,12,", "0,0,10,12,"};
-
 TEST_F(TwoSourcesTest, CutAndFillAreHatchedLabelledAndCountedOnce) {
     Draw(kGround, kDesign);
     const auto hatches = Hatches();

@@ -4,7 +4,6 @@
 #include "SectionsFixture.h"
 
 #include "DrawingFiles.h"
-#include "VbNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,13 +118,17 @@ TEST_F(RedrawCycleTest, AllTickedSectionsLaidOutInRowsAndReadBack) {
     // step of (1.25 x its height \ 10) x 10 + 10 below the one before; every
     // section here has the same height.
     ASSERT_EQ(at.size(), 3u);
-    const double height = vb::Val(sections.grdXSChainage.TextView(1, 3));
+    const cadengine::Box first = back.Model().entities.Item(0)->Bounds(&back);
+    const double height = first.hi.y - first.lo.y;
     const double step = std::floor(std::nearbyint(1.25 * height) / 10) * 10 + 10;
     EXPECT_GT(height, 0);
     EXPECT_EQ(at[0], (cadengine::Point3{0, -step, 0}));
     EXPECT_EQ(at[1], (cadengine::Point3{0, -2 * step, 0}));
     EXPECT_EQ(at[2], (cadengine::Point3{0, -3 * step - 10, 0})) << "the unticked row steps down by 10";
     EXPECT_TRUE(sections.bActive) << "Save leaves the sections open";
+    for (int r = 1; r < sections.grdXSChainage.Rows(); ++r)
+        for (int c : {2, 3})
+            EXPECT_TRUE(sections.grdXSChainage.TextView(r, c).empty()) << "the area cells keep their areas";
 }
 
 TEST_F(RedrawCycleTest, OnlyTheCurrentSectionOrTheLongSectionAndClosing) {
@@ -153,6 +156,15 @@ TEST_F(RedrawCycleTest, OnlyTheCurrentSectionOrTheLongSectionAndClosing) {
     const auto* insert = cadengine::As<cadengine::InsertEntity>(longSection.Model().entities.Item(0));
     EXPECT_EQ(insert->blockName, "LSEC");
     EXPECT_EQ(insert->layer, "CAD");
+}
+
+// Laying the sections out keeps the areas the volume report reads.
+TEST_F(TwoSourcesTest, AddingAllSectionsKeepsTheAreas) {
+    Draw(kGround, kDesign);
+    sections.Services().tickCount = [] { return 1LL; };
+    sections.MakeIntoBlock(false);
+    EXPECT_EQ(Area(2), "10.000");
+    EXPECT_EQ(Area(3), "10.000");
 }
 
 } // namespace

@@ -70,6 +70,11 @@ protected:
     frmSections sections;
 };
 
+// Ground rising from 10 to 14 across a design level of 12: fill left of the
+// centre line, cut right of it, each 10 square metres; drawn twice exaggerated.
+inline const std::vector<std::string> kGround = {"0,0,-10,10,", "0,0,10,14,"};
+inline const std::vector<std::string> kDesign = {"0,0,-10,12,", "0,0,10,12,"};
+
 // Cross sections at chainage 0 over two sources, the project surface
 // (source 1) and the second surface (source 2), whose profiles come from
 // cached section lines.
