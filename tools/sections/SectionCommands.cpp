@@ -164,7 +164,10 @@ void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, TesselHos
     // The sections view's buttons, typed: "Volumes", "Export" ("xsectexport 2"
     // for P,E,N,Ch,El), "Save" and "Add To Plan".
     table.Register("xsectvolumes", UndoClass::NoUndo, [sections](const std::string&) {
-        if (Usable(*sections)) sections->btnVolumes_Click();
+        if (!Usable(*sections)) return;
+        if (sections->settings.iSectionMode != 1)
+            return Tell("Volumes are computed from cross sections (xsect2)");
+        sections->btnVolumes_Click();
     });
     table.Register("xsectexport", UndoClass::NoUndo, [sections, exportFormat](const std::string& argument) {
         if (!Usable(*sections)) return;
