@@ -87,6 +87,16 @@ TEST_F(TwoSourcesTest, CutAndFillAreHatchedLabelledAndCountedOnce) {
     EXPECT_EQ(Area(3), "10.000");
 }
 
+TEST_F(TwoSourcesTest, ASmallAreaCountsWithoutALabel) {
+    // 2 m wide, 0.01 m apart: a true area of 0.02, 0.04 in the picture.
+    Draw({"0,0,-1,12.01,", "0,0,1,12.01,"}, {"0,0,-1,12,", "0,0,1,12,"});
+    ASSERT_EQ(Hatches().size(), 1u);
+    const std::vector<std::string> texts = Texts(0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("0.020")), 0);
+    EXPECT_EQ(Area(2), "0.020");
+    EXPECT_EQ(Area(3), "0");
+}
+
 TEST_F(TwoSourcesTest, MaterialVisibilityAndFallback) {
     sections.Services().materials = [] {
         return std::vector<MaterialRow>{{"Material", "", "", "", ""},
