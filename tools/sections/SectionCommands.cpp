@@ -1,10 +1,14 @@
 #include "SectionCommands.h"
 
 #include "AppGlobals.h"
+#include "BlockFiles.h"
+#include "DrawingFiles.h"
 #include "ProgramLog.h"
+#include "QivFiles.h"
 #include "QivFormat.h"
 #include "SectionErrors.h"
 #include "TesselLibrary.h"
+#include "VbNumber.h"
 #include "VnError.h"
 #include "cad/CADctrl.h"
 #include "frmSections.h"
@@ -19,6 +23,7 @@ namespace {
 
 constexpr const char* kSectionLayer = "$XSECT";
 constexpr long kRubberLine = 1;
+constexpr const char* kPlanLayer = "CAD";
 
 std::string AddSectionLine(CADctrl& cad, const std::vector<std::vector<double>>& points) {
     bool closed = false;
@@ -56,7 +61,52 @@ void Feedback(const frmSections& sections) {
         " profiles");
 }
 
+// Feedback of the sections' outputs; nothing without a shell.
+void Tell(const std::string& text) {
+    if (ShellServices* shell = App().pShell) shell->AddFeedBack(text);
+}
+
+bool Usable(const frmSections& sections) {
+    if (sections.bActive && sections.bReady) return true;
+    Tell("No sections are set up: run xsect, lsect or xsect2 first");
+    return false;
+}
+
 } // namespace
+
+void SaveSections(frmSections& sections) {
+    GuardedEvent("btnSave_Click", [&] {
+        const std::string file = sections.MakeIntoBlock(false);
+        ShellServices* shell = App().pShell;
+        const std::string target =
+            shell ? shell->SelectFile("DXF Files (*.dxf)|*.dxf", false, "") : std::string();
+        if (target.empty()) return;
+        cadengine::ConvertDrawing(file, target);
+        Tell("Sections saved to " + target);
+    });
+}
+
+void AddSectionsToPlan(CADctrl& cad, frmSections& sections) {
+    GuardedEvent("btnAddToPlan_Click", [&] {
+        const std::string file = sections.MakeIntoBlock(true);
+        CADDocument* vd = cad.GetVD();
+        cadengine::Document* plan = vd ? vd->Engine() : nullptr;
+        CADUtility* input = cad.GetVDUtility();
+        std::vector<double> at;
+        if (!plan || !input || !input->GetPoint("Insertion Point", at) || at.size() < 2) return;
+        const std::string name = Qivutils::GetFileTitle(file);
+        cadengine::LoadBlockFile(*plan, file, name);
+        plan->EnsureLayer(kPlanLayer);
+        auto insert = plan->NewEntity<cadengine::InsertEntity>();
+        insert->blockName = name;
+        insert->insertion = {at[0], at[1], 0};
+        insert->layer = kPlanLayer;
+        insert->colour = 0;
+        plan->Explode(*plan->Add(std::move(insert)), true);
+        cad.Redraw();
+        Tell("Sections added to the plan from " + file);
+    });
+}
 
 void doXsection(int mode, CADctrl& cad, frmSections& sections) {
     Guarded("doXsection", kErrDoXsection, [&] {
@@ -93,6 +143,13 @@ void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, TesselHos
     };
     services.redrawProject = [&cad] { cad.Redraw(); };
     services.surface = surface;
+    auto exportFormat = std::make_shared<int>(kExportChainageLevel);
+    services.exportFileDialog = [exportFormat](const std::string& filter, int& index) {
+        index = *exportFormat;
+        ShellServices* shell = App().pShell;
+        return shell ? shell->SelectFile(filter, false, "") : std::string();
+    };
+    services.showTextFile = [](const std::string& path) { Tell("Section volumes written to " + path); };
     auto sections = std::make_shared<frmSections>(std::move(services));
     auto run = [&cad, sections, library](int mode) {
         if (!sections->Services().surface && !App().Tessel) {
@@ -104,6 +161,26 @@ void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, TesselHos
     table.Register({"xsect", "toolxsect"}, UndoClass::Undoable, [run](const std::string&) { run(1); });
     table.Register("lsect", UndoClass::Undoable, [run](const std::string&) { run(0); });
     table.Register("xsect2", UndoClass::Undoable, [run](const std::string&) { run(2); });
+    // The sections view's buttons, typed: "Volumes", "Export" ("xsectexport 2"
+    // for P,E,N,Ch,El), "Save" and "Add To Plan".
+    table.Register("xsectvolumes", UndoClass::NoUndo, [sections](const std::string&) {
+        if (!Usable(*sections)) return;
+        if (sections->settings.iSectionMode != 1)
+            return Tell("Volumes are computed from cross sections (xsect2)");
+        sections->btnVolumes_Click();
+    });
+    table.Register("xsectexport", UndoClass::NoUndo, [sections, exportFormat](const std::string& argument) {
+        if (!Usable(*sections)) return;
+        *exportFormat =
+            vb::Val(argument) == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
+        sections->btnExport_Click();
+    });
+    table.Register("xsectsave", UndoClass::NoUndo, [sections](const std::string&) {
+        if (Usable(*sections)) SaveSections(*sections);
+    });
+    table.Register("xsectplan", UndoClass::Undoable, [&cad, sections](const std::string&) {
+        if (Usable(*sections)) AddSectionsToPlan(cad, *sections);
+    });
 }
 
 } // namespace vn::sections

@@ -8,6 +8,7 @@
 #include "QivFiles.h"
 #include "QivFormat.h"
 #include "SectionErrors.h"
+#include "SectionGeometry.h"
 #include "SectionPointFile.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
@@ -19,8 +20,6 @@
 namespace vn::sections {
 
 namespace {
-
-constexpr size_t kPieceGrowth = 1000;
 
 bool IsDatumModel(const std::string& modelFile) {
     std::string title = Qivutils::GetFileTitle(modelFile);
@@ -111,26 +110,11 @@ std::string frmSections::DrawProfile(const std::vector<std::string>& lines, int 
     cadengine::Block* block = SectionBlock();
     if (!block) Raise(91, "The section block \"" + settings.objBlock + "\" does not exist");
     std::string handles;
-    std::vector<cadengine::Vertex> piece;
-    piece.reserve(kPieceGrowth);
-    auto finish = [&] {
-        if (piece.size() >= 2) {
-            auto poly = VDPreview.NewEntity<cadengine::PolylineEntity>();
-            poly->vertices = piece;
-            handles += VDPreview.Add(std::move(poly), &block->entities)->HandleString() + ",";
-        }
-        piece.clear();
-    };
-    for (const std::string& line : lines) {
-        const std::vector<std::string_view> fields = CommaFields(line);
-        const std::string_view code = fields.size() > 4 ? fields[4] : std::string_view();
-        if (settings.bCutStrings && code.empty()) continue;
-        piece.push_back({{FieldNumber(fields, static_cast<size_t>(xField)),
-                          FieldNumber(fields, static_cast<size_t>(yField)), 0},
-                         0});
-        if (!code.empty() && code[0] == '-' && piece.size() >= 2) finish();
+    for (const ProfilePoints& piece : ProfilePieces(lines, xField, yField, settings.bCutStrings)) {
+        auto poly = VDPreview.NewEntity<cadengine::PolylineEntity>();
+        for (const cadengine::Point3& p : piece) poly->vertices.push_back({p, 0});
+        handles += VDPreview.Add(std::move(poly), &block->entities)->HandleString() + ",";
     }
-    finish();
     return handles;
 }
 

@@ -7,6 +7,7 @@
 #include "QivChainage.h"
 #include "QivFormat.h"
 #include "SectionErrors.h"
+#include "SectionGeometry.h"
 #include "SectionPointFile.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -57,18 +58,6 @@ int AxisDecimals(double interval) {
     std::string digits = point == std::string::npos ? std::string() : text.substr(point + 1);
     while (!digits.empty() && digits.back() == '0') digits.pop_back();
     return std::max<int>(1, static_cast<int>(digits.size()));
-}
-
-// The level where a vertical line at x first meets the profile; false when it does not.
-bool ProfileLevelAt(const cadengine::PolylineEntity& profile, double x, double& y) {
-    const auto& v = profile.vertices;
-    for (size_t i = 0; i + 1 < v.size(); ++i) {
-        const cadengine::Point3 a = v[i].point, b = v[i + 1].point;
-        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
-        y = a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -249,7 +238,7 @@ void frmSections::DrawDropLines() {
             for (const cadengine::PolylineEntity* p : profiles) {
                 const cadengine::Box box = p->Bounds(nullptr);
                 double y;
-                if (d.x < box.lo.x || d.x > box.hi.x || !ProfileLevelAt(*p, d.x, y)) continue;
+                if (d.x < box.lo.x || d.x > box.hi.x || !ProfileLevelAt(PointsOf(*p), d.x, y)) continue;
                 top = met ? std::max(top, y) : y;
                 met = true;
             }

@@ -19,5 +19,12 @@ inline constexpr long kErrInitStyle = 14143;
 inline constexpr long kErrRedraw = 14144;
 inline constexpr long kErrDoXsection = 14145;
 inline constexpr long kErrDrawYAxis = 14146;
+inline constexpr long kErrAddRow = 14147;
+inline constexpr long kErrMakeHatch = 14148;
+inline constexpr long kErrFinish = 14149;
+inline constexpr long kErrResetSections = 14150;
+inline constexpr long kErrMakeIntoBlock = 14151;
+inline constexpr long kErrVolumes = 14152;
+inline constexpr long kErrExport = 14153;
 
 } // namespace vn::sections

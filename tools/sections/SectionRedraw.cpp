@@ -1,9 +1,12 @@
-// Drawing the section on show: its block in the sections view's drawing, made
-// once per chainage and shown through the one insert. The table rows under the
-// section and the cut and fill hatching are not drawn here yet.
+// The redraw cycle of the section on show: one block per chainage in the
+// sections view's drawing, shown through the one insert; the drawing order of a
+// new block; the plan marker of a cross section; the settings handlers that
+// clear the view drawing; and the closing of a set of sections.
 #include "frmSections.h"
 
+#include "QivChainage.h"
 #include "QivFormat.h"
+#include "QivText.h"
 #include "SectionErrors.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -13,20 +16,25 @@ namespace vn::sections {
 namespace {
 
 constexpr int kLineStyleEmpty = 999;
+constexpr const char* kTempSelection = "TempSections";
 
 int CellNumber(std::string_view text, int emptyValue) {
     return text.empty() ? emptyValue : static_cast<int>(vb::RoundHalfEven(vb::Val(text)));
 }
 
+std::string BlockName(const SectionSettings& s) {
+    return s.iSectionMode == 1 ? "CH" + Qivutils::Format3DP(s.dChainage + s.dFalseCh) : "LSEC";
+}
+
 } // namespace
 
-void frmSections::Redraw() {
+void frmSections::redoSection() {
     if (!bReady) return;
     Guarded("redoSection", kErrRedraw, [&] {
         SetupSection();
         SectionSettings& s = settings;
-        const bool cross = s.iSectionMode == 1;
-        const std::string name = cross ? "CH" + Qivutils::Format3DP(s.dChainage + s.dFalseCh) : "LSEC";
+        if (s.iSectionMode == 1) UpdatePlanMarker();
+        const std::string name = BlockName(s);
         auto* insert = cadengine::As<cadengine::InsertEntity>(VDPreview.FindByHandle(s.objInsert));
         if (!insert) {
             insert = VDPreview.Add(VDPreview.NewEntity<cadengine::InsertEntity>());
@@ -36,18 +44,25 @@ void frmSections::Redraw() {
         if (!VDPreview.FindBlock(name)) {
             VDPreview.AddBlock(name, {0, 0, 0});
             if (!DrawSectionInto()) {
-                VDPreview.DeleteBlock(name); // the next redraw of this chainage tries again
+                // Nothing to show: the insert keeps the block shown before, and the
+                // next visit of this chainage tries the sources again.
+                VDPreview.DeleteBlock(name);
                 return;
             }
         }
-        VDPreview.Edit(*insert, [&](cadengine::Entity& e) {
-            static_cast<cadengine::InsertEntity&>(e).blockName = name;
-        });
+        VDPreview.EditAs<cadengine::InsertEntity>(*insert,
+                                                  [&](cadengine::InsertEntity& e) { e.blockName = name; });
         ++redraws;
+        if (cadengine::Document* plan = ProjectDrawing()) {
+            plan->AddSelectionSet(kTempSelection);
+            plan->RemoveSelectionSet(kTempSelection);
+        }
     });
 }
 
-// Steps of a new section's drawing; false when no source gave a profile.
+// A new section's block, in this order: profiles in true levels, dropdowns,
+// table rows (true levels), drop lines (which exaggerate the profiles),
+// hatching (exaggerated), title and level axis. False when no source gave a profile.
 bool frmSections::DrawSectionInto() {
     SectionSettings& s = settings;
     bool drewSomething = false;
@@ -68,7 +83,13 @@ bool frmSections::DrawSectionInto() {
     VDPreview.SetActiveLayer(controls.txtLayer.empty() ? "0" : controls.txtLayer);
     VDPreview.settings.currentColour = CellNumber(controls.txtColour, 0);
     VDPreview.settings.currentLineWeight = 0;
+    for (int row = 1; row < grdRows.Rows(); ++row)
+        if (!grdRows.TextView(row, 0).empty()) AddRow(row);
     DrawDropLines();
+    // Each section's areas are counted once, however often it is drawn anew.
+    ResetAreasOnShow();
+    for (int p = 1; p < grdAreas.Rows(); ++p)
+        if (!grdAreas.TextView(p, 0).empty() && grdAreas.TextView(p, 2) == "-1") MakeHatch(p);
     if (s.iSectionMode == 1)
         AddText("CH " + Qivutils::Format3DP(s.dChainage + s.dFalseCh), 0, s.dRowY - 4 * s.dTextHeight,
                 cadengine::kJustifyCentre);
@@ -82,6 +103,108 @@ std::vector<cadengine::Entity*> frmSections::SectionBlockEntities() {
     if (cadengine::Block* block = SectionBlock())
         for (size_t i = 0; i < block->entities.Count(); ++i) out.push_back(block->entities.Item(i));
     return out;
+}
+
+// The line across the alignment at the chainage on show; with bKeepPlanMarks
+// every shown section leaves a line and a "CH" label in the plan.
+void frmSections::UpdatePlanMarker() {
+    SectionSettings& s = settings;
+    cadengine::Document* plan = ProjectDrawing();
+    double x1, y1, x2, y2;
+    if (!plan || !CrossSectionLine(x1, y1, x2, y2)) return;
+    VN5::pt3d onLine;
+    double bearing = 0;
+    VN5::varObjFullChainageCalc(s.vAlignment, static_cast<int32_t>(s.vAlignment.size()), s.dChainage, 0,
+                                onLine, bearing);
+    auto* line = cadengine::As<cadengine::LineEntity>(plan->FindByHandle(s.objPlanLine));
+    if (!line || bKeepPlanMarks) {
+        auto made = plan->NewEntity<cadengine::LineEntity>();
+        made->lineWeight = 0;
+        line = plan->Add(std::move(made));
+        s.objPlanLine = line->HandleString();
+    }
+    plan->EditAs<cadengine::LineEntity>(*line, [&](cadengine::LineEntity& l) {
+        l.start = {x1, y1, 0};
+        l.end = {x2, y2, 0};
+    });
+    if (bKeepPlanMarks) {
+        auto label = plan->NewEntity<cadengine::TextEntity>();
+        label->text = "CH " + Qivutils::Format3DP(s.dChainage + s.dFalseCh);
+        label->insertion = {(x1 + x2) / 2, (y1 + y2) / 2, 0};
+        label->rotation = -bearing;
+        label->height = s.dTextHeight;
+        s.objPlanLabel = plan->Add(std::move(label))->HandleString();
+    }
+    if (services_.redrawProject) services_.redrawProject();
+}
+
+void frmSections::ClearView() {
+    VDPreview.New();
+    settings.objInsert.clear();
+}
+
+void frmSections::SettingChanged() {
+    GuardedEvent("SettingChanged", [&] {
+        ClearView();
+        redoSection();
+    });
+}
+
+void frmSections::chkAutoDatum_Click() {
+    txtDatumHtEnabled = !controls.chkAutoDatum;
+    SettingChanged();
+}
+
+void frmSections::optCut_Click() {
+    grdDropDowns.clear();
+    grdFileStore.Clear();
+    SettingChanged();
+}
+
+void frmSections::txtMaxOffset_LostFocus(const std::string& box) {
+    if (!box.empty() && Qivutils::IsNumericText(box)) grdFileStore.Clear();
+    SettingChanged();
+}
+
+void frmSections::grdXSSource_CellChanged(int col) {
+    if (!bReady || col == 2) return;
+    SettingChanged();
+}
+
+bool frmSections::CleanUp() {
+    return Guarded("CleanUp", kErrCleanUp, [&] {
+        if (!bActive) return false;
+        if (cadengine::Document* plan = ProjectDrawing(); plan && !strTempLineHandle.empty())
+            if (cadengine::Entity* e = plan->FindByHandle(strTempLineHandle)) plan->Delete(e);
+        strTempLineHandle.clear();
+        Finish();
+        bActive = false;
+        bReady = false;
+        return true;
+    });
+}
+
+void frmSections::Finish() {
+    Guarded("Finish", kErrFinish, [&] {
+        SectionSettings& s = settings;
+        cadengine::Document* plan = ProjectDrawing();
+        if (plan && !s.objPlanLine.empty())
+            if (cadengine::Entity* line = plan->FindByHandle(s.objPlanLine)) plan->Delete(line);
+        s.objPlanLine.clear();
+        if (plan && !s.strAlignmentHandle.empty())
+            if (auto* copy =
+                    cadengine::As<cadengine::PolylineEntity>(plan->FindByHandle(s.strAlignmentHandle)))
+                plan->Delete(copy);
+        s.strAlignmentHandle.clear();
+        s.objInsert.clear();
+    });
+}
+
+void frmSections::ResetSections() {
+    Guarded("ResetSections", kErrResetSections, [&] {
+        grdFileStore.Clear(1);
+        for (vn::grid::Grid* table : {&grdXSChainage, &grdXSSource, &grdRows, &grdAreas}) table->SetRows(1);
+    });
 }
 
 } // namespace vn::sections

@@ -176,7 +176,7 @@ void frmSections::Start() {
         SetupSection();
         BuildChainageList();
         bReady = true;
-        Redraw();
+        redoSection();
     });
 }
 
@@ -295,7 +295,7 @@ void frmSections::SetScrollValue(int value) {
         }
     }
     settings.dChainage = grdXSChainage.RowData(row).AsNumber();
-    Redraw();
+    redoSection();
 }
 
 void frmSections::txtChainageInterval_LostFocus() {
@@ -317,12 +317,11 @@ void frmSections::txtChainageInterval_LostFocus() {
 
 void frmSections::txtFalseCh_LostFocus() {
     GuardedEvent("txtFalseCh_LostFocus", [&] {
-        VDPreview.New();
-        settings.objInsert.clear();
+        ClearView();
         grdFileStore.Clear();
         settings.dFalseCh = vb::Val(controls.txtFalseCh);
         BuildChainageList();
-        Redraw();
+        redoSection();
     });
 }
 
@@ -339,22 +338,6 @@ void frmSections::btnAddXSCh_Click() {
                 return;
             }
         }
-    });
-}
-
-bool frmSections::CleanUp() {
-    return Guarded("CleanUp", kErrCleanUp, [&] {
-        bool closed = false;
-        cadengine::Document* plan = ProjectDrawing();
-        for (const std::string* handle : {&settings.strAlignmentHandle, &strTempLineHandle}) {
-            cadengine::Entity* e = plan && !handle->empty() ? plan->FindByHandle(*handle) : nullptr;
-            if (e) closed = plan->Delete(e) || closed;
-        }
-        settings.strAlignmentHandle.clear();
-        strTempLineHandle.clear();
-        bActive = false;
-        bReady = false;
-        return closed;
     });
 }
 

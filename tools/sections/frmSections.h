@@ -14,6 +14,7 @@
 #include "SectionFileCache.h"
 #include "SectionSettings.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,17 @@
 class TesselHost;
 
 namespace vn::sections {
+
+struct HatchStretch;
+
+// A row of the feature library's materials grid: name, cut colour, cut hatch
+// pattern, fill colour, fill hatch pattern (row 0 the header).
+using MaterialRow = std::array<std::string, 5>;
+
+// The export formats of the section profiles.
+inline constexpr int kExportChainageLevel = 1;     // "P,Ch,El"
+inline constexpr int kExportPlanChainageLevel = 2; // "P,E,N,Ch,El"
+inline constexpr const char* kExportFilter = "P,Ch,El (*.txt)|*.txt|P,E,N,Ch,El|*.txt|";
 
 // A surface of another project linked to this one, its model already extracted.
 struct LinkedModel {
@@ -42,6 +54,17 @@ struct SectionServices {
     std::function<std::vector<LinkedModel>()> linkedModels;
     // The feature library's material names, in row order (null: none).
     std::function<std::vector<std::string>()> materialNames;
+    // The feature library's materials grid (null: the library's default row only).
+    std::function<std::vector<MaterialRow>()> materials;
+    // The save dialog of the text export: the chosen path (empty: cancelled)
+    // and the chosen filter, 1 or 2 (null: no export).
+    std::function<std::string(const std::string& filter, int& filterIndex)> exportFileDialog;
+    // Shows a written report (null: not shown).
+    std::function<void(const std::string& path)> showTextFile;
+    // Hides the sections pane after the sections went into the plan (null: none).
+    std::function<void()> hideSectionsPane;
+    // The millisecond tick count that names the plan drawing (null: a steady clock).
+    std::function<long long()> tickCount;
 };
 
 // One dropdown: where the drop line stands and where the table writes its values.
@@ -97,9 +120,39 @@ public:
     // The "CH" caption for a visible window of the view; none for the long section.
     std::optional<OverlayCaption> VDPreview_DrawAfter(const cadengine::Box& visible) const;
     void initStyle();
-    // Draws the section on show anew: its block, the profiles of the used
-    // sources, the dropdowns, drop lines, datum and level axis.
-    void Redraw();
+    // Brings the view up to date with the section on show: a chainage drawn
+    // before shows its block again; otherwise its block is drawn (profiles,
+    // dropdowns, table rows, drop lines, hatching, title, level axis). Cross
+    // sections move the plan marker to the chainage.
+    void redoSection();
+    // One band of the table under the section (a row of grdRows).
+    void AddRow(int row);
+    // Cut and fill hatching of an area row of grdAreas; its areas go into the
+    // chainage list's row of the section being drawn.
+    void MakeHatch(int p);
+    // Removes the plan marker and the highlighted copy of the section line.
+    void Finish();
+    // Empties every section table.
+    void ResetSections();
+
+    // ---- settings handlers: the view drawing is cleared and the section drawn anew ----
+    void SettingChanged();
+    void chkAutoDatum_Click();
+    void optCut_Click();
+    void txtMaxOffset_LostFocus(const std::string& box);
+    void grdXSSource_CellChanged(int col);
+
+    // ---- outputs ----
+    // The end-area volume report "volume.txt" of the work folder; its text.
+    void btnVolumes_Click();
+    std::string VolumeReportText();
+    // Writes the profiles of the section drawn last in a format (1 or 2).
+    void btnExport_Click();
+    void ExportProfiles(const std::string& path, int format);
+    // The view drawing written as "XS<tick>.vdf" in the work folder (the long
+    // section, the current cross section, or all ticked cross sections in rows
+    // and columns); its path. bClose closes the sections afterwards.
+    std::string MakeIntoBlock(bool bClose);
 
     // ---- state ----
     SectionSettings settings;
@@ -109,8 +162,9 @@ public:
     bool bKeepPlanMarks = false;
     std::string strTempLineHandle;
     SectionScrollBar scroll;
-    int chkSections = 0; // the sections view's cross-section toggle
-    int redraws = 0;     // sections drawn (the view zooms to extents after the first)
+    int chkSections = 0;            // the sections view's cross-section toggle
+    int redraws = 0;                // sections drawn (the view zooms to extents after the first)
+    bool txtDatumHtEnabled = false; // the datum box takes input only without auto datum
 
     vn::grid::Grid grdXSSource;
     vn::grid::Grid grdXSChainage;
@@ -141,6 +195,27 @@ private:
     void ShiftToZero();
     cadengine::Entity* AddToBlock(std::unique_ptr<cadengine::Entity> e);
     void AddText(const std::string& text, double x, double y, int justify = 0);
+    // hatching
+    std::vector<MaterialRow> MaterialRows() const;
+    int ChainageRowOnShow() const;
+    void PrepareAreaColumns(int areaRow);
+    void ResetAreasOnShow();
+    std::vector<cadengine::PolylineEntity*> SourceProfiles(int source);
+    void AddHatch(const HatchStretch& stretch, const MaterialRow& material, int chainageRow, int p);
+    // table rows
+    void AddValue(const std::string& text, double labelX, double y, std::optional<int> colour = {});
+    void AddTitleBox(const std::string& title, int sampleSource, double y, double h);
+    int ChainageRows() const { return grdXSChainage.Rows() - 1; }
+    // redraw
+    void UpdatePlanMarker();
+    void ClearView();
+    // sections into the plan
+    struct PlacedSection {
+        std::string handle; // its insert in the view drawing (empty: none)
+        double height = 0;
+    };
+    void AddAllSections();
+    void LayOutSections(const std::vector<PlacedSection>& placed, double widest);
 
     SectionServices services_;
 };

@@ -32,7 +32,7 @@ TEST_F(SectionsTest, CrossSectionOfAPlaneMatchesThePlaneAtEveryVertex) {
     SetUpOn({{4, 0}, {4, 10}}, 1);
     sections.Start();
     sections.settings.dChainage = 5.5;
-    sections.Redraw();
+    sections.redoSection();
 
     const int col = sections.grdFileStore.Find(sections.SectionKey(App().strSurfaceFile));
     ASSERT_GE(col, 0) << ::testing::PrintToString(messages.shown) << ::testing::PrintToString(surface.cuts);
@@ -59,7 +59,7 @@ TEST_F(SectionsTest, CachedProfilesAreNotCutAgainAndFailedCutsAre) {
     ASSERT_EQ(surface.cuts.size(), 1u);
     sections.VDPreview.New(); // a settings change: the section is drawn anew
     sections.settings.objInsert.clear();
-    sections.Redraw();
+    sections.redoSection();
     EXPECT_EQ(surface.cuts.size(), 1u);
     EXPECT_EQ(Profiles(sections, 1).size(), 1u);
 
@@ -69,7 +69,7 @@ TEST_F(SectionsTest, CachedProfilesAreNotCutAgainAndFailedCutsAre) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Error Producing:" + App().strSurfaceFile + " at " + surface.cuts[1]);
     EXPECT_EQ(sections.grdFileStore.Cols(), 1);
-    sections.Redraw();
+    sections.redoSection();
     EXPECT_EQ(surface.cuts.size(), 3u); // tried again
 }
 

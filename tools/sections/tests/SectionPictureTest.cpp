@@ -54,5 +54,27 @@ TEST_F(SectionsTest, CrossSectionPictureShowsProfileFrameAndCaption) {
     EXPECT_GT(InkPixels(image, QRect(300, 10, 200, 50)), 20); // the "CH" caption at the top
 }
 
+// Two sources crossing twice: fill, cut, fill hatched in their colours, with
+// the area labels, and the table bands under the section.
+TEST_F(TwoSourcesTest, HatchedSectionPictureWithItsRowBands) {
+    EnsureGuiApplication();
+    sections.controls.txtTextSize = "2.5";
+    Draw({"0,0,-12,11,", "0,0,-6,11.5,", "0,0,0,13.5,", "0,0,6,12.8,", "0,0,12,11,"},
+         {"0,0,-12,12,", "0,0,12,12,"});
+    ASSERT_EQ(Hatches().size(), 3u);
+    const QImage image = RenderSectionView(sections, 900, 600);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(image.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/section_hatched.png")));
+    int red = 0, green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+            green += qGreen(p) > 150 && qRed(p) < 80 && qBlue(p) < 80;
+        }
+    EXPECT_GT(red, 200) << "cut hatch lines in colour 1";
+    EXPECT_GT(green, 200) << "fill hatch lines in colour 3";
+}
+
 } // namespace
 } // namespace vn::sections::test

@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace {
 
-// A project saved by the program itself, with a surface model added to it.
-std::string ProjectWithSurface(vn::test::TempAppFolder& folder) {
+// A project saved by the program itself, with a surface model added to it
+// (and a second surface, a level of 22, when asked).
+std::string ProjectWithSurface(vn::test::TempAppFolder& folder, bool secondSurface = false) {
     const std::string project = folder.root() + "/Job.VN5";
     folder.write("save.scr", "saveas " + project + "\r\n");
     const vn::test::ProgramRun saved = vn::test::RunProgram(folder, "--headless --script save.scr");
@@ -20,6 +26,10 @@ std::string ProjectWithSurface(vn::test::TempAppFolder& folder) {
     VN5::RestoreFolder(project, members.path().string());
     auto ground = [](double x, double y) { return 20.0 + 0.1 * x + 0.05 * y + 0.005 * x * x; };
     tessel_test::WriteModel(members / "SURFACE1", tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, ground));
+    if (secondSurface)
+        tessel_test::WriteModel(
+            members / "Surface2",
+            tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, [](double, double) { return 22.0; }));
     VN5::ArchiveFolder(project, members.path().string());
     return project;
 }
@@ -35,6 +45,67 @@ TEST(SectionsHeadlessTest, LongAndCrossSectionsFromPicks) {
     EXPECT_NE(run.output.find("Cross sections: 6 chainages 0.000 to 34.868, 1 surfaces, 1 profiles"),
               std::string::npos)
         << run.output;
+}
+
+// The first file of that name anywhere under the folder; empty when none.
+std::string FindFile(const std::string& root, const std::string& name) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.path().filename() == name) return entry.path().string();
+    return {};
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Cross sections over two surfaces: saved as a DXF drawing with every section
+// (which draws and hatches them all), then the volume report and both
+// exports, and the project saved.
+TEST(SectionsHeadlessTest, VolumesAndExportsOfCrossSections) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder, true);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/volumes", project);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Cross sections: 5 chainages 0.000 to 32.000, 2 surfaces, 2 profiles"),
+              std::string::npos)
+        << run.output;
+    const std::string dxf = ReadAll(folder.root() + "/sections.dxf");
+    EXPECT_NE(dxf.find("CH10.000"), std::string::npos) << "a block per section";
+
+    // The report and the plan drawing are files of the work folder: saved with the project.
+    vn::test::TempFolder saved;
+    VN5::RestoreFolder(project, saved.path().string());
+    const std::string volumes = FindFile(saved.path().string(), "volume.txt");
+    ASSERT_FALSE(volumes.empty()) << run.output;
+    bool planDrawing = false;
+    for (const auto& entry : std::filesystem::directory_iterator(saved.path()))
+        planDrawing = planDrawing || entry.path().filename().string().rfind("XS", 0) == 0;
+    EXPECT_TRUE(planDrawing) << "XS<tick>.vdf";
+    const std::string report = ReadAll(volumes);
+    EXPECT_EQ(report.rfind("Volume between surfaces 1-2\r\n", 0), 0u) << report;
+    for (const char* ch : {"\r\n10.000 ", "\r\n20.000 ", "\r\n30.000 "})
+        EXPECT_NE(report.find(ch), std::string::npos) << ch << report;
+    EXPECT_NE(report.find("Total Vol  :"), std::string::npos) << report;
+
+    const std::string plain = ReadAll(folder.root() + "/profiles.txt");
+    const std::string withPlan = ReadAll(folder.root() + "/profiles-en.txt");
+    EXPECT_EQ(plain.rfind("1,", 0), 0u) << plain;
+    EXPECT_EQ(withPlan.rfind("1,", 0), 0u) << withPlan;
+    // The second format adds easting and northing: two more fields a line.
+    EXPECT_EQ(std::count(withPlan.begin(), withPlan.end(), ','),
+              std::count(plain.begin(), plain.end(), ',') + 2 * std::count(plain.begin(), plain.end(), '\n'));
+}
+
+// A long section laid into the plan at a picked point.
+TEST(SectionsHeadlessTest, LongSectionIntoThePlan) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/plan", project);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Sections added to the plan from "), std::string::npos) << run.output;
 }
 
 } // namespace

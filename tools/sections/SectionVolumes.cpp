@@ -1,0 +1,145 @@
+// The outputs of a set of sections: the end-area volume report between source
+// pairs, from the cut and fill areas the hatching stored in the chainage list,
+// and the text export of the profiles of the section drawn last.
+//
+// End areas: each counted section stands for one chainage interval; the volume
+// of a slice is the mean of its two end areas times the interval, the first
+// counted section giving half a slice. For a prism whose area changes linearly
+// along the line the method is exact; for areas that vary as a quadratic it
+// overstates by interval^2/12 times the area's second derivative per slice.
+#include "frmSections.h"
+
+#include "AppGlobals.h"
+#include "QivFormat.h"
+#include "QivText.h"
+#include "SectionErrors.h"
+#include "SectionPointFile.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace vn::sections {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr int kColumnWidth = 10;
+
+std::string Column(std::string_view text) {
+    return Qivutils::PadString(text, kColumnWidth);
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+std::string frmSections::VolumeReportText() {
+    const int definitions = grdAreas.Rows() - 2;
+    if (grdXSChainage.Cols() < 2 * (definitions + 1)) grdXSChainage.SetCols(2 * (definitions + 1));
+    for (int r = 1; r < grdXSChainage.Rows(); ++r)
+        for (int c = 2; c < 2 * (definitions + 1); ++c)
+            if (grdXSChainage.TextView(r, c).empty()) grdXSChainage.SetTextMatrix(r, c, "0");
+    const double interval = settings.dChainageInterval;
+    const long step = static_cast<long>(vb::RoundHalfEven(interval));
+    if (step == 0) Raise(11, "Chainage interval " + vb::NumberText(interval) + " rounds to 0");
+    auto counts = [&](int r) {
+        return static_cast<long>(vb::RoundHalfEven(grdXSChainage.RowData(r).AsNumber())) % step == 0;
+    };
+    auto area = [&](int r, int c) { return vb::Val(grdXSChainage.TextView(r, c)); };
+    const std::string hyphens(80, '-');
+    std::string text;
+    for (int j = 1; j <= definitions; ++j) {
+        text += "Volume between surfaces " + grdAreas.TextMatrix(j, 0) + kCrLf + std::string(28, '-') +
+                kCrLf + kCrLf;
+        for (const char* head :
+             {"Chain", "AboveArea", "BelowArea", "AboveVol", "BelowVol", "TotFill", "TotCut", "TotVol"})
+            text += Column(head);
+        text += kCrLf + hyphens + kCrLf;
+        double totA = 0, totB = 0, totV = 0;
+        bool started = false;
+        for (int r = 2; r < grdXSChainage.Rows(); ++r) {
+            if (!counts(r)) continue;
+            const double cA = area(r, 2 * j), fA = area(r, 2 * j + 1);
+            double a = 0, b = 0;
+            if (!started) {
+                if (!(cA > 0 || fA > 0)) continue;
+                started = true;
+                a = cA * interval / 2, b = fA * interval / 2;
+            } else {
+                a = (area(r - 1, 2 * j) + cA) * interval / 2;
+                b = (area(r - 1, 2 * j + 1) + fA) * interval / 2;
+            }
+            totA += a, totB += b, totV += a - b;
+            text += Column(Qivutils::Format3DP(grdXSChainage.TextView(r, 0))) +
+                    Column(Qivutils::Format3DP(cA)) + Column(Qivutils::Format3DP(fA));
+            for (double v : {a, b, totA, totB, totV}) text += Column(vb::NumberText(v));
+            text += kCrLf;
+        }
+        text += hyphens + kCrLf;
+        text += "Total Above:" + Qivutils::Format3DP(totA) + kCrLf;
+        text += "Total Below:" + Qivutils::Format3DP(totB) + kCrLf;
+        text += "Total Vol  :" + Qivutils::Format3DP(totV) + kCrLf;
+    }
+    return text + kCrLf;
+}
+
+void frmSections::btnVolumes_Click() {
+    GuardedEvent("btnVolumes_Click", [&] {
+        const std::string text = VolumeReportText();
+        const std::string path = App().strWorkFolder + "/volume.txt";
+        if (!WriteText(path, text)) Raise(75, "Cannot write " + path);
+        if (services_.showTextFile) services_.showTextFile(path);
+    });
+}
+
+void frmSections::btnExport_Click() {
+    GuardedEvent("btnExport_Click", [&] {
+        if (!services_.exportFileDialog) return;
+        int format = kExportChainageLevel;
+        const std::string path = services_.exportFileDialog(kExportFilter, format);
+        if (vb::Trim(path).empty()) return;
+        ExportProfiles(path, format);
+    });
+}
+
+void frmSections::ExportProfiles(const std::string& path, int format) {
+    Guarded("btnExport_Click", kErrExport, [&] {
+        std::string text;
+        for (int row = 1; row < grdXSSource.Rows(); ++row) {
+            if (grdXSSource.TextView(row, 6) != "-1") continue;
+            const int col = grdFileStore.Find(SectionKey(grdXSSource.TextMatrix(row, 1)));
+            size_t next = 0; // the cached line after the last match in this source
+            for (cadengine::PolylineEntity* poly : SourceProfiles(row)) {
+                int n = 0;
+                for (const cadengine::Vertex& v : poly->vertices) {
+                    ++n;
+                    const std::string ch = Qivutils::Format3DP(v.point.x);
+                    const std::string level = Qivutils::Format3DP(UnexaggerateZ(v.point.y));
+                    if (format != kExportPlanChainageLevel) {
+                        text += std::to_string(n) + "," + ch + "," + level + kCrLf;
+                        continue;
+                    }
+                    if (col < 0) continue;
+                    const std::vector<std::string>& lines = grdFileStore.Lines(col);
+                    for (size_t i = next; i < lines.size(); ++i) {
+                        const std::vector<std::string_view> f = CommaFields(lines[i]);
+                        if (f.size() < 4 || f[2] != ch || f[3] != level) continue;
+                        text += std::to_string(n) + "," + std::string(f[0]) + "," + std::string(f[1]) + "," +
+                                ch + "," + level + kCrLf;
+                        next = i + 1;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!WriteText(path, text)) Raise(75, "Cannot write " + path);
+    });
+}
+
+} // namespace vn::sections
