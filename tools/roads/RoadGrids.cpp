@@ -16,6 +16,7 @@ using vn::grid::Grid;
 // Column 0 is 500 twips wide: 33 pixels at 15 twips a pixel.
 constexpr int kSegWidth = 33;
 constexpr int kNameWidth = 100; // 1500 twips
+constexpr int kCellWidth = 85;  // room for a survey coordinate with three decimals
 
 struct GridShape {
     std::vector<const char*> headings;
@@ -35,6 +36,7 @@ void Shape(Grid& grid, const GridShape& shape) {
     for (int col = 0; col < fresh.Cols(); ++col) fresh.SetTextMatrix(0, col, shape.headings[col]);
     if (shape.typeList) fresh.SetColComboList(1, shape.typeList);
     fresh.SetColWidth(0, kSegWidth);
+    for (int col = 1; col < fresh.Cols(); ++col) fresh.SetColWidth(col, kCellWidth);
     grid.TakeContentsOf(std::move(fresh));
     grid.SetSetting(vn::grid::GridSetting::Editable, 1);
 }

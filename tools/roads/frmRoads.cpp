@@ -78,7 +78,11 @@ void frmRoads::Start_Form() {
     for (Grid* grid : {&gridHRZ, &gridVRT, &gridTMP, &gridTMPdef})
         grid->SetSetting(vn::grid::GridSetting::Editable, 1);
     txtTemplateFolder = VN5::VN5GetINI("FOLDERS", "templates");
-    if (txtTemplateFolder.empty()) txtTemplateFolder = VN5::VN5GetINI("FOLDERS", "mydata") + "/Templates";
+    if (txtTemplateFolder.empty()) {
+        std::string dataRoot = VN5::VN5GetINI("FOLDERS", "mydata");
+        if (dataRoot.empty()) dataRoot = vn::App().strMyData;
+        txtTemplateFolder = dataRoot + "/Templates";
+    }
     FillTemplateLists();
     Changed();
 }

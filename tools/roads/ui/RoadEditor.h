@@ -1,0 +1,47 @@
+#pragma once
+// The road editor as the program holds it: the road alignment control loaded by
+// name, the editor's logic over it, the "roads" and "toolroadsfly" keywords and,
+// on screen, its pane docked in the band "bandRoads" (hidden until asked for).
+// The program makes one at start-up and keeps it for its whole run; other tools
+// ask their alignment questions through Queries().
+#include "AlignmentQueries.h"
+#include "frmRoadsView.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CADctrl;
+class QDockWidget;
+class QWidget;
+
+namespace vn {
+class CommandKeywordTable;
+}
+
+namespace vn::roads {
+
+class AlignorControl;
+class frmRoads;
+
+// Docks the pane's window in the main window and returns its dock.
+using DockPane = std::function<QDockWidget*(QWidget& window)>;
+
+class RoadEditor {
+public:
+    // Without a dock the editor runs headless: no window, the same commands.
+    RoadEditor(vn::CommandKeywordTable& table, CADctrl& cad, const DockPane& dock = {});
+    ~RoadEditor();
+
+    frmRoads& Logic() { return *roads_; }
+    frmRoadsView* View() { return view_.data(); }
+    AlignmentQueries& Queries();
+
+private:
+    std::unique_ptr<AlignorControl> control_;
+    std::unique_ptr<frmRoads> roads_;
+    QPointer<frmRoadsView> view_; // owned by its dock; gone with the main window
+};
+
+} // namespace vn::roads
