@@ -45,7 +45,8 @@ bool AlignorControl::Open(const std::string& name) {
     library_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library_) {
         const char* why = dlerror();
-        error_ = "The road alignment library " + name + " could not be loaded: " + (why ? why : "unknown reason");
+        error_ =
+            "The road alignment library " + name + " could not be loaded: " + (why ? why : "unknown reason");
         return false;
     }
     auto create = reinterpret_cast<RoadsCreateFn>(dlsym(library_, ALIGNOR_CREATE_NAME));

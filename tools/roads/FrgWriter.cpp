@@ -22,7 +22,9 @@ std::string TypeLetters(const Grid& grid, int row) {
     return vb::UCase(vb::Trim(grid.TextView(row, 1))).substr(0, 3);
 }
 
-bool IsEndRow(const Grid& grid, int row) { return TypeLetters(grid, row) == "END"; }
+bool IsEndRow(const Grid& grid, int row) {
+    return TypeLetters(grid, row) == "END";
+}
 
 void Renumber(Grid& grid) {
     for (int row = 1; row < grid.Rows(); ++row) grid.SetTextMatrix(row, 0, std::to_string(row));
@@ -60,7 +62,8 @@ std::string VerticalValue(const Grid& g, int row) {
     const std::string type = TypeLetters(g, row);
     if (type == "PAR") return g.TextMatrix(row, kVrtBValue);
     if (type != "ARC") return "";
-    const bool crest = row + 1 < g.Rows() && CellValue(g, row + 1, kVrtGradient) < CellValue(g, row, kVrtGradient);
+    const bool crest =
+        row + 1 < g.Rows() && CellValue(g, row + 1, kVrtGradient) < CellValue(g, row, kVrtGradient);
     return (crest ? "-" : "") + g.TextMatrix(row, kVrtRadius);
 }
 
@@ -68,9 +71,10 @@ std::string VerticalSection(const Grid& g) {
     std::string text = "[Vertical Alignment]\r\n";
     for (int row = 1; row < g.Rows(); ++row) {
         if (IsBlankRow(g, row)) continue;
-        text += std::to_string(row) + "," + TypeLetters(g, row) + "," + g.TextMatrix(row, kVrtStartChain) + "," +
-                g.TextMatrix(row, kVrtLevel) + "," + vb::NumberText(CellValue(g, row, kVrtGradient) / 100.0) +
-                ",99999,99," + VerticalValue(g, row) + "\r\n";
+        text += std::to_string(row) + "," + TypeLetters(g, row) + "," + g.TextMatrix(row, kVrtStartChain) +
+                "," + g.TextMatrix(row, kVrtLevel) + "," +
+                vb::NumberText(CellValue(g, row, kVrtGradient) / 100.0) + ",99999,99," +
+                VerticalValue(g, row) + "\r\n";
     }
     const int last = LastDataRow(g);
     if (last && !IsEndRow(g, last)) text += EndLine(g, last, kVrtStartChain, kVrtLength);

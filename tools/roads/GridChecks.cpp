@@ -63,7 +63,8 @@ std::optional<GridFault> CheckHorizontalRow(const RowChecker& r) {
     if (auto fault = FirstFault({r.Number(kHrzStartChain), r.Number(kHrzEasting), r.Number(kHrzNorthing)}))
         return fault;
     if (!BearingOfText(r.Text(kHrzStartBrg)))
-        return r.Fault("the bearing \"" + r.Text(kHrzStartBrg) + "\" is not degrees, minutes and seconds (045.30'15\")");
+        return r.Fault("the bearing \"" + r.Text(kHrzStartBrg) +
+                       "\" is not degrees, minutes and seconds (045.30'15\")");
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
     if ((letter == 'A' || letter == 'T') && (!r.IsNumber(kHrzRadius) || r.Value(kHrzRadius) == 0))
         return r.Fault(letter == 'A' ? "the arc has a radius of 0" : "the transition has an RL of 0");
@@ -76,7 +77,8 @@ std::optional<GridFault> CheckVerticalRow(const RowChecker& r) {
     if (!KnownType(type, {"Straight", "Arc", "Parabolic", "End"}))
         return r.Fault("the type \"" + type + "\" is not Straight, Arc, Parabolic or End");
     if (auto fault = FirstFault({r.Number(kVrtStartChain), r.Number(kVrtLevel)})) return fault;
-    if (KnownType(type, {"Arc"}) && r.Value(kVrtRadius) == 0) return r.Fault("the vertical curve has a radius of 0");
+    if (KnownType(type, {"Arc"}) && r.Value(kVrtRadius) == 0)
+        return r.Fault("the vertical curve has a radius of 0");
     return r.Length(kVrtLength);
 }
 
@@ -101,10 +103,12 @@ std::optional<GridFault> CheckRows(const Grid& grid, const char* name, const Row
     return std::nullopt;
 }
 
-std::string Distance(double metres) { return vb::FormatFixed(metres, 3) + " m"; }
+std::string Distance(double metres) {
+    return vb::FormatFixed(metres, 3) + " m";
+}
 
-std::optional<GridFault> ChainageJoin(const char* name, int row, double start, const std::optional<double>& length,
-                                      int nextRow, double nextStart) {
+std::optional<GridFault> ChainageJoin(const char* name, int row, double start,
+                                      const std::optional<double>& length, int nextRow, double nextStart) {
     if (!length) return std::nullopt;
     const double end = start + *length;
     if (std::fabs(end - nextStart) <= kJoinTolerance) return std::nullopt;
@@ -123,13 +127,14 @@ std::optional<GridFault> HorizontalJoins(const Grid& grid) {
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
         const HorizontalElement& e = elements[i];
         const HorizontalElement& next = elements[i + 1];
-        if (auto fault = ChainageJoin("Horizontal", e.row, e.start, e.length, next.row, next.start)) return fault;
+        if (auto fault = ChainageJoin("Horizontal", e.row, e.start, e.length, next.row, next.start))
+            return fault;
         const PlanPoint end = PointOnElement(e, next.start);
         const double gap = std::hypot(end.easting - next.easting, end.northing - next.northing);
         if (gap > kJoinTolerance)
             return GridFault{"Horizontal", e.row,
-                             "the element ends at " + Fixed3(end.easting) + ", " + Fixed3(end.northing) + ", " +
-                                 Distance(gap) + " from the start of row " + std::to_string(next.row)};
+                             "the element ends at " + Fixed3(end.easting) + ", " + Fixed3(end.northing) +
+                                 ", " + Distance(gap) + " from the start of row " + std::to_string(next.row)};
     }
     return std::nullopt;
 }
@@ -139,10 +144,13 @@ std::optional<GridFault> VerticalJoins(const Grid& grid) {
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
         const VerticalElement& e = elements[i];
         const VerticalElement& next = elements[i + 1];
-        if (auto fault = ChainageJoin("Vertical", e.row, e.start, e.length, next.row, next.start)) return fault;
+        if (auto fault = ChainageJoin("Vertical", e.row, e.start, e.length, next.row, next.start))
+            return fault;
         const auto end = LevelOnElement(e, next.start);
-        if (!end) return GridFault{"Vertical", e.row, "the vertical curve does not reach row " +
-                                                          std::to_string(next.row) + "'s start chainage"};
+        if (!end)
+            return GridFault{"Vertical", e.row,
+                             "the vertical curve does not reach row " + std::to_string(next.row) +
+                                 "'s start chainage"};
         if (std::fabs(end->level - next.level) > kJoinTolerance)
             return GridFault{"Vertical", e.row,
                              "the element ends at level " + Fixed3(end->level) + " but row " +
@@ -164,7 +172,8 @@ bool IsBlankRow(const Grid& grid, int row) {
 }
 
 std::optional<GridFault> CheckHorizontalGrid(const Grid& gridHRZ) {
-    if (auto fault = CheckRows(gridHRZ, "Horizontal", CheckHorizontalRow, kHrzType, kHrzStartChain, kHrzLength))
+    if (auto fault =
+            CheckRows(gridHRZ, "Horizontal", CheckHorizontalRow, kHrzType, kHrzStartChain, kHrzLength))
         return fault;
     return HorizontalJoins(gridHRZ);
 }

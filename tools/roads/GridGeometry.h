@@ -32,8 +32,8 @@ struct PlanPoint {
 };
 
 struct HorizontalElement {
-    int row = 0;    // grid row
-    char type = 0;  // 'S', 'A', 'T', 'E' (first letter of the grid's type, upper case)
+    int row = 0;   // grid row
+    char type = 0; // 'S', 'A', 'T', 'E' (first letter of the grid's type, upper case)
     double start = 0;
     double easting = 0;
     double northing = 0;

@@ -14,7 +14,8 @@ namespace {
 
 int RowArgument(std::istringstream& words, const std::string& action) {
     std::string row;
-    if (!(words >> row) || !vb::ParseNumber(row)) throw std::invalid_argument("roads " + action + ": which row?");
+    if (!(words >> row) || !vb::ParseNumber(row))
+        throw std::invalid_argument("roads " + action + ": which row?");
     return vb::ClampedInt(vb::Val(row));
 }
 
@@ -40,7 +41,8 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
         {"vrtchains", &frmRoads::btnVrtChains_Click},
         {"vrtlevs", &frmRoads::btnVrtLevs_Click}};
     const auto button = kRowButtons.find(action);
-    if (button == kRowButtons.end()) throw std::invalid_argument("roads: no editor action \"" + action + "\"");
+    if (button == kRowButtons.end())
+        throw std::invalid_argument("roads: no editor action \"" + action + "\"");
     return OnVerticalRow(roads, RowArgument(words, action), button->second);
 }
 
@@ -48,7 +50,10 @@ void RegisterRoadCommands(vn::CommandKeywordTable& table, frmRoads& roads) {
     auto command = [&roads](const std::string& argument) {
         if (argument.empty()) return roads.ShowRoadsBar();
         if (!roads.Visible) roads.ShowRoadsBar();
-        if (!RunRoadAction(roads, argument)) throw std::runtime_error("roads " + argument + " did not complete");
+        roads.LastProblem.clear();
+        if (RunRoadAction(roads, argument)) return;
+        throw std::runtime_error(roads.LastProblem.empty() ? "roads " + argument + " did not complete"
+                                                           : roads.LastProblem);
     };
     table.Register("roads", vn::UndoClass::Undoable, command);
     table.Register("toolroadsfly", vn::UndoClass::Reset, command);

@@ -23,9 +23,9 @@ struct GridShape {
     const char* typeList; // combo list of column 1, or null
 };
 
-const GridShape kHrzShape{{"Seg", "Type", "Start Chain", "Easting", "Northing", "StartBrg", "Radius/RL", "Origin",
-                           "Length"},
-                          "Straight|Arc|Transition|End"};
+const GridShape kHrzShape{
+    {"Seg", "Type", "Start Chain", "Easting", "Northing", "StartBrg", "Radius/RL", "Origin", "Length"},
+    "Straight|Arc|Transition|End"};
 const GridShape kVrtShape{{"Seg", "Type", "Start Chain", "Level", "Gradient", "Radius", "b Value", "Length"},
                           "Straight|Arc|Parabolic|End"};
 const GridShape kTmpShape{{"Seg", "Start Chn", "Left Template", "Right Template"}, nullptr};
@@ -63,7 +63,9 @@ constexpr GridFile kGridFiles[] = {{&RoadGrids::gridHRZ, "HRZ.GRD"},
                                    {&RoadGrids::gridTMP, "TMP.GRD"},
                                    {&RoadGrids::gridTMPdef, "TMPDEF.GRD"}};
 
-std::string InFolder(const std::string& folder, const char* name) { return folder + "/" + name; }
+std::string InFolder(const std::string& folder, const char* name) {
+    return folder + "/" + name;
+}
 
 // The start chainages of the first and last data rows when exactly two data rows stand.
 void SetEndChainages(Grid& grid, int col, double first, double last) {
@@ -73,7 +75,9 @@ void SetEndChainages(Grid& grid, int col, double first, double last) {
 
 } // namespace
 
-RoadGrids::RoadGrids() { ResetGrids(*this); }
+RoadGrids::RoadGrids() {
+    ResetGrids(*this);
+}
 
 void ResetGrids(RoadGrids& grids) {
     ResetWithEmptyRow(grids.gridHRZ, kHrzShape);
@@ -99,11 +103,17 @@ void LoadGridFiles(RoadGrids& grids, const std::string& folder) {
     for (const GridFile& file : kGridFiles) (grids.*file.grid).TakeContentsOf(std::move(loaded.*file.grid));
 }
 
-bool HasGridFiles(const std::string& folder) { return Qivutils::GetFileLen(InFolder(folder, "HRZ.GRD")) > 0; }
+bool HasGridFiles(const std::string& folder) {
+    return Qivutils::GetFileLen(InFolder(folder, "HRZ.GRD")) > 0;
+}
 
-double CellValue(const Grid& grid, int row, int col) { return vb::Val(grid.TextView(row, col)); }
+double CellValue(const Grid& grid, int row, int col) {
+    return vb::Val(grid.TextView(row, col));
+}
 
-std::string Fixed3(double value) { return vb::FormatFixed(value, 3); }
+std::string Fixed3(double value) {
+    return vb::FormatFixed(value, 3);
+}
 
 int AppendGridRow(Grid& grid, std::initializer_list<std::string> cells) {
     const int row = grid.Rows();

@@ -83,14 +83,18 @@ bool RoadQueries::QuickGetVRT(double c, double& z, double& gradient) {
     return true;
 }
 
-double RoadQueries::RowStart(int row) const { return CellValue(gridHRZ_, row, kHrzStartChain); }
+double RoadQueries::RowStart(int row) const {
+    return CellValue(gridHRZ_, row, kHrzStartChain);
+}
 
 double RoadQueries::QuickGetTotalLen() {
     if (gridHRZ_.Rows() < 2) return 0.0;
     return RowStart(gridHRZ_.Rows() - 1) - RowStart(1);
 }
 
-bool RoadQueries::IsHzLoaded() { return gridHRZ_.Rows() >= 3 && QuickGetTotalLen() > 0; }
+bool RoadQueries::IsHzLoaded() {
+    return gridHRZ_.Rows() >= 3 && QuickGetTotalLen() > 0;
+}
 
 bool RoadQueries::CurrentRadius(double chainage, double& radius) {
     int k = 0;
@@ -104,7 +108,8 @@ bool RoadQueries::CurrentRadius(double chainage, double& radius) {
         radius = kStraightRadius;
     } else if (type == "TRANSITION") {
         const double origin = CellValue(gridHRZ_, k, kHrzOrigin);
-        radius = chainage == origin ? kStraightRadius : CellValue(gridHRZ_, k, kHrzRadius) / (chainage - origin);
+        radius =
+            chainage == origin ? kStraightRadius : CellValue(gridHRZ_, k, kHrzRadius) / (chainage - origin);
     }
     if (radius == kStraightRadius) {
         // A straight takes the hand of the nearest arc at or before it (row 1 not looked at).

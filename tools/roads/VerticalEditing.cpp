@@ -12,16 +12,22 @@ namespace {
 
 using vn::grid::Grid;
 
-std::string Fixed6(double value) { return vb::FormatFixed(value, 6); }
+std::string Fixed6(double value) {
+    return vb::FormatFixed(value, 6);
+}
 
-std::string TypeOf(const Grid& g, int row) { return vb::Trim(g.TextView(row, kVrtType)); }
+std::string TypeOf(const Grid& g, int row) {
+    return vb::Trim(g.TextView(row, kVrtType));
+}
 
 bool IsCurve(const Grid& g, int row) {
     const std::string type = TypeOf(g, row);
     return type == "Parabolic" || type == "Arc";
 }
 
-bool Blank(const Grid& g, int row, int col) { return vb::Trim(g.TextView(row, col)).empty(); }
+bool Blank(const Grid& g, int row, int col) {
+    return vb::Trim(g.TextView(row, col)).empty();
+}
 
 bool RowComplete(const Grid& g, int row) {
     const std::string type = TypeOf(g, row);
@@ -45,7 +51,9 @@ void ShiftFrom(Grid& g, int row, int col, double shift) {
     for (int r = row; r < g.Rows(); ++r) g.SetTextMatrix(r, col, Fixed3(CellValue(g, r, col) - shift));
 }
 
-bool ValidRow(const Grid& g, int row) { return row >= 1 && row < g.Rows(); }
+bool ValidRow(const Grid& g, int row) {
+    return row >= 1 && row < g.Rows();
+}
 
 // Step 2 of the conversion: each point's straight grade to the next point.
 void GradesBetweenPoints(Grid& g) {
@@ -54,8 +62,9 @@ void GradesBetweenPoints(Grid& g) {
         const double length = CellValue(g, row + 1, kVrtStartChain) - CellValue(g, row, kVrtStartChain);
         g.SetTextMatrix(row, kVrtLength, Fixed3(length));
         if (length > 0)
-            g.SetTextMatrix(row, kVrtGradient,
-                            Fixed6((CellValue(g, row + 1, kVrtLevel) - CellValue(g, row, kVrtLevel)) / length * 100));
+            g.SetTextMatrix(
+                row, kVrtGradient,
+                Fixed6((CellValue(g, row + 1, kVrtLevel) - CellValue(g, row, kVrtLevel)) / length * 100));
     }
 }
 
@@ -72,8 +81,8 @@ void SplitCurve(Grid& g, int i) {
     const double straightLength = CellValue(g, i + 1, kVrtStartChain) - curveEnd;
     const double straightLevel = CellValue(g, i + 1, kVrtLevel) - g2 / 100 * straightLength;
     auto straight = std::make_unique<vn::grid::GridRow>();
-    for (const std::string& text : {std::string("*"), std::string("Straight"), Fixed3(curveEnd),
-                                    Fixed3(straightLevel), Fixed6(g2)})
+    for (const std::string& text :
+         {std::string("*"), std::string("Straight"), Fixed3(curveEnd), Fixed3(straightLevel), Fixed6(g2)})
         straight->cells.emplace_back(text);
     straight->cells.resize(kVrtColumns);
     straight->cells[kVrtLength].text = Fixed3(straightLength);

@@ -20,9 +20,9 @@ namespace {
 
 using vn::grid::Grid;
 
-constexpr double kDrawInterval = 10.0;     // m between centre-line vertices
-constexpr double kEndInset = 0.001;        // m inside the alignment's ends
-constexpr double kLongAlignment = 1000.0;  // m: start-point symbols drawn larger beyond it
+constexpr double kDrawInterval = 10.0;    // m between centre-line vertices
+constexpr double kEndInset = 0.001;       // m inside the alignment's ends
+constexpr double kLongAlignment = 1000.0; // m: start-point symbols drawn larger beyond it
 constexpr const char* kCentreLayer = "CL-ROAD";
 constexpr const char* kStartPointLayer = "CL-TRAN";
 constexpr const char* kStartPointSymbol = "duppt";
@@ -111,6 +111,7 @@ bool frmRoads::ApplyRoad() {
     std::filesystem::create_directories(RoadFolder);
     const FrgWriteResult written = WriteFrg(grids, FrgPath());
     Changed();
+    LastProblem = written.message;
     if (written.status != FrgWriteStatus::Written) {
         VN5::ShowMessage(written.message, vb::OKOnly + vb::Exclamation);
         return false;
@@ -248,7 +249,8 @@ void frmRoads::FillTemplateLists() {
 }
 
 bool frmRoads::btnVrtNextStart_Click() {
-    const bool changed = VrtNextStart(gridVRT, gridVRT.Row(), [this] { return ApplyRoad(); }, *this);
+    const bool changed = VrtNextStart(
+        gridVRT, gridVRT.Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }
@@ -265,6 +267,8 @@ bool frmRoads::btnVrtLevs_Click() {
     return changed;
 }
 
-std::string frmRoads::btnLevChk_Click() { return LevChk(*this, ask); }
+std::string frmRoads::btnLevChk_Click() {
+    return LevChk(*this, ask);
+}
 
 } // namespace vn::roads

@@ -47,6 +47,8 @@ public:
     bool chkExtendBatter = false;
     std::vector<std::string> cnoTmpDefList; // template names of the template folder
     bool Visible = false;
+    // Why the last apply was refused or failed ("" after one that succeeded).
+    std::string LastProblem;
 
     // The host's side: questions with a default, the grid row to select and
     // bring into view, a turn for the user interface, the grids shown anew.

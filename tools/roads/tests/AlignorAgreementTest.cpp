@@ -2,12 +2,12 @@
 // control (loaded by name, as the program loads it): the control's coordinates,
 // bearings and levels along it agree with the grids' own geometry.
 #include "AlignorControl.h"
+#include "AppGlobals.h"
 #include "GridGeometry.h"
-#include "RecordingFakes.h"
 #include "RecordingCADctrl.h"
+#include "RecordingFakes.h"
 #include "RoadFixture.h"
 #include "TempFolder.h"
-#include "AppGlobals.h"
 #include "frmRoads.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ struct AlignorRoad : ::testing::Test {
         roads.SetControl(control.Control());
         vn::App().strWorkFolder = folder.path().string();
         roads.Start_Form();
-        control.Control()->SetInfoBox([this](const std::string&, const std::string& text) { controlMessages.push_back(text); });
+        control.Control()->SetInfoBox(
+            [this](const std::string&, const std::string& text) { controlMessages.push_back(text); });
     }
     void TearDown() override {
         vn::App().strWorkFolder.clear();
@@ -113,7 +114,8 @@ TEST_F(AlignorRoad, LevelsAgreeWithTheVerticalGrid) {
     const auto elements = VerticalElements(vrt);
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
         for (double c = elements[i].start; c < elements[i + 1].start; c += 9.5) {
-            SCOPED_TRACE("vertical row " + std::to_string(elements[i].row) + " chainage " + std::to_string(c));
+            SCOPED_TRACE("vertical row " + std::to_string(elements[i].row) + " chainage " +
+                         std::to_string(c));
             const LevelPoint expected = *LevelOnElement(elements[i], c);
             double z = 0, gradient = 0;
             ASSERT_TRUE(roads.QuickGetVRT(c, z, gradient));

@@ -62,11 +62,14 @@ TEST(FrgWriter, RefusesBadRowsBeforeWritingAndKeepsTheOldFrg) {
     const Case cases[] = {
         {"arc radius 0", 2, kHrzRadius, "0", "Horizontal alignment row 2: the arc has a radius of 0"},
         {"negative length", 1, kHrzLength, "-5", "Horizontal alignment row 1: a negative length (-5)"},
-        {"chainages do not meet", 1, kHrzLength, "99", "Horizontal alignment row 1: the element ends at chainage "
-                                                       "99.000 but row 2 starts at 100.000"},
+        {"chainages do not meet", 1, kHrzLength, "99",
+         "Horizontal alignment row 1: the element ends at chainage "
+         "99.000 but row 2 starts at 100.000"},
         {"points do not meet", 2, kHrzEasting, "1000.5", "Horizontal alignment row 1: the element ends at "},
-        {"bearing turned", 1, kHrzStartBrg, "090.01'00\"", "Horizontal alignment row 1: the element ends at "},
-        {"transition RL 0", 2, kHrzType, "Transition", "Horizontal alignment row 2: the transition has an RL of 0"},
+        {"bearing turned", 1, kHrzStartBrg, "090.01'00\"",
+         "Horizontal alignment row 1: the element ends at "},
+        {"transition RL 0", 2, kHrzType, "Transition",
+         "Horizontal alignment row 2: the transition has an RL of 0"},
         {"unknown type", 3, kHrzType, "Spiral", "Horizontal alignment row 3: the type \"Spiral\" is not"},
         {"bearing without marks", 1, kHrzStartBrg, "90", "Horizontal alignment row 1: the bearing \"90\""},
     };

@@ -1,8 +1,8 @@
 // The road editor's keywords and the script actions of "roads".
+#include "RoadCommands.h"
 #include "AppGlobals.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
-#include "RoadCommands.h"
 #include "TempFolder.h"
 #include "frmRoads.h"
 
@@ -36,7 +36,8 @@ TEST(RoadCommands, ShowAndHideThePaneAndRunTheEditorsButtons) {
     table.Find("roads")->run("tab 1");
     EXPECT_TRUE(roads.Visible);
     EXPECT_EQ(roads.SSTab1, kTabVertical);
-    EXPECT_THROW(table.Find("roads")->run("vrtnextstart 1"), std::runtime_error); // the empty row is incomplete
+    EXPECT_THROW(table.Find("roads")->run("vrtnextstart 1"),
+                 std::runtime_error); // the empty row is incomplete
     EXPECT_EQ(messages.messages.back().prompt, "Line Incomplete");
     EXPECT_THROW(table.Find("roads")->run("fly"), std::invalid_argument);
     EXPECT_THROW(table.Find("roads")->run("vrtlevs"), std::invalid_argument);

@@ -9,12 +9,18 @@
 namespace vn::roads::test {
 
 namespace {
-std::string Text(double value) { return vb::FormatFixed(value, 6); }
+std::string Text(double value) {
+    return vb::FormatFixed(value, 6);
+}
 } // namespace
 
-double Degrees(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double Degrees(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
-std::string BearingText(double radians) { return Qivutils::RadToDMS(radians, true, 4); }
+std::string BearingText(double radians) {
+    return Qivutils::RadToDMS(radians, true, 4);
+}
 
 HorizontalBuilder::HorizontalBuilder(vn::grid::Grid& grid, double chainage, double easting, double northing,
                                      double bearing)
@@ -36,8 +42,12 @@ HorizontalBuilder& HorizontalBuilder::Add(const char* type, double radius, const
     return *this;
 }
 
-HorizontalBuilder& HorizontalBuilder::Straight(double length) { return Add("Straight", 0, "", length); }
-HorizontalBuilder& HorizontalBuilder::Arc(double radius, double length) { return Add("Arc", radius, "", length); }
+HorizontalBuilder& HorizontalBuilder::Straight(double length) {
+    return Add("Straight", 0, "", length);
+}
+HorizontalBuilder& HorizontalBuilder::Arc(double radius, double length) {
+    return Add("Arc", radius, "", length);
+}
 HorizontalBuilder& HorizontalBuilder::EntryTransition(double rl, double length) {
     return Add("Transition", rl, Text(chainage_), length);
 }
@@ -47,13 +57,14 @@ HorizontalBuilder& HorizontalBuilder::ExitTransition(double rl, double length) {
 }
 
 HorizontalBuilder& HorizontalBuilder::End() {
-    AppendGridRow(grid_, {"", "End", Text(chainage_), Text(easting_), Text(northing_), BearingText(bearing_), "",
-                          "", "0"});
+    AppendGridRow(grid_, {"", "End", Text(chainage_), Text(easting_), Text(northing_), BearingText(bearing_),
+                          "", "", "0"});
     return *this;
 }
 
-void AddVerticalRow(vn::grid::Grid& grid, const std::string& type, double start, double level, double gradient,
-                    const std::string& radius, const std::string& b, const std::string& length) {
+void AddVerticalRow(vn::grid::Grid& grid, const std::string& type, double start, double level,
+                    double gradient, const std::string& radius, const std::string& b,
+                    const std::string& length) {
     AppendGridRow(grid, {"", type, Text(start), Text(level), Text(gradient), radius, b, length});
 }
 

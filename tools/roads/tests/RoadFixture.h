@@ -30,8 +30,9 @@ private:
 std::string BearingText(double radians);
 
 // A vertical row: type, start chainage, level, gradient per cent, radius, b, length.
-void AddVerticalRow(vn::grid::Grid& grid, const std::string& type, double start, double level, double gradient,
-                    const std::string& radius, const std::string& b, const std::string& length);
+void AddVerticalRow(vn::grid::Grid& grid, const std::string& type, double start, double level,
+                    double gradient, const std::string& radius, const std::string& b,
+                    const std::string& length);
 
 // Degrees to radians.
 double Degrees(double degrees);

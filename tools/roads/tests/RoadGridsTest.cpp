@@ -1,7 +1,7 @@
 // The editor's grids: fresh grids, the default vertical and template rows, and
 // the grid files they are kept in.
-#include "GridFile.h"
 #include "RoadGrids.h"
+#include "GridFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ std::string Row(const vn::grid::Grid& grid, int row) {
 
 TEST(RoadGrids, FreshGridsHaveOneEmptyRowAndTheTemplateItsFourDefaultRows) {
     RoadGrids grids;
-    EXPECT_EQ(Row(grids.gridHRZ, 0), "Seg|Type|Start Chain|Easting|Northing|StartBrg|Radius/RL|Origin|Length");
+    EXPECT_EQ(Row(grids.gridHRZ, 0),
+              "Seg|Type|Start Chain|Easting|Northing|StartBrg|Radius/RL|Origin|Length");
     EXPECT_EQ(Row(grids.gridVRT, 0), "Seg|Type|Start Chain|Level|Gradient|Radius|b Value|Length");
     EXPECT_EQ(grids.gridHRZ.ColComboList(1), "Straight|Arc|Transition|End");
     for (const vn::grid::Grid* grid : {&grids.gridHRZ, &grids.gridVRT, &grids.gridTMP})

@@ -1,8 +1,8 @@
 // The alignment queries over a recording stand-in of the road control: which
 // control calls each query makes, what it does with "no answer", and the
 // answers read from the horizontal grid itself.
-#include "RoadFixture.h"
 #include "RoadQueries.h"
+#include "RoadFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,16 @@ public:
         if (!silent) x = 10, y = 20;
     }
     void GetCodesOffdz(const std::string&, const std::string&, double&, double&, double&) override {}
-    void convertToBrg(const std::string&, double&, double& b) override { calls.push_back("convertToBrg"), b = 1.5; }
+    void convertToBrg(const std::string&, double&, double& b) override {
+        calls.push_back("convertToBrg"), b = 1.5;
+    }
     void convertToLEV(const std::string&, double&, double& z) override {
         calls.push_back("convertToLEV");
         if (!silent) z = level;
     }
-    void convertToGrad(const std::string&, double&, double& g) override { calls.push_back("convertToGrad"), g = 0.02; }
+    void convertToGrad(const std::string&, double&, double& g) override {
+        calls.push_back("convertToGrad"), g = 0.02;
+    }
     void GeometryDetails(const std::string&, double&, double&) override {}
     void convertChOffToZ(const std::string&, double&, double&, double&, std::string&) override {}
     void SetTempFolder(const std::string&) override {}

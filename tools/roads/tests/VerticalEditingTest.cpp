@@ -1,9 +1,9 @@
 // The vertical tab's commands and the conversion of intersection points.
-#include "RecordingFakes.h"
-#include "RoadFixture.h"
+#include "VerticalEditing.h"
 #include "GridChecks.h"
 #include "GridGeometry.h"
-#include "VerticalEditing.h"
+#include "RecordingFakes.h"
+#include "RoadFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,8 +123,11 @@ TEST_F(Vertical, ConvertedElementsPassThroughTheIntersectionPoints) {
         double chainage, level;
         const char* type;
         double curve;
-    } const vips[] = {{0, 50, "Straight", 0},    {120, 53, "Parabolic", 60}, {300, 49.4, "Straight", 0},
-                      {420, 51, "Arc", 80},      {600, 50, "Straight", 0}};
+    } const vips[] = {{0, 50, "Straight", 0},
+                      {120, 53, "Parabolic", 60},
+                      {300, 49.4, "Straight", 0},
+                      {420, 51, "Arc", 80},
+                      {600, 50, "Straight", 0}};
     // The arc's radius turns the grade in to the grade out over its length.
     const double arcRadius = 80 / std::fabs((50 - 51) / 180.0 - (51 - 49.4) / 120.0);
     for (const Vip& v : vips)
@@ -140,9 +143,10 @@ TEST_F(Vertical, ConvertedElementsPassThroughTheIntersectionPoints) {
     for (const Vip& v : vips) {
         if (v.curve) {
             // The grades in and out of the curve meet at the point.
-            const auto& curve = *std::find_if(elements.begin(), elements.end(), [&](const VerticalElement& e) {
-                return std::abs(e.start - (v.chainage - v.curve / 2)) < 1e-6;
-            });
+            const auto& curve =
+                *std::find_if(elements.begin(), elements.end(), [&](const VerticalElement& e) {
+                    return std::abs(e.start - (v.chainage - v.curve / 2)) < 1e-6;
+                });
             EXPECT_NEAR(curve.level + curve.gradient * v.curve / 2, v.level, 1e-3) << v.chainage;
         } else {
             EXPECT_NEAR(levelAt(v.chainage), v.level, 1e-3) << v.chainage;

@@ -1,5 +1,6 @@
 // The road editor's logic against a recording drawing control and the real
 // road alignment control: opening, applying, drawing, and the grid editing.
+#include "frmRoads.h"
 #include "AlignorControl.h"
 #include "AppGlobals.h"
 #include "FrgWriter.h"
@@ -7,7 +8,6 @@
 #include "RecordingFakes.h"
 #include "RoadFixture.h"
 #include "TempFolder.h"
-#include "frmRoads.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,9 @@ struct RoadEditor : ::testing::Test {
         vn::App().strWorkFolder = folder.path().string();
     }
     void TearDown() override { vn::App().strWorkFolder.clear(); }
-    int Count(const std::string& call) const { return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call)); }
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call));
+    }
 
     vn::test::TempFolder folder;
     vn::test::RecordingMessageRoutine messages;

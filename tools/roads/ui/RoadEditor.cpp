@@ -4,7 +4,6 @@
 #include "InputBox.h"
 #include "Messages.h"
 #include "VnError.h"
-#include "RoadCommands.h"
 #include "frmRoads.h"
 #include "frmRoadsView.h"
 
@@ -16,8 +15,7 @@ namespace {
 constexpr const char* kControlTitle = "Corvane Info";
 }
 
-RoadEditor::RoadEditor(vn::CommandKeywordTable& table, CADctrl& cad, const DockPane& dock)
-    : control_(std::make_unique<AlignorControl>()) {
+RoadEditor::RoadEditor(CADctrl& cad) : control_(std::make_unique<AlignorControl>()) {
     if (control_->Load()) {
         control_->Control()->SetInfoBox([](const std::string&, const std::string& text) {
             VN5::ShowMessage(text, vb::OKOnly, kControlTitle);
@@ -31,17 +29,26 @@ RoadEditor::RoadEditor(vn::CommandKeywordTable& table, CADctrl& cad, const DockP
         std::string text = defaultText;
         return VN5::myInputBox(prompt, text, true);
     };
-    RegisterRoadCommands(table, *roads_);
-    if (!dock) return;
+}
+
+void RoadEditor::Dock(const DockPane& dock) {
     view_ = new frmRoadsView(*roads_);
     QDockWidget* pane = dock(*view_);
+    if (!pane) {
+        delete view_.data();
+        return;
+    }
     pane->hide();
     roads_->showPane = [pane](bool visible) { pane->setVisible(visible); };
 }
 
 // A pane still standing goes first: it must not call the editor once the editor is gone.
-RoadEditor::~RoadEditor() { delete view_.data(); }
+RoadEditor::~RoadEditor() {
+    delete view_.data();
+}
 
-AlignmentQueries& RoadEditor::Queries() { return *roads_; }
+AlignmentQueries& RoadEditor::Queries() {
+    return *roads_;
+}
 
 } // namespace vn::roads

@@ -1,9 +1,9 @@
 #pragma once
 // The road editor as the program holds it: the road alignment control loaded by
-// name, the editor's logic over it, the "roads" and "toolroadsfly" keywords and,
-// on screen, its pane docked in the band "bandRoads" (hidden until asked for).
-// The program makes one at start-up and keeps it for its whole run; other tools
-// ask their alignment questions through Queries().
+// name and the editor's logic over it; on screen, its pane docked in the band
+// "bandRoads" (hidden until asked for). The program makes one at start-up,
+// registers its keywords (RegisterRoadCommands on Logic()) and keeps it for its
+// whole run; other tools ask their alignment questions through Queries().
 #include "AlignmentQueries.h"
 #include "frmRoadsView.h"
 
@@ -16,22 +16,20 @@ class CADctrl;
 class QDockWidget;
 class QWidget;
 
-namespace vn {
-class CommandKeywordTable;
-}
-
 namespace vn::roads {
 
 class AlignorControl;
 class frmRoads;
 
-// Docks the pane's window in the main window and returns its dock.
+// Docks the pane's window in the main window and returns its dock; null when
+// there is no main window (headless): the pane is then not made.
 using DockPane = std::function<QDockWidget*(QWidget& window)>;
 
 class RoadEditor {
 public:
-    // Without a dock the editor runs headless: no window, the same commands.
-    RoadEditor(vn::CommandKeywordTable& table, CADctrl& cad, const DockPane& dock = {});
+    explicit RoadEditor(CADctrl& cad);
+    // Makes the pane and docks it; without a main window (headless) there is none.
+    void Dock(const DockPane& dock);
     ~RoadEditor();
 
     frmRoads& Logic() { return *roads_; }

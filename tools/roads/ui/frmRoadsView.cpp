@@ -22,8 +22,12 @@ namespace vn::roads {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
-std::string S(const QString& text) { return text.toLatin1().toStdString(); }
+QString Q(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+std::string S(const QString& text) {
+    return text.toLatin1().toStdString();
+}
 
 // A column of buttons beside a grid.
 QVBoxLayout* ButtonColumn(QHBoxLayout* row) {
@@ -90,7 +94,8 @@ void frmRoadsView::Refresh() {
 vn::ui::GridView* frmRoadsView::AddGrid(vn::grid::Grid& grid, bool templateGrid) {
     auto* view = new vn::ui::GridView(grid);
     grids_.push_back(view);
-    view->events.MouseDown = [this, &grid, templateGrid](std::int16_t& button, std::int16_t&, float&, float&) {
+    view->events.MouseDown = [this, &grid, templateGrid](std::int16_t& button, std::int16_t&, float&,
+                                                         float&) {
         if (button == 2) RightClick(grid, templateGrid);
     };
     view->events.ValidateEdit = [this, view, &grid, templateGrid](int row, int col, bool&) {
@@ -136,9 +141,9 @@ QWidget* frmRoadsView::HorizontalTab() {
     auto* row = new QHBoxLayout(tab);
     row->addWidget(AddGrid(roads_.gridHRZ, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
-    for (const char* caption : {"Select String", "Calc Next Start", "Insert Transistion", "Edit Segment Chn",
-                                "Edit Segment Length", "Edit Segment Brg", "Re-Calc From Geometry", "Chn:Off Check",
-                                "E,N Check"})
+    for (const char* caption :
+         {"Select String", "Calc Next Start", "Insert Transistion", "Edit Segment Chn", "Edit Segment Length",
+          "Edit Segment Brg", "Re-Calc From Geometry", "Chn:Off Check", "E,N Check"})
         buttons->addWidget(AddButton(tab, caption, nullptr));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
     connect(chkAutoCalc_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkAutoCalc = on; });
@@ -221,7 +226,8 @@ QWidget* frmRoadsView::ExportTab() {
     });
     configLayout->addWidget(txtTemplateFolder_, 0, 1);
     configLayout->addWidget(AddButton(config, "..", nullptr), 0, 2);
-    configLayout->addWidget(AddButton(config, "Complete Road Reset ", [this] { roads_.CompleteRoadReset(); }), 1, 0);
+    configLayout->addWidget(AddButton(config, "Complete Road Reset ", [this] { roads_.CompleteRoadReset(); }),
+                            1, 0);
     layout->addWidget(config, 4, 0, 1, 2);
     layout->setRowStretch(5, 1);
     return tab;

@@ -1,14 +1,15 @@
 // The road editor's pane offscreen, driven by synthetic clicks, over the real
 // road alignment control: each tab leaves a screenshot beside the test output.
+#include "frmRoadsView.h"
 #include "AppGlobals.h"
 #include "GridView.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
+#include "RoadCommands.h"
 #include "RoadEditor.h"
 #include "RoadFixture.h"
 #include "TempFolder.h"
 #include "frmRoads.h"
-#include "frmRoadsView.h"
 
 #include "CommandKeywordTable.h"
 
@@ -25,12 +26,16 @@
 namespace vn::roads {
 namespace {
 
-std::string Shot(const std::string& name) { return std::string(VN_TEST_OUTPUT_DIR) + "/" + name; }
+std::string Shot(const std::string& name) {
+    return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+}
 
 struct RoadPane : ::testing::Test {
     void SetUp() override {
         vn::App().strWorkFolder = folder.path().string();
-        editor = std::make_unique<RoadEditor>(table, cad, [this](QWidget& pane) {
+        editor = std::make_unique<RoadEditor>(cad);
+        RegisterRoadCommands(table, editor->Logic());
+        editor->Dock([this](QWidget& pane) {
             auto* dock = new QDockWidget("Roads", &window);
             dock->setObjectName("bandRoads");
             dock->setWidget(&pane);
