@@ -1,5 +1,6 @@
 #include "FrgWriter.h"
 
+#include "RoadTolerances.h"
 #include "VbNumber.h"
 
 #include <cstdio>
@@ -38,7 +39,7 @@ int LastDataRow(const Grid& grid) {
 
 // "n,END,<end chainage>,-1,-1,0": the end of the last row's element, a millimetre on.
 std::string EndLine(const Grid& grid, int last, int chainCol, int lengthCol) {
-    const double end = CellValue(grid, last, chainCol) + CellValue(grid, last, lengthCol) + 0.001;
+    const double end = CellValue(grid, last, chainCol) + CellValue(grid, last, lengthCol) + kEndInset;
     return std::to_string(grid.Rows()) + ",END," + Fixed3(end) + ",-1,-1,0\r\n";
 }
 

@@ -14,16 +14,12 @@
 // has no length (the FRG's END line is made of it). Rows whose cells are all
 // empty (the fresh grid's row) are left out of the FRG and of the checks.
 #include "RoadGrids.h"
+#include "RoadTolerances.h"
 
 #include <optional>
 #include <string>
 
 namespace vn::roads {
-
-// How far (m) an element's end may lie from the next element's start, in
-// chainage, plan position or level: the grids hold three decimals, and bearings
-// typed to whole seconds put a 1 km element's end about 2.5 mm off.
-inline constexpr double kJoinTolerance = 0.005;
 
 struct GridFault {
     std::string grid; // "Horizontal" or "Vertical"

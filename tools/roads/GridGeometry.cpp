@@ -2,6 +2,7 @@
 
 #include "QivAngles.h"
 #include "RoadGrids.h"
+#include "RoadTolerances.h"
 #include "VbNumber.h"
 
 #include <array>
@@ -14,8 +15,6 @@ namespace vn::roads {
 namespace {
 
 using vn::grid::Grid;
-
-constexpr double kPanelLength = 1.0; // m, longest Gauss-Legendre panel
 
 // Five-point Gauss-Legendre nodes and weights on [-1, 1].
 constexpr std::array<double, 5> kNodes{0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,

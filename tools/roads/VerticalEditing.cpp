@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "RoadGrids.h"
+#include "RoadTolerances.h"
 #include "VbNumber.h"
 
 #include <memory>
@@ -104,7 +105,7 @@ bool VrtNextStart(Grid& g, int row, const std::function<bool()>& applyRoad, Alig
         return false;
     }
     if (!applyRoad()) return false;
-    const double c = CellValue(g, row, kVrtStartChain) + CellValue(g, row, kVrtLength) - 0.001;
+    const double c = CellValue(g, row, kVrtStartChain) + CellValue(g, row, kVrtLength) - kEndInset;
     double level = 0, gradient = 0;
     if (!queries.QuickGetVRT(c, level, gradient)) return false;
     if (row == g.Rows() - 1) {

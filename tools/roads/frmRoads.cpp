@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
+#include "RoadTolerances.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "cad/CADctrl.h"
@@ -21,7 +22,6 @@ namespace {
 using vn::grid::Grid;
 
 constexpr double kDrawInterval = 10.0;    // m between centre-line vertices
-constexpr double kEndInset = 0.001;       // m inside the alignment's ends
 constexpr double kLongAlignment = 1000.0; // m: start-point symbols drawn larger beyond it
 constexpr const char* kCentreLayer = "CL-ROAD";
 constexpr const char* kStartPointLayer = "CL-TRAN";
