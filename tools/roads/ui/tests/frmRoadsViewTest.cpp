@@ -104,6 +104,16 @@ TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
     EXPECT_EQ(messages.messages.back().prompt, "Delete Row 2");
     EXPECT_EQ(roads.gridVRT.Rows(), 3);
 
+    // A bearing typed into the horizontal grid becomes degrees, minutes and seconds.
+    editor->View()->Tabs()->setCurrentIndex(kTabHorizontal);
+    vn::ui::GridView* hrz = editor->View()->ViewOf(roads.gridHRZ);
+    roads.gridHRZ.Select(5, kHrzStartBrg);
+    const QString typed("84.4942");
+    ASSERT_TRUE(hrz->StartEditing(&typed));
+    ASSERT_TRUE(hrz->CommitEdit());
+    QApplication::processEvents();
+    EXPECT_EQ(roads.gridHRZ.TextMatrix(5, kHrzStartBrg), "084.49'42\"");
+
     Save(kTabHorizontal, "road_editor_horizontal.png");
     Save(kTabVertical, "road_editor_vertical.png");
     Save(kTabTemplates, "road_editor_templates.png");
