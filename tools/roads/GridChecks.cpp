@@ -27,6 +27,13 @@ public:
         const std::string heading = grid_.TextMatrix(0, col);
         return Fault(IsBlank(col) ? "no " + heading : heading + " \"" + Text(col) + "\" is not a number");
     }
+    // Cells the FRG carries as numbers: empty, or a number.
+    std::optional<GridFault> NumbersOrEmpty(std::initializer_list<int> cols) const {
+        for (int col : cols)
+            if (!IsBlank(col))
+                if (auto fault = Number(col)) return fault;
+        return std::nullopt;
+    }
     std::optional<GridFault> Length(int col) const {
         if (IsBlank(col)) return std::nullopt;
         if (auto fault = Number(col)) return fault;
@@ -65,6 +72,7 @@ std::optional<GridFault> CheckHorizontalRow(const RowChecker& r) {
     if (!BearingOfText(r.Text(kHrzStartBrg)))
         return r.Fault("the bearing \"" + r.Text(kHrzStartBrg) +
                        "\" is not degrees, minutes and seconds (045.30'15\")");
+    if (auto fault = r.NumbersOrEmpty({kHrzRadius, kHrzOrigin})) return fault;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
     if ((letter == 'A' || letter == 'T') && (!r.IsNumber(kHrzRadius) || r.Value(kHrzRadius) == 0))
         return r.Fault(letter == 'A' ? "the arc has a radius of 0" : "the transition has an RL of 0");
@@ -77,8 +85,11 @@ std::optional<GridFault> CheckVerticalRow(const RowChecker& r) {
     if (!KnownType(type, {"Straight", "Arc", "Parabolic", "End"}))
         return r.Fault("the type \"" + type + "\" is not Straight, Arc, Parabolic or End");
     if (auto fault = FirstFault({r.Number(kVrtStartChain), r.Number(kVrtLevel)})) return fault;
+    if (auto fault = r.NumbersOrEmpty({kVrtGradient, kVrtRadius, kVrtBValue})) return fault;
     if (KnownType(type, {"Arc"}) && r.Value(kVrtRadius) == 0)
         return r.Fault("the vertical curve has a radius of 0");
+    if (KnownType(type, {"Parabolic"}) && r.IsBlank(kVrtBValue))
+        return r.Fault("the parabola has no b Value");
     return r.Length(kVrtLength);
 }
 

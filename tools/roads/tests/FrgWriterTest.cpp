@@ -72,6 +72,10 @@ TEST(FrgWriter, RefusesBadRowsBeforeWritingAndKeepsTheOldFrg) {
          "Horizontal alignment row 2: the transition has an RL of 0"},
         {"unknown type", 3, kHrzType, "Spiral", "Horizontal alignment row 3: the type \"Spiral\" is not"},
         {"bearing without marks", 1, kHrzStartBrg, "90", "Horizontal alignment row 1: the bearing \"90\""},
+        // The control would drop the road applied before over a field it cannot read.
+        {"radius no number", 2, kHrzRadius, "3OO",
+         "Horizontal alignment row 2: Radius/RL \"3OO\" is not a number"},
+        {"origin no number", 1, kHrzOrigin, "x", "Horizontal alignment row 1: Origin \"x\" is not a number"},
     };
     vn::test::TempFolder folder;
     const std::string frg = folder / "MANUAL.FRG";
