@@ -1,5 +1,8 @@
 // The road editor end to end: the program started headless on a project that
 // holds a road, running the scripts under testdata/roads/.
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entities.h"
 #include "HeadlessRun.h"
 #include "ProjectArchive.h"
 #include "RoadFixture.h"
@@ -28,6 +31,29 @@ std::string ProjectWithRoad(const TempAppFolder& folder, const RoadGrids& grids)
     return project;
 }
 
+// The start-point symbol "duppt" in the user's symbol folder: a small circle.
+void WriteStartPointSymbol(const TempAppFolder& folder) {
+    std::filesystem::create_directories(folder.dataRoot() + "/Symbols");
+    cadengine::Document symbol;
+    auto circle = symbol.NewEntity<cadengine::CircleEntity>();
+    circle->radius = 0.5;
+    symbol.Add(std::move(circle));
+    cadengine::SaveDrawing(symbol, folder.dataRoot() + "/Symbols/duppt.VDF");
+}
+
+// The start points in the exported drawing: their count and x scales, in order.
+std::vector<std::string> StartPointScales(const std::string& dxf) {
+    // Group code lines are "\n  8\r\n" (layer) and "\n 41\r\n" (x scale), six characters each.
+    auto valueAfter = [&](size_t from, const char* code) {
+        const size_t at = dxf.find(code, from) + 6;
+        return dxf.substr(at, dxf.find('\r', at) - at);
+    };
+    std::vector<std::string> scales;
+    for (size_t at = dxf.find("\nINSERT\r"); at != std::string::npos; at = dxf.find("\nINSERT\r", at + 1))
+        if (valueAfter(at, "\n  8\r\n") == "CL-TRAN") scales.push_back(valueAfter(at, "\n 41\r\n"));
+    return scales;
+}
+
 RoadGrids Road() {
     RoadGrids grids;
     test::HorizontalBuilder(grids.gridHRZ, 0, 1000, 2000, test::Degrees(90)).Straight(45).Arc(200, 30).End();
@@ -45,6 +71,7 @@ int Count(const std::string& text, const std::string& part) {
 
 TEST(RoadScripts, TheCentreLineIsDrawnFromTheProjectsRoad) {
     TempAppFolder folder;
+    WriteStartPointSymbol(folder);
     const std::string project = ProjectWithRoad(folder, Road());
     const ProgramRun run = vn::test::RunScenario(folder, "roads/centreline", "'" + project + "'");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
@@ -55,10 +82,24 @@ TEST(RoadScripts, TheCentreLineIsDrawnFromTheProjectsRoad) {
     EXPECT_EQ(Count(dxf, "\nPOLYLINE\r"), 1);
     EXPECT_EQ(Count(dxf, "\nVERTEX\r"), 11);
     EXPECT_NE(dxf.find("\nCL-ROAD\r"), std::string::npos);
+    // A start point at each of the three rows.
+    EXPECT_EQ(StartPointScales(dxf), (std::vector<std::string>{"1.0", "1.0", "1.0"}));
     // The level check's message, answered headless, is in the program log.
     const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
     EXPECT_NE(log.find("Chn:\t50"), std::string::npos) << log;
     EXPECT_NE(log.find("Z:\t101.000"), std::string::npos) << log;
+}
+
+TEST(RoadScripts, StartPointsOfALongRoadAreDrawnLarger) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    RoadGrids grids;
+    test::HorizontalBuilder(grids.gridHRZ, 0, 1000, 2000, test::Degrees(30)).Straight(1200).End();
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/centreline", "'" + ProjectWithRoad(folder, grids) + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(StartPointScales(TempAppFolder::read(folder.root() + "/road.dxf")),
+              (std::vector<std::string>{"10.0", "10.0"}));
 }
 
 TEST(RoadScripts, ARefusedRoadFailsTheRunNamingItsRow) {
