@@ -14,6 +14,7 @@
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "ReservedCommands.h"
+#include "RoadCommands.h"
 #include "SectionCommands.h"
 #include "SettingsStore.h"
 #include "SurveyDrawing.h"
@@ -62,6 +63,7 @@ void CompositionRoot::CreateSubsystems() {
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
     WireSurveyDrawing();
     WireProject();
+    roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
 }
 
 // The drawing's undo, the pick that is waiting and typed coordinates.
@@ -157,6 +159,7 @@ void CompositionRoot::RegisterCommands() {
     vn::sections::RegisterSectionCommands(table, *cad);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
+    vn::roads::RegisterRoadCommands(table, roads_->Logic());
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }
@@ -169,4 +172,7 @@ void CompositionRoot::DockWindows() {
     shell_.window->resizeDocks(
         {shell_.window->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320}, Qt::Horizontal);
     gridsView_->Form_Start();
+    roads_->Dock([this](QWidget& pane) {
+        return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
+    });
 }

@@ -20,6 +20,8 @@
 #include <array>
 #include <memory>
 
+#include "RoadEditor.h"
+
 class AlphaShellServices;
 class CADctrl;
 class frmAlpha;
@@ -78,6 +80,7 @@ private:
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;
+    std::unique_ptr<vn::roads::RoadEditor> roads_;
     frmGridsView* gridsView_ = nullptr;
     std::unique_ptr<vn::exchange::ImportSequence> import_;
 };

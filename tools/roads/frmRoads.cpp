@@ -1,0 +1,274 @@
+#include "frmRoads.h"
+
+#include "AppGlobals.h"
+#include "FrgWriter.h"
+#include "GridFile.h"
+#include "Messages.h"
+#include "QivAngles.h"
+#include "QivFiles.h"
+#include "RoadTolerances.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+#include "cad/CADctrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace vn::roads {
+
+namespace {
+
+using vn::grid::Grid;
+
+constexpr double kDrawInterval = 10.0;    // m between centre-line vertices
+constexpr double kLongAlignment = 1000.0; // m: start-point symbols drawn larger beyond it
+constexpr const char* kCentreLayer = "CL-ROAD";
+constexpr const char* kStartPointLayer = "CL-TRAN";
+constexpr const char* kStartPointSymbol = "duppt";
+
+bool HasDataRows(const Grid& grid) {
+    for (int row = 1; row < grid.Rows(); ++row)
+        if (!IsBlankRow(grid, row)) return true;
+    return false;
+}
+
+bool AskedYes(const std::string& question) {
+    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
+}
+
+} // namespace
+
+frmRoads::frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad)
+    : RoadQueries(grids.gridHRZ, [this] { return FrgPath(); }), cad_(cad) {
+    SetControl(roads1);
+    ask = [](const std::string&, const std::string&) { return std::string(); };
+}
+
+void frmRoads::ShowRow(Grid& grid, int row) {
+    grid.Select(row, 1);
+    if (showRow) showRow(grid, row);
+}
+
+void frmRoads::Changed() {
+    if (gridsChanged) gridsChanged();
+}
+
+void frmRoads::ShowRoadsBar() {
+    Visible = !Visible;
+    if (showPane) showPane(Visible);
+    if (Visible) Start_Form();
+}
+
+void frmRoads::Start_Form() {
+    SSTab1 = kTabHorizontal;
+    RoadFolder = vn::App().strWorkFolder + "/ROADS.$$$";
+    std::filesystem::create_directories(RoadFolder);
+    if (Control()) Control()->SetTempFolder(RoadFolder);
+    RoadName = "MANUAL";
+    ResetGrids(grids);
+    if (HasGridFiles(RoadFolder)) {
+        try {
+            LoadGridFiles(grids, RoadFolder);
+        } catch (const vn::grid::GridFileError& failure) {
+            VN5::ShowMessage(std::string(failure.what()) + "\nThe road editor starts with empty grids.",
+                             vb::OKOnly + vb::Exclamation);
+        }
+    }
+    for (Grid* grid : {&gridHRZ, &gridVRT, &gridTMP, &gridTMPdef})
+        grid->SetSetting(vn::grid::GridSetting::Editable, 1);
+    txtTemplateFolder = VN5::VN5GetINI("FOLDERS", "templates");
+    if (txtTemplateFolder.empty()) {
+        std::string dataRoot = VN5::VN5GetINI("FOLDERS", "mydata");
+        if (dataRoot.empty()) dataRoot = vn::App().strMyData;
+        txtTemplateFolder = dataRoot + "/Templates";
+    }
+    FillTemplateLists();
+    Changed();
+}
+
+void frmRoads::SelectionClick(double x, double y) {
+    double c = 0, o = 0, z = kNotWanted;
+    if (!QuickGetChnOff(x, y, c, o, z, false)) return;
+    lblChn = Fixed3(c) + ":" + Fixed3(o);
+    if (SSTab1 == kTabHorizontal) {
+        int row = gridHRZ.Rows() - 1;
+        for (int r = 2; r < gridHRZ.Rows(); ++r)
+            if (CellValue(gridHRZ, r, kHrzStartChain) > c) {
+                row = r - 1;
+                break;
+            }
+        if (row >= 1) ShowRow(gridHRZ, row);
+    } else if (SSTab1 == kTabTemplates && gridTMP.Col() == kTmpStartChn && gridTMP.Row() >= 1) {
+        const int row = gridTMP.Row();
+        if (AskedYes("Set Element '" + std::to_string(row) + "' Start Chainage to " + Fixed3(c)))
+            gridTMP.SetTextMatrix(row, kTmpStartChn, Fixed3(c));
+    }
+    Changed();
+}
+
+bool frmRoads::ApplyRoad() {
+    std::filesystem::create_directories(RoadFolder);
+    const FrgWriteResult written = WriteFrg(grids, FrgPath());
+    Changed();
+    LastProblem = written.message;
+    if (written.status != FrgWriteStatus::Written) {
+        VN5::ShowMessage(written.message, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    if (Control()) Control()->ReadFRG(FrgPath(), FrgPath());
+    SetVerticalApplied(HasDataRows(gridVRT));
+    return true;
+}
+
+void frmRoads::SaveGrids() {
+    ApplyDefaultVerticalRows(grids);
+    SaveGridFiles(grids, RoadFolder);
+}
+
+bool frmRoads::ReloadDisplay() {
+    SaveGrids();
+    if (!ApplyRoad()) return false;
+    DrawCentreLine();
+    DrawStartPoints();
+    cad_.Redraw();
+    return true;
+}
+
+double frmRoads::NextChainage(const Grid& gridHRZ, double c, double interval) {
+    double next = interval * std::floor(c / interval) + interval;
+    for (int row = 1; row < gridHRZ.Rows(); ++row) {
+        const double start = CellValue(gridHRZ, row, kHrzStartChain);
+        if (start > c) return std::min(next, start);
+    }
+    return next;
+}
+
+// A vertex every 10 m and at every element start, from a millimetre after the
+// start to a millimetre before the end (the end itself starts no element).
+void frmRoads::DrawCentreLine() {
+    cad_.EraseLayer(kCentreLayer);
+    const double s = FirstStartChain(gridHRZ), e = LastStartChain(gridHRZ);
+    double x = 0, y = 0, z = 0, b = kNotWanted;
+    if (!QuickGetXY(s + kEndInset, 0, x, y, z, b)) {
+        VN5::ShowMessage("Unable To Start");
+        return;
+    }
+    bool closed = false;
+    const std::string handle = cad_.CREATEpoly({{x, y, z}}, kCentreLayer, 0, "", closed, "");
+    int row = 1;
+    for (double c = s; c < e; c = NextChainage(gridHRZ, c, kDrawInterval)) {
+        if (QuickGetXY(c, 0, x, y, z, b)) cad_.appendPoly(handle, {x, y, z});
+        while (row + 1 < gridHRZ.Rows() && c >= CellValue(gridHRZ, row + 1, kHrzStartChain)) {
+            ShowRow(gridHRZ, ++row);
+            if (doEvents) doEvents();
+        }
+    }
+    if (QuickGetXY(e - kEndInset, 0, x, y, z, b)) cad_.appendPoly(handle, {x, y, z});
+}
+
+void frmRoads::DrawStartPoints() {
+    cad_.EraseLayer(kStartPointLayer);
+    const double scale = QuickGetTotalLen() > kLongAlignment ? 10.0 : 1.0;
+    for (int row = 1; row < gridHRZ.Rows(); ++row) {
+        if (IsBlankRow(gridHRZ, row)) continue;
+        cad_.CREATEsymbol({CellValue(gridHRZ, row, kHrzEasting), CellValue(gridHRZ, row, kHrzNorthing)},
+                          kStartPointSymbol, scale, 0, 0, kStartPointLayer, 1, false);
+    }
+}
+
+void frmRoads::AskDeleteRow(Grid& grid, int row) {
+    if (row < 1 || row >= grid.Rows()) return;
+    if (AskedYes("Delete Row " + std::to_string(row))) grid.RemoveItem(row);
+    Changed();
+}
+
+void frmRoads::DeleteTemplateRow(Grid& grid, int row) {
+    if (row < 1 || row >= grid.Rows()) return;
+    grid.RemoveItem(row);
+    Changed();
+}
+
+void frmRoads::InsertTemplateRowBefore(Grid& grid, int row) {
+    if (row < 1 || row >= grid.Rows()) return;
+    grid.AddItem("ir", row);
+    Changed();
+}
+
+void frmRoads::gridHRZ_ValidateEdit(int row, int col, std::string& text) {
+    if (col == kHrzStartBrg) {
+        text = Qivutils::RadToDMS(Qivutils::DMSToRad(text));
+    } else if (col == kHrzLength && chkAutoCalc) {
+        gridHRZ.SetTextMatrix(row, col, text);
+        ReloadDisplay();
+    }
+}
+
+void frmRoads::TemplateGrid_ValidateEdit(Grid& grid, int row) {
+    if (row != grid.Rows() - 1) return;
+    for (int col = 1; col <= 3; ++col)
+        if (vb::Trim(grid.TextView(row, col)).empty()) return;
+    AppendGridRow(grid, {std::to_string(grid.Rows())});
+    Changed();
+}
+
+void frmRoads::SSTab1_Click(int tab) {
+    SSTab1 = tab;
+    if (gridHRZ.Rows() > 2) {
+        if (tab == kTabVertical) ApplyDefaultVerticalRows(grids);
+        if (tab == kTabTemplates) ApplyDefaultTemplateRows(grids);
+    }
+    Changed();
+}
+
+void frmRoads::CompleteRoadReset() {
+    if (!AskedYes("Completly reset Road Editor?")) return;
+    ResetGrids(grids);
+    txtLimit.clear();
+    Changed();
+}
+
+void frmRoads::txtTemplateFolder_LostFocus() {
+    VN5::VN5SetINI("FOLDERS", "templates", txtTemplateFolder, VN5::SystemLevel);
+    FillTemplateLists();
+}
+
+void frmRoads::FillTemplateLists() {
+    cnoTmpDefList.clear();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(txtTemplateFolder, ec)) {
+        const std::filesystem::path& path = entry.path();
+        if (entry.is_regular_file(ec) && vb::UCase(path.extension().string()) == ".TPD")
+            cnoTmpDefList.push_back(path.stem().string());
+    }
+    std::sort(cnoTmpDefList.begin(), cnoTmpDefList.end());
+    std::string list;
+    for (const std::string& name : cnoTmpDefList) list += name + "|";
+    gridTMP.SetColComboList(kTmpLeft, list);
+    gridTMP.SetColComboList(kTmpRight, list);
+}
+
+bool frmRoads::btnVrtNextStart_Click() {
+    const bool changed = VrtNextStart(
+        gridVRT, gridVRT.Row(), [this] { return ApplyRoad(); }, *this);
+    Changed();
+    return changed;
+}
+
+bool frmRoads::btnVrtChains_Click() {
+    const bool changed = VrtChains(gridVRT, gridVRT.Row(), ask);
+    Changed();
+    return changed;
+}
+
+bool frmRoads::btnVrtLevs_Click() {
+    const bool changed = VrtLevs(gridVRT, gridVRT.Row(), ask);
+    Changed();
+    return changed;
+}
+
+std::string frmRoads::btnLevChk_Click() {
+    return LevChk(*this, ask);
+}
+
+} // namespace vn::roads

@@ -1,0 +1,112 @@
+#pragma once
+// The road editor's logic: one road alignment at a time in four grids, applied by
+// writing the FRG file the road alignment control reads and having it read it,
+// then drawn as a centre line and element start points. It hosts the control
+// instance Roads1 and answers the program's alignment queries for the grids as
+// last applied (it is an AlignmentQueries). The window (ui/frmRoadsView) shows
+// it and calls these members; scripts reach them through the "roads" command.
+//
+// Files in RoadFolder ("<work folder>/ROADS.$$$", packed with the project):
+// "HRZ.GRD", "VRT.GRD", "TMP.GRD", "TMPDEF.GRD", "<RoadName>.FRG" and the
+// control's element files. The handlers trap no errors of their own.
+#include "RoadGrids.h"
+#include "RoadQueries.h"
+#include "VerticalEditing.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CADctrl;
+
+namespace vn::roads {
+
+// The tabs of SSTab1.
+enum RoadTab : int { kTabHorizontal, kTabVertical, kTabTemplates, kTabExport };
+
+class frmRoads : public RoadQueries {
+public:
+    // The control may be null (library missing): the editor runs, its queries answer false.
+    frmRoads(ROADSLib::_DRoads* roads1, CADctrl& cad);
+
+    RoadGrids grids;
+    vn::grid::Grid& gridHRZ = grids.gridHRZ;
+    vn::grid::Grid& gridVRT = grids.gridVRT;
+    vn::grid::Grid& gridTMP = grids.gridTMP;
+    vn::grid::Grid& gridTMPdef = grids.gridTMPdef;
+
+    std::string RoadFolder;
+    std::string RoadName = "MANUAL";
+    std::string FrgPath() const { return RoadFolder + "/" + RoadName + ".FRG"; }
+    int SSTab1 = kTabHorizontal;
+    std::string lblChn = "0:0";
+    std::string txtTemplateFolder;
+    std::string txtLimit;
+    std::string txtExportSectionInterval = "10";
+    bool chkAutoCalc = false;
+    bool chkExtendBatter = false;
+    std::vector<std::string> cnoTmpDefList; // template names of the template folder
+    bool Visible = false;
+    // Why the last apply was refused or failed ("" after one that succeeded).
+    std::string LastProblem;
+
+    // The host's side: questions with a default, the grid row to select and
+    // bring into view, a turn for the user interface, the grids shown anew.
+    AskFunction ask;
+    std::function<void(vn::grid::Grid& grid, int row)> showRow;
+    std::function<void()> doEvents;
+    std::function<void()> gridsChanged;
+    std::function<void(bool visible)> showPane;
+
+    // "roads", "toolroadsfly": shows or hides the pane; Start_Form as it shows.
+    void ShowRoadsBar();
+    // Called each time the pane is shown: the road folder, the control's folder,
+    // the grids from their files (or fresh), the template folder and lists.
+    void Start_Form();
+    // A click on a string of the drawing while the editor is visible.
+    void SelectionClick(double x, double y);
+
+    // Writes the FRG from the grids and has the control read it. A refused grid
+    // or an FRG that cannot be written shows why and applies nothing: false.
+    bool ApplyRoad();
+    // Saves the grids (default vertical rows first), applies, draws the centre
+    // line and the start points, redraws. False when the road was not applied.
+    bool ReloadDisplay();
+    void SaveGrids();
+    void DrawCentreLine();
+    void DrawStartPoints();
+
+    // Grid editing.
+    // A right click over a row of gridHRZ or gridVRT: "Delete Row <n>" (Yes/No).
+    void AskDeleteRow(vn::grid::Grid& grid, int row);
+    // The popup of gridTMP and gridTMPdef: delete the row, or insert one before it ("ir").
+    void DeleteTemplateRow(vn::grid::Grid& grid, int row);
+    void InsertTemplateRowBefore(vn::grid::Grid& grid, int row);
+    // gridHRZ edit validation: a typed bearing becomes DMS text; a length with
+    // "Auto Calc Next Element" ticked is stored and the road reloaded.
+    void gridHRZ_ValidateEdit(int row, int col, std::string& text);
+    // gridTMP and gridTMPdef: editing the full last row appends a new row.
+    void TemplateGrid_ValidateEdit(vn::grid::Grid& grid, int row);
+    void SSTab1_Click(int tab);
+    void CompleteRoadReset();
+    void txtTemplateFolder_LostFocus();
+    void FillTemplateLists();
+
+    // The vertical tab's buttons, on the selected row of gridVRT.
+    bool btnVrtNextStart_Click();
+    bool btnVrtChains_Click();
+    bool btnVrtLevs_Click();
+    std::string btnLevChk_Click();
+
+    // The next chainage of a walk along the alignment: the next multiple of the
+    // interval, or the next element start when that comes first.
+    static double NextChainage(const vn::grid::Grid& gridHRZ, double c, double interval);
+
+private:
+    void ShowRow(vn::grid::Grid& grid, int row);
+    void Changed();
+
+    CADctrl& cad_;
+};
+
+} // namespace vn::roads

@@ -1,0 +1,118 @@
+// The road editor end to end: the program started headless on a project that
+// holds a road, running the scripts under testdata/roads/.
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entities.h"
+#include "HeadlessRun.h"
+#include "ProjectArchive.h"
+#include "RoadFixture.h"
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vn::roads {
+namespace {
+
+using vn::test::ProgramRun;
+using vn::test::TempAppFolder;
+
+// A project saved by the program, with the road's grid files added under
+// "ROADS.$$$" as the editor leaves them in the work folder.
+std::string ProjectWithRoad(const TempAppFolder& folder, const RoadGrids& grids) {
+    const std::string project = folder.root() + "/Road.VN5";
+    folder.write("save.scr", "saveas " + project + "\r\n");
+    const ProgramRun saved = vn::test::RunProgram(folder, "--headless --script save.scr");
+    EXPECT_EQ(saved.status, 0) << saved.output << saved.errors;
+    const std::string staging = folder.root() + "/staging";
+    SaveGridFiles(grids, staging + "/ROADS.$$$");
+    VN5::ArchiveFolder(project, staging, "ROADS.$$$");
+    return project;
+}
+
+// The start-point symbol "duppt" in the user's symbol folder: a small circle.
+void WriteStartPointSymbol(const TempAppFolder& folder) {
+    std::filesystem::create_directories(folder.dataRoot() + "/Symbols");
+    cadengine::Document symbol;
+    auto circle = symbol.NewEntity<cadengine::CircleEntity>();
+    circle->radius = 0.5;
+    symbol.Add(std::move(circle));
+    cadengine::SaveDrawing(symbol, folder.dataRoot() + "/Symbols/duppt.VDF");
+}
+
+// The start points in the exported drawing: their count and x scales, in order.
+std::vector<std::string> StartPointScales(const std::string& dxf) {
+    // Group code lines are "\n  8\r\n" (layer) and "\n 41\r\n" (x scale), six characters each.
+    auto valueAfter = [&](size_t from, const char* code) {
+        const size_t at = dxf.find(code, from) + 6;
+        return dxf.substr(at, dxf.find('\r', at) - at);
+    };
+    std::vector<std::string> scales;
+    for (size_t at = dxf.find("\nINSERT\r"); at != std::string::npos; at = dxf.find("\nINSERT\r", at + 1))
+        if (valueAfter(at, "\n  8\r\n") == "CL-TRAN") scales.push_back(valueAfter(at, "\n 41\r\n"));
+    return scales;
+}
+
+RoadGrids Road() {
+    RoadGrids grids;
+    test::HorizontalBuilder(grids.gridHRZ, 0, 1000, 2000, test::Degrees(90)).Straight(45).Arc(200, 30).End();
+    grids.gridVRT.SetRows(1);
+    AppendGridRow(grids.gridVRT, {"1", "Straight", "0", "100", "2", "", "", "75"});
+    AppendGridRow(grids.gridVRT, {"2", "End", "75", "101.5", "2"});
+    return grids;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(RoadScripts, TheCentreLineIsDrawnFromTheProjectsRoad) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    const std::string project = ProjectWithRoad(folder, Road());
+    const ProgramRun run = vn::test::RunScenario(folder, "roads/centreline", "'" + project + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string dxf = TempAppFolder::read(folder.root() + "/road.dxf");
+    ASSERT_NE(dxf, "<missing>") << run.output;
+    // One 3D polyline on "CL-ROAD": a vertex at 0.001, every 10 m, at the arc's
+    // start (45) and a millimetre before the end (74.999).
+    EXPECT_EQ(Count(dxf, "\nPOLYLINE\r"), 1);
+    EXPECT_EQ(Count(dxf, "\nVERTEX\r"), 11);
+    EXPECT_NE(dxf.find("\nCL-ROAD\r"), std::string::npos);
+    // A start point at each of the three rows.
+    EXPECT_EQ(StartPointScales(dxf), (std::vector<std::string>{"1.0", "1.0", "1.0"}));
+    // The level check's message, answered headless, is in the program log.
+    const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
+    EXPECT_NE(log.find("Chn:\t50"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z:\t101.000"), std::string::npos) << log;
+}
+
+TEST(RoadScripts, StartPointsOfALongRoadAreDrawnLarger) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    RoadGrids grids;
+    test::HorizontalBuilder(grids.gridHRZ, 0, 1000, 2000, test::Degrees(30)).Straight(1200).End();
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/centreline", "'" + ProjectWithRoad(folder, grids) + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(StartPointScales(TempAppFolder::read(folder.root() + "/road.dxf")),
+              (std::vector<std::string>{"10.0", "10.0"}));
+}
+
+TEST(RoadScripts, ARefusedRoadFailsTheRunNamingItsRow) {
+    TempAppFolder folder;
+    RoadGrids grids = Road();
+    grids.gridHRZ.SetTextMatrix(2, kHrzRadius, "0");
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/refused", "'" + ProjectWithRoad(folder, grids) + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("roads reload failed: Horizontal alignment row 2: the arc has a radius of 0"),
+              std::string::npos)
+        << run.output;
+}
+
+} // namespace
+} // namespace vn::roads

@@ -1,0 +1,176 @@
+// The road editor's logic against a recording drawing control and the real
+// road alignment control: opening, applying, drawing, and the grid editing.
+#include "frmRoads.h"
+#include "AlignorControl.h"
+#include "AppGlobals.h"
+#include "FrgWriter.h"
+#include "RecordingCADctrl.h"
+#include "RecordingFakes.h"
+#include "RoadFixture.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vn::roads {
+namespace {
+
+using test::Degrees;
+using test::HorizontalBuilder;
+
+struct RoadEditor : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(control.Load(VN_ALIGNOR_LIBRARY)) << control.Error();
+        roads.SetControl(control.Control());
+        vn::App().strWorkFolder = folder.path().string();
+    }
+    void TearDown() override { vn::App().strWorkFolder.clear(); }
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call));
+    }
+
+    vn::test::TempFolder folder;
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    AlignorControl control;
+    frmRoads roads{nullptr, cad};
+};
+
+TEST_F(RoadEditor, OpensOnFreshGridsAndReloadsWhatWasSaved) {
+    roads.Start_Form();
+    EXPECT_EQ(roads.RoadFolder, folder / "ROADS.$$$");
+    EXPECT_TRUE(std::filesystem::is_directory(roads.RoadFolder));
+    EXPECT_EQ(roads.gridHRZ.Rows(), 2);
+    EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
+    EXPECT_FALSE(roads.IsHzLoaded());
+
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(250).End();
+    roads.RoadName = "H1A";
+    ASSERT_TRUE(roads.ReloadDisplay());
+    roads.Start_Form(); // shown again: the grids come back from their files
+    EXPECT_EQ(roads.RoadName, "MANUAL");
+    EXPECT_EQ(roads.gridHRZ.Rows(), 3);
+    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtStartChain), "250.000"); // the default vertical rows were saved
+}
+
+TEST_F(RoadEditor, ReloadDisplayDrawsTheCentreLineAndTheStartPoints) {
+    roads.Start_Form();
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(25).Arc(300, 20).End();
+    std::vector<int> shownRows;
+    roads.showRow = [&](vn::grid::Grid&, int row) { shownRows.push_back(row); };
+    ASSERT_TRUE(roads.ReloadDisplay());
+    // From 0.001: vertices at 0, 10, 20, 25 (the arc's start), 30, 40 and 44.999.
+    EXPECT_EQ(Count("CREATEpoly CL-ROAD"), 1);
+    EXPECT_EQ(Count("appendPoly 1"), 7);
+    EXPECT_EQ(Count("CREATEsymbol duppt CL-TRAN"), 3);
+    EXPECT_EQ(Count("EraseLayer CL-ROAD"), 1);
+    EXPECT_EQ(cad.redraws, 1);
+    EXPECT_EQ(shownRows, std::vector<int>{2}); // the walk stops before the "End" row
+    EXPECT_TRUE(std::filesystem::exists(folder / "ROADS.$$$/MANUAL.FRG"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "ROADS.$$$/MANUAL.HRZ"));
+}
+
+TEST_F(RoadEditor, NextChainageStopsAtEveryElementStart) {
+    HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(25).Straight(20).End();
+    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 0, 10), 10);
+    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 20, 10), 25);
+    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 25, 10), 30);
+    EXPECT_EQ(frmRoads::NextChainage(roads.gridHRZ, 40, 10), 45);
+}
+
+TEST_F(RoadEditor, ARefusedGridNamesItsRowAndKeepsTheRoadApplied) {
+    roads.Start_Form();
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(50).Arc(200, 30).End();
+    ASSERT_TRUE(roads.ApplyRoad());
+    roads.gridHRZ.SetTextMatrix(2, kHrzRadius, "0");
+    EXPECT_FALSE(roads.ReloadDisplay());
+    EXPECT_EQ(messages.messages.back().prompt,
+              "Horizontal alignment row 2: the arc has a radius of 0. The road was not applied.");
+    EXPECT_EQ(Count("CREATEpoly CL-ROAD"), 0);
+    // The control still answers for the road last applied.
+    double x = 0, y = 0, z = kNotWanted, b = kNotWanted;
+    EXPECT_TRUE(roads.QuickGetXY(60, 0, x, y, z, b));
+}
+
+TEST_F(RoadEditor, AnEmptyRoadCannotStart) {
+    roads.Start_Form();
+    EXPECT_TRUE(roads.ReloadDisplay());
+    EXPECT_EQ(messages.messages.back().prompt, "Unable To Start");
+    EXPECT_EQ(Count("CREATEpoly CL-ROAD"), 0);
+}
+
+TEST_F(RoadEditor, ClickOnTheDrawingShowsChainageAndOffsetAndSelectsTheRow) {
+    roads.Start_Form();
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(50).Straight(30).End();
+    ASSERT_TRUE(roads.ApplyRoad());
+    roads.SelectionClick(1060, 1998);
+    EXPECT_EQ(roads.lblChn, "60.000:2.000");
+    EXPECT_EQ(roads.gridHRZ.Row(), 2);
+    // On the template tab, in a "Start Chn" cell, the chainage goes in after a Yes.
+    roads.SSTab1_Click(kTabTemplates);
+    roads.gridTMP.Select(2, kTmpStartChn);
+    messages.answers = {vb::Yes};
+    roads.SelectionClick(1010, 2000);
+    EXPECT_EQ(messages.messages.back().prompt, "Set Element '2' Start Chainage to 10.000");
+    EXPECT_EQ(roads.gridTMP.TextMatrix(2, kTmpStartChn), "10.000");
+}
+
+TEST_F(RoadEditor, GridEditing) {
+    roads.Start_Form();
+    HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(10).Straight(10).End();
+    roads.AskDeleteRow(roads.gridHRZ, 0); // the heading row: nothing
+    EXPECT_TRUE(messages.messages.empty());
+    messages.answers = {vb::No, vb::Yes};
+    roads.AskDeleteRow(roads.gridHRZ, 2);
+    EXPECT_EQ(roads.gridHRZ.Rows(), 4);
+    roads.AskDeleteRow(roads.gridHRZ, 2);
+    EXPECT_EQ(messages.messages.back().prompt, "Delete Row 2");
+    EXPECT_EQ(roads.gridHRZ.Rows(), 3);
+
+    roads.InsertTemplateRowBefore(roads.gridTMPdef, 2);
+    EXPECT_EQ(roads.gridTMPdef.TextMatrix(2, 0), "ir");
+    roads.DeleteTemplateRow(roads.gridTMPdef, 2);
+    EXPECT_EQ(roads.gridTMPdef.TextMatrix(2, kDefFeature), "TopKerb");
+    roads.TemplateGrid_ValidateEdit(roads.gridTMPdef, 4); // the full last row: a new one
+    EXPECT_EQ(roads.gridTMPdef.Rows(), 6);
+    EXPECT_EQ(roads.gridTMPdef.TextMatrix(5, 0), "5");
+
+    std::string typed = "45.3015";
+    roads.gridHRZ_ValidateEdit(1, kHrzStartBrg, typed);
+    EXPECT_EQ(typed, "045.30'15\"");
+
+    roads.SSTab1_Click(kTabVertical); // the default vertical rows over the two-row alignment
+    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtStartChain), "20.000");
+    messages.answers = {vb::Yes};
+    roads.txtLimit = "100";
+    roads.CompleteRoadReset();
+    EXPECT_EQ(roads.gridHRZ.Rows(), 2);
+    EXPECT_EQ(roads.txtLimit, "");
+}
+
+TEST_F(RoadEditor, TemplateListsComeFromTheTemplateFolder) {
+    vn::test::WriteFile(folder / "tpl/WIDE.TPD", "x");
+    vn::test::WriteFile(folder / "tpl/TEMPLATE1.tpd", "x");
+    vn::test::WriteFile(folder / "tpl/notes.txt", "x");
+    roads.txtTemplateFolder = folder / "tpl";
+    roads.FillTemplateLists();
+    EXPECT_EQ(roads.cnoTmpDefList, (std::vector<std::string>{"TEMPLATE1", "WIDE"}));
+    EXPECT_EQ(roads.gridTMP.ColComboList(kTmpLeft), "TEMPLATE1|WIDE|");
+}
+
+TEST_F(RoadEditor, VerticalButtonsWorkOnTheSelectedRow) {
+    roads.Start_Form();
+    HorizontalBuilder(roads.gridHRZ, 0, 0, 0, 0).Straight(100).End();
+    roads.gridVRT.SetRows(1);
+    AppendGridRow(roads.gridVRT, {"1", "Straight", "0", "100", "2", "", "", "50"});
+    roads.gridVRT.Select(1, 1);
+    ASSERT_TRUE(roads.btnVrtNextStart_Click());
+    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtLevel), "101.000");
+    roads.ask = [](const std::string&, const std::string&) { return std::string("25"); };
+    EXPECT_EQ(roads.btnLevChk_Click(), "Chn:\t25\nZ:\t100.500");
+}
+
+} // namespace
+} // namespace vn::roads

@@ -1,0 +1,65 @@
+#pragma once
+// The road editor's pane: the tab control SSTab1 over the four grids, with the
+// buttons of each tab. Everything a button or a grid event does is frmRoads';
+// the pane only shows it. Buttons of commands built elsewhere (the horizontal
+// construction tools, templates and the road preview, the transfer to a field
+// controller) are shown disabled until those commands come.
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace vn::grid {
+class Grid;
+}
+namespace vn::ui {
+class GridView;
+}
+
+namespace vn::roads {
+
+class frmRoads;
+
+class frmRoadsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRoadsView(frmRoads& roads, QWidget* parent = nullptr);
+    ~frmRoadsView() override;
+
+    // Shows the editor's state again: grids, label, text boxes, the tab.
+    void Refresh();
+    // The grid view of a grid of the editor.
+    vn::ui::GridView* ViewOf(const vn::grid::Grid& grid) const;
+    QTabWidget* Tabs() const { return SSTab1_; }
+    QPushButton* Button(const QString& caption) const;
+
+private:
+    QWidget* HorizontalTab();
+    QWidget* VerticalTab();
+    QWidget* TemplatesTab();
+    QWidget* ExportTab();
+    vn::ui::GridView* AddGrid(vn::grid::Grid& grid, bool templateGrid);
+    QPushButton* AddButton(QWidget* owner, const QString& caption, std::function<void()> onClick);
+    void RightClick(vn::grid::Grid& grid, bool templateGrid);
+
+    frmRoads& roads_;
+    QTabWidget* SSTab1_ = nullptr;
+    std::vector<vn::ui::GridView*> grids_;
+    QLabel* lblChn_ = nullptr;
+    QCheckBox* chkAutoCalc_ = nullptr;
+    QCheckBox* chkExtendBatter_ = nullptr;
+    QComboBox* cnoTmpDefList_ = nullptr;
+    QLineEdit* txtLimit_ = nullptr;
+    QLineEdit* txtExportSectionInterval_ = nullptr;
+    QLineEdit* txtTemplateFolder_ = nullptr;
+};
+
+} // namespace vn::roads

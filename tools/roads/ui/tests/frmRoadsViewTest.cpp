@@ -1,0 +1,126 @@
+// The road editor's pane offscreen, driven by synthetic clicks, over the real
+// road alignment control: each tab leaves a screenshot beside the test output.
+#include "frmRoadsView.h"
+#include "AppGlobals.h"
+#include "GridView.h"
+#include "RecordingCADctrl.h"
+#include "RecordingFakes.h"
+#include "RoadCommands.h"
+#include "RoadEditor.h"
+#include "RoadFixture.h"
+#include "TempFolder.h"
+#include "frmRoads.h"
+
+#include "CommandKeywordTable.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vn::roads {
+namespace {
+
+std::string Shot(const std::string& name) {
+    return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+}
+
+struct RoadPane : ::testing::Test {
+    void SetUp() override {
+        vn::App().strWorkFolder = folder.path().string();
+        editor = std::make_unique<RoadEditor>(cad);
+        RegisterRoadCommands(table, editor->Logic());
+        editor->Dock([this](QWidget& pane) {
+            auto* dock = new QDockWidget("Roads", &window);
+            dock->setObjectName("bandRoads");
+            dock->setWidget(&pane);
+            window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+            return dock;
+        });
+        window.resize(1100, 420);
+        window.show();
+    }
+    void TearDown() override { vn::App().strWorkFolder.clear(); }
+    void Click(const QString& caption) {
+        QPushButton* button = editor->View()->Button(caption);
+        ASSERT_NE(button, nullptr) << caption.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void Save(int tab, const std::string& name) {
+        editor->View()->Tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor->View()->grab().save(QString::fromStdString(Shot(name))));
+    }
+
+    vn::test::TempFolder folder;
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    vn::CommandKeywordTable table;
+    QMainWindow window;
+    std::unique_ptr<RoadEditor> editor;
+};
+
+TEST_F(RoadPane, ShownByItsCommandAndDrivenByItsButtons) {
+    auto* dock = window.findChild<QDockWidget*>("bandRoads");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_FALSE(dock->isVisible());
+    table.Find("roads")->run("");
+    EXPECT_TRUE(dock->isVisible());
+
+    frmRoads& roads = editor->Logic();
+    test::HorizontalBuilder(roads.gridHRZ, 0, 512000, 6123000, test::Degrees(60))
+        .Straight(120)
+        .EntryTransition(40 * 300, 40)
+        .Arc(300, 90)
+        .ExitTransition(40 * 300, 40)
+        .Straight(60)
+        .End();
+    editor->View()->Refresh();
+    Click("Reload Display");
+    EXPECT_EQ(std::count(cad.calls.begin(), cad.calls.end(), "CREATEpoly CL-ROAD"), 1);
+    EXPECT_TRUE(roads.IsHzLoaded());
+
+    // The vertical tab: its default rows over the alignment, then "Calc Next Start"
+    // on a straight row the user typed.
+    editor->View()->Tabs()->setCurrentIndex(kTabVertical);
+    ASSERT_EQ(roads.gridVRT.Rows(), 3);
+    roads.gridVRT.SetTextMatrix(1, kVrtGradient, "2");
+    roads.gridVRT.SetTextMatrix(1, kVrtLength, "150");
+    roads.gridVRT.RemoveItem(2);
+    roads.gridVRT.Select(1, 1);
+    Click("Calc Next Start");
+    ASSERT_EQ(roads.gridVRT.Rows(), 3);
+    EXPECT_EQ(roads.gridVRT.TextMatrix(2, kVrtLevel), "103.000");
+    // A right click over a vertical row asks before deleting it; No keeps it.
+    messages.answers = {vb::No};
+    vn::ui::GridView* vrt = editor->View()->ViewOf(roads.gridVRT);
+    const QRect cell = vrt->CellRect(2, 1);
+    QTest::mouseClick(vrt->viewport(), Qt::RightButton, {}, cell.center());
+    EXPECT_EQ(messages.messages.back().prompt, "Delete Row 2");
+    EXPECT_EQ(roads.gridVRT.Rows(), 3);
+
+    // A bearing typed into the horizontal grid becomes degrees, minutes and seconds.
+    editor->View()->Tabs()->setCurrentIndex(kTabHorizontal);
+    vn::ui::GridView* hrz = editor->View()->ViewOf(roads.gridHRZ);
+    roads.gridHRZ.Select(5, kHrzStartBrg);
+    const QString typed("84.4942");
+    ASSERT_TRUE(hrz->StartEditing(&typed));
+    ASSERT_TRUE(hrz->CommitEdit());
+    QApplication::processEvents();
+    EXPECT_EQ(roads.gridHRZ.TextMatrix(5, kHrzStartBrg), "084.49'42\"");
+
+    Save(kTabHorizontal, "road_editor_horizontal.png");
+    Save(kTabVertical, "road_editor_vertical.png");
+    Save(kTabTemplates, "road_editor_templates.png");
+    Save(kTabExport, "road_editor_export.png");
+    // Opening the template tab put in the default template rows.
+    EXPECT_EQ(roads.gridTMP.TextMatrix(2, kTmpLeft), "TEMPLATE1");
+}
+
+} // namespace
+} // namespace vn::roads
