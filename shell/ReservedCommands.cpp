@@ -81,4 +81,11 @@ void ReserveCommandKeywords(CommandKeywordTable& table) {
         if (!table.Contains(keyword)) table.Reserve(keyword, StandingUndoClass(keyword));
 }
 
+std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table) {
+    std::vector<std::string> unbuilt;
+    for (const std::string& keyword : table.Keywords())
+        if (table.Find(keyword)->reserved) unbuilt.push_back(keyword);
+    return unbuilt;
+}
+
 } // namespace vn::shell
