@@ -67,7 +67,7 @@ void ComputationsRun::Run(Computation& c) {
     if (c.run.bAutoAdjustTraverse) btnAdjust_Click_Handler(c);
     if (c.run.bAdjustLSQ) btnLsq_Click_Handler(c);
     LoadReports(c);
-    std::string report = c.workFolder + "/Report.html";
+    std::string report; // the data root's "Report.html"
     if (MakeReport(c, report)) {
         lastReport_ = report;
         if (reportWritten) reportWritten(report);

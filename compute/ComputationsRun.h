@@ -4,7 +4,7 @@
 // reads the settings and the raw grid's control observations, solves the
 // stations (traverse search, hanging legs, resections, heights), adjusts the
 // traverses, runs least squares when the import settings ask for it, writes
-// the report "Report.html" in the work folder and accepts the results into the
+// the report "Report.html" in the data root and accepts the results into the
 // raw grid (the tolerance question answered by the message routine, so from
 // --answers when headless). The composition root makes one for the program.
 #include "Computation.h"

@@ -13,6 +13,7 @@
 #include "SurveyCommands.h"
 #include "DefaultLibrary.h"
 #include "DrawingCommands.h"
+#include "DocumentViewer.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
 #include "ImportWiring.h"
@@ -34,6 +35,18 @@
 #include "frmGridsView.h"
 #include "frmLib.h"
 #include "frmStatus.h"
+
+// Without a screen no desktop program is started for a file the survey data
+// shows: the command feedback names it instead.
+class CompositionRoot::FeedbackViewer final : public DocumentViewer {
+public:
+    explicit FeedbackViewer(frmStatus& status) : status_(status) {}
+    void OpenDocument(const std::string& path) override { status_.AddFeedBack("Written: " + path); }
+    void ShowTextFile(const std::string& path) override { status_.AddFeedBack("Written: " + path); }
+
+private:
+    frmStatus& status_;
+};
 
 CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
     CreateSubsystems();
@@ -63,6 +76,10 @@ void CompositionRoot::CreateSubsystems() {
     services_ = std::make_unique<AlphaShellServices>(shell_.alpha, shell_.status);
     library_ = std::make_unique<frmLib>();
     grids_ = std::make_unique<frmGrids>(*library_);
+    if (!shell_.window) {
+        headlessViewer_ = std::make_unique<FeedbackViewer>(shell_.status);
+        grids_->SetViewer(headlessViewer_.get());
+    }
     // The grids' undo groups follow the commands after the drawing's.
     OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends, &grids_->gridFeatDepends};
     for (std::size_t i = 0; i < gridUndo_.size(); ++i) {

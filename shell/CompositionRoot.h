@@ -87,6 +87,8 @@ private:
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
     std::unique_ptr<frmLib> library_;
+    class FeedbackViewer;
+    std::unique_ptr<FeedbackViewer> headlessViewer_;
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
