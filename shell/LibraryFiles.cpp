@@ -21,6 +21,12 @@ const std::map<std::string, std::string>& BuildPlaces() {
 #ifdef VN_NETADJ_LIBRARY
         {"Netadj", VN_NETADJ_LIBRARY},
 #endif
+#ifdef VN_QPLFILEIN_LIBRARY
+        {"QPLFileIn", VN_QPLFILEIN_LIBRARY},
+#endif
+#ifdef VN_IMPORTER_LIBRARY
+        {"prjVN5FileImporter", VN_IMPORTER_LIBRARY},
+#endif
     };
     return places;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Where the program finds the libraries it loads by name (the surface control,
-// the resection control, the adjustment engine, the converter, the importer):
+// Where the program finds the libraries it loads by name ("Tessel", "Mensor",
+// "Netadj", "QPLFileIn", "prjVN5FileImporter"):
 // beside the program first, then where the build put them, else the bare file
 // name "lib<name>.so" for the system's loader to search.
 #include <string>

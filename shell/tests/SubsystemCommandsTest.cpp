@@ -7,11 +7,13 @@
 #include "CompositionRoot.h"
 #include "ComputationsRun.h"
 #include "HeadlessRun.h"
+#include "LibraryFiles.h"
 #include "QivGeometry.h"
 #include "QivAngles.h"
 #include "ReservedCommands.h"
 #include "ShellFixture.h"
 #include "SurfaceControlHost.h"
+#include "tessel/Tessel.h"
 #include "SurveyCommands.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
@@ -228,6 +230,38 @@ TEST(SubsystemCommands, CompsWithoutControlSaysSoAndTheSurfaceControlIsLoaded) {
     EXPECT_NE(p.alpha().Status().FeedBack().find("No Control..."), std::string::npos);
     EXPECT_TRUE(p.program->Root().Computations().LastReport().empty());
     EXPECT_NE(vn::App().Tessel, nullptr) << p.program->Root().Surface().Error();
+}
+
+} // namespace
+
+namespace {
+
+// ---- the surface control, loaded by name, draws into the drawing ----
+
+TEST(SubsystemCommands, TheSurfaceControlsDrawingEventsLandInTheDrawing) {
+    StartedProgram p;
+    TESSELLib::_DTessel* control = p.program->Root().Surface().Control();
+    ASSERT_NE(control, nullptr) << p.program->Root().Surface().Error();
+    const std::string dump = p.write("S.SRT", "T\r\n\"A\",0,0,1,1,P,0,0\r\n\"A\",10,0,2,2,P,0,0\r\n"
+                                              "\"A\",5,8,3,3,P,0,0\r\n");
+    TESSELLib::Variant index(int32_t{2}); // index and triangulate, silently
+    ASSERT_EQ(control->BatchTriangulate(dump, index), 1);
+    TESSELLib::Variant on(int32_t{1});
+    control->DisplaySettings(1, on); // triangles
+    control->ExportTriangles(dump, 0, "-100,-100,0,100,100,0");
+    int surface = 0;
+    for (const auto& entity : p.program->CAD().Drawing().Model().entities) surface += entity->layer == "SURFACE";
+    EXPECT_GT(surface, 0) << "the triangle's edges drawn on layer SURFACE";
+}
+
+} // namespace
+
+namespace {
+
+TEST(LibraryFiles, BuiltLibrariesAreFoundAndOthersLeftToTheLoader) {
+    for (const char* name : {"Tessel", "Mensor", "Netadj", "QPLFileIn", "prjVN5FileImporter"})
+        EXPECT_TRUE(std::filesystem::exists(vn::shell::LibraryFile(name))) << name;
+    EXPECT_EQ(vn::shell::LibraryFile("Elsewhere"), "libElsewhere.so");
 }
 
 } // namespace
