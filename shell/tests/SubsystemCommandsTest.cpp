@@ -8,6 +8,7 @@
 #include "ComputationsRun.h"
 #include "HeadlessRun.h"
 #include "LibraryFiles.h"
+#include "ProjectArchive.h"
 #include "QivGeometry.h"
 #include "QivAngles.h"
 #include "ReservedCommands.h"
@@ -193,34 +194,51 @@ private:
     vn::grid::Grid& raw_;
 };
 
-TEST(SubsystemCommands, CompsSolvesTheRawGridWritesItsReportAndAcceptsTheCoordinates) {
-    StartedProgram p;
-    vn::grid::Grid& raw = p.program->Grids().gridRAW.VSFlexgrid();
+// The rows of P that carry the accepted coordinates, of those naming P.
+int AcceptedRowsOfP(const vn::grid::Grid& raw, int& rowsOfP) {
+    const int xyz = raw.ColIndex("373839"), point = raw.ColIndex("5");
+    int accepted = 0;
+    rowsOfP = 0;
+    for (int r = 1; point >= 0 && r < raw.Rows(); ++r) {
+        if (raw.TextMatrix(r, point) != "P") continue;
+        ++rowsOfP;
+        accepted += xyz >= 0 && raw.TextMatrix(r, xyz) == "1150.000,2200.000,51.000";
+    }
+    return accepted;
+}
+
+// A project whose raw grid holds two known stations and a set-up on each of
+// A and P observing the others, saved at the path.
+void SaveControlProject(StartedProgram& p, const std::string& project) {
     const Station a{"A", 1000, 2000, 50}, b{"B", 1300, 2050, 52}, unknown{"P", 1150, 2200, 51};
     RawRows rows(p.program->Grids());
     rows.Station(a);
     rows.Station(b);
     rows.Observe(a, {b, unknown}, 0.4);
     rows.Observe(unknown, {a, b}, 1.1);
-    p.messages.answers = {vb::No}; // the summary: accept all
+    p.run("saveas " + project);
+}
 
-    p.run("comps");
-    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
-    const std::string& report = p.program->Root().Computations().LastReport();
-    EXPECT_EQ(report, p.folder.dataRoot() + "/Report.html");
+TEST_F(ScenarioTest, CompsSolvesTheProjectWritesItsReportAndAcceptsTheCoordinates) {
+    {
+        StartedProgram p;
+        SaveControlProject(p, folder.root() + "/Control.VN5");
+        ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    }
+    const ProgramRun run = vn::test::RunScenario(folder, "shell/comps", "Control.VN5");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string report = folder.dataRoot() + "/Report.html";
+    EXPECT_NE(run.output.find("Computations report: " + report), std::string::npos) << run.output;
     const std::string html = TempAppFolder::read(report);
     EXPECT_NE(html.find("<A HREF=\"#Traverse Results\">"), std::string::npos) << html.substr(0, 400);
     EXPECT_NE(html.find("1150.000"), std::string::npos) << "the solved station in the report";
-    EXPECT_NE(p.alpha().Status().FeedBack().find("Computations report: " + report), std::string::npos);
-    // The solved station's coordinates stand in every raw row of it.
-    const int xyz = raw.ColIndex("373839");
-    ASSERT_GE(xyz, 0);
+    // The saved raw grid has P's coordinates in both rows that name it.
+    const std::string unpacked = folder.root() + "/Solved";
+    VN5::RestoreFolder(folder.root() + "/Solved.VN5", unpacked);
+    vn::grid::Grid raw;
+    raw.LoadGrid(unpacked + "/RAW.GRD");
     int rowsOfP = 0;
-    for (int r = 1; r < raw.Rows(); ++r) {
-        if (raw.TextMatrix(r, raw.ColIndex("5")) != "P") continue;
-        ++rowsOfP;
-        EXPECT_EQ(raw.TextMatrix(r, xyz), "1150.000,2200.000,51.000") << "raw row " << r;
-    }
+    EXPECT_EQ(AcceptedRowsOfP(raw, rowsOfP), 2);
     EXPECT_EQ(rowsOfP, 2);
 }
 
