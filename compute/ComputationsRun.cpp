@@ -56,8 +56,10 @@ void ComputationsRun::Prepare(Computation& c) {
     c.strTempLSQ = app.strWorkFolder + "/TempLSQ.html";
     c.netadjPath = netadjPath_;
     // Without the resection library the stations it would place stay unsolved.
-    if (mensor_.Load(mensorPath_)) c.mensor = mensor_.Control();
-    else INIutils::WriteLog(mensor_.Error());
+    if (mensor_.Load(mensorPath_))
+        c.mensor = mensor_.Control();
+    else
+        INIutils::WriteLog(mensor_.Error());
 }
 
 void ComputationsRun::Run(Computation& c) {

@@ -25,7 +25,8 @@ public:
     // The raw grid of the open project (asked at each run: a project load may
     // replace it) and the libraries' paths ("" finds them the usual way).
     ComputationsRun(std::function<vn::grid::Grid&()> rawGrid, std::string mensorPath, std::string netadjPath)
-        : rawGrid_(std::move(rawGrid)), mensorPath_(std::move(mensorPath)), netadjPath_(std::move(netadjPath)) {}
+        : rawGrid_(std::move(rawGrid)), mensorPath_(std::move(mensorPath)),
+          netadjPath_(std::move(netadjPath)) {}
 
     bool StartComputations(bool& interact) override;
 

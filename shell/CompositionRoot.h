@@ -7,7 +7,9 @@
 //      the survey grids, the project operations, the undo recorders, the
 //      computations, the surface control's host;
 //   2. sets the application's shared references in vn::App() (SetSharedReferences):
-//      pCAD, pGrids, Tessel, pComps, pShell; the root clears them when it goes;
+//      pCAD, pGrids, Tessel, pComps, pShell; the root clears them when it goes
+//      (the message routine is installed with the program log, before the root,
+//      so that tests can put their own in its place);
 //   3. loads the libraries that live as long as the program by name
 //      (LoadLibraries: the surface control); Mensor and Netadj load at each
 //      computation run, the converter and the importer where they are used,

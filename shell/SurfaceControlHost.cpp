@@ -24,11 +24,11 @@ public:
     void DrawLine(double x1, double y1, double x2, double y2, int16_t) override {
         drawing_.CREATEline({x1, y1, 0}, {x2, y2, 0}, kSurfaceLayer, kByLayer);
     }
-    void DrawTri4(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
-                  int16_t, int16_t) override {
+    void DrawTri4(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                  double z3, int16_t, int16_t) override {
         bool closed = false;
-        drawing_.CREATEpoly({{x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}, {x1, y1, z1}}, kSurfaceLayer, kByLayer, "",
-                            closed, "");
+        drawing_.CREATEpoly({{x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}, {x1, y1, z1}}, kSurfaceLayer, kByLayer,
+                            "", closed, "");
     }
     void addContourNode(double x, double y, double z, bool last) override {
         contour_.push_back({x, y, z});
@@ -40,8 +40,8 @@ public:
     void DrawContourText(double x, double y, double z, double bearing) override {
         double height = -10; // pixels at the present zoom
         std::string position = "E";
-        drawing_.CREATEtext({x, y, z}, FormatLevel(z), height, bearing, position, "", kSurfaceLayer, kByLayer, "",
-                            false, "");
+        drawing_.CREATEtext({x, y, z}, FormatLevel(z), height, bearing, position, "", kSurfaceLayer, kByLayer,
+                            "", false, "");
     }
 
 private:
@@ -79,8 +79,9 @@ bool SurfaceControlHost::Load(const std::string& libraryFile) {
         return false;
     }
     control_->Advise(sink_.get());
-    control_->SetMessageBox(
-        [](const std::string& text) { return VN5::ShowMessage(text, vb::YesNo, vn::kProgramTitle) == vb::Yes; });
+    control_->SetMessageBox([](const std::string& text) {
+        return VN5::ShowMessage(text, vb::YesNo, vn::kProgramTitle) == vb::Yes;
+    });
     return true;
 }
 

@@ -2,10 +2,10 @@
 
 #include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
-#include "shell/ShellServices.h"
 #include "VbNumber.h"
 #include "cad/CADctrl.h"
 #include "frmGrids.h"
+#include "shell/ShellServices.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,18 +31,21 @@ std::string Upper(std::string text) {
 }
 
 bool IsWholeNumber(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool IsSurveyFunction(const std::string& function) {
-    return function == "FEAT" || function == "SINFEAT" || function == "FEATBYHANDLE" || function == "PNTBYHANDLE";
+    return function == "FEAT" || function == "SINFEAT" || function == "FEATBYHANDLE" ||
+           function == "PNTBYHANDLE";
 }
 
 void Select(frmGrids& grids, const std::string& argument) {
     if (argument.empty())
-        return Feedback("select needs a function: select FEAT|SINFEAT|FEATBYHANDLE|PNTBYHANDLE <value>, "
-                        "select CLR|WINDOW|JUSTWINDOW|XWINDOW|INVERSE|ALL|ALLBARTEXT|LAYER|ENTTYPES [argument] "
-                        "or select <selection function number> [arguments]");
+        return Feedback(
+            "select needs a function: select FEAT|SINFEAT|FEATBYHANDLE|PNTBYHANDLE <value>, "
+            "select CLR|WINDOW|JUSTWINDOW|XWINDOW|INVERSE|ALL|ALLBARTEXT|LAYER|ENTTYPES [argument] "
+            "or select <selection function number> [arguments]");
     const std::size_t blank = argument.find(' ');
     const std::string function = Upper(argument.substr(0, blank));
     const std::string value = blank == std::string::npos ? std::string() : argument.substr(blank + 1);
@@ -65,13 +68,16 @@ void RunSelfTest() {
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
     table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ImportStns(); });
-    table.Register("exportstn", vn::UndoClass::Undoable, [&grids](const std::string&) { grids.ExportStns(); });
+    table.Register("exportstn", vn::UndoClass::Undoable,
+                   [&grids](const std::string&) { grids.ExportStns(); });
     table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });
-    table.Register("aslong", vn::UndoClass::Undoable, [&grids](const std::string&) { grids.handlestolongs(); });
+    table.Register("aslong", vn::UndoClass::Undoable,
+                   [&grids](const std::string&) { grids.handlestolongs(); });
     table.Register("select", vn::UndoClass::Undoable, [&grids](const std::string& a) { Select(grids, a); });
     // The control computations on the raw grid; the reprocess window that
     // follows a run on screen comes with drawing generation.
-    table.Register("comps", vn::UndoClass::Undoable, [&grids](const std::string&) { grids.ExternalComps(true); });
+    table.Register("comps", vn::UndoClass::Undoable,
+                   [&grids](const std::string&) { grids.ExternalComps(true); });
     table.Register("trav", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ExternalComps(true); });
 }
 

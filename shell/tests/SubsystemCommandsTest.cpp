@@ -9,16 +9,16 @@
 #include "HeadlessRun.h"
 #include "LibraryFiles.h"
 #include "ProjectArchive.h"
-#include "QivGeometry.h"
 #include "QivAngles.h"
+#include "QivGeometry.h"
 #include "ReservedCommands.h"
 #include "ShellFixture.h"
 #include "SurfaceControlHost.h"
-#include "tessel/Tessel.h"
 #include "SurveyCommands.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
 #include "platform/cadengine/ui/ViewTransform.h"
+#include "tessel/Tessel.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,10 @@ std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.back() == '\r') line.pop_back(), lines.push_back(line);
-        else lines.push_back(line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back(), lines.push_back(line);
+        else
+            lines.push_back(line);
     return lines;
 }
 
@@ -129,9 +131,9 @@ TEST(SubsystemCommands, ViewModesFollowTheirKeywords) {
         const char* command;
         int renderMode;
     };
-    const Case cases[] = {{"go3d", cadengine::kRenderShaded},   {"goshade", cadengine::kRenderShadedEdges},
+    const Case cases[] = {{"go3d", cadengine::kRenderShaded},    {"goshade", cadengine::kRenderShadedEdges},
                           {"goshade", cadengine::kRenderShaded}, {"gowire", cadengine::kRenderWire3D},
-                          {"go2d", cadengine::kRenderWire2D},   {"go3dview 1", cadengine::kRenderWire2D}};
+                          {"go2d", cadengine::kRenderWire2D},    {"go3dview 1", cadengine::kRenderWire2D}};
     for (const Case& c : cases) {
         p.run(c.command);
         EXPECT_EQ(p.program->CAD().Drawing().settings.renderMode, c.renderMode) << c.command;
@@ -173,7 +175,8 @@ public:
             const double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
             const int r = Row("CONTROL", t.name);
             Set(r, "6", "1.500");
-            Set(r, "7", Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)));
+            Set(r, "7",
+                Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)));
             Set(r, "8", Qivutils::RadToDMS(std::atan2(h, dz)));
             Set(r, "9", vb::FormatFixed(std::hypot(h, dz), 4));
         }
@@ -268,7 +271,8 @@ TEST(SubsystemCommands, TheSurfaceControlsDrawingEventsLandInTheDrawing) {
     control->DisplaySettings(1, on); // triangles
     control->ExportTriangles(dump, 0, "-100,-100,0,100,100,0");
     int surface = 0;
-    for (const auto& entity : p.program->CAD().Drawing().Model().entities) surface += entity->layer == "SURFACE";
+    for (const auto& entity : p.program->CAD().Drawing().Model().entities)
+        surface += entity->layer == "SURFACE";
     EXPECT_GT(surface, 0) << "the triangle's edges drawn on layer SURFACE";
 }
 
