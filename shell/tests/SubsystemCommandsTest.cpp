@@ -67,9 +67,12 @@ TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsStandingUndoClass) 
         EXPECT_FALSE(entry->reserved) << keyword << " has a handler but answers \"not available yet\"";
     }
     // A keyword's undo class is the one the standing lists give it.
-    for (const std::string& keyword : program.Keywords())
-        if (!program.Find(keyword)->reserved)
-            EXPECT_EQ(program.Find(keyword)->undo, vn::shell::StandingUndoClass(keyword)) << keyword;
+    for (const std::string& keyword : program.Keywords()) {
+        const vn::CommandEntry* entry = program.Find(keyword);
+        if (!entry->reserved) {
+            EXPECT_EQ(entry->undo, vn::shell::StandingUndoClass(keyword)) << keyword;
+        }
+    }
 }
 
 TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
