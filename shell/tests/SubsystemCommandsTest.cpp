@@ -12,6 +12,7 @@
 #include "QivAngles.h"
 #include "QivGeometry.h"
 #include "ReservedCommands.h"
+#include "SectionCommands.h"
 #include "ShellFixture.h"
 #include "SurfaceControlHost.h"
 #include "SurveyCommands.h"
@@ -44,11 +45,14 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// What each subsystem registers, on a table of its own.
+// What each subsystem registers, on a table of its own: every subsystem's
+// Register...Commands belongs here too, so that one the composition root does
+// not call is caught.
 vn::CommandKeywordTable SubsystemKeywords(VN51Program& program) {
     vn::CommandKeywordTable table;
     survey::RegisterSurveyCommands(table, program.Grids());
     cad::RegisterCadCommands(table, program.CAD());
+    vn::sections::RegisterSectionCommands(table, program.CAD());
     return table;
 }
 
