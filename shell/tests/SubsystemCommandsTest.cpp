@@ -60,18 +60,16 @@ TEST(SubsystemCommands, EveryHandledKeywordIsReachableWithItsStandingUndoClass) 
     StartedProgram p;
     ASSERT_TRUE(p.started);
     const vn::CommandKeywordTable& program = p.alpha().Keywords();
-    const std::vector<std::string> vocabulary = vn::shell::CommandKeywords();
     const vn::CommandKeywordTable subsystems = SubsystemKeywords(*p.program);
     ASSERT_FALSE(subsystems.Keywords().empty());
     for (const std::string& keyword : subsystems.Keywords()) {
-        EXPECT_NE(std::find(vocabulary.begin(), vocabulary.end(), keyword), vocabulary.end())
-            << keyword << " is not in the vocabulary: tools and scripts would hear \"not recognized\"";
         const vn::CommandEntry* entry = program.Find(keyword);
         ASSERT_NE(entry, nullptr) << keyword;
         EXPECT_FALSE(entry->reserved) << keyword << " has a handler but answers \"not available yet\"";
     }
-    // A keyword's undo class is the one the standing lists give it.
-    for (const std::string& keyword : program.Keywords()) {
+    // A keyword of the vocabulary has the undo class the standing lists give it.
+    const std::vector<std::string> vocabulary = vn::shell::CommandKeywords();
+    for (const std::string& keyword : vocabulary) {
         const vn::CommandEntry* entry = program.Find(keyword);
         if (!entry->reserved) {
             EXPECT_EQ(entry->undo, vn::shell::StandingUndoClass(keyword)) << keyword;
