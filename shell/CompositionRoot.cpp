@@ -4,8 +4,16 @@
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "CadCommands.h"
+#include "ComputationsRun.h"
+#include "LibraryFiles.h"
+#include "Messages.h"
+#include "ProgramLog.h"
+#include "SurfaceControlHost.h"
+#include "SurveyCommands.h"
 #include "DefaultLibrary.h"
 #include "DrawingCommands.h"
+#include "DocumentViewer.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
 #include "ImportWiring.h"
@@ -28,6 +36,18 @@
 #include "frmLib.h"
 #include "frmStatus.h"
 
+// Without a screen no desktop program is started for a file the survey data
+// shows: the command feedback names it instead.
+class CompositionRoot::FeedbackViewer final : public DocumentViewer {
+public:
+    explicit FeedbackViewer(frmStatus& status) : status_(status) {}
+    void OpenDocument(const std::string& path) override { status_.AddFeedBack("Written: " + path); }
+    void ShowTextFile(const std::string& path) override { status_.AddFeedBack("Written: " + path); }
+
+private:
+    frmStatus& status_;
+};
+
 CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
     CreateSubsystems();
     SetSharedReferences();
@@ -43,6 +63,8 @@ CompositionRoot::~CompositionRoot() {
     vn::AppGlobals& app = vn::App();
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
+    if (app.pComps == computations_.get()) app.pComps = nullptr;
+    if (surface_ && app.Tessel == surface_->Host()) app.Tessel = nullptr;
     if (app.pShell == services_.get()) app.pShell = nullptr;
     if (shell_.alpha.Project() == project_.get()) shell_.alpha.SetProject(nullptr);
 }
@@ -54,6 +76,10 @@ void CompositionRoot::CreateSubsystems() {
     services_ = std::make_unique<AlphaShellServices>(shell_.alpha, shell_.status);
     library_ = std::make_unique<frmLib>();
     grids_ = std::make_unique<frmGrids>(*library_);
+    if (!shell_.window) {
+        headlessViewer_ = std::make_unique<FeedbackViewer>(shell_.status);
+        grids_->SetViewer(headlessViewer_.get());
+    }
     // The grids' undo groups follow the commands after the drawing's.
     OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends, &grids_->gridFeatDepends};
     for (std::size_t i = 0; i < gridUndo_.size(); ++i) {
@@ -64,6 +90,24 @@ void CompositionRoot::CreateSubsystems() {
     WireSurveyDrawing();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
+    CreateComputations();
+    surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
+}
+
+// The control computations over the open project's raw grid. On screen the
+// report of a run opens in the desktop's browser (until the computations
+// window shows it).
+void CompositionRoot::CreateComputations() {
+    computations_ = std::make_unique<vn::compute::ComputationsRun>(
+        [this]() -> vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); }, vn::shell::LibraryFile("Mensor"),
+        vn::shell::LibraryFile("Netadj"));
+    frmStatus* status = &shell_.status;
+    const bool onScreen = shell_.window != nullptr;
+    computations_->reportWritten = [status, onScreen](const std::string& report) {
+        status->AddFeedBack("Computations report: " + report);
+        if (onScreen) Qivutils::ShellOpen(report);
+    };
+    grids_->SetComputations(computations_.get());
 }
 
 // The drawing's undo, the pick that is waiting and typed coordinates.
@@ -129,17 +173,36 @@ void CompositionRoot::SetSharedReferences() {
     vn::AppGlobals& app = vn::App();
     app.pCAD = &shell_.cad;
     app.pGrids = grids_.get();
+    app.pComps = computations_.get();
     app.pShell = services_.get();
 }
 
 // ---- 3. libraries loaded by name ----
 
-void CompositionRoot::LoadLibraries() {}
+// Without the surface control the program still runs; the log says why.
+void CompositionRoot::LoadLibraries() {
+    if (surface_->Load(vn::shell::LibraryFile("Tessel"))) vn::App().Tessel = surface_->Host();
+    else INIutils::WriteLog(std::string_view(surface_->Error()));
+}
 
 // ---- 4. each subsystem's commands ----
 
 void CompositionRoot::RegisterCommands() {
     vn::CommandKeywordTable& table = shell_.alpha.Keywords();
+    // One call per subsystem, each from its own folder.
+    survey::RegisterSurveyCommands(table, *grids_);
+    cad::RegisterCadCommands(table, shell_.cad);
+    vn::sections::RegisterSectionCommands(table, shell_.cad);
+    drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
+    vn::roads::RegisterRoadCommands(table, roads_->Logic());
+    RegisterGridsWindowCommands(table);
+    // Last: what nobody registered is reserved and answers "not available yet".
+    vn::shell::ReserveCommandKeywords(table);
+}
+
+// The survey grid window's own keywords.
+void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table) {
     cad::CADctrlWidget* cad = &shell_.cad;
     table.Register("dcopy", vn::UndoClass::NoUndo, [this](const std::string&) {
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
@@ -156,12 +219,6 @@ void CompositionRoot::RegisterCommands() {
             cad->Redraw();
         });
     });
-    vn::sections::RegisterSectionCommands(table, *cad);
-    drawing::RegisterDrawingCommands(table, *surveyDrawing_);
-    import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
-    vn::roads::RegisterRoadCommands(table, roads_->Logic());
-    // Last: what nobody registered is reserved and answers "not available yet".
-    vn::shell::ReserveCommandKeywords(table);
 }
 
 // ---- 5. the subsystems' windows ----

@@ -4,12 +4,16 @@
 // stand-in), the drawing control, the command-line pane and the main window's
 // logic, and hands them here. The root then, in this order:
 //   1. creates each subsystem's objects (CreateSubsystems): the feature library,
-//      the survey grids, the project operations, the undo recorders;
+//      the survey grids, the project operations, the undo recorders, the
+//      computations, the surface control's host;
 //   2. sets the application's shared references in vn::App() (SetSharedReferences):
-//      pCAD, pGrids, Tessel, pComps, pShell; the root clears them when it goes;
-//   3. loads the libraries that live as long as the program by name (LoadLibraries);
-//      the converter, the importer, Netadj and Mensor load at first use in the
-//      subsystem that calls them;
+//      pCAD, pGrids, Tessel, pComps, pShell; the root clears them when it goes
+//      (the message routine is installed with the program log, before the root,
+//      so that tests can put their own in its place);
+//   3. loads the libraries that live as long as the program by name
+//      (LoadLibraries: the surface control); Mensor and Netadj load at each
+//      computation run, the converter and the importer where they are used,
+//      all found through LibraryFiles.h;
 //   4. calls each subsystem's Register<Area>Commands(table, ...) in turn
 //      (RegisterCommands), then reserves what nobody registered: those keywords
 //      answer "<keyword> is not available yet" (`VN51 --list-unbuilt` lists them);
@@ -17,6 +21,8 @@
 // A new subsystem, command family or window is hooked in here and nowhere else:
 // its object in CreateSubsystems, one Register<Area>Commands call in
 // RegisterCommands, its pane in DockWindows.
+#include "CommandKeywordTable.h"
+
 #include <array>
 #include <memory>
 
@@ -31,7 +37,11 @@ class frmGridsView;
 class frmLib;
 class frmStatus;
 class ProjectLifecycle;
+class SurfaceControlHost;
 class UndoRecorder;
+namespace vn::compute {
+class ComputationsRun;
+}
 namespace cad {
 class CADctrlWidget;
 }
@@ -61,12 +71,16 @@ public:
     frmGrids& Grids() { return *grids_; }
     ProjectLifecycle& Project() { return *project_; }
     frmGridsView* GridsView() { return gridsView_; }
+    vn::compute::ComputationsRun& Computations() { return *computations_; }
+    SurfaceControlHost& Surface() { return *surface_; }
 
 private:
     void CreateSubsystems();
     void SetSharedReferences();
     void LoadLibraries();
     void RegisterCommands();
+    void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
+    void CreateComputations();
     void DockWindows();
     void WireDrawing();
     void WireSurveyDrawing();
@@ -75,12 +89,16 @@ private:
     Shell shell_;
     std::unique_ptr<UndoRecorder> drawingUndo_;
     std::unique_ptr<frmLib> library_;
+    class FeedbackViewer;
+    std::unique_ptr<FeedbackViewer> headlessViewer_;
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;
     std::unique_ptr<vn::roads::RoadEditor> roads_;
+    std::unique_ptr<vn::compute::ComputationsRun> computations_;
+    std::unique_ptr<SurfaceControlHost> surface_;
     frmGridsView* gridsView_ = nullptr;
     std::unique_ptr<vn::exchange::ImportSequence> import_;
 };

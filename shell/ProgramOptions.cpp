@@ -12,6 +12,10 @@ bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptio
             options.headless = true;
             continue;
         }
+        if (option == "--list-unbuilt") {
+            options.listUnbuilt = true;
+            continue;
+        }
         std::string* value = option == "--script"    ? &options.script
                              : option == "--answers" ? &options.answers
                              : option == "--picks"   ? &options.picks

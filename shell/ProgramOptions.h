@@ -2,6 +2,7 @@
 // The program's command line:
 //   VN51 [PROJECT]
 //   VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]
+//   VN51 --list-unbuilt   (the command keywords no subsystem has registered yet)
 // PROJECT is the file opened after start-up. Everything after the options is
 // taken whole as that one path (a quoted path keeps its quotes here; start-up
 // removes them).
@@ -12,6 +13,7 @@ namespace vn::shell {
 
 struct ProgramOptions {
     bool headless = false;
+    bool listUnbuilt = false;
     std::string script;
     std::string answers;
     std::string picks;
@@ -25,6 +27,7 @@ bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptio
 
 inline constexpr const char* kUsage =
     "usage: VN51 [PROJECT]\n"
-    "       VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]\n";
+    "       VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]\n"
+    "       VN51 --list-unbuilt\n";
 
 } // namespace vn::shell

@@ -38,14 +38,15 @@ constexpr const char* kCommandKeywords =
     "textedit hiddenshow annoshow carve squarescreen ll2xy zeb keep qkeep sels selx xsel ";
 
 // Keywords that replace the project or the model (the history is cleared) and
-// keywords that change no data (no undo entry).
+// keywords that change no data (no undo entry). "close" is "new" under another
+// name and "dcopy" only copies grid text to the clipboard.
 constexpr std::string_view kResetNames =
-    ",batters,brk,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
+    ",batters,brk,close,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
     "radivovavovida,import,importdgn,importdwg,importvn5,importstn,loadcad,mru,new,nobrk,nodtm,open,opendgn,"
     "opendwg,opentitle,rebuild,reprocess,revert,reverse,save,saveas,titleblock,tooldeltri,toolelevationfly,"
     "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,";
 constexpr std::string_view kNoUndoNames =
-    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dtm,emailsupport,export,exportdgn,exportgenio,"
+    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dcopy,dtm,emailsupport,export,exportdgn,exportgenio,"
     "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,"
     "ids,"
     "ivol,layers,levels,links,optimal,options,opts,pd,pl,points,pr,print,printdata,printersetup,printscale,"
@@ -79,6 +80,13 @@ std::vector<std::string> CommandKeywords() {
 void ReserveCommandKeywords(CommandKeywordTable& table) {
     for (const std::string& keyword : CommandKeywords())
         if (!table.Contains(keyword)) table.Reserve(keyword, StandingUndoClass(keyword));
+}
+
+std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table) {
+    std::vector<std::string> unbuilt;
+    for (const std::string& keyword : table.Keywords())
+        if (table.Find(keyword)->reserved) unbuilt.push_back(keyword);
+    return unbuilt;
 }
 
 } // namespace vn::shell

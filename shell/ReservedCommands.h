@@ -20,5 +20,7 @@ std::vector<std::string> CommandKeywords();
 UndoClass StandingUndoClass(const std::string& keyword);
 // Reserves every keyword of the vocabulary that nobody has registered yet.
 void ReserveCommandKeywords(CommandKeywordTable& table);
+// The reserved keywords of a table (no handler yet), sorted.
+std::vector<std::string> UnbuiltKeywords(const CommandKeywordTable& table);
 
 } // namespace vn::shell

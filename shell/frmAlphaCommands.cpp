@@ -155,8 +155,9 @@ void frmAlpha::RegisterShellCommands() {
     // The redo tool as a keyword, so that scripts can redo as well.
     keywords_.Register("redo", UndoClass::Ignored,
                        [this](const std::string&) { commandUndo_.PerformRedo(); });
-    // Accepted and doing nothing.
-    keywords_.Register({"tbrefresh", "erase", "ptalong"}, UndoClass::Undoable, [](const std::string&) {});
+    // "Refresh Toolbars": the layout read again and shown. ("erase" and
+    // "ptalong" stay reserved until the drawing edits register them.)
+    keywords_.Register("tbrefresh", UndoClass::Undoable, [this](const std::string&) { LoadUserMenu(); });
 }
 
 // The drawing-kind opens and exports, revert, rescue and autosave.

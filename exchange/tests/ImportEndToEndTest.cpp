@@ -87,9 +87,10 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
     EXPECT_EQ(strings, expectedStrings);
 
     // The drawing: what drawing generation made of the features, by kind. The
-    // reprocess's re-coordinating stage is not in the program yet, so no shot
-    // has the coordinates it would be drawn at: the drawing stays empty. When
-    // that stage comes, the counts belong here.
+    // computations accept the traverse's stations, which are drawn as points;
+    // the reprocess's re-coordinating stage is not in the program yet, so no
+    // shot has the coordinates it would be drawn at. When that stage comes, the
+    // shots' counts belong here.
     cadengine::Document drawing;
     EXPECT_TRUE(cadengine::OpenDrawing(drawing, saved + "/DRAWING.VDF").empty());
     std::map<std::string, int> kinds;
@@ -97,7 +98,7 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
         if (entity) ++kinds[entity->TypeName()];
     std::string counted;
     for (const auto& [kind, count] : kinds) counted += kind + " " + std::to_string(count) + "; ";
-    EXPECT_EQ(counted, "") << "entities by kind: " << counted;
+    EXPECT_EQ(counted, "VDPOINT 4; ") << "entities by kind: " << counted;
 
     // Reopened and saved again: the same grids.
     const ProgramRun again = vn::test::RunScenario(folder, "exchange/reopen-save", "Site.VN5");

@@ -15,6 +15,7 @@
 #include "SettingsStore.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
+#include "ReservedCommands.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
 #include "WorkFolders.h"
@@ -100,6 +101,16 @@ void StartLog() {
     vn::ui::InstallMessageRoutine();
 }
 
+// Prints the keywords of the vocabulary that no subsystem registered, one a
+// line, sorted: what a user still hears "not available yet" for.
+int ListUnbuilt() {
+    vn::ui::SetHeadless(true);
+    VN51Program program(false);
+    for (const std::string& keyword : vn::shell::UnbuiltKeywords(program.Alpha().Keywords()))
+        std::printf("%s\n", keyword.c_str());
+    return 0;
+}
+
 int RunOnScreen(const vn::shell::ProgramOptions& options) {
     StartLog();
     INIutils::WriteLog(std::string_view("Splash ON"));
@@ -150,8 +161,9 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "VN51: %s\n%s", error.c_str(), vn::shell::kUsage);
         return 2;
     }
-    if (options.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (options.headless || options.listUnbuilt) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (options.listUnbuilt) return ListUnbuilt();
     if (!options.headless) return RunOnScreen(options);
     vn::ui::SetHeadless(true);
     if (!LoadQueues(options)) return 2;

@@ -1,0 +1,14 @@
+#pragma once
+// The drawing's command keywords: the clipboard of the drawing ("cut", "copy",
+// "pastee", "pasteblock") and the 3D modes and standard views ("go2d", "go3d",
+// "goshade", "gowire", "go3dview"). The composition root calls this once with
+// the program's CAD control.
+#include "CommandKeywordTable.h"
+
+class CADctrl;
+
+namespace cad {
+
+void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control);
+
+} // namespace cad

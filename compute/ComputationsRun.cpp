@@ -1,0 +1,80 @@
+#include "ComputationsRun.h"
+
+#include "Accept.h"
+#include "AppGlobals.h"
+#include "CompSettingsTable.h"
+#include "ControlExtraction.h"
+#include "LeastSquares.h"
+#include "Messages.h"
+#include "ProgramLog.h"
+#include "Reports.h"
+#include "SettingsStore.h"
+#include "StationSolving.h"
+#include "TraverseAdjustment.h"
+#include "VnError.h"
+#include "clsGeodesy.h"
+
+namespace vn::compute {
+
+using namespace modVarnelComps;
+
+namespace {
+
+bool ImportSetting(const char* key) {
+    return VN5::VN5GetINI("ImportSettings", key) == "1";
+}
+
+} // namespace
+
+bool ComputationsRun::StartComputations(bool& interact) {
+    (void)interact; // no window yet: every run is the automatic one
+    try {
+        clsGeodesy geodesy;
+        GeodesyScaleSource scale(geodesy);
+        Computation c(rawGrid_(), vn::App().CompSettings, module_, &scale);
+        Prepare(c);
+        Run(c);
+    } catch (...) {
+        if (vn::DebugFlag()) throw;
+        vn::RecordPendingError(std::current_exception(), "StartComputations");
+        VN5::ShowMessage("Varnel 5 Computations encountered an error", vb::OKOnly, vn::kProgramTitle);
+        vn::Err().Clear();
+    }
+    return true;
+}
+
+// The run's flags, pages, files and libraries.
+void ComputationsRun::Prepare(Computation& c) {
+    const vn::AppGlobals& app = vn::App();
+    c.run.bAdjustLSQ = ImportSetting("AdjustLSQ");
+    c.run.bAdjustMinorLoops = ImportSetting("AdjustMinorLoops");
+    c.chkReduceMinor = c.run.bAdjustMinorLoops;
+    c.workFolder = app.strWorkFolder;
+    c.dataRoot = app.strMyData;
+    c.localTolPath = app.strLocalTol;
+    c.strTempTrav = app.strWorkFolder + "/TempTrav.html";
+    c.strTempLSQ = app.strWorkFolder + "/TempLSQ.html";
+    c.netadjPath = netadjPath_;
+    // Without the resection library the stations it would place stay unsolved.
+    if (mensor_.Load(mensorPath_))
+        c.mensor = mensor_.Control();
+    else
+        INIutils::WriteLog(mensor_.Error());
+}
+
+void ComputationsRun::Run(Computation& c) {
+    GetSettings(c, true);
+    GetRawData(c);
+    ResetStations(c, false);
+    if (c.run.bAutoAdjustTraverse) btnAdjust_Click_Handler(c);
+    if (c.run.bAdjustLSQ) btnLsq_Click_Handler(c);
+    LoadReports(c);
+    std::string report; // the data root's "Report.html"
+    if (MakeReport(c, report)) {
+        lastReport_ = report;
+        if (reportWritten) reportWritten(report);
+    }
+    btnAccept_Click_Handler(c);
+}
+
+} // namespace vn::compute

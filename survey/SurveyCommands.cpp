@@ -1,0 +1,84 @@
+#include "SurveyCommands.h"
+
+#include "AppGlobals.h"
+#include "FieldCodeSelfTest.h"
+#include "VbNumber.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+#include "shell/ShellServices.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+namespace survey {
+
+namespace {
+
+void Feedback(const std::string& text) {
+    if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(text);
+}
+
+CADctrl& Drawing() {
+    if (CADctrl* cad = vn::App().pCAD) return *cad;
+    throw std::runtime_error("there is no drawing to select in");
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+bool IsWholeNumber(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool IsSurveyFunction(const std::string& function) {
+    return function == "FEAT" || function == "SINFEAT" || function == "FEATBYHANDLE" ||
+           function == "PNTBYHANDLE";
+}
+
+void Select(frmGrids& grids, const std::string& argument) {
+    if (argument.empty())
+        return Feedback(
+            "select needs a function: select FEAT|SINFEAT|FEATBYHANDLE|PNTBYHANDLE <value>, "
+            "select CLR|WINDOW|JUSTWINDOW|XWINDOW|INVERSE|ALL|ALLBARTEXT|LAYER|ENTTYPES [argument] "
+            "or select <selection function number> [arguments]");
+    const std::size_t blank = argument.find(' ');
+    const std::string function = Upper(argument.substr(0, blank));
+    const std::string value = blank == std::string::npos ? std::string() : argument.substr(blank + 1);
+    if (IsSurveyFunction(function))
+        return Feedback(std::to_string(grids.doSelect(function, value, true)) + " points selected");
+    if (IsWholeNumber(function)) return Drawing().doSelectionFunction(std::stoi(function), value);
+    Feedback(std::to_string(Drawing().doSelect(function, value)) + " entities selected");
+}
+
+void RunSelfTest() {
+    using namespace modMyGetFeature;
+    const int cases = static_cast<int>(SelfTestSettings().size() * SelfTestCases().size());
+    const int differing = ZebTestGetFeature();
+    Feedback(differing == 0 ? "Field code self-test passed: " + std::to_string(cases) + " cases"
+                            : "Field code self-test failed: " + std::to_string(differing) + " of " +
+                                  std::to_string(cases) + " cases differ");
+}
+
+} // namespace
+
+void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
+    table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ImportStns(); });
+    table.Register("exportstn", vn::UndoClass::Undoable,
+                   [&grids](const std::string&) { grids.ExportStns(); });
+    table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });
+    table.Register("aslong", vn::UndoClass::Undoable,
+                   [&grids](const std::string&) { grids.handlestolongs(); });
+    table.Register("select", vn::UndoClass::Undoable, [&grids](const std::string& a) { Select(grids, a); });
+    // The control computations on the raw grid; the reprocess window that
+    // follows a run on screen comes with drawing generation.
+    table.Register("comps", vn::UndoClass::Undoable,
+                   [&grids](const std::string&) { grids.ExternalComps(true); });
+    table.Register("trav", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ExternalComps(true); });
+}
+
+} // namespace survey

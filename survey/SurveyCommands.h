@@ -1,0 +1,22 @@
+#pragma once
+// The survey data's command keywords: the station file ("importstn",
+// "exportstn"), the field-code parser's self-test ("zebtestgetfeature"), the
+// handle cells as numbers ("aslong"), the selection ("select") and the control
+// computations over the raw grid ("comps", "trav"). The composition root calls
+// this once with the project's survey grids.
+#include "CommandKeywordTable.h"
+
+class frmGrids;
+
+namespace survey {
+
+// "select <function> [argument]": the survey functions FEAT, SINFEAT,
+// FEATBYHANDLE and PNTBYHANDLE select points in the grids (and the drawing
+// follows); a number runs that selection function of the drawing on its
+// selection (argument: its comma list); any other word is the drawing's
+// selection keyword (CLR, WINDOW, JUSTWINDOW, XWINDOW, INVERSE, ALL,
+// ALLBARTEXT, LAYER, ENTTYPES) with its argument. The count goes to the
+// command feedback.
+void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids);
+
+} // namespace survey
