@@ -1,0 +1,204 @@
+#include "CorvaneJobReader.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "FieldChecks.h"
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "QivAngles.h"
+#include "QivFiles.h"
+#include "QivFormat.h"
+#include "QivText.h"
+#include "ReaderWarnings.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+const char* ClassOf(char c) {
+    switch (c) {
+    case '1': return "C";
+    case '2': return "A";
+    case '3': return "G";
+    case '4': return "L";
+    case '5': return "GC";
+    case '6': return "GA";
+    case '7': return "LC";
+    case '8': return "LA";
+    case '9': return "DB";
+    case ':': return "DS";
+    default: return "";
+    }
+}
+
+// The open file line by line, with the line after the current one in view.
+class JobLines {
+public:
+    explicit JobLines(int file) : file_(file) { Advance(); }
+    // Moves to the next line; false when there was none left.
+    bool Next(std::string& line) {
+        if (!hasNext_) return false;
+        line = std::move(next_);
+        ++row_;
+        Advance();
+        return true;
+    }
+    const std::optional<std::string> Following() const {
+        return hasNext_ ? std::optional<std::string>(next_) : std::nullopt;
+    }
+    int row() const { return row_; }
+
+private:
+    void Advance() {
+        hasNext_ = !Qivutils::EndOfFile(file_) && Qivutils::ReadTextLine(file_, next_);
+    }
+    int file_;
+    int row_ = -1;
+    bool hasNext_ = false;
+    std::string next_;
+};
+
+class CERecord {
+public:
+    CERecord(ImportContext& ctx, const JobLines& lines, const std::string& line)
+        : ctx_(ctx), lines_(lines), row_(lines.row()), line_(line) {}
+
+    void Read() {
+        const std::string tag = Field(0);
+        if (tag == "$TS") Shot();
+        else if (tag == "^TS-SETUP") Setup();
+        else if (tag == "^TS-STNSHOT") StationShot();
+        else if (tag == "^STN") FixedStation();
+        else if (tag == "$GPS") GpsPoint();
+        else if (tag == "$GIS") GisPoint();
+    }
+
+private:
+    std::string Field(int n) const { return Qivutils::GetCommaField(n, line_); }
+
+    // DMS text in radians; text that is not an angle reads as 0, with a warning.
+    double Angle(int n, std::string_view name) {
+        std::string text = Field(n), sign;
+        std::int16_t d, m, s, f;
+        std::string parts = text;
+        if (!vb::Trim(text).empty() && !Qivutils::ParseDMS(parts, sign, d, m, s, f))
+            WarnAtRow(ctx_, row_, "the " + std::string(name) + " " + Quoted(text) + " is not an angle; it is read as 0");
+        return Qivutils::DMSToRad(text);
+    }
+    // A number; rounded to millimetres first when `millimetres`.
+    double Number(int n, std::string_view name, bool millimetres) {
+        const std::string text = Field(n);
+        if (!vb::Trim(text).empty() && !IsNumberText(text))
+            WarnAtRow(ctx_, row_, "the " + std::string(name) + " " + Quoted(text) + " is not a number; it is read as 0");
+        return millimetres ? ImporterVal(Qivutils::Format3DP(std::string_view(text))) : ImporterVal(text);
+    }
+    bool Named(int n, std::string_view name) { return RequireName(ctx_, row_, name, Field(n)); }
+
+    void Shot() {
+        if (!Named(2, "point")) return;
+        std::string code = RemoveBrackets(Field(3));
+        const std::string flags = Field(8);
+        if (flags.starts_with('@')) code += GetCEFlagSuffix(flags);
+        double h = Angle(4, "horizontal angle"), v = Angle(5, "vertical angle");
+        double slope = Number(6, "slope distance", true), target = Number(7, "target height", false);
+        ctx_.out.vn4AddRAWentry(Field(2), h, v, slope, code, target);
+    }
+
+    void StationObservation(std::string point, int angle, int distance, int height) {
+        double h = Angle(angle, "horizontal angle"), v = Angle(angle + 1, "vertical angle");
+        double slope = Number(distance, "slope distance", true), target = Number(height, "target height", true);
+        ctx_.out.vn4AddRAWSTNSHOTentry(point, h, v, slope, target);
+    }
+
+    void Setup() {
+        if (!Named(1, "station")) return;
+        std::string station = Field(1);
+        double height = Number(2, "instrument height", true);
+        ctx_.out.vn4AddRAWSETUPentry(station, height);
+        if (!Field(3).empty()) StationObservation(Field(3), 6, 8, 4);
+    }
+
+    void StationShot() {
+        if (Named(1, "point")) StationObservation(Field(1), 2, 4, 5);
+    }
+
+    void FixedStation() {
+        if (!Named(1, "station")) return;
+        std::string station = Field(1);
+        double e = Number(2, "east", true), n = Number(3, "north", true), z = Number(4, "height", true);
+        ctx_.out.vn4AddSTNentry(station, e, n, z);
+    }
+
+    void GpsPoint() {
+        if (!Named(2, "point")) return;
+        std::array<double, 3> position{};
+        const std::optional<std::string> following = lines_.Following();
+        if (!following || !PeekCEPosition(*following, position)) {
+            WarnAtRow(ctx_, row_, "the GPS point has no position line after it; the line is left out");
+            return;
+        }
+        std::string point = Field(2), code = RemoveBrackets(Field(3));
+        ctx_.out.vn4AddXYZentry(point, position[0], position[1], position[2], code);
+    }
+
+    void GisPoint() {
+        if (!Named(2, "point")) return;
+        std::string point = Field(2), code = RemoveBrackets(Field(3));
+        double e = Number(4, "east", false), n = Number(5, "north", false), z = Number(6, "height", false);
+        ctx_.out.vn4AddXYZentry(point, e, n, z, code);
+    }
+
+    ImportContext& ctx_;
+    const JobLines& lines_;
+    int row_;
+    const std::string& line_;
+};
+
+} // namespace
+
+bool isaCorvanejob(const std::string& path) {
+    return vn::Guarded("isaCorvanejob", ErrIsaCorvanejob, [&] {
+        const int file = Qivutils::OpenFile(path, Qivutils::InputNotEmpty, true);
+        if (file < 0) return false;
+        std::string first;
+        Qivutils::ReadTextLine(file, first);
+        Qivutils::CloseFile(file);
+        return first.starts_with("CO") || first.starts_with('$');
+    });
+}
+
+void ReadVarnelCEJobFile(ImportContext& ctx, int fileNumber) {
+    vn::Guarded("ReadVarnelCEJobFile", ErrReadVarnelCEJobFile, [&] {
+        JobLines lines(fileNumber);
+        std::string line;
+        while (lines.Next(line)) {
+            Qivutils::YieldToUi();
+            CERecord(ctx, lines, line).Read();
+        }
+    });
+}
+
+std::string GetCEFlagSuffix(std::string_view flags) {
+    std::string words;
+    if (flags.size() > 1) words = flags[1] == 'I' ? "IGN " : flags[1] == 'A' ? "APX " : "";
+    if (flags.size() > 2) words += ClassOf(flags[2]);
+    words = vb::Trim(words);
+    return words.empty() ? words : " " + words;
+}
+
+bool PeekCEPosition(std::string_view nextLine, std::array<double, 3>& point) {
+    if (!nextLine.starts_with('=')) return false;
+    for (int i = 0; i < 3; ++i) point[static_cast<std::size_t>(i)] = Qivutils::GetCommaFieldVal(i + 1, nextLine);
+    return true;
+}
+
+std::string RemoveBrackets(std::string_view text) {
+    std::string s(text);
+    std::erase_if(s, [](char c) { return c == '(' || c == ')'; });
+    return s;
+}
+
+} // namespace importer
