@@ -98,12 +98,13 @@ public:
         ctx_.out.AddSetup(station, height, noCode);
     }
 
-    // The code block's number, or a warning that the line is left out.
-    std::optional<int> BlockNumber(std::string_view text) {
+    // The code block's number, or a warning that the line is left out (naming the
+    // number as it stands in the line).
+    std::optional<int> BlockNumber(std::string_view text, std::string_view asWritten) {
         std::optional<int> n = WholeNumber16(text);
         if (!n)
             WarnAtRow(ctx_, row_,
-                      "the code block number " + Quoted(text) + " is not a whole number; the line is left out");
+                      "the code block number " + Quoted(asWritten) + " is not a whole number; the line is left out");
         return n;
     }
 
@@ -146,7 +147,7 @@ void FeatureCode(GsiRecord& record) {
 }
 
 void Gsi16CodeBlock(GsiRecord& record) {
-    const std::optional<int> n = record.BlockNumber(record.Word(41));
+    const std::optional<int> n = record.BlockNumber(record.Word(41), GetLeica16(record.line(), 41, ""));
     if (!n) return;
     switch (*n) {
     case 1: return record.Setup();
@@ -185,7 +186,8 @@ std::string ImpliedMillimetres(std::string value) {
 
 void Gsi8CodeBlock(GsiRecord& record) {
     const std::string_view line = record.line();
-    const std::optional<int> n = record.BlockNumber(line.size() > 7 ? line.substr(7, 8) : std::string_view());
+    const std::string_view number = line.size() > 7 ? line.substr(7, 8) : std::string_view();
+    const std::optional<int> n = record.BlockNumber(number, number);
     if (!n) return;
     if (*n == 1) return record.Setup();
     record.Item("4", record.Word(41));
