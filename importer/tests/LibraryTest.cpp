@@ -143,7 +143,9 @@ TEST(Vn5impFixtures, EachReaderLoadsItsFixture) {
     struct Case {
         const char* file;
         int mode;
-    } const cases[] = {{"points.csv", 101}, {"survey.400", 108}, {"station.tc3", 122}};
+    } const cases[] = {{"points.csv", 101},   {"survey.400", 108},   {"station.tc3", 122}, {"strings.gio", 104},
+                       {"field.job", 100},    {"survey.gsi16", 116}, {"survey.gsi8", 119}, {"survey.idx", 114},
+                       {"coords.sdr", 121},   {"survey.700", 102}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         vn::test::TempAppFolder app;
