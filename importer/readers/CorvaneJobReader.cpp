@@ -161,7 +161,9 @@ private:
 
 bool isaCorvanejob(const std::string& path) {
     return vn::Guarded("isaCorvanejob", ErrIsaCorvanejob, [&] {
-        const int file = Qivutils::OpenFile(path, Qivutils::InputNotEmpty, true);
+        // Opened without the open's own message: a file that cannot be opened is
+        // reported once, by the job reader's load that follows.
+        const int file = Qivutils::OpenFile(path, Qivutils::InputNotEmpty, false);
         if (file < 0) return false;
         std::string first;
         Qivutils::ReadTextLine(file, first);

@@ -26,7 +26,7 @@
 namespace importer {
 
 // Whether the file's first line begins "CO" or "$"; false for a file that cannot be
-// opened (the open shows its message) or is empty.
+// opened or is empty (LoadFile's job reader then reports it).
 bool isaCorvanejob(const std::string& path);
 
 // Reads the open file (Qivutils handle) from its position to its end.
