@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "FieldChecks.h"
+#include "HandleLines.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
 #include "QivAngles.h"
@@ -17,6 +18,9 @@
 namespace importer {
 
 namespace {
+
+// The user interface is given a turn every so many lines.
+constexpr int kLinesPerYield = 1000;
 
 const char* ClassOf(char c) {
     switch (c) {
@@ -37,7 +41,7 @@ const char* ClassOf(char c) {
 // The open file line by line, with the line after the current one in view.
 class JobLines {
 public:
-    explicit JobLines(int file) : file_(file) { Advance(); }
+    explicit JobLines(int file) : lines_(file) { Advance(); }
     // Moves to the next line; false when there was none left.
     bool Next(std::string& line) {
         if (!hasNext_) return false;
@@ -52,10 +56,8 @@ public:
     int row() const { return row_; }
 
 private:
-    void Advance() {
-        hasNext_ = !Qivutils::EndOfFile(file_) && Qivutils::ReadTextLine(file_, next_);
-    }
-    int file_;
+    void Advance() { hasNext_ = lines_.Next(next_); }
+    HandleLines lines_;
     int row_ = -1;
     bool hasNext_ = false;
     std::string next_;
@@ -177,7 +179,7 @@ void ReadVarnelCEJobFile(ImportContext& ctx, int fileNumber) {
         JobLines lines(fileNumber);
         std::string line;
         while (lines.Next(line)) {
-            Qivutils::YieldToUi();
+            if (lines.row() % kLinesPerYield == 0) Qivutils::YieldToUi();
             CERecord(ctx, lines, line).Read();
         }
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "HandleLines.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
 #include "Messages.h"
@@ -38,18 +39,13 @@ std::string_view Mid(std::string_view line, std::size_t start, std::size_t lengt
 class GenioReading {
 public:
     GenioReading(ImportContext& ctx, int fileNumber, int function)
-        : ctx_(ctx), file_(fileNumber), adding_(function == 1) {}
+        : ctx_(ctx), lines_(fileNumber), adding_(function == 1) {}
 
     void Run() {
         Qivutils::YieldToUi();
-        // The first line is read before the end is tested: an empty file gives one
-        // empty line, which is passed over.
         std::string line;
-        do {
-            Qivutils::ReadTextLine(file_, line);
-            ++row_;
+        while (Next(line))
             if (!Classify(line)) return;
-        } while (!Qivutils::EndOfFile(file_));
     }
 
 private:
@@ -156,13 +152,13 @@ private:
     }
 
     bool Next(std::string& line) {
-        if (Qivutils::EndOfFile(file_)) return false;
+        if (!lines_.Next(line)) return false;
         ++row_;
-        return Qivutils::ReadTextLine(file_, line);
+        return true;
     }
 
     ImportContext& ctx_;
-    int file_;
+    HandleLines lines_;
     bool adding_;
     int row_ = -1; // the line being read, from 0
     int pointsPerLine_ = 1;

@@ -111,5 +111,32 @@ TEST_F(BadInputTest, WarningsOfOneFileStopAfterAHundredWithACount) {
     EXPECT_NE(warnings.find("many.csv: 50 more warnings of this file are not listed"), std::string::npos);
 }
 
+// Random bytes, separators and record heads to every reader of the GENIO, job, GSI,
+// IDX, SDR and Nikon 700 formats: each file loads (no failure, no read past a line)
+// and the grid file is saved.
+TEST_F(BadInputTest, TheFormatReadersTakeAnyBytes) {
+    const std::pair<std::int32_t, std::string> heads[] = {
+        {104, "001FORMAT(3D23.17)\r\n080M1\r\n"}, {104, "001FORMAT(-3F-5/)\r\n003,ORDR,4=32767\r\n"},
+        {100, "CO,x\r\n$GPS,,1,A\r\n"},          {116, "*41"},
+        {119, "41"},                              {114, "THEODOLITE\r\n\tSETUP\r\n"},
+        {121, "08"},                              {102, "CO,Start of Resection\r\nST,S1\r\n"}};
+    const std::string alphabet = "0123456789+-. ,\t\r\n*=@$()/%:;ABCDEFSTN\xF8";
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (const auto& [mode, head] : heads) {
+        for (int run = 0; run < 20; ++run) {
+            std::string text = head;
+            const int length = static_cast<int>(next() % 400);
+            for (int i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
+            SCOPED_TRACE(testing::Message() << mode << ": " << text);
+            std::string grid = NewRawGrid();
+            control.SetGridOutFile(grid);
+            std::int32_t m = mode;
+            EXPECT_TRUE(control.LoadFile(Write("any.txt", text), m));
+        }
+    }
+    EXPECT_TRUE(messages.messages.empty() || messages.messages[0].prompt == "001 option F/D field missing");
+}
+
 } // namespace
 } // namespace importer
