@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "FieldChecks.h"
 #include "HandleLines.h"
@@ -65,8 +66,15 @@ private:
 
 class CERecord {
 public:
-    CERecord(ImportContext& ctx, const JobLines& lines, const std::string& line)
-        : ctx_(ctx), lines_(lines), row_(lines.row()), line_(line) {}
+    CERecord(ImportContext& ctx, const JobLines& lines, std::string_view line)
+        : ctx_(ctx), lines_(lines), row_(lines.row()) {
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            fields_.push_back(line.substr(start, comma - start));
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+    }
 
     void Read() {
         const std::string tag = Field(0);
@@ -79,7 +87,10 @@ public:
     }
 
 private:
-    std::string Field(int n) const { return Qivutils::GetCommaField(n, line_); }
+    std::string Field(int n) const {
+        return static_cast<std::size_t>(n) < fields_.size() ? std::string(fields_[static_cast<std::size_t>(n)])
+                                                            : std::string();
+    }
 
     // DMS text in radians; text that is not an angle reads as 0, with a warning.
     double Angle(int n, std::string_view name) {
@@ -156,7 +167,7 @@ private:
     ImportContext& ctx_;
     const JobLines& lines_;
     int row_;
-    const std::string& line_;
+    std::vector<std::string_view> fields_; // the line split at commas, from field 0
 };
 
 } // namespace
