@@ -15,13 +15,14 @@ struct SdrCoordinates {
 };
 
 // The part of the line in [start, start + length) that exists; empty past its end.
-inline std::string_view SdrColumns(std::string_view line, std::size_t start, std::size_t length = std::string_view::npos) {
+inline std::string_view SdrColumns(std::string_view line, std::size_t start,
+                                   std::size_t length = std::string_view::npos) {
     return start < line.size() ? line.substr(start, length) : std::string_view();
 }
 
 inline SdrCoordinates SplitSdrCoordinates(std::string_view line) {
-    return {SdrColumns(line, 4, 4), SdrColumns(line, 8, 10), SdrColumns(line, 18, 10), SdrColumns(line, 28, 10),
-            SdrColumns(line, 38)};
+    return {SdrColumns(line, 4, 4), SdrColumns(line, 8, 10), SdrColumns(line, 18, 10),
+            SdrColumns(line, 28, 10), SdrColumns(line, 38)};
 }
 
 } // namespace rawwords

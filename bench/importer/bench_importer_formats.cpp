@@ -3,11 +3,12 @@
 // Leica IDX, SDR coordinates, Nikon 700, and a 1,000,000-row previous-version grid), each through
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
-// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the targets:
-// a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to
-// run ("bench_importer_formats 108 -107").
+// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
+// targets: a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to run
+// ("bench_importer_formats 108 -107").
 #include "GridFile.h"
 #include "ImporterBenchTiming.h"
+#include "QivFormat.h"
 #include "VN5FileImporter.h"
 
 #include <algorithm>
@@ -111,18 +112,21 @@ std::string Gsi8Word(const std::string& index, const std::string& info, const st
 
 std::string Gsi16Line(int i) {
     if (i % 50 == 0)
-        return "*" + Gsi16Word("41", "0001", "90") + Gsi16Word("42", "....", "KERB") + Gsi16Word("43", "....", "150");
+        return "*" + Gsi16Word("41", "0001", "90") + Gsi16Word("42", "....", "KERB") +
+               Gsi16Word("43", "....", "150");
     return "*" + Gsi16Word("11", "0001", std::to_string(1000 + i)) +
-           Gsi16Word("21", ".324", std::to_string(i % 360 * 100000 + 30200)) + Gsi16Word("22", ".324", "8955100") +
-           Gsi16Word("31", "..00", std::to_string(20000 + i % 37000)) + Gsi16Word("87", "..10", "1300");
+           Gsi16Word("21", ".324", std::to_string(i % 360 * 100000 + 30200)) +
+           Gsi16Word("22", ".324", "8955100") + Gsi16Word("31", "..00", std::to_string(20000 + i % 37000)) +
+           Gsi16Word("87", "..10", "1300");
 }
 
 std::string Gsi8Line(int i) {
     if (i % 50 == 0)
         return Gsi8Word("41", "0001", "12") + Gsi8Word("42", "....", "WALL") + Gsi8Word("43", "....", "300");
     return Gsi8Word("11", "0001", std::to_string(i % 100000000)) +
-           Gsi8Word("21", ".324", std::to_string(i % 360 * 100000 + 30200)) + Gsi8Word("22", ".324", "8955100") +
-           Gsi8Word("31", "..00", std::to_string(20000 + i % 37000)) + Gsi8Word("87", "..10", "1300");
+           Gsi8Word("21", ".324", std::to_string(i % 360 * 100000 + 30200)) +
+           Gsi8Word("22", ".324", "8955100") + Gsi8Word("31", "..00", std::to_string(20000 + i % 37000)) +
+           Gsi8Word("87", "..10", "1300");
 }
 
 // A database of half the lines, then one set-up and the observations of its points.
@@ -130,10 +134,10 @@ std::string IdxLine(int i) {
     constexpr int kDatabaseEnd = kReaderLines / 2;
     if (i == 0) return "DATABASE";
     if (i < kDatabaseEnd)
-        return "\t\t" + std::to_string(i) + ",\tP" + std::to_string(i) + ",\t" + Number(1000 + i % 997) + ",\t" +
-               Number(5000 + i % 991) + ",\t10.000,\tKERB,";
-    const std::string header[] = {"END DATABASE", "THEODOLITE", "\tSETUP", "\t\tSTN_ID\tS1", "\t\tINST_HT\t1.550;",
-                                  "\tEND SETUP", "\tSLOPE"};
+        return "\t\t" + std::to_string(i) + ",\tP" + std::to_string(i) + ",\t" + Number(1000 + i % 997) +
+               ",\t" + Number(5000 + i % 991) + ",\t10.000,\tKERB,";
+    const std::string header[] = {"END DATABASE",        "THEODOLITE",  "\tSETUP", "\t\tSTN_ID\tS1",
+                                  "\t\tINST_HT\t1.550;", "\tEND SETUP", "\tSLOPE"};
     if (i - kDatabaseEnd < 7) return header[i - kDatabaseEnd];
     if (i == kReaderLines - 2) return "\tEND SLOPE";
     if (i == kReaderLines - 1) return "END THEODOLITE";
@@ -150,7 +154,8 @@ std::string SdrLine(int i) {
 }
 
 std::string Nikon700Line(int i) {
-    if (i < 20) return "MP,K" + std::to_string(i) + ",CP," + Number(5000 + i) + "," + Number(1000 + i) + ",10.000";
+    if (i < 20)
+        return "MP,K" + std::to_string(i) + ",CP," + Number(5000 + i) + "," + Number(1000 + i) + ",10.000";
     if (i % 50 == 0) return "ST,S" + std::to_string(i) + ",,K1,,1.550,0.0000";
     return "SS," + std::to_string(i) + ",1.300," + Number(20 + i % 37) + "," + std::to_string(i % 360) +
            ".3020,89.5510,,KERB,,TOP";
@@ -210,6 +215,9 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folderTemplate)) return 1;
     const std::string folder = folderTemplate, grid = folder + "/rawgrid.grd";
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    // The program hands the readers' yields to its event loop; without a host the
+    // yield would sleep, which is not the readers' time.
+    Qivutils::SetUiYield([] {});
     VN5FileImporter control;
     bool ok = true;
 

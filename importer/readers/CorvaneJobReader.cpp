@@ -25,17 +25,28 @@ constexpr int kLinesPerYield = 1000;
 
 const char* ClassOf(char c) {
     switch (c) {
-    case '1': return "C";
-    case '2': return "A";
-    case '3': return "G";
-    case '4': return "L";
-    case '5': return "GC";
-    case '6': return "GA";
-    case '7': return "LC";
-    case '8': return "LA";
-    case '9': return "DB";
-    case ':': return "DS";
-    default: return "";
+    case '1':
+        return "C";
+    case '2':
+        return "A";
+    case '3':
+        return "G";
+    case '4':
+        return "L";
+    case '5':
+        return "GC";
+    case '6':
+        return "GA";
+    case '7':
+        return "LC";
+    case '8':
+        return "LA";
+    case '9':
+        return "DB";
+    case ':':
+        return "DS";
+    default:
+        return "";
     }
 }
 
@@ -78,34 +89,44 @@ public:
 
     void Read() {
         const std::string tag = Field(0);
-        if (tag == "$TS") Shot();
-        else if (tag == "^TS-SETUP") Setup();
-        else if (tag == "^TS-STNSHOT") StationShot();
-        else if (tag == "^STN") FixedStation();
-        else if (tag == "$GPS") GpsPoint();
-        else if (tag == "$GIS") GisPoint();
+        if (tag == "$TS")
+            Shot();
+        else if (tag == "^TS-SETUP")
+            Setup();
+        else if (tag == "^TS-STNSHOT")
+            StationShot();
+        else if (tag == "^STN")
+            FixedStation();
+        else if (tag == "$GPS")
+            GpsPoint();
+        else if (tag == "$GIS")
+            GisPoint();
     }
 
 private:
     std::string Field(int n) const {
-        return static_cast<std::size_t>(n) < fields_.size() ? std::string(fields_[static_cast<std::size_t>(n)])
-                                                            : std::string();
+        return static_cast<std::size_t>(n) < fields_.size()
+                   ? std::string(fields_[static_cast<std::size_t>(n)])
+                   : std::string();
     }
 
     // DMS text in radians; text that is not an angle reads as 0, with a warning.
     double Angle(int n, std::string_view name) {
-        std::string text = Field(n), sign;
-        std::int16_t d, m, s, f;
-        std::string parts = text;
-        if (!vb::Trim(text).empty() && !Qivutils::ParseDMS(parts, sign, d, m, s, f))
-            WarnAtRow(ctx_, row_, "the " + std::string(name) + " " + Quoted(text) + " is not an angle; it is read as 0");
-        return Qivutils::DMSToRad(text);
+        const std::string text = Field(n);
+        const double radians = Qivutils::DMSToRad(text);
+        std::string parts = text, sign;
+        std::int16_t d, m, sec, f;
+        if (radians == 0 && !vb::Trim(text).empty() && !Qivutils::ParseDMS(parts, sign, d, m, sec, f))
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " " + Quoted(text) + " is not an angle; it is read as 0");
+        return radians;
     }
     // A number; rounded to millimetres first when `millimetres`.
     double Number(int n, std::string_view name, bool millimetres) {
         const std::string text = Field(n);
         if (!vb::Trim(text).empty() && !IsNumberText(text))
-            WarnAtRow(ctx_, row_, "the " + std::string(name) + " " + Quoted(text) + " is not a number; it is read as 0");
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " " + Quoted(text) + " is not a number; it is read as 0");
         return millimetres ? ImporterVal(Qivutils::Format3DP(std::string_view(text))) : ImporterVal(text);
     }
     bool Named(int n, std::string_view name) { return RequireName(ctx_, row_, name, Field(n)); }
@@ -122,7 +143,8 @@ private:
 
     void StationObservation(std::string point, int angle, int distance, int height) {
         double h = Angle(angle, "horizontal angle"), v = Angle(angle + 1, "vertical angle");
-        double slope = Number(distance, "slope distance", true), target = Number(height, "target height", true);
+        double slope = Number(distance, "slope distance", true),
+               target = Number(height, "target height", true);
         ctx_.out.vn4AddRAWSTNSHOTentry(point, h, v, slope, target);
     }
 
@@ -206,7 +228,8 @@ std::string GetCEFlagSuffix(std::string_view flags) {
 
 bool PeekCEPosition(std::string_view nextLine, std::array<double, 3>& point) {
     if (!nextLine.starts_with('=')) return false;
-    for (int i = 0; i < 3; ++i) point[static_cast<std::size_t>(i)] = Qivutils::GetCommaFieldVal(i + 1, nextLine);
+    for (int i = 0; i < 3; ++i)
+        point[static_cast<std::size_t>(i)] = Qivutils::GetCommaFieldVal(i + 1, nextLine);
     return true;
 }
 

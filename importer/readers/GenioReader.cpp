@@ -52,9 +52,12 @@ private:
     // False when the reading stops.
     bool Classify(const std::string& line) {
         if (line.starts_with("001")) return FormatRecord(line);
-        if (line.starts_with("003,ORDR")) OrderRecord(line);
-        else if (line.starts_with("080")) StringHeader(line);
-        else if (IsNumberLine(line)) NumberLine(line);
+        if (line.starts_with("003,ORDR"))
+            OrderRecord(line);
+        else if (line.starts_with("080"))
+            StringHeader(line);
+        else if (IsNumberLine(line))
+            NumberLine(line);
         return true;
     }
 
@@ -79,17 +82,20 @@ private:
             return false;
         }
         width_ = Whole16(ImporterVal(line.substr(letter + 1)));
-        valuesPerPoint_ = std::min(Whole16(static_cast<double>(repeat) / pointsPerLine_), kMostValuesPerPoint);
+        valuesPerPoint_ =
+            std::min(Whole16(static_cast<double>(repeat) / pointsPerLine_), kMostValuesPerPoint);
         continuationLines_ = static_cast<int>(std::count(line.begin(), line.end(), '/'));
         return true;
     }
 
     void OrderRecord(std::string_view line) {
         const std::size_t mark = line.find(",4=");
-        const int points = Whole16(mark != std::string_view::npos ? ImporterVal(line.substr(mark + 3))
-                                                                  : ImporterVal(Qivutils::GetCommaField(4, line)));
+        const int points =
+            Whole16(mark != std::string_view::npos ? ImporterVal(line.substr(mark + 3))
+                                                   : ImporterVal(Qivutils::GetCommaField(4, line)));
         if (points < 1) {
-            WarnAtRow(ctx_, row_, "the order record gives " + std::to_string(points) + " points a line; it is left out");
+            WarnAtRow(ctx_, row_,
+                      "the order record gives " + std::to_string(points) + " points a line; it is left out");
             return;
         }
         pointsPerLine_ = points;
@@ -134,7 +140,8 @@ private:
             bool sound = true;
             double east = Value(line, s * i * w, sound), north = Value(line, (s * i + 1) * w, sound);
             double height = valuesPerPoint_ == 3 ? Value(line, (3 * i + 2) * w, sound) : defaultHeight_;
-            if (sound && east > 0 && north > 0 && adding_ && !label_.starts_with('*')) AddPoint(east, north, height);
+            if (sound && east > 0 && north > 0 && adding_ && !label_.starts_with('*'))
+                AddPoint(east, north, height);
         }
         SkipContinuationLines();
     }

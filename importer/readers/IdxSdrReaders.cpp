@@ -55,8 +55,10 @@ private:
 
     int Setup(int start) {
         const int end = Block(start, "END SETUP", [&](int r) {
-            if (cell(r, 2) == "STN_ID") station_ = cell(r, 3);
-            else if (cell(r, 2) == "INST_HT") height_ = Without(cell(r, 3), ';');
+            if (cell(r, 2) == "STN_ID")
+                station_ = cell(r, 3);
+            else if (cell(r, 2) == "INST_HT")
+                height_ = Without(cell(r, 3), ';');
         });
         if (end >= rows()) return end;
         std::string station = station_, height = height_, noCode;
@@ -98,7 +100,8 @@ void SdrCoordinateRecord(ImportContext& ctx, int r) {
         !RequireNumber(ctx, r, "northing", record.north))
         return;
     std::string code = vb::Trim(record.code);
-    std::replace_if(code.begin(), code.end(), [](char c) { return c == '%' || c == '/'; }, ',');
+    std::replace_if(
+        code.begin(), code.end(), [](char c) { return c == '%' || c == '/'; }, ',');
     std::string point(record.point), east(record.east), north(record.north), height(record.height);
     OptionalNumber(ctx, r, "height", height);
     ctx.out.AddPoint(point, code);

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "FieldChecks.h"
-#include "QivText.h"
 #include "GridCells.h"
 #include "GsiWord.h"
 #include "ImporterErrors.h"
+#include "QivText.h"
 #include "ReaderWarnings.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -21,10 +21,17 @@ constexpr std::string_view kAngleWordMark = " 21.";
 // Decimals that a unit digit sets; none for the other digits.
 std::optional<std::size_t> UnitDecimals(char unit) {
     switch (unit) {
-    case '0': case '1': return 3;
-    case '6': case '7': return 4;
-    case '4': case '8': return 5;
-    default: return std::nullopt;
+    case '0':
+    case '1':
+        return 3;
+    case '6':
+    case '7':
+        return 4;
+    case '4':
+    case '8':
+        return 5;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -34,7 +41,8 @@ std::size_t FindWord(std::string_view line, const std::string& index) {
     std::size_t p = line.find(index);
     if (p == 0) return p;
     while (p != std::string_view::npos) {
-        const bool placed = rawwords::GsiWordMayStartAt(line, p) && line.size() > p + rawwords::kGsiSignOffset + 1;
+        const bool placed =
+            rawwords::GsiWordMayStartAt(line, p) && line.size() > p + rawwords::kGsiSignOffset + 1;
         if (placed && rawwords::GsiSignAt(line, p)) return p;
         p = line.find(index, placed ? p + rawwords::kGsiSignOffset + 1 : p + 1);
     }
@@ -65,8 +73,8 @@ public:
         std::string value = GetLeicaField(line, word, width_, kStrip, &unitNotDigit);
         if (unitNotDigit)
             WarnAtRow(ctx_, row_,
-                      "word " + std::to_string(word) + " has a unit that is not a digit; its value " + Quoted(value) +
-                          " is taken as it stands");
+                      "word " + std::to_string(word) + " has a unit that is not a digit; its value " +
+                          Quoted(value) + " is taken as it stands");
         return value;
     }
 
@@ -104,7 +112,8 @@ public:
         std::optional<int> n = WholeNumber16(text);
         if (!n)
             WarnAtRow(ctx_, row_,
-                      "the code block number " + Quoted(asWritten) + " is not a whole number; the line is left out");
+                      "the code block number " + Quoted(asWritten) +
+                          " is not a whole number; the line is left out");
         return n;
     }
 
@@ -150,16 +159,21 @@ void Gsi16CodeBlock(GsiRecord& record) {
     const std::optional<int> n = record.BlockNumber(record.Word(41), GetLeica16(record.line(), 41, ""));
     if (!n) return;
     switch (*n) {
-    case 1: return record.Setup();
-    case 9: return record.Station(record.Word(42), 43);
+    case 1:
+        return record.Setup();
+    case 9:
+        return record.Station(record.Word(42), 43);
     case 14: {
         std::string remark =
             vb::Trim(record.Word(42) + " " + record.Word(43) + " " + record.Word(45) + " " + record.Word(44));
         return record.ctx().out.AddRemark(remark);
     }
-    case 20: return record.Item("50", record.Word(42));
-    case 90: return FeatureCode(record);
-    default: return;
+    case 20:
+        return record.Item("50", record.Word(42));
+    case 90:
+        return FeatureCode(record);
+    default:
+        return;
     }
 }
 
@@ -232,7 +246,8 @@ std::string GetLeicaField(std::string_view line, int word, int dataWidth, std::s
             if (unitNotDigit) *unitNotDigit = true;
             return value;
         }
-        if (const std::optional<std::size_t> decimals = UnitDecimals(unit)) rawwords::InsertGsiPoint(value, *decimals);
+        if (const std::optional<std::size_t> decimals = UnitDecimals(unit))
+            rawwords::InsertGsiPoint(value, *decimals);
     }
     if (!strip.empty()) value = Qivutils::TrimLeadingChars(value, strip);
     return value;

@@ -88,13 +88,15 @@ public:
         return true;
     }
     void Coordinates(const CoordinateColumns& columns) const {
-        std::string e = Value(columns.east, "east"), n = Value(columns.north, "north"), z = Value(5, "height");
+        std::string e = Value(columns.east, "east"), n = Value(columns.north, "north"),
+                    z = Value(5, "height");
         ctx_.out.AddCoords(e, n, z);
     }
     // Horizontal angle, vertical angle, slope distance and target height from cells,
     // the angles turned from gons when `gons`.
     void Measurements(int h, int v, int slope, int target, bool gons = false) const {
-        std::string horizontal = Angle(h, "horizontal angle", gons), vertical = Angle(v, "vertical angle", gons);
+        std::string horizontal = Angle(h, "horizontal angle", gons),
+                    vertical = Angle(v, "vertical angle", gons);
         std::string distance = Value(slope, "slope distance"), height = Value(target, "target height");
         ctx_.out.AddRawData(horizontal, vertical, distance, height);
     }
@@ -286,8 +288,10 @@ void FM7002VN5(ImportContext& ctx) {
         for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
             walk.Row(r);
             const Record record(ctx, r);
-            if (record.Kind() == "CO" && IsCoordOrderNez(record.Cell(1))) columns.NorthFirst();
-            else if (IsKnownPoint(record.Kind())) KnownPoint(record, columns);
+            if (record.Kind() == "CO" && IsCoordOrderNez(record.Cell(1)))
+                columns.NorthFirst();
+            else if (IsKnownPoint(record.Kind()))
+                KnownPoint(record, columns);
         }
         ObservationPass(ctx, columns).Run();
     });

@@ -14,14 +14,18 @@ using test::RowCells;
 class CorvaneJobReaderTest : public test::ReaderFixture {};
 
 TEST_F(CorvaneJobReaderTest, OnlyFilesBeginningCOOrDollarAreTheFieldSoftwares) {
-    const std::pair<std::string, bool> cases[] = {
-        {"CO,Job\r\n5=1\r\n", true}, {"$TS,,1\r\n", true}, {"5=101\r\n", false}, {"co,job\r\n", false}, {"", false}};
-    for (const auto& [text, expected] : cases) EXPECT_EQ(isaCorvanejob(Write("a.job", text)), expected) << text;
+    const std::pair<std::string, bool> cases[] = {{"CO,Job\r\n5=1\r\n", true},
+                                                  {"$TS,,1\r\n", true},
+                                                  {"5=101\r\n", false},
+                                                  {"co,job\r\n", false},
+                                                  {"", false}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(isaCorvanejob(Write("a.job", text)), expected) << text;
 }
 
 TEST(CorvaneFlags, TheFlagsGiveQualityAndClassWords) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"@I1", " IGN C"}, {"@Ax", " APX"}, {"@-5", " GC"}, {"@A:", " APX DS"}, {"@", ""}, {"@x9", " DB"}};
+    const std::pair<const char*, const char*> cases[] = {{"@I1", " IGN C"},  {"@Ax", " APX"}, {"@-5", " GC"},
+                                                         {"@A:", " APX DS"}, {"@", ""},       {"@x9", " DB"}};
     for (const auto& [flags, suffix] : cases) EXPECT_EQ(GetCEFlagSuffix(flags), suffix) << flags;
     EXPECT_EQ(RemoveBrackets("KERB(1)"), "KERB1");
 }
@@ -42,11 +46,31 @@ TEST_F(CorvaneJobReaderTest, RecordsBecomeRows) {
     const std::vector<RowCells> expected = {
         {{"kind", "SETUP"}, {"5", "S1"}, {"38", "1000.123"}, {"37", "2000.000"}, {"39", "50.000"}},
         {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}},
-        {{"kind", "CONTROL"}, {"5", "B1"}, {"7", "000.00'00\""}, {"8", "090.00'00\""}, {"9", "12.346"}, {"6", "1.300"}},
+        {{"kind", "CONTROL"},
+         {"5", "B1"},
+         {"7", "000.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "12.346"},
+         {"6", "1.300"}},
         {{"kind", "SETUP"}, {"5", "S2"}, {"6", "1.600"}},
-        {{"kind", "CONTROL"}, {"5", "B2"}, {"7", "045.30'20\""}, {"8", "089.55'10\""}, {"9", "25.340"}, {"6", "1.300"}},
-        {{"5", "101"}, {"4", "KERB1 IGN C"}, {"7", "123.45'30\""}, {"8", "089.59'00\""}, {"9", "10.500"}, {"6", "1.300"}},
-        {{"5", "102"}, {"4", "TREE"}, {"7", "010.00'00\""}, {"8", "090.00'00\""}, {"9", "5.000"}, {"6", "1.500"}},
+        {{"kind", "CONTROL"},
+         {"5", "B2"},
+         {"7", "045.30'20\""},
+         {"8", "089.55'10\""},
+         {"9", "25.340"},
+         {"6", "1.300"}},
+        {{"5", "101"},
+         {"4", "KERB1 IGN C"},
+         {"7", "123.45'30\""},
+         {"8", "089.59'00\""},
+         {"9", "10.500"},
+         {"6", "1.300"}},
+        {{"5", "102"},
+         {"4", "TREE"},
+         {"7", "010.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "5.000"},
+         {"6", "1.500"}},
         {{"5", "201"}, {"4", "POST"}, {"38", "1000.500"}, {"37", "2000.500"}, {"39", "10.250"}},
         {{"5", "301"}, {"4", "FENCE"}, {"38", "1001.000"}, {"37", "2001.000"}, {"39", "0.000"}},
     };

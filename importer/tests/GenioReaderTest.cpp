@@ -52,7 +52,8 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
     } const cases[] = {
         {"D exponents, three values a point",
          Lines({"001FORMAT(3D23.17)", "080,M001", D23({d100, d200, d5}), D23({d200, d100, d5}), "999"}),
-         {Point("1", "100.000", "200.000", "5.000", "M001"), Point("2", "200.000", "100.000", "5.000", "M001")}},
+         {Point("1", "100.000", "200.000", "5.000", "M001"),
+          Point("2", "200.000", "100.000", "5.000", "M001")}},
         {"two values a point take the string's default height, or -1 without one",
          Lines({"001FORMAT(2F12.3)", "080,M001,4=12.5", Fields({"1.5", "2.5"}, 12), "080,M002",
                 Fields({"3.5", "4.5"}, 12)}),
@@ -65,7 +66,8 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
                 Fields({"7", "0", "1"}, 10), Fields({"7", "8", "9"}, 10)}),
          {Point("1", "7.000", "8.000", "9.000", "M1")}},
         {"strings labelled * are read and not added",
-         Lines({"001FORMAT(3F10.3)", "080,*TMP", Fields({"1", "2", "3"}, 10), "080,M2", Fields({"4", "5", "6"}, 10)}),
+         Lines({"001FORMAT(3F10.3)", "080,*TMP", Fields({"1", "2", "3"}, 10), "080,M2",
+                Fields({"4", "5", "6"}, 10)}),
          {Point("1", "4.000", "5.000", "6.000", "M2")}},
         {"six values at one point a line are capped at three",
          Lines({"001FORMAT(6F10.3)", "080,M1", Fields({"1", "2", "3", "9", "9", "9"}, 10)}),
@@ -89,12 +91,14 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
 }
 
 TEST_F(GenioReaderTest, AFormatWithoutItsFieldStopsTheReadingKeepingTheRowsBefore) {
-    const std::string file = Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10), "001FORMAT(3X10)",
-                                    Fields({"4", "5", "6"}, 10)});
-    EXPECT_EQ(Import("stop.gio", file, 109), (std::vector<RowCells>{Point("1", "1.000", "2.000", "3.000", "M1")}));
+    const std::string file = Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10),
+                                    "001FORMAT(3X10)", Fields({"4", "5", "6"}, 10)});
+    EXPECT_EQ(Import("stop.gio", file, 109),
+              (std::vector<RowCells>{Point("1", "1.000", "2.000", "3.000", "M1")}));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].prompt, "001 option F/D field missing");
-    EXPECT_EQ(control.Warnings(), "\r\nstop.gio line 4: 001 option F/D field missing; the rest of the file is not read");
+    EXPECT_EQ(control.Warnings(),
+              "\r\nstop.gio line 4: 001 option F/D field missing; the rest of the file is not read");
 }
 
 TEST_F(GenioReaderTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
@@ -110,16 +114,19 @@ TEST_F(GenioReaderTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        EXPECT_EQ(Import("bad.gio", c.file, 104), (std::vector<RowCells>{Point("1", "4.000", "5.000", "6.000", "M1")}));
+        EXPECT_EQ(Import("bad.gio", c.file, 104),
+                  (std::vector<RowCells>{Point("1", "4.000", "5.000", "6.000", "M1")}));
         EXPECT_EQ(control.Warnings(), "\r\n" + c.warning);
     }
 }
 
 TEST_F(GenioReaderTest, ThePublicMethodAddsPointsOnlyWithFunction1) {
-    const std::string path = Write("pub.gio", Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10)}));
+    const std::string path =
+        Write("pub.gio", Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"1", "2", "3"}, 10)}));
     for (std::int16_t function : {0, 1}) {
         control.SetGridOutFile(NewRawGrid());
-        std::int16_t handle = static_cast<std::int16_t>(Qivutils::OpenFile(path, Qivutils::InputNotEmpty, true));
+        std::int16_t handle =
+            static_cast<std::int16_t>(Qivutils::OpenFile(path, Qivutils::InputNotEmpty, true));
         control.ReadGIOfile(handle, function);
         Qivutils::CloseFile(handle);
         EXPECT_EQ(control.Output().CurrentRow(), function == 1 ? 1 : 0) << function;

@@ -7,12 +7,15 @@ namespace importer::test {
 
 // "+" or "-" and the data, zeros in front up to the width.
 inline std::string GsiValue(const std::string& data, int width, char sign = '+') {
-    return sign + std::string(data.size() < static_cast<std::size_t>(width) ? width - data.size() : 0, '0') + data;
+    return sign + std::string(data.size() < static_cast<std::size_t>(width) ? width - data.size() : 0, '0') +
+           data;
 }
-inline std::string Gsi16(const std::string& index, const std::string& info, const std::string& data, char sign = '+') {
+inline std::string Gsi16(const std::string& index, const std::string& info, const std::string& data,
+                         char sign = '+') {
     return index + info + GsiValue(data, 16, sign) + " ";
 }
-inline std::string Gsi8(const std::string& index, const std::string& info, const std::string& data, char sign = '+') {
+inline std::string Gsi8(const std::string& index, const std::string& info, const std::string& data,
+                        char sign = '+') {
     return index + info + GsiValue(data, 8, sign) + " ";
 }
 

@@ -47,9 +47,22 @@ TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDat
                                          });
     const std::vector<RowCells> expected = {
         {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
-        {{"kind", "CONTROL"}, {"5", "stn1"}, {"4", "CP"}, {"38", "1000.000"}, {"37", "2000.000"}, {"39", "50.000"},
-         {"7", "123.45'30\""}, {"8", "090.00'00\""}, {"9", "25.340"}, {"6", "1.300"}},
-        {{"5", "\"101\""}, {"4", "KERB"}, {"7", "010.00'00\""}, {"8", "089.00'00\""}, {"9", "5.000"}, {"6", "1.500"}},
+        {{"kind", "CONTROL"},
+         {"5", "stn1"},
+         {"4", "CP"},
+         {"38", "1000.000"},
+         {"37", "2000.000"},
+         {"39", "50.000"},
+         {"7", "123.45'30\""},
+         {"8", "090.00'00\""},
+         {"9", "25.340"},
+         {"6", "1.300"}},
+        {{"5", "\"101\""},
+         {"4", "KERB"},
+         {"7", "010.00'00\""},
+         {"8", "089.00'00\""},
+         {"9", "5.000"},
+         {"6", "1.500"}},
         {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.600"}},
     };
     EXPECT_EQ(Import("survey.idx", file, 114), expected);
@@ -57,8 +70,9 @@ TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDat
 }
 
 TEST_F(IdxSdrReadersTest, AnIdxBlockWithoutItsEndKeepsWhatWasRead) {
-    const std::string file = kDatabase + Lines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
-                                                "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
+    const std::string file =
+        kDatabase + Lines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
+                           "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
     const std::vector<RowCells> rows = Import("cut.idx", file, 114);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("5"), "P9");

@@ -37,7 +37,8 @@ TEST(ImportScenario, Nikon700AndGenioFilesReachTheProjectsRawGrid) {
     EXPECT_EQ(files, (std::vector<std::string>{"survey.700", "strings.gio"}));
     // survey.700: two known points, a set-up with its backsight, three shots; the
     // GENIO file: three points (one string is skipped, one point has a bad value).
-    const std::map<std::string, int> expected{{"DATA", 2}, {"STNINFO", 2}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 6}};
+    const std::map<std::string, int> expected{
+        {"DATA", 2}, {"STNINFO", 2}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 6}};
     EXPECT_EQ(kinds, expected);
 }
 

@@ -43,15 +43,15 @@ TEST(GetLeicaField, UnitsSetTheDecimalsAndTheStripSetTakesLeadingCharacters) {
         int word, width;
         std::string strip, expected;
     } const cases[] = {
-        {Gsi8("21", ".324", "09000000"), 21, 8, "", "+090.00000"},  // unit 4: five decimals
-        {Gsi8("31", "..00", "00012345"), 31, 8, "", "+00012.345"},  // unit 0: three
-        {Gsi8("31", "..06", "00012345"), 31, 8, "+0", "1.2345"},     // unit 6: four
+        {Gsi8("21", ".324", "09000000"), 21, 8, "", "+090.00000"}, // unit 4: five decimals
+        {Gsi8("31", "..00", "00012345"), 31, 8, "", "+00012.345"}, // unit 0: three
+        {Gsi8("31", "..06", "00012345"), 31, 8, "+0", "1.2345"},   // unit 6: four
         {Gsi8("31", "..01", "00000123"), 31, 8, "+0", ".123"},
-        {Gsi8("31", "..02", "00012345"), 31, 8, "+0", "12345"},      // other unit: as it stands
-        {Gsi8("42", "....", "00012345"), 42, 8, "+0", "12345"},      // no unit word: no point
+        {Gsi8("31", "..02", "00012345"), 31, 8, "+0", "12345"}, // other unit: as it stands
+        {Gsi8("42", "....", "00012345"), 42, 8, "+0", "12345"}, // no unit word: no point
         {Gsi8("43", "....", "00012345", '-'), 43, 8, "+0", "-00012345"},
         {Gsi8("11", "0001", "00000101") + Gsi8("87", "..10", "00000000"), 87, 8, "+0", ".000"},
-        {Gsi8("11", "0001", "00000101"), 87, 8, "+0", ""},           // not in the line
+        {Gsi8("11", "0001", "00000101"), 87, 8, "+0", ""}, // not in the line
         // "21" inside a data field is no word; the real word 21 follows.
         {Gsi8("11", "0001", "00002100") + Gsi8("21", ".324", "04500000"), 21, 8, "+0", "45.00000"},
         {"*" + Gsi16("11", "0001", "1001"), 11, 16, "+0", "1001"},
@@ -112,7 +112,11 @@ TEST_F(LeicaGsiReadersTest, Gsi8EveryObservationIsAShotAndCodesCarryImpliedDecim
     });
     const std::vector<RowCells> expected = {
         {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.55"}},
-        Measured({{"5", "101"}, {"4", "7"}, {"99", "WALL"}, {"91", "0.005"}, {"92", "12.345"},
+        Measured({{"5", "101"},
+                  {"4", "7"},
+                  {"99", "WALL"},
+                  {"91", "0.005"},
+                  {"92", "12.345"},
                   {"93", "-00012.345"}},
                  false),
         {{"kind", "STNINFO"}, {"5", "K1"}, {"38", "1000.000"}},
@@ -127,19 +131,23 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
         std::string line, warning;
     } const cases[] = {
         {116, "*" + Gsi16("41", "0001", "0"),
-         "bad.gsi line 1: the code block number \"+0000000000000000\" is not a whole number; the line is left out"},
+         "bad.gsi line 1: the code block number \"+0000000000000000\" is not a whole number; the line is "
+         "left out"},
         {119, Gsi8("41", "0001", "0000000A"),
          "bad.gsi line 1: the code block number \"0000000A\" is not a whole number; the line is left out"},
         {116, "*" + Gsi16("11", "0001", "0") + Gsi16("21", ".324", kAngle90),
          "bad.gsi line 1: no point; the line is left out"},
-        {116, "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
-         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"+0000000000012345\" is taken as it "
+        {116,
+         "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
+         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"+0000000000012345\" is taken "
+         "as it "
          "stands"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::string sound = c.mode == 116 ? Observation16("2001")
-                                                : Gsi8("11", "0001", "00002001") + Gsi8("21", ".324", "09000000");
+        const std::string sound = c.mode == 116
+                                      ? Observation16("2001")
+                                      : Gsi8("11", "0001", "00002001") + Gsi8("21", ".324", "09000000");
         std::vector<RowCells> rows = Import("bad.gsi", c.line + "\r\n" + sound + "\r\n", c.mode);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.back()["5"], "2001");
@@ -150,8 +158,8 @@ TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
 // One GSI-16 file of observations, read straight by mode 116 and, the converter's
 // way, turned into a job by raw format code 61 and imported by mode 100.
 TEST_F(LeicaGsiReadersTest, ImporterAndConverterRoutesGiveTheSameRawRows) {
-    const std::string gsi = test::JobText({Observation16("1001").c_str(), Observation16("1002", "").c_str(),
-                                           Observation16("A17").c_str()});
+    const std::string gsi = test::JobText(
+        {Observation16("1001").c_str(), Observation16("1002", "").c_str(), Observation16("A17").c_str()});
     const std::vector<RowCells> direct = Import("both.gsi", gsi, 116);
     ASSERT_EQ(direct.size(), 3u);
     const std::string job = app.root() + "/both.job";
