@@ -1,20 +1,29 @@
 #include "ModeReaders.h"
 
+#include "readers/CorvaneJobReader.h"
+#include "readers/GenioReader.h"
+#include "readers/IdxSdrReaders.h"
+#include "readers/LeicaGsiReaders.h"
 #include "readers/Nikon400Reader.h"
+#include "readers/Nikon700Reader.h"
 #include "readers/PreviousRawGridReader.h"
 #include "readers/TC315Reader.h"
 #include "readers/XYZReaders.h"
 
 namespace importer {
 
-bool ModeReaders::isaCorvanejob(const std::string&) {
-    return false;
+bool ModeReaders::isaCorvanejob(const std::string& source) {
+    return importer::isaCorvanejob(source);
 }
-void ModeReaders::ReadVarnelCEJobFile(ImportContext&, int) {}
+void ModeReaders::ReadVarnelCEJobFile(ImportContext& ctx, int fileNumber) {
+    importer::ReadVarnelCEJobFile(ctx, fileNumber);
+}
 void ModeReaders::XYZ2VN5(ImportContext& ctx, int startRow, bool flag) {
     importer::XYZ2VN5(ctx, startRow, flag);
 }
-void ModeReaders::FM7002VN5(ImportContext&) {}
+void ModeReaders::FM7002VN5(ImportContext& ctx) {
+    importer::FM7002VN5(ctx);
+}
 void ModeReaders::GPS2Dwy(ImportContext&, const std::string&) {}
 void ModeReaders::VN42VN5(ImportContext& ctx) {
     importer::VN42VN5(ctx);
@@ -22,7 +31,9 @@ void ModeReaders::VN42VN5(ImportContext& ctx) {
 void ModeReaders::Nik4002VN5(ImportContext& ctx) {
     importer::Nik4002VN5(ctx);
 }
-void ModeReaders::ReadGIOfile(ImportContext&, int, int) {}
+void ModeReaders::ReadGIOfile(ImportContext& ctx, int fileNumber, int function) {
+    importer::ReadGIOfile(ctx, fileNumber, function);
+}
 bool ModeReaders::LS2VN5(ImportContext&, const std::string&) {
     return false;
 }
@@ -33,14 +44,24 @@ void ModeReaders::PTXYZFDD2VN5(ImportContext& ctx) {
 void ModeReaders::TrimbleDC2VN5(ImportContext&) {}
 void ModeReaders::dcjobfile(ImportContext&, int&, int&) {}
 void ModeReaders::dcCSVfile(ImportContext&, int, int) {}
-void ModeReaders::LeicaIDXtoVN5(ImportContext&) {}
-void ModeReaders::LeicaQuenbytoVN5(ImportContext&) {}
-void ModeReaders::LeicaVastreltoVN5(ImportContext&) {}
-void ModeReaders::SDRCoordinatesToVN5(ImportContext&) {}
+void ModeReaders::LeicaIDXtoVN5(ImportContext& ctx) {
+    importer::LeicaIDXtoVN5(ctx);
+}
+void ModeReaders::LeicaQuenbytoVN5(ImportContext& ctx) {
+    importer::LeicaQuenbytoVN5(ctx);
+}
+void ModeReaders::LeicaVastreltoVN5(ImportContext& ctx) {
+    importer::LeicaVastreltoVN5(ctx);
+}
+void ModeReaders::SDRCoordinatesToVN5(ImportContext& ctx) {
+    importer::SDRCoordinatesToVN5(ctx);
+}
 void ModeReaders::TrimbleTC315toVN5(ImportContext& ctx) {
     importer::TrimbleTC315toVN5(ctx);
 }
-void ModeReaders::Read700file(ImportContext&) {}
+void ModeReaders::Read700file(ImportContext& ctx) {
+    importer::Read700file(ctx);
+}
 void ModeReaders::Leica1200Folder(ImportContext&, const std::string&) {}
 
 } // namespace importer

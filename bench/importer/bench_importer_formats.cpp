@@ -1,12 +1,14 @@
 // The importer's readers over generated 1,000,000-line files (XYZ text, point-code
-// text, Nikon 400, TC315, and a 1,000,000-row previous-version grid), each through
+// text, Nikon 400, TC315, GENIO, the field software's job, Leica GSI-16 and GSI-8,
+// Leica IDX, SDR coordinates, Nikon 700, and a 1,000,000-row previous-version grid), each through
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
-// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the targets:
-// a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to
-// run ("bench_importer_formats 108 -107").
+// of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
+// targets: a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to run
+// ("bench_importer_formats 108 -107").
 #include "GridFile.h"
 #include "ImporterBenchTiming.h"
+#include "QivFormat.h"
 #include "VN5FileImporter.h"
 
 #include <algorithm>
@@ -83,6 +85,82 @@ std::string TC315Line(int i) {
            PadTo(Number(20 + i % 37) + " m", 19);
 }
 
+std::string Right(const std::string& text, std::size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string GenioLine(int i) {
+    if (i == 0) return "001FORMAT(3D23.17)";
+    if (i % 1000 == 1) return "080,S" + std::to_string(i / 1000) + ",4=10.0";
+    return Right(Number(1000 + i % 997 * 0.5), 23) + Right(Number(5000 + i % 991 * 0.25), 23) +
+           Right("0.1050000000000000D+02", 23);
+}
+
+std::string FieldJobLine(int i) {
+    if (i == 0) return "CO,Varnel field job";
+    if (i % 50 == 1) return "^TS-SETUP,S" + std::to_string(i) + ",1.55,B1,1.3,,0.0000,90.0000,100.000";
+    return "$TS,,P" + std::to_string(i) + ",KERB(1)," + std::to_string(i % 360) + ".3020,89.5510," +
+           Number(20 + i % 37) + ",1.3,@I1";
+}
+
+std::string Gsi16Word(const std::string& index, const std::string& info, const std::string& data) {
+    return index + info + "+" + std::string(16 - data.size(), '0') + data + " ";
+}
+std::string Gsi8Word(const std::string& index, const std::string& info, const std::string& data) {
+    return index + info + "+" + std::string(8 - data.size(), '0') + data + " ";
+}
+
+std::string Gsi16Line(int i) {
+    if (i % 50 == 0)
+        return "*" + Gsi16Word("41", "0001", "90") + Gsi16Word("42", "....", "KERB") +
+               Gsi16Word("43", "....", "150");
+    return "*" + Gsi16Word("11", "0001", std::to_string(1000 + i)) +
+           Gsi16Word("21", ".324", std::to_string(i % 360 * 100000 + 30200)) +
+           Gsi16Word("22", ".324", "8955100") + Gsi16Word("31", "..00", std::to_string(20000 + i % 37000)) +
+           Gsi16Word("87", "..10", "1300");
+}
+
+std::string Gsi8Line(int i) {
+    if (i % 50 == 0)
+        return Gsi8Word("41", "0001", "12") + Gsi8Word("42", "....", "WALL") + Gsi8Word("43", "....", "300");
+    return Gsi8Word("11", "0001", std::to_string(i % 100000000)) +
+           Gsi8Word("21", ".324", std::to_string(i % 360 * 100000 + 30200)) +
+           Gsi8Word("22", ".324", "8955100") + Gsi8Word("31", "..00", std::to_string(20000 + i % 37000)) +
+           Gsi8Word("87", "..10", "1300");
+}
+
+// A database of half the lines, then one set-up and the observations of its points.
+std::string IdxLine(int i) {
+    constexpr int kDatabaseEnd = kReaderLines / 2;
+    if (i == 0) return "DATABASE";
+    if (i < kDatabaseEnd)
+        return "\t\t" + std::to_string(i) + ",\tP" + std::to_string(i) + ",\t" + Number(1000 + i % 997) +
+               ",\t" + Number(5000 + i % 991) + ",\t10.000,\tKERB,";
+    const std::string header[] = {"END DATABASE",        "THEODOLITE",  "\tSETUP", "\t\tSTN_ID\tS1",
+                                  "\t\tINST_HT\t1.550;", "\tEND SETUP", "\tSLOPE"};
+    if (i - kDatabaseEnd < 7) return header[i - kDatabaseEnd];
+    if (i == kReaderLines - 2) return "\tEND SLOPE";
+    if (i == kReaderLines - 1) return "END THEODOLITE";
+    const int point = i - kDatabaseEnd;
+    return "\t\t" + std::to_string(point) + ",\t" + (point % 50 == 0 ? "STN" : "P") + std::to_string(point) +
+           ",\t\t45.3020\t89.5510\t25.340\t1.300";
+}
+
+std::string SdrLine(int i) {
+    if (i == 0) return "00NMSDR20 V03-05";
+    std::string point = std::to_string(i % 10000);
+    return "08KI" + std::string(4 - point.size(), '0') + point + Right(Number(1000 + i % 997 * 0.5), 10) +
+           Right(Number(5000 + i % 991 * 0.25), 10) + Right("10.000", 10) + "KERB/TOP";
+}
+
+std::string Nikon700Line(int i) {
+    if (i < 20)
+        return "MP,K" + std::to_string(i) + ",CP," + Number(5000 + i) + "," + Number(1000 + i) + ",10.000";
+    if (i % 50 == 0) return "ST,S" + std::to_string(i) + ",,K1,,1.550,0.0000";
+    return "SS," + std::to_string(i) + ",1.300," + Number(20 + i % 37) + "," + std::to_string(i % 360) +
+           ".3020,89.5510,,KERB,,TOP";
+}
+
 struct Reader {
     const char* name;
     std::int32_t mode;
@@ -137,6 +215,9 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folderTemplate)) return 1;
     const std::string folder = folderTemplate, grid = folder + "/rawgrid.grd";
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    // The program hands the readers' yields to its event loop; without a host the
+    // yield would sleep, which is not the readers' time.
+    Qivutils::SetUiYield([] {});
     VN5FileImporter control;
     bool ok = true;
 
@@ -160,7 +241,14 @@ int main(int argc, char** argv) {
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
                               {"Nikon 400 (108)", 108, Nikon400Line},
-                              {"TC315 (122)", 122, TC315Line}};
+                              {"TC315 (122)", 122, TC315Line},
+                              {"GENIO (104)", 104, GenioLine},
+                              {"field software job (100)", 100, FieldJobLine},
+                              {"Leica GSI-16 (116)", 116, Gsi16Line},
+                              {"Leica GSI-8 (119)", 119, Gsi8Line},
+                              {"Leica IDX (114)", 114, IdxLine},
+                              {"SDR coordinates (121)", 121, SdrLine},
+                              {"Nikon 700 (102)", 102, Nikon700Line}};
     for (const Reader& r : readers) {
         if (!runs(r.mode)) continue;
         const std::string source = folder + "/input.txt";

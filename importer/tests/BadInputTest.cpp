@@ -33,27 +33,57 @@ TEST_F(BadInputTest, EachReaderWarnsNamingFileAndLineAndKeepsTheSoundRows) {
         std::string warning;
     } const cases[] = {
         {101, "cut.csv", "P1,1,2,3\r\nP2,4", {"P1"}, "cut.csv line 2: no northing; the line is left out"},
-        {101, "word.csv", "P1,1,2,3\r\nP2,4,x5,6\r\nP3,7,8,9\r\n", {"P1", "P3"},
+        {101,
+         "word.csv",
+         "P1,1,2,3\r\nP2,4,x5,6\r\nP3,7,8,9\r\n",
+         {"P1", "P3"},
          "word.csv line 2: the northing \"x5\" is not a number; the line is left out"},
         {101, "empty.csv", "", {}, "empty.csv: the file is empty; nothing was read"},
-        {112, "height.txt", "P1,1,2,abc,C\r\nP2,4,5,6\r\n", {"P1", "P2"},
+        {112,
+         "height.txt",
+         "P1,1,2,abc,C\r\nP2,4,5,6\r\n",
+         {"P1", "P2"},
          "height.txt line 1: the height \"abc\" is not a number; it is left out"},
-        {108, "cut.400", "X,3,,201,,100,200,3\r\nX,2,,101,TREE,10.5,123.4530", {"201"},
+        {108,
+         "cut.400",
+         "X,3,,201,,100,200,3\r\nX,2,,101,TREE,10.5,123.4530",
+         {"201"},
          "cut.400 line 2: the record ends before its angles; the line is left out"},
-        {108, "height.400", "X,0,,STN1,,abc\r\nX,2,,101,TREE,10.5,123.4530,90.0000,1.5\r\n", {"STN1", "101"},
+        {108,
+         "height.400",
+         "X,0,,STN1,,abc\r\nX,2,,101,TREE,10.5,123.4530,90.0000,1.5\r\n",
+         {"STN1", "101"},
          "height.400 line 1: the instrument height \"abc\" is not a number; it is left out"},
-        {108, "angle.400", "X,2,,101,TREE,10.5,12x,90.0000,1.5\r\n", {"101"},
+        {108,
+         "angle.400",
+         "X,2,,101,TREE,10.5,12x,90.0000,1.5\r\n",
+         {"101"},
          "angle.400 line 1: the horizontal angle \"12x\" is not an angle; it is left out"},
-        {108, "type.400", "X,9,,101,,1,2,3\r\n\r\nX,3,,201,,100,200,3\r\n", {"201"},
+        {108,
+         "type.400",
+         "X,9,,101,,1,2,3\r\n\r\nX,3,,201,,100,200,3\r\n",
+         {"201"},
          "type.400 line 1: the record type \"9\" is not known; the line is left out"},
         {108, "empty.400", "", {}, "empty.400: the file is empty; nothing was read"},
-        {122, "cut.raw", Lines({shot, TC315Point("TREE", "2002", "|SD  12.5")}), {"2001", "2002"},
+        {122,
+         "cut.raw",
+         Lines({shot, TC315Point("TREE", "2002", "|SD  12.5")}),
+         {"2001", "2002"},
          "cut.raw line 2: the slope distance has no unit (the block is cut short); it is left out"},
-        {122, "kind.raw", Lines({std::string(17, ' ') + "XX1 something else", shot}), {"2001"},
+        {122,
+         "kind.raw",
+         Lines({std::string(17, ' ') + "XX1 something else", shot}),
+         {"2001"},
          "kind.raw line 1: the record kind \"XX1\" is not known; the line is left out"},
-        {122, "short.raw", Lines({shot, "  12  PI"}), {"2001"},
+        {122,
+         "short.raw",
+         Lines({shot, "  12  PI"}),
+         {"2001"},
          "short.raw line 2: the line is too short to hold a record; it is left out"},
-        {122, "name.raw", Lines({shot, test::PadTo("x", 17) + "PI1   TREE"}), {"2001"},
+        {122,
+         "name.raw",
+         Lines({shot, test::PadTo("x", 17) + "PI1   TREE"}),
+         {"2001"},
          "name.raw line 2: the point record ends before its point name; the line is left out"},
         {122, "empty.raw", "", {}, "empty.raw: the file is empty; nothing was read"},
     };
@@ -109,6 +139,36 @@ TEST_F(BadInputTest, WarningsOfOneFileStopAfterAHundredWithACount) {
     EXPECT_NE(warnings.find("many.csv line 100: "), std::string::npos);
     EXPECT_EQ(warnings.find("many.csv line 101: "), std::string::npos);
     EXPECT_NE(warnings.find("many.csv: 50 more warnings of this file are not listed"), std::string::npos);
+}
+
+// Random bytes, separators and record heads to every reader of the GENIO, job, GSI,
+// IDX, SDR and Nikon 700 formats: each file loads (no failure, no read past a line)
+// and the grid file is saved.
+TEST_F(BadInputTest, TheFormatReadersTakeAnyBytes) {
+    const std::pair<std::int32_t, std::string> heads[] = {{104, "001FORMAT(3D23.17)\r\n080M1\r\n"},
+                                                          {104, "001FORMAT(-3F-5/)\r\n003,ORDR,4=32767\r\n"},
+                                                          {100, "CO,x\r\n$GPS,,1,A\r\n"},
+                                                          {116, "*41"},
+                                                          {119, "41"},
+                                                          {114, "THEODOLITE\r\n\tSETUP\r\n"},
+                                                          {121, "08"},
+                                                          {102, "CO,Start of Resection\r\nST,S1\r\n"}};
+    const std::string alphabet = "0123456789+-. ,\t\r\n*=@$()/%:;ABCDEFSTN\xF8";
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (const auto& [mode, head] : heads) {
+        for (int run = 0; run < 20; ++run) {
+            std::string text = head;
+            const int length = static_cast<int>(next() % 400);
+            for (int i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
+            SCOPED_TRACE(testing::Message() << mode << ": " << text);
+            std::string grid = NewRawGrid();
+            control.SetGridOutFile(grid);
+            std::int32_t m = mode;
+            EXPECT_TRUE(control.LoadFile(Write("any.txt", text), m));
+        }
+    }
+    EXPECT_TRUE(messages.messages.empty() || messages.messages[0].prompt == "001 option F/D field missing");
 }
 
 } // namespace

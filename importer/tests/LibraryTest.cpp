@@ -27,7 +27,8 @@ struct Library {
 // can only reach it through the control.
 class HostRoutine final : public vn::MessageRoutine {
 public:
-    int ShowMessage(const std::string& prompt, int, const std::string& title, const std::string&, long) override {
+    int ShowMessage(const std::string& prompt, int, const std::string& title, const std::string&,
+                    long) override {
         shown.push_back(title + ": " + prompt);
         return 1;
     }
@@ -38,14 +39,17 @@ TEST(ImporterLibrary, ExportsOnlyItsFactoryAndReportsThroughTheHostsRoutine) {
     vn::test::TempAppFolder app;
     Library library;
     ASSERT_NE(library.handle, nullptr) << dlerror();
-    auto create = reinterpret_cast<VN5FileImporterCreateFn>(dlsym(library.handle, VN5FILEIMPORTER_CREATE_NAME));
-    auto destroy = reinterpret_cast<VN5FileImporterDestroyFn>(dlsym(library.handle, VN5FILEIMPORTER_DESTROY_NAME));
+    auto create =
+        reinterpret_cast<VN5FileImporterCreateFn>(dlsym(library.handle, VN5FILEIMPORTER_CREATE_NAME));
+    auto destroy =
+        reinterpret_cast<VN5FileImporterDestroyFn>(dlsym(library.handle, VN5FILEIMPORTER_DESTROY_NAME));
     ASSERT_NE(create, nullptr);
     ASSERT_NE(destroy, nullptr);
     // The copies of the core services and the grid inside stay hidden.
     EXPECT_EQ(dlsym(library.handle, "_ZN2vn17SetMessageRoutineEPNS_14MessageRoutineE"), nullptr);
-    EXPECT_EQ(dlsym(library.handle, "_ZN2vn4grid12SaveGridFileERKNS0_4GridERKNSt7__cxx1112basic_stringIcSt11char_"
-                                    "traitsIcESaIcEEEi"),
+    EXPECT_EQ(dlsym(library.handle,
+                    "_ZN2vn4grid12SaveGridFileERKNS0_4GridERKNSt7__cxx1112basic_stringIcSt11char_"
+                    "traitsIcESaIcEEEi"),
               nullptr);
 
     DVN5FileImporter* control = create();
@@ -91,7 +95,8 @@ DriverRun RunDriver(const std::string& arguments) {
 
 TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
     vn::test::TempAppFolder app;
-    std::string job = app.write("site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n9=1\r\n9=2\r\n");
+    std::string job =
+        app.write("site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n9=1\r\n9=2\r\n");
     std::string grid = app.root() + "/new.grd";
     DriverRun load = RunDriver("load " + grid + " " + job + " 100");
     EXPECT_EQ(load.status, 0);
@@ -99,9 +104,11 @@ TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
     DriverRun dump = RunDriver("dump " + grid);
     EXPECT_EQ(dump.status, 0);
     EXPECT_EQ(dump.output, "row\tkind\tsource\tlevel\tnode\titalic\t5\t6\t4\t7\t9\t7 rad\n"
-                           "1\tDATA\t" + job + "\t1\t1\t0\tsite.job\t\t\t\t\t\n"
-                           "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\n"
-                           "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t2\t2.15999039345\n");
+                           "1\tDATA\t" +
+                               job +
+                               "\t1\t1\t0\tsite.job\t\t\t\t\t\n"
+                               "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\n"
+                               "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t2\t2.15999039345\n");
 }
 
 TEST(Vn5imp, FailsWithStatus1AndLeavesNoGridBehind) {
@@ -143,7 +150,9 @@ TEST(Vn5impFixtures, EachReaderLoadsItsFixture) {
     struct Case {
         const char* file;
         int mode;
-    } const cases[] = {{"points.csv", 101}, {"survey.400", 108}, {"station.tc3", 122}};
+    } const cases[] = {{"points.csv", 101}, {"survey.400", 108},   {"station.tc3", 122}, {"strings.gio", 104},
+                       {"field.job", 100},  {"survey.gsi16", 116}, {"survey.gsi8", 119}, {"survey.idx", 114},
+                       {"coords.sdr", 121}, {"survey.700", 102}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         vn::test::TempAppFolder app;
@@ -177,7 +186,8 @@ TEST(Vn5impFixtures, EachExportOfTheSettingOutGrid) {
 
 TEST(Vn5impFixtures, CommaTextReadsBackAsTheSamePoints) {
     vn::test::TempAppFolder app;
-    const std::string grid = SettingOutGrid(app), text = app.root() + "/setout.pts", raw = app.root() + "/raw.grd";
+    const std::string grid = SettingOutGrid(app), text = app.root() + "/setout.pts",
+                      raw = app.root() + "/raw.grd";
     ASSERT_EQ(RunDriver("convert " + grid + " " + text + " -101").status, 0);
     ASSERT_EQ(RunDriver("load " + raw + " " + text + " 101").status, 0);
     vn::grid::Grid written, readBack;

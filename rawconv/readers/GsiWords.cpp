@@ -6,14 +6,14 @@
 #include <cstdint>
 
 #include "CNumbers.h"
+#include "GsiWord.h"
 
 namespace rawconv {
 
 namespace {
 
-// Offsets inside a word: index (2), information (4, the unit digit last), sign, data.
-constexpr std::size_t kUnitAt = 5;
-constexpr std::size_t kSignAt = 6;
+using rawwords::kGsiSignOffset;
+using rawwords::kGsiUnitOffset;
 
 constexpr double kDegreesPerGon = 0.9;
 constexpr double kDegreesPerMil = 360.0 / 6400.0;
@@ -67,7 +67,7 @@ void GsiLine::IndexWords() {
     // Words past the reach of the index's positions are not found; no line is that long.
     const std::size_t size = std::min<std::size_t>(text_.size(), kAbsent - 1);
     for (std::size_t p = 0; p + 1 < size; ++p) {
-        if (p > 0 && text_[p - 1] != ' ' && text_[p - 1] != '*') continue;
+        if (!rawwords::GsiWordMayStartAt(text_, p)) continue;
         const char tens = text_[p], ones = text_[p + 1];
         if (tens < '1' || tens > '9' || ones < '0' || ones > '9') continue;
         const int index = (tens - '0') * 10 + (ones - '0');
@@ -84,23 +84,21 @@ void GsiLine::LeaveOut(int index, std::string problem) {
 void GsiLine::ConvertUnits() {
     for (int index : kConvertedWords) {
         const std::size_t start = first_[index];
-        if (start != kAbsent && start + kSignAt < text_.size() &&
-            (text_[start + kSignAt] == '+' || text_[start + kSignAt] == '-'))
-            ConvertWord(index, start);
+        if (start != kAbsent && rawwords::GsiSignAt(text_, start)) ConvertWord(index, start);
     }
 }
 
 void GsiLine::ConvertWord(int index, std::size_t start) {
     const bool angle = IsAngleWord(index);
-    const char unit = text_[start + kUnitAt];
+    const char unit = text_[start + kGsiUnitOffset];
     const bool known = angle ? (unit >= '2' && unit <= '5')
                              : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
     if (!known) return LeaveOut(index, FormatC("word %d has the unknown unit digit %c", index, unit));
     const bool converts = angle ? unit != '4' : (unit == '1' || unit == '7');
     if (!converts) return;
-    std::size_t end = text_.find(' ', start + kSignAt);
+    std::size_t end = text_.find(' ', start + kGsiSignOffset);
     if (end == std::string::npos) end = text_.size();
-    const std::size_t dataStart = start + kSignAt + 1;
+    const std::size_t dataStart = start + kGsiSignOffset + 1;
     const std::string_view data = std::string_view(text_).substr(dataStart, end - dataStart);
     if (!AllDigits(data) || data.size() > 18) return;  // not a number: read as it stands
     const std::uint64_t value = std::stoull(std::string(data));
@@ -110,7 +108,7 @@ void GsiLine::ConvertWord(int index, std::size_t start) {
         FormatC("%0*llu", static_cast<int>(data.size()), static_cast<unsigned long long>(converted));
     if (digits.size() > data.size()) return LeaveOut(index, FormatC("word %d does not fit its width in metres", index));
     text_.replace(dataStart, data.size(), digits);
-    text_[start + kUnitAt] = angle ? '4' : (unit == '1' ? '6' : '8');
+    text_[start + kGsiUnitOffset] = angle ? '4' : (unit == '1' ? '6' : '8');
 }
 
 // As GetGsiWord reads a word, found through the index. Decimals are placed for the
@@ -118,12 +116,10 @@ void GsiLine::ConvertWord(int index, std::size_t start) {
 std::string GsiLine::Trimmed(int word, std::string_view trimSet) const {
     if (word < 0 || word >= kWordIndexes || leftOut_.test(word) || first_[word] == kAbsent) return {};
     const std::size_t at = first_[word];
-    std::string value;
-    if (at + kSignAt < text_.size()) value.assign(text_, at + kSignAt, static_cast<std::size_t>(width_) + 1);
-    if (IsAngleWord(word) || word == 31 || (word >= 81 && word <= 88)) {
-        const char unit = at + kUnitAt < text_.size() ? text_[at + kUnitAt] : ' ';
-        const std::size_t decimals = unit == '4' || unit == '8' ? 5 : unit == '6' ? 4 : 3;
-        value.insert(value.size() >= decimals ? value.size() - decimals : 0, 1, '.');
+    std::string value = rawwords::GsiSignedData(text_, at, static_cast<std::size_t>(width_));
+    if (rawwords::GsiWordHasUnit(word)) {
+        const char unit = rawwords::GsiUnitAt(text_, at);
+        rawwords::InsertGsiPoint(value, unit == '4' || unit == '8' ? 5 : unit == '6' ? 4 : 3);
     }
     if (!trimSet.empty()) value.erase(0, value.find_first_not_of(trimSet));
     return value;
@@ -152,11 +148,10 @@ std::string GsiLine::Dimension(int word) const {
 int GsiLine::ForeignWidth() const {
     // The first word that has a sign; its data runs to the next blank.
     for (std::uint32_t at : first_) {
-        if (at == kAbsent || at + kSignAt >= text_.size() || (text_[at + kSignAt] != '+' && text_[at + kSignAt] != '-'))
-            continue;
-        std::size_t end = text_.find(' ', at + kSignAt);
+        if (at == kAbsent || !rawwords::GsiSignAt(text_, at)) continue;
+        std::size_t end = text_.find(' ', at + kGsiSignOffset);
         if (end == std::string::npos) end = text_.size();
-        const int dataWidth = static_cast<int>(end - at - kSignAt) - 1;
+        const int dataWidth = static_cast<int>(end - at - kGsiSignOffset) - 1;
         return (dataWidth == 8 || dataWidth == 16) && dataWidth != width_ ? dataWidth : 0;
     }
     return 0;

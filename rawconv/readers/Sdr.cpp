@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CNumbers.h"
+#include "SdrRecord.h"
 #include "RawConverter.h"
 #include "readers/GsiWords.h"
 
@@ -88,10 +89,11 @@ private:
     }
 
     void Coordinates(std::string_view line) {
+        const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
         const std::pair<const char*, std::string> labels[] = {
-            {"5=", PointName(line, 4)},       {"4=", TrimTrailing(Rest(line, 38), " ")},
-            {"38=", Columns(line, 8, 10)},    {"37=", Columns(line, 18, 10)},
-            {"39=", Columns(line, 28, 10)}};
+            {"5=", TrimLeading(TrimLeading(record.point, "0"), " ")}, {"4=", TrimTrailing(record.code, " ")},
+            {"38=", std::string(record.east)},  {"37=", std::string(record.north)},
+            {"39=", std::string(record.height)}};
         for (const auto& [label, value] : labels) {
             if (mode_ == kPointsInPlace) Write(label, value);
             else block_.append("\n").append(label).append(value);

@@ -1,0 +1,242 @@
+#include "CorvaneJobReader.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "FieldChecks.h"
+#include "HandleLines.h"
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "QivAngles.h"
+#include "QivFiles.h"
+#include "QivFormat.h"
+#include "QivText.h"
+#include "ReaderWarnings.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+// The user interface is given a turn every so many lines.
+constexpr int kLinesPerYield = 1000;
+
+const char* ClassOf(char c) {
+    switch (c) {
+    case '1':
+        return "C";
+    case '2':
+        return "A";
+    case '3':
+        return "G";
+    case '4':
+        return "L";
+    case '5':
+        return "GC";
+    case '6':
+        return "GA";
+    case '7':
+        return "LC";
+    case '8':
+        return "LA";
+    case '9':
+        return "DB";
+    case ':':
+        return "DS";
+    default:
+        return "";
+    }
+}
+
+// The open file line by line, with the line after the current one in view.
+class JobLines {
+public:
+    explicit JobLines(int file) : lines_(file) { Advance(); }
+    // Moves to the next line; false when there was none left.
+    bool Next(std::string& line) {
+        if (!hasNext_) return false;
+        line = std::move(next_);
+        ++row_;
+        Advance();
+        return true;
+    }
+    const std::optional<std::string> Following() const {
+        return hasNext_ ? std::optional<std::string>(next_) : std::nullopt;
+    }
+    int row() const { return row_; }
+
+private:
+    void Advance() { hasNext_ = lines_.Next(next_); }
+    HandleLines lines_;
+    int row_ = -1;
+    bool hasNext_ = false;
+    std::string next_;
+};
+
+class CERecord {
+public:
+    CERecord(ImportContext& ctx, const JobLines& lines, std::string_view line)
+        : ctx_(ctx), lines_(lines), row_(lines.row()) {
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            fields_.push_back(line.substr(start, comma - start));
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+    }
+
+    void Read() {
+        const std::string tag = Field(0);
+        if (tag == "$TS")
+            Shot();
+        else if (tag == "^TS-SETUP")
+            Setup();
+        else if (tag == "^TS-STNSHOT")
+            StationShot();
+        else if (tag == "^STN")
+            FixedStation();
+        else if (tag == "$GPS")
+            GpsPoint();
+        else if (tag == "$GIS")
+            GisPoint();
+    }
+
+private:
+    std::string Field(int n) const {
+        return static_cast<std::size_t>(n) < fields_.size()
+                   ? std::string(fields_[static_cast<std::size_t>(n)])
+                   : std::string();
+    }
+
+    // DMS text in radians; text that is not an angle reads as 0, with a warning.
+    double Angle(int n, std::string_view name) {
+        const std::string text = Field(n);
+        const double radians = Qivutils::DMSToRad(text);
+        std::string parts = text, sign;
+        std::int16_t d, m, sec, f;
+        if (radians == 0 && !vb::Trim(text).empty() && !Qivutils::ParseDMS(parts, sign, d, m, sec, f))
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " " + Quoted(text) + " is not an angle; it is read as 0");
+        return radians;
+    }
+    // A number; rounded to millimetres first when `millimetres`.
+    double Number(int n, std::string_view name, bool millimetres) {
+        const std::string text = Field(n);
+        if (!vb::Trim(text).empty() && !IsNumberText(text))
+            WarnAtRow(ctx_, row_,
+                      "the " + std::string(name) + " " + Quoted(text) + " is not a number; it is read as 0");
+        return millimetres ? ImporterVal(Qivutils::Format3DP(std::string_view(text))) : ImporterVal(text);
+    }
+    bool Named(int n, std::string_view name) { return RequireName(ctx_, row_, name, Field(n)); }
+
+    void Shot() {
+        if (!Named(2, "point")) return;
+        std::string code = RemoveBrackets(Field(3));
+        const std::string flags = Field(8);
+        if (flags.starts_with('@')) code += GetCEFlagSuffix(flags);
+        double h = Angle(4, "horizontal angle"), v = Angle(5, "vertical angle");
+        double slope = Number(6, "slope distance", true), target = Number(7, "target height", false);
+        ctx_.out.vn4AddRAWentry(Field(2), h, v, slope, code, target);
+    }
+
+    void StationObservation(std::string point, int angle, int distance, int height) {
+        double h = Angle(angle, "horizontal angle"), v = Angle(angle + 1, "vertical angle");
+        double slope = Number(distance, "slope distance", true),
+               target = Number(height, "target height", true);
+        ctx_.out.vn4AddRAWSTNSHOTentry(point, h, v, slope, target);
+    }
+
+    void Setup() {
+        if (!Named(1, "station")) return;
+        std::string station = Field(1);
+        double height = Number(2, "instrument height", true);
+        ctx_.out.vn4AddRAWSETUPentry(station, height);
+        if (!Field(3).empty()) StationObservation(Field(3), 6, 8, 4);
+    }
+
+    void StationShot() {
+        if (Named(1, "point")) StationObservation(Field(1), 2, 4, 5);
+    }
+
+    void FixedStation() {
+        if (!Named(1, "station")) return;
+        std::string station = Field(1);
+        double e = Number(2, "east", true), n = Number(3, "north", true), z = Number(4, "height", true);
+        ctx_.out.vn4AddSTNentry(station, e, n, z);
+    }
+
+    void GpsPoint() {
+        if (!Named(2, "point")) return;
+        std::array<double, 3> position{};
+        const std::optional<std::string> following = lines_.Following();
+        if (!following || !PeekCEPosition(*following, position)) {
+            WarnAtRow(ctx_, row_, "the GPS point has no position line after it; the line is left out");
+            return;
+        }
+        std::string point = Field(2), code = RemoveBrackets(Field(3));
+        ctx_.out.vn4AddXYZentry(point, position[0], position[1], position[2], code);
+    }
+
+    void GisPoint() {
+        if (!Named(2, "point")) return;
+        std::string point = Field(2), code = RemoveBrackets(Field(3));
+        double e = Number(4, "east", false), n = Number(5, "north", false), z = Number(6, "height", false);
+        ctx_.out.vn4AddXYZentry(point, e, n, z, code);
+    }
+
+    ImportContext& ctx_;
+    const JobLines& lines_;
+    int row_;
+    std::vector<std::string_view> fields_; // the line split at commas, from field 0
+};
+
+} // namespace
+
+bool isaCorvanejob(const std::string& path) {
+    return vn::Guarded("isaCorvanejob", ErrIsaCorvanejob, [&] {
+        // Opened without the open's own message: a file that cannot be opened is
+        // reported once, by the job reader's load that follows.
+        const int file = Qivutils::OpenFile(path, Qivutils::InputNotEmpty, false);
+        if (file < 0) return false;
+        std::string first;
+        Qivutils::ReadTextLine(file, first);
+        Qivutils::CloseFile(file);
+        return first.starts_with("CO") || first.starts_with('$');
+    });
+}
+
+void ReadVarnelCEJobFile(ImportContext& ctx, int fileNumber) {
+    vn::Guarded("ReadVarnelCEJobFile", ErrReadVarnelCEJobFile, [&] {
+        JobLines lines(fileNumber);
+        std::string line;
+        while (lines.Next(line)) {
+            if (lines.row() % kLinesPerYield == 0) Qivutils::YieldToUi();
+            CERecord(ctx, lines, line).Read();
+        }
+    });
+}
+
+std::string GetCEFlagSuffix(std::string_view flags) {
+    std::string words;
+    if (flags.size() > 1) words = flags[1] == 'I' ? "IGN " : flags[1] == 'A' ? "APX " : "";
+    if (flags.size() > 2) words += ClassOf(flags[2]);
+    words = vb::Trim(words);
+    return words.empty() ? words : " " + words;
+}
+
+bool PeekCEPosition(std::string_view nextLine, std::array<double, 3>& point) {
+    if (!nextLine.starts_with('=')) return false;
+    for (int i = 0; i < 3; ++i)
+        point[static_cast<std::size_t>(i)] = Qivutils::GetCommaFieldVal(i + 1, nextLine);
+    return true;
+}
+
+std::string RemoveBrackets(std::string_view text) {
+    std::string s(text);
+    std::erase_if(s, [](char c) { return c == '(' || c == ')'; });
+    return s;
+}
+
+} // namespace importer

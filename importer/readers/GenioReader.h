@@ -1,0 +1,30 @@
+#pragma once
+// GENIO string files (importer modes 104 and 109, and the public ReadGIOfile): a
+// format record ("001...FORMAT(3D23.17)": values per point, field width, and
+// continuation lines by its "/"), optional order records ("003,ORDR,4=...": points
+// per line and values listed), string header records ("080,<label>,...,4=<default
+// height>") and fixed-width number lines. Every point of every string whose east
+// and north are above 0 becomes a coordinate point row, numbered 1, 2, ... over the
+// whole file, coded with its string's label; strings labelled "*..." are read and
+// not added. Numbers follow the importer's number rule (D exponents included).
+//
+// A format record without its F or D field shows the message "001 option F/D field
+// missing" and stops the reading; the rows already added stay. Bad lines are warned
+// about, naming the file and line: number lines before any format record, a value
+// that is not a number, and an order record of no points are left out.
+#include <string>
+
+#include "ImportContext.h"
+
+namespace importer {
+
+// Reads the open file (Qivutils handle) from its position to its end; points are
+// added only with function 1.
+void ReadGIOfile(ImportContext& ctx, int fileNumber, int function);
+
+// The first `position` characters, ",", then the rest.
+std::string InsertComma(const std::string& text, int position);
+// A fixed-column string header ("080M001 rest") in comma form ("080,M001, rest").
+std::string AddGIOCommas(const std::string& text);
+
+} // namespace importer

@@ -1,0 +1,149 @@
+#include "IdxSdrReaders.h"
+
+#include <algorithm>
+
+#include "FieldChecks.h"
+#include "GridCells.h"
+#include "ImporterErrors.h"
+#include "ReaderWarnings.h"
+#include "SdrRecord.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+std::string Without(std::string_view text, char removed) {
+    std::string s(text);
+    std::erase(s, removed);
+    return s;
+}
+
+// The THEODOLITE section, row by row; one row index shared by the blocks.
+class TheodoliteReader {
+public:
+    TheodoliteReader(ImportContext& ctx, const IDXDatabase& database) : ctx_(ctx), database_(database) {}
+
+    // From the row after "THEODOLITE" to its "END THEODOLITE"; returns that row.
+    int Section(int start) {
+        int r = start + 1;
+        for (; r < rows() && cell(r, 0) != "END THEODOLITE"; ++r) {
+            const std::string_view kind = cell(r, 1).substr(0, 5);
+            if (kind == "SETUP")
+                r = Setup(r);
+            else if (kind == "SLOPE")
+                r = Slopes(r);
+        }
+        if (r >= rows()) WarnAtRow(ctx_, start, "the THEODOLITE section has no END THEODOLITE line");
+        return r;
+    }
+
+private:
+    int rows() const { return ctx_.grdIN.Rows(); }
+    std::string_view cell(int r, int c) const { return CellAt(ctx_.grdIN, r, c); }
+
+    // A block from the row after `start` up to the row whose cell 1 is `end`, each
+    // row handed to `row`; returns the end row, or the last row with a warning.
+    template <class Row> int Block(int start, std::string_view end, Row row) {
+        int r = start + 1;
+        for (; r < rows() && cell(r, 1) != end; ++r) row(r);
+        if (r < rows()) return r;
+        WarnAtRow(ctx_, start, "the block has no " + std::string(end) + " line; it ends with the file");
+        return rows();
+    }
+
+    int Setup(int start) {
+        const int end = Block(start, "END SETUP", [&](int r) {
+            if (cell(r, 2) == "STN_ID")
+                station_ = cell(r, 3);
+            else if (cell(r, 2) == "INST_HT")
+                height_ = Without(cell(r, 3), ';');
+        });
+        if (end >= rows()) return end;
+        std::string station = station_, height = height_, noCode;
+        if (RequireName(ctx_, start, "station", station)) ctx_.out.AddSetup(station, height, noCode);
+        return end;
+    }
+
+    int Slopes(int start) {
+        return Block(start, "END SLOPE", [&](int r) { Observation(r); });
+    }
+
+    void Observation(int r) {
+        std::string target = Without(cell(r, 3), ',');
+        if (!RequireName(ctx_, r, "target", target)) return;
+        const std::string_view key = cell(r, 2);
+        std::string code = database_.GetIDXDB(key, "C");
+        if (vb::UCase(std::string_view(target).substr(0, 3)) == "STN") {
+            ctx_.out.AddRO(target, code);
+            std::string e = database_.GetIDXDB(key, "E"), n = database_.GetIDXDB(key, "N"),
+                        z = database_.GetIDXDB(key, "Z");
+            ctx_.out.AddCoords(e, n, z);
+        } else {
+            ctx_.out.AddPoint(target, code);
+        }
+        std::string h(cell(r, 5)), v(cell(r, 6)), slope(cell(r, 7)), height(cell(r, 8));
+        ctx_.out.AddRawData(h, v, slope, height);
+    }
+
+    ImportContext& ctx_;
+    const IDXDatabase& database_;
+    std::string station_, height_; // carried from one set-up block to the next
+};
+
+void SdrCoordinateRecord(ImportContext& ctx, int r) {
+    const std::string_view line = ctx.grdIN.TextView(r, 0);
+    if (!line.starts_with(rawwords::kSdrCoordinateRecord)) return;
+    const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
+    if (!RequireName(ctx, r, "point", record.point) || !RequireNumber(ctx, r, "easting", record.east) ||
+        !RequireNumber(ctx, r, "northing", record.north))
+        return;
+    std::string code = vb::Trim(record.code);
+    std::replace_if(
+        code.begin(), code.end(), [](char c) { return c == '%' || c == '/'; }, ',');
+    std::string point(record.point), east(record.east), north(record.north), height(record.height);
+    OptionalNumber(ctx, r, "height", height);
+    ctx.out.AddPoint(point, code);
+    ctx.out.AddCoords(east, north, height);
+}
+
+} // namespace
+
+IDXDatabase::IDXDatabase(const vn::grid::Grid& grid) : grid_(grid) {
+    for (int r = grid.Rows() - 1; r >= 1; --r) rowOfKey_[CellAt(grid, r, 2)] = r;
+}
+
+std::string IDXDatabase::GetIDXDB(std::string_view key, std::string_view item) const {
+    return vn::Guarded("GetIDXDB", ErrGetIDXDB, [&]() -> std::string {
+        static constexpr std::string_view kItems = "ENZC";
+        const std::size_t at = item.size() == 1 ? kItems.find(item[0]) : std::string_view::npos;
+        const auto found = rowOfKey_.find(key);
+        if (at == std::string_view::npos || found == rowOfKey_.end()) return {};
+        const std::string_view value = CellAt(grid_, found->second, 4 + static_cast<int>(at));
+        return std::string(value.substr(0, value.empty() ? 0 : value.size() - 1));
+    });
+}
+
+void LeicaIDXtoVN5(ImportContext& ctx) {
+    vn::Guarded("LeicaIDXtoVN5", ErrIdxSdrReader, [&] {
+        if (ctx.grdIN.Cols() == 0) return;
+        const IDXDatabase database(ctx.grdIN);
+        TheodoliteReader theodolite(ctx, database);
+        for (int r = 0; r < ctx.grdIN.Rows(); ++r)
+            if (CellAt(ctx.grdIN, r, 0) == "THEODOLITE") r = theodolite.Section(r);
+    });
+}
+
+void SDRCoordinatesToVN5(ImportContext& ctx) {
+    vn::Guarded("SDRCoordinatesToVN5", ErrIdxSdrReader, [&] {
+        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+        if (ctx.grdIN.Cols() == 0) return;
+        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            SdrCoordinateRecord(ctx, r);
+        }
+    });
+}
+
+} // namespace importer

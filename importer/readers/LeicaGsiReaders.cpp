@@ -1,0 +1,264 @@
+#include "LeicaGsiReaders.h"
+
+#include <optional>
+
+#include "FieldChecks.h"
+#include "GridCells.h"
+#include "GsiWord.h"
+#include "ImporterErrors.h"
+#include "QivText.h"
+#include "ReaderWarnings.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+constexpr std::string_view kStrip = "+0";
+constexpr std::string_view kAngleWordMark = " 21.";
+
+// Decimals that a unit digit sets; none for the other digits.
+std::optional<std::size_t> UnitDecimals(char unit) {
+    switch (unit) {
+    case '0':
+    case '1':
+        return 3;
+    case '6':
+    case '7':
+        return 4;
+    case '4':
+    case '8':
+        return 5;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Where the word starts (from 0): at the line's start, or where its index follows a
+// blank or "*" with a sign six places on and data after it.
+std::size_t FindWord(std::string_view line, const std::string& index) {
+    std::size_t p = line.find(index);
+    if (p == 0) return p;
+    while (p != std::string_view::npos) {
+        const bool placed =
+            rawwords::GsiWordMayStartAt(line, p) && line.size() > p + rawwords::kGsiSignOffset + 1;
+        if (placed && rawwords::GsiSignAt(line, p)) return p;
+        p = line.find(index, placed ? p + rawwords::kGsiSignOffset + 1 : p + 1);
+    }
+    return p;
+}
+
+// A 16-bit whole number, as a code block's number must be.
+std::optional<int> WholeNumber16(std::string_view text) {
+    const std::optional<double> value = vb::ParseNumber(text);
+    if (!value) return std::nullopt;
+    const double rounded = vb::RoundHalfEven(*value);
+    if (rounded < -32768 || rounded > 32767) return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+// One line of a GSI file being read, with the reader's word width.
+class GsiRecord {
+public:
+    GsiRecord(ImportContext& ctx, int row, int width)
+        : ctx_(ctx), row_(row), width_(width), line_(ctx.grdIN.TextView(row, 0)) {}
+
+    std::string_view line() const { return line_; }
+    int row() const { return row_; }
+
+    std::string Word(int word) const { return Word(line_, word); }
+    std::string Word(std::string_view line, int word) const {
+        bool unitNotDigit = false;
+        std::string value = GetLeicaField(line, word, width_, kStrip, &unitNotDigit);
+        if (unitNotDigit)
+            WarnAtRow(ctx_, row_,
+                      "word " + std::to_string(word) + " has a unit that is not a digit; its value " +
+                          Quoted(value) + " is taken as it stands");
+        return value;
+    }
+
+    void Item(const char* label, std::string value) {
+        std::string key = label;
+        ctx_.out.AddDataItem(key, value);
+    }
+
+    // AddRawData(21, 22, 31, 87) of an observation line.
+    void Measurements() {
+        std::string h = Word(21), v = Word(22), slope = Word(31), target = Word(87);
+        ctx_.out.AddRawData(h, v, slope, target);
+    }
+
+    // AddStnInfo(point), AddCoords(east, north, height) from the given words.
+    void Station(std::string point, int eastWord) {
+        if (!RequireName(ctx_, row_, "point", point)) return;
+        std::string e = Word(eastWord), n = Word(eastWord + 1), z = Word(eastWord + 2), noCode;
+        OptionalNumber(ctx_, row_, "east", e);
+        OptionalNumber(ctx_, row_, "north", n);
+        OptionalNumber(ctx_, row_, "height", z);
+        ctx_.out.AddStnInfo(point, noCode);
+        ctx_.out.AddCoords(e, n, z);
+    }
+
+    void Setup() {
+        std::string station = Word(42), height = Word(43), noCode;
+        if (!RequireName(ctx_, row_, "station", station)) return;
+        ctx_.out.AddSetup(station, height, noCode);
+    }
+
+    // The code block's number, or a warning that the line is left out (naming the
+    // number as it stands in the line).
+    std::optional<int> BlockNumber(std::string_view text, std::string_view asWritten) {
+        std::optional<int> n = WholeNumber16(text);
+        if (!n)
+            WarnAtRow(ctx_, row_,
+                      "the code block number " + Quoted(asWritten) +
+                          " is not a whole number; the line is left out");
+        return n;
+    }
+
+    ImportContext& ctx() { return ctx_; }
+
+private:
+    ImportContext& ctx_;
+    int row_;
+    int width_;
+    std::string_view line_;
+};
+
+// An observation: a shot, or a control shot when `control` says so.
+void Observation(GsiRecord& record, bool control) {
+    std::string point = record.Word(11), noCode;
+    if (!RequireName(record.ctx(), record.row(), "point", point)) return;
+    if (control)
+        record.ctx().out.AddRO(point, noCode);
+    else
+        record.ctx().out.AddPoint(point, noCode);
+    record.Measurements();
+}
+
+bool IsControlPoint(const std::string& point) {
+    const std::optional<double> number = vb::ParseNumber(point);
+    return number && *number < 1000;
+}
+
+// GSI-16 code 90: the feature code, prefixed by a following remark block's word 42.
+void FeatureCode(GsiRecord& record) {
+    std::string code = record.Word(42);
+    ImportContext& ctx = record.ctx();
+    if (record.row() + 1 < ctx.grdIN.Rows()) {
+        const std::string_view next = ctx.grdIN.TextView(record.row() + 1, 0);
+        if (GetLeica16(next, 41, kStrip) == "14") code = GetLeica16(next, 42, kStrip) + "_" + code;
+    }
+    record.Item("4", code);
+    std::string d1 = record.Word(43), d2 = record.Word(44), d3 = record.Word(45);
+    ctx.out.AddDims(d1, d2, d3);
+}
+
+void Gsi16CodeBlock(GsiRecord& record) {
+    const std::optional<int> n = record.BlockNumber(record.Word(41), GetLeica16(record.line(), 41, ""));
+    if (!n) return;
+    switch (*n) {
+    case 1:
+        return record.Setup();
+    case 9:
+        return record.Station(record.Word(42), 43);
+    case 14: {
+        std::string remark =
+            vb::Trim(record.Word(42) + " " + record.Word(43) + " " + record.Word(45) + " " + record.Word(44));
+        return record.ctx().out.AddRemark(remark);
+    }
+    case 20:
+        return record.Item("50", record.Word(42));
+    case 90:
+        return FeatureCode(record);
+    default:
+        return;
+    }
+}
+
+void Gsi16Line(GsiRecord& record) {
+    const std::string_view line = record.line();
+    const std::string_view kind = line.size() > 1 ? line.substr(1, 2) : std::string_view();
+    if (kind == "11") {
+        if (line.size() >= 28 && line.substr(24, 4) == kAngleWordMark)
+            Observation(record, IsControlPoint(record.Word(11)));
+        else
+            record.Station(record.Word(11), 84);
+    } else if (kind == "41") {
+        Gsi16CodeBlock(record);
+    }
+}
+
+// A GSI-8 dimension: three implied decimals, at least one digit before the point.
+std::string ImpliedMillimetres(std::string value) {
+    if (value.empty()) return value;
+    if (value.size() < 4) value.insert(0, 4 - value.size(), '0');
+    rawwords::InsertGsiPoint(value, 3);
+    return value;
+}
+
+void Gsi8CodeBlock(GsiRecord& record) {
+    const std::string_view line = record.line();
+    const std::string_view number = line.size() > 7 ? line.substr(7, 8) : std::string_view();
+    const std::optional<int> n = record.BlockNumber(number, number);
+    if (!n) return;
+    if (*n == 1) return record.Setup();
+    record.Item("4", record.Word(41));
+    std::string remark = record.Word(42);
+    record.ctx().out.AddRemark(remark);
+    std::string d1 = ImpliedMillimetres(record.Word(43)), d2 = ImpliedMillimetres(record.Word(44)),
+                d3 = ImpliedMillimetres(record.Word(45));
+    record.ctx().out.AddDims(d1, d2, d3);
+}
+
+void Gsi8Line(GsiRecord& record) {
+    const std::string_view kind = record.line().substr(0, 2);
+    if (kind == "11") {
+        if (record.line().size() >= 19 && record.line().substr(15, 4) == kAngleWordMark)
+            Observation(record, false);
+        else
+            record.Station(record.Word(11), 84);
+    } else if (kind == "41") {
+        Gsi8CodeBlock(record);
+    }
+}
+
+template <class ReadLine> void ReadLines(ImportContext& ctx, int width, ReadLine readLine) {
+    if (ctx.grdIN.Cols() == 0) return;
+    for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+        GsiRecord record(ctx, r, width);
+        readLine(record);
+    }
+}
+
+} // namespace
+
+std::string GetLeicaField(std::string_view line, int word, int dataWidth, std::string_view strip,
+                          bool* unitNotDigit) {
+    const std::size_t p = FindWord(line, std::to_string(word));
+    if (p == std::string_view::npos) return {};
+    std::string value = rawwords::GsiSignedData(line, p, static_cast<std::size_t>(dataWidth));
+    if (value.empty()) return value;
+    if (rawwords::GsiWordHasUnit(word)) {
+        const char unit = rawwords::GsiUnitAt(line, p);
+        if (unit < '0' || unit > '9') {
+            if (unitNotDigit) *unitNotDigit = true;
+            return value;
+        }
+        if (const std::optional<std::size_t> decimals = UnitDecimals(unit))
+            rawwords::InsertGsiPoint(value, *decimals);
+    }
+    if (!strip.empty()) value = Qivutils::TrimLeadingChars(value, strip);
+    return value;
+}
+
+void LeicaQuenbytoVN5(ImportContext& ctx) {
+    vn::Guarded("LeicaQuenbytoVN5", ErrLeicaGsiReader, [&] { ReadLines(ctx, 16, Gsi16Line); });
+}
+
+void LeicaVastreltoVN5(ImportContext& ctx) {
+    vn::Guarded("LeicaVastreltoVN5", ErrLeicaGsiReader, [&] { ReadLines(ctx, 8, Gsi8Line); });
+}
+
+} // namespace importer

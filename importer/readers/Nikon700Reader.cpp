@@ -1,0 +1,312 @@
+#include "Nikon700Reader.h"
+
+#include <algorithm>
+
+#include "FieldChecks.h"
+#include "GridCells.h"
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "QivAngles.h"
+#include "QivText.h"
+#include "ReaderWarnings.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+constexpr char kCp1252SmallOSlash = '\xF8';
+constexpr double kGonsPerCircle = 400;
+// Degrees in a radian as the old gon conversion had it.
+constexpr double kGonDegreesPerRadian = 57.2957795130823;
+
+// The columns of east and north in coordinate records; a "Coord Order" comment
+// naming NEZ puts north first.
+struct CoordinateColumns {
+    int east = 3, north = 4;
+    void NorthFirst() {
+        east = 4;
+        north = 3;
+    }
+};
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// One row of the input grid as a Nikon 700 record.
+class Record {
+public:
+    Record(ImportContext& ctx, int row) : ctx_(ctx), row_(row) {}
+
+    std::string_view Cell(int c) const { return CellAt(ctx_.grdIN, row_, c); }
+    std::string Text(int c) const { return std::string(Cell(c)); }
+    std::string_view Kind() const { return Cell(0); }
+    int row() const { return row_; }
+    ImportContext& ctx() const { return ctx_; }
+    RawGridWriter& out() const { return ctx_.out; }
+
+    bool Named(int c, std::string_view name) const { return RequireName(ctx_, row_, name, Cell(c)); }
+    // A cell that should hold a number: "" with a warning when it does not.
+    std::string Value(int c, std::string_view name) const {
+        std::string text = Text(c);
+        OptionalNumber(ctx_, row_, name, text);
+        return text;
+    }
+    // Cell `first`, then "," and each non-empty cell after it.
+    std::string JoinedFrom(int first) const {
+        std::string joined = Text(first);
+        for (int c = first + 1; c < ctx_.grdIN.Cols(); ++c)
+            if (!Cell(c).empty()) joined.append(",").append(Cell(c));
+        return joined;
+    }
+    std::string CoordinateText(const CoordinateColumns& columns) const {
+        return Text(columns.east) + "," + Text(columns.north) + "," + Text(5);
+    }
+
+    void Item(const char* label, std::string value) const {
+        std::string key = label;
+        ctx_.out.AddDataItem(key, value);
+    }
+    // Starts a row of the kind the adder makes, with the point in cell `pointCell`.
+    template <class Adder> bool Start(Adder add, int pointCell, std::string code = {}) const {
+        if (!Named(pointCell, "point")) return false;
+        std::string point = Text(pointCell);
+        (ctx_.out.*add)(point, code);
+        return true;
+    }
+    // The control row of a set-up's backsight point (cell 3); false, with a warning,
+    // when the set-up names none.
+    bool Backsight() const {
+        if (Cell(3).empty()) {
+            WarnAtRow(ctx_, row_, "the set-up names no backsight point; its backsight is left out");
+            return false;
+        }
+        std::string point = Text(3), noCode;
+        ctx_.out.AddRO(point, noCode);
+        return true;
+    }
+    void Coordinates(const CoordinateColumns& columns) const {
+        std::string e = Value(columns.east, "east"), n = Value(columns.north, "north"),
+                    z = Value(5, "height");
+        ctx_.out.AddCoords(e, n, z);
+    }
+    // Horizontal angle, vertical angle, slope distance and target height from cells,
+    // the angles turned from gons when `gons`.
+    void Measurements(int h, int v, int slope, int target, bool gons = false) const {
+        std::string horizontal = Angle(h, "horizontal angle", gons),
+                    vertical = Angle(v, "vertical angle", gons);
+        std::string distance = Value(slope, "slope distance"), height = Value(target, "target height");
+        ctx_.out.AddRawData(horizontal, vertical, distance, height);
+    }
+    std::string Angle(int c, std::string_view name, bool gons) const {
+        std::string text = Value(c, name);
+        return gons && !text.empty() ? Qivutils::RadToDMS(GONSasRads(text)) : text;
+    }
+
+private:
+    ImportContext& ctx_;
+    int row_;
+};
+
+using Adder = void (RawGridWriter::*)(std::string&, std::string&);
+constexpr Adder kPoint = &RawGridWriter::AddPoint;
+constexpr Adder kControl = &RawGridWriter::AddRO;
+constexpr Adder kStationInfo = &RawGridWriter::AddStnInfo;
+
+bool IsKnownPoint(std::string_view kind) {
+    return kind == "MC" || kind == "MP" || kind == "UP";
+}
+
+void KnownPoint(const Record& record, const CoordinateColumns& columns) {
+    if (record.Start(kStationInfo, 1, record.Text(2))) record.Coordinates(columns);
+}
+
+bool IsCoordOrderNez(std::string_view comment) {
+    return comment.substr(0, 12) == "Coord Order:" && Contains(comment, "NEZ");
+}
+
+// The observations pass of FM7002VN5, with its resection state.
+class ObservationPass {
+public:
+    ObservationPass(ImportContext& ctx, CoordinateColumns columns) : ctx_(ctx), columns_(columns) {}
+
+    void Run() {
+        ProgressWalk walk(ctx_.bar, ctx_.grdIN.Rows());
+        for (int r = 0; r < ctx_.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            r = Read(Record(ctx_, r));
+        }
+    }
+
+private:
+    // Reads the record; returns the row the pass goes on after.
+    int Read(const Record& record) {
+        const std::string_view kind = record.Kind();
+        if (kind == "SS") {
+            if (record.Start(kPoint, 1, record.JoinedFrom(7))) record.Measurements(4, 5, 3, 2);
+        } else if (kind == "CO") {
+            Comment(record);
+        } else if (kind == "RE") {
+            resectionCoordinates_ = record.CoordinateText(columns_);
+        } else if (kind == "ST") {
+            return Setup(record);
+        } else if (kind == "F1") {
+            if (!inResection_ && record.Start(kControl, 1)) record.Measurements(4, 5, 3, 2);
+        } else if (kind == "CP") {
+            if (record.Start(kControl, 1)) record.Measurements(5, 6, 4, 3);
+        } else if (kind == "CC") {
+            if (record.Start(kPoint, 1, record.Text(2))) record.Coordinates(columns_);
+        }
+        return record.row();
+    }
+
+    void Comment(const Record& record) {
+        const std::string_view comment = record.Cell(1);
+        if (comment == "Start of 3-Pt Resection" || comment == "Start of Resection" ||
+            comment == "Start of 2-Pt Resection") {
+            resectionStart_ = record.row();
+            inResection_ = true;
+        } else if (comment.substr(0, 12) == "Angle Units:") {
+        } else if (comment.substr(0, 12) == "Coord Order:") {
+            if (Contains(comment, "NEZ")) columns_.NorthFirst();
+        } else if (std::string remark = record.JoinedFrom(1); !remark.empty()) {
+            record.out().AddRemark(remark);
+        }
+    }
+
+    int Setup(const Record& record) {
+        if (!record.Named(1, "station")) return record.row();
+        std::string station = record.Text(1), height = record.Value(5, "instrument height"), noCode;
+        record.out().AddSetup(station, height, noCode);
+        if (inResection_) {
+            if (resectionCoordinates_.size() >= 3) record.Item("373839", resectionCoordinates_);
+            inResection_ = false;
+            return resectionStart_; // the block is read again as observations of this set-up
+        }
+        if (!record.Backsight()) return record.row();
+        record.Item("7", record.Value(6, "backsight angle"));
+        const int next = record.row() + 1;
+        const bool backsightShot = next < ctx_.grdIN.Rows() && CellAt(ctx_.grdIN, next, 0) == "F1" &&
+                                   CellAt(ctx_.grdIN, next, 4) == "0.0000";
+        return backsightShot ? next : record.row();
+    }
+
+    ImportContext& ctx_;
+    CoordinateColumns columns_;
+    bool inResection_ = false;
+    int resectionStart_ = 0;
+    std::string resectionCoordinates_;
+};
+
+void FindAndAddNextSetupInfo(ImportContext& ctx, int row) {
+    vn::Guarded("FindAndAddNextSetupInfo", ErrFindAndAddNextSetupInfo, [&] {
+        for (int r = row + 1; r < ctx.grdIN.Rows(); ++r) {
+            if (CellAt(ctx.grdIN, r, 0) != "ST") continue;
+            const Record record(ctx, r);
+            if (!record.Named(1, "station")) return;
+            std::string station = record.Text(1), height = record.Text(5), noCode;
+            ctx.out.AddSetup(station, height, noCode);
+            record.Backsight();
+            return;
+        }
+    });
+}
+
+// The mean backsight observation of the comments after a set-up
+// ("-->BS/RO MEAN:...:HA:VA:SD...:HT", "ø" for a decimal point), as a control shot.
+void AddControlShotFromComment(ImportContext& ctx, int row, std::string point) {
+    vn::Guarded("AddControlShotFromComment", ErrAddControlShotFromComment, [&] {
+        for (int r = row + 1; r < ctx.grdIN.Rows(); ++r) {
+            if (CellAt(ctx.grdIN, r, 0) != "CO") return;
+            std::string comment = CellText(ctx.grdIN, r, 1);
+            if (vb::UCase(std::string_view(comment).substr(0, 13)) != "-->BS/RO MEAN") continue;
+            std::replace(comment.begin(), comment.end(), kCp1252SmallOSlash, '.');
+            auto field = [&](int n) { return Qivutils::GetField(n, comment, ":"); };
+            const std::string distance = field(4);
+            if (distance.size() < 2) {
+                WarnAtRow(ctx, r, "the mean observation has no slope distance; it is left out");
+                return;
+            }
+            std::string h = field(2).substr(0, 10), v = field(3).substr(0, 10),
+                        slope = distance.substr(0, distance.size() - 2), target = field(5), noCode;
+            ctx.out.AddRO(point, noCode);
+            ctx.out.AddRawData(h, v, slope, target);
+            return;
+        }
+    });
+}
+
+// One record of Read700file.
+void ReadOne(const Record& record, CoordinateColumns& columns, bool& gons) {
+    const std::string_view kind = record.Kind();
+    if (IsKnownPoint(kind) || kind == "UC" || kind == "RE") {
+        KnownPoint(record, columns);
+    } else if (kind == "CC") {
+        if (record.Start(kPoint, 1, record.Text(2))) record.Coordinates(columns);
+    } else if (kind == "ST") {
+        if (!record.Named(1, "station")) return;
+        std::string backsight = record.Text(6);
+        if (const std::size_t blank = backsight.find(' '); blank != std::string::npos && blank > 0)
+            backsight.resize(blank);
+        if (gons && !backsight.empty()) backsight = Qivutils::RadToDMS(GONSasRads(backsight));
+        std::string station = record.Text(1), height = record.Text(5), noCode, none1, none2, none3;
+        record.out().AddSetup(station, height, noCode);
+        if (!record.Backsight()) return;
+        record.out().AddRawData(backsight, none1, none2, none3);
+        record.Item("21", record.Angle(7, "reference angle", gons));
+        AddControlShotFromComment(record.ctx(), record.row(), record.Text(3));
+    } else if (kind == "F1") {
+        if (record.Start(kControl, 1)) record.Measurements(4, 5, 3, 2, gons);
+    } else if (kind == "SO") {
+        if (record.Start(kPoint, 1, record.Text(8))) record.Measurements(5, 6, 4, 3, gons);
+    } else if (kind == "SS") {
+        if (record.Cell(4).starts_with('-') || record.Cell(4).starts_with('+')) return;
+        if (record.Start(kPoint, 1, record.Text(7))) record.Measurements(4, 5, 3, 2, gons);
+    } else if (kind == "CP") {
+        if (record.Start(kControl, 1)) record.Measurements(5, 6, 4, 3, gons);
+    } else if (kind == "CO") {
+        const std::string comment = vb::UCase(record.Cell(1));
+        if (Contains(comment, "GONS") && Contains(comment, "ANGLE UNITS")) gons = true;
+        if (Contains(comment, "NEZ") && Contains(comment, "COORD ORDER")) columns.NorthFirst();
+        if (Contains(comment, "START OF RESECTION")) FindAndAddNextSetupInfo(record.ctx(), record.row());
+    }
+}
+
+} // namespace
+
+double GONSasRads(std::string_view text) {
+    return vn::Guarded("GONSasRads", ErrGONSasRads,
+                       [&] { return ImporterVal(text) / kGonsPerCircle * 360 / kGonDegreesPerRadian; });
+}
+
+void FM7002VN5(ImportContext& ctx) {
+    vn::Guarded("FM7002VN5", ErrFM7002VN5, [&] {
+        CoordinateColumns columns;
+        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            const Record record(ctx, r);
+            if (record.Kind() == "CO" && IsCoordOrderNez(record.Cell(1)))
+                columns.NorthFirst();
+            else if (IsKnownPoint(record.Kind()))
+                KnownPoint(record, columns);
+        }
+        ObservationPass(ctx, columns).Run();
+    });
+}
+
+void Read700file(ImportContext& ctx) {
+    vn::Guarded("Read700file", ErrRead700file, [&] {
+        CoordinateColumns columns;
+        bool gons = false;
+        ProgressWalk walk(ctx.bar, ctx.grdIN.Rows());
+        for (int r = 0; r < ctx.grdIN.Rows(); ++r) {
+            walk.Row(r);
+            ReadOne(Record(ctx, r), columns, gons);
+        }
+    });
+}
+
+} // namespace importer

@@ -1,0 +1,109 @@
+// The Leica IDX theodolite reader (mode 114) with its database look-up, and the SDR
+// coordinate reader (mode 121).
+#include <gtest/gtest.h>
+
+#include "ImporterFixture.h"
+
+namespace importer {
+namespace {
+
+using test::RowCells;
+
+class IdxSdrReadersTest : public test::ReaderFixture {};
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::string kDatabase = Lines({
+    "HEADER",
+    "DATABASE",
+    "\tPOINTS",
+    "\t\tK1,\tSTN1,\t1000.000,\t2000.000,\t50.000,\tCP,",
+    "\t\tK2,\tP2,\t1.000,\t2.000,\t3.000,\tKERB,",
+    "\tEND POINTS",
+    "END DATABASE",
+});
+
+TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDatabase) {
+    const std::string file = kDatabase + Lines({
+                                             "THEODOLITE",
+                                             "\tINSTRUMENT",
+                                             "\tSETUP",
+                                             "\t\tSTN_NO\t1;",
+                                             "\t\tSTN_ID\tS1",
+                                             "\t\tINST_HT\t1.550;",
+                                             "\tEND SETUP",
+                                             "\tSLOPE",
+                                             "\t\tK1,\tstn1,\t\t123.4530\t90.0000\t25.340\t1.300",
+                                             "\t\tK2,\t\"101\",\t\t10.0000\t89.0000\t5.000\t1.500",
+                                             "\tEND SLOPE",
+                                             "\tSETUP",
+                                             "\t\tINST_HT\t1.600",
+                                             "\tEND SETUP",
+                                             "END THEODOLITE",
+                                         });
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
+        {{"kind", "CONTROL"},
+         {"5", "stn1"},
+         {"4", "CP"},
+         {"38", "1000.000"},
+         {"37", "2000.000"},
+         {"39", "50.000"},
+         {"7", "123.45'30\""},
+         {"8", "090.00'00\""},
+         {"9", "25.340"},
+         {"6", "1.300"}},
+        {{"5", "\"101\""},
+         {"4", "KERB"},
+         {"7", "010.00'00\""},
+         {"8", "089.00'00\""},
+         {"9", "5.000"},
+         {"6", "1.500"}},
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.600"}},
+    };
+    EXPECT_EQ(Import("survey.idx", file, 114), expected);
+    EXPECT_EQ(control.Warnings(), "");
+}
+
+TEST_F(IdxSdrReadersTest, AnIdxBlockWithoutItsEndKeepsWhatWasRead) {
+    const std::string file =
+        kDatabase + Lines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
+                           "\t\tK2,\t,\t\t10.0000\t89.0000\t5.000\t1.5"});
+    const std::vector<RowCells> rows = Import("cut.idx", file, 114);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("5"), "P9");
+    EXPECT_EQ(control.Warnings(), "\r\ncut.idx line 11: no target; the line is left out"
+                                  "\r\ncut.idx line 9: the block has no END SLOPE line; it ends with the file"
+                                  "\r\ncut.idx line 8: the THEODOLITE section has no END THEODOLITE line");
+}
+
+std::string Sdr08(const std::string& point, const std::string& e, const std::string& n, const std::string& h,
+                  const std::string& code) {
+    auto pad = [](const std::string& v) { return std::string(10 - v.size(), ' ') + v; };
+    return "08KI" + point + pad(e) + pad(n) + pad(h) + code;
+}
+
+TEST_F(IdxSdrReadersTest, SdrCoordinateRecordsBecomePointsAndOtherRecordsNothing) {
+    const std::string file = Lines({
+        "00NMSDR20 V03-05",
+        "10NMJOB1            ",
+        Sdr08("0001", "1000.000", "2000.000", "50.000", "KERB/TOP%X  "),
+        "09F1 101 102  12.345 90.0000 45.0000 TREE",
+        Sdr08("  P2", "1.5", "2.5", "", ""),
+        Sdr08("0003", "abc", "2.5", "3.5", "X"),
+    });
+    const std::vector<RowCells> expected = {
+        {{"5", "0001"}, {"4", "KERB,TOP,X"}, {"38", "1000.000"}, {"37", "2000.000"}, {"39", "50.000"}},
+        {{"5", "P2"}, {"38", "1.5"}, {"37", "2.5"}},
+    };
+    EXPECT_EQ(Import("coords.sdr", file, 121), expected);
+    EXPECT_EQ(control.Warnings(),
+              "\r\ncoords.sdr line 6: the easting \"       abc\" is not a number; the line is left out");
+}
+
+} // namespace
+} // namespace importer

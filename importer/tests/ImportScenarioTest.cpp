@@ -1,0 +1,45 @@
+// The program itself, headless: a Nikon 700 file and a GENIO file imported by the
+// import command through their extensions' importer modes, the project saved; the
+// saved raw grid holds each file's rows under its own header row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "Grid.h"
+#include "HeadlessRun.h"
+#include "ProjectArchive.h"
+#include "TempAppFolder.h"
+
+namespace {
+
+using vn::test::TempAppFolder;
+
+TEST(ImportScenario, Nikon700AndGenioFilesReachTheProjectsRawGrid) {
+    TempAppFolder folder;
+    for (const char* fixture : {"survey.700", "strings.gio"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("importer/") + fixture),
+                                   folder.root() + "/" + fixture);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "importer/import-formats");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string saved = folder.root() + "/saved";
+    std::filesystem::create_directories(saved);
+    VN5::RestoreFolder(folder.root() + "/Site.VN5", saved);
+    vn::grid::Grid raw;
+    raw.LoadGrid(saved + "/RAW.GRD");
+    std::map<std::string, int> kinds;
+    std::vector<std::string> files;
+    for (int r = 1; r < raw.Rows(); ++r) {
+        const std::string kind = raw.TextMatrix(r, 0);
+        ++kinds[kind.empty() ? "shot" : kind];
+        if (kind == "DATA") files.push_back(raw.TextMatrix(r, raw.ColIndex("5")));
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"survey.700", "strings.gio"}));
+    // survey.700: two known points, a set-up with its backsight, three shots; the
+    // GENIO file: three points (one string is skipped, one point has a bad value).
+    const std::map<std::string, int> expected{
+        {"DATA", 2}, {"STNINFO", 2}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 6}};
+    EXPECT_EQ(kinds, expected);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The Leica GSI readers of the importer: the word reader's units and stripping, the
+// GSI-16 reader (mode 116) with its control-shot rule and code blocks, the GSI-8
+// reader (mode 119) with its implied-decimal dimensions, bad lines, and a GSI-16 file
+// read by the importer and, the other route, converted by the converter to a job
+// and imported: the same raw rows.
+#include <gtest/gtest.h>
+
+#include "GsiLines.h"
+#include "ImporterFixture.h"
+#include "QPLFileIn.h"
+#include "readers/LeicaGsiReaders.h"
+
+namespace importer {
+namespace {
+
+using test::Gsi16;
+using test::Gsi8;
+using test::RowCells;
+
+class LeicaGsiReadersTest : public test::ReaderFixture {};
+
+const std::string kAngle90 = "0000000009000000", kAngle8959 = "0000000008959100";
+
+// A GSI-16 observation of a point: 90 degrees, 89 59'10", 12.345 m, and the target
+// height when given.
+std::string Observation16(const std::string& point, const std::string& target = "1500") {
+    std::string line = "*" + Gsi16("11", "0001", point) + Gsi16("21", ".324", kAngle90) +
+                       Gsi16("22", ".324", kAngle8959) + Gsi16("31", "..00", "12345");
+    return target.empty() ? line : line + Gsi16("87", "..10", target);
+}
+
+RowCells Measured(RowCells row, bool withTarget = true) {
+    row["7"] = "090.00'00\"";
+    row["8"] = "089.59'10\"";
+    row["9"] = "12.345";
+    if (withTarget) row["6"] = "1.500";
+    return row;
+}
+
+TEST(GetLeicaField, UnitsSetTheDecimalsAndTheStripSetTakesLeadingCharacters) {
+    struct Case {
+        std::string line;
+        int word, width;
+        std::string strip, expected;
+    } const cases[] = {
+        {Gsi8("21", ".324", "09000000"), 21, 8, "", "+090.00000"}, // unit 4: five decimals
+        {Gsi8("31", "..00", "00012345"), 31, 8, "", "+00012.345"}, // unit 0: three
+        {Gsi8("31", "..06", "00012345"), 31, 8, "+0", "1.2345"},   // unit 6: four
+        {Gsi8("31", "..01", "00000123"), 31, 8, "+0", ".123"},
+        {Gsi8("31", "..02", "00012345"), 31, 8, "+0", "12345"}, // other unit: as it stands
+        {Gsi8("42", "....", "00012345"), 42, 8, "+0", "12345"}, // no unit word: no point
+        {Gsi8("43", "....", "00012345", '-'), 43, 8, "+0", "-00012345"},
+        {Gsi8("11", "0001", "00000101") + Gsi8("87", "..10", "00000000"), 87, 8, "+0", ".000"},
+        {Gsi8("11", "0001", "00000101"), 87, 8, "+0", ""}, // not in the line
+        // "21" inside a data field is no word; the real word 21 follows.
+        {Gsi8("11", "0001", "00002100") + Gsi8("21", ".324", "04500000"), 21, 8, "+0", "45.00000"},
+        {"*" + Gsi16("11", "0001", "1001"), 11, 16, "+0", "1001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(GetLeicaField(c.line, c.word, c.width, c.strip), c.expected);
+    }
+    bool notDigit = false;
+    EXPECT_EQ(GetLeicaField(Gsi8("31", "..0x", "00012345"), 31, 8, "+0", &notDigit), "+00012345");
+    EXPECT_TRUE(notDigit);
+}
+
+TEST_F(LeicaGsiReadersTest, Gsi16ObservationsStationsAndCodeBlocks) {
+    const std::string file = test::JobText({
+        ("*" + Gsi16("41", "0001", "1") + Gsi16("42", "....", "S1") + Gsi16("43", "....", "1.550")).c_str(),
+        ("*" + Gsi16("11", "0002", "K1") + Gsi16("84", "..10", "1000000") + Gsi16("85", "..10", "2000000") +
+         Gsi16("86", "..10", "50000"))
+            .c_str(),
+        Observation16("999").c_str(),
+        Observation16("1000", "").c_str(),
+        Observation16("A1").c_str(),
+        ("*" + Gsi16("41", "0003", "90") + Gsi16("42", "....", "KERB") + Gsi16("43", "....", "500") +
+         Gsi16("44", "....", "0") + Gsi16("45", "....", "250"))
+            .c_str(),
+        ("*" + Gsi16("41", "0004", "14") + Gsi16("42", "....", "TOP") + Gsi16("43", "....", "A")).c_str(),
+        ("*" + Gsi16("41", "0005", "20") + Gsi16("42", "....", "JOB1")).c_str(),
+        ("*" + Gsi16("41", "0006", "9") + Gsi16("42", "....", "K2") + Gsi16("43", "....", "1.5") +
+         Gsi16("44", "....", "2.5") + Gsi16("45", "....", "3.5"))
+            .c_str(),
+        ("*" + Gsi16("41", "0007", "90") + Gsi16("42", "....", "LAST")).c_str(),
+    });
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
+        {{"kind", "STNINFO"}, {"5", "K1"}, {"38", "1000.000"}, {"37", "2000.000"}, {"39", "50.000"}},
+        Measured({{"kind", "CONTROL"}, {"5", "999"}}),
+        Measured({{"5", "1000"}}, false),
+        // The code-90 block takes the next remark block's word 42 as its prefix; that
+        // block then adds its own remark.
+        Measured({{"5", "A1"}, {"4", "TOP_KERB"}, {"91", "500"}, {"93", "250"}, {"99", "TOP A"}}),
+        {{"kind", "INFO"}, {"50", "JOB1"}},
+        {{"kind", "STNINFO"}, {"5", "K2"}, {"38", "1.5"}, {"37", "2.5"}, {"39", "3.5"}, {"4", "LAST"}},
+    };
+    EXPECT_EQ(Import("survey.gsi", file, 116), expected);
+    EXPECT_EQ(control.Warnings(), "");
+}
+
+TEST_F(LeicaGsiReadersTest, Gsi8EveryObservationIsAShotAndCodesCarryImpliedDecimals) {
+    const std::string observation = Gsi8("11", "0001", "00000101") + Gsi8("21", ".324", "09000000") +
+                                    Gsi8("22", ".324", "08959100") + Gsi8("31", "..00", "00012345");
+    const std::string file = test::JobText({
+        (Gsi8("41", "0001", "00000001") + Gsi8("42", "....", "S1") + Gsi8("43", "....", "1.55")).c_str(),
+        observation.c_str(),
+        (Gsi8("41", "0002", "00000007") + Gsi8("42", "....", "WALL") + Gsi8("43", "....", "5") +
+         Gsi8("44", "....", "12345") + Gsi8("45", "....", "00012345", '-'))
+            .c_str(),
+        (Gsi8("11", "0003", "K1") + Gsi8("84", "..10", "1000000")).c_str(),
+    });
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.55"}},
+        Measured({{"5", "101"},
+                  {"4", "7"},
+                  {"99", "WALL"},
+                  {"91", "0.005"},
+                  {"92", "12.345"},
+                  {"93", "-00012.345"}},
+                 false),
+        {{"kind", "STNINFO"}, {"5", "K1"}, {"38", "1000.000"}},
+    };
+    EXPECT_EQ(Import("survey.gsi8", file, 119), expected);
+    EXPECT_EQ(control.Warnings(), "");
+}
+
+TEST_F(LeicaGsiReadersTest, BadLinesAreWarnedAboutAndTheRestIsRead) {
+    struct Case {
+        std::int32_t mode;
+        std::string line, warning;
+    } const cases[] = {
+        {116, "*" + Gsi16("41", "0001", "0"),
+         "bad.gsi line 1: the code block number \"+0000000000000000\" is not a whole number; the line is "
+         "left out"},
+        {119, Gsi8("41", "0001", "0000000A"),
+         "bad.gsi line 1: the code block number \"0000000A\" is not a whole number; the line is left out"},
+        {116, "*" + Gsi16("11", "0001", "0") + Gsi16("21", ".324", kAngle90),
+         "bad.gsi line 1: no point; the line is left out"},
+        {116,
+         "*" + Gsi16("11", "0001", "1001") + Gsi16("21", ".324", kAngle90) + Gsi16("31", "..0x", "12345"),
+         "bad.gsi line 1: word 31 has a unit that is not a digit; its value \"+0000000000012345\" is taken "
+         "as it "
+         "stands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string sound = c.mode == 116
+                                      ? Observation16("2001")
+                                      : Gsi8("11", "0001", "00002001") + Gsi8("21", ".324", "09000000");
+        std::vector<RowCells> rows = Import("bad.gsi", c.line + "\r\n" + sound + "\r\n", c.mode);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back()["5"], "2001");
+        EXPECT_EQ(control.Warnings(), c.warning.empty() ? "" : "\r\n" + c.warning);
+    }
+}
+
+// One GSI-16 file of observations, read straight by mode 116 and, the converter's
+// way, turned into a job by raw format code 61 and imported by mode 100.
+TEST_F(LeicaGsiReadersTest, ImporterAndConverterRoutesGiveTheSameRawRows) {
+    const std::string gsi = test::JobText(
+        {Observation16("1001").c_str(), Observation16("1002", "").c_str(), Observation16("A17").c_str()});
+    const std::vector<RowCells> direct = Import("both.gsi", gsi, 116);
+    ASSERT_EQ(direct.size(), 3u);
+    const std::string job = app.root() + "/both.job";
+    ASSERT_EQ(VNConvertRawFile((app.root() + "/both.gsi").c_str(), job.c_str(), 61), 1);
+    std::string grid = NewRawGrid("viajob.grd");
+    control.SetGridOutFile(grid);
+    std::int32_t mode = 100;
+    ASSERT_TRUE(control.LoadFile(job, mode));
+    EXPECT_EQ(test::ReadRows(LoadSaved(grid)), direct);
+}
+
+} // namespace
+} // namespace importer

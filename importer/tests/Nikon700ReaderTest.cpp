@@ -1,0 +1,168 @@
+// The Nikon 700 readers: FM7002VN5 (mode 102) with its known-points pass, coordinate
+// order, comments, set-ups with their backsight and resection blocks; and the public
+// one-pass Read700file with its gon conversion and mean backsight comments.
+#include <gtest/gtest.h>
+
+#include "ImporterFixture.h"
+
+namespace importer {
+namespace {
+
+using test::RowCells;
+
+class Nikon700ReaderTest : public test::ReaderFixture {};
+
+const RowCells kP1 = {{"kind", "STNINFO"}, {"5", "P1"},       {"4", "CODE"},
+                      {"38", "100.000"},   {"37", "200.000"}, {"39", "10.000"}};
+
+RowCells With(RowCells row, std::initializer_list<std::pair<const std::string, std::string>> cells) {
+    for (const auto& [key, value] : cells) row[key] = value;
+    return row;
+}
+
+TEST_F(Nikon700ReaderTest, RecordsBecomeRowsByTheFormatsRules) {
+    const RowCells northFirst = With(kP1, {{"38", "200.000"}, {"37", "100.000"}});
+    const RowCells b1 = {{"kind", "CONTROL"}, {"5", "B1"}, {"7", "123.45'00\""}};
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<RowCells> rows;
+    } const cases[] = {
+        {"a known point", test::JobText({"MP,P1,CODE,100.000,200.000,10.000"}), {kP1}},
+        {"a coordinate order naming NEZ",
+         test::JobText({"CO,Coord Order: NEZ", "MP,P1,CODE,100.000,200.000,10.000"}),
+         {northFirst}},
+        {"the same comment in lower case is a remark",
+         test::JobText({"CO,coord order: nez", "MP,P1,CODE,100.000,200.000,10.000"}),
+         {With(kP1, {{"99", "coord order: nez"}})}},
+        {"angle units and empty comments give nothing, other comments a remark",
+         test::JobText(
+             {"MP,P1,CODE,100.000,200.000,10.000", "CO,Angle Units: GONS", "CO,abc,def,,ghi", "CO,"}),
+         {With(kP1, {{"99", "abc,def,ghi"}})}},
+        {"a set-up's backsight observation is skipped",
+         test::JobText({"ST,S1,,B1,,1.500,123.4500", "F1,B1,1.300,10.000,0.0000,90.0000"}),
+         {{{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}}, b1}},
+        {"unless its angle is written otherwise",
+         test::JobText({"ST,S1,,B1,,1.500,123.4500", "F1,B1,1.300,10.000,000.0000,90.0000"}),
+         {{{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}},
+          b1,
+          {{"kind", "CONTROL"},
+           {"5", "B1"},
+           {"7", "000.00'00\""},
+           {"8", "090.00'00\""},
+           {"9", "10.000"},
+           {"6", "1.300"}}}},
+        {"a shot's code takes the non-empty cells after it",
+         test::JobText({"SS,101,1.3,10.000,45.0000,90.0000,,TREE,,OAK", "XX,1,2", ""}),
+         {{{"5", "101"},
+           {"4", "TREE,OAK"},
+           {"7", "045.00'00\""},
+           {"8", "090.00'00\""},
+           {"9", "10.000"},
+           {"6", "1.3"}}}},
+        {"control and coordinated points",
+         test::JobText({"CP,K1,x,1.4,12.000,10.0000,90.0000", "CC,201,WALL,1.000,2.000,3.000"}),
+         {{{"kind", "CONTROL"},
+           {"5", "K1"},
+           {"7", "010.00'00\""},
+           {"8", "090.00'00\""},
+           {"9", "12.000"},
+           {"6", "1.4"}},
+          {{"5", "201"}, {"4", "WALL"}, {"38", "1.000"}, {"37", "2.000"}, {"39", "3.000"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Import("survey.700", c.file, 102), c.rows);
+        EXPECT_EQ(control.Warnings(), "");
+    }
+}
+
+TEST_F(Nikon700ReaderTest, AResectionGivesItsSetupThenItsObservationsThenTheSetupAgain) {
+    auto file = [](const std::string& resection) {
+        return test::JobText({"CO,Start of Resection", "F1,K1,1.3,10.000,10.0000,90.0000",
+                              "F1,K2,1.3,20.000,20.0000,90.0000", resection.c_str(),
+                              "ST,S9,,K1,,1.500,10.0000"});
+    };
+    const RowCells setup = {{"kind", "SETUP"}, {"5", "S9"}, {"6", "1.500"}};
+    const std::vector<RowCells> observations = {
+        {{"kind", "CONTROL"},
+         {"5", "K1"},
+         {"7", "010.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "10.000"},
+         {"6", "1.3"}},
+        {{"kind", "CONTROL"},
+         {"5", "K2"},
+         {"7", "020.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "20.000"},
+         {"6", "1.3"}},
+        setup,
+        {{"kind", "CONTROL"}, {"5", "K1"}, {"7", "010.00'00\""}},
+    };
+    std::vector<RowCells> expected = {With(setup, {{"373839", "100.000,200.000,5.000"}})};
+    expected.insert(expected.end(), observations.begin(), observations.end());
+    EXPECT_EQ(Import("res.700", file("RE,S9,,100.000,200.000,5.000"), 102), expected);
+    expected[0] = setup; // no coordinates: no "373839"
+    EXPECT_EQ(Import("res.700", file("RE,S9,,,,"), 102), expected);
+}
+
+TEST_F(Nikon700ReaderTest, BadRecordsAreWarnedAboutAndTheRestIsRead) {
+    const std::vector<RowCells> rows =
+        Import("bad.700",
+               test::JobText({"SS,,1.3,10.000,45.0000,90.0000,,TREE", "ST,S1,,,,1.500,1.0000",
+                              "SS,102,1.3,1x,45.0000,90.0000,,TREE"}),
+               102);
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}},
+        {{"5", "102"}, {"4", "TREE"}, {"7", "045.00'00\""}, {"8", "090.00'00\""}, {"6", "1.3"}},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(control.Warnings(),
+              "\r\nbad.700 line 1: no point; the line is left out"
+              "\r\nbad.700 line 2: the set-up names no backsight point; its backsight is left out"
+              "\r\nbad.700 line 3: the slope distance \"1x\" is not a number; it is left out");
+}
+
+TEST_F(Nikon700ReaderTest, Read700fileConvertsGonsAndTakesMeanBacksightComments) {
+    std::string grid = NewRawGrid();
+    control.SetGridOutFile(grid);
+    std::int32_t mode = 102;
+    ASSERT_TRUE(control.LoadFile(Write("pub.700", test::JobText({
+                                                      "ST,S1,,B1,,1.500,123.4500 x,45.0000",
+                                                      "CO,-->BS/RO MEAN:x:123\xF8"
+                                                      "4500:90\xF8"
+                                                      "0000:10.000m :1.300",
+                                                      "CO,coord order: nez",
+                                                      "CO,Angle Units: GONS",
+                                                      "SS,101,1.3,10.000,-1,100,,TREE",
+                                                      "SS,102,1.3,10.000,100,100,,TREE",
+                                                      "MP,P1,CODE,100.000,200.000,10.000",
+                                                  })),
+                                 mode));
+    const int before = control.Output().CurrentRow();
+    control.Read700file();
+    std::vector<RowCells> added = test::ReadRows(control.Output().grid(), before + 1);
+    added.resize(static_cast<std::size_t>(control.Output().CurrentRow() - before));
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.500"}},
+        {{"kind", "CONTROL"}, {"5", "B1"}, {"7", "123.45'00\""}, {"21", "045.00'00\""}},
+        {{"kind", "CONTROL"},
+         {"5", "B1"},
+         {"7", "123.45'00\""},
+         {"8", "090.00'00\""},
+         {"9", "10.000"},
+         {"6", "1.300"}},
+        {{"5", "102"},
+         {"4", "TREE"},
+         {"7", "090.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "10.000"},
+         {"6", "1.3"}},
+        With(kP1, {{"38", "200.000"}, {"37", "100.000"}}),
+    };
+    EXPECT_EQ(added, expected);
+}
+
+} // namespace
+} // namespace importer

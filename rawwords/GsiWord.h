@@ -1,0 +1,54 @@
+#pragma once
+// The parts of a Leica GSI word, as the importer's and the converter's GSI readers
+// find and read them.
+//
+// A word is two digits of word index, four information characters (the last is the
+// unit digit), a sign "+" or "-", then 8 (GSI-8) or 16 (GSI-16) data characters and
+// a blank. A word starts the line or follows a blank or "*" (GSI-16 lines begin
+// with "*"). What each reader does with a unit digit is its own rule.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rawwords {
+
+// Offsets inside a word from its first character.
+inline constexpr std::size_t kGsiUnitOffset = 5;
+inline constexpr std::size_t kGsiSignOffset = 6;
+
+// Whether a word can start at position p (from 0) of the line.
+inline bool GsiWordMayStartAt(std::string_view line, std::size_t p) {
+    return p == 0 || (p <= line.size() && (line[p - 1] == ' ' || line[p - 1] == '*'));
+}
+
+// Whether the word starting at p has its sign where a sign belongs.
+inline bool GsiSignAt(std::string_view line, std::size_t p) {
+    const std::size_t sign = p + kGsiSignOffset;
+    return sign < line.size() && (line[sign] == '+' || line[sign] == '-');
+}
+
+// The unit digit of the word at p; a blank when the line ends before it.
+inline char GsiUnitAt(std::string_view line, std::size_t p) {
+    return p + kGsiUnitOffset < line.size() ? line[p + kGsiUnitOffset] : ' ';
+}
+
+// The sign and the data characters of the word at p (dataWidth + 1 characters, fewer
+// where the line ends first); empty when the line ends before the sign.
+inline std::string GsiSignedData(std::string_view line, std::size_t p, std::size_t dataWidth) {
+    const std::size_t sign = p + kGsiSignOffset;
+    return sign < line.size() ? std::string(line.substr(sign, dataWidth + 1)) : std::string();
+}
+
+// The words whose value is a measurement with its decimals set by the unit digit:
+// the angles 21 and 22, the slope distance 31 and the distances and coordinates 81 to 88.
+inline bool GsiWordHasUnit(int word) {
+    return word == 21 || word == 22 || word == 31 || (word >= 81 && word <= 88);
+}
+
+// Puts "." before the last `decimals` characters of the value (at the front when it
+// is shorter).
+inline void InsertGsiPoint(std::string& value, std::size_t decimals) {
+    value.insert(value.size() >= decimals ? value.size() - decimals : 0, 1, '.');
+}
+
+} // namespace rawwords
