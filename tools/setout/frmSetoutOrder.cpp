@@ -81,12 +81,12 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
         grids.SetFieldorder();
         OrlithGrid& feat = grids.gridFeat;
         const bool selectedOnly = feat.SelectedRows() >= 2;
-        const int idCol = grids.gridRAW.VSFlexgrid().ColIndex("5");
-        const int xyzCol = grids.gridRAW.VSFlexgrid().ColIndex("373839");
+        const int idCol = FieldOrder.RawPtID;
+        const int xyzCol = FieldOrder.RawXYZ;
         for (int row = 1; row < feat.Rows(); ++row) {
             if (feat.RowOutlineLevel(row) != kFeaturePointLevel) continue;
             if (selectedOnly && !feat.IsSelected(row)) continue;
-            const int raw = static_cast<int>(vb::Val(feat.TextMatrix(row, grids.fcol("Raw"))));
+            const int raw = static_cast<int>(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw < 1 || raw >= grids.gridRAW.Rows()) continue;
             const std::string kind = grids.gridRAW.TextMatrix(raw, 0);
             if (!grids.isRAWaXYZrow(raw) && kind != kKindSetup && kind != kKindControl) continue;
@@ -232,11 +232,9 @@ void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {
             VN5::ShowMessage("SETUP Station not Selected");
             return;
         }
-        auto cell = [&](const char* key) {
-            const int col = grids.gridRAW.VSFlexgrid().ColIndex(key);
-            return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col);
-        };
-        const Station station = StationFromCells(cell("5"), cell("373839"), cell("4"));
+        auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
+        const Station station =
+            StationFromCells(cell(FieldOrder.RawPtID), cell(FieldOrder.RawXYZ), cell(FieldOrder.RawCode));
         if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) != vb::Yes)
             return;
         const std::string path = SelectFile(2);
