@@ -24,6 +24,7 @@ protected:
         vn::App().strAppPath = folder.appFolder();
         std::filesystem::create_directories(vn::App().strWorkFolder);
         vn::App().pShell = &shell;
+        INIutils::SaveOption("txtDefaultProg", "/bin/true"); // the text viewer opens nothing
     }
     void TearDown() override { vn::App().pShell = nullptr; }
 
