@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DocumentCopy.h"
 #include "QivFormat.h"
+#include "RawCoordinates.h"
 #include "Utilities.h"
 #include "VbNumber.h"
 
@@ -18,23 +19,21 @@ constexpr const char* kTitles[kCompareColumns] = {"ID", "Code", "X", "Y", "Z", "
                                                   "Y",  "Z",    "dX", "dY", "dZ", "d2D", "d3D"};
 constexpr std::int32_t kRed = 0x0000FF; // RGB(255, 0, 0) as the grid stores colours
 
-SurveyPoint PointOfRow(const vn::grid::Grid& raw, int row, int idCol, int codeCol, int xyzCol) {
+SurveyPoint PointOfRow(const vn::grid::Grid& raw, int row, int idCol, int codeCol) {
     SurveyPoint p;
     if (idCol >= 0) p.id = raw.TextMatrix(row, idCol);
     if (codeCol >= 0) p.code = raw.TextMatrix(row, codeCol);
-    std::stringstream in(xyzCol >= 0 ? raw.TextMatrix(row, xyzCol) : std::string());
-    std::string* fields[] = {&p.x, &p.y, &p.z};
-    for (std::string* field : fields)
-        if (!std::getline(in, *field, ',')) break;
+    const auto fields = CoordinateFields(RawCoordinateText(raw, row));
+    p.x = fields[0], p.y = fields[1], p.z = fields[2];
     p.e = vb::Val(p.x), p.n = vb::Val(p.y), p.h = vb::Val(p.z);
     return p;
 }
 
 template <class Keep> std::vector<SurveyPoint> RowsOf(const vn::grid::Grid& raw, Keep&& keep) {
-    const int idCol = raw.ColIndex("5"), codeCol = raw.ColIndex("4"), xyzCol = raw.ColIndex("373839");
+    const int idCol = raw.ColIndex("5"), codeCol = raw.ColIndex("4");
     std::vector<SurveyPoint> points;
     for (int r = raw.FixedRows(); r < raw.Rows(); ++r)
-        if (keep(r, xyzCol)) points.push_back(PointOfRow(raw, r, idCol, codeCol, xyzCol));
+        if (keep(r)) points.push_back(PointOfRow(raw, r, idCol, codeCol));
     return points;
 }
 
@@ -55,11 +54,11 @@ double Cell(const vn::grid::Grid& table, int row, int col) { return vb::Val(tabl
 } // namespace
 
 std::vector<SurveyPoint> SurveyPoints(const vn::grid::Grid& raw) {
-    return RowsOf(raw, [&](int r, int) { return raw.RowOutlineLevel(r) == 0 && raw.TextView(r, 0).empty(); });
+    return RowsOf(raw, [&](int r) { return raw.RowOutlineLevel(r) == 0 && raw.TextView(r, 0).empty(); });
 }
 
 std::vector<SurveyPoint> CoordinatedRows(const vn::grid::Grid& raw) {
-    return RowsOf(raw, [&](int r, int xyzCol) { return xyzCol >= 0 && !raw.TextView(r, xyzCol).empty(); });
+    return RowsOf(raw, [&](int r) { return !RawCoordinateText(raw, r).empty(); });
 }
 
 int FindDesignRecord(const SurveyPoint& asBuilt, const std::vector<SurveyPoint>& design, double d, int offset) {

@@ -4,27 +4,19 @@
 #include "QivFormat.h"
 #include "QivGeometry.h"
 #include "QivText.h"
+#include "RawCoordinates.h"
 #include "VbNumber.h"
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 namespace vn::setout {
 
 namespace {
 
-std::vector<std::string> Fields(const std::string& text) {
-    std::vector<std::string> fields;
-    std::stringstream in(text);
-    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    return fields;
-}
-
 // The station's easting, northing and height as stored; a missing field reads "0".
 std::string StoredCoordinates(const Station& station) {
-    std::vector<std::string> f = Fields(station.coordinates);
-    f.resize(3);
+    auto f = CoordinateFields(station.coordinates);
     for (std::string& field : f)
         if (field.empty()) field = "0";
     return f[0] + "," + f[1] + "," + f[2];
@@ -34,10 +26,8 @@ std::string StoredCoordinates(const Station& station) {
 
 Station StationFromCells(const std::string& id, const std::string& coordinates, const std::string& code) {
     Station s{id, code, 0, 0, 0, coordinates};
-    const std::vector<std::string> f = Fields(coordinates);
-    if (f.size() > 0) s.e = vb::Val(f[0]);
-    if (f.size() > 1) s.n = vb::Val(f[1]);
-    if (f.size() > 2) s.z = vb::Val(f[2]);
+    const auto f = CoordinateFields(coordinates);
+    s.e = vb::Val(f[0]), s.n = vb::Val(f[1]), s.z = vb::Val(f[2]);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "FieldOrder.h"
 #include "Messages.h"
 #include "QivFiles.h"
+#include "RawCoordinates.h"
 #include "SettingsStore.h"
 #include "SharedUtils.h"
 #include "StationReport.h"
@@ -40,15 +41,6 @@ std::string WithDefaultExtension(const std::string& path, const std::string& fil
     return star == std::string::npos ? path : path + filter.substr(star + 1, end - star - 1);
 }
 
-// E, N, Z of a raw coordinate text; missing fields read 0.
-std::array<double, 3> CoordinateFields(const std::string& text) {
-    std::array<double, 3> v{};
-    std::stringstream in(text);
-    std::string field;
-    for (double& value : v)
-        if (std::getline(in, field, ',')) value = vb::Val(field);
-    return v;
-}
 
 } // namespace
 
@@ -82,7 +74,6 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
         OrlithGrid& feat = grids.gridFeat;
         const bool selectedOnly = feat.SelectedRows() >= 2;
         const int idCol = FieldOrder.RawPtID;
-        const int xyzCol = FieldOrder.RawXYZ;
         for (int row = 1; row < feat.Rows(); ++row) {
             if (feat.RowOutlineLevel(row) != kFeaturePointLevel) continue;
             if (selectedOnly && !feat.IsSelected(row)) continue;
@@ -92,9 +83,9 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
             if (!grids.isRAWaXYZrow(raw) && kind != kKindSetup && kind != kKindControl) continue;
             std::string code = grids.mkStringId(row, false);
             if (code.empty()) code = grids.GetRowsFeatureName(row);
-            const auto xyz = CoordinateFields(xyzCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, xyzCol));
-            list.AddSurveyRow(code, idCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, idCol), xyz[0], xyz[1],
-                              xyz[2]);
+            const auto xyz = CoordinateFields(RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw));
+            list.AddSurveyRow(code, idCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, idCol), vb::Val(xyz[0]),
+                              vb::Val(xyz[1]), vb::Val(xyz[2]));
         }
         CalcRoute();
     });
@@ -234,7 +225,8 @@ void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {
         }
         auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
         const Station station =
-            StationFromCells(cell(FieldOrder.RawPtID), cell(FieldOrder.RawXYZ), cell(FieldOrder.RawCode));
+            StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
+                             cell(FieldOrder.RawCode));
         if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) != vb::Yes)
             return;
         const std::string path = SelectFile(2);
