@@ -24,7 +24,8 @@ void OrderBenchmark() {
     std::uniform_real_distribution<double> coordinate(0, 2000);
     vn::setout::SetoutList list;
     for (int i = 0; i < 10000; ++i)
-        list.AddSurveyRow(i % 7 ? "KERB" : "MH", std::to_string(i + 1), coordinate(random), coordinate(random), 10);
+        list.AddSurveyRow(i % 7 ? "KERB" : "MH", std::to_string(i + 1), coordinate(random),
+                          coordinate(random), 10);
     const double before = list.CalcRoute();
     const auto start = std::chrono::steady_clock::now();
     list.SortByNextClosest();
@@ -56,7 +57,8 @@ void AsBuiltBenchmark() {
     for (int r = 1; r <= 10000; ++r) {
         raw.SetTextMatrix(r, 1, std::to_string(r));
         raw.SetTextMatrix(r, 2, "KERB");
-        raw.SetTextMatrix(r, 3, std::to_string(coordinate(random)) + "," + std::to_string(coordinate(random)) + ",0");
+        raw.SetTextMatrix(
+            r, 3, std::to_string(coordinate(random)) + "," + std::to_string(coordinate(random)) + ",0");
     }
     vn::setout::CompareOptions options;
     options.match = vn::setout::CompareOptions::Match::ByCAD;
@@ -67,9 +69,10 @@ void AsBuiltBenchmark() {
     vn::setout::doCADCompare(table, vn::setout::CoordinatedRows(raw), &design, options);
     vn::setout::FormatCompareResults(table, options, nullptr);
     const double seconds = SecondsSince(start);
-    std::printf("as-built: %d measured points against %zu design entities (built in %.2f s): %d matched, %.3f s "
-                "(target 1 s)\n",
-                10000, design.Model().entities.Count(), buildSeconds, table.Rows() - 2, seconds);
+    std::printf(
+        "as-built: %d measured points against %zu design entities (built in %.2f s): %d matched, %.3f s "
+        "(target 1 s)\n",
+        10000, design.Model().entities.Count(), buildSeconds, table.Rows() - 2, seconds);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace vn::setout {
 
 namespace {
 
-constexpr const char* kTitles[kCompareColumns] = {"ID", "Code", "X", "Y", "Z", "ID", "Code", "X",
+constexpr const char* kTitles[kCompareColumns] = {"ID", "Code", "X",  "Y",  "Z",  "ID",  "Code", "X",
                                                   "Y",  "Z",    "dX", "dY", "dZ", "d2D", "d3D"};
 constexpr std::int32_t kRed = 0x0000FF; // RGB(255, 0, 0) as the grid stores colours
 
@@ -37,7 +37,9 @@ template <class Keep> std::vector<SurveyPoint> RowsOf(const vn::grid::Grid& raw,
     return points;
 }
 
-long RoundedId(const std::string& id) { return static_cast<long>(std::nearbyint(vb::Val(id))); }
+long RoundedId(const std::string& id) {
+    return static_cast<long>(std::nearbyint(vb::Val(id)));
+}
 
 void AddRow(vn::grid::Grid& table, const SurveyPoint& a, const SurveyPoint* design) {
     const int row = table.Rows();
@@ -49,7 +51,9 @@ void AddRow(vn::grid::Grid& table, const SurveyPoint& a, const SurveyPoint* desi
     for (int c = 0; c < 5; ++c) table.SetTextMatrix(row, CmpDesignId + c, designCells[c]);
 }
 
-double Cell(const vn::grid::Grid& table, int row, int col) { return vb::Val(table.TextView(row, col)); }
+double Cell(const vn::grid::Grid& table, int row, int col) {
+    return vb::Val(table.TextView(row, col));
+}
 
 } // namespace
 
@@ -61,7 +65,8 @@ std::vector<SurveyPoint> CoordinatedRows(const vn::grid::Grid& raw) {
     return RowsOf(raw, [&](int r) { return !RawCoordinateText(raw, r).empty(); });
 }
 
-int FindDesignRecord(const SurveyPoint& asBuilt, const std::vector<SurveyPoint>& design, double d, int offset) {
+int FindDesignRecord(const SurveyPoint& asBuilt, const std::vector<SurveyPoint>& design, double d,
+                     int offset) {
     if (d > 0) {
         int best = -1;
         double bestDistance = d;
@@ -108,7 +113,8 @@ void doCompare(vn::grid::Grid& table, const std::vector<SurveyPoint>& asBuilt,
     // By id: the first design row of each id, found at once.
     std::unordered_map<long, int> firstOfId;
     if (d <= 0)
-        for (size_t i = design.size(); i-- > 0;) firstOfId[RoundedId(design[i].id) - options.offset] = static_cast<int>(i);
+        for (size_t i = design.size(); i-- > 0;)
+            firstOfId[RoundedId(design[i].id) - options.offset] = static_cast<int>(i);
     for (const SurveyPoint& point : asBuilt) {
         int found = -1;
         if (d > 0) {
@@ -116,8 +122,10 @@ void doCompare(vn::grid::Grid& table, const std::vector<SurveyPoint>& asBuilt,
         } else if (auto it = firstOfId.find(RoundedId(point.id)); it != firstOfId.end()) {
             found = it->second;
         }
-        if (found >= 0) AddRow(table, point, &design[found]);
-        else if (options.showUnMated) AddRow(table, point, nullptr);
+        if (found >= 0)
+            AddRow(table, point, &design[found]);
+        else if (options.showUnMated)
+            AddRow(table, point, nullptr);
     }
 }
 
@@ -130,8 +138,8 @@ void doCADCompare(vn::grid::Grid& table, const std::vector<SurveyPoint>& asBuilt
             if (options.showUnMated) AddRow(table, point, nullptr);
             continue;
         }
-        SurveyPoint onDrawing{"-1", "CAD", Qivutils::Format3DP((*snapped)[0]), Qivutils::Format3DP((*snapped)[1]),
-                              Qivutils::Format3DP((*snapped)[2])};
+        SurveyPoint onDrawing{"-1", "CAD", Qivutils::Format3DP((*snapped)[0]),
+                              Qivutils::Format3DP((*snapped)[1]), Qivutils::Format3DP((*snapped)[2])};
         AddRow(table, point, &onDrawing);
     }
 }
@@ -140,7 +148,8 @@ bool IsFlagged(const vn::grid::Grid& table, int row) {
     return table.Cell(vn::grid::CellSetting::ForeColor, row, 0).AsNumber() == kRed;
 }
 
-void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options, const ErrorVectorSink& vectors) {
+void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options,
+                          const ErrorVectorSink& vectors) {
     using vn::grid::CellSetting;
     for (int r = kCompareHeaderRows; r < table.Rows(); ++r) {
         if (table.TextView(r, CmpDesignId).empty()) continue;
@@ -160,8 +169,10 @@ void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options, 
     }
     if (options.ootOnly)
         for (int r = kCompareHeaderRows; r < table.Rows();) {
-            if (IsFlagged(table, r)) ++r;
-            else table.RemoveItem(r);
+            if (IsFlagged(table, r))
+                ++r;
+            else
+                table.RemoveItem(r);
         }
     if (options.errVectors && vectors)
         for (int r = kCompareHeaderRows; r < table.Rows(); ++r) {
@@ -173,7 +184,8 @@ void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options, 
     table.AutoSize(0, kCompareColumns - 1);
 }
 
-void CopyBlockInto(cadengine::Document& scratch, const cadengine::Document& drawing, const std::string& block) {
+void CopyBlockInto(cadengine::Document& scratch, const cadengine::Document& drawing,
+                   const std::string& block) {
     const cadengine::Block* found = drawing.FindBlock(block);
     if (!found) return;
     std::vector<const cadengine::Entity*> entities;

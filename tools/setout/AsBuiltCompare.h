@@ -21,9 +21,21 @@ namespace vn::setout {
 
 // Columns of the result table (two header rows).
 enum CompareColumn {
-    CmpId = 0, CmpCode, CmpX, CmpY, CmpZ,
-    CmpDesignId, CmpDesignCode, CmpDesignX, CmpDesignY, CmpDesignZ,
-    CmpDX, CmpDY, CmpDZ, Cmp2D, Cmp3D,
+    CmpId = 0,
+    CmpCode,
+    CmpX,
+    CmpY,
+    CmpZ,
+    CmpDesignId,
+    CmpDesignCode,
+    CmpDesignX,
+    CmpDesignY,
+    CmpDesignZ,
+    CmpDX,
+    CmpDY,
+    CmpDZ,
+    Cmp2D,
+    Cmp3D,
 };
 inline constexpr int kCompareColumns = 15;
 inline constexpr int kCompareHeaderRows = 2;
@@ -43,8 +55,8 @@ std::vector<SurveyPoint> CoordinatedRows(const vn::grid::Grid& raw);
 
 struct CompareOptions {
     enum class Match { ById, ByClosest, ByCAD } match = Match::ById;
-    int offset = 0;        // design id = as-built id + offset
-    double closest = 0;    // metres; also the drawing match's reach
+    int offset = 0;     // design id = as-built id + offset
+    double closest = 0; // metres; also the drawing match's reach
     bool showUnMated = false;
     double redTol = 0.02;
     bool tol3D = false;
@@ -54,7 +66,8 @@ struct CompareOptions {
 
 // The design point of an as-built point: the nearest closer than d (d > 0; the
 // first of equally near wins), else by id less the offset. -1 when none.
-int FindDesignRecord(const SurveyPoint& asBuilt, const std::vector<SurveyPoint>& design, double d, int offset);
+int FindDesignRecord(const SurveyPoint& asBuilt, const std::vector<SurveyPoint>& design, double d,
+                     int offset);
 
 // The snapped design position near a point within d on the drawing's linework:
 // the nearer of the intersection and the perpendicular foot (the foot on a tie).
@@ -73,15 +86,17 @@ void doCADCompare(vn::grid::Grid& table, const std::vector<SurveyPoint>& asBuilt
 
 // A line from the as-built point to the design point of a matched row, with
 // colour index 1 when flagged, 3 otherwise.
-using ErrorVectorSink = std::function<void(const std::array<double, 3>& from, const std::array<double, 3>& to,
-                                           int colour)>;
+using ErrorVectorSink =
+    std::function<void(const std::array<double, 3>& from, const std::array<double, 3>& to, int colour)>;
 // The differences, flags, out-of-tolerance filter and error vectors.
-void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options, const ErrorVectorSink& vectors);
+void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options,
+                          const ErrorVectorSink& vectors);
 bool IsFlagged(const vn::grid::Grid& table, int row);
 
 // A scratch drawing holding the entities of a block of a drawing (the linked
 // design's reference block, named after its project's title); empty when the
 // block does not exist.
-void CopyBlockInto(cadengine::Document& scratch, const cadengine::Document& drawing, const std::string& block);
+void CopyBlockInto(cadengine::Document& scratch, const cadengine::Document& drawing,
+                   const std::string& block);
 
 } // namespace vn::setout

@@ -44,7 +44,8 @@ public:
             visitRing(cx, cy, ring, [&](int candidate) {
                 const double de = points_[candidate].e - p.e, dn = points_[candidate].n - p.n;
                 const double d2 = de * de + dn * dn;
-                if (d2 < bestD2 || (d2 == bestD2 && pos[candidate] < pos[best])) best = candidate, bestD2 = d2;
+                if (d2 < bestD2 || (d2 == bestD2 && pos[candidate] < pos[best]))
+                    best = candidate, bestD2 = d2;
             });
         }
         return best;

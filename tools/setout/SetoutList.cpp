@@ -49,8 +49,8 @@ void SetoutList::Clear() {
 void SetoutList::AddSurveyRow(const std::string& code, const std::string& id, double e, double n, double z) {
     const int row = grid.Rows();
     grid.SetRows(row + 1);
-    const std::string cells[kSetoutColumns] = {code, id, Qivutils::Format3DP(e), Qivutils::Format3DP(n),
-                                               Qivutils::Format3DP(z), code};
+    const std::string cells[kSetoutColumns] = {
+        code, id, Qivutils::Format3DP(e), Qivutils::Format3DP(n), Qivutils::Format3DP(z), code};
     for (int c = 0; c < kSetoutColumns; ++c) grid.SetTextMatrix(row, c, cells[c]);
 }
 
@@ -67,7 +67,9 @@ double SetoutList::CalcRoute() const {
     return total;
 }
 
-std::string SetoutList::WalkText(double length) { return Qivutils::FormatDecimals(length, 0) + "m"; }
+std::string SetoutList::WalkText(double length) {
+    return Qivutils::FormatDecimals(length, 0) + "m";
+}
 
 std::vector<PlanPoint> SetoutList::Route() const {
     std::vector<PlanPoint> route;
@@ -82,7 +84,8 @@ void SetoutList::applyOrder(int first, const std::vector<int>& order) {
     for (size_t k = 0; k < order.size(); ++k)
         for (int c = 0; c < kSetoutColumns; ++c) cells[k][c] = grid.TextMatrix(first + order[k], c);
     for (size_t k = 0; k < order.size(); ++k)
-        for (int c = 0; c < kSetoutColumns; ++c) grid.SetTextMatrix(first + static_cast<int>(k), c, cells[k][c]);
+        for (int c = 0; c < kSetoutColumns; ++c)
+            grid.SetTextMatrix(first + static_cast<int>(k), c, cells[k][c]);
 }
 
 void SetoutList::sortRows(int col, int order) {
@@ -96,7 +99,8 @@ void SetoutList::sortRows(int col, int order) {
 }
 
 void SetoutList::SortByColumn(int col) {
-    const int order = (col == lastSortCol_ && sortOrder_ == kSortAscending) ? kSortDescending : kSortAscending;
+    const int order =
+        (col == lastSortCol_ && sortOrder_ == kSortAscending) ? kSortDescending : kSortAscending;
     sortRows(col, order);
     sortOrder_ = order;
     lastSortCol_ = col;
@@ -149,8 +153,10 @@ void SetoutList::SortByNextClosest() {
 void SetoutList::DeleteRows() {
     if (grid.SelectedRows() > 1) {
         for (int r = 1; r < grid.Rows();) {
-            if (grid.IsSelected(r)) grid.RemoveItem(r);
-            else ++r;
+            if (grid.IsSelected(r))
+                grid.RemoveItem(r);
+            else
+                ++r;
         }
     } else if (grid.Row() >= 1 && grid.Row() < grid.Rows()) {
         grid.RemoveItem(grid.Row());

@@ -1,6 +1,6 @@
 #include "SetoutTransfer.h"
 
-#include "importer/DVN5FileImporter.h"
+#include "AppGlobals.h"
 #include "DrawingFiles.h"
 #include "FileTypes.h"
 #include "LoadedLibraries.h"
@@ -8,7 +8,7 @@
 #include "SharedUtils.h"
 #include "TrimLink.h"
 #include "VbNumber.h"
-#include "AppGlobals.h"
+#include "importer/DVN5FileImporter.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,12 +89,12 @@ std::string DocumentsFolder() {
     return (std::filesystem::path(home ? home : ".") / "Documents").string();
 }
 
-std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device, const std::string& projectFile,
-                             const cadengine::Document* drawing) {
+std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device,
+                             const std::string& projectFile, const cadengine::Document* drawing) {
     std::error_code ignored;
     std::filesystem::create_directories(device.folder, ignored);
-    const std::string name = projectFile.empty() ? std::string("Setout")
-                                                 : std::filesystem::path(projectFile).filename().string();
+    const std::string name =
+        projectFile.empty() ? std::string("Setout") : std::filesystem::path(projectFile).filename().string();
     const std::string base = (std::filesystem::path(device.folder) / name).string();
     const std::string textFile = INIutils::ChangeExtension(projectFile.empty() ? base + ".txt" : base, "txt");
     std::ofstream out(textFile, std::ios::binary | std::ios::trunc);

@@ -49,7 +49,7 @@ std::string DocumentsFolder();
 // "," and rows ended by CR LF) and "<base>.dxf" (the drawing). The base name is
 // the project file's name, "Setout" for a project never saved. Returns the
 // text file's path; "" when it could not be written.
-std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device, const std::string& projectFile,
-                             const cadengine::Document* drawing);
+std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device,
+                             const std::string& projectFile, const cadengine::Document* drawing);
 
 } // namespace vn::setout

@@ -14,9 +14,9 @@
 #include "frmGrids.h"
 #include "shell/ShellServices.h"
 
-#include <filesystem>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -59,7 +59,9 @@ std::string NumberText(double value) {
     return out.str();
 }
 
-std::string DefaultIni() { return Core().strDefaultIni; }
+std::string DefaultIni() {
+    return Core().strDefaultIni;
+}
 
 } // namespace
 
@@ -84,14 +86,17 @@ void frmAsBuilt::Form_Unload() {
     GuardedEvent("Form_Unload", [&] {
         saveControls();
         for (int c = 0; c < kCompareColumns; ++c)
-            VN5::VN5SetINI("COMPARE", "COL" + std::to_string(c), hiddenColumns[c] ? "1" : "0", VN5::SystemLevel);
+            VN5::VN5SetINI("COMPARE", "COL" + std::to_string(c), hiddenColumns[c] ? "1" : "0",
+                           VN5::SystemLevel);
     });
 }
 
 void frmAsBuilt::saveControls() const {
     const std::string file = DefaultIni();
     if (file.empty()) return;
-    auto put = [&](const char* key, const std::string& value) { INIutils::WriteINI("OPTION", key, value, file); };
+    auto put = [&](const char* key, const std::string& value) {
+        INIutils::WriteINI("OPTION", key, value, file);
+    };
     put("optByID", options.match == CompareOptions::Match::ById ? "1" : "0");
     put("optByClosest", options.match == CompareOptions::Match::ByClosest ? "1" : "0");
     put("optByCAD", options.match == CompareOptions::Match::ByCAD ? "1" : "0");
@@ -112,7 +117,8 @@ void frmAsBuilt::loadControls() {
     if (get("optByClosest") == "1") options.match = CompareOptions::Match::ByClosest;
     if (get("optByCAD") == "1") options.match = CompareOptions::Match::ByCAD;
     if (get("optByID") == "1") options.match = CompareOptions::Match::ById;
-    if (!get("txtOffset").empty()) options.offset = static_cast<int>(std::nearbyint(vb::Val(get("txtOffset"))));
+    if (!get("txtOffset").empty())
+        options.offset = static_cast<int>(std::nearbyint(vb::Val(get("txtOffset"))));
     if (!get("txtClosest").empty()) options.closest = vb::Val(get("txtClosest"));
     if (!get("txtRedTol").empty()) options.redTol = vb::Val(get("txtRedTol"));
     options.showUnMated = get("chkShowUnMated") == "1";
@@ -160,15 +166,16 @@ void frmAsBuilt::SetDesign(const std::string& path) {
 
 void frmAsBuilt::btnCompare_Click() {
     GuardedEvent("btnCompare_Click", [&] {
-        INIutils::WriteINI("LINKEDPROJECTS", Qivutils::GetFileTitle(txtAsBuilt.find('.') == std::string::npos
-                                                                        ? App().strProjectFile
-                                                                        : txtAsBuilt),
+        INIutils::WriteINI("LINKEDPROJECTS",
+                           Qivutils::GetFileTitle(
+                               txtAsBuilt.find('.') == std::string::npos ? App().strProjectFile : txtAsBuilt),
                            txtDesign, LinkedProjectsIni());
         if (cad_) cad_->EraseLayer(kAsBuiltLayer);
         if (options.match == CompareOptions::Match::ByCAD) {
             cadengine::Document scratch;
             CADDocument* open = cad_ ? cad_->GetVD() : nullptr;
-            if (open && open->Engine()) CopyBlockInto(scratch, *open->Engine(), Qivutils::GetFileTitle(txtDesign));
+            if (open && open->Engine())
+                CopyBlockInto(scratch, *open->Engine(), Qivutils::GetFileTitle(txtDesign));
             doCADCompare(gridCompare, CoordinatedRows(gridAsBuilt), &scratch, options);
         } else {
             doCompare(gridCompare, SurveyPoints(gridAsBuilt), SurveyPoints(gridDesign), options);
@@ -225,8 +232,8 @@ void frmAsBuilt::mnuSaveas_Click() {
     GuardedEvent("mnuSaveas_Click", [&] {
         ShellServices* shell = App().pShell;
         if (!shell) return;
-        const std::string path =
-            shell->SelectFile("As Built Report File(*.CSV)|*.CSV", false, VN5::VN5GetINI("FOLDERS", "DEFAULTGEO"));
+        const std::string path = shell->SelectFile("As Built Report File(*.CSV)|*.CSV", false,
+                                                   VN5::VN5GetINI("FOLDERS", "DEFAULTGEO"));
         if (path.empty()) return;
         if (std::filesystem::exists(path) &&
             VN5::ShowMessage("Warning! File Exists. OK to Overwrite?", vb::YesNo) != vb::Yes)
@@ -253,8 +260,9 @@ std::string frmAsBuilt::TextTable() const {
 std::pair<std::string, std::string> frmAsBuilt::ErrorBox(int row) const {
     if (row < kCompareHeaderRows || row >= gridCompare.Rows()) return {};
     const auto& g = gridCompare;
-    return {"Pt:" + g.TextMatrix(row, CmpId) + g.TextMatrix(row, CmpCode) + "\r\ndE:" + g.TextMatrix(row, CmpDX) +
-                "\r\ndN:" + g.TextMatrix(row, CmpDY) + "\r\ndZ:" + g.TextMatrix(row, CmpDZ),
+    return {"Pt:" + g.TextMatrix(row, CmpId) + g.TextMatrix(row, CmpCode) +
+                "\r\ndE:" + g.TextMatrix(row, CmpDX) + "\r\ndN:" + g.TextMatrix(row, CmpDY) +
+                "\r\ndZ:" + g.TextMatrix(row, CmpDZ),
             g.TextMatrix(row, CmpX) + "," + g.TextMatrix(row, CmpY) + "," + g.TextMatrix(row, CmpZ)};
 }
 
@@ -274,7 +282,8 @@ void frmAsBuilt::mnuAddErr_Click(int row) {
 std::optional<std::array<double, 2>> frmAsBuilt::CentreOf(int row, int col) const {
     if (row < kCompareHeaderRows || row >= gridCompare.Rows()) return std::nullopt;
     const int x = col > CmpZ ? CmpDesignX : CmpX;
-    return std::array<double, 2>{vb::Val(gridCompare.TextView(row, x)), vb::Val(gridCompare.TextView(row, x + 1))};
+    return std::array<double, 2>{vb::Val(gridCompare.TextView(row, x)),
+                                 vb::Val(gridCompare.TextView(row, x + 1))};
 }
 
 void frmAsBuilt::ToggleColumn(int col) {

@@ -41,7 +41,6 @@ std::string WithDefaultExtension(const std::string& path, const std::string& fil
     return star == std::string::npos ? path : path + filter.substr(star + 1, end - star - 1);
 }
 
-
 } // namespace
 
 int CurrentRawRow(frmGrids& grids) {
@@ -152,9 +151,11 @@ void frmSetoutOrder::btnDone_Click() {
         Guarded("btnDone", 0, [&] {
             const std::string filter = ExportFilterText();
             const std::string grid = SaveSetoutGrid(list, App().strWorkFolder);
-            const std::string path = WithDefaultExtension(INIutils::TrimAtNull(AskSaveFile(filter, "")), filter);
+            const std::string path =
+                WithDefaultExtension(INIutils::TrimAtNull(AskSaveFile(filter, "")), filter);
             if (path.empty()) return;
-            if (ConvertSetoutFile(grid, path)) Feedback(std::to_string(list.DataRows()) + " points written to " + path);
+            if (ConvertSetoutFile(grid, path))
+                Feedback(std::to_string(list.DataRows()) + " points written to " + path);
         });
     });
 }
@@ -162,8 +163,10 @@ void frmSetoutOrder::btnDone_Click() {
 void frmSetoutOrder::SendToLinkEngine(std::int64_t panel) {
     GuardedEvent("SendToLinkEngine", [&] {
         const std::string said = vn::setout::SendToLinkEngine(list, panel);
-        if (said.find("no points") != std::string::npos) VN5::ShowMessage(said);
-        else Feedback(said);
+        if (said.find("no points") != std::string::npos)
+            VN5::ShowMessage(said);
+        else
+            Feedback(said);
     });
 }
 
@@ -227,7 +230,8 @@ void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {
         const Station station =
             StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
                              cell(FieldOrder.RawCode));
-        if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) != vb::Yes)
+        if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
+            vb::Yes)
             return;
         const std::string path = SelectFile(2);
         if (path.empty()) return;

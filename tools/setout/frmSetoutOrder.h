@@ -20,9 +20,9 @@ extern bool bSetoutOrderOpen;
 class frmSetoutOrder {
 public:
     SetoutList list;
-    bool chkShow = true;        // "Show Setout Path"
-    bool Check1 = false;        // "Maintain Code Grouping"
-    bool chkAddChn = false;     // "Suffix ID with chainage" (disabled once loaded)
+    bool chkShow = true;    // "Show Setout Path"
+    bool Check1 = false;    // "Maintain Code Grouping"
+    bool chkAddChn = false; // "Suffix ID with chainage" (disabled once loaded)
     bool chkAddChnEnabled = true;
     std::string lblWalk = "0m"; // the route length
     bool loaded = false;
@@ -30,8 +30,8 @@ public:
     // What the window asks of the program around it; the defaults use the
     // shell's services, the drawing control and the settings.
     struct Host {
-        std::function<void()> redraw;                                    // the drawing, when the route shows
-        std::function<const cadengine::Document*()> drawing;            // for the handheld's DXF
+        std::function<void()> redraw;                        // the drawing, when the route shows
+        std::function<const cadengine::Document*()> drawing; // for the handheld's DXF
         std::function<int(const std::vector<PairedDevice>&)> chooseDevice; // -1: none chosen
     };
     Host host;

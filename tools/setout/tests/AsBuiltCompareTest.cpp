@@ -33,7 +33,8 @@ vn::grid::Grid RawCopy(const std::vector<RawRow>& rows) {
     return g;
 }
 
-vn::grid::Grid Compared(const vn::grid::Grid& asBuilt, const vn::grid::Grid& design, const CompareOptions& o) {
+vn::grid::Grid Compared(const vn::grid::Grid& asBuilt, const vn::grid::Grid& design,
+                        const CompareOptions& o) {
     vn::grid::Grid table;
     SetUpCompareTable(table);
     doCompare(table, SurveyPoints(asBuilt), SurveyPoints(design), o);
@@ -41,7 +42,9 @@ vn::grid::Grid Compared(const vn::grid::Grid& asBuilt, const vn::grid::Grid& des
     return table;
 }
 
-std::string Row(const vn::grid::Grid& t, int row) { return t.ClipRange(row, 0, row, kCompareColumns - 1); }
+std::string Row(const vn::grid::Grid& t, int row) {
+    return t.ClipRange(row, 0, row, kCompareColumns - 1);
+}
 
 const vn::grid::Grid kDesign = RawCopy({{"SETUP", "1000", "STN", "0,0,0"},
                                         {"", "1001", "PEG", "100,100,10"},
@@ -63,9 +66,13 @@ TEST(AsBuiltCompareTest, ErrorsOfPlantedOffsetsAreThePlantedOffsets) {
     o.redTol = 0.02;
     const vn::grid::Grid t = Compared(asBuilt, kDesign, o);
     ASSERT_EQ(t.Rows(), kCompareHeaderRows + 3); // point 4 unmatched and not shown; station not a point
-    EXPECT_EQ(Row(t, 2), "1\tPEG\t100.012\t99.995\t10.020\t1001\tPEG\t100\t100\t10\t0.012\t-0.005\t0.020\t0.013\t0.024");
-    EXPECT_EQ(Row(t, 3), "2\tPEG\t200.003\t100.004\t9.990\t1002\tPEG\t200\t100\t10\t0.003\t0.004\t-0.010\t0.005\t0.011");
-    EXPECT_EQ(Row(t, 4), "3\tK#1\t299.950\t100.000\t10.000\t1003\tK#1\t300\t100\t10\t-0.050\t0.000\t0.000\t0.050\t0.050");
+    EXPECT_EQ(Row(t, 2),
+              "1\tPEG\t100.012\t99.995\t10.020\t1001\tPEG\t100\t100\t10\t0.012\t-0.005\t0.020\t0.013\t0.024");
+    EXPECT_EQ(Row(t, 3),
+              "2\tPEG\t200.003\t100.004\t9.990\t1002\tPEG\t200\t100\t10\t0.003\t0.004\t-0.010\t0.005\t0.011");
+    EXPECT_EQ(
+        Row(t, 4),
+        "3\tK#1\t299.950\t100.000\t10.000\t1003\tK#1\t300\t100\t10\t-0.050\t0.000\t0.000\t0.050\t0.050");
     EXPECT_FALSE(IsFlagged(t, 2)); // 0.013 in plan
     EXPECT_FALSE(IsFlagged(t, 3));
     EXPECT_TRUE(IsFlagged(t, 4));
@@ -74,9 +81,8 @@ TEST(AsBuiltCompareTest, ErrorsOfPlantedOffsetsAreThePlantedOffsets) {
 }
 
 TEST(AsBuiltCompareTest, FindDesignRecordByIdByClosestAndTheirEdges) {
-    const std::vector<SurveyPoint> design = SurveyPoints(RawCopy({{"", "1005", "A", "10,0,0"},
-                                                                  {"", "1006", "B", "0,10,0"},
-                                                                  {"", "7", "C", "abc"}}));
+    const std::vector<SurveyPoint> design = SurveyPoints(
+        RawCopy({{"", "1005", "A", "10,0,0"}, {"", "1006", "B", "0,10,0"}, {"", "7", "C", "abc"}}));
     auto point = [](const char* id, double e, double n) {
         SurveyPoint p;
         p.id = id, p.e = e, p.n = n;
@@ -89,15 +95,14 @@ TEST(AsBuiltCompareTest, FindDesignRecordByIdByClosestAndTheirEdges) {
         int expected;
     };
     const Case cases[] = {
-        {point("5", 0, 0), -1, 1000, 0},    // by id with offset 1000: 5 matches 1005
-        {point("5", 0, 0), 0, 1000, 0},     // a distance of 0 matches by id too
-        {point("5.4", 0, 0), -1, 1000, 0},  // ids are rounded
-        {point("9", 0, 0), -1, 1000, -1},   // no such id
-        {point("x", 0, 0), -1, 7, 2},       // not a number reads 0: 7 - 7 = 0
-        {point("1", 10, 10), 20, 0, 0},     // equally near (10 m): the upper design row
-        {point("1", 1, 9), 20, 0, 1},
-        {point("1", 0, 0), 10, 0, 2},       // "abc" reads 0,0,0 and lies at 0 m
-        {point("1", 50, 50), 10, 0, -1},    // nothing closer than d
+        {point("5", 0, 0), -1, 1000, 0},   // by id with offset 1000: 5 matches 1005
+        {point("5", 0, 0), 0, 1000, 0},    // a distance of 0 matches by id too
+        {point("5.4", 0, 0), -1, 1000, 0}, // ids are rounded
+        {point("9", 0, 0), -1, 1000, -1},  // no such id
+        {point("x", 0, 0), -1, 7, 2},      // not a number reads 0: 7 - 7 = 0
+        {point("1", 10, 10), 20, 0, 0},    // equally near (10 m): the upper design row
+        {point("1", 1, 9), 20, 0, 1},      {point("1", 0, 0), 10, 0, 2}, // "abc" reads 0,0,0 and lies at 0 m
+        {point("1", 50, 50), 10, 0, -1},                                 // nothing closer than d
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindDesignRecord(c.p, design, c.d, c.offset), c.expected) << c.p.id << " d " << c.d;
@@ -182,8 +187,8 @@ TEST_F(AsBuiltOutputsTest, ErrorBoxReadsItsFixedColumnsEvenWhenHidden) {
     EXPECT_EQ(text, "Pt:101K#1\r\ndE:0.010\r\ndN:0.000\r\ndZ:0.000");
     EXPECT_EQ(place, "1.010,2.000,3.000");
     EXPECT_EQ(window.ErrorBox(1).first, "");
-    EXPECT_EQ((*window.CentreOf(2, 7))[0], 1.0);   // past column 4: the design point
-    EXPECT_EQ((*window.CentreOf(2, 2))[0], 1.01);  // else the as-built point
+    EXPECT_EQ((*window.CentreOf(2, 7))[0], 1.0);  // past column 4: the design point
+    EXPECT_EQ((*window.CentreOf(2, 2))[0], 1.01); // else the as-built point
     EXPECT_FALSE(window.CentreOf(1, 2));
 }
 

@@ -70,9 +70,15 @@ TEST(SetoutListTest, ClosestNextPointChainsFromTheFirstRowAndKeepsTheUpperOfEqua
     tie.SortByNextClosest();
     EXPECT_EQ(Ids(tie), "S,Q,P,R");
     // A fixture of nine points on a walk the chain must find.
-    SetoutList fixture = ListOf({{"X", "1", 0, 0},  {"X", "9", 40, 0}, {"X", "4", 15, 0},
-                                 {"X", "2", 5, 0},  {"X", "7", 30, 0}, {"X", "3", 10, 0},
-                                 {"X", "6", 25, 1}, {"X", "5", 20, 0}, {"X", "8", 35, 0}});
+    SetoutList fixture = ListOf({{"X", "1", 0, 0},
+                                 {"X", "9", 40, 0},
+                                 {"X", "4", 15, 0},
+                                 {"X", "2", 5, 0},
+                                 {"X", "7", 30, 0},
+                                 {"X", "3", 10, 0},
+                                 {"X", "6", 25, 1},
+                                 {"X", "5", 20, 0},
+                                 {"X", "8", 35, 0}});
     fixture.SortByNextClosest();
     EXPECT_EQ(Ids(fixture), "1,2,3,4,5,6,7,8,9");
 }
@@ -88,8 +94,11 @@ TEST(SetoutListTest, GridIndexedChainEqualsThePlainAllPairsChain) {
 }
 
 TEST(SetoutListTest, GroupingSortsByCodeAndTheChainStaysInsideEachGroup) {
-    SetoutList list = ListOf({{"WALL", "1", 0, 0}, {"WALL", "2", 100, 0}, {"WALL", "3", 1, 0},
-                              {"KERB", "4", 2, 0}, {"KERB", "5", 50, 0}});
+    SetoutList list = ListOf({{"WALL", "1", 0, 0},
+                              {"WALL", "2", 100, 0},
+                              {"WALL", "3", 1, 0},
+                              {"KERB", "4", 2, 0},
+                              {"KERB", "5", 50, 0}});
     list.GroupGrid();
     EXPECT_EQ(Ids(list), "4,5,1,2,3");
     EXPECT_EQ(list.GetParentNumber(1), 1);

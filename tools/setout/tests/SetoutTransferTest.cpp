@@ -1,9 +1,9 @@
 // What leaves the setting-out list: the export dialog's filter and grid file,
 // the controller transfer through the data-transfer engine, the handhelds' files.
+#include "SetoutTransfer.h"
 #include "Document.h"
 #include "Entities.h"
 #include "SetoutFixture.h"
-#include "SetoutTransfer.h"
 #include "TrimLink.h"
 #include "frmSetoutOrder.h"
 
@@ -42,7 +42,9 @@ public:
     void AddSectionPoint(double, double, const std::string&) override {}
     std::int32_t EndRoad() override { return 0; }
     void CloseRoad() override {}
-    std::int32_t BeginSurface(const std::string&, double, double, double, double, std::int32_t) override { return 0; }
+    std::int32_t BeginSurface(const std::string&, double, double, double, double, std::int32_t) override {
+        return 0;
+    }
     void AddTriangle(const TrimLinkCorner&, const TrimLinkCorner&, const TrimLinkCorner&) override {}
     std::int32_t EndSurface() override { return 0; }
     void CloseSurface() override {}
@@ -132,7 +134,8 @@ TEST_F(SetoutTransferHandlerTest, HandheldFilesForOnePairedDeviceAndAMessageForN
 }
 
 TEST(SetoutTransferTest, PairedDevicesFromTheSettingsList) {
-    const std::vector<PairedDevice> devices = PairedDevices("A=/abs/a|bad entry|B=rel/b|=x", "/home/u/Documents");
+    const std::vector<PairedDevice> devices =
+        PairedDevices("A=/abs/a|bad entry|B=rel/b|=x", "/home/u/Documents");
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0].folder, "/abs/a");
     EXPECT_EQ(devices[1].name, "B");

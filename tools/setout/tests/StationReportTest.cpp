@@ -1,6 +1,6 @@
 // The points file and the manual setting-out report from a set-up station.
-#include "SetoutFixture.h"
 #include "StationReport.h"
+#include "SetoutFixture.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "frmSetoutOrder.h"
@@ -40,7 +40,8 @@ TEST(StationReportTest, PointsFileHasIdCoordinatesAndCodeInListOrder) {
     SetoutList list;
     list.AddSurveyRow("K#1", "7", 1.5, 2.25, 3);
     list.AddSurveyRow("WALL", "8", -4, 0, 0.0004);
-    EXPECT_EQ(PointsFileLines(list), (std::vector<std::string>{"7,1.500,2.250,3.000,K#1", "8,-4.000,0.000,0.000,WALL"}));
+    EXPECT_EQ(PointsFileLines(list),
+              (std::vector<std::string>{"7,1.500,2.250,3.000,K#1", "8,-4.000,0.000,0.000,WALL"}));
 }
 
 class StationReportHandlerTest : public vn::test::SetoutFixture {
@@ -84,8 +85,11 @@ TEST_F(StationReportHandlerTest, ChosenFileGetsTheReportAndItsFolderIsRemembered
     messages.answers.push_back(vb::Yes);
     window.mnuSaveReport_Click(grids);
     EXPECT_EQ(Read(path), "Bearings and Distances From Station :100 STN\r\n"
-                          "Station Coordiantes                 :" + grids.gridRAW.TextMatrix(2, "373839") + "\r\n\r\n\r\n"
-                          "ID        CODE            Hdist     Bearing  \r\n" +
-                              std::string(46, '-') + "\r\n101       PEG             10.000    090.00'00\"\r\n");
+                          "Station Coordiantes                 :" +
+                              grids.gridRAW.TextMatrix(2, "373839") +
+                              "\r\n\r\n\r\n"
+                              "ID        CODE            Hdist     Bearing  \r\n" +
+                              std::string(46, '-') +
+                              "\r\n101       PEG             10.000    090.00'00\"\r\n");
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "SETOUTREPORTS"), folder.root() + "/out");
 }

@@ -73,7 +73,8 @@ protected:
         double e0 = points[0].e, e1 = e0, n0 = points[0].n, n1 = n0;
         for (const PlanPoint& q : points)
             e0 = std::min(e0, q.e), e1 = std::max(e1, q.e), n0 = std::min(n0, q.n), n1 = std::max(n1, q.n);
-        const double scale = std::min((width() - 20) / std::max(e1 - e0, 1e-6), (height() - 20) / std::max(n1 - n0, 1e-6));
+        const double scale =
+            std::min((width() - 20) / std::max(e1 - e0, 1e-6), (height() - 20) / std::max(n1 - n0, 1e-6));
         auto at = [&](const PlanPoint& q) {
             return QPointF(10 + (q.e - e0) * scale, height() - 10 - (q.n - n0) * scale);
         };
@@ -118,8 +119,9 @@ public:
         closest->setObjectName("btnClosest");
         walk_ = new QLabel(options);
         walk_->setObjectName("lblWalk");
-        for (QWidget* c : {static_cast<QWidget*>(group_), static_cast<QWidget*>(chainage_),
-                           static_cast<QWidget*>(show_), static_cast<QWidget*>(closest), static_cast<QWidget*>(walk_)})
+        for (QWidget* c :
+             {static_cast<QWidget*>(group_), static_cast<QWidget*>(chainage_), static_cast<QWidget*>(show_),
+              static_cast<QWidget*>(closest), static_cast<QWidget*>(walk_)})
             optionRow->addWidget(c);
         optionRow->addWidget(new QLabel(" Distance To Walk", options));
         layout->addWidget(options);
@@ -144,8 +146,10 @@ public:
         connect(show_, &QCheckBox::toggled, this, [this](bool on) { w_.chkShow_Click(on), Refresh(); });
         connect(closest, &QPushButton::clicked, this, [this] { w_.btnClosest_Click(), Refresh(); });
         connect(done, &QPushButton::clicked, this, [this] { w_.btnDone_Click(); });
-        connect(link, &QPushButton::clicked, this, [this] { w_.SendToLinkEngine(static_cast<std::int64_t>(winId())); });
-        connect(lm80, &QPushButton::clicked, this, [this] { w_.SendToLM80(static_cast<std::int64_t>(winId())); });
+        connect(link, &QPushButton::clicked, this,
+                [this] { w_.SendToLinkEngine(static_cast<std::int64_t>(winId())); });
+        connect(lm80, &QPushButton::clicked, this,
+                [this] { w_.SendToLM80(static_cast<std::int64_t>(winId())); });
         connect(cancel, &QPushButton::clicked, this, [this] { w_.Unload(), hide(); });
         connect(table_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
                 [this](int col) { w_.HeaderDoubleClick(col), Refresh(); });
@@ -303,31 +307,35 @@ public:
             if (auto centre = w_.CentreOf(row + kCompareHeaderRows, col); centre && App().pCAD)
                 App().pCAD->ZoomCentre((*centre)[0], (*centre)[1], 0);
         });
-        connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-            QMenu menu(this);
-            for (int c = 0; c < kCompareColumns; ++c) {
-                QString title = QString::fromStdString(w_.gridCompare.TextMatrix(1, c));
-                QAction* a = menu.addAction(title.isEmpty() ? "Root" : title);
-                a->setCheckable(true);
-                a->setChecked(!w_.hiddenColumns[c]);
-                a->setData(c);
-            }
-            if (QAction* chosen = menu.exec(table_->horizontalHeader()->mapToGlobal(at))) {
-                w_.ToggleColumn(chosen->data().toInt());
-                Refresh();
-            }
-        });
+        connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) {
+                    QMenu menu(this);
+                    for (int c = 0; c < kCompareColumns; ++c) {
+                        QString title = QString::fromStdString(w_.gridCompare.TextMatrix(1, c));
+                        QAction* a = menu.addAction(title.isEmpty() ? "Root" : title);
+                        a->setCheckable(true);
+                        a->setChecked(!w_.hiddenColumns[c]);
+                        a->setData(c);
+                    }
+                    if (QAction* chosen = menu.exec(table_->horizontalHeader()->mapToGlobal(at))) {
+                        w_.ToggleColumn(chosen->data().toInt());
+                        Refresh();
+                    }
+                });
         connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             const int row = table_->rowAt(at.y());
             if (row < 0) return;
             QMenu menu(this);
             menu.addAction("&Add All To Drawing", this, [this] { w_.mnuAdd_Click(); });
-            menu.addAction("&Add Error Box", this, [this, row] { w_.mnuAddErr_Click(row + kCompareHeaderRows); });
+            menu.addAction("&Add Error Box", this,
+                           [this, row] { w_.mnuAddErr_Click(row + kCompareHeaderRows); });
             menu.addAction("&Copy", this, [this] { copyRows(); });
             menu.addAction("&Saveas", this, [this] { w_.mnuSaveas_Click(); });
             menu.exec(table_->viewport()->mapToGlobal(at));
         });
-        w_.toClipboard = [](const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); };
+        w_.toClipboard = [](const std::string& text) {
+            QApplication::clipboard()->setText(QString::fromStdString(text));
+        };
         resize(900, 520);
         Refresh();
     }
@@ -430,8 +438,12 @@ private:
 
 } // namespace
 
-QDialog* MakeSetoutOrderView(frmSetoutOrder& window, QWidget* owner) { return new SetoutOrderView(window, owner); }
-QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner) { return new AsBuiltView(window, owner); }
+QDialog* MakeSetoutOrderView(frmSetoutOrder& window, QWidget* owner) {
+    return new SetoutOrderView(window, owner);
+}
+QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner) {
+    return new AsBuiltView(window, owner);
+}
 
 void RefreshView(QDialog* view) {
     if (auto* order = dynamic_cast<SetoutOrderView*>(view)) order->Refresh();

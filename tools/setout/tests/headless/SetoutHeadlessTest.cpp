@@ -28,13 +28,20 @@ TEST(SetoutHeadless, DesignOrderedSentAndTheAsBuiltSurveyCompared) {
                       "3,1005.000,5000.000,10.000,KERB\r\n2,1010.000,5000.000,10.000,KERB\r\n"
                       "4,1020.000,5010.000,11.000,MH\r\n");
     const std::string deviceList = TempAppFolder::read(device + "/Design.txt");
-    EXPECT_EQ(deviceList.substr(0, 68), "Feature ,ID,E,N,Z,Code\r\nKERB,1,1000.000,5000.000,10.000,KERB\r\nKERB,5");
+    EXPECT_EQ(deviceList.substr(0, 68),
+              "Feature ,ID,E,N,Z,Code\r\nKERB,1,1000.000,5000.000,10.000,KERB\r\nKERB,5");
     EXPECT_TRUE(std::filesystem::exists(device + "/Design.dxf"));
 
     // The planted offsets of the survey come back as its errors.
     const std::string table = TempAppFolder::read(folder.root() + "/asbuilt.csv");
-    EXPECT_NE(table.find("1,KERB,1000.012,4999.995,10.020,1,KERB,1000.000,5000.000,10.000,0.012,-0.005,0.020,0.013,0.024"),
-              std::string::npos) << table;
-    EXPECT_NE(table.find("2,KERB,1010.000,5000.050,10.000,2,KERB,1010.000,5000.000,10.000,0.000,0.050,0.000,0.050,0.050"),
-              std::string::npos) << table;
+    EXPECT_NE(
+        table.find(
+            "1,KERB,1000.012,4999.995,10.020,1,KERB,1000.000,5000.000,10.000,0.012,-0.005,0.020,0.013,0.024"),
+        std::string::npos)
+        << table;
+    EXPECT_NE(
+        table.find(
+            "2,KERB,1010.000,5000.050,10.000,2,KERB,1010.000,5000.000,10.000,0.000,0.050,0.000,0.050,0.050"),
+        std::string::npos)
+        << table;
 }
