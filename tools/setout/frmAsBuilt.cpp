@@ -31,10 +31,11 @@ void Feedback(const std::string& text) {
     if (App().pShell) App().pShell->AddFeedBack(text);
 }
 
-std::string Trimmed(std::string text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
+// The text without leading and trailing characters of the set.
+std::string Trimmed(const std::string& text, const char* set = " \t\r\n") {
+    const size_t first = text.find_first_not_of(set);
     if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return text.substr(first, text.find_last_not_of(set) - first + 1);
 }
 
 // The values of a section of an INI file, in file order.
@@ -209,7 +210,8 @@ std::string frmAsBuilt::CopyText() const {
         }
         text += line + "\r\n";
     }
-    return Trimmed(text);
+    // Blanks only: a leading empty cell keeps its tab, so the columns stay in line.
+    return Trimmed(text, " ");
 }
 
 void frmAsBuilt::mnuCopy_Click() {
