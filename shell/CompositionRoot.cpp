@@ -24,6 +24,7 @@
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
 #include "SectionCommands.h"
+#include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "SurveyDrawing.h"
 #include "UndoRecorders.h"
@@ -193,6 +194,7 @@ void CompositionRoot::RegisterCommands() {
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
     vn::sections::RegisterSectionCommands(table, shell_.cad);
+    vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());

@@ -1,0 +1,156 @@
+#include "SetoutCommands.h"
+
+#include "AppGlobals.h"
+#include "Document.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmAsBuilt.h"
+#include "frmGrids.h"
+#include "frmSetoutOrder.h"
+#include "shell/ShellServices.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace vn::setout {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// "name=value": the value after "=", "" without one.
+std::string ValueOf(const std::string& word) {
+    const size_t equals = word.find('=');
+    return equals == std::string::npos ? std::string() : word.substr(equals + 1);
+}
+
+std::string NameOf(const std::string& word) {
+    return word.substr(0, word.find('='));
+}
+
+void Refused(const std::string& word) {
+    throw VnError(0, "\"" + word + "\" is no action of this window", "RunWords");
+}
+
+} // namespace
+
+void RunOrderWords(frmSetoutOrder& window, const std::string& text) {
+    const std::vector<std::string> words = Words(text);
+    frmGrids* grids = App().pGrids;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const std::string name = NameOf(word);
+        if (word == "closest")
+            window.btnClosest_Click();
+        else if (word == "group")
+            window.Check1_Click(true);
+        else if (word == "ungroup")
+            window.Check1_Click(false);
+        else if (word == "sort" && i + 1 < words.size())
+            window.HeaderDoubleClick(static_cast<int>(vb::Val(words[++i])));
+        else if (word == "delete" && i + 1 < words.size()) {
+            window.list.grid.SetRow(static_cast<int>(vb::Val(words[++i])));
+            window.mnuDelete_Click();
+        } else if (word == "continue")
+            window.btnDone_Click();
+        else if (word == "send")
+            window.SendToLinkEngine(0);
+        else if (word == "lm80")
+            window.SendToLM80(0);
+        else if (word == "csv")
+            window.mnuSaveXYZ_Click();
+        else if (name == "row" && grids) {
+            grids->currentTab = 0;
+            grids->gridRAW.SetRow(static_cast<int>(vb::Val(ValueOf(word))));
+        } else if (word == "report" && grids)
+            window.mnuSaveReport_Click(*grids);
+        else if (word == "close")
+            window.Unload();
+        else
+            Refused(word);
+    }
+}
+
+void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
+    using Match = CompareOptions::Match;
+    CompareOptions& o = window.options;
+    for (const std::string& word : Words(text)) {
+        const std::string name = NameOf(word), value = ValueOf(word);
+        if (name == "design")
+            window.SetDesign(value);
+        else if (name == "id")
+            o.match = Match::ById, o.offset = static_cast<int>(std::nearbyint(vb::Val(value)));
+        else if (name == "closest")
+            o.match = Match::ByClosest, o.closest = vb::Val(value);
+        else if (name == "cad")
+            o.match = Match::ByCAD, o.closest = vb::Val(value);
+        else if (name == "tol")
+            o.redTol = vb::Val(value);
+        else if (word == "3d")
+            o.tol3D = true;
+        else if (word == "unmatched")
+            o.showUnMated = true;
+        else if (word == "oot")
+            o.ootOnly = true;
+        else if (word == "vectors")
+            o.errVectors = true;
+        else if (word == "compare")
+            window.btnCompare_Click();
+        else if (word == "save")
+            window.mnuSaveas_Click();
+        else if (word == "table")
+            window.mnuAdd_Click();
+        else if (name == "error")
+            window.mnuAddErr_Click(static_cast<int>(vb::Val(value)));
+        else if (word == "close")
+            window.Form_Unload();
+        else
+            Refused(word);
+    }
+}
+
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad,
+                            std::shared_ptr<SetoutWindows> windows) {
+    auto order = std::make_shared<frmSetoutOrder>();
+    order->host.redraw = [&cad] { cad.Redraw(); };
+    order->host.drawing = [&cad]() -> const cadengine::Document* {
+        CADDocument* vd = cad.GetVD();
+        return vd ? vd->Engine() : nullptr;
+    };
+    auto openOrder = [order, windows](bool matchSelection, const std::string& argument) {
+        frmGrids* grids = App().pGrids;
+        if (!grids) return;
+        if (matchSelection && grids->currentTab == 0) grids->MatchRawGridSelectionInFeatGrid();
+        order->Form_Load(*grids);
+        GuardedEvent("export", [&] { RunOrderWords(*order, argument); });
+        if (windows) order->loaded ? windows->ShowOrder(*order) : windows->Closed();
+        if (App().pShell)
+            App().pShell->AddFeedBack("Setout order: " + std::to_string(order->list.DataRows()) +
+                                      " points, " + order->lblWalk + " to walk");
+    };
+    table.Register("export", UndoClass::NoUndo, [openOrder](const std::string& a) { openOrder(true, a); });
+    table.Register("trimsend", UndoClass::Undoable,
+                   [openOrder](const std::string& a) { openOrder(false, a); });
+
+    auto asBuilt = std::make_shared<std::unique_ptr<frmAsBuilt>>();
+    table.Register("asbuilt", UndoClass::NoUndo, [asBuilt, windows, &cad](const std::string& argument) {
+        if (!*asBuilt) {
+            *asBuilt = std::make_unique<frmAsBuilt>(App().pGrids, &cad);
+            (*asBuilt)->showReport = [](const std::string& text, const std::string&) {
+                if (App().pShell) App().pShell->AddFeedBack(text);
+            };
+            (*asBuilt)->Form_Load();
+        }
+        frmAsBuilt& window = **asBuilt;
+        GuardedEvent("asbuilt", [&] { RunAsBuiltWords(window, argument); });
+        if (windows) windows->ShowAsBuilt(window);
+    });
+}
+
+} // namespace vn::setout

@@ -1,0 +1,41 @@
+#pragma once
+// The setting-out keywords: "export" and "trimsend" open the setting-out order
+// window ("export" first matches the feature-tree selection to the raw grid's
+// when the raw grid is the visible tab), "asbuilt" the as-built comparison.
+//
+// Words after the keyword drive the window as its buttons do, in order, so a
+// script reaches every action headless:
+//   export|trimsend: closest, group, ungroup, sort <column>, delete <row>,
+//     continue, send, lm80, csv, row=<raw row> (the current raw row), report,
+//     close
+//   asbuilt: design=<project>, id[=<offset>], closest=<metres>, cad=<metres>,
+//     tol=<metres>, 3d, unmatched, oot, vectors, compare, save, table,
+//     error=<row>, close
+#include "CommandKeywordTable.h"
+
+#include <memory>
+
+class CADctrl;
+
+namespace vn::setout {
+
+class frmSetoutOrder;
+class frmAsBuilt;
+
+// Shows the windows on screen; headless there is none.
+class SetoutWindows {
+public:
+    virtual ~SetoutWindows() = default;
+    virtual void ShowOrder(frmSetoutOrder& window) = 0;
+    virtual void ShowAsBuilt(frmAsBuilt& window) = 0;
+    // The window was closed by a keyword.
+    virtual void Closed() {}
+};
+
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows);
+
+// Runs the words of a keyword's argument on a window (see above).
+void RunOrderWords(frmSetoutOrder& window, const std::string& words);
+void RunAsBuiltWords(frmAsBuilt& window, const std::string& words);
+
+} // namespace vn::setout

@@ -1,0 +1,112 @@
+#include "SetoutTransfer.h"
+
+#include "AppGlobals.h"
+#include "DrawingFiles.h"
+#include "FileTypes.h"
+#include "LoadedLibraries.h"
+#include "QivFiles.h"
+#include "SharedUtils.h"
+#include "TrimLink.h"
+#include "VbNumber.h"
+#include "importer/DVN5FileImporter.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vn::setout {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+std::string ExportFilter(const std::string& fileTypes) {
+    if (fileTypes.empty()) return "Nikon 400|*.400|Nikon 500/700|*.xyz|Geodi Area|*.are";
+    std::string filter;
+    for (const std::string& entry : Split(fileTypes, '|')) {
+        if (entry.empty()) break;
+        const std::vector<std::string> f = Split(entry, '\t');
+        const std::string extension = f.empty() ? "" : f[0];
+        const std::string description = f.size() > 2 ? f[2] : "";
+        filter += "|" + description + " (*." + extension + ")|*." + extension;
+    }
+    return (filter.empty() ? filter : filter.substr(1)) + "|All Files (*.*)|*.*";
+}
+
+std::string SaveSetoutGrid(const SetoutList& list, const std::string& workFolder) {
+    const std::string path = (std::filesystem::path(workFolder) / "setout.grd").string();
+    list.grid.SaveGrid(path);
+    return path;
+}
+
+bool ConvertSetoutFile(const std::string& gridFile, const std::string& path) {
+    std::int32_t mode =
+        VN5::ReadFileMode(VN5::GetVN5ImporterMode(Qivutils::GetExtension(path), VN5::kExportDirection)).mode;
+    if (mode == 0) return false;
+    exchange::ImporterControl importer = exchange::CreateImporterControl();
+    std::string target = path;
+    return importer->ConvertFile(gridFile, target, mode);
+}
+
+std::string SendToLinkEngine(const SetoutList& list, std::int64_t ownerWindow) {
+    if (list.DataRows() == 0) return {};
+    std::unique_ptr<TrimLink> engine = CreateTrimLink();
+    if (!engine) return "The Trimble Link Engine is not installed on this system: no points were sent";
+    if (engine->Connect(ownerWindow, TrimLinkKind::Points, App().strMyData, "Varnel5", 0) == 0)
+        return "The Trimble Link Engine did not connect: no points were sent";
+    const auto& g = list.grid;
+    engine->BeginPoints();
+    for (int r = 1; r < g.Rows(); ++r)
+        engine->AddPoint(g.TextMatrix(r, ColId), vb::Val(g.TextView(r, ColN)), vb::Val(g.TextView(r, ColE)),
+                         vb::Val(g.TextView(r, ColZ)), g.TextMatrix(r, ColFeature));
+    engine->EndPoints();
+    engine->ClosePoints();
+    return std::to_string(list.DataRows()) + " points sent to the Trimble Link Engine";
+}
+
+std::vector<PairedDevice> PairedDevices(const std::string& partners, const std::string& documentsFolder) {
+    std::vector<PairedDevice> devices;
+    for (const std::string& entry : Split(partners, '|')) {
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == entry.size()) continue;
+        std::filesystem::path folder = entry.substr(equals + 1);
+        if (folder.is_relative()) folder = std::filesystem::path(documentsFolder) / folder;
+        devices.push_back({entry.substr(0, equals), folder.string()});
+    }
+    return devices;
+}
+
+std::string DocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home ? home : ".") / "Documents").string();
+}
+
+std::string WriteDeviceFiles(const SetoutList& list, const PairedDevice& device,
+                             const std::string& projectFile, const cadengine::Document* drawing) {
+    std::error_code ignored;
+    std::filesystem::create_directories(device.folder, ignored);
+    const std::string name =
+        projectFile.empty() ? std::string("Setout") : std::filesystem::path(projectFile).filename().string();
+    const std::string base = (std::filesystem::path(device.folder) / name).string();
+    const std::string textFile = INIutils::ChangeExtension(projectFile.empty() ? base + ".txt" : base, "txt");
+    std::ofstream out(textFile, std::ios::binary | std::ios::trunc);
+    if (!out) return {};
+    const auto& g = list.grid;
+    for (int r = 0; r < g.Rows(); ++r) {
+        for (int c = 0; c < g.Cols(); ++c) out << (c ? "," : "") << g.TextView(r, c);
+        out << "\r\n";
+    }
+    out.close();
+    if (drawing) cadengine::SaveDrawing(*drawing, INIutils::ChangeExtension(textFile, "dxf"));
+    return textFile;
+}
+
+} // namespace vn::setout

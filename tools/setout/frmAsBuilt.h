@@ -1,0 +1,71 @@
+#pragma once
+// The as-built comparison window's logic (the Qt window in ui/ shows it): the
+// two sources, the options, the compare and the result table's outputs. The
+// handlers trap their errors: logged under their own names, error box shown.
+//
+// The design list: no linked-projects window exists in this program yet, so
+// the list is every design path remembered in "LinkedPros.ini" (section
+// "LINKEDPROJECTS") plus any path typed into the design box.
+#include "AsBuiltCompare.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class frmGrids;
+class CADctrl;
+
+namespace vn::setout {
+
+class frmAsBuilt {
+public:
+    explicit frmAsBuilt(frmGrids* grids = nullptr, CADctrl* cad = nullptr) : grids_(grids), cad_(cad) {}
+
+    vn::grid::Grid gridAsBuilt, gridDesign, gridCompare;
+    std::string txtAsBuilt, txtDesign;
+    std::vector<std::string> cboDesign;
+    std::string lblAsBuiltSummary, lblDesignSummary;
+    CompareOptions options;
+    bool hiddenColumns[kCompareColumns] = {};
+
+    // Opening: table headers, saved controls and column visibility, the open
+    // project as the as-built source, the design list, both sources loaded.
+    void Form_Load();
+    // Closing: controls and column visibility saved.
+    void Form_Unload();
+
+    void LoadLinkedFiles();
+    // Loads a source text into a grid copy; the summary "<n> Records Loaded".
+    void LoadGrid(vn::grid::Grid& grid, const std::string& text, std::string& summary);
+    void SetDesign(const std::string& path);
+    void btnCompare_Click();
+
+    // The table's outputs.
+    std::string CopyText() const; // the selected rows (every data row when none), visible cells
+    void mnuCopy_Click();
+    void mnuSaveas_Click();
+    bool SaveTable(const std::string& path) const; // comma-separated, every cell
+    std::string TextTable() const;                 // visible cells padded to 10, title row on
+    // The error box of a data row: the four lines and the place "X,Y,Z"; empty on a header row.
+    std::pair<std::string, std::string> ErrorBox(int row) const;
+    void mnuAdd_Click();
+    void mnuAddErr_Click(int row);
+    // The plan position a click on a row centres on; nullopt on a header row.
+    std::optional<std::array<double, 2>> CentreOf(int row, int col) const;
+    void ToggleColumn(int col);
+
+    // Where the plan texts go (the report window); default: feedback lines.
+    std::function<void(const std::string& text, const std::string& place)> showReport;
+    std::function<void(const std::string& text)> toClipboard;
+
+private:
+    void saveControls() const;
+    void loadControls();
+    frmGrids* grids_;
+    CADctrl* cad_;
+};
+
+// The path of "LinkedPros.ini" in the program folder.
+std::string LinkedProjectsIni();
+
+} // namespace vn::setout

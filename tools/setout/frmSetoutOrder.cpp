@@ -1,0 +1,247 @@
+#include "frmSetoutOrder.h"
+
+#include "AppGlobals.h"
+#include "FieldOrder.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "RawCoordinates.h"
+#include "SettingsStore.h"
+#include "SharedUtils.h"
+#include "StationReport.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "frmGrids.h"
+#include "shell/ShellServices.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace vn::setout {
+
+bool bSetoutOrderOpen = false;
+
+namespace {
+
+constexpr int kFeaturePointLevel = 3;
+
+void Feedback(const std::string& text) {
+    if (!text.empty() && App().pShell) App().pShell->AddFeedBack(text);
+}
+
+std::string AskSaveFile(const std::string& filter, const std::string& folder) {
+    ShellServices* shell = App().pShell;
+    return shell ? shell->SelectFile(filter, false, folder) : std::string();
+}
+
+// A name typed without extension takes the first type's extension.
+std::string WithDefaultExtension(const std::string& path, const std::string& filter) {
+    if (path.empty() || !Qivutils::GetExtension(Qivutils::GetFileName(path)).empty()) return path;
+    const size_t star = filter.find("*.");
+    const size_t end = filter.find('|', star);
+    return star == std::string::npos ? path : path + filter.substr(star + 1, end - star - 1);
+}
+
+} // namespace
+
+int CurrentRawRow(frmGrids& grids) {
+    if (grids.currentTab == 0) return grids.gridRAW.Row();
+    const int row = grids.gridFeat.Row();
+    if (row < 1 || FieldOrder.FeatRaw < 0) return -1;
+    return static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
+}
+
+void frmSetoutOrder::Form_Load(frmGrids& grids) {
+    if (loaded) return; // shown again: brought forward, not reloaded
+    GuardedEvent("Form_Load", [&] {
+        bSetoutOrderOpen = true;
+        loaded = true;
+        list.Clear();
+        LoadSelectedPoints(grids);
+    });
+}
+
+void frmSetoutOrder::Unload() {
+    bSetoutOrderOpen = false;
+    loaded = false;
+}
+
+void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
+    Guarded("LoadSelectedPoints", 0, [&] {
+        chkAddChnEnabled = false;
+        list.Clear();
+        grids.SetFieldorder();
+        OrlithGrid& feat = grids.gridFeat;
+        const bool selectedOnly = feat.SelectedRows() >= 2;
+        const int idCol = FieldOrder.RawPtID;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.RowOutlineLevel(row) != kFeaturePointLevel) continue;
+            if (selectedOnly && !feat.IsSelected(row)) continue;
+            const int raw = static_cast<int>(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+            if (raw < 1 || raw >= grids.gridRAW.Rows()) continue;
+            const std::string kind = grids.gridRAW.TextMatrix(raw, 0);
+            if (!grids.isRAWaXYZrow(raw) && kind != kKindSetup && kind != kKindControl) continue;
+            std::string code = grids.mkStringId(row, false);
+            if (code.empty()) code = grids.GetRowsFeatureName(row);
+            const auto xyz = CoordinateFields(RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw));
+            list.AddSurveyRow(code, idCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, idCol), vb::Val(xyz[0]),
+                              vb::Val(xyz[1]), vb::Val(xyz[2]));
+        }
+        CalcRoute();
+    });
+}
+
+double frmSetoutOrder::CalcRoute() {
+    const double length = list.CalcRoute();
+    lblWalk = SetoutList::WalkText(length);
+    return length;
+}
+
+std::vector<PlanPoint> frmSetoutOrder::DrawRoute(bool visible) const {
+    if (!visible || !chkShow || !bSetoutOrderOpen) return {};
+    return list.Route();
+}
+
+void frmSetoutOrder::afterReorder() {
+    CalcRoute();
+    if (chkShow && host.redraw) host.redraw();
+}
+
+void frmSetoutOrder::Check1_Click(bool ticked) {
+    GuardedEvent("Check1_Click", [&] {
+        Check1 = ticked;
+        if (ticked) {
+            list.GroupGrid();
+            afterReorder();
+        } else {
+            list.unGroupGrid();
+        }
+    });
+}
+
+void frmSetoutOrder::btnClosest_Click() {
+    GuardedEvent("btnClosest_Click", [&] {
+        list.SortByNextClosest();
+        afterReorder();
+    });
+}
+
+void frmSetoutOrder::HeaderDoubleClick(int col) {
+    GuardedEvent("grid_DblClick", [&] {
+        if (col < 0 || col >= kSetoutColumns) return;
+        list.SortByColumn(col);
+        afterReorder();
+    });
+}
+
+void frmSetoutOrder::chkShow_Click(bool ticked) {
+    chkShow = ticked;
+    if (host.redraw) host.redraw();
+}
+
+void frmSetoutOrder::mnuDelete_Click() {
+    GuardedEvent("mnuDelete_Click", [&] { list.DeleteRows(); });
+}
+
+std::string frmSetoutOrder::ExportFilterText() const {
+    return ExportFilter(VN5::VN5GetINI("EXPORTSettings", "FILeTypes"));
+}
+
+void frmSetoutOrder::btnDone_Click() {
+    GuardedEvent("btnDone_Click", [&] {
+        Guarded("btnDone", 0, [&] {
+            const std::string filter = ExportFilterText();
+            const std::string grid = SaveSetoutGrid(list, App().strWorkFolder);
+            const std::string path =
+                WithDefaultExtension(INIutils::TrimAtNull(AskSaveFile(filter, "")), filter);
+            if (path.empty()) return;
+            if (ConvertSetoutFile(grid, path))
+                Feedback(std::to_string(list.DataRows()) + " points written to " + path);
+        });
+    });
+}
+
+void frmSetoutOrder::SendToLinkEngine(std::int64_t panel) {
+    GuardedEvent("SendToLinkEngine", [&] {
+        const std::string said = vn::setout::SendToLinkEngine(list, panel);
+        if (said.find("no points") != std::string::npos)
+            VN5::ShowMessage(said);
+        else
+            Feedback(said);
+    });
+}
+
+void frmSetoutOrder::SendToLM80(std::int64_t) {
+    // Stops silently on any error, as the transfer to a device always has.
+    try {
+        const std::vector<PairedDevice> devices =
+            PairedDevices(VN5::VN5GetINI("LM80", "Partners"), DocumentsFolder());
+        if (devices.empty()) {
+            VN5::ShowMessage("Could not find any paired Devices");
+            return;
+        }
+        if (devices.size() == 1) return mnuLM80_Click(devices[0]);
+        const int chosen = host.chooseDevice ? host.chooseDevice(devices) : 0;
+        if (chosen >= 0 && chosen < static_cast<int>(devices.size()))
+            GuardedEvent("mnuLM80_Click", [&] { mnuLM80_Click(devices[chosen]); });
+    } catch (...) {
+    }
+}
+
+void frmSetoutOrder::mnuLM80_Click(const PairedDevice& device) {
+    const cadengine::Document* drawing = host.drawing ? host.drawing() : nullptr;
+    const std::string written = WriteDeviceFiles(list, device, App().strProjectFile, drawing);
+    if (!written.empty()) Feedback("Setting-out files written for " + device.name + ": " + written);
+}
+
+std::string frmSetoutOrder::SelectFile(int kind) {
+    const std::string filter = kind == 1 ? "XYZ File(*.xyz)|*.xyz" : "Report File(*.rpt)|*.rpt";
+    const std::string path = AskSaveFile(filter, VN5::VN5GetINI("FOLDERS", "SETOUTREPORTS"));
+    if (path.empty()) return {};
+    VN5::VN5SetINI("FOLDERS", "SETOUTREPORTS", Qivutils::GetFolder(path), VN5::SystemLevel);
+    return path;
+}
+
+void frmSetoutOrder::FormatGridForReport(const std::string& path) {
+    Guarded("FormatGridForReport", 0, [&] {
+        if (!WriteLines(path, PointsFileLines(list))) {
+            VN5::ShowMessage("Error Opening " + path);
+            return;
+        }
+        VN5::myNotepad(path);
+    });
+}
+
+void frmSetoutOrder::mnuSaveXYZ_Click() {
+    GuardedEvent("mnuSaveXYZ_Click", [&] {
+        const std::string path = SelectFile(1);
+        if (!path.empty()) FormatGridForReport(path);
+    });
+}
+
+void frmSetoutOrder::mnuSaveReport_Click(frmGrids& grids) {
+    GuardedEvent("mnuSaveReport_Click", [&] {
+        grids.SetFieldorder();
+        const int raw = CurrentRawRow(grids);
+        if (raw < 1 || raw >= grids.gridRAW.Rows() || grids.gridRAW.TextMatrix(raw, 0) != kKindSetup) {
+            VN5::ShowMessage("SETUP Station not Selected");
+            return;
+        }
+        auto cell = [&](int col) { return col < 0 ? std::string() : grids.gridRAW.TextMatrix(raw, col); };
+        const Station station =
+            StationFromCells(cell(FieldOrder.RawPtID), RawCoordinateText(grids.gridRAW.VSFlexgrid(), raw),
+                             cell(FieldOrder.RawCode));
+        if (VN5::ShowMessage("Generate a Manual Setout Report based on Station " + station.id, vb::YesNo) !=
+            vb::Yes)
+            return;
+        const std::string path = SelectFile(2);
+        if (path.empty()) return;
+        if (!WriteLines(path, StationReportLines(list, station))) {
+            VN5::ShowMessage("Error Opening " + path);
+            return;
+        }
+        Feedback("Setout report from station " + station.id + " written to " + path);
+        VN5::myNotepad(path);
+    });
+}
+
+} // namespace vn::setout

@@ -1,0 +1,75 @@
+#pragma once
+// The setting-out order window's logic (the Qt window in ui/ shows it): the
+// list of chosen points, its reordering and route, and what leaves it: the
+// export file, the controller transfer, the handheld files, the points file
+// and the station report. Every handler traps its errors: logged under its
+// own name and shown in the error box.
+#include "SetoutList.h"
+#include "SetoutTransfer.h"
+
+#include <functional>
+#include <string>
+
+class frmGrids;
+
+namespace vn::setout {
+
+// True while the window is loaded: the drawing's after-draw pass shows the route.
+extern bool bSetoutOrderOpen;
+
+class frmSetoutOrder {
+public:
+    SetoutList list;
+    bool chkShow = true;    // "Show Setout Path"
+    bool Check1 = false;    // "Maintain Code Grouping"
+    bool chkAddChn = false; // "Suffix ID with chainage" (disabled once loaded)
+    bool chkAddChnEnabled = true;
+    std::string lblWalk = "0m"; // the route length
+    bool loaded = false;
+
+    // What the window asks of the program around it; the defaults use the
+    // shell's services, the drawing control and the settings.
+    struct Host {
+        std::function<void()> redraw;                        // the drawing, when the route shows
+        std::function<const cadengine::Document*()> drawing; // for the handheld's DXF
+        std::function<int(const std::vector<PairedDevice>&)> chooseDevice; // -1: none chosen
+    };
+    Host host;
+
+    // Loads the chosen points of the feature tree (once per load).
+    void Form_Load(frmGrids& grids);
+    void LoadSelectedPoints(frmGrids& grids);
+    // Hides and unloads: clears the flag.
+    void Unload();
+
+    double CalcRoute();
+    std::vector<PlanPoint> DrawRoute(bool visible) const; // the route to draw; empty when none shows
+    void Check1_Click(bool ticked);
+    void btnClosest_Click();
+    void HeaderDoubleClick(int col);
+    void chkShow_Click(bool ticked);
+    void mnuDelete_Click();
+
+    // "&Continue": the export through the importer control. chosenPath is the
+    // file dialog's answer when given (the window's dialog), else the shell's
+    // save dialog is asked.
+    void btnDone_Click();
+    std::string ExportFilterText() const;
+    void SendToLinkEngine(std::int64_t panel);
+    void SendToLM80(std::int64_t panel);
+    void mnuLM80_Click(const PairedDevice& device);
+
+    // The setting-out files.
+    std::string SelectFile(int kind);
+    void FormatGridForReport(const std::string& path);
+    void mnuSaveXYZ_Click();
+    void mnuSaveReport_Click(frmGrids& grids);
+
+private:
+    void afterReorder();
+};
+
+// The raw row behind the current row of the visible survey grid; -1 when none.
+int CurrentRawRow(frmGrids& grids);
+
+} // namespace vn::setout

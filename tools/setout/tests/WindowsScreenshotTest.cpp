@@ -1,0 +1,72 @@
+// The two windows offscreen: driven by their buttons, their pictures written
+// beside the test output.
+#include "SetoutFixture.h"
+#include "SetoutWindowsQt.h"
+#include "frmAsBuilt.h"
+#include "frmSetoutOrder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vn::setout;
+
+class WindowsScreenshotTest : public vn::test::SetoutFixture {};
+
+TEST_F(WindowsScreenshotTest, SetoutOrderWindowReordersByItsButtonsAndShowsTheRoute) {
+    frmSetoutOrder window;
+    const double points[][2] = {{0, 0}, {40, 10}, {10, 2}, {30, 8}, {20, 5}, {5, 30}, {15, 32}};
+    int id = 1;
+    for (const auto& p : points)
+        window.list.AddSurveyRow(id <= 5 ? "KERB" : "WALL", std::to_string(id), p[0], p[1], 10), ++id;
+    window.CalcRoute();
+    vn::setout::bSetoutOrderOpen = true;
+    std::unique_ptr<QDialog> view(MakeSetoutOrderView(window, nullptr));
+    view->show();
+    QTest::mouseClick(view->findChild<QPushButton*>("btnClosest"), Qt::LeftButton);
+    auto* table = view->findChild<QTableWidget*>("grid");
+    ASSERT_EQ(table->rowCount(), 7);
+    EXPECT_EQ(table->item(1, 1)->text(), "3");
+    EXPECT_EQ(table->item(4, 1)->text(), "2");
+    EXPECT_EQ(view->findChild<QLabel*>("lblWalk")->text().toStdString(), window.lblWalk);
+    view->findChild<QCheckBox*>("Check1")->setChecked(true);
+    EXPECT_EQ(table->item(0, 0)->text(), "KERB");
+    EXPECT_EQ(view->windowTitle(), "Setout Order");
+    EXPECT_TRUE(view->grab().save(VN_TEST_OUTPUT_DIR "/setout-order-window.png"));
+    QTest::mouseClick(view->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    EXPECT_FALSE(vn::setout::bSetoutOrderOpen);
+}
+
+TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
+    frmAsBuilt window;
+    SetUpCompareTable(window.gridCompare);
+    vn::grid::Grid raw(1, 4, 1, 0);
+    const char* keys[] = {"0", "5", "4", "373839"};
+    for (int c = 0; c < 4; ++c) raw.SetColKey(c, keys[c]);
+    const char* rows[][3] = {{"1", "PEG", "100.012,99.995,10.020"},
+                             {"2", "PEG", "200.050,100,10"},
+                             {"3", "K#1", "300,100.004,9.998"}};
+    for (const auto& r : rows) raw.AddItem(std::string("\t") + r[0] + "\t" + r[1] + "\t" + r[2]);
+    window.gridAsBuilt.TakeContentsOf(std::move(raw));
+    vn::grid::Grid design(1, 4, 1, 0);
+    for (int c = 0; c < 4; ++c) design.SetColKey(c, keys[c]);
+    for (const char* d : {"\t1\tPEG\t100,100,10", "\t2\tPEG\t200,100,10", "\t3\tK#1\t300,100,10"})
+        design.AddItem(d);
+    window.gridDesign.TakeContentsOf(std::move(design));
+    window.txtAsBuilt = "Survey";
+    window.lblAsBuiltSummary = "3 Records Loaded";
+    window.lblDesignSummary = "3 Records Loaded";
+    window.txtDesign = folder.root() + "/Design.VN5";
+    std::unique_ptr<QDialog> view(MakeAsBuiltView(window, nullptr));
+    view->show();
+    QTest::mouseClick(view->findChild<QPushButton*>("btnCompare"), Qt::LeftButton);
+    auto* table = view->findChild<QTableWidget*>("gridCompare");
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(1, CmpDX)->text(), "0.050");
+    EXPECT_TRUE(table->item(1, 0)->font().bold());
+    EXPECT_FALSE(table->item(2, 0)->font().bold());
+    EXPECT_EQ(view->windowTitle(), "As Built Comparison");
+    EXPECT_TRUE(view->grab().save(VN_TEST_OUTPUT_DIR "/as-built-window.png"));
+}

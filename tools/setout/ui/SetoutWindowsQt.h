@@ -1,0 +1,27 @@
+#pragma once
+// The setting-out windows on screen and the keywords' registration with them:
+// "Setout Order" (the list, its options and the route drawn over a plan of the
+// points) and "As Built Comparison" (sources, options and the result table).
+// Without an owner window (headless) no window is made.
+#include "CommandKeywordTable.h"
+#include "SetoutCommands.h"
+
+#include <QDialog>
+
+class CADctrl;
+class QWidget;
+
+namespace vn::setout {
+
+class frmSetoutOrder;
+class frmAsBuilt;
+
+// The setting-out order window; Refresh shows the list's present state.
+QDialog* MakeSetoutOrderView(frmSetoutOrder& window, QWidget* owner);
+QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner);
+// Shows a window's current contents again (after keywords changed them).
+void RefreshView(QDialog* view);
+
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner);
+
+} // namespace vn::setout
