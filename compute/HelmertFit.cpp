@@ -102,8 +102,28 @@ void Normals(const std::vector<PointPair>& pairs, const State& st, Matrix5& N, V
     }
 }
 
-State StartState(const Reduced& r, const HelmertStart& start) {
+// The closed-form fit of rotation and scale to the reduced points. A free
+// rotation or scale starts from it: started from the typed values, a large
+// rotation (a quarter turn, say) takes the scale through 0 in the first step
+// and the iteration never finds the solution.
+void ClosedFormStart(const Reduced& r, const HelmertFixes& fixes, State& st) {
+    double me = 0, mn = 0, sxx = 0, a = 0, b = 0;
+    for (const PointPair& p : r.pairs) me += p.newPoint.e, mn += p.newPoint.n;
+    me /= r.pairs.size(), mn /= r.pairs.size();
+    for (const PointPair& p : r.pairs) {
+        const double x = p.oldPoint.e, y = p.oldPoint.n, X = p.newPoint.e - me, Y = p.newPoint.n - mn;
+        sxx += x * x + y * y;
+        a += x * X + y * Y; // s cos Theta
+        b += y * X - x * Y; // s sin Theta
+    }
+    if (!(sxx > 0) || (a == 0 && b == 0)) return;
+    if (!fixes.rotation) st.theta = std::atan2(b, a);
+    if (!fixes.scale) st.s = std::hypot(a, b) / sxx;
+}
+
+State StartState(const Reduced& r, const HelmertStart& start, const HelmertFixes& fixes) {
     State st{start.theta, start.s, start.X0, start.Y0, start.Z0};
+    if (r.pairs.size() >= 2) ClosedFormStart(r, fixes, st);
     if (start.shiftsTyped) return st;
     st.X0 = st.Y0 = st.Z0 = 0;
     for (const PointPair& p : r.pairs) {
@@ -125,7 +145,7 @@ HelmertResult HelmertBrel(const std::vector<PointPair>& pairs, const HelmertFixe
     if (!result.refusal.empty()) return result;
     const Reduced reduced = ReduceToOldMean(pairs);
     const std::size_t j = pairs.size();
-    State st = StartState(reduced, start);
+    State st = StartState(reduced, start, fixes);
     double q0 = 999999999999999.0;
     int k = 0;
     Matrix5 N;

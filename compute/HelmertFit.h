@@ -39,7 +39,8 @@ struct HelmertFixes {
     bool shifts = false;
 };
 
-// Start values: the typed scale and rotation; the typed shifts, or (when none
+// Start values: the typed scale and rotation (a free one starts from the
+// closed-form fit instead); the typed shifts, or (when none
 // were typed) the mean difference of the pairs.
 struct HelmertStart {
     double s = 1.0;

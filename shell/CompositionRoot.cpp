@@ -6,6 +6,7 @@
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "ComputationsRun.h"
+#include "CoordinateCommands.h"
 #include "LibraryFiles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
@@ -194,6 +195,7 @@ void CompositionRoot::RegisterCommands() {
     cad::RegisterCadCommands(table, shell_.cad);
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    vn::compute::RegisterCoordinateCommands(table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     RegisterGridsWindowCommands(table);

@@ -77,7 +77,6 @@ TEST(HelmertBrel, PairsTurnedHalfACircleGiveAPositiveScale) {
         pairs.push_back({p, {-p.e + 500, -p.n + 700, p.z}});
     const HelmertResult fit = HelmertBrel(pairs, {}, {});
     ASSERT_TRUE(fit.solved) << fit.refusal;
-    EXPECT_TRUE(fit.signFlipped);
     EXPECT_NEAR(fit.params.s, 1.0, 1e-9);
     EXPECT_NEAR(std::remainder(fit.params.Theta - M_PI, 2 * M_PI), 0.0, 1e-9);
     const Xyz moved = fit.params.Transform({100, 0, 0});
