@@ -91,7 +91,7 @@ QWidget* frmCoGoWindow::CreateTab() {
             connect(relative, &QCheckBox::toggled, this, [this](bool on) { logic_.chkRelative = on; });
             form->addRow(relative, new QLabel(Q(logic_.lblBrg), page));
         }
-        tabMethod_->addTab(page, QString(caption).replace("&&", "&"));
+        tabMethod_->addTab(page, caption); // "&&" shows as one ampersand
     }
     connect(tabMethod_, &QTabWidget::currentChanged, this, [this](int tab) {
         logic_.tabMethod_Click(tab);

@@ -21,6 +21,7 @@ QGroupBox* ParameterFrame(const char* title, QLineEdit*& box, QCheckBox*& fix, Q
     auto* frame = new QGroupBox(title, parent);
     auto* layout = new QHBoxLayout(frame);
     box = new QLineEdit(frame);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance("0000.000 , 0000.000 , 000.000") / 2);
     fix = new QCheckBox("Fix", frame);
     layout->addWidget(box);
     layout->addWidget(fix);
@@ -45,6 +46,7 @@ frmCoordTransWindow::frmCoordTransWindow(QWidget* owner) : QWidget(owner, Qt::Wi
     frames->addWidget(ParameterFrame("Translation", txtdeltas_, chkDelta_, this), 2);
     frames->addWidget(ParameterFrame("Rotation", txtRotation_, chkRotation_, this), 1);
     frames->addWidget(ParameterFrame("Scale", txtScale_, chkScale_, this), 1);
+    txtdeltas_->setMinimumWidth(txtdeltas_->fontMetrics().horizontalAdvance("0000000.000 , 0000000.000 , 000.000"));
     auto* compute = new QPushButton("Compute", this);
     auto* apply = new QPushButton("Apply", this);
     frames->addWidget(compute);
@@ -72,7 +74,7 @@ frmCoordTransWindow::frmCoordTransWindow(QWidget* owner) : QWidget(owner, Qt::Wi
         return VN5::ShowMessage("Iteration " + std::to_string(k) + " is Diverging.  \nDo you want to try another iteration?",
                                 324) == 6;
     };
-    resize(640, 330);
+    resize(760, 330);
     ShowState();
 }
 
@@ -105,9 +107,12 @@ void frmCoordTransWindow::ShowState() {
         }
     }
     grd_->resizeColumnsToContents();
-    txtdeltas_->setText(Q(logic_.txtdeltas()));
-    txtRotation_->setText(Q(logic_.txtRotation()));
-    txtScale_->setText(Q(logic_.txtScale()));
+    const std::pair<QLineEdit*, std::string> boxes[] = {
+        {txtdeltas_, logic_.txtdeltas()}, {txtRotation_, logic_.txtRotation()}, {txtScale_, logic_.txtScale()}};
+    for (const auto& [box, text] : boxes) {
+        box->setText(Q(text));
+        box->setCursorPosition(0);
+    }
     grd_->setCurrentCell(logic_.currentRow, logic_.currentColumn);
     showing_ = false;
 }
