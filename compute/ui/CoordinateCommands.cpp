@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "CoordTransApply.h"
 #include "Document.h"
+#include "DrawingToSymbol.h"
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivFormat.h"
@@ -102,12 +103,34 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
     if (!logic.cogofunc(entry)) Tell("COGO: nothing to send for \"" + entry + "\"");
 }
 
+// Asks in turn for a 1pt, then a 2pt symbol; the last No ends the command.
+void DrawingToSymbol(cad::CADctrlWidget& cad) {
+    constexpr int kYesNo = 68, kYes = 6;
+    bool done = false;
+    if (VN5::ShowMessage("Transform into 1pt Symbol", kYesNo) == kYes) {
+        done = TransformToOnePointSymbol(cad.Drawing());
+    } else if (VN5::ShowMessage("Transform into 2pt Symbol", kYesNo) == kYes) {
+        CADUtility* input = cad.GetVDUtility();
+        std::vector<double> a, b;
+        if (!input || !input->GetPoint("Select 2pt Insertion Points", a) ||
+            !input->GetPointFrom(a, "Select 2pt Insertion Points", b))
+            return;
+        done = TransformToTwoPointSymbol(cad.Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0});
+    }
+    if (!done) return;
+    cad.iDrawingType = 3;
+    cad.ZoomFactor(-1);
+    cad.Redraw();
+    Tell("The drawing is now a symbol");
+}
+
 } // namespace
 
 void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad,
                                 std::function<void(const std::string&)> runCommandLine, QWidget* owner) {
     table.Register("transform", UndoClass::Reset,
                    [&cad, owner](const std::string& filter) { Transform(cad, owner, vb::Trim(filter)); });
+    table.Register("transform2sym", UndoClass::Reset, [&cad](const std::string&) { DrawingToSymbol(cad); });
     table.Register("cogo", UndoClass::NoUndo, [&cad, owner, run = std::move(runCommandLine)](const std::string& entry) {
         Cogo(cad, owner, run, vb::Trim(entry));
     });

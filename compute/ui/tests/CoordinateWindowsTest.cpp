@@ -2,6 +2,7 @@
 // and typing, a screenshot of each beside the test output), Apply on a drawing,
 // and the commands run headless end to end.
 #include "CoordTransApply.h"
+#include "DrawingToSymbol.h"
 #include "Document.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
@@ -124,6 +125,27 @@ TEST(CoordinateCommands, HeadlessScript) {
     for (const char* line : {"COGO XYZ:1000.000,2110.000,0.000", "COGO XYZ:1005.000,2100.000,0.000",
                              "COGO XYZ:1234.500,678.000,0.000", "rotation 090.00'00\", scale 1."})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+} // namespace
+} // namespace vn::compute
+
+namespace vn::compute {
+namespace {
+
+TEST(DrawingToSymbol, OneAndTwoPointSymbols) {
+    SmallDrawing one; // point (1000, 2000), line (0, 0)-(100, 0)
+    ASSERT_TRUE(TransformToOnePointSymbol(one.doc));
+    const cadengine::Box box = one.doc.Extents();
+    EXPECT_NEAR(box.hi.y - box.lo.y, 1.0, 1e-12); // the larger side (2000 high) becomes 1
+    EXPECT_NEAR((box.lo.y + box.hi.y) / 2, 0.0, 1e-12);
+
+    SmallDrawing two;
+    ASSERT_TRUE(TransformToTwoPointSymbol(two.doc, {0, 0, 0}, {100, 0, 0}));
+    EXPECT_NEAR(two.line->start.x, 0.0, 1e-12);
+    EXPECT_NEAR(two.line->start.y, -0.5, 1e-12);
+    EXPECT_NEAR(two.line->end.y, 0.5, 1e-12);
+    EXPECT_FALSE(TransformToTwoPointSymbol(two.doc, {5, 5, 0}, {5, 5, 0}));
 }
 
 } // namespace
