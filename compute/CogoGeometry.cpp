@@ -21,7 +21,9 @@ pt3d Polar(const pt3d& from, double bearing, double distance) {
     return p;
 }
 
-int CommaCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), ',')); }
+int CommaCount(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), ','));
+}
 
 constexpr std::string_view kLettersUsingRef2 = "FLRCT";
 
@@ -37,17 +39,27 @@ bool EvaluateCogoEntry(std::string_view entry, const pt3d& ref1, const pt3d& ref
     const double b12 = Qivutils::GetBearing(ref1.x, ref1.y, ref2.x, ref2.y);
     auto field = [&](int n) { return Qivutils::GetCommaFieldVal(n, rest); };
     switch (entry[0]) {
-    case '@': result = {ref1.x + field(0), ref1.y + field(1), 0}; return true;
+    case '@':
+        result = {ref1.x + field(0), ref1.y + field(1), 0};
+        return true;
     case '>':
         result = Polar(ref1, Qivutils::DMSToRad(Qivutils::GetCommaField(0, rest)), field(1));
         return true;
-    case 'F': result = Polar(ref2, b12, vb::Val(rest)); return true;
-    case 'R': result = Polar(ref2, b12 + kHalfPi, vb::Val(rest)); return true;
-    case 'L': result = Polar(ref2, b12 - kHalfPi, vb::Val(rest)); return true;
-    case 'C': result = Polar(Polar(ref1, b12, field(0)), b12 + kHalfPi, field(1)); return true;
+    case 'F':
+        result = Polar(ref2, b12, vb::Val(rest));
+        return true;
+    case 'R':
+        result = Polar(ref2, b12 + kHalfPi, vb::Val(rest));
+        return true;
+    case 'L':
+        result = Polar(ref2, b12 - kHalfPi, vb::Val(rest));
+        return true;
+    case 'C':
+        result = Polar(Polar(ref1, b12, field(0)), b12 + kHalfPi, field(1));
+        return true;
     case 'T':
-        return VN5::Calc2DistInter(ref1.x, ref1.y, ref1.z, ref2.x, ref2.y, ref2.z, field(0), field(1), result.x,
-                                   result.y, result.z);
+        return VN5::Calc2DistInter(ref1.x, ref1.y, ref1.z, ref2.x, ref2.y, ref2.z, field(0), field(1),
+                                   result.x, result.y, result.z);
     default:
         if (CommaCount(entry) != 1) return false;
         result = {Qivutils::GetCommaFieldVal(0, entry), Qivutils::GetCommaFieldVal(1, entry), 0};
@@ -71,7 +83,9 @@ struct Connection {
     double dE, dN, VD, HD, SD;
 };
 
-double NonZero(double v) { return v == 0 ? 1e-10 : v; }
+double NonZero(double v) {
+    return v == 0 ? 1e-10 : v;
+}
 
 Connection Measure(const pt3d& a, const pt3d& b) {
     const double dE = b.x - a.x, dN = b.y - a.y, VD = b.z - a.z;
@@ -81,7 +95,9 @@ Connection Measure(const pt3d& a, const pt3d& b) {
 
 constexpr double kRadiansPerDegree = 1.0 / Qivutils::kDegreesPerRadian;
 
-std::string Dms(double degrees) { return Qivutils::RadToDMS(degrees * kRadiansPerDegree); }
+std::string Dms(double degrees) {
+    return Qivutils::RadToDMS(degrees * kRadiansPerDegree);
+}
 
 } // namespace
 
@@ -118,21 +134,31 @@ pt3d EditConnection(ReportBox box, std::string_view value, const pt3d& ref1, con
     const double v = vb::Val(value);
     pt3d moved = ref2;
     switch (box) {
-    case ReportBox::DeltaE: moved.x = ref1.x + v; break;
-    case ReportBox::DeltaN: moved.y = ref1.y + v; break;
-    case ReportBox::Vertical: moved.z = ref1.z + v; break;
+    case ReportBox::DeltaE:
+        moved.x = ref1.x + v;
+        break;
+    case ReportBox::DeltaN:
+        moved.y = ref1.y + v;
+        break;
+    case ReportBox::Vertical:
+        moved.z = ref1.z + v;
+        break;
     case ReportBox::Plan:
         moved.x = ref1.x + v * c.dE / c.HD;
         moved.y = ref1.y + v * c.dN / c.HD;
         break;
-    case ReportBox::Slope: moved = {ref1.x + v * c.dE / c.SD, ref1.y + v * c.dN / c.SD, ref1.z + v * c.VD / c.SD}; break;
+    case ReportBox::Slope:
+        moved = {ref1.x + v * c.dE / c.SD, ref1.y + v * c.dN / c.SD, ref1.z + v * c.VD / c.SD};
+        break;
     case ReportBox::Ratio: {
         std::string text(value);
         if (const auto at = text.find("1:"); at != std::string::npos) text.erase(at, 2);
         moved.z = ref1.z + c.HD / vb::Val(text);
         break;
     }
-    case ReportBox::Percentage: moved.z = ref1.z + v * c.HD / 100.0; break;
+    case ReportBox::Percentage:
+        moved.z = ref1.z + v * c.HD / 100.0;
+        break;
     case ReportBox::Bearing:
         moved = Qivutils::PolarPt3D(ref1, Qivutils::DMSToRad(VN5::enteredAsDMS(value)),
                                     Qivutils::DMSToRad(report.va), vb::Val(report.slope));

@@ -179,9 +179,9 @@ HelmertResult HelmertBrel(const std::vector<PointPair>& pairs, const HelmertFixe
         ++result.iterations;
         bool converged = false;
         if (k >= 2) {
-            converged = !((!fixes.rotation && std::abs(d(0)) > 1e-5) || (!fixes.scale && std::abs(d(1)) > 1e-4) ||
-                          (!fixes.shifts && (std::abs(d(2)) > 1e-4 || std::abs(d(3)) > 1e-4 ||
-                                             std::abs(d(4)) > 1e-4)));
+            converged = !(
+                (!fixes.rotation && std::abs(d(0)) > 1e-5) || (!fixes.scale && std::abs(d(1)) > 1e-4) ||
+                (!fixes.shifts && (std::abs(d(2)) > 1e-4 || std::abs(d(3)) > 1e-4 || std::abs(d(4)) > 1e-4)));
             const double q = d.squaredNorm();
             if (q > q0 && k > 3) {
                 if (!askContinue || !askContinue(k)) break;

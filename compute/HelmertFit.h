@@ -53,7 +53,7 @@ struct HelmertResult {
     bool solved = false;
     std::string refusal; // why nothing was solved; empty when solved
     CoordTransParams params;
-    double cZ = 0.0;   // mean height of the used old points
+    double cZ = 0.0; // mean height of the used old points
     int iterations = 0;
     bool signFlipped = false;
 };

@@ -9,10 +9,13 @@ namespace vn::compute {
 
 namespace {
 
-constexpr const char* kDoCaptions[] = {"Do",         "Bearing && Dist",  "delta X&&Y",          "Chn && Offset",
-                                       "Turn Left", "Turn Right",       "Continue Forward",    "2 Distance Intersect"};
+constexpr const char* kDoCaptions[] = {
+    "Do",        "Bearing && Dist", "delta X&&Y",       "Chn && Offset",
+    "Turn Left", "Turn Right",      "Continue Forward", "2 Distance Intersect"};
 
-std::string F3(const std::string& box) { return Qivutils::Format3DP(std::string_view(box)); }
+std::string F3(const std::string& box) {
+    return Qivutils::Format3DP(std::string_view(box));
+}
 
 } // namespace
 
@@ -21,7 +24,9 @@ frmCoGo::frmCoGo() {
     tabMethod_Click(0);
 }
 
-void frmCoGo::tabFunc_Click(int tab) { SetNextBox(tab == 0 ? 0 : tab == 1 ? 2 : 4); }
+void frmCoGo::tabFunc_Click(int tab) {
+    SetNextBox(tab == 0 ? 0 : tab == 1 ? 2 : 4);
+}
 
 void frmCoGo::tabMethod_Click(int tab) {
     static constexpr int kFunction[] = {1, 2, 3, 7, 4};
@@ -63,13 +68,26 @@ void frmCoGo::btnDoit_Click() {
         if (chkRelative) lblBrg = dms;
         break;
     }
-    case 2: cogofunc("@" + F3(TxtX) + "," + F3(txtY)); break;
-    case 3: cogofunc("C" + F3(txtChn) + "," + F3(txtOff)); break;
-    case 4: cogofunc("L" + F3(txtLft)); break;
-    case 5: cogofunc("R" + F3(txtRgt)); break;
-    case 6: cogofunc("F" + F3(txtFor)); break;
-    case 7: cogofunc("T" + F3(txtD1) + "," + F3(txtD2)); break;
-    default: break;
+    case 2:
+        cogofunc("@" + F3(TxtX) + "," + F3(txtY));
+        break;
+    case 3:
+        cogofunc("C" + F3(txtChn) + "," + F3(txtOff));
+        break;
+    case 4:
+        cogofunc("L" + F3(txtLft));
+        break;
+    case 5:
+        cogofunc("R" + F3(txtRgt));
+        break;
+    case 6:
+        cogofunc("F" + F3(txtFor));
+        break;
+    case 7:
+        cogofunc("T" + F3(txtD1) + "," + F3(txtD2));
+        break;
+    default:
+        break;
     }
     strInitialRefs.clear();
 }
@@ -98,9 +116,18 @@ void frmCoGo::NewPick(double x, double y, double z) {
     strInitialRefs.clear();
     const std::string point = PointText({x, y, z});
     switch (iNextBox) {
-    case 0: txtRef1 = point; SetNextBox(ref2Visible ? 1 : 0); break;
-    case 1: txtRef2 = point; SetNextBox(0); break;
-    case 2: txtRef1b = point; SetNextBox(3); break;
+    case 0:
+        txtRef1 = point;
+        SetNextBox(ref2Visible ? 1 : 0);
+        break;
+    case 1:
+        txtRef2 = point;
+        SetNextBox(0);
+        break;
+    case 2:
+        txtRef1b = point;
+        SetNextBox(3);
+        break;
     case 3:
         if (!txtRef2b.empty() && chkRollb) txtRef1b = txtRef2b;
         txtRef2b = point;
@@ -117,11 +144,14 @@ void frmCoGo::NewPick(double x, double y, double z) {
         if (lstCoords.size() > 2) AnalysisCoords();
         RedrawRadius();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void frmCoGo::FormUpdate() { ComputeConnectionReport(PointOfText(txtRef1b), PointOfText(txtRef2b), report); }
+void frmCoGo::FormUpdate() {
+    ComputeConnectionReport(PointOfText(txtRef1b), PointOfText(txtRef2b), report);
+}
 
 void frmCoGo::EditReport(ReportBox box, const std::string& value) {
     const pt3d moved = EditConnection(box, value, PointOfText(txtRef1b), PointOfText(txtRef2b), report);

@@ -16,7 +16,9 @@ bool TransformFilter::Keeps(std::string_view typeName) const {
     return text.rfind("NOT", 0) == 0 ? !named : named;
 }
 
-bool TransformFilter::WritesSurveyPoints() const { return text.find("NOT SURVEY") == std::string::npos; }
+bool TransformFilter::WritesSurveyPoints() const {
+    return text.find("NOT SURVEY") == std::string::npos;
+}
 
 namespace {
 
@@ -31,7 +33,9 @@ Xyz XyzOf(const std::string& text) {
     return {p.x, p.y, p.z};
 }
 
-std::string XyzText(const Xyz& p) { return PointText({p.e, p.n, p.z}); }
+std::string XyzText(const Xyz& p) {
+    return PointText({p.e, p.n, p.z});
+}
 
 // "#.######": up to six decimals, no trailing zeros.
 std::string ScaleText(double s) {
@@ -85,7 +89,8 @@ void frmCoordTrans::NewPick(double x, double y, double z) {
     if (currentRow == static_cast<int>(rows.size()) - 1) rows.emplace_back();
     if (currentRow < 0 || (currentColumn != 1 && currentColumn != 2)) return;
     CoordTransRow& row = rows[currentRow];
-    (currentColumn == 1 ? row.oldText : row.newText) = FullPrecision(x) + "," + FullPrecision(y) + "," + FullPrecision(z);
+    (currentColumn == 1 ? row.oldText : row.newText) =
+        FullPrecision(x) + "," + FullPrecision(y) + "," + FullPrecision(z);
     if (!row.oldText.empty() && !row.newText.empty()) row.use = true;
     if (currentColumn == 1) {
         currentColumn = 2;

@@ -12,8 +12,8 @@ namespace vn::compute {
 
 struct CoordTransRow {
     bool use = false;
-    std::string oldText, newText;     // "E,N,Z"; a missing field reads 0
-    std::string computed, residual;   // written by Compute
+    std::string oldText, newText;   // "E,N,Z"; a missing field reads 0
+    std::string computed, residual; // written by Compute
 };
 
 // Which entity types Apply moves, and whether survey points are written back.

@@ -195,7 +195,8 @@ void CompositionRoot::RegisterCommands() {
     cad::RegisterCadCommands(table, shell_.cad);
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
-    vn::compute::RegisterCoordinateCommands(table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
+    vn::compute::RegisterCoordinateCommands(
+        table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     RegisterGridsWindowCommands(table);

@@ -62,12 +62,11 @@ TEST(ConnectionReport, ValuesAndEdits) {
     const pt3d flat1{1000, 2000, 50}, flat2{1000, 2040, 50}; // plan 40
     ConnectionReport flat;
     ComputeConnectionReport(flat1, flat2, flat);
-    for (const Edit& e : {Edit{ReportBox::Ratio, "1:20", {1000, 2040, 52}},
-                          Edit{ReportBox::Ratio, "-1:20", {1000, 2040, 48}},
-                          Edit{ReportBox::Percentage, "5", {1000, 2040, 52}},
-                          Edit{ReportBox::Plan, "10", {1000, 2010, 50}},
-                          Edit{ReportBox::DeltaE, "3", {1003, 2040, 50}},
-                          Edit{ReportBox::Bearing, "90.0000", {1040, 2000, 50}}}) {
+    for (const Edit& e :
+         {Edit{ReportBox::Ratio, "1:20", {1000, 2040, 52}}, Edit{ReportBox::Ratio, "-1:20", {1000, 2040, 48}},
+          Edit{ReportBox::Percentage, "5", {1000, 2040, 52}}, Edit{ReportBox::Plan, "10", {1000, 2010, 50}},
+          Edit{ReportBox::DeltaE, "3", {1003, 2040, 50}},
+          Edit{ReportBox::Bearing, "90.0000", {1040, 2000, 50}}}) {
         const pt3d moved = EditConnection(e.box, e.value, flat1, flat2, flat);
         EXPECT_NEAR(moved.x, e.expected.x, 1e-6) << e.value;
         EXPECT_NEAR(moved.y, e.expected.y, 1e-6) << e.value;

@@ -171,9 +171,10 @@ TEST(TransformFilter, KeepsByTypeName) {
         bool kept;
         bool survey;
     };
-    for (const Case& c : {Case{"", "VDPOINT", true, true}, Case{"NOT VDPOINT", "VDPOINT", false, true},
-                          Case{"NOT VDPOINT", "VDLINE", true, true}, Case{"VDLINE VDTEXT", "VDTEXT", true, true},
-                          Case{"VDLINE", "VDPOINT", false, true}, Case{"NOT SURVEY", "VDPOINT", true, false}}) {
+    for (const Case& c :
+         {Case{"", "VDPOINT", true, true}, Case{"NOT VDPOINT", "VDPOINT", false, true},
+          Case{"NOT VDPOINT", "VDLINE", true, true}, Case{"VDLINE VDTEXT", "VDTEXT", true, true},
+          Case{"VDLINE", "VDPOINT", false, true}, Case{"NOT SURVEY", "VDPOINT", true, false}}) {
         const TransformFilter f{c.filter};
         EXPECT_EQ(f.Keeps(c.type), c.kept) << c.filter << " " << c.type;
         EXPECT_EQ(f.WritesSurveyPoints(), c.survey) << c.filter;

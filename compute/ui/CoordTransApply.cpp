@@ -26,7 +26,8 @@ int ApplyTransformation(cadengine::Document& drawing, const CoordTransParams& p,
         if (e && filter.Keeps(e->TypeName())) kept.push_back(e.get());
     for (cadengine::Entity* e : kept) {
         drawing.Transform(*e, m);
-        if (e->Kind() != cadengine::EntityKind::Point || !filter.WritesSurveyPoints() || !surveyPointMoved) continue;
+        if (e->Kind() != cadengine::EntityKind::Point || !filter.WritesSurveyPoints() || !surveyPointMoved)
+            continue;
         const cadengine::Point3 at = static_cast<cadengine::PointEntity*>(e)->position;
         surveyPointMoved(e->HandleString(), at.x, at.y, at.z);
     }

@@ -2,6 +2,7 @@
 
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
+#include "CADctrlWidget.h"
 #include "CoordTransApply.h"
 #include "Document.h"
 #include "DrawingToSymbol.h"
@@ -13,7 +14,6 @@
 #include "frmCoGoWindow.h"
 #include "frmCoordTransWindow.h"
 #include "shell/ShellServices.h"
-#include "CADctrlWidget.h"
 
 #include <QPointer>
 
@@ -25,11 +25,14 @@ void Tell(const std::string& text) {
     if (ShellServices* shell = App().pShell) shell->AddFeedBack(text);
 }
 
-bool OnScreen(QWidget* owner) { return owner && !vn::ui::IsHeadless(); }
+bool OnScreen(QWidget* owner) {
+    return owner && !vn::ui::IsHeadless();
+}
 
 // Every pick of the drawing goes to `receive` until the user ends picking (or,
 // headless, the picks run out): the window's pick routing.
-void RoutePicks(cad::CADctrlWidget& cad, const std::string& prompt, const std::function<bool(double, double, double)>& receive) {
+void RoutePicks(cad::CADctrlWidget& cad, const std::string& prompt,
+                const std::function<bool(double, double, double)>& receive) {
     CADUtility* input = cad.GetVDUtility();
     std::vector<double> p;
     while (input && input->GetPoint(prompt, p))
@@ -37,14 +40,16 @@ void RoutePicks(cad::CADctrlWidget& cad, const std::string& prompt, const std::f
 }
 
 void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const std::string& filter) {
-    const int moved = ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter});
+    const int moved =
+        ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter});
     cad.ZoomFactor(-1);
     cad.Redraw();
     Tell("Transformed " + std::to_string(moved) + " entities");
 }
 
 std::string ParameterText(const frmCoordTrans& logic) {
-    return "Translation " + logic.txtdeltas() + ", rotation " + logic.txtRotation() + ", scale " + logic.txtScale();
+    return "Translation " + logic.txtdeltas() + ", rotation " + logic.txtRotation() + ", scale " +
+           logic.txtScale();
 }
 
 void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filter) {
@@ -90,10 +95,11 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
     frmCoGo logic;
     logic.tabMethod_Click(CogoEntryUsesRef2(entry) ? 4 : 0);
     logic.chkRoll = false;
-    const bool absolute = !entry.empty() && std::string_view("@>FLRCT").find(entry[0]) == std::string_view::npos;
+    const bool absolute =
+        !entry.empty() && std::string_view("@>FLRCT").find(entry[0]) == std::string_view::npos;
     if (!absolute)
         RoutePicks(cad, "Pick Reference Point", [&logic](double x, double y, double z) {
-        logic.NewPick(x, y, z);
+            logic.NewPick(x, y, z);
             return !(logic.ref2Visible ? !logic.txtRef2.empty() : !logic.txtRef1.empty());
         });
     logic.sendCommand = [&run](const std::string& line) {
@@ -131,9 +137,10 @@ void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& 
     table.Register("transform", UndoClass::Reset,
                    [&cad, owner](const std::string& filter) { Transform(cad, owner, vb::Trim(filter)); });
     table.Register("transform2sym", UndoClass::Reset, [&cad](const std::string&) { DrawingToSymbol(cad); });
-    table.Register("cogo", UndoClass::NoUndo, [&cad, owner, run = std::move(runCommandLine)](const std::string& entry) {
-        Cogo(cad, owner, run, vb::Trim(entry));
-    });
+    table.Register("cogo", UndoClass::NoUndo,
+                   [&cad, owner, run = std::move(runCommandLine)](const std::string& entry) {
+                       Cogo(cad, owner, run, vb::Trim(entry));
+                   });
 }
 
 } // namespace vn::compute

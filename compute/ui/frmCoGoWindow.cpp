@@ -15,7 +15,9 @@ namespace vn::compute {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 struct MethodBox {
     const char* label;
@@ -81,7 +83,9 @@ QWidget* frmCoGoWindow::CreateTab() {
         {"Chn:Off", {{"&Chainage", &frmCoGo::txtChn}, {"&Offset", &frmCoGo::txtOff}}},
         {"Two Dist", {{"Dist &1", &frmCoGo::txtD1}, {"Dist &2", &frmCoGo::txtD2}}},
         {"Left/Right",
-         {{"Turn &Left", &frmCoGo::txtLft}, {"Turn &Right", &frmCoGo::txtRgt}, {"&Forward", &frmCoGo::txtFor}}}};
+         {{"Turn &Left", &frmCoGo::txtLft},
+          {"Turn &Right", &frmCoGo::txtRgt},
+          {"&Forward", &frmCoGo::txtFor}}}};
     for (const auto& [caption, fields] : kMethods) {
         auto* page = new QWidget;
         auto* form = new QFormLayout(page);
@@ -125,16 +129,15 @@ QWidget* frmCoGoWindow::ReportTab() {
         std::string ConnectionReport::*text;
         ReportBox box;
     };
-    const Cell cells[3][3] = {
-        {{"Distance", &ConnectionReport::slope, ReportBox::Slope},
-         {"", &ConnectionReport::plan, ReportBox::Plan},
-         {"", &ConnectionReport::vertical, ReportBox::Vertical}},
-        {{"Gradient", &ConnectionReport::percentage, ReportBox::Percentage},
-         {"", &ConnectionReport::ratio, ReportBox::Ratio},
-         {"", &ConnectionReport::va, ReportBox::Vertical}},
-        {{"Bearing", &ConnectionReport::bearing, ReportBox::Bearing},
-         {"", &ConnectionReport::deltaE, ReportBox::DeltaE},
-         {"", &ConnectionReport::deltaN, ReportBox::DeltaN}}};
+    const Cell cells[3][3] = {{{"Distance", &ConnectionReport::slope, ReportBox::Slope},
+                               {"", &ConnectionReport::plan, ReportBox::Plan},
+                               {"", &ConnectionReport::vertical, ReportBox::Vertical}},
+                              {{"Gradient", &ConnectionReport::percentage, ReportBox::Percentage},
+                               {"", &ConnectionReport::ratio, ReportBox::Ratio},
+                               {"", &ConnectionReport::va, ReportBox::Vertical}},
+                              {{"Bearing", &ConnectionReport::bearing, ReportBox::Bearing},
+                               {"", &ConnectionReport::deltaE, ReportBox::DeltaE},
+                               {"", &ConnectionReport::deltaN, ReportBox::DeltaN}}};
     for (int r = 0; r < 3; ++r) {
         layout->addWidget(new QLabel(cells[r][0].row), r + 3, 0);
         for (int c = 0; c < 3; ++c) {

@@ -3,9 +3,9 @@
 #include "Messages.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -28,7 +28,9 @@ QGroupBox* ParameterFrame(const char* title, QLineEdit*& box, QCheckBox*& fix, Q
     return frame;
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -37,7 +39,8 @@ frmCoordTransWindow::frmCoordTransWindow(QWidget* owner) : QWidget(owner, Qt::Wi
     setObjectName("frmCoordTrans");
     auto* layout = new QVBoxLayout(this);
     grd_ = new QTableWidget(0, 5, this);
-    grd_->setHorizontalHeaderLabels({"Use", "Old Coordinate", "New Coordinate", "Computed Coordinates", "Residuals"});
+    grd_->setHorizontalHeaderLabels(
+        {"Use", "Old Coordinate", "New Coordinate", "Computed Coordinates", "Residuals"});
     grd_->verticalHeader()->hide();
     layout->addWidget(grd_, 1);
     chk2D_ = new QCheckBox("2D Transformation", this);
@@ -46,7 +49,8 @@ frmCoordTransWindow::frmCoordTransWindow(QWidget* owner) : QWidget(owner, Qt::Wi
     frames->addWidget(ParameterFrame("Translation", txtdeltas_, chkDelta_, this), 2);
     frames->addWidget(ParameterFrame("Rotation", txtRotation_, chkRotation_, this), 1);
     frames->addWidget(ParameterFrame("Scale", txtScale_, chkScale_, this), 1);
-    txtdeltas_->setMinimumWidth(txtdeltas_->fontMetrics().horizontalAdvance("0000000.000 , 0000000.000 , 000.000"));
+    txtdeltas_->setMinimumWidth(
+        txtdeltas_->fontMetrics().horizontalAdvance("0000000.000 , 0000000.000 , 000.000"));
     auto* compute = new QPushButton("Compute", this);
     auto* apply = new QPushButton("Apply", this);
     frames->addWidget(compute);
@@ -54,10 +58,12 @@ frmCoordTransWindow::frmCoordTransWindow(QWidget* owner) : QWidget(owner, Qt::Wi
     layout->addLayout(frames);
     connect(compute, &QPushButton::clicked, this, &frmCoordTransWindow::Compute);
     connect(apply, &QPushButton::clicked, this, &frmCoordTransWindow::Apply);
-    connect(txtdeltas_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.SetDeltas(t.toStdString()); });
+    connect(txtdeltas_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_.SetDeltas(t.toStdString()); });
     connect(txtRotation_, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_.SetRotation(t.toStdString()); });
-    connect(txtScale_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.SetScale(t.toStdString()); });
+    connect(txtScale_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_.SetScale(t.toStdString()); });
     connect(grd_, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (showing_) return;
         TakeEdits();
@@ -71,7 +77,8 @@ frmCoordTransWindow::frmCoordTransWindow(QWidget* owner) : QWidget(owner, Qt::Wi
         logic_.currentColumn = column;
     });
     logic_.askDiverging = [](int k) {
-        return VN5::ShowMessage("Iteration " + std::to_string(k) + " is Diverging.  \nDo you want to try another iteration?",
+        return VN5::ShowMessage("Iteration " + std::to_string(k) +
+                                    " is Diverging.  \nDo you want to try another iteration?",
                                 324) == 6;
     };
     resize(760, 330);
@@ -107,8 +114,9 @@ void frmCoordTransWindow::ShowState() {
         }
     }
     grd_->resizeColumnsToContents();
-    const std::pair<QLineEdit*, std::string> boxes[] = {
-        {txtdeltas_, logic_.txtdeltas()}, {txtRotation_, logic_.txtRotation()}, {txtScale_, logic_.txtScale()}};
+    const std::pair<QLineEdit*, std::string> boxes[] = {{txtdeltas_, logic_.txtdeltas()},
+                                                        {txtRotation_, logic_.txtRotation()},
+                                                        {txtScale_, logic_.txtScale()}};
     for (const auto& [box, text] : boxes) {
         box->setText(Q(text));
         box->setCursorPosition(0);

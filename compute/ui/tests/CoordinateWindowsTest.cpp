@@ -2,8 +2,8 @@
 // and typing, a screenshot of each beside the test output), Apply on a drawing,
 // and the commands run headless end to end.
 #include "CoordTransApply.h"
-#include "DrawingToSymbol.h"
 #include "Document.h"
+#include "DrawingToSymbol.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
 #include "QivAngles.h"
@@ -51,7 +51,8 @@ struct SmallDrawing {
 
 TEST(CoordTransWindow, PicksComputeAndScreenshot) {
     frmCoordTransWindow w;
-    const std::pair<double, double> picks[] = {{0, 0}, {1000, 2000}, {100, 0}, {1000, 1900}, {0, 100}, {1100, 2000}};
+    const std::pair<double, double> picks[] = {{0, 0},       {1000, 2000}, {100, 0},
+                                               {1000, 1900}, {0, 100},     {1100, 2000}};
     for (const auto& [x, y] : picks) w.NewPick(x, y, 0);
     auto* grd = w.findChild<QTableWidget*>();
     ASSERT_TRUE(grd);
