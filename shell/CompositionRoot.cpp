@@ -6,6 +6,7 @@
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "ComputationsRun.h"
+#include "CoordinateCommands.h"
 #include "LibraryFiles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
@@ -196,6 +197,8 @@ void CompositionRoot::RegisterCommands() {
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window);
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    vn::compute::RegisterCoordinateCommands(
+        table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     RegisterGridsWindowCommands(table);

@@ -1,0 +1,66 @@
+#pragma once
+// The COGO window's state and behaviour without Qt: the reference boxes and
+// where the next pick goes, the Do functions that send typed coordinates
+// ("XYZ:E,N,Z") to the drawing command waiting for a point, the connection
+// report and the radius analysis. The Qt window (ui/) shows it.
+#include "CogoGeometry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vn::compute {
+
+class frmCoGo {
+public:
+    frmCoGo();
+
+    // "Create" tab
+    std::string txtRef1, txtRef2;
+    bool ref2Visible = false;
+    bool chkRoll = true;
+    bool chkRelative = false;
+    std::string lblBrg = "0";
+    std::string txtBrg, txtDist, TxtX, txtY, txtChn, txtOff, txtD1, txtD2, txtLft, txtRgt, txtFor;
+    int iDoFunction = 1;
+    std::string btnDoitCaption = "Do";
+    // "Report" tab
+    std::string txtRef1b, txtRef2b;
+    bool chkRollb = true;
+    ConnectionReport report;
+    // "Radius" tab
+    bool optString = false;
+    std::vector<std::string> lstCoords; // "x,y"
+    std::string lstTag;                 // mean centre "x,y" of the last analysis
+    std::string lblNum = "0", lblMin = "0", lblMax = "0", lblRad = "0";
+
+    int iNextBox = 0; // 0/1 Create Ref 1/2, 2/3 Report Ref 1/2, 4 the point list
+    std::string strInitialRefs;
+
+    // Ports: the command line, the radius drawing and the survey string under
+    // the feature table's cursor (its row, or -1, and its points).
+    std::function<void(const std::string&)> sendCommand;
+    std::function<void(const std::vector<pt2d>& points, const std::string& centre, double radius)> drawRadius;
+    std::function<int(std::vector<pt2d>& points)> currentString;
+
+    void tabFunc_Click(int tab);
+    void tabMethod_Click(int tab);
+    void SetNextBox(int box) { iNextBox = box; }
+    void SetupInitials();
+    void DoitFunc(int function);
+    void btnDoit_Click();
+    bool cogofunc(const std::string& entry);
+    void NewPick(double x, double y, double z);
+    void FormUpdate();
+    void EditReport(ReportBox box, const std::string& value);
+    void AnalysisCoords();
+    void RedrawRadius();
+    void AddAllNodes();
+    void btnReset_Click();
+
+private:
+    void doAutoRoll(const std::string& result);
+    int lastStringRow_ = -1;
+};
+
+} // namespace vn::compute
