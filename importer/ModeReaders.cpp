@@ -1,6 +1,7 @@
 #include "ModeReaders.h"
 
 #include "readers/CorvaneJobReader.h"
+#include "readers/DCSecondParts.h"
 #include "readers/GenioReader.h"
 #include "readers/IdxSdrReaders.h"
 #include "readers/LeicaGsiReaders.h"
@@ -8,6 +9,7 @@
 #include "readers/Nikon700Reader.h"
 #include "readers/PreviousRawGridReader.h"
 #include "readers/TC315Reader.h"
+#include "readers/TrimbleDCReader.h"
 #include "readers/XYZReaders.h"
 
 namespace importer {
@@ -37,13 +39,21 @@ void ModeReaders::ReadGIOfile(ImportContext& ctx, int fileNumber, int function) 
 bool ModeReaders::LS2VN5(ImportContext&, const std::string&) {
     return false;
 }
-void ModeReaders::OldTrimbleDC2VN5(ImportContext&) {}
+void ModeReaders::OldTrimbleDC2VN5(ImportContext& ctx) {
+    importer::OldTrimbleDC2VN5(ctx);
+}
 void ModeReaders::PTXYZFDD2VN5(ImportContext& ctx) {
     importer::PTXYZFDD2VN5(ctx);
 }
-void ModeReaders::TrimbleDC2VN5(ImportContext&) {}
-void ModeReaders::dcjobfile(ImportContext&, int&, int&) {}
-void ModeReaders::dcCSVfile(ImportContext&, int, int) {}
+void ModeReaders::TrimbleDC2VN5(ImportContext& ctx) {
+    importer::TrimbleDC2VN5(ctx);
+}
+void ModeReaders::dcjobfile(ImportContext& ctx, int& first, int& last) {
+    importer::dcjobfile(ctx, first, last);
+}
+void ModeReaders::dcCSVfile(ImportContext& ctx, int first, int last) {
+    importer::dcCSVfile(ctx, first, last);
+}
 void ModeReaders::LeicaIDXtoVN5(ImportContext& ctx) {
     importer::LeicaIDXtoVN5(ctx);
 }
