@@ -121,7 +121,8 @@ void dcCSVfile(ImportContext& ctx, int first, int last) {
             int found = point.empty() ? -1 : FindLine(in, point, start);
             if (found >= 0) {
                 ctx.out.SetCurrentRow(r);
-                std::string e = CellText(in, found, 2), n = CellText(in, found, 1), z = CellText(in, found, 3);
+                std::string e = CellText(in, found, 2), n = CellText(in, found, 1),
+                            z = CellText(in, found, 3);
                 ctx.out.AddCoords(e, n, z);
             }
             DropGPSPrefix(out, r);

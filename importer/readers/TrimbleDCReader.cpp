@@ -97,7 +97,8 @@ public:
         const int rows = ctx_.grdIN.Cols() > 0 ? ctx_.grdIN.Rows() : 0;
         if (datum_)
             for (int r = 0; r < rows; ++r)
-                if (IsDatumRecord(Chars(line(r), 1, 2))) geodesy_.SetuserDatumFromDCFile(std::string(line(r)));
+                if (IsDatumRecord(Chars(line(r), 1, 2)))
+                    geodesy_.SetuserDatumFromDCFile(std::string(line(r)));
         ProgressWalk walk(ctx_.bar, rows);
         for (row_ = 0; row_ < rows; ++row_) {
             walk.Row(row_);
@@ -117,7 +118,9 @@ private:
     void point(std::string name, std::string code) { ctx_.out.AddPoint(name, code); }
     void ro(std::string name, std::string code) { ctx_.out.AddRO(name, code); }
     void kind(const char* text) { ctx_.out.grid().SetTextMatrix(ctx_.out.CurrentRow(), 0, text); }
-    void rawData(std::string h, std::string v, std::string s, std::string t) { ctx_.out.AddRawData(h, v, s, t); }
+    void rawData(std::string h, std::string v, std::string s, std::string t) {
+        ctx_.out.AddRawData(h, v, s, t);
+    }
     void coords(std::string e, std::string n, std::string z) { ctx_.out.AddCoords(e, n, z); }
 
     // A number field: the number, or nothing (with a warning) when it holds other text.
@@ -132,14 +135,16 @@ private:
         if (vb::Trim(text).empty()) return false;
         if (!IsKnownType(type)) {
             if (unknownTypes_.insert(std::string(type)).second)
-                WarnAtRow(ctx_, row_, "the record type " + Quoted(type) + " is not known; its records are left out");
+                WarnAtRow(ctx_, row_,
+                          "the record type " + Quoted(type) + " is not known; its records are left out");
             return false;
         }
         const std::size_t needed = NeededLength(type);
         if (text.size() < needed) {
             WarnAtRow(ctx_, row_,
-                      "the " + Quoted(type) + " record is cut short at character " + std::to_string(text.size()) +
-                          " (it needs " + std::to_string(needed) + "); it is left out");
+                      "the " + Quoted(type) + " record is cut short at character " +
+                          std::to_string(text.size()) + " (it needs " + std::to_string(needed) +
+                          "); it is left out");
             return false;
         }
         return true;
@@ -210,7 +215,8 @@ private:
             return;
         }
         point(Field(text, 1), Field(text, 5));
-        std::optional<double> lat = number("latitude", Field(text, 2)), lon = number("longitude", Field(text, 3)),
+        std::optional<double> lat = number("latitude", Field(text, 2)),
+                              lon = number("longitude", Field(text, 3)),
                               ht = number("height", Field(text, 4));
         if (!lat || !lon || !ht) return;
         int status = geodesy_.SetETRS89Geodetic(*lat, *lon, *ht);
@@ -233,7 +239,8 @@ private:
                               dz = number("delta Z", Field(text, 4));
         if (!dx || !dy || !dz) return;
         double e = 0, n = 0, h = 0;
-        if (!grid(e, n, h, geodesy_.SetETRS89Cartesian(base_[0] + *dx, base_[1] + *dy, base_[2] + *dz))) return;
+        if (!grid(e, n, h, geodesy_.SetETRS89Cartesian(base_[0] + *dx, base_[1] + *dy, base_[2] + *dz)))
+            return;
         const double height = ImporterVal(Fixed3(h)) + baseAntenna_ - antenna_ - heightOffset_;
         coords(Fixed3(e), Fixed3(n), vb::NumberText(height));
     }

@@ -8,7 +8,8 @@ namespace importer::test {
 
 inline std::string DCRecord(const std::string& type, const std::vector<std::string>& fields) {
     std::string line = type + "NM";
-    for (const std::string& field : fields) line += field + std::string(field.size() < 16 ? 16 - field.size() : 0, ' ');
+    for (const std::string& field : fields)
+        line += field + std::string(field.size() < 16 ? 16 - field.size() : 0, ' ');
     return line;
 }
 
