@@ -26,7 +26,9 @@ void ModeReaders::XYZ2VN5(ImportContext& ctx, int startRow, bool flag) {
 void ModeReaders::FM7002VN5(ImportContext& ctx) {
     importer::FM7002VN5(ctx);
 }
-void ModeReaders::GPS2Dwy(ImportContext&, const std::string&) {}
+void ModeReaders::GPS2Dwy(ImportContext& ctx, const std::string& source) {
+    importer::GPS2Dwy(ctx, source, dwyState_);
+}
 void ModeReaders::VN42VN5(ImportContext& ctx) {
     importer::VN42VN5(ctx);
 }
