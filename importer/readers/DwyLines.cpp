@@ -70,7 +70,8 @@ struct PointFields {
 };
 
 // Applies the attribute records after the point record; false for a deleted point.
-bool ReadAttributes(ImportContext& ctx, int row, const std::string& name, PointFields& f, std::string& deleted) {
+bool ReadAttributes(ImportContext& ctx, int row, const std::string& name, PointFields& f,
+                    std::string& deleted) {
     const vn::grid::Grid& in = ctx.grdIN;
     for (int r = row + 1; r < in.Rows(); ++r) {
         const std::string_view line = CellAt(in, r, 0);
@@ -81,7 +82,8 @@ bool ReadAttributes(ImportContext& ctx, int row, const std::string& name, PointF
                 deleted = "deleted\t\t" + LogEntry(name, Field(line, 4, std::string::npos));
                 return false;
             }
-            if (Field(line, 0, 13) != "13TSTime Date") f.log += LogEntry(name, Field(line, 4, std::string::npos));
+            if (Field(line, 0, 13) != "13TSTime Date")
+                f.log += LogEntry(name, Field(line, 4, std::string::npos));
         } else if (type == "87") {
             std::string feature = vb::Trim(Field(line, 4, 20));
             if (!feature.empty()) f.feature = feature;
@@ -236,8 +238,9 @@ private:
                 std::string code = vb::Trim(Field(line, 68, 16));
                 endLine = DwyLine(ctx_, r, chainage_ + length, 0, s.end.z, code, state_);
                 if (!endLine.empty())
-                    endLine = Overwrite(Overwrite(Overwrite(endLine, kFeatureAt, "POLE    "), kRecordCodeAt, " 1"),
-                                        kRemarkAt, Pad(code, 20));
+                    endLine =
+                        Overwrite(Overwrite(Overwrite(endLine, kFeatureAt, "POLE    "), kRecordCodeAt, " 1"),
+                                  kRemarkAt, Pad(code, 20));
             }
         }
         firstSection_ = false;
@@ -265,8 +268,9 @@ private:
             } else if (type == "A7") {
                 if (pending >= 0 && lineMatch) {
                     const double chainage = base + chainage_ - vb::Val(Field(line, 4, 16));
-                    const double level = grade * chainage + s.start.z -
-                                         Strict(ctx_, r, "the height difference", vb::Trim(Field(line, 36, 16)));
+                    const double level =
+                        grade * chainage + s.start.z -
+                        Strict(ctx_, r, "the height difference", vb::Trim(Field(line, 36, 16)));
                     add(DwyLine(ctx_, pending, chainage, vb::Val(Field(line, 20, 16)), level, code, state_));
                 }
                 pending = -1;
@@ -320,15 +324,16 @@ PointNumber NumberPoint(std::string name, const DwyState& state) {
 }
 
 std::string Record(const std::string& point, const std::string& feature, const std::string& string,
-                   const char* recordCode, double chainage, double offset, double level, const std::string& tail) {
+                   const char* recordCode, double chainage, double offset, double level,
+                   const std::string& tail) {
     return point + feature + string + recordCode + "1" + (std::abs(offset) < 1.0 ? "1" : "2") +
            Pad(Fixed3(chainage), -10) + Pad(Fixed3(offset), -8) + Pad(Fixed3(level), -8) + tail;
 }
 
 } // namespace
 
-std::string DwyLine(ImportContext& ctx, int row, double chainage, double offset, double level, std::string& code,
-                    DwyState& state) {
+std::string DwyLine(ImportContext& ctx, int row, double chainage, double offset, double level,
+                    std::string& code, DwyState& state) {
     return vn::Guarded("DwyLine", ErrDwyLine, [&]() -> std::string {
         const std::string_view record = CellAt(ctx.grdIN, row, 0);
         const std::string name = vb::Trim(Field(record, 4, 16));
@@ -344,15 +349,16 @@ std::string DwyLine(ImportContext& ctx, int row, double chainage, double offset,
 
         const PointNumber number = NumberPoint(name, state);
         state.lastPointNumber = number.field;
-        std::string feature = !f.feature.empty()            ? f.feature
-                              : !number.letters.empty()     ? number.letters
-                              : !state.lastFeature.empty()  ? state.lastFeature
-                                                            : "POL";
+        std::string feature = !f.feature.empty()           ? f.feature
+                              : !number.letters.empty()    ? number.letters
+                              : !state.lastFeature.empty() ? state.lastFeature
+                                                           : "POL";
         feature = Pad(vb::UCase(feature), 8);
         state.lastFeature = feature;
-        std::string string = feature == "POL     " ? "1" : !f.string.empty() ? f.string
-                                                       : !number.number.empty() ? number.number
-                                                                                : "1";
+        std::string string = feature == "POL     "    ? "1"
+                             : !f.string.empty()      ? f.string
+                             : !number.number.empty() ? number.number
+                                                      : "1";
         string = Pad(string, -3);
 
         std::string line = Record(number.field, feature, string, " 1", chainage, offset, level,

@@ -30,7 +30,7 @@ void GPS2Dwy(ImportContext& ctx, const std::string& source, DwyState& state);
 // (when the point has a height), and a tab and its log text when there is one;
 // "deleted", two tabs and the log text for a deleted point. An empty code becomes
 // the point record's code.
-std::string DwyLine(ImportContext& ctx, int row, double chainage, double offset, double level, std::string& code,
-                    DwyState& state);
+std::string DwyLine(ImportContext& ctx, int row, double chainage, double offset, double level,
+                    std::string& code, DwyState& state);
 
 } // namespace importer
