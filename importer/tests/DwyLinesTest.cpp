@@ -77,6 +77,8 @@ protected:
         std::string grid = NewRawGrid();
         control.SetGridOutFile(grid);
         EXPECT_EQ(control.LoadFile(Write("poles.dc", Text(lines)), kGPSLineData), succeeds);
+        // The Dwy lines never take the raw grid's place: it keeps its header row (and the file's DATA row).
+        EXPECT_LE(LoadSaved(grid).Rows(), 2);
         return DatLines();
     }
     std::vector<std::string> DatLines() const {
