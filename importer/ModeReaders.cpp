@@ -1,6 +1,7 @@
 #include "ModeReaders.h"
 
 #include "readers/CorvaneJobReader.h"
+#include "readers/DCSecondParts.h"
 #include "readers/GenioReader.h"
 #include "readers/IdxSdrReaders.h"
 #include "readers/LeicaGsiReaders.h"
@@ -8,6 +9,7 @@
 #include "readers/Nikon700Reader.h"
 #include "readers/PreviousRawGridReader.h"
 #include "readers/TC315Reader.h"
+#include "readers/TrimbleDCReader.h"
 #include "readers/XYZReaders.h"
 
 namespace importer {
@@ -24,7 +26,9 @@ void ModeReaders::XYZ2VN5(ImportContext& ctx, int startRow, bool flag) {
 void ModeReaders::FM7002VN5(ImportContext& ctx) {
     importer::FM7002VN5(ctx);
 }
-void ModeReaders::GPS2Dwy(ImportContext&, const std::string&) {}
+void ModeReaders::GPS2Dwy(ImportContext& ctx, const std::string& source) {
+    importer::GPS2Dwy(ctx, source, dwyState_);
+}
 void ModeReaders::VN42VN5(ImportContext& ctx) {
     importer::VN42VN5(ctx);
 }
@@ -37,13 +41,21 @@ void ModeReaders::ReadGIOfile(ImportContext& ctx, int fileNumber, int function) 
 bool ModeReaders::LS2VN5(ImportContext&, const std::string&) {
     return false;
 }
-void ModeReaders::OldTrimbleDC2VN5(ImportContext&) {}
+void ModeReaders::OldTrimbleDC2VN5(ImportContext& ctx) {
+    importer::OldTrimbleDC2VN5(ctx);
+}
 void ModeReaders::PTXYZFDD2VN5(ImportContext& ctx) {
     importer::PTXYZFDD2VN5(ctx);
 }
-void ModeReaders::TrimbleDC2VN5(ImportContext&) {}
-void ModeReaders::dcjobfile(ImportContext&, int&, int&) {}
-void ModeReaders::dcCSVfile(ImportContext&, int, int) {}
+void ModeReaders::TrimbleDC2VN5(ImportContext& ctx) {
+    importer::TrimbleDC2VN5(ctx);
+}
+void ModeReaders::dcjobfile(ImportContext& ctx, int& first, int& last) {
+    importer::dcjobfile(ctx, first, last);
+}
+void ModeReaders::dcCSVfile(ImportContext& ctx, int first, int last) {
+    importer::dcCSVfile(ctx, first, last);
+}
 void ModeReaders::LeicaIDXtoVN5(ImportContext& ctx) {
     importer::LeicaIDXtoVN5(ctx);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ImportContext.h"
+#include "readers/DwyLines.h"
 
 namespace importer {
 
@@ -43,6 +44,9 @@ public:
     virtual void Read700file(ImportContext& ctx);
     // The Leica 1200 job folder import.
     virtual void Leica1200Folder(ImportContext& ctx, const std::string& source);
+
+private:
+    DwyState dwyState_; // carried from one Dwy conversion to the next
 };
 
 } // namespace importer

@@ -159,6 +159,23 @@ std::string Nikon700Line(int i) {
     if (i % 50 == 0) return "ST,S" + std::to_string(i) + ",,K1,,1.550,0.0000";
     return "SS," + std::to_string(i) + ",1.300," + Number(20 + i % 37) + "," + std::to_string(i % 360) +
            ".3020,89.5510,,KERB,,TOP";
+
+// A DC file with a site calibration first (the datum pre-pass), stations every 50
+// lines, GPS positions every 25 and observations between.
+std::string DCLine(int i) {
+    auto field = [](const std::string& text) { return PadTo(text, 16); };
+    if (i == 0) return PadTo("65NM", 4) + field("6378137") + field("298.257222101");
+    if (i == 1)
+        return "64NM0" + field("0") + field("-3") + field("0") + field("0") + field("500000") + field("0") +
+               field("0.9996");
+    if (i == 2) return PadTo(PadTo("00NM", 40) + "11", 44) + "1";
+    const std::string name = "P" + std::to_string(i);
+    if (i % 50 == 0) return "E0NM" + field("ST" + std::to_string(i)) + field("1.550");
+    if (i % 25 == 0)
+        return "66NM" + field(name) + field(Number(52 + i % 97 * 1e-5)) + field(Number(-2 - i % 89 * 1e-5)) +
+               field("100") + field("GPS");
+    return "D9NM" + field("") + field(name) + field(Number(20 + i % 37)) + field("89.5") +
+           field(std::to_string(i % 360) + ".25") + field("KERB");
 }
 
 struct Reader {
@@ -248,7 +265,8 @@ int main(int argc, char** argv) {
                               {"Leica GSI-8 (119)", 119, Gsi8Line},
                               {"Leica IDX (114)", 114, IdxLine},
                               {"SDR coordinates (121)", 121, SdrLine},
-                              {"Nikon 700 (102)", 102, Nikon700Line}};
+                              {"Nikon 700 (102)", 102, Nikon700Line},
+                              {"DC with site calibration (117)", 117, DCLine}};
     for (const Reader& r : readers) {
         if (!runs(r.mode)) continue;
         const std::string source = folder + "/input.txt";

@@ -152,7 +152,7 @@ TEST(Vn5impFixtures, EachReaderLoadsItsFixture) {
         int mode;
     } const cases[] = {{"points.csv", 101}, {"survey.400", 108},   {"station.tc3", 122}, {"strings.gio", 104},
                        {"field.job", 100},  {"survey.gsi16", 116}, {"survey.gsi8", 119}, {"survey.idx", 114},
-                       {"coords.sdr", 121}, {"survey.700", 102}};
+                       {"coords.sdr", 121}, {"survey.700", 102},   {"survey.dc", 111},   {"gps.dcc", 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         vn::test::TempAppFolder app;

@@ -1,0 +1,134 @@
+#include "DCSecondParts.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "GridCells.h"
+#include "ModeLoader.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+constexpr long ErrDCSecondPart = 20;
+
+// The row after the separator line, or the row count when there is none.
+int SecondPartStart(const vn::grid::Grid& in) {
+    int separator = in.Cols() > 0 ? in.FindRow(kDCPartSeparator, 0, 0, true, true) : -1;
+    return separator < 0 ? in.Rows() : separator + 1;
+}
+
+// The first row from `from` on whose cell 0 is the text, or -1.
+int FindLine(const vn::grid::Grid& in, std::string_view text, int from) {
+    return from < in.Rows() && in.Cols() > 0 ? in.FindRow(text, from, 0, true, true) : -1;
+}
+
+bool IsGPSRow(const vn::grid::Grid& out, int row) {
+    return out.TextView(row, 0).substr(0, 3) == "GPS";
+}
+
+std::string PointOf(const vn::grid::Grid& out, int row) {
+    int col = out.ColIndex("5");
+    return col < 0 ? std::string() : out.TextMatrix(row, col);
+}
+
+void DropGPSPrefix(vn::grid::Grid& out, int row) {
+    out.SetTextMatrix(row, 0, out.TextMatrix(row, 0).substr(3));
+}
+
+// The label of a job line (the text before the first "="), or nothing.
+std::optional<std::string_view> LabelOf(std::string_view line) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return line.substr(0, eq);
+}
+
+class JobPart {
+public:
+    JobPart(ImportContext& ctx) : ctx_(ctx), in_(ctx.grdIN), start_(SecondPartStart(ctx.grdIN)) {}
+
+    void Complete(int row) {
+        vn::grid::Grid& out = ctx_.out.grid();
+        const std::string kind = out.TextMatrix(row, 0), point = PointOf(out, row);
+        if (kind == "GPSSTNINFO")
+            read(row, earlier(FindLine(in_, "5=" + point, start_), FindLine(in_, "2=" + point, start_)),
+                 {"37", "38", "39"}, "39");
+        else if (kind == "GPSSETUP")
+            read(row, FindLine(in_, "2=" + point, start_), {"37", "38", "39"}, "39");
+        else if (kind == "GPS")
+            read(row, FindLine(in_, "5=" + point, start_), {"7", "8", "9"}, "9");
+        else if (kind == "GPSCONTROL")
+            read(row, FindLine(in_, "62=" + point, start_), {"21", "7", "8", "9"}, "9");
+    }
+
+private:
+    static int earlier(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+    // The labelled lines after the found line, up to the closing label (and a
+    // target height "6=" right after a closing "9=").
+    void read(int row, int found, std::initializer_list<std::string_view> labels, std::string_view closing) {
+        if (found < 0) return;
+        ctx_.out.SetCurrentRow(row);
+        for (int r = found + 1; r < in_.Rows(); ++r) {
+            const std::string_view line = CellAt(in_, r, 0);
+            std::optional<std::string_view> label = LabelOf(line);
+            if (!label || std::find(labels.begin(), labels.end(), *label) == labels.end()) continue;
+            write(*label, line);
+            if (*label != closing) continue;
+            if (closing == "9" && r + 1 < in_.Rows() && CellAt(in_, r + 1, 0).substr(0, 2) == "6=")
+                write("6", CellAt(in_, r + 1, 0));
+            return;
+        }
+    }
+
+    void write(std::string_view label, std::string_view line) {
+        std::string key(label), value(line.substr(line.find('=') + 1));
+        ctx_.out.AddDataItem(key, value);
+    }
+
+    ImportContext& ctx_;
+    const vn::grid::Grid& in_;
+    int start_;
+};
+
+} // namespace
+
+void dcjobfile(ImportContext& ctx, int& first, int& last) {
+    vn::Guarded("dcjobfile", ErrDCSecondPart, [&] {
+        vn::grid::Grid& out = ctx.out.grid();
+        JobPart part(ctx);
+        const int end = last;
+        for (int r = first; r <= end && r < out.Rows(); ++r) {
+            if (!IsGPSRow(out, r)) continue;
+            part.Complete(r);
+            DropGPSPrefix(out, r);
+        }
+        ctx.out.SetCurrentRow(last);
+    });
+}
+
+void dcCSVfile(ImportContext& ctx, int first, int last) {
+    vn::Guarded("dcCSVfile", ErrDCSecondPart, [&] {
+        vn::grid::Grid& out = ctx.out.grid();
+        const vn::grid::Grid& in = ctx.grdIN;
+        const int start = SecondPartStart(in);
+        for (int r = first; r <= last && r < out.Rows(); ++r) {
+            if (!IsGPSRow(out, r)) continue;
+            const std::string point = PointOf(out, r);
+            int found = point.empty() ? -1 : FindLine(in, point, start);
+            if (found >= 0) {
+                ctx.out.SetCurrentRow(r);
+                std::string e = CellText(in, found, 2), n = CellText(in, found, 1),
+                            z = CellText(in, found, 3);
+                ctx.out.AddCoords(e, n, z);
+            }
+            DropGPSPrefix(out, r);
+        }
+        ctx.out.SetCurrentRow(last);
+    });
+}
+
+} // namespace importer
