@@ -169,6 +169,9 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         if (!WriteExportFile(temporary, text)) return false;
         vn::grid::Grid scratch;
         scratch.LoadGrid(temporary, vn::grid::GridFileCommaText);
+        // The importer reads from row 1 (row 0 is a grid's header): an empty
+        // header row keeps the first point.
+        scratch.AddItem("", 0);
         scratch.SaveGrid(temporary);
         const bool written = convertFile(temporary, file, mode);
         Qivutils::DeleteFiles(temporary);

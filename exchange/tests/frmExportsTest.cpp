@@ -90,7 +90,9 @@ TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
     frmExports exports = Exports();
     ASSERT_TRUE(exports.exportXYZfile(Out("site.xyz"), false));
     const std::string written = TempAppFolder::read(Out("site.xyz"));
-    // The importer writes the points in its own -103 layout.
+    // The importer reads the rows as code, id, E, N, Z: every point reaches it,
+    // the first included, in the fields of the coordinate order.
+    EXPECT_EQ(vn::files::SplitLines(written).size(), 4u) << written;
     EXPECT_NE(written.find("1234.500,2345.250,10.000,KERB#3,17"), std::string::npos) << written;
     EXPECT_FALSE(std::filesystem::exists(Out("site.tmp")));
     // A script name is no number: the export fails and writes nothing.
