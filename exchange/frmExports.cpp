@@ -18,6 +18,7 @@
 #include "platform/cadengine/Entities.h"
 #include "shell/ShellServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -65,6 +66,13 @@ std::string ExportMode(const std::string& file) {
 bool PointIdItalic(const OrlithGrid& raw, int row) {
     const int idCol = raw.ColIndex("5");
     return idCol >= 0 && raw.Cell(vn::grid::CellSetting::FontItalic, row, idCol).AsBoolean();
+}
+
+// "X,Y,Z" of a raw XYZ text, always three fields (a shot not yet coordinated
+// has an empty text, which must not shift the code into a coordinate).
+std::string ThreeFields(std::string xyz) {
+    for (auto commas = std::count(xyz.begin(), xyz.end(), ','); commas < 2; ++commas) xyz += ',';
+    return xyz;
 }
 
 // The raw row a point row names, or 0 when it names none that may be exported.
@@ -160,7 +168,8 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             const int rawRow = LiveRawRow(feat, raw, row, rawCol);
             if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
             const std::string xyz = xyzCol >= 0 ? raw.TextMatrix(rawRow, xyzCol) : std::string();
-            text += FormatXYZLine(feat.TextMatrix(row, idCol) + "," + xyz + "," + code, order, separator, decimals);
+            text += FormatXYZLine(feat.TextMatrix(row, idCol) + "," + ThreeFields(xyz) + "," + code, order, separator,
+                                  decimals);
             text += "\r\n";
         }
         if (mode <= 0) return WriteExportFile(file, text);
@@ -343,8 +352,11 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
             }
             const int rawRow = LiveRawRow(feat, raw, row, rawCol);
             if (rawRow == 0 || xyzCol < 0) continue;
+            // A shot without coordinates would read as 0,0,0: the record that ends a string.
+            const std::string xyz = raw.TextMatrix(rawRow, xyzCol);
+            if (xyz.empty()) continue;
             const std::string id = feat.TextMatrix(row, idCol);
-            out.Record(id + "," + raw.TextMatrix(rawRow, xyzCol), station ? id : std::string());
+            out.Record(id + "," + xyz, station ? id : std::string());
         }
         if (stringOpen) out.Record("", "");
         out.Texts(drawing);

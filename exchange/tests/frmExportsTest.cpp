@@ -35,6 +35,7 @@ protected:
         const int r19 = AddShot("19", "1250,2360,11");
         const int rDel = AddShot("20", "1,1,1");
         const int rTree = AddShot("T1", "1300,2400,12");
+    const int rBare = AddShot("T2", "");
         grids.SetToItalalic(grids.gridRAW, rDel, true);
         AddString("KERB", "3", true);
         AddPoint("17", r17);
@@ -45,6 +46,7 @@ protected:
         AddPoint("21", 0);
         AddString("TREE", "P", true);
         AddPoint("T1", rTree);
+        AddPoint("T2", rBare);
     }
     frmExports Exports() {
         ExportServices services;
@@ -66,7 +68,8 @@ TEST_F(ExportsTest, CoordinatesOfLivePointsWithTheirStringCodes) {
     EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "17,1234.500,2345.250,10.000,KERB#3\r\n"
                                                     "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                                     "19,1250.000,2360.000,11.000,KERB#4\r\n"
-                                                    "T1,1300.000,2400.000,12.000,TREE\r\n");
+                                                    "T1,1300.000,2400.000,12.000,TREE\r\n"
+                                                    "T2,TREE\r\n");
     EXPECT_EQ(shown, std::vector<std::string>{Out("site.xyz")});
 }
 
@@ -75,13 +78,13 @@ TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
     frmExports exports = Exports();
     grids.gridRAW.VSFlexgrid().SetIsSelected(2, true);
     ASSERT_TRUE(exports.exportXYZfile(Out("one.xyz"), false));
-    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 4u);
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 5u);
     grids.gridRAW.VSFlexgrid().SetIsSelected(5, true);
     ASSERT_TRUE(exports.exportXYZfile(Out("two.xyz"), false));
     EXPECT_EQ(TempAppFolder::read(Out("two.xyz")), "18,1240.000,2350.000,10.500,KERB#3\r\n"
                                                    "T1,1300.000,2400.000,12.000,TREE\r\n");
     ASSERT_TRUE(exports.exportXYZfile(Out("all.xyz"), true));
-    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 4u);
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 5u);
 }
 
 TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
@@ -92,7 +95,7 @@ TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
     const std::string written = TempAppFolder::read(Out("site.xyz"));
     // The importer reads the rows as code, id, E, N, Z: every point reaches it,
     // the first included, in the fields of the coordinate order.
-    EXPECT_EQ(vn::files::SplitLines(written).size(), 4u) << written;
+    EXPECT_EQ(vn::files::SplitLines(written).size(), 5u) << written;
     EXPECT_NE(written.find("1234.500,2345.250,10.000,KERB#3,17"), std::string::npos) << written;
     EXPECT_FALSE(std::filesystem::exists(Out("site.tmp")));
     // A script name is no number: the export fails and writes nothing.
