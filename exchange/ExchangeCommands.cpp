@@ -32,7 +32,8 @@ std::string Unquoted(const std::string& argument) {
 
 } // namespace
 
-void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import) {
+void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
+                              std::function<void(const std::string& argument)> printData) {
     table.Register("import", vn::UndoClass::Reset, [&import](const std::string& argument) {
         import.ImportSurvey(Unquoted(argument));
     });
@@ -50,6 +51,9 @@ void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& im
     exportCommand("exportxyz", &frmExports::SaveXYZ);
     exportCommand("exportraw", &frmExports::ExportRaw);
     exportCommand("exportgenio", &frmExports::SaveGENIO);
+    if (printData)
+        table.Register("printdata", vn::UndoClass::NoUndo,
+                       [printData](const std::string& argument) { printData(Unquoted(argument)); });
 }
 
 } // namespace vn::exchange

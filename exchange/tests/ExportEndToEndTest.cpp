@@ -36,6 +36,7 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     EXPECT_NE(std::find(genio.begin(), genio.end(), "080,KB01,5=0.0,6=0.0,7703"), genio.end());
     EXPECT_EQ(genio[genio.size() - 2], "999");
     EXPECT_EQ(genio.back(), "fini");
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/report.pdf").substr(0, 5), "%PDF-");
 }
 
 } // namespace
