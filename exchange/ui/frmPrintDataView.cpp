@@ -1,5 +1,6 @@
 #include "frmPrintDataView.h"
 
+#include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "frmGrids.h"
 
@@ -11,6 +12,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
@@ -100,16 +103,29 @@ void frmPrintDataView::contextMenu(const QPoint& at) {
     if (QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at))) report_->GenericGridSendTo(chosen->data().toInt());
 }
 
+// Headless there is no print dialog: the report goes to a PDF in the work folder.
 void frmPrintDataView::print() {
-    PrintReportToPdf(*report_, vn::App().strWorkFolder + "/" + report_->DocumentName() + ".pdf");
+    if (vn::ui::IsHeadless()) {
+        PrintReportToPdf(*report_, vn::App().strWorkFolder + "/" + report_->DocumentName() + ".pdf");
+        return;
+    }
+    QPrinter printer;
+    printer.setDocName(Text(report_->DocumentName()));
+    printer.setPageOrientation(report_->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PaintReport(*report_, printer);
 }
 
 bool PrintReportToPdf(const frmPrintData& report, const std::string& path) {
-    const vn::grid::Grid& grid = report.gridPrint;
     QPdfWriter writer(Text(path));
     writer.setTitle(Text(report.DocumentName()));
     writer.setPageOrientation(report.Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer.setResolution(150);
+    return PaintReport(report, writer);
+}
+
+bool PaintReport(const frmPrintData& report, QPagedPaintDevice& writer) {
+    const vn::grid::Grid& grid = report.gridPrint;
     QPainter painter;
     if (!painter.begin(&writer)) return false;
     QFont font("Sans Serif", 8);

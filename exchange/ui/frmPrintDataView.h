@@ -11,6 +11,7 @@
 
 #include "frmPrintData.h"
 
+class QPagedPaintDevice;
 class QPushButton;
 class QTableWidget;
 class frmGrids;
@@ -45,6 +46,8 @@ private:
 // Paints the report's visible columns to a PDF file, page after page, with the
 // document name as its title; false when the file could not be written.
 bool PrintReportToPdf(const frmPrintData& report, const std::string& path);
+// The same onto any paged device (a printer).
+bool PaintReport(const frmPrintData& report, QPagedPaintDevice& device);
 
 // The "printdata" command: the report filled from the grid on show (features or
 // raw data) and shown, owned by the window; an argument names a PDF file to print
