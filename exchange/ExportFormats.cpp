@@ -3,6 +3,7 @@
 #include "OrlithGrid.h"
 #include "VbNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -46,11 +47,6 @@ std::string FitToWidth(std::string value, int width) {
     return value;
 }
 
-std::string CoordinateText(std::string_view field, int decimals) {
-    if (field.empty()) return {};
-    return XYZNumber(vb::Val(field), decimals);
-}
-
 std::string RemoveAngleMarks(std::string value) {
     std::erase_if(value, [](char c) { return c == '\'' || c == '"'; });
     return value;
@@ -84,29 +80,80 @@ std::string XYZNumber(double value, int decimals) {
     return WithoutLeadingZero(vb::FormatFixed(value, decimals));
 }
 
+void AppendXYZNumber(std::string& out, double value, int decimals) {
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    decimals = std::max(decimals, 0);
+    const double scaled = decimals <= 6 ? std::fabs(value) * kPowers[decimals] : 0;
+    const double whole = std::floor(scaled);
+    // The common case by integer arithmetic; values near a half (where the
+    // 15-digit decimal rounding decides), large values and many decimals by
+    // the general formatter.
+    if (decimals > 6 || !(scaled < 1e12) || std::fabs(scaled - whole - 0.5) < 1e-3) {
+        out += XYZNumber(value, decimals);
+        return;
+    }
+    const auto units = static_cast<long long>(whole) + (scaled - whole > 0.5 ? 1 : 0);
+    if (units != 0 && value < 0) out += '-';
+    const long long divisor = static_cast<long long>(kPowers[decimals]);
+    const long long integer = units / divisor;
+    if (integer != 0 || decimals == 0) out += std::to_string(integer);
+    if (decimals == 0) return;
+    out += '.';
+    const std::string fraction = std::to_string(units % divisor);
+    out.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+    out += fraction;
+}
+
+XYZLayout ParseXYZLayout(std::string_view order, std::string_view separator, int decimals) {
+    XYZLayout layout;
+    layout.separator = XYZSeparator(separator);
+    layout.decimals = decimals;
+    for (std::string_view token : Fields(order)) {
+        if (token.empty() || std::string_view("PENZCS").find(token[0]) == std::string_view::npos) continue;
+        const int width = token.size() > 1 ? vb::ClampedInt(vb::Val(token.substr(1))) : 0;
+        layout.tokens.emplace_back(token[0], width);
+    }
+    return layout;
+}
+
+void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
+                   std::string_view code) {
+    std::string_view coordinates[3];
+    for (std::size_t i = 0, start = 0; i < 3 && start <= xyz.size(); ++i) {
+        const std::size_t comma = xyz.find(',', start);
+        coordinates[i] = xyz.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        start = comma == std::string_view::npos ? xyz.size() + 1 : comma + 1;
+    }
+    const std::size_t lineStart = out.size();
+    for (const auto& [letter, width] : layout.tokens) {
+        const std::size_t valueStart = out.size();
+        switch (letter) {
+        case 'P': out += id; break;
+        case 'C': out += code; break;
+        case 'S': out += ' '; break;
+        default: {
+            const std::string_view field = coordinates[letter == 'E' ? 0 : letter == 'N' ? 1 : 2];
+            if (field.empty()) break;
+            AppendXYZNumber(out, vb::Val(field), layout.decimals);
+        }
+        }
+        if (out.size() == valueStart) continue; // an empty value adds nothing
+        if (width != 0) {
+            std::string value = FitToWidth(out.substr(valueStart), width);
+            out.replace(valueStart, std::string::npos, value);
+        }
+        out += layout.separator;
+    }
+    if (out.size() > lineStart && !layout.separator.empty()) out.pop_back();
+}
+
 std::string FormatXYZLine(std::string_view record, std::string_view order, std::string_view separator,
                           int decimals) {
     const std::vector<std::string_view> fields = Fields(record);
-    const std::string sep = XYZSeparator(separator);
+    std::string xyz;
+    for (std::size_t i = 1; i <= 3; ++i) xyz += std::string(FieldOf(fields, i)) + (i < 3 ? "," : "");
     std::string line;
-    for (std::string_view token : Fields(order)) {
-        if (token.empty()) continue;
-        std::string value;
-        switch (token[0]) {
-        case 'P': value = std::string(FieldOf(fields, 0)); break;
-        case 'E': value = CoordinateText(FieldOf(fields, 1), decimals); break;
-        case 'N': value = CoordinateText(FieldOf(fields, 2), decimals); break;
-        case 'Z': value = CoordinateText(FieldOf(fields, 3), decimals); break;
-        case 'C': value = std::string(FieldOf(fields, 4)); break;
-        case 'S': value = " "; break;
-        default: continue;
-        }
-        if (value.empty()) continue;
-        if (token.size() > 1) value = FitToWidth(std::move(value), vb::ClampedInt(vb::Val(token.substr(1))));
-        line += value;
-        line += sep;
-    }
-    if (!line.empty() && !sep.empty()) line.pop_back();
+    AppendXYZLine(line, ParseXYZLayout(order, separator, decimals), FieldOf(fields, 0), xyz, FieldOf(fields, 4));
     return line;
 }
 

@@ -19,12 +19,25 @@ std::string XYZSeparator(std::string_view setting);
 // A number with d decimals, without a leading zero before the point when its
 // magnitude is below 1 (.250, -.250); with 0 decimals rounded to a whole number.
 std::string XYZNumber(double value, int decimals);
+// The same appended to a line (the coordinate export's per-point path).
+void AppendXYZNumber(std::string& out, double value, int decimals);
 // One output line of a record "id,X,Y,Z,code" by the order's tokens ("P,E,N,Z,C";
 // a letter, then an optional width: above 0 left-justified, below 0
 // right-justified). Empty values add nothing, not even a separator. A token of
 // an unknown letter is skipped. separator is the "XYZSep" setting.
 std::string FormatXYZLine(std::string_view record, std::string_view order, std::string_view separator,
                           int decimals);
+
+// The same settings read once, for writing many lines.
+struct XYZLayout {
+    std::vector<std::pair<char, int>> tokens; // letter and width
+    std::string separator;
+    int decimals = 0;
+};
+XYZLayout ParseXYZLayout(std::string_view order, std::string_view separator, int decimals);
+// Appends one line (no line end) of a point: its id, its "X,Y,Z" text and code.
+void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
+                   std::string_view code);
 
 // ---- Geodimeter job ----
 

@@ -63,22 +63,15 @@ std::string ExportMode(const std::string& file) {
     return VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kExportDirection);
 }
 
-bool PointIdItalic(const OrlithGrid& raw, int row) {
-    const int idCol = raw.ColIndex("5");
-    return idCol >= 0 && raw.Cell(vn::grid::CellSetting::FontItalic, row, idCol).AsBoolean();
-}
-
-// "X,Y,Z" of a raw XYZ text, always three fields (a shot not yet coordinated
-// has an empty text, which must not shift the code into a coordinate).
-std::string ThreeFields(std::string xyz) {
-    for (auto commas = std::count(xyz.begin(), xyz.end(), ','); commas < 2; ++commas) xyz += ',';
-    return xyz;
+bool PointIdItalic(const OrlithGrid& raw, int row, int idCol) {
+    const vn::grid::CellProps* props = idCol >= 0 ? raw.VSFlexgrid().CellPropsAt(row, idCol) : nullptr;
+    return props && props->italic;
 }
 
 // The raw row a point row names, or 0 when it names none that may be exported.
 int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int rawCol) {
     const int rawRow = vb::ClampedInt(vb::Val(feat.VSFlexgrid().TextView(pointRow, rawCol)));
-    if (rawRow <= 0 || rawRow >= raw.Rows() || PointIdItalic(raw, rawRow)) return 0;
+    if (rawRow <= 0 || rawRow >= raw.Rows() || PointIdItalic(raw, rawRow, raw.ColIndex("5"))) return 0;
     return rawRow;
 }
 
@@ -152,9 +145,11 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             VN5::ShowMessage("Nothing to Export!", vb::OKOnly, vn::kProgramTitle);
             return false;
         }
-        const std::string separator = VN5::VN5GetINI("fraExport", "XYZSep");
-        const std::string order = VN5::VN5GetINI("fraExport", "XYZOrder");
-        const int decimals = vb::ClampedInt(vb::Val(VN5::VN5GetINI("fraExport", "XYZdp")));
+        const vn::exchange::XYZLayout layout =
+            ParseXYZLayout(VN5::VN5GetINI("fraExport", "XYZOrder"), VN5::VN5GetINI("fraExport", "XYZSep"),
+                           vb::ClampedInt(vb::Val(VN5::VN5GetINI("fraExport", "XYZdp"))));
+        const vn::grid::Grid& featCells = feat.VSFlexgrid();
+        const vn::grid::Grid& rawCells = raw.VSFlexgrid();
         const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
@@ -167,9 +162,8 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
             if (level != kPointLevel) continue;
             const int rawRow = LiveRawRow(feat, raw, row, rawCol);
             if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
-            const std::string xyz = xyzCol >= 0 ? raw.TextMatrix(rawRow, xyzCol) : std::string();
-            text += FormatXYZLine(feat.TextMatrix(row, idCol) + "," + ThreeFields(xyz) + "," + code, order, separator,
-                                  decimals);
+            AppendXYZLine(text, layout, featCells.TextView(row, idCol),
+                          xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view(), code);
             text += "\r\n";
         }
         if (mode <= 0) return WriteExportFile(file, text);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace vn::exchange;
@@ -34,6 +36,21 @@ TEST(FormatXYZLine, TokensWidthsSeparatorsAndNumbers) {
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(FormatXYZLine(c.record, c.order, c.separator, c.decimals), c.line) << c.record << " / " << c.order;
+}
+
+// The fast number path agrees with the general formatter, halves and the
+// binary near-halves (2.675, 1.0005) included.
+TEST(XYZNumber, AppendedFormAgreesWithTheGeneralOne) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-2e6, 2e6);
+    std::vector<double> values{0, 0.5, -0.5, 0.25, -0.0004, 12.6, 2.675, 1.0005, -1.0005, 0.0005, 999999.9995};
+    for (int i = 0; i < 20000; ++i) values.push_back(spread(random) / (i % 7 == 0 ? 1e6 : 1));
+    for (int decimals : {0, 1, 2, 3, 4, 6, 8})
+        for (double value : values) {
+            std::string appended = "x";
+            AppendXYZNumber(appended, value, decimals);
+            ASSERT_EQ(appended, "x" + XYZNumber(value, decimals)) << value << " with " << decimals;
+        }
 }
 
 TEST(GenioNames, Base36AndStringLabels) {
