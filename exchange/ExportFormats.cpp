@@ -4,6 +4,7 @@
 #include "VbNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -45,6 +46,14 @@ std::string FitToWidth(std::string value, int width) {
         else value.insert(0, w - value.size(), ' ');
     }
     return value;
+}
+
+// A plain number by the fast parser; anything else by the leading-number rule.
+double CoordinateValue(std::string_view field) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error == std::errc() && end == field.data() + field.size()) return value;
+    return vb::Val(field);
 }
 
 std::string RemoveAngleMarks(std::string value) {
@@ -134,7 +143,7 @@ void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view i
         default: {
             const std::string_view field = coordinates[letter == 'E' ? 0 : letter == 'N' ? 1 : 2];
             if (field.empty()) break;
-            AppendXYZNumber(out, vb::Val(field), layout.decimals);
+            AppendXYZNumber(out, CoordinateValue(field), layout.decimals);
         }
         }
         if (out.size() == valueStart) continue; // an empty value adds nothing

@@ -19,6 +19,7 @@
 #include "shell/ShellServices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -70,7 +71,10 @@ bool PointIdItalic(const OrlithGrid& raw, int row, int idCol) {
 
 // The raw row a point row names, or 0 when it names none that may be exported.
 int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int rawCol) {
-    const int rawRow = vb::ClampedInt(vb::Val(feat.VSFlexgrid().TextView(pointRow, rawCol)));
+    const std::string_view cell = feat.VSFlexgrid().TextView(pointRow, rawCol);
+    int rawRow = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), rawRow);
+    if (error != std::errc() || end != cell.data() + cell.size()) rawRow = vb::ClampedInt(vb::Val(cell));
     if (rawRow <= 0 || rawRow >= raw.Rows() || PointIdItalic(raw, rawRow, raw.ColIndex("5"))) return 0;
     return rawRow;
 }
