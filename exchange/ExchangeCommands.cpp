@@ -3,8 +3,8 @@
 #include "AppGlobals.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
-#include "frmExports.h"
 #include "cad/CADctrl.h"
+#include "frmExports.h"
 
 namespace vn::exchange {
 
@@ -34,9 +34,8 @@ std::string Unquoted(const std::string& argument) {
 
 void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
                               std::function<void(const std::string& argument)> printData) {
-    table.Register("import", vn::UndoClass::Reset, [&import](const std::string& argument) {
-        import.ImportSurvey(Unquoted(argument));
-    });
+    table.Register("import", vn::UndoClass::Reset,
+                   [&import](const std::string& argument) { import.ImportSurvey(Unquoted(argument)); });
     table.Register("exportsurface", vn::UndoClass::NoUndo, [](const std::string&) { ExportSurface(); });
     // The exports run on a fresh export window each time; the target is chosen
     // (an argument names it, as scripts do).

@@ -3,8 +3,8 @@
 // sequence; an argument names the file, none lets the user choose) and
 // "exportsurface" (the displayed surface to a field controller through the
 // data-transfer engine), and the exports "exportxyz" (coordinates), "exportraw"
-// (raw data by the target's extension) and "exportgenio" (GENIO), and "printdata" (the printed data report); each export
-// takes its target as the argument, or lets the user choose one.
+// (raw data by the target's extension) and "exportgenio" (GENIO), and "printdata" (the printed data report);
+// each export takes its target as the argument, or lets the user choose one.
 #include "CommandKeywordTable.h"
 
 #include <functional>

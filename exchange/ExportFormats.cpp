@@ -42,8 +42,10 @@ std::string FitToWidth(std::string value, int width) {
         value.resize(static_cast<std::size_t>(width), ' ');
     } else if (width < 0) {
         const std::size_t w = static_cast<std::size_t>(-width);
-        if (value.size() > w) value.erase(0, value.size() - w);
-        else value.insert(0, w - value.size(), ' ');
+        if (value.size() > w)
+            value.erase(0, value.size() - w);
+        else
+            value.insert(0, w - value.size(), ' ');
     }
     return value;
 }
@@ -137,9 +139,15 @@ void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view i
     for (const auto& [letter, width] : layout.tokens) {
         const std::size_t valueStart = out.size();
         switch (letter) {
-        case 'P': out += id; break;
-        case 'C': out += code; break;
-        case 'S': out += ' '; break;
+        case 'P':
+            out += id;
+            break;
+        case 'C':
+            out += code;
+            break;
+        case 'S':
+            out += ' ';
+            break;
         default: {
             const std::string_view field = coordinates[letter == 'E' ? 0 : letter == 'N' ? 1 : 2];
             if (field.empty()) break;
@@ -162,7 +170,8 @@ std::string FormatXYZLine(std::string_view record, std::string_view order, std::
     std::string xyz;
     for (std::size_t i = 1; i <= 3; ++i) xyz += std::string(FieldOf(fields, i)) + (i < 3 ? "," : "");
     std::string line;
-    AppendXYZLine(line, ParseXYZLayout(order, separator, decimals), FieldOf(fields, 0), xyz, FieldOf(fields, 4));
+    AppendXYZLine(line, ParseXYZLayout(order, separator, decimals), FieldOf(fields, 0), xyz,
+                  FieldOf(fields, 4));
     return line;
 }
 
@@ -209,10 +218,11 @@ std::string GenioDouble(double value, double divisor, std::string_view exponent)
 
 std::string GenioXYZLine(std::string_view record, std::string_view label, int layout) {
     const std::vector<std::string_view> fields = Fields(record);
-    const double x = vb::Val(FieldOf(fields, 1)), y = vb::Val(FieldOf(fields, 2)), z = vb::Val(FieldOf(fields, 3));
-    std::string line = layout == kGenioDouble
-                           ? GenioDouble(x, 1e6, "D+06") + GenioDouble(y, 1e6, "D+06") + GenioDouble(z, 100, "D+02")
-                           : GenioFixed(x) + GenioFixed(y) + GenioFixed(z);
+    const double x = vb::Val(FieldOf(fields, 1)), y = vb::Val(FieldOf(fields, 2)),
+                 z = vb::Val(FieldOf(fields, 3));
+    std::string line = layout == kGenioDouble ? GenioDouble(x, 1e6, "D+06") + GenioDouble(y, 1e6, "D+06") +
+                                                    GenioDouble(z, 100, "D+02")
+                                              : GenioFixed(x) + GenioFixed(y) + GenioFixed(z);
     return line + std::string(label);
 }
 
@@ -230,7 +240,8 @@ std::vector<std::string> GenioTextLines(std::string_view text, double x, double 
     std::vector<std::string> lines{"080,*000,,5=0.000,0.000,17" + count};
     if (layout == kGenioDouble) {
         const std::string angleLine = GenioDouble(angle, 10, "D+01") + shown;
-        lines.push_back(GenioDouble(x, 1e6, "D+06") + GenioDouble(y, 1e6, "D+06") + GenioDouble(height, 10, "D+01"));
+        lines.push_back(GenioDouble(x, 1e6, "D+06") + GenioDouble(y, 1e6, "D+06") +
+                        GenioDouble(height, 10, "D+01"));
         lines.push_back(angleLine);
         lines.push_back(".00000000000000000D+01 .00000000000000000D+01 .00000000000000000D+01");
         lines.push_back(angleLine);

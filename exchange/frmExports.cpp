@@ -5,13 +5,13 @@
 #include "DocumentViewer.h"
 #include "ExportFormats.h"
 #include "FileTypes.h"
+#include "GridFile.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "cad/CADctrl.h"
-#include "GridFile.h"
 #include "frmGrids.h"
 #include "importer/DVN5FileImporter.h"
 #include "platform/cadengine/Document.h"
@@ -83,9 +83,10 @@ int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int 
 
 std::string ExportFilter(const std::string& fileTypes, bool forXYZ) {
     if (fileTypes.empty())
-        return forXYZ ? "Geodimeter.job Files(*.job)|*.job|XYZ Files (*.xyz)|*.xyz|Trimble dc Files (*.dc)|*.dc|"
-                        "All Files|*.*"
-                      : "Geodimeter.job Files(*.job)";
+        return forXYZ
+                   ? "Geodimeter.job Files(*.job)|*.job|XYZ Files (*.xyz)|*.xyz|Trimble dc Files (*.dc)|*.dc|"
+                     "All Files|*.*"
+                   : "Geodimeter.job Files(*.job)";
     std::string filter;
     for (const std::string& row : SplitText(fileTypes, '|')) {
         const std::vector<std::string> fields = SplitText(row, '\t');
@@ -94,11 +95,13 @@ std::string ExportFilter(const std::string& fileTypes, bool forXYZ) {
         filter += "|" + name + " (*." + extension + ")|*." + extension;
     }
     filter = filter.substr(1) + "|All Files (*.*)|*.*";
-    if (forXYZ && vb::UCase(filter).find("XYZ") == std::string::npos) filter = "XYZ File (*.xyz)|*.xyz|" + filter;
+    if (forXYZ && vb::UCase(filter).find("XYZ") == std::string::npos)
+        filter = "XYZ File (*.xyz)|*.xyz|" + filter;
     return filter;
 }
 
-frmExports::frmExports(frmGrids& grids, ExportServices services) : grids_(grids), services_(std::move(services)) {}
+frmExports::frmExports(frmGrids& grids, ExportServices services)
+    : grids_(grids), services_(std::move(services)) {}
 
 void frmExports::show(const std::string& path) {
     if (services_.showFile) return services_.showFile(path);
@@ -131,7 +134,8 @@ std::string frmExports::saveRawGridToWorkFolder() {
 void frmExports::SaveXYZ(std::string file) {
     vn::Guarded("SaveXYZ", 1851, [&] {
         if (file.empty())
-            file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
+            file =
+                ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
         if (file.empty()) return;
         if (exportXYZfile(file, false)) show(file);
     });
@@ -191,7 +195,8 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
 void frmExports::ExportRaw(std::string file) {
     vn::Guarded("ExportRaw", 1853, [&] {
         if (file.empty())
-            file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), false), "RAWDATAEXPORT");
+            file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), false),
+                                "RAWDATAEXPORT");
         if (file.empty()) return;
         const std::string modeText = ExportMode(file);
         if (vb::LCase(modeText).ends_with(".php")) {
@@ -227,7 +232,8 @@ void frmExports::SaveGENIO(std::string file) {
         if (file.empty()) file = ChooseTarget(kGenioFilter, "GENIOFILES");
         file = file.substr(0, file.find('\0'));
         if (file.empty()) return;
-        const int layout = VN5::VN5GetINI("GENIOExportOptions", "MXcoordFormat") == "1" ? kGenioDouble : kGenioFixed;
+        const int layout =
+            VN5::VN5GetINI("GENIOExportOptions", "MXcoordFormat") == "1" ? kGenioDouble : kGenioFixed;
         if (exportGENIOfile(file, layout)) show(file);
     });
 }
@@ -238,7 +244,8 @@ void frmExports::loadGenioSettings() {
     if (settings.empty()) return;
     const std::optional<std::string> text = vn::files::ReadWholeFile(Qivutils::ResolveFileName(settings));
     if (!text) return;
-    for (const std::string& line : vn::files::SplitLines(*text)) genioSettings_.push_back(SplitText(line, ','));
+    for (const std::string& line : vn::files::SplitLines(*text))
+        genioSettings_.push_back(SplitText(line, ','));
 }
 
 std::string frmExports::GetGenioLabelPrefix(const std::string& feature) const {
@@ -247,8 +254,9 @@ std::string frmExports::GetGenioLabelPrefix(const std::string& feature) const {
     const OrlithGrid& feat = grids_.gridFeat;
     const int group = feat.FindRow(vn::grid::GridValue(feature + " Features"), 1, 0, true, true);
     const int modelCol = feat.ColIndex("Model");
-    const bool pointFeature = group > 0 && group + 1 < feat.Rows() && feat.RowOutlineLevel(group + 1) == kStringLevel &&
-                              modelCol >= 0 && feat.TextMatrix(group + 1, modelCol) == "P";
+    const bool pointFeature = group > 0 && group + 1 < feat.Rows() &&
+                              feat.RowOutlineLevel(group + 1) == kStringLevel && modelCol >= 0 &&
+                              feat.TextMatrix(group + 1, modelCol) == "P";
     return feature.substr(0, pointFeature ? 4 : 2);
 }
 
@@ -259,15 +267,18 @@ struct frmExports::GenioWriter {
     bool unlabelledFormatWritten = false;
 
     void Line(const std::string& line) { text += line + "\r\n"; }
-    void Record(const std::string& record, const std::string& label) { Line(GenioXYZLine(record, label, layout)); }
+    void Record(const std::string& record, const std::string& label) {
+        Line(GenioXYZLine(record, label, layout));
+    }
     static std::string Rounded(const cadengine::Point3& p) {
-        return "," + vb::NumberText(vb::RoundHalfAway(p.x, 3)) + "," + vb::NumberText(vb::RoundHalfAway(p.y, 3)) +
-               "," + vb::NumberText(vb::RoundHalfAway(p.z, 3));
+        return "," + vb::NumberText(vb::RoundHalfAway(p.x, 3)) + "," +
+               vb::NumberText(vb::RoundHalfAway(p.y, 3)) + "," + vb::NumberText(vb::RoundHalfAway(p.z, 3));
     }
     void Polyline(const cadengine::PolylineEntity& polyline) {
         for (const cadengine::Vertex& v : polyline.vertices) Record(Rounded(v.point), "");
         if (polyline.IsClosed() && !polyline.vertices.empty()) {
-            const cadengine::Point3 &first = polyline.vertices.front().point, &last = polyline.vertices.back().point;
+            const cadengine::Point3 &first = polyline.vertices.front().point,
+                                    &last = polyline.vertices.back().point;
             if (first.x != last.x || first.y != last.y || first.z != last.z) Record(Rounded(first), "");
         }
     }
@@ -289,8 +300,10 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
     return vn::Guarded("exportGENIOfile", 1856, [&] {
         loadGenioSettings();
         const cadengine::Document* drawing = nullptr;
-        if (services_.drawing) drawing = services_.drawing();
-        else if (CADctrl* cad = vn::App().pCAD; cad && cad->GetVD()) drawing = cad->GetVD()->Engine();
+        if (services_.drawing)
+            drawing = services_.drawing();
+        else if (CADctrl* cad = vn::App().pCAD; cad && cad->GetVD())
+            drawing = cad->GetVD()->Engine();
 
         GenioWriter out{layout, {}, false};
         const std::string name = vb::UCase(Qivutils::GetFileTitle(file));

@@ -41,11 +41,20 @@ std::string HtmlText(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -104,8 +113,10 @@ void frmPrintData::LoadXYZ() {
         if (!selected.empty() && !std::binary_search(selected.begin(), selected.end(), row)) continue;
         const int rawRow = rawCol >= 0 ? std::atoi(feat.TextMatrix(row, rawCol).c_str()) : 0;
         const bool hasRaw = rawRow > 0 && rawRow < raw.Rows();
-        std::vector<std::string> cells{hasRaw && idCol >= 0 ? raw.TextMatrix(rawRow, idCol) : std::string(), label};
-        for (std::string& value : XYZCells(hasRaw && xyzCol >= 0 ? raw.TextMatrix(rawRow, xyzCol) : std::string()))
+        std::vector<std::string> cells{hasRaw && idCol >= 0 ? raw.TextMatrix(rawRow, idCol) : std::string(),
+                                       label};
+        for (std::string& value :
+             XYZCells(hasRaw && xyzCol >= 0 ? raw.TextMatrix(rawRow, xyzCol) : std::string()))
             cells.push_back(std::move(value));
         cells.push_back(attributeCol >= 0 ? feat.TextMatrix(row, attributeCol) : std::string());
         addRow(cells);
@@ -113,12 +124,14 @@ void frmPrintData::LoadXYZ() {
 }
 
 void frmPrintData::LoadRAW() {
-    startTable({"ObsType", "Point Num", "Field Code", "Target Height", "Ha", "Va", "Sd", "X", "Y", "Z", "Other"});
+    startTable(
+        {"ObsType", "Point Num", "Field Code", "Target Height", "Ha", "Va", "Sd", "X", "Y", "Z", "Other"});
     const OrlithGrid& raw = grids_.gridRAW;
     const std::vector<int> selected = SelectionRule(raw.VSFlexgrid());
     const int id = raw.ColIndex("5"), code = raw.ColIndex("4"), height = raw.ColIndex("6");
     const int observations[] = {height, raw.ColIndex("7"), raw.ColIndex("8"), raw.ColIndex("9")};
-    const bool allObservations = std::none_of(std::begin(observations), std::end(observations), [](int c) { return c < 0; });
+    const bool allObservations =
+        std::none_of(std::begin(observations), std::end(observations), [](int c) { return c < 0; });
     const int xyz = raw.ColIndex("373839");
     auto cell = [&raw](int row, int col) { return col >= 0 ? raw.TextMatrix(row, col) : std::string(); };
     auto coordinates = [&](int row) { return XYZCells(cell(row, xyz)); };
@@ -148,7 +161,8 @@ std::string frmPrintData::GetOtherColumns(int rawRow) const {
     std::string other;
     for (int col = 1; col < raw.Cols(); ++col) {
         const std::string& key = raw.ColKey(col);
-        if (std::find(std::begin(kStandardRawKeys), std::end(kStandardRawKeys), key) != std::end(kStandardRawKeys))
+        if (std::find(std::begin(kStandardRawKeys), std::end(kStandardRawKeys), key) !=
+            std::end(kStandardRawKeys))
             continue;
         const std::string value = raw.TextMatrix(rawRow, col);
         if (!value.empty()) other += raw.TextMatrix(0, col) + ":'" + value + "' ";
@@ -169,16 +183,18 @@ bool frmPrintData::saveText(const std::string& path, int format) const {
         gridPrint.SaveGrid(path, format);
         return true;
     } catch (const std::exception& failure) {
-        VN5::ShowMessage("The report could not be written to " + path + ": " + failure.what(), vb::Exclamation,
-                         vn::kProgramTitle);
+        VN5::ShowMessage("The report could not be written to " + path + ": " + failure.what(),
+                         vb::Exclamation, vn::kProgramTitle);
         return false;
     }
 }
 
 bool frmPrintData::GenericGridSendTo(int option) {
     auto open = [this](const std::string& path) {
-        if (services_.openFile) services_.openFile(path);
-        else Qivutils::ShellOpen(path);
+        if (services_.openFile)
+            services_.openFile(path);
+        else
+            Qivutils::ShellOpen(path);
     };
     switch (option) {
     case SendToExcel:
@@ -198,7 +214,8 @@ bool frmPrintData::GenericGridSendTo(int option) {
         if (services_.setClipboard) services_.setClipboard(text);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -208,7 +225,8 @@ bool frmPrintData::SaveGridAsHTML(const std::string& path) const {
     for (int row = 0; row < gridPrint.Rows(); ++row) {
         page += "<tr>\r\n";
         for (int col = 0; col < gridPrint.Cols(); ++col)
-            if (!gridPrint.ColHidden(col)) page += "<td>" + HtmlText(gridPrint.TextMatrix(row, col)) + "</td>\r\n";
+            if (!gridPrint.ColHidden(col))
+                page += "<td>" + HtmlText(gridPrint.TextMatrix(row, col)) + "</td>\r\n";
         page += "</tr>\r\n";
     }
     page += "</table>\r\n" + ReportFrame(2);

@@ -5,8 +5,8 @@
 // page or the clipboard. The window (ui/frmPrintDataView) shows and prints it.
 #include <functional>
 #include <initializer_list>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "Grid.h"
 

@@ -45,9 +45,10 @@ void MakeSurvey(frmGrids& grids) {
             for (int p = 0; p < kPointsPerString; ++p, ++rawRow) {
                 const std::string pointId = std::to_string(rawRow);
                 raw.SetTextMatrix(rawRow, id, pointId);
-                raw.SetTextMatrix(rawRow, xyz, std::to_string(500000 + rawRow * 0.125) + "," +
-                                                   std::to_string(200000 + rawRow * 0.25) + "," +
-                                                   std::to_string(10 + p * 0.5));
+                raw.SetTextMatrix(rawRow, xyz,
+                                  std::to_string(500000 + rawRow * 0.125) + "," +
+                                      std::to_string(200000 + rawRow * 0.25) + "," +
+                                      std::to_string(10 + p * 0.5));
                 feat.SetTextMatrix(row, 0, pointId);
                 feat.SetTextMatrix(row, rawCol, pointId);
                 feat.SetRowOutlineLevel(row++, 3);
@@ -86,7 +87,8 @@ int main() {
     frmLib lib;
     frmGrids grids(lib);
     MakeSurvey(grids);
-    std::printf("survey: %d points in %d strings of %d\n", kStrings * kPointsPerString, kStrings, kPointsPerString);
+    std::printf("survey: %d points in %d strings of %d\n", kStrings * kPointsPerString, kStrings,
+                kPointsPerString);
     vn::exchange::ExportServices services;
     services.showFile = [](const std::string&) {};
     services.drawing = [] { return static_cast<cadengine::Document*>(nullptr); };

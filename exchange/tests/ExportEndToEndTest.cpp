@@ -15,8 +15,9 @@ using vn::test::TempAppFolder;
 
 TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     TempAppFolder folder;
-    folder.write("config/varnel/varnel.ini", "[importsettings]\r\nFileTypes=gsi\t61\tLeica GSI-16\r\n"
-                                             "[exportsettings]\r\nFileTypes=rec\t3\tComma records|pts\t-101\tPoints\r\n");
+    folder.write("config/varnel/varnel.ini",
+                 "[importsettings]\r\nFileTypes=gsi\t61\tLeica GSI-16\r\n"
+                 "[exportsettings]\r\nFileTypes=rec\t3\tComma records|pts\t-101\tPoints\r\n");
     std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "exchange/exports");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
@@ -30,7 +31,8 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     EXPECT_NE(job.find("2=S3\r\n3=1.500\r\n62=S2\r\n"), std::string::npos) << job;
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.rec")) << run.output;
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.pts")) << run.output;
-    const std::vector<std::string> genio = vn::files::SplitLines(TempAppFolder::read(folder.root() + "/site.gio"));
+    const std::vector<std::string> genio =
+        vn::files::SplitLines(TempAppFolder::read(folder.root() + "/site.gio"));
     ASSERT_GE(genio.size(), 7u);
     EXPECT_EQ(genio[0], "delete,SITE");
     EXPECT_NE(std::find(genio.begin(), genio.end(), "080,KB01,5=0.0,6=0.0,7703"), genio.end());

@@ -20,7 +20,9 @@ protected:
         for (const auto& [key, value] : cells) raw.SetTextMatrix(row, grids.rcol(key, true), value);
         return row;
     }
-    int AddShot(const std::string& id, const std::string& xyz) { return AddRaw("", {{"5", id}, {"373839", xyz}}); }
+    int AddShot(const std::string& id, const std::string& xyz) {
+        return AddRaw("", {{"5", id}, {"373839", xyz}});
+    }
 
     // A feature-grid row at a level (1 group, 2 string, 3 point) with cells by key.
     int AddFeat(int level, const std::string& text, Cells cells = {}) {

@@ -35,7 +35,8 @@ TEST(FormatXYZLine, TokensWidthsSeparatorsAndNumbers) {
         {"5,1,2,3,C", "P,X,C", "0", 3, "5,C"},
     };
     for (const LineCase& c : cases)
-        EXPECT_EQ(FormatXYZLine(c.record, c.order, c.separator, c.decimals), c.line) << c.record << " / " << c.order;
+        EXPECT_EQ(FormatXYZLine(c.record, c.order, c.separator, c.decimals), c.line)
+            << c.record << " / " << c.order;
 }
 
 // The fast number path agrees with the general formatter, halves and the
@@ -43,7 +44,8 @@ TEST(FormatXYZLine, TokensWidthsSeparatorsAndNumbers) {
 TEST(XYZNumber, AppendedFormAgreesWithTheGeneralOne) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> spread(-2e6, 2e6);
-    std::vector<double> values{0, 0.5, -0.5, 0.25, -0.0004, 12.6, 2.675, 1.0005, -1.0005, 0.0005, 999999.9995};
+    std::vector<double> values{0,     0.5,    -0.5,    0.25,   -0.0004,    12.6,
+                               2.675, 1.0005, -1.0005, 0.0005, 999999.9995};
     for (int i = 0; i < 20000; ++i) values.push_back(spread(random) / (i % 7 == 0 ? 1e6 : 1));
     for (int decimals : {0, 1, 2, 3, 4, 6, 8})
         for (double value : values) {
@@ -54,10 +56,11 @@ TEST(XYZNumber, AppendedFormAgreesWithTheGeneralOne) {
 }
 
 TEST(GenioNames, Base36AndStringLabels) {
-    const std::pair<long, const char*> base36[] = {{0, "0"}, {9, "9"}, {10, "A"}, {35, "Z"}, {36, "10"}, {46655, "ZZZ"}};
+    const std::pair<long, const char*> base36[] = {{0, "0"},  {9, "9"},   {10, "A"},
+                                                   {35, "Z"}, {36, "10"}, {46655, "ZZZ"}};
     for (const auto& [value, text] : base36) EXPECT_EQ(ToBase36(value), text) << value;
     const std::tuple<const char*, long, const char*> labels[] = {
-        {"KE", 1, "KE01"}, {"KE", 2, "KE02"}, {"KE", 36, "KE10"}, {"K", 1, "K001"},
+        {"KE", 1, "KE01"},  {"KE", 2, "KE02"},   {"KE", 36, "KE10"},  {"K", 1, "K001"},
         {"KRB", 1, "KRB1"}, {"KRB", 37, "KRB1"}, {"TREE", 5, "TREE"}, {"", 46655, "0ZZZ"}};
     for (const auto& [prefix, number, label] : labels) EXPECT_EQ(MakeGenioStringLabel(prefix, number), label);
     EXPECT_THROW(MakeGenioStringLabel("KERBS", 1), std::runtime_error);
@@ -66,7 +69,8 @@ TEST(GenioNames, Base36AndStringLabels) {
 TEST(GenioRecords, FixedAndDoubleLayouts) {
     EXPECT_EQ(GenioXYZLine("1,512.678,312.6,45.25", "", kGenioFixed),
               "        512.678        312.600         45.250");
-    EXPECT_EQ(GenioXYZLine("1,-12.5,.25,3", "", kGenioFixed), "-        12.500           .250          3.000");
+    EXPECT_EQ(GenioXYZLine("1,-12.5,.25,3", "", kGenioFixed),
+              "-        12.500           .250          3.000");
     EXPECT_EQ(GenioXYZLine("", "", kGenioFixed), "           .000           .000           .000");
     // The label follows Z directly: character 46 onwards.
     EXPECT_EQ(GenioXYZLine("ST1,1,2,3", "ST1", kGenioFixed).substr(45), "ST1");
@@ -79,7 +83,8 @@ TEST(GenioRecords, FixedAndDoubleLayouts) {
 }
 
 TEST(GenioRecords, TextStringLines) {
-    const std::pair<std::size_t, const char*> counts[] = {{0, "05"}, {2, "05"}, {3, "06"}, {6, "06"}, {7, "07"}, {44, "16"}};
+    const std::pair<std::size_t, const char*> counts[] = {{0, "05"}, {2, "05"}, {3, "06"},
+                                                          {6, "06"}, {7, "07"}, {44, "16"}};
     for (const auto& [length, count] : counts)
         EXPECT_EQ(GenioTextLines(std::string(length, 'x'), 0, 0, 1, 0, kGenioFixed)[0],
                   std::string("080,*000,,5=0.000,0.000,17") + count)

@@ -1,7 +1,7 @@
 // The coordinate, raw-data, Geodimeter job and GENIO exports over a small survey.
+#include "frmExports.h"
 #include "ExportFixture.h"
 #include "ExportFormats.h"
-#include "frmExports.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 
@@ -35,7 +35,7 @@ protected:
         const int r19 = AddShot("19", "1250,2360,11");
         const int rDel = AddShot("20", "1,1,1");
         const int rTree = AddShot("T1", "1300,2400,12");
-    const int rBare = AddShot("T2", "");
+        const int rBare = AddShot("T2", "");
         grids.SetToItalalic(grids.gridRAW, rDel, true);
         AddString("KERB", "3", true);
         AddPoint("17", r17);
@@ -117,7 +117,11 @@ TEST_F(ExportsTest, GeodimeterJobByRowKind) {
     AddRaw("DATA", {{"5", "job name"}});
     AddRaw("SETUP", {{"5", "ST1"}, {"6", "1.5"}, {"7", "0.00'00\""}});
     AddRaw("CONTROL", {{"5", "RO1"}, {"7", "90.00'00\""}});
-    AddRaw("", {{"5", "100"}, {"4", "KB"}, {"7", "123.45'06\""}, {"8", "90.10'20\""}, {"373839", "1,2,3"},
+    AddRaw("", {{"5", "100"},
+                {"4", "KB"},
+                {"7", "123.45'06\""},
+                {"8", "90.10'20\""},
+                {"373839", "1,2,3"},
                 {"HA+", "x"}});
     frmExports exports = Exports();
     ASSERT_TRUE(exports.SaveGeodimeter(Out("site.job")));
@@ -145,7 +149,8 @@ TEST_F(ExportsTest, UnwritableFolderIsToldAndNothingIsWritten) {
     frmExports exports = Exports();
     EXPECT_FALSE(exports.exportXYZfile(Out("plainfile/site.xyz"), false));
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].prompt.find("could not write " + Out("plainfile/site.xyz")), std::string::npos)
+    EXPECT_NE(messages.messages[0].prompt.find("could not write " + Out("plainfile/site.xyz")),
+              std::string::npos)
         << messages.messages[0].prompt;
     EXPECT_TRUE(shown.empty());
 }
@@ -198,19 +203,28 @@ TEST_F(ExportsTest, GenioStringsLabelsAndClosingRecords) {
     frmExports exports = Exports();
     ASSERT_TRUE(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed));
     const std::string zero = "           .000           .000           .000";
-    const std::vector<std::string> expected{
-        "delete,SITE", "create,SITE", "genio,SITE", "001,FORMAT(3F15.3,A4)", "003,ORDER,4=1,1,2,3,4",
-        "001,FORMAT(3F15.3)", "003,ORDER,4=1,1,2,3",
-        "080,KE01,5=0.0,6=0.0,7703",
-        "       1234.500       2345.250         10.000",
-        "       1240.000       2350.000         10.500", zero,
-        "080,KE02,5=0.0,6=0.0,7703",
-        "       1250.000       2360.000         11.000", zero,
-        "080,TREE,5=0.0,6=0.0,7703",
-        "       1300.000       2400.000         12.000", zero,
-        "080,PSSA,SSTA,5=0.0,6=0.0,7704",
-        "       1000.000       2000.000         50.000ST1", zero,
-        "999", "fini"};
+    const std::vector<std::string> expected{"delete,SITE",
+                                            "create,SITE",
+                                            "genio,SITE",
+                                            "001,FORMAT(3F15.3,A4)",
+                                            "003,ORDER,4=1,1,2,3,4",
+                                            "001,FORMAT(3F15.3)",
+                                            "003,ORDER,4=1,1,2,3",
+                                            "080,KE01,5=0.0,6=0.0,7703",
+                                            "       1234.500       2345.250         10.000",
+                                            "       1240.000       2350.000         10.500",
+                                            zero,
+                                            "080,KE02,5=0.0,6=0.0,7703",
+                                            "       1250.000       2360.000         11.000",
+                                            zero,
+                                            "080,TREE,5=0.0,6=0.0,7703",
+                                            "       1300.000       2400.000         12.000",
+                                            zero,
+                                            "080,PSSA,SSTA,5=0.0,6=0.0,7704",
+                                            "       1000.000       2000.000         50.000ST1",
+                                            zero,
+                                            "999",
+                                            "fini"};
     EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("site.gio"))), expected);
 }
 

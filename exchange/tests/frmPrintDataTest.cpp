@@ -1,7 +1,7 @@
 // The printed data report: its coordinate and raw tables, the send-to files,
 // the HTML page (checked by tidy), the window and the report printed as PDF.
-#include "ExportFixture.h"
 #include "frmPrintData.h"
+#include "ExportFixture.h"
 #include "frmPrintDataView.h"
 
 #include <QApplication>
@@ -50,8 +50,10 @@ TEST_F(PrintDataTest, CoordinatesUnderEachStringsOwnIdAndTheSelectionRule) {
     grids.gridFeat.VSFlexgrid().SetIsSelected(3, true); // one row: every point
     report.LoadXYZ();
     ASSERT_EQ(report.gridPrint.Rows(), 4);
-    EXPECT_EQ(RowOf(report.gridPrint, 0), (std::vector<std::string>{"Point Num", "Feature", "X", "Y", "Z", "Other"}));
-    EXPECT_EQ(RowOf(report.gridPrint, 1), (std::vector<std::string>{"1", "KERB#1", "10", "20", "30", "Width=0.3"}));
+    EXPECT_EQ(RowOf(report.gridPrint, 0),
+              (std::vector<std::string>{"Point Num", "Feature", "X", "Y", "Z", "Other"}));
+    EXPECT_EQ(RowOf(report.gridPrint, 1),
+              (std::vector<std::string>{"1", "KERB#1", "10", "20", "30", "Width=0.3"}));
     EXPECT_EQ(RowOf(report.gridPrint, 3), (std::vector<std::string>{"3", "KERB#2", "12", "22", "32", ""}));
     grids.gridFeat.VSFlexgrid().SetIsSelected(6, true); // two rows: only those
     report.LoadXYZ();
@@ -70,8 +72,8 @@ TEST_F(PrintDataTest, RawRowsByKindWithOtherColumns) {
     frmPrintData report = Report();
     report.LoadRAW();
     ASSERT_EQ(report.gridPrint.Rows(), 4);
-    EXPECT_EQ(RowOf(report.gridPrint, 1),
-              (std::vector<std::string>{"SETUP", "Occ:ST1", "", "Ih:1.5", "", "", "", "100", "200", "50", ""}));
+    EXPECT_EQ(RowOf(report.gridPrint, 1), (std::vector<std::string>{"SETUP", "Occ:ST1", "", "Ih:1.5", "", "",
+                                                                    "", "100", "200", "50", ""}));
     EXPECT_EQ(report.gridPrint.TextMatrix(2, 0), "    CONTROL");
     EXPECT_EQ(report.gridPrint.TextMatrix(2, 1), "RO1");
     // No slope-distance column: height and angles empty, coordinates still there.

@@ -24,11 +24,15 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QString Text(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
+QString Text(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
 
 PrintDataServices DesktopServices() {
     PrintDataServices services;
-    services.openFile = [](const std::string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(Text(path))); };
+    services.openFile = [](const std::string& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Text(path)));
+    };
     services.setClipboard = [](const std::string& text) {
         if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(Text(text));
     };
@@ -50,7 +54,8 @@ frmPrintDataView::frmPrintDataView(std::unique_ptr<frmPrintData> report, QWidget
     table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(orientation_, &QPushButton::clicked, this, [this] { ToggleOrientation(); });
     connect(print_, &QPushButton::clicked, this, [this] { print(); });
-    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { contextMenu(at); });
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu(at); });
     connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const int col = table_->horizontalHeader()->logicalIndexAt(at);
         if (col < 0) return;
@@ -91,16 +96,20 @@ void frmPrintDataView::resizeEvent(QResizeEvent* event) {
 void frmPrintDataView::layOut() {
     orientation_->setGeometry(8, 8, 100, 28);
     print_->setGeometry(116, 8, 100, 28);
-    const int gridHeight = height() * kTwipsPerPixel >= 1000 ? height() - 990 / kTwipsPerPixel : table_->height();
+    const int gridHeight =
+        height() * kTwipsPerPixel >= 1000 ? height() - 990 / kTwipsPerPixel : table_->height();
     table_->setGeometry(8, 990 / kTwipsPerPixel - 22, report_->GridWidth() / kTwipsPerPixel, gridHeight);
 }
 
 void frmPrintDataView::contextMenu(const QPoint& at) {
     QMenu menu(this);
-    const std::pair<const char*, int> entries[] = {
-        {"&Excel", SendToExcel}, {"&CSV File", SendToCSV}, {"&HTML Document", SendToHTML}, {"Clip&board", SendToClipboard}};
+    const std::pair<const char*, int> entries[] = {{"&Excel", SendToExcel},
+                                                   {"&CSV File", SendToCSV},
+                                                   {"&HTML Document", SendToHTML},
+                                                   {"Clip&board", SendToClipboard}};
     for (const auto& [label, option] : entries) menu.addAction(label)->setData(option);
-    if (QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at))) report_->GenericGridSendTo(chosen->data().toInt());
+    if (QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at)))
+        report_->GenericGridSendTo(chosen->data().toInt());
 }
 
 // Headless there is no print dialog: the report goes to a PDF in the work folder.
@@ -168,12 +177,15 @@ bool PaintReport(const frmPrintData& report, QPagedPaintDevice& writer) {
 std::function<void(const std::string&)> PrintDataCommand(QWidget* window, frmGrids& grids) {
     return [window, &grids](const std::string& argument) {
         auto report = std::make_unique<frmPrintData>(grids, DesktopServices());
-        if (grids.currentTab == 1) report->LoadXYZ();
-        else report->LoadRAW();
+        if (grids.currentTab == 1)
+            report->LoadXYZ();
+        else
+            report->LoadRAW();
         if (!argument.empty() || !window) {
             const std::string target =
                 argument.empty() ? vn::App().strWorkFolder + "/" + report->DocumentName() + ".pdf" : argument;
-            if (!PrintReportToPdf(*report, target)) throw std::runtime_error("The report could not be printed to " + target);
+            if (!PrintReportToPdf(*report, target))
+                throw std::runtime_error("The report could not be printed to " + target);
             return;
         }
         auto* view = new frmPrintDataView(std::move(report), window);
