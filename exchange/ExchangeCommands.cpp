@@ -4,6 +4,7 @@
 #include "ImportSequence.h"
 #include "LinkEngine.h"
 #include "cad/CADctrl.h"
+#include "frmExports.h"
 
 namespace vn::exchange {
 
@@ -23,16 +24,35 @@ void ExportSurface() {
     UploadSurface(*drawing, capture, DownloadsFolder(), vn::App().strProjectFile);
 }
 
+std::string Unquoted(const std::string& argument) {
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        return argument.substr(1, argument.size() - 2);
+    return argument;
+}
+
 } // namespace
 
-void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import) {
-    table.Register("import", vn::UndoClass::Reset, [&import](const std::string& argument) {
-        std::string path = argument;
-        if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
-            path = path.substr(1, path.size() - 2);
-        import.ImportSurvey(path);
-    });
+void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
+                              std::function<void(const std::string& argument)> printData) {
+    table.Register("import", vn::UndoClass::Reset,
+                   [&import](const std::string& argument) { import.ImportSurvey(Unquoted(argument)); });
     table.Register("exportsurface", vn::UndoClass::NoUndo, [](const std::string&) { ExportSurface(); });
+    // The exports run on a fresh export window each time; the target is chosen
+    // (an argument names it, as scripts do).
+    auto exportCommand = [&table](const char* keyword, void (frmExports::*run)(std::string)) {
+        table.Register(keyword, vn::UndoClass::NoUndo, [run](const std::string& argument) {
+            if (frmGrids* grids = vn::App().pGrids) {
+                frmExports exports(*grids);
+                (exports.*run)(Unquoted(argument));
+            }
+        });
+    };
+    exportCommand("exportxyz", &frmExports::SaveXYZ);
+    exportCommand("exportraw", &frmExports::ExportRaw);
+    exportCommand("exportgenio", &frmExports::SaveGENIO);
+    if (printData)
+        table.Register("printdata", vn::UndoClass::NoUndo,
+                       [printData](const std::string& argument) { printData(Unquoted(argument)); });
 }
 
 } // namespace vn::exchange

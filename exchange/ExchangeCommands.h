@@ -2,13 +2,21 @@
 // The command keywords of import and exchange: "import" (the import command
 // sequence; an argument names the file, none lets the user choose) and
 // "exportsurface" (the displayed surface to a field controller through the
-// data-transfer engine).
+// data-transfer engine), and the exports "exportxyz" (coordinates), "exportraw"
+// (raw data by the target's extension) and "exportgenio" (GENIO), and "printdata" (the printed data report);
+// each export takes its target as the argument, or lets the user choose one.
 #include "CommandKeywordTable.h"
+
+#include <functional>
+#include <string>
 
 namespace vn::exchange {
 
 class ImportSequence;
 
-void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import);
+// printData runs "printdata" (the report window lives with the windows); the
+// keyword stays unregistered without it.
+void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
+                              std::function<void(const std::string& argument)> printData = {});
 
 } // namespace vn::exchange

@@ -9,6 +9,7 @@
 #include "ImportSequence.h"
 #include "LinkEngine.h"
 #include "ProjectLifecycle.h"
+#include "frmPrintDataView.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "TrimLink.h"
@@ -117,7 +118,7 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     };
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
     auto import = std::make_unique<vn::exchange::ImportSequence>(grids, std::move(host));
-    vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import);
+    vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import, vn::exchange::PrintDataCommand(window, grids));
     project.importSurvey = [raw = import.get()](const std::string& path) { raw->ImportSurvey(path); };
     return import;
 }

@@ -1,0 +1,380 @@
+#include "frmExports.h"
+
+#include "AppGlobals.h"
+#include "ConversionScripts.h"
+#include "DocumentViewer.h"
+#include "ExportFormats.h"
+#include "FileTypes.h"
+#include "GridFile.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "QivText.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+#include "importer/DVN5FileImporter.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+#include "shell/ShellServices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace vn::exchange {
+
+namespace {
+
+constexpr int kStringLevel = 2, kPointLevel = 3;
+constexpr const char* kGenioFilter =
+    "GENIO Files (*.crd,*.txt,*.mos,*.inp,*.gio)|*.crd;*.txt;*.mos;*.inp;*.gio|All Files (*.*)|*.*";
+
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? at : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// Puts the whole text in place of the file; a failure is told the user, and the
+// file already there (if any) stays as it was.
+bool WriteExportFile(const std::string& path, const std::string& text) {
+    std::string reason;
+    if (Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &reason)) return true;
+    const bool kept = std::filesystem::exists(Qivutils::NativePath(path));
+    VN5::ShowMessage("The export could not write " + path + ": " + reason + "." +
+                         (kept ? "\r\nThe file already there was kept as it was." : ""),
+                     vb::Exclamation, vn::kProgramTitle);
+    return false;
+}
+
+std::string ChooseTarget(const std::string& filter, const std::string& folderKey) {
+    ShellServices* shell = vn::App().pShell;
+    return shell ? shell->SelectFile(filter, false, folderKey) : std::string();
+}
+
+std::string ExportMode(const std::string& file) {
+    return VN5::GetVN5ImporterMode(vb::LCase(Qivutils::GetExtension(file)), VN5::kExportDirection);
+}
+
+bool PointIdItalic(const OrlithGrid& raw, int row, int idCol) {
+    const vn::grid::CellProps* props = idCol >= 0 ? raw.VSFlexgrid().CellPropsAt(row, idCol) : nullptr;
+    return props && props->italic;
+}
+
+// The raw row a point row names, or 0 when it names none that may be exported.
+int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int rawCol) {
+    const std::string_view cell = feat.VSFlexgrid().TextView(pointRow, rawCol);
+    int rawRow = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), rawRow);
+    if (error != std::errc() || end != cell.data() + cell.size()) rawRow = vb::ClampedInt(vb::Val(cell));
+    if (rawRow <= 0 || rawRow >= raw.Rows() || PointIdItalic(raw, rawRow, raw.ColIndex("5"))) return 0;
+    return rawRow;
+}
+
+} // namespace
+
+std::string ExportFilter(const std::string& fileTypes, bool forXYZ) {
+    if (fileTypes.empty())
+        return forXYZ
+                   ? "Geodimeter.job Files(*.job)|*.job|XYZ Files (*.xyz)|*.xyz|Trimble dc Files (*.dc)|*.dc|"
+                     "All Files|*.*"
+                   : "Geodimeter.job Files(*.job)";
+    std::string filter;
+    for (const std::string& row : SplitText(fileTypes, '|')) {
+        const std::vector<std::string> fields = SplitText(row, '\t');
+        const std::string extension = fields[0];
+        const std::string name = fields.size() > 2 ? fields[2] : std::string();
+        filter += "|" + name + " (*." + extension + ")|*." + extension;
+    }
+    filter = filter.substr(1) + "|All Files (*.*)|*.*";
+    if (forXYZ && vb::UCase(filter).find("XYZ") == std::string::npos)
+        filter = "XYZ File (*.xyz)|*.xyz|" + filter;
+    return filter;
+}
+
+frmExports::frmExports(frmGrids& grids, ExportServices services)
+    : grids_(grids), services_(std::move(services)) {}
+
+void frmExports::show(const std::string& path) {
+    if (services_.showFile) return services_.showFile(path);
+    try {
+        SystemDocumentViewer().ShowTextFile(path);
+    } catch (const std::exception&) {
+        // The file is written; a viewer that cannot start is no failure of the export.
+    }
+}
+
+ImporterControl frmExports::importer() {
+    return services_.createImporter ? services_.createImporter() : CreateImporterControl();
+}
+
+bool frmExports::convertFile(const std::string& source, const std::string& target, int mode) {
+    ImporterControl control = importer();
+    std::string newFile = target;
+    std::int32_t iMode = mode;
+    return control->ConvertFile(source, newFile, iMode);
+}
+
+std::string frmExports::saveRawGridToWorkFolder() {
+    const std::string grid = vn::App().strWorkFolder + "/RAW.GRD";
+    grids_.gridRAW.SaveGrid(grid);
+    return grid;
+}
+
+// ---- coordinate export ----
+
+void frmExports::SaveXYZ(std::string file) {
+    vn::Guarded("SaveXYZ", 1851, [&] {
+        if (file.empty())
+            file =
+                ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), true), "XYZFILES");
+        if (file.empty()) return;
+        if (exportXYZfile(file, false)) show(file);
+    });
+}
+
+bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
+    return vn::Guarded("exportXYZfile", 1852, [&] {
+        const std::string modeText = ExportMode(file);
+        const std::optional<double> parsed = vb::ParseNumber(modeText);
+        if (!parsed) vn::Raise(13, "The export mode \"" + modeText + "\" of " + file + " is not a number");
+        const int mode = vb::ClampedInt(*parsed);
+        OrlithGrid& feat = grids_.gridFeat;
+        OrlithGrid& raw = grids_.gridRAW;
+        if (feat.Rows() <= feat.FixedRows()) {
+            VN5::ShowMessage("Nothing to Export!", vb::OKOnly, vn::kProgramTitle);
+            return false;
+        }
+        const vn::exchange::XYZLayout layout =
+            ParseXYZLayout(VN5::VN5GetINI("fraExport", "XYZOrder"), VN5::VN5GetINI("fraExport", "XYZSep"),
+                           vb::ClampedInt(vb::Val(VN5::VN5GetINI("fraExport", "XYZdp"))));
+        const vn::grid::Grid& featCells = feat.VSFlexgrid();
+        const vn::grid::Grid& rawCells = raw.VSFlexgrid();
+        const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
+        const bool limited = !exportAll && raw.SelectedRows() >= 2;
+        std::string text, code;
+        for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
+            const int level = feat.RowOutlineLevel(row);
+            if (level == kStringLevel) {
+                code = grids_.mkStringId(row, false);
+                if (code.empty()) code = feat.TextMatrix(row, 0);
+            }
+            if (level != kPointLevel) continue;
+            const int rawRow = LiveRawRow(feat, raw, row, rawCol);
+            if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
+            AppendXYZLine(text, layout, featCells.TextView(row, idCol),
+                          xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view(), code);
+            text += "\r\n";
+        }
+        if (mode <= 0) return WriteExportFile(file, text);
+        // Through the importer control: the text as a grid file beside the target.
+        const std::string temporary = Qivutils::GetFolder(file) + "/" + Qivutils::GetFileTitle(file) + ".tmp";
+        if (!WriteExportFile(temporary, text)) return false;
+        vn::grid::Grid scratch;
+        scratch.LoadGrid(temporary, vn::grid::GridFileCommaText);
+        // The importer reads from row 1 (row 0 is a grid's header): an empty
+        // header row keeps the first point.
+        scratch.AddItem("", 0);
+        scratch.SaveGrid(temporary);
+        const bool written = convertFile(temporary, file, mode);
+        Qivutils::DeleteFiles(temporary);
+        return written;
+    });
+}
+
+// ---- raw-data export ----
+
+void frmExports::ExportRaw(std::string file) {
+    vn::Guarded("ExportRaw", 1853, [&] {
+        if (file.empty())
+            file = ChooseTarget(ExportFilter(VN5::VN5GetINI("exportsettings", "FileTypes"), false),
+                                "RAWDATAEXPORT");
+        if (file.empty()) return;
+        const std::string modeText = ExportMode(file);
+        if (vb::LCase(modeText).ends_with(".php")) {
+            const std::string grid = saveRawGridToWorkFolder();
+            convertFile(grid, grid, -108);
+            VN5::RunPHPScript(grid, file, modeText);
+            return;
+        }
+        const int mode = vb::ClampedInt(vb::Val(modeText));
+        if (mode >= 1 && mode <= 99) {
+            const std::string job = file + ".job";
+            if (!SaveGeodimeter(job)) return;
+            RawConverter& converter = services_.converter ? *services_.converter : ConverterLibrary();
+            converter.Convert(job, file, -mode);
+            return;
+        }
+        convertFile(saveRawGridToWorkFolder(), file, mode);
+    });
+}
+
+bool frmExports::SaveGeodimeter(std::string file) {
+    return vn::Guarded("SaveGeodimeter", 1854, [&] {
+        if (file.empty()) file = ChooseTarget("Geodimeter Job File (*.job)|*.job", "JOBFILES");
+        if (file.empty()) return false;
+        return WriteExportFile(file, GeodimeterJobText(grids_.gridRAW));
+    });
+}
+
+// ---- GENIO ----
+
+void frmExports::SaveGENIO(std::string file) {
+    vn::Guarded("SaveGENIO", 1855, [&] {
+        if (file.empty()) file = ChooseTarget(kGenioFilter, "GENIOFILES");
+        file = file.substr(0, file.find('\0'));
+        if (file.empty()) return;
+        const int layout =
+            VN5::VN5GetINI("GENIOExportOptions", "MXcoordFormat") == "1" ? kGenioDouble : kGenioFixed;
+        if (exportGENIOfile(file, layout)) show(file);
+    });
+}
+
+void frmExports::loadGenioSettings() {
+    genioSettings_.clear();
+    const std::string settings = VN5::VN5GetINI("GENIOExportOptions", "File");
+    if (settings.empty()) return;
+    const std::optional<std::string> text = vn::files::ReadWholeFile(Qivutils::ResolveFileName(settings));
+    if (!text) return;
+    for (const std::string& line : vn::files::SplitLines(*text))
+        genioSettings_.push_back(SplitText(line, ','));
+}
+
+std::string frmExports::GetGenioLabelPrefix(const std::string& feature) const {
+    for (const std::vector<std::string>& row : genioSettings_)
+        if (row[0] == feature) return row.size() > 1 ? row[1] : std::string();
+    const OrlithGrid& feat = grids_.gridFeat;
+    const int group = feat.FindRow(vn::grid::GridValue(feature + " Features"), 1, 0, true, true);
+    const int modelCol = feat.ColIndex("Model");
+    const bool pointFeature = group > 0 && group + 1 < feat.Rows() &&
+                              feat.RowOutlineLevel(group + 1) == kStringLevel && modelCol >= 0 &&
+                              feat.TextMatrix(group + 1, modelCol) == "P";
+    return feature.substr(0, pointFeature ? 4 : 2);
+}
+
+// The lines of one GENIO file, gathered before the file is put in place.
+struct frmExports::GenioWriter {
+    int layout;
+    std::string text;
+    bool unlabelledFormatWritten = false;
+
+    void Line(const std::string& line) { text += line + "\r\n"; }
+    void Record(const std::string& record, const std::string& label) {
+        Line(GenioXYZLine(record, label, layout));
+    }
+    static std::string Rounded(const cadengine::Point3& p) {
+        return "," + vb::NumberText(vb::RoundHalfAway(p.x, 3)) + "," +
+               vb::NumberText(vb::RoundHalfAway(p.y, 3)) + "," + vb::NumberText(vb::RoundHalfAway(p.z, 3));
+    }
+    void Polyline(const cadengine::PolylineEntity& polyline) {
+        for (const cadengine::Vertex& v : polyline.vertices) Record(Rounded(v.point), "");
+        if (polyline.IsClosed() && !polyline.vertices.empty()) {
+            const cadengine::Point3 &first = polyline.vertices.front().point,
+                                    &last = polyline.vertices.back().point;
+            if (first.x != last.x || first.y != last.y || first.z != last.z) Record(Rounded(first), "");
+        }
+    }
+    void Texts(const cadengine::Document* drawing) {
+        if (!drawing) return;
+        bool first = true;
+        for (const auto& entity : drawing->Model().entities) {
+            const auto* text = entity ? cadengine::As<const cadengine::TextEntity>(entity.get()) : nullptr;
+            if (!text || !text->visible) continue;
+            if (first) Line(GenioTextFormatLine(layout)), first = false;
+            for (const std::string& line : GenioTextLines(text->text, text->insertion.x, text->insertion.y,
+                                                          text->height, text->rotation, layout))
+                Line(line);
+        }
+    }
+};
+
+bool frmExports::exportGENIOfile(const std::string& file, int layout) {
+    return vn::Guarded("exportGENIOfile", 1856, [&] {
+        loadGenioSettings();
+        const cadengine::Document* drawing = nullptr;
+        if (services_.drawing)
+            drawing = services_.drawing();
+        else if (CADctrl* cad = vn::App().pCAD; cad && cad->GetVD())
+            drawing = cad->GetVD()->Engine();
+
+        GenioWriter out{layout, {}, false};
+        const std::string name = vb::UCase(Qivutils::GetFileTitle(file));
+        out.Line("delete," + name);
+        out.Line("create," + name);
+        out.Line("genio," + name);
+        out.Line(layout == kGenioDouble ? "001,FORMAT(3D23.17,A4)" : "001,FORMAT(3F15.3,A4)");
+        out.Line("003,ORDER,4=1,1,2,3,4");
+
+        const OrlithGrid& feat = grids_.gridFeat;
+        const OrlithGrid& raw = grids_.gridRAW;
+        const int modelCol = feat.ColIndex("Model"), handleCol = feat.ColIndex("Handle");
+        const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
+        std::string feature, prefix;
+        long stringNumber = 0;
+        bool station = false, stringOpen = false;
+        for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
+            const int level = feat.RowOutlineLevel(row);
+            if (level < kStringLevel) {
+                feature.clear();
+                continue;
+            }
+            if (level == kStringLevel) {
+                if (feature.empty()) {
+                    feature = feat.TextMatrix(row, 0);
+                    prefix = GetGenioLabelPrefix(feature);
+                    stringNumber = 0;
+                }
+                if (stringOpen) out.Record("", ""); // the previous string's closing record
+                stringOpen = true;
+                ++stringNumber;
+                station = feature == "STATION";
+                if (station) {
+                    out.Line("080,PSSA,SSTA,5=0.0,6=0.0,7704");
+                } else {
+                    if (!out.unlabelledFormatWritten) {
+                        out.Line(layout == kGenioDouble ? "001,FORMAT(3D23.17)" : "001,FORMAT(3F15.3)");
+                        out.Line("003,ORDER,4=1,1,2,3");
+                        out.unlabelledFormatWritten = true;
+                    }
+                    out.Line("080," + MakeGenioStringLabel(prefix, stringNumber) + ",5=0.0,6=0.0,7703");
+                }
+                const std::string handle = handleCol >= 0 ? feat.TextMatrix(row, handleCol) : std::string();
+                const bool drawn = !handle.empty() && feat.TextMatrix(row, modelCol) != "P";
+                if (drawn) {
+                    if (cadengine::Entity* entity = drawing ? drawing->FindByHandle(handle) : nullptr) {
+                        const auto* polyline = cadengine::As<const cadengine::PolylineEntity>(entity);
+                        if (!polyline)
+                            throw std::runtime_error("The string " + handle + " of " + feature +
+                                                     " is not drawn as a polyline");
+                        out.Polyline(*polyline);
+                    }
+                    // Its points are not written: the drawn string stands for them.
+                    while (row + 1 < feat.Rows() && feat.RowOutlineLevel(row + 1) > kStringLevel) ++row;
+                }
+                continue;
+            }
+            const int rawRow = LiveRawRow(feat, raw, row, rawCol);
+            if (rawRow == 0 || xyzCol < 0) continue;
+            // A shot without coordinates would read as 0,0,0: the record that ends a string.
+            const std::string xyz = raw.TextMatrix(rawRow, xyzCol);
+            if (xyz.empty()) continue;
+            const std::string id = feat.TextMatrix(row, idCol);
+            out.Record(id + "," + xyz, station ? id : std::string());
+        }
+        if (stringOpen) out.Record("", "");
+        out.Texts(drawing);
+        out.Line("999");
+        out.Line("fini");
+        return WriteExportFile(file, out.text);
+    });
+}
+
+} // namespace vn::exchange

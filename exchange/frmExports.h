@@ -1,0 +1,71 @@
+#pragma once
+// The export procedures of the (never shown) export window: the coordinate
+// export (SaveXYZ, exportXYZfile), the raw-data export (ExportRaw) routed by the
+// target's extension through the importer control, the converter library or a
+// conversion script, the Geodimeter job writer (SaveGeodimeter) and the GENIO
+// export (SaveGENIO, exportGENIOfile).
+//
+// Every file these procedures write themselves is built whole and then put in
+// place by a safe replacement: a folder that cannot be written or a disk that
+// fills leaves any earlier file of that name whole, and the user is told so.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LoadedLibraries.h"
+
+class frmGrids;
+namespace cadengine {
+class Document;
+}
+
+namespace vn::exchange {
+
+struct ExportServices {
+    // The converter; the library QPLFileIn when null.
+    RawConverter* converter = nullptr;
+    // Makes the importer control; the library prjVN5FileImporter when empty.
+    std::function<ImporterControl()> createImporter;
+    // The drawing (GENIO's drawn strings and texts); the CAD control's when empty.
+    std::function<cadengine::Document*()> drawing;
+    // Shows a written file; the text viewer when empty.
+    std::function<void(const std::string& path)> showFile;
+};
+
+// The chooser's filter over an export file-type table ("ext<TAB>mode<TAB>name"
+// rows joined by "|"); forXYZ adds the XYZ entry when the table lacks one.
+std::string ExportFilter(const std::string& fileTypes, bool forXYZ);
+
+class frmExports {
+public:
+    explicit frmExports(frmGrids& grids, ExportServices services = {});
+
+    // The coordinate export; an empty name lets the user choose. Error 1851.
+    void SaveXYZ(std::string file);
+    // Writes the coordinate file; false when nothing was written. Error 1852.
+    bool exportXYZfile(const std::string& file, bool exportAll);
+    // The raw-data export; an empty name lets the user choose. Error 1853.
+    void ExportRaw(std::string file);
+    // The raw grid as a Geodimeter job; false when nothing was written. Error 1854.
+    bool SaveGeodimeter(std::string file);
+    // The GENIO export; an empty name lets the user choose. Error 1855.
+    void SaveGENIO(std::string file);
+    // Writes the GENIO file in layout 1 or 2; false when nothing was written. Error 1856.
+    bool exportGENIOfile(const std::string& file, int layout);
+    // The label prefix of a feature's strings (settings file, else its name).
+    std::string GetGenioLabelPrefix(const std::string& feature) const;
+
+private:
+    struct GenioWriter;
+    ImporterControl importer();
+    bool convertFile(const std::string& source, const std::string& target, int mode);
+    std::string saveRawGridToWorkFolder();
+    void loadGenioSettings();
+    void show(const std::string& path);
+
+    frmGrids& grids_;
+    ExportServices services_;
+    std::vector<std::vector<std::string>> genioSettings_; // the scratch table of GENIO prefixes
+};
+
+} // namespace vn::exchange

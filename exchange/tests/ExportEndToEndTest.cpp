@@ -1,0 +1,44 @@
+// The program run headless: a job imported, then each export written by its
+// command; the files checked.
+#include "HeadlessRun.h"
+#include "QivFiles.h"
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using vn::test::TempAppFolder;
+
+TEST(ExportEndToEnd, EveryExportWritesItsFile) {
+    TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini",
+                 "[importsettings]\r\nFileTypes=gsi\t61\tLeica GSI-16\r\n"
+                 "[exportsettings]\r\nFileTypes=rec\t3\tComma records|pts\t-101\tPoints\r\n");
+    std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "exchange/exports");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+
+    // The stations carry the control computation's coordinates; the shots are
+    // not re-coordinated yet and come out with their ids and string codes only.
+    const std::string xyz = TempAppFolder::read(folder.root() + "/site.xyz");
+    EXPECT_NE(xyz.find("S3,1000.000,2000.000,50.000,STATION\r\n"), std::string::npos) << xyz;
+    EXPECT_NE(xyz.find("201,KB#"), std::string::npos) << xyz;
+    const std::string job = TempAppFolder::read(folder.root() + "/site.rec.job");
+    EXPECT_NE(job.find("2=S3\r\n3=1.500\r\n62=S2\r\n"), std::string::npos) << job;
+    EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.rec")) << run.output;
+    EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.pts")) << run.output;
+    const std::vector<std::string> genio =
+        vn::files::SplitLines(TempAppFolder::read(folder.root() + "/site.gio"));
+    ASSERT_GE(genio.size(), 7u);
+    EXPECT_EQ(genio[0], "delete,SITE");
+    EXPECT_NE(std::find(genio.begin(), genio.end(), "080,KB01,5=0.0,6=0.0,7703"), genio.end());
+    EXPECT_EQ(genio[genio.size() - 2], "999");
+    EXPECT_EQ(genio.back(), "fini");
+    EXPECT_EQ(TempAppFolder::read(folder.root() + "/report.pdf").substr(0, 5), "%PDF-");
+}
+
+} // namespace

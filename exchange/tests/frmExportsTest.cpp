@@ -1,0 +1,288 @@
+// The coordinate, raw-data, Geodimeter job and GENIO exports over a small survey.
+#include "frmExports.h"
+#include "ExportFixture.h"
+#include "ExportFormats.h"
+#include "platform/cadengine/Document.h"
+#include "platform/cadengine/Entities.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using vn::exchange::ExportServices;
+using vn::exchange::frmExports;
+using vn::test::TempAppFolder;
+
+struct RecordingConverter final : vn::exchange::RawConverter {
+    vn::exchange::ConversionResult Convert(const std::string& input, const std::string& output,
+                                           std::int32_t code) override {
+        calls.push_back(input + "|" + output + "|" + std::to_string(code));
+        return {true, ""};
+    }
+    std::vector<std::string> calls;
+};
+
+class ExportsTest : public vn::test::ExportFixture {
+protected:
+    // KERB: strings 3 and 4 (the second holds a deleted point and one without a
+    // raw row); TREE a point feature.
+    void MakeSurvey() {
+        const int r17 = AddShot("17", "1234.5,2345.25,10");
+        const int r18 = AddShot("18", "1240,2350,10.5");
+        const int r19 = AddShot("19", "1250,2360,11");
+        const int rDel = AddShot("20", "1,1,1");
+        const int rTree = AddShot("T1", "1300,2400,12");
+        const int rBare = AddShot("T2", "");
+        grids.SetToItalalic(grids.gridRAW, rDel, true);
+        AddString("KERB", "3", true);
+        AddPoint("17", r17);
+        AddPoint("18", r18);
+        AddString("KERB", "4", false);
+        AddPoint("19", r19);
+        AddPoint("20", rDel);
+        AddPoint("21", 0);
+        AddString("TREE", "P", true);
+        AddPoint("T1", rTree);
+        AddPoint("T2", rBare);
+    }
+    frmExports Exports() {
+        ExportServices services;
+        services.converter = &converter;
+        services.showFile = [this](const std::string& path) { shown.push_back(path); };
+        services.drawing = [this] { return &drawing; };
+        return frmExports(grids, services);
+    }
+
+    RecordingConverter converter;
+    std::vector<std::string> shown;
+    cadengine::Document drawing;
+};
+
+TEST_F(ExportsTest, CoordinatesOfLivePointsWithTheirStringCodes) {
+    MakeSurvey();
+    frmExports exports = Exports();
+    exports.SaveXYZ(Out("site.xyz"));
+    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "17,1234.500,2345.250,10.000,KERB#3\r\n"
+                                                    "18,1240.000,2350.000,10.500,KERB#3\r\n"
+                                                    "19,1250.000,2360.000,11.000,KERB#4\r\n"
+                                                    "T1,1300.000,2400.000,12.000,TREE\r\n"
+                                                    "T2,TREE\r\n");
+    EXPECT_EQ(shown, std::vector<std::string>{Out("site.xyz")});
+}
+
+TEST_F(ExportsTest, SelectionOfTwoRawRowsLimitsTheExportOneDoesNot) {
+    MakeSurvey();
+    frmExports exports = Exports();
+    grids.gridRAW.VSFlexgrid().SetIsSelected(2, true);
+    ASSERT_TRUE(exports.exportXYZfile(Out("one.xyz"), false));
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("one.xyz"))).size(), 5u);
+    grids.gridRAW.VSFlexgrid().SetIsSelected(5, true);
+    ASSERT_TRUE(exports.exportXYZfile(Out("two.xyz"), false));
+    EXPECT_EQ(TempAppFolder::read(Out("two.xyz")), "18,1240.000,2350.000,10.500,KERB#3\r\n"
+                                                   "T1,1300.000,2400.000,12.000,TREE\r\n");
+    ASSERT_TRUE(exports.exportXYZfile(Out("all.xyz"), true));
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("all.xyz"))).size(), 5u);
+}
+
+TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
+    MakeSurvey();
+    VN5::VN5SetINI("exportsettings", "FileTypes", "xyz\t103\tXYZ File", VN5::UserLevel);
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.exportXYZfile(Out("site.xyz"), false));
+    const std::string written = TempAppFolder::read(Out("site.xyz"));
+    // The importer reads the rows as code, id, E, N, Z: every point reaches it,
+    // the first included, in the fields of the coordinate order.
+    EXPECT_EQ(vn::files::SplitLines(written).size(), 5u) << written;
+    EXPECT_NE(written.find("1234.500,2345.250,10.000,KERB#3,17"), std::string::npos) << written;
+    EXPECT_FALSE(std::filesystem::exists(Out("site.tmp")));
+    // A script name is no number: the export fails and writes nothing.
+    VN5::VN5SetINI("exportsettings", "FileTypes", "xyz\tconv.php\tScript", VN5::UserLevel);
+    EXPECT_THROW(exports.exportXYZfile(Out("other.xyz"), false), vn::VnError);
+    EXPECT_FALSE(std::filesystem::exists(Out("other.xyz")));
+}
+
+TEST_F(ExportsTest, NothingToExportKeepsAnEarlierFile) {
+    folder.write("site.xyz", "kept\r\n");
+    frmExports exports = Exports();
+    EXPECT_FALSE(exports.exportXYZfile(Out("site.xyz"), false));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Nothing to Export!");
+    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "kept\r\n");
+}
+
+TEST_F(ExportsTest, GeodimeterJobByRowKind) {
+    AddRaw("DATA", {{"5", "job name"}});
+    AddRaw("SETUP", {{"5", "ST1"}, {"6", "1.5"}, {"7", "0.00'00\""}});
+    AddRaw("CONTROL", {{"5", "RO1"}, {"7", "90.00'00\""}});
+    AddRaw("", {{"5", "100"},
+                {"4", "KB"},
+                {"7", "123.45'06\""},
+                {"8", "90.10'20\""},
+                {"373839", "1,2,3"},
+                {"HA+", "x"}});
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.SaveGeodimeter(Out("site.job")));
+    EXPECT_EQ(TempAppFolder::read(Out("site.job")), "2=ST1\r\n3=1.5\r\n7=0.00'00\"\r\n"
+                                                    "62=RO1\r\n7=90.0000\r\n"
+                                                    "5=100\r\n4=KB\r\n7=123.4506\r\n8=90.1020\r\n");
+}
+
+TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {
+    MakeSurvey();
+    VN5::VN5SetINI("exportsettings", "FileTypes", "sdr\t12\tSokkia SDR|pts\t-101\tPoints", VN5::UserLevel);
+    frmExports exports = Exports();
+    exports.ExportRaw(Out("x.sdr"));
+    EXPECT_TRUE(std::filesystem::exists(Out("x.sdr.job")));
+    EXPECT_EQ(converter.calls, std::vector<std::string>{Out("x.sdr.job") + "|" + Out("x.sdr") + "|-12"});
+    // An importer mode: the work folder's raw grid converted by the importer control.
+    exports.ExportRaw(Out("x.pts"));
+    EXPECT_TRUE(Qivutils::FileHasData(Out("x.pts")));
+    EXPECT_TRUE(std::filesystem::exists(vn::App().strWorkFolder + "/RAW.GRD"));
+}
+
+TEST_F(ExportsTest, UnwritableFolderIsToldAndNothingIsWritten) {
+    MakeSurvey();
+    folder.write("plainfile", "x");
+    frmExports exports = Exports();
+    EXPECT_FALSE(exports.exportXYZfile(Out("plainfile/site.xyz"), false));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find("could not write " + Out("plainfile/site.xyz")),
+              std::string::npos)
+        << messages.messages[0].prompt;
+    EXPECT_TRUE(shown.empty());
+}
+
+// A disk that fills: the process may write no file beyond a few bytes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(ExportsTest, FullDiskKeepsTheEarlierFileWhole) {
+    MakeSurvey();
+    folder.write("site.xyz", "earlier\r\n");
+    folder.write("site.job", "earlier job\r\n");
+    folder.write("site.gio", "earlier genio\r\n");
+    frmExports exports = Exports();
+    {
+        FileSizeLimit full(20);
+        EXPECT_FALSE(exports.exportXYZfile(Out("site.xyz"), false));
+        EXPECT_FALSE(exports.SaveGeodimeter(Out("site.job")));
+        EXPECT_FALSE(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed));
+    }
+    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), "earlier\r\n");
+    EXPECT_EQ(TempAppFolder::read(Out("site.job")), "earlier job\r\n");
+    EXPECT_EQ(TempAppFolder::read(Out("site.gio")), "earlier genio\r\n");
+    ASSERT_EQ(messages.messages.size(), 3u);
+    for (const auto& message : messages.messages)
+        EXPECT_NE(message.prompt.find("The file already there was kept as it was."), std::string::npos)
+            << message.prompt;
+}
+
+TEST_F(ExportsTest, GenioStringsLabelsAndClosingRecords) {
+    MakeSurvey();
+    AddString("STATION", "P", true);
+    AddPoint("ST1", AddShot("ST1", "1000,2000,50"));
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed));
+    const std::string zero = "           .000           .000           .000";
+    const std::vector<std::string> expected{"delete,SITE",
+                                            "create,SITE",
+                                            "genio,SITE",
+                                            "001,FORMAT(3F15.3,A4)",
+                                            "003,ORDER,4=1,1,2,3,4",
+                                            "001,FORMAT(3F15.3)",
+                                            "003,ORDER,4=1,1,2,3",
+                                            "080,KE01,5=0.0,6=0.0,7703",
+                                            "       1234.500       2345.250         10.000",
+                                            "       1240.000       2350.000         10.500",
+                                            zero,
+                                            "080,KE02,5=0.0,6=0.0,7703",
+                                            "       1250.000       2360.000         11.000",
+                                            zero,
+                                            "080,TREE,5=0.0,6=0.0,7703",
+                                            "       1300.000       2400.000         12.000",
+                                            zero,
+                                            "080,PSSA,SSTA,5=0.0,6=0.0,7704",
+                                            "       1000.000       2000.000         50.000ST1",
+                                            zero,
+                                            "999",
+                                            "fini"};
+    EXPECT_EQ(vn::files::SplitLines(TempAppFolder::read(Out("site.gio"))), expected);
+}
+
+TEST_F(ExportsTest, GenioSettingsFilePrefixesAndTooLongPrefix) {
+    MakeSurvey();
+    folder.write("genio.txt", "TREE,TR,ignored\r\nKERB,KRB\r\n");
+    VN5::VN5SetINI("GENIOExportOptions", "File", Out("genio.txt"), VN5::UserLevel);
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed));
+    const std::string text = TempAppFolder::read(Out("site.gio"));
+    for (const char* line : {"080,KRB1,", "080,KRB2,", "080,TR01,"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    folder.write("site.gio", "earlier\r\n");
+    folder.write("genio.txt", "KERB,KERBS\r\n");
+    EXPECT_THROW(exports.exportGENIOfile(Out("site.gio"), vn::exchange::kGenioFixed), vn::VnError);
+    EXPECT_EQ(TempAppFolder::read(Out("site.gio")), "earlier\r\n");
+}
+
+TEST_F(ExportsTest, GenioDrawnStringsClosedOnceAndTexts) {
+    auto polyline = [this](bool repeatFirst) {
+        auto entity = std::make_unique<cadengine::PolylineEntity>();
+        entity->vertices = {{{1, 2, 3}}, {{4.0004, 5, 6}}, {{7, 8, 9}}};
+        if (repeatFirst) entity->vertices.push_back({{1, 2, 3}});
+        entity->SetClosed(true);
+        return cadengine::HandleText(drawing.Add(std::move(entity), &drawing.Model().entities)->GetHandle());
+    };
+    const std::string open = polyline(false), closed = polyline(true);
+    auto text = std::make_unique<cadengine::TextEntity>();
+    text->text = "LABEL";
+    text->insertion = {10, 20, 0};
+    drawing.Add(std::move(text), &drawing.Model().entities);
+    AddFeat(1, "WALL Features");
+    AddFeat(2, "WALL", {{"Model", "1"}, {"Handle", open}});
+    AddPoint("1", AddShot("1", "1,2,3"));
+    AddFeat(2, "WALL", {{"Model", "2"}, {"Handle", closed}});
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.exportGENIOfile(Out("wall.gio"), vn::exchange::kGenioFixed));
+    const std::vector<std::string> lines = vn::files::SplitLines(TempAppFolder::read(Out("wall.gio")));
+    const std::vector<std::string> strings(lines.begin() + 7, lines.begin() + 18);
+    const std::string zero = "           .000           .000           .000";
+    const std::string first = "          1.000          2.000          3.000";
+    const std::vector<std::string> expected{"080,WA01,5=0.0,6=0.0,7703",
+                                            first,
+                                            "          4.000          5.000          6.000",
+                                            "          7.000          8.000          9.000",
+                                            first,
+                                            zero,
+                                            "080,WA02,5=0.0,6=0.0,7703",
+                                            first,
+                                            "          4.000          5.000          6.000",
+                                            "          7.000          8.000          9.000",
+                                            first};
+    EXPECT_EQ(strings, expected);
+    EXPECT_EQ(lines[18], zero);
+    EXPECT_EQ(lines[19], "001,FORMAT(3F15.3,/,F15.3,11A4)");
+    EXPECT_EQ(lines[20], "080,*000,,5=0.000,0.000,1706");
+    EXPECT_EQ(lines.back(), "fini");
+}
+
+} // namespace
