@@ -10,6 +10,7 @@
 // "HRZ.GRD", "VRT.GRD", "TMP.GRD", "TMPDEF.GRD", "<RoadName>.FRG" and the
 // control's element files. The handlers trap no errors of their own.
 #include "RoadGrids.h"
+#include "HorizontalEditing.h"
 #include "RoadQueries.h"
 #include "VerticalEditing.h"
 
@@ -57,6 +58,8 @@ public:
     std::function<void()> doEvents;
     std::function<void()> gridsChanged;
     std::function<void(bool visible)> showPane;
+    // The main window's click mode (28: the next picked string goes to NewClick).
+    std::function<void(int mode)> setClickMode;
 
     // "roads", "toolroadsfly": shows or hides the pane; Start_Form as it shows.
     void ShowRoadsBar();
@@ -91,6 +94,22 @@ public:
     void CompleteRoadReset();
     void txtTemplateFolder_LostFocus();
     void FillTemplateLists();
+
+    // The horizontal tab's buttons, on the selected row of gridHRZ; true when
+    // the grid changed.
+    bool btnSelect_Click();
+    void NewClick(int mode, const std::string& handle, const std::string& stringId);
+    bool GenerateHRZGeomtry(const std::string& handle);
+    bool ImportTrdFile(const std::string& path);
+    bool ImportXgdFile(const std::string& path);
+    bool btnCalcNextStart_Click();
+    bool btnInsTrans_Click();
+    bool btnEditBrg_Click();
+    bool btnEditSegLength_Click();
+    bool btnReCalcChns_Click();
+    bool btnCoordRecalc_Click();
+    std::string btnChnChk_Click();
+    std::string btnENCheck_Click();
 
     // The vertical tab's buttons, on the selected row of gridVRT.
     bool btnVrtNextStart_Click();

@@ -141,10 +141,18 @@ QWidget* frmRoadsView::HorizontalTab() {
     auto* row = new QHBoxLayout(tab);
     row->addWidget(AddGrid(roads_.gridHRZ, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
-    for (const char* caption :
-         {"Select String", "Calc Next Start", "Insert Transistion", "Edit Segment Chn", "Edit Segment Length",
-          "Edit Segment Brg", "Re-Calc From Geometry", "Chn:Off Check", "E,N Check"})
-        buttons->addWidget(AddButton(tab, caption, nullptr));
+    const std::pair<const char*, bool (frmRoads::*)()> kButtons[] = {
+        {"Select String", &frmRoads::btnSelect_Click},
+        {"Calc Next Start", &frmRoads::btnCalcNextStart_Click},
+        {"Insert Transistion", &frmRoads::btnInsTrans_Click},
+        {"Edit Segment Chn", &frmRoads::btnReCalcChns_Click},
+        {"Edit Segment Length", &frmRoads::btnEditSegLength_Click},
+        {"Edit Segment Brg", &frmRoads::btnEditBrg_Click},
+        {"Re-Calc From Geometry", &frmRoads::btnCoordRecalc_Click}};
+    for (const auto& [caption, button] : kButtons)
+        buttons->addWidget(AddButton(tab, caption, [this, button] { (roads_.*button)(); }));
+    buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { roads_.btnChnChk_Click(); }));
+    buttons->addWidget(AddButton(tab, "E,N Check", [this] { roads_.btnENCheck_Click(); }));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
     connect(chkAutoCalc_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkAutoCalc = on; });
     buttons->addWidget(chkAutoCalc_);
