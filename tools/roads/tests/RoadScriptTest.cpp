@@ -102,6 +102,19 @@ TEST(RoadScripts, StartPointsOfALongRoadAreDrawnLarger) {
               (std::vector<std::string>{"10.0", "10.0"}));
 }
 
+TEST(RoadScripts, AnElementEditedFromAScriptMovesTheRoadAndTheChecksAnswer) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/horizontal", "'" + ProjectWithRoad(folder, Road()) + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string dxf = TempAppFolder::read(folder.root() + "/road.dxf");
+    EXPECT_EQ(StartPointScales(dxf), (std::vector<std::string>{"1.0", "1.0", "1.0"})) << run.output;
+    const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
+    EXPECT_NE(log.find("X,Y:\t1010.000,2000.000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Chain:\t1010.000\nOffset:\t0.000"), std::string::npos) << log;
+}
+
 TEST(RoadScripts, ARefusedRoadFailsTheRunNamingItsRow) {
     TempAppFolder folder;
     RoadGrids grids = Road();
