@@ -37,7 +37,7 @@ std::string TextArgument(std::istringstream& words, const std::string& action) {
     std::getline(words, rest);
     rest = vb::Trim(rest);
     if (rest.size() > 1 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-    if (rest.empty()) throw std::invalid_argument("roads " + action + ": which " + (action == "pick" ? "string?" : "file?"));
+    if (rest.empty()) throw std::invalid_argument("roads " + action + ": which " + (action == "pick" ? "string?" : action.ends_with("tmp") ? "template?" : "file?"));
     return rest;
 }
 
@@ -51,6 +51,12 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     if (action == "reload") return roads.ReloadDisplay();
     if (action == "levchk") return !roads.btnLevChk_Click().empty();
     if (action == "reset") return roads.CompleteRoadReset(), true;
+    if (action == "build") return roads.btnBuildRoad_Click();
+    if (action == "erase") return roads.btnEraseRoad_Click(), true;
+    if (action == "commit") return roads.btnPrepareForModelling_Click();
+    if (action == "removesections") return roads.btnRemoveSecLines_Click(), true;
+    if (action == "loadtmp") return roads.cnoTmpDefList_Click(TextArgument(words, action));
+    if (action == "savetmp") return roads.btnSaveTmp_Click(TextArgument(words, action));
     if (action == "chnchk") return !roads.btnChnChk_Click().empty();
     if (action == "encheck") return !roads.btnENCheck_Click().empty();
     if (action == "select") return roads.btnSelect_Click();

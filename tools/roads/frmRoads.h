@@ -111,6 +111,22 @@ public:
     std::string btnChnChk_Click();
     std::string btnENCheck_Click();
 
+    // The template tab. lstTmpCodes: the feature names of one side in the
+    // order of the build (hidden list). turnDrawingIntoFeatures: the program's
+    // conversion of the drawing into survey features (none: no commit).
+    std::vector<std::string> lstTmpCodes;
+    std::function<void()> turnDrawingIntoFeatures;
+    // Loads the named template into gridTMPdef; false when there is none.
+    bool cnoTmpDefList_Click(const std::string& name);
+    // Saves gridTMPdef under the name ("Overwrite <path>" when it exists).
+    bool btnSaveTmp_Click(const std::string& name);
+    // Strings every template feature along the alignment on "L-"/"R-" layers.
+    bool btnBuildRoad_Click();
+    void btnEraseRoad_Click();
+    // Keeps only the road strings and turns them into survey features.
+    bool btnPrepareForModelling_Click();
+    void btnRemoveSecLines_Click();
+
     // The vertical tab's buttons, on the selected row of gridVRT.
     bool btnVrtNextStart_Click();
     bool btnVrtChains_Click();
@@ -123,6 +139,11 @@ public:
 
 private:
     void ShowRow(vn::grid::Grid& grid, int row);
+    // The layers of the drawing whose names begin with a prefix.
+    std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes, bool matching) const;
+    // One side's strings ('L' or 'R'): every feature of the templates in use.
+    void BuildSide(char side);
+    std::vector<std::string> previewLayers_; // made by builds of this session
     void Changed();
 
     CADctrl& cad_;

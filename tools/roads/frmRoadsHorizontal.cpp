@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "GridFile.h"
 #include "Messages.h"
+#include "RoadTemplates.h"
 #include "VbNumber.h"
 #include "cad/CADctrl.h"
 #include "frmRoads.h"
@@ -41,18 +42,9 @@ bool AskedYes(const std::string& question) {
     return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
 }
 
-// A grid's data rows from a comma-text file saved in its own column layout (the
-// headings first), the last row dropped; the grid keeps its headings and
-// columns, and is unchanged when the file cannot be read.
+// A grid's rows from an imported comma-text file, its last row dropped, the last row selected.
 void LoadCommaText(Grid& grid, const std::string& path) {
-    Grid loaded;
-    vn::grid::LoadGridFile(loaded, path, vn::grid::GridFileCommaText);
-    grid.SetRows(1);
-    for (int row = 1; row + 1 < loaded.Rows(); ++row) {
-        const int target = AppendGridRow(grid, {std::to_string(row)});
-        for (int col = 1; col < std::min(grid.Cols(), loaded.Cols()); ++col)
-            grid.SetTextMatrix(target, col, std::string(loaded.TextView(row, col)));
-    }
+    LoadCommaTextRows(grid, path, true);
     grid.Select(grid.Rows() - 1, 1);
 }
 

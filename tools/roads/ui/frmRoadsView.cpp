@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,8 +87,11 @@ void frmRoadsView::Refresh() {
     txtTemplateFolder_->setText(Q(roads_.txtTemplateFolder));
     txtExportSectionInterval_->setText(Q(roads_.txtExportSectionInterval));
     chkAutoCalc_->setChecked(roads_.chkAutoCalc);
+    const QString chosen = cnoTmpDefList_->currentText();
+    const QSignalBlocker quiet(cnoTmpDefList_);
     cnoTmpDefList_->clear();
     for (const std::string& name : roads_.cnoTmpDefList) cnoTmpDefList_->addItem(Q(name));
+    cnoTmpDefList_->setCurrentText(chosen);
     if (SSTab1_->currentIndex() != roads_.SSTab1) SSTab1_->setCurrentIndex(roads_.SSTab1);
 }
 
@@ -198,13 +202,18 @@ QWidget* frmRoadsView::TemplatesTab() {
     cnoTmpDefList_->setObjectName("cnoTmpDefList");
     cnoTmpDefList_->setEditable(true);
     save->addWidget(cnoTmpDefList_, 1);
-    save->addWidget(AddButton(editor, "Save Template", nullptr));
+    connect(cnoTmpDefList_, &QComboBox::textActivated, this,
+            [this](const QString& name) { roads_.cnoTmpDefList_Click(S(name)); });
+    save->addWidget(AddButton(editor, "Save Template",
+                              [this] { roads_.btnSaveTmp_Click(S(cnoTmpDefList_->currentText())); }));
     editorLayout->addLayout(save);
     layout->addWidget(usage, 0, 0);
     layout->addWidget(editor, 0, 1);
     auto* buttons = new QHBoxLayout;
-    for (const char* caption : {"Build Road Preview", "Erase Road Preview", "Commit Road For Modelling"})
-        buttons->addWidget(AddButton(tab, caption, nullptr));
+    buttons->addWidget(AddButton(tab, "Build Road Preview", [this] { roads_.btnBuildRoad_Click(); }));
+    buttons->addWidget(AddButton(tab, "Erase Road Preview", [this] { roads_.btnEraseRoad_Click(); }));
+    buttons->addWidget(
+        AddButton(tab, "Commit Road For Modelling", [this] { roads_.btnPrepareForModelling_Click(); }));
     layout->addLayout(buttons, 1, 0, 1, 2);
     return tab;
 }
@@ -222,7 +231,7 @@ QWidget* frmRoadsView::ExportTab() {
     connect(txtExportSectionInterval_, &QLineEdit::editingFinished, this,
             [this] { roads_.txtExportSectionInterval = S(txtExportSectionInterval_->text()); });
     layout->addWidget(txtExportSectionInterval_, 2, 1);
-    layout->addWidget(AddButton(tab, "Remove Section Lines", nullptr), 3, 0);
+    layout->addWidget(AddButton(tab, "Remove Section Lines", [this] { roads_.btnRemoveSecLines_Click(); }), 3, 0);
     auto* config = new QGroupBox("Roads Config", tab);
     auto* configLayout = new QGridLayout(config);
     configLayout->addWidget(new QLabel("Template Folder", config), 0, 0);
