@@ -51,6 +51,7 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     if (action == "reload") return roads.ReloadDisplay();
     if (action == "levchk") return !roads.btnLevChk_Click().empty();
     if (action == "reset") return roads.CompleteRoadReset(), true;
+    if (action == "trimlink") return roads.btnExportTrimLink_Click();
     if (action == "build") return roads.btnBuildRoad_Click();
     if (action == "erase") return roads.btnEraseRoad_Click(), true;
     if (action == "commit") return roads.btnPrepareForModelling_Click();

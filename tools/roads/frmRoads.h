@@ -127,6 +127,12 @@ public:
     bool btnPrepareForModelling_Click();
     void btnRemoveSecLines_Click();
 
+    // "Export Road To TrimLink". surfaceSection: the surface control's section
+    // of the model along "pe,pn,qe,qn", answering the report text (none: the
+    // road goes without ground sections).
+    std::function<std::string(const std::string& model, const std::string& line)> surfaceSection;
+    bool btnExportTrimLink_Click();
+
     // The vertical tab's buttons, on the selected row of gridVRT.
     bool btnVrtNextStart_Click();
     bool btnVrtChains_Click();

@@ -1,9 +1,12 @@
-// The road editor's template tab: the template files, the road preview strung
-// along the alignment on "L-" and "R-" layers, and committing it for modelling.
+// The road editor's template and export tabs: the template files, the road preview strung
+// along the alignment on "L-" and "R-" layers, committing it for modelling, and
+// the road sent to a field controller.
 #include "Document.h"
 #include "GridFile.h"
 #include "Messages.h"
 #include "RoadTemplates.h"
+#include "RoadTransfer.h"
+#include "AppGlobals.h"
 #include "RoadTolerances.h"
 #include "VbNumber.h"
 #include "cad/CADctrl.h"
@@ -153,6 +156,22 @@ bool frmRoads::btnPrepareForModelling_Click() {
     cad_.doSelect("CLR", "");
     turnDrawingIntoFeatures();
     return true;
+}
+
+bool frmRoads::btnExportTrimLink_Click() {
+    RoadTransferInput input{gridHRZ, gridVRT, vn::App().strWorkFolder,
+                            std::filesystem::path(vn::App().strProjectFile).stem().string(), txtLimit,
+                            txtExportSectionInterval, nullptr};
+    const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+    std::error_code ec;
+    if (surfaceSection && !model.empty() && std::filesystem::file_size(model, ec) > 0 && !ec)
+        input.groundSection = [this, model](double pe, double pn, double qe, double qn) {
+            cad_.CREATEline({pe, pn, 0}, {qe, qn, 0}, kSectionLinesLayer, 0);
+            const std::string line = vb::FormatFixed(pe, 3) + "," + vb::FormatFixed(pn, 3) + "," +
+                                     vb::FormatFixed(qe, 3) + "," + vb::FormatFixed(qn, 3);
+            return SectionReportPoints(surfaceSection(model, line));
+        };
+    return ExportRoadToTrimLink(input, *this);
 }
 
 void frmRoads::btnRemoveSecLines_Click() {

@@ -221,7 +221,7 @@ QWidget* frmRoadsView::TemplatesTab() {
 QWidget* frmRoadsView::ExportTab() {
     auto* tab = new QWidget;
     auto* layout = new QGridLayout(tab);
-    layout->addWidget(AddButton(tab, "Export Road To TrimLink", nullptr), 0, 0);
+    layout->addWidget(AddButton(tab, "Export Road To TrimLink", [this] { roads_.btnExportTrimLink_Click(); }), 0, 0);
     layout->addWidget(new QLabel("Limit Chainage Export Range ", tab), 1, 0);
     txtLimit_ = new QLineEdit(tab);
     connect(txtLimit_, &QLineEdit::editingFinished, this, [this] { roads_.txtLimit = S(txtLimit_->text()); });
