@@ -7,6 +7,7 @@
 #include "ProjectArchive.h"
 #include "RoadFixture.h"
 #include "RoadTemplates.h"
+#include "PictureExport.h"
 #include "TempAppFolder.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,18 @@ std::vector<std::vector<cadengine::Vertex>> PolylinesOn(const std::string& path,
     return found;
 }
 
+// A picture of a drawing file, the whole drawing in view, beside the test output.
+void SavePicture(const std::string& drawingPath, const std::string& png) {
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, drawingPath);
+    cadengine::ViewTransform view;
+    view.SetPixelSize(900, 600);
+    cadengine::ViewNavigator(view).ZoomExtents(drawing.Extents());
+    const QImage picture = cadengine::RenderToImage(drawing, nullptr, view, cadengine::RenderOptions{});
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QString::fromStdString(png)));
+}
+
 TEST(RoadScripts, ThePreviewStringsLieOnTheTemplateAndAreErased) {
     TempAppFolder folder;
     WriteStartPointSymbol(folder);
@@ -155,6 +168,7 @@ TEST(RoadScripts, ThePreviewStringsLieOnTheTemplateAndAreErased) {
             EXPECT_NEAR(p.z, 100 + 0.02 * chainage + c.height, 1e-6) << c.layer << " at " << chainage;
         }
     }
+    SavePicture(folder.root() + "/preview.dxf", VN_TEST_OUTPUT_DIR "/road_preview.png");
     EXPECT_TRUE(PolylinesOn(folder.root() + "/erased.dxf", "L-Batter").empty());
     EXPECT_EQ(PolylinesOn(folder.root() + "/erased.dxf", "CL-ROAD").size(), 0u); // no reload in this run
 }
