@@ -127,8 +127,8 @@ bool ImportTrd(Grid& h, const std::string& path) {
             bearing.erase(0, bearing.find(',') + 1);
         bearing = vb::Trim(bearing.substr(0, bearing.find(',')));
         const bool arc = std::fabs(field(4)) < kTrdStraightRadius;
-        AppendGridRow(h, {std::to_string(h.Rows()), arc ? "Arc" : "Straight", Fixed3(field(2)), Fixed3(field(0)),
-                          Fixed3(field(1)), bearing, arc ? vb::NumberText(field(4)) : ""});
+        AppendGridRow(h, {std::to_string(h.Rows()), arc ? "Arc" : "Straight", Fixed3(field(2)),
+                          Fixed3(field(0)), Fixed3(field(1)), bearing, arc ? vb::NumberText(field(4)) : ""});
     }
     // The file's last line closes the alignment; it is no element.
     if (h.Rows() > 1) h.RemoveItem(h.Rows() - 1);
@@ -136,8 +136,8 @@ bool ImportTrd(Grid& h, const std::string& path) {
     h.SetTextMatrix(h.Rows() - 1, kHrzType, "End");
     for (int row = 1; row < h.Rows() - 1;) {
         const std::string a = TypeOf(h, row), b = TypeOf(h, row + 1);
-        const bool sameArc = a == "Arc" && b == "Arc" &&
-                             CellValue(h, row, kHrzRadius) == CellValue(h, row + 1, kHrzRadius);
+        const bool sameArc =
+            a == "Arc" && b == "Arc" && CellValue(h, row, kHrzRadius) == CellValue(h, row + 1, kHrzRadius);
         const bool sameStraight = a == "Straight" && b == "Straight" &&
                                   h.TextView(row, kHrzStartBrg) == h.TextView(row + 1, kHrzStartBrg);
         if (sameArc || sameStraight)
@@ -189,8 +189,10 @@ void RecomputeCoordinates(Grid& h, int row, bool withBearings) {
 }
 
 bool InsertTransition(Grid& h, int r, const AskFunction& ask) {
-    const bool entry = r >= 2 && r <= h.Rows() - 2 && TypeOf(h, r - 1) == "Straight" && TypeOf(h, r + 1) == "Arc";
-    const bool exit = r >= 2 && r <= h.Rows() - 2 && TypeOf(h, r - 1) == "Arc" && TypeOf(h, r + 1) == "Straight";
+    const bool entry =
+        r >= 2 && r <= h.Rows() - 2 && TypeOf(h, r - 1) == "Straight" && TypeOf(h, r + 1) == "Arc";
+    const bool exit =
+        r >= 2 && r <= h.Rows() - 2 && TypeOf(h, r - 1) == "Arc" && TypeOf(h, r + 1) == "Straight";
     if (!entry && !exit) {
         VN5::ShowMessage("Transistions can only be 'Auto Generated' between Straights & Arcs");
         return false;
@@ -257,7 +259,8 @@ bool RecalcFromGeometry(Grid& h, int row) {
     const auto yes = [](const std::string& q) {
         return VN5::ShowMessage(q, vb::YesNo + vb::Question) == vb::Yes;
     };
-    if (!yes("Recalculate Coordinates from Geometry from Chn:" + h.TextMatrix(r, kHrzStartChain))) return false;
+    if (!yes("Recalculate Coordinates from Geometry from Chn:" + h.TextMatrix(r, kHrzStartChain)))
+        return false;
     if (!yes("Warning This will remove any Kinks")) return false;
     RecomputeCoordinates(h, r, true);
     return true;
@@ -267,8 +270,8 @@ std::string ChnOffCheck(AlignmentQueries& queries, const AskFunction& ask) {
     const std::string reply = ask("Enter Chainage,Offset", "");
     if (reply.empty()) return "";
     double x = 0, y = 0, z = 0, b = 0;
-    if (!queries.QuickGetXY(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), x, y, z,
-                            b))
+    if (!queries.QuickGetXY(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), x, y,
+                            z, b))
         x = y = z = b = 0;
     const std::string text = "Chn:off:\t" + reply + "\nX,Y:\t" + Fixed3(x) + "," + Fixed3(y) + "\nZ:\t" +
                              Fixed3(z) + "\nBrg:\t" + Dms(b);
@@ -280,8 +283,8 @@ std::string ENCheck(AlignmentQueries& queries, const AskFunction& ask) {
     const std::string reply = ask("Enter E,N", "");
     if (reply.empty()) return "";
     double c = 0, o = 0, z = kNotWanted;
-    if (!queries.QuickGetChnOff(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), c, o,
-                                z, false))
+    if (!queries.QuickGetChnOff(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), c,
+                                o, z, false))
         c = o = 0;
     const std::string text = "E,N:\t" + reply + "\nChain:\t" + Fixed3(c) + "\nOffset:\t" + Fixed3(o);
     VN5::ShowMessage(text);

@@ -37,7 +37,11 @@ std::string TextArgument(std::istringstream& words, const std::string& action) {
     std::getline(words, rest);
     rest = vb::Trim(rest);
     if (rest.size() > 1 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-    if (rest.empty()) throw std::invalid_argument("roads " + action + ": which " + (action == "pick" ? "string?" : action.ends_with("tmp") ? "template?" : "file?"));
+    if (rest.empty())
+        throw std::invalid_argument("roads " + action + ": which " +
+                                    (action == "pick"          ? "string?"
+                                     : action.ends_with("tmp") ? "template?"
+                                                               : "file?"));
     return rest;
 }
 

@@ -24,8 +24,10 @@ std::vector<TemplateFeature> TemplateFeatures(const Grid& def) {
     return features;
 }
 
-std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& features, const std::string& name) {
-    const auto it = std::find_if(features.begin(), features.end(), [&](const auto& f) { return f.name == name; });
+std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& features,
+                                           const std::string& name) {
+    const auto it =
+        std::find_if(features.begin(), features.end(), [&](const auto& f) { return f.name == name; });
     if (it == features.end()) return std::nullopt;
     return *it;
 }
@@ -37,7 +39,8 @@ std::string TemplatePath(const std::string& folder, const std::string& name) {
 bool LoadTemplateFile(Grid& def, const std::string& folder, const std::string& name) {
     const std::string path = TemplatePath(folder, name);
     std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0)
+    if (name.empty() || !std::filesystem::is_regular_file(path, ec) ||
+        std::filesystem::file_size(path, ec) == 0)
         return false;
     try {
         LoadCommaTextRows(def, path, false);

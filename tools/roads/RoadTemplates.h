@@ -23,7 +23,8 @@ struct TemplateFeature {
 // name add nothing.
 std::vector<TemplateFeature> TemplateFeatures(const vn::grid::Grid& gridTMPdef);
 // The feature of that name, or nullopt.
-std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& features, const std::string& name);
+std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& features,
+                                           const std::string& name);
 
 std::string TemplatePath(const std::string& folder, const std::string& name);
 // Loads a template into gridTMPdef (cut to its headings first); false, with the

@@ -19,7 +19,7 @@ namespace {
 
 using vn::grid::Grid;
 
-constexpr double kHalfSection = 50.0;  // m each side of the centre line
+constexpr double kHalfSection = 50.0; // m each side of the centre line
 constexpr double kDefaultInterval = 10.0;
 constexpr double kRoadStartInterval = 10.0; // BeginRoad's interval argument, as the engine expects it
 
@@ -54,9 +54,10 @@ bool SendHorizontal(TrimLink& link, const Grid& h) {
             answer = link.AddArc(e.bearing, length, std::fabs(e.radius), e.radius > 0);
             break;
         case 'T': {
-            const double start = i > 0 && elements[i - 1].type == 'A' ? elements[i - 1].radius : defaultRadius;
-            const double end =
-                i + 1 < elements.size() && elements[i + 1].type == 'A' ? elements[i + 1].radius : defaultRadius;
+            const double start =
+                i > 0 && elements[i - 1].type == 'A' ? elements[i - 1].radius : defaultRadius;
+            const double end = i + 1 < elements.size() && elements[i + 1].type == 'A' ? elements[i + 1].radius
+                                                                                      : defaultRadius;
             answer = link.AddTransition(e.bearing, length, start, end, TransitionTurnsRight(e));
             break;
         }
@@ -103,17 +104,19 @@ void SendSections(TrimLink& link, const RoadTransferInput& in, AlignmentQueries&
         const double qe = x + kHalfSection * std::sin(across), qn = y + kHalfSection * std::cos(across);
         const double a = std::atan2(qe - pe, qn - pn);
         for (const SectionPoint& p : in.groundSection(pe, pn, qe, qn))
-            link.AddSectionPoint((p.easting - pe) * std::sin(a) + (p.northing - pn) * std::cos(a), p.level - z,
-                                 p.code);
+            link.AddSectionPoint((p.easting - pe) * std::sin(a) + (p.northing - pn) * std::cos(a),
+                                 p.level - z, p.code);
     }
 }
 
 // One pass of the sequence; nullopt when the engine refused something on the way.
-std::optional<bool> SendRoad(TrimLink& link, bool send, const RoadTransferInput& in, AlignmentQueries& queries) {
+std::optional<bool> SendRoad(TrimLink& link, bool send, const RoadTransferInput& in,
+                             AlignmentQueries& queries) {
     if (link.Connect(0, TrimLinkKind::SurfaceOrRoad, in.folder, in.name, 0) == 0) return std::nullopt;
     const Grid& h = in.gridHRZ;
     if (!Ok(link.BeginRoad(send, in.name, CellValue(h, 1, kHrzStartChain), CellValue(h, 1, kHrzNorthing),
-                           CellValue(h, 1, kHrzEasting), BearingOfText(h.TextView(1, kHrzStartBrg)).value_or(0.0))))
+                           CellValue(h, 1, kHrzEasting),
+                           BearingOfText(h.TextView(1, kHrzStartBrg)).value_or(0.0))))
         return std::nullopt;
     if (!SendHorizontal(link, h) || !SendVertical(link, in.gridVRT)) return std::nullopt;
     if (in.groundSection) SendSections(link, in, queries);
@@ -152,8 +155,8 @@ bool ExportRoadToTrimLink(const RoadTransferInput& input, AlignmentQueries& quer
         const std::optional<bool> delivered = SendRoad(*link, send, input, queries);
         if (!delivered) return false;
         if (!*delivered && send &&
-            VN5::ShowMessage("Upload Aborted! Do you want to create a DC file instead", vb::YesNo + vb::Question) ==
-                vb::Yes) {
+            VN5::ShowMessage("Upload Aborted! Do you want to create a DC file instead",
+                             vb::YesNo + vb::Question) == vb::Yes) {
             send = false;
             link->CloseRoad();
             continue;

@@ -29,10 +29,10 @@ std::vector<SectionPoint> SectionReportPoints(const std::string& reportText);
 struct RoadTransferInput {
     const vn::grid::Grid& gridHRZ;
     const vn::grid::Grid& gridVRT;
-    std::string folder;      // the project work folder
-    std::string name;        // the road's name: the project file's name
-    std::string limit;       // "start,end" or empty
-    std::string interval;    // section interval text ("10")
+    std::string folder;   // the project work folder
+    std::string name;     // the road's name: the project file's name
+    std::string limit;    // "start,end" or empty
+    std::string interval; // section interval text ("10")
     // The ground along the section line P-Q (easting, northing of each); empty
     // when there is no surface model: the road then goes without template points.
     std::function<std::vector<SectionPoint>(double pe, double pn, double qe, double qn)> groundSection;

@@ -9,8 +9,8 @@
 // Files in RoadFolder ("<work folder>/ROADS.$$$", packed with the project):
 // "HRZ.GRD", "VRT.GRD", "TMP.GRD", "TMPDEF.GRD", "<RoadName>.FRG" and the
 // control's element files. The handlers trap no errors of their own.
-#include "RoadGrids.h"
 #include "HorizontalEditing.h"
+#include "RoadGrids.h"
 #include "RoadQueries.h"
 #include "VerticalEditing.h"
 
@@ -146,7 +146,8 @@ public:
 private:
     void ShowRow(vn::grid::Grid& grid, int row);
     // The layers of the drawing whose names begin with a prefix.
-    std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes, bool matching) const;
+    std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes,
+                                                bool matching) const;
     // One side's strings ('L' or 'R'): every feature of the templates in use.
     void BuildSide(char side);
     std::vector<std::string> previewLayers_; // made by builds of this session

@@ -52,12 +52,13 @@ void LoadCommaText(Grid& grid, const std::string& path) {
 
 bool frmRoads::btnSelect_Click() {
     const std::string folder = vn::App().strWorkFolder;
-    for (const auto& [extension, import] :
-         {std::pair{std::string(".TRD"), &frmRoads::ImportTrdFile}, std::pair{std::string(".XGD"), &frmRoads::ImportXgdFile}}) {
+    for (const auto& [extension, import] : {std::pair{std::string(".TRD"), &frmRoads::ImportTrdFile},
+                                            std::pair{std::string(".XGD"), &frmRoads::ImportXgdFile}}) {
         const std::string file = OnlyFileWithExtension(folder, extension);
         if (file.empty()) continue;
         const std::string name = std::filesystem::path(file).stem().string();
-        if (AskedYes("Use Imported Definition For '" + name + "' as Master Alignment")) return (this->*import)(file);
+        if (AskedYes("Use Imported Definition For '" + name + "' as Master Alignment"))
+            return (this->*import)(file);
     }
     if (setClickMode) setClickMode(kPickStringMode);
     return false;
@@ -117,7 +118,8 @@ bool frmRoads::ImportXgdFile(const std::string& path) {
 }
 
 bool frmRoads::btnCalcNextStart_Click() {
-    const bool changed = HrzNextStart(gridHRZ, gridHRZ.Row(), [this] { return ApplyRoad(); }, *this);
+    const bool changed = HrzNextStart(
+        gridHRZ, gridHRZ.Row(), [this] { return ApplyRoad(); }, *this);
     Changed();
     return changed;
 }

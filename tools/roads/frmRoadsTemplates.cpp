@@ -1,13 +1,13 @@
 // The road editor's template and export tabs: the template files, the road preview strung
 // along the alignment on "L-" and "R-" layers, committing it for modelling, and
 // the road sent to a field controller.
+#include "AppGlobals.h"
 #include "Document.h"
 #include "GridFile.h"
 #include "Messages.h"
 #include "RoadTemplates.h"
-#include "RoadTransfer.h"
-#include "AppGlobals.h"
 #include "RoadTolerances.h"
+#include "RoadTransfer.h"
 #include "VbNumber.h"
 #include "cad/CADctrl.h"
 #include "frmRoads.h"
@@ -47,7 +47,8 @@ int UsageRowAt(const Grid& gridTMP, double c) {
 
 } // namespace
 
-std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::string>& prefixes, bool matching) const {
+std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::string>& prefixes,
+                                                      bool matching) const {
     std::vector<std::string> names;
     CADDocument* document = cad_.GetVD();
     if (cadengine::Document* engine = document ? document->Engine() : nullptr)
@@ -90,28 +91,29 @@ void frmRoads::BuildSide(char side) {
         if (!templates.contains(name)) {
             Grid def = Grid(1, kDefColumns, 1, 1);
             templates[name] = LoadTemplateFile(def, txtTemplateFolder, name) ? TemplateFeatures(def)
-                                                                               : std::vector<TemplateFeature>{};
+                                                                             : std::vector<TemplateFeature>{};
         }
         for (const TemplateFeature& feature : templates[name])
             if (std::find(lstTmpCodes.begin(), lstTmpCodes.end(), feature.name) == lstTmpCodes.end())
                 lstTmpCodes.push_back(feature.name);
     }
-    const double s = CellValue(gridTMP, 1, kTmpStartChn), e = CellValue(gridTMP, gridTMP.Rows() - 1, kTmpStartChn);
+    const double s = CellValue(gridTMP, 1, kTmpStartChn),
+                 e = CellValue(gridTMP, gridTMP.Rows() - 1, kTmpStartChn);
     for (size_t colour = 0; colour < lstTmpCodes.size(); ++colour) {
         const std::string layer = std::string(1, side) + "-" + lstTmpCodes[colour];
         std::string handle;
         for (double c = s + kEndInset; c < e; c = NextChainage(gridHRZ, c, kPreviewInterval)) {
             const int usage = UsageRowAt(gridTMP, c);
             if (usage == 0) continue;
-            const auto feature =
-                FindFeature(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))], lstTmpCodes[colour]);
+            const auto feature = FindFeature(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))],
+                                             lstTmpCodes[colour]);
             if (!feature) continue;
             double x = 0, y = 0, z = 0, b = kNotWanted;
             if (!QuickGetXY(c, side == 'L' ? -feature->offset : feature->offset, x, y, z, b)) continue;
             if (handle.empty()) {
                 bool closed = false;
-                handle = cad_.CREATEpoly({{x, y, z + feature->height}}, layer, static_cast<std::int16_t>(colour), "",
-                                         closed, "");
+                handle = cad_.CREATEpoly({{x, y, z + feature->height}}, layer,
+                                         static_cast<std::int16_t>(colour), "", closed, "");
                 if (std::find(previewLayers_.begin(), previewLayers_.end(), layer) == previewLayers_.end())
                     previewLayers_.push_back(layer);
             } else {
@@ -145,7 +147,8 @@ void frmRoads::btnEraseRoad_Click() {
 
 bool frmRoads::btnPrepareForModelling_Click() {
     if (!turnDrawingIntoFeatures) {
-        LastProblem = "Turning the drawing into survey features is not available; the drawing was left as it was.";
+        LastProblem =
+            "Turning the drawing into survey features is not available; the drawing was left as it was.";
         VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
         return false;
     }
@@ -159,9 +162,13 @@ bool frmRoads::btnPrepareForModelling_Click() {
 }
 
 bool frmRoads::btnExportTrimLink_Click() {
-    RoadTransferInput input{gridHRZ, gridVRT, vn::App().strWorkFolder,
-                            std::filesystem::path(vn::App().strProjectFile).stem().string(), txtLimit,
-                            txtExportSectionInterval, nullptr};
+    RoadTransferInput input{gridHRZ,
+                            gridVRT,
+                            vn::App().strWorkFolder,
+                            std::filesystem::path(vn::App().strProjectFile).stem().string(),
+                            txtLimit,
+                            txtExportSectionInterval,
+                            nullptr};
     const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     std::error_code ec;
     if (surfaceSection && !model.empty() && std::filesystem::file_size(model, ec) > 0 && !ec)

@@ -111,7 +111,8 @@ TEST_F(HorizontalEditor, InsertedTransitionKeepsTangentPointsOnTheControlsAlignm
         roads.ask = Replies({"40"});
         ASSERT_TRUE(roads.btnInsTrans_Click()) << roads.LastProblem;
         const Grid& h = roads.gridHRZ;
-        EXPECT_EQ(Row(h, 2, {kHrzType, kHrzOrigin, kHrzLength, kHrzRadius}), "Transition|100.000|40.000|12000.000|");
+        EXPECT_EQ(Row(h, 2, {kHrzType, kHrzOrigin, kHrzLength, kHrzRadius}),
+                  "Transition|100.000|40.000|12000.000|");
         EXPECT_EQ(Row(h, 3, {kHrzStartChain}), "140.000|");
         EXPECT_EQ(Row(h, 4, {kHrzStartChain}), "200.000|");
         EXPECT_EQ(Row(h, 5, {kHrzStartChain}), "280.000|");
@@ -184,7 +185,8 @@ TEST_F(HorizontalEditor, ChecksShowWhatTheControlAnswersAndFlagAMillimetre) {
     HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).End();
     ASSERT_TRUE(roads.ReloadDisplay());
     roads.ask = Replies({"50,2"});
-    EXPECT_EQ(roads.btnChnChk_Click(), "Chn:off:\t50,2\nX,Y:\t1050.000,1998.000\nZ:\t100.000\nBrg:\t090.00'00\"");
+    EXPECT_EQ(roads.btnChnChk_Click(),
+              "Chn:off:\t50,2\nX,Y:\t1050.000,1998.000\nZ:\t100.000\nBrg:\t090.00'00\"");
     // A point planted a millimetre off the line and off its chainage.
     roads.ask = Replies({"1050.001,2000.001"});
     EXPECT_EQ(roads.btnENCheck_Click(), "E,N:\t1050.001,2000.001\nChain:\t50.001\nOffset:\t-0.001");

@@ -4,10 +4,10 @@
 #include "DrawingFiles.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
+#include "PictureExport.h"
 #include "ProjectArchive.h"
 #include "RoadFixture.h"
 #include "RoadTemplates.h"
-#include "PictureExport.h"
 #include "TempAppFolder.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST(RoadScripts, ThePreviewStringsLieOnTheTemplateAndAreErased) {
         const char* layer;
         double offset; // signed, right positive
         double height;
-    } cases[] = {{"L-BottomKerb", -2.0, -0.01}, {"L-TopKerb", -2.001, 0.0}, {"L-BackKerb", -3.001, 0.0},
+    } cases[] = {{"L-BottomKerb", -2.0, -0.01}, {"L-TopKerb", -2.001, 0.0},   {"L-BackKerb", -3.001, 0.0},
                  {"L-Batter", -13.001, 10.0},   {"R-BottomKerb", 2.0, -0.01}, {"R-Batter", 13.001, 10.0}};
     for (const Case& c : cases) {
         const auto strings = PolylinesOn(folder.root() + "/preview.dxf", c.layer);

@@ -3,11 +3,11 @@
 #include "RoadTransfer.h"
 #include "AlignorControl.h"
 #include "AppGlobals.h"
+#include "QivText.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
 #include "RoadFixture.h"
 #include "TempFolder.h"
-#include "QivText.h"
 #include "TrimLink.h"
 #include "VbNumber.h"
 #include "frmRoads.h"
@@ -43,11 +43,14 @@ public:
     void AddPoint(const std::string&, double, double, double, const std::string&) override {}
     void EndPoints() override {}
     void ClosePoints() override {}
-    std::int32_t BeginRoad(bool send, const std::string& name, double c, double n, double e, double b) override {
-        return Answer("BeginRoad " + std::to_string(send) + " " + name + " " + F(c) + " " + F(n) + " " + F(e) +
-                      " " + F(b));
+    std::int32_t BeginRoad(bool send, const std::string& name, double c, double n, double e,
+                           double b) override {
+        return Answer("BeginRoad " + std::to_string(send) + " " + name + " " + F(c) + " " + F(n) + " " +
+                      F(e) + " " + F(b));
     }
-    std::int32_t AddStraight(double b, double l) override { return Answer("AddStraight " + F(b) + " " + F(l)); }
+    std::int32_t AddStraight(double b, double l) override {
+        return Answer("AddStraight " + F(b) + " " + F(l));
+    }
     std::int32_t AddArc(double b, double l, double r, bool right) override {
         return Answer("AddArc " + F(b) + " " + F(l) + " " + F(r) + " " + std::to_string(right));
     }
@@ -99,7 +102,11 @@ struct RoadTransfer : ::testing::Test {
         roads.Start_Form();
         // East from (1000, 2000): straight 100, a right-hand arc of 300 for 50, a
         // left-hand one of 300 for 50, then the End row.
-        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).Arc(300, 50).Arc(-300, 50).End();
+        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90))
+            .Straight(100)
+            .Arc(300, 50)
+            .Arc(-300, 50)
+            .End();
         roads.SSTab1_Click(kTabVertical);
         ASSERT_TRUE(roads.ReloadDisplay());
     }
@@ -128,18 +135,18 @@ TEST_F(RoadTransfer, TheEngineReceivesTheRoadInOrderWithoutAModel) {
     Engine({1});
     ASSERT_TRUE(roads.btnExportTrimLink_Click());
     const std::string east = F(Degrees(90));
-    const std::vector<std::string> expected{
-        "Connect 9 H1A",
-        "BeginRoad 1 H1A 0.000 2000.000 1000.000 " + east,
-        "GetDefaultRadius",
-        "AddStraight " + east + " 100.000",
-        "AddArc " + east + " 50.000 300.000 1",
-        "AddArc " + F(Degrees(90) + 50.0 / 300) + " 50.000 300.000 0", // radius -300: 300, turning left
-        "AddStraight " + F(Degrees(90)) + " 0.000",
-        "AddVerticalPoint 0.000 100.000",
-        "AddVerticalPoint 200.000 100.000",
-        "EndRoad",
-        "CloseRoad"};
+    const std::vector<std::string> expected{"Connect 9 H1A",
+                                            "BeginRoad 1 H1A 0.000 2000.000 1000.000 " + east,
+                                            "GetDefaultRadius",
+                                            "AddStraight " + east + " 100.000",
+                                            "AddArc " + east + " 50.000 300.000 1",
+                                            "AddArc " + F(Degrees(90) + 50.0 / 300) +
+                                                " 50.000 300.000 0", // radius -300: 300, turning left
+                                            "AddStraight " + F(Degrees(90)) + " 0.000",
+                                            "AddVerticalPoint 0.000 100.000",
+                                            "AddVerticalPoint 200.000 100.000",
+                                            "EndRoad",
+                                            "CloseRoad"};
     ASSERT_EQ(calls.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         if (i != 6) EXPECT_EQ(calls[i], expected[i]) << i;
@@ -155,8 +162,9 @@ TEST_F(RoadTransfer, AFailedDeliveryOffersAControllerFileWithTheSameEngine) {
     EXPECT_EQ(messages.messages[messages.messages.size() - 2].prompt,
               "Upload Aborted! Do you want to create a DC file instead");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloseRoad"), 2);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "BeginRoad 0 H1A 0.000 2000.000 1000.000 " + F(Degrees(90))),
-              calls.end());
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), "BeginRoad 0 H1A 0.000 2000.000 1000.000 " + F(Degrees(90))),
+        calls.end());
     EXPECT_EQ(engines, 1);
 }
 
@@ -170,7 +178,8 @@ TEST_F(RoadTransfer, ARefusedElementEndsAtOnceAndNoEngineIsSaid) {
 
     SetTrimLinkFactory(nullptr);
     EXPECT_FALSE(roads.btnExportTrimLink_Click());
-    EXPECT_EQ(messages.messages.back().prompt, "The data-transfer engine is not installed: the road was not sent.");
+    EXPECT_EQ(messages.messages.back().prompt,
+              "The data-transfer engine is not installed: the road was not sent.");
 }
 
 TEST_F(RoadTransfer, GroundSectionsAreSentAtTheIntervalAndElementStartsWithinTheLimit) {

@@ -28,7 +28,10 @@ TEST(RoadTemplates, FeaturesSumTheIncrementsAndKeepTheFirstRowOfAName) {
     const struct {
         const char* name;
         double offset, height;
-    } expected[] = {{"BottomKerb", 2.0, -0.01}, {"TopKerb", 2.001, 0.0}, {"BackKerb", 3.001, 0.0}, {"Batter", 13.001, 10.0}};
+    } expected[] = {{"BottomKerb", 2.0, -0.01},
+                    {"TopKerb", 2.001, 0.0},
+                    {"BackKerb", 3.001, 0.0},
+                    {"Batter", 13.001, 10.0}};
     for (size_t i = 0; i < features.size(); ++i) {
         EXPECT_EQ(features[i].name, expected[i].name);
         EXPECT_NEAR(features[i].offset, expected[i].offset, 1e-12) << expected[i].name;
@@ -62,7 +65,8 @@ TEST_F(Preview, TemplatesAreSavedListedAndLoadedAndOverwriteIsAsked) {
     roads.gridTMPdef.SetTextMatrix(1, kDefOffset, "3.500");
     messages.answers = {vb::No};
     EXPECT_FALSE(roads.btnSaveTmp_Click("TEMPLATE1"));
-    EXPECT_EQ(messages.messages.back().prompt, "Overwrite " + TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"));
+    EXPECT_EQ(messages.messages.back().prompt,
+              "Overwrite " + TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"));
     ASSERT_TRUE(roads.cnoTmpDefList_Click("TEMPLATE1"));
     EXPECT_EQ(roads.gridTMPdef.TextMatrix(1, kDefOffset), "2.000"); // the saved one came back
     EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
@@ -112,7 +116,8 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     roads.turnDrawingIntoFeatures = [&] { ++converted; };
     messages.answers = {vb::Yes};
     EXPECT_TRUE(roads.btnPrepareForModelling_Click());
-    EXPECT_EQ(messages.messages.back().prompt, "Warning! This will replace any Survey Infomation in this Project");
+    EXPECT_EQ(messages.messages.back().prompt,
+              "Warning! This will replace any Survey Infomation in this Project");
     EXPECT_EQ(Count("EraseLayer CL-TRAN"), 1);
     EXPECT_EQ(converted, 1);
 }

@@ -75,9 +75,14 @@ vn::ui::GridView* frmRoadsView::ViewOf(const vn::grid::Grid& grid) const {
 }
 
 QPushButton* frmRoadsView::Button(const QString& caption) const {
-    for (auto* button : findChildren<QPushButton*>())
-        if (button->text() == caption && button->isEnabled()) return button;
-    return nullptr;
+    // Captions repeat across tabs ("Calc Next Start"): the one on screen first.
+    QPushButton* found = nullptr;
+    for (auto* button : findChildren<QPushButton*>()) {
+        if (button->text() != caption || !button->isEnabled()) continue;
+        if (button->isVisible()) return button;
+        if (!found) found = button;
+    }
+    return found;
 }
 
 void frmRoadsView::Refresh() {
@@ -145,16 +150,13 @@ QWidget* frmRoadsView::HorizontalTab() {
     auto* row = new QHBoxLayout(tab);
     row->addWidget(AddGrid(roads_.gridHRZ, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
-    const std::pair<const char*, bool (frmRoads::*)()> kButtons[] = {
-        {"Select String", &frmRoads::btnSelect_Click},
-        {"Calc Next Start", &frmRoads::btnCalcNextStart_Click},
-        {"Insert Transistion", &frmRoads::btnInsTrans_Click},
-        {"Edit Segment Chn", &frmRoads::btnReCalcChns_Click},
-        {"Edit Segment Length", &frmRoads::btnEditSegLength_Click},
-        {"Edit Segment Brg", &frmRoads::btnEditBrg_Click},
-        {"Re-Calc From Geometry", &frmRoads::btnCoordRecalc_Click}};
-    for (const auto& [caption, button] : kButtons)
-        buttons->addWidget(AddButton(tab, caption, [this, button] { (roads_.*button)(); }));
+    buttons->addWidget(AddButton(tab, "Select String", [this] { roads_.btnSelect_Click(); }));
+    buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnCalcNextStart_Click(); }));
+    buttons->addWidget(AddButton(tab, "Insert Transistion", [this] { roads_.btnInsTrans_Click(); }));
+    buttons->addWidget(AddButton(tab, "Edit Segment Chn", [this] { roads_.btnReCalcChns_Click(); }));
+    buttons->addWidget(AddButton(tab, "Edit Segment Length", [this] { roads_.btnEditSegLength_Click(); }));
+    buttons->addWidget(AddButton(tab, "Edit Segment Brg", [this] { roads_.btnEditBrg_Click(); }));
+    buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", [this] { roads_.btnCoordRecalc_Click(); }));
     buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { roads_.btnChnChk_Click(); }));
     buttons->addWidget(AddButton(tab, "E,N Check", [this] { roads_.btnENCheck_Click(); }));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
@@ -221,7 +223,8 @@ QWidget* frmRoadsView::TemplatesTab() {
 QWidget* frmRoadsView::ExportTab() {
     auto* tab = new QWidget;
     auto* layout = new QGridLayout(tab);
-    layout->addWidget(AddButton(tab, "Export Road To TrimLink", [this] { roads_.btnExportTrimLink_Click(); }), 0, 0);
+    layout->addWidget(AddButton(tab, "Export Road To TrimLink", [this] { roads_.btnExportTrimLink_Click(); }),
+                      0, 0);
     layout->addWidget(new QLabel("Limit Chainage Export Range ", tab), 1, 0);
     txtLimit_ = new QLineEdit(tab);
     connect(txtLimit_, &QLineEdit::editingFinished, this, [this] { roads_.txtLimit = S(txtLimit_->text()); });
@@ -231,7 +234,8 @@ QWidget* frmRoadsView::ExportTab() {
     connect(txtExportSectionInterval_, &QLineEdit::editingFinished, this,
             [this] { roads_.txtExportSectionInterval = S(txtExportSectionInterval_->text()); });
     layout->addWidget(txtExportSectionInterval_, 2, 1);
-    layout->addWidget(AddButton(tab, "Remove Section Lines", [this] { roads_.btnRemoveSecLines_Click(); }), 3, 0);
+    layout->addWidget(AddButton(tab, "Remove Section Lines", [this] { roads_.btnRemoveSecLines_Click(); }), 3,
+                      0);
     auto* config = new QGroupBox("Roads Config", tab);
     auto* configLayout = new QGridLayout(config);
     configLayout->addWidget(new QLabel("Template Folder", config), 0, 0);
