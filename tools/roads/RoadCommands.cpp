@@ -25,6 +25,26 @@ bool OnVerticalRow(frmRoads& roads, int row, bool (frmRoads::*button)()) {
     return (roads.*button)();
 }
 
+bool OnHorizontalRow(frmRoads& roads, int row, bool (frmRoads::*button)()) {
+    roads.SSTab1_Click(kTabHorizontal);
+    roads.gridHRZ.Select(row, 1);
+    return (roads.*button)();
+}
+
+// The rest of the line (a path or a handle); an empty one is refused.
+std::string TextArgument(std::istringstream& words, const std::string& action) {
+    std::string rest;
+    std::getline(words, rest);
+    rest = vb::Trim(rest);
+    if (rest.size() > 1 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    if (rest.empty())
+        throw std::invalid_argument("roads " + action + ": which " +
+                                    (action == "pick"          ? "string?"
+                                     : action.ends_with("tmp") ? "template?"
+                                                               : "file?"));
+    return rest;
+}
+
 } // namespace
 
 bool RunRoadAction(frmRoads& roads, const std::string& text) {
@@ -35,6 +55,25 @@ bool RunRoadAction(frmRoads& roads, const std::string& text) {
     if (action == "reload") return roads.ReloadDisplay();
     if (action == "levchk") return !roads.btnLevChk_Click().empty();
     if (action == "reset") return roads.CompleteRoadReset(), true;
+    if (action == "trimlink") return roads.btnExportTrimLink_Click();
+    if (action == "build") return roads.btnBuildRoad_Click();
+    if (action == "erase") return roads.btnEraseRoad_Click(), true;
+    if (action == "commit") return roads.btnPrepareForModelling_Click();
+    if (action == "removesections") return roads.btnRemoveSecLines_Click(), true;
+    if (action == "loadtmp") return roads.cnoTmpDefList_Click(TextArgument(words, action));
+    if (action == "savetmp") return roads.btnSaveTmp_Click(TextArgument(words, action));
+    if (action == "chnchk") return !roads.btnChnChk_Click().empty();
+    if (action == "encheck") return !roads.btnENCheck_Click().empty();
+    if (action == "select") return roads.btnSelect_Click();
+    if (action == "pick") return roads.GenerateHRZGeomtry(TextArgument(words, action));
+    if (action == "importtrd") return roads.ImportTrdFile(TextArgument(words, action));
+    if (action == "importxgd") return roads.ImportXgdFile(TextArgument(words, action));
+    static const std::map<std::string, bool (frmRoads::*)()> kHorizontalButtons{
+        {"nextstart", &frmRoads::btnCalcNextStart_Click}, {"instrans", &frmRoads::btnInsTrans_Click},
+        {"editbrg", &frmRoads::btnEditBrg_Click},         {"editlength", &frmRoads::btnEditSegLength_Click},
+        {"editchn", &frmRoads::btnReCalcChns_Click},      {"recalc", &frmRoads::btnCoordRecalc_Click}};
+    if (const auto button = kHorizontalButtons.find(action); button != kHorizontalButtons.end())
+        return OnHorizontalRow(roads, RowArgument(words, action), button->second);
     if (action == "tab") return roads.SSTab1_Click(RowArgument(words, action)), true;
     static const std::map<std::string, bool (frmRoads::*)()> kRowButtons{
         {"vrtnextstart", &frmRoads::btnVrtNextStart_Click},

@@ -9,6 +9,7 @@
 // Files in RoadFolder ("<work folder>/ROADS.$$$", packed with the project):
 // "HRZ.GRD", "VRT.GRD", "TMP.GRD", "TMPDEF.GRD", "<RoadName>.FRG" and the
 // control's element files. The handlers trap no errors of their own.
+#include "HorizontalEditing.h"
 #include "RoadGrids.h"
 #include "RoadQueries.h"
 #include "VerticalEditing.h"
@@ -57,6 +58,8 @@ public:
     std::function<void()> doEvents;
     std::function<void()> gridsChanged;
     std::function<void(bool visible)> showPane;
+    // The main window's click mode (28: the next picked string goes to NewClick).
+    std::function<void(int mode)> setClickMode;
 
     // "roads", "toolroadsfly": shows or hides the pane; Start_Form as it shows.
     void ShowRoadsBar();
@@ -92,6 +95,44 @@ public:
     void txtTemplateFolder_LostFocus();
     void FillTemplateLists();
 
+    // The horizontal tab's buttons, on the selected row of gridHRZ; true when
+    // the grid changed.
+    bool btnSelect_Click();
+    void NewClick(int mode, const std::string& handle, const std::string& stringId);
+    bool GenerateHRZGeomtry(const std::string& handle);
+    bool ImportTrdFile(const std::string& path);
+    bool ImportXgdFile(const std::string& path);
+    bool btnCalcNextStart_Click();
+    bool btnInsTrans_Click();
+    bool btnEditBrg_Click();
+    bool btnEditSegLength_Click();
+    bool btnReCalcChns_Click();
+    bool btnCoordRecalc_Click();
+    std::string btnChnChk_Click();
+    std::string btnENCheck_Click();
+
+    // The template tab. lstTmpCodes: the feature names of one side in the
+    // order of the build (hidden list). turnDrawingIntoFeatures: the program's
+    // conversion of the drawing into survey features (none: no commit).
+    std::vector<std::string> lstTmpCodes;
+    std::function<void()> turnDrawingIntoFeatures;
+    // Loads the named template into gridTMPdef; false when there is none.
+    bool cnoTmpDefList_Click(const std::string& name);
+    // Saves gridTMPdef under the name ("Overwrite <path>" when it exists).
+    bool btnSaveTmp_Click(const std::string& name);
+    // Strings every template feature along the alignment on "L-"/"R-" layers.
+    bool btnBuildRoad_Click();
+    void btnEraseRoad_Click();
+    // Keeps only the road strings and turns them into survey features.
+    bool btnPrepareForModelling_Click();
+    void btnRemoveSecLines_Click();
+
+    // "Export Road To TrimLink". surfaceSection: the surface control's section
+    // of the model along "pe,pn,qe,qn", answering the report text (none: the
+    // road goes without ground sections).
+    std::function<std::string(const std::string& model, const std::string& line)> surfaceSection;
+    bool btnExportTrimLink_Click();
+
     // The vertical tab's buttons, on the selected row of gridVRT.
     bool btnVrtNextStart_Click();
     bool btnVrtChains_Click();
@@ -104,6 +145,12 @@ public:
 
 private:
     void ShowRow(vn::grid::Grid& grid, int row);
+    // The layers of the drawing whose names begin with a prefix.
+    std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes,
+                                                bool matching) const;
+    // One side's strings ('L' or 'R'): every feature of the templates in use.
+    void BuildSide(char side);
+    std::vector<std::string> previewLayers_; // made by builds of this session
     void Changed();
 
     CADctrl& cad_;

@@ -4,8 +4,10 @@
 #include "DrawingFiles.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
+#include "PictureExport.h"
 #include "ProjectArchive.h"
 #include "RoadFixture.h"
+#include "RoadTemplates.h"
 #include "TempAppFolder.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,75 @@ TEST(RoadScripts, StartPointsOfALongRoadAreDrawnLarger) {
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_EQ(StartPointScales(TempAppFolder::read(folder.root() + "/road.dxf")),
               (std::vector<std::string>{"10.0", "10.0"}));
+}
+
+TEST(RoadScripts, AnElementEditedFromAScriptMovesTheRoadAndTheChecksAnswer) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/horizontal", "'" + ProjectWithRoad(folder, Road()) + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string dxf = TempAppFolder::read(folder.root() + "/road.dxf");
+    EXPECT_EQ(StartPointScales(dxf), (std::vector<std::string>{"1.0", "1.0", "1.0"})) << run.output;
+    const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
+    EXPECT_NE(log.find("X,Y:\t1010.000,2000.000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Chain:\t1010.000\nOffset:\t0.000"), std::string::npos) << log;
+}
+
+// The vertices of every polyline on a layer of a drawing file.
+std::vector<std::vector<cadengine::Vertex>> PolylinesOn(const std::string& path, const std::string& layer) {
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, path);
+    std::vector<std::vector<cadengine::Vertex>> found;
+    for (const auto& entity : drawing.Model().entities)
+        if (auto* polyline = dynamic_cast<const cadengine::PolylineEntity*>(entity.get());
+            polyline && polyline->layer == layer)
+            found.push_back(polyline->vertices);
+    return found;
+}
+
+// A picture of a drawing file, the whole drawing in view, beside the test output.
+void SavePicture(const std::string& drawingPath, const std::string& png) {
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, drawingPath);
+    cadengine::ViewTransform view;
+    view.SetPixelSize(900, 600);
+    cadengine::ViewNavigator(view).ZoomExtents(drawing.Extents());
+    const QImage picture = cadengine::RenderToImage(drawing, nullptr, view, cadengine::RenderOptions{});
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QString::fromStdString(png)));
+}
+
+TEST(RoadScripts, ThePreviewStringsLieOnTheTemplateAndAreErased) {
+    TempAppFolder folder;
+    WriteStartPointSymbol(folder);
+    RoadGrids defaults; // the fresh template grid holds the default template
+    SaveTemplateFile(defaults.gridTMPdef, folder.dataRoot() + "/Templates", "TEMPLATE1");
+    const ProgramRun run =
+        vn::test::RunScenario(folder, "roads/preview", "'" + ProjectWithRoad(folder, Road()) + "'");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    // The road runs east from (1000, 2000) at level 100 rising 2 %: left is north.
+    struct Case {
+        const char* layer;
+        double offset; // signed, right positive
+        double height;
+    } cases[] = {{"L-BottomKerb", -2.0, -0.01}, {"L-TopKerb", -2.001, 0.0},   {"L-BackKerb", -3.001, 0.0},
+                 {"L-Batter", -13.001, 10.0},   {"R-BottomKerb", 2.0, -0.01}, {"R-Batter", 13.001, 10.0}};
+    for (const Case& c : cases) {
+        const auto strings = PolylinesOn(folder.root() + "/preview.dxf", c.layer);
+        ASSERT_EQ(strings.size(), 1u) << c.layer;
+        ASSERT_EQ(strings[0].size(), 9u) << c.layer; // 0.001, every 10 m to 70, and the arc's start at 45
+        int at = 0;
+        for (double chainage : {0.001, 10.0, 20.0}) {
+            const cadengine::Point3 p = strings[0][at++].point;
+            EXPECT_NEAR(p.x, 1000 + chainage, 1e-6) << c.layer << " at " << chainage;
+            EXPECT_NEAR(p.y, 2000 - c.offset, 1e-6) << c.layer << " at " << chainage;
+            EXPECT_NEAR(p.z, 100 + 0.02 * chainage + c.height, 1e-6) << c.layer << " at " << chainage;
+        }
+    }
+    SavePicture(folder.root() + "/preview.dxf", VN_TEST_OUTPUT_DIR "/road_preview.png");
+    EXPECT_TRUE(PolylinesOn(folder.root() + "/erased.dxf", "L-Batter").empty());
+    EXPECT_EQ(PolylinesOn(folder.root() + "/erased.dxf", "CL-ROAD").size(), 0u); // no reload in this run
 }
 
 TEST(RoadScripts, ARefusedRoadFailsTheRunNamingItsRow) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,9 +75,14 @@ vn::ui::GridView* frmRoadsView::ViewOf(const vn::grid::Grid& grid) const {
 }
 
 QPushButton* frmRoadsView::Button(const QString& caption) const {
-    for (auto* button : findChildren<QPushButton*>())
-        if (button->text() == caption && button->isEnabled()) return button;
-    return nullptr;
+    // Captions repeat across tabs ("Calc Next Start"): the one on screen first.
+    QPushButton* found = nullptr;
+    for (auto* button : findChildren<QPushButton*>()) {
+        if (button->text() != caption || !button->isEnabled()) continue;
+        if (button->isVisible()) return button;
+        if (!found) found = button;
+    }
+    return found;
 }
 
 void frmRoadsView::Refresh() {
@@ -86,8 +92,11 @@ void frmRoadsView::Refresh() {
     txtTemplateFolder_->setText(Q(roads_.txtTemplateFolder));
     txtExportSectionInterval_->setText(Q(roads_.txtExportSectionInterval));
     chkAutoCalc_->setChecked(roads_.chkAutoCalc);
+    const QString chosen = cnoTmpDefList_->currentText();
+    const QSignalBlocker quiet(cnoTmpDefList_);
     cnoTmpDefList_->clear();
     for (const std::string& name : roads_.cnoTmpDefList) cnoTmpDefList_->addItem(Q(name));
+    cnoTmpDefList_->setCurrentText(chosen);
     if (SSTab1_->currentIndex() != roads_.SSTab1) SSTab1_->setCurrentIndex(roads_.SSTab1);
 }
 
@@ -141,10 +150,15 @@ QWidget* frmRoadsView::HorizontalTab() {
     auto* row = new QHBoxLayout(tab);
     row->addWidget(AddGrid(roads_.gridHRZ, false), 1);
     QVBoxLayout* buttons = ButtonColumn(row);
-    for (const char* caption :
-         {"Select String", "Calc Next Start", "Insert Transistion", "Edit Segment Chn", "Edit Segment Length",
-          "Edit Segment Brg", "Re-Calc From Geometry", "Chn:Off Check", "E,N Check"})
-        buttons->addWidget(AddButton(tab, caption, nullptr));
+    buttons->addWidget(AddButton(tab, "Select String", [this] { roads_.btnSelect_Click(); }));
+    buttons->addWidget(AddButton(tab, "Calc Next Start", [this] { roads_.btnCalcNextStart_Click(); }));
+    buttons->addWidget(AddButton(tab, "Insert Transistion", [this] { roads_.btnInsTrans_Click(); }));
+    buttons->addWidget(AddButton(tab, "Edit Segment Chn", [this] { roads_.btnReCalcChns_Click(); }));
+    buttons->addWidget(AddButton(tab, "Edit Segment Length", [this] { roads_.btnEditSegLength_Click(); }));
+    buttons->addWidget(AddButton(tab, "Edit Segment Brg", [this] { roads_.btnEditBrg_Click(); }));
+    buttons->addWidget(AddButton(tab, "Re-Calc From Geometry", [this] { roads_.btnCoordRecalc_Click(); }));
+    buttons->addWidget(AddButton(tab, "Chn:Off Check", [this] { roads_.btnChnChk_Click(); }));
+    buttons->addWidget(AddButton(tab, "E,N Check", [this] { roads_.btnENCheck_Click(); }));
     chkAutoCalc_ = new QCheckBox("Auto Calc Next Element", tab);
     connect(chkAutoCalc_, &QCheckBox::toggled, this, [this](bool on) { roads_.chkAutoCalc = on; });
     buttons->addWidget(chkAutoCalc_);
@@ -190,13 +204,18 @@ QWidget* frmRoadsView::TemplatesTab() {
     cnoTmpDefList_->setObjectName("cnoTmpDefList");
     cnoTmpDefList_->setEditable(true);
     save->addWidget(cnoTmpDefList_, 1);
-    save->addWidget(AddButton(editor, "Save Template", nullptr));
+    connect(cnoTmpDefList_, &QComboBox::textActivated, this,
+            [this](const QString& name) { roads_.cnoTmpDefList_Click(S(name)); });
+    save->addWidget(AddButton(editor, "Save Template",
+                              [this] { roads_.btnSaveTmp_Click(S(cnoTmpDefList_->currentText())); }));
     editorLayout->addLayout(save);
     layout->addWidget(usage, 0, 0);
     layout->addWidget(editor, 0, 1);
     auto* buttons = new QHBoxLayout;
-    for (const char* caption : {"Build Road Preview", "Erase Road Preview", "Commit Road For Modelling"})
-        buttons->addWidget(AddButton(tab, caption, nullptr));
+    buttons->addWidget(AddButton(tab, "Build Road Preview", [this] { roads_.btnBuildRoad_Click(); }));
+    buttons->addWidget(AddButton(tab, "Erase Road Preview", [this] { roads_.btnEraseRoad_Click(); }));
+    buttons->addWidget(
+        AddButton(tab, "Commit Road For Modelling", [this] { roads_.btnPrepareForModelling_Click(); }));
     layout->addLayout(buttons, 1, 0, 1, 2);
     return tab;
 }
@@ -204,7 +223,8 @@ QWidget* frmRoadsView::TemplatesTab() {
 QWidget* frmRoadsView::ExportTab() {
     auto* tab = new QWidget;
     auto* layout = new QGridLayout(tab);
-    layout->addWidget(AddButton(tab, "Export Road To TrimLink", nullptr), 0, 0);
+    layout->addWidget(AddButton(tab, "Export Road To TrimLink", [this] { roads_.btnExportTrimLink_Click(); }),
+                      0, 0);
     layout->addWidget(new QLabel("Limit Chainage Export Range ", tab), 1, 0);
     txtLimit_ = new QLineEdit(tab);
     connect(txtLimit_, &QLineEdit::editingFinished, this, [this] { roads_.txtLimit = S(txtLimit_->text()); });
@@ -214,7 +234,8 @@ QWidget* frmRoadsView::ExportTab() {
     connect(txtExportSectionInterval_, &QLineEdit::editingFinished, this,
             [this] { roads_.txtExportSectionInterval = S(txtExportSectionInterval_->text()); });
     layout->addWidget(txtExportSectionInterval_, 2, 1);
-    layout->addWidget(AddButton(tab, "Remove Section Lines", nullptr), 3, 0);
+    layout->addWidget(AddButton(tab, "Remove Section Lines", [this] { roads_.btnRemoveSecLines_Click(); }), 3,
+                      0);
     auto* config = new QGroupBox("Roads Config", tab);
     auto* configLayout = new QGridLayout(config);
     configLayout->addWidget(new QLabel("Template Folder", config), 0, 0);

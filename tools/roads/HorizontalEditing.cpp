@@ -1,0 +1,294 @@
+#include "HorizontalEditing.h"
+
+#include "GridGeometry.h"
+#include "Messages.h"
+#include "QivAngles.h"
+#include "QivText.h"
+#include "RoadTolerances.h"
+#include "VbNumber.h"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace vn::roads {
+
+namespace {
+
+using vn::grid::Grid;
+
+// Arc radii and TRD radii at or beyond this mean a straight.
+constexpr double kTrdStraightRadius = 999999.0;
+
+std::string TypeOf(const Grid& g, int row) {
+    return vb::Trim(g.TextView(row, kHrzType));
+}
+
+bool Blank(const Grid& g, int row, int col) {
+    return vb::Trim(g.TextView(row, col)).empty();
+}
+
+bool ValidRow(const Grid& g, int row) {
+    return row >= 1 && row < g.Rows();
+}
+
+std::string Dms(double radians) {
+    return Qivutils::RadToDMS(radians);
+}
+
+double BearingAt(const Grid& g, int row) {
+    return Qivutils::DMSToRad(g.TextView(row, kHrzStartBrg));
+}
+
+double PlanBearing(double de, double dn) {
+    double b = std::atan2(de, dn);
+    return b < 0 ? b + 2.0 * std::numbers::pi : b;
+}
+
+bool RowComplete(const Grid& g, int row) {
+    const std::string type = TypeOf(g, row);
+    if (type.empty() || type == "End") return false;
+    for (int col : {kHrzStartChain, kHrzEasting, kHrzNorthing, kHrzStartBrg, kHrzLength})
+        if (Blank(g, row, col)) return false;
+    if (type == "Arc" && Blank(g, row, kHrzRadius)) return false;
+    return !(type == "Transition" && (Blank(g, row, kHrzRadius) || Blank(g, row, kHrzOrigin)));
+}
+
+// Asks with the cell as default; nullopt when cancelled.
+std::optional<std::string> AskCell(const Grid& g, int row, int col, const std::string& prompt,
+                                   const AskFunction& ask) {
+    const std::string reply = ask(prompt, g.TextMatrix(row, col));
+    if (reply.empty()) return std::nullopt;
+    return reply;
+}
+
+void CutToHeadings(Grid& g) {
+    g.SetRows(1);
+}
+
+} // namespace
+
+void GridsFromVertices(RoadGrids& grids, const std::vector<std::vector<double>>& vertices) {
+    Grid& h = grids.gridHRZ;
+    Grid& v = grids.gridVRT;
+    CutToHeadings(h);
+    CutToHeadings(v);
+    const int n = static_cast<int>(vertices.size());
+    for (int i = 0; i < n; ++i) {
+        const auto& p = vertices[i];
+        const double z = p.size() > 2 ? p[2] : 0.0;
+        AppendGridRow(h, {std::to_string(i), "Straight", "0", Fixed3(p[0]), Fixed3(p[1])});
+        AppendGridRow(v, {std::to_string(i), "Straight", "0", Fixed3(z)});
+    }
+    double chainage = 0.0;
+    for (int row = 1; row < h.Rows(); ++row) {
+        const int i = row - 1;
+        const bool last = row == h.Rows() - 1;
+        double length = 0.0, bearing = row > 1 ? BearingAt(h, row - 1) : 0.0, gradient = 0.0;
+        if (!last) {
+            const double de = vertices[i + 1][0] - vertices[i][0], dn = vertices[i + 1][1] - vertices[i][1];
+            length = std::hypot(de, dn);
+            bearing = PlanBearing(de, dn);
+            const double dz = (vertices[i + 1].size() > 2 ? vertices[i + 1][2] : 0.0) -
+                              (vertices[i].size() > 2 ? vertices[i][2] : 0.0);
+            gradient = length > 0 ? dz / length * 100.0 : 0.0;
+        } else if (row > 1) {
+            gradient = CellValue(v, row - 1, kVrtGradient);
+        }
+        h.SetTextMatrix(row, kHrzStartChain, Fixed3(chainage));
+        h.SetTextMatrix(row, kHrzStartBrg, Dms(bearing));
+        h.SetTextMatrix(row, kHrzLength, Fixed3(length));
+        v.SetTextMatrix(row, kVrtStartChain, Fixed3(chainage));
+        v.SetTextMatrix(row, kVrtGradient, vb::FormatFixed(gradient, 6));
+        v.SetTextMatrix(row, kVrtLength, Fixed3(length));
+        if (last) {
+            h.SetTextMatrix(row, kHrzType, "End");
+            v.SetTextMatrix(row, kVrtType, "End");
+        }
+        chainage += length;
+    }
+}
+
+bool ImportTrd(Grid& h, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        VN5::ShowMessage("Unable to open " + path, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    CutToHeadings(h);
+    std::string line;
+    if (!std::getline(in, line) || vb::Trim(line).rfind("MXDEF", 0) != 0) return false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (vb::Trim(line).empty()) continue;
+        const auto field = [&](int n) { return Qivutils::GetCommaFieldVal(n, line); };
+        std::string bearing = line;
+        for (int skip = 0; skip < 3 && bearing.find(',') != std::string::npos; ++skip)
+            bearing.erase(0, bearing.find(',') + 1);
+        bearing = vb::Trim(bearing.substr(0, bearing.find(',')));
+        const bool arc = std::fabs(field(4)) < kTrdStraightRadius;
+        AppendGridRow(h, {std::to_string(h.Rows()), arc ? "Arc" : "Straight", Fixed3(field(2)),
+                          Fixed3(field(0)), Fixed3(field(1)), bearing, arc ? vb::NumberText(field(4)) : ""});
+    }
+    // The file's last line closes the alignment; it is no element.
+    if (h.Rows() > 1) h.RemoveItem(h.Rows() - 1);
+    if (h.Rows() < 2) return true;
+    h.SetTextMatrix(h.Rows() - 1, kHrzType, "End");
+    for (int row = 1; row < h.Rows() - 1;) {
+        const std::string a = TypeOf(h, row), b = TypeOf(h, row + 1);
+        const bool sameArc =
+            a == "Arc" && b == "Arc" && CellValue(h, row, kHrzRadius) == CellValue(h, row + 1, kHrzRadius);
+        const bool sameStraight = a == "Straight" && b == "Straight" &&
+                                  h.TextView(row, kHrzStartBrg) == h.TextView(row + 1, kHrzStartBrg);
+        if (sameArc || sameStraight)
+            h.RemoveItem(row + 1);
+        else
+            ++row;
+    }
+    for (int row = 1; row < h.Rows() - 1; ++row)
+        h.SetTextMatrix(row, kHrzLength,
+                        Fixed3(CellValue(h, row + 1, kHrzStartChain) - CellValue(h, row, kHrzStartChain)));
+    return true;
+}
+
+bool HrzNextStart(Grid& h, int row, const std::function<bool()>& applyRoad, AlignmentQueries& queries) {
+    if (!ValidRow(h, row)) return false;
+    if (!RowComplete(h, row)) {
+        VN5::ShowMessage("Line Incomplete");
+        return false;
+    }
+    if (!applyRoad()) return false;
+    const double c = CellValue(h, row, kHrzStartChain) + CellValue(h, row, kHrzLength);
+    double x = 0, y = 0, z = kNotWanted, b = 0;
+    if (!queries.QuickGetXY(c, 0, x, y, z, b)) return false;
+    AppendGridRow(h, {std::to_string(row + 1), "End", Fixed3(c), Fixed3(x), Fixed3(y), Dms(b)});
+    return true;
+}
+
+void ShiftChainages(Grid& h, int row, double chainage) {
+    const double d = chainage - CellValue(h, row, kHrzStartChain);
+    for (int r = row; r < h.Rows(); ++r) {
+        h.SetTextMatrix(r, kHrzStartChain, Fixed3(CellValue(h, r, kHrzStartChain) + d));
+        if (TypeOf(h, r) == "Transition")
+            h.SetTextMatrix(r, kHrzOrigin, Fixed3(CellValue(h, r, kHrzOrigin) + d));
+    }
+}
+
+// The end of the element before is evaluated at the row's own start chainage
+// (the element's curve followed exactly), so the rows meet to the grid's decimals.
+void RecomputeCoordinates(Grid& h, int row, bool withBearings) {
+    for (int r = std::max(row, 2); r < h.Rows(); ++r) {
+        const std::vector<HorizontalElement> elements = HorizontalElements(h);
+        const HorizontalElement& before = elements[r - 2];
+        if (before.type == 0 || before.type == 'E') continue;
+        const PlanPoint end = PointOnElement(before, CellValue(h, r, kHrzStartChain));
+        h.SetTextMatrix(r, kHrzEasting, Fixed3(end.easting));
+        h.SetTextMatrix(r, kHrzNorthing, Fixed3(end.northing));
+        if (withBearings) h.SetTextMatrix(r, kHrzStartBrg, Dms(end.bearing));
+    }
+}
+
+bool InsertTransition(Grid& h, int r, const AskFunction& ask) {
+    const bool entry =
+        r >= 2 && r <= h.Rows() - 2 && TypeOf(h, r - 1) == "Straight" && TypeOf(h, r + 1) == "Arc";
+    const bool exit =
+        r >= 2 && r <= h.Rows() - 2 && TypeOf(h, r - 1) == "Arc" && TypeOf(h, r + 1) == "Straight";
+    if (!entry && !exit) {
+        VN5::ShowMessage("Transistions can only be 'Auto Generated' between Straights & Arcs");
+        return false;
+    }
+    const double radius = std::fabs(CellValue(h, entry ? r + 1 : r - 1, kHrzRadius));
+    const auto reply = AskCell(h, r, kHrzLength, "Transistion Length To Insert", ask);
+    if (!reply) return false;
+    const double length = vb::Val(*reply);
+    if (length <= CellValue(h, r, kHrzLength)) {
+        VN5::ShowMessage("Transistion Length Must be larger than Segment Gap");
+        return false;
+    }
+    const double start = CellValue(h, r, kHrzStartChain);
+    h.SetTextMatrix(r, kHrzType, "Transition");
+    h.SetTextMatrix(r, kHrzLength, Fixed3(length));
+    h.SetTextMatrix(r, kHrzOrigin, Fixed3(entry ? start : start + length));
+    h.SetTextMatrix(r, kHrzRadius, Fixed3(entry ? length * radius : -length * radius));
+    ShiftChainages(h, r + 1, start + length);
+    RecomputeCoordinates(h, r, false);
+    return true;
+}
+
+bool EditBearing(Grid& h, int row, const AskFunction& ask) {
+    if (!ValidRow(h, row)) return false;
+    const auto reply = AskCell(h, row, kHrzStartBrg, "New Segment Brg", ask);
+    if (!reply) return false;
+    const double d = BearingAt(h, row) - Qivutils::DMSToRad(*reply);
+    for (int r = row; r < h.Rows(); ++r) {
+        double b = std::fmod(BearingAt(h, r) - d, 2.0 * std::numbers::pi);
+        if (b < 0) b += 2.0 * std::numbers::pi;
+        h.SetTextMatrix(r, kHrzStartBrg, Dms(b));
+    }
+    RecomputeCoordinates(h, row, false);
+    return true;
+}
+
+bool EditLength(Grid& h, int row, const AskFunction& ask) {
+    if (!ValidRow(h, row) || row >= h.Rows() - 1) return false;
+    const auto reply = AskCell(h, row, kHrzLength, "New Segment Length", ask);
+    if (!reply) return false;
+    const double length = vb::Val(*reply);
+    h.SetTextMatrix(row, kHrzLength, Fixed3(length));
+    ShiftChainages(h, row + 1, CellValue(h, row, kHrzStartChain) + length);
+    RecomputeCoordinates(h, row + 1, false);
+    return true;
+}
+
+bool EditChainage(Grid& h, int row, const AskFunction& ask) {
+    if (!ValidRow(h, row)) return false;
+    const auto reply =
+        AskCell(h, row, kHrzStartChain, "New Start Chainage for Element " + std::to_string(row), ask);
+    if (!reply) return false;
+    const double chainage = vb::Val(*reply);
+    if (row > 1)
+        h.SetTextMatrix(row - 1, kHrzLength, Fixed3(chainage - CellValue(h, row - 1, kHrzStartChain)));
+    ShiftChainages(h, row, chainage);
+    if (row > 1) RecomputeCoordinates(h, row, false);
+    return true;
+}
+
+bool RecalcFromGeometry(Grid& h, int row) {
+    const int r = row + 1;
+    if (r < 1 || r >= h.Rows() - 1) return false;
+    const auto yes = [](const std::string& q) {
+        return VN5::ShowMessage(q, vb::YesNo + vb::Question) == vb::Yes;
+    };
+    if (!yes("Recalculate Coordinates from Geometry from Chn:" + h.TextMatrix(r, kHrzStartChain)))
+        return false;
+    if (!yes("Warning This will remove any Kinks")) return false;
+    RecomputeCoordinates(h, r, true);
+    return true;
+}
+
+std::string ChnOffCheck(AlignmentQueries& queries, const AskFunction& ask) {
+    const std::string reply = ask("Enter Chainage,Offset", "");
+    if (reply.empty()) return "";
+    double x = 0, y = 0, z = 0, b = 0;
+    if (!queries.QuickGetXY(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), x, y,
+                            z, b))
+        x = y = z = b = 0;
+    const std::string text = "Chn:off:\t" + reply + "\nX,Y:\t" + Fixed3(x) + "," + Fixed3(y) + "\nZ:\t" +
+                             Fixed3(z) + "\nBrg:\t" + Dms(b);
+    VN5::ShowMessage(text);
+    return text;
+}
+
+std::string ENCheck(AlignmentQueries& queries, const AskFunction& ask) {
+    const std::string reply = ask("Enter E,N", "");
+    if (reply.empty()) return "";
+    double c = 0, o = 0, z = kNotWanted;
+    if (!queries.QuickGetChnOff(Qivutils::GetCommaFieldVal(0, reply), Qivutils::GetCommaFieldVal(1, reply), c,
+                                o, z, false))
+        c = o = 0;
+    const std::string text = "E,N:\t" + reply + "\nChain:\t" + Fixed3(c) + "\nOffset:\t" + Fixed3(o);
+    VN5::ShowMessage(text);
+    return text;
+}
+
+} // namespace vn::roads

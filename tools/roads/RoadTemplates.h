@@ -1,0 +1,43 @@
+#pragma once
+// Road templates: the cross section as a chain of features out from the centre
+// line, one row of gridTMPdef each ("Seg", "Feature", "Offset", "Elevation"),
+// offsets and elevations as increments from the feature before (the first from
+// the centre line and its design level). A template is kept as "<name>.TPD" in
+// the template folder, in comma-text form with the headings first.
+#include "Grid.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vn::roads {
+
+struct TemplateFeature {
+    std::string name;
+    double offset = 0; // from the centre line, positive outwards
+    double height = 0; // above the centre line's design level
+};
+
+// The features of a template in order, each at the sums of the increments down
+// to its row; a name given twice keeps its first row. Rows without a feature
+// name add nothing.
+std::vector<TemplateFeature> TemplateFeatures(const vn::grid::Grid& gridTMPdef);
+// The feature of that name, or nullopt.
+std::optional<TemplateFeature> FindFeature(const std::vector<TemplateFeature>& features,
+                                           const std::string& name);
+
+std::string TemplatePath(const std::string& folder, const std::string& name);
+// Loads a template into gridTMPdef (cut to its headings first); false, with the
+// grid unchanged, when the file is missing, empty or unreadable.
+bool LoadTemplateFile(vn::grid::Grid& gridTMPdef, const std::string& folder, const std::string& name);
+// Saves gridTMPdef as a template, making the folder first. Throws
+// vn::grid::GridFileError naming the file when it cannot be written.
+void SaveTemplateFile(const vn::grid::Grid& gridTMPdef, const std::string& folder, const std::string& name);
+
+// A grid's data rows from a comma-text file saved in the grid's own column
+// layout (headings first); dropLast leaves out the file's last row. The grid
+// keeps its headings and columns. Throws vn::grid::GridFileError naming the file
+// when it cannot be read, the grid then unchanged.
+void LoadCommaTextRows(vn::grid::Grid& grid, const std::string& path, bool dropLast);
+
+} // namespace vn::roads

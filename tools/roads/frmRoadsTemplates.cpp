@@ -1,0 +1,188 @@
+// The road editor's template and export tabs: the template files, the road preview strung
+// along the alignment on "L-" and "R-" layers, committing it for modelling, and
+// the road sent to a field controller.
+#include "AppGlobals.h"
+#include "Document.h"
+#include "GridFile.h"
+#include "Messages.h"
+#include "RoadTemplates.h"
+#include "RoadTolerances.h"
+#include "RoadTransfer.h"
+#include "VbNumber.h"
+#include "cad/CADctrl.h"
+#include "frmRoads.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace vn::roads {
+
+namespace {
+
+using vn::grid::Grid;
+
+constexpr double kPreviewInterval = 10.0; // m between the preview strings' vertices
+constexpr const char* kSectionLinesLayer = "CL-SECTIONS";
+constexpr const char* kStartPointLayer = "CL-TRAN";
+
+bool AskedYes(const std::string& question) {
+    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
+}
+
+bool StartsWithAny(const std::string& name, const std::vector<std::string>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](const std::string& p) { return vb::UCase(name).rfind(p, 0) == 0; });
+}
+
+// The usage row in force at a chainage: the greatest start chainage not above it.
+int UsageRowAt(const Grid& gridTMP, double c) {
+    int found = 0;
+    for (int row = 1; row < gridTMP.Rows(); ++row)
+        if (CellValue(gridTMP, row, kTmpStartChn) <= c &&
+            (found == 0 || CellValue(gridTMP, row, kTmpStartChn) >= CellValue(gridTMP, found, kTmpStartChn)))
+            found = row;
+    return found;
+}
+
+} // namespace
+
+std::vector<std::string> frmRoads::LayersStartingWith(const std::vector<std::string>& prefixes,
+                                                      bool matching) const {
+    std::vector<std::string> names;
+    CADDocument* document = cad_.GetVD();
+    if (cadengine::Document* engine = document ? document->Engine() : nullptr)
+        for (const auto& layer : engine->Layers()) names.push_back(layer->name);
+    for (const std::string& made : previewLayers_)
+        if (std::find(names.begin(), names.end(), made) == names.end()) names.push_back(made);
+    std::erase_if(names, [&](const std::string& name) { return StartsWithAny(name, prefixes) != matching; });
+    return names;
+}
+
+bool frmRoads::cnoTmpDefList_Click(const std::string& name) {
+    const bool loaded = LoadTemplateFile(gridTMPdef, txtTemplateFolder, name);
+    Changed();
+    return loaded;
+}
+
+bool frmRoads::btnSaveTmp_Click(const std::string& name) {
+    if (vb::Trim(name).empty()) return false;
+    const std::string path = TemplatePath(txtTemplateFolder, name);
+    if (std::filesystem::exists(path) && !AskedYes("Overwrite " + path)) return false;
+    try {
+        SaveTemplateFile(gridTMPdef, txtTemplateFolder, name);
+    } catch (const vn::grid::GridFileError& failure) {
+        LastProblem = failure.what();
+        VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    FillTemplateLists();
+    Changed();
+    return true;
+}
+
+void frmRoads::BuildSide(char side) {
+    const int templateColumn = side == 'L' ? kTmpLeft : kTmpRight;
+    // Each template in use, read once: its features in order.
+    std::map<std::string, std::vector<TemplateFeature>> templates;
+    lstTmpCodes.clear();
+    for (int row = 1; row < gridTMP.Rows(); ++row) {
+        const std::string name = vb::Trim(gridTMP.TextView(row, templateColumn));
+        if (!templates.contains(name)) {
+            Grid def = Grid(1, kDefColumns, 1, 1);
+            templates[name] = LoadTemplateFile(def, txtTemplateFolder, name) ? TemplateFeatures(def)
+                                                                             : std::vector<TemplateFeature>{};
+        }
+        for (const TemplateFeature& feature : templates[name])
+            if (std::find(lstTmpCodes.begin(), lstTmpCodes.end(), feature.name) == lstTmpCodes.end())
+                lstTmpCodes.push_back(feature.name);
+    }
+    const double s = CellValue(gridTMP, 1, kTmpStartChn),
+                 e = CellValue(gridTMP, gridTMP.Rows() - 1, kTmpStartChn);
+    for (size_t colour = 0; colour < lstTmpCodes.size(); ++colour) {
+        const std::string layer = std::string(1, side) + "-" + lstTmpCodes[colour];
+        std::string handle;
+        for (double c = s + kEndInset; c < e; c = NextChainage(gridHRZ, c, kPreviewInterval)) {
+            const int usage = UsageRowAt(gridTMP, c);
+            if (usage == 0) continue;
+            const auto feature = FindFeature(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))],
+                                             lstTmpCodes[colour]);
+            if (!feature) continue;
+            double x = 0, y = 0, z = 0, b = kNotWanted;
+            if (!QuickGetXY(c, side == 'L' ? -feature->offset : feature->offset, x, y, z, b)) continue;
+            if (handle.empty()) {
+                bool closed = false;
+                handle = cad_.CREATEpoly({{x, y, z + feature->height}}, layer,
+                                         static_cast<std::int16_t>(colour), "", closed, "");
+                if (std::find(previewLayers_.begin(), previewLayers_.end(), layer) == previewLayers_.end())
+                    previewLayers_.push_back(layer);
+            } else {
+                cad_.appendPoly(handle, {x, y, z + feature->height});
+            }
+        }
+    }
+}
+
+bool frmRoads::btnBuildRoad_Click() {
+    if (gridTMP.Rows() > 1 && vb::Trim(gridTMP.TextView(gridTMP.Rows() - 1, kTmpStartChn)).empty())
+        gridTMP.RemoveItem(gridTMP.Rows() - 1);
+    SaveGrids();
+    btnEraseRoad_Click();
+    if (!ApplyRoad()) return false;
+    if (gridTMP.Rows() - 1 < 2) {
+        VN5::ShowMessage("Two Rows Required");
+        return false;
+    }
+    BuildSide('L');
+    BuildSide('R');
+    cad_.Redraw();
+    Changed();
+    return true;
+}
+
+void frmRoads::btnEraseRoad_Click() {
+    for (const std::string& layer : LayersStartingWith({"L-", "R-"}, true)) cad_.EraseLayer(layer);
+    cad_.Redraw();
+}
+
+bool frmRoads::btnPrepareForModelling_Click() {
+    if (!turnDrawingIntoFeatures) {
+        LastProblem =
+            "Turning the drawing into survey features is not available; the drawing was left as it was.";
+        VN5::ShowMessage(LastProblem, vb::OKOnly + vb::Exclamation);
+        return false;
+    }
+    if (!AskedYes("Warning! This will replace any Survey Infomation in this Project")) return false;
+    SaveGrids();
+    for (const std::string& layer : LayersStartingWith({"CL-", "L-", "R-"}, false)) cad_.EraseLayer(layer);
+    cad_.EraseLayer(kStartPointLayer);
+    cad_.doSelect("CLR", "");
+    turnDrawingIntoFeatures();
+    return true;
+}
+
+bool frmRoads::btnExportTrimLink_Click() {
+    RoadTransferInput input{gridHRZ,
+                            gridVRT,
+                            vn::App().strWorkFolder,
+                            std::filesystem::path(vn::App().strProjectFile).stem().string(),
+                            txtLimit,
+                            txtExportSectionInterval,
+                            nullptr};
+    const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+    std::error_code ec;
+    if (surfaceSection && !model.empty() && std::filesystem::file_size(model, ec) > 0 && !ec)
+        input.groundSection = [this, model](double pe, double pn, double qe, double qn) {
+            cad_.CREATEline({pe, pn, 0}, {qe, qn, 0}, kSectionLinesLayer, 0);
+            const std::string line = vb::FormatFixed(pe, 3) + "," + vb::FormatFixed(pn, 3) + "," +
+                                     vb::FormatFixed(qe, 3) + "," + vb::FormatFixed(qn, 3);
+            return SectionReportPoints(surfaceSection(model, line));
+        };
+    return ExportRoadToTrimLink(input, *this);
+}
+
+void frmRoads::btnRemoveSecLines_Click() {
+    cad_.EraseLayer(kSectionLinesLayer);
+}
+
+} // namespace vn::roads

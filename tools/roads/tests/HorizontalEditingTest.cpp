@@ -1,0 +1,206 @@
+// The horizontal tab's construction commands and checks, on the grids and
+// against the real road alignment control.
+#include "HorizontalEditing.h"
+#include "AlignorControl.h"
+#include "AppGlobals.h"
+#include "RecordingCADctrl.h"
+#include "RecordingFakes.h"
+#include "RoadFixture.h"
+#include "TempFolder.h"
+#include "frmRoads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace vn::roads {
+namespace {
+
+using test::Degrees;
+using test::HorizontalBuilder;
+using vn::grid::Grid;
+
+std::string Row(const Grid& g, int row, std::initializer_list<int> cols) {
+    std::string text;
+    for (int col : cols) text += g.TextMatrix(row, col) + "|";
+    return text;
+}
+
+AskFunction Replies(std::vector<std::string> replies) {
+    return [replies = std::move(replies), next = size_t{0}](const std::string&, const std::string&) mutable {
+        return next < replies.size() ? replies[next++] : std::string();
+    };
+}
+
+TEST(HorizontalGrids, APolylineBecomesStraightsAndGrades) {
+    RoadGrids grids;
+    GridsFromVertices(grids, {{0, 0, 10}, {100, 0, 12}, {100, 100, 12}});
+    const std::initializer_list<int> cols{kHrzType, kHrzStartChain, kHrzStartBrg, kHrzLength};
+    ASSERT_EQ(grids.gridHRZ.Rows(), 4);
+    EXPECT_EQ(Row(grids.gridHRZ, 1, cols), "Straight|0.000|090.00'00\"|100.000|");
+    EXPECT_EQ(Row(grids.gridHRZ, 2, cols), "Straight|100.000|000.00'00\"|100.000|");
+    EXPECT_EQ(Row(grids.gridHRZ, 3, cols), "End|200.000|000.00'00\"|0.000|");
+    EXPECT_EQ(grids.gridVRT.TextMatrix(1, kVrtGradient), "2.000000");
+    EXPECT_EQ(grids.gridVRT.TextMatrix(3, kVrtType), "End");
+    EXPECT_EQ(grids.gridVRT.TextMatrix(3, kVrtGradient), "0.000000");
+}
+
+TEST(HorizontalGrids, TrdImportMergesEqualElementsAndRefusesOtherFiles) {
+    vn::test::TempFolder folder;
+    const std::string path = (folder / "H1.TRD");
+    struct Case {
+        const char* text;
+        int rows; // data rows after tidying
+    } cases[] = {
+        {"MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00'00\",9999999\r\n"
+         "100,0,100,090.00'00\",300\r\n150,0,150,090.00'00\",9999999\r\n",
+         2},
+        {"HEADER\r\n0,0,0,090.00'00\",9999999\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        Grid h;
+        RoadGrids grids;
+        ImportTrd(grids.gridHRZ, path);
+        EXPECT_EQ(grids.gridHRZ.Rows() - 1, c.rows) << c.text;
+        if (c.rows != 2) continue;
+        EXPECT_EQ(Row(grids.gridHRZ, 1, {kHrzType, kHrzStartChain, kHrzLength}), "Straight|0.000|100.000|");
+        EXPECT_EQ(Row(grids.gridHRZ, 2, {kHrzType, kHrzStartChain, kHrzRadius}), "End|100.000|300|");
+    }
+}
+
+struct HorizontalEditor : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(control.Load(VN_ALIGNOR_LIBRARY)) << control.Error();
+        roads.SetControl(control.Control());
+        vn::App().strWorkFolder = folder.path().string();
+        roads.Start_Form();
+    }
+    void TearDown() override { vn::App().strWorkFolder.clear(); }
+    // Straight 100, a 10 m gap, an arc of radius 300 for 60 m, a straight of 80.
+    void GapBeforeArc(double radius = 300) {
+        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90))
+            .Straight(100)
+            .Straight(10)
+            .Arc(radius, 60)
+            .Straight(80)
+            .End();
+    }
+    // The control's point at a chainage against the grid row that starts there.
+    void ExpectControlAgreesWithRow(int row) {
+        double x = 0, y = 0, z = kNotWanted, b = 0;
+        const double c = CellValue(roads.gridHRZ, row, kHrzStartChain);
+        ASSERT_TRUE(roads.QuickGetXY(c, 0, x, y, z, b)) << "row " << row;
+        EXPECT_NEAR(x, CellValue(roads.gridHRZ, row, kHrzEasting), 0.0015) << "row " << row;
+        EXPECT_NEAR(y, CellValue(roads.gridHRZ, row, kHrzNorthing), 0.0015) << "row " << row;
+    }
+
+    vn::test::TempFolder folder;
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    AlignorControl control;
+    frmRoads roads{nullptr, cad};
+};
+
+TEST_F(HorizontalEditor, InsertedTransitionKeepsTangentPointsOnTheControlsAlignment) {
+    for (double radius : {300.0, -300.0}) {
+        roads.gridHRZ.SetRows(1);
+        GapBeforeArc(radius);
+        roads.gridHRZ.Select(2, 1);
+        roads.ask = Replies({"40"});
+        ASSERT_TRUE(roads.btnInsTrans_Click()) << roads.LastProblem;
+        const Grid& h = roads.gridHRZ;
+        EXPECT_EQ(Row(h, 2, {kHrzType, kHrzOrigin, kHrzLength, kHrzRadius}),
+                  "Transition|100.000|40.000|12000.000|");
+        EXPECT_EQ(Row(h, 3, {kHrzStartChain}), "140.000|");
+        EXPECT_EQ(Row(h, 4, {kHrzStartChain}), "200.000|");
+        EXPECT_EQ(Row(h, 5, {kHrzStartChain}), "280.000|");
+        // Applied and read by the control: both tangent points and the later starts agree.
+        for (int row = 2; row <= 4; ++row) ExpectControlAgreesWithRow(row);
+    }
+}
+
+TEST_F(HorizontalEditor, TransitionsNeedAStraightAndAnArcAndALongerLength) {
+    GapBeforeArc();
+    struct Case {
+        int row;
+        const char* reply;
+        const char* message;
+    } cases[] = {
+        {1, "40", "Transistions can only be 'Auto Generated' between Straights & Arcs"},
+        {4, "40", "Transistions can only be 'Auto Generated' between Straights & Arcs"},
+        {2, "8", "Transistion Length Must be larger than Segment Gap"},
+    };
+    for (const Case& c : cases) {
+        roads.gridHRZ.Select(c.row, 1);
+        roads.ask = Replies({c.reply});
+        EXPECT_FALSE(roads.btnInsTrans_Click());
+        EXPECT_EQ(messages.messages.back().prompt, c.message);
+        EXPECT_EQ(roads.gridHRZ.TextMatrix(2, kHrzType), "Straight");
+    }
+}
+
+TEST_F(HorizontalEditor, EditsMoveTheRestOfTheAlignmentAndItStillApplies) {
+    struct Case {
+        const char* name;
+        int row;
+        bool (frmRoads::*button)();
+        const char* reply;
+        double lastStart; // the End row's start chainage after the edit
+    } cases[] = {
+        {"chainage of row 1", 1, &frmRoads::btnReCalcChns_Click, "1000", 1250},
+        {"chainage of row 3", 3, &frmRoads::btnReCalcChns_Click, "115", 255},
+        {"length of row 1", 1, &frmRoads::btnEditSegLength_Click, "120", 270},
+        {"bearing of row 1", 1, &frmRoads::btnEditBrg_Click, "045.00'00\"", 250},
+    };
+    for (const Case& c : cases) {
+        roads.gridHRZ.SetRows(1);
+        GapBeforeArc();
+        roads.gridHRZ.Select(c.row, 1);
+        roads.ask = Replies({c.reply});
+        ASSERT_TRUE((roads.*c.button)()) << c.name << ": " << roads.LastProblem;
+        EXPECT_DOUBLE_EQ(CellValue(roads.gridHRZ, 5, kHrzStartChain), c.lastStart) << c.name;
+        for (int row = 2; row <= 4; ++row) ExpectControlAgreesWithRow(row);
+    }
+    EXPECT_EQ(roads.gridHRZ.TextMatrix(2, kHrzStartBrg), "045.00'00\""); // later elements turned with it
+    EXPECT_NEAR(CellValue(roads.gridHRZ, 2, kHrzNorthing), 2000 + 100 * std::sqrt(0.5), 0.0015);
+}
+
+TEST_F(HorizontalEditor, CalcNextStartAppendsTheEndRowOrRefusesAnIncompleteRow) {
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).Arc(300, 50);
+    roads.gridHRZ.Select(2, 1);
+    ASSERT_TRUE(roads.btnCalcNextStart_Click()) << roads.LastProblem;
+    ASSERT_EQ(roads.gridHRZ.Rows(), 4);
+    EXPECT_EQ(Row(roads.gridHRZ, 3, {kHrzSeg, kHrzType, kHrzStartChain}), "3|End|150.000|");
+    ExpectControlAgreesWithRow(3);
+
+    roads.gridHRZ.SetTextMatrix(2, kHrzRadius, "");
+    EXPECT_FALSE(roads.btnCalcNextStart_Click());
+    EXPECT_EQ(messages.messages.back().prompt, "Line Incomplete");
+    EXPECT_EQ(roads.gridHRZ.Rows(), 4);
+}
+
+TEST_F(HorizontalEditor, ChecksShowWhatTheControlAnswersAndFlagAMillimetre) {
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).End();
+    ASSERT_TRUE(roads.ReloadDisplay());
+    roads.ask = Replies({"50,2"});
+    EXPECT_EQ(roads.btnChnChk_Click(),
+              "Chn:off:\t50,2\nX,Y:\t1050.000,1998.000\nZ:\t100.000\nBrg:\t090.00'00\"");
+    // A point planted a millimetre off the line and off its chainage.
+    roads.ask = Replies({"1050.001,2000.001"});
+    EXPECT_EQ(roads.btnENCheck_Click(), "E,N:\t1050.001,2000.001\nChain:\t50.001\nOffset:\t-0.001");
+    roads.ask = Replies({"2000,0"}); // off the alignment: zeros
+    EXPECT_EQ(roads.btnChnChk_Click(), "Chn:off:\t2000,0\nX,Y:\t0.000,0.000\nZ:\t0.000\nBrg:\t000.00'00\"");
+    roads.ask = Replies({});
+    EXPECT_EQ(roads.btnENCheck_Click(), "");
+}
+
+TEST_F(HorizontalEditor, APickedStringMustBeAPolyline) {
+    EXPECT_FALSE(roads.GenerateHRZGeomtry("1F"));
+    EXPECT_EQ(messages.messages.back().prompt, "Incorrect Type");
+    EXPECT_EQ(roads.RoadName, "MANUAL");
+}
+
+} // namespace
+} // namespace vn::roads

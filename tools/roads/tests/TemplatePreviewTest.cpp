@@ -1,0 +1,126 @@
+// Road templates, their files and the preview build's strings, against a
+// recording drawing control and the real road alignment control.
+#include "AlignorControl.h"
+#include "AppGlobals.h"
+#include "RecordingCADctrl.h"
+#include "RecordingFakes.h"
+#include "RoadFixture.h"
+#include "RoadTemplates.h"
+#include "TempFolder.h"
+#include "frmRoads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vn::roads {
+namespace {
+
+using test::Degrees;
+using test::HorizontalBuilder;
+
+TEST(RoadTemplates, FeaturesSumTheIncrementsAndKeepTheFirstRowOfAName) {
+    RoadGrids grids; // the default template
+    AppendGridRow(grids.gridTMPdef, {"5", "TopKerb", "4", "1"});
+    AppendGridRow(grids.gridTMPdef, {"6", "", "", ""});
+    const auto features = TemplateFeatures(grids.gridTMPdef);
+    ASSERT_EQ(features.size(), 4u);
+    const struct {
+        const char* name;
+        double offset, height;
+    } expected[] = {{"BottomKerb", 2.0, -0.01},
+                    {"TopKerb", 2.001, 0.0},
+                    {"BackKerb", 3.001, 0.0},
+                    {"Batter", 13.001, 10.0}};
+    for (size_t i = 0; i < features.size(); ++i) {
+        EXPECT_EQ(features[i].name, expected[i].name);
+        EXPECT_NEAR(features[i].offset, expected[i].offset, 1e-12) << expected[i].name;
+        EXPECT_NEAR(features[i].height, expected[i].height, 1e-12) << expected[i].name;
+    }
+}
+
+struct Preview : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(control.Load(VN_ALIGNOR_LIBRARY)) << control.Error();
+        roads.SetControl(control.Control());
+        vn::App().strWorkFolder = folder.path().string();
+        roads.Start_Form();
+        roads.txtTemplateFolder = folder / "Templates";
+        HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(150).End();
+    }
+    void TearDown() override { vn::App().strWorkFolder.clear(); }
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(cad.calls.begin(), cad.calls.end(), call));
+    }
+    vn::test::TempFolder folder;
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    AlignorControl control;
+    frmRoads roads{nullptr, cad};
+};
+
+TEST_F(Preview, TemplatesAreSavedListedAndLoadedAndOverwriteIsAsked) {
+    ASSERT_TRUE(roads.btnSaveTmp_Click("TEMPLATE1"));
+    EXPECT_EQ(roads.cnoTmpDefList, std::vector<std::string>{"TEMPLATE1"});
+    roads.gridTMPdef.SetTextMatrix(1, kDefOffset, "3.500");
+    messages.answers = {vb::No};
+    EXPECT_FALSE(roads.btnSaveTmp_Click("TEMPLATE1"));
+    EXPECT_EQ(messages.messages.back().prompt,
+              "Overwrite " + TemplatePath(roads.txtTemplateFolder, "TEMPLATE1"));
+    ASSERT_TRUE(roads.cnoTmpDefList_Click("TEMPLATE1"));
+    EXPECT_EQ(roads.gridTMPdef.TextMatrix(1, kDefOffset), "2.000"); // the saved one came back
+    EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
+    EXPECT_FALSE(roads.cnoTmpDefList_Click("MISSING")); // the grid keeps its rows
+    EXPECT_EQ(roads.gridTMPdef.Rows(), 5);
+}
+
+TEST_F(Preview, AWiderTemplateTakesOverFromItsChainageOnItsSide) {
+    roads.btnSaveTmp_Click("TEMPLATE1");
+    AppendGridRow(roads.gridTMPdef, {"5", "Verge", "2", "0"});
+    roads.btnSaveTmp_Click("WIDE");
+    roads.gridTMP.SetRows(1);
+    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.gridTMP, {"2", "100", "TEMPLATE1", "WIDE"});
+    AppendGridRow(roads.gridTMP, {"3", "150", "TEMPLATE1", "WIDE"});
+    AppendGridRow(roads.gridTMP, {"4", "", "", ""}); // the empty last row is dropped
+    ASSERT_TRUE(roads.btnBuildRoad_Click()) << roads.LastProblem;
+    EXPECT_EQ(roads.gridTMP.Rows(), 4);
+    EXPECT_EQ(Count("CREATEpoly L-Batter"), 1);
+    EXPECT_EQ(Count("CREATEpoly L-Verge"), 0);
+    EXPECT_EQ(Count("CREATEpoly R-Verge"), 1);
+    EXPECT_EQ(roads.lstTmpCodes.back(), "Verge"); // the right side's list, Verge after the first template's
+    // R-Verge starts at 100: five vertices (100 to 140) against L-Batter's sixteen (0.001 to 140).
+    const auto verge = std::find(cad.calls.begin(), cad.calls.end(), "CREATEpoly R-Verge");
+    ASSERT_NE(verge, cad.calls.end());
+    int appended = 0;
+    for (auto it = verge + 1; it != cad.calls.end() && it->rfind("appendPoly", 0) == 0; ++it) ++appended;
+    EXPECT_EQ(appended, 4);
+
+    roads.btnEraseRoad_Click();
+    EXPECT_EQ(Count("EraseLayer R-Verge"), 1);
+    EXPECT_EQ(Count("EraseLayer L-Batter"), 1);
+    EXPECT_EQ(Count("EraseLayer CL-ROAD"), 0); // the centre line stays
+}
+
+TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
+    roads.gridTMP.SetRows(1);
+    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    EXPECT_FALSE(roads.btnBuildRoad_Click());
+    EXPECT_EQ(messages.messages.back().prompt, "Two Rows Required");
+    EXPECT_EQ(Count("CREATEpoly L-Batter"), 0);
+
+    const size_t before = cad.calls.size();
+    EXPECT_FALSE(roads.btnPrepareForModelling_Click());
+    EXPECT_EQ(cad.calls.size(), before); // nothing erased
+    int converted = 0;
+    roads.turnDrawingIntoFeatures = [&] { ++converted; };
+    messages.answers = {vb::Yes};
+    EXPECT_TRUE(roads.btnPrepareForModelling_Click());
+    EXPECT_EQ(messages.messages.back().prompt,
+              "Warning! This will replace any Survey Infomation in this Project");
+    EXPECT_EQ(Count("EraseLayer CL-TRAN"), 1);
+    EXPECT_EQ(converted, 1);
+}
+
+} // namespace
+} // namespace vn::roads
