@@ -42,7 +42,8 @@ protected:
         for (const auto& p : points) Shot(std::to_string(id++), "WALL", p[0], p[1], p[2]);
         Build();
         for (int r = 1; r < grids.gridFeat.Rows(); ++r)
-            if (grids.gridFeat.VSFlexgrid().RowOutlineLevel(r) == 3) grids.gridFeat.SetTextMatrix(r, FieldOrder.FeatModel, "2");
+            if (grids.gridFeat.VSFlexgrid().RowOutlineLevel(r) == 3)
+                grids.gridFeat.SetTextMatrix(r, FieldOrder.FeatModel, "2");
     }
 };
 
