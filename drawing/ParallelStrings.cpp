@@ -1,6 +1,7 @@
 #include "ParallelStrings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "AttributeLine.h"
@@ -43,31 +44,52 @@ void SelectRawRowsFrom(frmGrids& grids, int first) {
 ParallelStrings::ParallelStrings(SurveyRows& rows, DrawingWalk& walk, CADctrl& cad, DependsTable& depends)
     : rows_(rows), walk_(walk), cad_(cad), depends_(depends) {}
 
-// Requests are searched in the rows there were at the start; a generated
-// string's removal moves the rows below it up, and the search moves with them.
+// The requests are found by the raw row of their point, since making and
+// removing strings moves the feature rows; generated points are never
+// searched (they carry no request).
 void ParallelStrings::AppendParStrs(bool all) {
     vn::Guarded("AppendParStrs", errors::AppendParStrs, [&] {
         frmGrids& grids = rows_.Grids();
         if (FieldOrder.FeatMethod < 0) return;
-        const int rawRows = grids.gridRAW.Rows();
-        int featRows = grids.gridFeat.Rows();
-        for (int row = 1; row < featRows && row < grids.gridFeat.Rows(); ++row) {
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
             if (rows_.Cell(row, FieldOrder.FeatMethod) != "1") continue;
             if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
             if (!all && !grids.gridFeat.IsSelected(row)) continue;
-            const int before = grids.gridFeat.Rows();
-            int stringRow = rows_.StringOf(row);
-            const int shift = removeGeneratedAbove(std::string(rows_.Handle(stringRow)), row);
-            row -= shift, stringRow -= shift;
-            featRows -= before - grids.gridFeat.Rows();
-            generate(row, stringRow);
-            answerRepeats(stringRow, row);
+            const int raw = rows_.RawRow(row);
+            answerRepeats(rows_.StringOf(row), row);
+            RemoveGeneratedFeaturesOf(std::string(rows_.Handle(rows_.StringOf(row))));
+            row = featureRowOfRaw(raw);
+            generate(row, rows_.StringOf(row));
+            row = featureRowOfRaw(raw);
         }
-        if (grids.gridRAW.Rows() <= rawRows) return;
-        SelectRawRowsFrom(grids, rawRows);
+        if (!selectUndrawnGenerated()) return;
         grids.MatchRawGridSelectionInFeatGrid();
         walk_.CreateDrawing(false);
     });
+}
+
+// Selects the raw rows of the generated points not drawn yet (those made by
+// this run, as a run first removes what it made before); false when none.
+bool ParallelStrings::selectUndrawnGenerated() {
+    OrlithGrid& raw = rows_.Grids().gridRAW;
+    std::vector<bool> undrawn(raw.Rows(), false);
+    bool any = false;
+    for (int row = 1; row < rows_.Feat().Rows(); ++row) {
+        const int r = rows_.RawRow(row);
+        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || r <= 0 || r >= raw.Rows()) continue;
+        if (rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
+            continue;
+        undrawn[r] = any = true;
+    }
+    for (int r = 1; r < raw.Rows(); ++r)
+        if (raw.IsSelected(r) != undrawn[r]) raw.SetIsSelected(r, undrawn[r]);
+    return any;
+}
+
+int ParallelStrings::featureRowOfRaw(int raw) const {
+    for (int row = 1; row < rows_.Feat().Rows(); ++row)
+        if (rows_.Feat().RowOutlineLevel(row) == kPointLevel && rows_.RawRow(row) == raw) return row;
+    return -1;
 }
 
 void ParallelStrings::generate(int pointRow, int stringRow) {
@@ -78,9 +100,10 @@ void ParallelStrings::generate(int pointRow, int stringRow) {
     const int n = walk_.Strings().GetFeatureString(stringRow, pts, kLivePointsOnly);
     if (n <= 1) return;
     doParallelFeatureArray(pts, n, hor, vb::Val(Attribute("VER:", attributes)));
-    const int firstNew = rows_.Grids().gridFeat.Rows();
+    const std::vector<std::array<std::string, 2>> cells = liveCurveAndModel(stringRow);
+    const int firstRaw = rows_.Grids().gridRAW.Rows();
     convertToSurvey(pts, n, Attribute("PCODE:", attributes), std::string(rows_.Handle(stringRow)));
-    copyModelAndCurve(stringRow, firstNew);
+    copyCurveAndModel(cells, firstRaw);
 }
 
 // A later point of the string asking for the same parallel is answered by this one.
@@ -118,55 +141,52 @@ void ParallelStrings::convertToSurvey(const PointArray& pts, int count, const st
     }
 }
 
-// The new points take the source points' Curve and Model cells, in order.
-void ParallelStrings::copyModelAndCurve(int sourceString, int firstNewRow) {
-    frmGrids& grids = rows_.Grids();
-    std::vector<int> sources;
-    for (int row = rows_.FirstPoint(sourceString); row < rows_.PointsEnd(sourceString); ++row) {
-        Point p;
-        if (rows_.LivePoint(rows_.RawRow(row), p)) sources.push_back(row);
-    }
-    std::size_t next = 0;
-    for (int row = 1; row < grids.gridFeat.Rows() && next < sources.size(); ++row) {
-        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
-        if (rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || row < firstNewRow - 1)
+// The Curve and Model cells of the string's live points, in order.
+std::vector<std::array<std::string, 2>> ParallelStrings::liveCurveAndModel(int stringRow) const {
+    std::vector<std::array<std::string, 2>> cells;
+    Point p;
+    for (int row = rows_.FirstPoint(stringRow); row < rows_.PointsEnd(stringRow); ++row)
+        if (rows_.LivePoint(rows_.RawRow(row), p))
+            cells.push_back(
+                {std::string(rows_.Curve(row)), std::string(rows_.Cell(row, FieldOrder.FeatModel))});
+    return cells;
+}
+
+// The new points (raw rows from the first new one) take the source points' cells in order.
+void ParallelStrings::copyCurveAndModel(const std::vector<std::array<std::string, 2>>& cells, int firstRaw) {
+    OrlithGrid& feat = rows_.Grids().gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const int i = rows_.RawRow(row) - firstRaw;
+        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || i < 0 || i >= static_cast<int>(cells.size()))
             continue;
-        if (rows_.RawRow(row) <= 0) continue;
-        for (int col : {FieldOrder.FeatCurve, FieldOrder.FeatModel})
-            if (col >= 0) grids.gridFeat.SetTextMatrix(row, col, std::string(rows_.Cell(sources[next], col)));
-        ++next;
+        if (FieldOrder.FeatCurve >= 0) feat.SetTextMatrix(row, FieldOrder.FeatCurve, cells[i][0]);
+        if (FieldOrder.FeatModel >= 0) feat.SetTextMatrix(row, FieldOrder.FeatModel, cells[i][1]);
     }
 }
 
 void ParallelStrings::RemoveGeneratedFeaturesOf(const std::string& handle) {
-    if (!handle.empty()) removeGeneratedAbove(handle, rows_.Grids().gridFeat.Rows());
+    if (!handle.empty()) removeGenerated(handle + "$");
 }
 
 void ParallelStrings::RemoveAllGeneratedFeatures() {
-    removeGenerated("", rows_.Grids().gridFeat.Rows());
-}
-
-int ParallelStrings::removeGeneratedAbove(const std::string& handle, int row) {
-    return handle.empty() ? 0 : removeGenerated(handle + "$", row);
+    removeGenerated("");
 }
 
 // Deletes the generated points whose marker starts with the text (every
-// generated point for ""), their strings when emptied, their raw rows and
-// their drawing; the number of feature rows removed above the given row.
-int ParallelStrings::removeGenerated(const std::string& markerTail, int above) {
+// generated point for ""), their strings and features when emptied, their raw
+// rows and their drawing.
+void ParallelStrings::removeGenerated(const std::string& markerTail) {
     frmGrids& grids = rows_.Grids();
     OrlithGrid& feat = grids.gridFeat;
     const std::string marker = kGeneratedMark + markerTail;
     std::vector<int> rawRows;
-    int removedAbove = 0;
-    for (int row = feat.Rows() - 1; row >= 1; --row) {
+    for (int row = feat.Rows() - 1; row >= 1; row = std::min(row, feat.Rows()) - 1) {
         if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
         if (rows_.Attribute(row).find(marker) == std::string_view::npos) continue;
         if (const std::string h(rows_.Handle(row)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
         rawRows.push_back(rows_.RawRow(row));
         feat.RemoveItem(row);
-        if (row < above) ++removedAbove;
-        removedAbove += removeEmptyParents(row, above);
+        removeEmptyParents(row);
     }
     std::sort(rawRows.rbegin(), rawRows.rend());
     for (int raw : rawRows) {
@@ -174,24 +194,20 @@ int ParallelStrings::removeGenerated(const std::string& markerTail, int above) {
         grids.gridRAW.RemoveItem(raw);
         grids.ShiftRawRowRefs(raw + 1, -1);
     }
-    return removedAbove;
 }
 
 // After a point row was removed at row: its string, and then its feature,
 // go when they have no rows left.
-int ParallelStrings::removeEmptyParents(int row, int above) {
+void ParallelStrings::removeEmptyParents(int row) {
     OrlithGrid& feat = rows_.Grids().gridFeat;
-    int removed = 0;
     for (int level : {kStringLevel, kGroupLevel}) {
         const int parent = row - 1;
         if (parent < 1 || rows_.Feat().RowOutlineLevel(parent) != level) break;
         if (row < feat.Rows() && rows_.Feat().RowOutlineLevel(row) > level) break;
         if (const std::string h(rows_.Handle(parent)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
         feat.RemoveItem(parent);
-        if (parent < above) ++removed;
         row = parent;
     }
-    return removed;
 }
 
 void ParallelStrings::AppendStepLines(const Point& centre, double width, double length, double rotation,

@@ -9,6 +9,7 @@
 // feature tree), so that it is drawn, triangulated and exported like a
 // surveyed one; its points carry "$GENERATED <source handle>$" in their
 // attribute line, by which every run deletes and remakes them.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,12 @@ private:
     void answerRepeats(int stringRow, int requestRow);
     void convertToSurvey(const PointArray& pts, int count, const std::string& code,
                          const std::string& source);
-    void copyModelAndCurve(int sourceString, int firstNewRow);
-    int removeGeneratedAbove(const std::string& handle, int row);
-    int removeGenerated(const std::string& markerTail, int above);
-    int removeEmptyParents(int row, int above);
+    std::vector<std::array<std::string, 2>> liveCurveAndModel(int stringRow) const;
+    void copyCurveAndModel(const std::vector<std::array<std::string, 2>>& cells, int firstRaw);
+    int featureRowOfRaw(int raw) const;
+    bool selectUndrawnGenerated();
+    void removeGenerated(const std::string& markerTail);
+    void removeEmptyParents(int row);
 
     SurveyRows& rows_;
     DrawingWalk& walk_;
