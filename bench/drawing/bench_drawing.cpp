@@ -16,11 +16,11 @@
 
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "DrawingBenchData.h"
 #include "DrawingFiles.h"
 #include "LibraryStyles.h"
 #include "ProgramLog.h"
 #include "QivPoints.h"
-#include "DrawingBenchData.h"
 #include "SurveyDrawing.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
