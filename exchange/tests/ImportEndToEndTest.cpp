@@ -87,8 +87,8 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
     EXPECT_EQ(strings, expectedStrings);
 
     // The drawing: what drawing generation made of the features, by kind: a
-    // point per coordinated shot and accepted station, and a polyline per
-    // string of FN and KB.
+    // point per coordinated shot and accepted station, a polyline per string
+    // of FN and KB, and the control network's legs on "$Computations".
     cadengine::Document drawing;
     EXPECT_TRUE(cadengine::OpenDrawing(drawing, saved + "/DRAWING.VDF").empty());
     std::map<std::string, int> kinds;
@@ -96,7 +96,7 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
         if (entity) ++kinds[entity->TypeName()];
     std::string counted;
     for (const auto& [kind, count] : kinds) counted += kind + " " + std::to_string(count) + "; ";
-    EXPECT_EQ(counted, "VDPOINT 14; VDPOLYLINE 4; ") << "entities by kind: " << counted;
+    EXPECT_EQ(counted, "VDLINE 5; VDPOINT 18; VDPOLYLINE 4; ") << "entities by kind: " << counted;
 
     // Reopened and saved again: the same grids.
     const ProgramRun again = vn::test::RunScenario(folder, "exchange/reopen-save", "Site.VN5");
