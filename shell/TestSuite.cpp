@@ -14,6 +14,7 @@
 #include "ProjectFiles.h"
 #include "QivFiles.h"
 #include "QivText.h"
+#include "ReservedCommands.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -229,11 +230,11 @@ bool TestSuite::CompareGrids(std::string& report) {
 
 void RegisterTestSuiteCommands(vn::CommandKeywordTable& table, frmGrids& grids, ProjectFiles& project) {
     auto suite = std::make_shared<TestSuite>(grids, project);
-    table.Register("runtestsuite", vn::UndoClass::Reset,
+    table.Register("runtestsuite", StandingUndoClass("runtestsuite"),
                    [suite](const std::string&) { suite->RunTestSuite(App().strAppPath + "/TestSuite.txt"); });
-    table.Register("savecompare", vn::UndoClass::NoUndo,
+    table.Register("savecompare", StandingUndoClass("savecompare"),
                    [suite](const std::string&) { suite->SaveCompaisonGrids(); });
-    table.Register("docompare", vn::UndoClass::NoUndo, [suite](const std::string&) {
+    table.Register("docompare", StandingUndoClass("docompare"), [suite](const std::string&) {
         std::string report;
         suite->CompareGrids(report);
     });
