@@ -30,6 +30,8 @@ public:
     // clear, "." cut, "-" back one, "S" squeeze; any other master does nothing.
     void AddDepends(const std::string& master, const std::string& dependant, std::string_view details);
     int WritePosition() const { return writePosition_; }
+    // The position a failed run found the table at, put back with its rows.
+    void RestoreWritePosition(int position) { writePosition_ = position; }
 
     // Removes the last rows while their master is empty (blank rows between
     // filled rows stay).

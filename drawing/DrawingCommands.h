@@ -1,6 +1,9 @@
 #pragma once
-// The command keywords of the drawing generation: "rebuild" draws the whole
-// survey again; "dh" shows the depends table with its entities described.
+// The command keywords of the drawing generation: "reprocess" (the wizard's
+// choices for a rebuild from the raw data, or "reprocess <stages>" with the
+// stage flags given), "rebuild" (the wizard's choices for a redraw from the
+// features), "tri" (the triangulation dump) and "dh" (the depends table with
+// its entities described).
 #include "CommandKeywordTable.h"
 
 namespace drawing {

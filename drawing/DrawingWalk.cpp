@@ -116,6 +116,7 @@ void DrawingWalk::CreateDrawing(bool all) {
         for (int group = firstFeature(all); group >= 0; group = nextFeature(group, all))
             drawFeature(group, all);
         depends_.AddDepends(".", "", "");
+        state_.rowAtWork = -1;
         grids_.gridDepends.VSFlexgrid().Outline(1);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -180,6 +181,7 @@ void DrawingWalk::ProcessIndividualString(int stringRow, PointArray& pts, int& c
         bool hasLines = false;
         std::vector<std::string> texts;
         for (int row = first; row < end; ++row) {
+            state_.rowAtWork = row;
             if (ProcessIndividualPoint(row, p, all)) {
                 const double bearing = Bearing(previous, p);
                 texts.clear();
@@ -194,6 +196,7 @@ void DrawingWalk::ProcessIndividualString(int stringRow, PointArray& pts, int& c
             if (end - first > 1)
                 progress("Drawing " + std::string(rows_.Feat().TextView(stringRow, 0)), r, end - first, all);
         }
+        state_.rowAtWork = stringRow;
         if (hasLines) drawLines(stringRow, pts, count);
         symbols_.ProcessIndividualSymbol(kEndOfString, stringRow, feature_, vis_, p, 0, r);
     });

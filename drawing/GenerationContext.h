@@ -49,6 +49,7 @@ struct GenerationState {
     std::string pendingSymbol;
     std::string pendingSuffix;
     bool asElevation = false; // "STATION" strings are not drawn
+    int rowAtWork = -1;       // the feature-grid row being drawn (-1 between walks)
     bool Skips(int line) const { return iOnlyLine != kEveryLine && iOnlyLine != line; }
 };
 

@@ -36,6 +36,17 @@ enum : long {
     redoSymbolGenerationMethod,
     ReSpecifySize,
     Reprocess,
+    AddControlShots,
+    AddDUPandXBL,
+    BatchTriangulationPreparation,
+    InsertExtraPoints,
+    isaMultiPointString,
+    AppendParStrs,
+    AddPStr,
+    AppendStepLines,
+    GetFullOffsetString,
+    FixFullOffsetString,
+    RemoveSelectedCAD,
 };
 
 } // namespace drawing::errors

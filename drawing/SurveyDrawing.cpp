@@ -10,18 +10,10 @@
 
 namespace drawing {
 
-namespace {
-
-// Stage flags of Reprocess.
-constexpr std::int32_t kRebuildFeatures = 4;
-constexpr std::int32_t kRedrawAll = 8;
-constexpr std::int32_t kAsElevation = 64;
-constexpr std::int32_t kNewDrawing = 128;
-
-} // namespace
-
 SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
-    : grids_(grids), cad_(cad), depends_(grids, cad), walk_(grids, library, cad, depends_) {}
+    : grids_(grids), cad_(cad), depends_(grids, cad), walk_(grids, library, cad, depends_),
+      control_(grids, cad, walk_.State()), parallels_(walk_.Rows(), walk_, cad, depends_),
+      dump_(walk_.Rows(), walk_.Strings(), cad) {}
 
 void SurveyDrawing::RemoveSurveyEntities() {
     cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
@@ -45,30 +37,6 @@ void SurveyDrawing::Rebuild() {
     RemoveSurveyEntities();
     walk_.CreateDrawing(true);
     cad_.ZoomFactor(-1);
-}
-
-void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
-    vn::Guarded("Reprocess", errors::Reprocess, [&] {
-        const bool selected = stageFlags & kSelectedOnly;
-        // A selected rebuild of the feature tree belongs to the reprocess pipeline proper.
-        if ((stageFlags & kRebuildFeatures) && !selected) grids_.CreateFeatureGrid(true);
-        if (selected) {
-            walk_.CreateDrawing(false);
-        } else if (stageFlags & (kRedrawAll | kAsElevation)) {
-            if (stageFlags & kNewDrawing) {
-                if (cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr) doc->New();
-            } else {
-                RemoveSurveyEntities();
-            }
-            walk_.CreateDrawing(true);
-            cad_.ZoomFactor(-1);
-        }
-        stage.reached = stageFlags;
-        for (OrlithGrid* grid :
-             {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
-            grid->ResetUndo();
-        cad_.ResetUndo();
-    });
 }
 
 int SurveyDrawing::surveyRowOf(const std::string& handle) {

@@ -5,11 +5,16 @@
 // (DrawingGeneration.h). The composition root makes one.
 #include <memory>
 
+#include "ControlShots.h"
 #include "DependsTable.h"
 #include "DrawingGeneration.h"
 #include "DrawingWalk.h"
+#include "ParallelStrings.h"
+#include "TriangulationDump.h"
 
 namespace drawing {
+
+class ReprocessSnapshot;
 
 class SurveyDrawing final : public DrawingGeneration {
 public:
@@ -17,6 +22,11 @@ public:
 
     DependsTable& Depends() { return depends_; }
     DrawingWalk& Walk() { return walk_; }
+    ControlShots& Control() { return control_; }
+    ParallelStrings& Parallels() { return parallels_; }
+    TriangulationDump& Dump() { return dump_; }
+    // The processing note of the last reprocess (its start and end lines).
+    const std::string& ProcessingNote() const { return processingNote_; }
 
     // "rebuild": the survey's entities removed, every feature drawn again, the
     // view zoomed to the drawing.
@@ -32,25 +42,44 @@ public:
     // A text formula evaluated at the survey point behind an entity.
     std::string TextFormulaByHandle(const std::string& handle, const std::string& formula);
 
-    // DrawingGeneration. Reprocess runs the drawing stages (draw everything,
-    // or the selection, with or without a new drawing); the stages that
-    // re-coordinate or rebuild the feature tree run through the grids.
+    // DrawingGeneration. Reprocess runs the stages the flags select
+    // (ReprocessStages.h). A stage that fails leaves the grids and the drawing
+    // as they were before the run and raises an error that names the
+    // feature-grid row being drawn.
     void Reprocess(std::int32_t stageFlags, ReprocessStage& stage) override;
+    // Redraws the string of a feature-grid row.
+    void FullReprocessSingle(int row);
+    // Deletes the drawing of every selected feature-grid row with its dependants.
+    void RemoveSelectedCAD();
+    // Deletes the drawing entity of every selected feature-grid row.
+    void RemoveAllSelectedPoints();
     void CreateDrawing(bool all) override { walk_.CreateDrawing(all); }
     void FullDeleteSelected() override;
     void FullReprocessSelected() override;
     void FullredoPolyByRow(int featureRow) override;
     void redoPolyByRow(int featureRow) override { FullredoPolyByRow(featureRow); }
-    // Generated strings come from the parallel-string generation, which is not
-    // built yet: there are none to remove.
-    void RemoveGeneratedFeaturesOf(const std::string& handle) override { (void)handle; }
+    void RemoveGeneratedFeaturesOf(const std::string& handle) override {
+        parallels_.RemoveGeneratedFeaturesOf(handle);
+    }
 
 private:
     int surveyRowOf(const std::string& handle); // -1 when the entity has no survey point
+    void runStages(std::int32_t stages, ReprocessStage& stage);
+    [[noreturn]] void failed(ReprocessSnapshot& before, const std::string& description);
+    void recoordinateShots();
+    void rebuildFeatures(bool selectedOnly);
+    void removePointRowsOfSelectedRaw();
+    void startElevation();
+    void newDrawing();
+    void drawStages(std::int32_t stages);
     frmGrids& grids_;
     CADctrl& cad_;
     DependsTable depends_;
     DrawingWalk walk_;
+    ControlShots control_;
+    ParallelStrings parallels_;
+    TriangulationDump dump_;
+    std::string processingNote_;
 };
 
 } // namespace drawing

@@ -28,6 +28,7 @@
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "SurveyDrawing.h"
+#include "TestSuite.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
 #include "DrawingPicture.h"
@@ -201,6 +202,7 @@ void CompositionRoot::RegisterCommands() {
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
+    vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     RegisterGridsWindowCommands(table);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);

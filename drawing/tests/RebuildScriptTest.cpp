@@ -42,32 +42,38 @@ protected:
         VN5::ArchiveFolder(archive, work);
         return archive;
     }
+    // The KERB and TREE project packed, with the program's data root holding
+    // its symbols and master library; the archive's path.
+    std::string InstallProject() {
+        Kerb();
+        Visualised("TREE", "0", {"+|3|TREE|$spr$|0"});
+        Shot("101", "KERB1", 10, 20, 12.3456);
+        Shot("102", "KERB1", 20, 20, 12.5);
+        Shot("103", "KERB1", 30, 25, 12.0);
+        Shot("104", "KERB2", 10, 10, 11.0);
+        Shot("105", "KERB2", 20, 10, 11.1);
+        Shot("106", "KERB2", 30, 15, 11.2);
+        Shot("201", "TREE", 15, 30, 13.0, "SPR:2,1,1,3");
+        Build();
+        grids.gridFeat.SetTextMatrix(FeatRow("201"), FieldOrder.FeatAttribute, "SPR:2,1,1,3");
+        const std::string project = PackProject();
+        // The program's own data root holds the symbols and the master library.
+        const std::string symbols = folder.dataRoot() + "/Symbols";
+        fs::create_directories(symbols);
+        for (const char* name : {"KB", "TREE"})
+            fs::copy_file(vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF",
+                          symbols + "/" + name + ".VDF");
+        const std::string master = folder.dataRoot() + "/STYLES/Master.LIB";
+        fs::create_directories(folder.dataRoot() + "/STYLES");
+        lib.gridLib.SaveGrid(master);
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + master + "\r\n");
+
+        return project;
+    }
 };
 
 TEST_F(RebuildScriptTest, RebuildDrawsTheProjectAndTheDxfHoldsIt) {
-    Kerb();
-    Visualised("TREE", "0", {"+|3|TREE|$spr$|0"});
-    Shot("101", "KERB1", 10, 20, 12.3456);
-    Shot("102", "KERB1", 20, 20, 12.5);
-    Shot("103", "KERB1", 30, 25, 12.0);
-    Shot("104", "KERB2", 10, 10, 11.0);
-    Shot("105", "KERB2", 20, 10, 11.1);
-    Shot("106", "KERB2", 30, 15, 11.2);
-    Shot("201", "TREE", 15, 30, 13.0, "SPR:2,1,1,3");
-    Build();
-    grids.gridFeat.SetTextMatrix(FeatRow("201"), FieldOrder.FeatAttribute, "SPR:2,1,1,3");
-    const std::string project = PackProject();
-    // The program's own data root holds the symbols and the master library.
-    const std::string symbols = folder.dataRoot() + "/Symbols";
-    fs::create_directories(symbols);
-    for (const char* name : {"KB", "TREE"})
-        fs::copy_file(vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF",
-                      symbols + "/" + name + ".VDF");
-    const std::string master = folder.dataRoot() + "/STYLES/Master.LIB";
-    fs::create_directories(folder.dataRoot() + "/STYLES");
-    lib.gridLib.SaveGrid(master);
-    folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + master + "\r\n");
-
+    const std::string project = InstallProject();
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/rebuild", "'" + project + "'");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Drawing Completed in "), std::string::npos) << run.output;
@@ -82,6 +88,20 @@ TEST_F(RebuildScriptTest, RebuildDrawsTheProjectAndTheDxfHoldsIt) {
           "vertex KERB 10.000 10.000", "insert KERB KB 10.000 20.000 1.000",
           "insert TREE TREE 14.000 30.500 4.000", "text KERB-Text 101 12.35|10.000 20.000",
           "text KERB-Text 106 11.20|30.000 15.000"})
+        EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts;
+}
+
+// "reprocess" rebuilds the feature tree from the raw rows and draws it; "tri"
+// writes the triangulation dump.
+TEST_F(RebuildScriptTest, ReprocessAndTriRunHeadless) {
+    const std::string project = InstallProject();
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/reprocess", "'" + project + "'");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Drawing Completed in "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Triangulation dump written: "), std::string::npos) << run.output;
+    const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
+                                     "' '" + folder.root() + "/reprocessed.dxf' 2>&1");
+    for (const char* fact : {"count POINT POINTS 7\n", "count POLYLINE KERB 2\n", "count INSERT TREE 1\n"})
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts;
 }
 

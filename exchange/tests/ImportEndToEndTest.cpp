@@ -86,11 +86,9 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
     const std::map<std::string, int> expectedStrings{{"FN", 1}, {"KB", 3}, {"STATION", 1}, {"TREE", 1}};
     EXPECT_EQ(strings, expectedStrings);
 
-    // The drawing: what drawing generation made of the features, by kind. The
-    // computations accept the traverse's stations, which are drawn as points;
-    // the reprocess's re-coordinating stage is not in the program yet, so no
-    // shot has the coordinates it would be drawn at. When that stage comes, the
-    // shots' counts belong here.
+    // The drawing: what drawing generation made of the features, by kind: a
+    // point per coordinated shot and accepted station, a polyline per string
+    // of FN and KB, and the control network's legs on "$Computations".
     cadengine::Document drawing;
     EXPECT_TRUE(cadengine::OpenDrawing(drawing, saved + "/DRAWING.VDF").empty());
     std::map<std::string, int> kinds;
@@ -98,7 +96,7 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
         if (entity) ++kinds[entity->TypeName()];
     std::string counted;
     for (const auto& [kind, count] : kinds) counted += kind + " " + std::to_string(count) + "; ";
-    EXPECT_EQ(counted, "VDPOINT 4; ") << "entities by kind: " << counted;
+    EXPECT_EQ(counted, "VDLINE 5; VDPOINT 18; VDPOLYLINE 4; ") << "entities by kind: " << counted;
 
     // Reopened and saved again: the same grids.
     const ProgramRun again = vn::test::RunScenario(folder, "exchange/reopen-save", "Site.VN5");

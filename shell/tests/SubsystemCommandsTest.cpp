@@ -85,7 +85,7 @@ TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
     EXPECT_EQ(Lines(run.output), unbuilt);
     for (const char* built : {"select", "comps", "trav", "importstn", "go3dview", "pastee", "tbrefresh"})
         EXPECT_EQ(std::find(unbuilt.begin(), unbuilt.end(), built), unbuilt.end()) << built;
-    for (const char* reserved : {"erase", "ptalong", "tri"})
+    for (const char* reserved : {"erase", "ptalong", "toolfulltri"})
         EXPECT_NE(std::find(unbuilt.begin(), unbuilt.end(), reserved), unbuilt.end()) << reserved;
 }
 

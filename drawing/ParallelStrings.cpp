@@ -1,0 +1,266 @@
+#include "ParallelStrings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "AttributeLine.h"
+#include "DependsTable.h"
+#include "DrawingWalk.h"
+#include "FeatureArrays.h"
+#include "GenerationErrors.h"
+#include "QivText.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+constexpr const char* kGeneratedMark = "$GENERATED ";
+constexpr const char* kStepLine = "STEPLINE";
+constexpr double kHalfPi = 1.5707963267948966;
+
+std::string Attribute(const std::string& key, const std::string& line) {
+    std::string request = key;
+    return AttributeLine::ExtractAttribute(request, line);
+}
+
+// The point moved d along the whole-circle bearing b (clockwise from north).
+Point Along(const Point& p, double b, double d) {
+    return {p[0] + d * std::sin(b), p[1] + d * std::cos(b), p[2]};
+}
+
+// Exactly the raw rows from the first to the last are selected.
+void SelectRawRowsFrom(frmGrids& grids, int first) {
+    for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
+        if (grids.gridRAW.IsSelected(raw) != (raw >= first)) grids.gridRAW.SetIsSelected(raw, raw >= first);
+}
+
+} // namespace
+
+ParallelStrings::ParallelStrings(SurveyRows& rows, DrawingWalk& walk, CADctrl& cad, DependsTable& depends)
+    : rows_(rows), walk_(walk), cad_(cad), depends_(depends) {}
+
+// The requests are found by the raw row of their point, since making and
+// removing strings moves the feature rows; generated points are never
+// searched (they carry no request).
+void ParallelStrings::AppendParStrs(bool all) {
+    vn::Guarded("AppendParStrs", errors::AppendParStrs, [&] {
+        frmGrids& grids = rows_.Grids();
+        if (FieldOrder.FeatMethod < 0) return;
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
+            if (rows_.Cell(row, FieldOrder.FeatMethod) != "1") continue;
+            if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
+            if (!all && !grids.gridFeat.IsSelected(row)) continue;
+            const int raw = rows_.RawRow(row);
+            answerRepeats(rows_.StringOf(row), row);
+            RemoveGeneratedFeaturesOf(std::string(rows_.Handle(rows_.StringOf(row))));
+            row = featureRowOfRaw(raw);
+            generate(row, rows_.StringOf(row));
+            row = featureRowOfRaw(raw);
+        }
+        if (!selectUndrawnGenerated()) return;
+        grids.MatchRawGridSelectionInFeatGrid();
+        walk_.CreateDrawing(false);
+    });
+}
+
+// Selects the raw rows of the generated points not drawn yet (those made by
+// this run, as a run first removes what it made before); false when none.
+bool ParallelStrings::selectUndrawnGenerated() {
+    OrlithGrid& raw = rows_.Grids().gridRAW;
+    std::vector<bool> undrawn(raw.Rows(), false);
+    bool any = false;
+    for (int row = 1; row < rows_.Feat().Rows(); ++row) {
+        const int r = rows_.RawRow(row);
+        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || r <= 0 || r >= raw.Rows()) continue;
+        if (rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
+            continue;
+        undrawn[r] = any = true;
+    }
+    for (int r = 1; r < raw.Rows(); ++r)
+        if (raw.IsSelected(r) != undrawn[r]) raw.SetIsSelected(r, undrawn[r]);
+    return any;
+}
+
+int ParallelStrings::featureRowOfRaw(int raw) const {
+    for (int row = 1; row < rows_.Feat().Rows(); ++row)
+        if (rows_.Feat().RowOutlineLevel(row) == kPointLevel && rows_.RawRow(row) == raw) return row;
+    return -1;
+}
+
+void ParallelStrings::generate(int pointRow, int stringRow) {
+    const std::string attributes(rows_.Attribute(pointRow));
+    const double hor = vb::Val(Attribute("HOR:", attributes));
+    if (hor == 0) return;
+    PointArray pts;
+    const int n = walk_.Strings().GetFeatureString(stringRow, pts, kLivePointsOnly);
+    if (n <= 1) return;
+    doParallelFeatureArray(pts, n, hor, vb::Val(Attribute("VER:", attributes)));
+    const std::vector<std::array<std::string, 2>> cells = liveCurveAndModel(stringRow);
+    const int firstRaw = rows_.Grids().gridRAW.Rows();
+    convertToSurvey(pts, n, Attribute("PCODE:", attributes), std::string(rows_.Handle(stringRow)));
+    copyCurveAndModel(cells, firstRaw);
+}
+
+// A later point of the string asking for the same parallel is answered by this one.
+void ParallelStrings::answerRepeats(int stringRow, int requestRow) {
+    const std::string request(rows_.Attribute(requestRow));
+    for (int row = requestRow + 1; row < rows_.PointsEnd(stringRow); ++row) {
+        if (rows_.Cell(row, FieldOrder.FeatMethod) != "1") continue;
+        const std::string other(rows_.Attribute(row));
+        bool same = Attribute("PCODE:", other) == Attribute("PCODE:", request);
+        for (const char* key : {"HOR:", "VER:"})
+            same = same && vb::Val(Attribute(key, other)) == vb::Val(Attribute(key, request));
+        if (same) rows_.Grids().gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, "0");
+    }
+}
+
+// The points become raw rows coded with the field code and are built into the
+// feature tree; their attribute lines carry the generated marker.
+void ParallelStrings::convertToSurvey(const PointArray& pts, int count, const std::string& code,
+                                      const std::string& source) {
+    frmGrids& grids = rows_.Grids();
+    const int firstRaw = grids.gridRAW.Rows();
+    for (int i = 0; i < count; ++i) {
+        std::string id;
+        grids.AddRawXYZ(code, {pts[i][0], pts[i][1], pts[i][2]}, id);
+    }
+    SelectRawRowsFrom(grids, firstRaw);
+    grids.CreateFeatureGrid(false);
+    grids.SetFieldorder();
+    const std::string marker = std::string(kGeneratedMark) + source + "$";
+    for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
+        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || rows_.RawRow(row) < firstRaw) continue;
+        std::string line(rows_.Attribute(row));
+        line += (line.empty() ? "" : " ") + marker;
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, line);
+    }
+}
+
+// The Curve and Model cells of the string's live points, in order.
+std::vector<std::array<std::string, 2>> ParallelStrings::liveCurveAndModel(int stringRow) const {
+    std::vector<std::array<std::string, 2>> cells;
+    Point p;
+    for (int row = rows_.FirstPoint(stringRow); row < rows_.PointsEnd(stringRow); ++row)
+        if (rows_.LivePoint(rows_.RawRow(row), p))
+            cells.push_back(
+                {std::string(rows_.Curve(row)), std::string(rows_.Cell(row, FieldOrder.FeatModel))});
+    return cells;
+}
+
+// The new points (raw rows from the first new one) take the source points' cells in order.
+void ParallelStrings::copyCurveAndModel(const std::vector<std::array<std::string, 2>>& cells, int firstRaw) {
+    OrlithGrid& feat = rows_.Grids().gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const int i = rows_.RawRow(row) - firstRaw;
+        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || i < 0 || i >= static_cast<int>(cells.size()))
+            continue;
+        if (FieldOrder.FeatCurve >= 0) feat.SetTextMatrix(row, FieldOrder.FeatCurve, cells[i][0]);
+        if (FieldOrder.FeatModel >= 0) feat.SetTextMatrix(row, FieldOrder.FeatModel, cells[i][1]);
+    }
+}
+
+void ParallelStrings::RemoveGeneratedFeaturesOf(const std::string& handle) {
+    if (!handle.empty()) removeGenerated(handle + "$");
+}
+
+void ParallelStrings::RemoveAllGeneratedFeatures() {
+    removeGenerated("");
+}
+
+// Deletes the generated points whose marker starts with the text (every
+// generated point for ""), their strings and features when emptied, their raw
+// rows and their drawing.
+void ParallelStrings::removeGenerated(const std::string& markerTail) {
+    frmGrids& grids = rows_.Grids();
+    OrlithGrid& feat = grids.gridFeat;
+    const std::string marker = kGeneratedMark + markerTail;
+    std::vector<int> rawRows;
+    for (int row = feat.Rows() - 1; row >= 1; row = std::min(row, feat.Rows()) - 1) {
+        if (rows_.Feat().RowOutlineLevel(row) != kPointLevel) continue;
+        if (rows_.Attribute(row).find(marker) == std::string_view::npos) continue;
+        if (const std::string h(rows_.Handle(row)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
+        rawRows.push_back(rows_.RawRow(row));
+        feat.RemoveItem(row);
+        removeEmptyParents(row);
+    }
+    std::sort(rawRows.rbegin(), rawRows.rend());
+    for (int raw : rawRows) {
+        if (raw <= 0 || raw >= grids.gridRAW.Rows()) continue;
+        grids.gridRAW.RemoveItem(raw);
+        grids.ShiftRawRowRefs(raw + 1, -1);
+    }
+}
+
+// After a point row was removed at row: its string, and then its feature,
+// go when they have no rows left.
+void ParallelStrings::removeEmptyParents(int row) {
+    OrlithGrid& feat = rows_.Grids().gridFeat;
+    for (int level : {kStringLevel, kGroupLevel}) {
+        const int parent = row - 1;
+        if (parent < 1 || rows_.Feat().RowOutlineLevel(parent) != level) break;
+        if (row < feat.Rows() && rows_.Feat().RowOutlineLevel(row) > level) break;
+        if (const std::string h(rows_.Handle(parent)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
+        feat.RemoveItem(parent);
+        row = parent;
+    }
+}
+
+void ParallelStrings::AppendStepLines(const Point& centre, double width, double length, double rotation,
+                                      int steps, int row, bool removeExisting) {
+    vn::Guarded("AppendStepLines", errors::AppendStepLines, [&] {
+        const std::string point(rows_.Handle(row));
+        if (removeExisting) depends_.RemoveSpecifiDependancies(point, std::string(",") + kStepLine + ",");
+        double t = -length / 2;
+        for (int i = 0; i <= steps - 2; ++i) {
+            t += length / steps;
+            const Point a = Along(centre, rotation, t);
+            const Point s = Along(a, rotation - kHalfPi, width / 2);
+            const Point e = Along(s, rotation + kHalfPi, width);
+            bool closed = false;
+            const std::string line = cad_.CREATEpoly({s, e}, "CAD", 0, "", closed, "");
+            depends_.AddDepends(point, line, kStepLine);
+        }
+    });
+}
+
+std::string ParallelStrings::GetFullOffsetString(const std::string& master, const std::string& formula) {
+    return vn::Guarded("GetFullOffsetString", errors::GetFullOffsetString, [&] {
+        const std::optional<OrlithNode> string = rows_.Grids().GetSurveyNode(master);
+        if (!string) return std::string();
+        const bool left =
+            formula.find("math(") == std::string::npos && formula.find_first_of("Ll") != std::string::npos;
+        std::string list, previous;
+        for (int row = rows_.FirstPoint(string->Row()); row < rows_.PointsEnd(string->Row()); ++row) {
+            std::string label;
+            std::string v = walk_.Texts().ProcessTextFormula(row, formula, label);
+            if (!v.empty() && left) v = "-" + v;
+            if (v.empty()) v = previous;
+            previous = v;
+            list += v + ",";
+        }
+        return list;
+    });
+}
+
+std::string FixFullOffsetString(const std::string& list, bool closed) {
+    return vn::Guarded("FixFullOffsetString", errors::FixFullOffsetString, [&] {
+        std::vector<std::string> fields;
+        for (std::size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos;
+             start = comma + 1)
+            fields.push_back(list.substr(start, comma - start));
+        const auto first =
+            std::find_if(fields.begin(), fields.end(), [](const std::string& f) { return !f.empty(); });
+        if (first != fields.end()) std::fill(fields.begin(), first, *first);
+        std::string fixed;
+        for (const std::string& f : fields) fixed += f + ",";
+        if (closed && !fields.empty()) fixed += fields.front() + ",";
+        return fixed;
+    });
+}
+
+} // namespace drawing

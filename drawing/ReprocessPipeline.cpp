@@ -1,0 +1,201 @@
+// The reprocess pipeline: the stages a ReprocessStage selects, run in order,
+// with the grids and the drawing put back as they were when a stage fails.
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <optional>
+
+#include "AppGlobals.h"
+#include "ControlShots.h"
+#include "Document.h"
+#include "GenerationErrors.h"
+#include "NativeFile.h"
+#include "ParallelStrings.h"
+#include "ReprocessStages.h"
+#include "SurveyDrawing.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+// The date and time as the processing note shows them.
+std::string NowText() {
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", std::localtime(&now));
+    return text;
+}
+
+} // namespace
+
+// The four survey grids, the depends write position and the drawing as they
+// were before a reprocess, so that a failed run leaves nothing half done. The
+// drawing is kept in the native format, which keeps every handle.
+class ReprocessSnapshot {
+public:
+    ReprocessSnapshot(frmGrids& grids, DependsTable& depends, CADctrl& cad)
+        : grids_(grids), depends_(depends), cad_(cad), writePosition_(depends.WritePosition()) {
+        for (std::size_t i = 0; i < kGrids; ++i) saved_[i] = grid(i).VSFlexgrid();
+        if (cadengine::Document* doc = document()) drawing_ = cadengine::NativeDrawingBytes(*doc);
+    }
+    void Restore() {
+        for (std::size_t i = 0; i < kGrids; ++i) grid(i).VSFlexgrid() = saved_[i];
+        grids_.SetFieldorder();
+        depends_.RestoreWritePosition(writePosition_);
+        if (cadengine::Document* doc = document(); doc && drawing_)
+            cadengine::ReadNativeDrawing(*doc, *drawing_, "the drawing before the reprocess");
+        cad_.Redraw();
+    }
+
+private:
+    static constexpr std::size_t kGrids = 4;
+    OrlithGrid& grid(std::size_t i) {
+        OrlithGrid* grids[kGrids] = {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends,
+                                     &grids_.gridFeatDepends};
+        return *grids[i];
+    }
+    cadengine::Document* document() { return cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr; }
+    frmGrids& grids_;
+    DependsTable& depends_;
+    CADctrl& cad_;
+    int writePosition_;
+    std::array<vn::grid::Grid, kGrids> saved_;
+    std::optional<std::string> drawing_;
+};
+
+void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
+    ReprocessSnapshot before(grids_, depends_, cad_);
+    try {
+        runStages(stageFlags, stage);
+    } catch (const vn::VnError& failure) {
+        failed(before, failure.description());
+    } catch (const std::exception& failure) {
+        failed(before, failure.what());
+    }
+}
+
+// The grids and the drawing go back to where they were; the error names the
+// feature-grid row that was being drawn.
+void SurveyDrawing::failed(ReprocessSnapshot& before, const std::string& description) {
+    const int row = walk_.State().rowAtWork;
+    walk_.State().rowAtWork = -1;
+    before.Restore();
+    std::string text = "Reprocess failed";
+    if (row >= 0)
+        text += " at feature-grid row " + std::to_string(row) + " (" + grids_.GetNodeDescription(row) + ")";
+    text += ": " + description + "; the grids and the drawing are as they were before it started";
+    vn::Raise(errors::Reprocess, text, "Reprocess");
+}
+
+void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
+    vn::Guarded("Reprocess", errors::Reprocess, [&] {
+        processingNote_ = "Processing started at " + NowText() + "\r\n";
+        if (Has(stages, RecoordinateShots)) recoordinateShots();
+        if (Has(stages, RebuildFeatures))
+            rebuildFeatures(Has(stages, SelectedOnly));
+        else if (!Has(stages, KeepFeatureCoordinates))
+            grids_.ReCoordinateAdjustedRecords();
+        if (Has(stages, AsElevation)) startElevation();
+        drawStages(stages);
+        stage.reached = stages;
+        processingNote_ += "Processing Ended at " + NowText() + "\r\n";
+        for (OrlithGrid* grid :
+             {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
+            grid->ResetUndo();
+        cad_.ResetUndo();
+    });
+}
+
+void SurveyDrawing::recoordinateShots() {
+    walk_.State().asElevation = false;
+    bool selectedOnly = false;
+    grids_.CoordinateShotsNow(0, selectedOnly);
+}
+
+// The feature tree built again from the raw grid: all of it, or the selected
+// raw rows (their old point rows removed first).
+void SurveyDrawing::rebuildFeatures(bool selectedOnly) {
+    parallels_.RemoveAllGeneratedFeatures();
+    if (selectedOnly) removePointRowsOfSelectedRaw();
+    grids_.CreateFeatureGrid(!selectedOnly);
+    grids_.MatchRawGridSelectionInFeatGrid();
+}
+
+void SurveyDrawing::removePointRowsOfSelectedRaw() {
+    if (FieldOrder.FeatRaw < 0) return;
+    OrlithGrid& feat = grids_.gridFeat;
+    for (int raw = 1; raw < grids_.gridRAW.Rows(); ++raw) {
+        if (!grids_.gridRAW.IsSelected(raw)) continue;
+        const std::string rawText = std::to_string(raw);
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.VSFlexgrid().TextView(row, FieldOrder.FeatRaw) != rawText) continue;
+            feat.RemoveItem(row);
+            break;
+        }
+    }
+}
+
+void SurveyDrawing::startElevation() {
+    newDrawing();
+    walk_.State().asElevation = true;
+    vn::App().strElevationFile = vn::App().strWorkFolder + "/Elvation.ELD";
+    grids_.ApplyElevation(vn::App().strElevationFile);
+}
+
+void SurveyDrawing::newDrawing() {
+    if (cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr) doc->New();
+}
+
+void SurveyDrawing::drawStages(std::int32_t stages) {
+    const bool parallels = !Has(stages, NoParallelStrings);
+    if (Has(stages, SelectedOnly)) {
+        walk_.CreateDrawing(false);
+        if (parallels) parallels_.AppendParStrs(false);
+    } else if (Has(stages, RedrawAll) || Has(stages, AsElevation)) {
+        if (Has(stages, NewDrawing))
+            newDrawing();
+        else
+            RemoveSurveyEntities();
+        walk_.CreateDrawing(true);
+        control_.AddControlShots();
+        if (parallels) parallels_.AppendParStrs(true);
+        cad_.ZoomFactor(-1);
+    }
+}
+
+void SurveyDrawing::FullReprocessSingle(int row) {
+    const std::string handle(walk_.Rows().Handle(row));
+    if (!handle.empty()) depends_.RemoveAllDepentantCAD(handle);
+    const std::string id = grids_.mkStringId(row, false);
+    if (!id.empty()) {
+        grids_.doSelect("SINFEAT", id, true);
+        RemoveAllSelectedPoints();
+    }
+    walk_.CreateDrawing(false);
+}
+
+void SurveyDrawing::RemoveAllSelectedPoints() {
+    const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    for (int i = 0; i < feat.SelectedRows(); ++i)
+        if (const std::string handle(walk_.Rows().Handle(feat.SelectedRow(i))); !handle.empty())
+            cad_.DeletebyHandle(handle);
+}
+
+void SurveyDrawing::RemoveSelectedCAD() {
+    const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    auto lastRedraw = std::chrono::steady_clock::now();
+    for (int i = 0; i < feat.SelectedRows(); ++i) {
+        if (const std::string handle(walk_.Rows().Handle(feat.SelectedRow(i))); !handle.empty())
+            depends_.RemoveAllDepentantCAD(handle);
+        if (std::chrono::steady_clock::now() - lastRedraw > std::chrono::seconds(5)) {
+            cad_.Redraw();
+            lastRedraw = std::chrono::steady_clock::now();
+        }
+    }
+}
+
+} // namespace drawing

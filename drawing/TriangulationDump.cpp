@@ -1,0 +1,187 @@
+#include "TriangulationDump.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "AppGlobals.h"
+#include "GenerationContext.h"
+#include "GenerationErrors.h"
+#include "Messages.h"
+#include "QivText.h"
+#include "StringPoints.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "shell/ShellServices.h"
+
+namespace drawing {
+
+namespace {
+
+constexpr const char* kDumpTitle = "VN5 Mass Triangulation Dump";
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kExtraPointBase = 100000;
+constexpr std::uintmax_t kEmptyDumpSize = 32; // the title line and no more
+
+enum ModelState : int { NotModelled = 0, Modelled = 1, Breakline = 2 };
+
+std::string Fixed3(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+void WriteLine(std::ostream& out, const std::string& code, std::string_view xyz, int number, char type,
+               int state) {
+    out << code << ',' << xyz << ',' << number << ',' << type << ',' << (state == NotModelled ? 1 : 0) << ','
+        << (state == Breakline ? 1 : 0) << kLineEnd;
+}
+
+} // namespace
+
+// The part of the drawing that an "On-Screen" model takes.
+struct Window {
+    bool on = false;
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+    bool Outside(double x, double y) const { return on && (x < llx || x > urx || y < lly || y > ury); }
+};
+
+// One string's walk (a gap continuation carries it into the next string).
+struct TriangulationDump::Walk {
+    std::string code;
+    char type = 'S';
+    int mode = 0;
+    bool modeSet = false;
+    int firstState = -1;
+    int lastState = 0;
+    bool lastWritten = false;
+};
+
+std::int16_t isaMultiPointString(std::string_view method) {
+    if (method == "7") return 2;
+    if (method == "8") return 1;
+    if (method == "17") return 3;
+    return 0;
+}
+
+std::string TriangulationDump::BatchTriangulationPreparation() {
+    std::ofstream out;
+    return vn::Guarded("BatchTriangulationPreparation", errors::BatchTriangulationPreparation, [&] {
+        const vn::grid::Grid& feat = rows_.Feat();
+        if (feat.Rows() <= feat.FixedRows() + 2) return std::string();
+        const std::string path = vn::App().strWorkFolder + "/SURFACE1.SRT";
+        out.open(path, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            VN5::ShowMessage("Error Opening " + path);
+            return std::string();
+        }
+        out << kDumpTitle << kLineEnd;
+        if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("Preparing...");
+        Window window;
+        if (vn::App().ProjectSettings.ModelSettings.iModelMethod == 1) {
+            window.on = true;
+            cad_.GetScreenExtents(window.llx, window.lly, window.urx, window.ury);
+            const double d = (window.urx - window.llx) / 2;
+            window.llx -= d, window.lly -= d, window.urx += d, window.ury += d;
+        }
+        for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
+            if (feat.RowOutlineLevel(row) == kGroupLevel && feat.IsSubTotal(row))
+                writeFeature(out, row, window);
+        out.close();
+        std::error_code ec;
+        return std::filesystem::file_size(path, ec) > kEmptyDumpSize ? path : std::string();
+    });
+}
+
+void TriangulationDump::writeFeature(std::ostream& out, int groupRow, const Window& window) {
+    const vn::grid::Grid& feat = rows_.Feat();
+    std::vector<int> strings;
+    for (int row = groupRow + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > kGroupLevel; ++row)
+        if (feat.RowOutlineLevel(row) == kStringLevel) strings.push_back(row);
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        Walk walk;
+        const bool pointFeature = rows_.Model(strings[i]).rfind("P", 0) == 0;
+        walk.type = pointFeature ? 'P' : 'S';
+        walk.code =
+            "\"" +
+            (pointFeature ? rows_.FeatureOfGroup(groupRow) : rows_.Grids().mkStringId(strings[i], true)) +
+            "\"";
+        if (rows_.Model(strings[i]).find(']') != std::string_view::npos) walk.mode = 1, walk.modeSet = true;
+        int last = strings[i];
+        // A gap at a string's last point carries the walk into the next string.
+        while (walkString(out, last, walk, window) && i + 1 < strings.size()) last = strings[++i];
+        if (!walk.lastWritten) continue;
+        if (walk.mode > 0) InsertExtraPoints(out, walk.mode, last, walk.code, walk.lastState);
+        const std::string_view model = rows_.Model(strings[i]);
+        if (model.find('}') != std::string_view::npos || model.find(']') != std::string_view::npos)
+            InsertExtraPoints(out, 0, last, walk.code, walk.firstState);
+    }
+}
+
+// Writes the string's points; true when its last point asks for a gap.
+bool TriangulationDump::walkString(std::ostream& out, int stringRow, Walk& walk, const Window& window) {
+    const vn::grid::Grid& feat = rows_.Feat();
+    const int first = rows_.FirstPoint(stringRow), end = rows_.PointsEnd(stringRow);
+    bool gap = false;
+    for (int row = first; row < end; ++row) {
+        int state = WholeValue(rows_.Model(row));
+        if (walk.type == 'P' && state == Breakline) state = Modelled;
+        if (walk.firstState < 0) walk.firstState = state;
+        walk.lastWritten = false;
+        const int raw = rows_.RawRow(row);
+        const vn::grid::CellProps* id =
+            FieldOrder.FeatID >= 0 ? feat.CellPropsAt(row, FieldOrder.FeatID) : nullptr;
+        const std::string_view xyz = rows_.RawXYZ(raw);
+        const bool deleted = (id && id->italic) || rows_.RawDeleted(raw);
+        const bool noLevel = xyz.empty() || xyz.front() == ',' || Qivutils::GetField(2, xyz, ",").empty();
+        if (!deleted && !noLevel &&
+            !window.Outside(vb::Val(Qivutils::GetField(0, xyz, ",")),
+                            vb::Val(Qivutils::GetField(1, xyz, ",")))) {
+            WriteLine(out, walk.code, xyz, row, walk.type, state);
+            walk.lastWritten = true;
+            walk.lastState = state;
+        }
+        if (walk.type == 'S' && !walk.modeSet && rows_.Cell(row, FieldOrder.FeatMethod) != "0") {
+            walk.mode = isaMultiPointString(rows_.Cell(row, FieldOrder.FeatMethod));
+            walk.modeSet = true;
+        }
+        gap = row == end - 1 && rows_.Curve(row) == "2";
+    }
+    return gap;
+}
+
+void TriangulationDump::InsertExtraPoints(std::ostream& file, int mode, int stringRow, const std::string& id,
+                                          int state) {
+    vn::Guarded("InsertExtraPoints", errors::InsertExtraPoints, [&] {
+        PointArray pts;
+        const int n = strings_.GetFeatureString(stringRow, pts, kWithShapes);
+        if (n <= 0) return;
+        auto write = [&](int index, int number) {
+            if (index < 0 || index >= static_cast<int>(pts.size())) return;
+            const Point& p = pts[index];
+            WriteLine(file, id, Fixed3(p[0]) + "," + Fixed3(p[1]) + "," + Fixed3(p[2]), stringRow + number,
+                      'S', state);
+        };
+        switch (mode) {
+        case 1:
+            write(n - 1, kExtraPointBase);
+            break;
+        case 2:
+            write(n - 1, kExtraPointBase);
+            write(n - 2, kExtraPointBase + 1);
+            break;
+        case 3:
+            write(1, kExtraPointBase);
+            write(n - 1, kExtraPointBase + 1);
+            break;
+        case 0:
+            write(0, kExtraPointBase + 2);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+} // namespace drawing

@@ -1,0 +1,51 @@
+#pragma once
+// The project's point dump for the surface control: "SURFACE1.SRT" in the work
+// folder, written from the feature tree. Line 1 is the title; every further
+// line is code,x,y,z,point number,type,nonc,bseg joined by commas: the code the
+// string's id in quotes (the feature name, "#" and the string row) or a point
+// feature's name; x,y,z the raw "373839" text as stored; the point number its
+// feature-grid row; type "P" (point feature) or "S"; nonc 1 for a point not
+// modelled, bseg 1 for a breakline point.
+//
+// Strings drawn as generated shapes add their generated corners (point numbers
+// 100000 + r and 100001 + r, r the string row) and a closed string its first
+// point again (100002 + r), with three decimals.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+class CADctrl;
+
+namespace drawing {
+
+class SurveyRows;
+class StringPoints;
+struct Window;
+
+// The extra-point mode of a generation method: "7" 2, "8" 1, "17" 3, else 0.
+std::int16_t isaMultiPointString(std::string_view method);
+
+class TriangulationDump {
+public:
+    TriangulationDump(SurveyRows& rows, StringPoints& strings, CADctrl& cad)
+        : rows_(rows), strings_(strings), cad_(cad) {}
+
+    // The path written, or "" when the feature tree is too small or the file
+    // could not be written.
+    std::string BatchTriangulationPreparation();
+    // The extra end points of one string (mode as isaMultiPointString gives it,
+    // 0 for the closing point).
+    void InsertExtraPoints(std::ostream& file, int mode, int stringRow, const std::string& id, int state);
+
+private:
+    struct Walk; // the state of one string's walk
+    void writeFeature(std::ostream& out, int groupRow, const Window& window);
+    bool walkString(std::ostream& out, int stringRow, Walk& walk, const Window& window);
+
+    SurveyRows& rows_;
+    StringPoints& strings_;
+    CADctrl& cad_;
+};
+
+} // namespace drawing

@@ -1,0 +1,93 @@
+// Parallel strings made survey data, step lines in a steps symbol and the
+// offset lists of formula offsets.
+#include "ParallelStrings.h"
+#include "DrawingFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cadengine::EntityKind;
+
+class ParallelStringsTest : public vn::test::DrawingFixture {
+protected:
+    void KerbWithRequests(std::initializer_list<std::pair<std::string, std::string>> requests) {
+        Kerb();
+        Visualised("EDGE", "1", {"/|1||||"});
+        Shot("101", "KERB", 0, 0, 10);
+        Shot("102", "KERB", 10, 0, 10);
+        Shot("103", "KERB", 20, 0, 10);
+        Draw();
+        for (const auto& [id, attributes] : requests) {
+            grids.gridFeat.SetTextMatrix(FeatRow(id), FieldOrder.FeatMethod, "1");
+            grids.gridFeat.SetTextMatrix(FeatRow(id), FieldOrder.FeatAttribute, attributes);
+        }
+    }
+    int Generated() {
+        int n = 0;
+        for (int r = 1; r < grids.gridFeat.Rows(); ++r)
+            n += grids.gridFeat.TextMatrix(r, FieldOrder.FeatAttribute).find("$GENERATED ") !=
+                 std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(ParallelStringsTest, RepeatedRequestMakesOneParallelAndRunsAgainTheSame) {
+    KerbWithRequests({{"101", "PCODE:EDGE HOR:2 VER:0.5"}, {"102", "PCODE:EDGE HOR:2 VER:0.5"}});
+    drawing.Parallels().AppendParStrs(true);
+    EXPECT_EQ(Generated(), 3);
+    EXPECT_EQ(grids.gridFeat.TextMatrix(FeatRow("102"), FieldOrder.FeatMethod), "0");
+    ASSERT_EQ(On("EDGE", EntityKind::Polyline).size(), 1u);
+    const auto& edge = *static_cast<cadengine::PolylineEntity*>(On("EDGE", EntityKind::Polyline)[0]);
+    EXPECT_NEAR(std::abs(edge.vertices[0].point.y), 2, 1e-9);
+    EXPECT_NEAR(edge.vertices[0].point.z, 10.5, 1e-9);
+    const int rawRows = grids.gridRAW.Rows();
+
+    drawing.Parallels().AppendParStrs(true); // the old parallel goes before the new one is made
+    EXPECT_EQ(Generated(), 3);
+    EXPECT_EQ(grids.gridRAW.Rows(), rawRows);
+    EXPECT_EQ(On("EDGE", EntityKind::Polyline).size(), 1u);
+
+    drawing.Parallels().RemoveAllGeneratedFeatures();
+    EXPECT_EQ(Generated(), 0);
+    EXPECT_TRUE(On("EDGE", EntityKind::Polyline).empty());
+    EXPECT_EQ(grids.gridRAW.Rows(), 4);
+}
+
+TEST_F(ParallelStringsTest, NoHorizontalOffsetMakesNothing) {
+    KerbWithRequests({{"101", "PCODE:EDGE HOR:0 VER:0.5"}});
+    drawing.Parallels().AppendParStrs(true);
+    EXPECT_EQ(Generated(), 0);
+}
+
+TEST_F(ParallelStringsTest, StepLinesDivideTheLengthIntoEqualTreads) {
+    KerbWithRequests({});
+    drawing.Parallels().AppendStepLines({0, 0, 5}, 2, 2, 0, 4, FeatRow("101"), false);
+    const auto lines = On("CAD", EntityKind::Polyline);
+    ASSERT_EQ(lines.size(), 3u);
+    const double at[] = {-0.5, 0, 0.5};
+    for (int i = 0; i < 3; ++i) {
+        const auto& v = static_cast<cadengine::PolylineEntity*>(lines[i])->vertices;
+        EXPECT_NEAR(v[0].point.y, at[i], 1e-9);
+        EXPECT_NEAR(v[0].point.x, -1, 1e-9);
+        EXPECT_NEAR(v[1].point.x, 1, 1e-9);
+    }
+    drawing.Parallels().AppendStepLines({0, 0, 5}, 2, 2, 0, 2, FeatRow("101"), true);
+    EXPECT_EQ(On("CAD", EntityKind::Polyline).size(), 1u);
+}
+
+TEST(OffsetLists, EmptyLeadingFieldsTakeTheFirstValueAndClosedListsRepeatIt) {
+    const struct {
+        const char* list;
+        bool closed;
+        const char* fixed;
+    } cases[] = {
+        {",,1.5,2,", false, "1.5,1.5,1.5,2,"},
+        {"1,,2,", true, "1,,2,1,"},
+        {",,,", false, ",,,"},
+        {"", true, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drawing::FixFullOffsetString(c.list, c.closed), c.fixed) << c.list;
+}
+
+} // namespace

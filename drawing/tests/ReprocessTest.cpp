@@ -1,0 +1,136 @@
+// The reprocess pipeline: what a run of each kind draws, the wizard's stage
+// arithmetic, and a failed run leaving the grids and the drawing as they were.
+#include "DrawingFixture.h"
+#include "ReprocessStages.h"
+#include "VnError.h"
+#include "frmReprocess.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cadengine::EntityKind;
+
+class ReprocessTest : public vn::test::DrawingFixture {
+protected:
+    void ThreeKerbs() {
+        Kerb();
+        Shot("101", "KERB", 10, 20, 12.3456);
+        Shot("102", "KERB", 20, 20, 12.5);
+        Shot("103", "KERB", 30, 25, 12.0);
+    }
+    // Every entity as handle, kind and layer, in drawing order (the handle
+    // counter moves on: handles are never given out twice).
+    std::vector<std::string> Entities() {
+        std::vector<std::string> list;
+        for (const auto& e : Doc().Model().entities)
+            list.push_back(e->HandleString() + " " + std::to_string(int(e->Kind())) + " " + e->layer);
+        return list;
+    }
+    void Reprocess(std::int32_t stages) {
+        ReprocessStage stage;
+        drawing.Reprocess(stages, stage);
+        EXPECT_EQ(stage.reached, stages);
+    }
+};
+
+TEST_F(ReprocessTest, StageZeroWritesTheNoteAndDrawsNothing) {
+    ThreeKerbs();
+    Build();
+    Reprocess(0);
+    EXPECT_EQ(Doc().Model().entities.Count(), 0u);
+    EXPECT_TRUE(drawing.ProcessingNote().starts_with("Processing started at "));
+    EXPECT_NE(drawing.ProcessingNote().find("\r\nProcessing Ended at "), std::string::npos);
+}
+
+TEST_F(ReprocessTest, RebuildFromRawDrawsTheSurveyAndKeepsPureCad) {
+    ThreeKerbs();
+    bool closed = false;
+    const std::string own = cad.CREATEpoly({{0, 0, 0}, {1, 1, 0}}, "MINE", 0, "", closed, "");
+    Reprocess(drawing::RebuildFeatures + drawing::RedrawAll);
+    EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 3u);
+    EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 1u);
+    EXPECT_NE(Doc().FindByHandle(own), nullptr);
+    // Again with a new drawing: the pure CAD goes too, the survey is drawn once.
+    Reprocess(drawing::RedrawAll + drawing::NewDrawing);
+    EXPECT_EQ(Doc().FindByHandle(own), nullptr);
+    EXPECT_EQ(On("POINTS", EntityKind::Point).size(), 3u);
+}
+
+TEST_F(ReprocessTest, FailedRunLeavesGridsAndDrawingAsTheyWereAndNamesTheRow) {
+    ThreeKerbs();
+    Draw();
+    const vn::grid::Grid featBefore = grids.gridFeat.VSFlexgrid();
+    const vn::grid::Grid dependsBefore = grids.gridDepends.VSFlexgrid();
+    const std::vector<std::string> drawingBefore = Entities();
+    // A failure once the drawing was redrawn, before the run ended.
+    drawing.Walk().SetFeedback([](const std::string& line) {
+        if (line.starts_with("Drawing Completed")) throw std::runtime_error("disk full");
+    });
+    try {
+        Reprocess(drawing::RedrawAll + drawing::NewDrawing);
+        FAIL() << "the run did not fail";
+    } catch (const vn::VnError& e) {
+        EXPECT_NE(e.description().find("disk full"), std::string::npos) << e.description();
+    }
+    EXPECT_TRUE(grids.gridFeat.VSFlexgrid() == featBefore);
+    EXPECT_TRUE(grids.gridDepends.VSFlexgrid() == dependsBefore);
+    EXPECT_EQ(Entities(), drawingBefore);
+    EXPECT_EQ(drawing.Depends().WritePosition(), dependsBefore.Rows());
+
+    // A failure while a string's point is drawn names that row.
+    const int row = FeatRow("102");
+    drawing.Walk().SetFeedback([this, row](const std::string& line) {
+        if (!line.starts_with("Drawing Completed")) return;
+        drawing.Walk().State().rowAtWork = row;
+        throw std::runtime_error("bad library row");
+    });
+    try {
+        Reprocess(drawing::RedrawAll);
+        FAIL() << "the run did not fail";
+    } catch (const vn::VnError& e) {
+        EXPECT_NE(e.description().find("feature-grid row " + std::to_string(row)), std::string::npos)
+            << e.description();
+    }
+    EXPECT_EQ(Entities(), drawingBefore);
+    EXPECT_EQ(drawing.Walk().State().rowAtWork, -1);
+}
+
+TEST(ReprocessWizard, ChoicesMakeTheStageFlags) {
+    using Source = drawing::frmReprocess::Source;
+    struct Case {
+        int mode, selectedRows;
+        bool newDrawing;
+        std::int32_t stages;
+    } cases[] = {
+        {2, 0, false, 14},         // re-coordinate and rebuild from the raw data
+        {1, 0, false, 10},         // re-coordinate and redraw from the features
+        {3, 0, false, 8},          // redraw from the features
+        {3, 0, true, 136},         // ... into a new drawing
+        {3, 1, false, 8},          // one selected row does not force the selection
+        {2, 2, false, 2 + 8 + 16}, // two selected rows: features, selected only
+    };
+    for (const Case& c : cases) {
+        drawing::frmReprocess wizard;
+        wizard.Configure(c.mode, c.selectedRows);
+        wizard.option1 = c.newDrawing;
+        EXPECT_FALSE(wizard.Next());
+        EXPECT_FALSE(wizard.Next());
+        EXPECT_TRUE(wizard.Next());
+        EXPECT_EQ(wizard.Stages(), c.stages) << c.mode << " " << c.selectedRows;
+    }
+    drawing::frmReprocess elevation;
+    elevation.source = Source::Elevation;
+    elevation.chkNew = true;
+    elevation.chkSelected = true;
+    EXPECT_EQ(elevation.Stages(), 64 + 128 + 16);
+    std::vector<std::string> calls;
+    elevation.Go([&] { calls.push_back("remove"); },
+                 [&](std::int32_t s) { calls.push_back(std::to_string(s)); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"remove", "208"}));
+    // Choosing a new drawing clears the selected-only choice.
+    elevation.ChooseNewDrawing();
+    EXPECT_FALSE(elevation.chkSelected);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The triangulation dump: the lines of point features, strings, closed strings
+// and generated corners, what is left out, and when no file is written.
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "DrawingFixture.h"
+#include "TriangulationDump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TriangulationDumpTest : public vn::test::DrawingFixture {
+protected:
+    TriangulationDumpTest() {
+        vn::App().strWorkFolder = folder.root();
+        vn::App().ProjectSettings.ModelSettings.iModelMethod = 0;
+    }
+    std::vector<std::string> Dump() {
+        const std::string path = drawing.Dump().BatchTriangulationPreparation();
+        std::vector<std::string> lines;
+        if (path.empty()) return lines;
+        EXPECT_EQ(path, folder.root() + "/SURFACE1.SRT");
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string text = all.str();
+        EXPECT_NE(text.find("\r\n"), std::string::npos);
+        std::istringstream split(text);
+        for (std::string line; std::getline(split, line);) lines.push_back(line.substr(0, line.size() - 1));
+        return lines;
+    }
+    void SetCell(const std::string& id, int col, const std::string& value) {
+        grids.gridFeat.SetTextMatrix(FeatRow(id), col, value);
+    }
+    std::string Row(const std::string& id) { return std::to_string(FeatRow(id)); }
+    // A breakline string of the feature WALL through the points.
+    void Wall(std::initializer_list<std::array<double, 3>> points) {
+        Visualised("WALL", "1", {"/|1||||"});
+        int id = 1;
+        for (const auto& p : points) Shot(std::to_string(id++), "WALL", p[0], p[1], p[2]);
+        Build();
+        for (int r = 1; r < grids.gridFeat.Rows(); ++r)
+            if (grids.gridFeat.VSFlexgrid().RowOutlineLevel(r) == 3)
+                grids.gridFeat.SetTextMatrix(r, FieldOrder.FeatModel, "2");
+    }
+};
+
+TEST_F(TriangulationDumpTest, PointFeatureLinesCarryTheFeatureNameAndTheirModelState) {
+    Visualised("TREE", "0", {"+|2|TREE|1m|0"});
+    Shot("1", "TREE", 10, 20, 5);
+    Shot("2", "TREE", 11, 21, 6);
+    Shot("3", "TREE", 12, 22, 7);
+    Build();
+    SetCell("1", FieldOrder.FeatModel, "1");
+    SetCell("2", FieldOrder.FeatModel, "0");
+    SetCell("3", FieldOrder.FeatModel, "2"); // a point feature's breakline counts as modelled
+    const std::vector<std::string> lines = Dump();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "VN5 Mass Triangulation Dump");
+    EXPECT_EQ(lines[1], "\"TREE\",10.000,20.000,5.000," + Row("1") + ",P,0,0");
+    EXPECT_EQ(lines[2], "\"TREE\",11.000,21.000,6.000," + Row("2") + ",P,1,0");
+    EXPECT_EQ(lines[3], "\"TREE\",12.000,22.000,7.000," + Row("3") + ",P,0,0");
+}
+
+TEST_F(TriangulationDumpTest, ClosedStringRepeatsItsFirstPointAsTheClosingLine) {
+    Wall({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}});
+    const int string = FeatRow("1") - 1;
+    grids.gridFeat.SetTextMatrix(string, FieldOrder.FeatModel2, "1}");
+    const std::vector<std::string> lines = Dump();
+    ASSERT_EQ(lines.size(), 6u);
+    const std::string id = "\"WALL#" + std::to_string(string) + "\"";
+    EXPECT_EQ(lines[1], id + ",0.000,0.000,1.000," + Row("1") + ",S,0,1");
+    EXPECT_EQ(lines[5], id + ",0.000,0.000,1.000," + std::to_string(string + 100002) + ",S,0,1");
+}
+
+TEST_F(TriangulationDumpTest, DeletedAndLevellessPointsAreLeftOutAndUnmodelledOnesMarked) {
+    Wall({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}});
+    grids.SetToItalalic(grids.gridRAW, 2, true); // point 2 deleted
+    grids.gridRAW.SetTextMatrix(3, grids.gridRAW.ColIndex("373839"), "10.000,10.000,");
+    grids.gridFeat.SetTextMatrix(FeatRow("4"), FieldOrder.FeatModel, "0");
+    const std::vector<std::string> lines = Dump();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].ends_with("," + Row("1") + ",S,0,1")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with("," + Row("4") + ",S,1,0")) << lines[2];
+}
+
+TEST_F(TriangulationDumpTest, OnScreenModelTakesOnlyThePointsNearTheView) {
+    Wall({{0, 0, 1}, {10, 0, 2}, {5000, 5000, 3}});
+    cad.SetScreenExtents(-10, -10, 20, 20); // widened by 15 on every side
+    vn::App().ProjectSettings.ModelSettings.iModelMethod = 1;
+    const std::vector<std::string> lines = Dump();
+    vn::App().ProjectSettings.ModelSettings.iModelMethod = 0;
+    EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST_F(TriangulationDumpTest, TwoRowsBelowTheHeaderWriteNoFile) {
+    Visualised("TREE", "0", {"+|2|TREE|1m|0"});
+    Shot("1", "TREE", 10, 20, 5);
+    Build();
+    grids.gridFeat.VSFlexgrid().SetRows(3); // the feature and its string, no point
+    EXPECT_EQ(drawing.Dump().BatchTriangulationPreparation(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/SURFACE1.SRT"));
+}
+
+TEST(TriangulationDump, ExtraPointModeOfEachGenerationMethod) {
+    const std::pair<const char*, int> cases[] = {{"7", 2}, {"8", 1}, {"17", 3}, {"0", 0}, {"13", 0}, {"", 0}};
+    for (const auto& [method, mode] : cases) EXPECT_EQ(drawing::isaMultiPointString(method), mode) << method;
+}
+
+} // namespace

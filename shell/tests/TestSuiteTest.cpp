@@ -1,0 +1,94 @@
+// The regression test suite's comparisons and the grid baseline commands, in
+// the started program.
+#include <fstream>
+#include <sstream>
+
+#include "ProjectArchive.h"
+#include "ShellFixture.h"
+#include "TestSuite.h"
+#include "frmGrids.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestSuiteTest : public ::testing::Test {
+protected:
+    TestSuiteTest() : grids(*vn::App().pGrids), suite(grids, *program.alpha().Project()) {}
+    // A raw row with a point id and its coordinate text.
+    void Point(const std::string& id, const std::string& xyz) {
+        const int row = grids.gridRAW.Rows();
+        grids.gridRAW.AddItem("");
+        grids.gridRAW.SetTextMatrix(row, grids.rcol("5", true), id);
+        grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", true), xyz);
+    }
+    std::string LastMessage() {
+        return program.messages.messages.empty() ? "" : program.messages.messages.back().prompt;
+    }
+    vn::test::StartedProgram program;
+    frmGrids& grids;
+    vn::shell::TestSuite suite;
+};
+
+TEST_F(TestSuiteTest, CoordinatesBeyondTheToleranceAreLoggedByAxis) {
+    const struct {
+        const char* current;
+        const char* logged;
+    } cases[] = {
+        {"10,20,30.001", ""}, // exactly the tolerance passes
+        {"10,20,30.0011", "P: Z Failure\r\n"},
+        {"22,20,42", "P: XZ Failure\r\n"},
+        {"10,x", "P: YZ Failure\r\n"}, // missing and non-numeric fields count 0
+    };
+    for (const auto& c : cases) {
+        std::ostringstream log;
+        vn::shell::TestSuite::TestSuite_TestStringCoordinate("P", c.current, "10,20,30", 0.001, log);
+        EXPECT_EQ(log.str(), c.logged) << c.current;
+    }
+}
+
+TEST_F(TestSuiteTest, ReferenceProjectCoordinatesAreMatchedByPointId) {
+    // The reference project unpacked where the suite finds it.
+    const std::string reference = vn::App().strWorkFolder + "/Ref";
+    std::filesystem::create_directories(reference);
+    Point("1", "10.000,20.000,30.000");
+    Point("2", "11.000,21.000,31.000");
+    grids.gridRAW.VSFlexgrid().SaveGrid(reference + "/RAW.GRD");
+    grids.gridRAW.SetTextMatrix(2, grids.rcol("373839", false), "11.000,21.500,31.000"); // the planted change
+    Point("3", "1,2,3");
+    Point("3", "1,2,3");
+    std::ostringstream log;
+    suite.TestSuite_TestCoords("/anywhere/Ref.VN5", 0.001, log);
+    EXPECT_EQ(log.str(), "Testing Coordinates\r\n2: Y Failure\r\nCouldn't find match for point 3\r\n"
+                         "Couldn't find match for point 3\r\nEnd of Coordinates Testing\r\n");
+}
+
+TEST_F(TestSuiteTest, DoCompareRightAfterSaveCompareHasPassedAndNamesAChangedCell) {
+    Point("1", "10.000,20.000,30.000");
+    program.run("savecompare");
+    EXPECT_EQ(LastMessage(), "Saved");
+    program.run("docompare");
+    EXPECT_EQ(LastMessage(), "passed!");
+    grids.gridRAW.SetTextMatrix(1, grids.rcol("373839", false), "10.000,20.000,31.000");
+    std::string report;
+    EXPECT_FALSE(suite.CompareGrids(report));
+    EXPECT_NE(report.find("RAW 1 "), std::string::npos) << report;
+    EXPECT_NE(report.find("(10.000,20.000,30.000<>10.000,20.000,31.000)"), std::string::npos) << report;
+}
+
+TEST_F(TestSuiteTest, ListWithCommentsAndMissingArchivesWritesTheLog) {
+    const std::string list = program.write("TestSuite.txt", "; a comment\r\n\r\n# Reference set A\r\n"
+                                                            "/nowhere/Missing.VN5,1,1\r\n");
+    const std::string logPath = suite.RunTestSuite(list);
+    ASSERT_FALSE(logPath.empty());
+    std::ifstream in(logPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Test Suite Started at "), std::string::npos);
+    EXPECT_NE(text.str().find("\r\n# Reference set A\r\nTest Suite Ended at "), std::string::npos)
+        << text.str();
+    EXPECT_FALSE(vn::App().bTestSuite);
+    EXPECT_EQ(suite.RunTestSuite(program.write("empty.txt", "")), "");
+}
+
+} // namespace
