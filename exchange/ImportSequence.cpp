@@ -45,6 +45,12 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+}
+
 bool HasDigit(const std::string& text) {
     return text.find_first_of("0123456789") != std::string::npos;
 }
@@ -114,7 +120,15 @@ void ImportSequence::ImportSurvey(const std::string& path) {
         if (fixStations) grids_.FixStations(1);
         const int rowsBefore = raw.Rows();
         ExternalLoadRaw(path);
-        if (raw.Rows() == rowsBefore) return;
+        const std::vector<std::string> failures =
+            host_.importFailures ? host_.importFailures() : std::vector<std::string>();
+        if (raw.Rows() == rowsBefore) {
+            // Nothing came in: a cancelled choice ends quietly, files that
+            // could not be read fail the command (the user was told why).
+            if (!failures.empty()) vn::Raise(1597, JoinLines(failures));
+            return;
+        }
+        for (const std::string& failure : failures) Feedback(failure);
         if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");
         if (host_.reloadRecentFiles) host_.reloadRecentFiles();
         if (raw.Rows() > 1) {

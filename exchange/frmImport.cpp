@@ -218,7 +218,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     if (!read) {
         // The importer has told the user why; the log names the file as well.
         failedFiles.push_back(file);
-        Log("\r\n" + file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        failures.push_back(file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        Log("\r\n" + failures.back());
         return false;
     }
     vn::grid::Grid loaded;
@@ -235,6 +236,7 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
 void frmImport::Fail(const std::string& file, const std::string& why) {
     failedFiles.push_back(file);
     std::string text = "The file " + file + " was not imported: " + why;
+    failures.push_back(text);
     if (Qivutils::FileHasData(gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file)))
         text += "\r\nIts copy is kept in " + gstrTempFolder + "/" + kCopyFolder + ".";
     Log("\r\n" + text);
