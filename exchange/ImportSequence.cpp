@@ -51,6 +51,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The import window's command text puts each file between double quotes, so a
+// path that holds one would name another file: it is refused.
+void RefuseQuotedPath(const std::string& path) {
+    if (path.find('"') != std::string::npos)
+        vn::Raise(1597, "The file " + path + " cannot be imported: its name holds a double quote (\")");
+}
+
 bool HasDigit(const std::string& text) {
     return text.find_first_of("0123456789") != std::string::npos;
 }
@@ -111,6 +118,7 @@ bool ImportSequence::AskAppend() {
 
 void ImportSequence::ImportSurvey(const std::string& path) {
     vn::Guarded("ImportSurvey", 1597, [&] {
+        RefuseQuotedPath(path);
         if (!AskAppend()) return;
         if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
             !host_.showImportOptions())
@@ -208,6 +216,7 @@ void ImportSequence::Reprocess(int stages) {
 
 bool ImportSequence::ExternalLoadRaw(const std::string& path) {
     return vn::Guarded("ExternalLoadRaw", 1587, [&] {
+        RefuseQuotedPath(path);
         Feedback("Importing " + path + "...");
         vn::App().ProjectSettings.strRawFile = path;
         const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";
