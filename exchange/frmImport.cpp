@@ -143,10 +143,18 @@ bool frmImport::AskForFiles() {
         VN5::VN5SetINI("FOLDERS", "DATAFILESINDEX", index, VN5::SystemLevel);
         return false;
     }
-    if (answer.files.size() == 1) {
-        strCommand.text = "\"" + answer.files.front() + "\"";
+    // Each file goes between double quotes: a name holding one cannot.
+    std::vector<std::string> files;
+    for (const std::string& file : answer.files) {
+        if (file.find('"') == std::string::npos)
+            files.push_back(file);
+        else
+            Fail(file, "its name holds a double quote (\")");
+    }
+    if (files.size() == 1) {
+        strCommand.text = "\"" + files.front() + "\"";
     } else {
-        for (const std::string& file : answer.files) strCommand.text = "\"" + file + "\"" + strCommand.text;
+        for (const std::string& file : files) strCommand.text = "\"" + file + "\"" + strCommand.text;
     }
     VN5::VN5SetINI("FOLDERS", "DATAFILES", Qivutils::GetFolder(answer.files.front()), VN5::SystemLevel);
     VN5::VN5SetINI("FOLDERS", "DATAFILESINDEX", index, VN5::SystemLevel);
