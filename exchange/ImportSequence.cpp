@@ -45,6 +45,19 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+}
+
+// The import window's command text puts each file between double quotes, so a
+// path that holds one would name another file: it is refused.
+void RefuseQuotedPath(const std::string& path) {
+    if (path.find('"') != std::string::npos)
+        vn::Raise(1597, "The file " + path + " cannot be imported: its name holds a double quote (\")");
+}
+
 bool HasDigit(const std::string& text) {
     return text.find_first_of("0123456789") != std::string::npos;
 }
@@ -105,6 +118,7 @@ bool ImportSequence::AskAppend() {
 
 void ImportSequence::ImportSurvey(const std::string& path) {
     vn::Guarded("ImportSurvey", 1597, [&] {
+        RefuseQuotedPath(path);
         if (!AskAppend()) return;
         if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
             !host_.showImportOptions())
@@ -114,7 +128,15 @@ void ImportSequence::ImportSurvey(const std::string& path) {
         if (fixStations) grids_.FixStations(1);
         const int rowsBefore = raw.Rows();
         ExternalLoadRaw(path);
-        if (raw.Rows() == rowsBefore) return;
+        const std::vector<std::string> failures =
+            host_.importFailures ? host_.importFailures() : std::vector<std::string>();
+        if (raw.Rows() == rowsBefore) {
+            // Nothing came in: a cancelled choice ends quietly, files that
+            // could not be read fail the command (the user was told why).
+            if (!failures.empty()) vn::Raise(1597, JoinLines(failures));
+            return;
+        }
+        for (const std::string& failure : failures) Feedback(failure);
         if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");
         if (host_.reloadRecentFiles) host_.reloadRecentFiles();
         if (raw.Rows() > 1) {
@@ -194,6 +216,7 @@ void ImportSequence::Reprocess(int stages) {
 
 bool ImportSequence::ExternalLoadRaw(const std::string& path) {
     return vn::Guarded("ExternalLoadRaw", 1587, [&] {
+        RefuseQuotedPath(path);
         Feedback("Importing " + path + "...");
         vn::App().ProjectSettings.strRawFile = path;
         const std::string gridFile = vn::App().strWorkFolder + "/RAW.GRD";

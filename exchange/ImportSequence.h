@@ -12,6 +12,7 @@
 // left as it is, and the feedback says so.
 #include <functional>
 #include <string>
+#include <vector>
 
 class frmGrids;
 
@@ -20,6 +21,9 @@ namespace vn::exchange {
 struct ImportSequenceHost {
     // Runs the import window with a command text; false when it was cancelled.
     std::function<bool(const std::string& command)> startImportWindow;
+    // Why the files of the last import window run that could not be read were
+    // not imported, one text per file; empty when every file was read.
+    std::function<std::vector<std::string>()> importFailures;
     // Starts a new project; false when the close of the open one was refused.
     std::function<bool()> newSurvey;
     // The options window on its "Import" page; false when cancelled. Empty: accepted.

@@ -143,10 +143,18 @@ bool frmImport::AskForFiles() {
         VN5::VN5SetINI("FOLDERS", "DATAFILESINDEX", index, VN5::SystemLevel);
         return false;
     }
-    if (answer.files.size() == 1) {
-        strCommand.text = "\"" + answer.files.front() + "\"";
+    // Each file goes between double quotes: a name holding one cannot.
+    std::vector<std::string> files;
+    for (const std::string& file : answer.files) {
+        if (file.find('"') == std::string::npos)
+            files.push_back(file);
+        else
+            Fail(file, "its name holds a double quote (\")");
+    }
+    if (files.size() == 1) {
+        strCommand.text = "\"" + files.front() + "\"";
     } else {
-        for (const std::string& file : answer.files) strCommand.text = "\"" + file + "\"" + strCommand.text;
+        for (const std::string& file : files) strCommand.text = "\"" + file + "\"" + strCommand.text;
     }
     VN5::VN5SetINI("FOLDERS", "DATAFILES", Qivutils::GetFolder(answer.files.front()), VN5::SystemLevel);
     VN5::VN5SetINI("FOLDERS", "DATAFILESINDEX", index, VN5::SystemLevel);
@@ -218,7 +226,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     if (!read) {
         // The importer has told the user why; the log names the file as well.
         failedFiles.push_back(file);
-        Log("\r\n" + file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        failures.push_back(file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        Log("\r\n" + failures.back());
         return false;
     }
     vn::grid::Grid loaded;
@@ -235,6 +244,7 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
 void frmImport::Fail(const std::string& file, const std::string& why) {
     failedFiles.push_back(file);
     std::string text = "The file " + file + " was not imported: " + why;
+    failures.push_back(text);
     if (Qivutils::FileHasData(gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file)))
         text += "\r\nIts copy is kept in " + gstrTempFolder + "/" + kCopyFolder + ".";
     Log("\r\n" + text);

@@ -86,6 +86,8 @@ public:
     std::string gstrDownloadsFolder; // "<data folder>/Downloads/"
     // Files that could not be read in this run (each was told the user).
     std::vector<std::string> failedFiles;
+    // Why each of them was not imported, one text per file.
+    std::vector<std::string> failures;
 
 private:
     void TidyRawGrid();

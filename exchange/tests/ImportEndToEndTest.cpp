@@ -106,4 +106,22 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
         EXPECT_EQ(Cells(GridOf(resaved, grid)), Cells(GridOf(saved, grid))) << grid;
 }
 
+// Files that cannot be read fail their import command (the headless run ends
+// with a failure status and names each file) and leave the raw grid as it was.
+TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    folder.write("empty.job", "");
+    folder.write("garbage.job", "garbage line one\nmore junk\x01\x02\n");
+    const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-unreadable");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* file : {"missing.job", "empty.job", "garbage.job"})
+        EXPECT_NE(run.output.find(std::string("import ") + file + " failed: "), std::string::npos)
+            << file << "\n" << run.output;
+
+    const std::string saved = Unpack(folder, "Site.VN5", "saved");
+    const std::map<std::string, int> expected{{"DATA", 1}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 7}};
+    EXPECT_EQ(KindCounts(GridOf(saved, "RAW.GRD")), expected);
+}
+
 } // namespace

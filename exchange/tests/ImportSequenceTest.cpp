@@ -7,6 +7,7 @@
 #include "RecordingDrawingGeneration.h"
 #include "RecordingShellServices.h"
 #include "TempFolder.h"
+#include "VnError.h"
 
 #include <algorithm>
 
@@ -139,6 +140,29 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
     EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
     sequence.ImportSurvey("/data/SITE1.RAW");
     EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+}
+
+// The import window takes its files from a command text where each file stands
+// between double quotes: a path holding one would be read as another file (or
+// none), so it is refused before the window runs and the raw grid is untouched.
+TEST_F(ImportSequenceTest, PathHoldingADoubleQuoteIsRefusedBeforeTheImportWindow) {
+    std::string commandSeen;
+    ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+    auto window = host.startImportWindow;
+    host.startImportWindow = [&commandSeen, window](const std::string& command) {
+        commandSeen = command;
+        return window(command);
+    };
+    ImportSequence sequence(grids, host);
+    const int rows = grids.gridRAW.Rows();
+    try {
+        sequence.ImportSurvey("/data/a\"b.job");
+        ADD_FAILURE() << "the import went on";
+    } catch (const vn::VnError& error) {
+        EXPECT_NE(error.description().find("/data/a\"b.job"), std::string::npos) << error.description();
+    }
+    EXPECT_EQ(commandSeen, "");
+    EXPECT_EQ(grids.gridRAW.Rows(), rows);
 }
 
 } // namespace

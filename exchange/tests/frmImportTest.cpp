@@ -90,6 +90,20 @@ TEST_F(frmImportTest, DialogCancelledReturnsFalseAndChosenFilesComeInReverse) {
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "DATAFILES"), folder.root() + "/in");
 }
 
+// The chosen files go into the command text between double quotes: a name that
+// holds one would break it apart into other names, so it is told and passed over.
+TEST_F(frmImportTest, ChosenFileWhoseNameHoldsADoubleQuoteIsPassedOver) {
+    ImportDialogAnswer chosen;
+    const std::string quoted = Copy("extra.job", "Q\"x.job");
+    chosen.files = {Copy("extra.job", "A.job"), quoted, Copy("extra.job", "B.job")};
+    Copy("extra.job", "Q");
+    EXPECT_TRUE(Run(GridCommand(), chosen));
+    EXPECT_EQ(DataRows(), "B.job;A.job;");
+    EXPECT_EQ(failed, std::vector<std::string>{quoted});
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find("double quote"), std::string::npos);
+}
+
 TEST_F(frmImportTest, FetchedFileImportedWhenTheDialogClosesAndLibraryChoiceSwapped) {
     ImportDialogAnswer fetched;
     fetched.fetched = Copy("extra.job", "Fetched.job");

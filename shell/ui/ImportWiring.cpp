@@ -25,6 +25,8 @@
 #include <QFileDialog>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,7 +81,10 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
 std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
                                                          ProjectLifecycle& project, QWidget* window) {
     vn::exchange::ImportSequenceHost host;
-    host.startImportWindow = [&alpha, &grids, window](const std::string& command) {
+    auto failures = std::make_shared<std::vector<std::string>>();
+    host.importFailures = [failures] { return *failures; };
+    host.startImportWindow = [&alpha, &grids, window, failures](const std::string& command) {
+        failures->clear();
         vn::exchange::ImportWindowHost windowHost;
         windowHost.openDialog = [&alpha, window](const ImportDialogRequest& request) {
             return RunImportDialog(window, alpha, request);
@@ -95,7 +100,9 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
             view->Attach(windowHost);
         }
         vn::exchange::frmImport form(grids.gridRAW, std::move(windowHost));
-        return form.Start(command);
+        const bool ran = form.Start(command);
+        *failures = form.failures;
+        return ran;
     };
     host.newSurvey = [&project, &grids] {
         project.NewSurvey();
