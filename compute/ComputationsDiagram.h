@@ -14,6 +14,8 @@ class DiagramCanvas {
 public:
     virtual ~DiagramCanvas() = default;
     virtual bool HasDocument() const = 0;
+    // Starts the diagram's drawing anew with its symbol blocks and layer.
+    virtual void SetupCad() {}
     // The engine type name of an entity ("VDINSERT", "VDLINE"), "" when there is none.
     virtual std::string EntityType(const std::string& handle) const = 0;
     virtual std::string AddInsert(const std::string& block, double E, double N) = 0; // returns the handle
