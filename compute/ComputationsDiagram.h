@@ -67,3 +67,10 @@ void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& ro
 
 } // namespace modVarnelComps
 } // namespace vn::compute
+
+namespace vn::compute::modVarnelComps {
+// Station names over the diagram at the construction text size in screen pixels
+// (so they keep their size at every zoom), in the construction colour; a station
+// without a position is labelled at (-999, -999).
+void LabelStns(Computation& c, DiagramRender& render);
+} // namespace vn::compute::modVarnelComps
