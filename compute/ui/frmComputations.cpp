@@ -5,6 +5,7 @@
 #include "CADpreview.h"
 #include "CompSettingsTable.h"
 #include "ComputationsPreview.h"
+#include "ComputationsRun.h"
 #include "ControlExtraction.h"
 #include "GridView.h"
 #include "LeastSquares.h"
@@ -275,6 +276,15 @@ bool StartComputationsOnScreen(Computation& c, QWidget* owner) {
         }
     }
     return true;
+}
+
+void InstallComputationsWindow(ComputationsRun& run, QWidget* owner) {
+    run.window = [owner](Computation& c) {
+        if (vn::ui::IsHeadless()) {
+            c.run.bInteract = false; // no screen: the automatic pass
+        }
+        StartComputationsOnScreen(c, owner);
+    };
 }
 
 } // namespace vn::compute

@@ -76,4 +76,8 @@ private:
 // interactive passes. Always true.
 bool StartComputationsOnScreen(Computation& c, QWidget* owner);
 
+class ComputationsRun;
+// Makes the run's interactive passes ("comps", "trav", ManualTraverse) open the window over owner.
+void InstallComputationsWindow(ComputationsRun& run, QWidget* owner);
+
 } // namespace vn::compute
