@@ -186,6 +186,7 @@ public:
     RowKeyIndex hdistIndex = RowKeyIndex::ByRowData(tables.VSHDist);
     RowKeyIndex vdistIndex = RowKeyIndex::ByRowData(tables.VSVDist);
     std::string localTolPath; // the project's working copy of the tolerance file
+    std::string strTempReport; // the report page of the window ("" writes no page)
     std::string strTempTrav;  // the traverse results page ("" writes no page)
     std::string strTempLSQ;   // the least-squares page ("" writes no page)
     // The least-squares run: the work folder of its files, the adjustment library

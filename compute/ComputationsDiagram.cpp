@@ -142,3 +142,22 @@ void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& ro
 }
 
 } // namespace vn::compute::modVarnelComps
+
+namespace vn::compute::modVarnelComps {
+
+void LabelStns(Computation& c, DiagramRender& render) {
+    vn::Guarded("LabelStns", 1707, [&] {
+        const auto& user = vn::App().UserSettings;
+        const double height = user.iConstructionTextSize * render.PixelSize();
+        render.SetPen(user.iConstructionColour, 0);
+        const vn::grid::Grid& stations = c.tables.STNGrid;
+        for (int r = 1; r < stations.Rows(); ++r) {
+            const std::string name = stations.TextMatrix(r, StnName);
+            if (name.empty()) continue;
+            StnInfo s = GetStnInfo(c, name);
+            render.Text(name, {s.E, s.N}, height, 0, 0, 8);
+        }
+    });
+}
+
+} // namespace vn::compute::modVarnelComps

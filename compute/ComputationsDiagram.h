@@ -14,6 +14,8 @@ class DiagramCanvas {
 public:
     virtual ~DiagramCanvas() = default;
     virtual bool HasDocument() const = 0;
+    // Starts the diagram's drawing anew with its symbol blocks and layer.
+    virtual void SetupCad() {}
     // The engine type name of an entity ("VDINSERT", "VDLINE"), "" when there is none.
     virtual std::string EntityType(const std::string& handle) const = 0;
     virtual std::string AddInsert(const std::string& block, double E, double N) = 0; // returns the handle
@@ -65,3 +67,10 @@ void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& ro
 
 } // namespace modVarnelComps
 } // namespace vn::compute
+
+namespace vn::compute::modVarnelComps {
+// Station names over the diagram at the construction text size in screen pixels
+// (so they keep their size at every zoom), in the construction colour; a station
+// without a position is labelled at (-999, -999).
+void LabelStns(Computation& c, DiagramRender& render);
+} // namespace vn::compute::modVarnelComps

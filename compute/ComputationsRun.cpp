@@ -27,13 +27,16 @@ bool ImportSetting(const char* key) {
 } // namespace
 
 bool ComputationsRun::StartComputations(bool& interact) {
-    (void)interact; // no window yet: every run is the automatic one
     try {
         clsGeodesy geodesy;
         GeodesyScaleSource scale(geodesy);
         Computation c(rawGrid_(), vn::App().CompSettings, module_, &scale);
         Prepare(c);
-        Run(c);
+        c.run.bInteract = interact || ImportSetting("ManualTraverse");
+        if (c.run.bInteract && window)
+            window(c);
+        else
+            Run(c);
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "StartComputations");
@@ -52,6 +55,7 @@ void ComputationsRun::Prepare(Computation& c) {
     c.workFolder = app.strWorkFolder;
     c.dataRoot = app.strMyData;
     c.localTolPath = app.strLocalTol;
+    c.strTempReport = app.strWorkFolder + "/TempReport.html";
     c.strTempTrav = app.strWorkFolder + "/TempTrav.html";
     c.strTempLSQ = app.strWorkFolder + "/TempLSQ.html";
     c.netadjPath = netadjPath_;

@@ -33,6 +33,9 @@ public:
     // After a run that wrote its report: its path (the program opens it in the
     // desktop's browser on screen).
     std::function<void(const std::string& reportPath)> reportWritten;
+    // The computations window (set on screen): runs an interactive run with the
+    // window shown until Accept or Cancel. Unset, every run is the automatic one.
+    std::function<void(Computation& c)> window;
     // The report of the last run ("" before one).
     const std::string& LastReport() const { return lastReport_; }
 

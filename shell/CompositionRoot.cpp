@@ -7,6 +7,7 @@
 #include "CadCommands.h"
 #include "ComputationsRun.h"
 #include "CoordinateCommands.h"
+#include "frmComputations.h"
 #include "LibraryFiles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
@@ -110,6 +111,7 @@ void CompositionRoot::CreateComputations() {
         status->AddFeedBack("Computations report: " + report);
         if (onScreen) Qivutils::ShellOpen(report);
     };
+    if (onScreen) vn::compute::InstallComputationsWindow(*computations_, shell_.window);
     grids_->SetComputations(computations_.get());
 }
 

@@ -113,6 +113,7 @@ void DrawOverDiagram(Computation& c, cadengine::Painter& render, const cadengine
     PainterRender over(render, drawing);
     if (!c.routeList.empty()) modVarnelComps::RedrawTraverse(c, over, "");
     modVarnelComps::MarkStations(c, over);
+    modVarnelComps::LabelStns(c, over);
 }
 
 } // namespace vn::compute

@@ -24,7 +24,7 @@ public:
     // Starts the diagram's drawing anew: the station cross "stn" (one unit
     // across), the unit circle "err_ellipse" that inserts stretch into the error
     // ellipses, and the layer "$Computations" made current for all that follows.
-    void SetupCad();
+    void SetupCad() override;
 
     bool HasDocument() const override { return true; }
     std::string EntityType(const std::string& handle) const override;

@@ -12,6 +12,16 @@
 #include "StationSolving.h"
 #include "TraverseSimulation.h"
 #include "frmComputationsProgress.h"
+#include "frmComputations.h"
+#include "GridView.h"
+#include "TableEditing.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -201,6 +211,55 @@ TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
             EXPECT_NE(shot.pixelColor(x + dx, y + dy), background) << name << " arm " << dx << "," << dy << " at " << at.x << "," << at.y;
     }
     vn::App().UserSettings.iConstructionTextSize = textSize;
+}
+
+// The window over a solved traverse: its tabs and diagram shown, its close box
+// refused (busy or not), Ctrl+V refused, the report printed to PDF.
+TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
+    QTemporaryDir work;
+    auto& user = vn::App().UserSettings;
+    const auto textSize = user.iConstructionTextSize;
+    const auto colour = user.iConstructionColour;
+    user.iConstructionTextSize = 8, user.iConstructionColour = 12; // the labels' defaults
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.strTempReport = c.workFolder + "/TempReport.html";
+    frmComputations window(c);
+    GetRawData(c);
+    btnReset_Click_Handler(c);
+    window.RefreshViews();
+    window.show();
+    for (auto [tab, name] : {std::pair{1, "computations_raw_data.png"}, std::pair{4, "computations_horiz_ang.png"},
+                             std::pair{7, "computations_coords.png"}, std::pair{8, "computations_window_diagram.png"}}) {
+        window.SSTab1->setCurrentIndex(tab);
+        QTest::qWait(50);
+        ASSERT_TRUE(window.grab().save(QString::fromStdString(Shot(name)))) << name;
+    }
+    EXPECT_EQ(window.windowTitle(), "Varnel Computations v5.1.116");
+    EXPECT_FALSE(window.SSTab1->isTabVisible(11));
+    EXPECT_GT(c.tables.STNGrid.Rows(), 2);
+    for (bool busy : {false, true}) {
+        c.run.bBusy = busy;
+        QCloseEvent close;
+        QApplication::sendEvent(&window, &close);
+        EXPECT_FALSE(close.isAccepted()) << busy;
+        EXPECT_TRUE(window.isVisible()) << busy;
+    }
+    c.run.bBusy = false;
+    // Ctrl+V in the control table changes nothing.
+    QApplication::clipboard()->setText("XX");
+    const vn::grid::Grid before = c.tables.gridCONTROL;
+    window.SSTab1->setCurrentIndex(1);
+    c.tables.gridCONTROL.Select(2, CtlFrom);
+    QTest::keyClick(window.gridCONTROL->viewport(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(c.tables.gridCONTROL == before);
+    window.wwwReport->setHtml("<h1>Report</h1><p>Stations</p>");
+    EXPECT_TRUE(window.PrintReportToPdf(work.path() + "/Report.pdf"));
+    EXPECT_GT(QFile(work.path() + "/Report.pdf").size(), 100);
+    window.btnCancel->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(c.run.bDone);
+    user.iConstructionTextSize = textSize, user.iConstructionColour = colour;
 }
 
 } // namespace

@@ -1,0 +1,290 @@
+#include "frmComputations.h"
+
+#include "Accept.h"
+#include "AnswerQueue.h"
+#include "CADpreview.h"
+#include "CompSettingsTable.h"
+#include "ComputationsPreview.h"
+#include "ComputationsRun.h"
+#include "ControlExtraction.h"
+#include "GridView.h"
+#include "LeastSquares.h"
+#include "Messages.h"
+#include "ProgramVersion.h"
+#include "Reports.h"
+#include "StationSolving.h"
+#include "TableEditing.h"
+#include "TraverseAdjustment.h"
+#include "frmComputationsProgress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vn::compute {
+
+using namespace modVarnelComps;
+using vn::ui::GridView;
+
+namespace {
+
+QWidget* Page(std::initializer_list<QWidget*> widgets) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    for (QWidget* w : widgets) layout->addWidget(w);
+    return page;
+}
+
+void ShowPage(QTextBrowser* browser, const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    browser->setHtml(!path.empty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+}
+
+} // namespace
+
+frmComputations::frmComputations(Computation& c, QWidget* owner) : QDialog(owner), c_(c) { SetupForm(); }
+
+frmComputations::~frmComputations() { c_.diagram = nullptr; }
+
+void frmComputations::SetupForm() {
+    setWindowTitle(QString("Varnel Computations v%1.%2.%3")
+                       .arg(vn::kVersionMajor)
+                       .arg(vn::kVersionMinor)
+                       .arg(vn::kVersionRevision));
+    resize(1149, 644); // 17235 by 9660 twips
+    CompTables& t = c_.tables;
+    SSTab1 = new QTabWidget;
+    VSSettings = new GridView(t.VSSettings);
+    gridCONTROL = new GridView(t.gridCONTROL);
+    VSHDist = new GridView(t.VSHDist);
+    VSVDist = new GridView(t.VSVDist);
+    VSHA = new GridView(t.VSHA);
+    VSLevel = new GridView(t.VSLevel);
+    STNGrid = new GridView(t.STNGrid);
+    wwwTravResults = new QTextBrowser;
+    wwwLSQ = new QTextBrowser;
+    wwwReport = new QTextBrowser;
+    CAD = new cad::CADpreview;
+    btnPrint = new QPushButton("Print");
+    SSTab1->addTab(Page({VSSettings}), "&Settings");
+    SSTab1->addTab(Page({gridCONTROL}), "Raw &Data");
+    SSTab1->addTab(Page({VSHDist}), "&Horiz Dist");
+    SSTab1->addTab(Page({VSVDist}), "&Trig Hts");
+    SSTab1->addTab(Page({VSHA}), "Hori&z Ang");
+    SSTab1->addTab(Page({VSLevel}), "Le&velling");
+    SSTab1->addTab(Page({wwwTravResults}), "R&esults");
+    SSTab1->addTab(Page({STNGrid}), "C&oords");
+    SSTab1->addTab(Page({CAD}), "Dia&gram");
+    SSTab1->addTab(Page({wwwLSQ}), "LS&Q");
+    SSTab1->addTab(Page({wwwReport, btnPrint}), "Report");
+    SSTab1->addTab(new QWidget, "Route");
+    SSTab1->addTab(new QWidget, "Trav");
+    SSTab1->setTabVisible(11, false);
+    SSTab1->setTabVisible(12, false);
+
+    lstRoutes = new QListWidget;
+    lstRoutes->setMaximumHeight(60);
+    chkReduceMinor = new QCheckBox("Process Secondar&y Traverses");
+    chkReduceMinor->setChecked(c_.run.bAdjustMinorLoops);
+    btnReset = new QPushButton("&Reset");
+    btnAdjust = new QPushButton("Ad&just");
+    btnLsq = new QPushButton("&LSq");
+    btnAccept = new QPushButton("&Accept");
+    btnCancel = new QPushButton("&Cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkReduceMinor);
+    buttons->addStretch();
+    for (QPushButton* b : {btnReset, btnAdjust, btnLsq, btnAccept, btnCancel}) buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addWidget(new QLabel("Traverse Route"));
+    layout->addWidget(lstRoutes);
+    layout->addLayout(buttons);
+
+    diagram_ = std::make_unique<PreviewDiagram>(*CAD);
+    c_.diagram = diagram_.get();
+    CAD->DrawAfter = [this](cadengine::Painter& render) { DrawOverDiagram(c_, render, *CAD->ActiveDocument()); };
+    diagram_->SetupCad();
+    RouteTableEvents();
+
+    connect(btnReset, &QPushButton::clicked, this, [this] { Guard("btnReset_Click", [this] { btnReset_Click_Handler(c_); }); });
+    connect(btnAdjust, &QPushButton::clicked, this, [this] { Guard("btnAdjust_Click", [this] { btnAdjust_Click_Handler(c_); }); });
+    connect(btnLsq, &QPushButton::clicked, this, [this] { Guard("btnLsq_Click", [this] { btnLsq_Click_Handler(c_); }); });
+    connect(btnAccept, &QPushButton::clicked, this, [this] { btnAccept_Click(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    connect(chkReduceMinor, &QCheckBox::toggled, this, [this](bool on) { c_.chkReduceMinor = on; });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintReportToPdf(QString::fromStdString(c_.workFolder + "/Report.pdf")); });
+    connect(lstRoutes, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row >= static_cast<int>(c_.routeList.size())) return;
+        c_.selectedRouteIndex = row;
+        c_.selectedRoute = c_.routeList[row];
+        CAD->Redraw();
+    });
+}
+
+// The tables' events, each to its handler; every change does nothing while the run is busy.
+void frmComputations::RouteTableEvents() {
+    gridCONTROL->events.ValidateEdit = [this](int row, int col, bool& cancel) {
+        Guard("gridCONTROL_ValidateEdit", [&] {
+            std::string text = gridCONTROL->EditText();
+            cancel = gridCONTROL_ValidateEdit_Handler(c_, row, col, text);
+            if (auto* editor = qobject_cast<QLineEdit*>(gridCONTROL->Editor()); editor && !cancel)
+                editor->setText(QString::fromStdString(text));
+            if (cancel || col == CtlUse) return;
+            // The cell is written after validation: its change is handled right after.
+            QTimer::singleShot(0, this, [this, row, col] {
+                Guard("gridCONTROL_CellChanged", [&] { gridCONTROL_CellChanged_Handler(c_, row, col); });
+                RefreshViews();
+            });
+        });
+    };
+    gridCONTROL->events.Click = [this] {
+        if (c_.run.bBusy || c_.tables.gridCONTROL.Col() != CtlUse) return;
+        int row = c_.tables.gridCONTROL.Row();
+        QTimer::singleShot(0, this, [this, row] {
+            Guard("gridCONTROL_AfterEdit", [&] { gridCONTROL_AfterEdit_UseSync(c_, row, CtlUse); });
+            RefreshViews();
+        });
+    };
+    auto copyKeys = [this](GridView* view) {
+        view->events.KeyDown = [this, view](std::int16_t& key, std::int16_t& shift) {
+            if (c_.run.bBusy) return;
+            std::string clip;
+            if (CopyKeyClip(view->grid(), key, shift, clip))
+                QApplication::clipboard()->setText(QString::fromStdString(clip));
+            key = 0; // nothing else: no paste, no cut
+        };
+    };
+    copyKeys(gridCONTROL);
+    copyKeys(STNGrid);
+    struct Observation {
+        GridView* view;
+        void (*click)(Computation&);
+        ObservationTable kind;
+    };
+    for (Observation o : {Observation{VSHA, VSHA_Click_Handler, ObservationTable::HA},
+                          Observation{VSHDist, VSHDist_Click_Handler, ObservationTable::HDist},
+                          Observation{VSVDist, VSVDist_Click_Handler, ObservationTable::VDist}}) {
+        o.view->events.Click = [this, o] {
+            Guard("Click", [&] { o.click(c_); });
+            RefreshViews();
+        };
+        o.view->events.DblClick = [this, o] {
+            int row = ControlRowOfObservation(c_, o.view->grid());
+            if (row < 1) return;
+            SSTab1->setCurrentIndex(1);
+            gridCONTROL->setFocus();
+            c_.tables.gridCONTROL.Select(row, 0);
+            gridCONTROL->ShowCell(row, 0);
+        };
+        connect(o.view, &GridView::mouseCellChanged, this, [o] {
+            if (auto tip = ObservationTooltip(o.kind, o.view->MouseRow(), o.view->MouseCol()); tip && o.view->MouseRow() >= 0)
+                o.view->setToolTip(QString::fromStdString(*tip));
+        });
+    }
+    connect(gridCONTROL, &GridView::mouseCellChanged, this, [this] {
+        int row = gridCONTROL->MouseRow(), col = gridCONTROL->MouseCol();
+        if (row >= 1 && col >= 1)
+            gridCONTROL->setToolTip(QString::fromStdString(c_.tables.gridCONTROL.TextMatrix(row, col)));
+    });
+}
+
+void frmComputations::Guard(const char* event, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        VN5::ShowMessage(std::string(event) + ": " + e.what(), vb::OKOnly, vn::kProgramTitle);
+    }
+}
+
+void frmComputations::LoadPages() {
+    ShowPage(wwwLSQ, c_.strTempLSQ);
+    ShowPage(wwwReport, c_.strTempReport);
+    ShowPage(wwwTravResults, c_.strTempTrav);
+}
+
+void frmComputations::RefreshViews() {
+    for (GridView* v : {VSSettings, gridCONTROL, VSHDist, VSVDist, VSHA, VSLevel, STNGrid}) v->Refresh();
+    lstRoutes->clear();
+    for (const std::string& route : c_.routeList) lstRoutes->addItem(QString::fromStdString(route));
+    LoadPages();
+    CAD->Redraw();
+}
+
+bool frmComputations::PrintReportToPdf(const QString& path) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    wwwReport->document()->print(&pdf);
+    return QFile::exists(path);
+}
+
+void frmComputations::RunPass() {
+    Guard("btnReset_Click", [this] { btnReset_Click_Handler(c_); });
+    RefreshViews();
+    SSTab1->setCurrentIndex(8);
+    diagram_->ZoomExtents();
+    exec();
+}
+
+void frmComputations::btnAccept_Click() {
+    Guard("btnAccept_Click", [this] { btnAccept_Click_Handler(c_); });
+    if (c_.run.bDone) QDialog::accept();
+    else RefreshViews();
+}
+
+void frmComputations::btnCancel_Click() {
+    c_.run.bDone = true;
+    QDialog::reject();
+}
+
+void frmComputations::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void frmComputations::reject() {}
+
+bool StartComputationsOnScreen(Computation& c, QWidget* owner) {
+    c.run.bBusy = true;
+    frmComputations window(c, owner);
+    InstallTraverseAnalysisWindow(c, &window);
+    GetSettings(c, true);
+    GetRawData(c);
+    LoadReports(c);
+    c.run.bBusy = false;
+    c.run.bDone = false;
+    while (!c.run.bDone) {
+        if (c.run.bInteract) {
+            window.RunPass();
+        } else {
+            if (c.run.bAutoAdjustTraverse) btnAdjust_Click_Handler(c);
+            if (c.run.bAdjustLSQ) btnLsq_Click_Handler(c);
+            btnAccept_Click_Handler(c);
+        }
+    }
+    return true;
+}
+
+void InstallComputationsWindow(ComputationsRun& run, QWidget* owner) {
+    run.window = [owner](Computation& c) {
+        if (vn::ui::IsHeadless()) {
+            c.run.bInteract = false; // no screen: the automatic pass
+        }
+        StartComputationsOnScreen(c, owner);
+    };
+}
+
+} // namespace vn::compute
