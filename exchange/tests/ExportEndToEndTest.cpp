@@ -22,11 +22,11 @@ TEST(ExportEndToEnd, EveryExportWritesItsFile) {
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "exchange/exports");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
 
-    // The stations carry the control computation's coordinates; the shots are
-    // not re-coordinated yet and come out with their ids and string codes only.
+    // The stations carry the control computation's coordinates and the shots
+    // those the import's reprocess gave them.
     const std::string xyz = TempAppFolder::read(folder.root() + "/site.xyz");
     EXPECT_NE(xyz.find("S3,1000.000,2000.000,50.000,STATION\r\n"), std::string::npos) << xyz;
-    EXPECT_NE(xyz.find("201,KB#"), std::string::npos) << xyz;
+    EXPECT_NE(xyz.find("201,1004.500,2007.794,51.500,KB#3\r\n"), std::string::npos) << xyz;
     const std::string job = TempAppFolder::read(folder.root() + "/site.rec.job");
     EXPECT_NE(job.find("2=S3\r\n3=1.500\r\n62=S2\r\n"), std::string::npos) << job;
     EXPECT_TRUE(Qivutils::FileHasData(folder.root() + "/site.rec")) << run.output;
