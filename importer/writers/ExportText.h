@@ -14,7 +14,7 @@
 
 namespace importer {
 
-// The lines of a text export (the Part's grdOUT of one column), each ended by CR LF.
+// The lines of a text export (one column of the output grid), each ended by CR LF.
 class ExportLines {
 public:
     void AddTextLine(std::string_view line);
