@@ -75,6 +75,5 @@ void ModeReaders::TrimbleTC315toVN5(ImportContext& ctx) {
 void ModeReaders::Read700file(ImportContext& ctx) {
     importer::Read700file(ctx);
 }
-void ModeReaders::Leica1200Folder(ImportContext&, const std::string&) {}
 
 } // namespace importer
