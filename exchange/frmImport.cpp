@@ -177,6 +177,7 @@ void frmImport::ImportOne(const std::string& file) {
         importer_ = host_.createImporter ? host_.createImporter() : CreateImporterControl();
         importer_->SetMessageRoutine(&TheProgramMessages());
         if (host_.progress) importer_->SetProgressCallback(host_.progress);
+        if (host_.leicaSurveys) importer_->SetLeicaSurveyForm(host_.leicaSurveys);
     }
     importer_->SetValue(0);
     std::string source;

@@ -22,6 +22,7 @@
 #include "ImportCommandText.h"
 #include "LinkEngine.h"
 #include "LoadedLibraries.h"
+#include "importer/DVN5FileImporter.h"
 
 class OrlithGrid;
 
@@ -52,6 +53,8 @@ struct ImportWindowHost {
     std::function<void(float percent)> progress;
     // The converter; the library QPLFileIn when null.
     RawConverter* converter = nullptr;
+    // The Leica 1200 folder import's survey form (on screen, or the answers headless).
+    LeicaSurveyForm leicaSurveys;
     // Makes the importer control; the library prjVN5FileImporter when empty.
     std::function<ImporterControl()> createImporter;
 };

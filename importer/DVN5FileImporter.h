@@ -9,10 +9,13 @@
 // The library carries its own copy of the core services, so its message boxes go
 // through the routine the host hands in (SetMessageRoutine); until then they go
 // to standard error with the default answer.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vn {
 class MessageRoutine;
@@ -36,6 +39,13 @@ inline constexpr std::int32_t Read700file = 0x60030039;
 
 inline constexpr const char* kVN5FileImporterProgId = "prjVN5FileImporter.VN5FileImporter";
 inline constexpr const char* kVN5FileImporterClassId = "09a050ab-3ace-4f2d-9c3b-30573aad33bb";
+
+// The Leica 1200 folder import's survey form: the surveys (name, date, surveyor,
+// note) in; the tick of each out when the user pressed OK, nothing when the form
+// was closed with its close box.
+using LeicaSurveyFields = std::array<std::string, 4>;
+using LeicaSurveyForm =
+    std::function<std::optional<std::vector<bool>>(const std::vector<LeicaSurveyFields>& surveys)>;
 
 // How an angle text is written (dConvertToRads, sDisplayAngle).
 enum AngleTypes : std::int32_t { Rads = 0, DegMinSec = 1, DecDeg = 2, grad = 3 };
@@ -76,8 +86,8 @@ public:
     virtual bool ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) = 0;
 
     // A set-up row with coordinates; 0, or the member's error number when it failed.
-    virtual std::int32_t vn4AddSTNentry(std::string& StnType, std::string& StnID, double& e, double& n, double& z,
-                                        std::string Desc) = 0;
+    virtual std::int32_t vn4AddSTNentry(std::string& StnType, std::string& StnID, double& e, double& n,
+                                        double& z, std::string Desc) = 0;
     virtual void ReadGIOfile(std::int16_t& h, std::int16_t& iFunc) = 0;
     virtual void Read700file() = 0;
 
@@ -87,6 +97,10 @@ public:
     // Today's date for the export files that carry one; the local date until set
     // (tests and the driver fix it). An empty function restores the local date.
     virtual void SetClock(std::function<std::chrono::year_month_day()> today) = 0;
+
+    // Shows the Leica 1200 folder import's survey form; without it the form counts
+    // as closed and no survey is converted.
+    virtual void SetLeicaSurveyForm(LeicaSurveyForm form) { (void)form; }
 };
 
 // The library's exports, looked up by these names.

@@ -48,6 +48,16 @@ enum ImporterError : long {
     ErrNik4002VN5 = 50,
     ErrTrimbleTC315toVN5 = 50,
     ErrReadVarnelCEJobFile = 51,
+    ErrLS2VN5 = 52,
+    ErrLSUpdateSetupHA = 53,
+    ErrDoStrings = 54,
+    ErrExtractNumbers = 55,
+    ErrDoStations = 56,
+    ErrExtractData = 57,
+    ErrLSAddControl = 58,
+    ErrLSAddPoint = 59,
+    ErrLSGetRawData = 60,
+    ErrLSGetCoords = 61,
     ErrLeicaGsiReader = 161,
 };
 

@@ -131,8 +131,6 @@ void RunImporterMode(ImportContext& ctx, ModeReaders& readers, std::int32_t mode
     case ModeLeicaIDX:
         text('\t');
         return readers.LeicaIDXtoVN5(ctx);
-    case ModeLeica1200Folder:
-        return readers.Leica1200Folder(ctx, source);
     case ModeLeicaGsi16:
         text('\t');
         return readers.LeicaQuenbytoVN5(ctx);

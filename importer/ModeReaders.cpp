@@ -4,6 +4,7 @@
 #include "readers/DCSecondParts.h"
 #include "readers/GenioReader.h"
 #include "readers/IdxSdrReaders.h"
+#include "readers/LandScapeAscReader.h"
 #include "readers/LeicaGsiReaders.h"
 #include "readers/Nikon400Reader.h"
 #include "readers/Nikon700Reader.h"
@@ -38,8 +39,8 @@ void ModeReaders::Nik4002VN5(ImportContext& ctx) {
 void ModeReaders::ReadGIOfile(ImportContext& ctx, int fileNumber, int function) {
     importer::ReadGIOfile(ctx, fileNumber, function);
 }
-bool ModeReaders::LS2VN5(ImportContext&, const std::string&) {
-    return false;
+bool ModeReaders::LS2VN5(ImportContext& ctx, const std::string& source) {
+    return importer::LS2VN5(ctx, source);
 }
 void ModeReaders::OldTrimbleDC2VN5(ImportContext& ctx) {
     importer::OldTrimbleDC2VN5(ctx);
@@ -74,6 +75,5 @@ void ModeReaders::TrimbleTC315toVN5(ImportContext& ctx) {
 void ModeReaders::Read700file(ImportContext& ctx) {
     importer::Read700file(ctx);
 }
-void ModeReaders::Leica1200Folder(ImportContext&, const std::string&) {}
 
 } // namespace importer

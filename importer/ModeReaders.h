@@ -42,8 +42,6 @@ public:
     virtual void TrimbleTC315toVN5(ImportContext& ctx);
     // Nikon 700 lines already in the input grid (the public Read700file).
     virtual void Read700file(ImportContext& ctx);
-    // The Leica 1200 job folder import.
-    virtual void Leica1200Folder(ImportContext& ctx, const std::string& source);
 
 private:
     DwyState dwyState_; // carried from one Dwy conversion to the next

@@ -10,6 +10,7 @@
 #include "QivFiles.h"
 #include "ReaderWarnings.h"
 #include "VnError.h"
+#include "readers/Leica1200Folder.h"
 
 #include <ctime>
 
@@ -75,17 +76,43 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
         std::string label = "-1", value = strSource;
         writer_.AddDataItem(label, value);
         ImportContext ctx = context(strSource);
-        if (Qivutils::GetFileLen(strSource) == 0) WarnAboutFile(ctx, "the file is empty; nothing was read");
-        RunImporterMode(ctx, *readers_, iMode, strSource);
+        if (iMode == ModeLeica1200Folder) {
+            LoadLeicaFolder(ctx, strSource);
+        } else {
+            if (Qivutils::GetFileLen(strSource) == 0)
+                WarnAboutFile(ctx, "the file is empty; nothing was read");
+            RunImporterMode(ctx, *readers_, iMode, strSource);
+        }
         FinishWarnings(ctx);
         writer_.Trim();
         writer_.grid().SaveGrid(outputGridFile_);
         return true;
+    } catch (const LeicaImportStopped& stopped) {
+        // The converter failed (its message was shown). Jobs already loaded were
+        // saved by their own loads and stay; without any, nothing changed.
+        if (stopped.jobsLoaded == 0) writer_.RollBack(before);
+        return stopped.jobsLoaded > 0;
     } catch (...) {
         writer_.RollBack(before);
         ReportFailure("LoadFile", kLoadFailedText);
         return false;
     }
+}
+
+void VN5FileImporter::LoadLeicaFolder(ImportContext& ctx, const std::string& source) {
+    auto showForm = [this](frmLeica& form, const std::string& selectionFile) {
+        if (!leicaForm_) return;
+        const std::optional<std::vector<bool>> ticks = leicaForm_(form.Surveys());
+        if (!ticks) return;
+        for (std::size_t row = 0; row < ticks->size() && row < form.Surveys().size(); ++row)
+            form.SetTicked(row, (*ticks)[row]);
+        form.btnGo_Click(selectionFile);
+    };
+    auto loadJob = [this](const std::string& job) {
+        std::int32_t mode = ModeGeodimeterJob;
+        return LoadFile(job, mode);
+    };
+    Leica1200Folder(ctx, source, showForm, loadJob);
 }
 
 bool VN5FileImporter::ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) {
@@ -106,8 +133,8 @@ void VN5FileImporter::SetClock(std::function<std::chrono::year_month_day()> toda
     today_ = std::move(today);
 }
 
-std::int32_t VN5FileImporter::vn4AddSTNentry(std::string&, std::string& StnID, double& e, double& n, double& z,
-                                             std::string) {
+std::int32_t VN5FileImporter::vn4AddSTNentry(std::string&, std::string& StnID, double& e, double& n,
+                                             double& z, std::string) {
     ImporterLogScope scope(log_);
     try {
         writer_.vn4AddSTNentry(StnID, e, n, z);

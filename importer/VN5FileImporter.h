@@ -43,6 +43,7 @@ public:
     void Read700file() override;
     void SetMessageRoutine(vn::MessageRoutine* routine) override;
     void SetClock(std::function<std::chrono::year_month_day()> today) override;
+    void SetLeicaSurveyForm(LeicaSurveyForm form) override { leicaForm_ = std::move(form); }
 
     // The output raw grid and the input grid, for the host's tests and the readers.
     const importer::RawGridWriter& Output() const { return writer_; }
@@ -50,6 +51,8 @@ public:
 
 private:
     importer::ImportContext context(const std::string& source = {});
+    // Mode 115: the outside converter's jobs, each loaded by a LoadFile of its own.
+    void LoadLeicaFolder(importer::ImportContext& ctx, const std::string& source);
 
     std::unique_ptr<importer::ModeReaders> readers_;
     INIutils::ProgramLogFile log_;
@@ -58,4 +61,5 @@ private:
     importer::RawGridWriter writer_;
     std::string outputGridFile_;
     std::function<std::chrono::year_month_day()> today_;
+    LeicaSurveyForm leicaForm_;
 };

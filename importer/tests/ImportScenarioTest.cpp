@@ -42,4 +42,50 @@ TEST(ImportScenario, Nikon700AndGenioFilesReachTheProjectsRawGrid) {
     EXPECT_EQ(kinds, expected);
 }
 
+TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("importer/survey.asc"), folder.root() + "/survey.asc");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "importer/import-asc");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string saved = folder.root() + "/saved";
+    std::filesystem::create_directories(saved);
+    VN5::RestoreFolder(folder.root() + "/Site.VN5", saved);
+    vn::grid::Grid raw;
+    raw.LoadGrid(saved + "/RAW.GRD");
+    std::map<std::string, int> kinds;
+    for (int r = 1; r < raw.Rows(); ++r) {
+        const std::string kind = raw.TextMatrix(r, 0);
+        ++kinds[kind.empty() ? "shot" : kind];
+    }
+    // Two known stations, two set-ups, one control observation, four detail points.
+    const std::map<std::string, int> expected{
+        {"DATA", 1}, {"STNINFO", 2}, {"SETUP", 2}, {"CONTROL", 1}, {"shot", 4}};
+    EXPECT_EQ(kinds, expected);
+    const int code = raw.ColIndex("4");
+    ASSERT_GE(code, 0);
+    EXPECT_EQ(raw.FindRow("KERB_LINE(1) W=0.1,TREE,LIGHT_POST", 1, code), raw.FindRow("101", 1, raw.ColIndex("5")));
+}
+
+TEST(ImportScenario, LeicaFolderSurveysChosenInTheFormReachTheProject) {
+    TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini", "[importsettings]\r\nFileTypes=xcf\t115\tLeica 1200\r\n");
+    folder.write("config/varnel/listing.txt", "North;01/02/2026;JS;\r\nSouth;;;\r\nEast;;;\r\n");
+    folder.write("project/DBX/any.xcf", "x");
+    const std::string converter = folder.appFolder() + "/Leica1200/printfpc.exe";
+    std::filesystem::create_directories(folder.appFolder() + "/Leica1200");
+    std::filesystem::copy_file(vn::test::TestDataPath("importer/leica1200-converter.sh"), converter);
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "importer/import-leica");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string saved = folder.root() + "/saved";
+    std::filesystem::create_directories(saved);
+    VN5::RestoreFolder(folder.root() + "/Site.VN5", saved);
+    vn::grid::Grid raw;
+    raw.LoadGrid(saved + "/RAW.GRD");
+    std::vector<std::string> points;
+    for (int r = 1; r < raw.Rows(); ++r) points.push_back(raw.TextMatrix(r, raw.ColIndex("5")));
+    EXPECT_EQ(points, (std::vector<std::string>{"any.xcf", "North.job", "STNorth", "North1", "East.job",
+                                                "STEast", "East1"}));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "Cp1252.h"
 #include "ExchangeCommands.h"
 #include "FileDialogView.h"
+#include "LeicaImportDialog.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
 #include "ProjectLifecycle.h"
@@ -94,6 +95,9 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
         };
         windowHost.libraryCaption = [&grids] { return grids.Library().Caption; };
         windowHost.addRecentDataFile = [](const std::string& path) { VN5::UpdateMRU(path, 1); };
+        windowHost.leicaSurveys = [window](const std::vector<LeicaSurveyFields>& surveys) {
+            return vn::exchange::AskLeicaSurveys(window, surveys);
+        };
         std::unique_ptr<vn::exchange::frmImportView> view;
         if (window) {
             view = std::make_unique<vn::exchange::frmImportView>(window);

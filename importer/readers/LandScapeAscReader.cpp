@@ -1,0 +1,442 @@
+#include "LandScapeAscReader.h"
+
+#include <cmath>
+#include <optional>
+#include <regex>
+#include <set>
+#include <unordered_map>
+
+#include "ImporterErrors.h"
+#include "ImporterNumber.h"
+#include "Messages.h"
+#include "ModeLoader.h"
+#include "ReaderWarnings.h"
+#include "VnError.h"
+
+namespace importer {
+
+namespace {
+
+constexpr const char* kSectionMark = "==========";
+
+std::regex Pattern(std::string_view listingNotation) {
+    return std::regex(LandScapePattern(listingNotation));
+}
+
+// Tag i of the first match; nothing when the pattern does not match.
+std::optional<std::string> TagOf(const std::string& text, const std::regex& pattern, int i = 0) {
+    std::smatch match;
+    if (!std::regex_search(text, match, pattern) || static_cast<int>(match.size()) <= i + 1)
+        return std::nullopt;
+    return match[i + 1].str();
+}
+
+std::string TagOrEmpty(const std::string& text, const std::regex& pattern) {
+    return TagOf(text, pattern).value_or(std::string());
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The listing writes the degree mark as "ø" (Latin-1 or UTF-8); angles use "." there.
+std::string DegreesAsDots(std::string angle) {
+    ReplaceAll(angle, "\xC3\xB8", ".");
+    ReplaceAll(angle, "\xF8", ".");
+    return angle;
+}
+
+std::string AngleTag(const std::string& text, const std::regex& pattern) {
+    return DegreesAsDots(TagOrEmpty(text, pattern));
+}
+
+// The whole number that starts the text after a marker; nothing without the marker.
+std::optional<long> NumberAfter(const std::string& text, std::string_view marker, std::size_t from = 0) {
+    const std::size_t at = text.find(marker, from);
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<long>(std::trunc(ImporterVal(std::string_view(text).substr(at + marker.size()))));
+}
+
+const std::regex& TargetHeightPattern() {
+    static const std::regex re = Pattern(",Pogo from [^ ]+ of {[^(]+}(M),");
+    return re;
+}
+
+std::string DistanceTag(const std::string& text) {
+    static const std::regex horizontal = Pattern(",Horiz {[^(]+}");
+    static const std::regex slope = Pattern(",Slope {[^(]+}");
+    if (auto found = TagOf(text, horizontal)) return *found;
+    return TagOrEmpty(text, slope);
+}
+
+std::vector<std::string> CommaFields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == ',')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// The listing in the input grid and the passes over it.
+class AscListing {
+public:
+    explicit AscListing(ImportContext& ctx) : ctx_(ctx), grid_(ctx.grdIN) {}
+
+    void ExtractNumbers() {
+        vn::Guarded("ExtractNumbers", ErrExtractNumbers, [&] {
+            const int open = grid_.FindRow(kSectionMark, 1, 0);
+            if (open < 0) return;
+            const int close = grid_.FindRow(kSectionMark, open + 1, 0);
+            const int last = close < 0 ? grid_.Rows() - 1 : close - 1;
+            for (int row = open + 1; row <= last; ++row) numberRow(row);
+        });
+    }
+
+    void DoStations() {
+        vn::Guarded("DoStations", ErrDoStations, [&] {
+            static const std::regex station =
+                Pattern("STATION {[^ ]+} [^,]+,{[^(]+}[^,]+,{[^(]+}[^,]+,{[^(]+}[^,]+");
+            for (int row = 1; row < grid_.Rows(); ++row) {
+                const std::string text = grid_.TextMatrix(row, 0);
+                if (text.find_first_not_of(' ') != text.find("STATION")) continue;
+                std::smatch match;
+                if (!std::regex_search(text, match, station)) continue;
+                std::string name = match[1], code, east = match[2], north = match[3], height = match[4];
+                ctx_.out.AddStnInfo(name, code);
+                ctx_.out.AddCoords(east, north, height);
+            }
+        });
+    }
+
+    void DoStrings() {
+        vn::Guarded("DoStrings", ErrDoStrings, [&] {
+            const int index = grid_.FindRow("string index:", 0, 0);
+            if (index < 0) return;
+            const int close = grid_.FindRow(kSectionMark, index + 3, 0);
+            const int last = close < 0 ? grid_.Rows() - 1 : close - 1;
+            int stringNumber = 1;
+            for (int row = index + 2; row <= last; ++row) {
+                const std::string text = grid_.TextMatrix(row, 0);
+                if (auto first = NumberAfter(text, "),- in ")) tagString(*first, stringNumber++);
+            }
+        });
+    }
+
+    void ExtractData() {
+        vn::Guarded("ExtractData", ErrExtractData, [&] {
+            static const std::regex record = Pattern("),{.+} in {[0-9]+}");
+            const int index = grid_.FindRow("seqential index:", 0, 0);
+            if (index < 0) return;
+            const int close = grid_.FindRow(kSectionMark, index + 2, 0);
+            const int last = close < 0 ? grid_.Rows() - 1 : close;
+            for (int row = index + 2; row <= last; ++row) {
+                const std::string text = grid_.TextMatrix(row, 0);
+                std::smatch match;
+                if (!std::regex_search(text, match, record)) continue;
+                dispatch(row, match[1], std::stol(match[2]));
+            }
+        });
+    }
+
+    // Each set-up's backsight correction moves onto the rows observed from it.
+    void LSUpdateSetupHA(int firstOutputRow) {
+        vn::Guarded("LSUpdateSetupHA", ErrLSUpdateSetupHA, [&] {
+            vn::grid::Grid& out = ctx_.out.grid();
+            const int haPlus = out.ColIndex("HA+");
+            if (haPlus < 0) return;
+            const int end = ctx_.out.CurrentRow() + 1;
+            for (int row = std::max(firstOutputRow, out.FixedRows()); row < end; ++row) {
+                if (!out.IsSubTotal(row) || out.TextView(row, 0) != "SETUP") continue;
+                const std::string correction = out.TextMatrix(row, haPlus);
+                out.SetTextMatrix(row, haPlus, "1");
+                if (correction.empty()) continue;
+                const int subtreeEnd = std::min(out.NodeSubtreeEnd(row), end);
+                for (int observed = row + 1; observed < subtreeEnd; ++observed)
+                    out.SetTextMatrix(observed, haPlus, correction);
+            }
+        });
+    }
+
+private:
+    // Content of the entity numbered n; nothing when no row carries that number.
+    std::optional<std::string> entity(long n) const {
+        auto found = rowOfNumber_.find(n);
+        if (found == rowOfNumber_.end()) return std::nullopt;
+        return grid_.TextMatrix(found->second, 0);
+    }
+    std::optional<int> entityRow(long n) const {
+        auto found = rowOfNumber_.find(n);
+        return found == rowOfNumber_.end() ? std::nullopt : std::optional<int>(found->second);
+    }
+    // A reference chain may loop; it never needs more steps than there are entities.
+    std::size_t mostSteps() const { return rowOfNumber_.size() + 1; }
+
+    void numberRow(int row) {
+        std::string line = grid_.TextMatrix(row, 0);
+        if (line.empty()) return;
+        const long number = static_cast<long>(std::trunc(ImporterVal(line)));
+        grid_.SetRowData(row, vn::grid::GridValue(static_cast<double>(number)));
+        rowOfNumber_.emplace(number, row);
+        underscoreDescriptions(line, row);
+        const std::size_t colon = line.find(':');
+        grid_.SetTextMatrix(row, 0, colon == std::string::npos ? line : line.substr(colon + 1));
+    }
+
+    void underscoreDescriptions(std::string& line, int row) {
+        for (std::size_t at = line.find("Descr \""); at != std::string::npos;
+             at = line.find("Descr ", at + 1)) {
+            const std::size_t start = at + 7;
+            const std::size_t close = start <= line.size() ? line.find('"', start) : std::string::npos;
+            if (close == std::string::npos)
+                vn::Raise(ErrExtractNumbers, "line " + std::to_string(row + 1) + " of " + ctx_.source +
+                                                 ": a description has no closing double quote");
+            for (std::size_t i = start; i < close; ++i)
+                if (line[i] == ' ') line[i] = '_';
+        }
+    }
+
+    // The point at one end of a string element: the number before "->" (start) or
+    // after it (end), in ",descr @" and failing that in ", (" (where a computed
+    // point stands for the point it was computed from).
+    std::optional<int> elementEnd(const std::string& element, bool atEnd) const {
+        auto number = [&](std::string_view marker) -> std::optional<long> {
+            const std::size_t at = element.find(marker);
+            if (at == std::string::npos) return std::nullopt;
+            if (!atEnd) return NumberAfter(element, marker);
+            return NumberAfter(element, "->", at + marker.size());
+        };
+        if (auto n = number(",descr @"))
+            if (auto row = entityRow(*n)) return row;
+        auto n = number(", (");
+        if (!n) return std::nullopt;
+        auto row = entityRow(*n);
+        if (row) {
+            if (auto from = NumberAfter(grid_.TextMatrix(*row, 0), ",comp from &"))
+                if (auto computed = entityRow(*from)) return computed;
+        }
+        return row;
+    }
+
+    void tagPoint(std::optional<int> row, const std::string& description, int stringNumber,
+                  const std::string& attribute) {
+        if (!row || description.empty()) return;
+        std::string content = grid_.TextMatrix(*row, 0);
+        const std::string quoted = "\"" + description + "\"";
+        const std::size_t at = content.find(quoted);
+        if (at == std::string::npos) return;
+        content.replace(at, quoted.size(),
+                        "\"" + description + "(" + std::to_string(stringNumber) + ") " + attribute + "\"");
+        grid_.SetTextMatrix(*row, 0, content);
+    }
+
+    std::string attributeOf(const std::string& element) const {
+        const std::size_t at = element.find(",ATTR[");
+        if (at == std::string::npos) return {};
+        const std::size_t close = element.find(']', at + 6);
+        if (close == std::string::npos)
+            vn::Raise(ErrDoStrings,
+                      "a string element of " + ctx_.source + " has no \"]\" after its attribute");
+        return element.substr(at + 6, close - at - 6);
+    }
+
+    void tagString(long firstElement, int stringNumber) {
+        std::optional<std::string> element = entity(firstElement);
+        for (std::size_t step = 0; element && step < mostSteps(); ++step) {
+            const std::size_t open = element->find('"');
+            const std::size_t close = open == std::string::npos ? open : element->find('"', open + 1);
+            const std::string description =
+                close == std::string::npos ? std::string() : element->substr(open + 1, close - open - 1);
+            const std::string attribute = attributeOf(*element);
+            tagPoint(elementEnd(*element, false), description, stringNumber, attribute);
+            if (auto next = NumberAfter(*element, ",next @")) {
+                element = entity(*next);
+                continue;
+            }
+            tagPoint(elementEnd(*element, true), description, stringNumber, attribute);
+            return;
+        }
+    }
+
+    void dispatch(int row, const std::string& kind, long n) {
+        static const std::set<std::string> control = {"20", "21", "31"};
+        static const std::set<std::string> points = {"24", "25", "34", "35", "28", "2A", "38"};
+        static const std::set<std::string> ignored = {"0", "1", "2", "8"};
+        if (control.count(kind)) return LSAddControl(n);
+        if (points.count(kind)) return LSAddPoint(n);
+        if (ignored.count(kind) || !reportedKinds_.insert(kind).second) return;
+        VN5::ShowMessage("unknown case " + kind, vb::OKOnly);
+        WarnAtRow(ctx_, row,
+                  "the record kind " + Quoted(kind) + " is not known; records of that kind are left out");
+    }
+
+    void LSAddControl(long n) {
+        vn::Guarded("LSAddControl", ErrLSAddControl, [&] {
+            static const std::regex at = Pattern("AT {[^,]+},");
+            static const std::regex instrument = Pattern(",Inst {[^(]+}(M),");
+            static const std::regex correction = Pattern(",ROCORRN {[^,]+},");
+            static const std::regex coords = Pattern(",coords @{[^,]+},");
+            static const std::regex observed = Pattern(",RO CTRL {[^,]+},");
+            static const std::regex horizontal = Pattern(",HA {[^(]+}");
+            static const std::regex vertical = Pattern(",VA {[^(]+}");
+            const std::optional<std::string> content = entity(n);
+            if (!content) return;
+            std::string code;
+            if (auto station = TagOf(*content, at)) {
+                std::string height = TagOrEmpty(*content, instrument);
+                ctx_.out.AddSetup(*station, height, code);
+                auto backsight = TagOf(*content, correction);
+                if (backsight && *backsight != "????") {
+                    std::string label = "HA+", value = DegreesAsDots(*backsight);
+                    ctx_.out.AddDataItem(label, value);
+                }
+                if (TagOf(*content, coords)) addCoords(LSGetCoords(*content));
+            } else if (auto point = TagOf(*content, observed)) {
+                std::string target = TagOrEmpty(*content, TargetHeightPattern());
+                std::string ha = AngleTag(*content, horizontal), va = AngleTag(*content, vertical);
+                std::string distance = DistanceTag(*content);
+                ctx_.out.AddRO(*point, code);
+                ctx_.out.AddRawData(ha, va, distance, target);
+            }
+        });
+    }
+
+    void LSAddPoint(long n) {
+        vn::Guarded("LSAddPoint", ErrLSAddPoint, [&] {
+            static const std::regex bracketed("\\[[0-9]+\\]");
+            static const std::regex pointName = Pattern(",PT {[^,]+},");
+            const std::optional<std::string> content = entity(n);
+            if (!content) return;
+            const std::string joined = followMoreAt(*content);
+            const std::string raw = LSGetRawData(joined);
+            std::string coordinates = LSGetCoords(joined);
+            const std::string plain = std::regex_replace(*content, bracketed, "");
+            std::string point = TagOrEmpty(plain, pointName), code;
+            ctx_.out.AddPoint(point, code);
+            if (raw.size() > 4) {
+                std::vector<std::string> f = CommaFields(raw);
+                ctx_.out.AddRawData(f[1], f[2], f[3], f[0]);
+            }
+            if (coordinates.size() > 4) {
+                std::string label = "373839";
+                ctx_.out.AddDataItem(label, coordinates);
+            }
+            addCodes(plain);
+        });
+    }
+
+    // The text with each "more at n" replaced by the content of entity n.
+    std::string followMoreAt(std::string text) const {
+        static const std::regex moreAt = Pattern("more at {[0-9]+}");
+        std::smatch match;
+        for (std::size_t step = 0; step < mostSteps() && std::regex_search(text, match, moreAt); ++step) {
+            const std::string continuation = entity(std::stol(match[1])).value_or(std::string());
+            text.replace(match.position(0), match.length(0), continuation);
+        }
+        return text;
+    }
+
+    // Every description of the point and its continuations, as one code list.
+    void addCodes(std::string text) {
+        static const std::regex description("Descr \"([^\"]+)\"");
+        static const std::regex moreAt = Pattern("more at {[0-9]+}");
+        std::string codes;
+        for (std::size_t step = 0; step < mostSteps(); ++step) {
+            for (std::sregex_iterator it(text.begin(), text.end(), description), end; it != end; ++it)
+                codes += "," + (*it)[1].str();
+            std::smatch match;
+            if (!std::regex_search(text, match, moreAt)) break;
+            std::optional<std::string> next = entity(std::stol(match[1]));
+            if (!next) break;
+            text = *next;
+        }
+        std::string label = "4", value = codes.empty() ? codes : codes.substr(1);
+        ctx_.out.AddDataItem(label, value);
+    }
+
+    void addCoords(const std::string& coordinates) {
+        std::vector<std::string> f = CommaFields(coordinates);
+        f.resize(3);
+        ctx_.out.AddCoords(f[0], f[1], f[2]);
+    }
+
+    std::string LSGetCoords(std::string text) const {
+        return vn::Guarded("LSGetCoords", ErrLSGetCoords, [&] {
+            static const std::regex coordsAt = Pattern("coords @{[0-9]+}");
+            static const std::regex station = Pattern("{STATION}");
+            static const std::regex stationCoords = Pattern(",{[^(]+}(M),{[^(]+}(M),{[^(]+}(M),");
+            static const std::regex pointCoords = Pattern("E {[^,]+},N {[^,]+},HT {[^(]+}(");
+            if (auto n = TagOf(text, coordsAt))
+                if (auto target = entity(std::stol(*n))) text = *target;
+            const std::regex& pattern = std::regex_search(text, station) ? stationCoords : pointCoords;
+            std::smatch match;
+            std::string result = std::regex_search(text, match, pattern)
+                                     ? match[1].str() + "," + match[2].str() + "," + match[3].str()
+                                     : std::string("0,0,-999");
+            ReplaceAll(result, "???", "-999");
+            return result;
+        });
+    }
+
+    ImportContext& ctx_;
+    vn::grid::Grid& grid_;
+    std::unordered_map<long, int> rowOfNumber_;
+    std::set<std::string> reportedKinds_;
+};
+
+} // namespace
+
+std::string LandScapePattern(std::string_view pattern) {
+    std::string re;
+    bool inSet = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            re += c;
+            re += pattern[++i];
+        } else if (inSet) {
+            re += c;
+            inSet = c != ']';
+        } else if (c == '[') {
+            re += c;
+            inSet = true;
+        } else if (c == '{' || c == '}') {
+            re += c == '{' ? '(' : ')';
+        } else if (std::string_view("()?*|$^").find(c) != std::string_view::npos) {
+            re += '\\';
+            re += c;
+        } else {
+            re += c;
+        }
+    }
+    return re;
+}
+
+std::string LSGetRawData(std::string_view view) {
+    return vn::Guarded("LSGetRawData", ErrLSGetRawData, [&] {
+        static const std::regex horizontal = Pattern(",HA {[^(]+}");
+        static const std::regex vertical = Pattern(",VA {[^(]+}");
+        const std::string text(view);
+        return TagOrEmpty(text, TargetHeightPattern()) + "," + AngleTag(text, horizontal) + "," +
+               AngleTag(text, vertical) + "," + DistanceTag(text) + ",";
+    });
+}
+
+bool LS2VN5(ImportContext& ctx, const std::string& source) {
+    return vn::Guarded("LS2VN5", ErrLS2VN5, [&] {
+        LoadTextInto(ctx.grdIN, source, '\t');
+        const int firstOutputRow = ctx.out.CurrentRow();
+        AscListing listing(ctx);
+        listing.ExtractNumbers();
+        listing.DoStations();
+        listing.DoStrings();
+        listing.ExtractData();
+        listing.LSUpdateSetupHA(firstOutputRow);
+        return true;
+    });
+}
+
+} // namespace importer

@@ -1,0 +1,145 @@
+// The LandScape ASC listing (mode 110): stations, set-ups with their backsight
+// correction moved onto the rows observed from them, control observations, and
+// detail points whose codes carry their string number and attribute.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "HeadlessRun.h"
+#include "ImporterFixture.h"
+#include "readers/LandScapeAscReader.h"
+
+namespace importer {
+namespace {
+
+using test::RowCells;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(vn::test::TestDataPath("importer/" + name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class LandScapeAscReaderTest : public test::ReaderFixture {};
+
+TEST_F(LandScapeAscReaderTest, ListingBecomesStationsSetupsAndCodedShots) {
+    const std::string kerb = "KERB_LINE(1) W=0.1";
+    const std::string backsight = "0.10'00\"";
+    const std::vector<RowCells> expected = {
+        {{"kind", "STNINFO"}, {"5", "ST1"}, {"38", "1000.000"}, {"37", "2000.000"}, {"39", "50.000"}},
+        {{"kind", "STNINFO"}, {"5", "ST2"}, {"38", "1100.000"}, {"37", "2000.000"}, {"39", "???"}},
+        {{"kind", "SETUP"},
+         {"5", "ST1"},
+         {"6", "1.550"},
+         {"HA+", "1"},
+         {"38", "1000.000"},
+         {"37", "2000.000"},
+         {"39", "50.000"}},
+        // Horizontal distance before slope; the correction reaches the control row.
+        {{"kind", "CONTROL"},
+         {"5", "ST2"},
+         {"6", "1.300"},
+         {"7", "090.00'00\""},
+         {"8", "089.30'00\""},
+         {"9", "100.000"},
+         {"HA+", backsight}},
+        // Two "more at" continuations: all three entities' descriptions, in order.
+        {{"5", "101"},
+         {"4", kerb + ",TREE,LIGHT_POST"},
+         {"6", "1.500"},
+         {"7", "010.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "12.345"},
+         {"373839", "1010.000,2005.000,49.500"},
+         {"HA+", backsight}},
+        // No coordinates: 0,0,-999.
+        {{"5", "102"},
+         {"4", kerb},
+         {"7", "020.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "5.000"},
+         {"373839", "0,0,-999"},
+         {"HA+", backsight}},
+        // The string's end point; "[2]" leaves the name; a "???" height is -999.
+        {{"5", "103"}, {"4", kerb}, {"373839", "1.000,2.000,-999"}, {"HA+", backsight}},
+        // An unknown backsight correction: the set-up still gets "1", its shots nothing.
+        {{"kind", "SETUP"}, {"5", "ST2"}, {"6", "1.600"}, {"HA+", "1"}},
+        {{"5", "104"},
+         {"4", "TREE"},
+         {"7", "045.00'00\""},
+         {"8", "090.00'00\""},
+         {"9", "7.000"},
+         {"373839", "0,0,-999"}},
+    };
+    EXPECT_EQ(Import("survey.asc", Fixture("survey.asc"), 110), expected);
+    // The unknown kind is reported once, though two records carry it.
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "unknown case 7Z");
+}
+
+TEST_F(LandScapeAscReaderTest, ListingWithoutIndexesGivesStationsOnly) {
+    const std::string text = test::JobText({
+        "title",
+        "==========",
+        "1: STATION ST1 known,1.000(M),2.000(M),3.000(M),",
+        "2: OBS,PT 5,Descr \"A B\"",
+        "==========",
+    });
+    const std::vector<RowCells> expected = {
+        {{"kind", "STNINFO"}, {"5", "ST1"}, {"38", "1.000"}, {"37", "2.000"}, {"39", "3.000"}},
+    };
+    EXPECT_EQ(Import("plain.asc", text, 110), expected);
+}
+
+TEST_F(LandScapeAscReaderTest, DescriptionWithoutClosingQuoteFailsAndNamesTheLine) {
+    const std::string text = test::JobText({"title", "==========", "1: OBS,PT 5,Descr \"KERB", "=========="});
+    std::string grid = NewRawGrid();
+    control.SetGridOutFile(grid);
+    std::int32_t mode = 110;
+    EXPECT_FALSE(control.LoadFile(Write("bad.asc", text), mode));
+    EXPECT_NE(LogText().find("line 3"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("closing double quote"), std::string::npos) << LogText();
+}
+
+TEST_F(LandScapeAscReaderTest, ReferenceLoopsEnd) {
+    // A point that continues into itself and a string whose elements point at each other.
+    const std::string text = test::JobText({
+        "title",
+        "==========",
+        "1: OBS,PT 7,Descr \"A\",more at 1",
+        "2: Descr \"A\",descr @1->1,next @3",
+        "3: Descr \"A\",descr @1->1,next @2",
+        "==========",
+        "string index:",
+        "----",
+        "(A),- in 2",
+        "==========",
+        "seqential index:",
+        "----",
+        "(pt),24 in 1",
+        "==========",
+    });
+    const std::vector<RowCells> rows = Import("loop.asc", text, 110);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("5"), "7");
+}
+
+TEST(LandScapeRawData, FieldsInOrderAndDegreeMarks) {
+    struct Case {
+        const char* text;
+        const char* fields;
+    } const cases[] = {
+        {"", ",,,,"},
+        {",Pogo from top of 1.2(M),HA 1\xF8"
+         "02'03\"(DMS),VA 90\xC3\xB8"
+         "00'00\"(DMS),Slope 4.5(M),",
+         "1.2,1.02'03\",90.00'00\",4.5,"},
+        {",Horiz 3.0(M),Slope 3.1(M),", ",,,3.0,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LSGetRawData(c.text), c.fields) << c.text;
+}
+
+} // namespace
+} // namespace importer
