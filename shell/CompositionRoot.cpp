@@ -3,6 +3,7 @@
 
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
+#include "AtsWiring.h"
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "ComputationsRun.h"
@@ -203,6 +204,7 @@ void CompositionRoot::RegisterCommands() {
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
+    WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     RegisterGridsWindowCommands(table);

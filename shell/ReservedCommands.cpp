@@ -44,7 +44,7 @@ constexpr std::string_view kResetNames =
     ",batters,brk,close,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
     "radivovavovida,import,importdgn,importdwg,importvn5,importstn,loadcad,mru,new,nobrk,nodtm,open,opendgn,"
     "opendwg,opentitle,rebuild,reprocess,revert,reverse,save,saveas,titleblock,tooldeltri,toolelevationfly,"
-    "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,";
+    "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,startats,";
 constexpr std::string_view kNoUndoNames =
     ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dcopy,dtm,emailsupport,export,exportdgn,exportgenio,"
     "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,"

@@ -1,0 +1,79 @@
+#include "AtsWiring.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <filesystem>
+
+#include "AnswerQueue.h"
+#include "AtsCommands.h"
+#include "CADctrlWidget.h"
+#include "DrawingGeneration.h"
+#include "ProjectLifecycle.h"
+#include "ReprocessStages.h"
+#include "frmGrids.h"
+
+namespace {
+
+void WaitYielding(int ms) {
+    if (vn::ui::IsHeadless()) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+vn::compute::AtsRecorderHost RecorderHost(frmGrids& grids, ProjectLifecycle& project, cad::CADctrlWidget& cad,
+                                          QWidget* window) {
+    vn::compute::AtsRecorderHost host;
+    host.verifyRawColumns = [&grids] { grids.VerifyStandardRAWCols(true, true); };
+    host.newRawRow = [&grids] {
+        const int row = grids.gridRAW.Rows();
+        grids.gridRAW.SetRows(row + 1);
+        return row;
+    };
+    host.setRawCell = [&grids](int row, const std::string& key, const std::string& text) {
+        grids.gridRAW.SetTextMatrix(row, grids.rcol(key, true), text);
+    };
+    host.createPolyline = [&cad](const Qivutils::pt3d& p) {
+        bool closed = false;
+        return cad.CREATEpoly({{p.x, p.y, p.z}}, "CAD", 256, "", closed, "");
+    };
+    host.appendVertex = [&cad](const std::string& handle, const Qivutils::pt3d& p) {
+        cad.appendPoly(handle, {p.x, p.y, p.z});
+    };
+    host.centreView = [&cad](const Qivutils::pt3d& p) { cad.ZoomCentre(p.x, p.y, p.z); };
+    host.reprocessAndZoom = [&grids, &cad] {
+        if (DrawingGeneration* drawing = grids.Drawing()) {
+            ReprocessStage stage;
+            drawing->Reprocess(drawing::RecoordinateShots | drawing::RebuildFeatures | drawing::RedrawAll,
+                               stage);
+        }
+        cad.ZoomFactor(-1);
+    };
+    host.saveProject = [&project](const std::string& path) {
+        project.SaveVN5(path);
+        return std::filesystem::exists(path);
+    };
+    host.showMainWindow = [window](bool shown) {
+        if (window && !vn::ui::IsHeadless()) window->setVisible(shown);
+    };
+    host.regen = [&cad] { cad.Regen(); };
+    host.wait = WaitYielding;
+    host.beep = [] {
+        if (!vn::ui::IsHeadless()) QApplication::beep();
+    };
+    return host;
+}
+
+} // namespace
+
+void WireAts(vn::CommandKeywordTable& table, frmGrids& grids, ProjectLifecycle& project,
+             cad::CADctrlWidget& cad, QWidget* window) {
+    vn::compute::AtsProgram program;
+    program.newSurvey = [&project] { project.NewSurvey(); };
+    program.recorderHost = [&grids, &project, &cad, window] {
+        return RecorderHost(grids, project, cad, window);
+    };
+    vn::compute::RegisterAtsCommands(table, std::move(program), window);
+}
