@@ -51,11 +51,6 @@ bool IsDeleted(const vn::grid::Grid& raw, int row) {
 
 } // namespace
 
-struct frmDiamond::RailPair {
-    Qivutils::pt3d first, second;
-    bool swapped = false;
-};
-
 frmDiamond::frmDiamond(DiamondHost h) : host(std::move(h)) {
     ResetTrolleyGrid();
 }
@@ -127,69 +122,65 @@ void frmDiamond::CreateGeismarFeatures() {
         const bool aligned = host.roads && host.roads->IsHzLoaded();
         rowsWithoutRailPoints = 0;
         for (int row = 1; row < grdDiamond.Rows(); ++row) {
+            const RailPoints rails = ComputeRailPoints(row, aligned);
             const std::string id = grdDiamond.TextMatrix(row, ColID);
-            const CrossSection section =
-                TrolleyCrossSection(NumberAt(row, ColGauge), NumberAt(row, ColCant), NumberAt(row, ColPaddle));
-            const Qivutils::pt3d survey = PointAt(row, ColSurvey);
-            const double bearing = TrackBearingAt(row);
-            RailPair rails;
-            rails.first.z = survey.z - section.depthFirst;
-            rails.second.z = survey.z - section.depthSecond;
-            if (bearing == kNoBearing) {
-                AddStatusLine("Bearing Tolerance Failure at point " + id);
+            if (rails.status == RailPoints::NoBearing) AddStatusLine("Bearing Tolerance Failure at point " + id);
+            if (rails.status == RailPoints::OffAlignment) AddStatusLine("Off the alignment at point " + id);
+            if (rails.status != RailPoints::Found) {
                 ++rowsWithoutRailPoints;
                 continue;
             }
-            if (aligned) {
-                rails.first.x = section.offsetFirst, rails.second.x = section.offsetSecond;
-                if (!railPointsOnAlignment(row, survey, rails)) {
-                    AddStatusLine("Off the alignment at point " + id);
-                    ++rowsWithoutRailPoints;
-                    continue;
-                }
-            } else {
-                rails.first.x = section.offsetFirst, rails.second.x = section.offsetSecond;
-                railPointsAlongBearing(bearing, survey, rails);
-            }
-            writeRailPoints(row, rails);
+            if (aligned) grdDiamond.SetTextMatrix(row, ColChainage, Fixed3(rails.chainage));
+            writeRailPoints(row, rails, aligned);
         }
         grdDiamond.AutoSize(0, kDiamondColumns - 1);
     });
 }
 
-// The rail heads on the normal to the alignment through the survey point; on
-// entry the pair's x holds the cross-section offsets oL and oR.
-bool frmDiamond::railPointsOnAlignment(int row, const Qivutils::pt3d& survey, RailPair& rails) {
-    double chainage = 0, offset = 0, notWanted = vn::roads::kNotWanted;
-    if (!host.roads->QuickGetChnOff(survey.x, survey.y, chainage, offset, notWanted, false)) return false;
-    grdDiamond.SetTextMatrix(row, ColChainage, Fixed3(chainage));
-    rails.swapped = offset > 0;
-    const double sign = rails.swapped ? -1.0 : 1.0;
-    for (Qivutils::pt3d* rail : {&rails.first, &rails.second}) {
-        double z = vn::roads::kNotWanted, b = vn::roads::kNotWanted;
-        if (!host.roads->QuickGetXY(chainage, offset + sign * rail->x, rail->x, rail->y, z, b)) return false;
+// The first rail head lies oL from the prism, the second oR, square to the
+// track: to the right of the track bearing, or along the alignment's normal
+// through the survey point. Until the end the pair's x holds the offsets.
+RailPoints frmDiamond::ComputeRailPoints(int row, bool aligned) const {
+    RailPoints rails;
+    const CrossSection section =
+        TrolleyCrossSection(NumberAt(row, ColGauge), NumberAt(row, ColCant), NumberAt(row, ColPaddle));
+    const Qivutils::pt3d survey = PointAt(row, ColSurvey);
+    const double bearing = TrackBearingAt(row);
+    if (bearing == kNoBearing) return rails.status = RailPoints::NoBearing, rails;
+    rails.left = {section.offsetFirst, 0, survey.z - section.depthFirst};
+    rails.right = {section.offsetSecond, 0, survey.z - section.depthSecond};
+    if (aligned) {
+        if (!railPointsOnAlignment(survey, rails)) rails.status = RailPoints::OffAlignment;
+    } else {
+        for (Qivutils::pt3d* rail : {&rails.left, &rails.right})
+            Qivutils::Polar2D(survey.x, survey.y, bearing + std::numbers::pi / 2, rail->x, rail->x, rail->y);
     }
+    rails.centre = Qivutils::MidPt3D(rails.left, rails.right);
+    return rails;
+}
+
+// With the survey point right of the alignment (offset above 0) the rails lie
+// towards the alignment and their left and right are exchanged.
+bool frmDiamond::railPointsOnAlignment(const Qivutils::pt3d& survey, RailPoints& rails) const {
+    double offset = 0, notWanted = vn::roads::kNotWanted;
+    if (!host.roads->QuickGetChnOff(survey.x, survey.y, rails.chainage, offset, notWanted, false)) return false;
+    const bool swapped = offset > 0;
+    const double sign = swapped ? -1.0 : 1.0;
+    for (Qivutils::pt3d* rail : {&rails.left, &rails.right}) {
+        double z = vn::roads::kNotWanted, b = vn::roads::kNotWanted;
+        if (!host.roads->QuickGetXY(rails.chainage, offset + sign * rail->x, rail->x, rail->y, z, b)) return false;
+    }
+    if (swapped) std::swap(rails.left, rails.right);
     return true;
 }
 
-// The rail heads square to the right of the track bearing from the survey
-// point; on entry the pair's x holds the cross-section offsets oL and oR.
-void frmDiamond::railPointsAlongBearing(double bearing, const Qivutils::pt3d& survey, RailPair& rails) const {
-    const double across = bearing + std::numbers::pi / 2;
-    for (Qivutils::pt3d* rail : {&rails.first, &rails.second})
-        Qivutils::Polar2D(survey.x, survey.y, across, rail->x, rail->x, rail->y);
-}
-
-void frmDiamond::writeRailPoints(int row, const RailPair& rails) {
-    const Qivutils::pt3d& left = rails.swapped ? rails.second : rails.first;
-    const Qivutils::pt3d& right = rails.swapped ? rails.first : rails.second;
-    const Qivutils::pt3d centre = Qivutils::MidPt3D(left, right);
-    grdDiamond.SetTextMatrix(row, ColLeft, Qivutils::Pt3DToCSV(left));
-    grdDiamond.SetTextMatrix(row, ColRight, Qivutils::Pt3DToCSV(right));
-    grdDiamond.SetTextMatrix(row, ColCL, Qivutils::Pt3DToCSV(centre));
-    if (!host.roads || !host.roads->IsHzLoaded()) return;
+void frmDiamond::writeRailPoints(int row, const RailPoints& rails, bool aligned) {
+    grdDiamond.SetTextMatrix(row, ColLeft, Qivutils::Pt3DToCSV(rails.left));
+    grdDiamond.SetTextMatrix(row, ColRight, Qivutils::Pt3DToCSV(rails.right));
+    grdDiamond.SetTextMatrix(row, ColCL, Qivutils::Pt3DToCSV(rails.centre));
+    if (!aligned) return;
     double chainage = 0, offset = 0, notWanted = vn::roads::kNotWanted;
-    const bool found = host.roads->QuickGetChnOff(centre.x, centre.y, chainage, offset, notWanted, false);
+    const bool found = host.roads->QuickGetChnOff(rails.centre.x, rails.centre.y, chainage, offset, notWanted, false);
     grdDiamond.SetTextMatrix(row, ColOffset, found ? Fixed3(offset) : std::string());
 }
 

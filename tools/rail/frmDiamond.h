@@ -63,6 +63,13 @@ struct DiamondHost {
     std::function<void(std::int32_t stages)> reprocess;
 };
 
+// The rail points of a trolley row before they are written as texts.
+struct RailPoints {
+    enum Status { Found, NoBearing, OffAlignment } status = Found;
+    Qivutils::pt3d left, right, centre;
+    double chainage = 0; // on the alignment, when one is loaded
+};
+
 class frmDiamond {
 public:
     explicit frmDiamond(DiamondHost host);
@@ -91,6 +98,8 @@ public:
     // Appends a line to the status box.
     void AddStatusLine(const std::string& line);
 
+    // The rail points of a data row, against the alignment when `aligned`.
+    RailPoints ComputeRailPoints(int row, bool aligned) const;
     // The track bearing at a data row (radians), or kNoBearing.
     double TrackBearingAt(int row) const;
 
@@ -99,10 +108,8 @@ public:
     double NumberAt(int row, int col) const;
 
 private:
-    struct RailPair;
-    bool railPointsOnAlignment(int row, const Qivutils::pt3d& survey, RailPair& rails);
-    void railPointsAlongBearing(double bearing, const Qivutils::pt3d& survey, RailPair& rails) const;
-    void writeRailPoints(int row, const RailPair& rails);
+    bool railPointsOnAlignment(const Qivutils::pt3d& survey, RailPoints& rails) const;
+    void writeRailPoints(int row, const RailPoints& rails, bool aligned);
     void addTrolleyRow(int featureRow, int rawRow);
 };
 
