@@ -32,10 +32,11 @@ std::string ProjectWithTrolleySurvey(const TempAppFolder& folder) {
                            {60, -4, test::PlantedTrack(36.1, 70, 0.3, false, 1000), 20 * second}});
     const std::string staging = folder.root() + "/staging";
     std::filesystem::create_directories(staging);
+    VN5::RestoreFolder(project, staging);
     grids.gridRAW.SaveGrid(staging + "/RAW.GRD");
     grids.gridFeat.SaveGrid(staging + "/FEAT.GRD");
-    VN5::ArchiveFolder(project, staging, "RAW.GRD");
-    VN5::ArchiveFolder(project, staging, "FEAT.GRD");
+    std::filesystem::remove(project);
+    VN5::ArchiveFolder(project, staging);
     return project;
 }
 
