@@ -21,15 +21,7 @@ constexpr double kSecond = std::numbers::pi / (180 * 3600);
 
 class ShuffleTest : public testing::Test {
 protected:
-    void SetUp() override {
-        // Set-up 1 at chainage 20 sees 10 to 44; set-up 2 at chainage 60 sees
-        // 36.1 to 70 and carries a 20" orientation error. Neither sees points
-        // on its far side at the overlap's distances, so the distance match
-        // pairs only the overlap.
-        test::BuildTrackGrids(grids, track,
-                              {{20, -4, test::PlantedTrack(10, 44, 0.3, false), 0},
-                               {60, -4, test::PlantedTrack(36.1, 70, 0.3, false, 1000), 20 * kSecond}});
-    }
+    void SetUp() override { test::BuildTrackGrids(grids, track, test::TwoSetupSurvey(20 * kSecond)); }
     double Orientation(int controlRow) {
         return Qivutils::DMSToRad(grids.gridRAW.TextMatrix(controlRow, std::string_view("HA+")));
     }

@@ -133,6 +133,11 @@ std::string TrolleyAttribute(double gauge, double cant, double paddle) {
     return "Geismar:" + record;
 }
 
+std::vector<SetupObservations> TwoSetupSurvey(double orientationError) {
+    return {{20, -4, PlantedTrack(10, 44, 0.3, false), 0},
+            {60, -4, PlantedTrack(36.1, 70, 0.3, false, 1000), orientationError}};
+}
+
 namespace {
 
 constexpr double kInstrumentHeight = 1.5;

@@ -67,6 +67,12 @@ struct SetupObservations {
     double orientationError = 0;
 };
 
+// Two set-ups beside the track: the first at chainage 20 sees 10 to 44, the
+// second at chainage 60 sees 36.1 to 70 and carries the orientation error.
+// Neither sees points on its far side at the overlap's distances from it, so
+// the orientation check pairs only the overlap.
+std::vector<SetupObservations> TwoSetupSurvey(double orientationError);
+
 // Survey grids holding the observations under "Diamond Features", with each
 // set-up's raw rows (set-up, orientation, shots); the shots are coordinated.
 void BuildTrackGrids(frmGrids& grids, TestTrack& track, const std::vector<SetupObservations>& setups);
