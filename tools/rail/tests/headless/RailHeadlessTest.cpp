@@ -68,6 +68,13 @@ TEST(RailHeadless, TrolleyWindowKeywordsRunFromAScript) {
     EXPECT_NE(run.output.find("Written: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Rail points added: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("calibdiamond: there is no trolley calibration to apply"), std::string::npos);
+    // The four calibration picks, each on a survey point, are shown as their
+    // feature-grid rows (answered headless, in the program log).
+    const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
+    // Rows: the group and string rows, then the first set-up's 114 points from
+    // chainage 10 and the second's from 36.1, 0.3 m apart.
+    EXPECT_NE(log.find("Message [Orlith Varnel]: 10 70 163 213 "), std::string::npos) << log;
+
     // The track-machine file travels in the saved project's work folder.
     const std::string saved = folder.root() + "/saved";
     std::filesystem::create_directories(saved);
