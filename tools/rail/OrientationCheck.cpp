@@ -165,7 +165,10 @@ int RunShuffle(frmDiamond& window) {
     int applied = 0;
     for (;;) {
         const std::vector<SetupGroup> groups = CheckOrientation(window);
-        if (VN5::ShowMessage("Do you want to apply the changes", vb::YesNo) != vb::Yes) return applied;
+        // No is the default: a run without a user (or out of answers) stops
+        // rather than applying corrections for ever.
+        if (VN5::ShowMessage("Do you want to apply the changes", vb::YesNo | vb::DefaultButton2) != vb::Yes)
+            return applied;
         ApplyOrientation(window, groups);
         ++applied;
         const std::int32_t stages = drawing::RecoordinateShots | drawing::RedrawAll | drawing::NewDrawing;

@@ -70,11 +70,12 @@ TEST_F(ShuffleTest, APlantedTwentySecondErrorIsFoundAndCorrected) {
     for (const SetupGroup& group : last) EXPECT_NEAR(group.halfAngleSum / group.counted, 0, 0.5 * kSecond);
 }
 
+// Declined, or with no answer left (No is the default: the loop must end).
 TEST_F(ShuffleTest, DeclinedChangesLeaveTheSurveyAlone) {
     window.Form_Load();
-    messages.answers.push_back(vb::No);
     const std::string before = grids.gridRAW.TextMatrix(ControlRow(2), std::string_view("HA+"));
     window.btnShuffle_Click();
+    ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(grids.gridRAW.TextMatrix(ControlRow(2), std::string_view("HA+")), before);
     EXPECT_NE(window.txtStatus.find("Delta angle at STN2="), std::string::npos);
 }
