@@ -20,14 +20,6 @@ namespace {
 
 using Qivutils::pt3d;
 
-// The set-up row at or above the orientation row: its coordinates are the
-// station's position and its point id names the station.
-int StationRowOf(const frmGrids& grids, int controlRow) {
-    for (int row = controlRow; row >= 1; --row)
-        if (grids.gridRAW.TextMatrix(row, 0) == kKindSetup) return row;
-    return controlRow;
-}
-
 std::vector<SetupGroup> GroupsOf(const frmDiamond& window) {
     std::vector<SetupGroup> groups;
     for (int row = 1; row < window.grdDiamond.Rows(); ++row) {
@@ -104,7 +96,7 @@ bool CompareRow(frmDiamond& window, int row, const pt3d& station, double& angle)
 
 void CheckGroup(frmDiamond& window, SetupGroup& group) {
     frmGrids& grids = *window.host.grids;
-    const int stationRow = StationRowOf(grids, group.controlRow);
+    const int stationRow = group.controlRow;
     const pt3d station = Qivutils::CSVToPt3D(grids.gridRAW.TextMatrix(stationRow, std::string_view("373839")));
     FillDistances(window, group, station);
     for (int row = 1; row < window.grdDiamond.Rows(); ++row) {
@@ -136,10 +128,30 @@ std::vector<SetupGroup> CheckOrientation(frmDiamond& window) {
     return groups;
 }
 
+namespace {
+
+// Turns every orientation row ("CONTROL") of the set-up by the angle: each
+// sets the orientation of the shots after it. False when the set-up has none
+// (its own "HA+" is its scale, not an orientation).
+bool TurnSetup(frmGrids& grids, int setupRow, double angle) {
+    OrlithGrid& raw = grids.gridRAW;
+    const int col = grids.rcol("HA+", true);
+    bool turned = false;
+    for (int row = setupRow + 1; row < raw.Rows() && raw.TextMatrix(row, 0) != kKindSetup; ++row) {
+        if (raw.TextMatrix(row, 0) != kKindControl) continue;
+        const double corrected = OrientationOf(raw, row, col) + angle;
+        raw.SetCell(vn::grid::CellSetting::Data, row, col, row, col, vn::grid::GridValue(corrected));
+        raw.SetTextMatrix(row, col, Qivutils::RadToDMS(corrected, true, 2));
+        turned = true;
+    }
+    return turned;
+}
+
+} // namespace
+
 std::vector<double> ApplyOrientation(frmDiamond& window, const std::vector<SetupGroup>& groups) {
     std::vector<double> applied;
-    OrlithGrid& raw = window.host.grids->gridRAW;
-    const int col = window.host.grids->rcol("HA+", true);
+    frmGrids& grids = *window.host.grids;
     for (const SetupGroup& group : groups) {
         double sum = 0;
         int rows = 0;
@@ -150,12 +162,9 @@ std::vector<double> ApplyOrientation(frmDiamond& window, const std::vector<Setup
         }
         const double mean = rows > 0 ? sum / rows : 0;
         applied.push_back(mean);
-        // Only a control row carries an orientation; a set-up row's HA+ is its scale.
-        if (group.controlRow <= 0 || raw.TextMatrix(group.controlRow, 0) != kKindControl) continue;
-        const double corrected = OrientationOf(raw, group.controlRow, col) + mean;
-        raw.SetCell(vn::grid::CellSetting::Data, group.controlRow, col, group.controlRow, col,
-                    vn::grid::GridValue(corrected));
-        raw.SetTextMatrix(group.controlRow, col, Qivutils::RadToDMS(corrected, true, 2));
+        if (group.controlRow > 0 && mean != 0 && !TurnSetup(grids, group.controlRow, mean))
+            window.AddStatusLine("No orientation to correct at " +
+                                 grids.gridRAW.TextMatrix(group.controlRow, std::string_view("5")));
     }
     return applied;
 }

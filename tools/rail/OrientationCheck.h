@@ -8,7 +8,9 @@
 // reduced into -pi..pi, is the set-up's disagreement at that point: half of it
 // is proposed as the set-up's orientation error (the other set-up holds the
 // other half), and applying the check adds the mean of a set-up's angles
-// (rows without one counting 0) to its orientation correction "HA+".
+// (rows without one counting 0) to the orientation correction "HA+" of each of
+// its orientation rows ("CONTROL"), so that its points turn towards the other
+// set-up's.
 //
 // Columns written (frmDiamond.h): Dist(Stn), Dist(Test), ID_B, ID_C,
 // Coords_D, DistOffset, Correction.

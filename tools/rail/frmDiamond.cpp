@@ -32,15 +32,12 @@ std::string Fixed3(double value) {
     return vb::FormatFixed(value, 3);
 }
 
-// The raw row's set-up in the outline: for a shot row (outline level 0) the
-// nearest node above it, for any other row the nearest node above at a lower
-// level; 0 when there is none.
-int SetupRowOf(const vn::grid::Grid& raw, int rawRow) {
-    const int level = raw.RowOutlineLevel(rawRow);
-    for (int row = rawRow - 1; row >= raw.FixedRows(); --row) {
-        if (!raw.IsSubTotal(row)) continue;
-        if (level == 0 || raw.RowOutlineLevel(row) < level) return row;
-    }
+// The set-up that observed a raw row: the nearest "SETUP" row above it (a
+// shot is the child of the orientation row before it, which is not the
+// set-up); 0 when there is none.
+int SetupRowOf(const frmGrids& grids, int rawRow) {
+    for (int row = rawRow - 1; row >= 1; --row)
+        if (grids.gridRAW.VSFlexgrid().TextView(row, 0) == kKindSetup) return row;
     return 0;
 }
 
@@ -99,7 +96,7 @@ void frmDiamond::addTrolleyRow(int featureRow, int rawRow) {
     grdDiamond.SetTextMatrix(row, ColGauge, vb::NumberText(reading.gauge));
     grdDiamond.SetTextMatrix(row, ColCant, vb::NumberText(reading.cant));
     grdDiamond.SetTextMatrix(row, ColPaddle, vb::NumberText(reading.paddle));
-    const int setup = SetupRowOf(raw, rawRow);
+    const int setup = SetupRowOf(*host.grids, rawRow);
     grdDiamond.SetTextMatrix(row, ColControlRow, setup > 0 ? std::to_string(setup) : std::string());
 }
 

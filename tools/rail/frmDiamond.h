@@ -8,6 +8,7 @@
 // the drawing, writes the track-machine file (WinAlcExport.h) and checks the
 // orientation of the set-ups against each other (OrientationCheck.h).
 //
+// ControlRow: the raw-grid row of the set-up ("SETUP") that observed the point.
 // grdDiamond: 21 columns, column 0 fixed, row 0 the header, one data row per
 // trolley point; points are "x,y,z" texts with three decimals.
 #include "Grid.h"

@@ -80,5 +80,20 @@ TEST_F(ShuffleTest, DeclinedChangesLeaveTheSurveyAlone) {
     EXPECT_NE(window.txtStatus.find("Delta angle at STN2="), std::string::npos);
 }
 
+// A set-up's own "HA+" is its scale: without an orientation row nothing of
+// it is turned, and the status box says so.
+TEST_F(ShuffleTest, ASetupWithoutAnOrientationRowKeepsItsScale) {
+    window.Form_Load();
+    const int setup = ControlRow(2) - 1;
+    grids.gridRAW.SetTextMatrix(ControlRow(2), 0, "CHECK");
+    grids.gridRAW.SetTextMatrix(setup, std::string_view("HA+"), "1.0002");
+    const std::vector<double> applied = ApplyOrientation(window, CheckOrientation(window));
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_NE(applied[1], 0);
+    EXPECT_EQ(grids.gridRAW.TextMatrix(setup, std::string_view("HA+")), "1.0002");
+    EXPECT_NE(window.txtStatus.find("No orientation to correct at STN2"), std::string::npos);
+    EXPECT_NE(Orientation(ControlRow(1)), 0);
+}
+
 } // namespace
 } // namespace vn::rail

@@ -171,7 +171,7 @@ TEST_F(RailPointsOnTrack, DeletedRowsAndRecordlessPointsGetNoRowAndPointsReachTh
     window.Form_Load();
     ASSERT_EQ(window.DataRows(), static_cast<int>(points.size()) - 2);
     EXPECT_EQ(window.grdDiamond.TextMatrix(3, ColID), "T5");
-    EXPECT_EQ(window.grdDiamond.TextMatrix(1, ColControlRow), "3");
+    EXPECT_EQ(window.grdDiamond.TextMatrix(1, ColControlRow), "2");
     const int rawRows = grids.gridRAW.Rows();
     EXPECT_EQ(window.btnAddPoints_Click(), 3 * (window.DataRows() - 2));
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRows, std::string_view("4")), "LRAIL");
