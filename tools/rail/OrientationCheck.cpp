@@ -97,7 +97,8 @@ bool CompareRow(frmDiamond& window, int row, const pt3d& station, double& angle)
 void CheckGroup(frmDiamond& window, SetupGroup& group) {
     frmGrids& grids = *window.host.grids;
     const int stationRow = group.controlRow;
-    const pt3d station = Qivutils::CSVToPt3D(grids.gridRAW.TextMatrix(stationRow, std::string_view("373839")));
+    const pt3d station =
+        Qivutils::CSVToPt3D(grids.gridRAW.TextMatrix(stationRow, std::string_view("373839")));
     FillDistances(window, group, station);
     for (int row = 1; row < window.grdDiamond.Rows(); ++row) {
         if (static_cast<int>(window.NumberAt(row, ColControlRow)) != group.controlRow) continue;
@@ -108,8 +109,8 @@ void CheckGroup(frmDiamond& window, SetupGroup& group) {
         ++group.counted;
     }
     if (group.counted > 0)
-        window.AddStatusLine("Delta angle at " + grids.gridRAW.TextMatrix(stationRow, std::string_view("5")) + "=" +
-                             Qivutils::RadToDMS(group.halfAngleSum / group.counted, true, 2));
+        window.AddStatusLine("Delta angle at " + grids.gridRAW.TextMatrix(stationRow, std::string_view("5")) +
+                             "=" + Qivutils::RadToDMS(group.halfAngleSum / group.counted, true, 2));
 }
 
 // The orientation correction of a raw row: its cell data in radians, else its text.

@@ -42,8 +42,10 @@ DiamondHost HostFor(CADctrl& cad, vn::roads::AlignmentQueries& roads, bool onScr
     host.roads = &roads;
     host.workFolder = [] { return App().strWorkFolder; };
     host.showTextFile = [onScreen](const std::string& path) {
-        if (onScreen) VN5::myNotepad(path);
-        else Feedback("Written: " + path);
+        if (onScreen)
+            VN5::myNotepad(path);
+        else
+            Feedback("Written: " + path);
     };
     host.reprocess = Reprocess;
     return host;
@@ -51,7 +53,8 @@ DiamondHost HostFor(CADctrl& cad, vn::roads::AlignmentQueries& roads, bool onScr
 
 // The status lines a command added, for the command feedback.
 void ReportNewStatus(const frmDiamond& window, std::size_t before) {
-    const std::string added = before <= window.txtStatus.size() ? window.txtStatus.substr(before) : window.txtStatus;
+    const std::string added =
+        before <= window.txtStatus.size() ? window.txtStatus.substr(before) : window.txtStatus;
     std::istringstream lines(added);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -131,8 +134,9 @@ void RegisterRailCommands(CommandKeywordTable& table, CADctrl& cad, vn::roads::A
     });
     table.Register("diamondcalibration", UndoClass::Undoable,
                    [state, &cad](const std::string&) { RunCalibration(cad, state->calibration); });
-    table.Register("calibdiamond", UndoClass::Undoable,
-                   [](const std::string&) { Feedback("calibdiamond: there is no trolley calibration to apply"); });
+    table.Register("calibdiamond", UndoClass::Undoable, [](const std::string&) {
+        Feedback("calibdiamond: there is no trolley calibration to apply");
+    });
 }
 
 } // namespace vn::rail

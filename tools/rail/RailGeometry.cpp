@@ -30,7 +30,8 @@ bool MeanBearingOneWay(const std::vector<Qivutils::pt3d>& points, std::size_t in
     const Qivutils::pt3d& here = points[index];
     double sum = 0;
     int count = 0;
-    for (long k = static_cast<long>(index) + step; k >= 0 && k < static_cast<long>(points.size()); k += step) {
+    for (long k = static_cast<long>(index) + step; k >= 0 && k < static_cast<long>(points.size());
+         k += step) {
         const Qivutils::pt3d& other = points[static_cast<std::size_t>(k)];
         sum += step < 0 ? Qivutils::GetBearing(other.x, other.y, here.x, here.y)
                         : Qivutils::GetBearing(here.x, here.y, other.x, other.y);

@@ -25,14 +25,16 @@ double Millimetres(const std::vector<std::string>& fields, std::size_t index) {
 
 TrolleyReading ReadTrolleyRecord(const std::string& attributeLine) {
     std::string request = "Geismar:";
-    const std::vector<std::string> fields = TabFields(AttributeLine::ExtractAttribute(request, attributeLine));
+    const std::vector<std::string> fields =
+        TabFields(AttributeLine::ExtractAttribute(request, attributeLine));
     return {Millimetres(fields, 2), Millimetres(fields, 8), Millimetres(fields, 14)};
 }
 
 std::vector<std::string> ToleranceFailures(const TrolleyReading& reading, const std::string& pointId) {
     std::vector<std::string> lines;
     if (reading.gauge > kGaugeMax || reading.gauge < kGaugeMin)
-        lines.push_back("Gauge Tolerance Failure (" + vb::NumberText(reading.gauge) + ") at point " + pointId);
+        lines.push_back("Gauge Tolerance Failure (" + vb::NumberText(reading.gauge) + ") at point " +
+                        pointId);
     if (reading.paddle > kPaddleMax)
         lines.push_back("Left Paddle Tolerance Failure (" + vb::NumberText(reading.paddle) + ") at point " +
                         pointId);

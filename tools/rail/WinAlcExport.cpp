@@ -95,7 +95,8 @@ int WriteWinAlcFile(frmDiamond& window, const std::string& path) {
                     ++records;
                     station = std::ceil(chainage / kStationInterval) * kStationInterval - kStationInterval;
                     const double lift = lifts.LiftAt(row, chainage);
-                    window.txtStatus += WinAlcRecord(station, grid.TextMatrix(row, ColOffset), lift, records) + "\r\n";
+                    window.txtStatus +=
+                        WinAlcRecord(station, grid.TextMatrix(row, ColOffset), lift, records) + "\r\n";
                     station += kStationInterval;
                 }
             }

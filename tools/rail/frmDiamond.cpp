@@ -1,15 +1,14 @@
 #include "frmDiamond.h"
 
 #include "AlignmentQueries.h"
-#include "DrawingGeneration.h"
 #include "FieldOrder.h"
+#include "OrientationCheck.h"
 #include "QivGeometry.h"
 #include "RailConstants.h"
 #include "RailGeometry.h"
 #include "TrolleyRecord.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "OrientationCheck.h"
 #include "WinAlcExport.h"
 #include "cad/CADctrl.h"
 #include "frmGrids.h"
@@ -22,9 +21,9 @@ namespace vn::rail {
 namespace {
 
 constexpr const char* kHeaders[kDiamondColumns] = {
-    "",           "ID",         "Survey",     "Gauge",     "Cant",  "Paddle",   "Left",
-    "Right",      "CL",         "CL Chainage", "CL Offset", "Lift",  "Slue",     "ControlRow",
-    "Dist(Stn)",  "Dist(Test)", "ID_B",       "ID_C",      "Coords_D", "DistOffset", "Correction"};
+    "",          "ID",         "Survey",      "Gauge",     "Cant",     "Paddle",     "Left",
+    "Right",     "CL",         "CL Chainage", "CL Offset", "Lift",     "Slue",       "ControlRow",
+    "Dist(Stn)", "Dist(Test)", "ID_B",        "ID_C",      "Coords_D", "DistOffset", "Correction"};
 
 constexpr const char* kTrolleyFeature = "Diamond Features";
 
@@ -92,7 +91,8 @@ void frmDiamond::addTrolleyRow(int featureRow, int rawRow) {
     const int row = grdDiamond.Rows();
     grdDiamond.SetRows(row + 1);
     grdDiamond.SetTextMatrix(row, ColID, id);
-    grdDiamond.SetTextMatrix(row, ColSurvey, host.grids->gridRAW.TextMatrix(rawRow, std::string_view("373839")));
+    grdDiamond.SetTextMatrix(row, ColSurvey,
+                             host.grids->gridRAW.TextMatrix(rawRow, std::string_view("373839")));
     grdDiamond.SetTextMatrix(row, ColGauge, vb::NumberText(reading.gauge));
     grdDiamond.SetTextMatrix(row, ColCant, vb::NumberText(reading.cant));
     grdDiamond.SetTextMatrix(row, ColPaddle, vb::NumberText(reading.paddle));
@@ -121,7 +121,8 @@ void frmDiamond::CreateGeismarFeatures() {
         for (int row = 1; row < grdDiamond.Rows(); ++row) {
             const RailPoints rails = ComputeRailPoints(row, aligned);
             const std::string id = grdDiamond.TextMatrix(row, ColID);
-            if (rails.status == RailPoints::NoBearing) AddStatusLine("Bearing Tolerance Failure at point " + id);
+            if (rails.status == RailPoints::NoBearing)
+                AddStatusLine("Bearing Tolerance Failure at point " + id);
             if (rails.status == RailPoints::OffAlignment) AddStatusLine("Off the alignment at point " + id);
             if (rails.status != RailPoints::Found) {
                 ++rowsWithoutRailPoints;
@@ -160,12 +161,14 @@ RailPoints frmDiamond::ComputeRailPoints(int row, bool aligned) const {
 // towards the alignment and their left and right are exchanged.
 bool frmDiamond::railPointsOnAlignment(const Qivutils::pt3d& survey, RailPoints& rails) const {
     double offset = 0, notWanted = vn::roads::kNotWanted;
-    if (!host.roads->QuickGetChnOff(survey.x, survey.y, rails.chainage, offset, notWanted, false)) return false;
+    if (!host.roads->QuickGetChnOff(survey.x, survey.y, rails.chainage, offset, notWanted, false))
+        return false;
     const bool swapped = offset > 0;
     const double sign = swapped ? -1.0 : 1.0;
     for (Qivutils::pt3d* rail : {&rails.left, &rails.right}) {
         double z = vn::roads::kNotWanted, b = vn::roads::kNotWanted;
-        if (!host.roads->QuickGetXY(rails.chainage, offset + sign * rail->x, rail->x, rail->y, z, b)) return false;
+        if (!host.roads->QuickGetXY(rails.chainage, offset + sign * rail->x, rail->x, rail->y, z, b))
+            return false;
     }
     if (swapped) std::swap(rails.left, rails.right);
     return true;
@@ -177,14 +180,16 @@ void frmDiamond::writeRailPoints(int row, const RailPoints& rails, bool aligned)
     grdDiamond.SetTextMatrix(row, ColCL, Qivutils::Pt3DToCSV(rails.centre));
     if (!aligned) return;
     double chainage = 0, offset = 0, notWanted = vn::roads::kNotWanted;
-    const bool found = host.roads->QuickGetChnOff(rails.centre.x, rails.centre.y, chainage, offset, notWanted, false);
+    const bool found =
+        host.roads->QuickGetChnOff(rails.centre.x, rails.centre.y, chainage, offset, notWanted, false);
     grdDiamond.SetTextMatrix(row, ColOffset, found ? Fixed3(offset) : std::string());
 }
 
 int frmDiamond::btnAddPoints_Click() {
     if (!host.grids) return 0;
     int added = 0;
-    static const std::pair<int, const char*> kCodes[] = {{ColLeft, "LRAIL"}, {ColRight, "RRAIL"}, {ColCL, "CL"}};
+    static const std::pair<int, const char*> kCodes[] = {
+        {ColLeft, "LRAIL"}, {ColRight, "RRAIL"}, {ColCL, "CL"}};
     for (int row = 1; row < grdDiamond.Rows(); ++row) {
         for (const auto& [col, code] : kCodes) {
             if (grdDiamond.TextView(row, col).empty()) continue;

@@ -60,7 +60,7 @@ struct DiamondHost {
     std::function<std::string()> workFolder;
     // Shows a written text file (the text viewer).
     std::function<void(const std::string& path)> showTextFile;
-    // Runs the survey reprocess with the stage flags (default: the grids' drawing generation).
+    // Runs the survey reprocess with the stage flags (none: nothing is reprocessed).
     std::function<void(std::int32_t stages)> reprocess;
 };
 

@@ -1,7 +1,7 @@
 // The orientation check between two set-ups that observed an overlapping
 // stretch of the fixture track, one of them with its orientation 20" out.
-#include "AppGlobals.h"
 #include "OrientationCheck.h"
+#include "AppGlobals.h"
 #include "QivAngles.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
@@ -37,7 +37,8 @@ protected:
     test::TestTrack track;
     vn::test::RecordingCADctrl cad;
     vn::test::RecordingMessageRoutine messages;
-    frmDiamond window{{&grids, &cad, &track, {}, {}, [this](std::int32_t) { grids.DoCoordinateShotsNow(0, false); }}};
+    frmDiamond window{
+        {&grids, &cad, &track, {}, {}, [this](std::int32_t) { grids.DoCoordinateShotsNow(0, false); }}};
 };
 
 TEST_F(ShuffleTest, APlantedTwentySecondErrorIsFoundAndCorrected) {

@@ -1,8 +1,8 @@
 // The rail keywords without a screen: what they register, the words a script
 // gives "diamond", and the calibration picks.
+#include "RailCommands.h"
 #include "AppGlobals.h"
 #include "DiamondCalibration.h"
-#include "RailCommands.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
 #include "RecordingShellServices.h"
@@ -28,7 +28,9 @@ protected:
         App().pGrids = nullptr;
         App().pShell = nullptr;
     }
-    void Run(const std::string& keyword, const std::string& argument = "") { table.Find(keyword)->run(argument); }
+    void Run(const std::string& keyword, const std::string& argument = "") {
+        table.Find(keyword)->run(argument);
+    }
 
     frmLib library;
     frmGrids grids{library};

@@ -1,13 +1,13 @@
 // Rail points of trolley readings: the cross-section, the track bearing, the
 // rows of the trolley grid and the rail points against a fixture track.
 #include "AppGlobals.h"
+#include "FieldOrder.h"
 #include "RailConstants.h"
 #include "RailGeometry.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
 #include "TrackFixture.h"
 #include "TrolleyRecord.h"
-#include "FieldOrder.h"
 #include "VbNumber.h"
 #include "frmDiamond.h"
 #include "frmLib.h"
@@ -33,11 +33,12 @@ TEST(TrolleyCrossSection, LevelTrackAndCantedTrack) {
     // the second lies lower by the gauge times the cant over the hypotenuse.
     const double g = 1.44, c = 0.12;
     const CrossSection canted = TrolleyCrossSection(g, c, 0.004);
-    EXPECT_NEAR(std::hypot(canted.offsetSecond - canted.offsetFirst, canted.depthSecond - canted.depthFirst), g,
-                1e-12);
+    EXPECT_NEAR(std::hypot(canted.offsetSecond - canted.offsetFirst, canted.depthSecond - canted.depthFirst),
+                g, 1e-12);
     EXPECT_NEAR(canted.depthSecond - canted.depthFirst, g * c / std::hypot(1.5, c), 1e-12);
     // The prism's own lever (0.08058328 - paddle, 0.3135498) keeps its length.
-    EXPECT_NEAR(std::hypot(canted.offsetFirst, canted.depthFirst), std::hypot(0.08058328 - 0.004, 0.3135498), 1e-12);
+    EXPECT_NEAR(std::hypot(canted.offsetFirst, canted.depthFirst), std::hypot(0.08058328 - 0.004, 0.3135498),
+                1e-12);
 }
 
 TEST(TrolleyRecordTest, FieldsAndTolerances) {
@@ -53,7 +54,8 @@ TEST(TrolleyRecordTest, FieldsAndTolerances) {
         {1.475, 0.045, {}},
         {1.425, 0, {}},
         {1.476, 0, {"Gauge Tolerance Failure (1.476) at point P"}},
-        {1.424, 0.046,
+        {1.424,
+         0.046,
          {"Gauge Tolerance Failure (1.424) at point P", "Left Paddle Tolerance Failure (0.046) at point P"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ToleranceFailures({c.gauge, 0, c.paddle}, "P"), c.lines) << c.gauge;
@@ -61,7 +63,8 @@ TEST(TrolleyRecordTest, FieldsAndTolerances) {
 
 std::vector<Qivutils::pt3d> AlongBearing(double bearing, const std::vector<double>& distances) {
     std::vector<Qivutils::pt3d> points;
-    for (double d : distances) points.push_back({100 + d * std::sin(bearing), 200 + d * std::cos(bearing), 0});
+    for (double d : distances)
+        points.push_back({100 + d * std::sin(bearing), 200 + d * std::cos(bearing), 0});
     return points;
 }
 
@@ -113,7 +116,8 @@ TEST_P(RailPointsOnTrack, OffsetsAndLiftsEqualThePlantedOnes) {
     ASSERT_EQ(window.DataRows(), static_cast<int>(points.size()));
     EXPECT_EQ(window.rowsWithoutRailPoints, 2);
     EXPECT_NE(window.txtStatus.find("Bearing Tolerance Failure at point T1\r\n"), std::string::npos);
-    EXPECT_TRUE(window.txtStatus.ends_with("Bearing Tolerance Failure at point T" + std::to_string(points.size())));
+    EXPECT_TRUE(
+        window.txtStatus.ends_with("Bearing Tolerance Failure at point T" + std::to_string(points.size())));
     for (int row = 2; row < window.DataRows(); ++row) {
         const PlantedPoint& p = points[static_cast<std::size_t>(row - 1)];
         const Expected expected = ExpectedFromSurvey(track, p, window.PointAt(row, ColSurvey));
@@ -132,7 +136,8 @@ TEST_P(RailPointsOnTrack, OffsetsAndLiftsEqualThePlantedOnes) {
         EXPECT_LT(ol, orr) << p.id;
         EXPECT_NEAR(std::hypot(orr - ol, rails.right.z - rails.left.z), p.gauge, 1e-6) << p.id;
         EXPECT_EQ(window.grdDiamond.TextMatrix(row, ColOffset), vb::FormatFixed(o, 3)) << p.id;
-        EXPECT_EQ(window.grdDiamond.TextMatrix(row, ColChainage), vb::FormatFixed(expected.chainage, 3)) << p.id;
+        EXPECT_EQ(window.grdDiamond.TextMatrix(row, ColChainage), vb::FormatFixed(expected.chainage, 3))
+            << p.id;
     }
 }
 
@@ -175,7 +180,8 @@ TEST_F(RailPointsOnTrack, DeletedRowsAndRecordlessPointsGetNoRowAndPointsReachTh
     const int rawRows = grids.gridRAW.Rows();
     EXPECT_EQ(window.btnAddPoints_Click(), 3 * (window.DataRows() - 2));
     EXPECT_EQ(grids.gridRAW.TextMatrix(rawRows, std::string_view("4")), "LRAIL");
-    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRows, std::string_view("373839")), window.grdDiamond.TextMatrix(2, ColLeft));
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRows, std::string_view("373839")),
+              window.grdDiamond.TextMatrix(2, ColLeft));
     window.btnCopyToCad_Click();
     EXPECT_EQ(std::count(cad.calls.begin(), cad.calls.end(), "CREATEpoly CAD"), 3);
 }

@@ -33,7 +33,8 @@ TestTrack::TestTrack() {
 
 double TestTrack::BearingAt(double c) const {
     if (c <= kStraight) return kStartBearing;
-    if (c <= kStraight + kTransition) return kStartBearing + (c - kStraight) * (c - kStraight) / (2 * kTransitionRL);
+    if (c <= kStraight + kTransition)
+        return kStartBearing + (c - kStraight) * (c - kStraight) / (2 * kTransitionRL);
     return kStartBearing + kTransition / (2 * kRadius) + (c - kStraight - kTransition) / kRadius;
 }
 
@@ -85,9 +86,12 @@ bool TestTrack::QuickGetVRT(double c, double& z, double&) {
 
 bool TestTrack::CurrentRadius(double c, double& radius) {
     if (c < 0 || c >= Length()) return false;
-    if (c < kStraight || c == kStraight) radius = vn::roads::kStraightRadius;
-    else if (c < kStraight + kTransition) radius = kTransitionRL / (c - kStraight);
-    else radius = kRadius;
+    if (c < kStraight || c == kStraight)
+        radius = vn::roads::kStraightRadius;
+    else if (c < kStraight + kTransition)
+        radius = kTransitionRL / (c - kStraight);
+    else
+        radius = kRadius;
     return true;
 }
 
@@ -157,14 +161,16 @@ void SetRaw(frmGrids& grids, int row, const char* key, const std::string& text) 
 
 // A shot of the prism from the station: horizontal angle (the true bearing,
 // the orientation being 0), zenith angle and slope distance.
-void AddShot(frmGrids& grids, const Qivutils::pt3d& station, const Qivutils::pt3d& prism, const std::string& id) {
+void AddShot(frmGrids& grids, const Qivutils::pt3d& station, const Qivutils::pt3d& prism,
+             const std::string& id) {
     const int row = AddRawRow(grids, "", 0, false);
     const double plan = Qivutils::Dist2D(station.x, station.y, prism.x, prism.y);
     const double dz = prism.z - (station.z + kInstrumentHeight);
     SetRaw(grids, row, "5", id);
     SetRaw(grids, row, "4", "Diamond");
     SetRaw(grids, row, "6", "0.000");
-    SetRaw(grids, row, "7", Qivutils::RadToDMS(Qivutils::GetBearing(station.x, station.y, prism.x, prism.y), true, 4));
+    SetRaw(grids, row, "7",
+           Qivutils::RadToDMS(Qivutils::GetBearing(station.x, station.y, prism.x, prism.y), true, 4));
     SetRaw(grids, row, "8", Qivutils::RadToDMS(std::atan2(plan, dz), true, 4));
     SetRaw(grids, row, "9", vb::FormatFixed(std::hypot(plan, dz), 6));
 }

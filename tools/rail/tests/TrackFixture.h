@@ -50,7 +50,8 @@ struct PlantedPoint {
 // varying along the track (the same for every pass over it), and
 // gauge and paddle varying from point to point; the cant follows the
 // transition onto the arc; ids from `firstId`.
-std::vector<PlantedPoint> PlantedTrack(double from, double to, double spacing, bool prismRight, int firstId = 1);
+std::vector<PlantedPoint> PlantedTrack(double from, double to, double spacing, bool prismRight,
+                                       int firstId = 1);
 
 // The prism position that gives the planted point.
 Qivutils::pt3d PrismPosition(TestTrack& track, const PlantedPoint& point);

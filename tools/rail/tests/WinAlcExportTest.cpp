@@ -1,8 +1,8 @@
 // The track-machine file: the record layout and the station walk, against
 // records built by hand from the format's rules.
-#include "TrackFixture.h"
-#include "TempFolder.h"
 #include "WinAlcExport.h"
+#include "TempFolder.h"
+#include "TrackFixture.h"
 #include "VbNumber.h"
 #include "frmDiamond.h"
 
@@ -19,8 +19,10 @@ TEST(WinAlcRecordTest, FieldsAndExponents) {
     EXPECT_EQ(ExponentText(1), "1.000e+000");
     EXPECT_EQ(ExponentText(-0.012), "-1.200e-002");
     EXPECT_EQ(ExponentText(0), "0.000e+000");
-    EXPECT_EQ(WinAlcRecord(15, "0.004", -0.012, 1), "15.000   4.000e-003 -1.200e-002  1.000e+000   0.000e+00");
-    EXPECT_EQ(WinAlcRecord(1230, "", 0.0215, 12), "1230.000               2.150e-002  1.200e+001   0.000e+00");
+    EXPECT_EQ(WinAlcRecord(15, "0.004", -0.012, 1),
+              "15.000   4.000e-003 -1.200e-002  1.000e+000   0.000e+00");
+    EXPECT_EQ(WinAlcRecord(1230, "", 0.0215, 12),
+              "1230.000               2.150e-002  1.200e+001   0.000e+00");
 }
 
 std::string Read(const std::string& path) {
@@ -65,25 +67,35 @@ TEST_P(WinAlcFile, RecordsEveryFiveMetres) {
                               c.records + "========== EndOfTab ==========\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walks, WinAlcFile,
-    testing::Values(
-        Case{"Forward", {12.3, 16.8, 21.4}, true,
-             "15.000  -1.100e-002  1.500e-002  1.000e+000   0.000e+00\r\n"
-             "20.000   4.000e-003  1.500e-002  2.000e+000   0.000e+00\r\n"},
-        Case{"Backward", {21.4, 16.8, 12.3}, true,
-             "15.000  -1.100e-002  1.500e-002  1.000e+000   0.000e+00\r\n"
-             "20.000   4.000e-003  1.500e-002  2.000e+000   0.000e+00\r\n"},
-        Case{"NoAlignment", {12.3, 16.8, 21.4}, false,
-             "15.000  -1.100e-002  0.000e+000  1.000e+000   0.000e+00\r\n"
-             "20.000   4.000e-003  0.000e+000  2.000e+000   0.000e+00\r\n"},
-        Case{"SingleRow", {12.3}, true, ""},
-        Case{"ExactlyOnTheStart", {10, 15, 15.5}, true,
-             "15.000   4.000e-003  1.500e-002  1.000e+000   0.000e+00\r\n"},
-        Case{"GapsSkipStations", {2, 7.5, 31}, true,
-             "5.000  -1.100e-002  1.500e-002  1.000e+000   0.000e+00\r\n"
-             "30.000   4.000e-003  1.500e-002  2.000e+000   0.000e+00\r\n"}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Walks, WinAlcFile,
+                         testing::Values(Case{"Forward",
+                                              {12.3, 16.8, 21.4},
+                                              true,
+                                              "15.000  -1.100e-002  1.500e-002  1.000e+000   0.000e+00\r\n"
+                                              "20.000   4.000e-003  1.500e-002  2.000e+000   0.000e+00\r\n"},
+                                         Case{"Backward",
+                                              {21.4, 16.8, 12.3},
+                                              true,
+                                              "15.000  -1.100e-002  1.500e-002  1.000e+000   0.000e+00\r\n"
+                                              "20.000   4.000e-003  1.500e-002  2.000e+000   0.000e+00\r\n"},
+                                         Case{"NoAlignment",
+                                              {12.3, 16.8, 21.4},
+                                              false,
+                                              "15.000  -1.100e-002  0.000e+000  1.000e+000   0.000e+00\r\n"
+                                              "20.000   4.000e-003  0.000e+000  2.000e+000   0.000e+00\r\n"},
+                                         Case{"SingleRow", {12.3}, true, ""},
+                                         Case{"ExactlyOnTheStart",
+                                              {10, 15, 15.5},
+                                              true,
+                                              "15.000   4.000e-003  1.500e-002  1.000e+000   0.000e+00\r\n"},
+                                         Case{"GapsSkipStations",
+                                              {2, 7.5, 31},
+                                              true,
+                                              "5.000  -1.100e-002  1.500e-002  1.000e+000   0.000e+00\r\n"
+                                              "30.000   4.000e-003  1.500e-002  2.000e+000   0.000e+00\r\n"}),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(WinAlcFileTest, LeftHandCurveTakesTheLeftRail) {
     // A track whose radius is negative: the left rail is the reference.

@@ -1,14 +1,14 @@
 // The trolley window on screen (offscreen platform): it shows the grid and the
 // status box, its buttons run the window's actions, the right click offers
 // its three items, and it leaves a screenshot of itself beside the test output.
+#include "frmDiamondView.h"
 #include "AppGlobals.h"
+#include "FieldOrder.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
 #include "TrackFixture.h"
 #include "frmDiamond.h"
-#include "frmDiamondView.h"
 #include "frmLib.h"
-#include "FieldOrder.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -38,7 +38,8 @@ TEST(frmDiamondViewTest, ShowsTheTrolleyGridAndRunsItsButtons) {
     EXPECT_EQ(view.windowTitle(), "Geismar Diamond Tools");
     EXPECT_EQ(view.Grid().rowCount(), window.DataRows());
     EXPECT_EQ(view.Grid().horizontalHeaderItem(ColOffset)->text(), "CL Offset");
-    EXPECT_EQ(view.Grid().item(1, ColOffset)->text().toStdString(), window.grdDiamond.TextMatrix(2, ColOffset));
+    EXPECT_EQ(view.Grid().item(1, ColOffset)->text().toStdString(),
+              window.grdDiamond.TextMatrix(2, ColOffset));
     const QString status = view.findChild<QPlainTextEdit*>("txtStatus")->toPlainText();
     EXPECT_TRUE(status.contains("Gauge Tolerance Failure (1.48) at point T3")) << status.toStdString();
     EXPECT_TRUE(status.contains("Left Paddle Tolerance Failure (0.05) at point T3"));

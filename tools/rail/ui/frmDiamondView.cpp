@@ -80,7 +80,8 @@ void frmDiamondView::Refresh() {
     for (int c = 0; c < grid.Cols(); ++c) headers << Text(grid.TextView(0, c));
     grid_->setHorizontalHeaderLabels(headers);
     for (int r = 1; r < grid.Rows(); ++r)
-        for (int c = 0; c < grid.Cols(); ++c) grid_->setItem(r - 1, c, new QTableWidgetItem(Text(grid.TextView(r, c))));
+        for (int c = 0; c < grid.Cols(); ++c)
+            grid_->setItem(r - 1, c, new QTableWidgetItem(Text(grid.TextView(r, c))));
     grid_->resizeColumnsToContents();
     status_->setPlainText(Text(window_.txtStatus).replace("\r\n", "\n"));
 }
@@ -90,11 +91,13 @@ void frmDiamondView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (isMinimized()) return;
     const QSize button = buttons_.front()->size();
-    const DiamondLayout layout = LayoutDiamond(width() * kTwipsPerPixel, height() * kTwipsPerPixel,
-                                               button.width() * kTwipsPerPixel, button.height() * kTwipsPerPixel);
+    const DiamondLayout layout =
+        LayoutDiamond(width() * kTwipsPerPixel, height() * kTwipsPerPixel, button.width() * kTwipsPerPixel,
+                      button.height() * kTwipsPerPixel);
     auto px = [](int twips) { return twips / kTwipsPerPixel; };
     grid_->setGeometry(px(layout.gridLeft), px(layout.gridTop), px(layout.gridWidth), px(layout.gridHeight));
-    status_->setGeometry(px(layout.gridLeft), px(layout.statusTop), px(layout.gridWidth), px(layout.gridHeight));
+    status_->setGeometry(px(layout.gridLeft), px(layout.statusTop), px(layout.gridWidth),
+                         px(layout.gridHeight));
     for (std::size_t k = 0; k < buttons_.size(); ++k)
         buttons_[k]->move(px(layout.buttonsLeft), px(layout.buttonTop[k]));
 }

@@ -2,18 +2,18 @@
 // holds a trolley survey from two set-ups, running testdata/rail/rail.scr.
 #include "HeadlessRun.h"
 #include "ProjectArchive.h"
-#include "TempAppFolder.h"
-#include "TrackFixture.h"
 #include "RoadFixture.h"
 #include "RoadGrids.h"
+#include "TempAppFolder.h"
+#include "TrackFixture.h"
 #include "frmLib.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
-#include <sstream>
+#include <filesystem>
 #include <numbers>
+#include <sstream>
 
 namespace vn::rail {
 namespace {
@@ -25,7 +25,9 @@ using vn::test::TempAppFolder;
 // transition (RL 8000) and the arc, level 50 rising at 1%.
 vn::roads::RoadGrids TrackRoad() {
     vn::roads::RoadGrids road;
-    vn::roads::test::HorizontalBuilder(road.gridHRZ, 0, 1000, 5000, 0.3).Straight(50).EntryTransition(8000, 40)
+    vn::roads::test::HorizontalBuilder(road.gridHRZ, 0, 1000, 5000, 0.3)
+        .Straight(50)
+        .EntryTransition(8000, 40)
         .Arc(200, 60)
         .End();
     road.gridVRT.SetRows(1);
@@ -98,7 +100,8 @@ TEST(RailHeadless, TrolleyWindowKeywordsRunFromAScript) {
     std::string line;
     std::getline(lines, line), std::getline(lines, line);
     double expectedStation = 15;
-    for (int record = 1; std::getline(lines, line) && !line.starts_with("="); ++record, expectedStation += 5) {
+    for (int record = 1; std::getline(lines, line) && !line.starts_with("=");
+         ++record, expectedStation += 5) {
         std::istringstream fields(line);
         double station = 0, offset = 0, lift = 0, number = 0;
         fields >> station >> offset >> lift >> number;
