@@ -83,7 +83,6 @@ void frmDiamond::LoadTrolleyFeatures() {
 }
 
 void frmDiamond::addTrolleyRow(int featureRow, int rawRow) {
-    const vn::grid::Grid& raw = host.grids->gridRAW.VSFlexgrid();
     const std::string id = host.grids->gridRAW.TextMatrix(rawRow, std::string_view("5"));
     const TrolleyReading reading =
         ReadTrolleyRecord(host.grids->gridFeat.TextMatrix(featureRow, FieldOrder.FeatAttribute));
