@@ -186,6 +186,46 @@ TEST_F(RailPointsOnTrack, DeletedRowsAndRecordlessPointsGetNoRowAndPointsReachTh
     EXPECT_EQ(std::count(cad.calls.begin(), cad.calls.end(), "CREATEpoly CAD"), 3);
 }
 
+// A 100 m straight running north along x = 1000, exact in every query.
+class NorthStraight final : public vn::roads::AlignmentQueries {
+public:
+    bool QuickGetXY(double c, double o, double& x, double& y, double&, double&) override {
+        if (c < 0 || c >= 100) return false;
+        return x = 1000 + o, y = c, true;
+    }
+    bool QuickGetChnOff(double x, double y, double& c, double& o, double&, bool) override {
+        if (y < 0 || y >= 100) return false;
+        return c = y, o = x - 1000, true;
+    }
+    bool QuickGetVRT(double, double& z, double&) override { return z = 0, true; }
+    double QuickGetTotalLen() override { return 100; }
+    bool IsHzLoaded() override { return true; }
+    bool CurrentRadius(double, double& radius) override { return radius = vn::roads::kStraightRadius, true; }
+};
+
+// Rows typed into the trolley grid: survey points on the centre line (offset
+// exactly 0: the rails are not swapped and both lie right of it), and past the
+// alignment's end (no rail points, a status line).
+TEST(RailPointsEdges, OnTheAlignmentAndOffIt) {
+    NorthStraight road;
+    frmDiamond window({nullptr, nullptr, &road, {}, {}, {}});
+    for (double y : {10.0, 12.0, 14.0, 99.5, 102.0, 104.0}) {
+        const int row = window.grdDiamond.Rows();
+        window.grdDiamond.SetRows(row + 1);
+        window.grdDiamond.SetTextMatrix(row, ColID, "P" + std::to_string(row));
+        window.grdDiamond.SetTextMatrix(row, ColSurvey, Qivutils::Pt3DToCSV({1000, y, 50}));
+        window.grdDiamond.SetTextMatrix(row, ColGauge, "1.435");
+    }
+    window.CreateGeismarFeatures();
+    EXPECT_EQ(window.grdDiamond.TextMatrix(2, ColLeft), "1000.081,12.000,49.686");
+    EXPECT_EQ(window.grdDiamond.TextMatrix(2, ColRight), "1001.516,12.000,49.686");
+    EXPECT_EQ(window.grdDiamond.TextMatrix(2, ColOffset), "0.798");
+    EXPECT_EQ(window.grdDiamond.TextMatrix(2, ColChainage), "12.000");
+    EXPECT_EQ(window.ComputeRailPoints(5, true).status, RailPoints::OffAlignment);
+    EXPECT_NE(window.txtStatus.find("Off the alignment at point P5"), std::string::npos) << window.txtStatus;
+    EXPECT_TRUE(window.grdDiamond.TextMatrix(5, ColLeft).empty());
+}
+
 TEST(DiamondLayoutTest, GridStatusAndButtons) {
     const DiamondLayout layout = LayoutDiamond(15000, 9400, 2000, 400);
     EXPECT_EQ(layout.gridWidth, 15000 - 2300);
