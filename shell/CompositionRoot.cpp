@@ -26,6 +26,7 @@
 #include "QivFiles.h"
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
+#include "frmDiamondView.h"
 #include "SectionCommands.h"
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
@@ -206,6 +207,7 @@ void CompositionRoot::RegisterCommands() {
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
+    vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     RegisterGridsWindowCommands(table);
     // Last: what nobody registered is reserved and answers "not available yet".
