@@ -1,5 +1,6 @@
 #include "OldLibraryImport.h"
 
+#include "AppGlobals.h"
 #include "FileContents.h"
 #include "LibraryStyles.h"
 #include "Messages.h"
@@ -10,6 +11,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmLib.h"
+#include "shell/ShellServices.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
@@ -75,6 +77,7 @@ void OldLibraryImport::ImportOldLibrary(const std::string& file, bool isNew) {
     importedStyles_.clear();
     try {
         vn::Guarded("ImportOldLibrary", 1700, [&] {
+            symbolSize_ = settings_.symbolSize ? *settings_.symbolSize : OldSymbolSizeText();
             if (isNew) lib_.CreateNewLibrary();
             lib_.MakeCurrent(0);
             const std::string fnt = MemberPath(file, "fnt");
@@ -91,8 +94,7 @@ void OldLibraryImport::ImportOldLibrary(const std::string& file, bool isNew) {
                 importFeature(feature, symbols);
             lib_.MakeCurrent(0);
             std::string fbs = MemberPath(file, "fbs");
-            if (!Qivutils::FileHasData(fbs))
-                fbs = settings_.chooseFieldCodeFile ? settings_.chooseFieldCodeFile() : std::string();
+            if (!Qivutils::FileHasData(fbs)) fbs = chooseFieldCodeFile();
             if (!fbs.empty()) ImportOldFBS(fbs);
         });
     } catch (...) {
@@ -124,9 +126,9 @@ void OldLibraryImport::importFeature(const OldFeature& feature, const std::vecto
     lib_.feature.cboFeatType = type;
     const std::string colour = std::to_string(PaletteIndexOf(feature.colour));
     if (feature.type == OldFeatureType::Point)
-        addVisRow({std::string(LibraryStyles::kSymbolItem), colour, symbols[feature.symbol], settings_.symbolSize});
+        AppendVisRow(lib_, {std::string(LibraryStyles::kSymbolItem), colour, symbols[feature.symbol], symbolSize_});
     else
-        addVisRow({std::string(LibraryStyles::kLineItem), colour});
+        AppendVisRow(lib_, {std::string(LibraryStyles::kLineItem), colour});
     addTextRows(feature.annotationSet);
 }
 
@@ -140,13 +142,13 @@ void OldLibraryImport::addTextRows(int annotationSet) {
                                    ", which the text-style file does not have; the item was left out");
             continue;
         }
-        addVisRow({std::string(LibraryStyles::kTextItem), "0", importedStyles_[item.style],
+        AppendVisRow(lib_, {std::string(LibraryStyles::kTextItem), "0", importedStyles_[item.style],
                    std::string(1, item.position), "", WithCommas(item.text)});
     }
 }
 
-void OldLibraryImport::addVisRow(const std::vector<std::string>& cells) {
-    vn::grid::Grid& vis = lib_.gridVis;
+void AppendVisRow(frmLib& lib, const std::vector<std::string>& cells) {
+    vn::grid::Grid& vis = lib.gridVis;
     if (vis.Cols() < LibraryStyles::kVisColumns) vis.SetCols(LibraryStyles::kVisColumns);
     const int row = vis.Rows();
     vis.AddItem("");
@@ -172,7 +174,10 @@ void OldLibraryImport::ImportOldWSF(const std::string& path, std::vector<std::st
             }
         }
         const std::string title = Qivutils::GetFileTitle(path);
-        const fs::path folder = fs::path(settings_.symbolsFolder) / title;
+        const std::string& symbolsFolder =
+            settings_.symbolsFolder.empty() ? vn::App().UserSettings.strSymbolsFolder : settings_.symbolsFolder;
+        if (symbolsFolder.empty()) vn::Raise(1701, "no symbols folder is set for the symbols of " + path);
+        const fs::path folder = fs::path(symbolsFolder) / title;
         fs::create_directories(folder);
         const std::string names = MemberPath(path, "wsd");
         for (std::size_t k = 0; k < read.size(); ++k) {
@@ -216,7 +221,13 @@ void OldLibraryImport::applyTreeSymbols(int sectionRow) {
     const int symbolRow = vis.FindRow(LibraryStyles::kSymbolItem, 1, 0, true);
     if (symbolRow >= 1 && !vb::EqualsNoCase(vis.TextMatrix(symbolRow, 2), "circle"))
         vis.SetTextMatrix(symbolRow, 3, "Spr:");
-    if (vis.FindRow("Gir:", 1, 3, true) < 1) addVisRow({std::string(LibraryStyles::kSymbolItem), "18", "circle", "Gir:"});
+    if (vis.FindRow("Gir:", 1, 3, true) < 1) AppendVisRow(lib_, {std::string(LibraryStyles::kSymbolItem), "18", "circle", "Gir:"});
+}
+
+std::string OldLibraryImport::chooseFieldCodeFile() const {
+    if (settings_.chooseFieldCodeFile) return settings_.chooseFieldCodeFile();
+    ShellServices* shell = vn::App().pShell;
+    return shell ? shell->SelectFile("FBSFILE", true, "FEATURELIB") : std::string();
 }
 
 void OldLibraryImport::reportDropped() const {

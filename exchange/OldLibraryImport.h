@@ -13,6 +13,7 @@
 // missing "fbs" file whose choice the user cancels, ends the import with what
 // was imported before it kept.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,15 @@ class frmLib;
 
 namespace vn::exchange {
 
+// Each member left empty takes the program's own at the time of the import.
 struct OldLibrarySettings {
     // The symbols folder; a folder named after the "wsf" file is made in it.
     std::string symbolsFolder;
     // The size text of imported symbol rows (the previous version's user
     // settings: its paper symbol size, with "mm" when symbols had a fixed size).
-    std::string symbolSize;
+    std::optional<std::string> symbolSize;
     // Asked for a field-code file when the set has none; "" when cancelled.
+    // The program's file dialog of kind "FBSFILE" by default.
     std::function<std::string()> chooseFieldCodeFile;
 };
 
@@ -39,6 +42,10 @@ std::string OldSymbolSizeText(const std::string& userSettingsFile);
 // The same, the file found through the registry value "userini" of the
 // previous version's program key.
 std::string OldSymbolSizeText();
+
+// Appends a row to the visualisation table the library window shows (gridVis),
+// its cells from column 0.
+void AppendVisRow(frmLib& lib, const std::vector<std::string>& cells);
 
 class OldLibraryImport {
 public:
@@ -60,15 +67,16 @@ private:
     void importTextStyles(const std::string& path);
     void importFeature(const oldlib::OldFeature& feature, const std::vector<std::string>& symbols);
     void addTextRows(int annotationSet);
-    void addVisRow(const std::vector<std::string>& cells);
     void applyTreeSymbols(int sectionRow);
     void reportDropped() const;
+    std::string chooseFieldCodeFile() const;
 
     frmLib& lib_;
     OldLibrarySettings settings_;
     oldlib::DroppedNotes notes_;
     std::vector<oldlib::AnnotationSet> annotationSets_;
     std::vector<std::string> importedStyles_; // names of the "fnt" styles, by number
+    std::string symbolSize_;                  // the size text of this import
 };
 
 } // namespace vn::exchange
