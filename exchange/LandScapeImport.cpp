@@ -25,8 +25,12 @@ constexpr std::size_t kRecordNumberWidth = 7;
 constexpr std::size_t kFieldsFrom = 12;
 constexpr const char* kCouldNotImport = "Could not import this file.";
 
+// The refusal, its reason naming the file.
+[[noreturn]] void Refuse(const std::string& reason) {
+    vn::Raise(1710, std::string(kCouldNotImport) + "\r\n" + reason);
+}
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-    vn::Raise(1710, std::string(kCouldNotImport) + "\r\n" + path + ": " + why);
+    Refuse(path + ": " + why);
 }
 
 int FindSeparator(const AscListing& listing, int from) {
@@ -195,8 +199,13 @@ void ImportLandScapeProject(const std::string& path, ImportSequence& import) {
         // Checked before the open project is closed, so a refusal loses nothing.
         if (!Qivutils::FileHasData(asc))
             Refuse(path, extension == "ASC" ? "it is missing or empty" : "the converter wrote no listing " + asc);
-        AscListing listing = LoadAscListing(asc);
-        ExtractNumbers(listing);
+        AscListing listing;
+        try {
+            listing = LoadAscListing(asc);
+            ExtractNumbers(listing);
+        } catch (const std::exception& unreadable) {
+            Refuse(unreadable.what()); // the reason names the listing
+        }
         if (!import.NewSurvey()) return;
         frmLib& lib = import.Grids().Library();
         lib.CreateNewLibrary();
