@@ -116,7 +116,9 @@ void OldProjectImports::OpenProject(const std::string& path) {
 }
 
 void OldProjectImports::ImportVN4Project(const std::string& file) {
-    WorkFolder folder{vn::App().strWorkFolder + "/" + kWorkSubfolder};
+    // Unpacked into the program's scratch folder: the new project replaces the work folder.
+    const std::string scratch = Qivutils::FindTempFolder();
+    WorkFolder folder{(scratch.empty() ? vn::App().strWorkFolder : scratch) + "/" + kWorkSubfolder};
     // What cannot be read is refused before the open project is closed.
     UnpackVN4Archive(Qivutils::ResolveFileName(file), folder.path);
     const std::string rawGrid = ReadableRawGrid(Member(folder.path, "temprac.grd"), file);

@@ -180,7 +180,8 @@ TEST_F(OldLibraryImportTest, WholeSetBecomesStylesFeaturesSymbolsAndCodes) {
     // Field codes: a global curve code, a local start/end code, the tree codes
     // with their method and dimensions, and a mode that sets nothing.
     EXPECT_EQ(library.gridLib.TextMatrix(CodeRow("Global Settings", "TS"), 2), "1");
-    EXPECT_EQ(library.gridLib.TextMatrix(CodeRow("KERB", "KB"), 3), "4");
+    EXPECT_EQ(library.gridLib.TextMatrix(CodeRow("KERB", "KB"), 5), "0");
+    EXPECT_EQ(library.gridLib.TextMatrix(CodeRow("KERB", "KE"), 3), "4");
     const int treeCode = CodeRow("TREE", "T");
     ASSERT_GT(treeCode, 0);
     EXPECT_EQ(library.gridLib.TextMatrix(treeCode, 5), "2");
