@@ -147,4 +147,26 @@ TEST_F(LandScapeImportTest, MasterFileThroughTheConfiguredConverterRunFromAnArgu
     EXPECT_NE(importCommands[0].find("site;touch x.ASC"), std::string::npos) << importCommands[0];
 }
 
+// A packed job: its companions copied with it into the scratch folder, the
+// job's converter leaving the master file there, then the master file's.
+TEST_F(LandScapeImportTest, PackedJobThroughBothConverters) {
+    const std::string packer = Write("bin/jba2mas", "#!/bin/sh\ntest -f \"${1%.*}.JB1\" && test \"$2\" = \"$(dirname "
+                                                    "\"$1\")/\" && cp \"$1\" \"${1%.*}.MAS\"\n");
+    const std::string lister = Write("bin/mas2asc", "#!/bin/sh\ncp \"" + Site() + "\" \"${1%.*}.ASC\"\n");
+    for (const std::string& program : {packer, lister}) fs::permissions(program, fs::perms::owner_all);
+    VN5::VN5SetINI("LANDSCAPE", "JBACONVERTER", packer, VN5::UserLevel);
+    VN5::VN5SetINI("LANDSCAPE", "MASCONVERTER", lister, VN5::UserLevel);
+    const std::string job = Write("jobs/site.JBA", "packed");
+    Write("jobs/site.JB1", "companion");
+
+    ImportSequence import = MakeSequence();
+    ImportLandScape::ImportLandScapeProject(job, import);
+    EXPECT_EQ(newProjects, 1);
+    EXPECT_GE(library.Table().Find("TREE"), 0);
+    ASSERT_EQ(importCommands.size(), 1u);
+    EXPECT_NE(importCommands[0].find("site.ASC"), std::string::npos) << importCommands[0];
+    EXPECT_EQ(importCommands[0].find(folder.root() + "/jobs/site.ASC"), std::string::npos)
+        << "the listing comes from the scratch folder: " << importCommands[0];
+}
+
 } // namespace

@@ -5,7 +5,10 @@
 #include "ImportFixture.h"
 #include "LibraryStyles.h"
 #include "OldLibraryFormats.h"
+#include "ImportSequence.h"
 #include "OldLibraryImport.h"
+#include "OldProjectImports.h"
+#include "RecordingShellServices.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Colours.h"
 #include "platform/cadengine/Document.h"
@@ -15,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -245,6 +249,31 @@ TEST_F(OldLibraryImportTest, SymbolNamesThatWouldLeaveTheFolderAreNotWritten) {
     EXPECT_TRUE(fs::exists(folder.root() + "/Symbols/style/Tree.vdf"));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].prompt.find("symbol 0 name \"../../escaped\""), std::string::npos);
+}
+
+// The library window's Load with an old feature list: the program's import,
+// which asks for the field-code file the set lacks through the file dialog.
+TEST_F(OldLibraryImportTest, LibraryWindowLoadReachesTheImportWhichAsksForTheFieldCodes) {
+    const std::string txt = CopySet("site");
+    const std::string fbs = txt.substr(0, txt.size() - 4) + ".fbs";
+    const std::string codes = folder.root() + "/codes.fbs";
+    fs::rename(fbs, codes);
+    vn::test::RecordingShellServices shell;
+    shell.fileAnswers = {txt, codes};
+    vn::App().pShell = &shell;
+    const std::string symbols = std::exchange(vn::App().UserSettings.strSymbolsFolder, folder.root() + "/Symbols");
+    ImportSequence sequence(grids, {});
+    const auto imports = MakeOldProjectImports(sequence);
+    library.btnLoad_Click();
+    vn::App().pShell = nullptr;
+    vn::App().UserSettings.strSymbolsFolder = symbols;
+
+    ASSERT_EQ(shell.fileCalls.size(), 2u);
+    EXPECT_EQ(shell.fileCalls[1].kindOrFilter, "FBSFILE");
+    EXPECT_EQ(shell.fileCalls[1].folderKey, "FEATURELIB");
+    EXPECT_GE(Row("KERB"), 0);
+    EXPECT_GE(CodeRow("KERB", "KB"), 0);
+    EXPECT_TRUE(fs::exists(folder.root() + "/Symbols/site/Cross.vdf"));
 }
 
 TEST(OldLibrarySettings, SymbolSizeFromThePreviousUserSettings) {
