@@ -56,7 +56,9 @@ int FindRecord(const AscListing& listing, long number) {
 // character); 0 when the marker is missing.
 long NumberAfter(const std::string& text, std::string_view marker, std::size_t from = kFieldsFrom) {
     const std::size_t at = text.find(marker, std::min(from, text.size()));
-    return at == std::string::npos ? 0 : static_cast<long>(vb::Val(std::string_view(text).substr(at + marker.size())));
+    return at == std::string::npos
+               ? 0
+               : static_cast<long>(vb::Val(std::string_view(text).substr(at + marker.size())));
 }
 
 // The symbol names of a code record's "...    symbol \"NAME\"" segments.
@@ -78,7 +80,7 @@ void AddCodeFeature(const std::string& text, long record, frmLib& lib) {
         vn::Raise(1712, "record " + std::to_string(record) + ": the code name has no closing double quote");
     std::string name = text.substr(kFieldsFrom, end - kFieldsFrom);
     std::replace(name.begin(), name.end(), ' ', '_');
-    const bool isString = text.compare(end + 2, 6, "string") == 0;
+    const bool isString = text.size() >= end + 2 && text.compare(end + 2, 6, "string") == 0;
     lib.ExternalFeatureAdd(name, isString ? "1" : "0");
     lib.MakeCurrent(lib.FindSection(name).Row());
     for (const std::string& symbol : SymbolSegments(text)) AppendVisRow(lib, {"+", "2", symbol});
@@ -133,7 +135,8 @@ AscListing LoadAscListing(const std::string& path) {
     const auto bytes = vn::files::ReadWholeFile(path, &error);
     if (!bytes) vn::Raise(53, "Error Opening " + path + ": " + error);
     AscListing listing{path, {}, {}};
-    for (std::string& line : vn::files::SplitLines(*bytes)) listing.rows.push_back(line.substr(0, line.find('\t')));
+    for (std::string& line : vn::files::SplitLines(*bytes))
+        listing.rows.push_back(line.substr(0, line.find('\t')));
     listing.data.assign(listing.rows.size(), 0);
     return listing;
 }
@@ -194,11 +197,14 @@ void ImportLandScapeProject(const std::string& path, ImportSequence& import) {
     vn::Guarded("ImportLandScapeProject", 1710, [&] {
         const std::string extension = vb::UCase(Qivutils::GetExtension(Qivutils::GetFileName(path)));
         std::string asc = Qivutils::ResolveFileName(path);
-        if (extension == "JBA") asc = ConvertMasterFile(ConvertPackedJob(asc), path);
-        else if (extension == "MAS") asc = ConvertMasterFile(asc, path);
+        if (extension == "JBA")
+            asc = ConvertMasterFile(ConvertPackedJob(asc), path);
+        else if (extension == "MAS")
+            asc = ConvertMasterFile(asc, path);
         // Checked before the open project is closed, so a refusal loses nothing.
         if (!Qivutils::FileHasData(asc))
-            Refuse(path, extension == "ASC" ? "it is missing or empty" : "the converter wrote no listing " + asc);
+            Refuse(path,
+                   extension == "ASC" ? "it is missing or empty" : "the converter wrote no listing " + asc);
         AscListing listing;
         try {
             listing = LoadAscListing(asc);

@@ -19,7 +19,8 @@ std::vector<std::string> CommaFields(std::string_view line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = line.find(',', start);
-        fields.emplace_back(line.substr(start, comma == std::string_view::npos ? line.size() - start : comma - start));
+        fields.emplace_back(
+            line.substr(start, comma == std::string_view::npos ? line.size() - start : comma - start));
         if (comma == std::string_view::npos) return fields;
         start = comma + 1;
     }
@@ -78,13 +79,15 @@ std::vector<OldTextStyle> ReadTextStyles(const std::vector<std::string>& lines, 
         const int lineNumber = static_cast<int>(i) + 1;
         const std::vector<std::string> fields = CommaFields(lines[i]);
         if (fields.size() < 7) {
-            notes.Drop(file, lineNumber, "a text style needs 7 fields, this line has " + std::to_string(fields.size()));
+            notes.Drop(file, lineNumber,
+                       "a text style needs 7 fields, this line has " + std::to_string(fields.size()));
             continue;
         }
         const auto colour = WholeField(fields[5]);
         if (!colour || !vb::ParseNumber(fields[1])) {
-            notes.Drop(file, lineNumber, "the height " + Quoted(fields[1]) + " or the colour " + Quoted(fields[5]) +
-                                             " is not a number");
+            notes.Drop(file, lineNumber,
+                       "the height " + Quoted(fields[1]) + " or the colour " + Quoted(fields[5]) +
+                           " is not a number");
             continue;
         }
         styles.push_back({fields[6], fields[0] == "0" ? "Arial" : "Courier", vb::Trim(fields[1]), *colour});
@@ -150,26 +153,30 @@ std::vector<OldFeature> ReadFeatures(const std::vector<std::string>& lines, cons
         const std::vector<std::string> fields = CommaFields(line);
         const std::string& head = fields[0];
         if (head.size() < 3) {
-            notes.Drop(file, lineNumber, "the feature " + Quoted(head) +
-                                             " lacks its name, separator and type letter");
+            notes.Drop(file, lineNumber,
+                       "the feature " + Quoted(head) + " lacks its name, separator and type letter");
             continue;
         }
         OldFeature feature;
         feature.name = head.substr(0, head.size() - 2);
         const char type = head.back();
-        feature.type = type == 'S' ? OldFeatureType::String : type == 'A' ? OldFeatureType::Area : OldFeatureType::Point;
+        feature.type = type == 'S'   ? OldFeatureType::String
+                       : type == 'A' ? OldFeatureType::Area
+                                     : OldFeatureType::Point;
         const std::string& symbol = FieldOr(fields, 1);
         const auto symbolNumber = symbol.empty() ? std::optional<long>(0) : WholeField(symbol);
         if (!symbolNumber || *symbolNumber < 0 || *symbolNumber >= kSymbolListSize) {
-            notes.Drop(file, lineNumber, "the symbol number " + Quoted(symbol) + " of " + feature.name +
-                                             " is not one of 0 to 254");
+            notes.Drop(file, lineNumber,
+                       "the symbol number " + Quoted(symbol) + " of " + feature.name +
+                           " is not one of 0 to 254");
             continue;
         }
         feature.symbol = static_cast<int>(*symbolNumber);
         const std::string& colour = FieldOr(fields, 2);
         const auto colourNumber = colour.empty() ? std::optional<long>(0) : WholeField(colour);
         if (!colourNumber) {
-            notes.Drop(file, lineNumber, "the colour " + Quoted(colour) + " of " + feature.name + " is not a number");
+            notes.Drop(file, lineNumber,
+                       "the colour " + Quoted(colour) + " of " + feature.name + " is not a number");
             continue;
         }
         feature.colour = *colourNumber == 0 ? kWhite : *colourNumber;
@@ -299,8 +306,8 @@ std::vector<OldFieldCode> ReadFieldCodes(const std::vector<std::string>& lines, 
             code.section = vb::Trim(fields[0]);
             const auto mode = WholeField(FieldOr(fields, 1));
             if (code.section.empty() || !mode) {
-                notes.Drop(file, lineNumber, "the local code " + code.code +
-                                                 " needs a feature name and a mode number");
+                notes.Drop(file, lineNumber,
+                           "the local code " + code.code + " needs a feature name and a mode number");
                 continue;
             }
             code.mode = static_cast<int>(*mode);
@@ -322,16 +329,26 @@ std::optional<std::pair<int, std::string>> CellForOldMode(int mode) {
     if (mode == 1 || mode == 2) return std::pair(kMethod, std::to_string(mode));
     if (mode >= 4 && mode <= 12) return std::pair(kMethod, std::to_string(mode - 1));
     switch (mode) {
-    case 14: return std::pair(kMethod, std::string("12"));
-    case 15: return std::pair(kNoAnnotation, std::string("1"));
-    case 17: return std::pair(kStartEnd, std::string("4"));
-    case 101: return std::pair(kCurve, std::string("1"));
-    case 103: return std::pair(kCurve, std::string("2"));
-    case 104: return std::pair(kStartEnd, std::string("3"));
-    case 200: return std::pair(kStartEnd, std::string("1"));
-    case 201: return std::pair(kStartEnd, std::string("2"));
-    case 202: return std::pair(kDtm, std::string("0"));
-    default: return std::nullopt;
+    case 14:
+        return std::pair(kMethod, std::string("12"));
+    case 15:
+        return std::pair(kNoAnnotation, std::string("1"));
+    case 17:
+        return std::pair(kStartEnd, std::string("4"));
+    case 101:
+        return std::pair(kCurve, std::string("1"));
+    case 103:
+        return std::pair(kCurve, std::string("2"));
+    case 104:
+        return std::pair(kStartEnd, std::string("3"));
+    case 200:
+        return std::pair(kStartEnd, std::string("1"));
+    case 201:
+        return std::pair(kStartEnd, std::string("2"));
+    case 202:
+        return std::pair(kDtm, std::string("0"));
+    default:
+        return std::nullopt;
     }
 }
 

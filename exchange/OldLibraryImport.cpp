@@ -11,10 +11,10 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmLib.h"
-#include "shell/ShellServices.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
+#include "shell/ShellServices.h"
 
 #include <filesystem>
 
@@ -120,13 +120,21 @@ void OldLibraryImport::importTextStyles(const std::string& path) {
 
 void OldLibraryImport::importFeature(const OldFeature& feature, const std::vector<std::string>& symbols) {
     const int row = lib_.FindSection(feature.name).Row();
+    if (row == 0) { // the globals row holds settings, not a feature's cells
+        notes_.lines.push_back("the feature \"" + feature.name +
+                               "\" names the library's global settings; it was left out");
+        return;
+    }
     lib_.MakeCurrent(row);
-    const int type = feature.type == OldFeatureType::String ? 1 : feature.type == OldFeatureType::Area ? 2 : 0;
+    const int type = feature.type == OldFeatureType::String ? 1
+                     : feature.type == OldFeatureType::Area ? 2
+                                                            : 0;
     lib_.gridLib.SetTextMatrix(row, 2, std::to_string(type));
     lib_.feature.cboFeatType = type;
     const std::string colour = std::to_string(PaletteIndexOf(feature.colour));
     if (feature.type == OldFeatureType::Point)
-        AppendVisRow(lib_, {std::string(LibraryStyles::kSymbolItem), colour, symbols[feature.symbol], symbolSize_});
+        AppendVisRow(lib_,
+                     {std::string(LibraryStyles::kSymbolItem), colour, symbols[feature.symbol], symbolSize_});
     else
         AppendVisRow(lib_, {std::string(LibraryStyles::kLineItem), colour});
     addTextRows(feature.annotationSet);
@@ -143,7 +151,7 @@ void OldLibraryImport::addTextRows(int annotationSet) {
             continue;
         }
         AppendVisRow(lib_, {std::string(LibraryStyles::kTextItem), "0", importedStyles_[item.style],
-                   std::string(1, item.position), "", WithCommas(item.text)});
+                            std::string(1, item.position), "", WithCommas(item.text)});
     }
 }
 
@@ -152,7 +160,8 @@ void AppendVisRow(frmLib& lib, const std::vector<std::string>& cells) {
     if (vis.Cols() < LibraryStyles::kVisColumns) vis.SetCols(LibraryStyles::kVisColumns);
     const int row = vis.Rows();
     vis.AddItem("");
-    for (std::size_t col = 0; col < cells.size(); ++col) vis.SetTextMatrix(row, static_cast<int>(col), cells[col]);
+    for (std::size_t col = 0; col < cells.size(); ++col)
+        vis.SetTextMatrix(row, static_cast<int>(col), cells[col]);
 }
 
 void OldLibraryImport::ImportOldWSF(const std::string& path, std::vector<std::string>& symbols) {
@@ -174,8 +183,9 @@ void OldLibraryImport::ImportOldWSF(const std::string& path, std::vector<std::st
             }
         }
         const std::string title = Qivutils::GetFileTitle(path);
-        const std::string& symbolsFolder =
-            settings_.symbolsFolder.empty() ? vn::App().UserSettings.strSymbolsFolder : settings_.symbolsFolder;
+        const std::string& symbolsFolder = settings_.symbolsFolder.empty()
+                                               ? vn::App().UserSettings.strSymbolsFolder
+                                               : settings_.symbolsFolder;
         if (symbolsFolder.empty()) vn::Raise(1701, "no symbols folder is set for the symbols of " + path);
         const fs::path folder = fs::path(symbolsFolder) / title;
         fs::create_directories(folder);
@@ -184,8 +194,9 @@ void OldLibraryImport::ImportOldWSF(const std::string& path, std::vector<std::st
             if (!read[k].readable || IsDotSymbol(read[k])) continue;
             std::string name = vn::profile::GetString(names, "SYMNAMES", std::to_string(k), read[k].name);
             if (!IsSafeFileName(name)) {
-                notes_.lines.push_back(Qivutils::GetFileName(path) + ": symbol " + std::to_string(k) + " name \"" +
-                                       name + "\" cannot be a file name; the symbol was not written");
+                notes_.lines.push_back(Qivutils::GetFileName(path) + ": symbol " + std::to_string(k) +
+                                       " name \"" + name +
+                                       "\" cannot be a file name; the symbol was not written");
                 continue;
             }
             const std::string file = (folder / (name + ".vdf")).string();
@@ -204,7 +215,8 @@ void OldLibraryImport::ImportOldFBS(const std::string& path) {
             const vn::grid::GridNode section = lib_.FindSection(code.section);
             const int row = lib_.AddToSection(section, code.code).Row();
             table.SetRowData(row, vn::grid::GridValue(code.code));
-            if (const auto cell = CellForOldMode(code.mode)) table.SetTextMatrix(row, cell->first, cell->second);
+            if (const auto cell = CellForOldMode(code.mode))
+                table.SetTextMatrix(row, cell->first, cell->second);
             for (int d = 0; d < 3; ++d)
                 if (!code.dimensions[d].empty()) table.SetTextMatrix(row, 6 + d, code.dimensions[d]);
             if (code.mode == 2 && section.Row() != 0) applyTreeSymbols(section.Row());
@@ -221,7 +233,8 @@ void OldLibraryImport::applyTreeSymbols(int sectionRow) {
     const int symbolRow = vis.FindRow(LibraryStyles::kSymbolItem, 1, 0, true);
     if (symbolRow >= 1 && !vb::EqualsNoCase(vis.TextMatrix(symbolRow, 2), "circle"))
         vis.SetTextMatrix(symbolRow, 3, "Spr:");
-    if (vis.FindRow("Gir:", 1, 3, true) < 1) AppendVisRow(lib_, {std::string(LibraryStyles::kSymbolItem), "18", "circle", "Gir:"});
+    if (vis.FindRow("Gir:", 1, 3, true) < 1)
+        AppendVisRow(lib_, {std::string(LibraryStyles::kSymbolItem), "18", "circle", "Gir:"});
 }
 
 std::string OldLibraryImport::chooseFieldCodeFile() const {

@@ -16,6 +16,7 @@
 #include "importer/DVN5FileImporter.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 namespace vn::exchange {
 
@@ -59,12 +60,14 @@ struct WorkFolder {
 
 void UnpackVN4Archive(const std::string& archive, const std::string& folder) {
     vn::Guarded("ImportVN4Project", 1705, [&] {
-        if (!Qivutils::FileHasData(archive)) vn::Raise(53, "The project " + archive + " is missing or empty.");
+        if (!Qivutils::FileHasData(archive))
+            vn::Raise(53, "The project " + archive + " is missing or empty.");
         if (!IsZipArchive(archive))
-            vn::Raise(1705, "The project " + archive +
-                                " cannot be imported: it is an archive in the previous version's own grid-control "
-                                "format, which is not published and which this version cannot read. A project "
-                                "whose members were packed again as a zip archive can be imported.");
+            vn::Raise(1705,
+                      "The project " + archive +
+                          " cannot be imported: it is an archive in the previous version's own grid-control "
+                          "format, which is not published and which this version cannot read. A project "
+                          "whose members were packed again as a zip archive can be imported.");
         EmptyFolder(folder);
         VN5::RestoreFolder(archive, folder);
     });
@@ -82,9 +85,10 @@ std::string ReadableRawGrid(const std::string& member, const std::string& archiv
         }
         const auto bytes = vn::files::ReadWholeFile(member);
         if (!bytes || bytes->find('\0') != std::string::npos)
-            vn::Raise(1706, "The raw observation grid \"temprac.grd\" of " + archive +
-                                " is a grid file of the previous version's grid control, which this version "
-                                "cannot read; only a tab-separated text grid or this version's grid file can be.");
+            vn::Raise(1706,
+                      "The raw observation grid \"temprac.grd\" of " + archive +
+                          " is a grid file of the previous version's grid control, which this version "
+                          "cannot read; only a tab-separated text grid or this version's grid file can be.");
         vn::grid::Grid text;
         text.SetClipSeparators("\t\r");
         text.LoadGrid(member, vn::grid::GridFileCustomText);
@@ -109,10 +113,12 @@ void OldProjectImports::ImportOldLibrary(const std::string& file, bool isNew) {
 
 void OldProjectImports::OpenProject(const std::string& path) {
     const std::string extension = vb::UCase(Qivutils::GetExtension(Qivutils::GetFileName(path)));
-    if (extension == "GEO") ImportVN4Project(path);
+    if (extension == "GEO")
+        ImportVN4Project(path);
     else if (extension == "ASC" || extension == "MAS" || extension == "JBA")
         ImportLandScape::ImportLandScapeProject(path, import_);
-    else import_.ImportSurvey(path);
+    else
+        import_.ImportSurvey(path);
 }
 
 void OldProjectImports::ImportVN4Project(const std::string& file) {
@@ -124,7 +130,8 @@ void OldProjectImports::ImportVN4Project(const std::string& file) {
     const std::string rawGrid = ReadableRawGrid(Member(folder.path, "temprac.grd"), file);
     if (!import_.NewSurvey()) return;
     vn::Guarded("ImportVN4Project", 1705, [&] {
-        if (VN5::ShowMessage("Do you want to import the Library Files ?", vb::YesNo, vn::kProgramTitle) == vb::Yes)
+        if (VN5::ShowMessage("Do you want to import the Library Files ?", vb::YesNo, vn::kProgramTitle) ==
+            vb::Yes)
             importLibrary(folder.path);
         importRawGrid(rawGrid);
         buildProject();
@@ -152,7 +159,8 @@ void OldProjectImports::importRawGrid(const std::string& rawGrid) {
     importer->SetGridOutFile(exchange);
     std::int32_t mode = kPreviousRawGridMode;
     if (!importer->LoadFile(rawGrid, mode))
-        vn::Raise(1705, "The raw observation grid " + rawGrid + " could not be read: " + importer->Warnings());
+        vn::Raise(1705,
+                  "The raw observation grid " + rawGrid + " could not be read: " + importer->Warnings());
     vn::grid::Grid loaded;
     loaded.LoadGrid(exchange);
     grids.gridRAW.VSFlexgrid().TakeContentsOf(std::move(loaded));
@@ -178,11 +186,15 @@ void vn4ResetPointOrder(frmGrids& grids) {
         vn::grid::Grid& features = grids.gridFeat.VSFlexgrid();
         const int orderOf = features.Cols();
         features.SetCols(orderOf + 1);
+        // The first feature row of each raw row number, found once.
+        std::unordered_map<std::string, int> featureRowOf;
+        for (int row = 0; rawCol >= 0 && row < features.Rows(); ++row)
+            featureRowOf.emplace(features.TextMatrix(row, rawCol), row);
         for (int row = 1; row < raw.Rows(); ++row) {
             const std::string order = raw.TextMatrix(row, orderCol);
-            if (order.empty() || rawCol < 0) continue;
-            const int featureRow = features.FindRow(std::to_string(row), 0, rawCol);
-            if (featureRow > 0) features.SetTextMatrix(featureRow, orderOf, order);
+            const auto feature = featureRowOf.find(std::to_string(row));
+            if (!order.empty() && feature != featureRowOf.end() && feature->second > 0)
+                features.SetTextMatrix(feature->second, orderOf, order);
         }
         // Each string's points sorted by that column: the node sort reads the outline column.
         const std::int32_t outlineCol = features.Setting(vn::grid::GridSetting::OutlineCol);

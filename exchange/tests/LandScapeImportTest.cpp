@@ -2,10 +2,10 @@
 // (testdata/exchange/landscape/site.asc, a listing written by hand in the
 // package's layout), the refusals of files that cannot be converted, and a
 // master file through a converter named in the settings.
+#include "LandScapeImport.h"
 #include "HeadlessRun.h"
 #include "ImportFixture.h"
 #include "ImportSequence.h"
-#include "LandScapeImport.h"
 #include "LibraryStyles.h"
 #include "VnError.h"
 
@@ -124,8 +124,9 @@ TEST_F(LandScapeImportTest, FilesThatCannotBeConvertedAreRefusedBeforeTheProject
 
 TEST_F(LandScapeImportTest, MasterFileThroughTheConfiguredConverterRunFromAnArgumentList) {
     // The converter: writes its arguments one a line, and the listing beside the master file.
-    const std::string converter = Write("bin/mas2asc", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + folder.root() +
-                                                           "/args.txt\"\ncp \"" + Site() + "\" \"${1%.*}.ASC\"\n");
+    const std::string converter =
+        Write("bin/mas2asc", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + folder.root() + "/args.txt\"\ncp \"" +
+                                 Site() + "\" \"${1%.*}.ASC\"\n");
     fs::permissions(converter, fs::perms::owner_all);
     VN5::VN5SetINI("LANDSCAPE", "MASCONVERTER", converter, VN5::UserLevel);
     // A name a shell would read as two commands reaches the converter whole.
@@ -150,8 +151,9 @@ TEST_F(LandScapeImportTest, MasterFileThroughTheConfiguredConverterRunFromAnArgu
 // A packed job: its companions copied with it into the scratch folder, the
 // job's converter leaving the master file there, then the master file's.
 TEST_F(LandScapeImportTest, PackedJobThroughBothConverters) {
-    const std::string packer = Write("bin/jba2mas", "#!/bin/sh\ntest -f \"${1%.*}.JB1\" && test \"$2\" = \"$(dirname "
-                                                    "\"$1\")/\" && cp \"$1\" \"${1%.*}.MAS\"\n");
+    const std::string packer =
+        Write("bin/jba2mas", "#!/bin/sh\ntest -f \"${1%.*}.JB1\" && test \"$2\" = \"$(dirname "
+                             "\"$1\")/\" && cp \"$1\" \"${1%.*}.MAS\"\n");
     const std::string lister = Write("bin/mas2asc", "#!/bin/sh\ncp \"" + Site() + "\" \"${1%.*}.ASC\"\n");
     for (const std::string& program : {packer, lister}) fs::permissions(program, fs::perms::owner_all);
     VN5::VN5SetINI("LANDSCAPE", "JBACONVERTER", packer, VN5::UserLevel);

@@ -1,12 +1,12 @@
 // The previous version's library set into the feature library: the set in
 // testdata/exchange/oldlib (written by hand from the old formats; the symbol
 // file built byte by byte) and small broken files made here.
+#include "OldLibraryImport.h"
 #include "HeadlessRun.h"
 #include "ImportFixture.h"
+#include "ImportSequence.h"
 #include "LibraryStyles.h"
 #include "OldLibraryFormats.h"
-#include "ImportSequence.h"
-#include "OldLibraryImport.h"
 #include "OldProjectImports.h"
 #include "RecordingShellServices.h"
 #include "platform/cadengine/BlockFiles.h"
@@ -52,7 +52,9 @@ protected:
         return OldLibraryImport(library, {folder.root() + "/Symbols", std::string("2mm"), [] { return ""; }});
     }
     int Row(const std::string& name) const { return library.Table().Find(name); }
-    Table Vis(const std::string& feature) const { return SplitTable(library.gridLib.TextMatrix(Row(feature), 5)); }
+    Table Vis(const std::string& feature) const {
+        return SplitTable(library.gridLib.TextMatrix(Row(feature), 5));
+    }
     // A field code's row under its section.
     int CodeRow(const std::string& section, const std::string& code) const {
         for (int row = library.gridLib.GetNodeRow(Row(section), vn::grid::NodeFirstChild); row >= 0;
@@ -79,9 +81,9 @@ TEST(OldLibraryFormats, OldModesSetOneCellOfTheCodeRow) {
         int cell; // -1: none
         const char* value;
     };
-    const Case cases[] = {{0, 5, "0"},   {3, 5, "0"},   {1, 5, "1"},    {2, 5, "2"},   {4, 5, "3"},
-                          {12, 5, "11"}, {13, -1, ""},  {14, 5, "12"},  {15, 9, "1"},  {16, -1, ""},
-                          {17, 3, "4"},  {101, 2, "1"}, {103, 2, "2"},  {104, 3, "3"}, {200, 3, "1"},
+    const Case cases[] = {{0, 5, "0"},   {3, 5, "0"},   {1, 5, "1"},   {2, 5, "2"},   {4, 5, "3"},
+                          {12, 5, "11"}, {13, -1, ""},  {14, 5, "12"}, {15, 9, "1"},  {16, -1, ""},
+                          {17, 3, "4"},  {101, 2, "1"}, {103, 2, "2"}, {104, 3, "3"}, {200, 3, "1"},
                           {201, 3, "2"}, {202, 4, "0"}, {102, -1, ""}};
     for (const Case& c : cases) {
         const auto cell = CellForOldMode(c.mode);
@@ -122,7 +124,11 @@ TEST(OldLibraryFormats, SymbolFileThatDoesNotFitKeepsTheSymbolsThatDo) {
 
     // A directory longer than the file: nothing read, said once.
     DroppedNotes shortNotes;
-    EXPECT_TRUE(ReadSymbols(std::string("\x05" "AB", 3), "x.wsf", shortNotes).empty());
+    EXPECT_TRUE(ReadSymbols(std::string("\x05"
+                                        "AB",
+                                        3),
+                            "x.wsf", shortNotes)
+                    .empty());
     EXPECT_EQ(shortNotes.lines.size(), 1u);
 }
 
@@ -172,7 +178,8 @@ TEST_F(OldLibraryImportTest, WholeSetBecomesStylesFeaturesSymbolsAndCodes) {
     EXPECT_TRUE(fs::exists(symbols / "Cross.vdf"));
     EXPECT_FALSE(fs::exists(symbols / "DOT.vdf"));
     cadengine::Document check;
-    const cadengine::LoadedBlockFile loaded = cadengine::LoadBlockFile(check, (symbols / "Tree Symbol.vdf").string(), "T");
+    const cadengine::LoadedBlockFile loaded =
+        cadengine::LoadBlockFile(check, (symbols / "Tree Symbol.vdf").string(), "T");
     ASSERT_NE(loaded.block, nullptr);
     ASSERT_EQ(loaded.block->entities.Count(), 1u);
     const auto* square = dynamic_cast<const cadengine::PolylineEntity*>(loaded.block->entities.Item(0));
@@ -200,8 +207,9 @@ TEST_F(OldLibraryImportTest, BrokenLinesAreLeftOutAndNamedTheSoundOnesKept) {
     const std::string txt = CopySet();
     const std::string base = txt.substr(0, txt.size() - 4);
     Write(txt, "KERB S,,255,2\r\nTREE P,300,65280,1\r\nX\r\nWALL S,,pink,0\r\nFENCE S,,0,0\r\n");
-    Write(base + ".fan", "1,0,0,orphan\r\nTITLE=Levels\r\n1,0,0,[H]\r\nTITLE=Kerb notes\r\n0,0,1,bad position\r\n"
-                         "2,0,1,W=[G12]\r\n");
+    Write(base + ".fan",
+          "1,0,0,orphan\r\nTITLE=Levels\r\n1,0,0,[H]\r\nTITLE=Kerb notes\r\n0,0,1,bad position\r\n"
+          "2,0,1,W=[G12]\r\n");
     Write(base + ".fbs", "-LOCAL-\r\nKB=KERB,17\r\nNOFEATURE=,2\r\nBROKEN\r\n");
     MakeImport().ImportOldLibrary(txt, true);
 
@@ -212,9 +220,10 @@ TEST_F(OldLibraryImportTest, BrokenLinesAreLeftOutAndNamedTheSoundOnesKept) {
 
     ASSERT_EQ(messages.messages.size(), 1u);
     const std::string& said = messages.messages[0].prompt;
-    for (const char* line : {"style.txt line 2: the symbol number \"300\"", "style.txt line 3:",
-                             "style.txt line 4: the colour \"pink\"", "style.fan line 1:", "style.fan line 5:",
-                             "style.fbs line 3:", "style.fbs line 4:"})
+    for (const char* line :
+         {"style.txt line 2: the symbol number \"300\"",
+          "style.txt line 3:", "style.txt line 4: the colour \"pink\"",
+          "style.fan line 1:", "style.fan line 5:", "style.fbs line 3:", "style.fbs line 4:"})
         EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
 }
 
@@ -261,7 +270,8 @@ TEST_F(OldLibraryImportTest, LibraryWindowLoadReachesTheImportWhichAsksForTheFie
     vn::test::RecordingShellServices shell;
     shell.fileAnswers = {txt, codes};
     vn::App().pShell = &shell;
-    const std::string symbols = std::exchange(vn::App().UserSettings.strSymbolsFolder, folder.root() + "/Symbols");
+    const std::string symbols =
+        std::exchange(vn::App().UserSettings.strSymbolsFolder, folder.root() + "/Symbols");
     ImportSequence sequence(grids, {});
     const auto imports = MakeOldProjectImports(sequence);
     library.btnLoad_Click();

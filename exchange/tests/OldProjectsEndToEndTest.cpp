@@ -98,13 +98,16 @@ TEST(OldProjectsEndToEnd, DecliningBothQuestionsKeepsTheLibraryAndBuildsNoFeatur
 TEST(OldProjectsEndToEnd, UnreadableProjectsRefusedNamingTheFileAndWhyLosingNothing) {
     TempAppFolder folder;
     fs::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
-    folder.write("unreadable.GEO", std::string("VSARC\x01\x00\x02" "binary archive", 22));
+    folder.write("unreadable.GEO", std::string("VSARC\x01\x00\x02"
+                                               "binary archive",
+                                               22));
     PackOldProject(folder, "binarygrid.GEO", "temprac.grd", std::string("\x0f\x00\x00\x01grid", 8));
     const ProgramRun run = vn::test::RunScenario(folder, "exchange/old-project-refused");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
-    EXPECT_NE(run.output.find("open unreadable.GEO failed: The project unreadable.GEO cannot be imported: it is an "
-                              "archive in the previous version's own grid-control format"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("open unreadable.GEO failed: The project unreadable.GEO cannot be imported: it is an "
+                        "archive in the previous version's own grid-control format"),
+        std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("open binarygrid.GEO failed: The raw observation grid \"temprac.grd\" of "
                               "binarygrid.GEO is a grid file of the previous version's grid control"),
@@ -126,13 +129,15 @@ TEST(OldProjectsEndToEnd, LandScapeListingBecomesAProjectWithItsCodeList) {
     for (const char* name : {"KERB_LINE", "TREE", "LIGHT_POST"}) EXPECT_TRUE(rows.count(name)) << name;
     EXPECT_EQ(lib.TextMatrix(rows["KERB_LINE"], 2), "1");
     if (run.output.find("(mode 110)") != std::string::npos)
-        GTEST_SKIP() << "the importer of this build does not read LandScape listings (mode 110):\n" << run.output;
+        GTEST_SKIP() << "the importer of this build does not read LandScape listings (mode 110):\n"
+                     << run.output;
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
 
     // The listing's stations, set-ups, observations and its kerb string.
     const vn::grid::Grid raw = GridOf(saved, "RAW.GRD");
     std::map<std::string, int> kinds;
-    for (int row = 1; row < raw.Rows(); ++row) ++kinds[raw.TextMatrix(row, 0).empty() ? "shot" : raw.TextMatrix(row, 0)];
+    for (int row = 1; row < raw.Rows(); ++row)
+        ++kinds[raw.TextMatrix(row, 0).empty() ? "shot" : raw.TextMatrix(row, 0)];
     EXPECT_EQ(kinds["SETUP"], 2);
     EXPECT_EQ(kinds["shot"], 4);
     const vn::grid::Grid features = GridOf(saved, "FEAT.GRD");
