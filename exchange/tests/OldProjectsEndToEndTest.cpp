@@ -128,9 +128,6 @@ TEST(OldProjectsEndToEnd, LandScapeListingBecomesAProjectWithItsCodeList) {
     for (int row = 0; row < lib.Rows(); ++row) rows.emplace(lib.TextMatrix(row, 0), row);
     for (const char* name : {"KERB_LINE", "TREE", "LIGHT_POST"}) EXPECT_TRUE(rows.count(name)) << name;
     EXPECT_EQ(lib.TextMatrix(rows["KERB_LINE"], 2), "1");
-    if (run.output.find("(mode 110)") != std::string::npos)
-        GTEST_SKIP() << "the importer of this build does not read LandScape listings (mode 110):\n"
-                     << run.output;
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
 
     // The listing's stations, set-ups, observations and its kerb string.
