@@ -275,19 +275,19 @@ bool IsDotSymbol(const OldSymbol& symbol) {
 
 std::vector<OldFieldCode> ReadFieldCodes(const std::vector<std::string>& lines, const std::string& file,
                                          DroppedNotes& notes) {
-    enum class Part { BeforeMarker, Global, Local };
-    Part part = Part::BeforeMarker;
+    enum class Block { BeforeMarker, Global, Local };
+    Block part = Block::BeforeMarker;
     int lastMode = 0;
     std::vector<OldFieldCode> codes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = vb::UCase(lines[i]);
         const int lineNumber = static_cast<int>(i) + 1;
         if (line.find("-GLOBAL-") != std::string::npos) {
-            part = Part::Global;
+            part = Block::Global;
             continue;
         }
         if (line.find("-LOCAL-") != std::string::npos) {
-            part = Part::Local;
+            part = Block::Local;
             continue;
         }
         if (IsBlankLine(line)) continue;
@@ -296,13 +296,13 @@ std::vector<OldFieldCode> ReadFieldCodes(const std::vector<std::string>& lines, 
         code.line = lineNumber;
         code.section = kGlobalSection;
         code.code = vb::Trim(line.substr(0, equals == std::string::npos ? line.size() : equals));
-        if (code.code.empty() || (part != Part::BeforeMarker && equals == std::string::npos)) {
+        if (code.code.empty() || (part != Block::BeforeMarker && equals == std::string::npos)) {
             notes.Drop(file, lineNumber, "a field code line needs a code, \"=\" and its settings");
             continue;
         }
         const std::string settings = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-        std::vector<std::string> fields = CommaFields(part == Part::Local ? settings : line);
-        if (part == Part::Local) {
+        std::vector<std::string> fields = CommaFields(part == Block::Local ? settings : line);
+        if (part == Block::Local) {
             code.section = vb::Trim(fields[0]);
             const auto mode = WholeField(FieldOr(fields, 1));
             if (code.section.empty() || !mode) {
@@ -311,7 +311,7 @@ std::vector<OldFieldCode> ReadFieldCodes(const std::vector<std::string>& lines, 
                 continue;
             }
             code.mode = static_cast<int>(*mode);
-        } else if (part == Part::Global) {
+        } else if (part == Block::Global) {
             code.mode = static_cast<int>(vb::Val(settings));
         } else {
             code.mode = lastMode;

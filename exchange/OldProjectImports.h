@@ -12,7 +12,7 @@
 // - "temprac.grd" in this version's grid file format or as tab-separated text
 //   (a header row, then one row a line); the grid control's own binary grid
 //   file is refused the same way;
-// - every library member (Part of OldLibraryImport).
+// - every library member (read by OldLibraryImport).
 // The import then reads the raw grid through the importer control (mode 107),
 // offers the unknown field codes, builds the features and the drawing, and
 // puts each string's points back in the previous version's order.
