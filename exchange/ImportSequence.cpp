@@ -204,6 +204,14 @@ void ImportSequence::BuildFeaturesAndDrawing(int firstNewRow, bool fixStations) 
     }
 }
 
+bool ImportSequence::NewSurvey() {
+    return host_.newSurvey ? host_.newSurvey() : true;
+}
+
+void ImportSequence::ShowTab(int tab) {
+    if (host_.showTab) host_.showTab(tab);
+}
+
 void ImportSequence::Reprocess(int stages) {
     DrawingGeneration* drawing = grids_.Drawing();
     if (!drawing) {

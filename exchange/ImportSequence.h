@@ -62,12 +62,20 @@ public:
     // Draws the raw rows straight into a new drawing, by code. Error 1606.
     void ProcessAsCAD();
 
+    // Pieces the previous-version and LandScape project imports share with
+    // the import: a new project (false when the close was refused); the
+    // unknown field codes offered and added (false when declined); a
+    // reprocess with the given stages; the grid window's tab.
+    bool NewSurvey();
+    bool AddUnknownCodes();
+    void Reprocess(int stages);
+    void ShowTab(int tab);
+    frmGrids& Grids() { return grids_; }
+
 private:
     bool AskAppend();
-    bool AddUnknownCodes();
     void Compute();
     void BuildFeaturesAndDrawing(int firstNewRow, bool fixStations);
-    void Reprocess(int stages);
     void Feedback(const std::string& text);
     void CommandLine(const std::string& text);
 

@@ -15,11 +15,13 @@ public:
         calls.push_back({file, isNew});
         if (onImport) onImport(file, isNew);
     }
+    void ImportVN4Project(const std::string& file) override { projects.push_back(file); }
     struct Call {
         std::string file;
         bool isNew;
     };
     std::vector<Call> calls;
+    std::vector<std::string> projects;
     std::function<void(const std::string&, bool)> onImport;
 };
 

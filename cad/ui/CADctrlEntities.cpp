@@ -194,7 +194,8 @@ std::string CADctrlWidget::CREATEsymbol(const std::vector<double>& p, const std:
     auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
     if (!ReadPoint("CREATEsymbol", p, insert->insertion)) return "";
     const std::string file = symbol.find(':') == std::string::npos && symbol.find('/') == std::string::npos
-                                 ? vn::App().UserSettings.strSymbolsFolder + "/" + symbol + ".VDF"
+                                 ? Qivutils::ResolveFileName(vn::App().UserSettings.strSymbolsFolder + "/" +
+                                                             symbol + ".VDF")
                                  : symbol;
     if (!LoadSymbol(file, false)) return "";
     insert->blockName = Qivutils::GetFileTitle(file);

@@ -9,6 +9,7 @@
 #include "LeicaImportDialog.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
+#include "OldProjectImports.h"
 #include "ProjectLifecycle.h"
 #include "frmPrintDataView.h"
 #include "QivFiles.h"
@@ -130,6 +131,8 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
     auto import = std::make_unique<vn::exchange::ImportSequence>(grids, std::move(host));
     vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import, vn::exchange::PrintDataCommand(window, grids));
-    project.importSurvey = [raw = import.get()](const std::string& path) { raw->ImportSurvey(path); };
+    project.importSurvey = [opener = vn::exchange::MakeOldProjectImports(*import)](const std::string& path) {
+        opener->OpenProject(path);
+    };
     return import;
 }
