@@ -41,6 +41,12 @@ template <size_t N> void WriteKeys(const Key (&keys)[N], const std::string& file
     for (const Key& k : keys) INIutils::WriteINI(k.section, k.key, k.value, file);
 }
 
+// The folder and any missing parent (the data root itself may be new); errors ignored.
+void MakeFolders(const std::string& path) {
+    std::error_code ignored;
+    fs::create_directories(path, ignored);
+}
+
 void CreateEmptyFile(const std::string& path) {
     if (!fs::exists(path)) std::ofstream(path, std::ios::binary);
 }
@@ -86,14 +92,13 @@ std::string DesignFolder(const std::string& root, const std::string& site, const
 
 void CreateSite(const std::string& root, const std::string& site) {
     const std::string folder = SiteFolder(root, site);
-    for (const std::string& path : {folder, folder + "/Work Orders", folder + "/Designs"}) Qivutils::MakeFolder(path);
+    for (const std::string& path : {folder + "/Work Orders", folder + "/Designs"}) MakeFolders(path);
     WriteKeys(kSiteKeys, folder + "/Site.ini");
 }
 
 void CreateWorkOrder(const std::string& root, const std::string& site, const std::string& workOrder) {
     const std::string folder = WorkOrderFolder(root, site, workOrder);
-    Qivutils::MakeFolder(folder);
-    Qivutils::MakeFolder(folder + "/Output");
+    MakeFolders(folder + "/Output");
     WriteKeys(kWorkOrderKeys, folder + "/WorkOrder.ini");
     CreateEmptyFile(folder + "/Output/" + workOrder + "-Record.txt");
     CreateEmptyFile(folder + "/Output/" + workOrder + "-Report.txt");

@@ -41,9 +41,11 @@ public:
     cadengine::EngineMatrix mat, matAvg, matUndoAvg;
     bool bTransform = false;
 
+protected:
+    std::array<double, 3> RecP{}, TransP{}; // received and transformed positions
+
 private:
     void RefreshPosition();
-    std::array<double, 3> RecP{}, TransP{}; // received and transformed positions
     size_t linesRead_ = 0;
 };
 

@@ -320,8 +320,7 @@ void frmRovask::CreateSiteAndWorkOrder(std::string site, std::string workOrder) 
 void frmRovask::btnStartSCS_Click() {
     CreateSiteAndWorkOrder(SiteText(), WorkOrderText());
     const std::string root = scs::GetDataRoot();
-    if (root.empty() || SiteText().empty()) return;
-    scs::WriteAllSites(root, SiteText(), WorkOrderText());
+    if (!root.empty() && !SiteText().empty()) scs::WriteAllSites(root, SiteText(), WorkOrderText());
     coords_.btnStartSCS900_Click();
 }
 
@@ -416,7 +415,8 @@ void frmRovask::btnSendSCS900_Click() {
     }
     const std::string setoutWorkOrder = workOrder + "_Setout";
     const std::string design = scs::DesignFolder(root, site, setoutWorkOrder);
-    Qivutils::MakeFolder(design);
+    std::error_code ignored;
+    std::filesystem::create_directories(design, ignored);
     std::ofstream points(design + "/points.csv", std::ios::binary);
     if (!points) {
         VN5::ShowMessage("Error Opening " + design + "/points.csv", 16);
