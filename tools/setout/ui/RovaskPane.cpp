@@ -96,7 +96,8 @@ private:
     QPushButton* button(QLayout* layout, const char* name, const char* caption, void (frmRovask::*handler)()) {
         auto* b = Button(name, caption);
         layout->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] { act([this, handler] { (w_.*handler)(); }); });
+        std::function<void()> press = std::bind(handler, &w_);
+        connect(b, &QPushButton::clicked, this, [this, press] { act(press); });
         return b;
     }
 
