@@ -20,8 +20,8 @@ public:
     virtual std::array<double, 3> GetTransformedPosition() = 0;
     // Builds the three matrices (centroid shift, similarity, shift back) and
     // switches the transformation on; avgZ is not used.
-    virtual void SetTransformationMatrices(double avgX, double avgY, double avgZ, double dX, double dY, double dZ,
-                                           double s, double theta) = 0;
+    virtual void SetTransformationMatrices(double avgX, double avgY, double avgZ, double dX, double dY,
+                                           double dZ, double s, double theta) = 0;
     // The three matrices back to the identity and the transformation off.
     virtual void ResetTransformation() = 0;
 };

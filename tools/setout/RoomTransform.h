@@ -17,7 +17,7 @@ struct RoomTransform {
     double dX = 0.0, dY = 0.0; // plan shift, metres
     double dZ = 0.0;           // level shift: minus the mean floor level
     double dScale = 1.0;
-    double dTheta = 0.0;       // radians, clockwise
+    double dTheta = 0.0;             // radians, clockwise
     double dAvgX = 0.0, dAvgY = 0.0; // centroid of the instrument corners
 
     cadengine::Point3 ToDrawing(cadengine::Point3 instrument) const;

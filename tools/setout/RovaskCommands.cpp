@@ -52,12 +52,12 @@ bool RunSettingWord(frmRovask& pane, const std::string& name, const std::string&
 
 bool RunButtonWord(frmRovask& pane, const std::string& word) {
     const std::pair<const char*, void (frmRovask::*)()> buttons[] = {
-        {"start", &frmRovask::Form_Start},          {"settings", &frmRovask::btnSettings_Click},
-        {"next", &frmRovask::btnNext_Click},        {"newsite", &frmRovask::btnNewSite_Click},
-        {"newwo", &frmRovask::btnNewWO_Click},      {"startscs", &frmRovask::btnStartSCS_Click},
-        {"corner", &frmRovask::btnAddCorner_Click}, {"floor", &frmRovask::btnFloor_Click},
+        {"start", &frmRovask::Form_Start},           {"settings", &frmRovask::btnSettings_Click},
+        {"next", &frmRovask::btnNext_Click},         {"newsite", &frmRovask::btnNewSite_Click},
+        {"newwo", &frmRovask::btnNewWO_Click},       {"startscs", &frmRovask::btnStartSCS_Click},
+        {"corner", &frmRovask::btnAddCorner_Click},  {"floor", &frmRovask::btnFloor_Click},
         {"other", &frmRovask::btnSurveyOther_Click}, {"explode", &frmRovask::btnExplode_Click},
-        {"setout", &frmRovask::btnSetout_Click},    {"send", &frmRovask::btnSendSCS900_Click}};
+        {"setout", &frmRovask::btnSetout_Click},     {"send", &frmRovask::btnSendSCS900_Click}};
     for (const auto& [name, handler] : buttons)
         if (word == name) {
             (pane.*handler)();

@@ -126,7 +126,8 @@ void CopyBlocks(Document& drawing, const BlockList& list, const std::vector<std:
 
 void CopyLines(Document& drawing, const BlockList& list, const std::vector<std::string>& layers) {
     for (Entity* line : ModelEntities(drawing, [&](const Entity& e) {
-             return (e.Kind() == cadengine::EntityKind::Line || e.Kind() == cadengine::EntityKind::Polyline) &&
+             return (e.Kind() == cadengine::EntityKind::Line ||
+                     e.Kind() == cadengine::EntityKind::Polyline) &&
                     Named(layers, e.layer);
          })) {
         Entity* copy = drawing.Copy(*line);
@@ -157,7 +158,8 @@ void LineRows(Document& drawing, LineEntity& line, const std::string& code, doub
 
 std::vector<SetoutRow> RowsOfSetoutLayer(Document& drawing) {
     std::vector<SetoutRow> rows;
-    for (Entity* e : ModelEntities(drawing, [](const Entity& e) { return SameName(e.layer, kSetoutLayer); })) {
+    for (Entity* e :
+         ModelEntities(drawing, [](const Entity& e) { return SameName(e.layer, kSetoutLayer); })) {
         const std::string code = Qivutils::GetCommaField(0, e->tag);
         const double a = Qivutils::GetCommaFieldVal(1, e->tag), level = Qivutils::GetCommaFieldVal(3, e->tag);
         if (IsInsert(*e)) {

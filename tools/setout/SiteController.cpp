@@ -2,8 +2,8 @@
 
 #include "QivFiles.h"
 #include "QivFormat.h"
-#include "SettingsStore.h"
 #include "SetoutPoints.h"
+#include "SettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,20 +22,21 @@ struct Key {
     const char* value;
 };
 
-const Key kSiteKeys[] = {{"Units", "Distance", "0"},         {"Units", "Angle", "0"},
-                         {"Units", "Azimuth", "0"},          {"Units", "StationFormat", "2"},
-                         {"Units", "GridDirection", "1"},    {"Display", "CoordsAreNorthEast", "0"},
+const Key kSiteKeys[] = {{"Units", "Distance", "0"},      {"Units", "Angle", "0"},
+                         {"Units", "Azimuth", "0"},       {"Units", "StationFormat", "2"},
+                         {"Units", "GridDirection", "1"}, {"Display", "CoordsAreNorthEast", "0"},
                          {"System", "CodePage", "0"}};
 
-const Key kWorkOrderKeys[] = {{"DesignData", "TopGradeFolder", ""}, {"DesignData", "SubGradeFolder", ""},
+const Key kWorkOrderKeys[] = {{"DesignData", "TopGradeFolder", ""},    {"DesignData", "SubGradeFolder", ""},
                               {"DesignData", "DesignFoldersSet", "1"}, {"Tracking", "Task", "1"},
-                              {"Tracking", "ClosedState", "1"},         {"Tracking", "Priority", "0"}};
+                              {"Tracking", "ClosedState", "1"},        {"Tracking", "Priority", "0"}};
 
-const Key kAllSitesKeys[] = {{"TsSetup", "AdjustHA", "0.0000000000"},     {"TsSetup", "StationLocX", "5.000000"},
-                             {"TsSetup", "StationLocY", "5.000000"},      {"TsSetup", "StationLocZ", "2.0000000000"},
-                             {"TsSetup", "BacksightLocX", "5.0000000000"}, {"TsSetup", "BacksightLocY", "10.0000000000"},
-                             {"TsSetup", "BacksightLocZ", "2.0000000000"}, {"TsSetup", "StationName", "InstrumentPt1"},
-                             {"TsSetup", "BacksightName", "InstrumentPt2"}, {"TsSetup", "Valid", "1"}};
+const Key kAllSitesKeys[] = {
+    {"TsSetup", "AdjustHA", "0.0000000000"},       {"TsSetup", "StationLocX", "5.000000"},
+    {"TsSetup", "StationLocY", "5.000000"},        {"TsSetup", "StationLocZ", "2.0000000000"},
+    {"TsSetup", "BacksightLocX", "5.0000000000"},  {"TsSetup", "BacksightLocY", "10.0000000000"},
+    {"TsSetup", "BacksightLocZ", "2.0000000000"},  {"TsSetup", "StationName", "InstrumentPt1"},
+    {"TsSetup", "BacksightName", "InstrumentPt2"}, {"TsSetup", "Valid", "1"}};
 
 template <size_t N> void WriteKeys(const Key (&keys)[N], const std::string& file) {
     for (const Key& k : keys) INIutils::WriteINI(k.section, k.key, k.value, file);
@@ -65,8 +66,9 @@ std::vector<std::string> SubFolders(const std::string& folder) {
     for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
          it.increment(error))
         if (it->is_directory(error)) names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
     return names;
 }
 
@@ -132,7 +134,8 @@ void WriteSendSettings(const std::string& root, const std::string& site, const s
     INIutils::WriteINI("Tracking", "ClosedState", "1", file);
     INIutils::WriteINI("Tracking", "Priority", "0", file);
     INIutils::WriteINI("Grade", "DISPLAYMODE", "0", file);
-    INIutils::WriteINI("Display", "PointDescs", "1", Qivutils::ResolveFileName(SiteFolder(root, site) + "/site.ini"));
+    INIutils::WriteINI("Display", "PointDescs", "1",
+                       Qivutils::ResolveFileName(SiteFolder(root, site) + "/site.ini"));
 }
 
 } // namespace vn::setout::scs

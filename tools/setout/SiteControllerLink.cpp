@@ -80,7 +80,8 @@ void SiteControllerLink::btnStartSCS900_Click() {
 // Takes the next line of the feed not read yet (a feed that shrank was
 // started anew); text that is no number reads 0.
 void SiteControllerLink::RefreshPosition() {
-    const std::vector<std::string> lines = FeedLines(Setting("PositionFeed", scs::GetDataRoot() + "positions.csv"));
+    const std::vector<std::string> lines =
+        FeedLines(Setting("PositionFeed", scs::GetDataRoot() + "positions.csv"));
     if (lines.size() < linesRead_) linesRead_ = 0;
     if (linesRead_ < lines.size()) {
         const cadengine::Point3 p = CellPoint(lines[linesRead_++]);
@@ -102,8 +103,8 @@ std::array<double, 3> SiteControllerLink::GetTransformedPosition() {
     return TransP;
 }
 
-void SiteControllerLink::SetTransformationMatrices(double avgX, double avgY, double, double dX, double dY, double dZ,
-                                                   double s, double theta) {
+void SiteControllerLink::SetTransformationMatrices(double avgX, double avgY, double, double dX, double dY,
+                                                   double dZ, double s, double theta) {
     ResetTransformation();
     mat.Scale(s, s, 1.0);
     mat.RotateZ(-theta);

@@ -34,8 +34,8 @@ public:
     void btnStartSCS900_Click() override;
     std::array<double, 3> GetReceivedPosition() override;
     std::array<double, 3> GetTransformedPosition() override;
-    void SetTransformationMatrices(double avgX, double avgY, double avgZ, double dX, double dY, double dZ, double s,
-                                   double theta) override;
+    void SetTransformationMatrices(double avgX, double avgY, double avgZ, double dX, double dY, double dZ,
+                                   double s, double theta) override;
     void ResetTransformation() override;
 
     cadengine::EngineMatrix mat, matAvg, matUndoAvg;

@@ -51,9 +51,12 @@ double StoredMetres(const char* key) {
 
 } // namespace
 
-const char* const frmRovask::kFrameCaptions[6] = {"Settings",           "Rovask Room Survey",
-                                                  "Survey Room Corners", "Survey Floor Points",
-                                                  "Survey Other Points", "Setting Out Points"};
+const char* const frmRovask::kFrameCaptions[6] = {"Settings",
+                                                  "Rovask Room Survey",
+                                                  "Survey Room Corners",
+                                                  "Survey Floor Points",
+                                                  "Survey Other Points",
+                                                  "Setting Out Points"};
 
 frmRovask::frmRovask(Host host, ExternalCoordsPort& coords) : host_(std::move(host)), coords_(coords) {
     settings = {{"CAD_SurveyTolerance", "Corner Survey Tolerance (mm)", "0"},
@@ -108,11 +111,16 @@ void frmRovask::btnSettings_Click() {
 
 bool frmRovask::CheckStep() {
     switch (iStep) {
-    case 0: return CheckSettings();
-    case 1: return CheckSiteControllerRunning();
-    case 2: return CheckCorners();
-    case 3: return CheckFloor();
-    default: return true;
+    case 0:
+        return CheckSettings();
+    case 1:
+        return CheckSiteControllerRunning();
+    case 2:
+        return CheckCorners();
+    case 3:
+        return CheckFloor();
+    default:
+        return true;
     }
 }
 
@@ -140,9 +148,10 @@ bool frmRovask::CheckSettings() {
         const char* key;
         double limit;
         const char* question;
-    } high[] = {{"CAD_SurveyTolerance", 300, "mm seems a high survey tolerance.  Do you want to continue?"},
-                {"FloorLevelTolerance", 50, "mm seems a high floor tolerance.  Do you want to continue?"},
-                {"SettingOutTolerance", 100, "mm seems a high setting out tolerance.  Do you want to continue?"}};
+    } high[] = {
+        {"CAD_SurveyTolerance", 300, "mm seems a high survey tolerance.  Do you want to continue?"},
+        {"FloorLevelTolerance", 50, "mm seems a high floor tolerance.  Do you want to continue?"},
+        {"SettingOutTolerance", 100, "mm seems a high setting out tolerance.  Do you want to continue?"}};
     for (const auto& h : high)
         if (SettingValue(h.key) > h.limit && !Ask(text(h.key) + h.question, 68)) return false;
     return true;
@@ -163,14 +172,16 @@ bool frmRovask::CheckCorners() {
         ++ticked;
         const Point3 e = CellPoint(row.error);
         if (std::abs(e.x) > t || std::abs(e.y) > t)
-            return Ask("The corner survey has failed tolerance settings.  Do you really want to continue?", 20);
+            return Ask("The corner survey has failed tolerance settings.  Do you really want to continue?",
+                       20);
     }
     if (ticked <= 1) {
         VN5::ShowMessage("The system requires a minimum of 2 corners to be surveyed (and Selected).", 16);
         return false;
     }
     if (ticked < SettingValue("MinNoOfCorners"))
-        return Ask("You have not surveyed (and selected) enough corners.  Do you really want to continue?", 20);
+        return Ask("You have not surveyed (and selected) enough corners.  Do you really want to continue?",
+                   20);
     return true;
 }
 
@@ -181,14 +192,16 @@ bool frmRovask::CheckFloor() {
         if (!row.use) continue;
         ++ticked;
         if (std::abs(vb::Val(row.error)) > t)
-            return Ask("The Floor points have failed tolerance settings.  Do you really want to continue?", 20);
+            return Ask("The Floor points have failed tolerance settings.  Do you really want to continue?",
+                       20);
     }
     if (ticked == 0) {
         VN5::ShowMessage("The system requires a minimum of 1 floor point to be surveyed (and Selected).", 16);
         return false;
     }
     if (ticked < SettingValue("MinNoOfFloorPoints"))
-        return Ask("You have not surveyed (and selected) enough floor points.  Do you really want to continue?", 20);
+        return Ask(
+            "You have not surveyed (and selected) enough floor points.  Do you really want to continue?", 20);
     return true;
 }
 
@@ -269,7 +282,8 @@ void frmRovask::TakeWalls(const std::vector<cadengine::Entity*>& selection) {
 bool frmRovask::DataRootSet(std::string& root) const {
     root = scs::GetDataRoot();
     if (!root.empty()) return true;
-    VN5::ShowMessage("The site controller's data root is not set (setting \"DataRoot\" of section \"SCS900\")", 16);
+    VN5::ShowMessage(
+        "The site controller's data root is not set (setting \"DataRoot\" of section \"SCS900\")", 16);
     return false;
 }
 
@@ -286,18 +300,20 @@ void frmRovask::cmbSite_Click(int index) {
 
 void frmRovask::FillWorkOrders(const std::string& select) {
     const std::string root = scs::GetDataRoot();
-    cmbWorkOrder = root.empty() || SiteText().empty() ? std::vector<std::string>()
-                                                      : scs::WorkOrders(root, SiteText());
+    cmbWorkOrder =
+        root.empty() || SiteText().empty() ? std::vector<std::string>() : scs::WorkOrders(root, SiteText());
     workOrderIndex = IndexOf(cmbWorkOrder, select);
 }
 
 std::string frmRovask::SiteText() const {
-    return siteIndex >= 0 && siteIndex < static_cast<int>(cmbSite.size()) ? cmbSite[siteIndex] : std::string();
+    return siteIndex >= 0 && siteIndex < static_cast<int>(cmbSite.size()) ? cmbSite[siteIndex]
+                                                                          : std::string();
 }
 
 std::string frmRovask::WorkOrderText() const {
-    return workOrderIndex >= 0 && workOrderIndex < static_cast<int>(cmbWorkOrder.size()) ? cmbWorkOrder[workOrderIndex]
-                                                                                         : std::string();
+    return workOrderIndex >= 0 && workOrderIndex < static_cast<int>(cmbWorkOrder.size())
+               ? cmbWorkOrder[workOrderIndex]
+               : std::string();
 }
 
 void frmRovask::CreateSiteAndWorkOrder(std::string site, std::string workOrder) {
@@ -305,10 +321,12 @@ void frmRovask::CreateSiteAndWorkOrder(std::string site, std::string workOrder) 
     if (!DataRootSet(root)) return;
     if (site.empty() && host_.inputBox) site = host_.inputBox("Please enter name for new Site");
     if (site.empty()) return;
-    if (workOrder.empty() && host_.inputBox) workOrder = host_.inputBox("Please enter name for new Work Order");
+    if (workOrder.empty() && host_.inputBox)
+        workOrder = host_.inputBox("Please enter name for new Work Order");
     for (const std::string& name : {site, workOrder})
         if (!PlainFolderName(name)) {
-            VN5::ShowMessage("\"" + name + "\" cannot be a site or work order: it is not a plain folder name", 16);
+            VN5::ShowMessage("\"" + name + "\" cannot be a site or work order: it is not a plain folder name",
+                             16);
             return;
         }
     scs::CreateSite(root, site);
@@ -336,8 +354,13 @@ void frmRovask::btnAddCorner_Click() {
         if (!host_.getPoint || !host_.getPoint(prompt, picked)) return;
         const std::array<double, 3> raw = coords_.GetReceivedPosition();
         const std::array<double, 3> moved = coords_.GetTransformedPosition();
-        grdCorners.push_back({true, std::to_string(grdCorners.size() + 1), CellText(raw[0], raw[1], 0.0),
-                              CellText(moved[0], moved[1], 0.0), CellText(picked.x, picked.y, 0.0), {}, false});
+        grdCorners.push_back({true,
+                              std::to_string(grdCorners.size() + 1),
+                              CellText(raw[0], raw[1], 0.0),
+                              CellText(moved[0], moved[1], 0.0),
+                              CellText(picked.x, picked.y, 0.0),
+                              {},
+                              false});
         FitCorners();
     } while (grdCorners.size() < wanted);
 }
@@ -345,23 +368,27 @@ void frmRovask::btnAddCorner_Click() {
 void frmRovask::FitCorners() {
     fit = FitCornerRows(grdCorners);
     coords_.ResetTransformation();
-    coords_.SetTransformationMatrices(fit.dAvgX, fit.dAvgY, 0.0, fit.dX, fit.dY, fit.dZ, fit.dScale, fit.dTheta);
+    coords_.SetTransformationMatrices(fit.dAvgX, fit.dAvgY, 0.0, fit.dX, fit.dY, fit.dZ, fit.dScale,
+                                      fit.dTheta);
     ShowCornerErrors(grdCorners, fit, StoredMetres("CAD_SurveyTolerance"));
 }
 
 void frmRovask::btnFloor_Click() {
-    const size_t wanted = static_cast<size_t>(std::max(static_cast<int>(SettingValue("MinNoOfFloorPoints")), 1));
+    const size_t wanted =
+        static_cast<size_t>(std::max(static_cast<int>(SettingValue("MinNoOfFloorPoints")), 1));
     do {
         VN5::ShowMessage("Aim at the Floor point, then click OK", 0);
         const std::array<double, 3> position = coords_.GetReceivedPosition();
-        grdFloor.push_back({true, std::to_string(grdFloor.size() + 1), Qivutils::Format3DP(position[2]), {}, {}, false});
+        grdFloor.push_back(
+            {true, std::to_string(grdFloor.size() + 1), Qivutils::Format3DP(position[2]), {}, {}, false});
     } while (grdFloor.size() < wanted);
     FitFloor();
 }
 
 void frmRovask::FitFloor() {
     fit.dZ = -FitFloorRows(grdFloor, StoredMetres("FloorLevelTolerance"));
-    coords_.SetTransformationMatrices(fit.dAvgX, fit.dAvgY, 0.0, fit.dX, fit.dY, fit.dZ, fit.dScale, fit.dTheta);
+    coords_.SetTransformationMatrices(fit.dAvgX, fit.dAvgY, 0.0, fit.dX, fit.dY, fit.dZ, fit.dScale,
+                                      fit.dTheta);
 }
 
 void frmRovask::CornerTicked(int row, bool use) {
@@ -382,7 +409,8 @@ void frmRovask::btnSurveyOther_Click() {
     const std::array<double, 3> raw = coords_.GetReceivedPosition();
     const std::array<double, 3> moved = coords_.GetTransformedPosition();
     const std::string id = std::to_string(grdOther.size() + 1);
-    grdOther.push_back({true, id, txtCode, CellText(raw[0], raw[1], raw[2]), CellText(moved[0], moved[1], moved[2])});
+    grdOther.push_back(
+        {true, id, txtCode, CellText(raw[0], raw[1], raw[2]), CellText(moved[0], moved[1], moved[2])});
     if (host_.addShot) host_.addShot(txtCode, {moved[0], moved[1], moved[2]}, id);
 }
 
@@ -395,7 +423,8 @@ void frmRovask::btnExplode_Click() {
 void frmRovask::btnSetout_Click() {
     grdSetout.clear();
     try {
-        if (cadengine::Document* drawing = Drawing()) grdSetout = GenerateSetout(*drawing, ReadBlockList(blockListPath));
+        if (cadengine::Document* drawing = Drawing())
+            grdSetout = GenerateSetout(*drawing, ReadBlockList(blockListPath));
         if (host_.redraw) host_.redraw();
     } catch (...) {
     }

@@ -38,7 +38,8 @@ public:
         // empty); returns the opened path, "" when nothing was opened.
         std::function<std::string(const std::string& path)> openDrawing;
         // A coordinate shot in the raw grid, then the features rebuilt and drawn.
-        std::function<void(const std::string& code, cadengine::Point3 position, const std::string& id)> addShot;
+        std::function<void(const std::string& code, cadengine::Point3 position, const std::string& id)>
+            addShot;
         std::function<void()> redraw;
         std::function<void()> zoomExtents;
         std::function<bool()> debug; // shows the corners' Point column

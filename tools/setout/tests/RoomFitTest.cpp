@@ -1,8 +1,8 @@
 // The room fits: the rigid corner fit against an independent closed-form
 // least-squares fit, the transformation both ways and as the pane's matrices,
 // the floor fit, the corner survey loop and the step checks with red rows.
-#include "RoomFixture.h"
 #include "RoomFit.h"
+#include "RoomFixture.h"
 
 #include <cmath>
 
@@ -25,8 +25,13 @@ Point3 InstrumentView(const Point3& p, int i) {
 std::vector<CornerRow> Rows(int count) {
     std::vector<CornerRow> rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({true, std::to_string(i + 1), CellText(InstrumentView(kCorners[i], i)), {},
-                        CellText(kCorners[i]), {}, false});
+        rows.push_back({true,
+                        std::to_string(i + 1),
+                        CellText(InstrumentView(kCorners[i], i)),
+                        {},
+                        CellText(kCorners[i]),
+                        {},
+                        false});
     return rows;
 }
 
@@ -65,7 +70,8 @@ TEST(RoomFit, RigidCornerFitAgreesWithAnIndependentLeastSquaresFit) {
         EXPECT_EQ(fit.dScale, 1.0);
         EXPECT_NEAR(fit.dTheta, independent.theta, 1e-11) << count;
         for (const CornerRow& row : rows) {
-            const Point3 ours = fit.ToDrawing(CellPoint(row.raw)), theirs = independent.Map(CellPoint(row.raw));
+            const Point3 ours = fit.ToDrawing(CellPoint(row.raw)),
+                         theirs = independent.Map(CellPoint(row.raw));
             EXPECT_NEAR(ours.x, theirs.x, 1e-9) << count;
             EXPECT_NEAR(ours.y, theirs.y, 1e-9) << count;
         }
@@ -111,7 +117,8 @@ TEST(RoomFit, TransformationInvertsAndMatchesThePaneMatrices) {
 
 TEST(RoomFit, FloorMeanIsLevelZeroAndRowsBeyondTheToleranceAreRed) {
     std::vector<FloorRow> rows;
-    for (const char* level : {"10.000", "10.004", "9.996", "10.100"}) rows.push_back({true, "", level, {}, {}, false});
+    for (const char* level : {"10.000", "10.004", "9.996", "10.100"})
+        rows.push_back({true, "", level, {}, {}, false});
     rows[3].use = false; // unticked: no part of the mean, still shown against it
     EXPECT_NEAR(FitFloorRows(rows, 0.004), 10.0, 1e-12);
     const char* errors[] = {"0.000", "0.004", "-0.004", "0.100"};
@@ -127,7 +134,9 @@ class RoomWizard : public vn::test::RoomFixture {};
 TEST_F(RoomWizard, CornerSurveyAsksTwoCornersAtLeastAndFlagsTheOneOutOfTolerance) {
     VN5::VN5SetINI("Rovask", "MinNoOfCorners", "0", VN5::ProjectLevel);
     VN5::VN5SetINI("Rovask", "CAD_SurveyTolerance", "5", VN5::ProjectLevel);
-    for (int i = 0; i < 3; ++i) instrument.positions.push_back({InstrumentView(kCorners[i], i).x, InstrumentView(kCorners[i], i).y, 1.5});
+    for (int i = 0; i < 3; ++i)
+        instrument.positions.push_back(
+            {InstrumentView(kCorners[i], i).x, InstrumentView(kCorners[i], i).y, 1.5});
     picks = {kCorners[0], kCorners[1], {4.2, 3.15, 0}}; // the third click misses its corner by 50 mm
     pane->btnAddCorner_Click();
     ASSERT_EQ(pane->grdCorners.size(), 2u);
@@ -168,12 +177,24 @@ TEST_F(RoomWizard, StepChecksOfSettingsFloorAndSiteController) {
     };
     const Case cases[] = {
         {"MinNoOfCorners", "1", {}, 0, "The system requires that a minimum of 2 corners are surveyed"},
-        {"MinNoOfCorners", "2", {vb::No}, 0, "3 corners is the reccommended minimum number.  Do you want to continue?"},
+        {"MinNoOfCorners",
+         "2",
+         {vb::No},
+         0,
+         "3 corners is the reccommended minimum number.  Do you want to continue?"},
         {"CAD_SurveyTolerance", "300", {}, 1, ""},
-        {"CAD_SurveyTolerance", "300.5", {vb::No}, 0, "300.5mm seems a high survey tolerance.  Do you want to continue?"},
+        {"CAD_SurveyTolerance",
+         "300.5",
+         {vb::No},
+         0,
+         "300.5mm seems a high survey tolerance.  Do you want to continue?"},
         {"FloorLevelTolerance", "50", {}, 1, ""},
         {"SettingOutTolerance", "100", {}, 1, ""},
-        {"SettingOutTolerance", "101", {vb::Yes}, 1, "101mm seems a high setting out tolerance.  Do you want to continue?"},
+        {"SettingOutTolerance",
+         "101",
+         {vb::Yes},
+         1,
+         "101mm seems a high setting out tolerance.  Do you want to continue?"},
     };
     for (const Case& c : cases) {
         vn::setout::frmRovask fresh({}, instrument);

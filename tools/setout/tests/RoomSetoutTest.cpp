@@ -5,11 +5,11 @@
 // work-order settings, points.csv and the background drawing as an
 // independent DXF reader (ezdxf) sees it.
 #include "Entities.h"
+#include "IndependentDxfLines.h"
 #include "RoomFixture.h"
 #include "SiteController.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 using namespace vn::setout;
@@ -49,18 +49,6 @@ std::string RowsText(const std::vector<SetoutRow>& rows) {
     return text;
 }
 
-std::string IndependentLines(const std::string& dxf) {
-    const std::string command =
-        "/usr/bin/python3 '" + vn::test::TestDataPath("setout/bg_lines.py") + "' '" + dxf + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 } // namespace
 
 class RoomSetout : public vn::test::RoomFixture {
@@ -86,7 +74,7 @@ TEST_F(RoomSetout, GeneratedRowsAndTagsMatchTheHandMadeList) {
     for (const auto& e : drawing.Model().entities)
         if (e && e->layer == "SETOUT") tags.push_back(e->tag);
     const std::vector<std::string> expected{"WC_Pan,0.800,2.100,0.300", "Basin,3.000,1.000,0.850",
-                                           "Skirt_line,0.300,0.050,0.000"};
+                                            "Skirt_line,0.300,0.050,0.000"};
     EXPECT_EQ(tags, expected);
     pane->btnSetout_Click(); // rebuilt from scratch, not added to
     EXPECT_EQ(pane->grdSetout.size(), 4u);
@@ -123,7 +111,8 @@ TEST_F(RoomSetout, GroupBlocksNearAClickedCornerAreMovedToTheMeasuredCornerAndEx
 TEST_F(RoomSetout, SiteWorkOrderAndSendWriteTheSiteControllersFiles) {
     inputs = {"Hotel", "Room101"};
     pane->btnNewSite_Click();
-    const std::vector<std::string> asked{"Please enter name for new Site", "Please enter name for new Work Order"};
+    const std::vector<std::string> asked{"Please enter name for new Site",
+                                         "Please enter name for new Work Order"};
     EXPECT_EQ(prompts, asked);
     EXPECT_EQ(pane->SiteText(), "Hotel");
     EXPECT_EQ(pane->WorkOrderText(), "Room101");
@@ -145,16 +134,17 @@ TEST_F(RoomSetout, SiteWorkOrderAndSendWriteTheSiteControllersFiles) {
     EXPECT_EQ(pane->grdSetout[3].scs, "20.000,-5.300,10.000");
     EXPECT_EQ(Read(root + "Hotel/Designs/Room101_Setout/points.csv"), Expected("points.csv.expected"));
     EXPECT_EQ(Read(root + "Hotel/Site.ini"), Expected("Site.ini.expected"));
-    EXPECT_EQ(Read(root + "Hotel/Work Orders/Room101_Setout/WorkOrder.ini"), Expected("WorkOrder-setout.ini.expected"));
+    EXPECT_EQ(Read(root + "Hotel/Work Orders/Room101_Setout/WorkOrder.ini"),
+              Expected("WorkOrder-setout.ini.expected"));
     EXPECT_EQ(pane->WorkOrderText(), "Room101_Setout");
     EXPECT_FALSE(std::filesystem::exists(root + "Hotel/bg.vdf"));
-    EXPECT_EQ(IndependentLines(root + "Hotel/bg.dxf"), Expected("bg-lines.expected"));
+    EXPECT_EQ(vn::test::IndependentDxfLines(root + "Hotel/bg.dxf"), Expected("bg-lines.expected"));
 
     // A second send (of the setting-out work order itself) writes the walls again.
     std::filesystem::remove(root + "Hotel/bg.dxf");
     pane->btnSendSCS900_Click();
     EXPECT_TRUE(std::filesystem::exists(root + "Hotel/Designs/Room101_Setout_Setout/points.csv"));
-    EXPECT_EQ(IndependentLines(root + "Hotel/bg.dxf"), Expected("bg-lines.expected"));
+    EXPECT_EQ(vn::test::IndependentDxfLines(root + "Hotel/bg.dxf"), Expected("bg-lines.expected"));
 }
 
 TEST_F(RoomSetout, NamesThatAreNoPlainFolderAndAMissingDataRootAreRefused) {

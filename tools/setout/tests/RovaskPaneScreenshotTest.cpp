@@ -82,7 +82,8 @@ TEST_F(RovaskPaneScreenshot, EveryStepShowsItsFrame) {
     Shoot(*view, 4);
 
     pane->iStep = 5;
-    pane->grdSetout = {{true, "1", "WC_Pan", "1.000,2.000,0.300", ""}, {true, "2", "Basin", "3.000,1.000,0.850", ""}};
+    pane->grdSetout = {{true, "1", "WC_Pan", "1.000,2.000,0.300", ""},
+                       {true, "2", "Basin", "3.000,1.000,0.850", ""}};
     QTest::mouseClick(view->findChild<QPushButton*>("btnSendSCS900"), Qt::LeftButton);
     EXPECT_FALSE(view->findChild<QTableWidget*>("grdSetout")->item(0, 4)->text().isEmpty());
     Shoot(*view, 5);

@@ -93,7 +93,8 @@ private:
         Refresh();
     }
 
-    QPushButton* button(QLayout* layout, const char* name, const char* caption, void (frmRovask::*handler)()) {
+    QPushButton* button(QLayout* layout, const char* name, const char* caption,
+                        void (frmRovask::*handler)()) {
         auto* b = Button(name, caption);
         layout->addWidget(b);
         std::function<void()> press = std::bind(handler, &w_);
@@ -127,7 +128,8 @@ private:
         connect(startScs_, &QPushButton::clicked, this, [this] { act([this] { w_.btnStartSCS_Click(); }); });
         grid->addWidget(startScs_, 0, 1);
         site_ = combo("cmbSite");
-        connect(site_, &QComboBox::activated, this, [this](int i) { act([this, i] { w_.cmbSite_Click(i); }); });
+        connect(site_, &QComboBox::activated, this,
+                [this](int i) { act([this, i] { w_.cmbSite_Click(i); }); });
         workOrder_ = combo("cmbWorkOrder");
         connect(workOrder_, &QComboBox::activated, this, [this](int i) { w_.cmbWorkOrder_Click(i); });
         grid->addWidget(new QLabel("Site"), 1, 0);
@@ -154,8 +156,9 @@ private:
         return box;
     }
 
-    QWidget* gridFrame(std::initializer_list<std::tuple<const char*, const char*, void (frmRovask::*)()>> buttons,
-                       QTableWidget* grid, QWidget* extra = nullptr) {
+    QWidget*
+    gridFrame(std::initializer_list<std::tuple<const char*, const char*, void (frmRovask::*)()>> buttons,
+              QTableWidget* grid, QWidget* extra = nullptr) {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         auto* row = new QHBoxLayout;
@@ -190,8 +193,10 @@ private:
         auto* code = new QLineEdit;
         code->setObjectName("txtCode");
         code->setPlaceholderText("Code");
-        connect(code, &QLineEdit::textEdited, this, [this](const QString& t) { w_.txtCode = t.toStdString(); });
-        return gridFrame({{"btnSurveyOther", "Survey Other", &frmRovask::btnSurveyOther_Click}}, other_, code);
+        connect(code, &QLineEdit::textEdited, this,
+                [this](const QString& t) { w_.txtCode = t.toStdString(); });
+        return gridFrame({{"btnSurveyOther", "Survey Other", &frmRovask::btnSurveyOther_Click}}, other_,
+                         code);
     }
 
     QWidget* setoutFrame() {
@@ -231,26 +236,30 @@ private:
 
     void fillCorners() {
         std::vector<GridRow> rows;
-        for (const CornerRow& r : w_.grdCorners) rows.push_back({r.use, r.red, {r.point, r.raw, r.measured, r.computed, r.error}});
+        for (const CornerRow& r : w_.grdCorners)
+            rows.push_back({r.use, r.red, {r.point, r.raw, r.measured, r.computed, r.error}});
         fillGrid(corners_, rows);
         corners_->setColumnHidden(1, !w_.ShowsPointColumn());
     }
 
     void fillFloor() {
         std::vector<GridRow> rows;
-        for (const FloorRow& r : w_.grdFloor) rows.push_back({r.use, r.red, {r.point, r.raw, r.measured, r.error}});
+        for (const FloorRow& r : w_.grdFloor)
+            rows.push_back({r.use, r.red, {r.point, r.raw, r.measured, r.error}});
         fillGrid(floor_, rows);
     }
 
     void fillOther() {
         std::vector<GridRow> rows;
-        for (const OtherRow& r : w_.grdOther) rows.push_back({r.use, false, {r.point, r.code, r.raw, r.measured}});
+        for (const OtherRow& r : w_.grdOther)
+            rows.push_back({r.use, false, {r.point, r.code, r.raw, r.measured}});
         fillGrid(other_, rows);
     }
 
     void fillSetout() {
         std::vector<GridRow> rows;
-        for (const SetoutRow& r : w_.grdSetout) rows.push_back({r.use, false, {r.point, r.code, r.cad, r.scs}});
+        for (const SetoutRow& r : w_.grdSetout)
+            rows.push_back({r.use, false, {r.point, r.code, r.cad, r.scs}});
         fillGrid(setout_, rows);
     }
 

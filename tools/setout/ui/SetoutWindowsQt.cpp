@@ -1,12 +1,12 @@
 #include "SetoutWindowsQt.h"
 
 #include "AppGlobals.h"
+#include "InputBox.h"
+#include "RovaskPane.h"
 #include "cad/CADctrl.h"
 #include "frmAsBuilt.h"
 #include "frmRovask.h"
 #include "frmSetoutOrder.h"
-#include "InputBox.h"
-#include "RovaskPane.h"
 
 #include <QApplication>
 #include <QCheckBox>

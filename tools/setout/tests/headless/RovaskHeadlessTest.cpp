@@ -1,0 +1,39 @@
+// The program run headless on testdata/setout/rovask.scr: the room drawing in
+// millimetres opened, its walls taken, four corners and three floor points
+// measured (the instrument's positions come from the position feed: the room
+// turned by the 3-4-5 angle and shifted, the floor at 12.345), the setting-out
+// points generated and sent. points.csv matches the positions worked out by
+// hand with that turn and shift, and the walls of bg.dxf lie on the corners.
+#include "../IndependentDxfLines.h"
+#include "HeadlessRun.h"
+#include "TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using vn::test::TempAppFolder;
+
+TEST(RovaskHeadless, RoomFittedAndItsSettingOutPointsSentToTheSiteController) {
+    TempAppFolder folder;
+    const std::string root = folder.root() + "/SCS Data/";
+    std::filesystem::create_directories(root);
+    const std::string room = vn::test::TestDataPath("setout/room/");
+    std::filesystem::copy_file(room + "Hotel-Room101.dxf", folder.root() + "/Hotel-Room101.dxf");
+    std::filesystem::copy_file(room + "positions.csv", root + "positions.csv");
+    folder.write("config/varnel/varnel.ini", "[SCS900]\r\nDataRoot=" + root +
+                                                 "\r\nRunningCheck=false\r\n[Rovask]\r\n"
+                                                 "BlockListFile=" +
+                                                 room + "block list.csv\r\n");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "setout/rovask");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Rovask: step 1, 4 corners, 3 floor points, 4 setting-out points"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(TempAppFolder::read(root + "Hotel/Designs/Room101_Setout/points.csv"),
+              TempAppFolder::read(room + "rovask-points.csv.expected"));
+    EXPECT_TRUE(std::filesystem::exists(root + "Hotel/Work Orders/Room101/Output/Room101-Record.txt"));
+    // The walls, exploded from the room's outline, land on the measured corners.
+    EXPECT_EQ(vn::test::IndependentDxfLines(root + "Hotel/bg.dxf"),
+              TempAppFolder::read(room + "rovask-bg-lines.expected"));
+}
