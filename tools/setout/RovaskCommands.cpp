@@ -113,8 +113,11 @@ frmRovask::Host HostOf(CommandKeywordTable& table, CADctrl& cad, InputBoxFunctio
     host.openDrawing = [&table](const std::string& requested) {
         std::string path = requested;
         if (path.empty() && App().pShell) path = App().pShell->SelectFile("DWG", true, "DWG");
-        if (!path.empty()) RunKeyword(table, "open", path);
-        return path;
+        if (path.empty()) return path;
+        RunKeyword(table, "open", path);
+        // A drawing that did not open leaves the project's name as it was: the
+        // wizard must then not scale the drawing that is still there.
+        return App().strProjectFile == path ? path : std::string();
     };
     host.addShot = [&table](const std::string& code, cadengine::Point3 p, const std::string& id) {
         if (!App().pGrids) return;

@@ -35,7 +35,8 @@ public:
         std::function<bool(const std::string& prompt, cadengine::Point3& picked)> getPoint;
         std::function<std::string(const std::string& prompt)> inputBox; // "" when cancelled
         // Opens a drawing as a new survey (the file dialog when the path is
-        // empty); returns the opened path, "" when nothing was opened.
+        // empty); returns the opened path, "" when nothing was opened (cancelled,
+        // or the file could not be read: the drawing there is left alone).
         std::function<std::string(const std::string& path)> openDrawing;
         // A coordinate shot in the raw grid, then the features rebuilt and drawn.
         std::function<void(const std::string& code, cadengine::Point3 position, const std::string& id)>

@@ -3,7 +3,8 @@
 // measured (the instrument's positions come from the position feed: the room
 // turned by the 3-4-5 angle and shifted, the floor at 12.345), the setting-out
 // points generated and sent. points.csv matches the positions worked out by
-// hand with that turn and shift, and the walls of bg.dxf lie on the corners.
+// hand with that turn and shift, and the walls of bg.dxf lie on the corners,
+// even after a drawing that cannot be read was opened and the send repeated.
 #include "../IndependentDxfLines.h"
 #include "HeadlessRun.h"
 #include "TempAppFolder.h"
@@ -25,11 +26,15 @@ TEST(RovaskHeadless, RoomFittedAndItsSettingOutPointsSentToTheSiteController) {
                                                  "\r\nRunningCheck=false\r\n[Rovask]\r\n"
                                                  "BlockListFile=" +
                                                  room + "block list.csv\r\n");
+    folder.write("broken.dxf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "setout/rovask");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.output.find("Rovask: step 1, 4 corners, 3 floor points, 4 setting-out points"),
-              std::string::npos)
-        << run.output;
+    // The last summary: the failed opens kept the corners, and made no site of their names.
+    const size_t last = run.output.rfind("Rovask:");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(last, run.output.find('\n', last) - last),
+              "Rovask: step 1, 4 corners, 3 floor points, 4 setting-out points");
+    EXPECT_FALSE(std::filesystem::exists(root + "missing"));
     EXPECT_EQ(TempAppFolder::read(root + "Hotel/Designs/Room101_Setout/points.csv"),
               TempAppFolder::read(room + "rovask-points.csv.expected"));
     EXPECT_TRUE(std::filesystem::exists(root + "Hotel/Work Orders/Room101/Output/Room101-Record.txt"));
