@@ -219,6 +219,15 @@ TEST_F(RoomWizard, StepChecksOfSettingsFloorAndSiteController) {
               "The system requires a minimum of 1 floor point to be surveyed (and Selected).");
     EXPECT_EQ(pane->iStep, 3);
 
+    // "rovask" while the site controller runs warns until it is closed.
+    instrument.runningChecks = 2;
+    messages.messages.clear();
+    pane->Form_Start();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].prompt,
+              "Trimble SCS900 is already running\r\nPlease close it now, then click OK");
+    EXPECT_EQ(pane->iStep, 1);
+
     // Step 1 with the site controller stopped: Yes starts it, the step stays.
     pane->iStep = 1;
     messages.answers = {vb::Yes};

@@ -17,13 +17,17 @@ namespace vn::test {
 
 class ScriptedInstrument : public vn::setout::SiteControllerLink {
 public:
-    bool IsSCS900Running() override { return running; }
+    bool IsSCS900Running() override {
+        if (runningChecks > 0) return --runningChecks, true;
+        return running;
+    }
     void btnStartSCS900_Click() override { ++starts; }
     std::array<double, 3> GetReceivedPosition() override {
         if (!positions.empty()) RecP = positions.front(), positions.pop_front();
         return RecP;
     }
     bool running = false;
+    int runningChecks = 0; // runs for this many checks first, then as `running` says
     int starts = 0;
     std::deque<std::array<double, 3>> positions;
 };
@@ -49,6 +53,7 @@ protected:
             if (!inputs.empty()) inputs.pop_front();
             return answer;
         };
+        host.openDrawing = [](const std::string& path) { return path; }; // the drawing is there already
         pane = std::make_unique<vn::setout::frmRovask>(host, instrument);
     }
 

@@ -173,3 +173,41 @@ TEST(SiteControllerLink, RunningCheckAndSplitName) {
     frmRovask::SplitProjectName("C:\\plans\\Lobby.dxf", site, workOrder);
     EXPECT_EQ(site + "|" + workOrder, "Lobby|");
 }
+
+class RoomDrawing : public vn::test::RoomFixture {};
+
+TEST_F(RoomDrawing, OpenFilesScalesTheDrawingToMetresAndTheWallsPickKeepsOnlyTheWalls) {
+    auto outline = drawing.NewEntity<cadengine::PolylineEntity>();
+    for (Point3 p : {Point3{0, 0, 0}, Point3{4000, 0, 0}, Point3{4000, 3000, 0}, Point3{0, 3000, 0}})
+        outline->vertices.push_back({p, 0.0});
+    outline->SetClosed(true);
+    outline->layer = "A-WALL";
+    drawing.EnsureLayer("A-WALL");
+    drawing.Add(std::move(outline));
+    AddLine(drawing, {0, 100, 1.2}, {4000, 100, 1.2}, "SKIRTING");
+    drawing.EnsureLayer("SKIRTING");
+
+    picks = {{2, 0, 0}};
+    pane->btnOpenFiles_Click("/plans/Hotel-Room7-rev2.dxf");
+    EXPECT_EQ(messages.messages.back().prompt, "Click On Walls");
+    EXPECT_EQ(pane->SiteText() + "|" + pane->WorkOrderText(), "Hotel|Room7");
+    std::vector<std::string> walls, skirting;
+    for (const auto& e : drawing.Model().entities)
+        if (auto* line = dynamic_cast<LineEntity*>(e.get()))
+            (line->layer == "WALLS" ? walls : skirting)
+                .push_back(CellText(line->start) + " " + CellText(line->end));
+    const std::vector<std::string> expectedWalls{
+        "0.000,0.000,0.000 4.000,0.000,0.000", "4.000,0.000,0.000 4.000,3.000,0.000",
+        "4.000,3.000,0.000 0.000,3.000,0.000", "0.000,3.000,0.000 0.000,0.000,0.000"};
+    EXPECT_EQ(walls, expectedWalls);
+    EXPECT_EQ(skirting, std::vector<std::string>{"0.000,0.100,1.200 4.000,0.100,1.200"}); // heights unchanged
+    for (const char* layer : {"A-WALL", "SKIRTING", "0"})
+        EXPECT_FALSE(drawing.Layers().Find(layer)->on) << layer;
+    EXPECT_TRUE(drawing.Layers().Find("WALLS")->on);
+
+    // A walls pick that hits nothing still leaves only the walls and setting-out layers shown.
+    drawing.Layers().Find("SKIRTING")->on = true;
+    picks = {{50, 50, 0}};
+    pane->btnOpenFiles_Click("/plans/Hotel-Room7.dxf");
+    EXPECT_FALSE(drawing.Layers().Find("SKIRTING")->on);
+}
