@@ -35,6 +35,9 @@ TEST(RovaskHeadless, RoomFittedAndItsSettingOutPointsSentToTheSiteController) {
     EXPECT_EQ(run.output.substr(last, run.output.find('\n', last) - last),
               "Rovask: step 1, 4 corners, 3 floor points, 4 setting-out points");
     EXPECT_FALSE(std::filesystem::exists(root + "missing"));
+    // The door, measured at 101,201,13.345, is a raw shot in drawing coordinates.
+    const std::string raw = vn::test::CommandOutput("unzip -p '" + folder.root() + "/room.VN5' RAW.GRD");
+    EXPECT_NE(raw.find("1.400,0.200,1.000"), std::string::npos);
     EXPECT_EQ(TempAppFolder::read(root + "Hotel/Designs/Room101_Setout/points.csv"),
               TempAppFolder::read(room + "rovask-points.csv.expected"));
     EXPECT_TRUE(std::filesystem::exists(root + "Hotel/Work Orders/Room101/Output/Room101-Record.txt"));
