@@ -79,6 +79,16 @@ TEST_F(RovaskPaneScreenshot, EveryStepShowsItsFrame) {
     QTest::mouseClick(view->findChild<QPushButton*>("btnSurveyOther"), Qt::LeftButton);
     ASSERT_EQ(pane->grdOther.size(), 1u);
     EXPECT_EQ(pane->grdOther[0].code, "Door");
+    // The code cell's list: "Window" chosen in place of the typed code and committed.
+    auto* other = view->findChild<QTableWidget*>("grdOther");
+    other->editItem(other->item(0, 2));
+    auto* list = other->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 2);
+    list->setCurrentText("Window");
+    other->itemDelegateForColumn(2)->setModelData(list, other->model(), other->model()->index(0, 2));
+    emit other->itemDelegateForColumn(2)->closeEditor(list);
+    EXPECT_EQ(pane->grdOther[0].code, "Window");
     Shoot(*view, 4);
 
     pane->iStep = 5;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +44,24 @@ QPushButton* Button(const char* name, const char* caption) {
     button->setObjectName(name);
     return button;
 }
+
+// The other points' code column offers "Window|Door"; a typed code is kept as well.
+class CodeListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* list = new QComboBox(parent);
+        list->setEditable(true);
+        list->addItems({"Window", "Door"});
+        return list;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
 
 class RovaskPane : public QWidget {
 public:
@@ -190,6 +209,11 @@ private:
 
     QWidget* otherFrame() {
         other_ = MakeGrid("grdOther", {"Use", "Point", "Raw", "Measured", "Error"});
+        other_->setItemDelegateForColumn(2, new CodeListDelegate(other_));
+        connect(other_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+            if (!filling_ && item->column() == 2 && item->row() < static_cast<int>(w_.grdOther.size()))
+                w_.grdOther[item->row()].code = item->text().toStdString();
+        });
         auto* code = new QLineEdit;
         code->setObjectName("txtCode");
         code->setPlaceholderText("Code");
@@ -254,6 +278,8 @@ private:
         for (const OtherRow& r : w_.grdOther)
             rows.push_back({r.use, false, {r.point, r.code, r.raw, r.measured}});
         fillGrid(other_, rows);
+        for (int r = 0; r < other_->rowCount(); ++r)
+            other_->item(r, 2)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
     }
 
     void fillSetout() {
