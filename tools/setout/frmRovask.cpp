@@ -25,6 +25,8 @@ constexpr const char* kSection = "Rovask";
 constexpr const char* kBackgroundBlock = "SCS900Setout";
 // How near a walls pick must come to an entity, in drawing units (metres).
 constexpr double kWallsPickTolerance = 0.05;
+// Bit 1 of the drawing's object-snap flags: end points (the corners are clicked on wall ends).
+constexpr int kEndPointSnap = 1;
 
 bool Ask(const std::string& prompt, int buttons) {
     return VN5::ShowMessage(prompt, buttons) == vb::Yes;
@@ -346,6 +348,8 @@ void frmRovask::btnStartSCS_Click() {
 
 void frmRovask::btnAddCorner_Click() {
     const size_t wanted = static_cast<size_t>(std::max(StoredWhole("MinNoOfCorners"), 2));
+    if (cadengine::Document* drawing = Drawing()) drawing->settings.objectSnapFlags |= kEndPointSnap;
+    wallsPickPending = false; // the picks are corners now
     if (grdCorners.empty()) coords_.ResetTransformation();
     VN5::ShowMessage("Aim the Instrument at the corner, Then Click the equivalent point on the drawing", 0);
     do {

@@ -79,6 +79,15 @@ TEST_F(RoomSetout, GeneratedRowsAndTagsMatchTheHandMadeList) {
     pane->btnSetout_Click(); // rebuilt from scratch, not added to
     EXPECT_EQ(pane->grdSetout.size(), 4u);
 
+    // A block named only in the first line (the header) is copied but never tagged;
+    // of three rows naming BASIN only the first two are looked at (the second is
+    // taken even though it is a LAYER row; the BLOCK row after it never is).
+    folder.write("list.csv", "BLOCK,WC,Header,0,0,0\r\nLAYER,BASIN,L,0,0,0\r\nLAYER,BASIN,L2,0,0,0\r\n"
+                             "BLOCK,BASIN,Third,0,0,0\r\n");
+    pane->blockListPath = folder.root() + "/list.csv";
+    pane->btnSetout_Click();
+    EXPECT_EQ(RowsText(pane->grdSetout), "1,,1.000,2.000,0.000\n2,L2,3.000,1.000,0.000\n");
+
     pane->blockListPath = folder.root() + "/missing.csv";
     pane->btnSetout_Click();
     EXPECT_TRUE(pane->grdSetout.empty());
