@@ -115,8 +115,9 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
     }
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad,
-                            std::shared_ptr<SetoutWindows> windows) {
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                            InputBoxFunction inputBox) {
+    RegisterRovaskCommand(table, cad, windows, std::move(inputBox));
     auto order = std::make_shared<frmSetoutOrder>();
     order->host.redraw = [&cad] { cad.Redraw(); };
     order->host.drawing = [&cad]() -> const cadengine::Document* {

@@ -11,7 +11,9 @@
 //   asbuilt: design=<project>, id[=<offset>], closest=<metres>, cad=<metres>,
 //     tol=<metres>, 3d, unmatched, oot, vectors, compare, save, table,
 //     error=<row>, close
+// "rovask" is the room setting-out wizard (RovaskCommands.h).
 #include "CommandKeywordTable.h"
+#include "RovaskCommands.h"
 
 #include <memory>
 
@@ -21,6 +23,7 @@ namespace vn::setout {
 
 class frmSetoutOrder;
 class frmAsBuilt;
+class frmRovask;
 
 // Shows the windows on screen; headless there is none.
 class SetoutWindows {
@@ -28,11 +31,13 @@ public:
     virtual ~SetoutWindows() = default;
     virtual void ShowOrder(frmSetoutOrder& window) = 0;
     virtual void ShowAsBuilt(frmAsBuilt& window) = 0;
+    virtual void ShowRovask(frmRovask& pane) { (void)pane; }
     // The window was closed by a keyword.
     virtual void Closed() {}
 };
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows);
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
+                            InputBoxFunction inputBox = {});
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

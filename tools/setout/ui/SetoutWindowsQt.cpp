@@ -1,20 +1,25 @@
 #include "SetoutWindowsQt.h"
 
 #include "AppGlobals.h"
+#include "InputBox.h"
+#include "RovaskPane.h"
 #include "cad/CADctrl.h"
 #include "frmAsBuilt.h"
+#include "frmRovask.h"
 #include "frmSetoutOrder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -424,6 +429,23 @@ public:
     void Closed() override {
         if (order_) order_->hide();
     }
+    // The pane docks in its band "barRovask" of the main window.
+    void ShowRovask(frmRovask& pane) override {
+        if (!rovask_) {
+            rovask_ = MakeRovaskPane(pane, nullptr);
+            if (auto* main = qobject_cast<QMainWindow*>(owner_)) {
+                auto* band = new QDockWidget(rovask_->windowTitle(), main);
+                band->setObjectName("barRovask");
+                band->setWidget(rovask_);
+                main->addDockWidget(Qt::RightDockWidgetArea, band);
+            } else {
+                rovask_->setParent(owner_, Qt::Tool);
+            }
+        }
+        if (auto* band = qobject_cast<QDockWidget*>(rovask_->parentWidget())) band->show();
+        rovask_->show();
+        RefreshRovaskPane(rovask_);
+    }
 
 private:
     static void present(QDialog* view) {
@@ -434,6 +456,7 @@ private:
     QWidget* owner_;
     QDialog* order_ = nullptr;
     QDialog* asBuilt_ = nullptr;
+    QWidget* rovask_ = nullptr;
 };
 
 } // namespace
@@ -451,7 +474,11 @@ void RefreshView(QDialog* view) {
 }
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner) {
-    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr);
+    auto inputBox = [](const std::string& prompt) {
+        std::string defaultText;
+        return VN5::myInputBox(prompt, defaultText, false);
+    };
+    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox);
 }
 
 } // namespace vn::setout

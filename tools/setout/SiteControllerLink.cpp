@@ -1,0 +1,124 @@
+#include "SiteControllerLink.h"
+
+#include "QivFiles.h"
+#include "QivText.h"
+#include "RoomTransform.h"
+#include "SettingsStore.h"
+#include "SiteController.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace vn::setout {
+
+namespace {
+
+constexpr const char* kSection = "SCS900";
+constexpr const char* kDefaultRunningCheck = "pgrep|-x|scs900";
+
+std::string Setting(const char* key, const std::string& fallback) {
+    const std::string value = VN5::VN5GetINI(kSection, key);
+    return value.empty() ? fallback : value;
+}
+
+std::vector<std::string> FeedLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> CommandOfSetting(const std::string& text) {
+    std::vector<std::string> command;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = text.find('|', start);
+        std::string field = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (!field.empty()) command.push_back(std::move(field));
+        if (bar == std::string::npos) return command;
+        start = bar + 1;
+    }
+}
+
+int RunForStatus(const std::vector<std::string>& command) {
+    if (command.empty()) return -1;
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool SiteControllerLink::IsSCS900Running() {
+    return RunForStatus(CommandOfSetting(Setting("RunningCheck", kDefaultRunningCheck))) == 0;
+}
+
+void SiteControllerLink::btnStartSCS900_Click() {
+    if (IsSCS900Running()) return;
+    const std::vector<std::string> command = CommandOfSetting(Setting("StartCommand", ""));
+    if (!command.empty()) Qivutils::StartProgram(command);
+}
+
+// Takes the next line of the feed not read yet (a feed that shrank was
+// started anew); text that is no number reads 0.
+void SiteControllerLink::RefreshPosition() {
+    const std::vector<std::string> lines =
+        FeedLines(Setting("PositionFeed", scs::GetDataRoot() + "positions.csv"));
+    if (lines.size() < linesRead_) linesRead_ = 0;
+    if (linesRead_ < lines.size()) {
+        const cadengine::Point3 p = CellPoint(lines[linesRead_++]);
+        RecP = {p.x, p.y, p.z};
+    }
+}
+
+std::array<double, 3> SiteControllerLink::GetReceivedPosition() {
+    RefreshPosition();
+    return RecP;
+}
+
+std::array<double, 3> SiteControllerLink::GetTransformedPosition() {
+    // The position of the last request, through the transformation (no new
+    // line is taken: a corner's raw and fitted positions are one measurement).
+    cadengine::Point3 p{RecP[0], RecP[1], RecP[2]};
+    if (bTransform) p = matUndoAvg.Transform(mat.Transform(matAvg.Transform(p)));
+    TransP = {p.x, p.y, p.z};
+    return TransP;
+}
+
+void SiteControllerLink::SetTransformationMatrices(double avgX, double avgY, double, double dX, double dY,
+                                                   double dZ, double s, double theta) {
+    ResetTransformation();
+    mat.Scale(s, s, 1.0);
+    mat.RotateZ(-theta);
+    mat.Translate(dX, dY, dZ);
+    matAvg.Translate(-avgX, -avgY, 0.0);
+    matUndoAvg.Translate(avgX, avgY, 0.0);
+    bTransform = true;
+}
+
+void SiteControllerLink::ResetTransformation() {
+    mat.Identity();
+    matAvg.Identity();
+    matUndoAvg.Identity();
+    bTransform = false;
+}
+
+} // namespace vn::setout

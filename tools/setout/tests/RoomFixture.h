@@ -1,0 +1,69 @@
+#pragma once
+// The room setting-out wizard under test: a drawing document, a scripted
+// instrument (positions in order, running or not), queued drawing picks and
+// input-box answers, and the site controller's data root in the scratch folder.
+#include "Document.h"
+#include "Entities.h"
+#include "HeadlessRun.h"
+#include "SetoutFixture.h"
+#include "SettingsStore.h"
+#include "SiteControllerLink.h"
+#include "frmRovask.h"
+
+#include <deque>
+#include <memory>
+
+namespace vn::test {
+
+class ScriptedInstrument : public vn::setout::SiteControllerLink {
+public:
+    bool IsSCS900Running() override {
+        if (runningChecks > 0) return --runningChecks, true;
+        return running;
+    }
+    void btnStartSCS900_Click() override { ++starts; }
+    std::array<double, 3> GetReceivedPosition() override {
+        if (!positions.empty()) RecP = positions.front(), positions.pop_front();
+        return RecP;
+    }
+    bool running = false;
+    int runningChecks = 0; // runs for this many checks first, then as `running` says
+    int starts = 0;
+    std::deque<std::array<double, 3>> positions;
+};
+
+class RoomFixture : public SetoutFixture {
+protected:
+    void SetUp() override {
+        SetoutFixture::SetUp();
+        root = folder.root() + "/SCS Data/";
+        VN5::VN5SetINI("SCS900", "DataRoot", root, VN5::SystemLevel);
+        vn::setout::frmRovask::Host host;
+        host.drawing = [this] { return &drawing; };
+        host.getPoint = [this](const std::string& prompt, cadengine::Point3& p) {
+            prompts.push_back(prompt);
+            if (picks.empty()) return false;
+            p = picks.front();
+            picks.pop_front();
+            return true;
+        };
+        host.inputBox = [this](const std::string& prompt) {
+            prompts.push_back(prompt);
+            std::string answer = inputs.empty() ? std::string() : inputs.front();
+            if (!inputs.empty()) inputs.pop_front();
+            return answer;
+        };
+        host.openDrawing = [](const std::string& path) { return path; }; // the drawing is there already
+        pane = std::make_unique<vn::setout::frmRovask>(host, instrument);
+    }
+
+    cadengine::Document drawing;
+    ScriptedInstrument instrument;
+    std::deque<cadengine::Point3> picks;
+    std::deque<std::string> inputs;
+    std::vector<std::string> prompts;
+    std::string root;
+    std::unique_ptr<vn::setout::frmRovask> pane;
+};
+
+} // namespace vn::test
