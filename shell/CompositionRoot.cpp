@@ -4,6 +4,7 @@
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
 #include "AtsWiring.h"
+#include "frmExternalCoordsPane.h"
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "ComputationsRun.h"
@@ -200,7 +201,8 @@ void CompositionRoot::RegisterCommands() {
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
     vn::sections::RegisterSectionCommands(table, shell_.cad);
-    vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window);
+    externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
+    vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
@@ -245,4 +247,7 @@ void CompositionRoot::DockWindows() {
     roads_->Dock([this](QWidget& pane) {
         return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
     });
+    shell_.window->AddPane("barExternalCoords", "External Coord Source",
+                           *vn::compute::MakeExternalCoordsPane(*externalCoords_, shell_.cad, shell_.window),
+                           Qt::RightDockWidgetArea);
 }

@@ -41,6 +41,7 @@ class SurfaceControlHost;
 class UndoRecorder;
 namespace vn::compute {
 class ComputationsRun;
+class frmExternalCoords;
 }
 namespace cad {
 class CADctrlWidget;
@@ -101,4 +102,5 @@ private:
     std::unique_ptr<SurfaceControlHost> surface_;
     frmGridsView* gridsView_ = nullptr;
     std::unique_ptr<vn::exchange::ImportSequence> import_;
+    std::unique_ptr<vn::compute::frmExternalCoords> externalCoords_;
 };

@@ -145,8 +145,9 @@ void RunRovaskWords(frmRovask& pane, const std::string& words) {
 }
 
 void RegisterRovaskCommand(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                           InputBoxFunction inputBox) {
-    auto link = std::make_shared<SiteControllerLink>();
+                           InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords) {
+    auto link = externalCoords ? std::make_shared<SiteControllerLink>(*externalCoords)
+                               : std::make_shared<SiteControllerLink>();
     auto pane = std::make_shared<frmRovask>(HostOf(table, cad, std::move(inputBox)), *link);
     table.Register("rovask", UndoClass::Reset, [pane, link, windows](const std::string& argument) {
         pane->blockListPath = BlockListPath();

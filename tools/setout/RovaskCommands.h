@@ -17,6 +17,10 @@
 
 class CADctrl;
 
+namespace vn::compute {
+class frmExternalCoords;
+}
+
 namespace vn::setout {
 
 class frmRovask;
@@ -25,8 +29,10 @@ class SetoutWindows;
 
 using InputBoxFunction = std::function<std::string(const std::string& prompt)>;
 
+// externalCoords: the program's external coordinate source pane; null for a
+// link of the wizard's own (tests).
 void RegisterRovaskCommand(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                           InputBoxFunction inputBox);
+                           InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords = nullptr);
 
 void RunRovaskWords(frmRovask& pane, const std::string& words);
 

@@ -116,8 +116,8 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
 }
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox) {
-    RegisterRovaskCommand(table, cad, windows, std::move(inputBox));
+                            InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords) {
+    RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords);
     auto order = std::make_shared<frmSetoutOrder>();
     order->host.redraw = [&cad] { cad.Redraw(); };
     order->host.drawing = [&cad]() -> const cadengine::Document* {

@@ -1,52 +1,33 @@
 #pragma once
-// The stand-in for the site-controller program's side of the external
-// coordinates: the program does not exist on Linux, so each of its touch points
-// is a setting (section "SCS900" of the layered settings):
-//   "RunningCheck"  a program and its arguments, separated by "|", run without
-//                   a shell; exit status 0 means the site controller runs
-//                   (default "pgrep|-x|scs900");
-//   "StartCommand"  the program that starts it, the same form ("" = not
-//                   installed: "Start SCS" then does nothing);
-//   "PositionFeed"  the file into which the site controller appends each
-//                   measured position as a line "easting,northing,level"
-//                   (default "positions.csv" in its data root). Each position
-//                   request takes the next line not read yet; with none new the
-//                   last position stays.
-// The transformation is held as the pane holds it: three engine matrices and
-// a switch.
-#include "EngineMatrix.h"
+// The wizard's link to the site-controller program: the external coordinate
+// source of the survey computations (compute/frmExternalCoords.h says how the
+// program's touch points are reached on Linux). The link uses the program's one
+// pane when it is given, its own otherwise (tests, headless runs).
 #include "ExternalCoordsPort.h"
-
-#include <string>
-#include <vector>
+#include "frmExternalCoords.h"
 
 namespace vn::setout {
 
-// Runs a program with its arguments (no shell), its output discarded; the exit
-// status, or -1 when it cannot be started.
-int RunForStatus(const std::vector<std::string>& command);
-// "prog|arg|arg" as a list; empty fields dropped.
-std::vector<std::string> CommandOfSetting(const std::string& text);
-
 class SiteControllerLink : public ExternalCoordsPort {
 public:
-    bool IsSCS900Running() override;
-    void btnStartSCS900_Click() override;
-    std::array<double, 3> GetReceivedPosition() override;
-    std::array<double, 3> GetTransformedPosition() override;
+    SiteControllerLink() : pane_(own_) {}
+    explicit SiteControllerLink(compute::frmExternalCoords& pane) : pane_(pane) {}
+
+    bool IsSCS900Running() override { return pane_.IsSCS900Running(); }
+    void btnStartSCS900_Click() override { pane_.btnStartSCS900_Click(); }
+    std::array<double, 3> GetReceivedPosition() override { return pane_.GetReceivedPosition(); }
+    std::array<double, 3> GetTransformedPosition() override { return pane_.GetTransformedPosition(); }
     void SetTransformationMatrices(double avgX, double avgY, double avgZ, double dX, double dY, double dZ,
-                                   double s, double theta) override;
-    void ResetTransformation() override;
+                                   double s, double theta) override {
+        pane_.SetTransformationMatrices(avgX, avgY, avgZ, dX, dY, dZ, s, theta);
+    }
+    void ResetTransformation() override { pane_.ResetTransformation(); }
 
-    cadengine::EngineMatrix mat, matAvg, matUndoAvg;
-    bool bTransform = false;
-
-protected:
-    std::array<double, 3> RecP{}, TransP{}; // received and transformed positions
+    compute::frmExternalCoords& Pane() { return pane_; }
 
 private:
-    void RefreshPosition();
-    size_t linesRead_ = 0;
+    compute::frmExternalCoords own_;
+    compute::frmExternalCoords& pane_;
 };
 
 } // namespace vn::setout

@@ -26,6 +26,8 @@
 #include "TempAppFolder.h"
 #include "frmATSWindow.h"
 #include "frmATScomsWindow.h"
+#include "frmExternalCoordsPane.h"
+#include "CADctrlWidget.h"
 
 namespace vn::compute {
 namespace {
@@ -236,6 +238,38 @@ TEST(AtsCommand, HeadlessRunRecordsTheSimulationAndSavesTheRun) {
     EXPECT_EQ(recorded,
               (std::vector<std::string>{"RAIL+ 1000.000,2000.000,50.000", "RAIL 1005.000,2000.000,50.100",
                                         "RAIL 1010.000,2001.000,50.200"}));
+}
+
+} // namespace
+} // namespace vn::compute
+
+namespace vn::compute {
+namespace {
+
+// The external coordinate source pane: typing the message starts and stops the
+// refresh; a refresh marks the position with one circle over the drawing.
+TEST(ExternalCoordsPane, MessageDrivesTheTimerAndTheCursorCircle) {
+    vn::test::TempAppFolder folder;
+    cad::CADctrlWidget cad;
+    frmExternalCoords logic;
+    std::unique_ptr<frmExternalCoordsPane> pane(MakeExternalCoordsPane(logic, cad, nullptr));
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    QTest::keyClicks(pane->txtE(), "1005.25");
+    QTest::keyClicks(pane->txtN(), "2003.5");
+    QTest::keyClicks(pane->txtZ(), "10.1");
+    QTest::keyClicks(pane->txtMsg(), "SCS Initialised");
+    EXPECT_TRUE(pane->TmrRefresh().isActive());
+    logic.RefreshPosition();
+    logic.RefreshPosition();
+    const auto& arcs = cad.View().Transient().arcs;
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_DOUBLE_EQ(arcs[0].centre.x, 1005.25);
+    EXPECT_DOUBLE_EQ(arcs[0].centre.y, 2003.5);
+    EXPECT_DOUBLE_EQ(arcs[0].radius, 0.1);
+    EXPECT_TRUE(pane->grab().save(QString(VN_TEST_OUTPUT_DIR) + "/external-coords.png"));
+    QTest::keyClick(pane->txtMsg(), Qt::Key_Backspace);
+    EXPECT_FALSE(pane->TmrRefresh().isActive());
 }
 
 } // namespace

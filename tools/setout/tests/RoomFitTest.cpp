@@ -146,7 +146,7 @@ TEST_F(RoomWizard, CornerSurveyAsksTwoCornersAtLeastAndFlagsTheOneOutOfTolerance
     ASSERT_EQ(pane->grdCorners.size(), 3u);
     EXPECT_EQ(prompts.back(), "Corner Point 3");
     EXPECT_TRUE(pane->grdCorners[2].red);
-    EXPECT_TRUE(instrument.bTransform);
+    EXPECT_TRUE(instrument.Pane().bTransform);
 
     // The step check: the failed tolerance is asked about; No stays in step 2.
     pane->SetSetting("CAD_SurveyTolerance", "5");

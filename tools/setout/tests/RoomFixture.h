@@ -11,7 +11,9 @@
 #include "frmRovask.h"
 
 #include <deque>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 namespace vn::test {
 
@@ -23,8 +25,18 @@ public:
     }
     void btnStartSCS900_Click() override { ++starts; }
     std::array<double, 3> GetReceivedPosition() override {
-        if (!positions.empty()) RecP = positions.front(), positions.pop_front();
-        return RecP;
+        if (!positions.empty()) {
+            const std::array<double, 3> p = positions.front();
+            positions.pop_front();
+            auto text = [](double v) {
+                std::ostringstream out;
+                out << std::setprecision(17) << v;
+                return out.str();
+            };
+            Pane().txtE = text(p[0]), Pane().txtN = text(p[1]), Pane().txtZ = text(p[2]);
+        }
+        Pane().RefreshPosition();
+        return Pane().RecP;
     }
     bool running = false;
     int runningChecks = 0; // runs for this many checks first, then as `running` says

@@ -171,6 +171,8 @@ TEST_F(RoomSetout, NamesThatAreNoPlainFolderAndAMissingDataRootAreRefused) {
 }
 
 TEST(SiteControllerLink, RunningCheckAndSplitName) {
+    using vn::compute::CommandOfSetting;
+    using vn::compute::RunForStatus;
     EXPECT_EQ(RunForStatus({"true"}), 0);
     EXPECT_EQ(RunForStatus({"false"}), 1);
     EXPECT_EQ(RunForStatus({"/no/such/program"}), -1);

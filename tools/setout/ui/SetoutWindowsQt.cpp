@@ -473,12 +473,14 @@ void RefreshView(QDialog* view) {
     if (auto* asBuilt = dynamic_cast<AsBuiltView*>(view)) asBuilt->Refresh();
 }
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner) {
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
+                            compute::frmExternalCoords* externalCoords) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
-    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox);
+    RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox,
+                           externalCoords);
 }
 
 } // namespace vn::setout

@@ -22,6 +22,7 @@ QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner);
 // Shows a window's current contents again (after keywords changed them).
 void RefreshView(QDialog* view);
 
-void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner);
+void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
+                            compute::frmExternalCoords* externalCoords = nullptr);
 
 } // namespace vn::setout

@@ -1,10 +1,9 @@
-#include "SiteControllerLink.h"
+#include "frmExternalCoords.h"
 
 #include "QivFiles.h"
 #include "QivText.h"
-#include "RoomTransform.h"
 #include "SettingsStore.h"
-#include "SiteController.h"
+#include "VbNumber.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -13,7 +12,7 @@
 
 extern char** environ;
 
-namespace vn::setout {
+namespace vn::compute {
 
 namespace {
 
@@ -39,9 +38,9 @@ std::vector<std::string> FeedLines(const std::string& path) {
 
 std::vector<std::string> CommandOfSetting(const std::string& text) {
     std::vector<std::string> command;
-    size_t start = 0;
+    std::size_t start = 0;
     for (;;) {
-        const size_t bar = text.find('|', start);
+        const std::size_t bar = text.find('|', start);
         std::string field = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         if (!field.empty()) command.push_back(std::move(field));
         if (bar == std::string::npos) return command;
@@ -67,58 +66,83 @@ int RunForStatus(const std::vector<std::string>& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool SiteControllerLink::IsSCS900Running() {
+std::string frmExternalCoords::FeedPath() {
+    std::string root = VN5::VN5GetINI(kSection, "DataRoot");
+    if (!root.empty() && root.back() != '/' && root.back() != '\\') root += '/';
+    return Setting("PositionFeed", root + "positions.csv");
+}
+
+bool frmExternalCoords::IsSCS900Running() {
     return RunForStatus(CommandOfSetting(Setting("RunningCheck", kDefaultRunningCheck))) == 0;
 }
 
-void SiteControllerLink::btnStartSCS900_Click() {
+void frmExternalCoords::btnStartSCS900_Click() {
     if (IsSCS900Running()) return;
     const std::vector<std::string> command = CommandOfSetting(Setting("StartCommand", ""));
     if (!command.empty()) Qivutils::StartProgram(command);
 }
 
-// Takes the next line of the feed not read yet (a feed that shrank was
-// started anew); text that is no number reads 0.
-void SiteControllerLink::RefreshPosition() {
-    const std::vector<std::string> lines =
-        FeedLines(Setting("PositionFeed", scs::GetDataRoot() + "positions.csv"));
-    if (lines.size() < linesRead_) linesRead_ = 0;
-    if (linesRead_ < lines.size()) {
-        const cadengine::Point3 p = CellPoint(lines[linesRead_++]);
-        RecP = {p.x, p.y, p.z};
-    }
-}
-
-std::array<double, 3> SiteControllerLink::GetReceivedPosition() {
-    RefreshPosition();
-    return RecP;
-}
-
-std::array<double, 3> SiteControllerLink::GetTransformedPosition() {
-    // The position of the last request, through the transformation (no new
-    // line is taken: a corner's raw and fitted positions are one measurement).
-    cadengine::Point3 p{RecP[0], RecP[1], RecP[2]};
-    if (bTransform) p = matUndoAvg.Transform(mat.Transform(matAvg.Transform(p)));
-    TransP = {p.x, p.y, p.z};
-    return TransP;
-}
-
-void SiteControllerLink::SetTransformationMatrices(double avgX, double avgY, double, double dX, double dY,
-                                                   double dZ, double s, double theta) {
+void frmExternalCoords::SetTransformationMatrices(double dAvgX, double dAvgY, double, double dX, double dY,
+                                                  double dZ, double s, double dtheta) {
     ResetTransformation();
     mat.Scale(s, s, 1.0);
-    mat.RotateZ(-theta);
+    mat.RotateZ(-dtheta);
     mat.Translate(dX, dY, dZ);
-    matAvg.Translate(-avgX, -avgY, 0.0);
-    matUndoAvg.Translate(avgX, avgY, 0.0);
+    matAvg.Translate(-dAvgX, -dAvgY, 0.0);
+    matUndoAvg.Translate(dAvgX, dAvgY, 0.0);
     bTransform = true;
 }
 
-void SiteControllerLink::ResetTransformation() {
+void frmExternalCoords::ResetTransformation() {
     mat.Identity();
     matAvg.Identity();
     matUndoAvg.Identity();
     bTransform = false;
 }
 
-} // namespace vn::setout
+// A feed that shrank was started anew.
+bool frmExternalCoords::ReadFeed() {
+    const std::vector<std::string> lines = FeedLines(FeedPath());
+    if (lines.size() < linesRead_) linesRead_ = 0;
+    if (linesRead_ >= lines.size()) return false;
+    const std::string& line = lines[linesRead_++];
+    txtE = Qivutils::GetCommaField(0, line);
+    txtN = Qivutils::GetCommaField(1, line);
+    txtZ = Qivutils::GetCommaField(2, line);
+    const std::string message = Qivutils::GetCommaField(3, line);
+    if (!message.empty()) SetMessage(message);
+    if (changed) changed();
+    return true;
+}
+
+void frmExternalCoords::SetMessage(const std::string& text) {
+    txtMsg = text;
+    if (changed) changed();
+}
+
+// Text that is no number reads 0; nothing here stops the refresh.
+void frmExternalCoords::RefreshPosition() {
+    RecP = {vb::Val(txtE), vb::Val(txtN), vb::Val(txtZ)};
+    cadengine::Point3 p{RecP[0], RecP[1], RecP[2]};
+    if (bTransform) p = matUndoAvg.Transform(mat.Transform(matAvg.Transform(p)));
+    TransP = {p.x, p.y, p.z};
+    if (chkShowAsCursor && showCursor) showCursor(TransP[0], TransP[1], kCursorRadius);
+}
+
+void frmExternalCoords::TmrRefresh_Timer() {
+    ReadFeed();
+    RefreshPosition();
+}
+
+std::array<double, 3> frmExternalCoords::GetReceivedPosition() {
+    ReadFeed();
+    RefreshPosition();
+    return RecP;
+}
+
+std::array<double, 3> frmExternalCoords::GetTransformedPosition() {
+    RefreshPosition();
+    return TransP;
+}
+
+} // namespace vn::compute
