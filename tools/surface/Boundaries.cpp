@@ -14,6 +14,8 @@
 #include "cad/CADctrl.h"
 #include "tessel/Tessel.h"
 
+#include <algorithm>
+
 namespace vn::surface {
 
 namespace {
@@ -25,6 +27,15 @@ constexpr std::int64_t kEmptyDump = 32; // a title line and no point
 
 vn::ModelSettings& Model() {
     return App().ProjectSettings.ModelSettings;
+}
+
+// The polyline's vertices (a closed one repeats its first at the end).
+std::vector<std::vector<double>> PolylineVertices(CADctrl& cad, const std::string& handle) {
+    std::vector<std::vector<double>> vertices;
+    const std::int32_t count = cad.GetPolyListByHandle(handle, vertices);
+    vertices.resize(static_cast<size_t>(std::max(count, 0)));
+    std::erase_if(vertices, [](const std::vector<double>& v) { return v.size() < 2; });
+    return vertices;
 }
 
 bool InsidePolygon(const std::vector<std::vector<double>>& polygon, double x, double y) {
@@ -40,8 +51,8 @@ bool InsidePolygon(const std::vector<std::vector<double>>& polygon, double x, do
 // selection is cleared first); false when the polyline has no area.
 bool SelectInsidePolygon(TESSELLib::_DTessel& surface, CADctrl& cad, const std::string& handle,
                          const std::string& model) {
-    std::vector<std::vector<double>> polygon;
-    if (cad.GetPolyListByHandle(handle, polygon) < 3) return false;
+    const std::vector<std::vector<double>> polygon = PolylineVertices(cad, handle);
+    if (polygon.size() < 3) return false;
     surface.SelectTriangle(model, 3, "");
     for (const ModelTriangle& t : ReadModelTriangles(model)) {
         const ModelPoint c = t.Centroid();
@@ -137,8 +148,7 @@ void SurfaceModelTools::DrawBoundary(int mode) {
 
 std::string SurfaceModelTools::CreateBoundaryFromHandle(const std::string& handle, const std::string& code) {
     return Guarded("CreateBoundaryFromHandle", kErrCreateBoundaryFromHandle, [&]() -> std::string {
-        std::vector<std::vector<double>> vertices;
-        Cad().GetPolyListByHandle(handle, vertices);
+        const std::vector<std::vector<double>> vertices = PolylineVertices(Cad(), handle);
         const std::string path = WorkFile("SURFACE2.SRT");
         const int file = Qivutils::OpenFile(path, Qivutils::Output, true);
         if (file < 0) return {};

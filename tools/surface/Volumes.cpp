@@ -103,14 +103,16 @@ void SurfaceModelTools::NeutralDatum() {
         double step = vb::Val(CsvField(extents, 5)) - datum;
         const std::string report = WithExtension(App().strSurfaceFile, "RPT");
         const std::string title = ProjectTitle() + " - Neutral Datum";
+        // The datum kept is the level of the last volume computed (the one within
+        // the tolerance), not the next level the bisection would have tried.
         for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
             const double v = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
             Feedback("Attempt " + std::to_string(attempt) + " : Volume at " + vb::FormatFixed(datum, 3) + "=" +
                      Whole(v));
+            if (!(std::fabs(v) > tol) || attempt == kMaxAttempts) break;
             step /= 2;
             if (v > 0) datum += step;
             else if (v < 0) datum -= step;
-            if (!(std::fabs(v) > tol)) break;
         }
         Feedback("Neutral datum " + vb::FormatFixed(datum, 3));
         ShowReport(report, title, "");
