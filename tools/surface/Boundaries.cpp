@@ -115,8 +115,8 @@ std::vector<std::vector<double>> PickPolygon(CADctrl& cad) {
     points.push_back(p);
     while (input->GetPointFrom(points.back(), "Select Next Point (Right Click to Close)", p)) points.push_back(p);
     if (points.size() < 3) return {};
-    points.push_back(points.front());
-    return points;
+    return points; // closed by the polyline's flag
+
 }
 
 } // namespace

@@ -108,6 +108,8 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
     tools.Cad().GETEXTENTS(llx, lly, urx, ury);
     const int written = grid.Generate(llx, lly, urx, ury, MainModelLevels);
     tools.Feedback(std::to_string(written) + " exported to " + grid.txtFileSaveAs);
+    // Headless no second program is started: the answer is only logged.
+    VN5::ShowMessage(frmDTMgrid::DoneQuestion(written), vb::YesNo);
     return written;
 }
 
