@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "ProgramLog.h"
 #include "SurfaceCommands.h"
+#include "frmDTMgridView.h"
 #include "SurfaceControlHost.h"
 #include "SurveyCommands.h"
 #include "DefaultLibrary.h"
@@ -204,7 +205,7 @@ void CompositionRoot::RegisterCommands() {
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
-    grids_->SetSurfaceTools(vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts()).get());
+    grids_->SetSurfaceTools(vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::GridWindowFor(shell_.window)).get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);

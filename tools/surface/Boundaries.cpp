@@ -113,10 +113,10 @@ std::vector<std::vector<double>> PickPolygon(CADctrl& cad) {
     std::vector<double> p;
     if (!input || !input->GetPoint("Select First Point of Polygon", p)) return {};
     points.push_back(p);
-    while (input->GetPointFrom(points.back(), "Select Next Point (Right Click to Close)", p)) points.push_back(p);
+    while (input->GetPointFrom(points.back(), "Select Next Point (Right Click to Close)", p))
+        points.push_back(p);
     if (points.size() < 3) return {};
     return points; // closed by the polyline's flag
-
 }
 
 } // namespace
@@ -181,7 +181,8 @@ void SurfaceModelTools::SelectPolygonLoop() {
     while (input && input->GetPoint("Select Polygon", p)) {
         Cad().doSelect("CLR", "");
         if (Cad().cadSelect(p, "VDPOLYLINE") < 1) continue;
-        if (SelectInsidePolygon(Surface(), Cad(), Cad().GetSelectionInfo("HANDLE"), App().strSurfaceFile)) Redraw();
+        if (SelectInsidePolygon(Surface(), Cad(), Cad().GetSelectionInfo("HANDLE"), App().strSurfaceFile))
+            Redraw();
     }
 }
 
@@ -205,7 +206,8 @@ void SurfaceModelTools::ExtractBoundaryLinkedFile() {
             return;
         }
         for (const char* extension : {"TRI", "FRA", "BXY", "FTR"})
-            Qivutils::CopyFiles(WithExtension(model, extension), WorkFile(std::string("SURFACE2.") + extension));
+            Qivutils::CopyFiles(WithExtension(model, extension),
+                                WorkFile(std::string("SURFACE2.") + extension));
         Model().strBoundary = Qivutils::GetFileName(model);
         VN5::ShowMessage("2nd Surface Created from " + Model().strBoundary);
         Model().iSurface = kSecondSurface;

@@ -70,7 +70,8 @@ std::string UpdateBrkLineReport(const std::string& reportPath) {
                 std::string first, second;
                 Qivutils::ReadTextLine(report, first);
                 Qivutils::ReadTextLine(report, second);
-                if (first.find(kNoFeature) != std::string::npos || second.find(kNoFeature) != std::string::npos)
+                if (first.find(kNoFeature) != std::string::npos ||
+                    second.find(kNoFeature) != std::string::npos)
                     continue;
                 Qivutils::WriteLine(dup, "DUP " + CoordinatesOf(second));
                 ++duplicates;

@@ -5,8 +5,8 @@
 
 #include "AppGlobals.h"
 #include "Document.h"
-#include "ModelTriangles.h"
 #include "Entities.h"
+#include "ModelTriangles.h"
 #include "QivFiles.h"
 #include "SurfaceErrors.h"
 #include "VbNumber.h"
@@ -94,12 +94,13 @@ void SurfaceModelTools::AddContourAnno(const std::vector<double>& p1, const std:
     for (size_t i = 1; i < section.size(); ++i) {
         const SectionPoint &a = section[i - 1], &b = section[i];
         const double low = std::min(a.z, b.z), high = std::max(a.z, b.z);
-        for (double level = std::ceil(low / interval) * interval; level <= high && high > low; level += interval) {
+        for (double level = std::ceil(low / interval) * interval; level <= high && high > low;
+             level += interval) {
             const double t = (level - a.z) / (b.z - a.z);
             double height = kLabelHeight;
             std::string position = "E";
-            Cad().CREATEtext({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level}, vb::FormatFixed(level, 2), height,
-                             rotation, position, "", kLabelLayer, kByLayer, "", false, "");
+            Cad().CREATEtext({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), level}, vb::FormatFixed(level, 2),
+                             height, rotation, position, "", kLabelLayer, kByLayer, "", false, "");
         }
     }
 }
@@ -120,7 +121,8 @@ void SurfaceModelTools::redoContourLabels() {
         std::vector<std::pair<std::vector<double>, std::vector<double>>> lines;
         for (const auto& entity : engine->Model().entities) {
             const auto* poly = entity ? cadengine::As<cadengine::PolylineEntity>(entity.get()) : nullptr;
-            if (!poly || poly->vertices.size() < 2 || !vb::EqualsNoCase(poly->layer, kLabelLineLayer)) continue;
+            if (!poly || poly->vertices.size() < 2 || !vb::EqualsNoCase(poly->layer, kLabelLineLayer))
+                continue;
             const auto& v0 = poly->vertices[0].point;
             const auto& v1 = poly->vertices[1].point;
             lines.push_back({{v0.x, v0.y, v0.z}, {v1.x, v1.y, v1.z}});

@@ -20,7 +20,8 @@ template <class Record> std::vector<Record> ReadRecords(const std::string& path)
     const auto bytes = static_cast<size_t>(in.tellg());
     std::vector<Record> records(bytes / sizeof(Record));
     in.seekg(0);
-    in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(Record)));
+    in.read(reinterpret_cast<char*>(records.data()),
+            static_cast<std::streamsize>(records.size() * sizeof(Record)));
     return in ? records : std::vector<Record>();
 }
 
@@ -35,16 +36,19 @@ std::string Sibling(const std::string& model, const char* extension) {
 // from the highest number in the frame file.
 const PointRecord* Vertex(const std::vector<PointRecord>& points, const std::vector<PointRecord>& frame,
                           int32_t pent) {
-    if (pent >= 1 && static_cast<size_t>(pent) <= points.size()) return &points[static_cast<size_t>(pent - 1)];
+    if (pent >= 1 && static_cast<size_t>(pent) <= points.size())
+        return &points[static_cast<size_t>(pent - 1)];
     const int64_t index = static_cast<int64_t>(TESSELLib::kFirstFramePent) - pent;
-    if (pent >= 1 && index >= 0 && static_cast<size_t>(index) < frame.size()) return &frame[static_cast<size_t>(index)];
+    if (pent >= 1 && index >= 0 && static_cast<size_t>(index) < frame.size())
+        return &frame[static_cast<size_t>(index)];
     return nullptr;
 }
 
 } // namespace
 
 ModelPoint ModelTriangle::Centroid() const {
-    return {(corners[0].x + corners[1].x + corners[2].x) / 3, (corners[0].y + corners[1].y + corners[2].y) / 3,
+    return {(corners[0].x + corners[1].x + corners[2].x) / 3,
+            (corners[0].y + corners[1].y + corners[2].y) / 3,
             (corners[0].z + corners[1].z + corners[2].z) / 3};
 }
 
@@ -62,8 +66,10 @@ std::vector<ModelTriangle> ReadModelTriangles(const std::string& modelPath) {
         const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
         for (int k = 0; k < 3; ++k) {
             const PointRecord* p = Vertex(points, frame, pents[k]);
-            if (!p) whole = false;
-            else out.corners[static_cast<size_t>(k)] = {p->x, p->y, p->z};
+            if (!p)
+                whole = false;
+            else
+                out.corners[static_cast<size_t>(k)] = {p->x, p->y, p->z};
         }
         if (whole) triangles.push_back(out);
     }

@@ -4,8 +4,8 @@
 #include "Messages.h"
 #include "ModelTriangles.h"
 #include "QivFiles.h"
-#include "VbNumber.h"
 #include "SurfaceErrors.h"
+#include "VbNumber.h"
 #include "VnError.h"
 #include "cad/CADctrl.h"
 #include "frmDTMgrid.h"
@@ -28,18 +28,24 @@ void RegisterTriangulation(CommandKeywordTable& table, const Tools& tools) {
         tools->FullTriangulation(full, ask);
     });
     table.Register("tooltri", UndoClass::Reset, [tools](const std::string&) { tools->ToggleTriangles(); });
-    table.Register("tooldeltri", UndoClass::Reset, [tools](const std::string&) { tools->RemoveTriangiulation(3); });
+    table.Register("tooldeltri", UndoClass::Reset,
+                   [tools](const std::string&) { tools->RemoveTriangiulation(3); });
 }
 
 void RegisterTriangleEdits(CommandKeywordTable& table, const Tools& tools) {
     table.Register("trieach", UndoClass::Undoable, [tools](const std::string&) { tools->SelectEachLoop(); });
     table.Register("triline", UndoClass::Undoable, [tools](const std::string&) { tools->SelectLineLoop(); });
-    table.Register("tripoly", UndoClass::Undoable, [tools](const std::string&) { tools->SelectPolygonLoop(); });
-    table.Register("triflip", UndoClass::Undoable, [tools](const std::string&) { tools->FlipTriangleLoop(); });
-    table.Register("triinvert", UndoClass::Undoable, [tools](const std::string&) { tools->SelectTriangles(4); });
-    table.Register("triclear", UndoClass::Undoable, [tools](const std::string&) { tools->ClearTriangleSelection(); });
+    table.Register("tripoly", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->SelectPolygonLoop(); });
+    table.Register("triflip", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->FlipTriangleLoop(); });
+    table.Register("triinvert", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->SelectTriangles(4); });
+    table.Register("triclear", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->ClearTriangleSelection(); });
     table.Register("trikeep", UndoClass::Undoable, [tools](const std::string&) { tools->KeepSelected(); });
-    table.Register("triassign", UndoClass::Undoable, [tools](const std::string&) { tools->AssignMaterial(); });
+    table.Register("triassign", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->AssignMaterial(); });
     const std::pair<const char*, int> properties[] = {
         {"trihide", 1}, {"trishow", 2}, {"tristraight", 3}, {"trismooth", 4}};
     for (const auto& [keyword, code] : properties)
@@ -60,16 +66,19 @@ void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {
 void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
     table.Register("vol", UndoClass::Undoable, [tools](const std::string&) { tools->VolumToDatum(); });
     table.Register("ndatum", UndoClass::Undoable, [tools](const std::string&) { tools->NeutralDatum(); });
-    table.Register({"ivol", "toolivol"}, UndoClass::NoUndo, [tools](const std::string&) { tools->ISOVolume(); });
+    table.Register({"ivol", "toolivol"}, UndoClass::NoUndo,
+                   [tools](const std::string&) { tools->ISOVolume(); });
     table.Register("hvol", UndoClass::Undoable, [tools](const std::string&) { tools->SpoilHeapLoop(); });
     table.Register("setbulk", UndoClass::Undoable, [tools](const std::string&) { tools->SetBulkFactor(); });
 }
 
 void RegisterLabels(CommandKeywordTable& table, const Tools& tools) {
-    table.Register({"canno", "annocont"}, UndoClass::Undoable, [tools](const std::string&) { tools->doContourAnno(); });
+    table.Register({"canno", "annocont"}, UndoClass::Undoable,
+                   [tools](const std::string&) { tools->doContourAnno(); });
     table.Register({"redocontanno", "updatecontourlabels"}, UndoClass::Undoable,
                    [tools](const std::string&) { tools->redoContourLabels(); });
-    table.Register("tadpole", UndoClass::Undoable, [tools](const std::string&) { tools->GetTadpolePoints(); });
+    table.Register("tadpole", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->GetTadpolePoints(); });
     table.Register("xbls", UndoClass::Undoable, [tools](const std::string&) { tools->ToggleXBLS(); });
 }
 

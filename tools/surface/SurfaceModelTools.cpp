@@ -63,7 +63,8 @@ void SurfaceModelTools::Redraw() {
     if (hosts_.cad) hosts_.cad->Redraw();
 }
 
-void SurfaceModelTools::ShowReport(const std::string& path, const std::string& title, const std::string& footer) {
+void SurfaceModelTools::ShowReport(const std::string& path, const std::string& title,
+                                   const std::string& footer) {
     if (hosts_.showReport) return hosts_.showReport({path, title, footer});
     Feedback("Report " + (title.empty() ? std::string() : "\"" + title + "\" ") + "in " + path);
 }
@@ -113,10 +114,10 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
             RemoveTriangiulation(1);
             tri = 1;
         }
-        const std::string input = bFull ? (hosts_.prepareDump ? hosts_.prepareDump() : std::string())
-                                        : model.strModelFile;
-        const std::string script = input.empty() ? std::string()
-                                                 : KeptScript(WithExtension(input, "SCR"), bFull, bAskToReplay);
+        const std::string input =
+            bFull ? (hosts_.prepareDump ? hosts_.prepareDump() : std::string()) : model.strModelFile;
+        const std::string script =
+            input.empty() ? std::string() : KeptScript(WithExtension(input, "SCR"), bFull, bAskToReplay);
         if (input.empty()) return;
         model.iSurface = 0;
         TESSELLib::Variant parameter(static_cast<int32_t>(bFull ? 1 : 0));
@@ -140,8 +141,10 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
 void SurfaceModelTools::UpdateTriButtonStatus(int tri, int cont) {
     if (hosts_.updateTriButtonStatus) return hosts_.updateTriButtonStatus(tri, cont);
     auto apply = [](bool& flag, int value) {
-        if (value == 1 || value == 0) flag = value == 1;
-        else if (value == -1) flag = !flag;
+        if (value == 1 || value == 0)
+            flag = value == 1;
+        else if (value == -1)
+            flag = !flag;
     };
     apply(Model().bTRI, tri);
     apply(Model().bCont, cont);

@@ -79,25 +79,25 @@ public:
     void ToggleTriangles();
 
     // ---- triangle selection and properties (the main model) ----
-    void SelectEachLoop();        // "trieach"
-    void SelectLineLoop();        // "triline"
-    void SelectPolygonLoop();     // "tripoly"
-    void FlipTriangleLoop();      // "triflip"
-    void ClearTriangleSelection();// "triclear"
+    void SelectEachLoop();         // "trieach"
+    void SelectLineLoop();         // "triline"
+    void SelectPolygonLoop();      // "tripoly"
+    void FlipTriangleLoop();       // "triflip"
+    void ClearTriangleSelection(); // "triclear"
     // Selection code 3 clear, 4 invert; property code 1 hide .. 6 smoothness.
     void SelectTriangles(int code, const std::string& argument = {});
     void SetSelectedProperty(int code, const std::string& value = {});
-    void KeepSelected();          // "trikeep"
-    void AssignMaterial();        // "triassign"
-    void AdjustSmoothness();      // the menu's "Adjust Smoothness"
+    void KeepSelected();     // "trikeep"
+    void AssignMaterial();   // "triassign"
+    void AdjustSmoothness(); // the menu's "Adjust Smoothness"
     // The chosen material's number (from 0), -1 for none.
     int SelectMaterial();
 
     // ---- boundaries and the second surface ----
-    void ExtractBoundary();                 // "getbnd"
-    void ExtractBoundaryFromPolygon();      // "selbnd"
-    void DrawBoundary(int mode);            // "drawbnd" 1, "drawbnd2" 2
-    void ExtractBoundaryLinkedFile();       // "selvn5"
+    void ExtractBoundary();            // "getbnd"
+    void ExtractBoundaryFromPolygon(); // "selbnd"
+    void DrawBoundary(int mode);       // "drawbnd" 1, "drawbnd2" 2
+    void ExtractBoundaryLinkedFile();  // "selvn5"
     std::string CreateBoundaryFromHandle(const std::string& handle, const std::string& code);
     void ExcludeOutsidePoly(const std::string& handle, int surface, const std::string& model);
     std::string ExtractDTMFiles(const std::string& archive);
@@ -105,13 +105,13 @@ public:
     // ---- volumes ----
     // "xmin,ymin,zmin,xmax,ymax,zmax" of a model; "" when its report cannot be read.
     std::string GetModelExtents(const std::string& model);
-    void VolumToDatum();                    // "vol"
-    void NeutralDatum();                    // "ndatum"
-    void ISOVolume();                       // "ivol"
-    void SpoilHeapLoop();                   // "hvol"
+    void VolumToDatum();  // "vol"
+    void NeutralDatum();  // "ndatum"
+    void ISOVolume();     // "ivol"
+    void SpoilHeapLoop(); // "hvol"
     void SpoilHeapVolume(const std::string& handle);
     void AppendSpoilHeapInfo(const std::string& report, const std::string& id, bool reset);
-    void SetBulkFactor();                   // "setbulk"
+    void SetBulkFactor(); // "setbulk"
     int heapCounter = 0;
 
     // ---- model level, contour labels, tadpoles, markers ----

@@ -96,7 +96,8 @@ int SurfaceModelTools::SelectMaterial() {
         for (size_t i = 0; i < offered.size(); ++i)
             if (vb::EqualsNoCase(offered[i], vb::Trim(answer))) return static_cast<int>(i);
         const auto number = vb::ParseNumber(vb::Trim(answer));
-        if (number && *number >= 0 && *number < static_cast<double>(offered.size())) return static_cast<int>(*number);
+        if (number && *number >= 0 && *number < static_cast<double>(offered.size()))
+            return static_cast<int>(*number);
         return -1;
     });
 }

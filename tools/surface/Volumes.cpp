@@ -107,12 +107,14 @@ void SurfaceModelTools::NeutralDatum() {
         // the tolerance), not the next level the bisection would have tried.
         for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
             const double v = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
-            Feedback("Attempt " + std::to_string(attempt) + " : Volume at " + vb::FormatFixed(datum, 3) + "=" +
-                     Whole(v));
+            Feedback("Attempt " + std::to_string(attempt) + " : Volume at " + vb::FormatFixed(datum, 3) +
+                     "=" + Whole(v));
             if (!(std::fabs(v) > tol) || attempt == kMaxAttempts) break;
             step /= 2;
-            if (v > 0) datum += step;
-            else if (v < 0) datum -= step;
+            if (v > 0)
+                datum += step;
+            else if (v < 0)
+                datum -= step;
         }
         Feedback("Neutral datum " + vb::FormatFixed(datum, 3));
         ShowReport(report, title, "");
@@ -131,7 +133,8 @@ void SurfaceModelTools::ISOVolume() {
         }
         const std::string iso = WorkFile("SURFACEISO.TRI");
         TESSELLib::Variant options{std::string()};
-        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) < 0) {
+        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) <
+            0) {
             VN5::ShowMessage("Error Creating ISO");
             return;
         }
@@ -150,7 +153,8 @@ void SurfaceModelTools::ISOVolume() {
         }
         Feedback("Volume between the surfaces: " + Whole(v) + "m\xB3");
         ShowReport(report,
-                   ProjectTitle() + " - ZerUdazavo Volume Between " + ProjectTitle() + " And " + Model().strBoundary,
+                   ProjectTitle() + " - ZerUdazavo Volume Between " + ProjectTitle() + " And " +
+                       Model().strBoundary,
                    "Volume");
         ShowBands(kDifferenceModel, 0, false);
     });

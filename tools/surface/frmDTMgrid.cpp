@@ -39,8 +39,10 @@ void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile
     for (double& corner : corners) {
         corner = vb::Val(std::string_view(extents).substr(std::min(at, extents.size())));
         at = extents.find(',', at);
-        if (at != std::string::npos) ++at;
-        else at = extents.size();
+        if (at != std::string::npos)
+            ++at;
+        else
+            at = extents.size();
     }
     W = corners[2] - corners[0];
     H = corners[3] - corners[1];
@@ -104,7 +106,8 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
         int written = 0;
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
-                const double level = z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
+                const double level =
+                    z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
                 if (!(level > -9999)) continue;
                 Qivutils::WriteLine(file, FormatGridLine(++written, x0 + i * dx, y0 + j * dy, level));
                 if (progress) progress(std::to_string(written) + "/" + txtTotPoints + " Exported");

@@ -19,12 +19,11 @@ using BoundariesTest = SurfaceTest;
 TEST_F(BoundariesTest, AClosedThreeVertexPolylineWritesFourVertexLines) {
     const std::string handle = AddPolyline({{0, 0, 1.5}, {10, 0, 2}, {5, 8, 2.25}}, true);
     ASSERT_EQ(tools->CreateBoundaryFromHandle(handle, "BND"), Work("SURFACE2.SRT"));
-    EXPECT_EQ(ReadFile(Work("SURFACE2.SRT")),
-              "VN5 Secondary Surface Dump\r\n"
-              "\"BND\",0.000,0.000,1.500,1,S,0,1\r\n"
-              "\"BND\",10.000,0.000,2.000,2,S,0,1\r\n"
-              "\"BND\",5.000,8.000,2.250,3,S,0,1\r\n"
-              "\"BND\",0.000,0.000,1.500,4,S,0,1\r\n");
+    EXPECT_EQ(ReadFile(Work("SURFACE2.SRT")), "VN5 Secondary Surface Dump\r\n"
+                                              "\"BND\",0.000,0.000,1.500,1,S,0,1\r\n"
+                                              "\"BND\",10.000,0.000,2.000,2,S,0,1\r\n"
+                                              "\"BND\",5.000,8.000,2.250,3,S,0,1\r\n"
+                                              "\"BND\",0.000,0.000,1.500,4,S,0,1\r\n");
 }
 
 TEST_F(BoundariesTest, SelbndRefusesWhatIsNoPolyline) {
@@ -49,7 +48,8 @@ TEST_F(BoundariesTest, SelbndSpansThePolygonAndHidesWhatLiesOutside) {
     EXPECT_EQ(model.iSurface, 2);
     TESSELLib::Variant inside{std::string(64, ' ')}, notch{std::string(64, ' ')};
     EXPECT_EQ(control->GetTriangleInfo(Work("SURFACE2.TRI"), "20.000,20.000", inside), 1);
-    EXPECT_NE(control->GetTriangleInfo(Work("SURFACE2.TRI"), "80.000,80.000", notch), 1) << "hidden or absent";
+    EXPECT_NE(control->GetTriangleInfo(Work("SURFACE2.TRI"), "80.000,80.000", notch), 1)
+        << "hidden or absent";
     // The polygon surface is level at 5: 7500 m² of it.
     EXPECT_NEAR(control->doCalcVolToDatum2(Work("SURFACE2.TRI"), 4.0), 7500.0, 1e-6 * 7500);
 }
@@ -65,7 +65,8 @@ TEST_F(BoundariesTest, GetbndMakesTheSecondSurfaceFromTheOutline) {
     tools->ExtractBoundary();
     EXPECT_EQ(App().ProjectSettings.ModelSettings.strBoundary, "Boundary");
     EXPECT_GT(Qivutils::GetFileLen(Qivutils::ResolveFileName(Work("SURFACE2.TRI"))), 0);
-    EXPECT_EQ(ReadFile(Qivutils::ResolveFileName(Work("Surface2.SRT"))).rfind("VN5 Secondary Surface", 0), 0u);
+    EXPECT_EQ(ReadFile(Qivutils::ResolveFileName(Work("Surface2.SRT"))).rfind("VN5 Secondary Surface", 0),
+              0u);
 }
 
 TEST_F(BoundariesTest, DrawbndCancelledAtTheLevelPromptChangesNothing) {

@@ -21,12 +21,13 @@ TEST_F(BreaklineReportTest, DuplicateGroupsAndCrossingsBecomeDupLines) {
         {"a duplicate of two features",
          group + "   67 <KERB> 1.000 2.000 3.000\r\n    1 <KERB> 1.000 2.000 3.500\r\n\r\n",
          "DUP 1.000,2.000,3.500\r\n", "1 Duplicate Points, 0 Crossing Breaklines"},
-        {"a point of no feature first", group + "   67 <!!!!> 1.000 2.000 3.000\r\n    1 <KERB> 1 2 3\r\n", "",
-         "0 Duplicate Points, 0 Crossing Breaklines"},
+        {"a point of no feature first", group + "   67 <!!!!> 1.000 2.000 3.000\r\n    1 <KERB> 1 2 3\r\n",
+         "", "0 Duplicate Points, 0 Crossing Breaklines"},
         {"a point of no feature second", group + "   67 <KERB> 1 2 3\r\n    1 <!!!!> 1 2 3\r\n", "",
          "0 Duplicate Points, 0 Crossing Breaklines"},
         {"crossings, any case",
-         "Model Summary\r\ncrossing 10.500 20.250 at levels 1.000 and 2.000\r\nCROSSING 5.000 6.000 at levels "
+         "Model Summary\r\ncrossing 10.500 20.250 at levels 1.000 and 2.000\r\nCROSSING 5.000 6.000 at "
+         "levels "
          "1 and 2\r\n",
          "XBL 10.500,20.250\r\nXBL 5.000,6.000\r\n", "0 Duplicate Points, 2 Crossing Breaklines"},
     };

@@ -70,7 +70,8 @@ TEST(DTMGridFile, NodesStartAboveTheCornerAndSkippedNodesTakeNoNumber) {
     grid.Load("0,0,100,20", folder / "Site.VN5");
     grid.txtInterval = "10x10";
     std::vector<std::string> captions;
-    const int written = grid.Generate(0, 0, 100, 20, FlatWithAHole, [&](const std::string& c) { captions.push_back(c); });
+    const int written =
+        grid.Generate(0, 0, 100, 20, FlatWithAHole, [&](const std::string& c) { captions.push_back(c); });
     // Columns 10..90 (100 is not below 100), one row at 10; (30, 10) skipped.
     EXPECT_EQ(written, 8);
     std::ifstream in(grid.txtFileSaveAs, std::ios::binary);
@@ -104,11 +105,13 @@ TEST_F(DTMGridLevels, TheSampledLevelsAreTheControlsLevels) {
     ASSERT_EQ(control->SetTriangleProperty(App().strSurfaceFile, 1, -1, ""), 1);
     const double x0 = -3.3, y0 = -2.7, dx = 3.7, dy = 2.9;
     const int nx = 26, ny = 25;
-    const std::vector<double> levels = LevelGrid(ReadModelTriangles(App().strSurfaceFile), x0, y0, dx, dy, nx, ny);
+    const std::vector<double> levels =
+        LevelGrid(ReadModelTriangles(App().strSurfaceFile), x0, y0, dx, dy, nx, ny);
     int onModel = 0, hidden = 0;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            const double x = std::round((x0 + i * dx) * 1000) / 1000, y = std::round((y0 + j * dy) * 1000) / 1000;
+            const double x = std::round((x0 + i * dx) * 1000) / 1000,
+                         y = std::round((y0 + j * dy) * 1000) / 1000;
             const double expected = tools->CalcModelZ(x, y);
             const double got = levels[static_cast<size_t>(j * nx + i)];
             if (expected == kNoLevel) {

@@ -10,8 +10,8 @@
 
 namespace vn::surface::test {
 
-int QueuedMessages::ShowMessage(const std::string& prompt, int buttons, const std::string&, const std::string&,
-                                long) {
+int QueuedMessages::ShowMessage(const std::string& prompt, int buttons, const std::string&,
+                                const std::string&, long) {
     shown.push_back(prompt);
     if (answers.empty()) return DefaultAnswer(buttons);
     const int answer = answers.front();
@@ -19,7 +19,8 @@ int QueuedMessages::ShowMessage(const std::string& prompt, int buttons, const st
     return answer;
 }
 
-std::vector<DumpPoint> GridPoints(int nx, int ny, double step, const std::function<double(double, double)>& level) {
+std::vector<DumpPoint> GridPoints(int nx, int ny, double step,
+                                  const std::function<double(double, double)>& level) {
     std::vector<DumpPoint> points;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) points.push_back({i * step, j * step, level(i * step, j * step)});

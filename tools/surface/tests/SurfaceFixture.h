@@ -37,7 +37,8 @@ struct DumpPoint {
 };
 
 // Points on a regular grid from (0, 0), `step` apart, levelled by `level`.
-std::vector<DumpPoint> GridPoints(int nx, int ny, double step, const std::function<double(double, double)>& level);
+std::vector<DumpPoint> GridPoints(int nx, int ny, double step,
+                                  const std::function<double(double, double)>& level);
 // Writes a point dump "<base>.SRT" (every point a point feature); its path.
 std::string WriteDump(const std::string& base, const std::vector<DumpPoint>& points);
 

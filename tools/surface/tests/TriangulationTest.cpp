@@ -23,7 +23,9 @@ class TriangulationTest : public SurfaceTest {
 protected:
     // Hides the triangle under (x, y) through the control, which records it in the edit script.
     void HideAt(double x, double y) {
-        ASSERT_EQ(control->SelectTriangle(App().strSurfaceFile, 1, vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3)), 1);
+        ASSERT_EQ(control->SelectTriangle(App().strSurfaceFile, 1,
+                                          vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3)),
+                  1);
         ASSERT_EQ(control->SetTriangleProperty(App().strSurfaceFile, 1, -1, ""), 1);
     }
 };
@@ -43,7 +45,8 @@ TEST_F(TriangulationTest, TriWithoutAModelTriangulatesTheDumpAndListsTheDuplicat
     ASSERT_NE(report.find("for duplicate"), std::string::npos) << report;
     // The DUP line is the group's second point as the report writes it.
     const std::string dup = ReadFile(Work("SURFACE1.DUP"));
-    EXPECT_TRUE(dup == "DUP 10.000,10.000,11.200\r\n" || dup == "DUP 10.000,10.000,10.700\r\n") << dup << report;
+    EXPECT_TRUE(dup == "DUP 10.000,10.000,11.200\r\n" || dup == "DUP 10.000,10.000,10.700\r\n")
+        << dup << report;
     EXPECT_NE(Feedback().find("1 Duplicate Points, 0 Crossing Breaklines"), std::string::npos) << Feedback();
     EXPECT_TRUE(messages.shown.empty()) << "no edits recorded: no replay question";
 }

@@ -90,8 +90,9 @@ TEST_F(VolumesTest, VolumeBetweenTheSurfacesWithAndWithoutBulking) {
     tools->SetBulkFactor();
     tools->ISOVolume();
     const std::string report = ReadFile(Work("SURFACEISO.RPT"));
-    EXPECT_NE(report.find("Bulk Factor : 1.200\r\nAdjusted Vol: " + vb::FormatFixed(between * 1.2, 0) + "m\xB3"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find("Bulk Factor : 1.200\r\nAdjusted Vol: " + vb::FormatFixed(between * 1.2, 0) + "m\xB3"),
+        std::string::npos)
         << report;
 }
 

@@ -2,8 +2,8 @@
 // a project made by the program itself from testdata/surface/ground.csv: a
 // plane z = 10 + 0.05 x + 0.02 y shot every 20 m over 200 m by 100 m, with one
 // shot repeated at the same place and level (a duplicate point).
-#include "DrawingFiles.h"
 #include "Document.h"
+#include "DrawingFiles.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
 #include "ProjectArchive.h"
@@ -60,7 +60,8 @@ TEST_F(SurfaceHeadlessTest, TriWritesTheModelAndADuplicateListMatchingItsReport)
     // Each duplicate group of the report: its second point line, unless a
     // point of no feature ("<!!!!>") stands in its first two.
     std::string expected;
-    const std::regex group(R"(for duplicate[^\n]*\n[^\n]*<([^>]*)>[^\n]*\n *\d+ <([^>]*)> ([-\d.]+) ([-\d.]+) ([-\d.]+))");
+    const std::regex group(
+        R"(for duplicate[^\n]*\n[^\n]*<([^>]*)>[^\n]*\n *\d+ <([^>]*)> ([-\d.]+) ([-\d.]+) ([-\d.]+))");
     const std::string text = std::regex_replace(report, std::regex("\r"), "");
     for (std::sregex_iterator m(text.begin(), text.end(), group), end; m != end; ++m)
         if ((*m)[1] != "!!!!" && (*m)[2] != "!!!!")
@@ -117,17 +118,17 @@ TEST_F(SurfaceHeadlessTest, TwoHeapsGiveTwoSummaryBlocksWithARunningTotal) {
 
 TEST_F(SurfaceHeadlessTest, ADrawnTriangleGivesASecondSurfaceDumpOfFourVertexLines) {
     Run("boundary", Project());
-    EXPECT_EQ(Member("Boundary.VN5", "SURFACE2.SRT"),
-              "VN5 Secondary Surface Dump\r\n"
-              "\"0\",10.000,10.000,7.500,1,S,0,1\r\n"
-              "\"0\",90.000,10.000,7.500,2,S,0,1\r\n"
-              "\"0\",50.000,80.000,7.500,3,S,0,1\r\n"
-              "\"0\",10.000,10.000,7.500,4,S,0,1\r\n");
+    EXPECT_EQ(Member("Boundary.VN5", "SURFACE2.SRT"), "VN5 Secondary Surface Dump\r\n"
+                                                      "\"0\",10.000,10.000,7.500,1,S,0,1\r\n"
+                                                      "\"0\",90.000,10.000,7.500,2,S,0,1\r\n"
+                                                      "\"0\",50.000,80.000,7.500,3,S,0,1\r\n"
+                                                      "\"0\",10.000,10.000,7.500,4,S,0,1\r\n");
 }
 
 TEST_F(SurfaceHeadlessTest, DtmGridOverTheTwoHundredByHundredModel) {
     const vn::test::ProgramRun run = Run("dtmgrid", Project());
-    EXPECT_NE(run.output.find("Model shape 200m x 100m: interval 10x10, points 20x10, total 200"), std::string::npos)
+    EXPECT_NE(run.output.find("Model shape 200m x 100m: interval 10x10, points 20x10, total 200"),
+              std::string::npos)
         << run.output;
     // Nodes at 10..190 by 10..90, every one on the model.
     const std::string grid = ReadAll(folder.root() + "/Job-grid.XYZ");
