@@ -205,7 +205,9 @@ void CompositionRoot::RegisterCommands() {
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
-    grids_->SetSurfaceTools(vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::GridWindowFor(shell_.window)).get());
+    grids_->SetSurfaceTools(
+        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::GridWindowFor(shell_.window))
+            .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
