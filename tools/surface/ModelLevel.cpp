@@ -29,16 +29,6 @@ constexpr std::int16_t kByLayer = 256;
 constexpr double kLabelHeight = 1.0; // drawing units
 constexpr int kAllModels = -1;
 
-std::string Csv(const std::string& text, int n) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        start = text.find(',', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    return text.substr(start, text.find(',', start) - start);
-}
-
 std::string PointText(const std::vector<double>& p) {
     std::string text;
     for (size_t i = 0; i < p.size() && i < 3; ++i) text += (i ? "," : "") + vb::FormatFixed(p[i], 3);
@@ -62,7 +52,8 @@ std::vector<SectionPoint> ReadSection(const std::string& report) {
     if (file < 0) return points;
     for (std::string line; Qivutils::ReadTextLine(file, line);)
         if (std::count(line.begin(), line.end(), ',') > 4)
-            points.push_back({vb::Val(Csv(line, 0)), vb::Val(Csv(line, 1)), vb::Val(Csv(line, 2))});
+            points.push_back(
+                {vb::Val(CsvField(line, 0)), vb::Val(CsvField(line, 1)), vb::Val(CsvField(line, 2))});
     Qivutils::CloseFile(file);
     return points;
 }
@@ -74,7 +65,7 @@ double SurfaceModelTools::CalcModelZ(double x, double y) {
         TESSELLib::Variant answer{std::string(64, ' ')};
         const std::string query = vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3);
         if (Surface().GetTriangleInfo(App().strSurfaceFile, query, answer) != 1) return kNoLevel;
-        const auto level = vb::ParseNumber(vb::Trim(Csv(answer.AsString().c_str(), 1)));
+        const auto level = vb::ParseNumber(CsvField(answer.AsString().c_str(), 1));
         return level ? *level : 0.0;
     });
 }

@@ -1,6 +1,7 @@
 #include "ModelTriangles.h"
 
 #include "QivFiles.h"
+#include "SurfaceFiles.h"
 #include "tessel/Records.h"
 
 #include <algorithm>
@@ -25,13 +26,6 @@ template <class Record> std::vector<Record> ReadRecords(const std::string& path)
     return in ? records : std::vector<Record>();
 }
 
-std::string Sibling(const std::string& model, const char* extension) {
-    const size_t dot = model.find_last_of('.');
-    const size_t slash = model.find_last_of("/\\");
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? model.substr(0, dot) : model) + "." + extension;
-}
-
 // Model points are numbered from 1 in the point file; frame points count down
 // from the highest number in the frame file.
 const PointRecord* Vertex(const std::vector<PointRecord>& points, const std::vector<PointRecord>& frame,
@@ -53,9 +47,9 @@ ModelPoint ModelTriangle::Centroid() const {
 }
 
 std::vector<ModelTriangle> ReadModelTriangles(const std::string& modelPath) {
-    const auto points = ReadRecords<PointRecord>(Sibling(modelPath, "BXY"));
-    const auto frame = ReadRecords<PointRecord>(Sibling(modelPath, "FRA"));
-    const auto records = ReadRecords<TriangleRecord>(Sibling(modelPath, "TRI"));
+    const auto points = ReadRecords<PointRecord>(WithExtension(modelPath, "BXY"));
+    const auto frame = ReadRecords<PointRecord>(WithExtension(modelPath, "FRA"));
+    const auto records = ReadRecords<TriangleRecord>(WithExtension(modelPath, "TRI"));
     std::vector<ModelTriangle> triangles;
     triangles.reserve(records.size());
     for (const TriangleRecord& t : records) {

@@ -25,21 +25,6 @@ constexpr const char* kLabelLineLayer = "$DTM-CONTOURANNOLINE-OFF";
 
 } // namespace
 
-std::string WorkFile(const std::string& name) {
-    return App().strWorkFolder + "/" + name;
-}
-
-std::string WithExtension(const std::string& path, const std::string& extension) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("/\\");
-    const bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (has ? path.substr(0, dot) : path) + "." + extension;
-}
-
-bool HasData(const std::string& path) {
-    return !path.empty() && Qivutils::GetFileLen(path) > 0;
-}
-
 CADctrl& SurfaceModelTools::Cad() {
     if (!hosts_.cad) Raise(kErrFullTriangulation, "No drawing is open");
     return *hosts_.cad;

@@ -11,6 +11,7 @@
 // ModelSettings, then redraw; the model is drawn anew from the control's
 // events. Everything the tools need of the rest of the program comes in
 // SurfaceHosts, wired by the composition root (tests wire fakes).
+#include "SurfaceFiles.h"
 #include "SurfaceTools.h"
 
 #include <functional>
@@ -143,12 +144,5 @@ private:
 
     SurfaceHosts hosts_;
 };
-
-// Model file names in the work folder.
-std::string WorkFile(const std::string& name);
-// The path with its extension replaced ("SURFACE1.SRT", "TRI" -> "SURFACE1.TRI").
-std::string WithExtension(const std::string& path, const std::string& extension);
-// A file that exists and holds bytes.
-bool HasData(const std::string& path);
 
 } // namespace vn::surface

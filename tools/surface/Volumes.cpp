@@ -45,16 +45,6 @@ std::string ExtentsFields(const std::string& line) {
     return text;
 }
 
-std::string CsvField(const std::string& text, int n) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        start = text.find(',', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    return vb::Trim(text.substr(start, text.find(',', start) - start));
-}
-
 std::string Whole(double value) {
     return vb::FormatFixed(value, 0);
 }
