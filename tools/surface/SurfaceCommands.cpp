@@ -130,7 +130,7 @@ std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& 
     RegisterBoundaries(table, tools);
     RegisterVolumes(table, tools);
     RegisterLabels(table, tools);
-    table.Register("dtmgrid", UndoClass::NoUndo, [tools, gridWindow](const std::string& words) {
+    table.Register("dtmgrid", UndoClass::Undoable, [tools, gridWindow](const std::string& words) {
         auto grid = std::make_shared<frmDTMgrid>();
         grid->Load(tools->Cad().GetExtentsString(), App().strProjectFile);
         if (gridWindow) return gridWindow(grid, *tools);
