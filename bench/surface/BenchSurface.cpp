@@ -7,6 +7,7 @@
 //  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s.
 // Each figure is the best of three runs, as other work on the machine only slows a run.
 #include "AppGlobals.h"
+#include "ModelTriangles.h"
 #include "RecordingCADctrl.h"
 #include "RecordingShellServices.h"
 #include "SurfaceCommands.h"
@@ -113,29 +114,39 @@ int main() {
     vn::surface::SurfaceHosts hosts;
     hosts.cad = &cad;
     hosts.surface = [control] { return control; };
+    double dumpSeconds = 0;
     hosts.prepareDump = [&] {
+        const auto start = Clock::now();
         const std::string dump = (work / "SURFACE1.SRT").string();
         WriteDump(dump, shots);
+        dumpSeconds = Seconds(start);
         return dump;
     };
     hosts.inputBox = [](const std::string&, std::string&, bool) { return std::string("100"); };
     vn::surface::SurfaceModelTools tools(hosts);
     const std::string model = app.strSurfaceFile;
+    TESSELLib::Variant on(int32_t{1});
+    control->DisplaySettings(1, on); // the triangles drawn
+    double drawSeconds = 0;
     const double tri = Best([&] {
         bool full = true, ask = false;
         tools.FullTriangulation(full, ask);
+        const auto start = Clock::now();
         sink.triangles = 0;
         control->ExportTriangles(model, 0, "-1e9,-1e9,0,1e9,1e9,0");
+        drawSeconds = Seconds(start);
     });
     const auto triangles = sink.triangles;
 
     const double vol = Best([&] { tools.VolumToDatum(); });
+    const double volumeOnly = Best([&] { control->doCalcVolToDatum2(model, 100.0); });
     const double volume = control->doCalcVolToDatum2(model, 100.0);
 
     vn::surface::frmDTMgrid grid;
     grid.Load("0,0,3000,3000", (work / "Bench.VN5").string());
     grid.txtInterval = "3x3"; // from a corner at -3: nodes 0 to 2,997, 1,000 a side
     int written = 0;
+    const double sampleSeconds = Best([&] { vn::surface::ModelLevelGrid(model, 0, 0, 3, 3, 1000, 1000); });
     const double dtm =
         Best([&] { written = grid.Generate(-3, -3, kSide, kSide, vn::surface::MainModelLevels); });
 
@@ -143,8 +154,11 @@ int main() {
     std::printf("Tessel batch (same dump)      %.3f s\n", batch);
     std::printf("tri from the program          %.3f s  (%ld triangles drawn)  ratio %.2f (goal <= 1.5)\n",
                 tri, triangles, tri / batch);
+    std::printf("  of which the dump written   %.3f s, the drawing pass %.3f s\n", dumpSeconds, drawSeconds);
     std::printf("vol                           %.3f s  (net %.0f m3 to 100)  (goal < 0.5 s)\n", vol, volume);
+    std::printf("  of which the control's sum  %.3f s\n", volumeOnly);
     std::printf("DTM grid 1000 x 1000          %.3f s  (%d points written)  (goal < 1 s)\n", dtm, written);
+    std::printf("  of which the levels sampled %.3f s\n", sampleSeconds);
     DestroyTesselCtrl(control);
     app.pShell = nullptr;
     fs::remove_all(work);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vn::surface {
 
@@ -15,27 +18,80 @@ namespace {
 using TESSELLib::PointRecord;
 using TESSELLib::TriangleRecord;
 
-template <class Record> std::vector<Record> ReadRecords(const std::string& path) {
-    std::ifstream in(Qivutils::ResolveFileName(path), std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const auto bytes = static_cast<size_t>(in.tellg());
-    std::vector<Record> records(bytes / sizeof(Record));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(records.data()),
-            static_cast<std::streamsize>(records.size() * sizeof(Record)));
-    return in ? records : std::vector<Record>();
-}
+// A record file mapped read-only, its pages brought in at once: a model of a
+// million points is read without copying it into freshly allocated memory,
+// which costs more than the read itself on some machines.
+template <class Record> class MappedRecords {
+public:
+    explicit MappedRecords(const std::string& path) {
+        const int fd = ::open(Qivutils::ResolveFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(sizeof(Record))) {
+            void* map = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ,
+                               MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map != MAP_FAILED) {
+                map_ = map;
+                bytes_ = static_cast<size_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedRecords() {
+        if (map_) ::munmap(map_, bytes_);
+    }
+    MappedRecords(const MappedRecords&) = delete;
+    MappedRecords& operator=(const MappedRecords&) = delete;
 
-// Model points are numbered from 1 in the point file; frame points count down
-// from the highest number in the frame file.
-const PointRecord* Vertex(const std::vector<PointRecord>& points, const std::vector<PointRecord>& frame,
-                          int32_t pent) {
-    if (pent >= 1 && static_cast<size_t>(pent) <= points.size())
-        return &points[static_cast<size_t>(pent - 1)];
-    const int64_t index = static_cast<int64_t>(TESSELLib::kFirstFramePent) - pent;
-    if (pent >= 1 && index >= 0 && static_cast<size_t>(index) < frame.size())
-        return &frame[static_cast<size_t>(index)];
-    return nullptr;
+    size_t size() const { return bytes_ / sizeof(Record); }
+    const Record& operator[](size_t i) const { return static_cast<const Record*>(map_)[i]; }
+
+private:
+    void* map_ = nullptr;
+    size_t bytes_ = 0;
+};
+
+// The model's vertices by point number: model points from 1 in the point
+// file, frame points counting down from the highest number in the frame file.
+class Vertices {
+public:
+    explicit Vertices(const std::string& modelPath)
+        : points_(WithExtension(modelPath, "BXY")), frame_(WithExtension(modelPath, "FRA")) {}
+    const PointRecord* operator()(int32_t pent) const {
+        if (pent >= 1 && static_cast<size_t>(pent) <= points_.size())
+            return &points_[static_cast<size_t>(pent - 1)];
+        const int64_t index = static_cast<int64_t>(TESSELLib::kFirstFramePent) - pent;
+        if (pent >= 1 && index >= 0 && static_cast<size_t>(index) < frame_.size())
+            return &frame_[static_cast<size_t>(index)];
+        return nullptr;
+    }
+
+private:
+    MappedRecords<PointRecord> points_, frame_;
+};
+
+// Visits every triangle of the model in file order; freed triangles and any
+// with a vertex missing are left out. The vertices of the triangles a little
+// ahead are fetched early: model points are numbered in survey order, so
+// neighbouring triangles' vertices lie far apart in memory.
+template <class Visit> void VisitTriangles(const std::string& modelPath, Visit&& visit) {
+    const Vertices vertices(modelPath);
+    const MappedRecords<TriangleRecord> records(WithExtension(modelPath, "TRI"));
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i + kAhead < records.size()) {
+            const TriangleRecord& next = records[i + kAhead];
+            for (int32_t pent : {next.pent1, next.pent2, next.pent3})
+                if (const PointRecord* p = vertices(pent)) __builtin_prefetch(&p->x);
+        }
+        const TriangleRecord& t = records[i];
+        if (t.Has(TESSELLib::kFreed)) continue;
+        const PointRecord *a = vertices(t.pent1), *b = vertices(t.pent2), *c = vertices(t.pent3);
+        if (a && b && c)
+            visit(ModelTriangle{
+                {ModelPoint{a->x, a->y, a->z}, ModelPoint{b->x, b->y, b->z}, ModelPoint{c->x, c->y, c->z}},
+                t.Has(TESSELLib::kFlax)});
+    }
 }
 
 } // namespace
@@ -47,26 +103,8 @@ ModelPoint ModelTriangle::Centroid() const {
 }
 
 std::vector<ModelTriangle> ReadModelTriangles(const std::string& modelPath) {
-    const auto points = ReadRecords<PointRecord>(WithExtension(modelPath, "BXY"));
-    const auto frame = ReadRecords<PointRecord>(WithExtension(modelPath, "FRA"));
-    const auto records = ReadRecords<TriangleRecord>(WithExtension(modelPath, "TRI"));
     std::vector<ModelTriangle> triangles;
-    triangles.reserve(records.size());
-    for (const TriangleRecord& t : records) {
-        if (t.Has(TESSELLib::kFreed)) continue;
-        ModelTriangle out;
-        out.hidden = t.Has(TESSELLib::kFlax);
-        bool whole = true;
-        const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-        for (int k = 0; k < 3; ++k) {
-            const PointRecord* p = Vertex(points, frame, pents[k]);
-            if (!p)
-                whole = false;
-            else
-                out.corners[static_cast<size_t>(k)] = {p->x, p->y, p->z};
-        }
-        if (whole) triangles.push_back(out);
-    }
+    VisitTriangles(modelPath, [&](const ModelTriangle& t) { triangles.push_back(t); });
     return triangles;
 }
 
@@ -100,13 +138,14 @@ void Rasterise(const ModelTriangle& t, double x0, double y0, double dx, double d
 
 } // namespace
 
-std::vector<double> LevelGrid(const std::vector<ModelTriangle>& triangles, double x0, double y0, double dx,
-                              double dy, int nx, int ny) {
+std::vector<double> ModelLevelGrid(const std::string& modelPath, double x0, double y0, double dx, double dy,
+                                   int nx, int ny) {
     std::vector<double> levels(static_cast<size_t>(std::max(nx, 0)) * static_cast<size_t>(std::max(ny, 0)),
                                kNoLevel);
     if (nx <= 0 || ny <= 0 || dx <= 0 || dy <= 0) return levels;
-    for (const ModelTriangle& t : triangles)
+    VisitTriangles(modelPath, [&](const ModelTriangle& t) {
         if (!t.hidden) Rasterise(t, x0, y0, dx, dy, nx, ny, levels);
+    });
     return levels;
 }
 

@@ -5,7 +5,7 @@
 // polygon trim of a boundary surface and the DTM grid. Freed triangles are
 // left out; hidden ones are kept with their flag.
 //
-// LevelGrid samples the model on a regular grid in one pass over the
+// ModelLevelGrid samples the model on a regular grid in one pass over the
 // triangles: a node gets the level of the plane of the visible triangle that
 // holds it, the answer the control's point query (GetTriangleInfo) gives,
 // to rounding (checked against it in the tests at every node of a grid).
@@ -32,7 +32,7 @@ std::vector<ModelTriangle> ReadModelTriangles(const std::string& modelPath);
 // The level on the node grid x0 + i*dx (i < nx), y0 + j*dy (j < ny), row j
 // after row j-1; kNoLevel where no visible triangle holds the node.
 inline constexpr double kNoLevel = -9999.9;
-std::vector<double> LevelGrid(const std::vector<ModelTriangle>& triangles, double x0, double y0, double dx,
-                              double dy, int nx, int ny);
+std::vector<double> ModelLevelGrid(const std::string& modelPath, double x0, double y0, double dx, double dy,
+                                   int nx, int ny);
 
 } // namespace vn::surface

@@ -90,7 +90,7 @@ std::string ValueOf(const std::string& word, const char* key) {
 } // namespace
 
 std::vector<double> MainModelLevels(double x0, double y0, double dx, double dy, int nx, int ny) {
-    return LevelGrid(ReadModelTriangles(App().strSurfaceFile), x0, y0, dx, dy, nx, ny);
+    return ModelLevelGrid(App().strSurfaceFile, x0, y0, dx, dy, nx, ny);
 }
 
 int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& tools) {

@@ -20,10 +20,28 @@ size_t FindX(const std::string& text) {
     return text.find_first_of("xX");
 }
 
-std::string FormatGridLine(int n, double x, double y, double z) {
-    return std::to_string(n) + "," + vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3) + "," +
-           vb::FormatFixed(z, 3) + ",SP";
+constexpr size_t kBlock = 1 << 20;
+constexpr int kCaptionStep = 1000;
+
+void AppendGridLine(std::string& text, int n, double x, double y, double z) {
+    text += std::to_string(n);
+    for (double value : {x, y, z}) {
+        text += ',';
+        vb::AppendFixed(text, value, 3);
+    }
+    text += ",SP\r\n";
 }
+
+void Flush(int file, std::string& text, const std::string& path) {
+    if (!Qivutils::WriteText(file, text)) {
+        Qivutils::CloseFile(file);
+        Raise(kErrDTMGrid, "The grid file could not be written: " + path);
+    }
+    text.clear();
+}
+
+// A grid larger than this is a mistyped interval, not a survey grid.
+constexpr double kMaxNodes = 1e8;
 
 } // namespace
 
@@ -97,21 +115,30 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
             Raise(kErrDTMGrid, "The grid interval must be greater than 0 in both directions: " + txtInterval);
         // The first multiples of the spacing strictly above the lower-left corner.
         const double x0 = (std::floor(llx / dx) + 1) * dx, y0 = (std::floor(lly / dy) + 1) * dy;
+        if ((urx - x0) / dx * ((ury - y0) / dy) > kMaxNodes)
+            Raise(kErrDTMGrid, "The grid interval " + txtInterval + " gives more than 100,000,000 points");
         int nx = 0, ny = 0;
         while (x0 + nx * dx < urx) ++nx;
         while (y0 + ny * dy < ury) ++ny;
         const std::vector<double> z = levels(x0, y0, dx, dy, nx, ny);
         const int file = Qivutils::OpenFile(txtFileSaveAs, Qivutils::Output, true);
         if (file < 0) Raise(kErrDTMGrid, "Error Opening " + txtFileSaveAs);
+        // The lines are gathered and written in large blocks; the caption follows
+        // every kCaptionStep points and the last.
+        std::string text;
         int written = 0;
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
-                const double level =
-                    z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
+                const double level = z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
                 if (!(level > -9999)) continue;
-                Qivutils::WriteLine(file, FormatGridLine(++written, x0 + i * dx, y0 + j * dy, level));
-                if (progress) progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
+                AppendGridLine(text, ++written, x0 + i * dx, y0 + j * dy, level);
+                if (text.size() > kBlock) Flush(file, text, txtFileSaveAs);
+                if (progress && written % kCaptionStep == 0)
+                    progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
             }
+        Flush(file, text, txtFileSaveAs);
+        if (progress && written % kCaptionStep != 0)
+            progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
         Qivutils::CloseFile(file);
         btnGoCaption = "&Go";
         return written;
