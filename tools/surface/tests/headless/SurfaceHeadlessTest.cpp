@@ -142,4 +142,10 @@ TEST_F(SurfaceHeadlessTest, EveryTriangleEditKeywordRunsHeadless) {
     EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
 }
 
+TEST_F(SurfaceHeadlessTest, TheOtherKeywordsRunHeadlessWithNothingToPick) {
+    const vn::test::ProgramRun run = Run("keywords", Project());
+    EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+}
+
 } // namespace
