@@ -228,7 +228,7 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     hosts.prepareDump = [this] { return surveyDrawing_->Dump().BatchTriangulationPreparation(); };
     hosts.featureRows = [this] { return grids_->gridFeat.Rows(); };
     hosts.placeMarkers = [this] {
-        surveyDrawing_->Control().AddDUPandXBL(vn::surface::WithExtension(vn::App().strSurfaceFile, "DUP"));
+        return surveyDrawing_->Control().AddDUPandXBL(vn::surface::WithExtension(vn::App().strSurfaceFile, "DUP"));
     };
     hosts.updateTriButtonStatus = [this](int tri, int cont) { shell_.alpha.UpdateTriButtonStatus(tri, cont); };
     hosts.inputBox = [](const std::string& prompt, std::string& text, bool ruler) {

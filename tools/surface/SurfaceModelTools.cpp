@@ -109,7 +109,7 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
         Surface().BatchTriangulate(input, parameter);
         model.strModelFile = WithExtension(input, "TRI");
         Feedback(UpdateBrkLineReport(WithExtension(input, "RPT")));
-        if (hosts_.placeMarkers) hosts_.placeMarkers();
+        PlaceMarkers();
         CADDocument* document = Cad().GetVD();
         if (document && document->HasLayer(kLabelLineLayer)) {
             UpdateTriButtonStatus(99, 1);
@@ -121,6 +121,14 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
             Redraw();
         }
     });
+}
+
+// The markers of the last triangulation, shown: the tool "xbls" ends ticked
+// and both marker layers thawed.
+void SurfaceModelTools::PlaceMarkers() {
+    if (!hosts_.placeMarkers || hosts_.placeMarkers() <= 0) return;
+    if (bool* ticked = hosts_.toolTick ? hosts_.toolTick("xbls") : nullptr) *ticked = false;
+    ToggleXBLS();
 }
 
 void SurfaceModelTools::UpdateTriButtonStatus(int tri, int cont) {

@@ -40,8 +40,9 @@ struct SurfaceHosts {
     std::function<std::string()> prepareDump;
     // The feature grid's row count (its fixed row included).
     std::function<int()> featureRows;
-    // Marks the duplicate points and crossing breaklines of the DUP file.
-    std::function<void()> placeMarkers;
+    // Marks the duplicate points and crossing breaklines of the DUP file; the
+    // number of marks placed.
+    std::function<int()> placeMarkers;
     // The triangle and contour flags and their tools (1 on, 0 off, -1 invert,
     // 99 leave); redraws. Null: the flags are set here and the drawing redrawn.
     std::function<void(int tri, int cont)> updateTriButtonStatus;
@@ -135,6 +136,7 @@ private:
     void EnsureMainModel();
     void ShowReport(const std::string& path, const std::string& title, const std::string& footer);
     void UpdateTriButtonStatus(int tri, int cont);
+    void PlaceMarkers();
     void ShowBands(int surface, double datum, bool singleDatum);
     // Triangulates a boundary dump silently, hides what lies outside the
     // polyline and shows it as the second surface.

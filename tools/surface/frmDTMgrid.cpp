@@ -129,7 +129,8 @@ int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const L
         int written = 0;
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
-                const double level = z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
+                const double level =
+                    z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
                 if (!(level > -9999)) continue;
                 AppendGridLine(text, ++written, x0 + i * dx, y0 + j * dy, level);
                 if (text.size() > kBlock) Flush(file, text, txtFileSaveAs);

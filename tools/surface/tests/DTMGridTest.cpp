@@ -105,8 +105,7 @@ TEST_F(DTMGridLevels, TheSampledLevelsAreTheControlsLevels) {
     ASSERT_EQ(control->SetTriangleProperty(App().strSurfaceFile, 1, -1, ""), 1);
     const double x0 = -3.3, y0 = -2.7, dx = 3.7, dy = 2.9;
     const int nx = 26, ny = 25;
-    const std::vector<double> levels =
-        ModelLevelGrid(App().strSurfaceFile, x0, y0, dx, dy, nx, ny);
+    const std::vector<double> levels = ModelLevelGrid(App().strSurfaceFile, x0, y0, dx, dy, nx, ny);
     int onModel = 0, hidden = 0;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {

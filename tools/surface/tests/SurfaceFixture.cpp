@@ -65,6 +65,10 @@ SurfaceTest::SurfaceTest() {
         replies.pop_front();
         return reply;
     };
+    hosts.placeMarkers = [this] { return markersPlaced; };
+    hosts.toolTick = [this](const std::string& name) {
+        return name == "xbls" && xblsPresent ? &xblsTicked : nullptr;
+    };
     tools = std::make_unique<SurfaceModelTools>(std::move(hosts));
 }
 

@@ -66,6 +66,9 @@ protected:
     std::deque<std::string> replies;   // the input boxes' replies ("" = cancel)
     std::vector<std::string> prompts;  // the input boxes shown
     std::vector<std::string> defaults; // and their default texts
+    int markersPlaced = 0;             // what the marker placement answers
+    bool xblsTicked = false;           // the toolbar tool "xbls"
+    bool xblsPresent = true;
     std::unique_ptr<SurfaceModelTools> tools;
 };
 

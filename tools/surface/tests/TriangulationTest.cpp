@@ -51,6 +51,30 @@ TEST_F(TriangulationTest, TriWithoutAModelTriangulatesTheDumpAndListsTheDuplicat
     EXPECT_TRUE(messages.shown.empty()) << "no edits recorded: no replay question";
 }
 
+// Markers placed after a triangulation end shown, whatever the switch was;
+// without the tool the switch leaves the layers alone.
+TEST_F(TriangulationTest, PlacedMarkersEndShown) {
+    struct Case {
+        bool present, ticked;
+        std::string visible;
+    };
+    for (const Case& c : {Case{true, true, "T"}, Case{true, false, "T"}, Case{false, false, "F"}}) {
+        for (const char* layer : {"$DTM-Duplicate Points", "$DTM-Crossing Breaklines"}) {
+            cad.SafeLayer(layer);
+            std::string off = "F";
+            cad.setLayer("VIS", layer, off);
+        }
+        xblsPresent = c.present;
+        xblsTicked = c.ticked;
+        markersPlaced = 2;
+        Triangulate(GridPoints(3, 3, 10.0, Plane));
+        std::string visible;
+        cad.setLayer("GETVIS", "$DTM-Duplicate Points", visible);
+        EXPECT_EQ(visible, c.visible) << c.present << c.ticked;
+        if (c.present) EXPECT_TRUE(xblsTicked);
+    }
+}
+
 TEST_F(TriangulationTest, ReplayQuestionKeepsOrDeletesTheRecordedEdits) {
     Triangulate(GridPoints(5, 4, 10.0, Plane));
     HideAt(12, 11);
