@@ -8,7 +8,6 @@
 #include "VnError.h"
 #include "frmGrids.h"
 #include "frmReprocess.h"
-#include "shell/ShellServices.h"
 
 namespace drawing {
 
@@ -16,10 +15,6 @@ namespace {
 
 // Wizard modes of the keywords.
 constexpr int kRebuildFromRaw = 2, kRedrawFromFeatures = 3;
-
-void Feedback(const std::string& line) {
-    if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(line);
-}
 
 bool ElevationDefined() {
     std::error_code ec;
@@ -51,10 +46,6 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
     });
     table.Register("rebuild", vn::UndoClass::Reset, [&drawing](const std::string& argument) {
         RunReprocess(drawing, kRedrawFromFeatures, argument);
-    });
-    table.Register("tri", vn::UndoClass::Reset, [&drawing](const std::string&) {
-        const std::string dump = drawing.Dump().BatchTriangulationPreparation();
-        Feedback(dump.empty() ? "No points to triangulate" : "Triangulation dump written: " + dump);
     });
     table.Register("dh", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });

@@ -13,6 +13,8 @@
 #include "LibraryFiles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
+#include "SurfaceCommands.h"
+#include "frmDTMgridView.h"
 #include "SurfaceControlHost.h"
 #include "SurveyCommands.h"
 #include "DefaultLibrary.h"
@@ -203,6 +205,9 @@ void CompositionRoot::RegisterCommands() {
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
+    grids_->SetSurfaceTools(
+        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::GridWindowFor(shell_.window))
+            .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
@@ -214,6 +219,37 @@ void CompositionRoot::RegisterCommands() {
     RegisterGridsWindowCommands(table);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
+}
+
+vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
+    vn::surface::SurfaceHosts hosts;
+    hosts.cad = &shell_.cad;
+    hosts.surface = [this] { return surface_->Control(); };
+    hosts.prepareDump = [this] { return surveyDrawing_->Dump().BatchTriangulationPreparation(); };
+    hosts.featureRows = [this] { return grids_->gridFeat.Rows(); };
+    hosts.placeMarkers = [this] {
+        return surveyDrawing_->Control().AddDUPandXBL(vn::surface::WithExtension(vn::App().strSurfaceFile, "DUP"));
+    };
+    hosts.updateTriButtonStatus = [this](int tri, int cont) { shell_.alpha.UpdateTriButtonStatus(tri, cont); };
+    hosts.inputBox = [](const std::string& prompt, std::string& text, bool ruler) {
+        return VN5::myInputBox(prompt, text, ruler);
+    };
+    hosts.stringIdOfHandle = [this](const std::string& handle) {
+        const auto node = grids_->GetFeatNodeByAnyChildHandle(handle);
+        return node ? grids_->mkStringId(node->Row(), false) : std::string();
+    };
+    hosts.materials = [this] {
+        std::vector<std::string> names;
+        for (int row = 1; row < library_->grdMaterials.Rows() - 1; ++row)
+            names.push_back(library_->grdMaterials.TextMatrix(row, 0));
+        return names;
+    };
+    hosts.toolTick = [this](const std::string& name) {
+        vn::shell::Tool* tool = shell_.alpha.Layout.findtool(name);
+        return tool ? &tool->ticked : nullptr;
+    };
+    hosts.selectLinkedProject = [this] { return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, ""); };
+    return hosts;
 }
 
 // The survey grid window's own keywords.

@@ -46,6 +46,9 @@ class frmExternalCoords;
 namespace cad {
 class CADctrlWidget;
 }
+namespace vn::surface {
+struct SurfaceHosts;
+}
 namespace drawing {
 class SurveyDrawing;
 }
@@ -80,6 +83,8 @@ private:
     void SetSharedReferences();
     void LoadLibraries();
     void RegisterCommands();
+    // What the surface tools use of the program (tools/surface/SurfaceModelTools.h).
+    vn::surface::SurfaceHosts SurfaceToolHosts();
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
     void CreateComputations();
     void DockWindows();

@@ -92,13 +92,13 @@ TEST_F(RebuildScriptTest, RebuildDrawsTheProjectAndTheDxfHoldsIt) {
 }
 
 // "reprocess" rebuilds the feature tree from the raw rows and draws it; "tri"
-// writes the triangulation dump.
+// triangulates it (the surface tools) and reports its duplicates and crossings.
 TEST_F(RebuildScriptTest, ReprocessAndTriRunHeadless) {
     const std::string project = InstallProject();
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/reprocess", "'" + project + "'");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Drawing Completed in "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Triangulation dump written: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" Duplicate Points, "), std::string::npos) << run.output;
     const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
                                      "' '" + folder.root() + "/reprocessed.dxf' 2>&1");
     for (const char* fact : {"count POINT POINTS 7\n", "count POLYLINE KERB 2\n", "count INSERT TREE 1\n"})

@@ -37,16 +37,16 @@ TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
 
 TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt) {
     StartedProgram p;
-    p.run("Toolfulltri");
-    EXPECT_NE(p.alpha().Status().FeedBack().find("toolfulltri is not available yet"), std::string::npos);
+    p.run("Toolelevationfly");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("toolelevationfly is not available yet"), std::string::npos);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_EQ(p.alpha().Undo().ClassOf("toolfulltri"), UndoClass::Reset);
+    EXPECT_EQ(p.alpha().Undo().ClassOf("toolelevationfly"), UndoClass::Reset);
     int runs = 0;
-    p.alpha().Keywords().Register("toolfulltri", UndoClass::Reset, [&](const std::string&) { ++runs; });
-    p.run("toolfulltri");
+    p.alpha().Keywords().Register("toolelevationfly", UndoClass::Reset, [&](const std::string&) { ++runs; });
+    p.run("toolelevationfly");
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_THROW(p.alpha().Keywords().Register("toolfulltri", UndoClass::Reset, [](const std::string&) {}),
+    EXPECT_THROW(p.alpha().Keywords().Register("toolelevationfly", UndoClass::Reset, [](const std::string&) {}),
                  std::invalid_argument);
 }
 

@@ -83,9 +83,10 @@ TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
     const ProgramRun run = vn::test::RunProgram(p.folder, "--list-unbuilt");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Lines(run.output), unbuilt);
-    for (const char* built : {"select", "comps", "trav", "importstn", "go3dview", "pastee", "tbrefresh"})
+    for (const char* built :
+         {"select", "comps", "trav", "importstn", "go3dview", "pastee", "tbrefresh", "toolfulltri"})
         EXPECT_EQ(std::find(unbuilt.begin(), unbuilt.end(), built), unbuilt.end()) << built;
-    for (const char* reserved : {"erase", "ptalong", "toolfulltri"})
+    for (const char* reserved : {"erase", "ptalong", "toolelevationfly"})
         EXPECT_NE(std::find(unbuilt.begin(), unbuilt.end(), reserved), unbuilt.end()) << reserved;
 }
 

@@ -1,0 +1,166 @@
+// Speed of the surface commands on a generated 900,000-shot project, printed
+// with what each produced:
+//  - "tri" as the program runs it (the point dump written, triangulated, the
+//    duplicate list made, the model streamed for drawing) against the surface
+//    control's own batch triangulation of the same dump; goal within 1.5x;
+//  - "vol" (volume to a datum) on that model; goal under 0.5 s;
+//  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s.
+// Each figure is the best of three runs, as other work on the machine only slows a run.
+#include "AppGlobals.h"
+#include "ModelTriangles.h"
+#include "RecordingCADctrl.h"
+#include "RecordingShellServices.h"
+#include "SurfaceCommands.h"
+#include "SurfaceModelTools.h"
+#include "frmDTMgrid.h"
+#include "tessel/Tessel.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kShots = 900000;
+constexpr double kSide = 3000.0; // metres
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Ground(double x, double y) {
+    return 100 + 10 * std::sin(x / 300) * std::cos(y / 250) + 0.01 * x;
+}
+
+struct Shot {
+    double x, y, z;
+};
+
+std::vector<Shot> Shots() {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> coordinate(0.0, kSide);
+    std::vector<Shot> shots(kShots);
+    for (Shot& s : shots) {
+        s.x = coordinate(random);
+        s.y = coordinate(random);
+        s.z = Ground(s.x, s.y);
+    }
+    return shots;
+}
+
+// The dump as the drawing generation writes it from the feature tree.
+void WriteDump(const std::string& path, const std::vector<Shot>& shots) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f, "VN5 Mass Triangulation Dump\r\n");
+    for (size_t i = 0; i < shots.size(); ++i)
+        std::fprintf(f, "\"GROUND\",%.3f,%.3f,%.3f,%zu,P,0,0\r\n", shots[i].x, shots[i].y, shots[i].z, i + 1);
+    std::fclose(f);
+}
+
+// Counts what a drawing pass streams, as the program's drawing receives it.
+class CountingSink final : public TESSELLib::_DTesselEvents {
+public:
+    void DrawTri4(double, double, double, double, double, double, double, double, double, int16_t,
+                  int16_t) override {
+        ++triangles;
+    }
+    long triangles = 0;
+};
+
+template <class Run> double Best(Run run) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        run();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    const fs::path work = fs::temp_directory_path() / ("vn-bench-surface-" + std::to_string(::getpid()));
+    fs::create_directories(work / "reference");
+    vn::AppGlobals& app = vn::App();
+    app.strWorkFolder = work.string();
+    app.strSurfaceFile = (work / "SURFACE1.TRI").string();
+    app.strProjectFile = (work / "Bench.VN5").string();
+    vn::test::RecordingShellServices shell;
+    app.pShell = &shell;
+    const std::vector<Shot> shots = Shots();
+
+    TESSELLib::_DTessel* control = CreateTesselCtrl();
+    CountingSink sink;
+    control->Advise(&sink);
+
+    // The control's own batch on a dump written beforehand.
+    const std::string referenceDump = (work / "reference" / "SURFACE1.SRT").string();
+    WriteDump(referenceDump, shots);
+    const double batch = Best([&] {
+        TESSELLib::Variant full(int32_t{1});
+        control->BatchTriangulate(referenceDump, full);
+    });
+
+    // "tri" as the program runs it.
+    vn::test::RecordingCADctrl cad;
+    vn::surface::SurfaceHosts hosts;
+    hosts.cad = &cad;
+    hosts.surface = [control] { return control; };
+    double dumpSeconds = 0;
+    hosts.prepareDump = [&] {
+        const auto start = Clock::now();
+        const std::string dump = (work / "SURFACE1.SRT").string();
+        WriteDump(dump, shots);
+        dumpSeconds = Seconds(start);
+        return dump;
+    };
+    hosts.inputBox = [](const std::string&, std::string&, bool) { return std::string("100"); };
+    vn::surface::SurfaceModelTools tools(hosts);
+    const std::string model = app.strSurfaceFile;
+    TESSELLib::Variant on(int32_t{1});
+    control->DisplaySettings(1, on); // the triangles drawn
+    double drawSeconds = 0;
+    const double tri = Best([&] {
+        bool full = true, ask = false;
+        tools.FullTriangulation(full, ask);
+        const auto start = Clock::now();
+        sink.triangles = 0;
+        control->ExportTriangles(model, 0, "-1e9,-1e9,0,1e9,1e9,0");
+        drawSeconds = Seconds(start);
+    });
+    const auto triangles = sink.triangles;
+
+    const double vol = Best([&] { tools.VolumToDatum(); });
+    const double volumeOnly = Best([&] { control->doCalcVolToDatum2(model, 100.0); });
+    const double volume = control->doCalcVolToDatum2(model, 100.0);
+
+    vn::surface::frmDTMgrid grid;
+    grid.Load("0,0,3000,3000", (work / "Bench.VN5").string());
+    grid.txtInterval = "3x3"; // from a corner at -3: nodes 0 to 2,997, 1,000 a side
+    int written = 0;
+    const double sampleSeconds = Best([&] { vn::surface::ModelLevelGrid(model, 0, 0, 3, 3, 1000, 1000); });
+    const double dtm =
+        Best([&] { written = grid.Generate(-3, -3, kSide, kSide, vn::surface::MainModelLevels); });
+
+    std::printf("shots                         %d\n", kShots);
+    std::printf("Tessel batch (same dump)      %.3f s\n", batch);
+    std::printf("tri from the program          %.3f s  (%ld triangles drawn)  ratio %.2f (goal <= 1.5)\n",
+                tri, triangles, tri / batch);
+    std::printf("  of which the dump written   %.3f s, the drawing pass %.3f s\n", dumpSeconds, drawSeconds);
+    std::printf("vol                           %.3f s  (net %.0f m3 to 100)  (goal < 0.5 s)\n", vol, volume);
+    std::printf("  of which the control's sum  %.3f s\n", volumeOnly);
+    std::printf("DTM grid 1000 x 1000          %.3f s  (%d points written)  (goal < 1 s)\n", dtm, written);
+    std::printf("  of which the levels sampled %.3f s\n", sampleSeconds);
+    DestroyTesselCtrl(control);
+    app.pShell = nullptr;
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,142 @@
+#include "SurfaceCommands.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "ModelTriangles.h"
+#include "QivFiles.h"
+#include "SurfaceErrors.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmDTMgrid.h"
+
+#include <sstream>
+
+namespace vn::surface {
+
+namespace {
+
+using Tools = std::shared_ptr<SurfaceModelTools>;
+
+void RegisterTriangulation(CommandKeywordTable& table, const Tools& tools) {
+    table.Register("tri", UndoClass::Reset, [tools](const std::string&) {
+        bool full = false, ask = true;
+        tools->FullTriangulation(full, ask);
+    });
+    table.Register("toolfulltri", UndoClass::Reset, [tools](const std::string&) {
+        bool full = true, ask = true;
+        tools->FullTriangulation(full, ask);
+    });
+    table.Register("tooltri", UndoClass::Reset, [tools](const std::string&) { tools->ToggleTriangles(); });
+    table.Register("tooldeltri", UndoClass::Reset,
+                   [tools](const std::string&) { tools->RemoveTriangiulation(3); });
+}
+
+void RegisterTriangleEdits(CommandKeywordTable& table, const Tools& tools) {
+    table.Register("trieach", UndoClass::Undoable, [tools](const std::string&) { tools->SelectEachLoop(); });
+    table.Register("triline", UndoClass::Undoable, [tools](const std::string&) { tools->SelectLineLoop(); });
+    table.Register("tripoly", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->SelectPolygonLoop(); });
+    table.Register("triflip", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->FlipTriangleLoop(); });
+    table.Register("triinvert", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->SelectTriangles(4); });
+    table.Register("triclear", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->ClearTriangleSelection(); });
+    table.Register("trikeep", UndoClass::Undoable, [tools](const std::string&) { tools->KeepSelected(); });
+    table.Register("triassign", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->AssignMaterial(); });
+    const std::pair<const char*, int> properties[] = {
+        {"trihide", 1}, {"trishow", 2}, {"tristraight", 3}, {"trismooth", 4}};
+    for (const auto& [keyword, code] : properties)
+        table.Register(keyword, UndoClass::Undoable,
+                       [tools, code = code](const std::string&) { tools->SetSelectedProperty(code); });
+}
+
+void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {
+    table.Register("getbnd", UndoClass::Undoable, [tools](const std::string&) { tools->ExtractBoundary(); });
+    table.Register("selbnd", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->ExtractBoundaryFromPolygon(); });
+    table.Register("drawbnd", UndoClass::Undoable, [tools](const std::string&) { tools->DrawBoundary(1); });
+    table.Register("drawbnd2", UndoClass::Undoable, [tools](const std::string&) { tools->DrawBoundary(2); });
+    table.Register("selvn5", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->ExtractBoundaryLinkedFile(); });
+}
+
+void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
+    table.Register("vol", UndoClass::Undoable, [tools](const std::string&) { tools->VolumToDatum(); });
+    table.Register("ndatum", UndoClass::Undoable, [tools](const std::string&) { tools->NeutralDatum(); });
+    table.Register({"ivol", "toolivol"}, UndoClass::NoUndo,
+                   [tools](const std::string&) { tools->ISOVolume(); });
+    table.Register("hvol", UndoClass::Undoable, [tools](const std::string&) { tools->SpoilHeapLoop(); });
+    table.Register("setbulk", UndoClass::Undoable, [tools](const std::string&) { tools->SetBulkFactor(); });
+}
+
+void RegisterLabels(CommandKeywordTable& table, const Tools& tools) {
+    table.Register({"canno", "annocont"}, UndoClass::Undoable,
+                   [tools](const std::string&) { tools->doContourAnno(); });
+    table.Register({"redocontanno", "updatecontourlabels"}, UndoClass::Undoable,
+                   [tools](const std::string&) { tools->redoContourLabels(); });
+    table.Register("tadpole", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->GetTadpolePoints(); });
+    table.Register("xbls", UndoClass::Undoable, [tools](const std::string&) { tools->ToggleXBLS(); });
+}
+
+std::string ValueOf(const std::string& word, const char* key) {
+    const std::string prefix = std::string(key) + "=";
+    return word.rfind(prefix, 0) == 0 ? word.substr(prefix.size()) : std::string();
+}
+
+} // namespace
+
+std::vector<double> MainModelLevels(double x0, double y0, double dx, double dy, int nx, int ny) {
+    return ModelLevelGrid(App().strSurfaceFile, x0, y0, dx, dy, nx, ny);
+}
+
+int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& tools) {
+    std::istringstream in(words);
+    for (std::string word; in >> word;) {
+        if (std::string v = ValueOf(word, "interval"); !v.empty()) {
+            grid.txtInterval = v;
+            grid.Recalc(1);
+        } else if (std::string p = ValueOf(word, "points"); !p.empty()) {
+            grid.txtNumPoints = p;
+            grid.Recalc(2);
+        } else if (std::string t = ValueOf(word, "total"); !t.empty()) {
+            grid.txtTotPoints = t;
+            grid.Recalc(3);
+        } else if (std::string f = ValueOf(word, "file"); !f.empty()) {
+            grid.txtFileSaveAs = f;
+        } else {
+            Raise(kErrDTMGridWords, "dtmgrid: unknown word " + word);
+        }
+    }
+    tools.Feedback("Model shape " + grid.lblShape + ": interval " + grid.txtInterval + ", points " +
+                   grid.txtNumPoints + ", total " + grid.txtTotPoints);
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+    tools.Cad().GETEXTENTS(llx, lly, urx, ury);
+    const int written = grid.Generate(llx, lly, urx, ury, MainModelLevels);
+    tools.Feedback(std::to_string(written) + " exported to " + grid.txtFileSaveAs);
+    // Headless no second program is started: the answer is only logged.
+    VN5::ShowMessage(frmDTMgrid::DoneQuestion(written), vb::YesNo);
+    return written;
+}
+
+std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& table, SurfaceHosts hosts,
+                                                           GridWindowOpener gridWindow) {
+    auto tools = std::make_shared<SurfaceModelTools>(std::move(hosts));
+    RegisterTriangulation(table, tools);
+    RegisterTriangleEdits(table, tools);
+    RegisterBoundaries(table, tools);
+    RegisterVolumes(table, tools);
+    RegisterLabels(table, tools);
+    table.Register("dtmgrid", UndoClass::Undoable, [tools, gridWindow](const std::string& words) {
+        auto grid = std::make_shared<frmDTMgrid>();
+        grid->Load(tools->Cad().GetExtentsString(), App().strProjectFile);
+        if (gridWindow) return gridWindow(grid, *tools);
+        RunGridWords(*grid, words, *tools);
+    });
+    return tools;
+}
+
+} // namespace vn::surface

@@ -1,0 +1,34 @@
+#include "SurfaceFiles.h"
+
+#include "AppGlobals.h"
+#include "QivFiles.h"
+#include "VbNumber.h"
+
+namespace vn::surface {
+
+std::string WorkFile(const std::string& name) {
+    return App().strWorkFolder + "/" + name;
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("/\\");
+    const bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (has ? path.substr(0, dot) : path) + "." + extension;
+}
+
+std::string CsvField(const std::string& text, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        start = text.find(',', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return vb::Trim(text.substr(start, text.find(',', start) - start));
+}
+
+bool HasData(const std::string& path) {
+    return !path.empty() && Qivutils::GetFileLen(path) > 0;
+}
+
+} // namespace vn::surface

@@ -1,0 +1,170 @@
+// The shared pieces of the surface commands and the triangulation.
+#include "SurfaceModelTools.h"
+
+#include "AppGlobals.h"
+#include "BreaklineReport.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "QivFormat.h"
+#include "SurfaceErrors.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "shell/ShellServices.h"
+#include "tessel/Tessel.h"
+
+namespace vn::surface {
+
+namespace {
+
+vn::ModelSettings& Model() {
+    return App().ProjectSettings.ModelSettings;
+}
+
+constexpr const char* kLabelLineLayer = "$DTM-CONTOURANNOLINE-OFF";
+
+} // namespace
+
+CADctrl& SurfaceModelTools::Cad() {
+    if (!hosts_.cad) Raise(kErrFullTriangulation, "No drawing is open");
+    return *hosts_.cad;
+}
+
+TESSELLib::_DTessel& SurfaceModelTools::Surface() {
+    TESSELLib::_DTessel* control = hosts_.surface ? hosts_.surface() : nullptr;
+    if (!control) Raise(kErrFullTriangulation, "The surface library libTessel.so is not loaded");
+    return *control;
+}
+
+void SurfaceModelTools::Feedback(const std::string& text) {
+    if (ShellServices* shell = App().pShell) shell->AddFeedBack(text);
+}
+
+std::string SurfaceModelTools::Ask(const std::string& prompt, std::string defaultText, bool ruler) {
+    return hosts_.inputBox ? hosts_.inputBox(prompt, defaultText, ruler) : defaultText;
+}
+
+void SurfaceModelTools::Redraw() {
+    if (hosts_.cad) hosts_.cad->Redraw();
+}
+
+void SurfaceModelTools::ShowReport(const std::string& path, const std::string& title,
+                                   const std::string& footer) {
+    if (hosts_.showReport) return hosts_.showReport({path, title, footer});
+    Feedback("Report " + (title.empty() ? std::string() : "\"" + title + "\" ") + "in " + path);
+}
+
+void SurfaceModelTools::ShowBands(int surface, double datum, bool singleDatum) {
+    vn::ModelSettings& model = Model();
+    model.iSurface = static_cast<std::int16_t>(surface);
+    model.bBanding = true;
+    if (singleDatum) {
+        model.bSingleDatum = true;
+        model.dSingleDatum = datum;
+    }
+    Redraw();
+}
+
+void SurfaceModelTools::EnsureMainModel() {
+    if (HasData(App().strSurfaceFile)) return;
+    bool full = true, ask = true;
+    FullTriangulation(full, ask);
+}
+
+// ---- triangulation ----
+
+namespace {
+
+// The edit script kept for the replay: "" when there is none or the user
+// declined it (the script is then deleted).
+std::string KeptScript(const std::string& script, bool full, bool ask) {
+    if (!HasData(script)) return {};
+    if (!full) return script;
+    if (!ask) return {};
+    const int answer = VN5::ShowMessage("Replay Triangle Edits After Hard Triangulation?", vb::YesNo);
+    if (answer == vb::Yes) return script;
+    Qivutils::DeleteFiles(script);
+    return {};
+}
+
+} // namespace
+
+void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
+    Guarded("FullTriangulation", kErrFullTriangulation, [&] {
+        vn::ModelSettings& model = Model();
+        int tri = model.bTRI ? 1 : 0;
+        const int cont = model.bCont ? 1 : 0;
+        if (Qivutils::GetFileLen(model.strModelFile) < 0) bFull = true;
+        if (bFull) {
+            RemoveTriangiulation(1);
+            tri = 1;
+        }
+        const std::string input =
+            bFull ? (hosts_.prepareDump ? hosts_.prepareDump() : std::string()) : model.strModelFile;
+        const std::string script =
+            input.empty() ? std::string() : KeptScript(WithExtension(input, "SCR"), bFull, bAskToReplay);
+        if (input.empty()) return;
+        model.iSurface = 0;
+        TESSELLib::Variant parameter(static_cast<int32_t>(bFull ? 1 : 0));
+        Surface().BatchTriangulate(input, parameter);
+        model.strModelFile = WithExtension(input, "TRI");
+        Feedback(UpdateBrkLineReport(WithExtension(input, "RPT")));
+        PlaceMarkers();
+        CADDocument* document = Cad().GetVD();
+        if (document && document->HasLayer(kLabelLineLayer)) {
+            UpdateTriButtonStatus(99, 1);
+            redoContourLabels();
+        }
+        UpdateTriButtonStatus(tri, cont);
+        if (!script.empty()) {
+            Surface().ReplayScript3(script, static_cast<int16_t>(bFull ? 1 : 0));
+            Redraw();
+        }
+    });
+}
+
+// The markers of the last triangulation, shown: the tool "xbls" ends ticked
+// and both marker layers thawed.
+void SurfaceModelTools::PlaceMarkers() {
+    if (!hosts_.placeMarkers || hosts_.placeMarkers() <= 0) return;
+    if (bool* ticked = hosts_.toolTick ? hosts_.toolTick("xbls") : nullptr) *ticked = false;
+    ToggleXBLS();
+}
+
+void SurfaceModelTools::UpdateTriButtonStatus(int tri, int cont) {
+    if (hosts_.updateTriButtonStatus) return hosts_.updateTriButtonStatus(tri, cont);
+    auto apply = [](bool& flag, int value) {
+        if (value == 1 || value == 0)
+            flag = value == 1;
+        else if (value == -1)
+            flag = !flag;
+    };
+    apply(Model().bTRI, tri);
+    apply(Model().bCont, cont);
+    if (tri != 99 || cont != 99) Redraw();
+}
+
+void SurfaceModelTools::RemoveTriangiulation(int iSurface) {
+    Guarded("RemoveTriangiulation", kErrRemoveTriangulation, [&] {
+        vn::ModelSettings& model = Model();
+        if ((iSurface & 1) && HasData(model.strModelFile)) {
+            Qivutils::DeleteFiles(model.strModelFile);
+            model.strModelFile.clear();
+        }
+        const std::string second = WorkFile("SURFACE2.TRI");
+        if ((iSurface & 2) && HasData(Qivutils::ResolveFileName(second)))
+            Qivutils::DeleteFiles(Qivutils::ResolveFileName(second));
+        Redraw();
+    });
+}
+
+void SurfaceModelTools::ToggleTriangles() {
+    UpdateTriButtonStatus(-1, 99);
+    const vn::ModelSettings& model = Model();
+    if (model.bTRI && !HasData(model.strModelFile)) {
+        bool full = true, ask = true;
+        FullTriangulation(full, ask);
+    }
+}
+
+} // namespace vn::surface

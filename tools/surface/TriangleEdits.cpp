@@ -1,0 +1,115 @@
+// Triangle selection and properties on the main model. The control keeps the
+// selection and the properties in the model files and records each edit in
+// the model's edit script, which the triangulation replays.
+#include "SurfaceModelTools.h"
+
+#include "AppGlobals.h"
+#include "QivFormat.h"
+#include "SurfaceErrors.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "tessel/Tessel.h"
+
+namespace vn::surface {
+
+namespace {
+
+// Selection codes and property codes of the surface control.
+enum SelectCode : int32_t { kAtPoint = 1, kAlongLine = 2, kClear = 3, kInvert = 4 };
+enum PropertyCode : int32_t { kHide = 1, kMaterialCode = 5, kSmoothness = 6 };
+constexpr int32_t kAllSelected = -1;
+constexpr long kRubberLine = 1;
+
+std::string Main() {
+    return App().strSurfaceFile;
+}
+
+std::string PlanText(const std::vector<double>& p) {
+    return vb::FormatFixed(p[0], 3) + "," + vb::FormatFixed(p[1], 3);
+}
+
+} // namespace
+
+void SurfaceModelTools::SelectEachLoop() {
+    std::vector<double> p;
+    CADUtility* input = Cad().GetVDUtility();
+    while (input && input->GetPoint("New Survey Pt", p)) {
+        if (Surface().SelectTriangle(Main(), kAtPoint, PlanText(p)) == 0) return;
+        Redraw();
+    }
+}
+
+void SurfaceModelTools::SelectLineLoop() {
+    std::vector<double> a, b;
+    while (Cad().getLine(a, b, "Select Xsection Line", kRubberLine, true)) {
+        if (Surface().SelectTriangle(Main(), kAlongLine, PlanText(a) + "," + PlanText(b)) == 0) return;
+        Redraw();
+    }
+}
+
+void SurfaceModelTools::FlipTriangleLoop() {
+    Guarded("FlipTriangleLoop", kErrFlipTriangleLoop, [&] {
+        std::vector<double> p;
+        CADUtility* input = Cad().GetVDUtility();
+        while (input && input->GetPoint("Select Edge To Flip", p))
+            if (Surface().FlipTriangle(Main(), p[0], p[1], TESSELLib::Variant(int32_t{0})) == 1) Redraw();
+    });
+}
+
+void SurfaceModelTools::SelectTriangles(int code, const std::string& argument) {
+    Surface().SelectTriangle(Main(), code, argument);
+    Redraw();
+}
+
+void SurfaceModelTools::SetSelectedProperty(int code, const std::string& value) {
+    Surface().SetTriangleProperty(Main(), code, kAllSelected, value);
+    Redraw();
+}
+
+void SurfaceModelTools::ClearTriangleSelection() {
+    if (HasData(Main())) Surface().SelectTriangle(Main(), kClear, "");
+    if (hosts_.clearFeatureSelection) hosts_.clearFeatureSelection();
+    Cad().MatchFeatGridSelection();
+}
+
+void SurfaceModelTools::KeepSelected() {
+    Surface().SelectTriangle(Main(), kInvert, "");
+    SetSelectedProperty(kHide);
+}
+
+void SurfaceModelTools::AssignMaterial() {
+    const int material = SelectMaterial();
+    if (material < 0) return;
+    SetSelectedProperty(kMaterialCode, std::to_string(material));
+}
+
+int SurfaceModelTools::SelectMaterial() {
+    return Guarded("SelectMaterial", kErrSelectMaterial, [&]() -> int {
+        // The table's first row is its header and its last an empty row for new entries.
+        std::vector<std::string> offered = hosts_.materials ? hosts_.materials() : std::vector<std::string>();
+        if (hosts_.chooseFromMenu) return hosts_.chooseFromMenu(offered);
+        std::string names;
+        for (const std::string& name : offered) names += (names.empty() ? "" : ", ") + name;
+        std::string answer;
+        answer = Ask("Assign Material (" + names + ")", answer, false);
+        for (size_t i = 0; i < offered.size(); ++i)
+            if (vb::EqualsNoCase(offered[i], vb::Trim(answer))) return static_cast<int>(i);
+        const auto number = vb::ParseNumber(vb::Trim(answer));
+        if (number && *number >= 0 && *number < static_cast<double>(offered.size()))
+            return static_cast<int>(*number);
+        return -1;
+    });
+}
+
+void SurfaceModelTools::AdjustSmoothness() {
+    std::string value = "0";
+    for (;;) {
+        std::string reply = Ask("Straighten Factor (0 to 3)", value, false);
+        if (reply.empty()) return;
+        value = reply;
+        SetSelectedProperty(kSmoothness, value);
+    }
+}
+
+} // namespace vn::surface

@@ -1,0 +1,259 @@
+// Volumes of the main model: to a datum level, the neutral (balancing) datum
+// by bisection, between the main model and the second surface through the
+// difference model "SURFACEISO", and spoil heaps measured one by one against a
+// surface spanned by their boundary, summed in "SURFACEISO.SMY".
+#include "SurfaceModelTools.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "SurfaceErrors.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "tessel/Tessel.h"
+
+#include <cmath>
+
+namespace vn::surface {
+
+namespace {
+
+constexpr double kNoDatum = -999.0; // asks the control for the model summary only
+constexpr int kMaxAttempts = 1000;
+constexpr int kDifferenceModel = 3;
+constexpr int kAllModels = -1;
+constexpr int32_t kDifferenceDump = 3;
+constexpr int32_t kSilentTriangulation = 2;
+
+vn::ModelSettings& Model() {
+    return App().ProjectSettings.ModelSettings;
+}
+
+std::string ProjectTitle() {
+    return Qivutils::GetFileTitle(App().strProjectFile);
+}
+
+std::string Lower(std::string text) {
+    return vb::LCase(text);
+}
+
+// The text of a report line after " : " markers: "XY Extents  : 1,2 to 3,4" -> "1,2,3,4".
+std::string ExtentsFields(const std::string& line) {
+    std::string text = line.size() > 14 ? line.substr(14) : std::string();
+    for (size_t at; (at = text.find(" to ")) != std::string::npos;) text.replace(at, 4, ",");
+    return text;
+}
+
+std::string Whole(double value) {
+    return vb::FormatFixed(value, 0);
+}
+
+} // namespace
+
+std::string SurfaceModelTools::GetModelExtents(const std::string& model) {
+    Surface().doCalcVolToDatum2(model, kNoDatum);
+    const int report = Qivutils::OpenFile(WithExtension(model, "RPT"), Qivutils::InputNotEmpty, true);
+    if (report < 0) return {};
+    std::string line, xy, z;
+    for (int i = 0; i < 3; ++i) Qivutils::ReadTextLine(report, line);
+    Qivutils::ReadTextLine(report, xy);
+    Qivutils::ReadTextLine(report, z);
+    Qivutils::CloseFile(report);
+    xy = ExtentsFields(xy);
+    z = ExtentsFields(z);
+    return CsvField(xy, 0) + "," + CsvField(xy, 1) + "," + CsvField(z, 0) + "," + CsvField(xy, 2) + "," +
+           CsvField(xy, 3) + "," + CsvField(z, 1);
+}
+
+void SurfaceModelTools::VolumToDatum() {
+    Guarded("VolumToDatum", kErrVolumToDatum, [&] {
+        EnsureMainModel();
+        std::string level = CsvField(GetModelExtents(App().strSurfaceFile), 2);
+        const std::string reply = Ask("Datum Level", level, true);
+        if (reply.empty()) return;
+        const double datum = vb::Val(reply);
+        const double volume = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
+        Feedback("Volume to " + vb::FormatFixed(datum, 3) + "m: " + Whole(volume) + "m\xB3");
+        ShowReport(WithExtension(App().strSurfaceFile, "RPT"),
+                   ProjectTitle() + " - Volume To " + vb::FormatFixed(datum, 3) + "m", "Volume");
+        ShowBands(0, datum, true);
+    });
+}
+
+void SurfaceModelTools::NeutralDatum() {
+    Guarded("NeutralDatum", kErrNeutralDatum, [&] {
+        EnsureMainModel();
+        std::string tolerance = "100";
+        const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
+        if (reply.empty()) return;
+        const double tol = vb::Val(reply);
+        const std::string extents = GetModelExtents(App().strSurfaceFile);
+        double datum = vb::Val(CsvField(extents, 2));
+        double step = vb::Val(CsvField(extents, 5)) - datum;
+        const std::string report = WithExtension(App().strSurfaceFile, "RPT");
+        const std::string title = ProjectTitle() + " - Neutral Datum";
+        // The datum kept is the level of the last volume computed (the one within
+        // the tolerance), not the next level the bisection would have tried.
+        for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+            const double v = Surface().doCalcVolToDatum2(App().strSurfaceFile, datum);
+            Feedback("Attempt " + std::to_string(attempt) + " : Volume at " + vb::FormatFixed(datum, 3) +
+                     "=" + Whole(v));
+            if (!(std::fabs(v) > tol) || attempt == kMaxAttempts) break;
+            step /= 2;
+            if (v > 0)
+                datum += step;
+            else if (v < 0)
+                datum -= step;
+        }
+        Feedback("Neutral datum " + vb::FormatFixed(datum, 3));
+        ShowReport(report, title, "");
+        ShowBands(0, datum, true);
+    });
+}
+
+void SurfaceModelTools::ISOVolume() {
+    Guarded("ISOVolume", kErrISOVolume, [&] {
+        EnsureMainModel();
+        const std::string second = Qivutils::ResolveFileName(WorkFile("SURFACE2.TRI"));
+        if (!HasData(second)) ExtractBoundary();
+        if (!HasData(App().strSurfaceFile) || !HasData(Qivutils::ResolveFileName(second))) {
+            VN5::ShowMessage("Error With Surfaces");
+            return;
+        }
+        const std::string iso = WorkFile("SURFACEISO.TRI");
+        TESSELLib::Variant options{std::string()};
+        if (Surface().GenISOModel(App().strSurfaceFile, Qivutils::ResolveFileName(second), iso, options) <
+            0) {
+            VN5::ShowMessage("Error Creating ISO");
+            return;
+        }
+        TESSELLib::Variant difference(kDifferenceDump);
+        if (Surface().BatchTriangulate(iso, difference) > 0) Surface().CleanISOModel(iso);
+        const double v = Surface().doCalcVolToDatum2(iso, 0.0);
+        const std::string report = WithExtension(iso, "RPT");
+        const double bulk = Model().dBulk;
+        if (bulk > 0) {
+            const int file = Qivutils::OpenFile(report, Qivutils::Append, true);
+            if (file >= 0) {
+                Qivutils::WriteLine(file, "Bulk Factor : " + vb::FormatFixed(bulk, 3));
+                Qivutils::WriteLine(file, "Adjusted Vol: " + Whole(v * bulk) + "m\xB3");
+                Qivutils::CloseFile(file);
+            }
+        }
+        Feedback("Volume between the surfaces: " + Whole(v) + "m\xB3");
+        ShowReport(report,
+                   ProjectTitle() + " - ZerUdazavo Volume Between " + ProjectTitle() + " And " +
+                       Model().strBoundary,
+                   "Volume");
+        ShowBands(kDifferenceModel, 0, false);
+    });
+}
+
+void SurfaceModelTools::SpoilHeapLoop() {
+    AppendSpoilHeapInfo(WorkFile("SURFACEISO.SMY"), "", true);
+    std::vector<double> p;
+    CADUtility* input = Cad().GetVDUtility();
+    while (input && input->GetPoint("Select Spoil Heap Boundary", p)) {
+        Cad().doSelect("CLR", "");
+        if (Cad().cadSelect(p, "VDPOLYLINE") < 1) continue;
+        SpoilHeapVolume(Cad().GetSelectionInfo("HANDLE"));
+    }
+}
+
+void SurfaceModelTools::SpoilHeapVolume(const std::string& handle) {
+    Guarded("SpoilHeapVolume", kErrSpoilHeapVolume, [&] {
+        Feedback("Creating Surface");
+        const std::string base = CreateBoundaryFromHandle(handle, "HEAP");
+        if (base.empty()) {
+            VN5::ShowMessage("No Heap Surface");
+            return;
+        }
+        TESSELLib::Variant silent(kSilentTriangulation);
+        Surface().BatchTriangulate(base, silent);
+        ExcludeOutsidePoly(handle, 2, base);
+        Feedback("Generating ISO");
+        const std::string iso = WorkFile("SURFACEISO.SRT");
+        TESSELLib::Variant options{std::string()};
+        if (Surface().GenISOModel(App().strSurfaceFile, WithExtension(base, "TRI"), iso, options) < 0) {
+            VN5::ShowMessage("Error Creating ISO");
+            return;
+        }
+        TESSELLib::Variant difference(kDifferenceDump);
+        if (Surface().BatchTriangulate(iso, difference) > 0) Surface().CleanISOModel(iso);
+        const std::string report = WithExtension(iso, "RPT");
+        Qivutils::DeleteFiles(report);
+        Surface().doCalcVolToDatum2(iso, 0.0);
+        Feedback("Complete");
+        const std::string id = hosts_.stringIdOfHandle ? hosts_.stringIdOfHandle(handle) : std::string();
+        AppendSpoilHeapInfo(report, id, false);
+        ShowReport(WithExtension(iso, "SMY"), ProjectTitle() + " - Spoil Heap Volume", "Spoil Heap");
+        Model().iSurface = kAllModels;
+        Redraw();
+    });
+}
+
+namespace {
+
+bool HeapReportLine(const std::string& line) {
+    const std::string lower = Lower(line);
+    return (lower.find("area") != std::string::npos && lower.find("areas") == std::string::npos) ||
+           (lower.find("volume") != std::string::npos && lower.find("volumes") == std::string::npos);
+}
+
+// The sum of the figures after the first ":" of every "total volume" line.
+double RunningTotal(const std::string& summary) {
+    double total = 0;
+    const int file = Qivutils::OpenFile(summary, Qivutils::Input, false);
+    if (file < 0) return 0;
+    for (std::string line; Qivutils::ReadTextLine(file, line);) {
+        const size_t colon = line.find(':');
+        if (Lower(line).find("total volume") != std::string::npos && colon != std::string::npos)
+            total += vb::Val(std::string_view(line).substr(colon + 1));
+    }
+    Qivutils::CloseFile(file);
+    return total;
+}
+
+} // namespace
+
+void SurfaceModelTools::AppendSpoilHeapInfo(const std::string& report, const std::string& id, bool reset) {
+    Guarded("AppendSpoilHeapInfo", kErrAppendSpoilHeapInfo, [&] {
+        const std::string summary = WithExtension(report, "SMY");
+        if (reset) {
+            Qivutils::DeleteFiles(summary);
+            heapCounter = 0;
+            return;
+        }
+        const int in = Qivutils::OpenFile(report, Qivutils::Input, true);
+        const int out = Qivutils::OpenFile(summary, Qivutils::Append, true);
+        if (out < 0) {
+            if (in >= 0) Qivutils::CloseFile(in);
+            return;
+        }
+        ++heapCounter;
+        Qivutils::WriteLine(out, "Summary For Heap " + std::to_string(heapCounter) + "(" + id + ")");
+        Qivutils::WriteLine(out, std::string(35, '-'));
+        if (in < 0) return Qivutils::CloseFile(out);
+        for (std::string line; Qivutils::ReadTextLine(in, line);)
+            if (HeapReportLine(line)) Qivutils::WriteLine(out, line);
+        Qivutils::CloseFile(in);
+        Qivutils::CloseFile(out);
+        const double total = RunningTotal(summary);
+        const int tail = Qivutils::OpenFile(summary, Qivutils::Append, true);
+        if (tail < 0) return;
+        Qivutils::WriteLine(tail, std::string(23, '-'));
+        Qivutils::WriteLine(tail, "Running Tot.: " + Whole(total) + "m\xB3");
+        Qivutils::WriteLine(tail, "");
+        Qivutils::WriteLine(tail, "");
+        Qivutils::CloseFile(tail);
+    });
+}
+
+void SurfaceModelTools::SetBulkFactor() {
+    std::string factor = "1.0";
+    const std::string reply = Ask("Set a Project Bulking Factor:", factor, true);
+    if (!reply.empty()) Model().dBulk = vb::Val(reply);
+}
+
+} // namespace vn::surface

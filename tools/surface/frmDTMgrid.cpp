@@ -1,0 +1,153 @@
+#include "frmDTMgrid.h"
+
+#include "QivFiles.h"
+#include "SurfaceErrors.h"
+#include "VbNumber.h"
+#include "VnError.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vn::surface {
+
+namespace {
+
+std::string Whole(double value) {
+    return vb::FormatFixed(vb::RoundHalfEven(value), 0);
+}
+
+size_t FindX(const std::string& text) {
+    return text.find_first_of("xX");
+}
+
+constexpr size_t kBlock = 1 << 20;
+constexpr int kCaptionStep = 1000;
+
+void AppendGridLine(std::string& text, int n, double x, double y, double z) {
+    text += std::to_string(n);
+    for (double value : {x, y, z}) {
+        text += ',';
+        vb::AppendFixed(text, value, 3);
+    }
+    text += ",SP\r\n";
+}
+
+void Flush(int file, std::string& text, const std::string& path) {
+    if (!Qivutils::WriteText(file, text)) {
+        Qivutils::CloseFile(file);
+        Raise(kErrDTMGrid, "The grid file could not be written: " + path);
+    }
+    text.clear();
+}
+
+// A grid larger than this is a mistyped interval, not a survey grid.
+constexpr double kMaxNodes = 1e8;
+
+} // namespace
+
+void BoxNumbers(const std::string& box, double& first, double& second) {
+    const size_t x = FindX(box);
+    first = vb::Val(box);
+    second = x == std::string::npos ? first : vb::Val(std::string_view(box).substr(x + 1));
+}
+
+void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile) {
+    double corners[4] = {};
+    size_t at = 0;
+    for (double& corner : corners) {
+        corner = vb::Val(std::string_view(extents).substr(std::min(at, extents.size())));
+        at = extents.find(',', at);
+        if (at != std::string::npos)
+            ++at;
+        else
+            at = extents.size();
+    }
+    W = corners[2] - corners[0];
+    H = corners[3] - corners[1];
+    lblShape = Whole(W) + "m x " + Whole(H) + "m";
+    // A project never saved has no folder or title: the grid goes to the working folder as "Project".
+    std::string folder = Qivutils::GetFolder(projectFile);
+    std::string title = Qivutils::GetFileTitle(projectFile);
+    if (title.empty()) title = "Project";
+    if (folder.empty()) folder = ".";
+    txtFileSaveAs = Qivutils::GetUniqueFileName(folder + "/" + title + "-grid.XYZ");
+    txtInterval = "10x10";
+    Recalc(1);
+}
+
+void frmDTMgrid::ValidateArraySize(std::string& box) {
+    if (vb::Val(box) == 0) box = "10";
+    if (FindX(box) == std::string::npos) box = box + "x" + box;
+}
+
+void frmDTMgrid::Recalc(int mode) {
+    double a = 0, b = 0;
+    if (mode == 3) {
+        double total = vb::Val(txtTotPoints);
+        if (total == 0) {
+            txtTotPoints = "100";
+            total = 100;
+        }
+        const double ratio = W / H;
+        txtNumPoints = Whole(std::sqrt(total) * ratio) + "x" + Whole(std::sqrt(total) / ratio);
+        mode = 2;
+    }
+    if (mode == 1) {
+        ValidateArraySize(txtInterval);
+        BoxNumbers(txtInterval, a, b);
+        const double nx = W / a, ny = H / b;
+        txtNumPoints = Whole(nx) + "x" + Whole(ny);
+        txtTotPoints = Whole(nx * ny);
+    } else if (mode == 2) {
+        ValidateArraySize(txtNumPoints);
+        BoxNumbers(txtNumPoints, a, b);
+        txtInterval = Whole(W / a) + "x" + Whole(H / b);
+        txtTotPoints = Whole(a * b);
+    }
+}
+
+int frmDTMgrid::Generate(double llx, double lly, double urx, double ury, const LevelsOnGrid& levels,
+                         const std::function<void(const std::string&)>& progress) {
+    return Guarded("btnGo_Click", kErrDTMGrid, [&]() -> int {
+        double dx = 0, dy = 0;
+        BoxNumbers(txtInterval, dx, dy);
+        if (!(dx > 0) || !(dy > 0))
+            Raise(kErrDTMGrid, "The grid interval must be greater than 0 in both directions: " + txtInterval);
+        // The first multiples of the spacing strictly above the lower-left corner.
+        const double x0 = (std::floor(llx / dx) + 1) * dx, y0 = (std::floor(lly / dy) + 1) * dy;
+        if ((urx - x0) / dx * ((ury - y0) / dy) > kMaxNodes)
+            Raise(kErrDTMGrid, "The grid interval " + txtInterval + " gives more than 100,000,000 points");
+        int nx = 0, ny = 0;
+        while (x0 + nx * dx < urx) ++nx;
+        while (y0 + ny * dy < ury) ++ny;
+        const std::vector<double> z = levels(x0, y0, dx, dy, nx, ny);
+        const int file = Qivutils::OpenFile(txtFileSaveAs, Qivutils::Output, true);
+        if (file < 0) Raise(kErrDTMGrid, "Error Opening " + txtFileSaveAs);
+        // The lines are gathered and written in large blocks; the caption follows
+        // every kCaptionStep points and the last.
+        std::string text;
+        int written = 0;
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const double level =
+                    z[static_cast<size_t>(j) * static_cast<size_t>(nx) + static_cast<size_t>(i)];
+                if (!(level > -9999)) continue;
+                AppendGridLine(text, ++written, x0 + i * dx, y0 + j * dy, level);
+                if (text.size() > kBlock) Flush(file, text, txtFileSaveAs);
+                if (progress && written % kCaptionStep == 0)
+                    progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
+            }
+        Flush(file, text, txtFileSaveAs);
+        if (progress && written % kCaptionStep != 0)
+            progress(std::to_string(written) + "/" + txtTotPoints + " Exported");
+        Qivutils::CloseFile(file);
+        btnGoCaption = "&Go";
+        return written;
+    });
+}
+
+std::string frmDTMgrid::DoneQuestion(int written) {
+    return std::to_string(written) + " exported - Open Grid File in new Varnel instance?";
+}
+
+} // namespace vn::surface

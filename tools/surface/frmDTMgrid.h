@@ -1,0 +1,55 @@
+#pragma once
+// The DTM grid window's logic ("Generate DTM Grid"): a regular grid laid over
+// the drawing's extents, sampled on the surface model and written as a
+// coordinate file "<n>,<x>,<y>,<z>,SP" (three decimals, CR LF), one line per
+// node that lies on a visible triangle, numbered without gaps.
+//
+// The three boxes are linked: the interval ("dx x dy"), the points per
+// direction ("nx x ny") and the total. Recalc brings the other two in line
+// with the one the user edited; every figure is written as a whole number.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vn::surface {
+
+class frmDTMgrid {
+public:
+    // The model's levels on the node grid x0 + i*dx, y0 + j*dy (row by row);
+    // -9999.9 where a node lies off the model or in a hidden triangle.
+    using LevelsOnGrid =
+        std::function<std::vector<double>(double x0, double y0, double dx, double dy, int nx, int ny)>;
+
+    // Opening: the model shape from the extents "llx,lly,urx,ury", the output
+    // file proposed beside the project file, the interval "10x10".
+    void Load(const std::string& extents, const std::string& projectFile);
+
+    // 1 the interval was given, 2 the points per direction, 3 the total.
+    void Recalc(int mode);
+    // A box's text as two numbers joined by "x": 0 becomes "10", "5" becomes "5x5".
+    static void ValidateArraySize(std::string& box);
+
+    // "&Go": samples the grid over the extents and writes the file; the number
+    // of points written. Throws VnError for an interval that is not positive
+    // or a file that cannot be written (nothing is written then). progress
+    // receives the button's caption after each point.
+    int Generate(double llx, double lly, double urx, double ury, const LevelsOnGrid& levels,
+                 const std::function<void(const std::string&)>& progress = {});
+    // The question asked after "&Go".
+    static std::string DoneQuestion(int written);
+
+    // The window's controls.
+    std::string txtInterval;
+    std::string txtNumPoints;
+    std::string txtTotPoints;
+    std::string lblShape;
+    std::string txtFileSaveAs;
+    std::string btnGoCaption = "&Go";
+    // The model shape, taken when the window loads.
+    double W = 0, H = 0;
+};
+
+// The two numbers of a box "a x b"; b = a when there is no "x".
+void BoxNumbers(const std::string& box, double& first, double& second);
+
+} // namespace vn::surface

@@ -1,0 +1,91 @@
+// Boundaries and the second surface from the main model's outline and from
+// closed polylines.
+#include "SurfaceFixture.h"
+
+#include "QivFiles.h"
+#include "tessel/Tessel.h"
+
+#include <filesystem>
+
+namespace vn::surface::test {
+namespace {
+
+double Ground(double x, double y) {
+    return 10 + 0.05 * x + 0.02 * y;
+}
+
+using BoundariesTest = SurfaceTest;
+
+TEST_F(BoundariesTest, AClosedThreeVertexPolylineWritesFourVertexLines) {
+    const std::string handle = AddPolyline({{0, 0, 1.5}, {10, 0, 2}, {5, 8, 2.25}}, true);
+    ASSERT_EQ(tools->CreateBoundaryFromHandle(handle, "BND"), Work("SURFACE2.SRT"));
+    EXPECT_EQ(ReadFile(Work("SURFACE2.SRT")), "VN5 Secondary Surface Dump\r\n"
+                                              "\"BND\",0.000,0.000,1.500,1,S,0,1\r\n"
+                                              "\"BND\",10.000,0.000,2.000,2,S,0,1\r\n"
+                                              "\"BND\",5.000,8.000,2.250,3,S,0,1\r\n"
+                                              "\"BND\",0.000,0.000,1.500,4,S,0,1\r\n");
+}
+
+TEST_F(BoundariesTest, SelbndRefusesWhatIsNoPolyline) {
+    const std::string line = cad.CREATEline({0, 0, 0}, {10, 0, 0}, "0", 256);
+    cad.doSelect("CLR", "");
+    cad.cadSelect({5, 0, 0}, "");
+    tools->ExtractBoundaryFromPolygon();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"No PolyLine Selected"});
+    EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
+}
+
+TEST_F(BoundariesTest, SelbndSpansThePolygonAndHidesWhatLiesOutside) {
+    Triangulate(GridPoints(11, 11, 10.0, Ground));
+    // An L: the notch 50..100 x 50..100 lies outside it but inside its hull.
+    const std::string handle =
+        AddPolyline({{0, 0, 5}, {100, 0, 5}, {100, 50, 5}, {50, 50, 5}, {50, 100, 5}, {0, 100, 5}}, true);
+    cad.doSelect("CLR", "");
+    ASSERT_GT(cad.cadSelect({100, 25, 0}, "VDPOLYLINE"), 0);
+    tools->ExtractBoundaryFromPolygon();
+    const ModelSettings& model = App().ProjectSettings.ModelSettings;
+    EXPECT_EQ(model.strBoundary, "Polygon(" + handle + ")");
+    EXPECT_EQ(model.iSurface, 2);
+    TESSELLib::Variant inside{std::string(64, ' ')}, notch{std::string(64, ' ')};
+    EXPECT_EQ(control->GetTriangleInfo(Work("SURFACE2.TRI"), "20.000,20.000", inside), 1);
+    EXPECT_NE(control->GetTriangleInfo(Work("SURFACE2.TRI"), "80.000,80.000", notch), 1)
+        << "hidden or absent";
+    // The polygon surface is level at 5: 7500 m² of it.
+    EXPECT_NEAR(control->doCalcVolToDatum2(Work("SURFACE2.TRI"), 4.0), 7500.0, 1e-6 * 7500);
+}
+
+TEST_F(BoundariesTest, GetbndOnAnEmptyProjectDoesNothing) {
+    tools->ExtractBoundary();
+    EXPECT_EQ(dumpsWritten, 0) << "not even a triangulation";
+    EXPECT_FALSE(std::filesystem::exists(Work("Surface2.SRT")));
+}
+
+TEST_F(BoundariesTest, GetbndMakesTheSecondSurfaceFromTheOutline) {
+    Triangulate(GridPoints(6, 6, 10.0, Ground));
+    tools->ExtractBoundary();
+    EXPECT_EQ(App().ProjectSettings.ModelSettings.strBoundary, "Boundary");
+    EXPECT_GT(Qivutils::GetFileLen(Qivutils::ResolveFileName(Work("SURFACE2.TRI"))), 0);
+    EXPECT_EQ(ReadFile(Qivutils::ResolveFileName(Work("Surface2.SRT"))).rfind("VN5 Secondary Surface", 0),
+              0u);
+}
+
+TEST_F(BoundariesTest, DrawbndCancelledAtTheLevelPromptChangesNothing) {
+    replies = {""};
+    tools->DrawBoundary(1);
+    EXPECT_EQ(prompts, std::vector<std::string>{"Confirm New Polygon Level"});
+    EXPECT_FALSE(std::filesystem::exists(Work("SURFACE2.SRT")));
+}
+
+TEST_F(BoundariesTest, Drawbnd2TakesTheVertexLevelsFromTheModel) {
+    Triangulate(GridPoints(11, 11, 10.0, Ground));
+    Pick({{10, 10}, {90, 10}, {50, 80}});
+    tools->DrawBoundary(2);
+    const std::string dump = ReadFile(Work("SURFACE2.SRT"));
+    EXPECT_NE(dump.find("10.000,10.000,10.700,1,S,0,1\r\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("50.000,80.000,14.100,3,S,0,1\r\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("10.000,10.000,10.700,4,S,0,1\r\n"), std::string::npos) << dump;
+    EXPECT_EQ(App().ProjectSettings.ModelSettings.strBoundary, "FreeHand");
+}
+
+} // namespace
+} // namespace vn::surface::test

@@ -1,0 +1,129 @@
+// The DTM grid window's linked boxes, the grid it lays over the extents and
+// the levels it samples, checked node by node against the control's point query.
+#include "ModelTriangles.h"
+#include "SurfaceFixture.h"
+#include "frmDTMgrid.h"
+
+#include "tessel/Tessel.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace vn::surface::test {
+namespace {
+
+struct Boxes {
+    std::string interval, points, total;
+};
+
+TEST(DTMGridBoxes, EachBoxBringsTheOthersInLine) {
+    struct Case {
+        const char* extents;
+        int mode;
+        Boxes given, expected;
+    };
+    const Case cases[] = {
+        {"0,0,200,100", 1, {"10x10", "", ""}, {"10x10", "20x10", "200"}},
+        {"0,0,200,100", 3, {"", "", "100"}, {"10x20", "20x5", "100"}},
+        {"0,0,100,100", 3, {"", "", "50"}, {"14x14", "7x7", "49"}},
+        {"0,0,200,100", 1, {"5", "", ""}, {"5x5", "40x20", "800"}},
+        {"0,0,200,100", 1, {"0", "", ""}, {"10x10", "20x10", "200"}},
+        {"0,0,200,100", 3, {"", "", "0"}, {"10x20", "20x5", "100"}},
+        {"0,0,200,100", 2, {"", "8X4", ""}, {"25x25", "8X4", "32"}},
+    };
+    for (const Case& c : cases) {
+        frmDTMgrid grid;
+        grid.Load(c.extents, "/projects/Site.VN5");
+        grid.txtInterval = c.given.interval.empty() ? grid.txtInterval : c.given.interval;
+        grid.txtNumPoints = c.given.points;
+        grid.txtTotPoints = c.given.total;
+        grid.Recalc(c.mode);
+        EXPECT_EQ(grid.txtInterval, c.expected.interval) << c.extents << " mode " << c.mode;
+        EXPECT_EQ(grid.txtNumPoints, c.expected.points) << c.extents << " mode " << c.mode;
+        EXPECT_EQ(grid.txtTotPoints, c.expected.total) << c.extents << " mode " << c.mode;
+    }
+}
+
+TEST(DTMGridBoxes, OpeningShowsTheShapeAndProposesAUniqueFile) {
+    vn::test::TempFolder folder;
+    std::ofstream(folder / "Site-grid.XYZ") << "old";
+    frmDTMgrid grid;
+    grid.Load("0,0,200,100", folder / "Site.VN5");
+    EXPECT_EQ(grid.lblShape, "200m x 100m");
+    EXPECT_EQ(grid.txtFileSaveAs, folder / "Site-grid(1).XYZ");
+    EXPECT_EQ(grid.txtNumPoints, "20x10");
+    EXPECT_EQ(grid.txtTotPoints, "200");
+}
+
+// A flat level of 5 everywhere except the node (30, 10), which lies off the model.
+std::vector<double> FlatWithAHole(double x0, double y0, double dx, double dy, int nx, int ny) {
+    std::vector<double> z;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) z.push_back(x0 + i * dx == 30 && y0 + j * dy == 10 ? kNoLevel : 5.0);
+    return z;
+}
+
+TEST(DTMGridFile, NodesStartAboveTheCornerAndSkippedNodesTakeNoNumber) {
+    vn::test::TempFolder folder;
+    frmDTMgrid grid;
+    grid.Load("0,0,100,20", folder / "Site.VN5");
+    grid.txtInterval = "10x10";
+    std::vector<std::string> captions;
+    const int written =
+        grid.Generate(0, 0, 100, 20, FlatWithAHole, [&](const std::string& c) { captions.push_back(c); });
+    // Columns 10..90 (100 is not below 100), one row at 10; (30, 10) skipped.
+    EXPECT_EQ(written, 8);
+    std::ifstream in(grid.txtFileSaveAs, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, 62), "1,10.000,10.000,5.000,SP\r\n2,20.000,10.000,5.000,SP\r\n3,40.000,1");
+    EXPECT_NE(text.find("8,90.000,10.000,5.000,SP\r\n"), std::string::npos) << text;
+    EXPECT_EQ(captions.back(), "8/" + grid.txtTotPoints + " Exported");
+    EXPECT_EQ(grid.btnGoCaption, "&Go");
+    EXPECT_EQ(frmDTMgrid::DoneQuestion(0), "0 exported - Open Grid File in new Varnel instance?");
+}
+
+TEST(DTMGridFile, AnIntervalThatIsNotPositiveIsRefusedAndWritesNothing) {
+    vn::test::TempFolder folder;
+    for (const char* interval : {"10x0", "-5x5"}) {
+        frmDTMgrid grid;
+        grid.Load("0,0,100,100", folder / "Site.VN5");
+        grid.txtInterval = interval;
+        EXPECT_THROW(grid.Generate(0, 0, 100, 100, FlatWithAHole), std::exception) << interval;
+        EXPECT_FALSE(std::filesystem::exists(grid.txtFileSaveAs)) << interval;
+    }
+}
+
+using DTMGridLevels = SurfaceTest;
+
+// The one-pass sampler answers what the control's point query answers, a
+// hidden triangle included, at every node of a grid that does not fall on the
+// model's vertices.
+TEST_F(DTMGridLevels, TheSampledLevelsAreTheControlsLevels) {
+    Triangulate(GridPoints(9, 7, 10.0, [](double x, double y) { return 20 + 0.003 * x * x - 0.01 * x * y; }));
+    ASSERT_EQ(control->SelectTriangle(App().strSurfaceFile, 1, "33.000,21.000"), 1);
+    ASSERT_EQ(control->SetTriangleProperty(App().strSurfaceFile, 1, -1, ""), 1);
+    const double x0 = -3.3, y0 = -2.7, dx = 3.7, dy = 2.9;
+    const int nx = 26, ny = 25;
+    const std::vector<double> levels = ModelLevelGrid(App().strSurfaceFile, x0, y0, dx, dy, nx, ny);
+    int onModel = 0, hidden = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const double x = std::round((x0 + i * dx) * 1000) / 1000,
+                         y = std::round((y0 + j * dy) * 1000) / 1000;
+            const double expected = tools->CalcModelZ(x, y);
+            const double got = levels[static_cast<size_t>(j * nx + i)];
+            if (expected == kNoLevel) {
+                EXPECT_EQ(got, kNoLevel) << x << "," << y;
+                hidden += x > 0 && x < 80 && y > 0 && y < 60;
+            } else {
+                EXPECT_NEAR(got, expected, 0.0015) << x << "," << y; // the query answers three decimals
+                ++onModel;
+            }
+        }
+    EXPECT_GT(onModel, 400);
+    EXPECT_GT(hidden, 0) << "the hidden triangle holds nodes";
+}
+
+} // namespace
+} // namespace vn::surface::test

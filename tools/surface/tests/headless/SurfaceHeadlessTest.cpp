@@ -1,0 +1,151 @@
+// The surface keywords run headless end to end, as a script runner would, on
+// a project made by the program itself from testdata/surface/ground.csv: a
+// plane z = 10 + 0.05 x + 0.02 y shot every 20 m over 200 m by 100 m, with one
+// shot repeated at the same place and level (a duplicate point).
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entities.h"
+#include "HeadlessRun.h"
+#include "ProjectArchive.h"
+#include "TempAppFolder.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SurfaceHeadlessTest : public ::testing::Test {
+protected:
+    // The ground project saved by the program; its path.
+    std::string Project() {
+        fs::copy_file(vn::test::TestDataPath("surface/ground.csv"), folder.root() + "/ground.csv");
+        const vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/setup");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        return "'" + folder.root() + "/Job.VN5'";
+    }
+    // Runs a scenario on the ground project; the saved archive's members land in `saved`.
+    vn::test::ProgramRun Run(const std::string& scenario, const std::string& project) {
+        vn::test::ProgramRun run = vn::test::RunScenario(folder, "surface/" + scenario, project);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        return run;
+    }
+    std::string Member(const std::string& archive, const std::string& name) {
+        VN5::RestoreFolder(folder.root() + "/" + archive, saved.path().string());
+        return ReadAll(saved / name);
+    }
+
+    vn::test::TempAppFolder folder;
+    vn::test::TempFolder saved;
+};
+
+TEST_F(SurfaceHeadlessTest, TriWritesTheModelAndADuplicateListMatchingItsReport) {
+    const vn::test::ProgramRun run = Run("tri", Project());
+    EXPECT_NE(run.output.find("1 Duplicate Points, 0 Crossing Breaklines"), std::string::npos) << run.output;
+    const std::string report = Member("Tri.VN5", "SURFACE1.RPT");
+    EXPECT_FALSE(Member("Tri.VN5", "SURFACE1.TRI").empty());
+    // Each duplicate group of the report: its second point line, unless a
+    // point of no feature ("<!!!!>") stands in its first two.
+    std::string expected;
+    const std::regex group(
+        R"(for duplicate[^\n]*\n[^\n]*<([^>]*)>[^\n]*\n *\d+ <([^>]*)> ([-\d.]+) ([-\d.]+) ([-\d.]+))");
+    const std::string text = std::regex_replace(report, std::regex("\r"), "");
+    for (std::sregex_iterator m(text.begin(), text.end(), group), end; m != end; ++m)
+        if ((*m)[1] != "!!!!" && (*m)[2] != "!!!!")
+            expected += "DUP " + (*m)[3].str() + "," + (*m)[4].str() + "," + (*m)[5].str() + "\r\n";
+    EXPECT_EQ(expected.empty(), false) << report;
+    EXPECT_EQ(Member("Tri.VN5", "SURFACE1.DUP"), expected) << report;
+}
+
+TEST_F(SurfaceHeadlessTest, NoToTheReplayQuestionDeletesTheEditScript) {
+    const vn::test::ProgramRun run = Run("replay", Project());
+    VN5::RestoreFolder(folder.root() + "/Replay.VN5", saved.path().string());
+    EXPECT_TRUE(fs::exists(saved / "SURFACE1.TRI"));
+    EXPECT_FALSE(fs::exists(saved / "SURFACE1.SCR")) << run.output;
+}
+
+// The volumes of the plane over 20,000 m²: 100,000 m³ above a datum of 11, and
+// 120,000 m³ above its lowest level 10.
+TEST_F(SurfaceHeadlessTest, VolumesToADatumNeutralAndBetweenTheSurfaces) {
+    const vn::test::ProgramRun run = Run("volumes", Project());
+    EXPECT_NE(run.output.find("Volume to 11.000m: 100000m"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Attempt 1 : Volume at 10.000=120000"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Attempt 2 "), std::string::npos) << "a huge tolerance: one attempt";
+    EXPECT_NE(run.output.find("Volume between the surfaces: "), std::string::npos) << run.output;
+    EXPECT_NE(Member("Volumes.VN5", "SURFACEISO.RPT").find("Bulk Factor : 1.200\r\n"), std::string::npos);
+}
+
+// Two square heaps on a level base of 10: 1,600 m² each at mean heights of
+// 2.8 m and 7.2 m above it.
+TEST_F(SurfaceHeadlessTest, TwoHeapsGiveTwoSummaryBlocksWithARunningTotal) {
+    const std::string project = Project();
+    vn::test::TempFolder members;
+    const std::string archive = folder.root() + "/Job.VN5";
+    VN5::RestoreFolder(archive, members.path().string());
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, members / "DRAWING.VDF");
+    for (const auto& [x, y] : {std::pair{20.0, 20.0}, std::pair{100.0, 40.0}}) {
+        auto heap = drawing.NewEntity<cadengine::PolylineEntity>();
+        for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{40, 0}, std::pair{40, 40}, std::pair{0, 40}})
+            heap->vertices.push_back({{x + dx, y + dy, 10.0}});
+        heap->SetClosed(true);
+        drawing.Add(std::move(heap));
+    }
+    cadengine::SaveDrawing(drawing, members / "DRAWING.VDF");
+    VN5::ArchiveFolder(archive, members.path().string());
+
+    Run("heaps", project);
+    const std::string summary = Member("Heaps.VN5", "SURFACEISO.SMY");
+    const size_t second = summary.find("Summary For Heap 2(");
+    EXPECT_NE(summary.find("Summary For Heap 1("), std::string::npos) << summary;
+    ASSERT_NE(second, std::string::npos) << summary;
+    EXPECT_NE(summary.find("Running Tot.: 4480m\xB3"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Running Tot.: 16000m\xB3", second), std::string::npos) << summary;
+}
+
+TEST_F(SurfaceHeadlessTest, ADrawnTriangleGivesASecondSurfaceDumpOfFourVertexLines) {
+    Run("boundary", Project());
+    EXPECT_EQ(Member("Boundary.VN5", "SURFACE2.SRT"), "VN5 Secondary Surface Dump\r\n"
+                                                      "\"0\",10.000,10.000,7.500,1,S,0,1\r\n"
+                                                      "\"0\",90.000,10.000,7.500,2,S,0,1\r\n"
+                                                      "\"0\",50.000,80.000,7.500,3,S,0,1\r\n"
+                                                      "\"0\",10.000,10.000,7.500,4,S,0,1\r\n");
+}
+
+TEST_F(SurfaceHeadlessTest, DtmGridOverTheTwoHundredByHundredModel) {
+    const vn::test::ProgramRun run = Run("dtmgrid", Project());
+    EXPECT_NE(run.output.find("Model shape 200m x 100m: interval 10x10, points 20x10, total 200"),
+              std::string::npos)
+        << run.output;
+    // Nodes at 10..190 by 10..90, every one on the model.
+    const std::string grid = ReadAll(folder.root() + "/Job-grid.XYZ");
+    EXPECT_NE(run.output.find("171 exported to "), std::string::npos) << run.output;
+    EXPECT_EQ(grid.rfind("1,10.000,10.000,10.700,SP\r\n", 0), 0u) << grid.substr(0, 200);
+    EXPECT_NE(grid.find("\r\n171,190.000,90.000,21.300,SP\r\n"), std::string::npos);
+}
+
+TEST_F(SurfaceHeadlessTest, EveryTriangleEditKeywordRunsHeadless) {
+    const vn::test::ProgramRun run = Run("edits", Project());
+    EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
+}
+
+TEST_F(SurfaceHeadlessTest, TheOtherKeywordsRunHeadlessWithNothingToPick) {
+    const vn::test::ProgramRun run = Run("keywords", Project());
+    EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+}
+
+} // namespace
