@@ -13,6 +13,7 @@
 #include "LibraryFiles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
+#include "SurfaceCommands.h"
 #include "SurfaceControlHost.h"
 #include "SurveyCommands.h"
 #include "DefaultLibrary.h"
@@ -200,6 +201,7 @@ void CompositionRoot::RegisterCommands() {
     // One call per subsystem, each from its own folder.
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
+    cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
