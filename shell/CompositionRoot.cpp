@@ -33,6 +33,7 @@
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "SurveyDrawing.h"
+#include "ConstructionPoints.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
@@ -69,6 +70,7 @@ CompositionRoot::~CompositionRoot() {
     undo.RemoveRecorder(drawingUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     vn::AppGlobals& app = vn::App();
+    if (shell_.cad.Construction().source == constructionPoints_.get()) shell_.cad.Construction().source = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
     if (app.pComps == computations_.get()) app.pComps = nullptr;
@@ -96,6 +98,7 @@ void CompositionRoot::CreateSubsystems() {
     }
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
     WireSurveyDrawing();
+    WireSurfaceDisplay();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
     CreateComputations();
@@ -131,6 +134,17 @@ void CompositionRoot::WireDrawing() {
         if (!cad->View().Input().Waiting()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
         if (!vn::ui::ParsePick(text, pick)) return status->AddFeedBack("Not a point: " + text);
         cad->View().Input().SupplyPoint({pick.x, pick.y, pick.z});
+    };
+}
+
+void CompositionRoot::WireSurfaceDisplay() {
+    constructionPoints_ = std::make_unique<drawing::ConstructionPoints>(*grids_);
+    shell_.cad.Construction().source = constructionPoints_.get();
+    frmLib* library = library_.get();
+    cad::SurfaceDisplay& surface = shell_.cad.Surface();
+    surface.materialRows = [library] { return library->grdMaterials.Rows(); };
+    surface.materialCell = [library](int row, int column) {
+        return std::string(library->grdMaterials.TextView(row, column));
     };
 }
 

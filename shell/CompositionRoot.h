@@ -48,6 +48,7 @@ class CADctrlWidget;
 }
 namespace drawing {
 class SurveyDrawing;
+class ConstructionPoints;
 }
 namespace vn::exchange {
 class ImportSequence;
@@ -85,6 +86,7 @@ private:
     void DockWindows();
     void WireDrawing();
     void WireSurveyDrawing();
+    void WireSurfaceDisplay(); // the surface and construction display's survey and library
     void WireProject();
 
     Shell shell_;
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<FeedbackViewer> headlessViewer_;
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
+    std::unique_ptr<drawing::ConstructionPoints> constructionPoints_;
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;
