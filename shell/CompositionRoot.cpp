@@ -139,6 +139,8 @@ void CompositionRoot::WireDrawing() {
 
 void CompositionRoot::WireSurfaceDisplay() {
     constructionPoints_ = std::make_unique<drawing::ConstructionPoints>(*grids_);
+    frmStatus* status = &shell_.status;
+    if (!shell_.cad.feedback) shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
     shell_.cad.Construction().source = constructionPoints_.get();
     frmLib* library = library_.get();
     cad::SurfaceDisplay& surface = shell_.cad.Surface();
