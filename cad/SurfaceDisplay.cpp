@@ -296,6 +296,14 @@ void SurfaceDisplay::selectTrisInList() {
     }
 }
 
+void SurfaceDisplay::EraseSingleTriangleContours(const std::string& n) {
+    std::vector<cadengine::Entity*> doomed;
+    for (const auto& e : drawing_.Model().entities)
+        if (e && e->Kind() == cadengine::EntityKind::Polyline && e->layer.rfind("CONTOURS", 0) == 0 && e->tag == n)
+            doomed.push_back(e.get());
+    for (cadengine::Entity* e : doomed) drawing_.Delete(e);
+}
+
 // ---- bands ----
 
 void SurfaceDisplay::drawContourFill(std::int16_t iNodes, Point3 p1, Point3 p2, Point3 p3, Point3 p4) {

@@ -112,6 +112,8 @@ public:
     void SelectIfTrisInArea(const std::string& handle, cadengine::Point3 p1, cadengine::Point3 p2,
                             cadengine::Point3 p3);
     void selectTrisInList();
+    // Deletes the polylines on layers beginning "CONTOURS" tagged with the triangle number.
+    void EraseSingleTriangleContours(const std::string& n);
     // True when a level is a major contour (within 0.0001 of a whole multiple).
     bool IsMajor(double level) const;
     // The contour label the events of a pass draw at a fixed screen height.

@@ -53,6 +53,8 @@ void CADctrlWidget::WireOverlays() {
     };
     surface_.keepGoing = construction_.keepGoing = [this] { return KeepDrawing(); };
     surface_.feedback = construction_.feedback = [this](const std::string& line) { Feedback(line); };
+    if (!eraseTriangleContours)
+        eraseTriangleContours = [this](const std::string& n) { surface_.EraseSingleTriangleContours(n); };
     construction_.pointStyle = [this](int style) {
         main_.document.settings.pointDisplayMode = style;
         view_->Regen();

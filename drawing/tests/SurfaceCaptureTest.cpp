@@ -118,9 +118,11 @@ TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
         cadengine::Box box;
         for (const auto& c : t->OutlinePoints()) box.Add(c);
         const cadengine::Box inner = box.Grown(-0.05);
-        for (const auto& e : cad.Drawing().Model().entities)
-            if (e->layer == cad::kLayerContourMajor || e->layer == cad::kLayerContourMinor)
+        for (const auto& e : cad.Drawing().Model().entities) {
+            if (e->layer == cad::kLayerContourMajor || e->layer == cad::kLayerContourMinor) {
                 EXPECT_FALSE(e->TouchesBox(inner, &cad.Drawing())) << "under " << t->text;
+            }
+        }
     }
 
     // Redone after the model changed: the labels along lines are made again.
