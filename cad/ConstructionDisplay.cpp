@@ -95,11 +95,16 @@ void ConstructionDisplay::ToggleControlShots() {
 
 std::vector<double> ConstructionDisplay::LabelOffsets(int n, double s) {
     switch (n) {
-    case 1: return {0.0};
-    case 2: return {-s / 2, s / 2};
-    case 3: return {-s, 0.0, s};
-    case 4: return {-2 * s, -s, s, 2 * s};
-    default: return {};
+    case 1:
+        return {0.0};
+    case 2:
+        return {-s / 2, s / 2};
+    case 3:
+        return {-s, 0.0, s};
+    case 4:
+        return {-2 * s, -s, s, 2 * s};
+    default:
+        return {};
     }
 }
 
@@ -119,7 +124,8 @@ void ConstructionDisplay::DrawArrows(Painter& render, double h, double s, int co
     for (const auto& e : drawing_.Model().entities) {
         const auto* line = cadengine::As<cadengine::PolylineEntity>(e.get());
         if (!line || !line->visible || !drawing_.IsShown(*line)) continue;
-        if (StartsWith(line->layer, "CONTOUR") || StartsWith(line->layer, "$") || EndsWith(line->layer, "Fluff"))
+        if (StartsWith(line->layer, "CONTOUR") || StartsWith(line->layer, "$") ||
+            EndsWith(line->layer, "Fluff"))
             continue;
         for (size_t i = 0; i + 1 < line->vertices.size(); ++i) {
             const Point3 a = line->vertices[i].point, b = line->vertices[i + 1].point;
@@ -148,8 +154,8 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
     int items = 0;
     source->ForEachPoint([&](const ConstructionPoint& p) {
         if (!FeatureShown(p.feature)) return true;
-        const bool inside = p.at.x > window.lo.x && p.at.x < window.hi.x && p.at.y > window.lo.y &&
-                            p.at.y < window.hi.y;
+        const bool inside =
+            p.at.x > window.lo.x && p.at.x < window.hi.x && p.at.y > window.lo.y && p.at.y < window.hi.y;
         if (!inside && !capture) return true;
         const std::string texts[4] = {p.id, vb::FormatFixed(p.at.z, 3), p.code, p.remark};
         int line = 0;
@@ -161,7 +167,8 @@ void ConstructionDisplay::DrawLabels(Painter& render, bool capture, double h, do
                 double height = h;
                 std::string position = "F";
                 cad_.CREATEtext({at.x, at.y, at.z}, texts[k], height, 0.0, position, "#0",
-                                "$CONSTRUCTION_" + p.feature + kLabelLayerEnds[k], kColourWhite, "", false, "");
+                                "$CONSTRUCTION_" + p.feature + kLabelLayerEnds[k], kColourWhite, "", false,
+                                "");
             } else {
                 render.Text(texts[k], at, h, 0.0, cadengine::kJustifyLeft, cadengine::kJustifyMiddle);
             }

@@ -54,8 +54,8 @@ struct ConstructionToggle {
     std::int16_t bit;
 };
 inline constexpr ConstructionToggle kConstructionToggles[] = {
-    {"arrows", 1}, {"points", 2},   {"ids", 4},      {"levels", 8},
-    {"codes", 16}, {"shots", 32},   {"remarks", 64}, {"togglecontrolshots", 128}};
+    {"arrows", 1}, {"points", 2}, {"ids", 4},      {"levels", 8},
+    {"codes", 16}, {"shots", 32}, {"remarks", 64}, {"togglecontrolshots", 128}};
 inline constexpr std::int16_t kConstructionReplace = 256;
 inline constexpr const char* kLayerComputations = "$Computations";
 

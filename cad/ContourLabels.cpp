@@ -34,7 +34,8 @@ std::vector<TextEntity*> TextsOn(cadengine::Document& doc, std::string_view laye
     std::vector<TextEntity*> texts;
     for (Entity* e : ModelEntities(doc))
         if (auto* t = cadengine::As<TextEntity>(e))
-            if (cadengine::NamesEqual(t->layer, layer) && (style.empty() || cadengine::NamesEqual(t->styleName, style)))
+            if (cadengine::NamesEqual(t->layer, layer) &&
+                (style.empty() || cadengine::NamesEqual(t->styleName, style)))
                 texts.push_back(t);
     return texts;
 }
@@ -66,7 +67,8 @@ bool InsideOutline(Point3 p, const std::array<Point3, 4>& o) {
 }
 
 bool SelectedOrAll(const std::vector<std::string>& selected, const Entity& e) {
-    return selected.empty() || std::find(selected.begin(), selected.end(), e.HandleString()) != selected.end();
+    return selected.empty() ||
+           std::find(selected.begin(), selected.end(), e.HandleString()) != selected.end();
 }
 
 } // namespace
@@ -106,7 +108,8 @@ void ContourLabels::RedoContourAnno(cadengine::Painter& render) {
     cad_.EraseLayer(kLayerContourLabel);
     for (Entity* e : ModelEntities(drawing_)) {
         const auto* line = cadengine::As<PolylineEntity>(e);
-        if (!line || !cadengine::NamesEqual(line->layer, kLayerAnnotationLines) || line->vertices.size() < 2) continue;
+        if (!line || !cadengine::NamesEqual(line->layer, kLayerAnnotationLines) || line->vertices.size() < 2)
+            continue;
         AddContourAnno(line->vertices[0].point, line->vertices[1].point, false, render);
     }
 }
@@ -140,7 +143,8 @@ void ContourLabels::BreakUnder(const TextEntity& label) {
     const std::string handle = cad_.CREATEpoly(points, kLayerTextOutlines, kOutlineColour, "", closed, "");
     auto* outline = cadengine::As<PolylineEntity>(drawing_.FindByHandle(handle));
     if (!outline) return;
-    drawing_.EditAs<PolylineEntity>(*outline, [](PolylineEntity& p) { p.flags |= cadengine::kPolylineClosed; });
+    drawing_.EditAs<PolylineEntity>(*outline,
+                                    [](PolylineEntity& p) { p.flags |= cadengine::kPolylineClosed; });
     const cadengine::Box box = OutlineBox(corners);
     std::vector<PolylineEntity*> contours;
     for (Entity* e : ModelEntities(drawing_)) {
@@ -163,7 +167,8 @@ void ContourLabels::EraseOnLayers(std::initializer_list<const char*> layers, boo
     for (Entity* e : ModelEntities(drawing_)) {
         const bool onLayer = std::any_of(layers.begin(), layers.end(),
                                          [&](const char* l) { return cadengine::NamesEqual(e->layer, l); });
-        const bool kind = (texts && e->Kind() == EntityKind::Text) || (polylines && e->Kind() == EntityKind::Polyline);
+        const bool kind =
+            (texts && e->Kind() == EntityKind::Text) || (polylines && e->Kind() == EntityKind::Polyline);
         if (onLayer && kind) drawing_.Delete(e);
     }
 }
@@ -197,7 +202,8 @@ bool ContourLabels::OutlinesOverlap(const TextEntity& a, const TextEntity& b) {
     for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < 4; ++j) {
             Point3 at;
-            if (cadengine::SegmentIntersection(oa[i], oa[(i + 1) % 4], ob[j], ob[(j + 1) % 4], at)) return true;
+            if (cadengine::SegmentIntersection(oa[i], oa[(i + 1) % 4], ob[j], ob[(j + 1) % 4], at))
+                return true;
         }
     return InsideOutline(oa[0], ob) || InsideOutline(ob[0], oa);
 }

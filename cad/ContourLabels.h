@@ -13,7 +13,9 @@
 // hidden (with equal priorities the smaller text), on its layer's "-HIDE" layer.
 #include "SurfaceDisplay.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace cadengine {
 class Document;

@@ -28,11 +28,12 @@ void RegisterContourLabels(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         cad.Contours().AddContourAnno({p1[0], p1[1], 0}, {p2[0], p2[1], 0}, true, render);
         cad.Redraw();
     });
-    table.Register({"redocontanno", "updatecontourlabels"}, vn::UndoClass::Undoable, [&cad](const std::string&) {
-        cadengine::CountingPainter render(cad.View().Transform());
-        cad.Contours().RedoContourAnno(render);
-        cad.Redraw();
-    });
+    table.Register({"redocontanno", "updatecontourlabels"}, vn::UndoClass::Undoable,
+                   [&cad](const std::string&) {
+                       cadengine::CountingPainter render(cad.View().Transform());
+                       cad.Contours().RedoContourAnno(render);
+                       cad.Redraw();
+                   });
     table.Register("breakcontanno", vn::UndoClass::Undoable, [&cad](const std::string&) {
         if (cad.feedback) cad.feedback("Breaking Contours at Labels");
         cad.Contours().breakContAnno();
@@ -43,8 +44,9 @@ void RegisterContourLabels(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
                    [&cad](const std::string&) { cad.Contours().DeleteTadpoles(); });
     table.Register("textover", vn::UndoClass::Undoable,
                    [&cad](const std::string&) { cad.Contours().HideOverWritingText(SelectedHandles(cad)); });
-    table.Register("retextover", vn::UndoClass::Undoable,
-                   [&cad](const std::string&) { cad.Contours().ShowAllOverWritingText(SelectedHandles(cad)); });
+    table.Register("retextover", vn::UndoClass::Undoable, [&cad](const std::string&) {
+        cad.Contours().ShowAllOverWritingText(SelectedHandles(cad));
+    });
 }
 
 // Each toggle inverts its flag, as its toolbar tool is inverted.

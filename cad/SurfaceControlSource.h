@@ -11,9 +11,11 @@ namespace cad {
 
 class SurfaceControlSource final : public SurfaceModelSource {
 public:
-    explicit SurfaceControlSource(std::function<TESSELLib::_DTessel*()> control) : control_(std::move(control)) {}
+    explicit SurfaceControlSource(std::function<TESSELLib::_DTessel*()> control)
+        : control_(std::move(control)) {}
 
-    std::int32_t ExportTriangles(const std::string& model, std::int16_t mode, const std::string& window) override {
+    std::int32_t ExportTriangles(const std::string& model, std::int16_t mode,
+                                 const std::string& window) override {
         TESSELLib::_DTessel* c = control_();
         return c ? c->ExportTriangles(model, mode, window) : 0;
     }
@@ -25,7 +27,8 @@ public:
         TESSELLib::Variant v(value);
         if (TESSELLib::_DTessel* c = control_()) c->DisplaySettings(param, v);
     }
-    std::int32_t SelectTriangle(const std::string& model, std::int32_t function, const std::string& xy) override {
+    std::int32_t SelectTriangle(const std::string& model, std::int32_t function,
+                                const std::string& xy) override {
         TESSELLib::_DTessel* c = control_();
         return c ? c->SelectTriangle(model, function, xy) : 0;
     }

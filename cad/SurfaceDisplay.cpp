@@ -18,11 +18,12 @@ using cadengine::Point3;
 
 namespace {
 
-constexpr double kClassTolerance = 0.0001; // a level this near a whole multiple of the major interval is major
-constexpr long kEventsPerPoll = 2048;      // events between two polls of Escape
+constexpr double kClassTolerance =
+    0.0001;                           // a level this near a whole multiple of the major interval is major
+constexpr long kEventsPerPoll = 2048; // events between two polls of Escape
 constexpr std::int16_t kFlowSteep = 1, kFlowGentle = 4;
 constexpr double kSteepGradient = 0.2;
-constexpr double kFlowArrowLength = 0.5;   // drawing units
+constexpr double kFlowArrowLength = 0.5; // drawing units
 constexpr double kArrowBarb = 160.0 * Qivutils::kPi / 180.0;
 constexpr int kSelectedPenPixels = 3;
 constexpr int kModelEdgePixels = 5;
@@ -37,6 +38,14 @@ std::string Field(const std::string& list, int n, char separator = ',') {
     for (int i = 0; i <= n; ++i)
         if (!std::getline(in, field, separator)) return "";
     return field;
+}
+
+// A label turned past a quarter turn either way is turned round, so that it
+// never reads upside down on the screen (captured labels get the same rule
+// from their position code).
+double ReadableAngle(double angle) {
+    angle = std::remainder(angle, 2 * Qivutils::kPi);
+    return std::fabs(angle) > Qivutils::kPi / 2 ? angle + Qivutils::kPi : angle;
 }
 
 std::string Xyz(Point3 p) {
@@ -150,7 +159,8 @@ void SurfaceDisplay::SetTriangleDisplaySettings() {
     source->DisplayFlag(5, s.bBanding && s.iSurface != -1);
     source->DisplayValue(3, s.dMinContour > 0 ? s.dMinContour : s.dMajContour);
     source->DisplayValue(4, s.dSmooth);
-    if (s.bSingleDatum && s.iSurface != 3) source->DisplayValue(3, s.dSingleDatum != 0 ? s.dSingleDatum : 1.0);
+    if (s.bSingleDatum && s.iSurface != 3)
+        source->DisplayValue(3, s.dSingleDatum != 0 ? s.dSingleDatum : 1.0);
     source->DisplayFlag(6, s.iFlow);
     const std::string general = vb::NumberText(s.dMinContour);
     const size_t point = general.find('.');
@@ -194,7 +204,8 @@ void SurfaceDisplay::SetupContourBands() {
 }
 
 std::int16_t SurfaceDisplay::CalcBandColor(double z) const {
-    if (iBandColours.empty()) throw vn::VnError(kErrCalcBandColor, "The contour band table is empty", "CalcBandColor");
+    if (iBandColours.empty())
+        throw vn::VnError(kErrCalcBandColor, "The contour band table is empty", "CalcBandColor");
     std::int16_t colour = iBandColours.front();
     for (size_t i = 0; i < dBandLimits.size(); ++i) {
         if (dBandLimits[i] > z) return colour;
@@ -210,7 +221,8 @@ std::int16_t SurfaceDisplay::getMaterialCol(std::int16_t m) const {
 
 // ---- triangles ----
 
-void SurfaceDisplay::drawTriangle(Point3 p1, Point3 p2, Point3 p3, std::int16_t iStatus, std::int16_t iMaterial) {
+void SurfaceDisplay::drawTriangle(Point3 p1, Point3 p2, Point3 p3, std::int16_t iStatus,
+                                  std::int16_t iMaterial) {
     if (!Going()) return;
     const vn::ModelSettings& s = *settings;
     const bool hidden = (iStatus & 1) != 0;
@@ -236,14 +248,18 @@ void SurfaceDisplay::drawTriangle(Point3 p1, Point3 p2, Point3 p3, std::int16_t 
         CREATETriangle(-1, p1, p2, p3, hidden ? kLayerDtmOff : kLayerDtmOn, colour, xprop);
         return;
     }
-    case kCaptureSelection: SelectIfTrisInArea(strCaptureArea, p1, p2, p3); return;
-    case kCaptureLabels: return;
-    default: DrawTransientTriangle({p1, p2, p3, p1}, colour, width, hidden, iMaterial);
+    case kCaptureSelection:
+        SelectIfTrisInArea(strCaptureArea, p1, p2, p3);
+        return;
+    case kCaptureLabels:
+        return;
+    default:
+        DrawTransientTriangle({p1, p2, p3, p1}, colour, width, hidden, iMaterial);
     }
 }
 
-void SurfaceDisplay::DrawTransientTriangle(const std::vector<Point3>& outline, std::int16_t colour, double width,
-                                           bool hidden, std::int16_t iMaterial) {
+void SurfaceDisplay::DrawTransientTriangle(const std::vector<Point3>& outline, std::int16_t colour,
+                                           double width, bool hidden, std::int16_t iMaterial) {
     Painter& r = *render_;
     if (settings->iSurface == -1) {
         if (hidden) return;
@@ -263,7 +279,8 @@ void SurfaceDisplay::DrawTransientTriangle(const std::vector<Point3>& outline, s
 }
 
 std::string SurfaceDisplay::CREATETriangle(std::int32_t lTriNum, Point3 p1, Point3 p2, Point3 p3,
-                                           const std::string& layer, std::int16_t colour, const std::string& xprop) {
+                                           const std::string& layer, std::int16_t colour,
+                                           const std::string& xprop) {
     cad_.SafeLayer(layer);
     drawing_.SetActiveLayer(layer);
     auto face = drawing_.NewEntity<cadengine::Face3DEntity>();
@@ -299,7 +316,8 @@ void SurfaceDisplay::selectTrisInList() {
 void SurfaceDisplay::EraseSingleTriangleContours(const std::string& n) {
     std::vector<cadengine::Entity*> doomed;
     for (const auto& e : drawing_.Model().entities)
-        if (e && e->Kind() == cadengine::EntityKind::Polyline && e->layer.rfind("CONTOURS", 0) == 0 && e->tag == n)
+        if (e && e->Kind() == cadengine::EntityKind::Polyline && e->layer.rfind("CONTOURS", 0) == 0 &&
+            e->tag == n)
             doomed.push_back(e.get());
     for (cadengine::Entity* e : doomed) drawing_.Delete(e);
 }
@@ -338,8 +356,10 @@ std::int16_t SurfaceDisplay::ContourColour(double level, bool& major) const {
     case 1:
         major = IsMajor(level);
         return major ? settings->lMajColor : settings->lMinColor;
-    case 2: return CalcBandColor(level);
-    default: return 0;
+    case 2:
+        return CalcBandColor(level);
+    default:
+        return 0;
     }
 }
 
@@ -372,7 +392,7 @@ double SurfaceDisplay::LabelHeight() const {
     return pixels * (render_ ? render_->PixelSize() : 1.0);
 }
 
-std::int16_t SurfaceDisplay::LabelColour(double level, bool major, std::string& style) const {
+std::int16_t SurfaceDisplay::LabelColour(bool major, std::string& style) const {
     std::int16_t colour = major ? settings->lMajColor : settings->lMinColor;
     const cadengine::TextStyle* found = drawing_.TextStyles().Find(major ? "MajContour" : "MinContour");
     if (!found) found = drawing_.TextStyles().Find("Contour");
@@ -386,11 +406,12 @@ std::int16_t SurfaceDisplay::LabelColour(double level, bool major, std::string& 
         const double tagColour = field.empty() ? 0.0 : vb::Val(field);
         if (tagColour != -1) colour = static_cast<std::int16_t>(tagColour);
     }
-    (void)level;
     if (colour == -1) colour = kColourWhite;
     const int background = drawing_.ActiveLayout().backgroundColour;
-    if (colour == kColourWhite && background == kColourWhite) colour = kColourNotDrawn;
-    else if (colour == kColourNotDrawn && background == kColourNotDrawn) colour = kColourWhite;
+    if (colour == kColourWhite && background == kColourWhite)
+        colour = kColourNotDrawn;
+    else if (colour == kColourNotDrawn && background == kColourNotDrawn)
+        colour = kColourWhite;
     return colour;
 }
 
@@ -400,19 +421,21 @@ void SurfaceDisplay::DrawContourText(Point3 p, double& b) {
     const std::string text = vb::FormatFixed(p.z, iLabelDecimals);
     const bool major = IsMajor(p.z);
     std::string style;
-    const std::int16_t colour = LabelColour(p.z, major, style);
+    const std::int16_t colour = LabelColour(major, style);
     if (iCaptureMode == kCaptureNone) {
         render_->SetPenIndex(colour, 0.0);
         cadengine::TextStyleSpec spec;
         if (const cadengine::TextStyle* s = drawing_.TextStyles().Find(style)) spec.font = s->font;
-        render_->Text(text, p, LabelHeight(), b, cadengine::kJustifyCentre, cadengine::kJustifyMiddle, spec);
+        render_->Text(text, p, LabelHeight(), ReadableAngle(b), cadengine::kJustifyCentre, cadengine::kJustifyMiddle,
+                      spec);
         return;
     }
     if (iCaptureMode != kCaptureEverything && iCaptureMode != kCaptureLabels) return;
     double height = 1.0;
     std::string position = "-E";
     cad_.CREATEtext({p.x, p.y, p.z}, text, height, b, position, "CONTOUR",
-                    iCaptureMode == kCaptureEverything ? kLayerContourAnno : kLayerContourLabel, 0, "", false, "");
+                    iCaptureMode == kCaptureEverything ? kLayerContourAnno : kLayerContourLabel, 0, "", false,
+                    "");
 }
 
 // ---- model edges and flow arrows ----

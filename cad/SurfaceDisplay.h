@@ -33,11 +33,13 @@ class SurfaceModelSource {
 public:
     virtual ~SurfaceModelSource() = default;
     // The window: "x1,y1,z1,x2,y2,z2".
-    virtual std::int32_t ExportTriangles(const std::string& model, std::int16_t mode, const std::string& window) = 0;
+    virtual std::int32_t ExportTriangles(const std::string& model, std::int16_t mode,
+                                         const std::string& window) = 0;
     // Flags go as the 32-bit integers 1 or 0, numbers as doubles.
     virtual void DisplayFlag(std::int16_t param, bool on) = 0;
     virtual void DisplayValue(std::int16_t param, double value) = 0;
-    virtual std::int32_t SelectTriangle(const std::string& model, std::int32_t function, const std::string& xy) = 0;
+    virtual std::int32_t SelectTriangle(const std::string& model, std::int32_t function,
+                                        const std::string& xy) = 0;
 };
 
 // Capture modes of a redraw.
@@ -92,8 +94,8 @@ public:
     // ---- the members the surface control's events are forwarded to ----
     void drawTriangle(cadengine::Point3 p1, cadengine::Point3 p2, cadengine::Point3 p3, std::int16_t iStatus,
                       std::int16_t iMaterial);
-    void drawContourFill(std::int16_t iNodes, cadengine::Point3 p1, cadengine::Point3 p2, cadengine::Point3 p3,
-                         cadengine::Point3 p4);
+    void drawContourFill(std::int16_t iNodes, cadengine::Point3 p1, cadengine::Point3 p2,
+                         cadengine::Point3 p3, cadengine::Point3 p4);
     void addContourPt(double x, double y, double z, std::int16_t bDrawNow);
     void DrawContourText(cadengine::Point3 p, double& b);
     void drawModelLine(cadengine::Point3 p1, cadengine::Point3 p2, std::int16_t iFlag);
@@ -143,11 +145,11 @@ private:
     // False once the drawing was stopped; polls keepGoing now and then.
     bool Going();
     void Export(std::int16_t mode, const std::string& window);
-    void DrawTransientTriangle(const std::vector<cadengine::Point3>& outline, std::int16_t colour, double width,
-                               bool hidden, std::int16_t iMaterial);
+    void DrawTransientTriangle(const std::vector<cadengine::Point3>& outline, std::int16_t colour,
+                               double width, bool hidden, std::int16_t iMaterial);
     void FinishContour();
     std::int16_t ContourColour(double level, bool& major) const;
-    std::int16_t LabelColour(double level, bool major, std::string& style) const;
+    std::int16_t LabelColour(bool major, std::string& style) const;
 
     CADctrl& cad_;
     cadengine::Document& drawing_;

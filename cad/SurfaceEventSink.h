@@ -17,8 +17,8 @@ public:
     // The control's other progress texts (the program's progress handling).
     std::function<void(const std::string&)> progress;
 
-    void DrawTri4(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
-                  int16_t iStatus, int16_t iMaterial) override {
+    void DrawTri4(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                  double z3, int16_t iStatus, int16_t iMaterial) override {
         display_.drawTriangle({x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}, iStatus, iMaterial);
     }
     void DrawPoly(int16_t iNodes, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -37,8 +37,8 @@ public:
     void DrawFlowArrow(double x, double y, double z, double brg, double grad) override {
         display_.drawArrow({x, y, z}, brg, grad);
     }
-    void NewTri(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
-                int32_t lTriNum, const std::string& vMsg) override {
+    void NewTri(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                double z3, int32_t lTriNum, const std::string& vMsg) override {
         display_.CREATETriangle(lTriNum, {x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3},
                                 vMsg.rfind('1', 0) == 0 ? kLayerDtmOn : kLayerDtmOff, 0, "");
     }

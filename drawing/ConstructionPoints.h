@@ -3,8 +3,8 @@
 // survey grids: for every point row of the feature tree its feature, raw point
 // id, coordinates, field code and remark, and for a shot the station it was
 // observed from (the nearest set-up row above it in the raw grid).
-#include "cad/ConstructionDisplay.h"
 #include "SurveyRows.h"
+#include "cad/ConstructionDisplay.h"
 
 namespace drawing {
 

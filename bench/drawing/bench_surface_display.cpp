@@ -51,7 +51,8 @@ void WriteDump(const std::string& path) {
     for (int i = 0; i < kSide; ++i)
         for (int j = 0; j < kSide; ++j) {
             const double x = i * kSpacing + jitter(random), y = j * kSpacing + jitter(random);
-            const double z = 70.0 + 14.0 * std::sin(x / 230.0) * std::cos(y / 190.0) + 6.0 * std::sin((x + y) / 700.0);
+            const double z =
+                70.0 + 14.0 * std::sin(x / 230.0) * std::cos(y / 190.0) + 6.0 * std::sin((x + y) / 700.0);
             std::fprintf(f, "\"GROUND\",%.3f,%.3f,%.3f,%d,P,0,0\r\n", 400000.0 + x, 300000.0 + y, z, id++);
         }
     std::fclose(f);
@@ -77,7 +78,8 @@ size_t ContourLinesDrawn(cad::CADctrlWidget& cad) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const auto folder = std::filesystem::temp_directory_path() / ("bench-surface-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("bench-surface-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string dump = (folder / "SURFACE1.SRT").string();
     WriteDump(dump);
@@ -116,8 +118,9 @@ int main(int argc, char** argv) {
         double goal;
     };
     const double side = size / 10; // a tenth of each side: 1 % of the model
-    const View views[] = {{"full redraw", x0, y0, x0 + size, y0 + size, 1.0},
-                          {"1 % view", x0 + size / 2, y0 + size / 2, x0 + size / 2 + side, y0 + size / 2 + side, 0.05}};
+    const View views[] = {
+        {"full redraw", x0, y0, x0 + size, y0 + size, 1.0},
+        {"1 % view", x0 + size / 2, y0 + size / 2, x0 + size / 2 + side, y0 + size / 2 + side, 0.05}};
     for (const View& v : views) {
         cad.ZoomWindow(v.x1, v.y1, v.x2, v.y2);
         model.bCont = false;
@@ -125,9 +128,10 @@ int main(int argc, char** argv) {
         model.bCont = true;
         const size_t lines = ContourLinesDrawn(cad);
         const double on = Redraw(cad);
-        std::printf("%-11s 1920x1080, contours at 0.1 m: %.3f s (best of 3, goal under %.2f s), %zu contour lines "
-                    "drawn | surface off %.4f s, ratio %.0f\n",
-                    v.name, on, v.goal, lines, off, on / std::max(off, 1e-9));
+        std::printf(
+            "%-11s 1920x1080, contours at 0.1 m: %.3f s (best of 3, goal under %.2f s), %zu contour lines "
+            "drawn | surface off %.4f s, ratio %.0f\n",
+            v.name, on, v.goal, lines, off, on / std::max(off, 1e-9));
     }
 
     // Capture of the 1 % view's contours into entities.

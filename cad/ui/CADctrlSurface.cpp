@@ -39,7 +39,8 @@ private:
 } // namespace
 
 void CADctrlWidget::WireOverlays() {
-    escapeFilter_ = new EscapeWatch(this, [this] { EscapeDrawing(); }, [this] { return overlayPassRunning_; });
+    escapeFilter_ = new EscapeWatch(
+        this, [this] { EscapeDrawing(); }, [this] { return overlayPassRunning_; });
     view_->installEventFilter(escapeFilter_);
     view_->hooks.beforeDraw = [this](cadengine::Painter& render) { DrawSurface(render); };
     auto afterDraw = view_->hooks.afterDraw;

@@ -1,9 +1,9 @@
 // The construction display: its flags and their toggle commands, the stacking
 // of point labels, the window they are drawn in, capture onto the
 // "$CONSTRUCTION_" layers, shot lines, and Escape during a long pass.
+#include "ConstructionDisplay.h"
 #include "CADctrlWidget.h"
 #include "CommandKeywordTable.h"
-#include "ConstructionDisplay.h"
 #include "Entities.h"
 #include "Painter.h"
 #include "SurfaceCommands.h"
@@ -60,7 +60,8 @@ protected:
         display.DisplayConstructionInfo(render, true);
         std::map<std::string, const cadengine::TextEntity*> texts;
         for (const auto& e : cad.Drawing().Model().entities)
-            if (const auto* t = cadengine::As<cadengine::TextEntity>(e.get())) texts[t->layer + ":" + t->text] = t;
+            if (const auto* t = cadengine::As<cadengine::TextEntity>(e.get()))
+                texts[t->layer + ":" + t->text] = t;
         return texts;
     }
     size_t TextsDrawn() {
@@ -127,7 +128,9 @@ TEST_F(ConstructionDisplayTest, LabelsStackOnTheRightOfThePoint) {
         {4, {{"$CONSTRUCTION_KERB_ID:P7", 0}}},
         {4 | 8, {{"$CONSTRUCTION_KERB_ID:P7", -s / 2}, {"$CONSTRUCTION_KERB_Z:12.345", s / 2}}},
         {4 | 8 | 16,
-         {{"$CONSTRUCTION_KERB_ID:P7", -s}, {"$CONSTRUCTION_KERB_Z:12.345", 0}, {"$CONSTRUCTION_KERB_CODE:KB", s}}},
+         {{"$CONSTRUCTION_KERB_ID:P7", -s},
+          {"$CONSTRUCTION_KERB_Z:12.345", 0},
+          {"$CONSTRUCTION_KERB_CODE:KB", s}}},
         {4 | 8 | 16 | 64,
          {{"$CONSTRUCTION_KERB_ID:P7", -2 * s},
           {"$CONSTRUCTION_KERB_Z:12.345", -s},
@@ -157,8 +160,9 @@ TEST_F(ConstructionDisplayTest, OnlyPointsAroundTheViewAndOnShownFeaturesAreLabe
     cad.Drawing().Layers().Find("WALL")->on = false;
     const cadengine::Box view = cad.View().Transform().VisibleBox();
     const double widen = (view.hi.x - view.lo.x) / 10;
-    points.points = {PointAt(view.hi.x + widen * 0.5, 50, "near"), PointAt(view.hi.x + widen * 1.5, 50, "far"),
-                     PointAt(50, 50, "wall", "WALL"), PointAt(50, 50, "gone", "NOLAYER")};
+    points.points = {PointAt(view.hi.x + widen * 0.5, 50, "near"),
+                     PointAt(view.hi.x + widen * 1.5, 50, "far"), PointAt(50, 50, "wall", "WALL"),
+                     PointAt(50, 50, "gone", "NOLAYER")};
     Flags(4);
     EXPECT_EQ(TextsDrawn(), 1u) << "the point within the widened window only";
     const auto captured = Captured();

@@ -44,7 +44,8 @@ TEST_F(SurfaceFixture, Capture99PutsTrianglesAndContoursOnTheirLayers) {
     EXPECT_EQ(cad.Surface().iCaptureMode, 0) << "the mode goes back after its pass";
 
     cad.Explode(-1, "");
-    EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D) + CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
+    EXPECT_EQ(CountOn(cad::kLayerDtmOn, EntityKind::Face3D) +
+                  CountOn(cad::kLayerContourMinor, EntityKind::Polyline),
               0u);
 }
 
@@ -72,10 +73,13 @@ TEST_F(SurfaceFixture, CaptureModesKeepWhatTheirPartsSay) {
 TEST_F(SurfaceFixture, SelectionCaptureTakesTheTrianglesInsideAPolygon) {
     KnownModel();
     bool closed = false;
-    const std::string square = cad.CREATEpoly({{0, 0}, {10.5, 0}, {10.5, 10.5}, {0, 10.5}}, "AREA", 0, "", closed, "");
+    const std::string square =
+        cad.CREATEpoly({{0, 0}, {10.5, 0}, {10.5, 10.5}, {0, 10.5}}, "AREA", 0, "", closed, "");
     cad.Explode(2, square);
     // The two triangles of the lower-left square, three decimals each.
-    EXPECT_EQ(std::count(cad.Surface().strCaptureCentroids.begin(), cad.Surface().strCaptureCentroids.end(), ','), 4)
+    EXPECT_EQ(
+        std::count(cad.Surface().strCaptureCentroids.begin(), cad.Surface().strCaptureCentroids.end(), ','),
+        4)
         << cad.Surface().strCaptureCentroids;
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << "nothing is created";
 }
@@ -129,7 +133,8 @@ TEST_F(SurfaceFixture, LabelsAlongALineAndContoursBrokenUnderThem) {
     cad.Contours().RedoContourAnno(render);
     EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text), 16u);
     cad.Contours().DeleteContourLabels();
-    EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text) + CountOn(cad::kLayerAnnotationLines, EntityKind::Polyline),
+    EXPECT_EQ(CountOn(cad::kLayerContourLabel, EntityKind::Text) +
+                  CountOn(cad::kLayerAnnotationLines, EntityKind::Polyline),
               0u);
 }
 

@@ -22,7 +22,8 @@
 
 namespace drawing_test {
 
-inline std::string PlaneDump(int pointsPerSide, double spacing, const std::function<double(double, double)>& level) {
+inline std::string PlaneDump(int pointsPerSide, double spacing,
+                             const std::function<double(double, double)>& level) {
     std::string dump = "VN5 Mass Triangulation Dump\r\n";
     int id = 1;
     for (int i = 0; i < pointsPerSide; ++i)

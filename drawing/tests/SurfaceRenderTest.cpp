@@ -36,7 +36,8 @@ protected:
         model.lMajColor = 5;
         MakeModel(drawing_test::PlaneDump(21, 5.0,
                                           [](double x, double y) {
-                                              return 16.0 - 0.0016 * ((x - 50) * (x - 50) + (y - 50) * (y - 50)) +
+                                              return 16.0 -
+                                                     0.0016 * ((x - 50) * (x - 50) + (y - 50) * (y - 50)) +
                                                      0.03 * x;
                                           }),
                   0, 0, 100, 100);
@@ -62,7 +63,8 @@ TEST_F(SurfaceRenderTest, BandsContoursLabelsAndArrowsMatchTheReference) {
 
     model.strRanges = "0\t140|10\t50|13\t50|16\t10"; // the third band gone into the second
     const QImage missingBand = Render();
-    missingBand.save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/surface_render_missing_band.png"));
+    missingBand.save(
+        QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/surface_render_missing_band.png"));
     EXPECT_GT(PictureDifference(missingBand, reference), kTolerance);
 }
 

@@ -79,9 +79,10 @@ TEST_F(DrawingReentryTest, EachKindOfCallFromTheSinkIsAnsweredOrRefused) {
              return control.GetTriangleInfo(other, "5,5", v);
          },
          0, true},
-        {"a new drawing", [&](double, double) { return control.ExportTriangles(other, 0, "-1,-1,0,9,9,0"); }, 0,
-         true},
-        {"a triangle edit", [&](double x, double y) {
+        {"a new drawing", [&](double, double) { return control.ExportTriangles(other, 0, "-1,-1,0,9,9,0"); },
+         0, true},
+        {"a triangle edit",
+         [&](double x, double y) {
              return control.SelectTriangle(model, 1, std::to_string(x) + "," + std::to_string(y));
          },
          0, true},
