@@ -70,7 +70,8 @@ CompositionRoot::~CompositionRoot() {
     undo.RemoveRecorder(drawingUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     vn::AppGlobals& app = vn::App();
-    if (shell_.cad.Construction().source == constructionPoints_.get()) shell_.cad.Construction().source = nullptr;
+    if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
+        shell_.cad.Construction().source = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
     if (app.pComps == computations_.get()) app.pComps = nullptr;
@@ -139,6 +140,7 @@ void CompositionRoot::WireDrawing() {
 
 void CompositionRoot::WireSurfaceDisplay() {
     constructionPoints_ = std::make_unique<drawing::ConstructionPoints>(*grids_);
+    cadWidget_ = &shell_.cad;
     frmStatus* status = &shell_.status;
     if (!shell_.cad.feedback) shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
     shell_.cad.Construction().source = constructionPoints_.get();

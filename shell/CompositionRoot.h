@@ -23,6 +23,9 @@
 // RegisterCommands, its pane in DockWindows.
 #include "CommandKeywordTable.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <array>
 #include <memory>
 
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
     std::unique_ptr<drawing::ConstructionPoints> constructionPoints_;
+    QPointer<QWidget> cadWidget_; // the drawing control, which a window may delete first
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;

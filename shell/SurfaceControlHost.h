@@ -3,6 +3,8 @@
 // creates the control, answers its message box through the message routine and
 // hands its drawing events to the CAD control's surface display, which calls
 // the control back through this host. The control serves as vn::App().Tessel.
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
@@ -32,7 +34,7 @@ public:
     TesselHost* Host();
 
 private:
-    cad::CADctrlWidget& drawing_;
+    QPointer<cad::CADctrlWidget> drawing_; // a window may delete the control first
     void* library_ = nullptr;
     TESSELLib::_DTessel* control_ = nullptr;
     void (*destroy_)(TESSELLib::_DTessel*) = nullptr;
