@@ -13,6 +13,7 @@
 #include "LibraryFiles.h"
 #include "Messages.h"
 #include "ProgramLog.h"
+#include "SurfaceDisplayCommands.h"
 #include "SurfaceCommands.h"
 #include "frmDTMgridView.h"
 #include "SurfaceControlHost.h"
@@ -34,6 +35,7 @@
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "SurveyDrawing.h"
+#include "ConstructionPoints.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
@@ -70,6 +72,8 @@ CompositionRoot::~CompositionRoot() {
     undo.RemoveRecorder(drawingUndo_.get());
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     vn::AppGlobals& app = vn::App();
+    if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
+        shell_.cad.Construction().source = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
     if (app.pComps == computations_.get()) app.pComps = nullptr;
@@ -97,6 +101,7 @@ void CompositionRoot::CreateSubsystems() {
     }
     shell_.alpha.createDefaultLibrary = [this] { return vn::shell::CreateDefaultLibrary(*library_); };
     WireSurveyDrawing();
+    WireSurfaceDisplay();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
     CreateComputations();
@@ -132,6 +137,20 @@ void CompositionRoot::WireDrawing() {
         if (!cad->View().Input().Waiting()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
         if (!vn::ui::ParsePick(text, pick)) return status->AddFeedBack("Not a point: " + text);
         cad->View().Input().SupplyPoint({pick.x, pick.y, pick.z});
+    };
+}
+
+void CompositionRoot::WireSurfaceDisplay() {
+    constructionPoints_ = std::make_unique<drawing::ConstructionPoints>(*grids_);
+    cadWidget_ = &shell_.cad;
+    frmStatus* status = &shell_.status;
+    if (!shell_.cad.feedback) shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
+    shell_.cad.Construction().source = constructionPoints_.get();
+    frmLib* library = library_.get();
+    cad::SurfaceDisplay& surface = shell_.cad.Surface();
+    surface.materialRows = [library] { return library->grdMaterials.Rows(); };
+    surface.materialCell = [library](int row, int column) {
+        return std::string(library->grdMaterials.TextView(row, column));
     };
 }
 
@@ -202,6 +221,7 @@ void CompositionRoot::RegisterCommands() {
     // One call per subsystem, each from its own folder.
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
+    cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     vn::sections::RegisterSectionCommands(table, shell_.cad);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
@@ -231,6 +251,11 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         return surveyDrawing_->Control().AddDUPandXBL(vn::surface::WithExtension(vn::App().strSurfaceFile, "DUP"));
     };
     hosts.updateTriButtonStatus = [this](int tri, int cont) { shell_.alpha.UpdateTriButtonStatus(tri, cont); };
+    hosts.addContourAnno = [this](const std::vector<double>& p1, const std::vector<double>& p2, bool create) {
+        cadengine::CountingPainter render(shell_.cad.View().Transform());
+        shell_.cad.Contours().AddContourAnno({p1[0], p1[1], 0}, {p2[0], p2[1], 0}, create, render);
+        shell_.cad.Redraw();
+    };
     hosts.inputBox = [](const std::string& prompt, std::string& text, bool ruler) {
         return VN5::myInputBox(prompt, text, ruler);
     };

@@ -23,6 +23,9 @@
 // RegisterCommands, its pane in DockWindows.
 #include "CommandKeywordTable.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <array>
 #include <memory>
 
@@ -51,6 +54,7 @@ struct SurfaceHosts;
 }
 namespace drawing {
 class SurveyDrawing;
+class ConstructionPoints;
 }
 namespace vn::exchange {
 class ImportSequence;
@@ -90,6 +94,7 @@ private:
     void DockWindows();
     void WireDrawing();
     void WireSurveyDrawing();
+    void WireSurfaceDisplay(); // the surface and construction display's survey and library
     void WireProject();
 
     Shell shell_;
@@ -99,6 +104,8 @@ private:
     std::unique_ptr<FeedbackViewer> headlessViewer_;
     std::unique_ptr<frmGrids> grids_;
     std::unique_ptr<drawing::SurveyDrawing> surveyDrawing_;
+    std::unique_ptr<drawing::ConstructionPoints> constructionPoints_;
+    QPointer<QWidget> cadWidget_; // the drawing control, which a window may delete first
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<ProjectLifecycle> project_;

@@ -1,21 +1,26 @@
 #pragma once
 // The program's side of the surface model control: loads the library by name,
 // creates the control, answers its message box through the message routine and
-// receives its drawing events in a sink that draws them into the drawing (lines
-// and triangles as polylines, contour labels as texts, on layer "SURFACE").
-// The surface display builds on this sink. The control serves as vn::App().Tessel.
+// hands its drawing events to the CAD control's surface display, which calls
+// the control back through this host. The control serves as vn::App().Tessel.
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
-class CADctrl;
 class TesselHost;
+namespace cad {
+class CADctrlWidget;
+class SurfaceEventSink;
+class SurfaceControlSource;
+} // namespace cad
 namespace TESSELLib {
 class _DTessel;
 }
 
 class SurfaceControlHost {
 public:
-    explicit SurfaceControlHost(CADctrl& drawing);
+    explicit SurfaceControlHost(cad::CADctrlWidget& drawing);
     ~SurfaceControlHost();
     SurfaceControlHost(const SurfaceControlHost&) = delete;
     SurfaceControlHost& operator=(const SurfaceControlHost&) = delete;
@@ -28,12 +33,12 @@ public:
     TESSELLib::_DTessel* Control() { return control_; }
     TesselHost* Host();
 
-    class DrawingSink;
-
 private:
+    QPointer<cad::CADctrlWidget> drawing_; // a window may delete the control first
     void* library_ = nullptr;
     TESSELLib::_DTessel* control_ = nullptr;
     void (*destroy_)(TESSELLib::_DTessel*) = nullptr;
-    std::unique_ptr<DrawingSink> sink_;
+    std::unique_ptr<cad::SurfaceEventSink> sink_;
+    std::unique_ptr<cad::SurfaceControlSource> source_;
     std::string error_;
 };

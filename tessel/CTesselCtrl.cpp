@@ -79,7 +79,14 @@ void CTesselCtrl::FireProgressEvent(const std::string& text) {
     if (events_) events_->Progress(text);
 }
 
+template <class Result> Result CTesselCtrl::RefuseDuringDrawing(Result failure) const {
+    std::fprintf(stderr, "Tessel: %s - a call from inside a drawing event was refused while %s is drawn\n",
+                 FailureText(kCalledDuringDrawing).c_str(), drawnModel_.c_str());
+    return failure;
+}
+
 template <class Result, class Body> Result CTesselCtrl::Run(Result failure, FailureCode code, Body body) {
+    if (drawing_) return RefuseDuringDrawing(failure);
     ModelState& m = Model();
     m.host = this;
     Result result = failure;
@@ -160,6 +167,7 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
 }
 
 int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::string& strXY, Variant& vInfo) {
+    if (drawing_) return TriangleInfoOfDrawnModel(strDTM, strXY, vInfo);
     return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return 0;
@@ -167,23 +175,37 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
             FailWithCode(m, kModelNotOpened);
             return 0;
         }
-        if (strXY == "ZEXTENTS") {
-            if (m.ntri == 0) return 0;
-            return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3})
-                       ? 1
-                       : 0;
-        }
-        double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
-        if (!LocatePoint(m, x, y)) return 0;
-        SlopeFigures f = SlopeAtPoint(m, x, y);
-        bool hidden = CurrentHidden(m);
-        Text text;
-        text << m.walk.current.mut;
-        for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume})
-            text << ',' << Fixed{value, 3};
-        if (!Answer(m, vInfo, text)) return 0;
-        return hidden ? -1 : 1;
+        return TriangleInfo(m, strXY, vInfo);
     });
+}
+
+// The drawing keeps its model open: the look-up reads it as it is and leaves the
+// files open for the drawing. Another model cannot be opened meanwhile.
+int32_t CTesselCtrl::TriangleInfoOfDrawnModel(const std::string& strDTM, const std::string& strXY,
+                                              Variant& vInfo) {
+    if (ModelFileSet(strDTM).Name("TRI") != ModelFileSet(drawnModel_).Name("TRI")) return RefuseDuringDrawing(0);
+    try {
+        return TriangleInfo(Model(), strXY, vInfo);
+    } catch (...) {
+        return RefuseDuringDrawing(0);
+    }
+}
+
+int32_t CTesselCtrl::TriangleInfo(ModelState& m, const std::string& strXY, Variant& vInfo) {
+    if (strXY == "ZEXTENTS") {
+        if (m.ntri == 0) return 0;
+        return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1 : 0;
+    }
+    double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
+    if (!LocatePoint(m, x, y)) return 0;
+    SlopeFigures f = SlopeAtPoint(m, x, y);
+    bool hidden = CurrentHidden(m);
+    Text text;
+    text << m.walk.current.mut;
+    for (double value : {f.level, f.gradient, f.bearing, f.slopeArea, f.volume})
+        text << ',' << Fixed{value, 3};
+    if (!Answer(m, vInfo, text)) return 0;
+    return hidden ? -1 : 1;
 }
 
 double CTesselCtrl::doCalcVolToDatum2(const std::string& strDTM, double dDatum) {
@@ -321,6 +343,13 @@ int32_t CTesselCtrl::ExportTriangles(const std::string& szXYZ, int16_t, const st
             return 0;
         }
         static _DTesselEvents nowhere;
+        // The host's handlers may call back into the control: see Run and GetTriangleInfo.
+        drawing_ = true;
+        drawnModel_ = szXYZ;
+        struct DrawingEnds {
+            bool& flag;
+            ~DrawingEnds() { flag = false; }
+        } ends{drawing_};
         const int32_t result = StreamModelDrawing(m, Drawing(), window, events_ ? *events_ : nowhere);
         FireProgress(m, "#CC");
         return result;

@@ -70,6 +70,13 @@ private:
     // nothing is thrown to the host (an exception gives a report line, the code and
     // the failure value).
     template <class Result, class Body> Result Run(Result failure, FailureCode code, Body body);
+    // A call from the host while a drawing streams its events (the host's handler
+    // calling back): refused with kCalledDuringDrawing and a log line, since the
+    // drawing's worker threads read the open model's files.
+    template <class Result> Result RefuseDuringDrawing(Result failure) const;
+    // A level look-up of the model being drawn, answered from its open files.
+    int32_t TriangleInfoOfDrawnModel(const std::string& strDTM, const std::string& strXY, Variant& vInfo);
+    int32_t TriangleInfo(ModelState& m, const std::string& strXY, Variant& vInfo);
     // A path over the length limit is refused with a message naming it.
     bool Accept(ModelState& m, const ModelFileSet& set);
     // Appends an edit to the model's script, unless a script is replaying.
@@ -88,6 +95,9 @@ private:
     std::array<bool, 8> displayFlags_{};
     std::array<double, 8> displayValues_{};
     bool replaying_ = false;
+    // Set while ExportTriangles streams: the model base name being drawn.
+    bool drawing_ = false;
+    std::string drawnModel_;
 };
 
 } // namespace TESSELLib

@@ -35,6 +35,10 @@ enum FailureCode : int {
     kLineNotClipped = 135,    // the line misses the model's extents
     kLineStartNotFound = 136, // the start triangle of a line cannot be oriented along it
     kLineWalkFailed = 137,    // also: more than 250 triangles along a selection line
+    // A call made by the host from inside a drawing event that would open, close or
+    // rewrite the model files the drawing is reading (a new drawing, an edit, a
+    // query of another model): refused, the drawing goes on.
+    kCalledDuringDrawing = 138,
 
     // Batter intercepts.
     kBatterStringUnreadable = 166, // the batter file cannot be read, or a grade is 0

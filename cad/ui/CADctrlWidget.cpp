@@ -77,6 +77,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     view_->hooks.afterDraw = [this](cadengine::Painter& render) {
         if (render.renderState == 0) redrawTimer_.start(); // re-armed after each draw pass
     };
+    WireOverlays();
     view_->onDoubleClick = [this](int, int, Point3) {
         if (DblClick) DblClick();
     };

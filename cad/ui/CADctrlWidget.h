@@ -6,7 +6,10 @@
 // calls (cad/CADctrl.h); without a screen it runs on the offscreen platform and
 // its inputs take the pick queue.
 #include "CadView.h"
+#include "ConstructionDisplay.h"
+#include "ContourLabels.h"
 #include "ProgressRelay.h"
+#include "SurfaceDisplay.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
@@ -233,6 +236,18 @@ public:
     std::function<std::vector<cadengine::Point3>(const std::string& handle)> stringVertices;
     std::function<void(const std::string& triangle)> eraseTriangleContours;
 
+    // ---- the surface model and the construction display over every redraw ----
+    SurfaceDisplay& Surface() { return surface_; }
+    ContourLabels& Contours() { return contours_; }
+    ConstructionDisplay& Construction() { return construction_; }
+    // 1, 2 and 99 capture the surface display (99 the construction labels too)
+    // in one pass over the view; -1 erases the captured triangles and contours.
+    void Explode(std::int16_t what, const std::string& argument);
+    void TempHideConstruction() override { construction_.TempHideConstruction(); }
+    void TempRestoreConstruction() override { construction_.TempRestoreConstruction(); }
+    // Escape during a draw: the surface and construction passes stop.
+    void EscapeDrawing();
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 
@@ -280,6 +295,17 @@ private:
     std::string lastLayoutName_;
     double printScale_ = 500.0;
     int viewWidthPixels_ = 0, viewHeightPixels_ = 0;
+
+    void WireOverlays(); // the draw hooks, Escape and the polls of a long draw
+    void DrawSurface(cadengine::Painter& render);
+    bool KeepDrawing();
+    void PassEnded(); // a paint held back during the pass is asked for again
+    SurfaceDisplay surface_{*this, main_.document};
+    ContourLabels contours_{*this, main_.document, surface_};
+    ConstructionDisplay construction_{*this, main_.document};
+    bool escapePending_ = false;
+    bool overlayPassRunning_ = false;
+    QObject* escapeFilter_ = nullptr;
 };
 
 } // namespace cad

@@ -105,4 +105,20 @@ TEST_F(RebuildScriptTest, ReprocessAndTriRunHeadless) {
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts;
 }
 
+// The surface display's commands reached from a script: the construction
+// toggles, texts over texts, label and tadpole deletion and contour breaking
+// run on the drawn project and leave the drawing as it was (the display is
+// never saved).
+TEST_F(RebuildScriptTest, SurfaceDisplayCommandsRunHeadless) {
+    const std::string project = InstallProject();
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/surface_display", "'" + project + "'");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Breaking Contours at Labels"), std::string::npos) << run.output;
+    const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
+                                     "' '" + folder.root() + "/displayed.dxf' 2>&1");
+    for (const char* fact : {"count POINT POINTS 7\n", "count TEXT KERB-Text 6\n", "count POLYLINE KERB 2\n"})
+        EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts;
+    EXPECT_EQ(facts.find("CONSTRUCTION"), std::string::npos) << facts;
+}
+
 } // namespace

@@ -273,13 +273,19 @@ TEST(SubsystemCommands, TheSurfaceControlsDrawingEventsLandInTheDrawing) {
                                               "\"A\",5,8,3,3,P,0,0\r\n");
     TESSELLib::Variant index(int32_t{2}); // index and triangulate, silently
     ASSERT_EQ(control->BatchTriangulate(dump, index), 1);
-    TESSELLib::Variant on(int32_t{1});
-    control->DisplaySettings(1, on); // triangles
-    control->ExportTriangles(dump, 0, "-100,-100,0,100,100,0");
+    vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
+    const vn::ModelSettings before = model;
+    model.strModelFile = dump;
+    model.bTRI = true;
+    model.iSurface = 0;
+    model.lTriColor = 7;
+    p.program->CAD().ZoomWindow(-100, -100, 100, 100);
+    p.program->CAD().Explode(99, ""); // the surface display captured through the loaded control
+    model = before;
     int surface = 0;
     for (const auto& entity : p.program->CAD().Drawing().Model().entities)
-        surface += entity->layer == "SURFACE";
-    EXPECT_GT(surface, 0) << "the triangle's edges drawn on layer SURFACE";
+        surface += entity->layer == "$DTM-ON";
+    EXPECT_GT(surface, 0) << "the model's triangles captured on $DTM-ON";
 }
 
 } // namespace

@@ -72,6 +72,7 @@ double SurfaceModelTools::CalcModelZ(double x, double y) {
 
 void SurfaceModelTools::AddContourAnno(const std::vector<double>& p1, const std::vector<double>& p2,
                                        bool create) {
+    if (hosts_.addContourAnno) return hosts_.addContourAnno(p1, p2, create);
     if (create) {
         bool closed = false;
         Cad().CREATEpoly({p1, p2}, kLabelLineLayer, kByLayer, "", closed, "");

@@ -1,0 +1,40 @@
+#pragma once
+// The surface display's calls on a surface control instance: flags as the
+// 32-bit integers 1 or 0, numbers as doubles. Without a control (none loaded)
+// every call does nothing and answers 0.
+#include "SurfaceDisplay.h"
+#include "tessel/Tessel.h"
+
+#include <functional>
+
+namespace cad {
+
+class SurfaceControlSource final : public SurfaceModelSource {
+public:
+    explicit SurfaceControlSource(std::function<TESSELLib::_DTessel*()> control)
+        : control_(std::move(control)) {}
+
+    std::int32_t ExportTriangles(const std::string& model, std::int16_t mode,
+                                 const std::string& window) override {
+        TESSELLib::_DTessel* c = control_();
+        return c ? c->ExportTriangles(model, mode, window) : 0;
+    }
+    void DisplayFlag(std::int16_t param, bool on) override {
+        TESSELLib::Variant v(std::int32_t{on ? 1 : 0});
+        if (TESSELLib::_DTessel* c = control_()) c->DisplaySettings(param, v);
+    }
+    void DisplayValue(std::int16_t param, double value) override {
+        TESSELLib::Variant v(value);
+        if (TESSELLib::_DTessel* c = control_()) c->DisplaySettings(param, v);
+    }
+    std::int32_t SelectTriangle(const std::string& model, std::int32_t function,
+                                const std::string& xy) override {
+        TESSELLib::_DTessel* c = control_();
+        return c ? c->SelectTriangle(model, function, xy) : 0;
+    }
+
+private:
+    std::function<TESSELLib::_DTessel*()> control_;
+};
+
+} // namespace cad

@@ -1,0 +1,124 @@
+// The CAD control's overlays: the surface model drawn before the drawing on
+// every redraw, the construction display after it, the capture passes, and
+// Escape stopping a long draw.
+#include "CADctrlWidget.h"
+
+#include "Painter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace cad {
+
+namespace {
+
+// Notes an Escape key in the view without taking it from the view's own
+// handling. While a pass lets the window handle its input, a paint of the view
+// would start a second render into the picture being drawn: it is held back
+// and asked for again when the pass ends.
+class EscapeWatch final : public QObject {
+public:
+    EscapeWatch(QObject* parent, std::function<void()> onEscape, std::function<bool()> drawing)
+        : QObject(parent), onEscape_(std::move(onEscape)), drawing_(std::move(drawing)) {}
+    bool heldPaint = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            onEscape_();
+        if (event->type() == QEvent::Paint && drawing_()) return heldPaint = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEscape_;
+    std::function<bool()> drawing_;
+};
+
+} // namespace
+
+void CADctrlWidget::WireOverlays() {
+    escapeFilter_ = new EscapeWatch(
+        this, [this] { EscapeDrawing(); }, [this] { return overlayPassRunning_; });
+    view_->installEventFilter(escapeFilter_);
+    view_->hooks.beforeDraw = [this](cadengine::Painter& render) { DrawSurface(render); };
+    auto afterDraw = view_->hooks.afterDraw;
+    view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
+        if (render.renderState == 0 && construction_.ConstructionFlags > 0 && !overlayPassRunning_) {
+            overlayPassRunning_ = true;
+            construction_.DisplayConstructionInfo(render);
+            PassEnded();
+        }
+        if (afterDraw) afterDraw(render);
+    };
+    surface_.keepGoing = construction_.keepGoing = [this] { return KeepDrawing(); };
+    surface_.feedback = construction_.feedback = [this](const std::string& line) { Feedback(line); };
+    if (!eraseTriangleContours)
+        eraseTriangleContours = [this](const std::string& n) { surface_.EraseSingleTriangleContours(n); };
+    construction_.pointStyle = [this](int style) {
+        main_.document.settings.pointDisplayMode = style;
+        view_->Regen();
+    };
+}
+
+// A pass runs only in plan wire-frame and only when not already running (the
+// yield of a long pass may deliver a paint of its own).
+void CADctrlWidget::DrawSurface(cadengine::Painter& render) {
+    surface_.bSelTrisDrawn = false;
+    if (render.renderState != 0 || overlayPassRunning_) return;
+    if (main_.document.settings.renderMode != cadengine::kRenderWire2D) return;
+    overlayPassRunning_ = true;
+    escapePending_ = false;
+    try {
+        surface_.SurfacePass(render, !cadengine::NamesEqual(main_.document.ActiveLayout().name, "Model"));
+    } catch (const std::exception& e) {
+        Feedback(std::string("The surface could not be drawn: ") + e.what());
+    }
+    PassEnded();
+}
+
+void CADctrlWidget::PassEnded() {
+    overlayPassRunning_ = false;
+    auto* watch = static_cast<EscapeWatch*>(escapeFilter_);
+    if (watch->heldPaint) {
+        watch->heldPaint = false;
+        view_->update();
+    }
+}
+
+// Lets the window handle its input now and then during a long pass, so that
+// Escape reaches it; false once Escape was pressed.
+bool CADctrlWidget::KeepDrawing() {
+    if (escapePending_) return false;
+    // The view is not painted while its own paint is under way.
+    const bool updatesOff = view_->testAttribute(Qt::WA_UpdatesDisabled);
+    view_->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    view_->setAttribute(Qt::WA_UpdatesDisabled, updatesOff);
+    return !escapePending_;
+}
+
+void CADctrlWidget::EscapeDrawing() {
+    escapePending_ = true;
+    construction_.Escape();
+}
+
+void CADctrlWidget::Explode(std::int16_t what, const std::string& argument) {
+    cadengine::CountingPainter render(view_->Transform());
+    if (what == kCaptureSelection) view_->ZoomExtents();
+    overlayPassRunning_ = true;
+    escapePending_ = false;
+    try {
+        surface_.Explode(what, argument, render);
+        if (what == kCaptureEverything && construction_.ConstructionFlags > 0)
+            construction_.DisplayConstructionInfo(render, true);
+    } catch (...) {
+        overlayPassRunning_ = false;
+        throw;
+    }
+    overlayPassRunning_ = false;
+    Redraw();
+}
+
+} // namespace cad
