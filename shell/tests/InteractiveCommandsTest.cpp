@@ -1,0 +1,268 @@
+// The interactive survey commands end to end: a project of one set-up with two
+// kerb strings and four trees is saved, then scripts of testdata/survey run
+// headless over it with their picks and answers, and the saved result is read
+// back. Also the click modes' pick routing, the find logic and the check-list
+// logic on their own.
+#include "HeadlessRun.h"
+#include "ProjectArchive.h"
+#include "ShellFixture.h"
+#include "TempAppFolder.h"
+#include "frmFind.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "frmMultiSelect.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using vn::test::ProgramRun;
+using vn::test::StartedProgram;
+using vn::test::TempAppFolder;
+
+namespace {
+
+// The site: set-up S1 at 1000,2000,50 (instrument 1.5 m), every shot level
+// (zenith 90°) so that each z is 50 + 1.5 - the target height in force.
+struct ShotRow {
+    const char* id;
+    const char* code;
+    const char* ha;
+    const char* sd;
+    const char* height; // "" carries the height above down
+};
+constexpr ShotRow kShots[] = {
+    {"101", "KB", "90.0000", "10.000", "1.500"}, // raw row 3: 1010,2000
+    {"102", "KB", "90.0000", "20.000", ""},      // 1020,2000
+    {"103", "KB", "90.0000", "30.000", ""},      // 1030,2000, the end of the first kerb
+    {"104", "KB#2", "0.0000", "10.000", ""},     // 1000,2010, the start of the second kerb
+    {"105", "KB#2", "0.0000", "20.000", ""},     // 1000,2020
+    {"106", "KB#2", "0.0000", "30.000", ""},     // 1000,2030
+    {"107", "TR", "45.0000", "14.142", ""},      // raw row 9
+    {"108", "TR", "45.0000", "28.284", ""},      // raw row 10
+    {"109", "TR", "135.0000", "14.142", ""},     // raw row 11
+    {"110", "TR", "135.0000", "28.284", "2.000"}, // raw row 12
+};
+
+class Site {
+public:
+    explicit Site(StartedProgram& p) : grids_(p.program->Grids()) {}
+    void Build() {
+        frmLib& lib = grids_.Library();
+        Feature(lib, "KERB", "1", "KB");
+        Feature(lib, "TREE", "0", "TR");
+        OrlithGrid& raw = grids_.gridRAW;
+        Row(raw, "DATA", 1);
+        const int setup = Row(raw, "SETUP", 2);
+        Set(setup, "5", "S1");
+        Set(setup, "6", "1.500");
+        Set(setup, "373839", "1000.000,2000.000,50.000");
+        for (const ShotRow& s : kShots) {
+            const int r = Row(raw, "", 0);
+            Set(r, "5", s.id);
+            Set(r, "4", s.code);
+            Set(r, "7", s.ha);
+            Set(r, "8", "90.0000");
+            Set(r, "9", s.sd);
+            if (*s.height) Set(r, "6", s.height);
+        }
+        lib.SaveGridNow();
+    }
+
+private:
+    static void Feature(frmLib& lib, const std::string& name, const std::string& type, const std::string& code) {
+        lib.gridLib.SetTextMatrix(lib.FindSection(name).Row(), 2, type);
+        lib.AddToSection(lib.FindSection(name), code);
+    }
+    static int Row(OrlithGrid& raw, const std::string& kind, int level) {
+        const int r = raw.Rows();
+        raw.AddItem("");
+        raw.SetTextMatrix(r, 0, kind);
+        raw.SetRowOutlineLevel(r, std::int16_t(level));
+        raw.SetIsSubTotal(r, level > 0);
+        return r;
+    }
+    void Set(int r, const char* key, const std::string& value) {
+        grids_.gridRAW.SetTextMatrix(r, grids_.rcol(key, true), value);
+    }
+    frmGrids& grids_;
+};
+
+class InteractiveScripts : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        StartedProgram p;
+        Site(p).Build();
+        p.run("reprocess");
+        p.run("saveas " + folder.root() + "/Site.VN5");
+        ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    }
+    ProgramRun Run(const std::string& scenario) {
+        ProgramRun run = vn::test::RunScenario(folder, "survey/" + scenario, "Site.VN5");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        return run;
+    }
+    // The grids of the project a script saved as Out.VN5.
+    void LoadOut() { Load("Out"); }
+    void LoadUndone() { Load("Undone"); }
+    void Load(const std::string& name) {
+        const std::string unpacked = folder.root() + "/" + name;
+        VN5::RestoreFolder(folder.root() + "/" + name + ".VN5", unpacked);
+        raw.LoadGrid(unpacked + "/RAW.GRD");
+        feat.LoadGrid(unpacked + "/FEAT.GRD");
+    }
+    std::string RawCell(int row, const char* key) const { return raw.TextMatrix(row, raw.ColIndex(key)); }
+    // The point ids of each string of the feature tree: "101,102,|104,|".
+    std::string Strings() const {
+        std::string out;
+        for (int r = 1; r < feat.Rows(); ++r) {
+            if (feat.RowOutlineLevel(r) != 2) continue;
+            for (int p = r + 1; p < feat.Rows() && feat.RowOutlineLevel(p) == 3; ++p)
+                out += feat.TextMatrix(p, 0) + ",";
+            out += "|";
+        }
+        return out;
+    }
+    std::string CommandLog() {
+        const std::string unpacked = folder.root() + "/Out";
+        return TempAppFolder::read(unpacked + "/QivWSPH.BIN");
+    }
+    TempAppFolder folder;
+    vn::grid::Grid raw, feat;
+};
+
+// (A join moves rows of the feature tree, which the grids' undo cannot replay:
+// it drops the undo history, as every string edit does.)
+TEST_F(InteractiveScripts, JoinWithTwoPicksJoinsTheStrings) {
+    Run("join");
+    LoadOut();
+    EXPECT_EQ(Strings(), "S1,|101,102,103,104,105,106,|107,108,109,110,|");
+}
+
+TEST_F(InteractiveScripts, SurveyPointFromAPickAddsARawRowAndLogsIt) {
+    const ProgramRun run = Run("surveypt1");
+    LoadOut();
+    const int added = raw.Rows() - 1;
+    EXPECT_EQ(RawCell(added, "373839"), "1050.000,2050.000,51.000");
+    EXPECT_EQ(RawCell(added, "4"), "TR");
+    EXPECT_NE(CommandLog().find("SURVEY PT Added (TR,1050.000,2050.000,51.000)"), std::string::npos)
+        << CommandLog();
+    EXPECT_NE(Strings().find(RawCell(added, "5") + ","), std::string::npos) << Strings();
+    EXPECT_NE(run.output.find("SURVEY PT Added (TR,"), std::string::npos) << run.output;
+}
+
+// Row 10's target height changed alone: row 11 keeps the old height written
+// into it; with "Change all subsequent records" row 11 stays blank and
+// follows the new height down to row 12, which has its own.
+TEST_F(InteractiveScripts, TargetHeightOfRowTenAloneOrWithTheRowsAfterIt) {
+    struct Case {
+        const char* scenario;
+        const char* row11Height;
+        const char* row11Z;
+    };
+    for (const Case& c : {Case{"target-height", "1.500", "50.000"}, Case{"target-height-all", "", "49.700"}}) {
+        Run(c.scenario);
+        LoadOut();
+        EXPECT_EQ(RawCell(10, "6"), "1.800") << c.scenario;
+        EXPECT_EQ(RawCell(10, "373839"), "1020.000,2020.000,49.700") << c.scenario;
+        EXPECT_EQ(RawCell(11, "6"), c.row11Height) << c.scenario;
+        EXPECT_EQ(RawCell(11, "373839").substr(18), c.row11Z) << c.scenario;
+        EXPECT_EQ(RawCell(12, "373839").substr(18), "49.500") << c.scenario;
+    }
+}
+
+TEST_F(InteractiveScripts, LevelAdjustTimesTwoDoublesTheSelectedPointsAndUndoRestoresThem) {
+    Run("double-z");
+    LoadOut();
+    for (int row = 9; row <= 12; ++row)
+        EXPECT_EQ(RawCell(row, "373839").substr(RawCell(row, "373839").rfind(',') + 1),
+                  row == 12 ? "99.000" : "100.000")
+            << row;
+    EXPECT_EQ(RawCell(3, "373839"), "1010.000,2000.000,50.000"); // not selected
+    Run("double-z-undo");
+    LoadUndone();
+    EXPECT_EQ(RawCell(9, "373839"), "1010.000,2010.000,50.000");
+}
+
+TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
+    const ProgramRun run = Run("find");
+    EXPECT_NE(run.output.find("4 shots found for >25"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("zz9 not found"), std::string::npos) << run.output;
+    LoadOut();
+    std::string selected;
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (raw.IsSelected(row)) selected += std::to_string(row) + ",";
+    EXPECT_EQ(selected, "5,8,10,12,");
+}
+
+// A pick beside every entity, Esc between the two picks of a join, and a level
+// typed as text: each ends its command with one line and the project unchanged.
+TEST_F(InteractiveScripts, BadPicksAndBadNumbersChangeNothing) {
+    const ProgramRun run = Run("bad-input");
+    for (const char* line : {"Nothing to pick at 1500.000,2500.000,0.000; nothing changed",
+                             "Join cancelled after the first string; nothing changed",
+                             "The level adjustment is not a number: \"abc\"; nothing changed",
+                             "The target height is not a number: \"high\"; nothing changed"})
+        EXPECT_EQ(vn::test::Occurrences(run.output, line), 1) << line << "\n" << run.output;
+    LoadOut();
+    EXPECT_EQ(Strings(), "S1,|101,102,103,|104,105,106,|107,108,109,110,|");
+    for (int row = 3; row <= 11; ++row) EXPECT_EQ(RawCell(row, "373839").substr(18), "50.000") << row;
+}
+
+// ---- the logic on its own ----
+
+TEST(FindLogic, AutoKindsWholeCodesAndDirections) {
+    StartedProgram p;
+    frmGrids& grids = p.program->Grids();
+    Site(p).Build();
+    p.run("reprocess");
+    frmFind find(grids);
+    std::string said;
+    find.message = [&](const std::string& text) { said = text; };
+    struct Case {
+        const char* text;
+        const char* kind;
+        bool forward, fromCurrent;
+        int startRow, found;
+    };
+    const Case cases[] = {
+        {">25", "Auto", true, false, 0, 5},   {">25", "Auto", true, true, 5, 8},  {"<11", "Auto", true, false, 0, 3},
+        {"108", "Auto", true, false, 0, 10},  {"kb", "Auto", true, false, 0, 3},  {"\"KB\"", "Auto", false, false, 0, 5},
+        {"\"K\"", "Auto", true, false, 0, -1}, {"TR", "Feature", false, true, 10, 9}, {"1", "Handle", true, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        find.txtFind = c.text;
+        find.cboWhat = c.kind;
+        find.forward = c.forward;
+        find.fromCurrent = c.fromCurrent;
+        if (c.startRow) grids.gridRAW.SetRow(c.startRow);
+        EXPECT_EQ(find.btnGo_Click(), c.found) << c.text;
+        EXPECT_EQ(find.fromCurrent, c.found > 0) << c.text;
+    }
+    EXPECT_EQ(said, "1 not found");
+}
+
+TEST(MultiSelectLogic, ListsAnswersAndEmptyFields) {
+    frmMultiSelect form;
+    form.layerNames = [] { return std::vector<std::string>{"0", "KERB"}; };
+    form.LoadList("A,,B");
+    ASSERT_EQ(form.lst.size(), 2u);
+    EXPECT_EQ(form.lst[1].text, "B");
+    form.lst[0].checked = form.lst[1].checked = true;
+    form.btnOK_Click();
+    EXPECT_EQ(form.strListResults, "A,B");
+    form.LoadList("ENTTYPES");
+    EXPECT_EQ(form.lst.size(), 7u);
+    form.LoadList("LAYERS");
+    form.CheckNamed("KERB");
+    form.btnOK_Click();
+    EXPECT_EQ(form.strListResults, "KERB");
+    form.btnAdd_Click();
+    EXPECT_EQ(form.strListResults, "+");
+    form.btnCancel_Click();
+    EXPECT_EQ(form.strListResults, "");
+}
+
+} // namespace
