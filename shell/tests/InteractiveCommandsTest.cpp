@@ -3,7 +3,10 @@
 // headless over it with their picks and answers, and the saved result is read
 // back. Also the click modes' pick routing, the find logic and the check-list
 // logic on their own.
+#include "AnswerQueue.h"
+#include "FieldOrder.h"
 #include "HeadlessRun.h"
+#include "SettingsStore.h"
 #include "ProjectArchive.h"
 #include "ShellFixture.h"
 #include "TempAppFolder.h"
@@ -11,6 +14,12 @@
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "frmMultiSelect.h"
+#include "frmFindView.h"
+#include "frmMultiSelectView.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -173,17 +182,29 @@ TEST_F(InteractiveScripts, TargetHeightOfRowTenAloneOrWithTheRowsAfterIt) {
     }
 }
 
-TEST_F(InteractiveScripts, LevelAdjustTimesTwoDoublesTheSelectedPointsAndUndoRestoresThem) {
+TEST_F(InteractiveScripts, LevelAdjustTimesTwoDoublesTheSelectedPoints) {
     Run("double-z");
     LoadOut();
     for (int row = 9; row <= 12; ++row)
-        EXPECT_EQ(RawCell(row, "373839").substr(RawCell(row, "373839").rfind(',') + 1),
-                  row == 12 ? "99.000" : "100.000")
-            << row;
+        EXPECT_EQ(RawCell(row, "373839").substr(18), row == 12 ? "99.000" : "100.000") << row;
     EXPECT_EQ(RawCell(3, "373839"), "1010.000,2000.000,50.000"); // not selected
-    Run("double-z-undo");
-    LoadUndone();
-    EXPECT_EQ(RawCell(9, "373839"), "1010.000,2010.000,50.000");
+}
+
+// One "undo" after each edit gives back the raw and feature grids as saved.
+TEST_F(InteractiveScripts, OneUndoTakesBackEachEdit) {
+    Load("Site");
+    const vn::grid::Grid siteRaw = raw;
+    const std::string siteStrings = Strings();
+    for (const char* scenario : {"surveypt1-undo", "target-height-undo", "double-z-undo"}) {
+        Run(scenario);
+        LoadUndone();
+        ASSERT_EQ(raw.Rows(), siteRaw.Rows()) << scenario;
+        for (int row = 1; row < raw.Rows(); ++row)
+            for (const char* key : {"4", "5", "6", "373839"})
+                EXPECT_EQ(RawCell(row, key), siteRaw.TextMatrix(row, siteRaw.ColIndex(key)))
+                    << scenario << " row " << row << " column " << key;
+        EXPECT_EQ(Strings(), siteStrings) << scenario;
+    }
 }
 
 TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
@@ -263,6 +284,72 @@ TEST(MultiSelectLogic, ListsAnswersAndEmptyFields) {
     EXPECT_EQ(form.strListResults, "+");
     form.btnCancel_Click();
     EXPECT_EQ(form.strListResults, "");
+}
+
+// The station list, and a schedule of the selected trees whose definition has a
+// header, fields with widths and decimals, and "P4", which is an attribute name
+// (absent, as SPR is on most trees: blanks in its width).
+TEST(Listings, StationListAndScheduleOfTheSelectedTrees) {
+    struct Headless {
+        Headless() { vn::ui::SetHeadless(true); }
+        ~Headless() { vn::ui::SetHeadless(false); }
+    } headless;
+    StartedProgram p;
+    frmGrids& grids = p.program->Grids();
+    Site(p).Build();
+    p.run("reprocess");
+    for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+        if (grids.gridFeat.TextMatrix(row, 0) == "107")
+            grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, "GIR:1.25 SPR:4");
+    p.run("textfile 1");
+    const std::string folder = vn::App().strWorkFolder + "/";
+    EXPECT_EQ(TempAppFolder::read(folder + "StationList.TXT"), "S1       1000.000   2000.000   50.000  \r\n");
+    p.run("select FEAT TREE");
+    vn::ui::AnswerQueue::Instance().Set({"Trees\\n$P$ $E(10.2)$ $N$ $GIR(5.2)$ $SPR$ $P4$|$C(6)$|"});
+    p.run("addsched");
+    EXPECT_EQ(TempAppFolder::read(folder + "SchedList.TXT"),
+              "Trees\r\n"
+              "107    1010.00 2010.000  1.25 4 |TREE  |\r\n"
+              "108    1020.00 2020.000        |TREE  |\r\n"
+              "109    1010.00 1990.000        |TREE  |\r\n"
+              "110    1020.00 1980.000        |TREE  |\r\n");
+    EXPECT_EQ(VN5::VN5GetINI("TEXT", "SCHED"), "Trees\\n$P$ $E(10.2)$ $N$ $GIR(5.2)$ $SPR$ $P4$|$C(6)$|");
+}
+
+// ---- the windows, offscreen ----
+
+void Screenshot(QWidget& w, const char* name) {
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
+}
+
+TEST(FindWindow, GoFindsTheNextLongShotAndGoesOnFromThere) {
+    StartedProgram p;
+    frmGrids& grids = p.program->Grids();
+    Site(p).Build();
+    p.run("reprocess");
+    frmFindView window(grids);
+    window.SetText(">25");
+    window.Go();
+    EXPECT_EQ(grids.gridRAW.Row(), 5);
+    EXPECT_TRUE(window.findChildren<QRadioButton*>()[3]->isChecked()); // "&Current Record"
+    window.Go();
+    EXPECT_EQ(grids.gridRAW.Row(), 8);
+    Screenshot(window, "frmFind.png");
+    window.SetText("zz9"); // a new text starts from the first record again
+    EXPECT_TRUE(window.findChildren<QRadioButton*>()[2]->isChecked());
+}
+
+TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
+    frmMultiSelect logic;
+    logic.LoadList("KERB,,TREE,WALL,0");
+    frmMultiSelectView window(logic);
+    window.List()->item(3)->setCheckState(Qt::Checked);
+    window.List()->item(1)->setCheckState(Qt::Checked);
+    Screenshot(window, "frmMultiSelect.png");
+    window.Accept();
+    EXPECT_EQ(logic.strListResults, "TREE,0");
 }
 
 } // namespace

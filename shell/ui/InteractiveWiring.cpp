@@ -12,7 +12,10 @@
 #include "QivFormat.h"
 #include "ReservedCommands.h"
 #include "RightClickMenu.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
 #include "SurveyEdits.h"
+#include "SurveyListings.h"
 #include "VbNumber.h"
 #include "drawing/DrawingGeneration.h"
 #include "frmAlpha.h"
@@ -285,7 +288,8 @@ public:
             form.message = [this](const std::string& line) { Tell(line); };
             form.txtFind = text;
             const std::vector<int> rows = form.SelectAll();
-            if (!rows.empty()) Tell(std::to_string(rows.size()) + " shots found for " + text);
+            if (!rows.empty())
+                Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " + text);
             return;
         }
         if (!findWindow_) {
@@ -295,6 +299,37 @@ public:
         findWindow_->SetText(text);
         findWindow_->show();
         findWindow_->raise();
+    }
+
+    // ---- listings ----
+    void ShowTextFile(const std::string& path) {
+        Tell("Written: " + path);
+        if (window_ && !vn::ui::IsHeadless()) Qivutils::ShellOpen(path);
+    }
+    void AddTextFile(const std::string& argument) {
+        survey::SurveyListings listings(grids_);
+        const std::string folder = vn::App().strWorkFolder + "/";
+        if (argument.empty() || argument == "0") {
+            const std::string file =
+                alpha_.SelectFile("Text File(*.txt)|*.txt|All Files (*.*)|*.*", true, vn::App().strWorkFolder);
+            if (!file.empty()) ShowTextFile(file);
+        } else if (argument == "1") {
+            if (listings.CreateStnList(folder + survey::SurveyListings::kStationList))
+                ShowTextFile(folder + survey::SurveyListings::kStationList);
+        } else if (argument == "2") {
+            if (listings.CreatePointList(folder + survey::SurveyListings::kPointList, ""))
+                ShowTextFile(folder + survey::SurveyListings::kPointList);
+        } else if (argument == "3") {
+            std::string definition = VN5::VN5GetINI("TEXT", "SCHED");
+            definition = VN5::myInputBox(
+                "Enter Schedule Defintion eg 'Tree $P4$ $E10$ $N10$ Girth $GIR$ Spread $SPR$'", definition, true);
+            if (definition.empty()) return;
+            VN5::VN5SetINI("TEXT", "SCHED", definition, VN5::ProjectLevel);
+            if (listings.CreatePointList(folder + survey::SurveyListings::kScheduleList, definition))
+                ShowTextFile(folder + survey::SurveyListings::kScheduleList);
+        } else {
+            Tell("The report text window is not available yet");
+        }
     }
 
     // ---- the survey edits of the menus and the grid ----
@@ -473,6 +508,8 @@ void RegisterSurveyEditCommands(CommandKeywordTable& table, const Context& c) {
     for (const auto& [keyword, kind] : kinds)
         Register(table, keyword, [c, kind = kind](const std::string&) { c->AppendNewSurveyPoint(kind); });
     Register(table, "surveystr", [c](const std::string&) { c->AppendNewSurveyString(); });
+    Register(table, "textfile", [c](const std::string& argument) { c->AddTextFile(argument); });
+    Register(table, "addsched", [c](const std::string&) { c->AddTextFile("3"); });
     Register(table, "polytostring", [c](const std::string&) { c->PolyToString(); });
     table.Register("rclick", UndoClass::Undoable, [c](const std::string& caption) { c->RunMenuEntry(caption); });
     table.Register("gridedit", UndoClass::Undoable, [c](const std::string& key) { c->GridEdit(key); });
