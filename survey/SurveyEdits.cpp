@@ -96,7 +96,9 @@ std::string SurveyEdits::ConvertPolyToSurvey(const std::string& handle, const st
         if (!cad) return std::string();
         const std::string code = isFieldCode ? featureOrCode : grids_.Library().FeatureBACKTOfield(featureOrCode);
         std::vector<std::vector<double>> nodes;
-        if (cad->GetPolyListByHandle(handle, nodes) <= 0 || nodes.empty()) return std::string();
+        const int count = cad->GetPolyListByHandle(handle, nodes);
+        if (count <= 0 || nodes.size() < std::size_t(count)) return std::string();
+        nodes.resize(std::size_t(count)); // the list may hold a spare entry after the last vertex
         cad->DeletebyHandle(handle);
         const std::string stringCode = code + "#" + std::to_string(grids_.gridRAW.Rows());
         std::vector<int> rows;

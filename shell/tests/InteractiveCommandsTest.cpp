@@ -5,11 +5,17 @@
 // logic on their own.
 #include "AnswerQueue.h"
 #include "FieldOrder.h"
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "DrawingFiles.h"
 #include "HeadlessRun.h"
+#include "PickQueue.h"
+#include "SymbolColours.h"
 #include "SettingsStore.h"
 #include "ProjectArchive.h"
 #include "ShellFixture.h"
 #include "TempAppFolder.h"
+#include "VbNumber.h"
 #include "frmFind.h"
 #include "frmGrids.h"
 #include "frmLib.h"
@@ -23,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using vn::test::ProgramRun;
@@ -284,6 +291,140 @@ TEST(MultiSelectLogic, ListsAnswersAndEmptyFields) {
     EXPECT_EQ(form.strListResults, "+");
     form.btnCancel_Click();
     EXPECT_EQ(form.strListResults, "");
+}
+
+// The site in the program itself, headless, with its picks and answers set.
+class InteractiveInProcess : public testing::Test {
+protected:
+    InteractiveInProcess() : grids(p.program->Grids()) {
+        Site(p).Build();
+        p.run("reprocess");
+    }
+    ~InteractiveInProcess() override {
+        vn::ui::PickQueue::Instance().Clear();
+        vn::ui::AnswerQueue::Instance().Clear();
+    }
+    void Picks(std::vector<vn::ui::Pick> picks) { vn::ui::PickQueue::Instance().Set(std::move(picks)); }
+    void Answers(std::vector<std::string> answers) { vn::ui::AnswerQueue::Instance().Set(std::move(answers)); }
+    std::string Feedback() { return p.alpha().Status().FeedBack(); }
+    int SelectedPoints() {
+        int n = 0;
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+            n += grids.gridFeat.IsSelected(row) && grids.gridFeat.RowOutlineLevel(row) == 3;
+        return n;
+    }
+    struct Headless {
+        Headless() { vn::ui::SetHeadless(true); }
+        ~Headless() { vn::ui::SetHeadless(false); }
+    } headless;
+    StartedProgram p;
+    frmGrids& grids;
+};
+
+// A selected polyline becomes a string of its own: its rows carry the code and
+// "#" with the raw row count before them, and the polyline is gone.
+TEST_F(InteractiveInProcess, PolylineBecomesASurveyString) {
+    cad::CADctrlWidget& cad = p.program->CAD();
+    bool closed = false;
+    const std::string handle = cad.CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
+    cad.doSelect("CLR", "");
+    cad.Click().Add(cad.Drawing().FindByHandle(handle));
+    const int rowsBefore = grids.gridRAW.Rows();
+    Answers({"KERB"});
+    p.run("polytostring");
+    ASSERT_EQ(grids.gridRAW.Rows(), rowsBefore + 3);
+    for (int row = rowsBefore; row < rowsBefore + 3; ++row)
+        EXPECT_EQ(grids.gridRAW.TextMatrix(row, FieldOrder.RawCode), "KB#" + std::to_string(rowsBefore));
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rowsBefore + 2, FieldOrder.RawXYZ), "1110.000,2110.000,7.000");
+    EXPECT_EQ(cad.Drawing().FindByHandle(handle), nullptr);
+}
+
+TEST_F(InteractiveInProcess, CloseOptionsMarkTheCurrentString) {
+    OrlithGrid& feat = grids.gridFeat;
+    int point = 1;
+    while (feat.TextMatrix(point, 0) != "101") ++point;
+    const int string = feat.GetNodeRow(point, vn::grid::NodeParent);
+    for (const auto& [entry, mark] : {std::pair{"Close", "}"}, {"Square Close", "]"}, {"Open", "!"}}) {
+        feat.SetRow(point);
+        p.run(std::string("rclick ") + entry);
+        const std::string model = feat.TextMatrix(string, FieldOrder.FeatModel);
+        EXPECT_EQ(model.substr(model.size() - 1), mark) << entry << " " << model;
+    }
+    feat.SetRow(0); // no current string: the entries are not offered
+    p.run("rclick Close");
+    EXPECT_NE(Feedback().find("\"Close\" is not in the right-click menu now"), std::string::npos);
+}
+
+// A fence round the first kerb's three points adds them to what was selected.
+TEST_F(InteractiveInProcess, FenceAddsThePointsInsideIt) {
+    p.run("select FEAT TREE");
+    Picks({{1005, 1995, 0}, {1035, 1995, 0}, {1035, 2005, 0}, {1005, 2005, 0}});
+    p.run("rclick Fence");
+    EXPECT_NE(Feedback().find("3 points added to the selection"), std::string::npos) << Feedback();
+    EXPECT_EQ(SelectedPoints(), 7);
+}
+
+TEST_F(InteractiveInProcess, RightClickEntriesFollowTheModeAndTheSelection) {
+    p.run("rclick Adjust Level"); // nothing selected: not offered
+    EXPECT_NE(Feedback().find("\"Adjust Level\" is not in the right-click menu now; nothing changed"),
+              std::string::npos);
+    p.run("cadselect");
+    p.run("rclick All CAD");
+    EXPECT_NE(Feedback().find(" entities selected"), std::string::npos);
+    p.run("rclick Fence"); // survey selection only
+    EXPECT_NE(Feedback().find("\"Fence\" is not in the right-click menu now"), std::string::npos);
+}
+
+// A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point
+// rectangle stands off its base line by the third pick's offset.
+TEST_F(InteractiveInProcess, RectanglesFromPicks) {
+    cad::CADctrlWidget& cad = p.program->CAD();
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        const char* corners;
+    };
+    const Case cases[] = {
+        {"rect", {{0, 0, 10}, {10, 5, 12}}, "0,0,11 0,5,11 10,5,11 10,0,11 0,0,11 "},
+        {"3rect", {{0, 0, 0}, {10, 0, 0}, {4, -3, 3}}, "0,0,1 10,0,1 10,-3,1 0,-3,1 0,0,1 "},
+    };
+    for (const Case& c : cases) {
+        Picks(c.picks);
+        p.run(c.command);
+        std::vector<std::vector<double>> nodes;
+        const cadengine::EntityList& entities = cad.Drawing().Model().entities;
+        const int count = cad.GetPolyListByHandle(entities.Item(entities.Count() - 1)->HandleString(), nodes);
+        std::string corners;
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k)
+                corners += vb::NumberText(std::round(nodes[size_t(i)][size_t(k)] * 1000) / 1000) + (k < 2 ? "," : " ");
+        EXPECT_EQ(corners, c.corners) << c.command;
+    }
+}
+
+TEST(SymbolColours, EveryDrawingOfTheFolderTreeIsRecoloured) {
+    TempAppFolder folder;
+    for (const char* name : {"sym/A.VDF", "sym/sub/B.vdf"}) {
+        cadengine::Document symbol;
+        for (int colour : {1, 2, 1}) {
+            auto ring = symbol.NewEntity<cadengine::CircleEntity>();
+            ring->colour = colour;
+            symbol.Add(std::move(ring));
+        }
+        std::filesystem::create_directories(std::filesystem::path(folder.root() + "/" + name).parent_path());
+        cadengine::SaveDrawing(symbol, folder.root() + "/" + name);
+    }
+    std::vector<std::string> said;
+    auto feedback = [&](const std::string& line) { said.push_back(line); };
+    vn::shell::ChangeSymbolColours(folder.root() + "/sym,1,5", feedback);
+    EXPECT_EQ(said.back(), "4 entities recoloured in 2 symbol drawings");
+    cadengine::Document b;
+    cadengine::OpenDrawing(b, folder.root() + "/sym/sub/B.vdf");
+    std::string colours;
+    for (const auto& e : b.Model().entities) colours += std::to_string(e->colour) + ",";
+    EXPECT_EQ(colours, "5,2,5,");
+    vn::shell::ChangeSymbolColours(folder.root() + "/sym,red,5", feedback);
+    EXPECT_NE(said.back().find("nothing changed"), std::string::npos);
 }
 
 // The station list, and a schedule of the selected trees whose definition has a

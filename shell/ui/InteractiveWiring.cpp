@@ -15,6 +15,8 @@
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "SurveyEdits.h"
+#include "SymbolColours.h"
+#include "QivChainage.h"
 #include "SurveyListings.h"
 #include "VbNumber.h"
 #include "drawing/DrawingGeneration.h"
@@ -223,8 +225,7 @@ public:
                        {p[1].x + d * ox, p[1].y + d * oy, z},
                        {p[0].x + d * ox, p[0].y + d * oy, z}};
         }
-        corners.push_back(corners.front());
-        bool closed = false;
+        bool closed = true;
         const EditState& s = clicks.State;
         cad_.CREATEpoly(corners, s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, closed, "");
         cad_.Redraw();
@@ -267,6 +268,36 @@ public:
         }
         if (form.strListResults.empty()) return;
         Tell(std::to_string(cad_.doSelect(keyword, "," + form.strListResults + ",")) + " entities selected");
+    }
+    // A fence of picked corners (until the user ends the picking): the survey
+    // points inside it are added to the selection, in either selection mode.
+    void SelectFence() {
+        std::vector<Qivutils::pt3d> fence;
+        std::vector<double> p;
+        CADUtility* input = cad_.GetVDUtility();
+        while (fence.empty() ? input->GetPoint("Select Fence", p)
+                             : input->GetPointFrom({fence.back().x, fence.back().y, 0}, "Next Fence Point", p))
+            fence.push_back(Pt(p));
+        if (fence.size() < 3) {
+            if (!fence.empty()) Tell("A fence needs three corners; nothing selected");
+            return;
+        }
+        fence.push_back(fence.front());
+        OrlithGrid& feat = grids_.gridFeat;
+        int added = 0;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.RowOutlineLevel(row) != 3 || feat.IsSelected(row)) continue;
+            const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+            if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;
+            const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
+            if (xyz.empty() || !CurveFitting::isPtInArea(Qivutils::CSVToPt3D(xyz), fence, int32_t(fence.size())))
+                continue;
+            feat.SetIsSelected(row, true);
+            ++added;
+        }
+        grids_.MatchFeatGridSelectionInRawGrid();
+        cad_.MatchFeatGridSelection();
+        Tell(std::to_string(added) + " points added to the selection");
     }
     void SelectSurvey(const std::string& function, const std::string& value) {
         Tell(std::to_string(grids_.doSelect(function, value, true)) + " points selected");
@@ -392,6 +423,7 @@ public:
             {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
             {"&All CAD", cadMode, [this] { Tell(std::to_string(cad_.doSelect("ALL", "")) + " entities selected"); }, {}},
             {"&Window", true, [this] { ScreenWindow(1); }, {}},
+            {"&Fence", !cadMode, [this] { SelectFence(); }, {}},
             {"&Screen", true, [this] { ScreenWindow(2); }, {}},
             {"&Layer", cadMode, [this] { SelectFromCheckList("LAYERS", "LAYER"); }, {}},
             {"&Entity Type", cadMode, [this] { SelectFromCheckList("ENTTYPES", "ENTTYPES"); }, {}},
@@ -500,6 +532,9 @@ void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) 
     Register(table, "sels", [c](const std::string&) { c->ScreenWindow(2); });
     Register(table, "selx", [c](const std::string&) { c->ScreenWindow(4); });
     Register(table, "xsel", [c](const std::string&) { c->ScreenWindow(4); });
+    Register(table, "updatesymcolours", [c](const std::string& argument) {
+        ChangeSymbolColours(argument, [c](const std::string& line) { c->Tell(line); });
+    });
     Register(table, "find", [c](const std::string& argument) { c->Find(argument); });
 }
 
