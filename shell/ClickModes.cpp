@@ -50,9 +50,6 @@ const std::map<int, const char*>& Prompts() {
     return prompts;
 }
 
-const char* const kDiamondPrompts[] = {"Select 2nd Diamond Survey Line", "Select 1st Traditional Survey Line",
-                                       "Select 2nd Traditional Survey Line"};
-
 std::string PointText(const std::vector<double>& p) {
     return vb::FormatFixed(p[0], 3) + "," + vb::FormatFixed(p[1], 3) + "," +
            vb::FormatFixed(p.size() > 2 ? p[2] : 0.0, 3);
@@ -164,7 +161,6 @@ bool ClickModes::PickOnce(std::string& handle) {
 
 void ClickModes::RunPickCommand(int mode) {
     SetClickMode(mode);
-    State.DiamondCount = 0;
     for (;;) {
         std::string handle;
         if (!PickOnce(handle)) {
@@ -207,7 +203,6 @@ void ClickModes::Route(int row, const std::string& handle) {
     case kStraighten: return grids_.SetCurveflag(row, 0);
     case kToggleCurve: return grids_.SetCurveflag(row, -1);
     case kBreak: return grids_.BreakString(row);
-    case kDiamond: return DiamondPick(row);
     case kToggleText:
     case kToggleOneText: return cad_.visibleLayerToggle(handle, "VDTEXT");
     case kToggleSymbol: return cad_.visibleLayerToggle(handle, "VDINSERT");
@@ -245,16 +240,6 @@ bool ClickModes::InsertNode(int row, const std::string& handle) {
     int at = State.FirstRow;
     grids_.insertSurveyStringNode(at, {p[0], p[1], p.size() > 2 ? p[2] : 0.0});
     return true;
-}
-
-void ClickModes::DiamondPick(int row) {
-    State.DiamondLines[State.DiamondCount++] = row;
-    if (State.DiamondCount < 4) return Tell(kDiamondPrompts[State.DiamondCount - 1]);
-    std::string rows;
-    for (int line : State.DiamondLines) rows += std::to_string(line) + " ";
-    if (message) message(rows);
-    State.DiamondCount = 0;
-    for (int& line : State.DiamondLines) line = 0;
 }
 
 } // namespace vn::shell

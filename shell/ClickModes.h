@@ -2,7 +2,7 @@
 // What a click in the drawing means: the main window's click mode, its prompts,
 // and the routing of a picked survey point to the edit the mode names (join,
 // reverse, DTM and break-line flags, curves, breaks, node insertion, label
-// toggles, the rail calibration picks). A command that sets a pick mode runs
+// toggles). A command that sets a pick mode runs
 // its picks here until the user ends them (Esc on screen; headless, the picks
 // of --picks run out), so the whole command is one undo step.
 //
@@ -30,8 +30,6 @@ struct EditState {
     std::string CurrentTextStyle;
     std::int32_t FirstRow = 0;  // the first click of a join or node insertion
     std::string LastPickXYZ;    // "x,y,z" of the last routed click that used a point
-    int DiamondLines[4] = {0, 0, 0, 0};
-    int DiamondCount = 0;
 };
 
 // The click modes that have a prompt and a route.
@@ -78,8 +76,6 @@ public:
     std::function<double()> pickTolerance;
     // The survey-properties pane: refreshed after a routed click when shown.
     std::function<void()> refreshSurveyProperties;
-    // A message box (the fourth calibration pick shows the rows).
-    std::function<void(const std::string&)> message;
 
     void SetClickMode(int mode);
     // The handler of the drawing's selection event: the handle of the first
@@ -96,7 +92,6 @@ private:
     void Route(int row, const std::string& handle);
     void RouteJoin(int row, const std::string& handle);
     bool InsertNode(int row, const std::string& handle);
-    void DiamondPick(int row);
     bool PickOnce(std::string& handle);
     void Tell(const std::string& text) const;
     Qivutils::pt3d PointOfRow(int row) const;

@@ -72,7 +72,6 @@ public:
         auto tell = [this](const std::string& line) { Tell(line); };
         clicks.feedback = tell;
         clicks.pickTolerance = [this] { return 5.0 * cad_.View().PixelSize(); };
-        clicks.message = [](const std::string& text) { VN5::ShowMessage(text); };
         edits.feedback = tell;
         edits.commandLog = [](const std::string& line) { VN5::QA(line); };
     }
@@ -513,10 +512,6 @@ void RegisterClickModeCommands(CommandKeywordTable& table, const Context& c) {
     Register(table, "togtext", [c](const std::string& argument) {
         const bool oneText = argument == "1" || (argument.empty() && c->clicks.ClickMode == kCadSelect);
         c->clicks.RunPickCommand(oneText ? kToggleOneText : kToggleText);
-    });
-    Register(table, "diamondcalibration", [c](const std::string&) {
-        c->cad_.doSelect("CLR", "");
-        c->clicks.RunPickCommand(kDiamond);
     });
     Register(table, "cadselect", [c](const std::string&) {
         c->clicks.SetClickMode(c->clicks.ClickMode == kCadSelect ? kSurveySelect : kCadSelect);
