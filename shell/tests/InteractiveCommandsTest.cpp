@@ -20,6 +20,7 @@
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "frmMultiSelect.h"
+#include "frmSelect.h"
 #include "frmFindView.h"
 #include "frmMultiSelectView.h"
 
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 using vn::test::ProgramRun;
 using vn::test::StartedProgram;
@@ -400,6 +402,45 @@ TEST_F(InteractiveInProcess, RectanglesFromPicks) {
                 corners += vb::NumberText(std::round(nodes[size_t(i)][size_t(k)] * 1000) / 1000) + (k < 2 ? "," : " ");
         EXPECT_EQ(corners, c.corners) << c.command;
     }
+}
+
+// The selection window's operations: "+" adds a crossing box, "-" takes a
+// layer off, "*" with a layer keeps only the main set's entities on it.
+TEST(SelectWindowLogic, AddRemoveAndIntersect) {
+    cadengine::Document drawing;
+    auto line = [&](double x, const char* layer) {
+        auto e = drawing.NewEntity<cadengine::LineEntity>();
+        e->start = {x, 0, 0};
+        e->end = {x, 10, 0};
+        e->layer = layer;
+        return drawing.Add(std::move(e))->HandleString();
+    };
+    const std::string a = line(0, "KERB"), b = line(5, "KERB"), c = line(20, "TREE"), d = line(30, "KERB");
+    frmSelect form(drawing);
+    std::vector<std::pair<cadengine::Point3, cadengine::Point3>> boxes = {{{-1, -1, 0}, {21, 5, 0}}};
+    std::vector<std::string> entities;
+    form.pickBox = [&](cadengine::Point3& p, cadengine::Point3& q) {
+        if (boxes.empty()) return false;
+        std::tie(p, q) = boxes.back();
+        boxes.pop_back();
+        return true;
+    };
+    form.pickEntity = [&](std::string& handle) {
+        if (entities.empty()) return false;
+        handle = entities.back();
+        entities.pop_back();
+        return true;
+    };
+    form.cmbMethod = "Crossing";
+    form.Operate('+');
+    EXPECT_EQ(form.txtResults, a + "," + b + "," + c);
+    form.cmbMethod = "Layer";
+    entities = {d};
+    form.Operate('*');
+    EXPECT_EQ(form.txtResults, a + "," + b);
+    entities = {a};
+    form.Operate('-');
+    EXPECT_EQ(form.txtResults, "");
 }
 
 TEST(SymbolColours, EveryDrawingOfTheFolderTreeIsRecoloured) {

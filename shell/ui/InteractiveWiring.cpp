@@ -1,5 +1,6 @@
 #include "InteractiveWiring.h"
 
+#include "AlphaShellServices.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
@@ -29,6 +30,7 @@
 #include "frmLib.h"
 #include "frmMultiSelect.h"
 #include "frmMultiSelectView.h"
+#include "frmSelectView.h"
 #include "frmStatus.h"
 
 #include <QCursor>
@@ -331,6 +333,37 @@ public:
         findWindow_->raise();
     }
 
+    // ---- the drawing selection window ----
+    bool OpenSelectWindow() {
+        if (vn::ui::IsHeadless() || !window_) return false;
+        if (!selectWindow_) {
+            selectWindow_ = new frmSelectView(cad_.Drawing(), window_);
+            selectWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            frmSelect& logic = selectWindow_->Logic();
+            logic.pickBox = [this](cadengine::Point3& a, cadengine::Point3& b) {
+                std::vector<double> p, q;
+                if (!cad_.getLine(p, q, "Select Window", 2, false)) return false;
+                a = {p[0], p[1], 0}, b = {q[0], q[1], 0};
+                return true;
+            };
+            logic.pickEntity = [this](std::string& handle) {
+                std::vector<double> p;
+                if (!cad_.GetVDUtility()->GetPoint("Select Window", p)) return false;
+                cadengine::SelectionSet& probe = cad_.Drawing().AddSelectionSet("SelectPick");
+                probe.Clear();
+                probe.SelectAt({p[0], p[1], 0}, 5.0 * cad_.View().PixelSize());
+                handle = probe.Count() && probe.Item(0) ? probe.Item(0)->HandleString() : std::string();
+                cad_.Drawing().RemoveSelectionSet("SelectPick");
+                return true;
+            };
+            logic.redraw = [this] { cad_.Redraw(); };
+            selectWindow_->escapeCommandLine = [this] { cad_.View().Input().EndInput(); };
+        }
+        selectWindow_->show();
+        selectWindow_->raise();
+        return true;
+    }
+
     // ---- listings ----
     void ShowTextFile(const std::string& path) {
         Tell("Written: " + path);
@@ -489,6 +522,7 @@ public:
     cad::CADctrlWidget& cad_;
     QWidget* window_;
     QPointer<frmFindView> findWindow_;
+    QPointer<frmSelectView> selectWindow_;
     ClickModes clicks;
     survey::SurveyEdits edits;
 };
@@ -553,6 +587,10 @@ void RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha, fr
     alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
     cad.Rclick = [c] { c->PopUpMenu(); };
+    if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
+        services->closeOption = [c](int option) { c->edits.setCloseoption(option); };
+        services->selectionWindow = [c] { return c->OpenSelectWindow(); };
+    }
     RegisterClickModeCommands(table, c);
     RegisterDrawingInputCommands(table, c);
     RegisterSurveyEditCommands(table, c);
