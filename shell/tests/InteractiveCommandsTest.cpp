@@ -23,6 +23,7 @@
 #include "frmSelect.h"
 #include "frmFindView.h"
 #include "frmMultiSelectView.h"
+#include "frmSelectView.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -521,6 +522,17 @@ TEST(FindWindow, GoFindsTheNextLongShotAndGoesOnFromThere) {
     Screenshot(window, "frmFind.png");
     window.SetText("zz9"); // a new text starts from the first record again
     EXPECT_TRUE(window.findChildren<QRadioButton*>()[2]->isChecked());
+}
+
+TEST(SelectWindow, ShowsTheMainSetsHandles) {
+    cadengine::Document drawing;
+    auto e = drawing.NewEntity<cadengine::LineEntity>();
+    e->end = {10, 10, 0};
+    const std::string handle = drawing.Add(std::move(e))->HandleString();
+    drawing.AddSelectionSet("Click").Add(drawing.FindByHandle(handle));
+    frmSelectView window(drawing);
+    EXPECT_EQ(window.Logic().txtResults, handle);
+    Screenshot(window, "frmSelect.png");
 }
 
 TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
