@@ -4,6 +4,8 @@
 // (feedback, prompts). The program installs one as vn::App().pShell.
 #include "ShellServices.h"
 
+#include <functional>
+
 class frmAlpha;
 class frmStatus;
 
@@ -17,6 +19,13 @@ public:
     void DisableAllUndo() override;
     void EnableAllUndo() override;
     void SetCommandLine(const std::string& text) override;
+    void setCloseoption(int option) override {
+        if (closeOption) closeOption(option);
+    }
+    bool OpenSelectionWindow() override { return selectionWindow && selectionWindow(); }
+    // Connected by the interactive commands (shell/ui/InteractiveWiring).
+    std::function<void(int option)> closeOption;
+    std::function<bool()> selectionWindow;
 
 private:
     frmAlpha& alpha_;

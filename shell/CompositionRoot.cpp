@@ -25,6 +25,7 @@
 #include "ImportSequence.h"
 #include "ImportWiring.h"
 #include "InputBox.h"
+#include "InteractiveWiring.h"
 #include "PickQueue.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
@@ -237,6 +238,7 @@ void CompositionRoot::RegisterCommands() {
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     RegisterGridsWindowCommands(table);
+    vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }

@@ -30,4 +30,6 @@ public:
     // Fills the survey-properties pane again from the feature grid's current row
     // when the pane is shown; nothing otherwise.
     virtual void RefreshSurveyProperties() {}
+    // Opens the drawing selection window; false when there is none (headless).
+    virtual bool OpenSelectionWindow() { return false; }
 };

@@ -41,6 +41,8 @@ bool IsSurveyFunction(const std::string& function) {
 }
 
 void Select(frmGrids& grids, const std::string& argument) {
+    ShellServices* shell = vn::App().pShell;
+    if (argument.empty() && shell && shell->OpenSelectionWindow()) return;
     if (argument.empty())
         return Feedback(
             "select needs a function: select FEAT|SINFEAT|FEATBYHANDLE|PNTBYHANDLE <value>, "

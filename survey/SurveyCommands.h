@@ -10,6 +10,7 @@ class frmGrids;
 
 namespace survey {
 
+// "select" alone opens the drawing selection window on screen.
 // "select <function> [argument]": the survey functions FEAT, SINFEAT,
 // FEATBYHANDLE and PNTBYHANDLE select points in the grids (and the drawing
 // follows); a number runs that selection function of the drawing on its

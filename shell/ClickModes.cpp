@@ -1,0 +1,245 @@
+#include "ClickModes.h"
+
+#include "FieldOrder.h"
+#include "QivFormat.h"
+#include "QivGeometry.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "frmGrids.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace vn::shell {
+
+namespace {
+
+constexpr int kStringLevel = 2;
+constexpr int kPointLevel = 3;
+
+const std::map<int, const char*>& Prompts() {
+    static const std::map<int, const char*> prompts = {
+        {kCadSelect, "Select CAD"},
+        {kJoinFirst, "Select End Of First String"},
+        {kJoinSecond, "Select Start Of Second String"},
+        {kReverse, "Select String To Reverse"},
+        {kDtmOn, "Select Point To Include in DTM"},
+        {kDtmOff, "Select Point To Exclude in DTM"},
+        {kBrkOn, "Select Segment to Set as BRK line"},
+        {kBrkOff, "Select Segment to Remove BRK line"},
+        {kCurve, "Select Segment to Curve"},
+        {kStraighten, "Select Segment to Straighten"},
+        {kBreak, "Select String Segment to Break"},
+        {12, "Select Batter String"},
+        {14, "Select Polygon"},
+        {15, "Select PolyLine"},
+        {kToggleCurve, "Select Segment to Toggle"},
+        {kDiamond, "Select 1st Diamond Line"},
+        {20, "Select Spoil Heap Boundary"},
+        {kToggleText, "Select Survey Pt to Toggle Text"},
+        {kToggleOneText, "Select Text to Toggle"},
+        {kToggleSymbol, "Select Symbol to Toggle"},
+        {kToggleTextSymbol, "Select Symbol to Toggle Text & Symbol"},
+        {kInsertNode, "Select String to Insert New node into"},
+        {26, "Select Next Text String"},
+        {kToggleVisibility, "Select Item to Toggle"},
+        {28, "Select Horizontal Centre Line"},
+    };
+    return prompts;
+}
+
+std::string PointText(const std::vector<double>& p) {
+    return vb::FormatFixed(p[0], 3) + "," + vb::FormatFixed(p[1], 3) + "," +
+           vb::FormatFixed(p.size() > 2 ? p[2] : 0.0, 3);
+}
+
+// The plan distance from p to the segment a-b.
+double SegmentDistance(const Qivutils::pt3d& p, const Qivutils::pt3d& a, const Qivutils::pt3d& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+} // namespace
+
+std::string ClickModePrompt(int mode) {
+    const auto it = Prompts().find(mode);
+    return it == Prompts().end() ? std::string() : it->second;
+}
+
+bool IsCadSelectionMode(int mode) {
+    return mode == 1 || mode == 12 || mode == 14 || mode == 20 || mode == 22 || mode == 26 || mode == 27 ||
+           mode == 28;
+}
+
+bool IsSegmentMode(int mode) {
+    return (mode >= kBrkOn && mode <= kBreak) || mode == kToggleCurve || mode == kInsertNode;
+}
+
+void ClickModes::Tell(const std::string& text) const {
+    if (feedback) feedback(text);
+}
+
+void ClickModes::SetClickMode(int mode) {
+    if (mode == kSurveySelect) {
+        if (ClickMode != kSurveySelect) cad_.AcadSelect(); // clears the selection and writes "Select"
+    } else if (const std::string prompt = ClickModePrompt(mode); !prompt.empty()) {
+        Tell(prompt);
+    }
+    ClickMode = static_cast<std::int16_t>(mode);
+    cad_.Refresh();
+}
+
+// ---- picks to survey points ----
+
+Qivutils::pt3d ClickModes::PointOfRow(int row) const {
+    const int raw = int(vb::Val(grids_.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
+    if (raw <= 0 || raw >= grids_.gridRAW.Rows() || FieldOrder.RawXYZ < 0) return {NAN, NAN, NAN};
+    const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
+    return xyz.empty() ? Qivutils::pt3d{NAN, NAN, NAN} : Qivutils::CSVToPt3D(xyz);
+}
+
+std::string ClickModes::HandleOfRow(int row) const {
+    return grids_.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
+}
+
+int ClickModes::SurveyPointAt(double x, double y, int mode) const {
+    const OrlithGrid& feat = grids_.gridFeat;
+    const double tolerance = pickTolerance ? pickTolerance() : 0.1;
+    const Qivutils::pt3d pick{x, y, 0};
+    int best = -1;
+    double bestDistance = tolerance;
+    for (int row = 1; row < feat.Rows(); ++row) {
+        if (feat.RowOutlineLevel(row) != kPointLevel) continue;
+        const Qivutils::pt3d p = PointOfRow(row);
+        if (const double d = std::hypot(p.x - x, p.y - y); d <= bestDistance) best = row, bestDistance = d;
+    }
+    if (best > 0) return best;
+    // No point: the string segment under the pick.
+    bestDistance = tolerance;
+    for (int row = 1; row + 1 < feat.Rows(); ++row) {
+        if (feat.RowOutlineLevel(row) != kPointLevel || feat.RowOutlineLevel(row + 1) != kPointLevel) continue;
+        const Qivutils::pt3d a = PointOfRow(row), b = PointOfRow(row + 1);
+        if (const double d = SegmentDistance(pick, a, b); d <= bestDistance) {
+            bestDistance = d;
+            const bool nearerB = std::hypot(b.x - x, b.y - y) < std::hypot(a.x - x, a.y - y);
+            best = IsSegmentMode(mode) || !nearerB ? row : row + 1;
+        }
+    }
+    return best;
+}
+
+// One click: the handle of what it picked ("" for nothing); false when the user
+// ended the picking.
+bool ClickModes::PickOnce(std::string& handle) {
+    CADUtility* input = cad_.GetVDUtility();
+    std::vector<double> p;
+    const std::string prompt = ClickModePrompt(ClickMode);
+    const bool fromFirst = ClickMode == kJoinSecond && !State.LastPickXYZ.empty();
+    const bool picked = fromFirst ? input->GetPointFrom(
+                                        [&] {
+                                            const auto q = Qivutils::CSVToPt3D(State.LastPickXYZ);
+                                            return std::vector<double>{q.x, q.y, q.z};
+                                        }(),
+                                        prompt, p)
+                                  : input->GetPoint(prompt, p);
+    if (!picked) return false;
+    handle.clear();
+    if (IsCadSelectionMode(ClickMode)) {
+        cad_.doSelect("CLR", "");
+        if (cad_.cadSelect(p, ClickMode == kToggleOneText ? "VDTEXT" : "") > 0)
+            handle = cad_.GetSelectionInfo("HANDLE");
+    } else if (const int row = SurveyPointAt(p[0], p[1], ClickMode); row > 0) {
+        handle = HandleOfRow(row);
+    }
+    if (handle.empty()) Tell("Nothing to pick at " + PointText(p) + "; nothing changed");
+    return true;
+}
+
+void ClickModes::RunPickCommand(int mode) {
+    SetClickMode(mode);
+    for (;;) {
+        std::string handle;
+        if (!PickOnce(handle)) {
+            if (ClickMode == kJoinSecond) Tell("Join cancelled after the first string; nothing changed");
+            break;
+        }
+        if (handle.empty()) break;
+        nodeCancelled_ = false;
+        CAD_selectionChnage(handle);
+        if (nodeCancelled_ || ClickMode == kSurveySelect) break;
+    }
+    SetClickMode(kSurveySelect);
+}
+
+// ---- routing ----
+
+void ClickModes::CAD_selectionChnage(const std::string& newAddition) {
+    vn::Guarded("CAD_selectionChnage", 851, [&] {
+        if (newAddition.empty()) return;
+        grids_.NewSelectionFromCAD(newAddition);
+        State.LastPickXYZ.clear();
+        Route(grids_.gridFeat.Row(), newAddition);
+        if (nodeCancelled_) return;
+        if (refreshSurveyProperties) refreshSurveyProperties();
+    });
+}
+
+void ClickModes::Route(int row, const std::string& handle) {
+    switch (ClickMode) {
+    case kJoinFirst:
+    case kJoinSecond: return RouteJoin(row, handle);
+    case kReverse:
+        grids_.ReverseString(row);
+        return SetClickMode(kSurveySelect);
+    case kDtmOn: return grids_.SetDTMflag(row, true);
+    case kDtmOff: return grids_.SetDTMflag(row, false);
+    case kBrkOn: return grids_.SetBRKflag(row, true);
+    case kBrkOff: return grids_.SetBRKflag(row, false);
+    case kCurve: return grids_.SetCurveflag(row, 1);
+    case kStraighten: return grids_.SetCurveflag(row, 0);
+    case kToggleCurve: return grids_.SetCurveflag(row, -1);
+    case kBreak: return grids_.BreakString(row);
+    case kToggleText:
+    case kToggleOneText: return cad_.visibleLayerToggle(handle, "VDTEXT");
+    case kToggleSymbol: return cad_.visibleLayerToggle(handle, "VDINSERT");
+    case kToggleTextSymbol:
+        cad_.visibleLayerToggle(handle, "VDTEXT");
+        return cad_.visibleLayerToggle(handle, "VDINSERT");
+    case kToggleVisibility: return cad_.visibleLayerToggle(handle, "ALL");
+    case kInsertNode:
+        if (!InsertNode(row, handle)) nodeCancelled_ = true;
+        return;
+    default: return cad_.MatchVDGridSelection();
+    }
+}
+
+void ClickModes::RouteJoin(int row, const std::string& handle) {
+    if (ClickMode == kJoinFirst) {
+        State.FirstRow = row;
+        State.LastPickXYZ = cad_.GetXYZbyhandle(handle);
+        return SetClickMode(kJoinSecond);
+    }
+    grids_.JoinStrings(State.FirstRow, row);
+    SetClickMode(kJoinFirst);
+}
+
+bool ClickModes::InsertNode(int row, const std::string& handle) {
+    State.FirstRow = row;
+    State.LastPickXYZ = cad_.GetXYZbyhandle(handle);
+    const Qivutils::pt3d base = Qivutils::CSVToPt3D(State.LastPickXYZ);
+    std::vector<double> p;
+    if (!cad_.GetVDUtility()->GetPointFrom({base.x, base.y, base.z}, "Select New Node", p)) {
+        Tell("Node insertion cancelled; nothing changed");
+        SetClickMode(kSurveySelect);
+        return false;
+    }
+    int at = State.FirstRow;
+    grids_.insertSurveyStringNode(at, {p[0], p[1], p.size() > 2 ? p[2] : 0.0});
+    return true;
+}
+
+} // namespace vn::shell

@@ -1,0 +1,36 @@
+#include "RightClickMenu.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vn::shell {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+std::string PlainCaption(const std::string& caption) {
+    std::string plain;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] == '&') plain += '&', ++i;
+        else if (caption[i] != '&') plain += caption[i];
+    }
+    return plain;
+}
+
+const MenuEntry* FindShownEntry(const std::vector<MenuEntry>& menu, const std::string& caption) {
+    const std::string wanted = Lower(caption);
+    for (const MenuEntry& entry : menu) {
+        if (!entry.shown) continue;
+        if (entry.children.empty() && Lower(PlainCaption(entry.caption)) == wanted) return &entry;
+        if (const MenuEntry* inner = FindShownEntry(entry.children, caption)) return inner;
+    }
+    return nullptr;
+}
+
+} // namespace vn::shell

@@ -1,0 +1,549 @@
+// The interactive survey commands end to end: a project of one set-up with two
+// kerb strings and four trees is saved, then scripts of testdata/survey run
+// headless over it with their picks and answers, and the saved result is read
+// back. Also the click modes' pick routing, the find logic and the check-list
+// logic on their own.
+#include "AnswerQueue.h"
+#include "FieldOrder.h"
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "HeadlessRun.h"
+#include "PickQueue.h"
+#include "SymbolColours.h"
+#include "SettingsStore.h"
+#include "ProjectArchive.h"
+#include "ShellFixture.h"
+#include "TempAppFolder.h"
+#include "VbNumber.h"
+#include "frmFind.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "frmMultiSelect.h"
+#include "frmSelect.h"
+#include "frmFindView.h"
+#include "frmMultiSelectView.h"
+#include "frmSelectView.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+using vn::test::ProgramRun;
+using vn::test::StartedProgram;
+using vn::test::TempAppFolder;
+
+namespace {
+
+// The site: set-up S1 at 1000,2000,50 (instrument 1.5 m), every shot level
+// (zenith 90°) so that each z is 50 + 1.5 - the target height in force.
+struct ShotRow {
+    const char* id;
+    const char* code;
+    const char* ha;
+    const char* sd;
+    const char* height; // "" carries the height above down
+};
+constexpr ShotRow kShots[] = {
+    {"101", "KB", "90.0000", "10.000", "1.500"}, // raw row 3: 1010,2000
+    {"102", "KB", "90.0000", "20.000", ""},      // 1020,2000
+    {"103", "KB", "90.0000", "30.000", ""},      // 1030,2000, the end of the first kerb
+    {"104", "KB#2", "0.0000", "10.000", ""},     // 1000,2010, the start of the second kerb
+    {"105", "KB#2", "0.0000", "20.000", ""},     // 1000,2020
+    {"106", "KB#2", "0.0000", "30.000", ""},     // 1000,2030
+    {"107", "TR", "45.0000", "14.142", ""},      // raw row 9
+    {"108", "TR", "45.0000", "28.284", ""},      // raw row 10
+    {"109", "TR", "135.0000", "14.142", ""},     // raw row 11
+    {"110", "TR", "135.0000", "28.284", "2.000"}, // raw row 12
+};
+
+class Site {
+public:
+    explicit Site(StartedProgram& p) : grids_(p.program->Grids()) {}
+    void Build() {
+        frmLib& lib = grids_.Library();
+        Feature(lib, "KERB", "1", "KB");
+        Feature(lib, "TREE", "0", "TR");
+        OrlithGrid& raw = grids_.gridRAW;
+        Row(raw, "DATA", 1);
+        const int setup = Row(raw, "SETUP", 2);
+        Set(setup, "5", "S1");
+        Set(setup, "6", "1.500");
+        Set(setup, "373839", "1000.000,2000.000,50.000");
+        for (const ShotRow& s : kShots) {
+            const int r = Row(raw, "", 0);
+            Set(r, "5", s.id);
+            Set(r, "4", s.code);
+            Set(r, "7", s.ha);
+            Set(r, "8", "90.0000");
+            Set(r, "9", s.sd);
+            if (*s.height) Set(r, "6", s.height);
+        }
+        lib.SaveGridNow();
+    }
+
+private:
+    static void Feature(frmLib& lib, const std::string& name, const std::string& type, const std::string& code) {
+        lib.gridLib.SetTextMatrix(lib.FindSection(name).Row(), 2, type);
+        lib.AddToSection(lib.FindSection(name), code);
+    }
+    static int Row(OrlithGrid& raw, const std::string& kind, int level) {
+        const int r = raw.Rows();
+        raw.AddItem("");
+        raw.SetTextMatrix(r, 0, kind);
+        raw.SetRowOutlineLevel(r, std::int16_t(level));
+        raw.SetIsSubTotal(r, level > 0);
+        return r;
+    }
+    void Set(int r, const char* key, const std::string& value) {
+        grids_.gridRAW.SetTextMatrix(r, grids_.rcol(key, true), value);
+    }
+    frmGrids& grids_;
+};
+
+class InteractiveScripts : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        StartedProgram p;
+        Site(p).Build();
+        p.run("reprocess");
+        p.run("saveas " + folder.root() + "/Site.VN5");
+        ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    }
+    ProgramRun Run(const std::string& scenario) {
+        ProgramRun run = vn::test::RunScenario(folder, "survey/" + scenario, "Site.VN5");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        return run;
+    }
+    // The grids of the project a script saved as Out.VN5.
+    void LoadOut() { Load("Out"); }
+    void LoadUndone() { Load("Undone"); }
+    void Load(const std::string& name) {
+        const std::string unpacked = folder.root() + "/" + name;
+        VN5::RestoreFolder(folder.root() + "/" + name + ".VN5", unpacked);
+        raw.LoadGrid(unpacked + "/RAW.GRD");
+        feat.LoadGrid(unpacked + "/FEAT.GRD");
+    }
+    std::string RawCell(int row, const char* key) const { return raw.TextMatrix(row, raw.ColIndex(key)); }
+    // The point ids of each string of the feature tree: "101,102,|104,|".
+    std::string Strings() const {
+        std::string out;
+        for (int r = 1; r < feat.Rows(); ++r) {
+            if (feat.RowOutlineLevel(r) != 2) continue;
+            for (int p = r + 1; p < feat.Rows() && feat.RowOutlineLevel(p) == 3; ++p)
+                out += feat.TextMatrix(p, 0) + ",";
+            out += "|";
+        }
+        return out;
+    }
+    std::string CommandLog() {
+        const std::string unpacked = folder.root() + "/Out";
+        return TempAppFolder::read(unpacked + "/QivWSPH.BIN");
+    }
+    TempAppFolder folder;
+    vn::grid::Grid raw, feat;
+};
+
+// (A join moves rows of the feature tree, which the grids' undo cannot replay:
+// it drops the undo history, as every string edit does.)
+TEST_F(InteractiveScripts, JoinWithTwoPicksJoinsTheStrings) {
+    Run("join");
+    LoadOut();
+    EXPECT_EQ(Strings(), "S1,|101,102,103,104,105,106,|107,108,109,110,|");
+}
+
+TEST_F(InteractiveScripts, SurveyPointFromAPickAddsARawRowAndLogsIt) {
+    const ProgramRun run = Run("surveypt1");
+    LoadOut();
+    const int added = raw.Rows() - 1;
+    EXPECT_EQ(RawCell(added, "373839"), "1050.000,2050.000,51.000");
+    EXPECT_EQ(RawCell(added, "4"), "TR");
+    EXPECT_NE(CommandLog().find("SURVEY PT Added (TR,1050.000,2050.000,51.000)"), std::string::npos)
+        << CommandLog();
+    EXPECT_NE(Strings().find(RawCell(added, "5") + ","), std::string::npos) << Strings();
+    EXPECT_NE(run.output.find("SURVEY PT Added (TR,"), std::string::npos) << run.output;
+}
+
+// Row 10's target height changed alone: row 11 keeps the old height written
+// into it; with "Change all subsequent records" row 11 stays blank and
+// follows the new height down to row 12, which has its own.
+TEST_F(InteractiveScripts, TargetHeightOfRowTenAloneOrWithTheRowsAfterIt) {
+    struct Case {
+        const char* scenario;
+        const char* row11Height;
+        const char* row11Z;
+    };
+    for (const Case& c : {Case{"target-height", "1.500", "50.000"}, Case{"target-height-all", "", "49.700"}}) {
+        Run(c.scenario);
+        LoadOut();
+        EXPECT_EQ(RawCell(10, "6"), "1.800") << c.scenario;
+        EXPECT_EQ(RawCell(10, "373839"), "1020.000,2020.000,49.700") << c.scenario;
+        EXPECT_EQ(RawCell(11, "6"), c.row11Height) << c.scenario;
+        EXPECT_EQ(RawCell(11, "373839").substr(18), c.row11Z) << c.scenario;
+        EXPECT_EQ(RawCell(12, "373839").substr(18), "49.500") << c.scenario;
+    }
+}
+
+TEST_F(InteractiveScripts, LevelAdjustTimesTwoDoublesTheSelectedPoints) {
+    Run("double-z");
+    LoadOut();
+    for (int row = 9; row <= 12; ++row)
+        EXPECT_EQ(RawCell(row, "373839").substr(18), row == 12 ? "99.000" : "100.000") << row;
+    EXPECT_EQ(RawCell(3, "373839"), "1010.000,2000.000,50.000"); // not selected
+}
+
+// One "undo" after each edit gives back the raw and feature grids as saved.
+TEST_F(InteractiveScripts, OneUndoTakesBackEachEdit) {
+    Load("Site");
+    const vn::grid::Grid siteRaw = raw;
+    const std::string siteStrings = Strings();
+    for (const char* scenario : {"surveypt1-undo", "target-height-undo", "double-z-undo"}) {
+        Run(scenario);
+        LoadUndone();
+        ASSERT_EQ(raw.Rows(), siteRaw.Rows()) << scenario;
+        for (int row = 1; row < raw.Rows(); ++row)
+            for (const char* key : {"4", "5", "6", "373839"})
+                EXPECT_EQ(RawCell(row, key), siteRaw.TextMatrix(row, siteRaw.ColIndex(key)))
+                    << scenario << " row " << row << " column " << key;
+        EXPECT_EQ(Strings(), siteStrings) << scenario;
+    }
+}
+
+TEST_F(InteractiveScripts, FindGreaterThan25SelectsTheLongShots) {
+    const ProgramRun run = Run("find");
+    EXPECT_NE(run.output.find("4 shots found for >25"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("zz9 not found"), std::string::npos) << run.output;
+    LoadOut();
+    std::string selected;
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (raw.IsSelected(row)) selected += std::to_string(row) + ",";
+    EXPECT_EQ(selected, "5,8,10,12,");
+}
+
+// A pick beside every entity, Esc between the two picks of a join, and a level
+// typed as text: each ends its command with one line and the project unchanged.
+TEST_F(InteractiveScripts, BadPicksAndBadNumbersChangeNothing) {
+    const ProgramRun run = Run("bad-input");
+    for (const char* line : {"Nothing to pick at 1500.000,2500.000,0.000; nothing changed",
+                             "Join cancelled after the first string; nothing changed",
+                             "The level adjustment is not a number: \"abc\"; nothing changed",
+                             "The target height is not a number: \"high\"; nothing changed"})
+        EXPECT_EQ(vn::test::Occurrences(run.output, line), 1) << line << "\n" << run.output;
+    LoadOut();
+    EXPECT_EQ(Strings(), "S1,|101,102,103,|104,105,106,|107,108,109,110,|");
+    for (int row = 3; row <= 11; ++row) EXPECT_EQ(RawCell(row, "373839").substr(18), "50.000") << row;
+}
+
+// ---- the logic on its own ----
+
+TEST(FindLogic, AutoKindsWholeCodesAndDirections) {
+    StartedProgram p;
+    frmGrids& grids = p.program->Grids();
+    Site(p).Build();
+    p.run("reprocess");
+    frmFind find(grids);
+    std::string said;
+    find.message = [&](const std::string& text) { said = text; };
+    struct Case {
+        const char* text;
+        const char* kind;
+        bool forward, fromCurrent;
+        int startRow, found;
+    };
+    const Case cases[] = {
+        {">25", "Auto", true, false, 0, 5},   {">25", "Auto", true, true, 5, 8},  {"<11", "Auto", true, false, 0, 3},
+        {"108", "Auto", true, false, 0, 10},  {"kb", "Auto", true, false, 0, 3},  {"\"KB\"", "Auto", false, false, 0, 5},
+        {"\"K\"", "Auto", true, false, 0, -1}, {"TR", "Feature", false, true, 10, 9}, {"1", "Handle", true, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        find.txtFind = c.text;
+        find.cboWhat = c.kind;
+        find.forward = c.forward;
+        find.fromCurrent = c.fromCurrent;
+        if (c.startRow) grids.gridRAW.SetRow(c.startRow);
+        EXPECT_EQ(find.btnGo_Click(), c.found) << c.text;
+        EXPECT_EQ(find.fromCurrent, c.found > 0) << c.text;
+    }
+    EXPECT_EQ(said, "1 not found");
+}
+
+TEST(MultiSelectLogic, ListsAnswersAndEmptyFields) {
+    frmMultiSelect form;
+    form.layerNames = [] { return std::vector<std::string>{"0", "KERB"}; };
+    form.LoadList("A,,B");
+    ASSERT_EQ(form.lst.size(), 2u);
+    EXPECT_EQ(form.lst[1].text, "B");
+    form.lst[0].checked = form.lst[1].checked = true;
+    form.btnOK_Click();
+    EXPECT_EQ(form.strListResults, "A,B");
+    form.LoadList("ENTTYPES");
+    EXPECT_EQ(form.lst.size(), 7u);
+    form.LoadList("LAYERS");
+    form.CheckNamed("KERB");
+    form.btnOK_Click();
+    EXPECT_EQ(form.strListResults, "KERB");
+    form.btnAdd_Click();
+    EXPECT_EQ(form.strListResults, "+");
+    form.btnCancel_Click();
+    EXPECT_EQ(form.strListResults, "");
+}
+
+// The site in the program itself, headless, with its picks and answers set.
+class InteractiveInProcess : public testing::Test {
+protected:
+    InteractiveInProcess() : grids(p.program->Grids()) {
+        Site(p).Build();
+        p.run("reprocess");
+    }
+    ~InteractiveInProcess() override {
+        vn::ui::PickQueue::Instance().Clear();
+        vn::ui::AnswerQueue::Instance().Clear();
+    }
+    void Picks(std::vector<vn::ui::Pick> picks) { vn::ui::PickQueue::Instance().Set(std::move(picks)); }
+    void Answers(std::vector<std::string> answers) { vn::ui::AnswerQueue::Instance().Set(std::move(answers)); }
+    std::string Feedback() { return p.alpha().Status().FeedBack(); }
+    int SelectedPoints() {
+        int n = 0;
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+            n += grids.gridFeat.IsSelected(row) && grids.gridFeat.RowOutlineLevel(row) == 3;
+        return n;
+    }
+    struct Headless {
+        Headless() { vn::ui::SetHeadless(true); }
+        ~Headless() { vn::ui::SetHeadless(false); }
+    } headless;
+    StartedProgram p;
+    frmGrids& grids;
+};
+
+// A selected polyline becomes a string of its own: its rows carry the code and
+// "#" with the raw row count before them, and the polyline is gone.
+TEST_F(InteractiveInProcess, PolylineBecomesASurveyString) {
+    cad::CADctrlWidget& cad = p.program->CAD();
+    bool closed = false;
+    const std::string handle = cad.CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
+    cad.doSelect("CLR", "");
+    cad.Click().Add(cad.Drawing().FindByHandle(handle));
+    const int rowsBefore = grids.gridRAW.Rows();
+    Answers({"KERB"});
+    p.run("polytostring");
+    ASSERT_EQ(grids.gridRAW.Rows(), rowsBefore + 3);
+    for (int row = rowsBefore; row < rowsBefore + 3; ++row)
+        EXPECT_EQ(grids.gridRAW.TextMatrix(row, FieldOrder.RawCode), "KB#" + std::to_string(rowsBefore));
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rowsBefore + 2, FieldOrder.RawXYZ), "1110.000,2110.000,7.000");
+    EXPECT_EQ(cad.Drawing().FindByHandle(handle), nullptr);
+}
+
+TEST_F(InteractiveInProcess, CloseOptionsMarkTheCurrentString) {
+    OrlithGrid& feat = grids.gridFeat;
+    int point = 1;
+    while (feat.TextMatrix(point, 0) != "101") ++point;
+    const int string = feat.GetNodeRow(point, vn::grid::NodeParent);
+    for (const auto& [entry, mark] : {std::pair{"Close", "}"}, {"Square Close", "]"}, {"Open", "!"}}) {
+        feat.SetRow(point);
+        p.run(std::string("rclick ") + entry);
+        const std::string model = feat.TextMatrix(string, FieldOrder.FeatModel);
+        EXPECT_EQ(model.substr(model.size() - 1), mark) << entry << " " << model;
+    }
+    feat.SetRow(0); // no current string: the entries are not offered
+    p.run("rclick Close");
+    EXPECT_NE(Feedback().find("\"Close\" is not in the right-click menu now"), std::string::npos);
+}
+
+// A fence round the first kerb's three points adds them to what was selected.
+TEST_F(InteractiveInProcess, FenceAddsThePointsInsideIt) {
+    p.run("select FEAT TREE");
+    Picks({{1005, 1995, 0}, {1035, 1995, 0}, {1035, 2005, 0}, {1005, 2005, 0}});
+    p.run("rclick Fence");
+    EXPECT_NE(Feedback().find("3 points added to the selection"), std::string::npos) << Feedback();
+    EXPECT_EQ(SelectedPoints(), 7);
+}
+
+TEST_F(InteractiveInProcess, RightClickEntriesFollowTheModeAndTheSelection) {
+    p.run("rclick Adjust Level"); // nothing selected: not offered
+    EXPECT_NE(Feedback().find("\"Adjust Level\" is not in the right-click menu now; nothing changed"),
+              std::string::npos);
+    p.run("cadselect");
+    p.run("rclick All CAD");
+    EXPECT_NE(Feedback().find(" entities selected"), std::string::npos);
+    p.run("rclick Fence"); // survey selection only
+    EXPECT_NE(Feedback().find("\"Fence\" is not in the right-click menu now"), std::string::npos);
+}
+
+// A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point
+// rectangle stands off its base line by the third pick's offset.
+TEST_F(InteractiveInProcess, RectanglesFromPicks) {
+    cad::CADctrlWidget& cad = p.program->CAD();
+    struct Case {
+        const char* command;
+        std::vector<vn::ui::Pick> picks;
+        const char* corners;
+    };
+    const Case cases[] = {
+        {"rect", {{0, 0, 10}, {10, 5, 12}}, "0,0,11 0,5,11 10,5,11 10,0,11 0,0,11 "},
+        {"3rect", {{0, 0, 0}, {10, 0, 0}, {4, -3, 3}}, "0,0,1 10,0,1 10,-3,1 0,-3,1 0,0,1 "},
+    };
+    for (const Case& c : cases) {
+        Picks(c.picks);
+        p.run(c.command);
+        std::vector<std::vector<double>> nodes;
+        const cadengine::EntityList& entities = cad.Drawing().Model().entities;
+        const int count = cad.GetPolyListByHandle(entities.Item(entities.Count() - 1)->HandleString(), nodes);
+        std::string corners;
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k)
+                corners += vb::NumberText(std::round(nodes[size_t(i)][size_t(k)] * 1000) / 1000) + (k < 2 ? "," : " ");
+        EXPECT_EQ(corners, c.corners) << c.command;
+    }
+}
+
+// The selection window's operations: "+" adds a crossing box, "-" takes a
+// layer off, "*" with a layer keeps only the main set's entities on it.
+TEST(SelectWindowLogic, AddRemoveAndIntersect) {
+    cadengine::Document drawing;
+    auto line = [&](double x, const char* layer) {
+        auto e = drawing.NewEntity<cadengine::LineEntity>();
+        e->start = {x, 0, 0};
+        e->end = {x, 10, 0};
+        e->layer = layer;
+        return drawing.Add(std::move(e))->HandleString();
+    };
+    const std::string a = line(0, "KERB"), b = line(5, "KERB"), c = line(20, "TREE"), d = line(30, "KERB");
+    frmSelect form(drawing);
+    std::vector<std::pair<cadengine::Point3, cadengine::Point3>> boxes = {{{-1, -1, 0}, {21, 5, 0}}};
+    std::vector<std::string> entities;
+    form.pickBox = [&](cadengine::Point3& p, cadengine::Point3& q) {
+        if (boxes.empty()) return false;
+        std::tie(p, q) = boxes.back();
+        boxes.pop_back();
+        return true;
+    };
+    form.pickEntity = [&](std::string& handle) {
+        if (entities.empty()) return false;
+        handle = entities.back();
+        entities.pop_back();
+        return true;
+    };
+    form.cmbMethod = "Crossing";
+    form.Operate('+');
+    EXPECT_EQ(form.txtResults, a + "," + b + "," + c);
+    form.cmbMethod = "Layer";
+    entities = {d};
+    form.Operate('*');
+    EXPECT_EQ(form.txtResults, a + "," + b);
+    entities = {a};
+    form.Operate('-');
+    EXPECT_EQ(form.txtResults, "");
+}
+
+TEST(SymbolColours, EveryDrawingOfTheFolderTreeIsRecoloured) {
+    TempAppFolder folder;
+    for (const char* name : {"sym/A.VDF", "sym/sub/B.vdf"}) {
+        cadengine::Document symbol;
+        for (int colour : {1, 2, 1}) {
+            auto ring = symbol.NewEntity<cadengine::CircleEntity>();
+            ring->colour = colour;
+            symbol.Add(std::move(ring));
+        }
+        std::filesystem::create_directories(std::filesystem::path(folder.root() + "/" + name).parent_path());
+        cadengine::SaveDrawing(symbol, folder.root() + "/" + name);
+    }
+    std::vector<std::string> said;
+    auto feedback = [&](const std::string& line) { said.push_back(line); };
+    vn::shell::ChangeSymbolColours(folder.root() + "/sym,1,5", feedback);
+    EXPECT_EQ(said.back(), "4 entities recoloured in 2 symbol drawings");
+    cadengine::Document b;
+    cadengine::OpenDrawing(b, folder.root() + "/sym/sub/B.vdf");
+    std::string colours;
+    for (const auto& e : b.Model().entities) colours += std::to_string(e->colour) + ",";
+    EXPECT_EQ(colours, "5,2,5,");
+    vn::shell::ChangeSymbolColours(folder.root() + "/sym,red,5", feedback);
+    EXPECT_NE(said.back().find("nothing changed"), std::string::npos);
+}
+
+// The station list, and a schedule of the selected trees whose definition has a
+// header, fields with widths and decimals, and "P4", which is an attribute name
+// (absent, as SPR is on most trees: blanks in its width).
+TEST(Listings, StationListAndScheduleOfTheSelectedTrees) {
+    struct Headless {
+        Headless() { vn::ui::SetHeadless(true); }
+        ~Headless() { vn::ui::SetHeadless(false); }
+    } headless;
+    StartedProgram p;
+    frmGrids& grids = p.program->Grids();
+    Site(p).Build();
+    p.run("reprocess");
+    for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+        if (grids.gridFeat.TextMatrix(row, 0) == "107")
+            grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, "GIR:1.25 SPR:4");
+    p.run("textfile 1");
+    const std::string folder = vn::App().strWorkFolder + "/";
+    EXPECT_EQ(TempAppFolder::read(folder + "StationList.TXT"), "S1       1000.000   2000.000   50.000  \r\n");
+    p.run("select FEAT TREE");
+    vn::ui::AnswerQueue::Instance().Set({"Trees\\n$P$ $E(10.2)$ $N$ $GIR(5.2)$ $SPR$ $P4$|$C(6)$|"});
+    p.run("addsched");
+    EXPECT_EQ(TempAppFolder::read(folder + "SchedList.TXT"),
+              "Trees\r\n"
+              "107    1010.00 2010.000  1.25 4 |TREE  |\r\n"
+              "108    1020.00 2020.000        |TREE  |\r\n"
+              "109    1010.00 1990.000        |TREE  |\r\n"
+              "110    1020.00 1980.000        |TREE  |\r\n");
+    EXPECT_EQ(VN5::VN5GetINI("TEXT", "SCHED"), "Trees\\n$P$ $E(10.2)$ $N$ $GIR(5.2)$ $SPR$ $P4$|$C(6)$|");
+}
+
+// ---- the windows, offscreen ----
+
+void Screenshot(QWidget& w, const char* name) {
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
+}
+
+TEST(FindWindow, GoFindsTheNextLongShotAndGoesOnFromThere) {
+    StartedProgram p;
+    frmGrids& grids = p.program->Grids();
+    Site(p).Build();
+    p.run("reprocess");
+    frmFindView window(grids);
+    window.SetText(">25");
+    window.Go();
+    EXPECT_EQ(grids.gridRAW.Row(), 5);
+    EXPECT_TRUE(window.findChildren<QRadioButton*>()[3]->isChecked()); // "&Current Record"
+    window.Go();
+    EXPECT_EQ(grids.gridRAW.Row(), 8);
+    Screenshot(window, "frmFind.png");
+    window.SetText("zz9"); // a new text starts from the first record again
+    EXPECT_TRUE(window.findChildren<QRadioButton*>()[2]->isChecked());
+}
+
+TEST(SelectWindow, ShowsTheMainSetsHandles) {
+    cadengine::Document drawing;
+    auto e = drawing.NewEntity<cadengine::LineEntity>();
+    e->end = {10, 10, 0};
+    const std::string handle = drawing.Add(std::move(e))->HandleString();
+    drawing.AddSelectionSet("Click").Add(drawing.FindByHandle(handle));
+    frmSelectView window(drawing);
+    EXPECT_EQ(window.Logic().txtResults, handle);
+    Screenshot(window, "frmSelect.png");
+}
+
+TEST(PickListWindow, CheckedItemsComeBackInListOrder) {
+    frmMultiSelect logic;
+    logic.LoadList("KERB,,TREE,WALL,0");
+    frmMultiSelectView window(logic);
+    window.List()->item(3)->setCheckState(Qt::Checked);
+    window.List()->item(1)->setCheckState(Qt::Checked);
+    Screenshot(window, "frmMultiSelect.png");
+    window.Accept();
+    EXPECT_EQ(logic.strListResults, "TREE,0");
+}
+
+} // namespace

@@ -1,0 +1,599 @@
+#include "InteractiveWiring.h"
+
+#include "AlphaShellServices.h"
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "ClickModes.h"
+#include "CommandLog.h"
+#include "Document.h"
+#include "FieldOrder.h"
+#include "InputBox.h"
+#include "Messages.h"
+#include "QivFormat.h"
+#include "ReservedCommands.h"
+#include "RightClickMenu.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "SurveyEdits.h"
+#include "SymbolColours.h"
+#include "QivChainage.h"
+#include "SurveyListings.h"
+#include "VbNumber.h"
+#include "drawing/DrawingGeneration.h"
+#include "frmAlpha.h"
+#include "frmFind.h"
+#include "frmFindView.h"
+#include "frmGeneral.h"
+#include "frmGeneralView.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "frmMultiSelect.h"
+#include "frmMultiSelectView.h"
+#include "frmSelectView.h"
+#include "frmStatus.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace vn::shell {
+
+namespace {
+
+using Points = std::vector<Qivutils::pt3d>;
+
+Qivutils::pt3d Pt(const std::vector<double>& p) { return {p[0], p[1], p.size() > 2 ? p[2] : 0.0}; }
+
+std::string PointText(const Qivutils::pt3d& p) {
+    return vb::FormatFixed(p.x, 3) + "," + vb::FormatFixed(p.y, 3) + "," + vb::FormatFixed(p.z, 3);
+}
+
+std::vector<std::string> CommaFields(const std::string& list) {
+    std::vector<std::string> fields;
+    std::istringstream in(list);
+    for (std::string field; std::getline(in, field, ',');)
+        if (!field.empty()) fields.push_back(field);
+    return fields;
+}
+
+bool StartsLikeANumber(const std::string& reply) {
+    const char c = reply.empty() ? ' ' : reply[0];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == ':' || c == '+' || c == '-';
+}
+
+// The main window's interactive commands over the grids and the drawing.
+class Interactive {
+public:
+    Interactive(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, QWidget* window)
+        : alpha_(alpha), grids_(grids), cad_(cad), window_(window), clicks(grids, cad), edits(grids) {
+        auto tell = [this](const std::string& line) { Tell(line); };
+        clicks.feedback = tell;
+        clicks.pickTolerance = [this] { return 5.0 * cad_.View().PixelSize(); };
+        edits.feedback = tell;
+        edits.commandLog = [](const std::string& line) { VN5::QA(line); };
+    }
+
+    void Tell(const std::string& line) { alpha_.Status().AddFeedBack(line); }
+
+    // ---- dialogs ----
+    // A pop-up list at the cursor; "" when dismissed or the list is empty
+    // ("No Matches"). Headless the answer is the entry or its number.
+    std::string ChooseFromList(const std::string& commaList, const std::string& question) {
+        const std::vector<std::string> entries = CommaFields(commaList);
+        if (entries.empty()) {
+            VN5::ShowMessage("No Matches");
+            return {};
+        }
+        if (vn::ui::IsHeadless() || !window_) {
+            const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
+            const double n = vb::Val(answer);
+            if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n)) return entries[size_t(n) - 1];
+            for (const std::string& entry : entries)
+                if (entry == answer) return entry;
+            if (!answer.empty()) Tell("\"" + answer + "\" is not in the list; nothing changed");
+            return {};
+        }
+        QMenu menu(window_);
+        for (const std::string& entry : entries) menu.addAction(QString::fromStdString(entry));
+        QAction* chosen = menu.exec(QCursor::pos());
+        return chosen ? chosen->text().toStdString() : std::string();
+    }
+    // The general prompt dialog's value page: the value, and "|1" when
+    // "Change all subsequent records" is ticked.
+    std::string AskValue(const std::string& prompt, const std::string& defaultText) {
+        std::string& reply = vn::Core().strGeneralReply;
+        frmGeneral dialog(reply, frmGeneralView::LabelMeasure());
+        dialog.Form_Load();
+        dialog.Configure(8, prompt, defaultText);
+        frmGeneralView::ShowModal(dialog, window_);
+        return reply;
+    }
+    std::string AskText(const std::string& prompt) {
+        std::string defaultText;
+        return VN5::myInputBox(prompt, defaultText, true);
+    }
+
+    // ---- survey points and strings ----
+    // The code for a new point of the kind; kind 0 turns into 1, 2 or 3 by the
+    // generation method of the code chosen.
+    std::string ChoosePointCode(int& kind) {
+        frmLib& lib = grids_.Library();
+        if (kind == 1) {
+            const std::string feature = ChooseFromList(lib.GetFeatureList(1), "Select Feature");
+            return feature.empty() ? std::string() : lib.FeatureBACKTOfield(feature);
+        }
+        if (kind == 2 || kind == 3)
+            return ChooseFromList(lib.GetFieldCodeList(kind == 2 ? "2PT" : "3PT"), "Select Field Code");
+        const std::string entry = ChooseFromList(lib.GetFieldCodeList("ALLPT"), "Select Field Code");
+        const std::size_t arrow = entry.find("->");
+        const std::string method = arrow == std::string::npos ? std::string() : entry.substr(arrow + 2);
+        kind = method == "Symbol (2pt)" || method == "Symbol (2pt and Dim)"  ? 2
+               : method == "Symbol (3pt)" || method == "Steps (3pt and Dim)" ? 3
+                                                                             : 1;
+        return entry.substr(0, arrow);
+    }
+    // The points of one placement; empty when a pick was cancelled.
+    Points PickPlacement(int kind) {
+        std::vector<double> a, b, c;
+        if (kind == 1) {
+            if (!cad_.GetVDUtility()->GetPoint("New Survey Pt", a)) return {};
+            return {Pt(a)};
+        }
+        if (!cad_.getLine(a, b, kind == 2 ? "2Point Symbol" : "3Point Rectangle", 1, false)) return {};
+        if (kind == 2) return {Pt(a), Pt(b)};
+        if (!cad_.GetVDUtility()->GetPointFrom(b, "Offset Point", c)) {
+            Tell("The offset point was not picked; nothing added");
+            return {};
+        }
+        return {Pt(a), Pt(b), Pt(c)};
+    }
+    void AppendNewSurveyPoint(int kind) {
+        const std::string code = ChoosePointCode(kind);
+        if (code.empty()) return;
+        grids_.Library().PreLoadSymbolsForFeature(code);
+        for (Points points = PickPlacement(kind); !points.empty(); points = PickPlacement(kind))
+            edits.AppendNewSurveyPoints(code, points);
+    }
+    void AppendNewSurveyString() {
+        const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(99), "Select Feature");
+        if (feature.empty()) return;
+        grids_.Library().PreLoadSymbolsForFeature(feature);
+        clicks.PolylineInProgress = true;
+        std::vector<std::vector<double>> vertices;
+        std::vector<double> p;
+        CADUtility* input = cad_.GetVDUtility();
+        while (vertices.empty() ? input->GetPoint("Start of String", p)
+                                : input->GetPointFrom(vertices.back(), "Next Point", p))
+            vertices.push_back(p);
+        clicks.PolylineInProgress = false;
+        if (vertices.size() < 2) {
+            if (!vertices.empty()) Tell("A string needs two points; nothing added");
+            return;
+        }
+        bool closed = false;
+        const EditState& s = clicks.State;
+        const std::string handle =
+            cad_.CREATEpoly(vertices, s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, closed, "");
+        edits.ConvertPolyToSurvey(handle, feature, false, true, false, "");
+        cad_.Redraw();
+    }
+    void PolyToString() {
+        const cadengine::SelectionSet* click = cad_.Drawing().FindSelectionSet("Click");
+        if (!click || click->Count() == 0) return Tell("Select the polylines first; nothing changed");
+        std::vector<std::string> handles;
+        for (size_t i = 0; i < click->Count(); ++i)
+            if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
+        const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(99), "Select Feature");
+        if (feature.empty()) return;
+        for (const std::string& handle : handles) edits.ConvertPolyToSurvey(handle, feature, false, true, false, "");
+        cad_.Redraw();
+    }
+
+    // ---- point gathering ----
+    bool TwoPoints(const std::string& prompt, long rubber, Points& out) {
+        std::vector<double> a, b;
+        if (!cad_.getLine(a, b, prompt, rubber, false)) return false;
+        out = {Pt(a), Pt(b)};
+        Tell(PointText(out[0]) + " to " + PointText(out[1]));
+        return true;
+    }
+    void GetLinePoints() {
+        Points p;
+        TwoPoints("Select Line Corners", 1, p);
+    }
+    void GetRectPoints(int kind) {
+        Points p;
+        if (!TwoPoints(kind == 2 ? "Select Rectangle Corners" : "3Point Rectangle", kind == 2 ? 2 : 1, p)) return;
+        std::vector<std::vector<double>> corners;
+        if (kind == 2) {
+            const double z = (p[0].z + p[1].z) / 2;
+            corners = {{p[0].x, p[0].y, z}, {p[0].x, p[1].y, z}, {p[1].x, p[1].y, z}, {p[1].x, p[0].y, z}};
+        } else {
+            std::vector<double> third;
+            if (!cad_.GetVDUtility()->GetPointFrom({p[1].x, p[1].y, p[1].z}, "Offset Point", third))
+                return Tell("The offset point was not picked; nothing drawn");
+            const double z = (p[0].z + p[1].z + (third.size() > 2 ? third[2] : 0.0)) / 3;
+            const double bearing = std::atan2(p[1].x - p[0].x, p[1].y - p[0].y);
+            const double ox = std::cos(bearing), oy = -std::sin(bearing); // unit to the right
+            const double d = (third[0] - p[0].x) * ox + (third[1] - p[0].y) * oy;
+            corners = {{p[0].x, p[0].y, z},
+                       {p[1].x, p[1].y, z},
+                       {p[1].x + d * ox, p[1].y + d * oy, z},
+                       {p[0].x + d * ox, p[0].y + d * oy, z}};
+        }
+        bool closed = true;
+        const EditState& s = clicks.State;
+        cad_.CREATEpoly(corners, s.CurrentLayer, s.CurrentColour, s.CurrentLineStyle, closed, "");
+        cad_.Redraw();
+    }
+
+    // ---- selections ----
+    int ScreenWindow(int kind) {
+        std::string corners;
+        if (kind == 1) {
+            Points p;
+            std::vector<double> a, b;
+            if (!cad_.getLine(a, b, "Select Window", 2, false)) return 0;
+            corners = PointText(Pt(a)) + "," + PointText(Pt(b));
+        } else {
+            double llx = 0, lly = 0, urx = 0, ury = 0;
+            cad_.GetScreenExtents(llx, lly, urx, ury);
+            corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," + vb::FormatFixed(urx, 3) +
+                      "," + vb::FormatFixed(ury, 3) + ",0.00";
+        }
+        int count = 0;
+        if (clicks.ClickMode == kCadSelect) {
+            const char* keyword = kind <= 2 ? "WINDOW" : kind == 3 ? "JUSTWINDOW" : "XWINDOW";
+            count = cad_.doSelect(keyword, corners);
+        } else {
+            count = grids_.doSelect("WINDOW", corners, true);
+            cad_.MatchFeatGridSelection();
+        }
+        Tell(std::to_string(count) + (clicks.ClickMode == kCadSelect ? " entities selected" : " points selected"));
+        return count;
+    }
+    void SelectFromCheckList(const std::string& list, const char* keyword) {
+        frmMultiSelect form;
+        form.layerNames = [this] { return cad_.LayerBox(); };
+        form.LoadList(list);
+        if (vn::ui::IsHeadless() || !window_) {
+            form.CheckNamed(vn::ui::AnswerQueue::Instance().Take(frmMultiSelect::kCaption, list, ""));
+            form.btnOK_Click();
+        } else {
+            frmMultiSelectView::ShowModal(form, window_);
+        }
+        if (form.strListResults.empty()) return;
+        Tell(std::to_string(cad_.doSelect(keyword, "," + form.strListResults + ",")) + " entities selected");
+    }
+    // A fence of picked corners (until the user ends the picking): the survey
+    // points inside it are added to the selection, in either selection mode.
+    void SelectFence() {
+        std::vector<Qivutils::pt3d> fence;
+        std::vector<double> p;
+        CADUtility* input = cad_.GetVDUtility();
+        while (fence.empty() ? input->GetPoint("Select Fence", p)
+                             : input->GetPointFrom({fence.back().x, fence.back().y, 0}, "Next Fence Point", p))
+            fence.push_back(Pt(p));
+        if (fence.size() < 3) {
+            if (!fence.empty()) Tell("A fence needs three corners; nothing selected");
+            return;
+        }
+        fence.push_back(fence.front());
+        OrlithGrid& feat = grids_.gridFeat;
+        int added = 0;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.RowOutlineLevel(row) != 3 || feat.IsSelected(row)) continue;
+            const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+            if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;
+            const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
+            if (xyz.empty() || !CurveFitting::isPtInArea(Qivutils::CSVToPt3D(xyz), fence, int32_t(fence.size())))
+                continue;
+            feat.SetIsSelected(row, true);
+            ++added;
+        }
+        grids_.MatchFeatGridSelectionInRawGrid();
+        cad_.MatchFeatGridSelection();
+        Tell(std::to_string(added) + " points added to the selection");
+    }
+    void SelectSurvey(const std::string& function, const std::string& value) {
+        Tell(std::to_string(grids_.doSelect(function, value, true)) + " points selected");
+        cad_.MatchFeatGridSelection();
+    }
+    void SelectInverse() {
+        if (clicks.ClickMode == kCadSelect) {
+            Tell(std::to_string(cad_.doSelect("INVERSE", "")) + " entities selected");
+            return;
+        }
+        SelectSurvey("INVERSE", "");
+    }
+
+    // ---- find ----
+    void Find(const std::string& text) {
+        if (vn::ui::IsHeadless() || !window_) {
+            if (text.empty()) return Tell("find needs a text: find <point number | code | >distance | <distance>");
+            frmFind form(grids_);
+            form.message = [this](const std::string& line) { Tell(line); };
+            form.txtFind = text;
+            const std::vector<int> rows = form.SelectAll();
+            if (!rows.empty())
+                Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " + text);
+            return;
+        }
+        if (!findWindow_) {
+            findWindow_ = new frmFindView(grids_, window_);
+            findWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        findWindow_->SetText(text);
+        findWindow_->show();
+        findWindow_->raise();
+    }
+
+    // ---- the drawing selection window ----
+    bool OpenSelectWindow() {
+        if (vn::ui::IsHeadless() || !window_) return false;
+        if (!selectWindow_) {
+            selectWindow_ = new frmSelectView(cad_.Drawing(), window_);
+            selectWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            frmSelect& logic = selectWindow_->Logic();
+            logic.pickBox = [this](cadengine::Point3& a, cadengine::Point3& b) {
+                std::vector<double> p, q;
+                if (!cad_.getLine(p, q, "Select Window", 2, false)) return false;
+                a = {p[0], p[1], 0}, b = {q[0], q[1], 0};
+                return true;
+            };
+            logic.pickEntity = [this](std::string& handle) {
+                std::vector<double> p;
+                if (!cad_.GetVDUtility()->GetPoint("Select Window", p)) return false;
+                cadengine::SelectionSet& probe = cad_.Drawing().AddSelectionSet("SelectPick");
+                probe.Clear();
+                probe.SelectAt({p[0], p[1], 0}, 5.0 * cad_.View().PixelSize());
+                handle = probe.Count() && probe.Item(0) ? probe.Item(0)->HandleString() : std::string();
+                cad_.Drawing().RemoveSelectionSet("SelectPick");
+                return true;
+            };
+            logic.redraw = [this] { cad_.Redraw(); };
+            selectWindow_->escapeCommandLine = [this] { cad_.View().Input().EndInput(); };
+        }
+        selectWindow_->show();
+        selectWindow_->raise();
+        return true;
+    }
+
+    // ---- listings ----
+    void ShowTextFile(const std::string& path) {
+        Tell("Written: " + path);
+        if (window_ && !vn::ui::IsHeadless()) Qivutils::ShellOpen(path);
+    }
+    void AddTextFile(const std::string& argument) {
+        survey::SurveyListings listings(grids_);
+        const std::string folder = vn::App().strWorkFolder + "/";
+        if (argument.empty() || argument == "0") {
+            const std::string file =
+                alpha_.SelectFile("Text File(*.txt)|*.txt|All Files (*.*)|*.*", true, vn::App().strWorkFolder);
+            if (!file.empty()) ShowTextFile(file);
+        } else if (argument == "1") {
+            if (listings.CreateStnList(folder + survey::SurveyListings::kStationList))
+                ShowTextFile(folder + survey::SurveyListings::kStationList);
+        } else if (argument == "2") {
+            if (listings.CreatePointList(folder + survey::SurveyListings::kPointList, ""))
+                ShowTextFile(folder + survey::SurveyListings::kPointList);
+        } else if (argument == "3") {
+            std::string definition = VN5::VN5GetINI("TEXT", "SCHED");
+            definition = VN5::myInputBox(
+                "Enter Schedule Defintion eg 'Tree $P4$ $E10$ $N10$ Girth $GIR$ Spread $SPR$'", definition, true);
+            if (definition.empty()) return;
+            VN5::VN5SetINI("TEXT", "SCHED", definition, VN5::ProjectLevel);
+            if (listings.CreatePointList(folder + survey::SurveyListings::kScheduleList, definition))
+                ShowTextFile(folder + survey::SurveyListings::kScheduleList);
+        } else {
+            Tell("The report text window is not available yet");
+        }
+    }
+
+    // ---- the survey edits of the menus and the grid ----
+    void EditRawTargetHeight() {
+        int row = grids_.gridRAW.Row();
+        if (row < 1 || !grids_.isRAWaXYZrow(row)) return Tell("The current raw row is not a shot; nothing changed");
+        const std::string old = grids_.GetRawTHbyRow(row);
+        const std::string reply = AskValue("Enter New Target Height", old);
+        const std::size_t bar = reply.find('|');
+        const std::string value = reply.substr(0, bar);
+        if (value.empty()) return;
+        const bool allSubsequent = bar != std::string::npos && reply.substr(bar + 1) == "1";
+        edits.SetNewTargetHeight(row, value, old, !allSubsequent);
+    }
+    void BatchTargetHeight() {
+        const std::string reply = AskText("New Target Height");
+        if (reply.empty()) return;
+        if (!vb::ParseNumber(reply))
+            return Tell("The target height is not a number: \"" + reply + "\"; nothing changed");
+        edits.ProcessSelectedTargetHeightChange(vb::FormatFixed(vb::Val(reply), 3));
+    }
+    void LevelAdjust() {
+        const std::string reply = AskText("Enter +/- Level Adjustment (or '=')");
+        if (reply.empty()) return;
+        if (clicks.ClickMode != kCadSelect) {
+            edits.AdjustLevels(reply);
+            return;
+        }
+        const bool add = StartsLikeANumber(reply), set = reply[0] == '=';
+        const std::string value = set ? reply.substr(1) : reply;
+        if ((!add && !set) || !vb::ParseNumber(value))
+            return Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
+        cad_.ChangeProperty("SELSET", add ? "ADDZ" : "SETZ", value, false);
+        cad_.Redraw();
+    }
+    void BatchFeatureChange() {
+        const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(-1), "Select New Feature");
+        if (!feature.empty()) grids_.ReFeatureSelectedPoints(feature);
+    }
+    void GridEdit(const std::string& key) {
+        if (key == "6") return EditRawTargetHeight();
+        Tell("gridedit: the raw grid's double click edits column 6 (the target height)");
+    }
+
+    // ---- the right-click menu ----
+    int SelectionCount() {
+        if (clicks.ClickMode == kCadSelect) return int(vb::Val(cad_.GetSelectionInfo("COUNT")));
+        int count = 0;
+        for (int row = 1; row < grids_.gridFeat.Rows(); ++row) count += grids_.gridFeat.IsSelected(row);
+        return count;
+    }
+    std::vector<MenuEntry> SelectMenu() {
+        const bool cadMode = clicks.ClickMode == kCadSelect;
+        OrlithGrid& feat = grids_.gridFeat;
+        const int row = feat.Row();
+        const bool hasRow = row > 0 && row < feat.Rows() && feat.Rows() > 1;
+        const std::string feature = hasRow ? grids_.GetRowsFeatureName(row) : std::string();
+        const std::string stringId = hasRow ? StringIdOf(row) : std::string();
+        return {
+            {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
+            {"&All CAD", cadMode, [this] { Tell(std::to_string(cad_.doSelect("ALL", "")) + " entities selected"); }, {}},
+            {"&Window", true, [this] { ScreenWindow(1); }, {}},
+            {"&Fence", !cadMode, [this] { SelectFence(); }, {}},
+            {"&Screen", true, [this] { ScreenWindow(2); }, {}},
+            {"&Layer", cadMode, [this] { SelectFromCheckList("LAYERS", "LAYER"); }, {}},
+            {"&Entity Type", cadMode, [this] { SelectFromCheckList("ENTTYPES", "ENTTYPES"); }, {}},
+            {"ALL " + feature + " Features", hasRow, [this, feature] { SelectSurvey("FEAT", feature); }, {}},
+            {stringId + " Feature", !stringId.empty(), [this, stringId] { SelectSurvey("SINFEAT", stringId); }, {}},
+            {"&Invert", true, [this] { SelectInverse(); }, {}},
+        };
+    }
+    std::string StringIdOf(int row) {
+        OrlithGrid& feat = grids_.gridFeat;
+        if (feat.RowOutlineLevel(row) == 3) row = feat.GetNodeRow(row, vn::grid::NodeParent);
+        return row > 0 && feat.RowOutlineLevel(row) == 2 ? grids_.mkStringId(row, false) : std::string();
+    }
+    bool RawGridHasSelection() {
+        return grids_.currentTab == 0 && grids_.gridRAW.SelectedRows() > 1;
+    }
+    std::vector<MenuEntry> CAD_Rclick() {
+        const bool cadMode = clicks.ClickMode == kCadSelect;
+        const int row = grids_.gridFeat.Row();
+        const bool onString = row > 0 && row < grids_.gridFeat.Rows() && !StringIdOf(row).empty();
+        const bool featGridChoice = !RawGridHasSelection() && grids_.currentTab == 1 &&
+                                    grids_.gridFeat.SelectedRows() > 1;
+        return {
+            {cadMode ? "Select (CAD)" : "Select (SURVEY)", true, {}, SelectMenu()},
+            {"&Close options",
+             onString,
+             {},
+             {{"&Open", true, [this] { edits.setCloseoption(0); }, {}},
+              {"&Close", true, [this] { edits.setCloseoption(1); }, {}},
+              {"&Square Close", true, [this] { edits.setCloseoption(2); }, {}}}},
+            {"&Adjust Level", SelectionCount() > 0, [this] { LevelAdjust(); }, {}},
+            {"(batch) Feature Change", featGridChoice, [this] { BatchFeatureChange(); }, {}},
+            {"(batch) &Target Height Change", RawGridHasSelection(), [this] { BatchTargetHeight(); }, {}},
+        };
+    }
+    void RunMenuEntry(const std::string& caption) {
+        const std::vector<MenuEntry> menu = CAD_Rclick();
+        const MenuEntry* entry = FindShownEntry(menu, caption);
+        if (!entry) return Tell("\"" + caption + "\" is not in the right-click menu now; nothing changed");
+        entry->run();
+    }
+    void PopUpMenu() {
+        if (!window_) return;
+        auto menu = std::make_shared<std::vector<MenuEntry>>(CAD_Rclick());
+        QMenu popup(window_);
+        AddEntries(popup, *menu);
+        popup.exec(QCursor::pos());
+    }
+    static void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
+        for (const MenuEntry& entry : entries) {
+            if (!entry.shown) continue;
+            const QString caption = QString::fromStdString(entry.caption);
+            if (!entry.children.empty()) {
+                AddEntries(*menu.addMenu(caption), entry.children);
+                continue;
+            }
+            std::function<void()> run = entry.run;
+            QObject::connect(menu.addAction(caption), &QAction::triggered, [run] { run(); });
+        }
+    }
+
+    frmAlpha& alpha_;
+    frmGrids& grids_;
+    cad::CADctrlWidget& cad_;
+    QWidget* window_;
+    QPointer<frmFindView> findWindow_;
+    QPointer<frmSelectView> selectWindow_;
+    ClickModes clicks;
+    survey::SurveyEdits edits;
+};
+
+using Context = std::shared_ptr<Interactive>;
+
+void Register(CommandKeywordTable& table, const std::string& keyword, std::function<void(const std::string&)> run) {
+    table.Register(keyword, StandingUndoClass(keyword), std::move(run));
+}
+
+void RegisterClickModeCommands(CommandKeywordTable& table, const Context& c) {
+    const std::pair<const char*, int> modes[] = {
+        {"join", kJoinFirst},    {"reverse", kReverse},      {"dtm", kDtmOn},
+        {"nodtm", kDtmOff},      {"brk", kBrkOn},            {"nobrk", kBrkOff},
+        {"curve", kCurve},       {"nocurve", kStraighten},   {"break", kBreak},
+        {"togglecurve", kToggleCurve}, {"ninsert", kInsertNode}, {"togsym", kToggleSymbol},
+        {"togtextsym", kToggleTextSymbol}, {"togvis", kToggleVisibility},
+    };
+    for (const auto& [keyword, mode] : modes)
+        Register(table, keyword, [c, mode = mode](const std::string&) { c->clicks.RunPickCommand(mode); });
+    Register(table, "togtext", [c](const std::string& argument) {
+        const bool oneText = argument == "1" || (argument.empty() && c->clicks.ClickMode == kCadSelect);
+        c->clicks.RunPickCommand(oneText ? kToggleOneText : kToggleText);
+    });
+    Register(table, "cadselect", [c](const std::string&) {
+        c->clicks.SetClickMode(c->clicks.ClickMode == kCadSelect ? kSurveySelect : kCadSelect);
+    });
+    Register(table, "toolcadselect", [c](const std::string&) { c->clicks.SetClickMode(kCadSelect); });
+}
+
+void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) {
+    Register(table, "line", [c](const std::string&) { c->GetLinePoints(); });
+    Register(table, "rect", [c](const std::string&) { c->GetRectPoints(2); });
+    Register(table, "2rect", [c](const std::string&) { c->GetRectPoints(2); });
+    Register(table, "3rect", [c](const std::string&) { c->GetRectPoints(3); });
+    Register(table, "sels", [c](const std::string&) { c->ScreenWindow(2); });
+    Register(table, "selx", [c](const std::string&) { c->ScreenWindow(4); });
+    Register(table, "xsel", [c](const std::string&) { c->ScreenWindow(4); });
+    Register(table, "updatesymcolours", [c](const std::string& argument) {
+        ChangeSymbolColours(argument, [c](const std::string& line) { c->Tell(line); });
+    });
+    Register(table, "find", [c](const std::string& argument) { c->Find(argument); });
+}
+
+void RegisterSurveyEditCommands(CommandKeywordTable& table, const Context& c) {
+    const std::pair<const char*, int> kinds[] = {{"surveypt", 0}, {"surveypt1", 1}, {"surveypt2", 2}, {"surveypt3", 3}};
+    for (const auto& [keyword, kind] : kinds)
+        Register(table, keyword, [c, kind = kind](const std::string&) { c->AppendNewSurveyPoint(kind); });
+    Register(table, "surveystr", [c](const std::string&) { c->AppendNewSurveyString(); });
+    Register(table, "textfile", [c](const std::string& argument) { c->AddTextFile(argument); });
+    Register(table, "addsched", [c](const std::string&) { c->AddTextFile("3"); });
+    Register(table, "polytostring", [c](const std::string&) { c->PolyToString(); });
+    table.Register("rclick", UndoClass::Undoable, [c](const std::string& caption) { c->RunMenuEntry(caption); });
+    table.Register("gridedit", UndoClass::Undoable, [c](const std::string& key) { c->GridEdit(key); });
+}
+
+} // namespace
+
+void RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
+                                 cad::CADctrlWidget& cad, QWidget* window) {
+    auto c = std::make_shared<Interactive>(alpha, grids, cad, window);
+    alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
+    cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
+    cad.Rclick = [c] { c->PopUpMenu(); };
+    if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
+        services->closeOption = [c](int option) { c->edits.setCloseoption(option); };
+        services->selectionWindow = [c] { return c->OpenSelectWindow(); };
+    }
+    RegisterClickModeCommands(table, c);
+    RegisterDrawingInputCommands(table, c);
+    RegisterSurveyEditCommands(table, c);
+}
+
+} // namespace vn::shell

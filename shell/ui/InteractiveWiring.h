@@ -1,0 +1,30 @@
+#pragma once
+// The main window's interactive commands hooked into the program: the click
+// modes and their keywords ("join", "reverse", "dtm", "brk", "curve", "break",
+// "ninsert", the label toggles, "cadselect"), the drawing's
+// selection and right-click events, the point-gathering commands ("line",
+// "rect", "2rect", "3rect"), the selection keywords ("sels", "selx", "xsel"),
+// the find window ("find") and the survey edits ("surveypt", "surveypt1" to
+// "surveypt3", "surveystr", "polytostring").
+//
+// Two keywords are script hooks for what a user reaches with the mouse:
+// "rclick <entry>" runs an entry of the drawing's right-click menu by its caption
+// (without "&", e.g. "rclick Adjust Level"), and "gridedit <column key>" runs
+// the raw grid's double click on that column of its current row ("gridedit 6":
+// the target height).
+#include "CommandKeywordTable.h"
+
+class QWidget;
+class frmAlpha;
+class frmGrids;
+
+namespace cad {
+class CADctrlWidget;
+}
+
+namespace vn::shell {
+
+void RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
+                                 cad::CADctrlWidget& cad, QWidget* window);
+
+} // namespace vn::shell

@@ -1,0 +1,321 @@
+#include "SurveyEdits.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "drawing/DrawingGeneration.h"
+#include "FieldOrder.h"
+#include "QivFormat.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "cad/CADctrl.h"
+#include "clsMathParse.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace survey {
+
+namespace {
+
+constexpr int kStringRowLevel = 2;
+constexpr int kPointRowLevel = 3;
+// The level the surface model answers where no triangle lies under a point.
+constexpr double kNoModelLevel = -9999.9;
+
+std::string Fixed3(double value) { return vb::FormatFixed(value, 3); }
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The XYZ text with a new z, x and y kept as they were.
+std::string WithZ(const std::string& xyz, double z) {
+    Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
+    p.z = vb::Val(Fixed3(z));
+    return Fixed3(p.x) + "," + Fixed3(p.y) + "," + Fixed3(p.z);
+}
+
+} // namespace
+
+void SurveyEdits::Tell(const std::string& text) const {
+    if (feedback) feedback(text);
+}
+
+bool SurveyEdits::IsNumber(const std::string& text, const std::string& what) {
+    if (vb::ParseNumber(Trim(text))) return true;
+    Tell(what + " is not a number: \"" + text + "\"; nothing changed");
+    return false;
+}
+
+// ---- new points and strings ----
+
+void SurveyEdits::RebuildAndDraw(const std::vector<int>& rawRows, bool draw) {
+    OrlithGrid& raw = grids_.gridRAW;
+    for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
+    for (int row : rawRows) raw.SetIsSelected(row, true);
+    grids_.CreateFeatureGrid(false);
+    if (!draw) return;
+    grids_.MatchRawGridSelectionInFeatGrid();
+    if (DrawingGeneration* drawing = grids_.Drawing()) drawing->CreateDrawing(false);
+}
+
+std::vector<int> SurveyEdits::AppendNewSurveyPoints(const std::string& code,
+                                                    const std::vector<Qivutils::pt3d>& points) {
+    return vn::Guarded("AppendNewSurveyPoint", 1601, [&] {
+        std::vector<int> rows;
+        for (const Qivutils::pt3d& p : points) {
+            std::string pointId;
+            rows.push_back(grids_.AddRawXYZ(code, p, pointId));
+        }
+        if (rows.empty()) return rows;
+        grids_.SetFieldorder();
+        RebuildAndDraw(rows, true);
+        const Qivutils::pt3d& first = points.front();
+        const std::string line =
+            "SURVEY PT Added (" + code + "," + Fixed3(first.x) + "," + Fixed3(first.y) + "," + Fixed3(first.z) + ")";
+        if (commandLog) commandLog(line);
+        Tell(line);
+        return rows;
+    });
+}
+
+std::string SurveyEdits::ConvertPolyToSurvey(const std::string& handle, const std::string& featureOrCode,
+                                             bool isFieldCode, bool updateDrawing, bool markAsGenerated,
+                                             const std::string& parentHandle) {
+    return vn::Guarded("ConvertPolyToSurvey", 1602, [&] {
+        CADctrl* cad = vn::App().pCAD;
+        if (!cad) return std::string();
+        const std::string code = isFieldCode ? featureOrCode : grids_.Library().FeatureBACKTOfield(featureOrCode);
+        std::vector<std::vector<double>> nodes;
+        const int count = cad->GetPolyListByHandle(handle, nodes);
+        if (count <= 0 || nodes.size() < std::size_t(count)) return std::string();
+        nodes.resize(std::size_t(count)); // the list may hold a spare entry after the last vertex
+        cad->DeletebyHandle(handle);
+        const std::string stringCode = code + "#" + std::to_string(grids_.gridRAW.Rows());
+        std::vector<int> rows;
+        for (const std::vector<double>& node : nodes) {
+            std::string pointId;
+            const Qivutils::pt3d p{node[0], node.size() > 1 ? node[1] : 0.0, node.size() > 2 ? node[2] : 0.0};
+            rows.push_back(grids_.AddRawXYZ(stringCode, p, pointId));
+        }
+        grids_.SetFieldorder();
+        RebuildAndDraw(rows, updateDrawing);
+        if (markAsGenerated && !parentHandle.empty())
+            AddAttributetoFeatureByRawRow(rows.front(), "$GENERATED " + parentHandle + "$");
+        return grids_.gridRAW.TextMatrix(rows.back(), FieldOrder.RawPtID);
+    });
+}
+
+void SurveyEdits::AddAttributetoFeatureByRawRow(int rawRow, const std::string& text) {
+    vn::Guarded("AddAttributetoFeatureByRawRow", 1603, [&] {
+        OrlithGrid& feat = grids_.gridFeat;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)) != rawRow) continue;
+            const std::string old = feat.TextMatrix(row, FieldOrder.FeatAttribute);
+            feat.SetTextMatrix(row, FieldOrder.FeatAttribute, old.empty() ? text : old + " " + text);
+            return;
+        }
+    });
+}
+
+// ---- close option ----
+
+void SurveyEdits::setCloseoption(int mode) {
+    vn::Guarded("setCloseoption", 1604, [&] {
+        OrlithGrid& feat = grids_.gridFeat;
+        int row = feat.Row();
+        if (row > 0 && row < feat.Rows() && feat.RowOutlineLevel(row) == kPointRowLevel)
+            row = feat.GetNodeRow(row, vn::grid::NodeParent);
+        if (row <= 0 || row >= feat.Rows() || feat.RowOutlineLevel(row) != kStringRowLevel) {
+            VN5::ShowMessage("select Feature to close");
+            return;
+        }
+        const std::string id = grids_.mkStringId(row, false);
+        if (id.empty()) {
+            VN5::ShowMessage("not as string");
+            return;
+        }
+        std::string model = feat.TextMatrix(row, FieldOrder.FeatModel);
+        for (const char* mark : {"*", "!", "}", "]"})
+            if (const std::size_t at = model.find(mark); at != std::string::npos) {
+                model = model.substr(0, at);
+                break;
+            }
+        static const char* const kMarks[] = {"!", "}", "]"};
+        feat.SetTextMatrix(row, FieldOrder.FeatModel, model + kMarks[std::clamp(mode, 0, 2)]);
+        grids_.doSelect("SINFEAT", id, true);
+        if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSelected();
+    });
+}
+
+// ---- target heights ----
+
+void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
+    CADctrl* cad = vn::App().pCAD;
+    if (cad) cad->SETREDRAW(false);
+    if (cad) cad->ProgressBarMax(double(rawRows.size()));
+    int done = 0;
+    for (int raw : rawRows) {
+        if (cad) cad->ProgressBarPercent(++done);
+        const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
+        for (int row = 1; cad && row < grids_.gridFeat.Rows(); ++row)
+            if (vb::Val(grids_.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)) == raw) {
+                const std::string handle = grids_.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
+                if (!handle.empty())
+                    cad->ChangeProperty(handle, "SETZ", Fixed3(Qivutils::CSVToPt3D(xyz).z), true);
+            }
+        grids_.UpdateXYZStatusByRaw(raw);
+    }
+    if (cad) {
+        cad->ProgressBarPercent(0);
+        cad->SETREDRAW(true);
+        cad->Redraw();
+    }
+}
+
+bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight, const std::string& previousHeight,
+                                     bool singleChange) {
+    return vn::Guarded("SetNewTargetHeight", 1605, [&] {
+        if (!IsNumber(newHeight, "The target height")) return false;
+        OrlithGrid& raw = grids_.gridRAW;
+        const int heightCol = grids_.rcol("6", true);
+        raw.SetTextMatrix(rawRow, heightCol, newHeight);
+        const int next = rawRow + 1;
+        if (singleChange && next < raw.Rows() && grids_.isRAWaXYZrow(next) &&
+            raw.TextMatrix(next, heightCol).empty())
+            raw.SetTextMatrix(next, heightCol, previousHeight);
+        // The rows that carry this height: down to the next row with a height of
+        // its own, stopping before a set-up or other outline row.
+        std::vector<int> range{rawRow};
+        for (int row = next; row < raw.Rows() && raw.RowOutlineLevel(row) == 0; ++row) {
+            range.push_back(row);
+            if (!raw.TextMatrix(row, heightCol).empty()) break;
+        }
+        for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
+        for (int row : range) raw.SetIsSelected(row, true);
+        grids_.DoCoordinateShotsNow(0, true);
+        RedrawPointsOfRows(range);
+        return true;
+    });
+}
+
+std::vector<int> SurveyEdits::SelectedLiveShots() const {
+    std::vector<int> rows;
+    const OrlithGrid& raw = grids_.gridRAW;
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (raw.IsSelected(row) && grids_.isRAWaXYZrow(row)) rows.push_back(row);
+    return rows;
+}
+
+bool SurveyEdits::ProcessSelectedTargetHeightChange(const std::string& newHeight) {
+    return vn::Guarded("ProcessSelectedTargetHeightChange", 1606, [&] {
+        if (!IsNumber(newHeight, "The target height")) return false;
+        const std::vector<int> shots = SelectedLiveShots();
+        if (shots.empty()) {
+            Tell("No shots are selected; nothing changed");
+            return false;
+        }
+        OrlithGrid& raw = grids_.gridRAW;
+        const int heightCol = grids_.rcol("6", true), xyzCol = grids_.rcol("373839", true);
+        int first = shots.front();
+        const std::string heightAtFirst = grids_.GetRawTHbyRow(first);
+        std::string inForce = heightAtFirst;
+        const double wanted = vb::Val(newHeight);
+        for (int row : shots) {
+            if (const std::string own = raw.TextMatrix(row, heightCol); !own.empty()) inForce = own;
+            const std::string xyz = raw.TextMatrix(row, xyzCol);
+            if (!xyz.empty())
+                raw.SetTextMatrix(row, xyzCol,
+                                  WithZ(xyz, Qivutils::CSVToPt3D(xyz).z + vb::Val(inForce) - wanted));
+            raw.SetTextMatrix(row, heightCol, Fixed3(wanted));
+            grids_.UpdateXYZStatusByRaw(row);
+        }
+        for (int row = shots.back() + 1; row < raw.Rows(); ++row) {
+            if (!grids_.isRAWaXYZrow(row)) continue;
+            if (raw.TextMatrix(row, heightCol).empty()) raw.SetTextMatrix(row, heightCol, heightAtFirst);
+            break;
+        }
+        ReprocessStringsTouched();
+        return true;
+    });
+}
+
+// ---- levels ----
+
+std::vector<int> SurveyEdits::SelectedPointRawRows() const {
+    std::vector<int> rows;
+    const OrlithGrid& feat = grids_.gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.IsSelected(row) && feat.RowOutlineLevel(row) == kPointRowLevel)
+            if (const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw))); raw > 0) rows.push_back(raw);
+    return rows;
+}
+
+bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const std::string& value) {
+    return vn::Guarded("AdjustSelectedPointRawData", 1607, [&] {
+        const bool dtm = function == "DTM";
+        if (!dtm && !IsNumber(value, "The level adjustment")) return false;
+        const std::vector<int> rows = SelectedPointRawRows();
+        if (rows.empty()) {
+            Tell("No survey points are selected; nothing changed");
+            return false;
+        }
+        OrlithGrid& raw = grids_.gridRAW;
+        const int xyzCol = grids_.rcol("373839", true);
+        const double amount = vb::Val(Trim(value));
+        for (int row : rows) {
+            const std::string xyz = raw.TextMatrix(row, xyzCol);
+            const Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
+            double z = p.z;
+            if (function == "ADDZ") z += amount;
+            else if (function == "MULTZ") z *= amount;
+            else if (function == "SETZ") z = amount;
+            else if (dtm) {
+                z = modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel;
+                if (value.size() > 3) {
+                    std::string expression = Upper(value);
+                    expression.replace(expression.find("DTM"), 3, Fixed3(z));
+                    clsMathParse parser;
+                    if (parser.Expression("math(" + expression + ")")) z = vb::Val(parser.Result());
+                }
+            }
+            raw.SetTextMatrix(row, xyzCol, WithZ(xyz, z));
+        }
+        RedrawPointsOfRows(rows);
+        return true;
+    });
+}
+
+bool SurveyEdits::AdjustLevels(const std::string& reply) {
+    const std::string text = Trim(reply);
+    if (text.empty()) return false;
+    const char lead = text[0];
+    std::string function = "SETZ", value = text.substr(1);
+    if (Upper(text).find("DTM") != std::string::npos) function = "DTM", value = Upper(text);
+    else if (std::isdigit(static_cast<unsigned char>(lead)) || lead == ':' || lead == '+' || lead == '-')
+        function = "ADDZ", value = text;
+    else if (lead == '*') function = "MULTZ";
+    if (function != "DTM" && !vb::ParseNumber(Trim(value))) {
+        Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
+        return false;
+    }
+    if (!AdjustSelectedPointRawData(function, value)) return false;
+    ReprocessStringsTouched();
+    return true;
+}
+
+void SurveyEdits::ReprocessStringsTouched() {
+    grids_.SelectAllStringsTouched();
+    if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSelected();
+}
+
+} // namespace survey
