@@ -51,7 +51,8 @@ std::string FormatSurveyDate(const std::string& text) {
     return formatted;
 }
 
-std::string Reversed3(double offset) { return Qivutils::Format3DP(-offset); }
+// The road control's offset with its sign reversed (no "-0.000").
+std::string Reversed3(double offset) { return Qivutils::Format3DP(-offset + 0.0); }
 
 } // namespace
 
