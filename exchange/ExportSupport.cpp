@@ -18,8 +18,8 @@ constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
 constexpr std::string_view kGroupSuffix = " Features";
 
 std::string FeatureOfGroup(const std::string& text) {
-    if (text.size() >= kGroupSuffix.size() && text.compare(text.size() - kGroupSuffix.size(), kGroupSuffix.size(),
-                                                           kGroupSuffix) == 0)
+    if (text.size() >= kGroupSuffix.size() &&
+        text.compare(text.size() - kGroupSuffix.size(), kGroupSuffix.size(), kGroupSuffix) == 0)
         return text.substr(0, text.size() - kGroupSuffix.size());
     return text;
 }
@@ -44,6 +44,12 @@ std::string ChooseTarget(const std::string& filter, const std::string& folderKey
 std::string CellText(const OrlithGrid& grid, int row, int col) {
     if (col < 0 || col >= grid.VSFlexgrid().Cols() || row < 0 || row >= grid.Rows()) return {};
     return grid.TextMatrix(row, col);
+}
+
+std::string Unquoted(const std::string& argument) {
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        return argument.substr(1, argument.size() - 2);
+    return argument;
 }
 
 double XYZField(const std::string& xyz, int n) {

@@ -1,14 +1,10 @@
 #include "ProfileExportCommands.h"
 
+#include "ExportSupport.h"
+
 namespace vn::exchange {
 
 namespace {
-
-std::string Unquoted(const std::string& argument) {
-    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
-        return argument.substr(1, argument.size() - 2);
-    return argument;
-}
 
 // Loads the export; shows it when there is a window and no file was named,
 // otherwise saves its text.
@@ -24,9 +20,10 @@ void Run(std::unique_ptr<Export> exported, const std::function<void(std::unique_
 
 void RegisterProfileExportCommands(vn::CommandKeywordTable& table, frmGrids& grids, OptimalRoad road,
                                    ProfileExportWindows windows) {
-    table.Register("sands", vn::UndoClass::NoUndo, [&grids, show = windows.showSands](const std::string& argument) {
-        Run(std::make_unique<frmSANDSProfileExport>(grids), show, argument);
-    });
+    table.Register("sands", vn::UndoClass::NoUndo,
+                   [&grids, show = windows.showSands](const std::string& argument) {
+                       Run(std::make_unique<frmSANDSProfileExport>(grids), show, argument);
+                   });
     table.Register("optimal", vn::UndoClass::NoUndo,
                    [&grids, road, show = windows.showOptimal](const std::string& argument) {
                        Run(std::make_unique<frmOptimal>(grids, road), show, argument);

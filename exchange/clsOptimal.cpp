@@ -52,9 +52,15 @@ std::vector<std::string> CommaFields(const std::string& text) {
     return fields;
 }
 
-std::string Right(const std::string& value, int width) { return Qivutils::PadString(vb::Trim(value), -width); }
-std::string Left(const std::string& value, int width) { return Qivutils::PadString(vb::Trim(value), width); }
-std::string Fixed3(double value, int width) { return Right(Qivutils::Format3DP(value), width); }
+std::string Right(const std::string& value, int width) {
+    return Qivutils::PadString(vb::Trim(value), -width);
+}
+std::string Left(const std::string& value, int width) {
+    return Qivutils::PadString(vb::Trim(value), width);
+}
+std::string Fixed3(double value, int width) {
+    return Right(Qivutils::Format3DP(value), width);
+}
 
 } // namespace
 
@@ -81,7 +87,8 @@ void clsOptimal::PointNum(const std::string& text) {
             letters += c;
             c = ' ';
         }
-    if (const std::string number = vb::Trim(rest); !number.empty()) pointNum = ReadInt16(number, "point number");
+    if (const std::string number = vb::Trim(rest); !number.empty())
+        pointNum = ReadInt16(number, "point number");
     if (featureName.empty() && !letters.empty()) featureName = letters;
 }
 
@@ -122,7 +129,8 @@ std::string clsOptimal::DwyLine() {
     if (vb::UCase(vb::Trim(featureName)) == "POL") onLineCode = 1;
     const std::string head = Right(std::to_string(pointNum), 4) + Left(vb::UCase(featureName), 8) +
                              Right(std::to_string(featureStringNumber), 3);
-    const std::string place = "1" + Right(std::to_string(onLineCode), 1) + Fixed3(chainage, 10) + Fixed3(offset, 8);
+    const std::string place =
+        "1" + Right(std::to_string(onLineCode), 1) + Fixed3(chainage, 10) + Fixed3(offset, 8);
     const double level = featureTagCode == kTopLevelTag ? elevation + height : elevation;
     std::string line = head + Right(std::to_string(featureTagCode), 2) + place + Fixed3(level, 8) +
                        Left(remarks, 20) + Left(landUse, 11);

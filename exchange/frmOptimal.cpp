@@ -17,14 +17,14 @@ namespace {
 
 constexpr int kPoleLevel = 0, kDetailLevel = 1;
 constexpr int kSpanBlankLines = 15;
-constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 std::vector<std::string> DateParts(const std::string& text) {
     std::vector<std::string> parts(1);
     for (char c : vb::Trim(text)) {
-        if (c == '-' || c == '/' || c == '.' || c == ' ') parts.emplace_back();
-        else parts.back() += c;
+        if (c == '-' || c == '/' || c == '.' || c == ' ')
+            parts.emplace_back();
+        else
+            parts.back() += c;
     }
     return parts;
 }
@@ -32,7 +32,7 @@ std::vector<std::string> DateParts(const std::string& text) {
 int MonthNumber(const std::string& part) {
     const std::string upper = vb::UCase(part.substr(0, 3));
     for (int month = 0; month < 12; ++month)
-        if (upper == kMonths[month]) return month + 1;
+        if (upper == kMonthAbbreviations[month]) return month + 1;
     return static_cast<int>(vb::Val(part));
 }
 
@@ -52,7 +52,9 @@ std::string FormatSurveyDate(const std::string& text) {
 }
 
 // The road control's offset with its sign reversed (no "-0.000").
-std::string Reversed3(double offset) { return Qivutils::Format3DP(-offset + 0.0); }
+std::string Reversed3(double offset) {
+    return Qivutils::Format3DP(-offset + 0.0);
+}
 
 } // namespace
 
@@ -217,7 +219,8 @@ void frmOptimal::WriteSpanHeader(int row, int i) {
     const double deflection = bearing(previous, row) - bearing(row, next);
     AppendTextLine("*04");
     AppendTextLine(Qivutils::PadString(std::to_string(i), 4) + "    " +
-                   Qivutils::PadString(grd[row].id + " TO " + grd[next].id, 10) + (deflection != 0.0 ? " 2" : " 1") +
+                   Qivutils::PadString(grd[row].id + " TO " + grd[next].id, 10) +
+                   (deflection != 0.0 ? " 2" : " 1") +
                    Qivutils::PadString(vb::FormatFixed(deflection, 7), -10));
     for (int line = 0; line < kSpanBlankLines; ++line) AppendTextLine("");
 }

@@ -30,15 +30,15 @@ struct OptimalRoad {
 };
 
 struct OptimalRow {
-    int level = 0;         // 0 a pole, 1 a detail point of the pole's span
-    std::string id;        // "PT"
-    bool use = true;       // "Use"
-    int rawRow = 0;        // "RAW"
-    std::string xyz;       // "XYZ"
-    std::string chainage;  // "CH", 3 decimals
-    std::string offset;    // "OFF", 3 decimals, positive to the left
-    std::string attribs;   // "ATTRIBS" (details only)
-    std::string code;      // "CODE"
+    int level = 0;        // 0 a pole, 1 a detail point of the pole's span
+    std::string id;       // "PT"
+    bool use = true;      // "Use"
+    int rawRow = 0;       // "RAW"
+    std::string xyz;      // "XYZ"
+    std::string chainage; // "CH", 3 decimals
+    std::string offset;   // "OFF", 3 decimals, positive to the left
+    std::string attribs;  // "ATTRIBS" (details only)
+    std::string code;     // "CODE"
 };
 
 class frmOptimal {

@@ -2,9 +2,9 @@
 
 #include "AppGlobals.h"
 #include "FolderListing.h"
-#include "VnError.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
+#include "VnError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +86,8 @@ void frmPrint::loadTBlist() {
         cboTB.entries.clear();
         for (const FolderEntry& entry : ListFolder(vn::App().UserSettings.strTitleBlocksFolder))
             if (IsTitleBlock(entry))
-                cboTB.entries.push_back(entry.name.substr(0, entry.name.size() - kTitleBlockExtension.size()));
+                cboTB.entries.push_back(
+                    entry.name.substr(0, entry.name.size() - kTitleBlockExtension.size()));
         // A stored index beyond the list (or below it) falls back to the first entry.
         const int last = static_cast<int>(vb::Val(VN5::VN5GetINI("PRINT", "LastTB")));
         const int count = static_cast<int>(cboTB.entries.size());
@@ -142,7 +143,9 @@ bool frmPrint::isValidMatrix() const {
     return columns > 0 && rows > 0 && !(columns == 1 && rows == 1);
 }
 
-double frmPrint::Overlap() const { return vb::Val(txtOverlap); }
+double frmPrint::Overlap() const {
+    return vb::Val(txtOverlap);
+}
 
 void frmPrint::send(const std::string& reason) const {
     if (interrupt) interrupt(reason);

@@ -19,13 +19,15 @@ struct ComboList {
     std::string text; // an editable combo box's text
     std::string tag;  // "*" after a change not yet passed on
 
-    std::string Chosen() const { return index >= 0 && index < static_cast<int>(entries.size()) ? entries[index] : ""; }
+    std::string Chosen() const {
+        return index >= 0 && index < static_cast<int>(entries.size()) ? entries[index] : "";
+    }
 };
 
 class frmPrint : public cad::TitleBlockDialog {
 public:
-    static constexpr int kWidth = 4680;         // twips
-    static constexpr int kSingleHeight = 1215;  // only the title block and scale rows
+    static constexpr int kWidth = 4680;        // twips
+    static constexpr int kSingleHeight = 1215; // only the title block and scale rows
     static constexpr int kArrayHeight = 2345;
 
     ComboList cboTB, cboScale, cboArray;

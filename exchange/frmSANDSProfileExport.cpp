@@ -19,8 +19,6 @@ namespace {
 // degrees-per-radian factor of the text's bearing line.
 constexpr double kQuarterTurn = 1.570796326794895;
 constexpr double kHalfTurn = 3.14159265358979;
-constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && vb::UCase(text.substr(0, prefix.size())) == vb::UCase(prefix);
@@ -31,7 +29,9 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
         text.replace(at, what.size(), with);
 }
 
-double Chainage(const ProfileRow& row) { return vb::Val(row.chainageOrDate); }
+double Chainage(const ProfileRow& row) {
+    return vb::Val(row.chainageOrDate);
+}
 
 bool AnyTicked(const ProfileStation& station) {
     return std::any_of(station.points.begin(), station.points.end(),
@@ -153,7 +153,8 @@ double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
     double folded = 0.0;
     for (std::size_t i = 0; i < station.points.size(); ++i) {
         double bearing = station.points[i].bearing;
-        if (std::fabs(bearing - firstMean) > kQuarterTurn) bearing += bearing < firstMean ? kHalfTurn : -kHalfTurn;
+        if (std::fabs(bearing - firstMean) > kQuarterTurn)
+            bearing += bearing < firstMean ? kHalfTurn : -kHalfTurn;
         folded += bearing * distances[i];
     }
     return folded / sumDistance;
@@ -190,7 +191,7 @@ std::string frmSANDSProfileExport::FormatProfileDate(std::string text) {
     text = vb::UCase(text);
     ReplaceAll(text, "-", "/");
     for (int month = 0; month < 12; ++month)
-        ReplaceAll(text, kMonths[month], (month < 9 ? "0" : "") + std::to_string(month + 1));
+        ReplaceAll(text, kMonthAbbreviations[month], (month < 9 ? "0" : "") + std::to_string(month + 1));
     return text;
 }
 
@@ -199,7 +200,9 @@ std::string frmSANDSProfileExport::GetLeadingDigits(const std::string& text) {
     return std::string(text.begin(), end);
 }
 
-void frmSANDSProfileExport::AddOutputLine(const std::string& text) { txtOutput += text + "\r\n"; }
+void frmSANDSProfileExport::AddOutputLine(const std::string& text) {
+    txtOutput += text + "\r\n";
+}
 
 void frmSANDSProfileExport::CreateProfileText() {
     txtOutput.clear();

@@ -56,15 +56,16 @@ protected:
         const int beyond = AddRaw("", {{"5", "9"}, {"4", "TREE"}, {"373839", "120,0,10"}});
         const int gate = AddRaw("", {{"5", "10"}, {"4", "GATE"}, {"373839", "80,0,9"}});
         AddString("LINE", "1", true);
-        grids.gridFeat.VSFlexgrid().SetTextMatrix(grids.gridFeat.Rows() - 1, grids.gridFeat.ColIndex("Handle"), "1F");
+        grids.gridFeat.VSFlexgrid().SetTextMatrix(grids.gridFeat.Rows() - 1,
+                                                  grids.gridFeat.ColIndex("Handle"), "1F");
         for (int row : {p1, p2, p3}) AddPoint(grids.gridRAW.TextMatrix(row, grids.rcol("5", false)), row);
         AddString("HEDGE", "1", true);
         AddPoint("5", hedge5);
         AddPoint("6", hedge6);
         AddString("TREE", "P", true);
         AddPoint("7", tree);
-        grids.gridFeat.VSFlexgrid().SetTextMatrix(grids.gridFeat.Rows() - 1, grids.gridFeat.ColIndex("Attribute"),
-                                                  "Height:4.5");
+        grids.gridFeat.VSFlexgrid().SetTextMatrix(grids.gridFeat.Rows() - 1,
+                                                  grids.gridFeat.ColIndex("Attribute"), "Height:4.5");
         AddPoint("8", before);
         AddPoint("9", beyond);
         AddString("GATE", "P", true);
@@ -139,10 +140,10 @@ TEST_F(OptimalExportTest, OnePoleIsWrittenTwiceWithItsDetails) {
     // A detail at or beyond the last row's chainage is left out.
     ASSERT_EQ(exported.grd.size(), 1u);
     const std::string body = exported.txt.substr(exported.txt.find("*03"));
-    EXPECT_EQ(body.substr(0, 5 + 2 * 78), "*03\r\n" + std::string("1234POLE      1 111    10.000   0.000   5.000LINE") +
-                                               std::string(27, ' ') + "\r\n" +
-                                               "1234POLE      1 711    10.000   0.000   5.000" +
-                                               std::string(31, ' ') + "\r\n");
+    EXPECT_EQ(body.substr(0, 5 + 2 * 78),
+              "*03\r\n" + std::string("1234POLE      1 111    10.000   0.000   5.000LINE") +
+                  std::string(27, ' ') + "\r\n" + "1234POLE      1 711    10.000   0.000   5.000" +
+                  std::string(31, ' ') + "\r\n");
     EXPECT_EQ(body.substr(5 + 2 * 78), "*05\r\n*99\r\n");
 }
 

@@ -64,13 +64,15 @@ TEST_F(ProfileExportTest, UntickingAndRetypingTheBearingChangeTheText) {
     exported.SetStationBearing(0, "90");
     EXPECT_EQ(exported.grd[0].bearingText, "090.00'00\"");
     exported.CreateProfileText();
-    EXPECT_NE(exported.txtOutput.find("90.000\r\n5\r\n-3.000,997.000"), std::string::npos) << exported.txtOutput;
+    EXPECT_NE(exported.txtOutput.find("90.000\r\n5\r\n-3.000,997.000"), std::string::npos)
+        << exported.txtOutput;
     EXPECT_NE(exported.txtOutput.find("12.000,1012.000,1984.000,1.000,SEA"), std::string::npos);
 
     // The same as angle text.
     exported.SetStationBearing(0, "180.00'00\"");
     exported.CreateProfileText();
-    EXPECT_NE(exported.txtOutput.find("180.000\r\n5\r\n-4.000,997.000"), std::string::npos) << exported.txtOutput;
+    EXPECT_NE(exported.txtOutput.find("180.000\r\n5\r\n-4.000,997.000"), std::string::npos)
+        << exported.txtOutput;
 
     // An unticked point leaves the count and the text; an unticked station the whole text.
     exported.SetSelected(0, 0, false);
@@ -121,8 +123,11 @@ TEST(ProfileDate, MonthNamesBecomeNumbersAndDashesSlashes) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"05-Mar-2009", "05/03/2009"}, {"5-JUN-2010", "5/06/2010"}, {"12-11-2011", "12/11/2011"},
-                 {"1-dec-99", "1/12/99"},       {"", ""}};
+    } cases[] = {{"05-Mar-2009", "05/03/2009"},
+                 {"5-JUN-2010", "5/06/2010"},
+                 {"12-11-2011", "12/11/2011"},
+                 {"1-dec-99", "1/12/99"},
+                 {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(frmSANDSProfileExport::FormatProfileDate(c.in), c.out) << c.in;
     EXPECT_EQ(frmSANDSProfileExport::GetLeadingDigits("12A"), "12");
     EXPECT_EQ(frmSANDSProfileExport::GetLeadingDigits("A12"), "");

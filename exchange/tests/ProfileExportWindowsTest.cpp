@@ -43,13 +43,15 @@ TEST_F(ProfileExportWindowsTest, SandsWindowShowsStationsAndTheirPoints) {
     QTreeWidgetItem* station = view.grd()->topLevelItem(0);
     EXPECT_EQ(station->childCount(), 3);
     EXPECT_EQ(station->text(3), "143.07'48\"");
-    EXPECT_TRUE(view.txtOutput()->toPlainText().startsWith("STN1\n05/03/2009\nNational Grid\nNewlyn\n143.130\n3\n"));
+    EXPECT_TRUE(
+        view.txtOutput()->toPlainText().startsWith("STN1\n05/03/2009\nNational Grid\nNewlyn\n143.130\n3\n"));
 
     ClickTick(*view.grd(), *station->child(2), 1);
     EXPECT_FALSE(view.Logic().grd[0].points[2].selected);
     EXPECT_TRUE(station->child(2)->font(0).italic());
     view.btnCreate()->click();
-    EXPECT_TRUE(view.txtOutput()->toPlainText().contains("143.130\n2\n")) << view.txtOutput()->toPlainText().toStdString();
+    EXPECT_TRUE(view.txtOutput()->toPlainText().contains("143.130\n2\n"))
+        << view.txtOutput()->toPlainText().toStdString();
     EXPECT_TRUE(view.grab().save("sands-window.png"));
 }
 

@@ -28,7 +28,8 @@ protected:
         vn::Core().strDefaultPrintScales = "100,200,500,,1000";
     }
     void AddBlocks() {
-        for (const char* name : {"A3 Frame.VN5", "a1.vn5", "notes.txt"}) folder.write("TitleBlocks/" + std::string(name), "x");
+        for (const char* name : {"A3 Frame.VN5", "a1.vn5", "notes.txt"})
+            folder.write("TitleBlocks/" + std::string(name), "x");
     }
     frmPrint Loaded() {
         frmPrint dialog;
@@ -103,9 +104,9 @@ TEST_F(TitleBlockDialogTest, ArrayOfSheetsNeedsTwoNumbersAboveZeroAndNotOneByOne
         const char* text;
         bool single;
         bool valid;
-    } cases[] = {{"2x2", false, true},  {"3x1", false, true},  {"1x1", false, false}, {"0x2", false, false},
-                 {"2x", false, false},  {"2x2x2", false, false}, {"22", false, false}, {"2x2", true, false},
-                 {"10x10", false, true}};
+    } cases[] = {{"2x2", false, true},  {"3x1", false, true}, {"1x1", false, false},
+                 {"0x2", false, false}, {"2x", false, false}, {"2x2x2", false, false},
+                 {"22", false, false},  {"2x2", true, false}, {"10x10", false, true}};
     for (const Case& c : cases) {
         frmPrint dialog;
         dialog.chkSingle = c.single;

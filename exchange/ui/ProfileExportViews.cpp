@@ -16,8 +16,12 @@ namespace vn::exchange {
 
 namespace {
 
-QString Text(const std::string& text) { return vn::ui::ToQString(text); }
-std::string Bytes(const QString& text) { return vn::ui::FromQString(text); }
+QString Text(const std::string& text) {
+    return vn::ui::ToQString(text);
+}
+std::string Bytes(const QString& text) {
+    return vn::ui::FromQString(text);
+}
 
 QTreeWidget* MakeTable(QWidget* parent, const QStringList& headers) {
     auto* table = new QTreeWidget(parent);
@@ -77,7 +81,8 @@ QGridLayout* LayOut(QWidget& window, QTreeWidget* table, std::initializer_list<Q
 
 // ---- the SANDS profile export ----
 
-frmSANDSProfileExportView::frmSANDSProfileExportView(std::unique_ptr<frmSANDSProfileExport> logic, QWidget* owner)
+frmSANDSProfileExportView::frmSANDSProfileExportView(std::unique_ptr<frmSANDSProfileExport> logic,
+                                                     QWidget* owner)
     : QWidget(owner, Qt::Window), logic_(std::move(logic)) {
     setWindowTitle("SAND Profile Export");
     resize(7000 / 15, 5000 / 15);
@@ -98,7 +103,8 @@ frmSANDSProfileExportView::frmSANDSProfileExportView(std::unique_ptr<frmSANDSPro
     grid->addWidget(output_, 1, 0, 1, 2);
     grid->addWidget(settings, 2, 0, 1, 2);
 
-    connect(coordSystem_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->txtCoordSystem = Bytes(t); });
+    connect(coordSystem_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_->txtCoordSystem = Bytes(t); });
     connect(datum_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->txtDatum = Bytes(t); });
     connect(reload, &QPushButton::clicked, this, [this] {
         vn::GuardedEvent("btnReLoad_Click", [this] { logic_->btnReLoad_Click(); });

@@ -20,8 +20,12 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QString Text(const std::string& text) { return vn::ui::ToQString(text); }
-std::string Bytes(const QString& text) { return vn::ui::FromQString(text); }
+QString Text(const std::string& text) {
+    return vn::ui::ToQString(text);
+}
+std::string Bytes(const QString& text) {
+    return vn::ui::FromQString(text);
+}
 
 void Fill(QComboBox& box, const ComboList& list) {
     box.clear();
@@ -106,19 +110,16 @@ void frmPrintView::build() {
     overlap_->installEventFilter(this);
     if (array_->lineEdit()) array_->lineEdit()->installEventFilter(this);
 
-    connect(tb_, &QComboBox::activated, this, [this](int index) {
-        guarded("cboTB_Click", [&] { logic_.cboTB_Click(index); });
-    });
-    connect(scale_, &QComboBox::activated, this, [this](int index) {
-        guarded("cboScale_Click", [&] { logic_.cboScale_Click(index); });
-    });
+    connect(tb_, &QComboBox::activated, this,
+            [this](int index) { guarded("cboTB_Click", [&] { logic_.cboTB_Click(index); }); });
+    connect(scale_, &QComboBox::activated, this,
+            [this](int index) { guarded("cboScale_Click", [&] { logic_.cboScale_Click(index); }); });
     connect(single_, &QCheckBox::clicked, this, [this](bool ticked) {
         guarded("chkSingle_Click", [&] { logic_.chkSingle_Click(ticked); });
         Refresh();
     });
-    connect(array_, &QComboBox::activated, this, [this](int index) {
-        guarded("cboArray_Click", [&] { logic_.cboArray_Click(index); });
-    });
+    connect(array_, &QComboBox::activated, this,
+            [this](int index) { guarded("cboArray_Click", [&] { logic_.cboArray_Click(index); }); });
     connect(array_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!refreshing_) logic_.cboArray.text = Bytes(text);
     });
