@@ -20,7 +20,7 @@ void Run(std::unique_ptr<Export> exported, const std::function<void(std::unique_
 
 void RegisterProfileExportCommands(vn::CommandKeywordTable& table, frmGrids& grids, OptimalRoad road,
                                    ProfileExportWindows windows) {
-    table.Register("sands", vn::UndoClass::NoUndo,
+    table.Register("sands", vn::UndoClass::Undoable,
                    [&grids, show = windows.showSands](const std::string& argument) {
                        Run(std::make_unique<frmSANDSProfileExport>(grids), show, argument);
                    });
