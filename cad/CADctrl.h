@@ -3,8 +3,11 @@
 // itself implements this class; each caller's needs are declared here, once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "TitleBlockDialog.h"
 
 namespace cadengine {
 class Document;
@@ -80,6 +83,8 @@ public:
     std::function<void()> Rclick;
     std::function<void()> DblClick;
     std::function<void(std::int16_t& function, std::int32_t& triangle)> TriangleChange;
+    // Opens the title-block dialog for the title-block command (set by the host).
+    std::function<std::unique_ptr<cad::TitleBlockDialog>()> openTitleBlockDialog;
 
     // ---- layers ----
     // Makes sure the layer exists (a new name containing "-OFF" starts switched

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "ImportSequence.h"
+#include "ExportSupport.h"
 #include "LinkEngine.h"
 #include "cad/CADctrl.h"
 #include "frmExports.h"
@@ -22,12 +23,6 @@ void ExportSurface() {
         for (const char* layer : kCaptureLayers) cad->EraseLayer(layer);
     };
     UploadSurface(*drawing, capture, DownloadsFolder(), vn::App().strProjectFile);
-}
-
-std::string Unquoted(const std::string& argument) {
-    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
-        return argument.substr(1, argument.size() - 2);
-    return argument;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "ConversionScripts.h"
 #include "DocumentViewer.h"
+#include "ExportSupport.h"
 #include "ExportFormats.h"
 #include "FileTypes.h"
 #include "GridFile.h"
@@ -41,23 +42,6 @@ std::vector<std::string> SplitText(const std::string& text, char separator) {
         if (at == std::string::npos) return parts;
         start = at + 1;
     }
-}
-
-// Puts the whole text in place of the file; a failure is told the user, and the
-// file already there (if any) stays as it was.
-bool WriteExportFile(const std::string& path, const std::string& text) {
-    std::string reason;
-    if (Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &reason)) return true;
-    const bool kept = std::filesystem::exists(Qivutils::NativePath(path));
-    VN5::ShowMessage("The export could not write " + path + ": " + reason + "." +
-                         (kept ? "\r\nThe file already there was kept as it was." : ""),
-                     vb::Exclamation, vn::kProgramTitle);
-    return false;
-}
-
-std::string ChooseTarget(const std::string& filter, const std::string& folderKey) {
-    ShellServices* shell = vn::App().pShell;
-    return shell ? shell->SelectFile(filter, false, folderKey) : std::string();
 }
 
 std::string ExportMode(const std::string& file) {

@@ -27,10 +27,13 @@
 #include "InputBox.h"
 #include "InteractiveWiring.h"
 #include "PickQueue.h"
+#include "ProfileExportViews.h"
 #include "ProjectLifecycle.h"
+#include "frmPrintView.h"
 #include "QivFiles.h"
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
+#include "frmRoads.h"
 #include "frmDiamondView.h"
 #include "SectionCommands.h"
 #include "SetoutWindowsQt.h"
@@ -107,6 +110,7 @@ void CompositionRoot::CreateSubsystems() {
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
+    shell_.cad.openTitleBlockDialog = [window = shell_.window] { return vn::exchange::OpenTitleBlockDialog(window); };
 }
 
 // The control computations over the open project's raw grid. On screen the
@@ -236,6 +240,15 @@ void CompositionRoot::RegisterCommands() {
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());
     vn::rail::RegisterRailCommands(table, shell_.cad, roads_->Queries(), shell_.window);
+    vn::exchange::RegisterProfileExportCommands(
+        table, *grids_,
+        {[this] { return roads_->Queries().IsHzLoaded(); },
+         [this](double x, double y, double& c, double& o, bool extendEnds) {
+             double z = vn::roads::kNotWanted;
+             return roads_->Queries().QuickGetChnOff(x, y, c, o, z, extendEnds);
+         },
+         [this](const std::string& handle) { return roads_->Logic().GenerateHRZGeomtry(handle); }},
+        vn::exchange::ProfileExportWindowsFor(shell_.window));
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     RegisterGridsWindowCommands(table);
     vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);

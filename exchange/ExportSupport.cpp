@@ -1,0 +1,92 @@
+#include "ExportSupport.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "OrlithGrid.h"
+#include "QivFiles.h"
+#include "VbNumber.h"
+#include "frmGrids.h"
+#include "shell/ShellServices.h"
+
+#include <filesystem>
+
+namespace vn::exchange {
+
+namespace {
+
+constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+constexpr std::string_view kGroupSuffix = " Features";
+
+std::string FeatureOfGroup(const std::string& text) {
+    if (text.size() >= kGroupSuffix.size() &&
+        text.compare(text.size() - kGroupSuffix.size(), kGroupSuffix.size(), kGroupSuffix) == 0)
+        return text.substr(0, text.size() - kGroupSuffix.size());
+    return text;
+}
+
+} // namespace
+
+bool WriteExportFile(const std::string& path, const std::string& text) {
+    std::string reason;
+    if (Qivutils::ReplaceFileContents(Qivutils::NativePath(path), text, &reason)) return true;
+    const bool kept = std::filesystem::exists(Qivutils::NativePath(path));
+    VN5::ShowMessage("The export could not write " + path + ": " + reason + "." +
+                         (kept ? "\r\nThe file already there was kept as it was." : ""),
+                     vb::Exclamation, vn::kProgramTitle);
+    return false;
+}
+
+std::string ChooseTarget(const std::string& filter, const std::string& folderKey) {
+    ShellServices* shell = vn::App().pShell;
+    return shell ? shell->SelectFile(filter, false, folderKey) : std::string();
+}
+
+std::string CellText(const OrlithGrid& grid, int row, int col) {
+    if (col < 0 || col >= grid.VSFlexgrid().Cols() || row < 0 || row >= grid.Rows()) return {};
+    return grid.TextMatrix(row, col);
+}
+
+std::string Unquoted(const std::string& argument) {
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+        return argument.substr(1, argument.size() - 2);
+    return argument;
+}
+
+double XYZField(const std::string& xyz, int n) {
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        start = xyz.find(',', start);
+        if (start == std::string::npos) return 0.0;
+        ++start;
+    }
+    return vb::Val(std::string_view(xyz).substr(start, xyz.find(',', start) - start));
+}
+
+void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const FeaturePoint&)>& visit) {
+    const OrlithGrid& feat = grids.gridFeat;
+    const int rawCol = feat.ColIndex("Raw"), attributeCol = feat.ColIndex("Attribute");
+    FeaturePoint point;
+    point.stringIndex = -1;
+    for (int row = feat.VSFlexgrid().FixedRows(); row < feat.Rows(); ++row) {
+        switch (feat.RowOutlineLevel(row)) {
+        case kGroupLevel:
+            point.feature = FeatureOfGroup(feat.TextMatrix(row, 0));
+            point.stringIndex = -1;
+            break;
+        case kStringLevel:
+            ++point.stringIndex;
+            break;
+        case kPointLevel:
+            point.row = row;
+            point.id = feat.TextMatrix(row, 0);
+            point.rawRow = static_cast<int>(vb::Val(CellText(feat, row, rawCol)));
+            point.attributes = CellText(feat, row, attributeCol);
+            visit(point);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace vn::exchange

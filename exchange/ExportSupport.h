@@ -1,0 +1,47 @@
+#pragma once
+// Small pieces shared by the exports: the save-file chooser, the safe write of
+// a whole export file, a cell of a survey grid by column (empty where the
+// column is missing), the fields of an XYZ text, and the feature tree's points
+// in tree order.
+#include <functional>
+#include <string>
+
+class OrlithGrid;
+class frmGrids;
+
+namespace vn::exchange {
+
+// Puts the whole text in place of the file; a failure is told the user, and the
+// file already there (if any) stays as it was.
+bool WriteExportFile(const std::string& path, const std::string& text);
+
+// The save dialog with a filter ("Text Files (*.txt)|*.txt"); "" when cancelled.
+std::string ChooseTarget(const std::string& filter, const std::string& folderKey);
+
+// The cell's text, or "" when the column does not exist (-1) or the row is out of range.
+std::string CellText(const OrlithGrid& grid, int row, int col);
+
+// A command argument without the double quotes around it.
+std::string Unquoted(const std::string& argument);
+
+// The month abbreviations of date texts ("05-Mar-2009"), upper case.
+inline constexpr const char* kMonthAbbreviations[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// Field n (0 easting, 1 northing, 2 level) of an "X,Y,Z" text, read as a number.
+double XYZField(const std::string& xyz, int n);
+
+// A point row of the feature tree, with the feature (group) and string it lies in.
+struct FeaturePoint {
+    std::string feature;    // the group's text without " Features"
+    int stringIndex = 0;    // 0 for the feature's first string
+    int row = 0;            // the point's row in the feature grid
+    std::string id;         // the point's tree text
+    int rawRow = 0;         // its "Raw" cell (0 when none)
+    std::string attributes; // its "Attribute" cell
+};
+
+// Calls visit for every point row of the feature tree, in tree order.
+void ForEachFeaturePoint(const frmGrids& grids, const std::function<void(const FeaturePoint&)>& visit);
+
+} // namespace vn::exchange
