@@ -85,7 +85,8 @@ bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
         return false;
     }
     std::vector<std::vector<double>> vertices;
-    cad_.GetPolyListByHandle(handle, vertices);
+    // The list holds a spare entry past the vertices: only the count are points.
+    vertices.resize(static_cast<std::size_t>(std::max(0, cad_.GetPolyListByHandle(handle, vertices))));
     GridsFromVertices(grids, vertices);
     RoadName = handle;
     const bool applied = ApplyRoad();
