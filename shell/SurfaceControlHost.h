@@ -4,6 +4,8 @@
 // receives its drawing events in a sink that draws them into the drawing (lines
 // and triangles as polylines, contour labels as texts, on layer "SURFACE").
 // The surface display builds on this sink. The control serves as vn::App().Tessel.
+#include "SharedLibrary.h"
+
 #include <memory>
 #include <string>
 
@@ -31,7 +33,7 @@ public:
     class DrawingSink;
 
 private:
-    void* library_ = nullptr;
+    vn::SharedLibrary library_; // outlives the control it made
     TESSELLib::_DTessel* control_ = nullptr;
     void (*destroy_)(TESSELLib::_DTessel*) = nullptr;
     std::unique_ptr<DrawingSink> sink_;
