@@ -8,7 +8,7 @@
 #include "VnError.h"
 #include "frmGrids.h"
 #include "frmReprocess.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace drawing {
 

@@ -3,7 +3,7 @@
 #include "AppGlobals.h"
 #include "ImportSequence.h"
 #include "LinkEngine.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmExports.h"
 
 namespace vn::exchange {

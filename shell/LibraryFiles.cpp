@@ -1,6 +1,6 @@
 #include "LibraryFiles.h"
 
-#include "SharedLibrary.h"
+#include "AppFolders.h"
 
 #include <filesystem>
 #include <map>

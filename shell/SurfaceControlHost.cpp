@@ -1,7 +1,7 @@
 #include "SurfaceControlHost.h"
 
 #include "Messages.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "tessel/Tessel.h"
 
 #include <cstdio>

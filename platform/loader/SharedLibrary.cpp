@@ -7,6 +7,17 @@
 
 namespace vn {
 
+namespace {
+
+// The folder of the running program ("" when the system cannot tell).
+std::string ExecutableFolder() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : program.parent_path().string();
+}
+
+} // namespace
+
 SharedLibrary::~SharedLibrary() { Close(); }
 
 SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
@@ -47,15 +58,9 @@ void* SharedLibrary::Symbol(const char* name) const {
     return handle_ ? ::dlsym(handle_, name) : nullptr;
 }
 
-std::string ProgramFolder() {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : program.parent_path().string();
-}
-
 std::vector<std::string> LibraryPlaces(const std::string& fileName, const std::string& built) {
     std::vector<std::string> places;
-    const std::string folder = ProgramFolder();
+    const std::string folder = ExecutableFolder();
     if (!folder.empty()) places.push_back(folder + "/" + fileName);
     if (!built.empty()) places.push_back(built);
     places.push_back(fileName);

@@ -43,9 +43,6 @@ private:
     std::string error_;
 };
 
-// The folder of the running program ("" when the system cannot tell).
-std::string ProgramFolder();
-
 // The usual places of a library file: beside the program, then `built` (where
 // the build made it) when given, then the bare file name for the system's search.
 std::vector<std::string> LibraryPlaces(const std::string& fileName, const std::string& built = {});

@@ -41,7 +41,7 @@ TEST(SharedLibrary, MovingHandsOverTheLibrary) {
 TEST(SharedLibrary, PlacesAreBesideTheProgramThenTheBuildThenTheSearch) {
     const auto places = vn::LibraryPlaces("libX.so", "/built/libX.so");
     ASSERT_EQ(places.size(), 3u);
-    EXPECT_EQ(places[0], vn::ProgramFolder() + "/libX.so");
+    EXPECT_TRUE(places[0].ends_with("/tests/libX.so")) << places[0]; // beside this test program
     EXPECT_EQ(places[1], "/built/libX.so");
     EXPECT_EQ(places[2], "libX.so");
     EXPECT_EQ(vn::LibraryPlaces("libX.so").size(), 2u);
