@@ -1,6 +1,6 @@
 #include "CadCommands.h"
 
-#include "CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "VbNumber.h"
 
 #include <cmath>

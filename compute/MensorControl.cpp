@@ -1,25 +1,21 @@
 #include "MensorControl.h"
 
-#include <dlfcn.h>
-
 namespace vn::compute {
 
 MensorControl::~MensorControl() {
     if (control_ && destroy_) destroy_(control_);
-    if (library_) dlclose(library_);
 }
 
 bool MensorControl::Load(const std::string& path) {
     if (control_) return true;
     std::string name = path.empty() ? "libMensor.so" : path;
-    library_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library_) {
-        const char* why = dlerror();
-        error_ = "The resection library " + name + " could not be loaded: " + (why ? why : "unknown reason");
+    if (!library_.Open({name})) {
+        const std::string& why = library_.Error();
+        error_ = "The resection library " + name + " could not be loaded: " + (why.empty() ? "unknown reason" : why);
         return false;
     }
-    auto create = reinterpret_cast<MensorCreateFn>(dlsym(library_, MENSOR_CREATE_NAME));
-    destroy_ = reinterpret_cast<MensorDestroyFn>(dlsym(library_, MENSOR_DESTROY_NAME));
+    auto create = library_.Bind<MensorCreateFn>(MENSOR_CREATE_NAME);
+    destroy_ = library_.Bind<MensorDestroyFn>(MENSOR_DESTROY_NAME);
     if (!create || !destroy_) {
         error_ = "The resection library " + name + " does not export " MENSOR_CREATE_NAME " and " MENSOR_DESTROY_NAME;
         return false;

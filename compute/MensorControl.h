@@ -3,6 +3,7 @@
 // computations window holds it. Without the library the computations still run:
 // resection and intersection then never succeed, and Error() says why.
 #include "DMensor.h"
+#include "SharedLibrary.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    void* library_ = nullptr;
+    SharedLibrary library_; // outlives the control it made
     DMensor* control_ = nullptr;
     MensorDestroyFn destroy_ = nullptr;
     std::string error_;

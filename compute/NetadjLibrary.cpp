@@ -2,8 +2,6 @@
 
 #include "Messages.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <map>
 #include <memory>
@@ -32,14 +30,13 @@ NetadjLibrary& NetadjLibrary::At(const std::string& path) {
 
 NetadjLibrary::NetadjLibrary(const std::string& path) {
     std::string name = path.empty() ? "libNetadj.so" : path;
-    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        error_ = "The adjustment library " + name + " could not be loaded: " + (why ? why : "unknown reason");
+    if (!library_.Open({name})) {
+        const std::string& why = library_.Error();
+        error_ = "The adjustment library " + name + " could not be loaded: " + (why.empty() ? "unknown reason" : why);
         return;
     }
-    run_ = reinterpret_cast<RunFn>(dlsym(library, "vb_pktudj"));
-    callbacks_ = reinterpret_cast<CallbacksFn>(dlsym(library, "vb_pktudj_set_callbacks"));
+    run_ = library_.Bind<RunFn>("vb_pktudj");
+    callbacks_ = library_.Bind<CallbacksFn>("vb_pktudj_set_callbacks");
     if (!run_ || !callbacks_) {
         run_ = nullptr;
         error_ = "The adjustment library " + name + " does not export vb_pktudj";

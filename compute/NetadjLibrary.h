@@ -2,6 +2,8 @@
 // The network adjustment library, bound by name at its first call as the
 // computations window binds it. Its progress lines go to a text the window may
 // show (the hidden progress box), its message boxes to the message routine.
+#include "SharedLibrary.h"
+
 #include <string>
 
 namespace vn::compute {
@@ -9,7 +11,7 @@ namespace vn::compute {
 class NetadjLibrary {
 public:
     // The library loaded from path ("libNetadj.so" found the usual way when
-    // empty); kept loaded for the rest of the program.
+    // empty); kept loaded until the program ends.
     static NetadjLibrary& At(const std::string& path = {});
 
     bool Loaded() const { return run_ != nullptr; }
@@ -28,6 +30,7 @@ private:
     using RunFn = short (*)(int, const char*, const char*, char*, const char*, short, int, int, short, short,
                             short, short);
     using CallbacksFn = void (*)(void (*)(const char*, void*), void (*)(const char*, const char*, void*), void*);
+    SharedLibrary library_;
     RunFn run_ = nullptr;
     CallbacksFn callbacks_ = nullptr;
     std::string error_;

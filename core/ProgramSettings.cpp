@@ -7,8 +7,8 @@
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
-#include "tessel/TesselHost.h"
+#include "core/hosts/CADctrl.h"
+#include "core/hosts/TesselHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,9 +11,9 @@
 #include "ProgramLog.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmLib.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace drawing {
 

@@ -12,7 +12,7 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 
 namespace drawing {

@@ -9,7 +9,7 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "clsMathParse.h"
 #include "frmGrids.h"
 

@@ -15,7 +15,7 @@
 #include "SurveyDrawing.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 
 namespace drawing {

@@ -5,7 +5,7 @@
 #include "Document.h"
 #include "GenerationErrors.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 
 namespace drawing {

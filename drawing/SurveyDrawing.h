@@ -2,12 +2,12 @@
 // Drawing generation as the rest of the program reaches it: the depends table
 // and the drawing walk over the project's grids, the feature library and the
 // CAD control, behind the interface the survey data model calls
-// (DrawingGeneration.h). The composition root makes one.
+// (survey/hosts/DrawingGeneration.h). The composition root makes one.
 #include <memory>
 
 #include "ControlShots.h"
 #include "DependsTable.h"
-#include "DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "DrawingWalk.h"
 #include "ParallelStrings.h"
 #include "TriangulationDump.h"

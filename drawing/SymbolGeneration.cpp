@@ -11,7 +11,7 @@
 #include "StringPoints.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 namespace drawing {
 

@@ -12,8 +12,8 @@
 #include "StringPoints.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
-#include "shell/ShellServices.h"
+#include "core/hosts/CADctrl.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace drawing {
 

@@ -4,7 +4,7 @@
 #include "ImportSequence.h"
 #include "ExportSupport.h"
 #include "LinkEngine.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmExports.h"
 
 namespace vn::exchange {

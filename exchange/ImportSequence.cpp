@@ -9,12 +9,12 @@
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
-#include "drawing/DrawingGeneration.h"
+#include "core/hosts/CADctrl.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,49 +2,35 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
+#include "SharedLibrary.h"
 #include "importer/DVN5FileImporter.h"
 #include "rawconv/QPLFileIn.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <stdexcept>
-#include <vector>
 
 namespace vn::exchange {
 
 namespace {
 
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    return std::filesystem::path(std::string(path, static_cast<std::size_t>(n))).parent_path().string();
+SharedLibrary Open(const std::string& fileName, const std::string& built) {
+    SharedLibrary library(LibraryPlaces(fileName, built));
+    if (!library.IsOpen())
+        throw std::runtime_error("The library " + fileName + " could not be loaded: " + library.Error());
+    return library;
 }
 
-void* Open(const std::string& fileName, const std::string& built) {
-    std::vector<std::string> candidates{ProgramFolder() + "/" + fileName, built, fileName};
-    std::string why;
-    for (const std::string& candidate : candidates) {
-        if (void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
-        if (const char* error = ::dlerror()) why = error;
-    }
-    throw std::runtime_error("The library " + fileName + " could not be loaded: " + why);
-}
-
-template <typename Function> Function Bind(void* library, const char* name, const std::string& fileName) {
-    auto function = reinterpret_cast<Function>(::dlsym(library, name));
+template <typename Function>
+Function Bind(const SharedLibrary& library, const char* name, const std::string& fileName) {
+    auto function = library.Bind<Function>(name);
     if (!function) throw std::runtime_error("The library " + fileName + " does not export " + name);
     return function;
 }
 
 class QplConverter final : public RawConverter {
 public:
-    QplConverter() {
-        void* library = Open("libQPLFileIn.so", VN_QPLFILEIN_LIBRARY);
-        convert_ = Bind<ConvertFn>(library, "VNConvertRawFile", "libQPLFileIn.so");
-        setCallbacks_ = Bind<CallbacksFn>(library, "QPLFileInSetCallbacks", "libQPLFileIn.so");
+    QplConverter() : library_(Open("libQPLFileIn.so", VN_QPLFILEIN_LIBRARY)) {
+        convert_ = Bind<ConvertFn>(library_, "VNConvertRawFile", "libQPLFileIn.so");
+        setCallbacks_ = Bind<CallbacksFn>(library_, "QPLFileInSetCallbacks", "libQPLFileIn.so");
     }
 
     ConversionResult Convert(const std::string& input, const std::string& output,
@@ -71,18 +57,19 @@ private:
         return answer == vb::Cancel ? 0 : 1;
     }
 
+    SharedLibrary library_;
     ConvertFn convert_ = nullptr;
     CallbacksFn setCallbacks_ = nullptr;
 };
 
 struct ImporterLibrary {
-    ImporterLibrary() {
-        void* library = Open("libprjVN5FileImporter.so", VN_IMPORTER_LIBRARY);
+    ImporterLibrary() : library(Open("libprjVN5FileImporter.so", VN_IMPORTER_LIBRARY)) {
         create =
             Bind<VN5FileImporterCreateFn>(library, VN5FILEIMPORTER_CREATE_NAME, "libprjVN5FileImporter.so");
         destroy =
             Bind<VN5FileImporterDestroyFn>(library, VN5FILEIMPORTER_DESTROY_NAME, "libprjVN5FileImporter.so");
     }
+    SharedLibrary library;
     VN5FileImporterCreateFn create = nullptr;
     VN5FileImporterDestroyFn destroy = nullptr;
 };

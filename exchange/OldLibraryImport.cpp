@@ -14,7 +14,7 @@
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "ImportVN4Stuff.h"
+#include "survey/hosts/ImportVN4Stuff.h"
 #include "OldLibraryImport.h"
 
 class frmGrids;

@@ -12,12 +12,12 @@
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "importer/DVN5FileImporter.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <charconv>

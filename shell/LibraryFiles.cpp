@@ -1,5 +1,7 @@
 #include "LibraryFiles.h"
 
+#include "AppFolders.h"
+
 #include <filesystem>
 #include <map>
 
@@ -36,8 +38,8 @@ const std::map<std::string, std::string>& BuildPlaces() {
 std::string LibraryFile(const std::string& name) {
     const std::string file = "lib" + name + ".so";
     std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::exists(program.parent_path() / file, ec)) return (program.parent_path() / file).string();
+    const fs::path program = ProgramFolder();
+    if (!program.empty() && fs::exists(program / file, ec)) return (program / file).string();
     const auto place = BuildPlaces().find(name);
     if (place != BuildPlaces().end() && fs::exists(place->second, ec)) return place->second;
     return file;

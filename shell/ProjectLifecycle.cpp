@@ -15,7 +15,7 @@
 #include "VbNumber.h"
 #include "VersionStamp.h"
 #include "WorkFolders.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmGrids.h"
 #include "frmGridsWindow.h"

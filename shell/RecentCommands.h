@@ -2,7 +2,7 @@
 // The seven last-command items of the drawing's right-click menu, newest
 // first: their captions and visibility. The command line keeps them in step;
 // the window on screen shows them as menu entries.
-#include "RecentCommandsMenu.h"
+#include "survey/hosts/RecentCommandsMenu.h"
 
 #include <array>
 #include <functional>

@@ -6,8 +6,6 @@
 #include "SurfaceEventSink.h"
 #include "tessel/Tessel.h"
 
-#include <dlfcn.h>
-
 SurfaceControlHost::SurfaceControlHost(cad::CADctrlWidget& drawing)
     : drawing_(&drawing), sink_(std::make_unique<cad::SurfaceEventSink>(drawing.Surface())),
       source_(std::make_unique<cad::SurfaceControlSource>([this] { return control_; })) {}
@@ -18,18 +16,15 @@ SurfaceControlHost::~SurfaceControlHost() {
         control_->Advise(nullptr);
         destroy_(control_);
     }
-    if (library_) dlclose(library_);
 }
 
 bool SurfaceControlHost::Load(const std::string& libraryFile) {
-    library_ = dlopen(libraryFile.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library_) {
-        const char* why = dlerror();
-        error_ = "The surface model library " + libraryFile + " could not be loaded: " + (why ? why : "");
+    if (!library_.Open({libraryFile})) {
+        error_ = "The surface model library " + libraryFile + " could not be loaded: " + library_.Error();
         return false;
     }
-    auto create = reinterpret_cast<TESSELLib::_DTessel* (*)()>(dlsym(library_, "CreateTesselCtrl"));
-    destroy_ = reinterpret_cast<void (*)(TESSELLib::_DTessel*)>(dlsym(library_, "DestroyTesselCtrl"));
+    auto create = library_.Bind<TESSELLib::_DTessel* (*)()>("CreateTesselCtrl");
+    destroy_ = library_.Bind<void (*)(TESSELLib::_DTessel*)>("DestroyTesselCtrl");
     control_ = create && destroy_ ? create() : nullptr;
     if (!control_) {
         error_ = "The surface model library " + libraryFile + " did not create its control";

@@ -5,6 +5,8 @@
 // the control back through this host. The control serves as vn::App().Tessel.
 #include <QPointer>
 
+#include "SharedLibrary.h"
+
 #include <memory>
 #include <string>
 
@@ -35,7 +37,7 @@ public:
 
 private:
     QPointer<cad::CADctrlWidget> drawing_; // a window may delete the control first
-    void* library_ = nullptr;
+    vn::SharedLibrary library_;            // outlives the control it made
     TESSELLib::_DTessel* control_ = nullptr;
     void (*destroy_)(TESSELLib::_DTessel*) = nullptr;
     std::unique_ptr<cad::SurfaceEventSink> sink_;

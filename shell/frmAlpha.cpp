@@ -14,7 +14,7 @@
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "WorkFolders.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
 
 #include "AnswerQueue.h"

@@ -11,7 +11,7 @@
 #include "Resources.h"
 #include "SettingsStore.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "compute/Computations.h"
+#include "survey/hosts/Computations.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 

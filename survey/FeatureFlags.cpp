@@ -2,16 +2,16 @@
 // 2 breakline) and its curve code (the Curve cell), passed on to the surface
 // model and the drawing; and the feature grid's zoom and collapse operations.
 #include "AppGlobals.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "drawing/DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "frmGrids.h"
-#include "shell/ShellServices.h"
-#include "tessel/TesselHost.h"
-#include "tools/SurfaceTools.h"
+#include "survey/hosts/ShellServices.h"
+#include "core/hosts/TesselHost.h"
+#include "survey/hosts/SurfaceTools.h"
 
 namespace {
 

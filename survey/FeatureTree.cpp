@@ -14,7 +14,7 @@
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 #include "vn5enum.h"
 
 namespace {

@@ -10,16 +10,16 @@
 #include <string_view>
 
 #include "AppGlobals.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "Messages.h"
 #include "QivFormat.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "drawing/DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "frmGrids.h"
 #include "frmLib.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
-#include "tessel/TesselHost.h"
+#include "core/hosts/TesselHost.h"
 
 using Qivutils::pt3d;
 

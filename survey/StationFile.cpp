@@ -14,7 +14,7 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 // and has the strings concerned drawn again.
 #include "AppGlobals.h"
 #include "AttributeLine.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "drawing/DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
-#include "shell/ShellServices.h"
-#include "tessel/TesselHost.h"
+#include "survey/hosts/ShellServices.h"
+#include "core/hosts/TesselHost.h"
 
 namespace {
 

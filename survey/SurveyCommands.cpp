@@ -3,9 +3,9 @@
 #include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <cctype>

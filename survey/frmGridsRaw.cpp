@@ -10,7 +10,7 @@
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 using vn::grid::CellSetting;
 using vn::grid::GridValue;

@@ -15,9 +15,9 @@
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
-#include "exchange/ImportVN4Stuff.h"
-#include "shell/ShellServices.h"
+#include "core/hosts/CADctrl.h"
+#include "survey/hosts/ImportVN4Stuff.h"
+#include "survey/hosts/ShellServices.h"
 
 using vn::grid::Grid;
 using vn::grid::GridNode;

@@ -7,7 +7,7 @@
 #include "LibraryStyles.h"
 #include "QivText.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmLib.h"
 
 namespace styles = LibraryStyles;

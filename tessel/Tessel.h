@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "TesselHost.h"
+#include "../core/hosts/TesselHost.h"
 #include "TesselVariant.h"
 
 #define TESSEL_API __attribute__((visibility("default")))

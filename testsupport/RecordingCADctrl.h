@@ -1,5 +1,5 @@
 #pragma once
-// Recording fake of the CAD drawing control (cad/CADctrl.h) and its drawing
+// Recording fake of the CAD drawing control (core/hosts/CADctrl.h) and its drawing
 // document. Install it with vn::App().pCAD = &fake.
 #include <cstdint>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 namespace vn::test {
 

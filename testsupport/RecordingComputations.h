@@ -1,8 +1,8 @@
 #pragma once
-// Recording fake of the survey computations (compute/Computations.h).
+// Recording fake of the survey computations (survey/hosts/Computations.h).
 #include <vector>
 
-#include "compute/Computations.h"
+#include "survey/hosts/Computations.h"
 
 namespace vn::test {
 

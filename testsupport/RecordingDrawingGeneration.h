@@ -1,12 +1,12 @@
 #pragma once
-// Recording fake of drawing generation (drawing/DrawingGeneration.h) and of the
-// surface tools (tools/SurfaceTools.h). Each call is recorded as one text line.
+// Recording fake of drawing generation (survey/hosts/DrawingGeneration.h) and of the
+// surface tools (survey/hosts/SurfaceTools.h). Each call is recorded as one text line.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "drawing/DrawingGeneration.h"
-#include "tools/SurfaceTools.h"
+#include "survey/hosts/DrawingGeneration.h"
+#include "survey/hosts/SurfaceTools.h"
 
 namespace vn::test {
 

@@ -1,11 +1,11 @@
 #pragma once
-// Recording fake of the old-file import (exchange/ImportVN4Stuff.h). onImport,
+// Recording fake of the old-file import (survey/hosts/ImportVN4Stuff.h). onImport,
 // when set, stands in for what the import does to the library.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "exchange/ImportVN4Stuff.h"
+#include "survey/hosts/ImportVN4Stuff.h"
 
 namespace vn::test {
 

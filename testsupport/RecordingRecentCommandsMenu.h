@@ -1,10 +1,10 @@
 #pragma once
-// Recording fake of the main window's last-command menu items (shell/RecentCommandsMenu.h).
+// Recording fake of the main window's last-command menu items (survey/hosts/RecentCommandsMenu.h).
 #include <array>
 #include <string>
 #include <vector>
 
-#include "shell/RecentCommandsMenu.h"
+#include "survey/hosts/RecentCommandsMenu.h"
 
 namespace vn::test {
 

@@ -1,11 +1,11 @@
 #pragma once
-// Recording fake of the surface model control (tessel/TesselHost.h). Install it
+// Recording fake of the surface model control (core/hosts/TesselHost.h). Install it
 // with vn::App().Tessel = &fake.
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tessel/TesselHost.h"
+#include "core/hosts/TesselHost.h"
 
 namespace vn::test {
 

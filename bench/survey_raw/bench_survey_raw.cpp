@@ -18,7 +18,7 @@
 #include "VnError.h"
 #include "frmGrids.h"
 #include "frmLib.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // hidden scratch document, the utility object (interactive inputs), the
 // drawing kind of the open file, the progress bar, layers, views and the
 // drawing side of undo. It implements the interface the rest of the program
-// calls (cad/CADctrl.h); without a screen it runs on the offscreen platform and
+// calls (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform and
 // its inputs take the pick queue.
 #include "CadView.h"
 #include "ConstructionDisplay.h"
@@ -13,7 +13,7 @@
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 #include <QTimer>
 #include <QWidget>

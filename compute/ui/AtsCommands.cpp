@@ -4,7 +4,7 @@
 #include "AppGlobals.h"
 #include "SettingsStore.h"
 #include "frmATSWindow.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 namespace vn::compute {
 

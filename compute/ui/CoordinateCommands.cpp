@@ -10,10 +10,10 @@
 #include "QivAngles.h"
 #include "QivFormat.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmCoGoWindow.h"
 #include "frmCoordTransWindow.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <QPointer>
 

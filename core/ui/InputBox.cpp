@@ -4,7 +4,7 @@
 #include "QivFormat.h"
 #include "QivGeometry.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGeneralView.h"
 
 namespace VN5 {

@@ -127,14 +127,14 @@ TEST_F(PrintDataTest, WindowAndReportPrintedAsPdf) {
     view.btnOrientation()->click();
     EXPECT_EQ(view.btnOrientation()->text(), "Portrait");
     EXPECT_EQ(view.width(), 14300 / 15);
-    EXPECT_TRUE(view.grab().save("print-data-window.png"));
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/print-data-window.png"));
 
     const std::string pdf = Out("report.pdf");
     ASSERT_TRUE(vn::exchange::PrintReportToPdf(view.Report(), pdf));
     EXPECT_EQ(TempAppFolder::read(pdf).substr(0, 5), "%PDF-");
     // The printed page as a picture beside the test output.
-    EXPECT_EQ(std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' print-data-report").c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists("print-data-report.png"));
+    EXPECT_EQ(std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" VN_TEST_OUTPUT_DIR "/print-data-report'").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(VN_TEST_OUTPUT_DIR "/print-data-report.png"));
 }
 
 } // namespace

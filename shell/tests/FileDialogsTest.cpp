@@ -152,7 +152,7 @@ TEST_F(ExtraDialogTest, DwgExportDialogShowsItsControlsBelowTheFileList) {
     emit combo->activated(0);
     EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"), vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
     EXPECT_TRUE(dialog->grab().save(
-        QString::fromStdString((std::filesystem::current_path() / "dwg-export-dialog.png").string())));
+        QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/dwg-export-dialog.png")));
 }
 
 } // namespace

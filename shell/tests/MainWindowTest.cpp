@@ -50,7 +50,7 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     QAction* undoTool = window.Toolbar("barMain")->findChild<QAction*>("undo");
     ASSERT_NE(undoTool, nullptr);
     EXPECT_TRUE(undoTool->isEnabled()); // "bogus 1" is listed for undo, "zi" is not
-    EXPECT_TRUE(window.grab().save("VN51-main-window.png"));
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-main-window.png"));
 }
 
 TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {

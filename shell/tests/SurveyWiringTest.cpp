@@ -7,7 +7,7 @@
 #include "OrlithGridView.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 #include "frmAlphaView.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
@@ -113,7 +113,7 @@ TEST(SurveyWiringTest, GridWindowIsDockedInTheMainWindowWithItsTabs) {
     EXPECT_FALSE(view->FeatureView().isVisible());
     EXPECT_TRUE(view->Grouped().isVisible());
     window->grab().save(
-        QString::fromStdString((std::filesystem::current_path() / "grid-window.png").string()));
+        QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/grid-window.png"));
 
     view->Tabs().setITab(1);
     EXPECT_TRUE(view->FeatureView().isVisible());

@@ -9,7 +9,7 @@
 #include "AnswerQueue.h"
 #include "AtsCommands.h"
 #include "CADctrlWidget.h"
-#include "DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "ProjectLifecycle.h"
 #include "ReprocessStages.h"
 #include "frmGrids.h"

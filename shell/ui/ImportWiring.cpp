@@ -15,7 +15,7 @@
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "TrimLink.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmGrids.h"
 #include "frmImport.h"

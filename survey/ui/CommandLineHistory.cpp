@@ -1,6 +1,6 @@
 #include "CommandLineHistory.h"
 
-#include "shell/RecentCommandsMenu.h"
+#include "survey/hosts/RecentCommandsMenu.h"
 
 void CommandLineHistory::Update(const std::string& command, RecentCommandsMenu* menu) {
     const std::string entry = "," + command + ",";

@@ -1,6 +1,6 @@
 #include "OrientationCheck.h"
 
-#include "DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "FieldOrder.h"
 #include "Messages.h"
 #include "QivAngles.h"
@@ -8,7 +8,7 @@
 #include "RailConstants.h"
 #include "ReprocessStages.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmDiamond.h"
 #include "frmGrids.h"
 

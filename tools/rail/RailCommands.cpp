@@ -2,15 +2,15 @@
 
 #include "AppGlobals.h"
 #include "DiamondCalibration.h"
-#include "DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "Messages.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmDiamond.h"
 #include "frmGrids.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <sstream>
 

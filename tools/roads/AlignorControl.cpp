@@ -1,6 +1,6 @@
 #include "AlignorControl.h"
 
-#include <dlfcn.h>
+#include "SharedLibrary.h"
 
 #include <filesystem>
 #include <vector>
@@ -12,22 +12,17 @@ namespace {
 constexpr const char* kLibraryName = "libAlignor.so";
 
 std::vector<std::string> DefaultPlaces() {
-    std::vector<std::string> places;
-    std::error_code ec;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) places.push_back((program.parent_path() / kLibraryName).string());
 #ifdef VN_ALIGNOR_BUILT
-    places.push_back(VN_ALIGNOR_BUILT);
+    return LibraryPlaces(kLibraryName, VN_ALIGNOR_BUILT);
+#else
+    return LibraryPlaces(kLibraryName);
 #endif
-    places.push_back(kLibraryName);
-    return places;
 }
 
 } // namespace
 
 AlignorControl::~AlignorControl() {
     if (control_ && destroy_) destroy_(control_);
-    if (library_) dlclose(library_);
 }
 
 bool AlignorControl::Load(const std::string& path) {
@@ -42,19 +37,17 @@ bool AlignorControl::Load(const std::string& path) {
 }
 
 bool AlignorControl::Open(const std::string& name) {
-    library_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library_) {
-        const char* why = dlerror();
-        error_ =
-            "The road alignment library " + name + " could not be loaded: " + (why ? why : "unknown reason");
+    if (!library_.Open({name})) {
+        const std::string& why = library_.Error();
+        error_ = "The road alignment library " + name + " could not be loaded: " +
+                 (why.empty() ? "unknown reason" : why);
         return false;
     }
-    auto create = reinterpret_cast<RoadsCreateFn>(dlsym(library_, ALIGNOR_CREATE_NAME));
-    destroy_ = reinterpret_cast<RoadsDestroyFn>(dlsym(library_, ALIGNOR_DESTROY_NAME));
+    auto create = library_.Bind<RoadsCreateFn>(ALIGNOR_CREATE_NAME);
+    destroy_ = library_.Bind<RoadsDestroyFn>(ALIGNOR_DESTROY_NAME);
     if (!create || !destroy_) {
         error_ = "The road alignment library " + name + " does not export " ALIGNOR_CREATE_NAME;
-        dlclose(library_);
-        library_ = nullptr;
+        library_.Close();
         return false;
     }
     control_ = create();

@@ -4,6 +4,7 @@
 // made through its factory, as the road editor holds one instance. Without the
 // library the editor still runs: its queries answer false and Error() says why.
 #include "Roads.h"
+#include "SharedLibrary.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ public:
 private:
     bool Open(const std::string& name);
 
-    void* library_ = nullptr;
+    SharedLibrary library_; // outlives the control it made
     ROADSLib::_DRoads* control_ = nullptr;
     RoadsDestroyFn destroy_ = nullptr;
     std::string error_;

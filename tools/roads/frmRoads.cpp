@@ -9,7 +9,7 @@
 #include "RoadTolerances.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 #include <algorithm>
 #include <cmath>

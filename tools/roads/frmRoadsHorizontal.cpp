@@ -5,7 +5,7 @@
 #include "Messages.h"
 #include "RoadTemplates.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmRoads.h"
 
 #include <algorithm>

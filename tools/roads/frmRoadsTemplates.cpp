@@ -9,7 +9,7 @@
 #include "RoadTolerances.h"
 #include "RoadTransfer.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmRoads.h"
 
 #include <algorithm>

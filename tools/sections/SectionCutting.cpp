@@ -12,7 +12,7 @@
 #include "SectionPointFile.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
-#include "tessel/TesselHost.h"
+#include "core/hosts/TesselHost.h"
 
 #include <algorithm>
 #include <cctype>

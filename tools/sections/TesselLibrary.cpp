@@ -3,8 +3,6 @@
 #include "AppGlobals.h"
 #include "tessel/Tessel.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 namespace vn::sections {
@@ -14,9 +12,8 @@ namespace {
 std::vector<std::string> Candidates() {
     std::vector<std::string> out;
     const std::string& program = App().strAppPath;
-    if (!program.empty()) {
-        out.push_back(program + "/libTessel.so");
-        out.push_back(program + "/tessel/libTessel.so");
+    for (const std::string place : {"/libTessel.so", "/tessel/libTessel.so"}) {
+        if (!program.empty() && std::filesystem::exists(program + place)) out.push_back(program + place);
     }
     out.push_back("libTessel.so");
     return out;
@@ -26,24 +23,17 @@ std::vector<std::string> Candidates() {
 
 TesselLibrary::~TesselLibrary() {
     if (control_ && destroy_) destroy_(control_);
-    if (library_) dlclose(library_);
 }
 
 TesselHost* TesselLibrary::Host() {
     if (host_ || !error_.empty()) return host_;
-    for (const std::string& name : Candidates()) {
-        if (name.find('/') != std::string::npos && !std::filesystem::exists(name)) continue;
-        library_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library_) break;
-    }
-    if (!library_) {
-        const char* why = dlerror();
-        error_ =
-            std::string("The surface library libTessel.so could not be loaded: ") + (why ? why : "not found");
+    if (!library_.Open(Candidates())) {
+        const std::string& why = library_.Error();
+        error_ = "The surface library libTessel.so could not be loaded: " + (why.empty() ? "not found" : why);
         return nullptr;
     }
-    auto create = reinterpret_cast<TESSELLib::_DTessel* (*)()>(dlsym(library_, "CreateTesselCtrl"));
-    auto destroy = reinterpret_cast<void (*)(TESSELLib::_DTessel*)>(dlsym(library_, "DestroyTesselCtrl"));
+    auto create = library_.Bind<TESSELLib::_DTessel* (*)()>("CreateTesselCtrl");
+    auto destroy = library_.Bind<void (*)(TESSELLib::_DTessel*)>("DestroyTesselCtrl");
     TESSELLib::_DTessel* control = create && destroy ? create() : nullptr;
     if (!control) {
         error_ = "The surface library libTessel.so does not make its control";

@@ -2,6 +2,8 @@
 // The surface model control loaded by name ("libTessel.so", found beside the
 // program, in the build tree's tessel folder, or on the library path) when the
 // program has no instance of its own yet. One instance, destroyed with this.
+#include "SharedLibrary.h"
+
 #include <string>
 
 class TesselHost;
@@ -22,7 +24,7 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    void* library_ = nullptr;
+    SharedLibrary library_; // outlives the control it made
     TESSELLib::_DTessel* control_ = nullptr;
     void (*destroy_)(TESSELLib::_DTessel*) = nullptr;
     TesselHost* host_ = nullptr;

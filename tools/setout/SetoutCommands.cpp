@@ -4,11 +4,11 @@
 #include "Document.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmAsBuilt.h"
 #include "frmGrids.h"
 #include "frmSetoutOrder.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <cmath>
 #include <sstream>

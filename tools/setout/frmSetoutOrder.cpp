@@ -11,7 +11,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmGrids.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 #include <sstream>

@@ -5,7 +5,7 @@
 #include "Messages.h"
 #include "TempFolder.h"
 #include "frmSections.h"
-#include "tessel/TesselHost.h"
+#include "core/hosts/TesselHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "AppGlobals.h"
 #include "InputBox.h"
 #include "RovaskPane.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmAsBuilt.h"
 #include "frmRovask.h"
 #include "frmSetoutOrder.h"

@@ -93,7 +93,7 @@ TEST_F(GridViewTest, TheScreenshotShowsWhatTheGridsPropertiesSay) {
     Grid grid = ScreenshotFixture();
     GridView view(grid);
     Show(view, 560, 220);
-    view.grab().save(QString::fromStdString((std::filesystem::current_path() / "grid-view.png").string()));
+    view.grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/grid-view.png"));
     const QImage image = Picture(view);
 
     const QRect header = view.CellRect(0, 3), cell = view.CellRect(2, 3);
@@ -141,7 +141,7 @@ TEST_F(GridViewTest, ClickingABoxFoldsTheSubtreeAndOutlineFoldsLevels) {
     grid.SetSetting(GridSetting::OutlineBar, 1);
     GridView view(grid);
     Show(view, 300, 200);
-    view.grab().save(QString::fromStdString((std::filesystem::current_path() / "grid-outline.png").string()));
+    view.grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/grid-outline.png"));
     ASSERT_FALSE(view.OutlineBoxRect(1).isEmpty());
     Click(view, view.OutlineBoxRect(1).center());
     EXPECT_TRUE(grid.IsCollapsed(1));
