@@ -6,7 +6,7 @@
 #include "QivFiles.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
-#include "shell/ShellServices.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/TitleBlockDialog.h"
+#include "core/hosts/TitleBlockDialog.h"
 
 namespace vn::exchange {
 

@@ -5,7 +5,7 @@
 #include "QivGeometry.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 
 #include <cmath>

@@ -20,7 +20,7 @@
 #include "QivChainage.h"
 #include "SurveyListings.h"
 #include "VbNumber.h"
-#include "drawing/DrawingGeneration.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "frmAlpha.h"
 #include "frmFind.h"
 #include "frmFindView.h"

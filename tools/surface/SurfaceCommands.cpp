@@ -7,7 +7,7 @@
 #include "SurfaceErrors.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmDTMgrid.h"
 
 #include <sstream>

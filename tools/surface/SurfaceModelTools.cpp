@@ -9,8 +9,8 @@
 #include "SurfaceErrors.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
-#include "shell/ShellServices.h"
+#include "core/hosts/CADctrl.h"
+#include "survey/hosts/ShellServices.h"
 #include "tessel/Tessel.h"
 
 namespace vn::surface {

@@ -12,7 +12,7 @@
 // events. Everything the tools need of the rest of the program comes in
 // SurfaceHosts, wired by the composition root (tests wire fakes).
 #include "SurfaceFiles.h"
-#include "SurfaceTools.h"
+#include "survey/hosts/SurfaceTools.h"
 
 #include <functional>
 #include <string>

@@ -10,7 +10,7 @@
 #include "SurfaceErrors.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>

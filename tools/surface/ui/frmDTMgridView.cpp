@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmDTMgrid.h"
 
 #include <QCoreApplication>
