@@ -80,6 +80,7 @@ std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t c
         } else {
             appendPoly(handle, Vpt(next));
         }
+        view_->Redraw(); // the polyline so far under the next rubber line
         Feedback("Coord:" + Xyz(next));
         previous = next;
     }

@@ -29,6 +29,16 @@ constexpr int kClickModeEscape = 99;
 
 Qivutils::pt3d Pt(Point3 p) { return {p.x, p.y, p.z}; }
 
+struct Pixel {
+    int x, y;
+};
+
+// The control pixel of a drawing point, to the nearest whole pixel.
+Pixel WholePixel(const cadengine::CadView& view, Point3 p) {
+    const cadengine::PixelPoint px = view.WorldToPixel(p);
+    return {int(std::lround(px.x)), int(std::lround(px.y))};
+}
+
 } // namespace
 
 void CADctrlWidget::MouseDown(int button, int, Point3 p) {
@@ -39,7 +49,7 @@ void CADctrlWidget::MouseDown(int button, int, Point3 p) {
 }
 
 void CADctrlWidget::MouseMove(int button, int shift, Point3 p) {
-    const cadengine::PixelPoint px = m2pix(p);
+    const Pixel px = WholePixel(*view_, p);
     if ((button & cadengine::kButtonRight) && !panActive_) {
         holdTimer_.stop();
         panActive_ = true;
@@ -48,8 +58,9 @@ void CADctrlWidget::MouseMove(int button, int shift, Point3 p) {
     if (panActive_) return DragEffect(p);
     if (button == 0 && shape_.kind != kDynamicNone) DrawShapeAt(p, shift);
     if (button & cadengine::kButtonLeft) {
-        if (!zoomDragActive_ && DragStartsZoomWindow(int(downPixel_.x), int(px.x))) zoomDragActive_ = true;
-        else if (zoomDragActive_ && DragBackInside(int(downPixel_.x), int(px.x))) zoomDragActive_ = false;
+        const int downX = int(std::lround(downPixel_.x));
+        if (!zoomDragActive_ && DragStartsZoomWindow(downX, px.x)) zoomDragActive_ = true;
+        else if (zoomDragActive_ && DragBackInside(downX, px.x)) zoomDragActive_ = false;
         auto& lines = view_->Transient().lines;
         lines.clear();
         if (zoomDragActive_) { // the window the user drags
@@ -58,7 +69,7 @@ void CADctrlWidget::MouseMove(int button, int shift, Point3 p) {
         }
         view_->ShowTransient();
     }
-    lastCursorPixel_ = px;
+    lastCursorPixel_ = {double(px.x), double(px.y)};
 }
 
 void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
@@ -75,8 +86,8 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
         ZoomWindow(downPoint_.x, downPoint_.y, p.x, p.y);
         return;
     }
-    const cadengine::PixelPoint px = m2pix(p);
-    const CornerZone zone = CornerAt(int(px.x), int(px.y), view_->width(), view_->height());
+    const Pixel px = WholePixel(*view_, p);
+    const CornerZone zone = CornerAt(px.x, px.y, view_->width(), view_->height());
     if (zone != CornerZone::None) {
         if (pickActive_) zoomedDuringPick_ = true;
         return ZoomCorner(zone);
@@ -113,10 +124,10 @@ void CADctrlWidget::ShowZoomMenu() {
 }
 
 void CADctrlWidget::DragEffect(Point3 p) {
-    const cadengine::PixelPoint px = m2pix(p);
+    const Pixel px = WholePixel(*view_, p);
     if (px.x <= 0 || px.y <= 0 || px.x >= view_->width() || px.y >= view_->height()) return;
-    const PanCentre c = PanTo(panStartCentre_, int(downPixel_.x), int(downPixel_.y), int(px.x), int(px.y),
-                              view_->PixelSize());
+    const PanCentre c = PanTo(panStartCentre_, int(std::lround(downPixel_.x)), int(std::lround(downPixel_.y)), px.x,
+                              px.y, view_->PixelSize());
     view_->SetView({c.x, c.y, view_->ViewCentre().z}, view_->ViewSize());
     view_->Regen();
 }

@@ -13,12 +13,12 @@
 #include "CADctrlWidget.h"
 #include "InputBox.h"
 #include "Messages.h"
-#include "QivFormat.h"
 #include "QivGeometry.h"
 #include "VbNumber.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
 
 #include <cmath>
@@ -32,7 +32,7 @@ using cadengine::Point3;
 
 namespace {
 
-constexpr float kPickYieldSeconds = 0.2f;
+constexpr int kPickYieldMs = 200;
 constexpr double kNoLevel = -9999.9;
 constexpr const char* kPickPrompt = "XYZ:";
 
@@ -55,6 +55,13 @@ std::string Fixed3(double v) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", v);
     return text;
+}
+
+// Lets the events of the gesture that ended the input arrive (mouse up, keys).
+void YieldToEvents(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
 }
 
 bool ModelFileUsable() {
@@ -106,7 +113,7 @@ void CADctrlWidget::BeginPickPass(bool crossHairs) {
 // One pass; false when the loop must start another pass.
 bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* base, bool only2D, bool& taken) {
     const cadengine::InputResult r = EngineInput(rubberMode, base);
-    if (!vn::ui::IsHeadless()) Qivutils::WaitSeconds(kPickYieldSeconds);
+    if (!vn::ui::IsHeadless()) YieldToEvents(kPickYieldMs);
     if (buttonDown_) {
         Feedback("drag");
         return false;
