@@ -1,7 +1,9 @@
 // The drawing view on screen (offscreen, synthetic events): the drag and corner
 // gestures, picks with typed coordinates, swallowed picks, zooms and right
 // clicks during a pick, and the interactive polyline with its rubber band.
+#include "AnswerQueue.h"
 #include "AppGlobals.h"
+#include "PickQueue.h"
 #include "CADctrlWidget.h"
 
 #include <QApplication>
@@ -244,6 +246,52 @@ TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
     bool drawn = false;
     for (int dy = -2; dy <= 2; ++dy) drawn = drawn || shot.pixelColor(mid.x(), mid.y() + dy) != background;
     EXPECT_TRUE(drawn);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickingTest, RightClickRaisesRclickARightDragPansInstead) {
+    int rclicks = 0;
+    cad.Rclick = [&] { ++rclicks; };
+    Click(view, {400, 300}, Qt::RightButton);
+    EXPECT_EQ(rclicks, 1);
+    const Point3 centre = view->ViewCentre();
+    Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
+    Mouse(view, QEvent::MouseMove, {420, 290}, Qt::NoButton, Qt::RightButton);
+    EXPECT_TRUE(cad.PanActive());
+    Mouse(view, QEvent::MouseButtonRelease, {420, 290}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(rclicks, 1) << "a pan raises no Rclick";
+    EXPECT_NEAR(view->ViewCentre().x, centre.x - 20 * view->PixelSize(), 1e-6);
+    EXPECT_NEAR(view->ViewCentre().y, centre.y - 10 * view->PixelSize(), 1e-6);
+}
+
+TEST_F(PickingTest, KeysZoomAndPanAndAreEchoed) {
+    const double height = view->ViewSize();
+    const Point3 centre = view->ViewCentre();
+    QTest::keyClick(view, Qt::Key_Equal, {}, -1);
+    EXPECT_DOUBLE_EQ(view->ViewSize(), height / 2);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_GT(view->ViewCentre().y, centre.y);
+    EXPECT_TRUE(Fed("press61"));
+    EXPECT_TRUE(Fed("PLankeydown" + std::to_string(int(Qt::Key_Up))));
+    int mode = 0;
+    cad.setClickMode = [&](int m) { mode = m; };
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(mode, 99);
+}
+
+TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Clear();
+    vn::ui::PickQueue::Instance().Set({{5, 6, 0}});
+    cad.SetActiveZ("DTM");
+    std::vector<double> p{0, 0, 0};
+    EXPECT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_DOUBLE_EQ(p[2], -9999.9);
+    EXPECT_EQ(cad.SetActiveZ(""), "") << "the active Z was switched off";
+    vn::ui::SetHeadless(false);
 }
 
 } // namespace

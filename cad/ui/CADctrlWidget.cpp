@@ -26,6 +26,7 @@ constexpr size_t kCoordinateFieldWidth = 65;
 constexpr int kInvisibleLineType = 120;
 constexpr int kDefaultBackground = 249;
 constexpr int kLibraryBackground = 255;
+constexpr double kNoModelLevel = -9999.9;
 
 Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
@@ -201,9 +202,16 @@ std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
         coordFieldSized_ = true;
         return std::string(kCoordinateFieldWidth, ' ');
     }
-    char text[96];
+    char text[160];
     std::snprintf(text, sizeof text, "%.3f,%.3f", p.x, p.y);
-    return text;
+    std::string readOut = text;
+    if (!activeZ_.empty()) { // the level part: the active Z, or the model's level at the cursor
+        std::string z = activeZ_;
+        const double level = z == "DTM" ? (modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel) : vb::Val(z);
+        std::snprintf(text, sizeof text, ",%.3f", level);
+        if (level != kNoModelLevel) readOut += text;
+    }
+    return readOut;
 }
 
 // ---- frame members ----
