@@ -121,4 +121,31 @@ TEST_F(CadHeadlessTest, EachDrawingCommandIsOneUndoStep) {
     EXPECT_EQ(polygons[0]->vertices.size(), 3u);
 }
 
+// A dimension, a viewport (model space warns and goes on) and a two-point
+// symbol: placed at the mid-point, turned along the line, scaled by its length.
+TEST_F(CadHeadlessTest, DimensionViewportAndTwoPointSymbol) {
+    cadengine::Document symbol;
+    auto ring = symbol.NewEntity<cadengine::CircleEntity>();
+    ring->radius = 0.5;
+    symbol.Add(std::move(ring));
+    cadengine::SaveDrawing(symbol, folder.root() + "/tree.VDF");
+    const vn::test::ProgramRun run = Run("cad/symbols");
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+
+    const auto dimensions = All<cadengine::DimensionEntity>(doc);
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_NEAR(dimensions[0]->Measurement(), 10.0, 1e-9);
+    const auto viewports = All<cadengine::ViewportEntity>(doc);
+    ASSERT_EQ(viewports.size(), 1u);
+    EXPECT_EQ(viewports[0]->centre, (Point3{50, 25, 0}));
+    EXPECT_DOUBLE_EQ(viewports[0]->width, 100);
+    const auto inserts = All<cadengine::InsertEntity>(doc);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0]->blockName, "tree");
+    EXPECT_NEAR(inserts[0]->insertion.x, 5, 1e-9);
+    EXPECT_NEAR(inserts[0]->xScale, 10, 1e-9);
+    EXPECT_NEAR(inserts[0]->rotation, -cadengine::kPi / 2, 1e-9); // a bearing of 90 degrees, clockwise
+}
+
 } // namespace
