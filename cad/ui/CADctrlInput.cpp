@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 
 #include <cmath>
@@ -26,6 +27,8 @@ constexpr int kHoldMs = 500;
 constexpr int kPickBoxPixels = 5;
 constexpr int kKeyShift = Qt::Key_Shift, kKeyControl = Qt::Key_Control;
 constexpr int kClickModeEscape = 99;
+constexpr int kModeHelpColour = 126;
+constexpr int kModeHelpLeft = 25, kModeHelpTop = 8;
 
 Qivutils::pt3d Pt(Point3 p) { return {p.x, p.y, p.z}; }
 
@@ -215,9 +218,23 @@ void CADctrlWidget::KeyPress(const std::string& text) {
 
 // ---- the mode help ----
 
+// Drawn over the view 25 pixels from the left, about 18 pixels down, in colour 126.
 void CADctrlWidget::ShowModeHelp(const std::string& text) {
     if (text != "-") modeHelpText_ = text;
-    view_->Repaint();
+    if (!modeHelpLabel_) {
+        modeHelpLabel_ = new QLabel(view_);
+        modeHelpLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const cadengine::Rgb rgb = cadengine::PaletteRgb(kModeHelpColour);
+        modeHelpLabel_->setStyleSheet(QString("color: rgb(%1,%2,%3); background: transparent; font-size: 16px;")
+                                          .arg(rgb.r)
+                                          .arg(rgb.g)
+                                          .arg(rgb.b));
+        modeHelpLabel_->move(kModeHelpLeft, kModeHelpTop);
+    }
+    const std::string shown = ModeHelpShown();
+    modeHelpLabel_->setText(QString::fromLatin1(shown.c_str()));
+    modeHelpLabel_->adjustSize();
+    modeHelpLabel_->setVisible(!shown.empty());
 }
 
 std::string CADctrlWidget::ModeHelpShown() const {

@@ -18,6 +18,7 @@
 #include "ClickRouting.h"
 #include "core/hosts/CADctrl.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -399,6 +400,7 @@ private:
     cadengine::PixelPoint lastCursorPixel_;
     std::int16_t swallowMethod_ = 0;
     std::string modeHelpText_;
+    QLabel* modeHelpLabel_ = nullptr;
     QTimer holdTimer_;
     bool pickActive_ = false, zoomedDuringPick_ = false, rightClickDuringPick_ = false;
     std::string typedText_;
