@@ -124,4 +124,22 @@ TEST_F(DrawCommandsTest, BearingOfALineIsRefusedOfAPolylineSegmentGiven) {
     EXPECT_NEAR(bearing, cadengine::kPi / 2, 1e-12); // the second segment runs east
 }
 
+TEST_F(DrawCommandsTest, ViewportShowsTheLastTitleBlocksExtents) {
+    cad.TitleBlockExtents = "1000,2000,1100,2050";
+    vn::ui::AnswerQueue::Instance().Clear();
+    PickDriver steps(cad);
+    steps.Then([&] { cad.commandline("10,20"); });
+    steps.Then([&] { cad.commandline("210,120"); });
+    cad.USERviewport();
+    const cadengine::ViewportEntity* vp = nullptr;
+    for (const auto& e : cad.Drawing().ActiveLayout().entities)
+        if (auto* v = cadengine::As<cadengine::ViewportEntity>(e.get())) vp = v;
+    ASSERT_NE(vp, nullptr);
+    EXPECT_EQ(vp->centre, (Point3{110, 70, 0}));
+    EXPECT_DOUBLE_EQ(vp->height, 100);
+    EXPECT_EQ(vp->viewCentre, (Point3{1050, 2025, 0}));
+    EXPECT_DOUBLE_EQ(vp->viewHeight, 50);
+    EXPECT_EQ(vp->layer, "CAD");
+}
+
 } // namespace

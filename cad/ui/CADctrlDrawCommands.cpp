@@ -10,6 +10,7 @@
 #include "QivFiles.h"
 #include "QivGeometry.h"
 #include "QivPoints.h"
+#include "QivText.h"
 #include "TextBlock.h"
 #include "Utilities.h"
 #include "VbNumber.h"
@@ -197,12 +198,10 @@ std::string CADctrlWidget::USERviewport() {
     vp->centre = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0};
     vp->width = std::abs(b[0] - a[0]);
     vp->height = std::abs(b[1] - a[1]);
-    const Point3 lo = PointFromCommaText(TitleBlockExtents);
-    const std::string rest = TitleBlockExtents.substr(std::min(TitleBlockExtents.size(),
-                                                               TitleBlockExtents.find(',', TitleBlockExtents.find(',') + 1) + 1));
-    const Point3 hi = PointFromCommaText(rest);
-    vp->viewCentre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
-    vp->viewHeight = hi.y - lo.y;
+    // The extents of the last title block: lower-left x, y, upper-right x, y.
+    auto extent = [this](int field) { return Qivutils::GetCommaFieldVal(field, TitleBlockExtents); };
+    vp->viewCentre = {(extent(0) + extent(2)) / 2, (extent(1) + extent(3)) / 2, 0};
+    vp->viewHeight = extent(3) - extent(1);
     vp->layer = SafeLayer(kCadLayer);
     vp->on = 1;
     main_.document.Add(std::move(vp));
