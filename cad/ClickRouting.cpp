@@ -1,24 +1,32 @@
 #include "ClickRouting.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace cad {
 
+namespace {
+
+constexpr int kCadSelectModes[] = {1, 12, 14, 20, 22, 26, 27, 28};
+constexpr int kSegmentModes[] = {7, 8, 9, 10, 11, 17, 25};
+
+template <size_t N> bool In(const int (&modes)[N], int mode) {
+    return std::find(std::begin(modes), std::end(modes), mode) != std::end(modes);
+}
+
+} // namespace
+
 bool IsCadSelectMode(int clickMode) {
-    switch (clickMode) {
-    case 1: case 12: case 14: case 20: case 22: case 26: case 27: case 28: return true;
-    default: return false;
-    }
+    return In(kCadSelectModes, clickMode);
 }
 
 bool IsSegmentSelectionMode(int clickMode) {
-    switch (clickMode) {
-    case 7: case 8: case 9: case 10: case 11: case 17: case 25: return true;
-    default: return false;
-    }
+    return In(kSegmentModes, clickMode);
 }
 
 CornerZone CornerAt(int px, int py, int width, int height) {
-    const bool left = px < kCornerPixels, right = px > width - kCornerPixels;
-    const bool top = py < kCornerPixels, bottom = py > height - kCornerPixels;
+    const bool left = px<kCornerPixels, right = px> width - kCornerPixels;
+    const bool top = py<kCornerPixels, bottom = py> height - kCornerPixels;
     if (left && top) return CornerZone::TopLeft;
     if (left && bottom) return CornerZone::BottomLeft;
     if (right && bottom) return CornerZone::BottomRight;
@@ -27,7 +35,8 @@ CornerZone CornerAt(int px, int py, int width, int height) {
 }
 
 bool InBorderStrip(int px, int py, int width, int height) {
-    return px < kCornerPixels || py < kCornerPixels || px > width - kCornerPixels || py > height - kCornerPixels;
+    return px < kCornerPixels || py < kCornerPixels || px > width - kCornerPixels ||
+           py > height - kCornerPixels;
 }
 
 PanCentre PanTo(PanCentre start, int downPx, int downPy, int px, int py, double pixelSize) {

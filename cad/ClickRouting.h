@@ -24,20 +24,26 @@ bool InBorderStrip(int px, int py, int width, int height);
 // A left drag starts a zoom window once the cursor is more than this many
 // pixels left or right of where the button went down (vertical moves never do).
 constexpr int kZoomDragPixels = 10;
-inline bool DragStartsZoomWindow(int downX, int x) { return x - downX > kZoomDragPixels || downX - x > kZoomDragPixels; }
+inline bool DragStartsZoomWindow(int downX, int x) {
+    return x - downX > kZoomDragPixels || downX - x > kZoomDragPixels;
+}
 // An active zoom drag is cancelled when the cursor comes back nearer than that.
-inline bool DragBackInside(int downX, int x) { return x - downX < kZoomDragPixels && downX - x < kZoomDragPixels; }
+inline bool DragBackInside(int downX, int x) {
+    return x - downX < kZoomDragPixels && downX - x < kZoomDragPixels;
+}
 
 // Where picked points go (`SwallowMethod`).
 enum SwallowMethod : std::int16_t {
     kSwallowNone = 0,
-    kSwallowCoGo = 1,           // the COGO window
-    kSwallowTransform = 2,      // the coordinate transformation window
-    kSwallowRoomSetout = 3,     // the room setting-out window
-    kSwallowElevation = 4,      // the elevation window: told, the pick goes on
+    kSwallowCoGo = 1,       // the COGO window
+    kSwallowTransform = 2,  // the coordinate transformation window
+    kSwallowRoomSetout = 3, // the room setting-out window
+    kSwallowElevation = 4,  // the elevation window: told, the pick goes on
 };
 // Whether the receiver of the method consumes the point (the pick keeps waiting).
-inline bool SwallowConsumes(int method) { return method >= kSwallowCoGo && method <= kSwallowRoomSetout; }
+inline bool SwallowConsumes(int method) {
+    return method >= kSwallowCoGo && method <= kSwallowRoomSetout;
+}
 
 // The view centre of a right-drag pan: the centre at the start moved against
 // the cursor's pixel movement (pixel y grows downwards).

@@ -72,12 +72,14 @@ std::vector<std::string> OutlineOfBlock(const cadengine::Document& doc, const ca
     shape.ClearOutline();
     for (const auto& e : block.entities) {
         std::vector<Point3> outline;
-        if (auto* line = cadengine::As<cadengine::LineEntity>(e.get())) outline = {line->start, line->end};
+        if (auto* line = cadengine::As<cadengine::LineEntity>(e.get()))
+            outline = {line->start, line->end};
         else if (auto* circle = cadengine::As<cadengine::CircleEntity>(e.get()))
             outline = CirclePoints(circle->centre, circle->radius);
         else if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get()))
             for (const cadengine::Vertex& v : pl->vertices) outline.push_back(v.point);
-        else if (e->Kind() == cadengine::EntityKind::Insert) outline = BoxOutline(e->Bounds(&doc));
+        else if (e->Kind() == cadengine::EntityKind::Insert)
+            outline = BoxOutline(e->Bounds(&doc));
         else if (e->Kind() != cadengine::EntityKind::Text && e->Kind() != cadengine::EntityKind::Point &&
                  e->Kind() != cadengine::EntityKind::Arc)
             unknown.push_back(e->TypeName());
@@ -138,10 +140,14 @@ bool GetArcParams(Point3 p1, Point3 p2, Point3 p3, Point3& centre, double& radiu
 double MoveShape(DynamicShape& shape, Point3& anchor, int keys, Point3 cursor, int pixelDy) {
     keys &= kShift | kCtrl;
     double zoom = 0.0;
-    if (keys == (kShift | kCtrl)) zoom = pixelDy <= 0 ? kZoomIn : kZoomOut;
-    else if (keys == kCtrl) shape.rotation = Qivutils::GetBearing(anchor.x, anchor.y, cursor.x, cursor.y);
-    else if (keys == kShift && pixelDy > 0) shape.scale /= kScaleStep;
-    else if (keys == kShift && pixelDy < 0) shape.scale *= kScaleStep;
+    if (keys == (kShift | kCtrl))
+        zoom = pixelDy <= 0 ? kZoomIn : kZoomOut;
+    else if (keys == kCtrl)
+        shape.rotation = Qivutils::GetBearing(anchor.x, anchor.y, cursor.x, cursor.y);
+    else if (keys == kShift && pixelDy > 0)
+        shape.scale /= kScaleStep;
+    else if (keys == kShift && pixelDy < 0)
+        shape.scale *= kScaleStep;
     if (keys == 0 || !shape.Positioned()) anchor = {cursor.x, cursor.y, 0.0};
     shape.lastPosition = anchor;
     return zoom;

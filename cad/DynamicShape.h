@@ -43,10 +43,10 @@ struct DynamicShape {
     double rotation = 0.0;
     std::vector<int> shapeStarts{0}; // first point of each sub-shape, then the point count
     std::vector<Point2> points;
-    cadengine::Handle entity = 0;            // the text placed or edited (kinds 2, 5)
+    cadengine::Handle entity = 0; // the text placed or edited (kinds 2, 5)
     cadengine::Point3 lastPosition = kUnsetPosition;
-    double yFactor = 0.0;    // extra scale of y; 0 for none
-    double baseHeight = 0.0; // text height before scaling
+    double yFactor = 0.0;               // extra scale of y; 0 for none
+    double baseHeight = 0.0;            // text height before scaling
     cadengine::Point3 stored1, stored2; // the points of kinds 6, 8 and 9
 
     size_t ShapeCount() const { return shapeStarts.size() - 1; }
@@ -90,6 +90,7 @@ void GetArcAngles(cadengine::Point3 centre, cadengine::Point3 p1, cadengine::Poi
 // shape towards the cursor, Shift scales it by 1.05 per move, both together
 // zoom the view (the returned factor, 0 for none); with no key the anchor
 // follows the cursor. The last position becomes the anchor.
-double MoveShape(DynamicShape& shape, cadengine::Point3& anchor, int keys, cadengine::Point3 cursor, int pixelDy);
+double MoveShape(DynamicShape& shape, cadengine::Point3& anchor, int keys, cadengine::Point3 cursor,
+                 int pixelDy);
 
 } // namespace cad

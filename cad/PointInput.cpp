@@ -15,13 +15,17 @@ namespace {
 std::vector<std::string> CommaFields(const std::string& text) {
     std::vector<std::string> fields(1);
     for (char c : text) {
-        if (c == ',') fields.emplace_back();
-        else fields.back() += c;
+        if (c == ',')
+            fields.emplace_back();
+        else
+            fields.back() += c;
     }
     return fields;
 }
 
-std::string Field(const std::vector<std::string>& fields, size_t i) { return i < fields.size() ? fields[i] : ""; }
+std::string Field(const std::vector<std::string>& fields, size_t i) {
+    return i < fields.size() ? fields[i] : "";
+}
 
 std::string Upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -34,11 +38,20 @@ bool LetterEntry(const std::string& text, Point3 last, Point3& moved) {
     const double d = vb::Val(text.substr(1));
     moved = last;
     switch (std::toupper(static_cast<unsigned char>(text[0]))) {
-    case 'U': moved.y += d; return true;
-    case 'D': moved.y -= d; return true;
-    case 'L': moved.x -= d; return true;
-    case 'R': moved.x += d; return true;
-    default: return false;
+    case 'U':
+        moved.y += d;
+        return true;
+    case 'D':
+        moved.y -= d;
+        return true;
+    case 'L':
+        moved.x -= d;
+        return true;
+    case 'R':
+        moved.x += d;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -28,11 +28,11 @@ enum RubberMode : long {
 
 // Why the last pick ended (`ExitReason`).
 enum ExitReason : std::int16_t {
-    kExitTaken = 0,           // taken, or cancelled by the user
-    kExitBackspace = 8,       // delete request
-    kExitSpace = 32,          // the command's alternative step
-    kExitAlign = 97,          // the letter a: align request
-    kExitReloadTitle = 1001,  // InteruptGetPoint "RELOADTB"
+    kExitTaken = 0,          // taken, or cancelled by the user
+    kExitBackspace = 8,      // delete request
+    kExitSpace = 32,         // the command's alternative step
+    kExitAlign = 97,         // the letter a: align request
+    kExitReloadTitle = 1001, // InteruptGetPoint "RELOADTB"
 };
 
 // Resolves an active Z text at a plan position (getActiveZ).
@@ -40,8 +40,8 @@ using ActiveZResolver = std::function<double(double x, double y, std::string& zT
 
 // The point a typed text gives. `last` is the last picked point (the start of
 // U, D, L, R entries), `unchanged` the caller's point for any other text.
-cadengine::Point3 TypedPointInput(const std::string& text, cadengine::Point3 last, cadengine::Point3 unchanged,
-                                  bool only2D, const ActiveZResolver& activeZ);
+cadengine::Point3 TypedPointInput(const std::string& text, cadengine::Point3 last,
+                                  cadengine::Point3 unchanged, bool only2D, const ActiveZResolver& activeZ);
 
 // "x,y,z" as a point, fields that are not numbers counting 0.
 cadengine::Point3 PointFromCommaText(const std::string& text);

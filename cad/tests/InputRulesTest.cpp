@@ -17,17 +17,21 @@ namespace {
 TEST(TypedPointInputTest, CommaListsLetterMovesAndOtherText) {
     const Point3 last{100, 200, 7}, unchanged{0, 0, 0};
     // The active Z is "DTM" throughout: a typed third field still decides z.
-    const ActiveZResolver activeZ = [](double, double, std::string& z) { return z.empty() ? 0.0 : std::stod(z); };
+    const ActiveZResolver activeZ = [](double, double, std::string& z) {
+        return z.empty() ? 0.0 : std::stod(z);
+    };
     struct Case {
         const char* typed;
         bool only2D;
         Point3 expected;
     };
     const Case cases[] = {
-        {"R10", false, {110, 200, 7}},   {"d2.5", false, {100, 197.5, 7}}, {"u3", false, {100, 203, 7}},
-        {"L1", false, {99, 200, 7}},     {"U", false, {100, 200, 7}},      {"100,200", false, {100, 200, 0}},
-        {"100,200,5", false, {100, 200, 5}}, {"1,2,5", true, {1, 2, 0}},   {"5,north", false, {5, 0, 0}},
-        {",", false, {0, 0, 0}},          {"hello", false, unchanged},     {"", false, unchanged},
+        {"R10", false, {110, 200, 7}},       {"d2.5", false, {100, 197.5, 7}},
+        {"u3", false, {100, 203, 7}},        {"L1", false, {99, 200, 7}},
+        {"U", false, {100, 200, 7}},         {"100,200", false, {100, 200, 0}},
+        {"100,200,5", false, {100, 200, 5}}, {"1,2,5", true, {1, 2, 0}},
+        {"5,north", false, {5, 0, 0}},       {",", false, {0, 0, 0}},
+        {"hello", false, unchanged},         {"", false, unchanged},
     };
     for (const Case& c : cases) {
         const Point3 p = TypedPointInput(c.typed, last, unchanged, c.only2D, activeZ);
@@ -36,8 +40,8 @@ TEST(TypedPointInputTest, CommaListsLetterMovesAndOtherText) {
 }
 
 TEST(TypedPointInputTest, ActiveZDialogAcceptsLevelsDtmAndPrompt) {
-    const std::pair<std::string, bool> cases[] = {
-        {"dtm", true}, {"Prompt", true}, {"12.5", true}, {"-3", true}, {"12m", false}, {"", false}};
+    const std::pair<std::string, bool> cases[] = {{"dtm", true}, {"Prompt", true}, {"12.5", true},
+                                                  {"-3", true},  {"12m", false},   {"", false}};
     for (auto [answer, ok] : cases) {
         std::string a = answer;
         EXPECT_EQ(AcceptableActiveZ(a), ok) << answer;
@@ -59,7 +63,7 @@ TEST(ClickRoutingTest, CornerSquaresInTheirOrder) {
         int x, y;
         CornerZone zone;
     };
-    const Case cases[] = {{10, 10, CornerZone::TopLeft},      {10, 590, CornerZone::BottomLeft},
+    const Case cases[] = {{10, 10, CornerZone::TopLeft},       {10, 590, CornerZone::BottomLeft},
                           {790, 590, CornerZone::BottomRight}, {790, 10, CornerZone::TopRight},
                           {400, 300, CornerZone::None},        {50, 50, CornerZone::None},
                           {49, 551, CornerZone::BottomLeft}};

@@ -19,7 +19,9 @@ public:
         timer_.start(10);
         clock_.start();
     }
-    void Then(std::function<void()> step, bool endsPick = true) { steps_.push_back({std::move(step), endsPick}); }
+    void Then(std::function<void()> step, bool endsPick = true) {
+        steps_.push_back({std::move(step), endsPick});
+    }
     bool Done() const { return steps_.empty(); }
 
 private:

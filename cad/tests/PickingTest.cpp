@@ -3,9 +3,9 @@
 // clicks during a pick, and the interactive polyline with its rubber band.
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
-#include "PickQueue.h"
 #include "CADctrlWidget.h"
 #include "PickDriver.h"
+#include "PickQueue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,8 +103,11 @@ TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
         const char* typed;
         Point3 expected;
     };
-    const Case cases[] = {{"R10", {110, 200, 0}}, {"d2.5", {100, 197.5, 0}}, {"100,200,5", {100, 200, 5}},
-                          {"L", {100, 200, 0}},   {"hello", {0, 0, 0}}};
+    const Case cases[] = {{"R10", {110, 200, 0}},
+                          {"d2.5", {100, 197.5, 0}},
+                          {"100,200,5", {100, 200, 5}},
+                          {"L", {100, 200, 0}},
+                          {"hello", {0, 0, 0}}};
     cad.SetActiveZ("12.5"); // a typed third field decides the level, an empty one gives 0
     for (const Case& c : cases) {
         PickDriver driver(cad);
@@ -150,10 +153,12 @@ TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
     const double height = view->ViewSize();
     PickDriver driver(cad);
     driver.Then([&] { Click(view, {10, 10}); }); // top left: zoom in, the pick goes on
-    driver.Then([&] {
-        std::vector<double> other{0, 0, 0};
-        EXPECT_FALSE(cad.getPoint(other, "another")); // only one pick waits
-    }, false);
+    driver.Then(
+        [&] {
+            std::vector<double> other{0, 0, 0};
+            EXPECT_FALSE(cad.getPoint(other, "another")); // only one pick waits
+        },
+        false);
     driver.Then([&] { cad.commandline("1,2"); });
     std::vector<double> p{0, 0, 0};
     ASSERT_TRUE(cad.getPoint(p, "Pick"));

@@ -39,8 +39,12 @@ void QA(const std::string& line) {
     vn::GetProgramLog().WriteLog(text);
 }
 
-std::vector<double> Vpt(Point3 p) { return {p.x, p.y, p.z}; }
-Point3 PointOf(const std::vector<double>& v) { return {v[0], v[1], v.size() > 2 ? v[2] : 0.0}; }
+std::vector<double> Vpt(Point3 p) {
+    return {p.x, p.y, p.z};
+}
+Point3 PointOf(const std::vector<double>& v) {
+    return {v[0], v[1], v.size() > 2 ? v[2] : 0.0};
+}
 
 std::string Xyz(Point3 p) {
     char text[120];
@@ -59,8 +63,8 @@ void CADctrlWidget::ApplyStyle(Entity& e, std::int16_t colour, const std::string
 
 // ---- polylines ----
 
-std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style,
-                                        bool closed, bool only2D) {
+std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t colour,
+                                        const std::string& style, bool closed, bool only2D) {
     if (!OKtoQuit()) return "";
     Feedback("poly start");
     polylineForce_ = 0;
@@ -89,7 +93,8 @@ std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t c
     Feedback("poly fin");
     auto* pl = cadengine::As<cadengine::PolylineEntity>(main_.document.FindByHandle(handle));
     if (pl && polylineForce_ == 1)
-        main_.document.EditAs<cadengine::PolylineEntity>(*pl, [](cadengine::PolylineEntity& x) { x.SetClosed(true); });
+        main_.document.EditAs<cadengine::PolylineEntity>(
+            *pl, [](cadengine::PolylineEntity& x) { x.SetClosed(true); });
     if (pl) view_->Redraw();
     CommandLine("");
     return handle;
@@ -100,7 +105,8 @@ std::string CADctrlWidget::USERpolyline(const std::string& layer, std::int16_t c
 std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer, std::int16_t colour,
                                     const std::string& style) {
     std::vector<double> p1{0, 0, 0}, p2{0, 0, 0}, p3{0, 0, 0};
-    if (!getPoint(p1, "Select StartPt") || !getLine(p1, p2, "Select EndPt", kRubberGivenBase, false)) return 0;
+    if (!getPoint(p1, "Select StartPt") || !getLine(p1, p2, "Select EndPt", kRubberGivenBase, false))
+        return 0;
     Point3 centre;
     double radius = 0.0, start = 0.0, end = 0.0;
     if (mode == 1) {
@@ -111,9 +117,8 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
         reply = VN5::myInputBox("Enter Radius", reply, false);
         CommandLine("");
         radius = vb::Val(reply);
-        if (reply.empty() ||
-            !VN5::Calc2DistInter(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], radius, radius, centre.x, centre.y,
-                                 centre.z))
+        if (reply.empty() || !VN5::Calc2DistInter(p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], radius, radius,
+                                                  centre.x, centre.y, centre.z))
             return 0;
         radius = std::abs(radius);
         GetArcAngles(centre, PointOf(p1), PointOf(p2), start, end);
@@ -145,9 +150,11 @@ void CADctrlWidget::DrawCadCircle(std::int16_t mode) {
         centre = (centre + q) * 0.5;
         r = cadengine::PlanDistance(centre, q);
     } else if (mode == 3) {
-        if (!myGetPoint(q, kRubberLine, &centre, true, false) || !myGetPoint(t, kRubberLine, &q, true, false)) return;
+        if (!myGetPoint(q, kRubberLine, &centre, true, false) || !myGetPoint(t, kRubberLine, &q, true, false))
+            return;
         Point3 c;
-        if (cadengine::CircleThroughThreePoints({centre.x, centre.y, 0}, {q.x, q.y, 0}, {t.x, t.y, 0}, c, r)) {
+        if (cadengine::CircleThroughThreePoints({centre.x, centre.y, 0}, {q.x, q.y, 0}, {t.x, t.y, 0}, c,
+                                                r)) {
             c.z = (centre.z + q.z + t.z) / 3;
             centre = c;
             r = cadengine::PlanDistance(centre, q);
@@ -191,7 +198,8 @@ void CADctrlWidget::USERdimension(std::int16_t type, const std::string& layer, s
 }
 
 std::string CADctrlWidget::USERviewport() {
-    if (main_.document.ActiveLayout().name == "Model") VN5::ShowMessage("WARNING View Port Will Only Work in Paper Space");
+    if (main_.document.ActiveLayout().name == "Model")
+        VN5::ShowMessage("WARNING View Port Will Only Work in Paper Space");
     std::vector<double> a{0, 0, 0}, b{0, 0, 0};
     if (!getLine(a, b, "Select Viewport Corners", kRubberRectangle, false)) return "";
     auto vp = main_.document.NewEntity<cadengine::ViewportEntity>();
@@ -338,9 +346,11 @@ bool CADctrlWidget::EditText(bool fullEdit) {
     return changed;
 }
 
-std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& old, const std::string& layer) {
+std::int16_t CADctrlWidget::USERtextblock(const std::string& text, std::string& old,
+                                          const std::string& layer) {
     SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
-    if (!main_.document.TextStyles().Find(kFixedTextStyle)) VN5::ShowMessage("Warning! No 'Fixed' Font Setup");
+    if (!main_.document.TextStyles().Find(kFixedTextStyle))
+        VN5::ShowMessage("Warning! No 'Fixed' Font Setup");
     std::string name = MakeTextBlock(main_.document, TextBlockName(), TextBlockLines(text)).name;
     std::optional<Point3> leaderTo;
     if (std::count(old.begin(), old.end(), ',') == 2) {
@@ -363,7 +373,8 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
                                bool reCentre) {
     cadengine::InsertEntity* modified = nullptr;
     if (name == "$$DUPLICATE$$") {
-        modified = cadengine::As<cadengine::InsertEntity>(main_.document.FindByHandle(GetSelectionInfo("HANDLE")));
+        modified =
+            cadengine::As<cadengine::InsertEntity>(main_.document.FindByHandle(GetSelectionInfo("HANDLE")));
         if (!modified) return false;
         name = modified->blockName;
     }
@@ -388,8 +399,8 @@ bool CADctrlWidget::USERSymbol(std::string& name, const std::string& layer, std:
         view_->Redraw();
         return true;
     }
-    const std::string handle = CREATEsymbol(Vpt(s.lastPosition), isPath ? file : name, s.scale, s.rotation, 0.0,
-                                            layer, colour, false);
+    const std::string handle = CREATEsymbol(Vpt(s.lastPosition), isPath ? file : name, s.scale, s.rotation,
+                                            0.0, layer, colour, false);
     Entity* insert = main_.document.FindByHandle(handle);
     if (!insert) return false;
     if (explode) main_.document.Explode(*insert, true);
@@ -417,9 +428,11 @@ std::string CADctrlWidget::USERImage(const std::string& file, std::int32_t w, st
 }
 
 std::string CADctrlWidget::USERResizeImage() {
-    auto* image = cadengine::As<cadengine::ImageEntity>(main_.document.FindByHandle(GetSelectionInfo("HANDLE")));
+    auto* image =
+        cadengine::As<cadengine::ImageEntity>(main_.document.FindByHandle(GetSelectionInfo("HANDLE")));
     if (!image) return "";
-    if (!SetupDynamic(kDynamicImage, std::to_string(image->pixelWidth) + "," + std::to_string(image->pixelHeight)))
+    if (!SetupDynamic(kDynamicImage,
+                      std::to_string(image->pixelWidth) + "," + std::to_string(image->pixelHeight)))
         return "";
     shape_.scale = image->width / image->pixelWidth;
     std::vector<double> p{0, 0, 0};
@@ -441,7 +454,8 @@ void CADctrlWidget::USERxref(const std::string& file) {
     SafeActiveLayer(kCadLayer);
     CREATExref(file, s.lastPosition.x, s.lastPosition.y, s.lastPosition.z, kCadLayer);
     const cadengine::EntityList& model = main_.document.ActiveLayout().entities;
-    if (auto* insert = cadengine::As<cadengine::InsertEntity>(model.Count() ? model.Item(model.Count() - 1) : nullptr))
+    if (auto* insert =
+            cadengine::As<cadengine::InsertEntity>(model.Count() ? model.Item(model.Count() - 1) : nullptr))
         main_.document.EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& x) {
             x.insertion = s.lastPosition;
             x.xScale = x.yScale = x.zScale = s.scale;

@@ -84,8 +84,11 @@ bool CADctrlWidget::SetupDynamic(std::int16_t kind, const std::string& text) {
         shape_.AddRectangle(box.lo.x, box.lo.y, box.hi.x, box.hi.y);
         break;
     }
-    case kDynamicTextOnly: shape_.kind = kind; return true;
-    default: break;
+    case kDynamicTextOnly:
+        shape_.kind = kind;
+        return true;
+    default:
+        break;
     }
     shape_.kind = kind;
     shape_.lastPosition = kUnsetPosition;
@@ -115,10 +118,14 @@ void CADctrlWidget::DrawShapeAt(Point3 cursor, int shift) {
     if (shift & 3) shown.lines.push_back({cursorAnchor_, cursor}); // the lever
     const Point3 a = cursorAnchor_;
     switch (shape_.kind) {
-    case kDynamicTitleFrame: drawDynamicShape(a.x, a.y, true); break;
+    case kDynamicTitleFrame:
+        drawDynamicShape(a.x, a.y, true);
+        break;
     case kDynamicBlock:
     case kDynamicTextBox:
-    case kDynamicExtents: drawDynamicShape(a.x, a.y, false); break;
+    case kDynamicExtents:
+        drawDynamicShape(a.x, a.y, false);
+        break;
     case kDynamicImage: {
         const double rotation = shape_.rotation;
         shape_.rotation = 0.0;
@@ -126,11 +133,16 @@ void CADctrlWidget::DrawShapeAt(Point3 cursor, int shift) {
         shape_.rotation = rotation;
         break;
     }
-    case kDynamicFixedLine: shown.lines.push_back({shape_.stored1, shape_.stored2}); break;
-    case kDynamicTrail: shown.lines.push_back({shape_.stored1, a}); break;
+    case kDynamicFixedLine:
+        shown.lines.push_back({shape_.stored1, shape_.stored2});
+        break;
+    case kDynamicTrail:
+        shown.lines.push_back({shape_.stored1, a});
+        break;
     case kDynamicArc: {
         cadengine::TransientGraphics::TempArc arc;
-        if (GetArcParams(shape_.stored1, shape_.stored2, a, arc.centre, arc.radius, arc.startAngle, arc.endAngle))
+        if (GetArcParams(shape_.stored1, shape_.stored2, a, arc.centre, arc.radius, arc.startAngle,
+                         arc.endAngle))
             shown.arcs.push_back(arc);
         break;
     }
@@ -142,10 +154,12 @@ void CADctrlWidget::DrawShapeAt(Point3 cursor, int shift) {
             moved.rotation = cadengine::kPi / 2 - shape_.rotation;
             moved.height = shape_.baseHeight * shape_.scale;
             const auto box = moved.OutlinePoints();
-            for (size_t i = 0; i < box.size(); ++i) shown.lines.push_back({box[i], box[(i + 1) % box.size()]});
+            for (size_t i = 0; i < box.size(); ++i)
+                shown.lines.push_back({box[i], box[(i + 1) % box.size()]});
         }
         break;
-    default: break;
+    default:
+        break;
     }
     view_->ShowTransient();
 }
@@ -153,9 +167,10 @@ void CADctrlWidget::DrawShapeAt(Point3 cursor, int shift) {
 void CADctrlWidget::drawDynamicShape(double x, double y, bool cross) {
     cadengine::TransientGraphics& shown = view_->Transient();
     const bool frame = shape_.kind == kDynamicTitleFrame || shape_.kind == kDynamicImage;
-    shown.colour = frame ? kFrameColour
-                         : (main_.document.ActiveLayout().backgroundColour == kLibraryBackground ? kDarkOutline
-                                                                                                : kLightOutline);
+    shown.colour =
+        frame ? kFrameColour
+              : (main_.document.ActiveLayout().backgroundColour == kLibraryBackground ? kDarkOutline
+                                                                                      : kLightOutline);
     for (size_t s = 0; s < shape_.ShapeCount(); ++s) {
         const std::vector<Point3> placed = shape_.Placed(s, x, y, true);
         for (size_t i = 1; i < placed.size(); ++i) shown.lines.push_back({placed[i - 1], placed[i]});
@@ -184,7 +199,9 @@ std::string CADctrlWidget::appendDynamicShape(double x, double y, int shapes) {
 
 // ---- pixel conversions ----
 
-long CADctrlWidget::m2pixel(double length) const { return long(std::nearbyint(length / view_->PixelSize())); }
+long CADctrlWidget::m2pixel(double length) const {
+    return long(std::nearbyint(length / view_->PixelSize()));
+}
 
 bool CADctrlWidget::isPtOnScreen(const std::string& xy) const {
     const double x = CommaNumber(xy, 0), y = CommaNumber(xy, 1);

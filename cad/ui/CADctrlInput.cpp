@@ -30,7 +30,9 @@ constexpr int kClickModeEscape = 99;
 constexpr int kModeHelpColour = 126;
 constexpr int kModeHelpLeft = 25, kModeHelpTop = 8;
 
-Qivutils::pt3d Pt(Point3 p) { return {p.x, p.y, p.z}; }
+Qivutils::pt3d Pt(Point3 p) {
+    return {p.x, p.y, p.z};
+}
 
 struct Pixel {
     int x, y;
@@ -62,8 +64,10 @@ void CADctrlWidget::MouseMove(int button, int shift, Point3 p) {
     if (button == 0 && shape_.kind != kDynamicNone) DrawShapeAt(p, shift);
     if (button & cadengine::kButtonLeft) {
         const int downX = int(std::lround(downPixel_.x));
-        if (!zoomDragActive_ && DragStartsZoomWindow(downX, px.x)) zoomDragActive_ = true;
-        else if (zoomDragActive_ && DragBackInside(downX, px.x)) zoomDragActive_ = false;
+        if (!zoomDragActive_ && DragStartsZoomWindow(downX, px.x))
+            zoomDragActive_ = true;
+        else if (zoomDragActive_ && DragBackInside(downX, px.x))
+            zoomDragActive_ = false;
         auto& lines = view_->Transient().lines;
         lines.clear();
         if (zoomDragActive_) { // the window the user drags
@@ -99,17 +103,28 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
         if (button == cadengine::kButtonRight) rightClickDuringPick_ = true;
         return;
     }
-    if (button == cadengine::kButtonLeft) VDClick(shift, p.x, p.y);
-    else if (button == cadengine::kButtonRight && Rclick) Rclick();
+    if (button == cadengine::kButtonLeft)
+        VDClick(shift, p.x, p.y);
+    else if (button == cadengine::kButtonRight && Rclick)
+        Rclick();
 }
 
 void CADctrlWidget::ZoomCorner(CornerZone zone) {
     switch (zone) {
-    case CornerZone::TopLeft: ZoomFactor(2); break;
-    case CornerZone::BottomLeft: ZoomFactor(0.5); break;
-    case CornerZone::BottomRight: ZoomFactor(-1); break;
-    case CornerZone::TopRight: ZoomPrevious(); break;
-    case CornerZone::None: break;
+    case CornerZone::TopLeft:
+        ZoomFactor(2);
+        break;
+    case CornerZone::BottomLeft:
+        ZoomFactor(0.5);
+        break;
+    case CornerZone::BottomRight:
+        ZoomFactor(-1);
+        break;
+    case CornerZone::TopRight:
+        ZoomPrevious();
+        break;
+    case CornerZone::None:
+        break;
     }
 }
 
@@ -129,25 +144,31 @@ void CADctrlWidget::ShowZoomMenu() {
 void CADctrlWidget::DragEffect(Point3 p) {
     const Pixel px = WholePixel(*view_, p);
     if (px.x <= 0 || px.y <= 0 || px.x >= view_->width() || px.y >= view_->height()) return;
-    const PanCentre c = PanTo(panStartCentre_, int(std::lround(downPixel_.x)), int(std::lround(downPixel_.y)), px.x,
-                              px.y, view_->PixelSize());
+    const PanCentre c = PanTo(panStartCentre_, int(std::lround(downPixel_.x)), int(std::lround(downPixel_.y)),
+                              px.x, px.y, view_->PixelSize());
     view_->SetView({c.x, c.y, view_->ViewCentre().z}, view_->ViewSize());
     view_->Regen();
 }
 
 // ---- the click selection ----
 
-bool CADctrlWidget::isaCADSelectMode() const { return cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0); }
+bool CADctrlWidget::isaCADSelectMode() const {
+    return cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0);
+}
 
-bool CADctrlWidget::isSegmentSelectionMethod() const { return IsSegmentSelectionMode(clickMode ? clickMode() : 0); }
+bool CADctrlWidget::isSegmentSelectionMethod() const {
+    return IsSegmentSelectionMode(clickMode ? clickMode() : 0);
+}
 
 void CADctrlWidget::VDClick(int shift, double x, double y) {
     if (shift == 0) ClearSelection(false);
     cadengine::SelectionSet& click = Click();
     const size_t before = click.Count();
     const double d = kPickBoxPixels * view_->PixelSize();
-    if (isaCADSelectMode()) click.SelectAt({x, y, 0}, d);
-    else click.Select("C", {x - d, y - d, 0}, {x + d, y + d, 0});
+    if (isaCADSelectMode())
+        click.SelectAt({x, y, 0}, d);
+    else
+        click.Select("C", {x - d, y - d, 0}, {x + d, y + d, 0});
     if (!isaCADSelectMode() && shift != 3) {
         std::vector<Entity*> drop; // only survey points stay
         for (size_t i = before; i < click.Count(); ++i)
@@ -183,10 +204,13 @@ std::string CADctrlWidget::setSwallowMethod(std::int16_t method) {
     return VN5::pt3dtostr(Pt(lastPicked_[0])) + "," + VN5::pt3dtostr(Pt(lastPicked_[1]));
 }
 
-void CADctrlWidget::snap(std::int32_t mode) { main_.document.settings.objectSnapFlags = mode & 0xFFFF; }
+void CADctrlWidget::snap(std::int32_t mode) {
+    main_.document.settings.objectSnapFlags = mode & 0xFFFF;
+}
 
 void CADctrlWidget::ResetAllGrips() {
-    for (size_t i = 0; i < main_.document.SelectionSetCount(); ++i) main_.document.SelectionSetAt(i).gripsShown = false;
+    for (size_t i = 0; i < main_.document.SelectionSetCount(); ++i)
+        main_.document.SelectionSetAt(i).gripsShown = false;
     view_->Transient().grips.clear();
     view_->ShowTransient();
 }
@@ -197,13 +221,26 @@ void CADctrlWidget::KeyDown(int key, int) {
     if (key == kKeyShift || key == kKeyControl || vn::App().bCommandLineFocus) return;
     Feedback("PLankeydown" + std::to_string(key));
     switch (key) {
-    case Qt::Key_Up: Pan(1); break;
-    case Qt::Key_Down: Pan(2); break;
-    case Qt::Key_Left: Pan(3); break;
-    case Qt::Key_Right: Pan(4); break;
-    case Qt::Key_Home: ZoomFactor(-1); break;
-    case Qt::Key_F12: VN5::ShowMessage("Delete (CAD)"); break;
-    default: break;
+    case Qt::Key_Up:
+        Pan(1);
+        break;
+    case Qt::Key_Down:
+        Pan(2);
+        break;
+    case Qt::Key_Left:
+        Pan(3);
+        break;
+    case Qt::Key_Right:
+        Pan(4);
+        break;
+    case Qt::Key_Home:
+        ZoomFactor(-1);
+        break;
+    case Qt::Key_F12:
+        VN5::ShowMessage("Delete (CAD)");
+        break;
+    default:
+        break;
     }
 }
 
@@ -211,9 +248,12 @@ void CADctrlWidget::KeyPress(const std::string& text) {
     if (text.empty() || vn::App().bCommandLineFocus) return;
     const int code = static_cast<unsigned char>(text[0]);
     Feedback("press" + std::to_string(code));
-    if (text == "=") ZoomFactor(2);
-    else if (text == "-") ZoomFactor(0.5);
-    else if (code == 27 && setClickMode) setClickMode(kClickModeEscape);
+    if (text == "=")
+        ZoomFactor(2);
+    else if (text == "-")
+        ZoomFactor(0.5);
+    else if (code == 27 && setClickMode)
+        setClickMode(kClickModeEscape);
 }
 
 // ---- the mode help ----
@@ -225,10 +265,11 @@ void CADctrlWidget::ShowModeHelp(const std::string& text) {
         modeHelpLabel_ = new QLabel(view_);
         modeHelpLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         const cadengine::Rgb rgb = cadengine::PaletteRgb(kModeHelpColour);
-        modeHelpLabel_->setStyleSheet(QString("color: rgb(%1,%2,%3); background: transparent; font-size: 16px;")
-                                          .arg(rgb.r)
-                                          .arg(rgb.g)
-                                          .arg(rgb.b));
+        modeHelpLabel_->setStyleSheet(
+            QString("color: rgb(%1,%2,%3); background: transparent; font-size: 16px;")
+                .arg(rgb.r)
+                .arg(rgb.g)
+                .arg(rgb.b));
         modeHelpLabel_->move(kModeHelpLeft, kModeHelpTop);
     }
     const std::string shown = ModeHelpShown();

@@ -40,14 +40,20 @@ Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
 }
 
-void Hand(Point3 p, std::vector<double>& v) { v = {p.x, p.y, p.z}; }
+void Hand(Point3 p, std::vector<double>& v) {
+    v = {p.x, p.y, p.z};
+}
 
 std::int16_t ReasonOf(InputExit exit) {
     switch (exit) {
-    case InputExit::SpaceKey: return kExitSpace;
-    case InputExit::BackspaceKey: return kExitBackspace;
-    case InputExit::KeyA: return kExitAlign;
-    default: return kExitTaken;
+    case InputExit::SpaceKey:
+        return kExitSpace;
+    case InputExit::BackspaceKey:
+        return kExitBackspace;
+    case InputExit::KeyA:
+        return kExitAlign;
+    default:
+        return kExitTaken;
     }
 }
 
@@ -67,7 +73,8 @@ void YieldToEvents(int ms) {
 bool ModelFileUsable() {
     std::error_code ec;
     const std::string& file = vn::App().strSurfaceFile;
-    return !file.empty() && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec) &&
+           std::filesystem::file_size(file, ec) > 0;
 }
 
 std::string Upper(std::string s) {
@@ -78,8 +85,10 @@ std::string Upper(std::string s) {
 } // namespace
 
 void CADctrlWidget::CommandLine(const std::string& text) {
-    if (setCommandLine) setCommandLine(text);
-    else if (vn::App().pShell) vn::App().pShell->SetCommandLine(text);
+    if (setCommandLine)
+        setCommandLine(text);
+    else if (vn::App().pShell)
+        vn::App().pShell->SetCommandLine(text);
 }
 
 // ---- the pick loop ----
@@ -89,14 +98,17 @@ cadengine::InputResult CADctrlWidget::EngineInput(long rubberMode, const Point3*
     const Point3 from = base ? *base : Point3{};
     switch (base ? rubberMode : kRubberNone) {
     case kRubberLine:
-    case kRubberGivenBase: return input.GetPointFrom(from, kPickPrompt);
-    case kRubberRectangle: return input.GetCorner(from, kPickPrompt);
+    case kRubberGivenBase:
+        return input.GetPointFrom(from, kPickPrompt);
+    case kRubberRectangle:
+        return input.GetCorner(from, kPickPrompt);
     case kRubberDistance: {
         cadengine::InputResult r = input.GetDistance(from, kPickPrompt);
         if (r.Picked()) r.point = {from.x, from.y + r.distance, from.z};
         return r;
     }
-    default: return input.GetPoint(kPickPrompt);
+    default:
+        return input.GetPoint(kPickPrompt);
     }
 }
 
@@ -111,7 +123,8 @@ void CADctrlWidget::BeginPickPass(bool crossHairs) {
 }
 
 // One pass; false when the loop must start another pass.
-bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* base, bool only2D, bool& taken) {
+bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* base, bool only2D,
+                                 bool& taken) {
     const cadengine::InputResult r = EngineInput(rubberMode, base);
     if (!vn::ui::IsHeadless()) YieldToEvents(kPickYieldMs);
     if (buttonDown_) {
@@ -130,8 +143,10 @@ bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* b
     } else if (r.Picked()) {
         if (swallowMethod_ > 0 && doSendtoSwallower(r.point)) return false;
         point = r.point;
-        if (only2D) point.z = 0.0;
-        else if (!activeZ_.empty()) point.z = getActiveZ(point.x, point.y, activeZ_);
+        if (only2D)
+            point.z = 0.0;
+        else if (!activeZ_.empty())
+            point.z = getActiveZ(point.x, point.y, activeZ_);
         // Headless, or picked without the mouse moving: the shape hangs where the point is.
         if (vn::ui::IsHeadless() || !shape_.Positioned()) shape_.lastPosition = point;
         taken = true;
@@ -152,7 +167,8 @@ void CADctrlWidget::EndPick(bool crossHairs) {
     if (rightClickDuringPick_ && Rclick) Rclick();
 }
 
-bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* base, bool crossHairs, bool only2D) {
+bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* base, bool crossHairs,
+                               bool only2D) {
     bool taken = false;
     do BeginPickPass(crossHairs);
     while (!PickLoopPass(point, rubberMode, base, only2D, taken));
@@ -180,8 +196,8 @@ bool CADctrlWidget::getPoint(std::vector<double>& point, const std::string& prom
     return taken;
 }
 
-bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
-                            long rubberMode, bool only2D) {
+bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& second,
+                            const std::string& prompt, long rubberMode, bool only2D) {
     if (!OKtoQuit()) return false;
     Feedback(prompt);
     Point3 p1 = PointOf(first);
@@ -196,12 +212,14 @@ bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& sec
     return taken;
 }
 
-bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2, std::vector<double>& p3,
-                             const std::string& prompt, std::int16_t trail) {
+bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2,
+                             std::vector<double>& p3, const std::string& prompt, std::int16_t trail) {
     shape_.stored1 = {PointOf(p1).x, PointOf(p1).y, 0};
     shape_.stored2 = {PointOf(p2).x, PointOf(p2).y, 0};
-    if (trail == 1) shape_.kind = kDynamicFixedLine;
-    else if (trail == 2) shape_.kind = kDynamicArc;
+    if (trail == 1)
+        shape_.kind = kDynamicFixedLine;
+    else if (trail == 2)
+        shape_.kind = kDynamicArc;
     Feedback(prompt);
     const Point3 base = PointOf(p2);
     Point3 p = PointOf(p3);
@@ -233,7 +251,8 @@ bool CADctrlWidget::getBearing(double& bearing, const std::string& prompt, bool 
     if (!e) {
         Feedback(prompt);
         std::vector<double> second{0, 0, 0};
-        if (!getLine(picked, second, "Select 2nd Line Pt", kRubberGivenBase, false)) return CommandLine(""), false;
+        if (!getLine(picked, second, "Select 2nd Line Pt", kRubberGivenBase, false))
+            return CommandLine(""), false;
         bearing = Qivutils::GetBearing(p.x, p.y, second[0], second[1]);
     } else if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e); pl && pl->vertices.size() > 1) {
         size_t segment = 0;

@@ -34,7 +34,8 @@ struct Current {
 Current CurrentOf(CADctrl& control) {
     cadengine::Document* doc = control.GetVD() ? control.GetVD()->Engine() : nullptr;
     if (!doc) return {};
-    return {doc->settings.activeLayer, doc->settings.currentTextStyle, std::int16_t(doc->settings.currentColour)};
+    return {doc->settings.activeLayer, doc->settings.currentTextStyle,
+            std::int16_t(doc->settings.currentColour)};
 }
 
 void Feedback(const std::string& line) {
@@ -47,7 +48,9 @@ std::string Xyz(const Vpt& p) {
     return text;
 }
 
-Qivutils::pt3d Pt(const Vpt& v) { return {v[0], v[1], v.size() > 2 ? v[2] : 0.0}; }
+Qivutils::pt3d Pt(const Vpt& v) {
+    return {v[0], v[1], v.size() > 2 ? v[2] : 0.0};
+}
 
 std::string SelectFile(const std::string& kind, const std::string& folderKey) {
     return vn::App().pShell ? vn::App().pShell->SelectFile(kind, true, folderKey) : "";
@@ -58,7 +61,8 @@ std::string SelectFile(const std::string& kind, const std::string& folderKey) {
 std::string AskLines(const std::string& title) {
     if (!vn::ui::IsHeadless()) {
         bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(nullptr, QString::fromStdString(title), "Text", "", &ok);
+        const QString text =
+            QInputDialog::getMultiLineText(nullptr, QString::fromStdString(title), "Text", "", &ok);
         return ok ? text.toStdString() : "";
     }
     std::string text;
@@ -75,7 +79,8 @@ std::string ChooseSymbol() {
     if (vn::ui::IsHeadless()) return vn::ui::AnswerQueue::Instance().Take("Symbols", "Symbol", "");
     const QDir folder(QString::fromStdString(vn::App().UserSettings.strSymbolsFolder));
     QStringList names;
-    for (const QString& file : folder.entryList({"*.VDF", "*.vdf"}, QDir::Files)) names << QFileInfo(file).completeBaseName();
+    for (const QString& file : folder.entryList({"*.VDF", "*.vdf"}, QDir::Files))
+        names << QFileInfo(file).completeBaseName();
     bool ok = false;
     const QString chosen = QInputDialog::getItem(nullptr, "Symbols", "Symbol", names, 0, true, &ok);
     return ok ? chosen.toStdString() : "";
@@ -97,7 +102,8 @@ void GetRectPoints(CADctrl& control, int kind) {
         const double z = (a[2] + b[2]) / 2;
         corners = {{a[0], a[1], z}, {a[0], b[1], z}, {b[0], b[1], z}, {b[0], a[1], z}};
     } else {
-        if (!control.getLine(a, b, "3Point Rectangle", 1, false) || !control.get3rdPt(a, b, c, "Offset Point", 1))
+        if (!control.getLine(a, b, "3Point Rectangle", 1, false) ||
+            !control.get3rdPt(a, b, c, "Offset Point", 1))
             return;
         const double bearing = Qivutils::PtBearing(Pt(a), Pt(b));
         double d = 0.0;
@@ -133,8 +139,8 @@ void GetSymPoints(CADctrl& control, int kind) {
             if (!control.get3rdPt(a, b, c, "Offset Point", 1)) return;
             at = VN5::ScaleBetween3Points(Pt(a), Pt(b), Pt(c), distance, offset, bearing);
         }
-        control.CREATEsymbol({at.x, at.y, at.z}, symbol, offset, bearing, distance, current.layer, current.colour,
-                             false);
+        control.CREATEsymbol({at.x, at.y, at.z}, symbol, offset, bearing, distance, current.layer,
+                             current.colour, false);
         control.Redraw();
     }
 }
@@ -144,7 +150,8 @@ void GetImagePoints(CADctrl& control) {
     if (chosen.empty()) return;
     const std::string copy = vn::App().strWorkFolder + "/" + Qivutils::GetFileName(chosen);
     std::error_code ec;
-    if (copy != chosen) std::filesystem::copy_file(chosen, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (copy != chosen)
+        std::filesystem::copy_file(chosen, copy, std::filesystem::copy_options::overwrite_existing, ec);
     int w = 0, h = 0;
     if (!GetImageSize(ec ? chosen : copy, w, h)) {
         Feedback("Not a picture: " + chosen);
@@ -157,7 +164,8 @@ void GetImagePoints(CADctrl& control) {
 void TextEditMode(CADctrl& control) {
     Vpt p{0, 0, 0};
     if (!control.getPoint(p, "Select Text")) return;
-    if (control.cadSelect(p, "VDTEXT") > 0 && control.GetSelectionInfo("TYPE") == "VDTEXT") control.EditText(true);
+    if (control.cadSelect(p, "VDTEXT") > 0 && control.GetSelectionInfo("TYPE") == "VDTEXT")
+        control.EditText(true);
     control.doSelect("CLR", "");
 }
 
@@ -176,7 +184,8 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {
             const Current c = CurrentOf(control);
             control.USERarc(mode, c.layer, c.colour, "");
         });
-    const std::pair<const char*, std::int16_t> circles[] = {{"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
+    const std::pair<const char*, std::int16_t> circles[] = {
+        {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
     for (const auto& [keyword, mode] : circles)
         table.Register(keyword, UndoClass::Undoable,
                        [&control, mode = mode](const std::string&) { control.DrawCadCircle(mode); });
@@ -202,7 +211,8 @@ void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control) {
         std::string old;
         if (!text.empty()) control.USERtextblock(text, old, CurrentOf(control).layer);
     });
-    table.Register("textedit", UndoClass::Undoable, [&control](const std::string&) { TextEditMode(control); });
+    table.Register("textedit", UndoClass::Undoable,
+                   [&control](const std::string&) { TextEditMode(control); });
     const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}};
     for (const auto& [keyword, kind] : symbols)
         table.Register(keyword, UndoClass::Undoable,

@@ -49,8 +49,8 @@ protected:
 
 TEST_F(CadHeadlessTest, TextTextBlockImageCircleRectangleArcAndPolygonFromPicks) {
     const vn::test::ProgramRun run = Run("cad/drawing");
-    for (const char* line : {"200.000,200.000,0.000 to 210.000,205.000,0.000", "1.000,1.000,0.000 to 2.000,2.000,0.000",
-                             "poly start", "poly fin"})
+    for (const char* line : {"200.000,200.000,0.000 to 210.000,205.000,0.000",
+                             "1.000,1.000,0.000 to 2.000,2.000,0.000", "poly start", "poly fin"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     cadengine::Document doc;
     ReadSavedDrawing(folder, doc);
@@ -102,7 +102,8 @@ TEST_F(CadHeadlessTest, TextTextBlockImageCircleRectangleArcAndPolygonFromPicks)
 
 TEST_F(CadHeadlessTest, PolylineCancelledAfterOnePointCreatesNothing) {
     const vn::test::ProgramRun run = Run("cad/poly-cancelled");
-    EXPECT_NE(run.output.find("poly start\nCoord:5.000,5.000,0.000\npoly fin"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("poly start\nCoord:5.000,5.000,0.000\npoly fin"), std::string::npos)
+        << run.output;
     cadengine::Document doc;
     ReadSavedDrawing(folder, doc);
     EXPECT_TRUE(All<cadengine::PolylineEntity>(doc).empty());
