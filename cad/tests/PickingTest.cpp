@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -262,6 +263,29 @@ TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
     EXPECT_DOUBLE_EQ(p[2], -9999.9);
     EXPECT_EQ(cad.SetActiveZ(""), "") << "the active Z was switched off";
     vn::ui::SetHeadless(false);
+}
+
+TEST_F(PickingTest, RightButtonHeldOpensTheZoomMenu) {
+    Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
+    QTest::qWait(650);
+    auto* menu = cad.findChild<QMenu*>("zoomMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[0]->text(), "Zoom &In");
+    EXPECT_EQ(menu->actions()[3]->text(), "Zoom &Extents");
+    menu->close();
+    Mouse(view, QEvent::MouseButtonRelease, {400, 300}, Qt::RightButton, Qt::NoButton);
+}
+
+TEST_F(PickingTest, ReadOutCarriesTheActiveLevel) {
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), std::string(65, ' '));
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000");
+    cad.SetActiveZ("12.5");
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,12.500");
+    cad.SetActiveZ("DTM");
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000") << "no model: no level";
+    cad.modelLevel = [](double x, double y) { return x + y; };
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,3.000");
 }
 
 } // namespace
