@@ -288,4 +288,35 @@ TEST_F(PickingTest, ReadOutCarriesTheActiveLevel) {
     EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,3.000");
 }
 
+TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
+    const QPoint at{400, 300};
+    PickDriver driver(cad);
+    driver.Then([&] {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        QTimer::singleShot(
+            500, [&] { Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); });
+    });
+    std::vector<double> p{0, 0, 0};
+    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_NEAR(p[0], view->PixelToWorld(at.x(), at.y()).x, 1e-6);
+    EXPECT_FALSE(Fed("drag"));
+
+    // Pressed, dragged 100 pixels and released: a zoom window, and the pick goes on.
+    const double height = view->ViewSize();
+    PickDriver drag(cad);
+    drag.Then([&] {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, {500, 360}, Qt::NoButton, Qt::LeftButton);
+        QTimer::singleShot(300, [&] {
+            Mouse(view, QEvent::MouseButtonRelease, {500, 360}, Qt::LeftButton, Qt::NoButton);
+        });
+    });
+    // Typed well after the release (the zoom restarts the pick).
+    drag.Then([&] { QTimer::singleShot(400, [&] { cad.commandline("1,2"); }); }, false);
+    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
+    EXPECT_TRUE(Fed("drag"));
+    EXPECT_LT(view->ViewSize(), height / 4);
+}
+
 } // namespace

@@ -87,7 +87,7 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
         return;
     }
     if (zoomDragActive_) {
-        if (pickActive_) zoomedDuringPick_ = true;
+        ZoomedDuringPick();
         zoomDragActive_ = false;
         view_->Transient().lines.clear();
         ZoomWindow(downPoint_.x, downPoint_.y, p.x, p.y);
@@ -96,7 +96,7 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
     const Pixel px = WholePixel(*view_, p);
     const CornerZone zone = CornerAt(px.x, px.y, view_->width(), view_->height());
     if (zone != CornerZone::None) {
-        if (pickActive_) zoomedDuringPick_ = true;
+        ZoomedDuringPick();
         return ZoomCorner(zone);
     }
     if (pickActive_) {
@@ -107,6 +107,13 @@ void CADctrlWidget::MouseUp(int button, int shift, Point3 p) {
         VDClick(shift, p.x, p.y);
     else if (button == cadengine::kButtonRight && Rclick)
         Rclick();
+}
+
+// A zoom while a pick runs makes the pick start again: its input ends.
+void CADctrlWidget::ZoomedDuringPick() {
+    if (!pickActive_) return;
+    zoomedDuringPick_ = true;
+    view_->Input().EndInput();
 }
 
 void CADctrlWidget::ZoomCorner(CornerZone zone) {

@@ -33,6 +33,8 @@ using cadengine::Point3;
 namespace {
 
 constexpr int kPickYieldMs = 200;
+constexpr int kHeldPollMs = 20;
+constexpr int kLongestHeldClickMs = 2000;
 constexpr double kNoLevel = -9999.9;
 constexpr const char* kPickPrompt = "XYZ:";
 
@@ -69,6 +71,21 @@ void YieldToEvents(int ms) {
     clock.start();
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
 }
+
+} // namespace
+
+// The input ends when the button goes down; the gesture is known when it
+// comes up. A button held still (a slow click) is waited for, up to a limit,
+// so the click is not lost; one that drags (a zoom window, a pan) is not.
+void CADctrlWidget::YieldUntilReleased() {
+    YieldToEvents(kPickYieldMs);
+    QElapsedTimer held;
+    held.start();
+    while (buttonDown_ && !zoomDragActive_ && !panActive_ && held.elapsed() < kLongestHeldClickMs)
+        YieldToEvents(kHeldPollMs);
+}
+
+namespace {
 
 bool ModelFileUsable() {
     std::error_code ec;
@@ -126,7 +143,7 @@ void CADctrlWidget::BeginPickPass(bool crossHairs) {
 bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* base, bool only2D,
                                  bool& taken) {
     const cadengine::InputResult r = EngineInput(rubberMode, base);
-    if (!vn::ui::IsHeadless()) YieldToEvents(kPickYieldMs);
+    if (!vn::ui::IsHeadless()) YieldUntilReleased();
     if (buttonDown_) {
         Feedback("drag");
         return false;

@@ -381,11 +381,13 @@ private:
     // Input and pick state.
     void WireInput();
     void BeginPickPass(bool crossHairs);
+    void YieldUntilReleased();
     void EndPick(bool crossHairs);
     cadengine::InputResult EngineInput(long rubberMode, const cadengine::Point3* base);
     bool PickLoopPass(cadengine::Point3& point, long rubberMode, const cadengine::Point3* base, bool only2D,
                       bool& taken);
     void ZoomCorner(CornerZone zone);
+    void ZoomedDuringPick();
     void ShowZoomMenu();
     void DrawShapeAt(cadengine::Point3 cursor, int shift);
     void ApplyStyle(cadengine::Entity& e, std::int16_t colour, const std::string& style);
