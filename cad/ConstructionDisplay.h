@@ -8,7 +8,7 @@
 //
 // The flags are bits: 1 arrows, 2 points, 4 ids, 8 levels, 16 codes, 32 shots,
 // 64 remarks, 128 control shots (the computation graphics layer).
-#include "CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 #include "AppGlobals.h"
 #include "Geometry.h"

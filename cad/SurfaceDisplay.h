@@ -10,7 +10,7 @@
 //
 // Colours are engine colour indices. Contour classes: a level within 0.0001 of a
 // whole multiple of the major interval is major, every other level minor.
-#include "CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 #include "AppGlobals.h"
 #include "Geometry.h"
