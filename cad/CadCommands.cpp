@@ -1,6 +1,7 @@
 #include "CadCommands.h"
 
 #include "core/hosts/CADctrl.h"
+#include "InteractiveCommands.h"
 #include "VbNumber.h"
 
 #include <cmath>
@@ -37,6 +38,7 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control) {
     RegisterClipboard(table, control);
     RegisterViewModes(table, control);
+    RegisterInteractiveCommands(table, control);
 }
 
 } // namespace cad

@@ -137,11 +137,10 @@ void CompositionRoot::WireDrawing() {
     drawingUndo_ = std::make_unique<CadUndoRecorder>(*cad);
     shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
+    // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).
     shell_.alpha.typedCoordinates = [cad, status](const std::string& text) {
-        vn::ui::Pick pick;
-        if (!cad->View().Input().Waiting()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
-        if (!vn::ui::ParsePick(text, pick)) return status->AddFeedBack("Not a point: " + text);
-        cad->View().Input().SupplyPoint({pick.x, pick.y, pick.z});
+        if (!cad->PickActive()) return status->AddFeedBack("No point is asked for: XYZ:" + text);
+        cad->commandline(text);
     };
 }
 

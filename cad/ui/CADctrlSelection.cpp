@@ -8,6 +8,8 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "AppGlobals.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -65,6 +67,7 @@ SelectionSet& CADctrlWidget::Click() { return main_.document.AddSelectionSet(kCl
 
 void CADctrlWidget::Feedback(const std::string& line) {
     if (feedback) feedback(line);
+    else if (vn::App().pShell) vn::App().pShell->AddFeedBack(line);
 }
 
 void CADctrlWidget::ShowSelection() {

@@ -7,6 +7,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -25,6 +26,7 @@ constexpr size_t kCoordinateFieldWidth = 65;
 constexpr int kInvisibleLineType = 120;
 constexpr int kDefaultBackground = 249;
 constexpr int kLibraryBackground = 255;
+constexpr double kNoModelLevel = -9999.9;
 
 Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
@@ -82,6 +84,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
         if (DblClick) DblClick();
     };
     view_->onStatusText = [this](Point3 p) { return CoordinateReadOut(p); };
+    WireInput();
     Trace("pCAD Initilise3");
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -99,6 +102,29 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
 }
 
 CADctrlWidget::~CADctrlWidget() { view_->Input().EndInput(); }
+
+// The view's mouse and key events go to the gestures and the click; a press
+// that a waiting pick takes still marks the button down, so a drag during a
+// pick is seen.
+void CADctrlWidget::WireInput() {
+    view_->onMouseDown = [this](int b, int s, Point3 p) { MouseDown(b, s, p); };
+    view_->onMouseMove = [this](int b, int s, Point3 p) { MouseMove(b, s, p); };
+    view_->onMouseUp = [this](int b, int s, Point3 p) { MouseUp(b, s, p); };
+    view_->onKeyDown = [this](int key, int shift) { KeyDown(key, shift); };
+    view_->onKeyPress = [this](const std::string& text) { KeyPress(text); };
+    view_->installEventFilter(this);
+    holdTimer_.setSingleShot(true);
+    connect(&holdTimer_, &QTimer::timeout, this, [this] { ShowZoomMenu(); });
+}
+
+bool CADctrlWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonPress && view_->Input().Waiting()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = mouse->button() == Qt::RightButton ? cadengine::kButtonRight : cadengine::kButtonLeft;
+        MouseDown(button, 0, view_->PixelToWorld(mouse->position().x(), mouse->position().y()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void CADctrlWidget::Trace(const std::string& text) {
     std::string line = text;
@@ -176,9 +202,16 @@ std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
         coordFieldSized_ = true;
         return std::string(kCoordinateFieldWidth, ' ');
     }
-    char text[96];
+    char text[160];
     std::snprintf(text, sizeof text, "%.3f,%.3f", p.x, p.y);
-    return text;
+    std::string readOut = text;
+    if (!activeZ_.empty()) { // the level part: the active Z, or the model's level at the cursor
+        std::string z = activeZ_;
+        const double level = z == "DTM" ? (modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel) : vb::Val(z);
+        std::snprintf(text, sizeof text, ",%.3f", level);
+        if (level != kNoModelLevel) readOut += text;
+    }
+    return readOut;
 }
 
 // ---- frame members ----
@@ -186,16 +219,6 @@ std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
 double CADctrlWidget::SetPrintingScale(double scale) {
     if (scale != -1) printScale_ = scale;
     return printScale_;
-}
-
-bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
-                            long rubberMode, bool only2D) {
-    if (!utility_.GetPoint(prompt, first)) return false;
-    const bool picked = rubberMode == 1 ? utility_.GetPointFrom(first, prompt, second)
-                                        : utility_.GetPoint(prompt, second);
-    if (!picked) return false;
-    if (only2D) first[2] = second[2] = 0.0;
-    return true;
 }
 
 std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {

@@ -8,13 +8,17 @@
 #include "CadView.h"
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
+#include "DynamicShape.h"
+#include "PointInput.h"
 #include "ProgressRelay.h"
 #include "SurfaceDisplay.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
+#include "ClickRouting.h"
 #include "core/hosts/CADctrl.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -248,8 +252,105 @@ public:
     // Escape during a draw: the surface and construction passes stop.
     void EscapeDrawing();
 
+    // ---- input events and click routing ----
+    // The view's mouse events in drawing units (buttons 1 left, 2 right, 4
+    // middle; shift 1 Shift, 2 Ctrl).
+    void MouseDown(int button, int shift, cadengine::Point3 p);
+    void MouseMove(int button, int shift, cadengine::Point3 p);
+    void MouseUp(int button, int shift, cadengine::Point3 p);
+    void KeyDown(int key, int shift);
+    void KeyPress(const std::string& text);
+    void VDClick(int shift, double x, double y);
+    // Hands a picked point to the receiver of the swallow method; true when consumed.
+    bool doSendtoSwallower(cadengine::Point3 p);
+    bool isaCADSelectMode() const;
+    bool isSegmentSelectionMethod() const;
+    void DragEffect(cadengine::Point3 p);
+    // The mode help at the top left of the view; "-" shows the stored text again.
+    void ShowModeHelp(const std::string& text);
+    std::string ModeHelpShown() const;
+    std::string setSwallowMethod(std::int16_t method) override;
+    std::int16_t SwallowMethod() const { return swallowMethod_; }
+    void snap(std::int32_t mode) override;
+    void ResetAllGrips() override;
+    bool ZoomDragActive() const { return zoomDragActive_; }
+    bool PanActive() const { return panActive_; }
+    // The shell's click mode, and the setter Escape uses (mode 99).
+    std::function<int()> clickMode;
+    std::function<void(int mode)> setClickMode;
+    // The tool windows that swallow picks (methods 1 to 4): x, y, z.
+    std::function<void(int method, cadengine::Point3 p)> pickReceiver;
+    // The shell's command line: "XYZ:" while a pick waits, emptied after.
+    std::function<void(const std::string& text)> setCommandLine;
+
+    // ---- point picking ----
+    bool myGetPoint(cadengine::Point3& point, long rubberMode, const cadengine::Point3* base, bool crossHairs,
+                    bool only2D);
+    bool getPoint(std::vector<double>& point, const std::string& prompt) override;
+    bool get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2, std::vector<double>& p3,
+                  const std::string& prompt, std::int16_t trail) override;
+    std::string gethandleFromPick(const std::string& prompt, std::vector<double>& point) override;
+    bool getBearing(double& bearing, const std::string& prompt, bool justify) override;
+    void commandline(const std::string& text) override;
+    void InteruptGetPoint(const std::string& message) override;
+    std::int16_t getLastExitReason() override { return exitReason_; }
+    bool OKtoQuit() override;
+    void SetInitialReferencePoint(const std::string& xyz) override;
+    std::string SetActiveZ(const std::string& z) override;
+    void ShowActiveZDialog() override;
+    double getActiveZ(double x, double y, std::string& zText);
+    void ShowCrossHairs(bool on);
+    bool PickActive() const { return pickActive_; }
+    cadengine::Point3 LastPickedPoint(int i) const { return lastPicked_[i]; }
+    // The level of the surface model at a plan position (-9999.9 for none).
+    std::function<double(double x, double y)> modelLevel;
+
+    // ---- rubber-band shapes and pixel conversions ----
+    bool SetupDynamic(std::int16_t kind, const std::string& text);
+    void SetTrailMode(std::int16_t mode, const std::string& point) override;
+    DynamicShape& Shape() { return shape_; }
+    void drawDynamicShape(double x, double y, bool cross);
+    std::string appendDynamicShape(double x, double y, int shapes);
+    cadengine::PixelPoint m2pix(cadengine::Point3 p) const { return view_->WorldToPixel(p); }
+    double pixel2m(double n) const { return n * view_->PixelSize(); }
+    long m2pixel(double length) const;
+    bool isPtOnScreen(const std::string& xy) const;
+
+    // ---- interactive drawing commands ----
+    std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style, bool closed,
+                             bool only2D) override;
+    void USERpolylineForce(std::int16_t value) override { polylineForce_ = value; }
+    std::int16_t USERarc(std::int16_t mode, const std::string& layer, std::int16_t colour,
+                         const std::string& style) override;
+    void USERdimension(std::int16_t type, const std::string& layer, std::int16_t colour,
+                       const std::string& style) override;
+    std::string USERviewport() override;
+    std::int16_t USERtext(const std::string& text, std::int16_t colour, const std::string& layer,
+                          const std::string& style) override;
+    bool EditText(bool fullEdit) override;
+    std::int16_t USERtextblock(const std::string& text, std::string& old, const std::string& layer) override;
+    bool USERSymbol(std::string& name, const std::string& layer, std::int16_t colour, bool explode,
+                    bool reCentre) override;
+    std::string USERImage(const std::string& file, std::int32_t w, std::int32_t h) override;
+    std::string USERResizeImage() override;
+    void USERxref(const std::string& file) override;
+    void USERerase(bool cadMode) override;
+    void USERunerase() override;
+    void DrawCadCircle(std::int16_t mode) override;
+    // The drawing extents as text when the last title block was added.
+    std::string TitleBlockExtents;
+    // The survey side of erase and unerase: the point entities erased as
+    // survey points, and the strings touching the erased or restored entities
+    // reprocessed; the survey rows un-erased (true when any was).
+    std::function<void(const std::vector<std::string>& handles)> eraseSurveyEntities;
+    std::function<bool()> uneraseSurveyRows;
+    // Opens the text window with the joined texts of a text block's insert, so
+    // that its append button replaces the block (USERtextblock).
+    std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Trace(const std::string& text);
@@ -277,6 +378,41 @@ private:
     void DeleteHandle(const char* member, const std::string& handle);
     cadengine::Entity* Lookup(const char* member, const std::string& handle);
 
+    // Input and pick state.
+    void WireInput();
+    void BeginPickPass(bool crossHairs);
+    void YieldUntilReleased();
+    void EndPick(bool crossHairs);
+    cadengine::InputResult EngineInput(long rubberMode, const cadengine::Point3* base);
+    bool PickLoopPass(cadengine::Point3& point, long rubberMode, const cadengine::Point3* base, bool only2D,
+                      bool& taken);
+    void ZoomCorner(CornerZone zone);
+    void ZoomedDuringPick();
+    void ShowZoomMenu();
+    void DrawShapeAt(cadengine::Point3 cursor, int shift);
+    void ApplyStyle(cadengine::Entity& e, std::int16_t colour, const std::string& style);
+    std::string PlaceTextAtShape(const std::string& text, double height, const std::string& style,
+                                 const std::string& layer, std::int16_t colour);
+    bool AlignShapeToSegment();
+    void CommandLine(const std::string& text);
+    cadengine::Point3 downPoint_;
+    cadengine::PixelPoint downPixel_;
+    bool buttonDown_ = false, zoomDragActive_ = false, panActive_ = false;
+    PanCentre panStartCentre_;
+    cadengine::PixelPoint lastCursorPixel_;
+    std::int16_t swallowMethod_ = 0;
+    std::string modeHelpText_;
+    QLabel* modeHelpLabel_ = nullptr;
+    QTimer holdTimer_;
+    bool pickActive_ = false, zoomedDuringPick_ = false, rightClickDuringPick_ = false;
+    std::string typedText_;
+    std::int16_t exitReason_ = 0;
+    cadengine::Point3 lastPicked_[2];
+    std::string activeZ_, lastLevelText_;
+    std::int16_t polylineForce_ = 0;
+    double lastCircleRadius_ = 0.0;
+    DynamicShape shape_;
+    cadengine::Point3 cursorAnchor_;
     bool coordFieldSized_ = false;
     bool markSet_ = false;                        // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_;    // entities made through the control since the mark

@@ -1,0 +1,322 @@
+// The drawing view on screen (offscreen, synthetic events): the drag and corner
+// gestures, picks with typed coordinates, swallowed picks, zooms and right
+// clicks during a pick, and the interactive polyline with its rubber band.
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "PickDriver.h"
+#include "PickQueue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+using namespace cad;
+using cadengine::Point3;
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers keys = {}) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, keys);
+    QApplication::sendEvent(w, &e);
+}
+
+void Click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    Mouse(w, QEvent::MouseButtonPress, at, button, button);
+    Mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+class PickingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vn::ResetAppState();
+        cad.resize(800, 600);
+        cad.show();
+        cad.feedback = [this](const std::string& line) { fed.push_back(line); };
+        view = &cad.View();
+    }
+    void TearDown() override { vn::ResetAppState(); }
+    QPoint PixelOf(Point3 p) const {
+        const auto px = view->WorldToPixel(p);
+        return {int(std::lround(px.x)), int(std::lround(px.y))};
+    }
+    bool Fed(const std::string& line) const { return std::find(fed.begin(), fed.end(), line) != fed.end(); }
+    void AddLine(Point3 a, Point3 b) {
+        auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
+        line->start = a, line->end = b;
+        cad.Drawing().Add(std::move(line));
+    }
+    CADctrlWidget cad;
+    cadengine::CadView* view = nullptr;
+    std::vector<std::string> fed;
+};
+
+TEST_F(PickingTest, ALeftDragOfTenPixelsStartsNoZoomWindowElevenDoes) {
+    const double height = view->ViewSize();
+    Mouse(view, QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseMove, {310, 340}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(cad.ZoomDragActive()) << "10 pixels across (and 40 down) is still a click";
+    Mouse(view, QEvent::MouseButtonRelease, {310, 340}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(view->ViewSize(), height);
+
+    Mouse(view, QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseMove, {311, 340}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(cad.ZoomDragActive());
+    Mouse(view, QEvent::MouseMove, {400, 360}, Qt::NoButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, {400, 360}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(cad.ZoomDragActive());
+    EXPECT_LT(view->ViewSize(), height / 5) << "zoomed to the 100 x 60 pixel window";
+}
+
+TEST_F(PickingTest, BottomRightCornerClickZoomsToExtentsAndSelectsNothing) {
+    const Point3 corner = view->PixelToWorld(785, 585);
+    auto point = cad.Drawing().NewEntity<cadengine::PointEntity>();
+    point->position = corner;
+    cad.Drawing().Add(std::move(point));
+    AddLine({0, 0, 0}, {10, 10, 0});
+    std::string selected = "none raised";
+    cad.selectionChnage = [&](std::string& h) { selected = h; };
+    Click(view, {785, 585});
+    EXPECT_EQ(selected, "none raised");
+    const cadengine::SelectionSet* click = cad.Drawing().FindSelectionSet("Click");
+    EXPECT_TRUE(!click || click->Count() == 0);
+    double llx, lly, urx, ury;
+    cad.GetScreenExtents(llx, lly, urx, ury);
+    EXPECT_LE(llx, 0.0);
+    EXPECT_GE(urx, corner.x);
+    EXPECT_LE(lly, 0.0);
+    EXPECT_GE(ury, corner.y);
+
+    Click(view, {400, 300}); // the middle selects (nothing here) and raises the event
+    EXPECT_EQ(selected, "");
+}
+
+TEST_F(PickingTest, TypedCoordinatesAfterAPickAtOneHundredTwoHundred) {
+    struct Case {
+        const char* typed;
+        Point3 expected;
+    };
+    const Case cases[] = {{"R10", {110, 200, 0}},
+                          {"d2.5", {100, 197.5, 0}},
+                          {"100,200,5", {100, 200, 5}},
+                          {"L", {100, 200, 0}},
+                          {"hello", {0, 0, 0}}};
+    cad.SetActiveZ("12.5"); // a typed third field decides the level, an empty one gives 0
+    for (const Case& c : cases) {
+        PickDriver driver(cad);
+        driver.Then([&] { cad.commandline("100,200"); });
+        driver.Then([&] { cad.commandline(c.typed); });
+        std::vector<double> first{0, 0, 0}, second{0, 0, 0};
+        ASSERT_TRUE(cad.getPoint(first, "first"));
+        EXPECT_EQ(first, (std::vector<double>{100, 200, 0}));
+        ASSERT_TRUE(cad.getPoint(second, "then")) << c.typed;
+        EXPECT_EQ(second, (std::vector<double>{c.expected.x, c.expected.y, c.expected.z})) << c.typed;
+        EXPECT_TRUE(Fed("Point Got"));
+    }
+    cad.commandline("1,2"); // no pick waits: ignored
+    EXPECT_TRUE(cad.OKtoQuit());
+}
+
+TEST_F(PickingTest, SwallowMethodOneFeedsTheReceiverAndThePickKeepsWaiting) {
+    std::vector<std::pair<int, Point3>> received;
+    cad.pickReceiver = [&](int method, Point3 p) { received.push_back({method, p}); };
+    cad.setSwallowMethod(kSwallowCoGo);
+    PickDriver driver(cad);
+    driver.Then([&] { Click(view, {400, 300}); });
+    driver.Then([&] { Click(view, {420, 300}); });
+    driver.Then([&] { cad.InteruptGetPoint("CANCEL"); });
+    std::vector<double> p{0, 0, 0};
+    EXPECT_FALSE(cad.getPoint(p, "Pick"));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].first, 1);
+    EXPECT_NEAR(received[1].second.x - received[0].second.x, 20 * view->PixelSize(), 1e-6);
+
+    // Method 4: the elevation window is told and the point is the pick's too.
+    cad.setSwallowMethod(kSwallowElevation);
+    PickDriver again(cad);
+    again.Then([&] { Click(view, {400, 300}); });
+    EXPECT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2].first, 4);
+}
+
+TEST_F(PickingTest, CornerZoomDuringAPickSkipsAndRightClickEndsItWithRclick) {
+    int rclicks = 0;
+    cad.Rclick = [&] { ++rclicks; };
+    const double height = view->ViewSize();
+    PickDriver driver(cad);
+    driver.Then([&] { Click(view, {10, 10}); }); // top left: zoom in, the pick goes on
+    driver.Then(
+        [&] {
+            std::vector<double> other{0, 0, 0};
+            EXPECT_FALSE(cad.getPoint(other, "another")); // only one pick waits
+        },
+        false);
+    driver.Then([&] { cad.commandline("1,2"); });
+    std::vector<double> p{0, 0, 0};
+    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
+    EXPECT_TRUE(Fed("skip"));
+    EXPECT_TRUE(Fed("command still active!"));
+    EXPECT_DOUBLE_EQ(view->ViewSize(), height / 2);
+    EXPECT_EQ(rclicks, 0);
+
+    PickDriver right(cad);
+    right.Then([&] { Click(view, {400, 300}, Qt::RightButton); });
+    EXPECT_FALSE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(rclicks, 1);
+}
+
+TEST_F(PickingTest, InterruptsAndKeysTellWhyThePickEnded) {
+    PickDriver driver(cad);
+    driver.Then([&] { cad.InteruptGetPoint("SCALE,500"); }, false);
+    driver.Then([&] { cad.InteruptGetPoint("RELOADTB"); });
+    driver.Then([&] { QTest::keyClick(view, Qt::Key_A); });
+    std::vector<double> p{0, 0, 0};
+    EXPECT_FALSE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(cad.getLastExitReason(), kExitReloadTitle);
+    EXPECT_DOUBLE_EQ(cad.Shape().scale, 500);
+    EXPECT_FALSE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(cad.getLastExitReason(), kExitAlign);
+}
+
+TEST_F(PickingTest, RubberBandPolylineInProgressThenClosePoly) {
+    const Point3 a = view->PixelToWorld(150, 450), b = view->PixelToWorld(400, 150);
+    PickDriver driver(cad);
+    driver.Then([&] { Click(view, PixelOf(a)); });
+    driver.Then([&] { Click(view, PixelOf(b)); });
+    driver.Then([&] { Mouse(view, QEvent::MouseMove, {650, 430}, Qt::NoButton, Qt::NoButton); }, false);
+    QImage shot;
+    driver.Then([&] { shot = cad.grab().toImage(); }, false);
+    driver.Then([&] { cad.USERpolylineForce(1); }, false); // the shell's "&Close Poly"
+    driver.Then([&] { QTest::keyClick(view, Qt::Key_Escape); });
+    const std::string handle = cad.USERpolyline("WALLS", 2, "", false, false);
+    ASSERT_FALSE(handle.empty());
+    auto* pl = cadengine::As<cadengine::PolylineEntity>(cad.Drawing().FindByHandle(handle));
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(pl->vertices.size(), 2u);
+    EXPECT_TRUE(pl->IsClosed());
+    EXPECT_EQ(pl->layer, "WALLS");
+    EXPECT_TRUE(Fed("poly start"));
+    EXPECT_TRUE(Fed("poly fin"));
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(QString(VN_TEST_OUTPUT_DIR) + "/rubber_band_polyline.png"));
+    // The rubber line runs from the last point towards the cursor: its pixels
+    // differ from the background half way along.
+    const QColor background = shot.pixelColor(700, 100);
+    const QPoint from = PixelOf(b) + QPoint(3, 3), to = QPoint(653, 433); // widget frame of 3 pixels
+    const QPoint mid = (from + to) / 2;
+    bool drawn = false;
+    for (int dy = -2; dy <= 2; ++dy) drawn = drawn || shot.pixelColor(mid.x(), mid.y() + dy) != background;
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickingTest, RightClickRaisesRclickARightDragPansInstead) {
+    int rclicks = 0;
+    cad.Rclick = [&] { ++rclicks; };
+    Click(view, {400, 300}, Qt::RightButton);
+    EXPECT_EQ(rclicks, 1);
+    const Point3 centre = view->ViewCentre();
+    Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
+    Mouse(view, QEvent::MouseMove, {420, 290}, Qt::NoButton, Qt::RightButton);
+    EXPECT_TRUE(cad.PanActive());
+    Mouse(view, QEvent::MouseButtonRelease, {420, 290}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(rclicks, 1) << "a pan raises no Rclick";
+    EXPECT_NEAR(view->ViewCentre().x, centre.x - 20 * view->PixelSize(), 1e-6);
+    EXPECT_NEAR(view->ViewCentre().y, centre.y - 10 * view->PixelSize(), 1e-6);
+}
+
+TEST_F(PickingTest, KeysZoomAndPanAndAreEchoed) {
+    const double height = view->ViewSize();
+    const Point3 centre = view->ViewCentre();
+    QTest::keyClick(view, Qt::Key_Equal, {}, -1);
+    EXPECT_DOUBLE_EQ(view->ViewSize(), height / 2);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_GT(view->ViewCentre().y, centre.y);
+    EXPECT_TRUE(Fed("press61"));
+    EXPECT_TRUE(Fed("PLankeydown" + std::to_string(int(Qt::Key_Up))));
+    int mode = 0;
+    cad.setClickMode = [&](int m) { mode = m; };
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(mode, 99);
+}
+
+TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
+    vn::ui::SetHeadless(true);
+    vn::ui::AnswerQueue::Instance().Clear();
+    vn::ui::PickQueue::Instance().Set({{5, 6, 0}});
+    cad.SetActiveZ("DTM");
+    std::vector<double> p{0, 0, 0};
+    EXPECT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_DOUBLE_EQ(p[2], -9999.9);
+    EXPECT_EQ(cad.SetActiveZ(""), "") << "the active Z was switched off";
+    vn::ui::SetHeadless(false);
+}
+
+TEST_F(PickingTest, RightButtonHeldOpensTheZoomMenu) {
+    Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
+    QTest::qWait(650);
+    auto* menu = cad.findChild<QMenu*>("zoomMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[0]->text(), "Zoom &In");
+    EXPECT_EQ(menu->actions()[3]->text(), "Zoom &Extents");
+    menu->close();
+    Mouse(view, QEvent::MouseButtonRelease, {400, 300}, Qt::RightButton, Qt::NoButton);
+}
+
+TEST_F(PickingTest, ReadOutCarriesTheActiveLevel) {
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), std::string(65, ' '));
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000");
+    cad.SetActiveZ("12.5");
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,12.500");
+    cad.SetActiveZ("DTM");
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000") << "no model: no level";
+    cad.modelLevel = [](double x, double y) { return x + y; };
+    EXPECT_EQ(cad.CoordinateReadOut({1, 2, 0}), "1.000,2.000,3.000");
+}
+
+TEST_F(PickingTest, ASlowClickIsTakenADragIsNot) {
+    const QPoint at{400, 300};
+    PickDriver driver(cad);
+    driver.Then([&] {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        QTimer::singleShot(
+            500, [&] { Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); });
+    });
+    std::vector<double> p{0, 0, 0};
+    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_NEAR(p[0], view->PixelToWorld(at.x(), at.y()).x, 1e-6);
+    EXPECT_FALSE(Fed("drag"));
+
+    // Pressed, dragged 100 pixels and released: a zoom window, and the pick goes on.
+    const double height = view->ViewSize();
+    PickDriver drag(cad);
+    drag.Then([&] {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, {500, 360}, Qt::NoButton, Qt::LeftButton);
+        QTimer::singleShot(300, [&] {
+            Mouse(view, QEvent::MouseButtonRelease, {500, 360}, Qt::LeftButton, Qt::NoButton);
+        });
+    });
+    // Typed well after the release (the zoom restarts the pick).
+    drag.Then([&] { QTimer::singleShot(400, [&] { cad.commandline("1,2"); }); }, false);
+    ASSERT_TRUE(cad.getPoint(p, "Pick"));
+    EXPECT_EQ(p, (std::vector<double>{1, 2, 0}));
+    EXPECT_TRUE(Fed("drag"));
+    EXPECT_LT(view->ViewSize(), height / 4);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The interactive drawing commands run headless end to end: the picks come
+// from --picks, the typed texts and the chosen picture from --answers, and the
+// saved project's drawing is read back.
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "HeadlessRun.h"
+#include "ProjectArchive.h"
+#include "TempAppFolder.h"
+#include "TempFolder.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using cadengine::As;
+using cadengine::Point3;
+
+// The drawing of the project the script saved as Job.VN5.
+void ReadSavedDrawing(const vn::test::TempAppFolder& folder, cadengine::Document& doc) {
+    vn::test::TempFolder members;
+    VN5::RestoreFolder(folder.root() + "/Job.VN5", members.path().string());
+    cadengine::OpenDrawing(doc, (members.path() / "DRAWING.VDF").string());
+}
+
+template <class T> std::vector<const T*> All(const cadengine::Document& doc) {
+    std::vector<const T*> found;
+    for (const auto& e : doc.Model().entities)
+        if (auto* x = As<T>(e.get())) found.push_back(x);
+    return found;
+}
+
+class CadHeadlessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QImage picture(1000, 500, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.root() + "/wide.png")));
+    }
+    vn::test::ProgramRun Run(const std::string& scenario) {
+        vn::test::ProgramRun run = vn::test::RunScenario(folder, scenario);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        return run;
+    }
+    vn::test::TempAppFolder folder;
+};
+
+TEST_F(CadHeadlessTest, TextTextBlockImageCircleRectangleArcAndPolygonFromPicks) {
+    const vn::test::ProgramRun run = Run("cad/drawing");
+    for (const char* line : {"200.000,200.000,0.000 to 210.000,205.000,0.000",
+                             "1.000,1.000,0.000 to 2.000,2.000,0.000", "poly start", "poly fin"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+
+    const auto texts = All<cadengine::TextEntity>(doc);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Hello");
+    EXPECT_EQ(texts[0]->insertion, (Point3{10, 10, 0}));
+    EXPECT_NEAR(texts[0]->rotation, 0.0, 1e-12);
+
+    const auto inserts = All<cadengine::InsertEntity>(doc);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0]->insertion, (Point3{50, 50, 0}));
+    const cadengine::Block* block = doc.FindBlock(inserts[0]->blockName);
+    ASSERT_NE(block, nullptr);
+    double bottom = 0;
+    int lines = 0;
+    for (const auto& e : block->entities) {
+        if (auto* frame = As<cadengine::PolylineEntity>(e.get()))
+            for (const auto& v : frame->vertices) bottom = std::min(bottom, v.point.y);
+        lines += As<cadengine::TextEntity>(e.get()) != nullptr;
+    }
+    EXPECT_EQ(lines, 3);
+    EXPECT_NEAR(bottom, -4.6, 1e-9);
+
+    const auto images = All<cadengine::ImageEntity>(doc);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_NEAR(images[0]->width, 10.0, 1e-9); // 1000 pixels first shown 10 units wide
+    EXPECT_EQ(images[0]->pixelWidth, 1000);
+    EXPECT_EQ(images[0]->layer, "CAD");
+
+    const auto circles = All<cadengine::CircleEntity>(doc);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(circles[0]->radius, 5.0, 1e-9);
+    EXPECT_NEAR(circles[0]->centre.x, 5.0, 1e-9);
+
+    const auto arcs = All<cadengine::ArcEntity>(doc);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0]->centre.y, -49.875, 1e-9);
+    EXPECT_LT(arcs[0]->Sweep(), 0.5); // the short arc over the chord
+
+    const auto polylines = All<cadengine::PolylineEntity>(doc);
+    ASSERT_EQ(polylines.size(), 2u); // the rectangle and the polygon
+    EXPECT_EQ(polylines[0]->vertices.size(), 4u);
+    EXPECT_TRUE(polylines[0]->IsClosed());
+    EXPECT_EQ(polylines[1]->vertices.size(), 3u);
+    EXPECT_TRUE(polylines[1]->IsClosed());
+}
+
+TEST_F(CadHeadlessTest, PolylineCancelledAfterOnePointCreatesNothing) {
+    const vn::test::ProgramRun run = Run("cad/poly-cancelled");
+    EXPECT_NE(run.output.find("poly start\nCoord:5.000,5.000,0.000\npoly fin"), std::string::npos)
+        << run.output;
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    EXPECT_TRUE(All<cadengine::PolylineEntity>(doc).empty());
+}
+
+// Each command is one step of undo: every one after the text is undone by
+// the "undo" that follows it; the last comes back whole with "redo".
+TEST_F(CadHeadlessTest, EachDrawingCommandIsOneUndoStep) {
+    Run("cad/undo");
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    ASSERT_EQ(doc.Model().entities.Count(), 2u);
+    EXPECT_EQ(All<cadengine::TextEntity>(doc).size(), 1u);
+    const auto polygons = All<cadengine::PolylineEntity>(doc);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0]->vertices.size(), 3u);
+}
+
+// A dimension, a viewport (model space warns and goes on) and a two-point
+// symbol: placed at the mid-point, turned along the line, scaled by its length.
+TEST_F(CadHeadlessTest, DimensionViewportAndTwoPointSymbol) {
+    cadengine::Document symbol;
+    auto ring = symbol.NewEntity<cadengine::CircleEntity>();
+    ring->radius = 0.5;
+    symbol.Add(std::move(ring));
+    cadengine::SaveDrawing(symbol, folder.root() + "/tree.VDF");
+    const vn::test::ProgramRun run = Run("cad/symbols");
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+
+    const auto dimensions = All<cadengine::DimensionEntity>(doc);
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_NEAR(dimensions[0]->Measurement(), 10.0, 1e-9);
+    const auto viewports = All<cadengine::ViewportEntity>(doc);
+    ASSERT_EQ(viewports.size(), 1u);
+    EXPECT_EQ(viewports[0]->centre, (Point3{50, 25, 0}));
+    EXPECT_DOUBLE_EQ(viewports[0]->width, 100);
+    const auto inserts = All<cadengine::InsertEntity>(doc);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0]->blockName, "tree");
+    EXPECT_NEAR(inserts[0]->insertion.x, 5, 1e-9);
+    EXPECT_NEAR(inserts[0]->xScale, 10, 1e-9);
+    EXPECT_NEAR(inserts[0]->rotation, -cadengine::kPi / 2, 1e-9); // a bearing of 90 degrees, clockwise
+}
+
+} // namespace

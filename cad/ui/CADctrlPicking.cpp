@@ -1,0 +1,365 @@
+// Point picking: the one pick loop that serves every command asking for points
+// in the drawing, its public wrappers, typed coordinates, the active Z level
+// that gives picked points their height, interrupts from outside and the
+// reason a pick ended. Only one pick waits at a time.
+//
+// The loop runs in passes: each asks the view's interactive input for a point,
+// then yields 0.2 s so that the mouse-up and key events of the same gesture
+// arrive; a zoom or a drag that happened meanwhile starts a new pass, and so
+// does a point that a tool window swallowed. Headless, the input takes the
+// next pick of the pick queue and no pass waits.
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "InputBox.h"
+#include "Messages.h"
+#include "QivGeometry.h"
+#include "VbNumber.h"
+#include "survey/hosts/ShellServices.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace cad {
+
+using cadengine::InputExit;
+using cadengine::Point3;
+
+namespace {
+
+constexpr int kPickYieldMs = 200;
+constexpr int kHeldPollMs = 20;
+constexpr int kLongestHeldClickMs = 2000;
+constexpr double kNoLevel = -9999.9;
+constexpr const char* kPickPrompt = "XYZ:";
+
+Point3 PointOf(const std::vector<double>& v) {
+    return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
+}
+
+void Hand(Point3 p, std::vector<double>& v) {
+    v = {p.x, p.y, p.z};
+}
+
+std::int16_t ReasonOf(InputExit exit) {
+    switch (exit) {
+    case InputExit::SpaceKey:
+        return kExitSpace;
+    case InputExit::BackspaceKey:
+        return kExitBackspace;
+    case InputExit::KeyA:
+        return kExitAlign;
+    default:
+        return kExitTaken;
+    }
+}
+
+std::string Fixed3(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+// Lets the events of the gesture that ended the input arrive (mouse up, keys).
+void YieldToEvents(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+} // namespace
+
+// The input ends when the button goes down; the gesture is known when it
+// comes up. A button held still (a slow click) is waited for, up to a limit,
+// so the click is not lost; one that drags (a zoom window, a pan) is not.
+void CADctrlWidget::YieldUntilReleased() {
+    YieldToEvents(kPickYieldMs);
+    QElapsedTimer held;
+    held.start();
+    while (buttonDown_ && !zoomDragActive_ && !panActive_ && held.elapsed() < kLongestHeldClickMs)
+        YieldToEvents(kHeldPollMs);
+}
+
+namespace {
+
+bool ModelFileUsable() {
+    std::error_code ec;
+    const std::string& file = vn::App().strSurfaceFile;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec) &&
+           std::filesystem::file_size(file, ec) > 0;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+void CADctrlWidget::CommandLine(const std::string& text) {
+    if (setCommandLine)
+        setCommandLine(text);
+    else if (vn::App().pShell)
+        vn::App().pShell->SetCommandLine(text);
+}
+
+// ---- the pick loop ----
+
+cadengine::InputResult CADctrlWidget::EngineInput(long rubberMode, const Point3* base) {
+    cadengine::InteractiveInput& input = view_->Input();
+    const Point3 from = base ? *base : Point3{};
+    switch (base ? rubberMode : kRubberNone) {
+    case kRubberLine:
+    case kRubberGivenBase:
+        return input.GetPointFrom(from, kPickPrompt);
+    case kRubberRectangle:
+        return input.GetCorner(from, kPickPrompt);
+    case kRubberDistance: {
+        cadengine::InputResult r = input.GetDistance(from, kPickPrompt);
+        if (r.Picked()) r.point = {from.x, from.y + r.distance, from.z};
+        return r;
+    }
+    default:
+        return input.GetPoint(kPickPrompt);
+    }
+}
+
+void CADctrlWidget::BeginPickPass(bool crossHairs) {
+    pickActive_ = true;
+    zoomedDuringPick_ = rightClickDuringPick_ = false;
+    typedText_.clear();
+    exitReason_ = kExitTaken;
+    ShowCrossHairs(crossHairs);
+    ShowModeHelp(kPickPrompt);
+    CommandLine(kPickPrompt);
+}
+
+// One pass; false when the loop must start another pass.
+bool CADctrlWidget::PickLoopPass(Point3& point, long rubberMode, const Point3* base, bool only2D,
+                                 bool& taken) {
+    const cadengine::InputResult r = EngineInput(rubberMode, base);
+    if (!vn::ui::IsHeadless()) YieldUntilReleased();
+    if (buttonDown_) {
+        Feedback("drag");
+        return false;
+    }
+    if (zoomedDuringPick_) {
+        Feedback("skip");
+        return false;
+    }
+    if (!typedText_.empty()) {
+        point = TypedPointInput(typedText_, lastPicked_[0], point, only2D,
+                                [this](double x, double y, std::string& z) { return getActiveZ(x, y, z); });
+        shape_.lastPosition = point;
+        taken = true;
+    } else if (r.Picked()) {
+        if (swallowMethod_ > 0 && doSendtoSwallower(r.point)) return false;
+        point = r.point;
+        if (only2D)
+            point.z = 0.0;
+        else if (!activeZ_.empty())
+            point.z = getActiveZ(point.x, point.y, activeZ_);
+        // Headless, or picked without the mouse moving: the shape hangs where the point is.
+        if (vn::ui::IsHeadless() || !shape_.Positioned()) shape_.lastPosition = point;
+        taken = true;
+    } else if (exitReason_ == kExitTaken) {
+        exitReason_ = ReasonOf(r.exit);
+    }
+    return true;
+}
+
+void CADctrlWidget::EndPick(bool crossHairs) {
+    ShowCrossHairs(!crossHairs);
+    ShowModeHelp("");
+    view_->Transient().lines.clear();
+    view_->Transient().arcs.clear();
+    view_->Repaint();
+    shape_.kind = kDynamicNone;
+    pickActive_ = false;
+    if (rightClickDuringPick_ && Rclick) Rclick();
+}
+
+bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* base, bool crossHairs,
+                               bool only2D) {
+    bool taken = false;
+    do BeginPickPass(crossHairs);
+    while (!PickLoopPass(point, rubberMode, base, only2D, taken));
+    if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point;
+    EndPick(crossHairs);
+    return taken;
+}
+
+bool CADctrlWidget::OKtoQuit() {
+    if (!pickActive_ && !view_->Input().Waiting()) return true;
+    QApplication::beep();
+    Feedback("command still active!");
+    return false;
+}
+
+// ---- the public wrappers ----
+
+bool CADctrlWidget::getPoint(std::vector<double>& point, const std::string& prompt) {
+    if (!OKtoQuit()) return false;
+    Feedback(prompt);
+    Point3 p = PointOf(point);
+    const bool taken = myGetPoint(p, kRubberNone, nullptr, true, false);
+    if (taken) Hand(p, point), Feedback("Point Got");
+    CommandLine("");
+    return taken;
+}
+
+bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& second,
+                            const std::string& prompt, long rubberMode, bool only2D) {
+    if (!OKtoQuit()) return false;
+    Feedback(prompt);
+    Point3 p1 = PointOf(first);
+    if (rubberMode != kRubberGivenBase) {
+        if (!myGetPoint(p1, kRubberNone, nullptr, true, only2D)) return CommandLine(""), false;
+        Hand(p1, first);
+    }
+    Point3 p2 = PointOf(second);
+    const bool taken = myGetPoint(p2, rubberMode, &p1, true, only2D);
+    if (taken) Hand(p2, second), Feedback("");
+    CommandLine("");
+    return taken;
+}
+
+bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2,
+                             std::vector<double>& p3, const std::string& prompt, std::int16_t trail) {
+    shape_.stored1 = {PointOf(p1).x, PointOf(p1).y, 0};
+    shape_.stored2 = {PointOf(p2).x, PointOf(p2).y, 0};
+    if (trail == 1)
+        shape_.kind = kDynamicFixedLine;
+    else if (trail == 2)
+        shape_.kind = kDynamicArc;
+    Feedback(prompt);
+    const Point3 base = PointOf(p2);
+    Point3 p = PointOf(p3);
+    const bool taken = myGetPoint(p, kRubberGivenBase, &base, true, false);
+    if (taken) Hand(p, p3);
+    CommandLine("");
+    return taken;
+}
+
+std::string CADctrlWidget::gethandleFromPick(const std::string& prompt, std::vector<double>& point) {
+    Feedback(prompt);
+    Point3 p = PointOf(point);
+    const bool taken = myGetPoint(p, kRubberNone, nullptr, false, false);
+    Feedback("");
+    if (!taken) return "";
+    const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
+    const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
+    if (!e) return "";
+    Hand(p, point);
+    return e->HandleString();
+}
+
+bool CADctrlWidget::getBearing(double& bearing, const std::string& prompt, bool justify) {
+    std::vector<double> picked{0, 0, 0};
+    if (!getPoint(picked, prompt)) return CommandLine(""), false;
+    const Point3 p = PointOf(picked);
+    const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
+    const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
+    if (!e) {
+        Feedback(prompt);
+        std::vector<double> second{0, 0, 0};
+        if (!getLine(picked, second, "Select 2nd Line Pt", kRubberGivenBase, false))
+            return CommandLine(""), false;
+        bearing = Qivutils::GetBearing(p.x, p.y, second[0], second[1]);
+    } else if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e); pl && pl->vertices.size() > 1) {
+        size_t segment = 0;
+        pl->NearestPoint(p, &segment);
+        const Point3 a = pl->SegmentStart(segment).point, b = pl->SegmentEnd(segment).point;
+        bearing = Qivutils::GetBearing(a.x, a.y, b.x, b.y);
+    } else {
+        return false;
+    }
+    if (justify && bearing < 0) bearing += cadengine::kPi;
+    if (justify && bearing > cadengine::kPi) bearing -= cadengine::kPi;
+    return true;
+}
+
+// ---- typed input and interrupts ----
+
+void CADctrlWidget::commandline(const std::string& text) {
+    if (!pickActive_) return;
+    typedText_ = text;
+    view_->Input().EndInput();
+}
+
+void CADctrlWidget::InteruptGetPoint(const std::string& message) {
+    const std::string word = Upper(message.substr(0, message.find(',')));
+    if (word == "CANCEL") {
+        view_->Input().EndInput();
+    } else if (word == "SCALE") {
+        const size_t comma = message.find(',');
+        shape_.scale = comma == std::string::npos ? 0.0 : vb::Val(message.substr(comma + 1));
+    } else if (word == "RELOADTB") {
+        exitReason_ = kExitReloadTitle;
+        view_->Input().EndInput();
+    }
+}
+
+void CADctrlWidget::SetInitialReferencePoint(const std::string& xyz) {
+    if (!xyz.empty()) lastPicked_[0] = PointFromCommaText(xyz);
+}
+
+// ---- the active Z ----
+
+std::string CADctrlWidget::SetActiveZ(const std::string& z) {
+    std::string previous = activeZ_;
+    activeZ_ = z;
+    return previous;
+}
+
+double CADctrlWidget::getActiveZ(double x, double y, std::string& zText) {
+    const std::string word = Upper(zText);
+    if (zText.empty()) return 0.0;
+    if (word == "PROMPT") {
+        const std::string answer = VN5::myInputBox("Enter Level", lastLevelText_, false);
+        lastLevelText_ = answer;
+        return vb::Val(answer);
+    }
+    if (word != "DTM") {
+        lastLevelText_ = zText;
+        return vb::Val(zText);
+    }
+    if (!ModelFileUsable()) {
+        VN5::ShowMessage("No Model! Unable to compute Z");
+        zText.clear();
+        return kNoLevel;
+    }
+    const double level = modelLevel ? modelLevel(x, y) : kNoLevel;
+    if (level != kNoLevel) lastLevelText_ = Fixed3(level);
+    return level;
+}
+
+void CADctrlWidget::ShowActiveZDialog() {
+    std::string answer = activeZ_;
+    if (vn::ui::IsHeadless()) {
+        answer = vn::ui::AnswerQueue::Instance().Take("Active Z", "Level", activeZ_);
+    } else {
+        bool ok = false;
+        answer = QInputDialog::getText(this, "Active Z", "Level (a number, DTM or PROMPT)", QLineEdit::Normal,
+                                       QString::fromStdString(activeZ_), &ok)
+                     .toStdString();
+        if (!ok) answer.clear();
+    }
+    if (!answer.empty() && AcceptableActiveZ(answer)) activeZ_ = answer;
+}
+
+void CADctrlWidget::ShowCrossHairs(bool on) {
+    int size = 0;
+    if (on) {
+        size = vn::App().UserSettings.iCursorCrossSize;
+        if (size == -1) size = 2 * std::max(view_->width(), view_->height());
+    }
+    main_.document.settings.crossHairSize = size;
+}
+
+} // namespace cad

@@ -1,0 +1,241 @@
+#include "InteractiveCommands.h"
+
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "core/hosts/CADctrl.h"
+#include "Document.h"
+#include "QivFiles.h"
+#include "QivGeometry.h"
+#include "QivPoints.h"
+#include "VbNumber.h"
+#include "survey/hosts/ShellServices.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QInputDialog>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace cad {
+
+namespace {
+
+using vn::UndoClass;
+using Vpt = std::vector<double>;
+
+// The layer, colour and text style the drawing commands draw with.
+struct Current {
+    std::string layer, textStyle;
+    std::int16_t colour = 256;
+};
+
+Current CurrentOf(CADctrl& control) {
+    cadengine::Document* doc = control.GetVD() ? control.GetVD()->Engine() : nullptr;
+    if (!doc) return {};
+    return {doc->settings.activeLayer, doc->settings.currentTextStyle,
+            std::int16_t(doc->settings.currentColour)};
+}
+
+void Feedback(const std::string& line) {
+    if (vn::App().pShell) vn::App().pShell->AddFeedBack(line);
+}
+
+std::string Xyz(const Vpt& p) {
+    char text[120];
+    std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f", p[0], p[1], p.size() > 2 ? p[2] : 0.0);
+    return text;
+}
+
+Qivutils::pt3d Pt(const Vpt& v) {
+    return {v[0], v[1], v.size() > 2 ? v[2] : 0.0};
+}
+
+std::string SelectFile(const std::string& kind, const std::string& folderKey) {
+    return vn::App().pShell ? vn::App().pShell->SelectFile(kind, true, folderKey) : "";
+}
+
+// A text of several lines: on screen a text box; headless the answers, one a
+// line, up to an empty answer.
+std::string AskLines(const std::string& title) {
+    if (!vn::ui::IsHeadless()) {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getMultiLineText(nullptr, QString::fromStdString(title), "Text", "", &ok);
+        return ok ? text.toStdString() : "";
+    }
+    std::string text;
+    for (int i = 1;; ++i) {
+        const std::string line = vn::ui::AnswerQueue::Instance().Take(title, "Line " + std::to_string(i), "");
+        if (line.empty()) break;
+        text += (text.empty() ? "" : "\r\n") + line;
+    }
+    return text;
+}
+
+// The symbol to place: one of the drawings in the symbol folder.
+std::string ChooseSymbol() {
+    if (vn::ui::IsHeadless()) return vn::ui::AnswerQueue::Instance().Take("Symbols", "Symbol", "");
+    const QDir folder(QString::fromStdString(vn::App().UserSettings.strSymbolsFolder));
+    QStringList names;
+    for (const QString& file : folder.entryList({"*.VDF", "*.vdf"}, QDir::Files))
+        names << QFileInfo(file).completeBaseName();
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(nullptr, "Symbols", "Symbol", names, 0, true, &ok);
+    return ok ? chosen.toStdString() : "";
+}
+
+// ---- the point-gathering commands ----
+
+void GetLinePoints(CADctrl& control) {
+    Vpt a{0, 0, 0}, b{0, 0, 0};
+    if (control.getLine(a, b, "Select Line Corners", 1, false)) Feedback(Xyz(a) + " to " + Xyz(b));
+}
+
+void GetRectPoints(CADctrl& control, int kind) {
+    Vpt a{0, 0, 0}, b{0, 0, 0}, c{0, 0, 0};
+    std::vector<Vpt> corners;
+    if (kind == 2) {
+        if (!control.getLine(a, b, "Select Rectangle Corners", 2, false)) return;
+        Feedback(Xyz(a) + " to " + Xyz(b));
+        const double z = (a[2] + b[2]) / 2;
+        corners = {{a[0], a[1], z}, {a[0], b[1], z}, {b[0], b[1], z}, {b[0], a[1], z}};
+    } else {
+        if (!control.getLine(a, b, "3Point Rectangle", 1, false) ||
+            !control.get3rdPt(a, b, c, "Offset Point", 1))
+            return;
+        const double bearing = Qivutils::PtBearing(Pt(a), Pt(b));
+        double d = 0.0;
+        Qivutils::PtLineOffset(Pt(c), Pt(a), Pt(b), d);
+        const double z = (a[2] + b[2] + c[2]) / 3;
+        const double dx = d * std::cos(bearing), dy = -d * std::sin(bearing);
+        corners = {{a[0], a[1], z}, {b[0], b[1], z}, {b[0] + dx, b[1] + dy, z}, {a[0] + dx, a[1] + dy, z}};
+    }
+    const Current current = CurrentOf(control);
+    bool closed = true;
+    control.CREATEpoly(corners, current.layer, current.colour, "", closed, "");
+    control.Redraw();
+}
+
+void GetSymPoints(CADctrl& control, int kind) {
+    std::string symbol = ChooseSymbol();
+    if (symbol.empty()) return;
+    const Current current = CurrentOf(control);
+    for (;;) {
+        if (kind == 1) {
+            std::string name = symbol;
+            if (!control.USERSymbol(name, current.layer, current.colour, false, false)) return;
+            continue;
+        }
+        Vpt a{0, 0, 0}, b{0, 0, 0}, c{0, 0, 0};
+        if (!control.getLine(a, b, kind == 2 ? "2Point Symbol" : "3Point Symbol", 1, false)) return;
+        double distance = 0.0, bearing = 0.0, offset = 0.0;
+        Qivutils::pt3d at;
+        if (kind == 2) {
+            at = VN5::ScaleBetween2Points(Pt(a), Pt(b), distance, bearing);
+            offset = distance;
+        } else {
+            if (!control.get3rdPt(a, b, c, "Offset Point", 1)) return;
+            at = VN5::ScaleBetween3Points(Pt(a), Pt(b), Pt(c), distance, offset, bearing);
+        }
+        control.CREATEsymbol({at.x, at.y, at.z}, symbol, offset, bearing, distance, current.layer,
+                             current.colour, false);
+        control.Redraw();
+    }
+}
+
+void GetImagePoints(CADctrl& control) {
+    const std::string chosen = SelectFile("IMAGE", "IMAGES");
+    if (chosen.empty()) return;
+    const std::string copy = vn::App().strWorkFolder + "/" + Qivutils::GetFileName(chosen);
+    std::error_code ec;
+    if (copy != chosen)
+        std::filesystem::copy_file(chosen, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    int w = 0, h = 0;
+    if (!GetImageSize(ec ? chosen : copy, w, h)) {
+        Feedback("Not a picture: " + chosen);
+        return;
+    }
+    control.USERImage(ec ? chosen : copy, w, h);
+}
+
+// "textedit": the text picked is edited in full.
+void TextEditMode(CADctrl& control) {
+    Vpt p{0, 0, 0};
+    if (!control.getPoint(p, "Select Text")) return;
+    if (control.cadSelect(p, "VDTEXT") > 0 && control.GetSelectionInfo("TYPE") == "VDTEXT")
+        control.EditText(true);
+    control.doSelect("CLR", "");
+}
+
+void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {
+    table.Register({"poly", "polylinedraw"}, UndoClass::Undoable, [&control](const std::string&) {
+        const Current c = CurrentOf(control);
+        control.USERpolyline(c.layer, c.colour, "", false, false);
+    });
+    table.Register("polygon", UndoClass::Undoable, [&control](const std::string&) {
+        const Current c = CurrentOf(control);
+        control.USERpolyline(c.layer, c.colour, "", true, false);
+    });
+    const std::pair<const char*, std::int16_t> arcs[] = {{"arc", 1}, {"arcr", 2}};
+    for (const auto& [keyword, mode] : arcs)
+        table.Register(keyword, UndoClass::Undoable, [&control, mode = mode](const std::string&) {
+            const Current c = CurrentOf(control);
+            control.USERarc(mode, c.layer, c.colour, "");
+        });
+    const std::pair<const char*, std::int16_t> circles[] = {
+        {"cir", 1}, {"2cir", 1}, {"2cird", 2}, {"1cir", 0}, {"3cir", 3}};
+    for (const auto& [keyword, mode] : circles)
+        table.Register(keyword, UndoClass::Undoable,
+                       [&control, mode = mode](const std::string&) { control.DrawCadCircle(mode); });
+    table.Register("dim", UndoClass::Undoable, [&control](const std::string& argument) {
+        const Current c = CurrentOf(control);
+        control.USERdimension(std::int16_t(std::lround(vb::Val(argument))), c.layer, c.colour, "");
+    });
+    table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) { control.USERviewport(); });
+    table.Register("line", UndoClass::Undoable, [&control](const std::string&) { GetLinePoints(control); });
+    const std::pair<const char*, int> rects[] = {{"rect", 2}, {"2rect", 2}, {"3rect", 3}};
+    for (const auto& [keyword, kind] : rects)
+        table.Register(keyword, UndoClass::Undoable,
+                       [&control, kind = kind](const std::string&) { GetRectPoints(control, kind); });
+}
+
+void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control) {
+    table.Register("text", UndoClass::Undoable, [&control](const std::string&) {
+        const Current c = CurrentOf(control);
+        control.USERtext("", c.colour, c.layer, c.textStyle);
+    });
+    table.Register("mtext", UndoClass::Undoable, [&control](const std::string&) {
+        const std::string text = AskLines("Text Block");
+        std::string old;
+        if (!text.empty()) control.USERtextblock(text, old, CurrentOf(control).layer);
+    });
+    table.Register("textedit", UndoClass::Undoable,
+                   [&control](const std::string&) { TextEditMode(control); });
+    const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}};
+    for (const auto& [keyword, kind] : symbols)
+        table.Register(keyword, UndoClass::Undoable,
+                       [&control, kind = kind](const std::string&) { GetSymPoints(control, kind); });
+    table.Register("pic", UndoClass::Undoable, [&control](const std::string&) { GetImagePoints(control); });
+    table.Register("xref", UndoClass::Undoable, [&control](const std::string&) {
+        const std::string file = SelectFile("All Known Files |*.dwg;*.vdf", "");
+        if (!file.empty()) control.USERxref(file);
+    });
+}
+
+} // namespace
+
+bool GetImageSize(const std::string& path, int& width, int& height) {
+    const QSize size = QImageReader(QString::fromStdString(path)).size();
+    if (!size.isValid() || size.isEmpty()) return false;
+    width = size.width(), height = size.height();
+    return true;
+}
+
+void RegisterInteractiveCommands(vn::CommandKeywordTable& table, CADctrl& control) {
+    RegisterShapes(table, control);
+    RegisterPlacements(table, control);
+}
+
+} // namespace cad

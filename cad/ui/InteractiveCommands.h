@@ -1,0 +1,20 @@
+#pragma once
+// The keywords of the interactive drawing commands: polylines ("poly",
+// "polylinedraw", "polygon"), arcs ("arc", "arcr"), circles ("cir", "2cir",
+// "2cird", "1cir", "3cir"), dimensions ("dim <type>"), texts ("text", "mtext",
+// "textedit"), viewports ("viewp"), images ("pic"), external references
+// ("xref"), and the point-gathering commands ("line", "rect", "2rect",
+// "3rect", "cadsym", "cad2pt", "cad3pt"). They draw on the drawing's current
+// layer with its current colour and text style. Each is one step of undo.
+#include "CommandKeywordTable.h"
+
+class CADctrl;
+
+namespace cad {
+
+void RegisterInteractiveCommands(vn::CommandKeywordTable& table, CADctrl& control);
+
+// The size of a picture in pixels; false when the file is not a picture.
+bool GetImageSize(const std::string& path, int& width, int& height);
+
+} // namespace cad
