@@ -86,37 +86,7 @@ std::string ChooseSymbol() {
     return ok ? chosen.toStdString() : "";
 }
 
-// ---- the point-gathering commands ----
-
-void GetLinePoints(CADctrl& control) {
-    Vpt a{0, 0, 0}, b{0, 0, 0};
-    if (control.getLine(a, b, "Select Line Corners", 1, false)) Feedback(Xyz(a) + " to " + Xyz(b));
-}
-
-void GetRectPoints(CADctrl& control, int kind) {
-    Vpt a{0, 0, 0}, b{0, 0, 0}, c{0, 0, 0};
-    std::vector<Vpt> corners;
-    if (kind == 2) {
-        if (!control.getLine(a, b, "Select Rectangle Corners", 2, false)) return;
-        Feedback(Xyz(a) + " to " + Xyz(b));
-        const double z = (a[2] + b[2]) / 2;
-        corners = {{a[0], a[1], z}, {a[0], b[1], z}, {b[0], b[1], z}, {b[0], a[1], z}};
-    } else {
-        if (!control.getLine(a, b, "3Point Rectangle", 1, false) ||
-            !control.get3rdPt(a, b, c, "Offset Point", 1))
-            return;
-        const double bearing = Qivutils::PtBearing(Pt(a), Pt(b));
-        double d = 0.0;
-        Qivutils::PtLineOffset(Pt(c), Pt(a), Pt(b), d);
-        const double z = (a[2] + b[2] + c[2]) / 3;
-        const double dx = d * std::cos(bearing), dy = -d * std::sin(bearing);
-        corners = {{a[0], a[1], z}, {b[0], b[1], z}, {b[0] + dx, b[1] + dy, z}, {a[0] + dx, a[1] + dy, z}};
-    }
-    const Current current = CurrentOf(control);
-    bool closed = true;
-    control.CREATEpoly(corners, current.layer, current.colour, "", closed, "");
-    control.Redraw();
-}
+// ---- the symbol placements ----
 
 void GetSymPoints(CADctrl& control, int kind) {
     std::string symbol = ChooseSymbol();
@@ -194,11 +164,6 @@ void RegisterShapes(vn::CommandKeywordTable& table, CADctrl& control) {
         control.USERdimension(std::int16_t(std::lround(vb::Val(argument))), c.layer, c.colour, "");
     });
     table.Register("viewp", UndoClass::Undoable, [&control](const std::string&) { control.USERviewport(); });
-    table.Register("line", UndoClass::Undoable, [&control](const std::string&) { GetLinePoints(control); });
-    const std::pair<const char*, int> rects[] = {{"rect", 2}, {"2rect", 2}, {"3rect", 3}};
-    for (const auto& [keyword, kind] : rects)
-        table.Register(keyword, UndoClass::Undoable,
-                       [&control, kind = kind](const std::string&) { GetRectPoints(control, kind); });
 }
 
 void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control) {

@@ -3,8 +3,8 @@
 // "polylinedraw", "polygon"), arcs ("arc", "arcr"), circles ("cir", "2cir",
 // "2cird", "1cir", "3cir"), dimensions ("dim <type>"), texts ("text", "mtext",
 // "textedit"), viewports ("viewp"), images ("pic"), external references
-// ("xref"), and the point-gathering commands ("line", "rect", "2rect",
-// "3rect", "cadsym", "cad2pt", "cad3pt"). They draw on the drawing's current
+// ("xref"), and the symbol placements ("cadsym", "cad2pt", "cad3pt"); "line"
+// and the rectangles are the main window's click commands. They draw on the drawing's current
 // layer with its current colour and text style. Each is one step of undo.
 #include "CommandKeywordTable.h"
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "TitleBlockDialog.h"
+
 namespace cadengine {
 class Document;
-}
-namespace cad {
-class TitleBlockDialog; // cad/TitleBlockDialog.h: the layer below cannot include it
 }
 
 // The engine's active drawing document.
