@@ -15,7 +15,7 @@
 #include "ProgramLog.h"
 #include "SurfaceDisplayCommands.h"
 #include "SurfaceCommands.h"
-#include "frmDTMgridView.h"
+#include "SurfaceWindows.h"
 #include "SurfaceControlHost.h"
 #include "SurveyCommands.h"
 #include "DefaultLibrary.h"
@@ -230,7 +230,7 @@ void CompositionRoot::RegisterCommands() {
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
     grids_->SetSurfaceTools(
-        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::GridWindowFor(shell_.window))
+        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
             .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(

@@ -68,6 +68,14 @@ struct SurfaceHosts {
     std::function<std::string(const std::string& prompt, std::string& defaultText, bool ruler)> inputBox;
     // The linked project the user chooses ("" when none).
     std::function<std::string()> selectLinkedProject;
+    // The batter intercepts: the linked projects offered as reference models
+    // (item 0 the current project), the library's string features, and the
+    // survey side of the accept (a string's points raised by dz; a polyline
+    // made a survey string of a feature). Null: none offered / not done.
+    std::function<std::vector<std::string>()> linkedProjects;
+    std::function<std::vector<std::string>()> stringFeatures;
+    std::function<void(const std::string& handle, double dz)> adjustStringLevels;
+    std::function<void(const std::string& handle, const std::string& feature)> convertPolyToSurvey;
 };
 
 class SurfaceModelTools final : public SurfaceTools {
@@ -134,6 +142,7 @@ public:
     void Feedback(const std::string& text);
     std::string Ask(const std::string& prompt, std::string defaultText, bool ruler);
     void Redraw();
+    const SurfaceHosts& Hosts() const { return hosts_; }
 
 private:
     // Makes the main model when it is missing or empty.

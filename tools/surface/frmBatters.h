@@ -62,6 +62,7 @@ public:
     std::string AcceptQuestion() const;
     // Closing: the previews go unless accepted.
     void Unload();
+    SurfaceModelTools& Tools() { return tools_; }
 
     // The controls.
     std::string txtStr;
