@@ -49,10 +49,13 @@ void ReportLine(SurfaceModelTools& tools, const char* side, const std::string& h
 }
 
 // "&Accept": the preview first when there is none, then the question.
-void AcceptWithQuestion(frmBatters& batters) {
+void AcceptWithQuestion(frmBatters& batters, SurfaceModelTools& tools) {
     if (batters.previewLeft.empty() && batters.previewRight.empty())
         batters.PreviewBatterString(batters.txtStr);
-    batters.Accept(VN5::ShowMessage(batters.AcceptQuestion(), vb::YesNoCancel));
+    const int answer = VN5::ShowMessage(batters.AcceptQuestion(), vb::YesNoCancel);
+    batters.Accept(answer);
+    if (answer == vb::Yes && !batters.convertPolyToSurvey)
+        tools.Feedback("The batter lines stay in the drawing on layer CAD: no survey strings are made here");
 }
 
 } // namespace
@@ -108,7 +111,7 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
             if (!batters.QuickVolume(v)) tools.Feedback("Quick Vol needs exactly one batter side");
             continue;
         } else if (key == "accept") {
-            AcceptWithQuestion(batters);
+            AcceptWithQuestion(batters, tools);
             previewed = true;
             continue;
         } else {

@@ -149,9 +149,12 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
             }
             opts->Accept();
             const vn::ModelSettings& m = Model();
+            std::string ranges;
+            for (const frmTriOpts::RangeRow& row : opts->ranges) ranges += " " + row[0] + "/" + row[1];
             tools->Feedback("DTM Display: contours every " + vb::NumberText(m.dMajContour) + "/" +
-                            vb::NumberText(m.dMinContour) + ", " + std::to_string(m.iNumContourBands) +
-                            " bands, frame " + vb::NumberText(vb::RoundSignificant(m.dMargin * 100)) + "%");
+                            vb::NumberText(m.dMinContour) + ", frame " +
+                            vb::NumberText(vb::RoundSignificant(m.dMargin * 100)) + "%, " +
+                            std::to_string(m.iNumContourBands) + " bands:" + ranges);
         });
     }
     RegisterToggles(table, tools);

@@ -2,7 +2,11 @@
 // the frame factor, the single datum keys and the range table's reset.
 #include "AppGlobals.h"
 #include "SurfaceFixture.h"
+#include "DisplayCommands.h"
+#include "VnError.h"
 #include "frmTriOpts.h"
+
+#include <array>
 
 namespace vn::surface::test {
 namespace {
@@ -145,6 +149,47 @@ TEST_F(DisplayOptionsTest, DifferenceModelResetAndColourSteps) {
     opts.ranges[1][1] = "";
     opts.ChooseBandColour(1); // an empty cell takes 0 without a dialog
     EXPECT_EQ(opts.ranges[1][1], "0");
+}
+
+} // namespace
+} // namespace vn::surface::test
+
+namespace vn::surface::test {
+namespace {
+
+// The keywords headless: the words apply in order; a refused word stops the
+// command with its reason and leaves the settings as they were.
+TEST_F(DisplayOptionsTest, KeywordsApplyWordsAndARefusalChangesNothing) {
+    CommandKeywordTable table;
+    const std::shared_ptr<SurfaceModelTools> shared(tools.get(), [](SurfaceModelTools*) {});
+    RegisterDisplayCommands(table, shared, {});
+    table.Find("triopts")->run("major=2 minor=0.5 show=iso tri=on");
+    EXPECT_DOUBLE_EQ(Settings().dMajContour, 2);
+    EXPECT_EQ(Settings().iSurface, 3);
+    EXPECT_TRUE(Settings().bTRI);
+
+    const ModelSettings before = Settings();
+    for (const char* words : {"major=7 minor=x", "tri=maybe", "show=3d", "range=1,1O,2"}) {
+        try {
+            table.Find("toolcontopts")->run(words);
+            ADD_FAILURE() << words << " was taken";
+        } catch (const VnError& e) {
+            EXPECT_FALSE(std::string(e.what()).empty());
+        }
+        EXPECT_EQ(Settings(), before) << words;
+    }
+
+    const std::pair<const char*, std::array<bool, 2>> toggles[] = {{"toolshading", {true, false}},
+                                                                   {"toolmaterialon", {false, true}},
+                                                                   {"toolshadingon", {true, false}},
+                                                                   {"toolshadingoff", {false, false}}};
+    for (const auto& [keyword, expected] : toggles) {
+        table.Find(keyword)->run("");
+        EXPECT_EQ(Settings().bBanding, expected[0]) << keyword;
+        EXPECT_EQ(Settings().bMaterialView, expected[1]) << keyword;
+    }
+    table.Find("toolshowall")->run("");
+    EXPECT_EQ(Settings().iSurface, -1);
 }
 
 } // namespace
