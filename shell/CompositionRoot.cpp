@@ -51,6 +51,8 @@
 #include "frmLib.h"
 #include "frmStatus.h"
 
+#include <sstream>
+
 // Without a screen no desktop program is started for a file the survey data
 // shows: the command feedback names it instead.
 class CompositionRoot::FeedbackViewer final : public DocumentViewer {
@@ -288,6 +290,13 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         return tool ? &tool->ticked : nullptr;
     };
     hosts.selectLinkedProject = [this] { return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, ""); };
+    hosts.stringFeatures = [this] {
+        std::vector<std::string> names;
+        std::stringstream list(library_->GetFeatureList(99));
+        for (std::string name; std::getline(list, name, ',');)
+            if (!name.empty()) names.push_back(name);
+        return names;
+    };
     return hosts;
 }
 
