@@ -7,7 +7,7 @@
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmBatters.h"
 
 #include <algorithm>

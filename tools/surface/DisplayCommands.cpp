@@ -6,7 +6,7 @@
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmTriOpts.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "SurfaceFiles.h"
 
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 
 #include <algorithm>
 

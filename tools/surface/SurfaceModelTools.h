@@ -55,7 +55,8 @@ struct SurfaceHosts {
     // The drawing control's contour labeller: the label line from p1 to p2 (made
     // when create) labelled where contours cross it. Null: the labels are made
     // here from a section cut along the line.
-    std::function<void(const std::vector<double>& p1, const std::vector<double>& p2, bool create)> addContourAnno;
+    std::function<void(const std::vector<double>& p1, const std::vector<double>& p2, bool create)>
+        addContourAnno;
     // The materials offered (the library's materials, in table order from 0).
     std::function<std::vector<std::string>()> materials;
     // Shows a pop-up menu of the items and returns the chosen index, -1 for

@@ -5,7 +5,7 @@
 #include "SurfaceFiles.h"
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "tessel/Tessel.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "tessel/Tessel.h"
 
 #include <algorithm>
