@@ -15,7 +15,7 @@
 #include "ProgramLog.h"
 #include "SurfaceDisplayCommands.h"
 #include "SurfaceCommands.h"
-#include "frmDTMgridView.h"
+#include "SurfaceWindows.h"
 #include "SurfaceControlHost.h"
 #include "SurveyCommands.h"
 #include "DefaultLibrary.h"
@@ -50,6 +50,8 @@
 #include "frmGridsView.h"
 #include "frmLib.h"
 #include "frmStatus.h"
+
+#include <sstream>
 
 // Without a screen no desktop program is started for a file the survey data
 // shows: the command feedback names it instead.
@@ -230,7 +232,7 @@ void CompositionRoot::RegisterCommands() {
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
     grids_->SetSurfaceTools(
-        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::GridWindowFor(shell_.window))
+        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
             .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(
@@ -288,6 +290,13 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         return tool ? &tool->ticked : nullptr;
     };
     hosts.selectLinkedProject = [this] { return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, ""); };
+    hosts.stringFeatures = [this] {
+        std::vector<std::string> names;
+        std::stringstream list(library_->GetFeatureList(99));
+        for (std::string name; std::getline(list, name, ',');)
+            if (!name.empty()) names.push_back(name);
+        return names;
+    };
     return hosts;
 }
 

@@ -29,15 +29,6 @@ vn::ModelSettings& Model() {
     return App().ProjectSettings.ModelSettings;
 }
 
-// The polyline's vertices (a closed one repeats its first at the end).
-std::vector<std::vector<double>> PolylineVertices(CADctrl& cad, const std::string& handle) {
-    std::vector<std::vector<double>> vertices;
-    const std::int32_t count = cad.GetPolyListByHandle(handle, vertices);
-    vertices.resize(static_cast<size_t>(std::max(count, 0)));
-    std::erase_if(vertices, [](const std::vector<double>& v) { return v.size() < 2; });
-    return vertices;
-}
-
 bool InsidePolygon(const std::vector<std::vector<double>>& polygon, double x, double y) {
     bool inside = false;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {

@@ -123,19 +123,22 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
 }
 
 std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& table, SurfaceHosts hosts,
-                                                           GridWindowOpener gridWindow) {
+                                                           SurfaceWindows windows) {
     auto tools = std::make_shared<SurfaceModelTools>(std::move(hosts));
     RegisterTriangulation(table, tools);
     RegisterTriangleEdits(table, tools);
     RegisterBoundaries(table, tools);
     RegisterVolumes(table, tools);
     RegisterLabels(table, tools);
-    table.Register("dtmgrid", UndoClass::Undoable, [tools, gridWindow](const std::string& words) {
-        auto grid = std::make_shared<frmDTMgrid>();
-        grid->Load(tools->Cad().GetExtentsString(), App().strProjectFile);
-        if (gridWindow) return gridWindow(grid, *tools);
-        RunGridWords(*grid, words, *tools);
-    });
+    RegisterDisplayCommands(table, tools, windows.triOpts);
+    RegisterBatterCommands(table, tools, windows.batters);
+    table.Register("dtmgrid", UndoClass::Undoable,
+                   [tools, gridWindow = windows.grid](const std::string& words) {
+                       auto grid = std::make_shared<frmDTMgrid>();
+                       grid->Load(tools->Cad().GetExtentsString(), App().strProjectFile);
+                       if (gridWindow) return gridWindow(grid, *tools);
+                       RunGridWords(*grid, words, *tools);
+                   });
     return tools;
 }
 

@@ -9,11 +9,13 @@
 //   labels         "canno", "annocont", "redocontanno", "updatecontourlabels",
 //                  "tadpole", "xbls"
 //   DTM grid       "dtmgrid" [interval=AxB | points=AxB | total=N] [file=PATH]
+//   display, batters  see DisplayCommands.h
 // Picks come from the drawing (headless: the pick file); "hvol" and "tripoly"
 // take one boundary polyline per pick until the picks end. "dtmgrid" opens
 // its window on screen; headless it applies its words, writes the grid file
 // and says what it wrote.
 #include "CommandKeywordTable.h"
+#include "DisplayCommands.h"
 #include "SurfaceModelTools.h"
 
 #include <memory>
@@ -25,8 +27,15 @@ class frmDTMgrid;
 // Opens the DTM grid window on screen (modeless); null headless.
 using GridWindowOpener = std::function<void(std::shared_ptr<frmDTMgrid>, SurfaceModelTools&)>;
 
+// The windows opened on screen; empty openers headless.
+struct SurfaceWindows {
+    GridWindowOpener grid;
+    TriOptsWindowOpener triOpts;
+    BattersWindowOpener batters;
+};
+
 std::shared_ptr<SurfaceModelTools> RegisterSurfaceCommands(CommandKeywordTable& table, SurfaceHosts hosts,
-                                                           GridWindowOpener gridWindow = {});
+                                                           SurfaceWindows windows = {});
 
 // Runs the words of "dtmgrid" on a loaded window (see above); the number of
 // points written.

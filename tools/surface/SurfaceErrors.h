@@ -24,5 +24,7 @@ inline constexpr long kErrRedoContourAnno = 14132;
 inline constexpr long kErrGetTadpolePoints = 14133;
 inline constexpr long kErrDTMGrid = 14180;
 inline constexpr long kErrDTMGridWords = 14181;
+inline constexpr long kErrDisplayWords = 14106;
+inline constexpr long kErrBatterWords = 14107;
 
 } // namespace vn::surface

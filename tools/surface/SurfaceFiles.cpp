@@ -1,5 +1,9 @@
 #include "SurfaceFiles.h"
 
+#include "core/hosts/CADctrl.h"
+
+#include <algorithm>
+
 #include "AppGlobals.h"
 #include "QivFiles.h"
 #include "VbNumber.h"
@@ -29,6 +33,14 @@ std::string CsvField(const std::string& text, int n) {
 
 bool HasData(const std::string& path) {
     return !path.empty() && Qivutils::GetFileLen(path) > 0;
+}
+
+std::vector<std::vector<double>> PolylineVertices(CADctrl& cad, const std::string& handle) {
+    std::vector<std::vector<double>> vertices;
+    const std::int32_t count = cad.GetPolyListByHandle(handle, vertices);
+    vertices.resize(static_cast<size_t>(std::max(count, 0)));
+    std::erase_if(vertices, [](const std::vector<double>& v) { return v.size() < 2; });
+    return vertices;
 }
 
 } // namespace vn::surface

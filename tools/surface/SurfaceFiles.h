@@ -2,6 +2,9 @@
 // Small helpers of the surface tools for the model files and the texts the
 // surface control writes.
 #include <string>
+#include <vector>
+
+class CADctrl;
 
 namespace vn::surface {
 
@@ -13,5 +16,8 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 std::string CsvField(const std::string& text, int n);
 // A file that exists and holds bytes.
 bool HasData(const std::string& path);
+// A polyline's vertices (a closed one repeats its first at the end); none
+// for a handle that is no polyline.
+std::vector<std::vector<double>> PolylineVertices(CADctrl& cad, const std::string& handle);
 
 } // namespace vn::surface

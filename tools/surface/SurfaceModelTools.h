@@ -55,7 +55,8 @@ struct SurfaceHosts {
     // The drawing control's contour labeller: the label line from p1 to p2 (made
     // when create) labelled where contours cross it. Null: the labels are made
     // here from a section cut along the line.
-    std::function<void(const std::vector<double>& p1, const std::vector<double>& p2, bool create)> addContourAnno;
+    std::function<void(const std::vector<double>& p1, const std::vector<double>& p2, bool create)>
+        addContourAnno;
     // The materials offered (the library's materials, in table order from 0).
     std::function<std::vector<std::string>()> materials;
     // Shows a pop-up menu of the items and returns the chosen index, -1 for
@@ -68,6 +69,14 @@ struct SurfaceHosts {
     std::function<std::string(const std::string& prompt, std::string& defaultText, bool ruler)> inputBox;
     // The linked project the user chooses ("" when none).
     std::function<std::string()> selectLinkedProject;
+    // The batter intercepts: the linked projects offered as reference models
+    // (item 0 the current project), the library's string features, and the
+    // survey side of the accept (a string's points raised by dz; a polyline
+    // made a survey string of a feature). Null: none offered / not done.
+    std::function<std::vector<std::string>()> linkedProjects;
+    std::function<std::vector<std::string>()> stringFeatures;
+    std::function<void(const std::string& handle, double dz)> adjustStringLevels;
+    std::function<void(const std::string& handle, const std::string& feature)> convertPolyToSurvey;
 };
 
 class SurfaceModelTools final : public SurfaceTools {
@@ -134,6 +143,7 @@ public:
     void Feedback(const std::string& text);
     std::string Ask(const std::string& prompt, std::string defaultText, bool ruler);
     void Redraw();
+    const SurfaceHosts& Hosts() const { return hosts_; }
 
 private:
     // Makes the main model when it is missing or empty.

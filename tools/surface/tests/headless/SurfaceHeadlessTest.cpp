@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,6 +47,23 @@ protected:
     std::string Member(const std::string& archive, const std::string& name) {
         VN5::RestoreFolder(folder.root() + "/" + archive, saved.path().string());
         return ReadAll(saved / name);
+    }
+
+    // Polylines drawn into the saved project's drawing.
+    void AddPolylines(const std::vector<std::vector<std::array<double, 3>>>& lines, bool closed) {
+        vn::test::TempFolder members;
+        const std::string archive = folder.root() + "/Job.VN5";
+        VN5::RestoreFolder(archive, members.path().string());
+        cadengine::Document drawing;
+        cadengine::OpenDrawing(drawing, members / "DRAWING.VDF");
+        for (const auto& line : lines) {
+            auto poly = drawing.NewEntity<cadengine::PolylineEntity>();
+            for (const auto& p : line) poly->vertices.push_back({{p[0], p[1], p[2]}});
+            poly->SetClosed(closed);
+            drawing.Add(std::move(poly));
+        }
+        cadengine::SaveDrawing(drawing, members / "DRAWING.VDF");
+        VN5::ArchiveFolder(archive, members.path().string());
     }
 
     vn::test::TempAppFolder folder;
@@ -92,20 +110,10 @@ TEST_F(SurfaceHeadlessTest, VolumesToADatumNeutralAndBetweenTheSurfaces) {
 // 2.8 m and 7.2 m above it.
 TEST_F(SurfaceHeadlessTest, TwoHeapsGiveTwoSummaryBlocksWithARunningTotal) {
     const std::string project = Project();
-    vn::test::TempFolder members;
-    const std::string archive = folder.root() + "/Job.VN5";
-    VN5::RestoreFolder(archive, members.path().string());
-    cadengine::Document drawing;
-    cadengine::OpenDrawing(drawing, members / "DRAWING.VDF");
-    for (const auto& [x, y] : {std::pair{20.0, 20.0}, std::pair{100.0, 40.0}}) {
-        auto heap = drawing.NewEntity<cadengine::PolylineEntity>();
-        for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{40, 0}, std::pair{40, 40}, std::pair{0, 40}})
-            heap->vertices.push_back({{x + dx, y + dy, 10.0}});
-        heap->SetClosed(true);
-        drawing.Add(std::move(heap));
-    }
-    cadengine::SaveDrawing(drawing, members / "DRAWING.VDF");
-    VN5::ArchiveFolder(archive, members.path().string());
+    std::vector<std::vector<std::array<double, 3>>> heaps;
+    for (const auto& [x, y] : {std::pair{20.0, 20.0}, std::pair{100.0, 40.0}})
+        heaps.push_back({{x, y, 10.0}, {x + 40, y, 10.0}, {x + 40, y + 40, 10.0}, {x, y + 40, 10.0}});
+    AddPolylines(heaps, true);
 
     Run("heaps", project);
     const std::string summary = Member("Heaps.VN5", "SURFACEISO.SMY");
@@ -145,6 +153,28 @@ TEST_F(SurfaceHeadlessTest, EveryTriangleEditKeywordRunsHeadless) {
 TEST_F(SurfaceHeadlessTest, TheOtherKeywordsRunHeadlessWithNothingToPick) {
     const vn::test::ProgramRun run = Run("keywords", Project());
     EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+}
+
+// Ground z = 10 + 0.05 x + 0.02 y; the string at 20 along y = 50 from x = 40
+// to 160. Its left-hand fill facet at 1 in 2, z = 20 - (y - 50) / 2, meets
+// the ground where 0.52 y = 35 - 0.05 x: y = 63.462 at x = 40 (z = 13.269)
+// and y = 51.923 at x = 160 (z = 19.038).
+TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
+    const std::string project = Project();
+    AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
+    const vn::test::ProgramRun run = Run("batters", project);
+    // Every toe point lies on that line; the ends are the two worked ones.
+    EXPECT_NE(run.output.find("Batter left: 13 points (160.000,51.923,19.038) "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(100.000,57.692,16.154)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(40.000,63.462,13.269)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(160.000,51.923,19.038)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Batter right"), std::string::npos) << "only the left side is checked";
+    // Levels 10 to 22: span 11 over five bands, after No to the tip of 12 bands: every 4 m.
+    EXPECT_NE(
+        run.output.find("DTM Display: contours every 2/0.5, frame 2.5%, 5 bands: 12/1 16/2 20/3 24/4 28/5"),
+        std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
 }
 

@@ -1,0 +1,163 @@
+#include "DisplayCommands.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "SurfaceErrors.h"
+#include "SurfaceModelTools.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmTriOpts.h"
+
+#include <map>
+#include <sstream>
+
+namespace vn::surface {
+
+namespace {
+
+vn::ModelSettings& Model() {
+    return App().ProjectSettings.ModelSettings;
+}
+
+std::pair<std::string, std::string> KeyValue(const std::string& word) {
+    const size_t eq = word.find('=');
+    if (eq == std::string::npos) return {word, {}};
+    return {word.substr(0, eq), word.substr(eq + 1)};
+}
+
+bool OnOff(const std::string& key, const std::string& value) {
+    if (value == "on") return true;
+    if (value == "off") return false;
+    Raise(kErrDisplayWords, key + ": \"" + value + "\" is neither on nor off");
+}
+
+void Check(const std::string& refused) {
+    if (!refused.empty()) Raise(kErrDisplayWords, refused);
+}
+
+int Choice(const std::string& key, const std::string& value, const std::map<std::string, int>& choices) {
+    const auto it = choices.find(value);
+    if (it == choices.end()) Raise(kErrDisplayWords, key + ": \"" + value + "\" is not one of its choices");
+    return it->second;
+}
+
+// The program's standing undo classes: the view switches and the window's
+// toolbar keywords change no data.
+UndoClass UndoOf(const std::string& keyword) {
+    static const std::string noUndo =
+        ",toolshowdtm,toolshow2nd,toolshowiso,toolshowall,toolshading,tooltriopts,"
+        "toolcontopts,";
+    return noUndo.find("," + keyword + ",") != std::string::npos ? UndoClass::NoUndo : UndoClass::Undoable;
+}
+
+void RegisterToggles(CommandKeywordTable& table, const std::shared_ptr<SurfaceModelTools>& tools) {
+    const std::pair<const char*, int> shown[] = {
+        {"toolshowdtm", 0}, {"toolshow2nd", 2}, {"toolshowiso", 3}, {"toolshowall", -1}};
+    for (const auto& [keyword, surface] : shown)
+        table.Register(keyword, UndoOf(keyword), [tools, s = surface](const std::string&) {
+            Model().iSurface = static_cast<std::int16_t>(s);
+            tools->Redraw();
+        });
+    // Banding and material view: -1 toggles, 0 clears, 1 sets.
+    const std::tuple<const char*, int, int> shading[] = {{"toolshading", -1, 99},
+                                                         {"toolmaterial", 99, -1},
+                                                         {"toolshadingoff", 0, 0},
+                                                         {"toolshadingon", 1, 0},
+                                                         {"toolmaterialon", 0, 1}};
+    for (const auto& [keyword, banding, material] : shading)
+        table.Register(keyword, UndoOf(keyword), [tools, b = banding, mv = material](const std::string&) {
+            const auto apply = [](bool& flag, int how) {
+                if (how == -1)
+                    flag = !flag;
+                else if (how != 99)
+                    flag = how == 1;
+            };
+            apply(Model().bBanding, b);
+            apply(Model().bMaterialView, mv);
+            tools->Redraw();
+        });
+}
+
+} // namespace
+
+void RunDisplayWords(frmTriOpts& opts, const std::string& words) {
+    using Box = frmTriOpts::Box;
+    const std::map<std::string, Box> boxes = {{"major", Box::Major},
+                                              {"minor", Box::Minor},
+                                              {"bands", Box::Bands},
+                                              {"frame", Box::FrameFactor},
+                                              {"datum", Box::SingleDatum}};
+    const std::map<std::string, bool*> flags = {
+        {"tri", &opts.chkTri},         {"hidden", &opts.chkDelTri},         {"cont", &opts.chkCont},
+        {"banding", &opts.chkBanding}, {"material", &opts.chkMaterialView}, {"single", &opts.optSingle},
+        {"flow", &opts.chkFlow},       {"edges", &opts.chkIsoEdge}};
+    std::istringstream in(words);
+    for (std::string word; in >> word;) {
+        const auto [key, value] = KeyValue(word);
+        if (auto box = boxes.find(key); box != boxes.end()) {
+            Check(opts.SetBox(box->second, value));
+        } else if (auto flag = flags.find(key); flag != flags.end()) {
+            *flag->second = OnOff(key, value);
+        } else if (key == "smooth") {
+            opts.chkSmooth = value != "off";
+            if (opts.chkSmooth)
+                opts.HScrollSmooth = Choice(key, value, {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}});
+        } else if (key == "method") {
+            opts.contMethod = Choice(key, value, {{"majmin", 1}, {"range", 2}});
+        } else if (key == "show") {
+            opts.showModel = Choice(key, value, {{"dtm", 0}, {"2nd", 2}, {"iso", 3}, {"all", -1}});
+        } else if (key == "range") {
+            std::string row, level, colour;
+            std::istringstream cells(value);
+            std::getline(cells, row, ',');
+            std::getline(cells, level, ',');
+            std::getline(cells, colour, ',');
+            const int r = static_cast<int>(vb::Val(row)) - 1;
+            Check(opts.SetRangeCell(r, 0, level));
+            Check(opts.SetRangeCell(r, 1, colour));
+        } else if (key == "reset") {
+            opts.ResetRanges();
+        } else {
+            Raise(kErrDisplayWords, "triopts: unknown word " + word);
+        }
+        opts.reApply();
+    }
+}
+
+void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<SurfaceModelTools>& tools,
+                             TriOptsWindowOpener window) {
+    for (const char* keyword : {"triopts", "tooltriopts", "toolcontopts"}) {
+        const int mode = std::string(keyword) == "toolcontopts" ? 2 : 1;
+        table.Register(keyword, UndoOf(keyword), [tools, window, mode](const std::string& words) {
+            auto opts = std::make_shared<frmTriOpts>(*tools);
+            CADctrl* cad = &tools->Cad();
+            opts->colourRgb = [cad](int index) {
+                return cad->VdColorIndexToRGB(static_cast<std::int16_t>(index));
+            };
+            opts->Load();
+            opts->Configure(mode);
+            if (window) return window(opts);
+            // Headless the window is applied and closed in one go; a word the
+            // window refuses leaves the settings as they were.
+            const vn::ModelSettings before = Model();
+            try {
+                RunDisplayWords(*opts, words);
+            } catch (...) {
+                Model() = before;
+                throw;
+            }
+            opts->Accept();
+            const vn::ModelSettings& m = Model();
+            std::string ranges;
+            for (const frmTriOpts::RangeRow& row : opts->ranges) ranges += " " + row[0] + "/" + row[1];
+            tools->Feedback("DTM Display: contours every " + vb::NumberText(m.dMajContour) + "/" +
+                            vb::NumberText(m.dMinContour) + ", frame " +
+                            vb::NumberText(vb::RoundSignificant(m.dMargin * 100)) + "%, " +
+                            std::to_string(m.iNumContourBands) + " bands:" + ranges);
+        });
+    }
+    RegisterToggles(table, tools);
+}
+
+} // namespace vn::surface

@@ -1,0 +1,117 @@
+// The "DTM Display" and "Batter Intercepts" windows on screen (offscreen):
+// typed numbers apply when the box is left, refused ones are put back with the
+// reason shown, options apply at once; each leaves a screenshot of itself.
+#include "AppGlobals.h"
+#include "SurfaceFixture.h"
+#include "frmBatters.h"
+#include "frmBattersView.h"
+#include "frmTriOpts.h"
+#include "frmTriOptsView.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace vn::surface::test {
+namespace {
+
+using DisplayWindowsTest = SurfaceTest;
+
+void Type(QWidget& window, QLineEdit* box, const char* text, QWidget* next) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    next->setFocus();
+    QApplication::processEvents();
+    (void)window;
+}
+
+template <class W> void Show(W& view) {
+    view.setAttribute(Qt::WA_DeleteOnClose, false);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+}
+
+TEST_F(DisplayWindowsTest, DisplayOptionsWindowAppliesAndRefuses) {
+    ModelSettings& m = App().ProjectSettings.ModelSettings;
+    m.dMajContour = 5;
+    m.dMinContour = 1;
+    m.lMajColor = 1;
+    m.lMinColor = 3;
+    m.strRanges = "11\t1\r12\t2\r13\t3";
+    auto opts = std::make_shared<frmTriOpts>(*tools);
+    opts->colourRgb = [this](int index) { return cad.VdColorIndexToRGB(static_cast<std::int16_t>(index)); };
+    opts->Load();
+    frmTriOptsView view(opts, nullptr);
+    Show(view);
+
+    Type(view, view.txtMajor, "abc", view.txtMinor);
+    EXPECT_EQ(view.lblRefused->text(), "Major: \"abc\" is not a number");
+    EXPECT_EQ(view.txtMajor->text(), "5");
+    EXPECT_DOUBLE_EQ(m.dMajContour, 5);
+    Type(view, view.txtMajor, "2", view.txtMinor);
+    EXPECT_EQ(view.lblRefused->text(), "");
+    EXPECT_DOUBLE_EQ(m.dMajContour, 2);
+
+    QTest::mouseClick(view.chkTri, Qt::LeftButton);
+    EXPECT_TRUE(m.bTRI);
+    QTest::mouseClick(view.btnColors, Qt::LeftButton);
+    EXPECT_TRUE(view.fraRanges->isVisible());
+    ASSERT_EQ(view.gridRanges->rowCount(), 3);
+    view.gridRanges->item(1, 0)->setText("12.5");
+    EXPECT_EQ(m.strRanges, "11\t1\r12.5\t2\r13\t3");
+    view.gridRanges->item(2, 0)->setText("high");
+    EXPECT_EQ(view.lblRefused->text(), "Z Range, row 3: \"high\" is not a level");
+    EXPECT_EQ(view.gridRanges->item(2, 0)->text(), "13");
+    EXPECT_EQ(m.strRanges, "11\t1\r12.5\t2\r13\t3");
+
+    // "q" in the single datum box raises it by 0.1 at once, with no "q" typed.
+    Type(view, view.txtSingleDatum, "10", view.txtMinor);
+    view.txtSingleDatum->setFocus();
+    QTest::keyClicks(view.txtSingleDatum, "q");
+    EXPECT_EQ(view.txtSingleDatum->text(), "10.1");
+    EXPECT_DOUBLE_EQ(m.dSingleDatum, 10.1);
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-window.png"));
+}
+
+TEST_F(DisplayWindowsTest, BatterWindowPreviewsAndAccepts) {
+    Triangulate(GridPoints(11, 11, 10.0, [](double, double) { return 10.0; }));
+    const std::string source = AddPolyline({{20, 50, 12}, {80, 50, 12}}, false);
+    auto batters = std::make_shared<frmBatters>(*tools);
+    batters->loadStringFeatures = [] { return std::vector<std::string>{"TOE"}; };
+    std::vector<std::string> converted;
+    batters->convertPolyToSurvey = [&](const std::string& handle, const std::string& feature) {
+        converted.push_back(handle + " " + feature);
+    };
+    batters->Load();
+    frmBattersView view(batters, *tools, nullptr);
+    Show(view);
+    view.NewClick(source);
+    EXPECT_EQ(view.txtStr->text().toStdString(), source);
+
+    Type(view, view.txtFill, "-1", view.txtCut);
+    EXPECT_EQ(view.lblRefused->text(), "Fill Gradient: the ratio 1:-1 must be above 0");
+    EXPECT_EQ(view.txtFill->text(), "1");
+    Type(view, view.txtFill, "2", view.txtCut);
+    EXPECT_EQ(batters->txtFill, "2");
+    QTest::mouseClick(view.chkRight, Qt::LeftButton);
+    QTest::mouseClick(view.btnShow, Qt::LeftButton);
+    ASSERT_FALSE(batters->previewRight.empty());
+    ASSERT_FALSE(batters->previewLeft.empty());
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/batter-intercepts-window.png"));
+
+    messages.answers = {vb::Yes};
+    const std::string right = batters->previewRight, left = batters->previewLeft;
+    QTest::mouseClick(view.btnAccept, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.back(), "Convert Batter Intercept(s) To 'TOE' Survey Feature(s)?");
+    EXPECT_EQ(converted, (std::vector<std::string>{right + " TOE", left + " TOE"}));
+    EXPECT_EQ(batters->tag, "OK");
+}
+
+} // namespace
+} // namespace vn::surface::test

@@ -1,0 +1,50 @@
+#pragma once
+// The "Batter Intercepts" window on screen over its logic (frmBatters). A
+// double click in "Source String" picks the string in the drawing; "&Preview"
+// draws the toe lines; the level bar raises or lowers the string (one step
+// 0.1); a refused gradient is put back and the reason shown in the window.
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace vn::surface {
+
+class frmBatters;
+class SurfaceModelTools;
+
+class frmBattersView final : public QDialog {
+public:
+    frmBattersView(std::shared_ptr<frmBatters> batters, SurfaceModelTools& tools, QWidget* owner);
+
+    // The entity picked while the window waits for a string.
+    void NewClick(const std::string& handle);
+
+    QComboBox *cboRefModel, *cboMethod, *cboBatterFeats;
+    QLineEdit *txtStr, *txtCut, *txtFill, *txtOff;
+    QPushButton *btnAdjustZ, *btnShow, *btnQuickVol, *btnAccept;
+    QScrollBar *VScrollLevel, *VScrollCut, *VScrollFill;
+    QLabel *lblAdjusted, *lblRefused;
+    QCheckBox *chkLeft, *chkRight, *chkAutoPreview;
+    QRadioButton *optIntercept, *optFixed, *optRoad;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ReadChoices();
+    void LeaveRatio(QLineEdit* box);
+
+    std::shared_ptr<frmBatters> batters_;
+    SurfaceModelTools& tools_;
+};
+
+} // namespace vn::surface
