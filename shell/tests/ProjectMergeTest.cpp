@@ -11,6 +11,7 @@
 #include "Grid.h"
 #include "HeadlessRun.h"
 #include "NativeFile.h"
+#include "ProjectArchive.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "ShellFixture.h"
@@ -404,6 +405,53 @@ TEST(ProjectMergeTables, HandlesOutsideTheMergedDrawingNameNothing) {
     otherDepends.SetTextMatrix(1, 0, "1A"), otherDepends.SetTextMatrix(1, 1, "FF");
     EXPECT_EQ(vn::shell::AppendDependsRows(depends, otherDepends, handles), 1);
     EXPECT_EQ(depends.TextMatrix(0, 1), "2C");
+}
+
+} // namespace
+
+namespace {
+
+// End to end: "importvn5" run by a script headless on a saved project, the
+// merged archive read back and counted, and "docompare" on the reopened merge.
+TEST_F(ProjectMergeTest, MergeScriptRunsHeadless) {
+    BuildOtherProject();
+    const std::string other = Save("Other.VN5");
+    const Snapshot b = Take();
+    RunDiscarding("new");
+    BuildKerbProject();
+    Save("Kerb.VN5");
+    const Snapshot a = Take();
+    fs::copy_file(other, p.folder.root() + "/Other.VN5");
+
+    const vn::test::ProgramRun run = vn::test::RunScenario(p.folder, "shell/merge", "Jobs/Kerb.VN5");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Merged 5 raw rows, 7 feature rows, 1 depends rows and 4 drawing entities"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Link 1: Other.VN5 shown project"), std::string::npos) << run.output;
+
+    const std::string unpacked = p.folder.root() + "/merged";
+    fs::create_directories(unpacked);
+    VN5::RestoreFolder(p.folder.root() + "/Merged.VN5", unpacked);
+    Grid raw, feat, depends;
+    raw.LoadGrid(unpacked + "/RAW.GRD");
+    feat.LoadGrid(unpacked + "/FEAT.GRD");
+    depends.LoadGrid(unpacked + "/DEPENDS.GRD");
+    cadengine::Document merged;
+    cadengine::OpenDrawing(merged, unpacked + "/DRAWING.VDF");
+    EXPECT_EQ(raw.Rows(), a.raw.Rows() + b.raw.Rows() - 1);
+    EXPECT_EQ(depends.Rows(), a.depends.Rows() + b.depends.Rows());
+    EXPECT_EQ(merged.Model().entities.Count(), a.entities.size() + b.entities.size());
+    EXPECT_EQ(feat.Rows(),
+              a.feat.Rows() + b.feat.Rows() - 1 - 1); // the KERB group that only held a string is gone
+
+    const vn::test::ProgramRun compare = vn::test::RunScenario(p.folder, "shell/merge-compare", "Merged.VN5");
+    EXPECT_EQ(compare.status, 0) << compare.output << compare.errors;
+    // Headless, the comparison's message box is answered and written to the program log.
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(p.folder.root() + "/config/varnel"))
+        if (entry.path().extension() == ".LOG") log += TempAppFolder::read(entry.path().string());
+    EXPECT_NE(log.find("passed!"), std::string::npos) << log;
 }
 
 } // namespace
