@@ -72,7 +72,12 @@ void ReadOtherProject(const std::string& folder, const std::string& archive, Oth
 // The archive unpacked into <work folder>/<title>, emptied first so that no
 // file of an earlier merge is read; removed again when it cannot be read.
 std::string UnpackOtherProject(const std::string& archive) {
-    const std::string folder = vn::App().strWorkFolder + "/" + Qivutils::GetFileTitle(archive);
+    const std::string title = Qivutils::GetFileTitle(archive);
+    // A folder packed with the project (".$$$") must never be emptied for a merge.
+    if (title.empty() || vb::UCase(title).ends_with(".$$$"))
+        throw std::runtime_error("The project " + archive + " cannot be merged under the name \"" + title +
+                                 "\"");
+    const std::string folder = vn::App().strWorkFolder + "/" + title;
     std::error_code ec;
     fs::remove_all(folder, ec);
     try {
@@ -134,12 +139,13 @@ vn::shell::MergeHandleTable HandleTableOf(const std::vector<const cadengine::Ent
 void RemapHandleReferences(const std::vector<cadengine::Entity*>& copies,
                            const vn::shell::MergeHandleTable& table) {
     for (cadengine::Entity* copy : copies)
-        for (const cadengine::ExtendedProperty& property : std::vector(copy->XData()))
-            if (property.typeCode == cadengine::kXDataHandle) {
-                const auto found = table.find(vb::UCase(property.value));
-                if (found != table.end())
-                    copy->SetXData(property.name, cadengine::kXDataHandle, found->second);
-            }
+        for (std::size_t i = 0; i < copy->XData().size(); ++i) {
+            const cadengine::ExtendedProperty& property = copy->XData()[i];
+            if (property.typeCode != cadengine::kXDataHandle) continue;
+            const auto found = table.find(vb::UCase(property.value));
+            if (found != table.end())
+                copy->SetXData(std::string(property.name), cadengine::kXDataHandle, found->second);
+        }
 }
 
 } // namespace

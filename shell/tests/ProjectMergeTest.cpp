@@ -326,8 +326,13 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
     const std::string foreign = p.write("bad/Foreign.VN5", "PK\x03\x04 this is no archive");
     const std::string dwg = p.write("bad/Site.dwg", "AC1032");
 
+    const std::string packedName = folder + "/RawData.$$$.VN5";
+    fs::copy_file(good, packedName);
+
     RunDiscarding("new");
     BuildKerbProject();
+    const std::string keptRaw = vn::App().strWorkFolder + "/RawData.$$$/job.raw";
+    p.write(keptRaw.substr(p.folder.root().size() + 1), "kept raw file");
     const Snapshot before = Take();
     struct Case {
         std::string command, named;
@@ -336,7 +341,8 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
          {Case{"importvn5 " + noDepends, "depends.grd"}, Case{"importvn5 " + badGrid, "feat.grd"},
           Case{"importvn5 " + badDrawing, "drawing.vdf"}, Case{"importvn5 " + truncated, "Truncated.VN5"},
           Case{"importvn5 " + foreign, "Foreign.VN5"}, Case{"importdwg " + dwg, "Site.dwg"},
-          Case{"importvn5 " + jobs + "/Missing.VN5", "Missing.VN5"}}) {
+          Case{"importvn5 " + jobs + "/Missing.VN5", "Missing.VN5"},
+          Case{"importvn5 " + packedName, "RawData.$$$"}}) {
         const int failedBefore = p.alpha().CommandsFailed;
         p.run(c.command);
         EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.command;
@@ -345,8 +351,9 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
         EXPECT_TRUE(Take() == before) << c.command;
         const std::string unpacked =
             vn::App().strWorkFolder + "/" + Qivutils::GetFileTitle(c.command.substr(10));
-        EXPECT_FALSE(fs::exists(unpacked)) << unpacked;
+        if (!unpacked.ends_with(".$$$")) EXPECT_FALSE(fs::exists(unpacked)) << unpacked;
     }
+    EXPECT_EQ(TempAppFolder::read(keptRaw), "kept raw file");
 
     // A failure after the drawing took the merged entities takes them out again.
     ProjectMerge merge(p.alpha(), grids());
