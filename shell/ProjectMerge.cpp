@@ -125,6 +125,25 @@ struct TableNames {
     }
 };
 
+// Where the survey tables end before a merge appends to them; a failed merge
+// cuts them back there (the group fold, which reorders rows, runs last).
+struct SurveyTablesEnd {
+    int rawRows, rawCols, featureRows, dependsRows, dependsCols;
+
+    explicit SurveyTablesEnd(frmGrids& grids)
+        : rawRows(grids.gridRAW.VSFlexgrid().Rows()), rawCols(grids.gridRAW.VSFlexgrid().Cols()),
+          featureRows(grids.gridFeat.VSFlexgrid().Rows()), dependsRows(grids.gridDepends.VSFlexgrid().Rows()),
+          dependsCols(grids.gridDepends.VSFlexgrid().Cols()) {}
+
+    void CutBack(frmGrids& grids) const {
+        grids.gridRAW.VSFlexgrid().SetRows(rawRows);
+        grids.gridRAW.VSFlexgrid().SetCols(rawCols);
+        grids.gridFeat.VSFlexgrid().SetRows(featureRows);
+        grids.gridDepends.VSFlexgrid().SetRows(dependsRows);
+        grids.gridDepends.VSFlexgrid().SetCols(dependsCols);
+    }
+};
+
 // Handle in the other drawing -> handle of its copy; handle references kept in
 // the copies' extended properties follow.
 vn::shell::MergeHandleTable HandleTableOf(const std::vector<const cadengine::Entity*>& originals,
@@ -208,31 +227,28 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
 
     cadengine::Document& target = Drawing();
     const TableNames before(target);
+    const SurveyTablesEnd ends(grids_);
     MergeCounts counts;
-    Grid raw = grids_.gridRAW.VSFlexgrid();
-    Grid feat = grids_.gridFeat.VSFlexgrid();
-    Grid depends = grids_.gridDepends.VSFlexgrid();
+    Grid& raw = grids_.gridRAW.VSFlexgrid();
+    Grid& feat = grids_.gridFeat.VSFlexgrid();
     try {
         const std::vector<cadengine::Entity*> copies = modMerge::MergeIntoLayout(
             other.drawing, target, target.ActiveLayout(), modMerge::kMergeTables | modMerge::kMergeEntities);
         const vn::shell::MergeHandleTable handles =
             HandleTableOf(modMerge::LayoutEntities(other.drawing), copies);
         RemapHandleReferences(copies, handles);
-        if (afterDrawingCopied) afterDrawingCopied();
-        const int r0 = raw.Rows();
-        const int f0 = feat.Rows();
         counts.entities = static_cast<int>(copies.size());
         counts.rawRows = vn::shell::AppendRawRows(raw, other.raw);
-        counts.featureRows = vn::shell::AppendFeatureRows(feat, other.feat, r0 - 1, handles);
-        feat = vn::shell::FoldFeatureGroups(feat, f0);
-        counts.dependsRows = vn::shell::AppendDependsRows(depends, other.depends, handles);
+        counts.featureRows = vn::shell::AppendFeatureRows(feat, other.feat, ends.rawRows - 1, handles);
+        counts.dependsRows =
+            vn::shell::AppendDependsRows(grids_.gridDepends.VSFlexgrid(), other.depends, handles);
+        if (afterRowsAppended) afterRowsAppended();
+        vn::shell::FoldFeatureGroups(feat, ends.featureRows);
     } catch (...) {
+        ends.CutBack(grids_);
         before.RollBack(target);
         throw;
     }
-    grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(raw));
-    grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(feat));
-    grids_.gridDepends.VSFlexgrid().TakeContentsOf(std::move(depends));
     grids_.SetFieldorder();
     for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends}) grid->Refresh();
     return counts;

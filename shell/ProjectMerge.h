@@ -41,9 +41,9 @@ public:
     // A DXF drawing's tables and entities into the project drawing.
     int MergeDrawingFile(const std::string& path);
 
-    // Test seam: runs after the drawing took the merged entities, before the
-    // survey tables change (a failure here must leave the project as it was).
-    std::function<void()> afterDrawingCopied;
+    // Test seam: runs after the drawing took the merged entities and the
+    // survey tables the merged rows (a failure here must leave the project as it was).
+    std::function<void()> afterRowsAppended;
 
 private:
     std::string AskForFile(const std::string& request);

@@ -149,7 +149,7 @@ int AppendDependsRows(Grid& depends, const Grid& other, const MergeHandleTable& 
     return appended;
 }
 
-Grid FoldFeatureGroups(const Grid& feat, int firstAppended) {
+void FoldFeatureGroups(Grid& feat, int firstAppended) {
     const int modelCol = feat.ColIndex("Model");
     std::vector<int> looseRows; // rows above the first group
     std::vector<FeatureGroup> groups;
@@ -167,17 +167,23 @@ Grid FoldFeatureGroups(const Grid& feat, int firstAppended) {
         if (!isFirst && groups[i].row >= firstAppended) FoldInto(groups[place->second], groups[i]);
     }
 
-    Grid folded(feat);
-    folded.SetRows(feat.FixedRows());
-    const auto take = [&](int row) { folded.AppendRow(GridRow(feat.RowAt(row))); };
-    for (int row : looseRows) take(row);
+    // The rows in their new order, the rows of emptied groups last, cut off.
+    std::vector<int> order = std::move(looseRows);
+    std::vector<int> emptied;
+    order.reserve(feat.Rows());
     for (const FeatureGroup& group : groups) {
-        if (group.children.empty()) continue;
-        take(group.row);
+        if (group.children.empty()) {
+            emptied.push_back(group.row);
+            continue;
+        }
+        order.push_back(group.row);
         for (const GroupChild& child : group.children)
-            for (int row : child.rows) take(row);
+            order.insert(order.end(), child.rows.begin(), child.rows.end());
     }
-    return folded;
+    const int kept = feat.FixedRows() + static_cast<int>(order.size());
+    order.insert(order.end(), emptied.begin(), emptied.end());
+    feat.PermuteRows(feat.FixedRows(), order);
+    feat.SetRows(kept);
 }
 
 } // namespace vn::shell

@@ -46,7 +46,7 @@ int AppendDependsRows(grid::Grid& depends, const grid::Grid& other, const MergeH
 // feature (name compared without case) above them: strings become the last
 // children of that group, points of the points row (Model "P") the last
 // children of that group's first child. Then removes every level-1 group left
-// without children. Returns the grid in its new row order.
-grid::Grid FoldFeatureGroups(const grid::Grid& feat, int firstAppended);
+// without children. The rows move in place (no row is copied).
+void FoldFeatureGroups(grid::Grid& feat, int firstAppended);
 
 } // namespace vn::shell

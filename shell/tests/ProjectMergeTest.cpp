@@ -355,9 +355,9 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
     }
     EXPECT_EQ(TempAppFolder::read(keptRaw), "kept raw file");
 
-    // A failure after the drawing took the merged entities takes them out again.
+    // A failure after the drawing and the tables took the merged entities and rows takes them out again.
     ProjectMerge merge(p.alpha(), grids());
-    merge.afterDrawingCopied = [] { throw std::runtime_error("stopped half-way"); };
+    merge.afterRowsAppended = [] { throw std::runtime_error("stopped half-way"); };
     EXPECT_THROW(merge.MergeArchive(good), std::runtime_error);
     EXPECT_TRUE(Take() == before);
 }
