@@ -6,7 +6,7 @@
 #include "QivFiles.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 
 #include <filesystem>

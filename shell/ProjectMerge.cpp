@@ -13,7 +13,7 @@
 #include "ReservedCommands.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "cad/CADctrl.h"
+#include "core/hosts/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmGrids.h"
 #include "frmStatus.h"
