@@ -209,7 +209,9 @@ protected:
         const Grid& feat = grids().gridFeat.VSFlexgrid();
         for (int row = 1; row < feat.Rows(); ++row) {
             const std::string handle = text(feat, row, "Handle");
-            if (!handle.empty()) EXPECT_NE(drawing().FindByHandle(handle), nullptr) << "feature row " << row;
+            if (!handle.empty()) {
+                EXPECT_NE(drawing().FindByHandle(handle), nullptr) << "feature row " << row;
+            }
         }
         const Grid& depends = grids().gridDepends.VSFlexgrid();
         for (int row = 0; row < depends.Rows(); ++row)
@@ -256,8 +258,9 @@ TEST_F(ProjectMergeTest, ProjectMergedIntoItselfDoublesRowsAndEntitiesWithEveryR
     // A merged point names the raw row that holds its shot and its own copy of the text.
     for (int row = 1; row < feat.Rows(); ++row) {
         const std::string rawRow = text(feat, row, "Raw");
-        if (!rawRow.empty())
+        if (!rawRow.empty()) {
             EXPECT_EQ(raw.TextMatrix(std::stoi(rawRow), grids().rcol("5", false)), feat.TextMatrix(row, 0));
+        }
     }
     EXPECT_NE(text(feat, 3, "Handle"), text(feat, 4, "Handle"));
     // The copied text's handle reference follows its copied string.
@@ -351,7 +354,9 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
         EXPECT_TRUE(Take() == before) << c.command;
         const std::string unpacked =
             vn::App().strWorkFolder + "/" + Qivutils::GetFileTitle(c.command.substr(10));
-        if (!unpacked.ends_with(".$$$")) EXPECT_FALSE(fs::exists(unpacked)) << unpacked;
+        if (!unpacked.ends_with(".$$$")) {
+            EXPECT_FALSE(fs::exists(unpacked)) << unpacked;
+        }
     }
     EXPECT_EQ(TempAppFolder::read(keptRaw), "kept raw file");
 
