@@ -30,6 +30,8 @@
 #include "ProfileExportViews.h"
 #include "ProjectLifecycle.h"
 #include "frmPrintView.h"
+#include "LinkedProjectsWiring.h"
+#include "ProjectMerge.h"
 #include "QivFiles.h"
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
@@ -251,6 +253,8 @@ void CompositionRoot::RegisterCommands() {
          [this](const std::string& handle) { return roads_->Logic().GenerateHRZGeomtry(handle); }},
         vn::exchange::ProfileExportWindowsFor(shell_.window));
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
+    vn::shell::RegisterProjectMergeCommands(table, *project_);
+    WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
     RegisterGridsWindowCommands(table);
     vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     // Last: what nobody registered is reserved and answers "not available yet".

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProjectArchive.h"
+#include "ProjectMerge.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "SettingsStore.h"
@@ -407,6 +408,7 @@ void ProjectLifecycle::FinishOpen(const std::string& path) {
     alpha_.Status().AddFeedBack("Opened OK");
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);
     alpha_.UpdateIconStatuses();
+    if (projectOpened) projectOpened();
 }
 
 void ProjectLifecycle::UpdateProjectName(const std::string& path, bool force) {
@@ -607,7 +609,7 @@ void ProjectLifecycle::TempSave(int mode) {
 }
 
 void ProjectLifecycle::MergeProject(const std::string& path) {
-    VN5::ShowMessage("Merging into a project is not available yet:\r\n" + path);
+    ProjectMerge(alpha_, grids_).MergeProject(path);
 }
 
 void ProjectLifecycle::ImportSurvey(const std::string& path) {

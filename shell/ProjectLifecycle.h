@@ -51,6 +51,8 @@ public:
     std::function<void()> drawingReplaced;
     // Saves the drawing as a JPEG picture with its world file; false with the reason.
     std::function<bool(const std::string& path, std::string& error)> savePicture;
+    // After a project or drawing was opened (its files in the work folder).
+    std::function<void()> projectOpened;
     // The import command sequence, for raw survey files opened here.
     std::function<void(const std::string& path)> importSurvey;
     // The export dialog of drawings (with its options); "" when cancelled.

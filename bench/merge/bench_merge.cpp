@@ -1,0 +1,159 @@
+// Merges a project into an equal one with the program's own "importvn5",
+// headless, at a quarter, half and the whole of the target size (200,000 raw
+// rows with as many feature points and depends rows, 1,000,000 drawing
+// entities; target under 5 s), and prints what each merge produced and its
+// time per thousand rows and entities, which stays flat when the merge is
+// linear. Every group of the merged project meets a group of the same
+// feature, so the group fold works on every row.
+//
+// bench_merge [rows] [entities]
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "Entities.h"
+#include "Grid.h"
+#include "MessageBoxRoutine.h"
+#include "TempAppFolder.h"
+#include "VN51Program.h"
+#include "WorkFolders.h"
+#include "frmAlpha.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kGroups = 200;
+constexpr int kPointsPerString = 50;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string AddText(cadengine::Document& doc, int i) {
+    auto text = doc.NewEntity<cadengine::TextEntity>();
+    text->insertion = {500000.0 + i % 1000, 200000.0 + i / 1000, 0};
+    text->text = std::to_string(i);
+    text->layer = "$IDS";
+    return doc.Add(std::move(text))->HandleString();
+}
+
+std::string AddPolyline(cadengine::Document& doc, int i) {
+    auto line = doc.NewEntity<cadengine::PolylineEntity>();
+    line->vertices = {{{500000.0 + i, 200000.0, 40}}, {{500001.0 + i, 200001.0, 40}}};
+    line->layer = "KERB";
+    return doc.Add(std::move(line))->HandleString();
+}
+
+void AddLine(cadengine::Document& doc, int i) {
+    auto line = doc.NewEntity<cadengine::LineEntity>();
+    line->start = {500000.0 + i % 1000, 200000.0 + i / 1000, 40},
+    line->end = {line->start.x + 1, line->start.y, 40};
+    line->layer = "FENCE";
+    doc.Add(std::move(line));
+}
+
+void FeatureRow(vn::grid::Grid& feat, int row, const std::string& text, int level, bool node,
+                const std::string& model, const std::string& handle, const std::string& raw) {
+    feat.SetTextMatrix(row, 0, text);
+    feat.SetRowOutlineLevel(row, level);
+    feat.SetIsSubTotal(row, node);
+    feat.SetTextMatrix(row, feat.ColIndex("Handle"), handle);
+    feat.SetTextMatrix(row, feat.ColIndex("Raw"), raw);
+    feat.SetTextMatrix(row, feat.ColIndex("Model"), model);
+}
+
+// rows shots, each a point of a string of its group with its text in the
+// drawing and a depends row from the string; lines fill the drawing up.
+void FillProject(frmGrids& grids, cadengine::Document& doc, int rows, int entities) {
+    vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+    raw.SetCols(16);
+    raw.SetRows(rows + 1);
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col < 16; ++col) raw.SetTextMatrix(row, col, std::to_string(row * 16 + col));
+    vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
+    vn::grid::Grid& depends = grids.gridDepends.VSFlexgrid();
+    depends.SetCols(3);
+    depends.SetRows(rows);
+    const int stringsPerGroup = std::max(1, rows / kGroups / kPointsPerString);
+    feat.SetRows(1 + rows + kGroups * (2 + stringsPerGroup));
+    int row = 1, shot = 1, made = 0;
+    std::string polyline;
+    for (int g = 0; g < kGroups; ++g) {
+        FeatureRow(feat, row++, "F" + std::to_string(g), 1, true, "", "", "");
+        FeatureRow(feat, row++, "Points", 2, true, "P", "", "");
+        for (int s = 0; s < stringsPerGroup; ++s) {
+            polyline = AddPolyline(doc, made++);
+            FeatureRow(feat, row++, "F" + std::to_string(g) + "-" + std::to_string(s), 2, true, "S", polyline,
+                       "");
+            const int last =
+                g == kGroups - 1 && s == stringsPerGroup - 1 ? rows : shot + kPointsPerString - 1;
+            for (; shot <= std::min(last, rows); ++shot) {
+                const std::string text = AddText(doc, made++);
+                FeatureRow(feat, row++, std::to_string(shot), 3, false, "", text, std::to_string(shot));
+                depends.SetTextMatrix(shot - 1, 0, polyline);
+                depends.SetTextMatrix(shot - 1, 1, text);
+                depends.SetTextMatrix(shot - 1, 2, ",TXT,KERB,LINE1,");
+            }
+        }
+    }
+    feat.SetRows(row);
+    for (; made < entities; ++made) AddLine(doc, made);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int entities = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    vn::ui::SetHeadless(true);
+    vn::ui::InstallMessageRoutine();
+    vn::test::TempAppFolder folder;
+    {
+        const std::string library = folder.write("data/styles/Master.LIB", "");
+        frmLib lib;
+        lib.CreateNewLibrary();
+        lib.gridLib.SaveGrid(library);
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + library + "\r\n");
+    }
+    VN51Program program(false);
+    if (!program.Alpha().InitialLoad()) return 1;
+    frmGrids& grids = program.Grids();
+    cadengine::Document& doc = program.CAD().Drawing();
+    bool whole = true;
+    for (int part : {4, 2, 1}) {
+        const int n = rows / part, e = entities / part;
+        vn::ui::AnswerQueue::Instance().Set({"No"});
+        program.Alpha().RunCommand("new");
+        FillProject(grids, doc, n, e);
+        const int rawBefore = grids.gridRAW.Rows(), dependsBefore = grids.gridDepends.Rows();
+        const std::size_t entitiesBefore = doc.Model().entities.Count();
+        const std::string archive = folder.root() + "/Equal" + std::to_string(part) + ".VN5";
+        program.Alpha().RunCommand("saveas " + archive);
+        const auto start = Clock::now();
+        program.Alpha().RunCommand("importvn5 " + archive);
+        const double seconds = Seconds(start);
+        const bool ok = program.Alpha().CommandsFailed == 0 && grids.gridRAW.Rows() == 2 * rawBefore - 1 &&
+                        doc.Model().entities.Count() == 2 * entitiesBefore &&
+                        grids.gridDepends.Rows() == 2 * dependsBefore;
+        whole = whole && ok;
+        std::printf(
+            "merged %d raw rows, %d depends rows, %zu entities into an equal project: now %d raw rows, "
+            "%d feature rows, %zu entities; %.2f s, %.3f ms per thousand rows and entities%s%s\n",
+            rawBefore - 1, dependsBefore, entitiesBefore, grids.gridRAW.Rows() - 1, grids.gridFeat.Rows() - 1,
+            doc.Model().entities.Count(), seconds, seconds * 1000.0 / ((n + e) / 1000.0),
+            part == 1 ? " (target under 5 s)" : "", ok ? "" : ", NOT WHOLE");
+    }
+    vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
+    return whole ? 0 : 3;
+}

@@ -1,0 +1,310 @@
+#include "ProjectMerge.h"
+
+#include "AppGlobals.h"
+#include "CommandKeywordTable.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "MergeIntoLayout.h"
+#include "Messages.h"
+#include "ProjectArchive.h"
+#include "ProjectFiles.h"
+#include "QivFiles.h"
+#include "RecentFiles.h"
+#include "ReservedCommands.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmAlpha.h"
+#include "frmGrids.h"
+#include "frmStatus.h"
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using vn::grid::Grid;
+
+namespace {
+
+bool IsKindWord(const std::string& text) {
+    for (const char* kind : {"SYMBOLS", "LINESTYLES", "TITLEBLOCKS", "DWG", "DGN", "LANDSCAPE", "VN5"})
+        if (text == kind) return true;
+    return false;
+}
+
+// The path's last four characters, upper-cased (".VN5", ".DXF", ...).
+std::string Ending(const std::string& path) {
+    return vb::UCase(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+}
+
+// The other project's files, read whole before the open project changes.
+struct OtherProject {
+    Grid raw, feat, depends;
+    cadengine::Document drawing;
+};
+
+Grid ReadMemberGrid(const std::string& folder, const char* member, const std::string& archive) {
+    const std::string path = Qivutils::ResolveFileName(folder + "/" + member);
+    if (!fs::exists(path)) throw std::runtime_error(archive + ": the member " + member + " is missing");
+    Grid grid;
+    try {
+        grid.LoadGrid(path);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(archive + ": the member " + member + " cannot be read: " + failure.what());
+    }
+    return grid;
+}
+
+void ReadOtherProject(const std::string& folder, const std::string& archive, OtherProject& other) {
+    other.raw = ReadMemberGrid(folder, "raw.grd", archive);
+    other.feat = ReadMemberGrid(folder, "feat.grd", archive);
+    other.depends = ReadMemberGrid(folder, "depends.grd", archive);
+    const std::string drawing = Qivutils::ResolveFileName(folder + "/drawing.vdf");
+    if (!fs::exists(drawing)) throw std::runtime_error(archive + ": the member drawing.vdf is missing");
+    try {
+        cadengine::OpenDrawing(other.drawing, drawing);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(archive + ": the member drawing.vdf cannot be read: " + failure.what());
+    }
+}
+
+// The archive unpacked into <work folder>/<title>, emptied first so that no
+// file of an earlier merge is read; removed again when it cannot be read.
+std::string UnpackOtherProject(const std::string& archive) {
+    const std::string title = Qivutils::GetFileTitle(archive);
+    // A folder packed with the project (".$$$") must never be emptied for a merge.
+    if (title.empty() || vb::UCase(title).ends_with(".$$$"))
+        throw std::runtime_error("The project " + archive + " cannot be merged under the name \"" + title +
+                                 "\"");
+    const std::string folder = vn::App().strWorkFolder + "/" + title;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    try {
+        VN5::ExtractLinkedFile(archive, "*.*", false);
+    } catch (const std::exception& failure) {
+        fs::remove_all(folder, ec);
+        throw std::runtime_error("The project " + archive + " cannot be read: " + failure.what());
+    }
+    return folder;
+}
+
+// The table entries a drawing has, so that the ones a failed merge added can
+// be taken out again.
+struct TableNames {
+    std::set<std::string> layers, textStyles, dimensionStyles, blocks;
+    cadengine::Handle handleSeed = 0;
+
+    explicit TableNames(const cadengine::Document& doc) : handleSeed(doc.HandleSeed()) {
+        for (const auto& item : doc.Layers()) layers.insert(item->name);
+        for (const auto& item : doc.TextStyles()) textStyles.insert(item->name);
+        for (const auto& item : doc.DimensionStyles()) dimensionStyles.insert(item->name);
+        for (const auto& item : doc.Blocks()) blocks.insert(item->name);
+    }
+
+    // Deletes every entity made since (handles only rise) and every entry added.
+    void RollBack(cadengine::Document& doc) const {
+        std::vector<cadengine::Entity*> added;
+        const cadengine::EntityList& list = doc.ActiveLayout().entities;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            if (list.Item(i)->GetHandle() >= handleSeed) added.push_back(list.Item(i));
+        for (cadengine::Entity* e : added) doc.Delete(e);
+        for (const std::string& name : AddedTo(doc.Blocks(), blocks)) doc.DeleteBlock(name);
+        for (const std::string& name : AddedTo(doc.Layers(), layers)) doc.DeleteLayer(name);
+        for (const std::string& name : AddedTo(doc.TextStyles(), textStyles)) doc.DeleteTextStyle(name);
+        for (const std::string& name : AddedTo(doc.DimensionStyles(), dimensionStyles))
+            doc.DimensionStyles().Remove(name);
+    }
+
+    template <class Table>
+    static std::vector<std::string> AddedTo(const Table& table, const std::set<std::string>& had) {
+        std::vector<std::string> added;
+        for (const auto& item : table)
+            if (!had.count(item->name)) added.push_back(item->name);
+        return added;
+    }
+};
+
+// Where the survey tables end before a merge appends to them; a failed merge
+// cuts them back there (the group fold, which reorders rows, runs last).
+struct SurveyTablesEnd {
+    int rawRows, rawCols, featureRows, dependsRows, dependsCols;
+
+    explicit SurveyTablesEnd(frmGrids& grids)
+        : rawRows(grids.gridRAW.VSFlexgrid().Rows()), rawCols(grids.gridRAW.VSFlexgrid().Cols()),
+          featureRows(grids.gridFeat.VSFlexgrid().Rows()), dependsRows(grids.gridDepends.VSFlexgrid().Rows()),
+          dependsCols(grids.gridDepends.VSFlexgrid().Cols()) {}
+
+    void CutBack(frmGrids& grids) const {
+        grids.gridRAW.VSFlexgrid().SetRows(rawRows);
+        grids.gridRAW.VSFlexgrid().SetCols(rawCols);
+        grids.gridFeat.VSFlexgrid().SetRows(featureRows);
+        grids.gridDepends.VSFlexgrid().SetRows(dependsRows);
+        grids.gridDepends.VSFlexgrid().SetCols(dependsCols);
+    }
+};
+
+// Handle in the other drawing -> handle of its copy; handle references kept in
+// the copies' extended properties follow.
+vn::shell::MergeHandleTable HandleTableOf(const std::vector<const cadengine::Entity*>& originals,
+                                          const std::vector<cadengine::Entity*>& copies) {
+    vn::shell::MergeHandleTable table;
+    table.reserve(copies.size());
+    for (std::size_t i = 0; i < copies.size() && i < originals.size(); ++i)
+        table.emplace(originals[i]->HandleString(), copies[i]->HandleString());
+    return table;
+}
+
+void RemapHandleReferences(const std::vector<cadengine::Entity*>& copies,
+                           const vn::shell::MergeHandleTable& table) {
+    for (cadengine::Entity* copy : copies)
+        for (std::size_t i = 0; i < copy->XData().size(); ++i) {
+            const cadengine::ExtendedProperty& property = copy->XData()[i];
+            if (property.typeCode != cadengine::kXDataHandle) continue;
+            const auto found = table.find(vb::UCase(property.value));
+            if (found != table.end())
+                copy->SetXData(std::string(property.name), cadengine::kXDataHandle, found->second);
+        }
+}
+
+} // namespace
+
+ProjectMerge::ProjectMerge(frmAlpha& alpha, frmGrids& grids) : alpha_(alpha), grids_(grids) {}
+
+cadengine::Document& ProjectMerge::Drawing() {
+    CADDocument* document = alpha_.CAD().GetVD();
+    cadengine::Document* engine = document ? document->Engine() : nullptr;
+    if (!engine) throw std::runtime_error("the drawing control has no document");
+    return *engine;
+}
+
+void ProjectMerge::MergeProject(const std::string& request) {
+    vn::Guarded("MergeProject", 1594, [&] {
+        const std::string path = AskForFile(request);
+        if (path.empty()) return;
+        alpha_.Status().AddFeedBack("Merging " + path);
+        VN5::UpdateMRU(path, 1);
+        MergeByExtension(path);
+        Finish();
+    });
+}
+
+std::string ProjectMerge::AskForFile(const std::string& request) {
+    if (request.empty()) return alpha_.SelectFile("VN5", true, "VN5FILES");
+    if (IsKindWord(request)) return alpha_.SelectFile(request, true, request);
+    return request;
+}
+
+void ProjectMerge::MergeByExtension(const std::string& path) {
+    const std::string ending = Ending(path);
+    if (ending == ".DWG" || ending == ".DGN")
+        throw std::runtime_error(ending.substr(1) + " drawings cannot be read on this system: " + path +
+                                 "; merge its DXF file instead");
+    if (!Qivutils::FileHasData(path)) throw std::runtime_error("File not found: " + path);
+    if (ending == ".VN5") {
+        const MergeCounts counts = MergeArchive(path);
+        alpha_.Status().AddFeedBack("Merged " + std::to_string(counts.rawRows) + " raw rows, " +
+                                    std::to_string(counts.featureRows) + " feature rows, " +
+                                    std::to_string(counts.dependsRows) + " depends rows and " +
+                                    std::to_string(counts.entities) + " drawing entities");
+    } else if (ending == ".DXF") {
+        alpha_.Status().AddFeedBack("Merged " + std::to_string(MergeDrawingFile(path)) + " drawing entities");
+    } else {
+        OpenAsProjectDrawing(path);
+    }
+}
+
+MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
+    const std::string folder = UnpackOtherProject(path);
+    OtherProject other;
+    try {
+        ReadOtherProject(folder, path, other);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        throw;
+    }
+
+    cadengine::Document& target = Drawing();
+    const TableNames before(target);
+    const SurveyTablesEnd ends(grids_);
+    MergeCounts counts;
+    Grid& raw = grids_.gridRAW.VSFlexgrid();
+    Grid& feat = grids_.gridFeat.VSFlexgrid();
+    try {
+        const std::vector<cadengine::Entity*> copies = modMerge::MergeIntoLayout(
+            other.drawing, target, target.ActiveLayout(), modMerge::kMergeTables | modMerge::kMergeEntities);
+        const vn::shell::MergeHandleTable handles =
+            HandleTableOf(modMerge::LayoutEntities(other.drawing), copies);
+        RemapHandleReferences(copies, handles);
+        counts.entities = static_cast<int>(copies.size());
+        counts.rawRows = vn::shell::AppendRawRows(raw, other.raw);
+        counts.featureRows = vn::shell::AppendFeatureRows(feat, other.feat, ends.rawRows - 1, handles);
+        counts.dependsRows =
+            vn::shell::AppendDependsRows(grids_.gridDepends.VSFlexgrid(), other.depends, handles);
+        if (afterRowsAppended) afterRowsAppended();
+        vn::shell::FoldFeatureGroups(feat, ends.featureRows);
+    } catch (...) {
+        ends.CutBack(grids_);
+        before.RollBack(target);
+        throw;
+    }
+    grids_.SetFieldorder();
+    for (OrlithGrid* grid : {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends}) grid->Refresh();
+    return counts;
+}
+
+int ProjectMerge::MergeDrawingFile(const std::string& path) {
+    cadengine::Document scratch;
+    try {
+        for (const std::string& note : cadengine::OpenDrawing(scratch, Qivutils::ResolveFileName(path)))
+            alpha_.Status().AddFeedBack(note);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error("The drawing " + path + " cannot be read: " + failure.what());
+    }
+    cadengine::Document& target = Drawing();
+    const TableNames before(target);
+    try {
+        modMerge::MergeIntoLayout(scratch, target, target.ActiveLayout(), modMerge::kMergeTables);
+        const std::vector<const cadengine::Entity*> entities = modMerge::LayoutEntities(scratch);
+        alpha_.CAD().ProgressBarMax(static_cast<double>(entities.size()));
+        const std::size_t copied = target.CopyFrom(scratch, entities, &target.ActiveLayout().entities).size();
+        alpha_.CAD().ProgressBarPercent(0);
+        return static_cast<int>(copied);
+    } catch (...) {
+        before.RollBack(target);
+        throw;
+    }
+}
+
+// A native drawing replaces the drawing shown; the survey tables stay.
+void ProjectMerge::OpenAsProjectDrawing(const std::string& path) {
+    cadengine::Document scratch;
+    try {
+        for (const std::string& note : cadengine::OpenDrawing(scratch, Qivutils::ResolveFileName(path)))
+            alpha_.Status().AddFeedBack(note);
+    } catch (const std::exception& failure) {
+        throw std::runtime_error("The drawing " + path + " cannot be read: " + failure.what());
+    }
+    Drawing().TakeDrawingOf(scratch);
+}
+
+void ProjectMerge::Finish() {
+    if (alpha_.SetClickMode) alpha_.SetClickMode(99);
+    alpha_.CAD().ZoomFactor(-1);
+    alpha_.LoadMRU();
+}
+
+namespace vn::shell {
+
+void RegisterProjectMergeCommands(CommandKeywordTable& table, ProjectFiles& project) {
+    const std::pair<const char*, const char*> commands[] = {
+        {"importvn5", ""}, {"importdwg", "DWG"}, {"importdgn", "DGN"}};
+    for (const auto& [keyword, kind] : commands)
+        table.Register(keyword, StandingUndoClass(keyword),
+                       [&project, kind = std::string(kind)](const std::string& path) {
+                           project.MergeProject(path.empty() ? kind : path);
+                       });
+}
+
+} // namespace vn::shell

@@ -1,0 +1,189 @@
+#include "ProjectMergeTables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+namespace vn::shell {
+
+namespace {
+
+using grid::Grid;
+using grid::GridCell;
+using grid::GridRow;
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    return upper;
+}
+
+// The project column of each column of the other raw grid (column 0 is the
+// row kind in both); columns the project lacks are made at its end.
+std::vector<int> MatchRawColumns(Grid& raw, const Grid& other) {
+    std::vector<int> target(other.Cols(), 0);
+    for (int col = 1; col < other.Cols(); ++col) {
+        const std::string& key = other.ColKey(col);
+        int found = raw.ColIndex(key);
+        if (found < 1) {
+            found = raw.Cols();
+            raw.SetCols(found + 1);
+            raw.SetColKey(found, key);
+            raw.SetTextMatrix(0, found, other.TextMatrix(0, col));
+        }
+        target[col] = found;
+    }
+    return target;
+}
+
+// A handle through the table: the new handle, the placeholder as it is, ""
+// for a handle the merged drawing does not hold.
+std::string MappedHandle(const std::string& handle, const MergeHandleTable& handles) {
+    if (handle.empty() || handle == kPlaceholderHandle) return handle;
+    const auto found = handles.find(Upper(handle));
+    return found == handles.end() ? std::string() : found->second;
+}
+
+void ShiftRawReference(Grid& feat, int row, int col, int offset) {
+    const std::string_view text = feat.TextView(row, col);
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return;
+    feat.SetTextMatrix(row, col, std::to_string(number + offset));
+}
+
+// One child of a feature group: its row and the rows of its subtree.
+struct GroupChild {
+    std::vector<int> rows;
+    bool isPoints = false;
+};
+
+struct FeatureGroup {
+    int row = 0;
+    std::vector<GroupChild> children;
+};
+
+bool IsGroupRow(const Grid& feat, int row) {
+    return feat.IsSubTotal(row) && feat.RowOutlineLevel(row) == 1;
+}
+
+FeatureGroup ReadGroup(const Grid& feat, int row, int modelCol) {
+    FeatureGroup group{row, {}};
+    const int end = feat.NodeSubtreeEnd(row);
+    for (int child = row + 1; child < end;) {
+        const int childEnd = std::max(feat.NodeSubtreeEnd(child), child + 1);
+        GroupChild entry;
+        for (int r = child; r < childEnd; ++r) entry.rows.push_back(r);
+        entry.isPoints = modelCol >= 0 && feat.TextView(child, modelCol) == "P";
+        group.children.push_back(std::move(entry));
+        child = childEnd;
+    }
+    return group;
+}
+
+// Moves the children of a group into the group that was there first.
+void FoldInto(FeatureGroup& existing, FeatureGroup& merged) {
+    std::vector<GroupChild> kept;
+    for (GroupChild& child : merged.children) {
+        if (!child.isPoints) {
+            existing.children.push_back(std::move(child));
+            continue;
+        }
+        if (!existing.children.empty()) {
+            std::vector<int>& into = existing.children.front().rows;
+            into.insert(into.end(), child.rows.begin() + 1, child.rows.end());
+            child.rows.resize(1);
+        }
+        kept.push_back(std::move(child));
+    }
+    merged.children = std::move(kept);
+}
+
+} // namespace
+
+int AppendRawRows(Grid& raw, const Grid& other) {
+    const std::vector<int> target = MatchRawColumns(raw, other);
+    for (int row = 1; row < other.Rows(); ++row) {
+        const GridRow& source = other.RowAt(row);
+        GridRow copy;
+        copy.cells.resize(raw.Cols());
+        for (int col = 0; col < static_cast<int>(source.cells.size()); ++col)
+            copy.cells[target[col]] = source.cells[col];
+        copy.data = source.data;
+        copy.level = std::max<std::int16_t>(source.level, 0);
+        copy.subTotal = source.level > 0;
+        raw.AppendRow(std::move(copy));
+    }
+    return std::max(other.Rows() - 1, 0);
+}
+
+int AppendFeatureRows(Grid& feat, const Grid& other, int rawOffset, const MergeHandleTable& handles) {
+    const int first = feat.Rows();
+    for (int row = 1; row < other.Rows(); ++row) feat.AppendRow(GridRow(other.RowAt(row)));
+    const int handleCol = feat.ColIndex("Handle");
+    const int rawCol = feat.ColIndex("Raw");
+    for (int row = first; row < feat.Rows(); ++row) {
+        if (handleCol >= 0 && !feat.TextView(row, handleCol).empty())
+            feat.SetTextMatrix(row, handleCol, MappedHandle(feat.TextMatrix(row, handleCol), handles));
+        if (rawCol >= 0) ShiftRawReference(feat, row, rawCol, rawOffset);
+    }
+    return feat.Rows() - first;
+}
+
+int AppendDependsRows(Grid& depends, const Grid& other, const MergeHandleTable& handles) {
+    if (depends.Cols() < other.Cols()) depends.SetCols(other.Cols());
+    int appended = 0;
+    for (int row = 0; row < other.Rows(); ++row) {
+        const std::string master = MappedHandle(other.TextMatrix(row, 0), handles);
+        const std::string dependant = other.Cols() > 1 ? MappedHandle(other.TextMatrix(row, 1), handles) : "";
+        if (master.empty() || dependant.empty()) continue;
+        GridRow copy(other.RowAt(row));
+        copy.cells.resize(std::max<std::size_t>(copy.cells.size(), 2));
+        copy.cells[0].text = master;
+        copy.cells[1].text = dependant;
+        depends.AppendRow(std::move(copy));
+        ++appended;
+    }
+    return appended;
+}
+
+void FoldFeatureGroups(Grid& feat, int firstAppended) {
+    const int modelCol = feat.ColIndex("Model");
+    std::vector<int> looseRows; // rows above the first group
+    std::vector<FeatureGroup> groups;
+    for (int row = feat.FixedRows(); row < feat.Rows();) {
+        if (!IsGroupRow(feat, row)) {
+            looseRows.push_back(row++);
+            continue;
+        }
+        groups.push_back(ReadGroup(feat, row, modelCol));
+        row = std::max(feat.NodeSubtreeEnd(row), row + 1);
+    }
+    std::unordered_map<std::string, std::size_t> firstOfFeature;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const auto [place, isFirst] = firstOfFeature.emplace(Upper(feat.TextView(groups[i].row, 0)), i);
+        if (!isFirst && groups[i].row >= firstAppended) FoldInto(groups[place->second], groups[i]);
+    }
+
+    // The rows in their new order, the rows of emptied groups last, cut off.
+    std::vector<int> order = std::move(looseRows);
+    std::vector<int> emptied;
+    order.reserve(feat.Rows());
+    for (const FeatureGroup& group : groups) {
+        if (group.children.empty()) {
+            emptied.push_back(group.row);
+            continue;
+        }
+        order.push_back(group.row);
+        for (const GroupChild& child : group.children)
+            order.insert(order.end(), child.rows.begin(), child.rows.end());
+    }
+    const int kept = feat.FixedRows() + static_cast<int>(order.size());
+    order.insert(order.end(), emptied.begin(), emptied.end());
+    feat.PermuteRows(feat.FixedRows(), order);
+    feat.SetRows(kept);
+}
+
+} // namespace vn::shell

@@ -1,0 +1,469 @@
+// Merging another project into the open one: rows appended with their
+// references moved, the drawing copied with new handles and every reference to
+// them rewritten, groups of the same feature folded, and archives that cannot
+// be read refused without touching the open project.
+#include "ProjectMerge.h"
+#include "AnswerQueue.h"
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entities.h"
+#include "Grid.h"
+#include "HeadlessRun.h"
+#include "NativeFile.h"
+#include "ProjectArchive.h"
+#include "ProjectLifecycle.h"
+#include "QivFiles.h"
+#include "ShellFixture.h"
+#include "frmGrids.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using vn::grid::CellSetting;
+using vn::grid::Grid;
+using vn::test::StartedProgram;
+using vn::test::TempAppFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    if (pipe) ::pclose(pipe);
+    return output;
+}
+
+// Builds a small project in the open program: raw rows, a feature tree, depends
+// rows and a drawing whose entities the tree and the depends rows name.
+class ProjectBuilder {
+public:
+    explicit ProjectBuilder(StartedProgram& p) : p_(p), grids_(p.program->Grids()) {}
+
+    Grid& raw() { return grids_.gridRAW.VSFlexgrid(); }
+    Grid& feat() { return grids_.gridFeat.VSFlexgrid(); }
+    Grid& depends() { return grids_.gridDepends.VSFlexgrid(); }
+    cadengine::Document& drawing() { return p_.program->CAD().Drawing(); }
+
+    void DataRow(const std::string& sourceFile) {
+        const int row = raw().Rows();
+        raw().SetRows(row + 1);
+        raw().SetTextMatrix(row, 0, "DATA");
+        raw().SetRowOutlineLevel(row, 1);
+        raw().SetIsSubTotal(row, true);
+        raw().SetCell(CellSetting::Data, row, 0, row, 0, vn::grid::GridValue(sourceFile));
+    }
+    int Shot(const std::string& id, const std::string& code, bool deleted = false) {
+        const int row = raw().Rows();
+        raw().SetRows(row + 1);
+        raw().SetTextMatrix(row, grids_.rcol("5", true), id);
+        raw().SetTextMatrix(row, grids_.rcol("4", true), code);
+        raw().SetTextMatrix(row, grids_.rcol("373839", true), id + ",0,0");
+        if (deleted)
+            raw().SetCell(CellSetting::FontItalic, row, 0, row, raw().Cols() - 1, vn::grid::GridValue(true));
+        return row;
+    }
+    void Node(const std::string& text, int level, const std::string& model = "",
+              const std::string& handle = "") {
+        const int row = FeatRow(text, level, model, handle, "");
+        feat().SetIsSubTotal(row, true);
+    }
+    // A point row naming its raw row and its text entity.
+    void Point(const std::string& id, int rawRow) {
+        auto text = drawing().NewEntity<cadengine::TextEntity>();
+        text->text = id, text->layer = "KERB-Text";
+        drawing().EnsureLayer("KERB-Text");
+        const std::string handle = drawing().Add(std::move(text))->HandleString();
+        FeatRow(id, 3, "", handle, std::to_string(rawRow));
+        lastPoint_ = handle;
+    }
+    // A string drawn as a polyline that the depends table ties to its last point's text.
+    std::string Polyline() {
+        auto line = drawing().NewEntity<cadengine::PolylineEntity>();
+        line->vertices = {{{0, 0, 0}}, {{10, 5, 0}}};
+        line->layer = "KERB";
+        drawing().EnsureLayer("KERB");
+        cadengine::Entity* added = drawing().Add(std::move(line));
+        return added->HandleString();
+    }
+    void String(const std::string& name) {
+        const std::string polyline = Polyline();
+        Node(name, 2, "S", polyline);
+        pendingString_ = polyline;
+    }
+    void DependsOnString(const std::string& details) {
+        const int row = depends().Rows();
+        depends().SetCols(3), depends().SetRows(row + 1);
+        depends().SetTextMatrix(row, 0, pendingString_);
+        depends().SetTextMatrix(row, 1, lastPoint_);
+        depends().SetTextMatrix(row, 2, details);
+        // The text keeps a handle reference to its string, as generated texts do.
+        drawing().FindByHandle(lastPoint_)->SetXData("POLYHANDLE", cadengine::kXDataHandle, pendingString_);
+    }
+
+private:
+    int FeatRow(const std::string& text, int level, const std::string& model, const std::string& handle,
+                const std::string& rawRow) {
+        const int row = feat().Rows();
+        feat().SetRows(row + 1);
+        feat().SetTextMatrix(row, 0, text);
+        feat().SetRowOutlineLevel(row, level);
+        feat().SetTextMatrix(row, feat().ColIndex("Model"), model);
+        feat().SetTextMatrix(row, feat().ColIndex("Handle"), handle);
+        feat().SetTextMatrix(row, feat().ColIndex("Raw"), rawRow);
+        return row;
+    }
+    StartedProgram& p_;
+    frmGrids& grids_;
+    std::string lastPoint_, pendingString_;
+};
+
+class ProjectMergeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        vn::ui::SetHeadless(true);
+        jobs = p.folder.root() + "/Jobs";
+        fs::create_directories(jobs);
+    }
+    void TearDown() override {
+        vn::ui::AnswerQueue::Instance().Clear();
+        vn::ui::SetHeadless(false);
+    }
+    void RunDiscarding(const std::string& line) {
+        p.messages.answers = {vb::No};
+        p.run(line);
+        p.messages.answers.clear();
+    }
+    std::string LastError() const {
+        for (auto it = p.log.entries.rbegin(); it != p.log.entries.rend(); ++it)
+            if (!it->description.empty()) return it->description;
+        return {};
+    }
+    frmGrids& grids() { return p.program->Grids(); }
+    cadengine::Document& drawing() { return p.program->CAD().Drawing(); }
+    std::string text(const Grid& g, int row, const char* key) { return g.TextMatrix(row, g.ColIndex(key)); }
+
+    // KERB: a points row with one point, a string of two points; raw rows 1-4.
+    void BuildKerbProject() {
+        ProjectBuilder b(p);
+        b.DataRow(p.write("field/kerb.raw", "kerb field file"));
+        const int r101 = b.Shot("101", "KERB"), r102 = b.Shot("102", "KERB"), r103 = b.Shot("103", "KERB");
+        b.Node("KERB", 1);
+        b.Node("Points", 2, "P");
+        b.Point("101", r101);
+        b.String("KERB1");
+        b.Point("102", r102);
+        b.Point("103", r103);
+        b.DependsOnString(",TXT,KERB,LINE1,");
+    }
+    // Another job: a column the KERB project lacks, a deleted shot, a KERB
+    // group that holds only a string, and a TREE group.
+    void BuildOtherProject() {
+        ProjectBuilder b(p);
+        b.DataRow(p.write("field/other.raw", "other field file"));
+        const int r201 = b.Shot("201", "KERB"), r202 = b.Shot("202", "KERB");
+        b.Shot("203", "TREE", true);
+        const int r204 = b.Shot("204", "TREE");
+        b.raw().SetTextMatrix(r204, grids().rcol("99", true), "girth 0.4");
+        b.Node("KERB", 1);
+        b.String("KERB2");
+        b.Point("201", r201);
+        b.Point("202", r202);
+        b.DependsOnString(",TXT,KERB,LINE1,");
+        b.Node("TREE", 1);
+        b.Node("Points", 2, "P");
+        b.Point("204", r204);
+    }
+    std::string Save(const std::string& name) {
+        const std::string path = jobs + "/" + name;
+        p.run("saveas " + path);
+        EXPECT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+        return path;
+    }
+    // The open project's survey tables and drawing, to compare before and after.
+    struct Snapshot {
+        Grid raw, feat, depends;
+        std::vector<std::string> entities, layers;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take() {
+        Snapshot s{grids().gridRAW.VSFlexgrid(),
+                   grids().gridFeat.VSFlexgrid(),
+                   grids().gridDepends.VSFlexgrid(),
+                   {},
+                   {}};
+        const cadengine::EntityList& list = drawing().Model().entities;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            s.entities.push_back(list.Item(i)->HandleString() + " " + list.Item(i)->TypeName());
+        for (const auto& layer : drawing().Layers()) s.layers.push_back(layer->name);
+        return s;
+    }
+    // Every handle the feature grid and the depends table name is an entity of the drawing.
+    void ExpectReferencesResolve() {
+        const Grid& feat = grids().gridFeat.VSFlexgrid();
+        for (int row = 1; row < feat.Rows(); ++row) {
+            const std::string handle = text(feat, row, "Handle");
+            if (!handle.empty()) {
+                EXPECT_NE(drawing().FindByHandle(handle), nullptr) << "feature row " << row;
+            }
+        }
+        const Grid& depends = grids().gridDepends.VSFlexgrid();
+        for (int row = 0; row < depends.Rows(); ++row)
+            for (int col : {0, 1})
+                EXPECT_NE(drawing().FindByHandle(depends.TextMatrix(row, col)), nullptr) << "depends " << row;
+    }
+
+    StartedProgram p;
+    std::string jobs;
+};
+
+// The project merged into itself: every handle collides with the open drawing's.
+TEST_F(ProjectMergeTest, ProjectMergedIntoItselfDoublesRowsAndEntitiesWithEveryReferenceRewritten) {
+    BuildKerbProject();
+    const std::string self = Save("Kerb.VN5");
+    const Snapshot before = Take();
+    const int r0 = before.raw.Rows();
+    ASSERT_EQ(r0, 5);
+
+    p.run("importvn5 " + self);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    const Grid& raw = grids().gridRAW.VSFlexgrid();
+    const Grid& feat = grids().gridFeat.VSFlexgrid();
+    const Grid& depends = grids().gridDepends.VSFlexgrid();
+    EXPECT_EQ(raw.Rows(), 2 * r0 - 1);
+    EXPECT_EQ(drawing().Model().entities.Count(), 2 * before.entities.size());
+    EXPECT_EQ(depends.Rows(), 2 * before.depends.Rows());
+    // The open project's own rows and entities are untouched.
+    for (int row = 0; row < before.depends.Rows(); ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(depends.TextMatrix(row, col), before.depends.TextMatrix(row, col));
+    for (int row = 0; row < r0; ++row) EXPECT_EQ(raw.TextMatrix(row, 1), before.raw.TextMatrix(row, 1));
+    ExpectReferencesResolve();
+
+    // Both KERB1 strings sit in the first KERB group, its points row holds
+    // both 101 points, and the merged group keeps only its emptied points row.
+    std::vector<std::string> tree;
+    for (int row = 1; row < feat.Rows(); ++row)
+        tree.push_back(std::string(feat.RowOutlineLevel(row), '-') + feat.TextMatrix(row, 0) + "@" +
+                       text(feat, row, "Raw"));
+    EXPECT_EQ(tree, (std::vector<std::string>{"-KERB@", "--Points@", "---101@2", "---101@6", "--KERB1@",
+                                              "---102@3", "---103@4", "--KERB1@", "---102@7", "---103@8",
+                                              "-KERB@", "--Points@"}));
+    // A merged point names the raw row that holds its shot and its own copy of the text.
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const std::string rawRow = text(feat, row, "Raw");
+        if (!rawRow.empty()) {
+            EXPECT_EQ(raw.TextMatrix(std::stoi(rawRow), grids().rcol("5", false)), feat.TextMatrix(row, 0));
+        }
+    }
+    EXPECT_NE(text(feat, 3, "Handle"), text(feat, 4, "Handle"));
+    // The copied text's handle reference follows its copied string.
+    const cadengine::Entity* copiedText = drawing().FindByHandle(depends.TextMatrix(1, 1));
+    ASSERT_NE(copiedText, nullptr);
+    EXPECT_EQ(copiedText->FindXData("POLYHANDLE")->value, depends.TextMatrix(1, 0));
+    EXPECT_EQ(vn::App().UserSettings.strDataMRU[1], self);
+}
+
+TEST_F(ProjectMergeTest, OtherProjectBringsItsColumnsCellDataAndGroups) {
+    BuildOtherProject();
+    const std::string other = Save("Other.VN5");
+    RunDiscarding("new");
+    BuildKerbProject();
+    const int r0 = grids().gridRAW.Rows();
+    const int columnsBefore = grids().gridRAW.Cols();
+    ASSERT_LT(grids().gridRAW.ColIndex("99"), 0);
+
+    p.run("importvn5 " + other);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    const Grid& raw = grids().gridRAW.VSFlexgrid();
+    EXPECT_EQ(raw.ColIndex("99"), columnsBefore); // added at the end
+    // The other project's raw row i is now row r0 - 1 + i.
+    EXPECT_EQ(raw.TextMatrix(r0 + 4, columnsBefore), "girth 0.4");
+    EXPECT_EQ(raw.TextMatrix(r0 + 4, grids().rcol("5", false)), "204");
+    EXPECT_TRUE(raw.Cell(CellSetting::FontItalic, r0 + 3, 0).AsBoolean()) << "a deleted shot stays deleted";
+    EXPECT_EQ(raw.Cell(CellSetting::Data, r0, 0).Text(), p.folder.root() + "/field/other.raw");
+    ExpectReferencesResolve();
+
+    const Grid& feat = grids().gridFeat.VSFlexgrid();
+    std::vector<std::string> tree;
+    for (int row = 1; row < feat.Rows(); ++row)
+        tree.push_back(std::string(feat.RowOutlineLevel(row), '-') + feat.TextMatrix(row, 0));
+    // The KERB group that only held a string is gone; TREE comes in whole.
+    EXPECT_EQ(tree, (std::vector<std::string>{"-KERB", "--Points", "---101", "--KERB1", "---102", "---103",
+                                              "--KERB2", "---201", "---202", "-TREE", "--Points", "---204"}));
+
+    // "source" on a merged shot finds the other project's raw file.
+    grids().gridRAW.VSFlexgrid().SetRow(r0 + 1);
+    p.run("source");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Source " + p.folder.root() + "/field/other.raw"),
+              std::string::npos);
+}
+
+// Archives that cannot be merged are refused naming the file and the member;
+// the open project keeps its tables, drawing, layers and files, and no
+// unpacked folder is left behind.
+TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
+    BuildOtherProject();
+    const std::string good = Save("Other.VN5");
+    const std::string folder = p.folder.root() + "/bad";
+    fs::create_directories(folder);
+    Shell("cd '" + folder + "' && unzip -q -o '" + good + "' -d parts");
+    const auto zipWithout = [&](const std::string& name, const std::string& member) {
+        Shell("cd '" + folder + "/parts' && zip -q -r '../" + name + "' . -x '" + member + "'");
+        return folder + "/" + name;
+    };
+    const std::string noDepends = zipWithout("NoDepends.VN5", "DEPENDS.GRD");
+    p.write("bad/parts/FEAT.GRD", "not a grid");
+    const std::string badGrid = zipWithout("BadGrid.VN5", "nothing");
+    p.write("bad/parts/FEAT.GRD", TempAppFolder::read(folder + "/parts/RAW.GRD"));
+    p.write("bad/parts/DRAWING.VDF", "not a drawing");
+    const std::string badDrawing = zipWithout("BadDrawing.VN5", "nothing");
+    const std::string whole = TempAppFolder::read(good);
+    const std::string truncated = p.write("bad/Truncated.VN5", whole.substr(0, whole.size() / 2));
+    const std::string foreign = p.write("bad/Foreign.VN5", "PK\x03\x04 this is no archive");
+    const std::string dwg = p.write("bad/Site.dwg", "AC1032");
+
+    const std::string packedName = folder + "/RawData.$$$.VN5";
+    fs::copy_file(good, packedName);
+
+    RunDiscarding("new");
+    BuildKerbProject();
+    const std::string keptRaw = vn::App().strWorkFolder + "/RawData.$$$/job.raw";
+    p.write(keptRaw.substr(p.folder.root().size() + 1), "kept raw file");
+    const Snapshot before = Take();
+    struct Case {
+        std::string command, named;
+    };
+    for (const Case& c :
+         {Case{"importvn5 " + noDepends, "depends.grd"}, Case{"importvn5 " + badGrid, "feat.grd"},
+          Case{"importvn5 " + badDrawing, "drawing.vdf"}, Case{"importvn5 " + truncated, "Truncated.VN5"},
+          Case{"importvn5 " + foreign, "Foreign.VN5"}, Case{"importdwg " + dwg, "Site.dwg"},
+          Case{"importvn5 " + jobs + "/Missing.VN5", "Missing.VN5"},
+          Case{"importvn5 " + packedName, "RawData.$$$"}}) {
+        const int failedBefore = p.alpha().CommandsFailed;
+        p.run(c.command);
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.command;
+        EXPECT_NE(vn::test::Lower(LastError()).find(vn::test::Lower(c.named)), std::string::npos)
+            << c.command << ": " << LastError();
+        EXPECT_TRUE(Take() == before) << c.command;
+        const std::string unpacked =
+            vn::App().strWorkFolder + "/" + Qivutils::GetFileTitle(c.command.substr(10));
+        if (!unpacked.ends_with(".$$$")) {
+            EXPECT_FALSE(fs::exists(unpacked)) << unpacked;
+        }
+    }
+    EXPECT_EQ(TempAppFolder::read(keptRaw), "kept raw file");
+
+    // A failure after the drawing and the tables took the merged entities and rows takes them out again.
+    ProjectMerge merge(p.alpha(), grids());
+    merge.afterRowsAppended = [] { throw std::runtime_error("stopped half-way"); };
+    EXPECT_THROW(merge.MergeArchive(good), std::runtime_error);
+    EXPECT_TRUE(Take() == before);
+}
+
+// A DXF drawing brings its tables and entities and leaves the survey tables;
+// a native drawing replaces the drawing shown.
+TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
+    BuildKerbProject();
+    const Snapshot before = Take();
+    const std::string dxf = vn::test::TestDataPath("shell/TwoLines.dxf");
+    p.run("importdwg " + dxf);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_EQ(drawing().Model().entities.Count(), before.entities.size() + 2);
+    EXPECT_TRUE(grids().gridRAW.VSFlexgrid() == before.raw);
+    EXPECT_TRUE(grids().gridFeat.VSFlexgrid() == before.feat);
+
+    const std::string vdf = jobs + "/One.VDF";
+    {
+        cadengine::Document one;
+        auto line = one.NewEntity<cadengine::LineEntity>();
+        line->end = {1, 1, 0};
+        one.Add(std::move(line));
+        cadengine::SaveDrawing(one, vdf);
+    }
+    p.run("importdgn " + vdf);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_EQ(drawing().Model().entities.Count(), 1u);
+    EXPECT_TRUE(grids().gridRAW.VSFlexgrid() == before.raw);
+}
+
+// The grid-level rules on their own: a raw reference that is no number stays,
+// handles the merged drawing does not hold are cleared (features) or left out
+// (depends rows), the placeholder handle is kept.
+TEST(ProjectMergeTables, HandlesOutsideTheMergedDrawingNameNothing) {
+    Grid feat(1, 3, 1);
+    feat.SetColKey(0, "ID"), feat.SetColKey(1, "Handle"), feat.SetColKey(2, "Raw");
+    Grid other(4, 3, 1);
+    const char* rows[][3] = {{"a", "1A", "2"}, {"b", "FF", "x"}, {"c", "999", ""}};
+    for (int row = 1; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) other.SetTextMatrix(row, col, rows[row - 1][col]);
+    const vn::shell::MergeHandleTable handles{{"1A", "2C"}};
+    EXPECT_EQ(vn::shell::AppendFeatureRows(feat, other, 10, handles), 3);
+    EXPECT_EQ(feat.TextMatrix(1, 1), "2C");
+    EXPECT_EQ(feat.TextMatrix(1, 2), "12");
+    EXPECT_EQ(feat.TextMatrix(2, 1), "");
+    EXPECT_EQ(feat.TextMatrix(2, 2), "x");
+    EXPECT_EQ(feat.TextMatrix(3, 1), "999");
+
+    Grid depends(0, 3);
+    Grid otherDepends(2, 3);
+    otherDepends.SetTextMatrix(0, 0, "1A"), otherDepends.SetTextMatrix(0, 1, "1A");
+    otherDepends.SetTextMatrix(1, 0, "1A"), otherDepends.SetTextMatrix(1, 1, "FF");
+    EXPECT_EQ(vn::shell::AppendDependsRows(depends, otherDepends, handles), 1);
+    EXPECT_EQ(depends.TextMatrix(0, 1), "2C");
+}
+
+} // namespace
+
+namespace {
+
+// End to end: "importvn5" run by a script headless on a saved project, the
+// merged archive read back and counted, and "docompare" on the reopened merge.
+TEST_F(ProjectMergeTest, MergeScriptRunsHeadless) {
+    BuildOtherProject();
+    const std::string other = Save("Other.VN5");
+    const Snapshot b = Take();
+    RunDiscarding("new");
+    BuildKerbProject();
+    Save("Kerb.VN5");
+    const Snapshot a = Take();
+    fs::copy_file(other, p.folder.root() + "/Other.VN5");
+
+    const vn::test::ProgramRun run = vn::test::RunScenario(p.folder, "shell/merge", "Jobs/Kerb.VN5");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Merged 5 raw rows, 7 feature rows, 1 depends rows and 4 drawing entities"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Link 1: Other.VN5 shown project"), std::string::npos) << run.output;
+
+    const std::string unpacked = p.folder.root() + "/merged";
+    fs::create_directories(unpacked);
+    VN5::RestoreFolder(p.folder.root() + "/Merged.VN5", unpacked);
+    Grid raw, feat, depends;
+    raw.LoadGrid(unpacked + "/RAW.GRD");
+    feat.LoadGrid(unpacked + "/FEAT.GRD");
+    depends.LoadGrid(unpacked + "/DEPENDS.GRD");
+    cadengine::Document merged;
+    cadengine::OpenDrawing(merged, unpacked + "/DRAWING.VDF");
+    EXPECT_EQ(raw.Rows(), a.raw.Rows() + b.raw.Rows() - 1);
+    EXPECT_EQ(depends.Rows(), a.depends.Rows() + b.depends.Rows());
+    EXPECT_EQ(merged.Model().entities.Count(), a.entities.size() + b.entities.size());
+    EXPECT_EQ(feat.Rows(),
+              a.feat.Rows() + b.feat.Rows() - 1 - 1); // the KERB group that only held a string is gone
+
+    const vn::test::ProgramRun compare = vn::test::RunScenario(p.folder, "shell/merge-compare", "Merged.VN5");
+    EXPECT_EQ(compare.status, 0) << compare.output << compare.errors;
+    // Headless, the comparison's message box is answered and written to the program log.
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(p.folder.root() + "/config/varnel"))
+        if (entry.path().extension() == ".LOG") log += TempAppFolder::read(entry.path().string());
+    EXPECT_NE(log.find("passed!"), std::string::npos) << log;
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "LinkedProjectsWiring.h"
+
+#include "CommandKeywordTable.h"
+#include "LinkedProjects.h"
+#include "ProjectLifecycle.h"
+#include "ReservedCommands.h"
+#include "SharedUtils.h"
+#include "VnError.h"
+#include "frmAlpha.h"
+#include "frmLinkFilesView.h"
+#include "frmStatus.h"
+
+#include <memory>
+
+namespace {
+
+// The links' state, shared by the commands that use it.
+struct LinkedFiles {
+    explicit LinkedFiles(frmAlpha& a) : alpha(a), links(a.CAD()) {}
+    frmAlpha& alpha;
+    frmLinkFiles links;
+    frmLinkFilesView* view = nullptr; // made on first use, owned by the main window
+};
+
+std::string AskLinkFile(frmAlpha& alpha) {
+    return alpha.SelectFile("OPEN", true, "VN5FILES");
+}
+
+// Headless: the list in the feedback, one link a line.
+void ReportLinks(LinkedFiles& state) {
+    const vn::grid::Grid& grid = state.links.gridLinks;
+    for (int row = frmLinkFiles::kFirstLink; row < grid.Rows(); ++row)
+        state.alpha.Status().AddFeedBack(
+            "Link " + std::to_string(row - 1) + ": " + grid.TextMatrix(row, frmLinkFiles::kPathCol) +
+            (grid.TextView(row, frmLinkFiles::kShowCol) == "-1" ? " shown" : "") +
+            (grid.TextView(row, frmLinkFiles::kProjectCol) == "-1" ? " project" : ""));
+}
+
+void RunLinks(LinkedFiles& state, QWidget* window, const std::string& path) {
+    if (window) {
+        if (!state.view)
+            state.view = new frmLinkFilesView(
+                state.links, [&state] { return AskLinkFile(state.alpha); }, window);
+        state.view->ShowLinks();
+        return;
+    }
+    state.links.Start();
+    if (!path.empty()) {
+        state.links.AddLink(path);
+        state.links.Save();
+    }
+    ReportLinks(state);
+}
+
+// An opened project with shown links gets its references rebuilt from the
+// linked files as they are now; a link that cannot be read is reported and
+// the project stays open.
+void RefreshLinks(LinkedFiles& state) {
+    try {
+        state.links.Start();
+        if (!state.links.ShownDrawings().empty()) state.links.applyLinks();
+    } catch (const std::exception& failure) {
+        state.alpha.Status().AddFeedBack(std::string("The linked files were not shown: ") + failure.what());
+    }
+}
+
+} // namespace
+
+void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
+                        ProjectLifecycle& project, QWidget* window) {
+    auto state = std::make_shared<LinkedFiles>(alpha);
+    table.Register("links", vn::shell::StandingUndoClass("links"),
+                   [state, window](const std::string& path) { RunLinks(*state, window, path); });
+    table.Register("source", vn::shell::StandingUndoClass("source"),
+                   [&alpha, &grids, window](const std::string&) {
+                       OpenSource(grids, [&alpha, window](const std::string& path) {
+                           alpha.Status().AddFeedBack("Source " + path);
+                           if (window) VN5::myNotepad(path);
+                       });
+                   });
+    project.projectOpened = [state] { RefreshLinks(*state); };
+}
