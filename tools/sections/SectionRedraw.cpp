@@ -57,6 +57,7 @@ void frmSections::redoSection() {
             plan->AddSelectionSet(kTempSelection);
             plan->RemoveSelectionSet(kTempSelection);
         }
+        if (services_.sectionShown) services_.sectionShown();
     });
 }
 
