@@ -57,8 +57,8 @@ void frmSections::redoSection() {
             plan->AddSelectionSet(kTempSelection);
             plan->RemoveSelectionSet(kTempSelection);
         }
-        if (services_.sectionShown) services_.sectionShown();
     });
+    if (services_.sectionShown) services_.sectionShown();
 }
 
 // A new section's block, in this order: profiles in true levels, dropdowns,
