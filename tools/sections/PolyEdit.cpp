@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace vn::sections {
 
@@ -78,11 +79,10 @@ int PolyEditModeNamed(const std::string& word) {
     std::string w;
     for (char c : word) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (w.size() == 1 && w[0] >= '0' && w[0] <= '4') return w[0] - '0';
-    for (int mode = 0; mode < 5; ++mode) {
-        std::string name = PolyEditModeName(mode);
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name.rfind(w + " ", 0) == 0 || name == w || name.substr(name.find(' ') + 1) == w) return mode;
-    }
+    const std::pair<const char*, int> words[] = {
+        {"delete", kDeleteNode}, {"move", kMoveNode}, {"insert", kInsertNode}, {"line", kMoveLine}, {"append", kAppendNode}};
+    for (auto [name, mode] : words)
+        if (w == name) return mode;
     return -1;
 }
 
