@@ -73,7 +73,6 @@ frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { buttons_.Close(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { buttons_.Export(buttons_.exportFormat); });
     connect(Command1, &QPushButton::clicked, this, [this] { scrlChainage->setValue(60); });
-    setMinimumSize(kMinWidth, kMinHeight);
     Refresh();
 }
 
