@@ -145,6 +145,29 @@ public:
     // The chainage of a row of the list (row data, without false chainage).
     double RowChainage(int row) const;
 
+    // ---- the rows and areas tables (their last row stays empty for a new entry) ----
+    // The choices of a rows table row's "Ref Line" cell for its type: source
+    // pairs "a-b" (Ht Diff, Area), the drawing's layers (Layer), unchanged
+    // (Chainage), else one "#n;n:name" entry per source. An empty cell gets
+    // the first choice ("1-2" or "1").
+    void SetRefLineList(int row);
+    // A mouse button pressed on a cell of the rows table: the right button on
+    // a filled row makes it current and opens the "Delete Row" menu (true); in
+    // "Ref Line" the other buttons offer its choices.
+    bool grdRows_MouseDown(int row, int col, bool rightButton);
+    // "Delete Row" of the menu: the current row goes.
+    void mnuDeleteRow_Click();
+    // Text typed into a cell of the rows table: defaults filled in, a new
+    // empty row appended after the last row gets its type.
+    void grdRows_ChangeEdit(int row, int col, const std::string& text);
+    // A cell of the rows table changed: a height of 0 offers to delete the row.
+    void grdRows_CellChanged(int row, int col);
+    // The areas table: the source pairs offered in "Source"; a definition
+    // typed into its last row adds a new empty row and two area columns to
+    // the chainage list, and the section is drawn anew.
+    void grdAreas_MouseDown(int row, int col);
+    void grdAreas_ChangeEdit(int row, int col, const std::string& text);
+
     // ---- cutting and the section file cache ----
     std::string MakePolysFromXSFile(const std::string& modelFile, int xField, int yField);
     int CreateDatumSection(const std::string& modelFile, const std::string& xyxy);
@@ -203,6 +226,7 @@ public:
     bool bKeepPlanMarks = false;
     bool bFlying = false;
     int chainageRow = 1; // the current row of the chainage list
+    int rowsRow = 1;     // the current row of the rows table
     std::string strTempLineHandle;
     SectionScrollBar scroll;
     int chkSections = 0;            // the sections view's cross-section toggle
