@@ -346,7 +346,8 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
         else Tell("The section settings window has no screen here");
     });
 
-    table.Register("toolsectionsfly", UndoClass::NoUndo, [panes](const std::string&) {
+    // Its standing undo class: an entry though it changes no data.
+    table.Register("toolsectionsfly", UndoClass::Undoable, [panes](const std::string&) {
         if (!panes) return Tell("The sections view has no screen here");
         Tell(panes->TogglePane() ? "Sections view shown" : "Sections view hidden");
     });

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -99,6 +100,24 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QD
     settingsLayout->addWidget(grdAreas);
     tabs->addTab(settings, "Settings");
     connect(grdXSSource, &QTableWidget::cellChanged, this, [this](int r, int col) { SourceCellEdited(r, col); });
+    connect(grdRows, &QTableWidget::cellChanged, this, [this](int r, int col) { RowsCellEdited(r, col); });
+    connect(grdAreas, &QTableWidget::cellChanged, this, [this](int r, int col) { AreasCellEdited(r, col); });
+    grdRows->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdRows, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) { RowsMenu(at); });
+    connect(grdRows, &QTableWidget::cellClicked, this, [this](int r, int col) {
+        if (col != 0 && col != 1) return;
+        sections_.grdRows_MouseDown(r + 1, col, false);
+        Refresh();
+        if (col == 1 && !sections_.grdRows.TextView(r + 1, 0).empty())
+            OfferChoices(*grdRows, r, col, sections_.grdRows.ColComboList(1));
+        if (col == 0) OfferChoices(*grdRows, r, col, sections_.grdRows.ColComboList(0));
+    });
+    connect(grdAreas, &QTableWidget::cellClicked, this, [this](int r, int col) {
+        if (col != 0) return;
+        sections_.grdAreas_MouseDown(r + 1, col);
+        Refresh();
+        OfferChoices(*grdAreas, r, col, sections_.grdAreas.ColComboList(0));
+    });
     connect(grdXSSource, &QTableWidget::cellClicked, this, [this](int r, int col) {
         if (col == kColourColumn) ChooseNumber(r, col, "Colour", 255);
         if (col == kLineStyleColumn) ChooseNumber(r, col, "Line Weight", 999);
@@ -185,6 +204,53 @@ void frmSectionsWindow::ChooseNumber(int row, int col, const char* title, int hi
     const int value = QInputDialog::getInt(this, title, title, current, 0, highest, 1, &chosen);
     if (!chosen) return;
     grdXSSource->item(row, col)->setText(QString::number(value));
+}
+
+void frmSectionsWindow::RowsCellEdited(int row, int col) {
+    if (refreshing_) return;
+    const std::string text = vn::ui::FromQString(grdRows->item(row, col)->text());
+    sections_.grdRows_ChangeEdit(row + 1, col, text);
+    sections_.grdRows_CellChanged(row + 1, col);
+    sections_.SettingChanged();
+    Refresh();
+}
+
+void frmSectionsWindow::AreasCellEdited(int row, int col) {
+    if (refreshing_) return;
+    sections_.grdAreas_ChangeEdit(row + 1, col, vn::ui::FromQString(grdAreas->item(row, col)->text()));
+    Refresh();
+}
+
+void frmSectionsWindow::RowsMenu(const QPoint& at) {
+    const int row = grdRows->rowAt(at.y());
+    if (!sections_.grdRows_MouseDown(row + 1, grdRows->columnAt(at.x()), true)) return;
+    QMenu menu(this);
+    QAction* remove = menu.addAction("Delete Row");
+    if (menu.exec(grdRows->viewport()->mapToGlobal(at)) != remove) return;
+    sections_.mnuDeleteRow_Click();
+    Refresh();
+}
+
+// A list entry "#n;shown" stores n; any other entry stores itself.
+void frmSectionsWindow::OfferChoices(QTableWidget& table, int row, int col, const std::string& list) {
+    if (list.empty()) return;
+    QMenu menu(this);
+    std::vector<std::pair<QAction*, std::string>> stored;
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t bar = std::min(list.find('|', from), list.size());
+        const std::string entry = list.substr(from, bar - from);
+        from = bar + 1;
+        if (entry.empty()) continue;
+        const size_t semicolon = entry.find(';');
+        const bool numbered = entry[0] == '#' && semicolon != std::string::npos;
+        QAction* action = menu.addAction(vn::ui::ToQString(numbered ? entry.substr(semicolon + 1) : entry));
+        stored.emplace_back(action, numbered ? entry.substr(1, semicolon - 1) : entry);
+    }
+    const QRect cell = table.visualItemRect(table.item(row, col));
+    QAction* chosen = menu.exec(table.viewport()->mapToGlobal(cell.bottomLeft()));
+    for (auto& [action, value] : stored)
+        if (action == chosen) table.item(row, col)->setText(vn::ui::ToQString(value));
 }
 
 void frmSectionsWindow::PickChainageRow(int row) {

@@ -15,6 +15,8 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -44,6 +46,11 @@ private:
     QCheckBox* AddTick(QWidget* page, const char* name, const char* caption, bool& control,
                        std::function<void()> click);
     void SourceCellEdited(int row, int col);
+    void RowsCellEdited(int row, int col);
+    void AreasCellEdited(int row, int col);
+    void RowsMenu(const QPoint& at);
+    // Offers the choices of a cell's drop-down list; the chosen one goes into the cell.
+    void OfferChoices(QTableWidget& table, int row, int col, const std::string& list);
     void PickChainageRow(int row);
     void ChooseNumber(int row, int col, const char* title, int highest);
     frmSections& sections_;

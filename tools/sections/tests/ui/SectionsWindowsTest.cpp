@@ -5,10 +5,13 @@
 #include "SectionCommands.h"
 #include "SectionsFixture.h"
 #include "frmSectionsView.h"
+#include "SectionsOnScreen.h"
 #include "frmSectionsWindow.h"
 #include "tessel/Tessel.h"
 
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -148,6 +151,49 @@ TEST_F(SectionsWindowsTest, SettingsWindowPicksChainagesAndRebuildsTheList) {
     Save(window, "sections_settings_chainages.png");
 
     QTest::mouseClick(window.btnClose, Qt::LeftButton); // nothing hides it without a pane: no crash
+}
+
+// The keywords on screen: the first section command docks the pane in
+// "barSections", "toolsectionsfly" shows and hides it, "Settings" opens the
+// settings window and "Close" closes the sections and hides the band.
+TEST(SectionsOnScreenTest, KeywordsDockThePaneAndItsButtonsCloseIt) {
+    QMainWindow main;
+    main.resize(1000, 700);
+    main.show();
+    QDockWidget* band = nullptr;
+    vn::test::RecordingCADctrl cad;
+    CommandKeywordTable table;
+    RegisterSectionCommands(
+        table, cad,
+        [&](QWidget& pane) {
+            band = new QDockWidget("Sections View", &main);
+            band->setObjectName("barSections");
+            band->setWidget(&pane);
+            main.addDockWidget(Qt::BottomDockWidgetArea, band);
+            return band;
+        },
+        &main);
+    auto run = [&](const std::string& line) {
+        const size_t space = line.find(' ');
+        table.Find(line.substr(0, space))->run(space == std::string::npos ? "" : line.substr(space + 1));
+    };
+    run("toolsectionsfly");
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isVisible());
+    run("toolsectionsfly");
+    EXPECT_FALSE(band->isVisible());
+    run("toolsectionsfly");
+    auto* pane = static_cast<frmSectionsView*>(band->widget());
+    QTest::mouseClick(pane->btnSettings, Qt::LeftButton);
+    auto* settings = main.findChild<frmSectionsWindow*>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    QTest::mouseClick(settings->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+    run("xsectsettings");
+    EXPECT_TRUE(settings->isVisible());
+    QTest::mouseClick(pane->btnOK, Qt::LeftButton); // no sections open: nothing to close, nothing breaks
+    EXPECT_TRUE(band->isVisible());
 }
 
 } // namespace
