@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QThread>
+
+#include <algorithm>
 
 namespace vn::sections {
 
@@ -21,6 +24,9 @@ void SectionsOnScreen::MakePane() {
         return;
     }
     pane_ = pane;
+    // A new band takes a third of the main window's height.
+    if (auto* main = qobject_cast<QMainWindow*>(owner_))
+        main->resizeDocks({band_.data()}, {std::max(main->height() / 3, 150)}, Qt::Vertical);
 }
 
 void SectionsOnScreen::ShowPane() {

@@ -36,6 +36,8 @@ void ShowGrid(QTableWidget& table, const vn::grid::Grid& grid) {
             auto* item = table.item(r - 1, c);
             if (!item) table.setItem(r - 1, c, item = new QTableWidgetItem);
             item->setText(vn::ui::ToQString(grid.TextMatrix(r, c)));
+            const double tick = grid.Cell(vn::grid::CellSetting::Checked, r, c).AsNumber();
+            if (tick == 1 || tick == 2) item->setCheckState(tick == 1 ? Qt::Checked : Qt::Unchecked);
         }
 }
 
@@ -155,6 +157,13 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QD
     tabs->addTab(chainages, "Chainages");
     connect(grdXSChainage, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { PickChainageRow(row); });
+    // A "Show" tick chooses the cross sections that go into the plan.
+    connect(grdXSChainage, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (refreshing_ || item->column() != 1) return;
+        const int row = item->row() + 1;
+        sections_.grdXSChainage.SetCell(vn::grid::CellSetting::Checked, row, 1, row, 1,
+                                        vn::grid::GridValue(item->checkState() == Qt::Checked ? 1 : 2));
+    });
     connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) { sections_.controls.tab = tab; });
     Refresh();
 }
