@@ -64,23 +64,34 @@ PolylineEntity* ChoosePolyline(cadengine::SelectionSet& click, NodePicks& picks,
 
 const char* PolyEditModeName(int mode) {
     switch (mode) {
-    case kDeleteNode: return "Delete Node";
-    case kMoveNode: return "Move Node";
-    case kInsertNode: return "Insert Node";
-    case kMoveLine: return "Move Line";
-    case kAppendNode: return "Append Node";
-    default: return "";
+    case kDeleteNode:
+        return "Delete Node";
+    case kMoveNode:
+        return "Move Node";
+    case kInsertNode:
+        return "Insert Node";
+    case kMoveLine:
+        return "Move Line";
+    case kAppendNode:
+        return "Append Node";
+    default:
+        return "";
     }
 }
 
-int NextPolyEditMode(int mode) { return (mode + 1) % 5; }
+int NextPolyEditMode(int mode) {
+    return (mode + 1) % 5;
+}
 
 int PolyEditModeNamed(const std::string& word) {
     std::string w;
     for (char c : word) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (w.size() == 1 && w[0] >= '0' && w[0] <= '4') return w[0] - '0';
-    const std::pair<const char*, int> words[] = {
-        {"delete", kDeleteNode}, {"move", kMoveNode}, {"insert", kInsertNode}, {"line", kMoveLine}, {"append", kAppendNode}};
+    const std::pair<const char*, int> words[] = {{"delete", kDeleteNode},
+                                                 {"move", kMoveNode},
+                                                 {"insert", kInsertNode},
+                                                 {"line", kMoveLine},
+                                                 {"append", kAppendNode}};
     for (auto [name, mode] : words)
         if (w == name) return mode;
     return -1;
@@ -91,16 +102,21 @@ int SegmentAt(const PolylineEntity& polyline, Point3 p, double tolerance) {
     if (v.size() < 2) return -1;
     const size_t segments = (polyline.flags & cadengine::kPolylineClosed) ? v.size() : v.size() - 1;
     for (size_t i = 0; i < segments; ++i)
-        if (cadengine::PlanDistanceToSegment(p, v[i].point, v[(i + 1) % v.size()].point) <= tolerance) return static_cast<int>(i);
+        if (cadengine::PlanDistanceToSegment(p, v[i].point, v[(i + 1) % v.size()].point) <= tolerance)
+            return static_cast<int>(i);
     return -1;
 }
 
 int NodeToWorkOn(const std::vector<Vertex>& vertices, int n, Point3 p, int mode) {
     if (mode == kInsertNode || vertices.empty()) return n;
     const int last = static_cast<int>(vertices.size()) - 1;
-    if (n < last && cadengine::PlanDistance(p, vertices[n + 1].point) < cadengine::PlanDistance(p, vertices[n].point)) ++n;
+    if (n < last &&
+        cadengine::PlanDistance(p, vertices[n + 1].point) < cadengine::PlanDistance(p, vertices[n].point))
+        ++n;
     if (mode == kAppendNode)
-        n = cadengine::PlanDistance(p, vertices[last].point) < cadengine::PlanDistance(p, vertices[0].point) ? last : 0;
+        n = cadengine::PlanDistance(p, vertices[last].point) < cadengine::PlanDistance(p, vertices[0].point)
+                ? last
+                : 0;
     return n;
 }
 
@@ -122,15 +138,18 @@ bool ApplyNodeEdit(std::vector<Vertex>& vertices, int mode, int n, Point3 q) {
         for (Vertex& each : vertices) each.point = each.point + Point3{q.x - v.x, q.y - v.y, 0};
         return true;
     case kAppendNode:
-        if (n == 0) vertices.insert(vertices.begin(), Vertex{q, 0.0});
-        else vertices.push_back(Vertex{q, 0.0});
+        if (n == 0)
+            vertices.insert(vertices.begin(), Vertex{q, 0.0});
+        else
+            vertices.push_back(Vertex{q, 0.0});
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-int PolyEdit(cadengine::Document& plan, NodePicks& picks, const std::function<void(const std::string&)>& feedback,
-             PolyEditRun run) {
+int PolyEdit(cadengine::Document& plan, NodePicks& picks,
+             const std::function<void(const std::string&)>& feedback, PolyEditRun run) {
     return Guarded("PolyEdit", kErrPolyEdit, [&] {
         int mode = run.mode;
         int edits = 0;

@@ -30,7 +30,8 @@ class NodePicks {
 public:
     virtual ~NodePicks() = default;
     virtual PickEnd GetPoint(const std::string& prompt, cadengine::Point3& point) = 0;
-    virtual PickEnd GetPointFrom(cadengine::Point3 base, const std::string& prompt, cadengine::Point3& point) = 0;
+    virtual PickEnd GetPointFrom(cadengine::Point3 base, const std::string& prompt,
+                                 cadengine::Point3& point) = 0;
 };
 
 // ---- the edit rules ----
@@ -55,7 +56,7 @@ struct PolyEditRun {
 // edits were made); each mode's name and "Polyedit complete" go to the
 // feedback. Returns the number of edits made. Errors are logged as "PolyEdit"
 // and raised.
-int PolyEdit(cadengine::Document& plan, NodePicks& picks, const std::function<void(const std::string&)>& feedback,
-             PolyEditRun run = {});
+int PolyEdit(cadengine::Document& plan, NodePicks& picks,
+             const std::function<void(const std::string&)>& feedback, PolyEditRun run = {});
 
 } // namespace vn::sections

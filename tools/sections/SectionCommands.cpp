@@ -3,11 +3,11 @@
 #include "AppGlobals.h"
 #include "BlockFiles.h"
 #include "DrawingFiles.h"
+#include "PolyEdit.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
 #include "SectionErrors.h"
-#include "PolyEdit.h"
 #include "TesselLibrary.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -141,9 +141,9 @@ namespace {
 // The section on show, as the command feedback says it.
 void TellShown(const frmSections& sections) {
     const int row = sections.chainageRow;
-    Tell("Section on show: CH " + Qivutils::Format3DP(sections.settings.dChainage + sections.settings.dFalseCh) +
-         ", listed " + sections.grdXSChainage.TextMatrix(row, 0) + ", scroll " +
-         std::to_string(sections.scroll.value));
+    Tell("Section on show: CH " +
+         Qivutils::Format3DP(sections.settings.dChainage + sections.settings.dFalseCh) + ", listed " +
+         sections.grdXSChainage.TextMatrix(row, 0) + ", scroll " + std::to_string(sections.scroll.value));
 }
 
 // The polyline node editor's picks from the drawing's inputs: a pick is made
@@ -155,7 +155,8 @@ public:
         std::vector<double> p;
         return Took(input_.GetPoint(prompt, p), p, point);
     }
-    PickEnd GetPointFrom(cadengine::Point3 base, const std::string& prompt, cadengine::Point3& point) override {
+    PickEnd GetPointFrom(cadengine::Point3 base, const std::string& prompt,
+                         cadengine::Point3& point) override {
         std::vector<double> p;
         return Took(input_.GetPointFrom({base.x, base.y, base.z}, prompt, p), p, point);
     }
@@ -224,7 +225,8 @@ void WireServices(SectionServices& services, CADctrl& cad, const std::shared_ptr
 
 void SectionViewButtons::Volumes() {
     if (!Usable(sections_)) return;
-    if (sections_.settings.iSectionMode != 1) return Tell("Volumes are computed from cross sections (xsect2)");
+    if (sections_.settings.iSectionMode != 1)
+        return Tell("Volumes are computed from cross sections (xsect2)");
     sections_.btnVolumes_Click();
 }
 
@@ -279,6 +281,11 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     SectionServices services;
     WireServices(services, cad, panes, exportFormat);
     services.surface = surface;
+    // A missing project model is triangulated first, as "toolfulltri" does.
+    services.fullTriangulation = [&table] {
+        const CommandEntry* entry = table.Find("toolfulltri");
+        if (entry && !entry->reserved && entry->run) entry->run("");
+    };
     auto sections = std::make_shared<frmSections>(std::move(services));
     // The buttons hold the sections window: it lives as long as they do.
     auto buttons = std::shared_ptr<SectionViewButtons>(new SectionViewButtons(cad, *sections),
@@ -342,8 +349,10 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
     table.Register("xsectnext", UndoClass::NoUndo, [step](const std::string&) { step(1); });
     table.Register("xsectprev", UndoClass::NoUndo, [step](const std::string&) { step(-1); });
     table.Register("xsectsettings", UndoClass::NoUndo, [panes](const std::string&) {
-        if (panes) panes->ShowSettings();
-        else Tell("The section settings window has no screen here");
+        if (panes)
+            panes->ShowSettings();
+        else
+            Tell("The section settings window has no screen here");
     });
 
     // Its standing undo class: an entry though it changes no data.

@@ -21,7 +21,9 @@ double SteadySeconds() {
 
 } // namespace
 
-double frmSections::RowChainage(int row) const { return grdXSChainage.RowData(row).AsNumber(); }
+double frmSections::RowChainage(int row) const {
+    return grdXSChainage.RowData(row).AsNumber();
+}
 
 void frmSections::SetScrollValue(int value) {
     const int clamped = std::clamp(value, scroll.min, scroll.max);

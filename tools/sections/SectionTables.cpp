@@ -59,7 +59,8 @@ bool frmSections::grdRows_MouseDown(int row, int col, bool rightButton) {
         rowsRow = row;
         return true;
     }
-    if (col == kRefLineColumn && row >= 1 && row < grdRows.Rows() && !grdRows.TextView(row, kTypeColumn).empty())
+    if (col == kRefLineColumn && row >= 1 && row < grdRows.Rows() &&
+        !grdRows.TextView(row, kTypeColumn).empty())
         SetRefLineList(row);
     return false;
 }
@@ -79,18 +80,22 @@ void frmSections::grdRows_ChangeEdit(int row, int col, const std::string& text) 
         bReady = false;
         grdRows.SetTextMatrix(row, col, text);
         if (col == kTypeColumn) {
-            if (text == "Chainage") grdRows.SetTextMatrix(row, kRefLineColumn, "1");
-            else SetRefLineList(row);
+            if (text == "Chainage")
+                grdRows.SetTextMatrix(row, kRefLineColumn, "1");
+            else
+                SetRefLineList(row);
         }
         if (grdRows.TextView(row, kHeightColumn).empty()) {
-            std::string height = row == 1 ? controls.txtKinkRowHeight : grdRows.TextMatrix(row - 1, kHeightColumn);
+            std::string height =
+                row == 1 ? controls.txtKinkRowHeight : grdRows.TextMatrix(row - 1, kHeightColumn);
             if (height.empty()) height = "1";
             grdRows.SetTextMatrix(row, kHeightColumn, height);
         }
         if (grdRows.TextView(row, kDecimalsColumn).empty())
             grdRows.SetTextMatrix(row, kDecimalsColumn,
                                   row == 1 ? std::string("3") : grdRows.TextMatrix(row - 1, kDecimalsColumn));
-        if (col == kTypeColumn && row == grdRows.Rows() - 1 && !grdRows.TextView(row - 1, kTypeColumn).empty())
+        if (col == kTypeColumn && row == grdRows.Rows() - 1 &&
+            !grdRows.TextView(row - 1, kTypeColumn).empty())
             grdRows.AddItem("");
         bReady = wasReady;
     });

@@ -26,11 +26,11 @@ protected:
 
 struct ScrollCase {
     const char* name;
-    double from;              // the listed chainage picked first
-    std::vector<int> values;  // scroll values set in turn
-    double shown;             // the chainage on show at the end
-    double currentRow;        // the listed chainage of the current row
-    int scroll;               // the scroll value at the end
+    double from;             // the listed chainage picked first
+    std::vector<int> values; // scroll values set in turn
+    double shown;            // the chainage on show at the end
+    double currentRow;       // the listed chainage of the current row
+    int scroll;              // the scroll value at the end
 };
 
 TEST_F(NavigationTest, ScrollBarShowsWholeChainagesAndSnapsOntoListedOnes) {

@@ -19,7 +19,9 @@ struct Pick {
     PickEnd end = PickEnd::Picked;
     Point3 at;
 };
-Pick At(double x, double y) { return {PickEnd::Picked, {x, y, 0}}; }
+Pick At(double x, double y) {
+    return {PickEnd::Picked, {x, y, 0}};
+}
 const Pick kSpace{PickEnd::SpaceBar, {}};
 
 class ScriptedPicks final : public NodePicks {
@@ -74,17 +76,35 @@ struct EditCase {
 
 TEST_F(PolyEditTest, EachModeChangesTheNodeTheClickIsNearest) {
     const EditCase cases[] = {
-        {"move: the nearer end of the clicked segment", kMoveNode, {6, 0, 0}, {11, 1, 0},
+        {"move: the nearer end of the clicked segment",
+         kMoveNode,
+         {6, 0, 0},
+         {11, 1, 0},
          {{0, 0, 5}, {11, 1, 6}, {10, 10, 7}}},
-        {"move: the start of the segment when it is nearer", kMoveNode, {4, 0, 0}, {-1, -1, 0},
+        {"move: the start of the segment when it is nearer",
+         kMoveNode,
+         {4, 0, 0},
+         {-1, -1, 0},
          {{-1, -1, 5}, {10, 0, 6}, {10, 10, 7}}},
-        {"insert: into the clicked segment", kInsertNode, {8, 0, 0}, {5, -3, 0},
+        {"insert: into the clicked segment",
+         kInsertNode,
+         {8, 0, 0},
+         {5, -3, 0},
          {{0, 0, 5}, {5, -3, 0}, {10, 0, 6}, {10, 10, 7}}},
-        {"move line: by the vector from the node, levels kept", kMoveLine, {1, 0, 0}, {100, 200, 0},
+        {"move line: by the vector from the node, levels kept",
+         kMoveLine,
+         {1, 0, 0},
+         {100, 200, 0},
          {{100, 200, 5}, {110, 200, 6}, {110, 210, 7}}},
-        {"append: nearer the first node goes before it", kAppendNode, {2, 0, 0}, {-10, 0, 0},
+        {"append: nearer the first node goes before it",
+         kAppendNode,
+         {2, 0, 0},
+         {-10, 0, 0},
          {{-10, 0, 0}, {0, 0, 5}, {10, 0, 6}, {10, 10, 7}}},
-        {"append: nearer the last node goes after it", kAppendNode, {10, 8, 0}, {10, 20, 0},
+        {"append: nearer the last node goes after it",
+         kAppendNode,
+         {10, 8, 0},
+         {10, 20, 0},
          {{0, 0, 5}, {10, 0, 6}, {10, 10, 7}, {10, 20, 0}}},
         {"delete: the nearer node", kDeleteNode, {10, 7, 0}, {}, {{0, 0, 5}, {10, 0, 6}}},
     };
@@ -137,7 +157,8 @@ TEST_F(PolyEditTest, DeleteKeepsTwoNodesAndASpaceBarLocationMovesNothing) {
     PolylineEntity* line = AddLine({{0, 0, 0}, {10, 0, 0}});
     EXPECT_EQ(Run({At(1, 0), At(1, 0)}, kDeleteNode), 0);
     EXPECT_EQ(line->vertices.size(), 2u);
-    EXPECT_NE(std::find(feedback.begin(), feedback.end(), "A polyline keeps at least two nodes"), feedback.end());
+    EXPECT_NE(std::find(feedback.begin(), feedback.end(), "A polyline keeps at least two nodes"),
+              feedback.end());
     feedback.clear();
     EXPECT_EQ(Run({At(1, 0), At(1, 0), kSpace}, kMoveNode), 0) << "line, node, no location";
     EXPECT_EQ(Points(*line), (std::vector<Point3>{{0, 0, 0}, {10, 0, 0}}));
@@ -146,9 +167,9 @@ TEST_F(PolyEditTest, DeleteKeepsTwoNodesAndASpaceBarLocationMovesNothing) {
 TEST(PolyEditModes, NamesAndWords) {
     EXPECT_EQ(NextPolyEditMode(kAppendNode), kDeleteNode);
     EXPECT_EQ(NextPolyEditMode(kDeleteNode), kMoveNode);
-    const std::pair<const char*, int> words[] = {{"move", kMoveNode},   {"Insert", kInsertNode}, {"line", kMoveLine},
-                                                 {"append", kAppendNode}, {"DELETE", kDeleteNode}, {"0", kDeleteNode},
-                                                 {"node", -1},            {"x", -1}};
+    const std::pair<const char*, int> words[] = {
+        {"move", kMoveNode},     {"Insert", kInsertNode}, {"line", kMoveLine}, {"append", kAppendNode},
+        {"DELETE", kDeleteNode}, {"0", kDeleteNode},      {"node", -1},        {"x", -1}};
     for (auto [word, mode] : words) EXPECT_EQ(PolyEditModeNamed(word), mode) << word;
 }
 

@@ -84,7 +84,8 @@ void SectionsOnScreen::ShowSectionsToggle(bool) {
     if (pane_) pane_->Refresh();
 }
 
-void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, DockSectionsPane dock, QWidget* owner) {
+void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, DockSectionsPane dock,
+                             QWidget* owner) {
     if (!dock) {
         RegisterSectionCommands(table, cad, std::shared_ptr<SectionPanes>());
         return;

@@ -104,7 +104,9 @@ void frmSectionsView::Refresh() {
     VDPreview->update();
 }
 
-void frmSectionsView::SetFlyCaption(const QString& caption) { btnFly->setText(caption); }
+void frmSectionsView::SetFlyCaption(const QString& caption) {
+    btnFly->setText(caption);
+}
 
 void frmSectionsView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -51,7 +51,8 @@ QTableWidget* NewTable(QWidget* parent, const char* name) {
 
 } // namespace
 
-frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QDialog(owner), sections_(sections) {
+frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner)
+    : QDialog(owner), sections_(sections) {
     setWindowTitle("Section Settings");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setMinimumSize(467, 400); // 7000 x 6000 twips
@@ -75,10 +76,12 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QD
     AddBox(form, "txtTextSize", "Text Size (mm)", c.txtTextSize, redraw);
     AddBox(form, "txtVertExag", "Vertical Exageration", c.txtVertExag, redraw);
     AddBox(form, "txtDatumHt", "Datum Height", c.txtDatumHt, redraw);
-    AddTick(form, "chkAutoDatum", "Auto Datum Height", c.chkAutoDatum, [this] { sections_.chkAutoDatum_Click(); });
+    AddTick(form, "chkAutoDatum", "Auto Datum Height", c.chkAutoDatum,
+            [this] { sections_.chkAutoDatum_Click(); });
     AddBox(form, "txtKinkRowHeight", "Kink Row Height (0=none)", c.txtKinkRowHeight, redraw);
     AddBox(form, "txtTitleBoxWidth", "Title Box Width (0=none)", c.txtTitleBoxWidth, redraw);
-    AddBox(form, "txtDropDownInterval", "Dropdown at Regular Interval (0=none)", c.txtDropDownInterval, redraw);
+    AddBox(form, "txtDropDownInterval", "Dropdown at Regular Interval (0=none)", c.txtDropDownInterval,
+           redraw);
     AddBox(form, "txtMaxOffsetLeft", "Maximum Offset Left", c.txtMaxOffsetLeft,
            [this] { sections_.txtMaxOffset_LostFocus(sections_.controls.txtMaxOffsetLeft); });
     AddBox(form, "txtMaxOffsetRight", "Maximum Offset Right", c.txtMaxOffsetRight,
@@ -101,11 +104,13 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QD
     settingsLayout->addWidget(grdRows);
     settingsLayout->addWidget(grdAreas);
     tabs->addTab(settings, "Settings");
-    connect(grdXSSource, &QTableWidget::cellChanged, this, [this](int r, int col) { SourceCellEdited(r, col); });
+    connect(grdXSSource, &QTableWidget::cellChanged, this,
+            [this](int r, int col) { SourceCellEdited(r, col); });
     connect(grdRows, &QTableWidget::cellChanged, this, [this](int r, int col) { RowsCellEdited(r, col); });
     connect(grdAreas, &QTableWidget::cellChanged, this, [this](int r, int col) { AreasCellEdited(r, col); });
     grdRows->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdRows, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) { RowsMenu(at); });
+    connect(grdRows, &QTableWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { RowsMenu(at); });
     connect(grdRows, &QTableWidget::cellClicked, this, [this](int r, int col) {
         if (col != 0 && col != 1) return;
         sections_.grdRows_MouseDown(r + 1, col, false);
@@ -139,9 +144,9 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QD
            [this] { sections_.txtFalseCh_LostFocus(); });
     AddTick(boxes, "chkIPSections", "Sections at IPs", c.chkIPSections,
             [this] { sections_.chkIPSections_MouseUp(); });
-    AddTick(boxes, "chkShowChainages", "Create Cross Sections", c.chkShowChainages,
-            [this] { sections_.chkShowChainages_Click(); })
-        ->hide();
+    AddTick(boxes, "chkShowChainages", "Create Cross Sections", c.chkShowChainages, [this] {
+        sections_.chkShowChainages_Click();
+    })->hide();
     AddBox(boxes, "txtAddCh", "Add Chainage at", c.txtAddCh, {});
     btnAddXSCh = new QPushButton("Add Chainage", boxes);
     btnAddXSCh->setObjectName("btnAddXSCh");
@@ -168,8 +173,8 @@ frmSectionsWindow::frmSectionsWindow(frmSections& sections, QWidget* owner) : QD
     Refresh();
 }
 
-QLineEdit* frmSectionsWindow::AddBox(QWidget* page, const char* name, const char* caption, std::string& control,
-                                     std::function<void()> lostFocus) {
+QLineEdit* frmSectionsWindow::AddBox(QWidget* page, const char* name, const char* caption,
+                                     std::string& control, std::function<void()> lostFocus) {
     auto* box = new QLineEdit(vn::ui::ToQString(control), page);
     box->setObjectName(name);
     boxes_.emplace_back(box, &control);
@@ -197,11 +202,14 @@ QCheckBox* frmSectionsWindow::AddTick(QWidget* page, const char* name, const cha
     return tick;
 }
 
-QLineEdit* frmSectionsWindow::Box(const QString& name) const { return findChild<QLineEdit*>(name); }
+QLineEdit* frmSectionsWindow::Box(const QString& name) const {
+    return findChild<QLineEdit*>(name);
+}
 
 void frmSectionsWindow::SourceCellEdited(int row, int col) {
     if (refreshing_) return;
-    sections_.grdXSSource.SetTextMatrix(row + 1, col, vn::ui::FromQString(grdXSSource->item(row, col)->text()));
+    sections_.grdXSSource.SetTextMatrix(row + 1, col,
+                                        vn::ui::FromQString(grdXSSource->item(row, col)->text()));
     sections_.grdXSSource_CellChanged(col);
 }
 

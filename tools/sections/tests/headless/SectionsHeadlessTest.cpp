@@ -39,7 +39,8 @@ std::string ProjectWithSurface(vn::test::TempAppFolder& folder, bool secondSurfa
         const std::string file = members / "DRAWING.VDF";
         cadengine::OpenDrawing(drawing, file);
         auto poly = drawing.NewEntity<cadengine::PolylineEntity>();
-        for (auto [x, y] : {std::pair{0.0, 50.0}, {10.0, 50.0}, {20.0, 60.0}}) poly->vertices.push_back({{x, y, 0}, 0});
+        for (auto [x, y] : {std::pair{0.0, 50.0}, {10.0, 50.0}, {20.0, 60.0}})
+            poly->vertices.push_back({{x, y, 0}, 0});
         drawing.Add(std::move(poly));
         cadengine::SaveDrawing(drawing, file);
     }
@@ -132,7 +133,8 @@ TEST(SectionsHeadlessTest, NavigationFlyThroughAndPolylineNodeEditor) {
     std::vector<std::string> shown;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
-        if (auto at = line.find("Section on show: "); at != std::string::npos) shown.push_back(line.substr(at + 17));
+        if (auto at = line.find("Section on show: "); at != std::string::npos)
+            shown.push_back(line.substr(at + 17));
     for (std::string& line : shown)
         if (!line.empty() && line.back() == '\r') line.pop_back();
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -158,7 +160,8 @@ TEST(SectionsHeadlessTest, NavigationFlyThroughAndPolylineNodeEditor) {
         if (auto* poly = cadengine::As<cadengine::PolylineEntity>(drawing.Model().entities.Item(i)))
             if (poly->layer == "0")
                 for (const auto& v : poly->vertices) nodes.emplace_back(v.point.x, v.point.y);
-    EXPECT_EQ(nodes, (std::vector<std::pair<double, double>>{{100, 50}, {105, 55}, {110, 40}, {120, 60}, {130, 60}}))
+    EXPECT_EQ(nodes,
+              (std::vector<std::pair<double, double>>{{100, 50}, {105, 55}, {110, 40}, {120, 60}, {130, 60}}))
         << run.output;
 }
 

@@ -4,8 +4,8 @@
 #include "RecordingCADctrl.h"
 #include "SectionCommands.h"
 #include "SectionsFixture.h"
-#include "frmSectionsView.h"
 #include "SectionsOnScreen.h"
+#include "frmSectionsView.h"
 #include "frmSectionsWindow.h"
 #include "tessel/Tessel.h"
 
