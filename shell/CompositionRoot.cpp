@@ -37,7 +37,7 @@
 #include "RoadCommands.h"
 #include "frmRoads.h"
 #include "frmDiamondView.h"
-#include "SectionCommands.h"
+#include "SectionsOnScreen.h"
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
 #include "SurveyDrawing.h"
@@ -230,7 +230,13 @@ void CompositionRoot::RegisterCommands() {
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
-    vn::sections::RegisterSectionCommands(table, shell_.cad);
+    vn::sections::RegisterSectionCommands(
+        table, shell_.cad,
+        shell_.window ? vn::sections::DockSectionsPane([this](QWidget& pane) {
+            return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
+        })
+                      : nullptr,
+        shell_.window);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
     grids_->SetSurfaceTools(

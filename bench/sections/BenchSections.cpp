@@ -1,7 +1,8 @@
 // Cross sections 40 m wide at 10 m intervals along a 10 km line over a model of
 // 900,000 points: every section cut through the surface control and cached
 // (target: under 1 s for the 1,000), then sections redrawn from the cache
-// (target: under 20 ms each). Prints what was made beside the times.
+// (target: under 20 ms each), and a fly-through of 1,000 sections, each cut and
+// drawn (target: under 20 ms each). Prints what was made beside the times.
 #include "AppGlobals.h"
 #include "ModelFixture.h"
 #include "frmSections.h"
@@ -91,7 +92,7 @@ int main() {
     size_t entities = 0;
     start = Clock::now();
     for (int r = 1; r <= kRedraws; ++r) {
-        sections.SetScrollValue(static_cast<int>(sections.grdXSChainage.RowData(r * 5).AsNumber()));
+        sections.grdXSChainage_RowColChange(r * 5);
         if (const cadengine::Block* block = sections.VDPreview.FindBlock(sections.settings.objBlock))
             entities += block->entities.Count();
     }
@@ -99,6 +100,20 @@ int main() {
     std::printf("%d section redraws from the cache: %.3f s (%.3f ms each), %zu entities drawn  [target under "
                 "20 ms each]\n",
                 kRedraws, redraw, redraw / kRedraws * 1e3, entities);
+
+    // The fly-through over the first 1,000 whole chainages: each a new section,
+    // cut and drawn, the picture's block made at every step.
+    constexpr int kFlown = 1000;
+    sections.grdXSChainage_RowColChange(1);
+    sections.scroll.max = kFlown + 1;
+    const int before = sections.redraws;
+    start = Clock::now();
+    sections.btnFly_Click();
+    const double flown = Seconds(start);
+    const int shown = sections.redraws - before;
+    std::printf("fly-through of %d sections: %.3f s (%.3f ms each), %zu blocks in the view  [target under "
+                "20 ms each]\n",
+                shown, flown, flown / std::max(shown, 1) * 1e3, sections.VDPreview.Blocks().Count());
 
     fs::remove_all(work);
     return 0;

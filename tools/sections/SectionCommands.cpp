@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "BlockFiles.h"
 #include "DrawingFiles.h"
+#include "PolyEdit.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 namespace vn::sections {
 
@@ -134,53 +136,233 @@ void doXsection(int mode, CADctrl& cad, frmSections& sections) {
     });
 }
 
-void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, TesselHost* surface) {
-    auto library = std::make_shared<TesselLibrary>();
-    SectionServices services;
+namespace {
+
+// The section on show, as the command feedback says it.
+void TellShown(const frmSections& sections) {
+    const int row = sections.chainageRow;
+    Tell("Section on show: CH " +
+         Qivutils::Format3DP(sections.settings.dChainage + sections.settings.dFalseCh) + ", listed " +
+         sections.grdXSChainage.TextMatrix(row, 0) + ", scroll " + std::to_string(sections.scroll.value));
+}
+
+// The polyline node editor's picks from the drawing's inputs: a pick is made
+// or cancelled (the space bar reaches the editor only through its own input).
+class DrawingNodePicks final : public NodePicks {
+public:
+    explicit DrawingNodePicks(CADUtility& input) : input_(input) {}
+    PickEnd GetPoint(const std::string& prompt, cadengine::Point3& point) override {
+        std::vector<double> p;
+        return Took(input_.GetPoint(prompt, p), p, point);
+    }
+    PickEnd GetPointFrom(cadengine::Point3 base, const std::string& prompt,
+                         cadengine::Point3& point) override {
+        std::vector<double> p;
+        return Took(input_.GetPointFrom({base.x, base.y, base.z}, prompt, p), p, point);
+    }
+
+private:
+    static PickEnd Took(bool picked, const std::vector<double>& p, cadengine::Point3& point) {
+        if (!picked || p.size() < 2) return PickEnd::Cancelled;
+        point = {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
+        return PickEnd::Picked;
+    }
+    CADUtility& input_;
+};
+
+// "polyedit [mode] [edits]".
+void RunPolyEdit(CADctrl& cad, const std::string& argument) {
+    CADDocument* vd = cad.GetVD();
+    cadengine::Document* plan = vd ? vd->Engine() : nullptr;
+    CADUtility* input = cad.GetVDUtility();
+    if (!plan || !input) return Tell("No drawing to edit");
+    PolyEditRun run;
+    std::istringstream words(argument);
+    std::string word;
+    if (words >> word) {
+        run.mode = PolyEditModeNamed(word);
+        if (run.mode < 0)
+            throw VnError(0, "\"" + word + "\" is no mode of polyedit (move, insert, line, append, delete)",
+                          "polyedit");
+        if (words >> word) run.maxEdits = static_cast<int>(vb::Val(word));
+    }
+    DrawingNodePicks picks(*input);
+    const int edits = PolyEdit(*plan, picks, Tell, run);
+    cad.Redraw();
+    Tell("Polyline nodes edited: " + std::to_string(edits));
+}
+
+void WireServices(SectionServices& services, CADctrl& cad, const std::shared_ptr<SectionPanes>& panes,
+                  const std::shared_ptr<int>& exportFormat) {
     services.projectDrawing = [&cad]() -> cadengine::Document* {
         CADDocument* vd = cad.GetVD();
         return vd ? vd->Engine() : nullptr;
     };
     services.redrawProject = [&cad] { cad.Redraw(); };
-    services.surface = surface;
-    auto exportFormat = std::make_shared<int>(kExportChainageLevel);
     services.exportFileDialog = [exportFormat](const std::string& filter, int& index) {
         index = *exportFormat;
         ShellServices* shell = App().pShell;
         return shell ? shell->SelectFile(filter, false, "") : std::string();
     };
     services.showTextFile = [](const std::string& path) { Tell("Section volumes written to " + path); };
+    if (!panes) return;
+    // Weakly: the panes hold the sections window through its buttons.
+    std::weak_ptr<SectionPanes> weak = panes;
+    auto with = [weak](auto call) {
+        return [weak, call](auto... args) {
+            if (auto p = weak.lock()) call(*p, args...);
+        };
+    };
+    services.hideSectionsPane = with([](SectionPanes& p) { p.HidePane(); });
+    services.hideSettingsWindow = with([](SectionPanes& p) { p.HideSettings(); });
+    services.sectionShown = with([](SectionPanes& p) { p.Refresh(); });
+    services.flyCaption = with([](SectionPanes& p, const std::string& caption) { p.SetFlyCaption(caption); });
+    services.doEvents = with([](SectionPanes& p) { p.DoEvents(); });
+    services.waitSeconds = with([](SectionPanes& p, double seconds) { p.WaitSeconds(seconds); });
+}
+
+} // namespace
+
+void SectionViewButtons::Volumes() {
+    if (!Usable(sections_)) return;
+    if (sections_.settings.iSectionMode != 1)
+        return Tell("Volumes are computed from cross sections (xsect2)");
+    sections_.btnVolumes_Click();
+}
+
+void SectionViewButtons::Export(int format) {
+    if (!Usable(sections_)) return;
+    exportFormat = format == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
+    sections_.btnExport_Click();
+}
+
+void SectionViewButtons::Save() {
+    if (!Usable(sections_)) return;
+    sections_.bKeepPlanMarks = true;
+    SaveSections(sections_);
+}
+
+void SectionViewButtons::AddToPlan() {
+    if (!Usable(sections_)) return;
+    sections_.bKeepPlanMarks = true;
+    AddSectionsToPlan(cad_, sections_);
+    sections_.btnClose_Click();
+}
+
+void SectionViewButtons::Fly() {
+    if (!Usable(sections_)) return;
+    const double from = sections_.settings.dChainage;
+    const int before = sections_.redraws;
+    sections_.btnFly_Click();
+    if (!sections_.bFlying)
+        Tell("Fly-through: " + std::to_string(sections_.redraws - before) + " sections shown from CH " +
+             Qivutils::Format3DP(from + sections_.settings.dFalseCh) + " to CH " +
+             Qivutils::Format3DP(sections_.settings.dChainage + sections_.settings.dFalseCh));
+}
+
+void SectionViewButtons::Close() {
+    if (!sections_.bActive) return Tell("No sections are open");
+    sections_.btnOK_Click();
+    sections_.btnClose_Click();
+    Tell("Sections closed");
+}
+
+void SectionViewButtons::Sections(bool crossSections) {
+    sections_.chkSections = crossSections ? 1 : 0;
+    sections_.controls.chkShowChainages = crossSections;
+    if (Usable(sections_)) sections_.chkShowChainages_Click();
+}
+
+std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
+                                                            std::shared_ptr<SectionPanes> panes,
+                                                            TesselHost* surface) {
+    auto library = std::make_shared<TesselLibrary>();
+    auto exportFormat = std::make_shared<int>(kExportChainageLevel);
+    SectionServices services;
+    WireServices(services, cad, panes, exportFormat);
+    services.surface = surface;
+    // A missing project model is triangulated first, as "toolfulltri" does.
+    services.fullTriangulation = [&table] {
+        const CommandEntry* entry = table.Find("toolfulltri");
+        if (entry && !entry->reserved && entry->run) entry->run("");
+    };
     auto sections = std::make_shared<frmSections>(std::move(services));
-    auto run = [&cad, sections, library](int mode) {
+    // The buttons hold the sections window: it lives as long as they do.
+    auto buttons = std::shared_ptr<SectionViewButtons>(new SectionViewButtons(cad, *sections),
+                                                       [sections](SectionViewButtons* b) { delete b; });
+    auto run = [&cad, sections, library, panes](int mode) {
         if (!sections->Services().surface && !App().Tessel) {
             sections->Services().surface = library->Host();
             if (!sections->Services().surface) INIutils::WriteLog(library->Error());
         }
+        if (panes) panes->ShowPane();
         doXsection(mode, cad, *sections);
+        if (panes) {
+            panes->ShowSectionsToggle(sections->chkSections == 1);
+            panes->Refresh();
+        }
     };
     table.Register({"xsect", "toolxsect"}, UndoClass::Undoable, [run](const std::string&) { run(1); });
     table.Register("lsect", UndoClass::Undoable, [run](const std::string&) { run(0); });
     table.Register("xsect2", UndoClass::Undoable, [run](const std::string&) { run(2); });
-    // The sections view's buttons, typed: "Volumes", "Export" ("xsectexport 2"
-    // for P,E,N,Ch,El), "Save" and "Add To Plan".
-    table.Register("xsectvolumes", UndoClass::NoUndo, [sections](const std::string&) {
-        if (!Usable(*sections)) return;
-        if (sections->settings.iSectionMode != 1)
-            return Tell("Volumes are computed from cross sections (xsect2)");
-        sections->btnVolumes_Click();
-    });
-    table.Register("xsectexport", UndoClass::NoUndo, [sections, exportFormat](const std::string& argument) {
-        if (!Usable(*sections)) return;
+
+    // The sections view's buttons, typed.
+    table.Register("xsectvolumes", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Volumes(); });
+    table.Register("xsectexport", UndoClass::NoUndo, [buttons, exportFormat](const std::string& argument) {
         *exportFormat =
             vb::Val(argument) == kExportPlanChainageLevel ? kExportPlanChainageLevel : kExportChainageLevel;
-        sections->btnExport_Click();
+        buttons->Export(*exportFormat);
     });
-    table.Register("xsectsave", UndoClass::NoUndo, [sections](const std::string&) {
-        if (Usable(*sections)) SaveSections(*sections);
+    table.Register("xsectsave", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Save(); });
+    table.Register("xsectplan", UndoClass::Undoable, [buttons](const std::string&) { buttons->AddToPlan(); });
+    table.Register("xsectfly", UndoClass::NoUndo, [buttons](const std::string&) { buttons->Fly(); });
+    table.Register("xsectclose", UndoClass::Undoable, [buttons](const std::string&) { buttons->Close(); });
+    table.Register("xsectsections", UndoClass::NoUndo, [buttons, panes](const std::string& argument) {
+        frmSections& s = buttons->Sections();
+        const bool cross = argument.empty() ? s.chkSections != 1 : vb::Val(argument) != 0;
+        buttons->Sections(cross);
+        if (panes) panes->ShowSectionsToggle(cross);
+        Tell(cross ? "Cross sections" : "Long section");
     });
-    table.Register("xsectplan", UndoClass::Undoable, [&cad, sections](const std::string&) {
-        if (Usable(*sections)) AddSectionsToPlan(cad, *sections);
+
+    // Moving through the chainages.
+    table.Register("xsectscroll", UndoClass::NoUndo, [sections](const std::string& argument) {
+        if (!Usable(*sections)) return;
+        sections->SetScrollValue(static_cast<int>(vb::Val(argument)));
+        TellShown(*sections);
     });
+    table.Register("xsectgoto", UndoClass::NoUndo, [sections](const std::string& argument) {
+        if (!Usable(*sections)) return;
+        if (!sections->GotoChainage(vb::Val(argument)))
+            throw VnError(0, "Chainage \"" + argument + "\" is not in the chainage list", "xsectgoto");
+        TellShown(*sections);
+    });
+    auto step = [sections](int by) {
+        if (!Usable(*sections)) return;
+        const int rows = sections->grdXSChainage.Rows() - 1;
+        int row = sections->chainageRow;
+        // Between two listed chainages the previous one is the current row itself.
+        if (by < 0 && sections->settings.dChainage > sections->RowChainage(row)) by = 0;
+        sections->grdXSChainage_RowColChange(std::clamp(row + by, 1, rows));
+        TellShown(*sections);
+    };
+    table.Register("xsectnext", UndoClass::NoUndo, [step](const std::string&) { step(1); });
+    table.Register("xsectprev", UndoClass::NoUndo, [step](const std::string&) { step(-1); });
+    table.Register("xsectsettings", UndoClass::NoUndo, [panes](const std::string&) {
+        if (panes)
+            panes->ShowSettings();
+        else
+            Tell("The section settings window has no screen here");
+    });
+
+    // Its standing undo class: an entry though it changes no data.
+    table.Register("toolsectionsfly", UndoClass::Undoable, [panes](const std::string&) {
+        if (!panes) return Tell("The sections view has no screen here");
+        Tell(panes->TogglePane() ? "Sections view shown" : "Sections view hidden");
+    });
+    table.Register("polyedit", UndoClass::Undoable,
+                   [&cad](const std::string& argument) { RunPolyEdit(cad, argument); });
+    return buttons;
 }
 
 } // namespace vn::sections

@@ -1,13 +1,21 @@
 #pragma once
 // The section commands of the command table: "xsect" and "toolxsect" (a long
 // section along a picked two-point line), "lsect" (a long section along the
-// selected or a drawn polyline) and "xsect2" (cross sections along it); and
-// the sections view's buttons typed as commands: "xsectvolumes" (the end-area
-// report "volume.txt"), "xsectexport [2]" (the profiles as text),
-// "xsectsave" (the sections as a DXF drawing) and "xsectplan" (into the plan).
+// selected or a drawn polyline) and "xsect2" (cross sections along it); the
+// sections view's buttons typed as commands: "xsectvolumes" (the end-area
+// report "volume.txt"), "xsectexport [2]" (the profiles as text), "xsectsave"
+// (the sections as a DXF drawing), "xsectplan" (into the plan), "xsectfly"
+// (the fly-through), "xsectclose" ("Close") and "xsectsections [0|1]" (the
+// cross-section toggle); moving through the chainages: "xsectscroll V" (the
+// scroll bar to V), "xsectgoto CH" (a listed chainage picked), "xsectnext"
+// and "xsectprev" (the next or previous listed chainage); "toolsectionsfly"
+// (the sections view shown or hidden) and "polyedit [mode] [edits]" (the
+// polyline node editor, started in a mode and, for scripts, ended after a
+// number of edits).
 #include "CommandKeywordTable.h"
 
 #include <memory>
+#include <string>
 
 class CADctrl;
 class TesselHost;
@@ -28,9 +36,54 @@ void AddSectionsToPlan(CADctrl& cad, frmSections& sections);
 // profiles of the section on show.
 void doXsection(int mode, CADctrl& cad, frmSections& sections);
 
+// The sections view and the settings window on screen; headless there are none.
+class SectionPanes {
+public:
+    virtual ~SectionPanes() = default;
+    // Shows the sections view (a section command opened the sections).
+    virtual void ShowPane() = 0;
+    // Shows or hides the sections view; true when it is shown afterwards.
+    virtual bool TogglePane() = 0;
+    virtual void HidePane() = 0;
+    virtual void ShowSettings() = 0;
+    virtual void HideSettings() = 0;
+    // The section on show changed, or the set of sections did.
+    virtual void Refresh() = 0;
+    virtual void SetFlyCaption(const std::string& caption) = 0;
+    // Lets the screen work during a fly-through, and waits while it does.
+    virtual void DoEvents() = 0;
+    virtual void WaitSeconds(double seconds) = 0;
+    // The cross-section toggle shows the state of the sections.
+    virtual void ShowSectionsToggle(bool crossSections) = 0;
+};
+
+// The sections view's buttons, pressed by the pane and by the typed words alike.
+class SectionViewButtons {
+public:
+    SectionViewButtons(CADctrl& cad, frmSections& sections) : cad_(cad), sections_(sections) {}
+    void Volumes();
+    // Format 1 "P,Ch,El", 2 "P,E,N,Ch,El".
+    void Export(int format);
+    void Save();
+    void AddToPlan();
+    void Fly();
+    void Close();
+    // The cross-section toggle: 1 cross sections, 0 the long section.
+    void Sections(bool crossSections);
+    int exportFormat = 1;
+    frmSections& Sections() { return sections_; }
+
+private:
+    CADctrl& cad_;
+    frmSections& sections_;
+};
+
 // Registers the section keywords. The sections window lives as long as the
 // table's handlers; without a surface control (null, and none in AppGlobals at
-// the first command) the surface library is loaded by name.
-void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, TesselHost* surface = nullptr);
+// the first command) the surface library is loaded by name. Returns the view's
+// buttons, which hold the sections window, for the panes on screen.
+std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
+                                                            std::shared_ptr<SectionPanes> panes = nullptr,
+                                                            TesselHost* surface = nullptr);
 
 } // namespace vn::sections

@@ -26,5 +26,7 @@ inline constexpr long kErrResetSections = 14150;
 inline constexpr long kErrMakeIntoBlock = 14151;
 inline constexpr long kErrVolumes = 14152;
 inline constexpr long kErrExport = 14153;
+inline constexpr long kErrFlyThrough = 14154;
+inline constexpr long kErrPolyEdit = 14155;
 
 } // namespace vn::sections

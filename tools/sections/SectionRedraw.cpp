@@ -58,6 +58,7 @@ void frmSections::redoSection() {
             plan->RemoveSelectionSet(kTempSelection);
         }
     });
+    if (services_.sectionShown) services_.sectionShown();
 }
 
 // A new section's block, in this order: profiles in true levels, dropdowns,

@@ -17,6 +17,13 @@
 
 namespace vn::sections {
 
+int Nearest(double x) {
+    const double r = vb::RoundHalfEven(x);
+    if (!(r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max()))
+        Raise(6, "Chainage " + vb::NumberText(x) + " is out of range");
+    return static_cast<int>(r);
+}
+
 namespace {
 
 // The grid control's boolean column type.
@@ -24,13 +31,6 @@ constexpr int kBooleanColumn = 11;
 // Line weight of the highlighted section line, and where its own weight is kept.
 constexpr int kHighlightWeight = 53;
 constexpr const char* kOldWeightProperty = "OLDWGHT";
-
-int Nearest(double x) {
-    const double r = vb::RoundHalfEven(x);
-    if (!(r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max()))
-        Raise(6, "Chainage " + vb::NumberText(x) + " is out of range");
-    return static_cast<int>(r);
-}
 
 double PlanLength(const PlanVertices& v) {
     return v.empty() ? 0.0 : VN5::varObjPolyLength(v, static_cast<int32_t>(v.size()));
@@ -280,22 +280,9 @@ void frmSections::BuildChainageList() {
         if (scroll.smallChange >= scroll.largeChange) scroll.largeChange = 10 * scroll.smallChange;
         scroll.value = scroll.min;
         s.dChainage = chainages.front();
+        chainageRow = 1;
         bReady = true;
     });
-}
-
-void frmSections::SetScrollValue(int value) {
-    scroll.value = std::clamp(value, scroll.min, scroll.max);
-    if (!bReady || grdXSChainage.Rows() < 2) return;
-    int row = grdXSChainage.Rows() - 1;
-    for (int r = 1; r < grdXSChainage.Rows(); ++r) {
-        if (grdXSChainage.RowData(r).AsNumber() >= scroll.value) {
-            row = r;
-            break;
-        }
-    }
-    settings.dChainage = grdXSChainage.RowData(row).AsNumber();
-    redoSection();
 }
 
 void frmSections::txtChainageInterval_LostFocus() {

@@ -26,6 +26,10 @@ namespace vn::sections {
 
 struct HatchStretch;
 
+// The whole number nearest to x, halves to even (the scroll bar's values); an
+// error when it does not fit.
+int Nearest(double x);
+
 // A row of the feature library's materials grid: name, cut colour, cut hatch
 // pattern, fill colour, fill hatch pattern (row 0 the header).
 using MaterialRow = std::array<std::string, 5>;
@@ -65,6 +69,19 @@ struct SectionServices {
     std::function<void()> hideSectionsPane;
     // The millisecond tick count that names the plan drawing (null: a steady clock).
     std::function<long long()> tickCount;
+    // ---- navigation and the sections view ----
+    // The section on show changed (the view repaints; null: nothing).
+    std::function<void()> sectionShown;
+    // Lets the user interface work during a fly-through (null: nothing).
+    std::function<void()> doEvents;
+    // Waits while yielding during a fly-through (null: no wait).
+    std::function<void(double seconds)> waitSeconds;
+    // Seconds of a steady clock, to time a fly-through step (null: a steady clock).
+    std::function<double()> clockSeconds;
+    // The view's "Fly" button takes this caption ("Fly" or "Stop"; null: none).
+    std::function<void(const std::string& caption)> flyCaption;
+    // Hides the settings window (null: none).
+    std::function<void()> hideSettingsWindow;
 };
 
 // One dropdown: where the drop line stands and where the table writes its values.
@@ -101,8 +118,55 @@ public:
     void chkIPSections_MouseUp() { txtChainageInterval_LostFocus(); }
     void txtFalseCh_LostFocus();
     void btnAddXSCh_Click();
-    // The sections view's scroll bar moved: the section at or after the value is shown.
+
+    // ---- navigation ----
+    // The sections view's scroll bar takes a value (clamped to its range); a
+    // change moves the section on show (ChainageScrollChange).
     void SetScrollValue(int value);
+    // The scroll bar changed: the section at the value is shown, snapping onto
+    // a listed chainage when the value reaches or passes it (one listed step
+    // at a time); the current row follows.
+    void ChainageScrollChange();
+    // A row of the chainage list picked: its chainage is shown through the scroll bar.
+    void grdXSChainage_RowColChange(int row);
+    // The listed chainage of a row picked (the false chainage taken off); false
+    // when no row lists it.
+    bool GotoChainage(double chainage);
+    // Starts or stops the fly-through.
+    void btnFly_Click();
+    // Shows the sections from the scroll value to the end, one whole chainage a
+    // step (ten when a step took over a second), until bFlying is cleared.
+    void FlyThrough();
+    // Closes the sections; hides the sections band.
+    void btnOK_Click();
+    void btnClose_Click();
+    // The hidden "Create Cross Sections" tick: the section mode follows it.
+    void chkShowChainages_Click();
+    // The chainage of a row of the list (row data, without false chainage).
+    double RowChainage(int row) const;
+
+    // ---- the rows and areas tables (their last row stays empty for a new entry) ----
+    // The choices of a rows table row's "Ref Line" cell for its type: source
+    // pairs "a-b" (Ht Diff, Area), the drawing's layers (Layer), unchanged
+    // (Chainage), else one "#n;n:name" entry per source. An empty cell gets
+    // the first choice ("1-2" or "1").
+    void SetRefLineList(int row);
+    // A mouse button pressed on a cell of the rows table: the right button on
+    // a filled row makes it current and opens the "Delete Row" menu (true); in
+    // "Ref Line" the other buttons offer its choices.
+    bool grdRows_MouseDown(int row, int col, bool rightButton);
+    // "Delete Row" of the menu: the current row goes.
+    void mnuDeleteRow_Click();
+    // Text typed into a cell of the rows table: defaults filled in, a new
+    // empty row appended after the last row gets its type.
+    void grdRows_ChangeEdit(int row, int col, const std::string& text);
+    // A cell of the rows table changed: a height of 0 offers to delete the row.
+    void grdRows_CellChanged(int row, int col);
+    // The areas table: the source pairs offered in "Source"; a definition
+    // typed into its last row adds a new empty row and two area columns to
+    // the chainage list, and the section is drawn anew.
+    void grdAreas_MouseDown(int row, int col);
+    void grdAreas_ChangeEdit(int row, int col, const std::string& text);
 
     // ---- cutting and the section file cache ----
     std::string MakePolysFromXSFile(const std::string& modelFile, int xField, int yField);
@@ -160,6 +224,9 @@ public:
     bool bActive = false;
     bool bReady = false;
     bool bKeepPlanMarks = false;
+    bool bFlying = false;
+    int chainageRow = 1; // the current row of the chainage list
+    int rowsRow = 1;     // the current row of the rows table
     std::string strTempLineHandle;
     SectionScrollBar scroll;
     int chkSections = 0;            // the sections view's cross-section toggle

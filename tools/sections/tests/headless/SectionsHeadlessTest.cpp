@@ -1,5 +1,7 @@
 // The section commands run headless end to end on a project with a surface:
 // a long section along a picked line, then cross sections along a drawn polyline.
+#include "Document.h"
+#include "DrawingFiles.h"
 #include "HeadlessRun.h"
 #include "ModelFixture.h"
 #include "ProjectArchive.h"
@@ -17,7 +19,9 @@ namespace {
 
 // A project saved by the program itself, with a surface model added to it
 // (and a second surface, a level of 22, when asked).
-std::string ProjectWithSurface(vn::test::TempAppFolder& folder, bool secondSurface = false) {
+// A polyline (0,50) (10,50) (20,60) is added to the drawing when asked.
+std::string ProjectWithSurface(vn::test::TempAppFolder& folder, bool secondSurface = false,
+                               bool polyline = false) {
     const std::string project = folder.root() + "/Job.VN5";
     folder.write("save.scr", "saveas " + project + "\r\n");
     const vn::test::ProgramRun saved = vn::test::RunProgram(folder, "--headless --script save.scr");
@@ -30,6 +34,16 @@ std::string ProjectWithSurface(vn::test::TempAppFolder& folder, bool secondSurfa
         tessel_test::WriteModel(
             members / "Surface2",
             tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, [](double, double) { return 22.0; }));
+    if (polyline) {
+        cadengine::Document drawing;
+        const std::string file = members / "DRAWING.VDF";
+        cadengine::OpenDrawing(drawing, file);
+        auto poly = drawing.NewEntity<cadengine::PolylineEntity>();
+        for (auto [x, y] : {std::pair{0.0, 50.0}, {10.0, 50.0}, {20.0, 60.0}})
+            poly->vertices.push_back({{x, y, 0}, 0});
+        drawing.Add(std::move(poly));
+        cadengine::SaveDrawing(drawing, file);
+    }
     VN5::ArchiveFolder(project, members.path().string());
     return project;
 }
@@ -106,6 +120,49 @@ TEST(SectionsHeadlessTest, LongSectionIntoThePlan) {
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/plan", project);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Sections added to the plan from "), std::string::npos) << run.output;
+}
+
+// A long section walked through its chainages with the view's keywords and
+// flown through; then the node editor's five modes on a polyline of the
+// drawing, one edit each, and the last one undone.
+TEST(SectionsHeadlessTest, NavigationFlyThroughAndPolylineNodeEditor) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder, false, true);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/navigate", project);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    std::vector<std::string> shown;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (auto at = line.find("Section on show: "); at != std::string::npos)
+            shown.push_back(line.substr(at + 17));
+    for (std::string& line : shown)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "CH 10.000, listed 10.000, scroll 10", "CH 20.000, listed 20.000, scroll 20",
+                         "CH 30.000, listed 30.000, scroll 30", "CH 32.000, listed 32.000, scroll 32",
+                         "CH 30.000, listed 30.000, scroll 30", "CH 25.000, listed 20.000, scroll 25",
+                         "CH 30.000, listed 30.000, scroll 30", "CH 0.000, listed 0.000, scroll 0",
+                         "CH 10.000, listed 10.000, scroll 10"}))
+        << run.output;
+    EXPECT_NE(run.output.find("Fly-through: 32 sections shown from CH 0.000 to CH 32.000"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Sections closed"), std::string::npos) << run.output;
+    for (const char* mode : {"Move Node", "Insert Node", "Move Line", "Append Node", "Delete Node"})
+        EXPECT_NE(run.output.find(mode), std::string::npos) << mode;
+
+    // The saved drawing: every edit made, the deletion undone.
+    vn::test::TempFolder saved;
+    VN5::RestoreFolder(project, saved.path().string());
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, (saved.path() / "DRAWING.VDF").string());
+    std::vector<std::pair<double, double>> nodes;
+    for (size_t i = 0; i < drawing.Model().entities.Count(); ++i)
+        if (auto* poly = cadengine::As<cadengine::PolylineEntity>(drawing.Model().entities.Item(i)))
+            if (poly->layer == "0")
+                for (const auto& v : poly->vertices) nodes.emplace_back(v.point.x, v.point.y);
+    EXPECT_EQ(nodes,
+              (std::vector<std::pair<double, double>>{{100, 50}, {105, 55}, {110, 40}, {120, 60}, {130, 60}}))
+        << run.output;
 }
 
 } // namespace

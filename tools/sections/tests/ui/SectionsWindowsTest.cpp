@@ -1,0 +1,200 @@
+// The sections view pane and the "Section Settings" window offscreen, driven
+// by synthetic clicks and keys, each writing a screenshot beside the test output.
+#include "ModelFixture.h"
+#include "RecordingCADctrl.h"
+#include "SectionCommands.h"
+#include "SectionsFixture.h"
+#include "SectionsOnScreen.h"
+#include "frmSectionsView.h"
+#include "frmSectionsWindow.h"
+#include "tessel/Tessel.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace vn::sections::test {
+namespace {
+
+class SectionsWindowsTest : public SectionsTest {
+protected:
+    // Cross sections every 10 over a surface, along a line of length 36 at x = 20.
+    void SetUp() override {
+        auto ground = [](double x, double y) { return 20.0 + 0.1 * x + 0.05 * y + 0.005 * x * x; };
+        tessel_test::WriteModel(work / "SURFACE1", tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, ground));
+        surface.real = &control->Host();
+        sections.controls.txtMaxOffsetLeft = "15";
+        sections.controls.txtMaxOffsetRight = "15";
+        sections.controls.txtYAxisInterval = "1";
+        SetUpOn({{20, 2}, {20, 38}}, 1);
+        sections.Start();
+    }
+    static void Save(QWidget& widget, const char* name) {
+        ASSERT_TRUE(widget.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/" + name));
+    }
+
+    std::unique_ptr<TESSELLib::_DTessel, void (*)(TESSELLib::_DTessel*)> control{CreateTesselCtrl(),
+                                                                                 DestroyTesselCtrl};
+    vn::test::RecordingCADctrl cad;
+    SectionViewButtons buttons{cad, sections};
+};
+
+TEST_F(SectionsWindowsTest, PaneScrollsThroughTheChainagesAndTogglesCrossSections) {
+    frmSectionsView pane(buttons);
+    sections.Services().sectionShown = [&] { pane.Refresh(); };
+    pane.resize(900, 360);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+
+    // Cross sections were set up: the toggle offers the long section, with Volumes.
+    EXPECT_EQ(pane.chkSections->text(), "L-Section");
+    EXPECT_TRUE(pane.btnVolumes->isVisible());
+    EXPECT_TRUE(pane.scrlChainage->isVisible());
+    EXPECT_EQ(pane.scrlChainage->maximum(), sections.scroll.max);
+
+    // The right arrow moves the bar one whole chainage; a click in the trough
+    // (a large change) snaps onto the next listed chainage.
+    QScrollBar& bar = *pane.scrlChainage;
+    const QPoint rightArrow(bar.width() - 3, bar.height() / 2);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, rightArrow);
+    EXPECT_EQ(sections.settings.dChainage, 1);
+    const QPoint trough(bar.width() - 40, bar.height() / 2);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, trough);
+    EXPECT_EQ(sections.settings.dChainage, 10);
+    EXPECT_EQ(bar.value(), 10);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, trough);
+    EXPECT_EQ(sections.settings.dChainage, 20);
+    QTest::qWait(20);
+    Save(pane, "sections_view.png");
+
+    // "Fly" runs to the end of the list.
+    QTest::mouseClick(pane.btnFly, Qt::LeftButton);
+    EXPECT_EQ(sections.settings.dChainage, sections.RowChainage(sections.grdXSChainage.Rows() - 1));
+    EXPECT_EQ(pane.btnFly->text(), "Fly");
+
+    // Unticked: the long section, no scroll bar, fly button nor Volumes; the
+    // picture moves up to the top.
+    const int previewTop = pane.VDPreview->y();
+    QTest::mouseClick(pane.chkSections, Qt::LeftButton);
+    EXPECT_EQ(sections.settings.iSectionMode, 0);
+    EXPECT_EQ(pane.chkSections->text(), "X-Sections");
+    EXPECT_EQ(pane.chkSections->toolTip(), "Show Cross Sections");
+    EXPECT_FALSE(pane.scrlChainage->isVisible());
+    EXPECT_FALSE(pane.btnFly->isVisible());
+    EXPECT_FALSE(pane.btnVolumes->isVisible());
+    EXPECT_LT(pane.VDPreview->y(), previewTop);
+    QTest::qWait(20);
+    Save(pane, "sections_view_long.png");
+
+    // Too small a pane keeps the previous layout.
+    const QRect okButton = pane.btnOK->geometry();
+    pane.resize(250, 100);
+    EXPECT_EQ(pane.btnOK->geometry(), okButton);
+}
+
+TEST_F(SectionsWindowsTest, PaneButtonsCallTheSectionsWindow) {
+    frmSectionsView pane(buttons);
+    bool settingsShown = false;
+    pane.showSettings = [&] { settingsShown = true; };
+    pane.resize(900, 360);
+    pane.show();
+    QTest::mouseClick(pane.btnSettings, Qt::LeftButton);
+    EXPECT_TRUE(settingsShown);
+    QTest::mouseClick(pane.btnVolumes, Qt::LeftButton);
+    EXPECT_TRUE(std::filesystem::exists(work / "volume.txt"));
+    bool hidden = false;
+    sections.Services().hideSectionsPane = [&] { hidden = true; };
+    QTest::mouseClick(pane.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(sections.bActive);
+}
+
+TEST_F(SectionsWindowsTest, SettingsWindowPicksChainagesAndRebuildsTheList) {
+    frmSectionsWindow window(sections, nullptr);
+    window.resize(520, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "Section Settings");
+    EXPECT_EQ(window.grdXSSource->rowCount(), 1);
+    EXPECT_FALSE(window.grdAreas->isVisible()) << "one source: no areas table";
+    EXPECT_TRUE(window.Box("txtDatumHt") && !window.Box("txtDatumHt")->isEnabled()) << "auto datum is on";
+    Save(window, "sections_settings.png");
+
+    window.tabs->setCurrentIndex(1);
+    QTableWidget& list = *window.grdXSChainage;
+    ASSERT_EQ(list.rowCount(), sections.grdXSChainage.Rows() - 1);
+    const QRect row3 = list.visualItemRect(list.item(2, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row3.center());
+    EXPECT_EQ(sections.settings.dChainage, sections.RowChainage(3));
+    EXPECT_EQ(sections.scroll.value, Nearest(sections.RowChainage(3)));
+
+    // A new interval rebuilds the list; one below 1 is refused.
+    QLineEdit& interval = *window.Box("txtChainageInterval");
+    interval.setFocus();
+    interval.selectAll();
+    QTest::keyClicks(&interval, "5");
+    QTest::keyClick(&interval, Qt::Key_Return);
+    EXPECT_EQ(sections.settings.dChainageInterval, 5);
+    EXPECT_EQ(list.rowCount(), sections.grdXSChainage.Rows() - 1);
+    const int rows = list.rowCount();
+    interval.selectAll();
+    QTest::keyClicks(&interval, "0.5");
+    QTest::keyClick(&interval, Qt::Key_Return);
+    EXPECT_EQ(sections.settings.dChainageInterval, 5);
+    EXPECT_EQ(list.rowCount(), rows);
+    QTest::qWait(20);
+    Save(window, "sections_settings_chainages.png");
+
+    QTest::mouseClick(window.btnClose, Qt::LeftButton); // nothing hides it without a pane: no crash
+}
+
+// The keywords on screen: the first section command docks the pane in
+// "barSections", "toolsectionsfly" shows and hides it, "Settings" opens the
+// settings window and "Close" closes the sections and hides the band.
+TEST(SectionsOnScreenTest, KeywordsDockThePaneAndItsButtonsCloseIt) {
+    QMainWindow main;
+    main.resize(1000, 700);
+    main.show();
+    QDockWidget* band = nullptr;
+    vn::test::RecordingCADctrl cad;
+    CommandKeywordTable table;
+    RegisterSectionCommands(
+        table, cad,
+        [&](QWidget& pane) {
+            band = new QDockWidget("Sections View", &main);
+            band->setObjectName("barSections");
+            band->setWidget(&pane);
+            main.addDockWidget(Qt::BottomDockWidgetArea, band);
+            return band;
+        },
+        &main);
+    auto run = [&](const std::string& line) {
+        const size_t space = line.find(' ');
+        table.Find(line.substr(0, space))->run(space == std::string::npos ? "" : line.substr(space + 1));
+    };
+    run("toolsectionsfly");
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isVisible());
+    run("toolsectionsfly");
+    EXPECT_FALSE(band->isVisible());
+    run("toolsectionsfly");
+    auto* pane = static_cast<frmSectionsView*>(band->widget());
+    QTest::mouseClick(pane->btnSettings, Qt::LeftButton);
+    auto* settings = main.findChild<frmSectionsWindow*>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    QTest::mouseClick(settings->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+    run("xsectsettings");
+    EXPECT_TRUE(settings->isVisible());
+    QTest::mouseClick(pane->btnOK, Qt::LeftButton); // no sections open: nothing to close, nothing breaks
+    EXPECT_TRUE(band->isVisible());
+}
+
+} // namespace
+} // namespace vn::sections::test

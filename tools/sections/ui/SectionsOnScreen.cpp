@@ -1,0 +1,97 @@
+#include "SectionsOnScreen.h"
+
+#include "Cp1252.h"
+#include "frmSectionsView.h"
+#include "frmSectionsWindow.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QThread>
+
+#include <algorithm>
+
+namespace vn::sections {
+
+void SectionsOnScreen::MakePane() {
+    if (pane_ || !buttons_) return;
+    auto* pane = new frmSectionsView(*buttons_);
+    pane->showSettings = [this] { ShowSettings(); };
+    band_ = dock_ ? dock_(*pane) : nullptr;
+    if (!band_) {
+        delete pane;
+        return;
+    }
+    pane_ = pane;
+    // A new band takes a third of the main window's height.
+    if (auto* main = qobject_cast<QMainWindow*>(owner_))
+        main->resizeDocks({band_.data()}, {std::max(main->height() / 3, 150)}, Qt::Vertical);
+}
+
+void SectionsOnScreen::ShowPane() {
+    MakePane();
+    if (band_) band_->show();
+}
+
+bool SectionsOnScreen::TogglePane() {
+    MakePane();
+    if (!band_) return false;
+    band_->setVisible(!band_->isVisible());
+    return band_->isVisible();
+}
+
+void SectionsOnScreen::HidePane() {
+    if (band_) band_->hide();
+}
+
+void SectionsOnScreen::ShowSettings() {
+    if (!buttons_) return;
+    if (!settings_) settings_ = new frmSectionsWindow(buttons_->Sections(), owner_);
+    settings_->Refresh();
+    settings_->show();
+    settings_->raise();
+}
+
+void SectionsOnScreen::HideSettings() {
+    if (settings_) settings_->hide();
+}
+
+void SectionsOnScreen::Refresh() {
+    if (pane_) pane_->Refresh();
+    if (settings_ && settings_->isVisible()) settings_->Refresh();
+}
+
+void SectionsOnScreen::SetFlyCaption(const std::string& caption) {
+    if (pane_) pane_->SetFlyCaption(vn::ui::ToQString(caption));
+}
+
+void SectionsOnScreen::DoEvents() {
+    if (pane_) pane_->VDPreview->repaint();
+    QCoreApplication::processEvents();
+}
+
+void SectionsOnScreen::WaitSeconds(double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+void SectionsOnScreen::ShowSectionsToggle(bool) {
+    if (pane_) pane_->Refresh();
+}
+
+void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, DockSectionsPane dock,
+                             QWidget* owner) {
+    if (!dock) {
+        RegisterSectionCommands(table, cad, std::shared_ptr<SectionPanes>());
+        return;
+    }
+    auto panes = std::make_shared<SectionsOnScreen>(std::move(dock), owner);
+    panes->Attach(RegisterSectionCommands(table, cad, panes));
+}
+
+} // namespace vn::sections

@@ -1,0 +1,54 @@
+#pragma once
+// The section keywords with their windows on screen: the sections view docked
+// in the band "barSections" (made at the first section command or
+// "toolsectionsfly") and the settings window "Section Settings" owned by the
+// main window. Without a dock (headless) the keywords run without windows.
+#include "SectionCommands.h"
+#include "frmSectionsView.h"
+#include "frmSectionsWindow.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QDockWidget;
+class QWidget;
+
+namespace vn::sections {
+
+// Docks the pane in the main window's band "barSections"; its dock.
+using DockSectionsPane = std::function<QDockWidget*(QWidget& pane)>;
+
+class SectionsOnScreen final : public SectionPanes {
+public:
+    SectionsOnScreen(DockSectionsPane dock, QWidget* owner) : dock_(std::move(dock)), owner_(owner) {}
+    void Attach(std::shared_ptr<SectionViewButtons> buttons) { buttons_ = std::move(buttons); }
+
+    void ShowPane() override;
+    bool TogglePane() override;
+    void HidePane() override;
+    void ShowSettings() override;
+    void HideSettings() override;
+    void Refresh() override;
+    void SetFlyCaption(const std::string& caption) override;
+    void DoEvents() override;
+    void WaitSeconds(double seconds) override;
+    void ShowSectionsToggle(bool crossSections) override;
+
+    frmSectionsView* Pane() const { return pane_.data(); }
+    frmSectionsWindow* Settings() const { return settings_.data(); }
+
+private:
+    void MakePane();
+    DockSectionsPane dock_;
+    QWidget* owner_;
+    std::shared_ptr<SectionViewButtons> buttons_;
+    QPointer<frmSectionsView> pane_;
+    QPointer<QDockWidget> band_;
+    QPointer<frmSectionsWindow> settings_;
+};
+
+// Registers the section keywords; with a dock the windows are shown on screen.
+void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, DockSectionsPane dock, QWidget* owner);
+
+} // namespace vn::sections

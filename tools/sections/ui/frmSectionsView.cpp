@@ -1,0 +1,145 @@
+#include "frmSectionsView.h"
+
+#include "SectionCommands.h"
+#include "SectionPicture.h"
+#include "frmSections.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace vn::sections {
+
+namespace {
+// Pixels of the layout (a twip is a fifteenth of a pixel).
+constexpr int kMinWidth = 300;  // 4500 twips
+constexpr int kMinHeight = 133; // 2000 twips
+constexpr int kGap = 2;         // 30 twips
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 25;
+} // namespace
+
+SectionPreview::SectionPreview(const frmSections& sections, QWidget* parent)
+    : QWidget(parent), sections_(sections) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SectionPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (width() < 2 || height() < 2) return;
+    painter.drawImage(0, 0, RenderSectionView(sections_, width(), height()));
+}
+
+frmSectionsView::frmSectionsView(SectionViewButtons& buttons, QWidget* parent)
+    : QWidget(parent), buttons_(buttons) {
+    setWindowTitle("Sections View");
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        return b;
+    };
+    scrlChainage = new QScrollBar(Qt::Horizontal, this);
+    scrlChainage->setObjectName("scrlChainage");
+    btnFly = button("btnFly", "Fly");
+    VDPreview = new SectionPreview(buttons.Sections(), this);
+    VDPreview->setObjectName("VDPreview");
+    btnSettings = button("btnSettings", "Settings");
+    chkSections = button("chkSections", "X-Sections");
+    chkSections->setCheckable(true);
+    btnVolumes = button("btnVolumes", "Volumes");
+    btnVolumes->hide();
+    btnSave = button("btnSave", "Save");
+    btnAddToPlan = button("btnAddToPlan", "Add To Plan");
+    btnOK = button("btnOK", "Close");
+    btnExport = button("btnExport", "Export");
+    btnExport->setToolTip("Export to Text File");
+    Command1 = button("Command1", "Command1");
+    Command1->hide(); // a test button of the original form: not for users
+
+    // Dragging and clicking the scroll bar move the section on show alike.
+    connect(scrlChainage, &QScrollBar::valueChanged, this, [this](int value) {
+        buttons_.Sections().SetScrollValue(value);
+        Refresh();
+    });
+    connect(btnFly, &QPushButton::clicked, this, [this] { buttons_.Fly(); });
+    connect(btnSettings, &QPushButton::clicked, this, [this] {
+        if (showSettings) showSettings();
+    });
+    connect(chkSections, &QPushButton::clicked, this, [this] { chkSections_Click(); });
+    connect(btnVolumes, &QPushButton::clicked, this, [this] { buttons_.Volumes(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { buttons_.Save(); });
+    connect(btnAddToPlan, &QPushButton::clicked, this, [this] { buttons_.AddToPlan(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { buttons_.Close(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { buttons_.Export(buttons_.exportFormat); });
+    connect(Command1, &QPushButton::clicked, this, [this] { scrlChainage->setValue(60); });
+    Refresh();
+}
+
+void frmSectionsView::chkSections_Click() {
+    const bool cross = chkSections->isChecked();
+    buttons_.Sections(cross);
+    ShowToggle(cross);
+}
+
+void frmSectionsView::ShowToggle(bool crossSections) {
+    {
+        const QSignalBlocker quiet(chkSections);
+        chkSections->setChecked(crossSections);
+    }
+    btnVolumes->setVisible(crossSections);
+    Form_Resize();
+}
+
+void frmSectionsView::Refresh() {
+    const frmSections& s = buttons_.Sections();
+    {
+        const QSignalBlocker quiet(scrlChainage);
+        scrlChainage->setRange(s.scroll.min, s.scroll.max);
+        scrlChainage->setSingleStep(s.scroll.smallChange);
+        scrlChainage->setPageStep(s.scroll.largeChange);
+        scrlChainage->setValue(s.scroll.value);
+    }
+    if (chkSections->isChecked() != (s.chkSections == 1)) ShowToggle(s.chkSections == 1);
+    VDPreview->update();
+}
+
+void frmSectionsView::SetFlyCaption(const QString& caption) {
+    btnFly->setText(caption);
+}
+
+void frmSectionsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSectionsView::Form_Resize() {
+    const int cw = width(), ch = height();
+    if (cw < kMinWidth || ch < kMinHeight) return;
+    const bool cross = chkSections->isChecked();
+    chkSections->setText(cross ? "L-Section" : "X-Sections");
+    chkSections->setToolTip(cross ? "Show Long Section" : "Show Cross Sections");
+    btnFly->setVisible(cross);
+    scrlChainage->setVisible(cross);
+    const int top = kGap;
+    const int previewTop = cross ? top + kButtonHeight + kGap : top;
+    const int previewWidth = cw - kGap;
+    const int rowTop = ch - (kButtonHeight + 4);
+    const int previewRight = previewWidth;
+    VDPreview->setGeometry(0, previewTop, previewWidth, std::max(1, rowTop - previewTop - 8));
+    btnFly->setGeometry(previewRight - kButtonWidth, top, kButtonWidth, kButtonHeight);
+    scrlChainage->setGeometry(0, top, previewWidth - kButtonWidth, kButtonHeight);
+    int x = previewRight;
+    for (QPushButton* b : {btnOK, btnAddToPlan, btnSave, btnExport}) {
+        x -= kButtonWidth;
+        b->setGeometry(x, rowTop, kButtonWidth, kButtonHeight);
+        x -= kGap;
+    }
+    x = 0;
+    for (QPushButton* b : {btnSettings, chkSections, btnVolumes}) {
+        b->setGeometry(x, rowTop, kButtonWidth, kButtonHeight);
+        x += kButtonWidth + kGap;
+    }
+}
+
+} // namespace vn::sections

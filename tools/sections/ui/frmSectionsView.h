@@ -1,0 +1,67 @@
+#pragma once
+// The sections view, "Sections View": the docked pane that shows the section
+// on show, with the chainage scroll bar and "Fly" above the picture and the
+// buttons below it. It holds no section data: the scroll bar and each button
+// call the sections window's logic (SectionViewButtons, frmSections).
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class QScrollBar;
+
+namespace vn::sections {
+
+class SectionViewButtons;
+class frmSections;
+
+// The picture of the section on show, drawn at the widget's size.
+class SectionPreview : public QWidget {
+public:
+    SectionPreview(const frmSections& sections, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const frmSections& sections_;
+};
+
+class frmSectionsView : public QWidget {
+public:
+    frmSectionsView(SectionViewButtons& buttons, QWidget* parent = nullptr);
+
+    // Places the controls for the pane's size (nothing while it is smaller
+    // than 300 x 133 pixels: the previous layout stays).
+    void Form_Resize();
+    // Shows the state of the sections: the scroll range and value, the
+    // toggle, and the section on show repainted.
+    void Refresh();
+    void SetFlyCaption(const QString& caption);
+
+    // "Settings" shows the sections window.
+    std::function<void()> showSettings;
+
+    QScrollBar* scrlChainage;
+    QPushButton* btnFly;
+    SectionPreview* VDPreview;
+    QPushButton* btnSettings;
+    QPushButton* chkSections; // a check box drawn as a button
+    QPushButton* btnVolumes;
+    QPushButton* btnSave;
+    QPushButton* btnAddToPlan;
+    QPushButton* btnOK;
+    QPushButton* btnExport;
+    QPushButton* Command1;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void chkSections_Click();
+    void ShowToggle(bool crossSections);
+    SectionViewButtons& buttons_;
+};
+
+} // namespace vn::sections
