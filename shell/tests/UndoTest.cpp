@@ -74,12 +74,13 @@ TEST_F(UndoTest, UnknownWordsAreListedAndResetCommandsClearTheHistory) {
     script("edit1\r\nbogsu\r\nze\r\n");
     EXPECT_EQ(ListOf(undo()), "+bogsu +edit1 ");
     grid.calls.clear();
-    p.alpha().Keywords().Register("batters", UndoClass::Reset,
-                                  [&](const std::string&) { grid.calls.push_back("batters runs"); });
-    script("batters\r\n");
+    // A word of its own, so that no subsystem's registration of a real one clashes.
+    p.alpha().Keywords().Register("testreset", UndoClass::Reset,
+                                  [&](const std::string&) { grid.calls.push_back("testreset runs"); });
+    script("testreset\r\n");
     EXPECT_EQ(ListOf(undo()), "");
     EXPECT_EQ(grid.calls,
-              (std::vector<std::string>{"reset", "record off", "batters runs", "record on", "reset"}));
+              (std::vector<std::string>{"reset", "record off", "testreset runs", "record on", "reset"}));
     EXPECT_EQ(undo().ClassOf("titleblock"), UndoClass::Reset); // not registered: the standing list
     EXPECT_EQ(undo().ClassOf("Move Text"), UndoClass::Undoable);
 }
