@@ -149,15 +149,27 @@ double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
         sumWeighted += point.bearing * distance;
     }
     if (!(sumDistance > 0)) return 0.0;
+    // The bearings are averaged within half a turn of the farthest point's, so
+    // that a profile running near north does not average 359 and 1 degrees to 180.
+    const std::size_t farthest =
+        static_cast<std::size_t>(std::max_element(distances.begin(), distances.end()) - distances.begin());
+    const double reference = station.points[farthest].bearing;
+    std::vector<double> bearings(station.points.size(), 0.0);
+    sumWeighted = 0.0;
+    for (std::size_t i = 0; i < station.points.size(); ++i) {
+        if (distances[i] == 0.0) continue;
+        bearings[i] = reference + Qivutils::AngleDifference(reference, station.points[i].bearing);
+        sumWeighted += bearings[i] * distances[i];
+    }
     const double firstMean = sumWeighted / sumDistance;
     double folded = 0.0;
     for (std::size_t i = 0; i < station.points.size(); ++i) {
-        double bearing = station.points[i].bearing;
+        double bearing = bearings[i];
         if (std::fabs(bearing - firstMean) > kQuarterTurn)
             bearing += bearing < firstMean ? kHalfTurn : -kHalfTurn;
         folded += bearing * distances[i];
     }
-    return folded / sumDistance;
+    return Qivutils::NormaliseAngle(folded / sumDistance);
 }
 
 void frmSANDSProfileExport::SetPointChainages(ProfileStation& station) {
