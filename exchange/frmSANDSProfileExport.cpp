@@ -135,7 +135,7 @@ ProfileStation* frmSANDSProfileExport::findStation(const std::string& id) {
 // towards it, so that they pull the mean along the profile's line, not across.
 double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
     const double es = XYZField(station.xyz, 0), ns = XYZField(station.xyz, 1);
-    double sumDistance = 0.0, sumWeighted = 0.0;
+    double sumDistance = 0.0;
     std::vector<double> distances(station.points.size(), 0.0);
     for (std::size_t i = 0; i < station.points.size(); ++i) {
         ProfileRow& point = station.points[i];
@@ -146,7 +146,6 @@ double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
         point.bearing = Qivutils::GetBearing(0, 0, de, dn);
         point.bearingText = Qivutils::RadToDMS(point.bearing);
         sumDistance += distance;
-        sumWeighted += point.bearing * distance;
     }
     if (!(sumDistance > 0)) return 0.0;
     // The bearings are averaged within half a turn of the farthest point's, so
@@ -155,7 +154,7 @@ double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
         static_cast<std::size_t>(std::max_element(distances.begin(), distances.end()) - distances.begin());
     const double reference = station.points[farthest].bearing;
     std::vector<double> bearings(station.points.size(), 0.0);
-    sumWeighted = 0.0;
+    double sumWeighted = 0.0;
     for (std::size_t i = 0; i < station.points.size(); ++i) {
         if (distances[i] == 0.0) continue;
         bearings[i] = reference + Qivutils::AngleDifference(reference, station.points[i].bearing);
