@@ -77,6 +77,10 @@ void OldLibraryImport::ImportOldLibrary(const std::string& file, bool isNew) {
     importedStyles_.clear();
     try {
         vn::Guarded("ImportOldLibrary", 1700, [&] {
+            // Checked before the library changes, so that a set without its
+            // feature list leaves the library the user had.
+            const std::string txt = MemberPath(file, "txt");
+            if (!Qivutils::FileHasData(txt)) vn::Raise(53, "Error Opening " + txt);
             symbolSize_ = settings_.symbolSize ? *settings_.symbolSize : OldSymbolSizeText();
             if (isNew) lib_.CreateNewLibrary();
             lib_.MakeCurrent(0);
@@ -88,8 +92,6 @@ void OldLibraryImport::ImportOldLibrary(const std::string& file, bool isNew) {
             std::vector<std::string> symbols(kSymbolListSize);
             const std::string wsf = MemberPath(file, "wsf");
             if (Qivutils::FileHasData(wsf)) ImportOldWSF(wsf, symbols);
-            const std::string txt = MemberPath(file, "txt");
-            if (!Qivutils::FileHasData(txt)) vn::Raise(53, "Error Opening " + txt);
             for (const OldFeature& feature : ReadFeatures(LinesOf(txt), Qivutils::GetFileName(txt), notes_))
                 importFeature(feature, symbols);
             lib_.MakeCurrent(0);

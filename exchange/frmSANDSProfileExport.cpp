@@ -135,7 +135,7 @@ ProfileStation* frmSANDSProfileExport::findStation(const std::string& id) {
 // towards it, so that they pull the mean along the profile's line, not across.
 double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
     const double es = XYZField(station.xyz, 0), ns = XYZField(station.xyz, 1);
-    double sumDistance = 0.0, sumWeighted = 0.0;
+    double sumDistance = 0.0;
     std::vector<double> distances(station.points.size(), 0.0);
     for (std::size_t i = 0; i < station.points.size(); ++i) {
         ProfileRow& point = station.points[i];
@@ -146,18 +146,29 @@ double frmSANDSProfileExport::GetProfileBearing(ProfileStation& station) {
         point.bearing = Qivutils::GetBearing(0, 0, de, dn);
         point.bearingText = Qivutils::RadToDMS(point.bearing);
         sumDistance += distance;
-        sumWeighted += point.bearing * distance;
     }
     if (!(sumDistance > 0)) return 0.0;
+    // The bearings are averaged within half a turn of the farthest point's, so
+    // that a profile running near north does not average 359 and 1 degrees to 180.
+    const std::size_t farthest =
+        static_cast<std::size_t>(std::max_element(distances.begin(), distances.end()) - distances.begin());
+    const double reference = station.points[farthest].bearing;
+    std::vector<double> bearings(station.points.size(), 0.0);
+    double sumWeighted = 0.0;
+    for (std::size_t i = 0; i < station.points.size(); ++i) {
+        if (distances[i] == 0.0) continue;
+        bearings[i] = reference + Qivutils::AngleDifference(reference, station.points[i].bearing);
+        sumWeighted += bearings[i] * distances[i];
+    }
     const double firstMean = sumWeighted / sumDistance;
     double folded = 0.0;
     for (std::size_t i = 0; i < station.points.size(); ++i) {
-        double bearing = station.points[i].bearing;
+        double bearing = bearings[i];
         if (std::fabs(bearing - firstMean) > kQuarterTurn)
             bearing += bearing < firstMean ? kHalfTurn : -kHalfTurn;
         folded += bearing * distances[i];
     }
-    return folded / sumDistance;
+    return Qivutils::NormaliseAngle(folded / sumDistance);
 }
 
 void frmSANDSProfileExport::SetPointChainages(ProfileStation& station) {

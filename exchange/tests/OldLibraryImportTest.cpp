@@ -227,12 +227,21 @@ TEST_F(OldLibraryImportTest, BrokenLinesAreLeftOutAndNamedTheSoundOnesKept) {
         EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
 }
 
-TEST_F(OldLibraryImportTest, MissingFeatureListEndsTheImportKeepingWhatCameBefore) {
+// Refused before anything changes: the library the user had is not swapped
+// for a new one that the failed import then leaves half filled.
+TEST_F(OldLibraryImportTest, MissingFeatureListEndsTheImportLeavingTheLibraryAsItWas) {
+    library.ExternalFeatureAdd("MINE", "0");
+    ASSERT_GE(Row("MINE"), 0);
     const std::string txt = CopySet();
     fs::remove(txt);
-    EXPECT_THROW(MakeImport().ImportOldLibrary(txt, true), std::exception);
-    // The styles came before the feature list and stay.
-    EXPECT_NE(library.gridLib.TextMatrix(0, GlobalTextStyles).find("SMALL"), std::string::npos);
+    try {
+        MakeImport().ImportOldLibrary(txt, true);
+        ADD_FAILURE() << "a set without its feature list was imported";
+    } catch (const std::exception& failure) {
+        EXPECT_NE(std::string(failure.what()).find("Error Opening"), std::string::npos) << failure.what();
+    }
+    EXPECT_GE(Row("MINE"), 0);
+    EXPECT_EQ(library.gridLib.TextMatrix(0, GlobalTextStyles).find("SMALL"), std::string::npos);
     EXPECT_LT(Row("KERB"), 0);
 }
 

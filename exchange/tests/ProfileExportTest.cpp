@@ -86,6 +86,30 @@ TEST_F(ProfileExportTest, UntickingAndRetypingTheBearingChangeTheText) {
     EXPECT_TRUE(exported.IsItalic(0, 1)); // the points of an unticked station
 }
 
+// A profile running close to north has shots either side of bearing 0: its
+// bearing stays near north (not half a turn away), its chainages positive.
+TEST_F(ProfileExportTest, AProfileAlongNorthKeepsItsDirection) {
+    struct Case {
+        double eNear, eFar, degrees;
+    };
+    for (const Case& c : {Case{-0.1, 0.3, 0.382}, Case{0.1, -0.3, 359.618}}) {
+        grids.gridRAW.VSFlexgrid().SetRows(1);
+        AddRaw("", {{"5", "STN1"}, {"373839", "0,0,0"}});
+        AddRaw("SETUP", {{"5", "STN1"}});
+        AddRaw("", {{"5", "1"}, {"373839", std::to_string(c.eNear) + ",10,0"}});
+        AddRaw("", {{"5", "2"}, {"373839", std::to_string(c.eFar) + ",20,0"}});
+        frmSANDSProfileExport exported = Loaded();
+        ASSERT_EQ(exported.grd.size(), 1u);
+        const ProfileStation& station = exported.grd[0];
+        EXPECT_NEAR(station.bearing * 180 / M_PI, c.degrees, 0.001);
+        ASSERT_EQ(station.points.size(), 3u);
+        EXPECT_EQ(station.points[0].id, "STN1");
+        EXPECT_EQ(station.points[1].id, "1");
+        EXPECT_NEAR(std::stod(station.points[1].chainageOrDate), 10.0, 0.002);
+        EXPECT_NEAR(std::stod(station.points[2].chainageOrDate), 20.0, 0.002);
+    }
+}
+
 TEST_F(ProfileExportTest, ShotsBeforeAnySetupGoToTheStationOfTheirLeadingDigits) {
     AddRaw("", {{"5", "STN101"}, {"373839", "0,0,0"}});
     AddRaw("", {{"5", "stn1"}, {"373839", "100,0,0"}});

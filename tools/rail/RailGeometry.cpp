@@ -28,16 +28,20 @@ namespace {
 // false when no neighbour that way is beyond reach.
 bool MeanBearingOneWay(const std::vector<Qivutils::pt3d>& points, std::size_t index, int step, double& mean) {
     const Qivutils::pt3d& here = points[index];
-    double sum = 0;
+    // Summed as turns from the first bearing, so that bearings either side of
+    // north average to north, not to south.
+    double first = 0, sum = 0;
     int count = 0;
     for (long k = static_cast<long>(index) + step; k >= 0 && k < static_cast<long>(points.size());
          k += step) {
         const Qivutils::pt3d& other = points[static_cast<std::size_t>(k)];
-        sum += step < 0 ? Qivutils::GetBearing(other.x, other.y, here.x, here.y)
-                        : Qivutils::GetBearing(here.x, here.y, other.x, other.y);
+        const double bearing = step < 0 ? Qivutils::GetBearing(other.x, other.y, here.x, here.y)
+                                        : Qivutils::GetBearing(here.x, here.y, other.x, other.y);
+        if (count == 0) first = bearing;
+        sum += Qivutils::AngleDifference(first, bearing);
         ++count;
         if (Qivutils::Dist2D(other.x, other.y, here.x, here.y) > kBearingReach) {
-            mean = sum / count;
+            mean = Qivutils::NormaliseAngle(first + sum / count);
             return true;
         }
     }

@@ -79,6 +79,12 @@ TEST(TrackBearing, EndsCloseNeighboursAndNorth) {
     // Either side of north the two means differ by about 2 pi.
     std::vector<Qivutils::pt3d> north = {{100 + 0.0132, 199, 0}, {100, 200, 0}, {100 + 0.01, 201, 0}};
     EXPECT_EQ(TrackBearingAt(north, 1), kNoBearing);
+    // A northward track whose neighbours on each side lie either side of north
+    // never reads as heading south: that would put the rails on the wrong sides.
+    const std::vector<Qivutils::pt3d> zigzag = {
+        {99.999, 199.7, 0}, {100.001, 199.9, 0}, {100, 200, 0}, {100.001, 200.1, 0}, {99.999, 200.3, 0}};
+    const double bearing = TrackBearingAt(zigzag, 2);
+    if (bearing != kNoBearing) EXPECT_LT(std::fabs(std::remainder(bearing, 2 * std::numbers::pi)), 0.022);
 }
 
 // The fixture track surveyed from one set-up beside the arc's start.
