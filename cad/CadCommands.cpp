@@ -1,8 +1,8 @@
 #include "CadCommands.h"
 
-#include "core/hosts/CADctrl.h"
 #include "InteractiveCommands.h"
 #include "VbNumber.h"
+#include "core/hosts/CADctrl.h"
 
 #include <cmath>
 #include <cstdint>

@@ -31,8 +31,8 @@ DrawingKind KindOfFolder(const std::string& folder, const KindFolders& folders) 
         kind.limitsHigh = std::pair{2.0, 2.0};
     } else if (BeginsWith(folder, folders.lineStyles)) {
         kind.type = kLineStyleDrawing;
-        kind.extraLayers = {"REPEATLENGTH", "REPEATLENGTH123", "REPEATLENGTH1234", "REPEATLENGTHINT",
-                            "START",        "END",             "REMARK"};
+        kind.extraLayers = {"REPEATLENGTH", "REPEATLENGTH123", "REPEATLENGTH1234", "REPEATLENGTHINT", "START",
+                            "END",          "REMARK"};
     } else if (BeginsWith(folder, folders.titleBlocks)) {
         kind.type = kTitleBlockDrawing;
     }

@@ -22,7 +22,7 @@ struct DrawingKind {
     double gridX = 1.0, gridY = 1.0;
     double snapX = 0.5, snapY = 0.5;
     std::optional<std::pair<double, double>> limitsLow, limitsHigh; // unchanged when empty
-    std::vector<std::string> extraLayers;                             // made in this order
+    std::vector<std::string> extraLayers;                           // made in this order
 };
 
 struct KindFolders {

@@ -22,7 +22,7 @@ bool StartsSwitchedOff(std::string_view name);
 bool IsReservedLayer(std::string_view name); // begins with "$"
 // Listed in the layer box after "CAD": not "0", not "CAD", no "-" in the name.
 bool ListedInLayerBox(std::string_view name);
-bool IsHideLayer(std::string_view name);         // holds "-HIDE" in any letter case
+bool IsHideLayer(std::string_view name);          // holds "-HIDE" in any letter case
 std::string HiddenLayerOf(std::string_view name); // name + "-HIDE"
 std::string ShownLayerOf(std::string_view name);  // every "-HIDE" removed
 // The layer box: "CAD" first, then the listed layers in the document's order.

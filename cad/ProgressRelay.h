@@ -11,8 +11,8 @@ class ProgressRelay {
 public:
     explicit ProgressRelay(std::function<void(double position)> engine) : engine_(std::move(engine)) {}
 
-    void SetMax(double steps);   // resets the bar to 0
-    void SetStep(double step);   // the index of the item being processed; 0 at the end
+    void SetMax(double steps); // resets the bar to 0
+    void SetStep(double step); // the index of the item being processed; 0 at the end
     double Max() const { return max_; }
 
 private:

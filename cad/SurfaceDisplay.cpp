@@ -426,8 +426,8 @@ void SurfaceDisplay::DrawContourText(Point3 p, double& b) {
         render_->SetPenIndex(colour, 0.0);
         cadengine::TextStyleSpec spec;
         if (const cadengine::TextStyle* s = drawing_.TextStyles().Find(style)) spec.font = s->font;
-        render_->Text(text, p, LabelHeight(), ReadableAngle(b), cadengine::kJustifyCentre, cadengine::kJustifyMiddle,
-                      spec);
+        render_->Text(text, p, LabelHeight(), ReadableAngle(b), cadengine::kJustifyCentre,
+                      cadengine::kJustifyMiddle, spec);
         return;
     }
     if (iCaptureMode != kCaptureEverything && iCaptureMode != kCaptureLabels) return;

@@ -10,8 +10,8 @@ namespace cad {
 
 namespace {
 
-constexpr double kSpacing = 1.3;           // c = 1.3 x the text height
-constexpr double kQuarterTurn = 1.571;      // beyond this either way a text reads upside down
+constexpr double kSpacing = 1.3;       // c = 1.3 x the text height
+constexpr double kQuarterTurn = 1.571; // beyond this either way a text reads upside down
 constexpr double kHalfTurn = 3.14159265358979;
 
 struct Placement {
@@ -23,7 +23,8 @@ struct Placement {
 bool PadPlacement(char code, Placement& p) {
     if (code < 'A' || code > 'I') return false;
     const int i = code - 'A';
-    static const int kJustify[3] = {cadengine::kJustifyRight, cadengine::kJustifyCentre, cadengine::kJustifyLeft};
+    static const int kJustify[3] = {cadengine::kJustifyRight, cadengine::kJustifyCentre,
+                                    cadengine::kJustifyLeft};
     static const double kDx[3] = {-0.5, 0.0, 0.5};
     static const double kDy[3] = {1.0, 0.0, -1.0};
     p = {kJustify[i % 3], kDx[i % 3], kDy[i / 3]};
@@ -66,8 +67,10 @@ void ApplyTextPosition(cadengine::TextEntity& text, std::string& code, const Siz
     text.tag = Qivutils::SetCommaField(1, text.tag, Qivutils::Format3DP(dx));
     text.tag = Qivutils::SetCommaField(2, text.tag, Qivutils::Format3DP(dy));
     if (r > kQuarterTurn || r < -kQuarterTurn) {
-        if (text.horizontalJustify == cadengine::kJustifyLeft) text.horizontalJustify = cadengine::kJustifyRight;
-        else if (text.horizontalJustify == cadengine::kJustifyRight) text.horizontalJustify = cadengine::kJustifyLeft;
+        if (text.horizontalJustify == cadengine::kJustifyLeft)
+            text.horizontalJustify = cadengine::kJustifyRight;
+        else if (text.horizontalJustify == cadengine::kJustifyRight)
+            text.horizontalJustify = cadengine::kJustifyLeft;
         text.rotation = r + kHalfTurn;
     }
 }

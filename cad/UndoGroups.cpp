@@ -38,8 +38,10 @@ std::size_t UndoGroups::DepthBelow(std::size_t row) const {
 }
 
 void UndoGroups::StartUndoGroup(std::int32_t& id) {
-    if (id != 0) lastId_ = id;
-    else id = lastId_;
+    if (id != 0)
+        lastId_ = id;
+    else
+        id = lastId_;
     CloseGroup();
     rows_.resize(current_ + 1); // rows undone before are overwritten by the new group
     rows_.push_back(Row{id, 0, {}});

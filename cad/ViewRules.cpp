@@ -37,8 +37,8 @@ bool StandardView(int number, std::string& name, cadengine::Point3& d) {
         cadengine::Point3 direction;
     };
     static const View kViews[10] = {
-        {"VTOP", {0, 0, 1}},          {"VBOTTOM", {0, 0, -1}},      {"VFRONT", {0, -1, 0}},
-        {"VBACK", {0, 1, 0}},         {"VLEFT", {-1, 0, 0}},        {"VRIGHT", {1, 0, 0}},
+        {"VTOP", {0, 0, 1}},         {"VBOTTOM", {0, 0, -1}},    {"VFRONT", {0, -1, 0}},
+        {"VBACK", {0, 1, 0}},        {"VLEFT", {-1, 0, 0}},      {"VRIGHT", {1, 0, 0}},
         {"VISW", {-0.5, -0.5, 0.5}}, {"VISE", {0.5, -0.5, 0.5}}, {"VINE", {0.5, 0.5, 0.5}},
         {"VINW", {-0.5, 0.5, 0.5}},
     };

@@ -34,12 +34,14 @@ std::string SettingsText(const Computation& c, const char* key, double fallback)
 }
 
 void SetRawRowColour(Grid& raw, int row, std::int32_t colour) {
-    if (raw.Cols() > 1) raw.SetCell(CellSetting::ForeColor, row, 1, row, raw.Cols() - 1, GridValue(int{colour}));
+    if (raw.Cols() > 1)
+        raw.SetCell(CellSetting::ForeColor, row, 1, row, raw.Cols() - 1, GridValue(int{colour}));
 }
 
 void BlackenRaw(Grid& raw) {
     if (raw.Rows() > raw.FixedRows() && raw.Cols() > 1)
-        raw.SetCell(CellSetting::ForeColor, raw.FixedRows(), 1, raw.Rows() - 1, raw.Cols() - 1, GridValue(int{0}));
+        raw.SetCell(CellSetting::ForeColor, raw.FixedRows(), 1, raw.Rows() - 1, raw.Cols() - 1,
+                    GridValue(int{0}));
 }
 
 // One table's tolerance results.
@@ -50,7 +52,9 @@ struct TableResult {
     bool Failed() const { return !ocList.empty() || !devList.empty(); }
 };
 
-void AddToList(std::string& list, const std::string& obs) { list += (list.empty() ? "" : ",") + obs; }
+void AddToList(std::string& list, const std::string& obs) {
+    list += (list.empty() ? "" : ",") + obs;
+}
 
 TableResult Collect(Computation& c, const Grid& g, int level, bool needOC,
                     const std::unordered_map<std::string, int>& controlRows) {
@@ -60,7 +64,8 @@ TableResult Collect(Computation& c, const Grid& g, int level, bool needOC,
         auto at = controlRows.find(obs);
         if (at == controlRows.end()) return;
         Grid& control = c.tables.gridCONTROL;
-        control.SetCell(CellSetting::ForeColor, at->second, 0, at->second, control.Cols() - 1, GridValue(int{kRed}));
+        control.SetCell(CellSetting::ForeColor, at->second, 0, at->second, control.Cols() - 1,
+                        GridValue(int{kRed}));
     };
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
         if (g.RowOutlineLevel(r) != level || g.IsSubTotal(r) || !IsTicked(g, r)) continue;
@@ -75,16 +80,16 @@ TableResult Collect(Computation& c, const Grid& g, int level, bool needOC,
     return result;
 }
 
-std::string ToleranceLines(const TableResult& t, const std::string& ocTolerance, const std::string& devTolerance,
-                           const char* unitClose) {
+std::string ToleranceLines(const TableResult& t, const std::string& ocTolerance,
+                           const std::string& devTolerance, const char* unitClose) {
     std::string out;
     auto line = [&](const char* what, const std::string& tolerance, const std::string& list) {
         if (list.empty())
-            out += std::string("No Observations failed the ") + what + " Tolerance Setting (" + tolerance + unitClose +
-                   kCrLf;
+            out += std::string("No Observations failed the ") + what + " Tolerance Setting (" + tolerance +
+                   unitClose + kCrLf;
         else
-            out += std::string("The following Observations failed the ") + what + " Tolerance Setting (" + tolerance +
-                   unitClose + kCrLf + list + kCrLf;
+            out += std::string("The following Observations failed the ") + what + " Tolerance Setting (" +
+                   tolerance + unitClose + kCrLf + list + kCrLf;
     };
     line("O-C", ocTolerance, t.ocList);
     line("Dev", devTolerance, t.devList);
@@ -97,8 +102,10 @@ void ShowDialog(Computation& c, const std::string& text, bool resetVisible, bool
         c.run.bAccepted = true;
         return;
     }
-    if (c.tolFailuresDialog) c.tolFailuresDialog(c, text, resetVisible, resetEnabled);
-    else AskTolFailuresHeadless(c, text, resetVisible, resetEnabled);
+    if (c.tolFailuresDialog)
+        c.tolFailuresDialog(c, text, resetVisible, resetEnabled);
+    else
+        AskTolFailuresHeadless(c, text, resetVisible, resetEnabled);
 }
 
 std::string SignedAngleText(double radians) {
@@ -171,20 +178,23 @@ bool CheckObservations(Computation& c) {
             double h = HorizDist(vb::Val(SD), Qivutils::DMSToRad(VA)) * s.LSF;
             double p = Qivutils::Dist2D(f.E, f.N, t.E, t.N);
             bool bad = Exceeds(h - p, s.OCHDist / 1000);
-            detail += "HDist Difference " + vb::FormatFixed((h - p) * 1000, 0) + " mm" + (bad ? " FAILED" : "") + kCrLf;
+            detail += "HDist Difference " + vb::FormatFixed((h - p) * 1000, 0) + " mm" +
+                      (bad ? " FAILED" : "") + kCrLf;
             failed |= bad;
         }
         std::string instHt = g.TextMatrix(r, CtlInstHt), tgtHt = g.TextMatrix(r, CtlTgtHt);
         if (!SD.empty() && !VA.empty() && !instHt.empty() && !tgtHt.empty()) {
             double e = VertDist(vb::Val(SD), Qivutils::DMSToRad(VA), instHt, tgtHt) - (t.Z - f.Z);
             bool bad = Exceeds(e, s.OCVDist / 1000);
-            detail += "VDist Difference " + vb::FormatFixed(e * 1000, 0) + " mm" + (bad ? " FAILED" : "") + kCrLf;
+            detail +=
+                "VDist Difference " + vb::FormatFixed(e * 1000, 0) + " mm" + (bad ? " FAILED" : "") + kCrLf;
             failed |= bad;
         }
         failed |= angleFailed;
         if (!failed) continue;
-        std::string text = std::string("RO Check Failure") + kCrLf + "From " + from + " to " + to + kCrLf + kCrLf +
-                           detail + kCrLf + PointsAffected(c.Raw(), static_cast<int>(g.RowData(r).AsInteger()));
+        std::string text = std::string("RO Check Failure") + kCrLf + "From " + from + " to " + to + kCrLf +
+                           kCrLf + detail + kCrLf +
+                           PointsAffected(c.Raw(), static_cast<int>(g.RowData(r).AsInteger()));
         if (!c.run.bAcceptAll) {
             ShowDialog(c, text, true, angleFailed);
             if (!c.run.bAccepted) return false;
@@ -224,7 +234,8 @@ void WriteObservations(Computation& c) {
             SetRaw(raw, r, "9", g.TextMatrix(i, CtlSD));
             SetRaw(raw, r, "6", g.TextMatrix(i, CtlTgtHt));
             std::string bearing = g.TextMatrix(i, CtlBearing);
-            if (!bearing.empty() || raw.ColIndex("21") >= 0) raw.SetTextMatrix(r, EnsureColumn(raw, "21"), bearing);
+            if (!bearing.empty() || raw.ColIndex("21") >= 0)
+                raw.SetTextMatrix(r, EnsureColumn(raw, "21"), bearing);
             std::string cc = g.TextMatrix(i, CtlCircleCorrection);
             raw.SetTextMatrix(r, haPlus, cc);
             raw.SetCell(CellSetting::Data, r, haPlus, r, haPlus, GridValue(Qivutils::DMSToRad(cc)));
@@ -249,9 +260,10 @@ void WriteCoordinates(Computation& c) {
         if (at == rowsOf.end()) continue;
         auto fixed3 = [&](int col) { return vb::FormatFixed(CellNumber(s, st, col), 3); };
         std::string text = fixed3(StnE) + "," + fixed3(StnN) + "," + fixed3(StnZ);
-        std::string data = s.TextMatrix(st, StnE) + "," + s.TextMatrix(st, StnN) + "," + s.TextMatrix(st, StnZ) +
-                           "," + s.TextMatrix(st, StnEllMaj) + "," + s.TextMatrix(st, StnEllMin) + "," +
-                           s.TextMatrix(st, StnEllBrg) + "," + s.TextMatrix(st, StnStatus);
+        std::string data = s.TextMatrix(st, StnE) + "," + s.TextMatrix(st, StnN) + "," +
+                           s.TextMatrix(st, StnZ) + "," + s.TextMatrix(st, StnEllMaj) + "," +
+                           s.TextMatrix(st, StnEllMin) + "," + s.TextMatrix(st, StnEllBrg) + "," +
+                           s.TextMatrix(st, StnStatus);
         for (int r : at->second) {
             raw.SetTextMatrix(r, xyz, text);
             raw.SetCell(CellSetting::Data, r, xyz, r, xyz, GridValue(data));
@@ -275,7 +287,9 @@ std::string ToleranceSummary(Computation& c) {
                        ToleranceLines(hd, Num(s.OCHDist), Num(s.RedHDist), "mm) :-") + maxima(hd, "mm");
     TableResult vd = Collect(c, c.tables.VSVDist, 2, true, controlRows);
     if (vd.Failed()) text += std::string(kCrLf) + kCrLf + "HEIGHT DIFFERENCES" + kCrLf;
-    text += ToleranceLines(vd, SettingsText(c, "O-CVDist", s.OCVDist), SettingsText(c, "RedVDist", s.RedVDist), "mm) :-") + maxima(vd, "mm");
+    text += ToleranceLines(vd, SettingsText(c, "O-CVDist", s.OCVDist),
+                           SettingsText(c, "RedVDist", s.RedVDist), "mm) :-") +
+            maxima(vd, "mm");
     TableResult ha = Collect(c, c.tables.VSHA, 3, false, controlRows);
     if (ha.Failed()) text += std::string(kCrLf) + kCrLf + "HORIZONTAL ANGLES" + kCrLf;
     text += ToleranceLines(ha, SettingsText(c, "O-CHA", Qivutils::RadToSec(s.OCHA, 0)),
@@ -286,8 +300,9 @@ std::string ToleranceSummary(Computation& c) {
 }
 
 void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool resetEnabled) {
-    int answer = VN5::ShowMessage(text + kCrLf + "Yes: Accept    No: Accept All    Cancel: Return to Computations",
-                                  vb::YesNoCancel + vb::Exclamation, kWarningTitle);
+    int answer =
+        VN5::ShowMessage(text + kCrLf + "Yes: Accept    No: Accept All    Cancel: Return to Computations",
+                         vb::YesNoCancel + vb::Exclamation, kWarningTitle);
     if (answer == vb::Cancel) {
         c.run.bAccepted = false;
         c.run.bInteract = true;
@@ -306,8 +321,8 @@ void btnAccept_Click_Handler(Computation& c) {
         c.run.bDone = true;
         c.run.bAccepted = c.run.bAcceptAll = c.run.bResetCircle = false;
         if (c.run.bRawDataChanged &&
-            VN5::ShowMessage(std::string("Control has not been reprocessed since raw data was changed") + kCrLf +
-                                 "Do you really want to accept the current coordinates?",
+            VN5::ShowMessage(std::string("Control has not been reprocessed since raw data was changed") +
+                                 kCrLf + "Do you really want to accept the current coordinates?",
                              vb::YesNo + vb::Information, "Varnel Computations") == vb::No)
             return;
         Grid& raw = c.Raw();

@@ -6,7 +6,9 @@
 
 namespace vn::compute {
 
-inline double NumberAt(const vn::grid::Grid& grid, int row, int col) { return vb::Val(grid.TextView(row, col)); }
+inline double NumberAt(const vn::grid::Grid& grid, int row, int col) {
+    return vb::Val(grid.TextView(row, col));
+}
 inline double RadiansAt(const vn::grid::Grid& grid, int row, int col) {
     return Qivutils::DMSToRad(grid.TextView(row, col));
 }

@@ -24,7 +24,8 @@ constexpr const char* kOneSecond = "000.00'01\"";
 // How a setting's value becomes its CompSettings field.
 enum class Conversion { StrictNumber, Angle, Leading, TrueUnlessUnticked, TrueWhenTicked, Text };
 
-using Field = std::variant<double vn::CompSettings::*, bool vn::CompSettings::*, std::string vn::CompSettings::*>;
+using Field =
+    std::variant<double vn::CompSettings::*, bool vn::CompSettings::*, std::string vn::CompSettings::*>;
 
 struct SettingDef {
     const char* group;
@@ -60,7 +61,8 @@ const std::array<SettingDef, 27> kSettings = {{
     {kDist, "LSF", "Scale Factor", "1", Conversion::Leading, &CompSettings::LSF},
     {kMethods, "CompBalanceAngles", "Balance Angles", "", Conversion::TrueWhenTicked,
      &CompSettings::CompBalanceAngles},
-    {kMethods, "CompTravMethod", "Traverse Method", "Transit", Conversion::Text, &CompSettings::CompTravMethod},
+    {kMethods, "CompTravMethod", "Traverse Method", "Transit", Conversion::Text,
+     &CompSettings::CompTravMethod},
     {kOC, "O-CBrg", "Bearing (secs)", kOneSecond, Conversion::Angle, &CompSettings::OCBrg},
     {kOC, "O-CHA", "HA (secs)", kOneSecond, Conversion::Angle, &CompSettings::OCHA},
     {kOC, "O-CHDist", "HDist (mm)", "1", Conversion::Leading, &CompSettings::OCHDist},
@@ -146,7 +148,8 @@ void Convert(const Grid& g, int row, const SettingDef& def, CompSettings& cs) {
 void LoadWorkingCopy(Computation& c) {
     Grid& g = c.tables.VSSettings;
     std::error_code ec;
-    bool present = !c.localTolPath.empty() && fs::exists(c.localTolPath, ec) && fs::file_size(c.localTolPath, ec) > 0;
+    bool present =
+        !c.localTolPath.empty() && fs::exists(c.localTolPath, ec) && fs::file_size(c.localTolPath, ec) > 0;
     if (!present) {
         g.TakeContentsOf(Grid(1, 3));
         return;
@@ -251,7 +254,8 @@ std::optional<std::string> ValidateSettingsEdit(Computation& c, int row, int col
 
 std::string SettingsEditList(const Computation& c, int row, int col) {
     const Grid& g = c.tables.VSSettings;
-    if (col == 2 && row < g.Rows() && g.RowData(row).Text() == "CompTravMethod") return "None|Bowditch|Transit";
+    if (col == 2 && row < g.Rows() && g.RowData(row).Text() == "CompTravMethod")
+        return "None|Bowditch|Transit";
     return {};
 }
 

@@ -25,7 +25,9 @@ void GeodesyScaleSource::SetuserDatumFromDCFile(const std::string& record) {
     geodesy_.SetuserDatumFromDCFile(record);
 }
 
-double GeodesyScaleSource::GetScale(double E, double N) { return geodesy_.GetScale(E, N); }
+double GeodesyScaleSource::GetScale(double E, double N) {
+    return geodesy_.GetScale(E, N);
+}
 
 void SetupTables(CompTables& t) {
     Shape(t.VSSettings, 3, {"", "", ""});
@@ -33,8 +35,8 @@ void SetupTables(CompTables& t) {
     Shape(t.gridCONTROL, CtlColumnCount,
           {"Setup", "Use", "Obs No", "From", "To", "Inst Ht", "Tgt Ht", "HA", "VA", "SD", "Bearing",
            "Circle Correction"});
-    Shape(t.VSHA, HAColumnCount, {"", "Use", "Obs No", "Setup", "From", "To(Rnd:Face)", "HA", "Range(sec)",
-                                  "O-C(sec)", "", ""});
+    Shape(t.VSHA, HAColumnCount,
+          {"", "Use", "Obs No", "Setup", "From", "To(Rnd:Face)", "HA", "Range(sec)", "O-C(sec)", "", ""});
     t.VSHA.SetColHidden(HAUnused, true);
     t.VSHA.SetColHidden(HAOffset, true);
     Shape(t.VSHDist, LnColumnCount,
@@ -52,8 +54,10 @@ void SetupTables(CompTables& t) {
     t.STNGrid.SetColComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
     for (vn::grid::Grid* g : {&t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSSettings})
         g->SetSetting(vn::grid::GridSetting::OutlineBar, 1);
-    Shape(t.VSRoutes, 10, {"From", "To", "Via", "Length", "Brg", "dE", "dN", "dZ", "From Status", "To Status"});
-    Shape(t.VSTrav, 9, {"From", "To", "Via", "Length", "Ang Misc", "E Misc", "N Misc", "Ht Misc", "Precision"});
+    Shape(t.VSRoutes, 10,
+          {"From", "To", "Via", "Length", "Brg", "dE", "dN", "dZ", "From Status", "To Status"});
+    Shape(t.VSTrav, 9,
+          {"From", "To", "Via", "Length", "Ang Misc", "E Misc", "N Misc", "Ht Misc", "Precision"});
 }
 
 } // namespace vn::compute

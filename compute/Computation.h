@@ -38,35 +38,75 @@ private:
     clsGeodesy& geodesy_;
 };
 
-inline constexpr double kNoValue = -999; // "no value" throughout the computations
-inline constexpr std::int32_t kRed = 255;              // RGB(255, 0, 0)
+inline constexpr double kNoValue = -999;  // "no value" throughout the computations
+inline constexpr std::int32_t kRed = 255; // RGB(255, 0, 0)
 inline constexpr std::int32_t kDefaultColour = 0;
-inline constexpr std::int32_t kNoDistanceColour = 231 + 157 * 256 + 54 * 65536; // RGB(231, 157, 54)
+inline constexpr std::int32_t kNoDistanceColour = 231 + 157 * 256 + 54 * 65536;    // RGB(231, 157, 54)
 inline constexpr std::int32_t kAlternateRowColour = 255 + 240 * 256 + 240 * 65536; // RGB(255, 240, 240)
 inline constexpr std::int16_t kTicked = 1;
 inline constexpr std::int16_t kUnticked = 2;
 
 // Columns of the control-observation table gridCONTROL.
 enum ControlCol : int {
-    CtlSetup = 0, CtlUse, CtlObsNo, CtlFrom, CtlTo, CtlInstHt, CtlTgtHt, CtlHA, CtlVA, CtlSD, CtlBearing,
-    CtlCircleCorrection, CtlColumnCount
+    CtlSetup = 0,
+    CtlUse,
+    CtlObsNo,
+    CtlFrom,
+    CtlTo,
+    CtlInstHt,
+    CtlTgtHt,
+    CtlHA,
+    CtlVA,
+    CtlSD,
+    CtlBearing,
+    CtlCircleCorrection,
+    CtlColumnCount
 };
 // Columns of the horizontal-angle table VSHA.
 enum HACol : int {
-    HATree = 0, HAUse, HAObsNo, HASetup, HAFrom, HATo, HAValue, HARange, HAOC, HAUnused, HAOffset, HAColumnCount
+    HATree = 0,
+    HAUse,
+    HAObsNo,
+    HASetup,
+    HAFrom,
+    HATo,
+    HAValue,
+    HARange,
+    HAOC,
+    HAUnused,
+    HAOffset,
+    HAColumnCount
 };
 // Columns of the line tables VSHDist and VSVDist.
 enum LineCol : int {
-    LnTree = 0, LnUse, LnObsNo, LnSetup, LnFrom, LnTo, LnValue, LnRange, LnOC, LnHandle, LnColumnCount
+    LnTree = 0,
+    LnUse,
+    LnObsNo,
+    LnSetup,
+    LnFrom,
+    LnTo,
+    LnValue,
+    LnRange,
+    LnOC,
+    LnHandle,
+    LnColumnCount
 };
 // Columns of the levelling book VSLevel.
-enum LevelCol : int {
-    LvObsNo = 0, LvPoint, LvBack, LvInter, LvFore, LvUnused, LvLevel, LvOC, LvColumnCount
-};
+enum LevelCol : int { LvObsNo = 0, LvPoint, LvBack, LvInter, LvFore, LvUnused, LvLevel, LvOC, LvColumnCount };
 // Columns of the station table STNGrid.
 enum StationCol : int {
-    StnStatus = 0, StnName, StnE, StnN, StnZ, StnUnused, StnEllMaj, StnEllMin, StnEllBrg, StnHandle,
-    StnEllHandle, StnColumnCount
+    StnStatus = 0,
+    StnName,
+    StnE,
+    StnN,
+    StnZ,
+    StnUnused,
+    StnEllMaj,
+    StnEllMin,
+    StnEllBrg,
+    StnHandle,
+    StnEllHandle,
+    StnColumnCount
 };
 
 // The flags of one run.
@@ -152,7 +192,7 @@ public:
 
     CompTables tables;
     CompRunState run;
-    DMensor* mensor = nullptr;   // the resection control (MensorControl.h loads it)
+    DMensor* mensor = nullptr;              // the resection control (MensorControl.h loads it)
     class DiagramCanvas* diagram = nullptr; // the computations diagram (none without a window)
     // Derived look-ups, rebuilt when their table has changed since (ChangeCount).
     struct SetupRowsCache {
@@ -171,7 +211,7 @@ public:
         std::unordered_map<std::string, StnInfo> byName;
     } stationInfo;
     std::vector<std::string> routeList; // lstRoutes: one text per traverse
-    std::string selectedRoute;   // the route list's selected entry ("" when none)
+    std::string selectedRoute;          // the route list's selected entry ("" when none)
     int selectedRouteIndex = -1;
     std::vector<std::string> feedback; // notes for the command feedback
     // Steps that later parts of the computation plug in: the least-squares level
@@ -185,10 +225,10 @@ public:
     RowKeyIndex haSetupIndex = RowKeyIndex::ByColumn(tables.VSHA, HASetup);
     RowKeyIndex hdistIndex = RowKeyIndex::ByRowData(tables.VSHDist);
     RowKeyIndex vdistIndex = RowKeyIndex::ByRowData(tables.VSVDist);
-    std::string localTolPath; // the project's working copy of the tolerance file
+    std::string localTolPath;  // the project's working copy of the tolerance file
     std::string strTempReport; // the report page of the window ("" writes no page)
-    std::string strTempTrav;  // the traverse results page ("" writes no page)
-    std::string strTempLSQ;   // the least-squares page ("" writes no page)
+    std::string strTempTrav;   // the traverse results page ("" writes no page)
+    std::string strTempLSQ;    // the least-squares page ("" writes no page)
     // The least-squares run: the work folder of its files, the adjustment library
     // ("" = "libNetadj.so" found the usual way), the data file's date line ("" =
     // today) and the library's progress lines (the hidden progress box).

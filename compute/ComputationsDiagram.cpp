@@ -29,7 +29,8 @@ double EllipseScale(const Grid& g) {
     double eMin = 1e300, eMax = -1e300, nMin = 1e300, nMax = -1e300, largest = 0;
     for (int r = 1; r < g.Rows(); ++r) {
         double e = CellOrNoValue(g, r, StnE), n = CellOrNoValue(g, r, StnN);
-        eMin = std::min(eMin, e), eMax = std::max(eMax, e), nMin = std::min(nMin, n), nMax = std::max(nMax, n);
+        eMin = std::min(eMin, e), eMax = std::max(eMax, e), nMin = std::min(nMin, n),
+        nMax = std::max(nMax, n);
         largest = std::max(largest, CellNumber(g, r, StnEllMaj));
     }
     return largest > 0 ? 0.1 * std::max(eMax - eMin, nMax - nMin) / largest : 0;
@@ -71,7 +72,8 @@ void UpdateSTNposition(Computation& c, DiagramCanvas& d, int row) {
         if (row <= 0 || row >= g.Rows() || !d.HasDocument()) return;
         std::string name = g.TextMatrix(row, StnName);
         if (name.empty()) return;
-        double E = CellOrNoValue(g, row, StnE), N = CellOrNoValue(g, row, StnN), Z = CellOrNoValue(g, row, StnZ);
+        double E = CellOrNoValue(g, row, StnE), N = CellOrNoValue(g, row, StnN),
+               Z = CellOrNoValue(g, row, StnZ);
         double major = CellNumber(g, row, StnEllMaj), minor = CellNumber(g, row, StnEllMin), bearing = 0;
         if (major > 0 && minor > 0) {
             double scale = EllipseScale(g);
@@ -134,8 +136,8 @@ void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& ro
         for (std::size_t start = colon; start != std::string::npos;) {
             std::size_t end = text.find(';', start + 1);
             label.N -= 1.5 * h;
-            render.Text(vb::Trim(text.substr(start + 1, end == std::string::npos ? end : end - start - 1)), label, h,
-                        0, kJustifyLeft, kJustifyVerticalCode);
+            render.Text(vb::Trim(text.substr(start + 1, end == std::string::npos ? end : end - start - 1)),
+                        label, h, 0, kJustifyLeft, kJustifyVerticalCode);
             start = end;
         }
     });

@@ -21,8 +21,8 @@ public:
     virtual std::string AddInsert(const std::string& block, double E, double N) = 0; // returns the handle
     virtual std::string AddLine(double E1, double N1, double E2, double N2) = 0;
     virtual void SetVisible(const std::string& handle, bool visible) = 0; // and repaints it
-    virtual void PlaceInsert(const std::string& handle, double E, double N, double Z, double xScale, double yScale,
-                             double rotation) = 0;
+    virtual void PlaceInsert(const std::string& handle, double E, double N, double Z, double xScale,
+                             double yScale, double rotation) = 0;
     virtual void PlaceLine(const std::string& handle, double E1, double N1, double E2, double N2) = 0;
     virtual void ZoomExtents() = 0;
 };
@@ -36,7 +36,7 @@ public:
         double E = 0, N = 0;
     };
     virtual ~DiagramRender() = default;
-    virtual double PixelSize() const = 0; // one screen pixel in drawing units
+    virtual double PixelSize() const = 0;                   // one screen pixel in drawing units
     virtual void SetPen(int colourIndex, double width) = 0; // width in drawing units
     virtual void Polygon(const std::vector<Point>& points, int drawMode) = 0;
     // Text in the document's first text style; justification codes as the engine's.

@@ -8,8 +8,8 @@
 // raw grid (the tolerance question answered by the message routine, so from
 // --answers when headless). The composition root makes one for the program.
 #include "Computation.h"
-#include "survey/hosts/Computations.h"
 #include "MensorControl.h"
+#include "survey/hosts/Computations.h"
 
 #include <functional>
 #include <string>

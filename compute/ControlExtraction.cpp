@@ -55,7 +55,8 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
 }
 
 bool CountsForScale(const std::string& kind) {
-    return kind == "SETUP" || kind == "STNINFO" || kind == "CONTROL" || kind == "CHECK" || kind == "BS CONTROL";
+    return kind == "SETUP" || kind == "STNINFO" || kind == "CONTROL" || kind == "CHECK" ||
+           kind == "BS CONTROL";
 }
 
 // Calibration records and the average grid scale factor of the positioned rows.
@@ -84,10 +85,11 @@ void ScalePass(Computation& c) {
     double average = sum / count;
     double& lsf = c.Settings().LSF;
     if (average != lsf) {
-        std::string prompt = "The Current system scale factor is " + Fixed6(lsf) +
-                             "\r\nThe imported data contains Geodetic information with an average scale factor "
-                             "for the site of " +
-                             Fixed6(average) + "\r\n\r\nDo you want to use the NEW scale factor ?";
+        std::string prompt =
+            "The Current system scale factor is " + Fixed6(lsf) +
+            "\r\nThe imported data contains Geodetic information with an average scale factor "
+            "for the site of " +
+            Fixed6(average) + "\r\n\r\nDo you want to use the NEW scale factor ?";
         if (VN5::ShowMessage(prompt, vb::YesNo + vb::Information, vn::kProgramTitle) == vb::Yes)
             lsf = average;
         else
@@ -101,8 +103,8 @@ struct RawColumns {
     int height, ha, va, sd, name, bearing, north, east, elevation, accepted;
     explicit RawColumns(const Grid& raw)
         : height(raw.ColIndex("6")), ha(raw.ColIndex("7")), va(raw.ColIndex("8")), sd(raw.ColIndex("9")),
-          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")), north(raw.ColIndex("37")), east(raw.ColIndex("38")),
-          elevation(raw.ColIndex("39")), accepted(raw.ColIndex("373839")) {}
+          name(raw.ColIndex("5")), bearing(raw.ColIndex("21")), north(raw.ColIndex("37")),
+          east(raw.ColIndex("38")), elevation(raw.ColIndex("39")), accepted(raw.ColIndex("373839")) {}
 
     // Whether the row carries a position or an accepted result for its point.
     bool HasPosition(const Grid& raw, int row) const {
@@ -130,8 +132,9 @@ struct Observation {
     Observation(int obsNo, int setup, bool use, const ReadingTexts& t)
         : obsNo(obsNo), setup(setup), use(use), station(t.station), target(t.target), HA(t.HA),
           hasVA(!t.VA.empty()), hasSD(!t.SD.empty()), hasInstHt(!t.instHt.empty()),
-          hasTargetHt(!t.targetHt.empty()), zenith(Qivutils::DMSToRad(t.VA)), direction(Qivutils::DMSToRad(t.HA)),
-          slope(vb::Val(t.SD)), instHeight(static_cast<float>(vb::Val(t.instHt))),
+          hasTargetHt(!t.targetHt.empty()), zenith(Qivutils::DMSToRad(t.VA)),
+          direction(Qivutils::DMSToRad(t.HA)), slope(vb::Val(t.SD)),
+          instHeight(static_cast<float>(vb::Val(t.instHt))),
           targetHeight(static_cast<float>(vb::Val(t.targetHt))) {}
 };
 
@@ -145,7 +148,9 @@ std::string_view RawView(const Grid& raw, int row, int col) {
 // writers would leave it, with room for width cells so that it allocates once.
 class MadeRow {
 public:
-    MadeRow(const Grid& g, int width) { row_->cells.reserve(static_cast<std::size_t>(std::min(width, g.Cols()))); }
+    MadeRow(const Grid& g, int width) {
+        row_->cells.reserve(static_cast<std::size_t>(std::min(width, g.Cols())));
+    }
     void Text(int col, std::string text) {
         if (text.empty()) return; // as an empty text leaves a row without the cell
         reach(col).text = std::move(text);
@@ -157,7 +162,8 @@ public:
 
 private:
     vn::grid::GridCell& reach(int col) {
-        if (row_->cells.size() <= static_cast<std::size_t>(col)) row_->cells.resize(static_cast<std::size_t>(col) + 1);
+        if (row_->cells.size() <= static_cast<std::size_t>(col))
+            row_->cells.resize(static_cast<std::size_t>(col) + 1);
         return row_->cells[static_cast<std::size_t>(col)];
     }
     CellProps& props(int col) {
@@ -228,8 +234,14 @@ struct PassState {
 Observation ControlRow(Computation& c, const RawColumns& cols, int row, std::string_view kind, PassState& s) {
     const Grid& raw = c.Raw();
     std::string target = vb::Trim(RawView(raw, row, cols.name));
-    ReadingTexts t{s.station, target, {}, {}, RawView(raw, row, cols.ha), RawView(raw, row, cols.va),
-                   RawView(raw, row, cols.sd), RawView(raw, row, cols.bearing)};
+    ReadingTexts t{s.station,
+                   target,
+                   {},
+                   {},
+                   RawView(raw, row, cols.ha),
+                   RawView(raw, row, cols.va),
+                   RawView(raw, row, cols.sd),
+                   RawView(raw, row, cols.bearing)};
     if (std::string_view height = RawView(raw, row, cols.height); !height.empty()) s.targetHt = height;
     // An empty instrument height counts as 0 for the rest of the set-up.
     if (s.instHt.empty()) s.instHt = kNoInstrumentHeight;
@@ -246,7 +258,8 @@ Observation ControlRow(Computation& c, const RawColumns& cols, int row, std::str
     if (!known && !target.empty()) s.NoteKnown(target);
     bool use = kind != "CHECK";
     int obsNo = 0;
-    Guarded("AddControlObs", 1693, [&] { obsNo = WriteControlRow(c.tables.gridCONTROL, row, s.setup, use, t); });
+    Guarded("AddControlObs", 1693,
+            [&] { obsNo = WriteControlRow(c.tables.gridCONTROL, row, s.setup, use, t); });
     return Observation(obsNo, s.setup, use, t);
 }
 
@@ -324,7 +337,8 @@ void AddLineObservations(Grid& g, RowKeyIndex& index, const std::string& station
         if (e.noDistance) SetRowBackColour(g, row, kNoDistanceColour);
         ++row;
     }
-    if (const CellProps* props = g.CellPropsAt(line, LnValue); !props || !props->bold) SetBold(g, line, LnValue, true);
+    if (const CellProps* props = g.CellPropsAt(line, LnValue); !props || !props->bold)
+        SetBold(g, line, LnValue, true);
     index.Touch();
 }
 
@@ -343,8 +357,8 @@ int HASetupRow(Computation& c, int setup, const std::string& station) {
     return row;
 }
 
-int HATargetRow(Computation& c, int setupRow, int setup, const std::string& station, const std::string& target,
-                double direction) {
+int HATargetRow(Computation& c, int setupRow, int setup, const std::string& station,
+                const std::string& target, double direction) {
     Grid& g = c.tables.VSHA;
     std::string key = std::to_string(setup) + ":" + station + "-" + target;
     int row = c.haIndex.Find(key);
@@ -378,9 +392,11 @@ void FitColumnsToText(Grid& g) {
         PrefetchCells(g, row + kAhead, row + kAhead + 1);
         // A row's cells reach no further than its last written one: the rest are empty.
         const std::vector<vn::grid::GridCell>& cells = g.RowAt(row).cells;
-        for (std::size_t col = 0; col < cells.size(); ++col) longest[col] = std::max(longest[col], cells[col].text.size());
+        for (std::size_t col = 0; col < cells.size(); ++col)
+            longest[col] = std::max(longest[col], cells[col].text.size());
     }
-    for (int col = 0; col < g.Cols(); ++col) g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
+    for (int col = 0; col < g.Cols(); ++col)
+        g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
 }
 
 // SD cos VA + instrument height - target height.
@@ -389,13 +405,21 @@ double VerticalDifference(double SD, double VA, float instHeight, float targetHe
 }
 
 // Whether a reading gives angle, distance and height entries at all.
-bool HasLine(const Observation& o) { return !o.station.empty() && !o.target.empty(); }
+bool HasLine(const Observation& o) {
+    return !o.station.empty() && !o.target.empty();
+}
 
 using Readings = std::vector<const Observation*>;
 
-bool GivesHA(const Observation& o) { return !o.HA.empty(); }
-bool GivesHDist(const Observation& o) { return o.hasSD && o.hasVA; }
-bool GivesVDist(const Observation& o) { return o.hasVA && o.hasInstHt && o.hasTargetHt && o.zenith != 0; }
+bool GivesHA(const Observation& o) {
+    return !o.HA.empty();
+}
+bool GivesHDist(const Observation& o) {
+    return o.hasSD && o.hasVA;
+}
+bool GivesVDist(const Observation& o) {
+    return o.hasVA && o.hasInstHt && o.hasTargetHt && o.zenith != 0;
+}
 
 // The angle rows of one set-up's readings of one target (in raw order), under the
 // target row that the first of them makes when it is missing.
@@ -576,7 +600,8 @@ void TidyLevelGrid(Computation& c) {
                 continue;
             }
             std::string numbers = book.TextMatrix(row, LvObsNo);
-            book.SetTextMatrix(row, LvObsNo, numbers.empty() ? std::to_string(r) : numbers + "," + std::to_string(r));
+            book.SetTextMatrix(row, LvObsNo,
+                               numbers.empty() ? std::to_string(r) : numbers + "," + std::to_string(r));
             book.SetRowData(row, GridValue(book.RowData(row).Text() + "'" + std::to_string(r) + "'"));
         }
     });
@@ -611,7 +636,8 @@ double HorizDist(double SD, double VA) {
 
 double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
     return Guarded("VertDist", 1698, [&] {
-        return VerticalDifference(SD, VA, static_cast<float>(vb::Val(instHt)), static_cast<float>(vb::Val(targetHt)));
+        return VerticalDifference(SD, VA, static_cast<float>(vb::Val(instHt)),
+                                  static_cast<float>(vb::Val(targetHt)));
     });
 }
 

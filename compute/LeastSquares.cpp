@@ -33,10 +33,12 @@ constexpr const char* kRefused[] = {"LEVELFS", "LEVELBS", "LEVELIS"};
 constexpr const char* kKnownTitle = "KENDTE KOORDINATER OG KOTER:";
 constexpr const char* kPointHeader =
     "' PKT.NR  ,   N meter  ,   E meter  ,   KOTE   , Type  , Mf  punkt , Mf  kote '";
-constexpr const char* kProvisionalTitle = "FOREL\x9D" "BIGE KOORDINATER OG KOTER:";
-constexpr const char* kProvisionalHeader =
-    "' PKT.NR  ,   N meter  ,   E meter  ,   KOTE   , Type / Bem\x91" "rkning' ";
-constexpr const char* kAprioriTitle = "M\x8F" "LEDATA OG APRIORIMIDDELFEJL:";
+constexpr const char* kProvisionalTitle = "FOREL\x9D"
+                                          "BIGE KOORDINATER OG KOTER:";
+constexpr const char* kProvisionalHeader = "' PKT.NR  ,   N meter  ,   E meter  ,   KOTE   , Type / Bem\x91"
+                                           "rkning' ";
+constexpr const char* kAprioriTitle = "M\x8F"
+                                      "LEDATA OG APRIORIMIDDELFEJL:";
 constexpr const char* kBearingHeader =
     "'Art , Pkt.Nr. ,  Kode ,Retning ,  Zdist ,Skr\x86 afst, Sh. , Anm'rkning          '";
 constexpr const char* kObservationHeader =
@@ -44,11 +46,14 @@ constexpr const char* kObservationHeader =
 constexpr const char* kLevelHeader = "'Art , Pkt.Nr. , Afl\xE6sning,  Sh. , Anm\xE6rkning          '";
 
 std::string TextWithout(std::string text, const std::string& part) {
-    for (size_t at; !part.empty() && (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
+    for (size_t at; !part.empty() && (at = text.find(part)) != std::string::npos;)
+        text.erase(at, part.size());
     return text;
 }
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
+std::string Blanks(size_t n) {
+    return std::string(n, ' ');
+}
 
 // Left-aligned, padded with blanks or cut to width.
 std::string Padded(const std::string& text, size_t width) {
@@ -57,7 +62,9 @@ std::string Padded(const std::string& text, size_t width) {
     return out;
 }
 
-std::string PointField(int row) { return Padded(std::to_string(row), 9); }
+std::string PointField(int row) {
+    return Padded(std::to_string(row), 9);
+}
 
 // Zero-padded to at least the integer digits, the decimals, a blank; a negative
 // value has its sign in front of the zeros.
@@ -68,17 +75,29 @@ std::string ZeroPadded(double value, int integerDigits, int decimals) {
     return (negative ? "-" : "") + std::string(text) + " ";
 }
 
-std::string PlanField(double v) { return ZeroPadded(v, 8, 3); }
-std::string KnownZField(double v) { return ZeroPadded(v, 6, 3); }
-std::string ProvisionalZField(double v) { return ZeroPadded(v, 5, 3); }
-std::string Gon(double radians) { return ZeroPadded(radians * 200 / Qivutils::kPi, 3, 4); }
-std::string Metres3(const std::string& cell) { return cell.empty() ? "" : vb::FormatFixed(vb::Val(cell), 3); }
+std::string PlanField(double v) {
+    return ZeroPadded(v, 8, 3);
+}
+std::string KnownZField(double v) {
+    return ZeroPadded(v, 6, 3);
+}
+std::string ProvisionalZField(double v) {
+    return ZeroPadded(v, 5, 3);
+}
+std::string Gon(double radians) {
+    return ZeroPadded(radians * 200 / Qivutils::kPi, 3, 4);
+}
+std::string Metres3(const std::string& cell) {
+    return cell.empty() ? "" : vb::FormatFixed(vb::Val(cell), 3);
+}
 
 // Seconds of arc with one decimal, no leading zero below 1 (".5").
 std::string SecondsText(double radians) {
     std::string text = vb::FormatFixed(radians * 206264.8063, 1);
-    if (text.starts_with("0.")) text.erase(0, 1);
-    else if (text.starts_with("-0.")) text.erase(1, 1);
+    if (text.starts_with("0."))
+        text.erase(0, 1);
+    else if (text.starts_with("-0."))
+        text.erase(1, 1);
     return text;
 }
 
@@ -288,8 +307,10 @@ private:
                 if (parent >= 0 && !IsTicked(ha, parent)) direction.reset();
                 int grandparent = ParentRow(ha, parent);
                 if (grandparent >= 0) {
-                    if (IsTicked(ha, grandparent)) keep_ = true;
-                    else direction.reset();
+                    if (IsTicked(ha, grandparent))
+                        keep_ = true;
+                    else
+                        direction.reset();
                 }
             }
         }
@@ -314,12 +335,14 @@ private:
         Grid& lines = mode_ == kLsqPlan ? c_.tables.VSHDist : c_.tables.VSVDist;
         if (int row = lineRows_.Of(i); row >= 0) {
             int parent = ParentRow(lines, row);
-            if (UseUnticked(lines, row) || (parent >= 0 && UseUnticked(lines, parent))) zenith.reset(), distance.reset();
+            if (UseUnticked(lines, row) || (parent >= 0 && UseUnticked(lines, parent)))
+                zenith.reset(), distance.reset();
         }
         if (!direction && !zenith && !distance) return;
         block_ += "SATS1 " + PointField(l) + Blanks(9) + (direction ? Gon(*direction) : Blanks(9)) +
-                  (zenith ? Gon(*zenith) : Blanks(9)) + (distance ? ZeroPadded(*distance, 4, 4) : Blanks(10)) +
-                  Metres3(g.TextMatrix(i, CtlTgtHt)) + kCrLf;
+                  (zenith ? Gon(*zenith) : Blanks(9)) +
+                  (distance ? ZeroPadded(*distance, 4, 4) : Blanks(10)) + Metres3(g.TextMatrix(i, CtlTgtHt)) +
+                  kCrLf;
     }
 
     void BuildLevelLines() {
@@ -328,13 +351,14 @@ private:
             int f = StationRow(c_, book.TextMatrix(r, LvPoint));
             if (f < 0) continue;
             auto reading = [&](int col) {
-                observations_ += std::string(kCrLf) + "NIV   " + PointField(f) + " " + Padded(book.TextMatrix(r, col), 10);
+                observations_ +=
+                    std::string(kCrLf) + "NIV   " + PointField(f) + " " + Padded(book.TextMatrix(r, col), 10);
             };
             if (!book.TextView(r, LvFore).empty()) reading(LvFore);
             if (!book.TextView(r, LvInter).empty()) reading(LvInter);
             if (!book.TextView(r, LvBack).empty()) {
-                observations_ += std::string(kCrLf) + kCrLf + kCrLf + "GEOM" + kCrLf + kLevelHeader + kCrLf + "OPST " +
-                                 std::to_string(r);
+                observations_ += std::string(kCrLf) + kCrLf + kCrLf + "GEOM" + kCrLf + kLevelHeader + kCrLf +
+                                 "OPST " + std::to_string(r);
                 reading(LvBack);
             }
             used_.Add(f);
@@ -349,7 +373,8 @@ private:
             StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));
             std::string number = PointField(r);
             if (status == "FIX") {
-                knownLines_ += " " + number + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) + kCrLf;
+                knownLines_ +=
+                    " " + number + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) + kCrLf;
                 ++planFixed_;
                 heightFixed_ = true;
             } else if (status == "FIX-EN" && mode_ == kLsqPlan) {
@@ -372,8 +397,8 @@ private:
             std::string bearing = g.TextMatrix(i, CtlBearing);
             if (!IsTicked(g, i) || bearing.empty()) continue;
             int k = Station(g.TextMatrix(i, CtlFrom)), l = Station(g.TextMatrix(i, CtlTo));
-            bearings_ += std::string("NET") + kCrLf + kBearingHeader + kCrLf + "OPST  " + PointField(k) + Blanks(37) +
-                         "0.000" + kCrLf + "GYRO  " + PointField(l) + Blanks(9) +
+            bearings_ += std::string("NET") + kCrLf + kBearingHeader + kCrLf + "OPST  " + PointField(k) +
+                         Blanks(37) + "0.000" + kCrLf + "GYRO  " + PointField(l) + Blanks(9) +
                          Gon(Qivutils::DMSToRad(TextWithout(bearing, " (Assumed)"))) + kCrLf + kCrLf;
             ++planFixed_;
         }
@@ -390,8 +415,8 @@ private:
             for (int r = 1; r < g.Rows(); ++r) {
                 if (!used_.Has(r) || !g.TextMatrix(r, StnStatus).starts_with("UNK")) continue;
                 StnInfo s = GetStnInfo(c_, g.TextMatrix(r, StnName));
-                Hold(r, " " + PointField(r) + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) + Blanks(12) +
-                            "0000" + Blanks(7) + "0000" + kCrLf);
+                Hold(r, " " + PointField(r) + " " + PlanField(s.N) + PlanField(s.E) + KnownZField(s.Z) +
+                            Blanks(12) + "0000" + Blanks(7) + "0000" + kCrLf);
                 ++planFixed_;
             }
         }
@@ -488,8 +513,8 @@ struct ListingError {
 };
 
 // The final coordinates of the listing; the position after them in next.
-std::vector<ListedPoint> ReadFinalCoordinates(const std::vector<std::string>& lines, int mode, int stationRows,
-                                              size_t& next) {
+std::vector<ListedPoint> ReadFinalCoordinates(const std::vector<std::string>& lines, int mode,
+                                              int stationRows, size_t& next) {
     size_t i = 0;
     while (i < lines.size() && !lines[i].starts_with("' Pt.nr ")) ++i;
     if (i == lines.size()) throw ListingError{"it holds no final coordinates"};
@@ -532,7 +557,9 @@ void ApplyPoints(Computation& c, const std::vector<ListedPoint>& points, int mod
     }
 }
 
-std::string WholeSeconds(const std::string& angleText) { return Qivutils::RadToDMS(Qivutils::DMSToRad(angleText)); }
+std::string WholeSeconds(const std::string& angleText) {
+    return Qivutils::RadToDMS(Qivutils::DMSToRad(angleText));
+}
 
 // Circle corrections: each set-up's orientation from the listing, written to the
 // control rows of that set-up from its first matching observation on.
@@ -565,7 +592,8 @@ void ApplyCircleCorrections(Computation& c, const std::vector<std::string>& line
         }
     }
     for (int r = 2; r < g.Rows(); ++r)
-        if (UseUnticked(g, r)) g.SetTextMatrix(r, CtlCircleCorrection, g.TextMatrix(r - 1, CtlCircleCorrection));
+        if (UseUnticked(g, r))
+            g.SetTextMatrix(r, CtlCircleCorrection, g.TextMatrix(r - 1, CtlCircleCorrection));
 }
 
 void RefreshLevelColumn(Computation& c) {
@@ -574,7 +602,8 @@ void RefreshLevelColumn(Computation& c) {
     for (int r = 1; r < stations.Rows(); ++r) {
         std::string name = stations.TextMatrix(r, StnName);
         for (int b = 1; b < book.Rows(); ++b)
-            if (book.TextView(b, LvPoint) == name) book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
+            if (book.TextView(b, LvPoint) == name)
+                book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
         if (stations.TextView(r, StnStatus) == "Temp") stations.SetRowHidden(r, !vn::DebugFlag());
     }
 }
@@ -591,7 +620,8 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 bool ReadBack(Computation& c, const LsqFiles& files, int mode, const StationSet& used) {
     std::vector<std::string> lines = ReadLines(files.listing);
     if (lines.empty()) {
-        VN5::ShowMessage("The adjustment listing " + files.listing + " is missing or empty: nothing was read back.",
+        VN5::ShowMessage("The adjustment listing " + files.listing +
+                             " is missing or empty: nothing was read back.",
                          vb::OKOnly + vb::Exclamation, "Least Squares");
         return false;
     }
@@ -629,9 +659,10 @@ void DoLeastSquares(Computation& c, int mode) {
         try {
             builder.Build();
         } catch (const MissingStation& missing) {
-            VN5::ShowMessage("Station \"" + missing.name +
-                                 "\" is observed but is not in the station table: the least-squares run stops.",
-                             vb::OKOnly + vb::Exclamation, "Least Squares");
+            VN5::ShowMessage(
+                "Station \"" + missing.name +
+                    "\" is observed but is not in the station table: the least-squares run stops.",
+                vb::OKOnly + vb::Exclamation, "Least Squares");
             return;
         }
         if (builder.Skip()) return;
@@ -676,5 +707,7 @@ void UseLevelAdjustment(Computation& c) {
 } // namespace vn::compute::modVarnelComps
 
 namespace vn::compute {
-void InstallLeastSquaresSteps(Computation& c) { modVarnelComps::UseLevelAdjustment(c); }
+void InstallLeastSquaresSteps(Computation& c) {
+    modVarnelComps::UseLevelAdjustment(c);
+}
 } // namespace vn::compute

@@ -23,9 +23,15 @@ using vn::grid::CellSetting;
 using vn::grid::Grid;
 using vn::grid::GridValue;
 
-double Rad(const Grid& g, int row, int col) { return RadiansAt(g, row, col); }
-double Sec(double radians) { return Qivutils::RadToSec(radians, 0); }
-bool IsFace2(const Grid& g, int row) { return g.TextView(row, HATo).find(":F2)") != std::string_view::npos; }
+double Rad(const Grid& g, int row, int col) {
+    return RadiansAt(g, row, col);
+}
+double Sec(double radians) {
+    return Qivutils::RadToSec(radians, 0);
+}
+bool IsFace2(const Grid& g, int row) {
+    return g.TextView(row, HATo).find(":F2)") != std::string_view::npos;
+}
 
 // Writes a number into a cell and gives it back as the cell now reads.
 double WriteNumber(Grid& g, int row, int col, double value) {
@@ -69,8 +75,12 @@ template <class Visit> void ForEachTopRow(const Grid& g, Visit visit) {
 }
 
 // Whether a station has a plan position (and, for heights, an elevation).
-bool HasPosition(const StnInfo& s) { return !s.name.empty() && s.E != kNoValue && s.N != kNoValue; }
-bool HasHeight(const StnInfo& s) { return !s.name.empty() && s.Z != kNoValue; }
+bool HasPosition(const StnInfo& s) {
+    return !s.name.empty() && s.E != kNoValue && s.N != kNoValue;
+}
+bool HasHeight(const StnInfo& s) {
+    return !s.name.empty() && s.Z != kNoValue;
+}
 
 // The observation rows under a set-up by Obs No, with their target rows.
 struct SetupObservations {
@@ -110,7 +120,8 @@ ReducedByRow AssignRounds(Computation& c, int setupRow, const std::vector<int>& 
     std::string offsetText = vb::NumberText(offset);
     double offsetValue = vb::Val(offsetText); // the offset as its cell reads
     for (int r : controlRows) {
-        const SetupObservations::Entry* found = observations.Find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
+        const SetupObservations::Entry* found =
+            observations.Find(static_cast<long long>(NumberAt(control, r, CtlObsNo)));
         if (!found) continue;
         int obs = found->row, target = found->target;
         bool face2 = Rad(control, r, CtlVA) > kPi;
@@ -169,7 +180,8 @@ struct SetupReadings {
             std::size_t first = obs.size();
             for (int row : ChildRows(g, target)) {
                 std::size_t at = static_cast<std::size_t>(row - setupRow);
-                double reduced = at < known.size() && !std::isnan(known[at]) ? known[at] : ReducedDirection(g, row);
+                double reduced =
+                    at < known.size() && !std::isnan(known[at]) ? known[at] : ReducedDirection(g, row);
                 obs.push_back({row, IsTicked(g, row), reduced});
             }
             targets.push_back({target, first, obs.size()});
@@ -320,9 +332,12 @@ void ComputeMeanHAHDistVDistLevel(Computation& c) {
             void (*compute)(Computation&, int, const ControlRowsBySetup&);
         };
         const Pass passes[] = {
-            {&t.VSHDist, 1, [](Computation& cc, int row, const ControlRowsBySetup&) { ComputeMeanOCHDist(cc, row); }},
-            {&t.VSVDist, 1, [](Computation& cc, int row, const ControlRowsBySetup&) { ComputeMeanOCVDist(cc, row); }},
-            {&t.VSHA, 2, [](Computation& cc, int row, const ControlRowsBySetup& s) { ComputeMeanOCHA(cc, row, &s); }},
+            {&t.VSHDist, 1,
+             [](Computation& cc, int row, const ControlRowsBySetup&) { ComputeMeanOCHDist(cc, row); }},
+            {&t.VSVDist, 1,
+             [](Computation& cc, int row, const ControlRowsBySetup&) { ComputeMeanOCVDist(cc, row); }},
+            {&t.VSHA, 2,
+             [](Computation& cc, int row, const ControlRowsBySetup& s) { ComputeMeanOCHA(cc, row, &s); }},
         };
         for (const Pass& pass : passes) {
             Grid& g = *pass.grid;
@@ -368,7 +383,8 @@ void ComputeMeanOCHDist(Computation& c, int line) {
         Grid& g = c.tables.VSHDist;
         int first = FirstChildRow(g, line);
         if (g.Rows() < 3 || first < 0) return;
-        StnInfo from = GetStnInfo(c, g.TextMatrix(first, LnFrom)), to = GetStnInfo(c, g.TextMatrix(first, LnTo));
+        StnInfo from = GetStnInfo(c, g.TextMatrix(first, LnFrom)),
+                to = GetStnInfo(c, g.TextMatrix(first, LnTo));
         bool computed = HasPosition(from) && HasPosition(to);
         double distance = computed ? Qivutils::Dist2D(from.E, from.N, to.E, to.N) : 0;
         double sum = 0;
@@ -412,7 +428,8 @@ void ComputeMeanOCVDist(Computation& c, int line) {
         Grid& g = c.tables.VSVDist;
         SetRowBackColour(g, line, kDefaultColour);
         if (g.Rows() < 3) return;
-        StnInfo from = GetStnInfo(c, g.TextMatrix(line, LnFrom)), to = GetStnInfo(c, g.TextMatrix(line, LnTo));
+        StnInfo from = GetStnInfo(c, g.TextMatrix(line, LnFrom)),
+                to = GetStnInfo(c, g.TextMatrix(line, LnTo));
         bool computed = HasHeight(from) && HasHeight(to);
         double difference = computed ? to.Z - from.Z : 0;
         double sum = 0;
@@ -487,8 +504,9 @@ void ComputeMeanOCLevel(Computation& c) {
                 if (book.TextView(row, sight).empty()) continue;
                 double reading = NumberAt(book, row, sight);
                 if (!book.TextView(row, LvLevel).empty())
-                    book.SetTextMatrix(row, LvOC,
-                                       vb::NumberText(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
+                    book.SetTextMatrix(
+                        row, LvOC,
+                        vb::NumberText(1000 * (collimation - reading - NumberAt(book, row, LvLevel))));
                 else
                     book.SetTextMatrix(row, LvLevel, vb::NumberText(collimation - reading));
             }
@@ -515,7 +533,8 @@ void ComputeDummyHeights(Computation& c) {
             std::string VA = control.TextMatrix(r, CtlVA), ih = control.TextMatrix(r, CtlInstHt),
                         th = control.TextMatrix(r, CtlTgtHt);
             if (VA.empty() || ih.empty() || th.empty()) continue;
-            StnInfo from = GetStnInfo(c, g.TextMatrix(row, LnFrom)), to = GetStnInfo(c, g.TextMatrix(row, LnTo));
+            StnInfo from = GetStnInfo(c, g.TextMatrix(row, LnFrom)),
+                    to = GetStnInfo(c, g.TextMatrix(row, LnTo));
             if (!HasPosition(from) || !HasPosition(to)) continue; // no plan distance to reduce from
             double plan = Qivutils::Dist2D(from.E, from.N, to.E, to.N), zenith = Qivutils::DMSToRad(VA);
             double sine = std::sin(zenith);
@@ -532,7 +551,8 @@ void ResetCircles(Computation& c) {
         std::string current;
         long highest = 0;
         for (int r = 1; r < g.Rows(); ++r) {
-            std::string from = g.TextMatrix(r, CtlFrom), to = g.TextMatrix(r, CtlTo), HA = g.TextMatrix(r, CtlHA);
+            std::string from = g.TextMatrix(r, CtlFrom), to = g.TextMatrix(r, CtlTo),
+                        HA = g.TextMatrix(r, CtlHA);
             std::string setup = g.TextMatrix(r, CtlSetup);
             long number = static_cast<long>(vb::Val(setup));
             if (from.empty() || to.empty() || setup == "0" || HA.empty()) {

@@ -11,13 +11,15 @@ bool MensorControl::Load(const std::string& path) {
     std::string name = path.empty() ? "libMensor.so" : path;
     if (!library_.Open({name})) {
         const std::string& why = library_.Error();
-        error_ = "The resection library " + name + " could not be loaded: " + (why.empty() ? "unknown reason" : why);
+        error_ = "The resection library " + name +
+                 " could not be loaded: " + (why.empty() ? "unknown reason" : why);
         return false;
     }
     auto create = library_.Bind<MensorCreateFn>(MENSOR_CREATE_NAME);
     destroy_ = library_.Bind<MensorDestroyFn>(MENSOR_DESTROY_NAME);
     if (!create || !destroy_) {
-        error_ = "The resection library " + name + " does not export " MENSOR_CREATE_NAME " and " MENSOR_DESTROY_NAME;
+        error_ = "The resection library " + name +
+                 " does not export " MENSOR_CREATE_NAME " and " MENSOR_DESTROY_NAME;
         return false;
     }
     control_ = create();

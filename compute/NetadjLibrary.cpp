@@ -16,7 +16,8 @@ void AppendProgress(const char* text, void* user) {
 }
 
 void ShowLibraryMessage(const char* text, const char* title, void*) {
-    VN5::ShowMessage(text ? text : "", vb::OKOnly + vb::Exclamation, title && *title ? title : vn::kProgramTitle);
+    VN5::ShowMessage(text ? text : "", vb::OKOnly + vb::Exclamation,
+                     title && *title ? title : vn::kProgramTitle);
 }
 
 } // namespace
@@ -32,7 +33,8 @@ NetadjLibrary::NetadjLibrary(const std::string& path) {
     std::string name = path.empty() ? "libNetadj.so" : path;
     if (!library_.Open({name})) {
         const std::string& why = library_.Error();
-        error_ = "The adjustment library " + name + " could not be loaded: " + (why.empty() ? "unknown reason" : why);
+        error_ = "The adjustment library " + name +
+                 " could not be loaded: " + (why.empty() ? "unknown reason" : why);
         return;
     }
     run_ = library_.Bind<RunFn>("vb_pktudj");

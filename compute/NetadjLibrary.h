@@ -29,7 +29,8 @@ private:
     explicit NetadjLibrary(const std::string& path);
     using RunFn = short (*)(int, const char*, const char*, char*, const char*, short, int, int, short, short,
                             short, short);
-    using CallbacksFn = void (*)(void (*)(const char*, void*), void (*)(const char*, const char*, void*), void*);
+    using CallbacksFn = void (*)(void (*)(const char*, void*), void (*)(const char*, const char*, void*),
+                                 void*);
     SharedLibrary library_;
     RunFn run_ = nullptr;
     CallbacksFn callbacks_ = nullptr;

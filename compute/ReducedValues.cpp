@@ -54,7 +54,8 @@ const std::vector<int>& ControlRowsWithBearing(Computation& c) {
     return cache.rows;
 }
 
-double GetReducedHA(Computation& c, const std::string& station, const std::string& t1, const std::string& t2) {
+double GetReducedHA(Computation& c, const std::string& station, const std::string& t1,
+                    const std::string& t2) {
     return Guarded("GetReducedHA", 1706, [&] {
         const Grid& g = c.tables.VSHA;
         double sum = 0;

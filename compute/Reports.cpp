@@ -22,7 +22,9 @@ namespace {
 
 constexpr const char* kTableOpening = "TABLE RULES=\"GROUPS\" BORDER=\"5\" FRAME=\"BORDER\" ";
 
-std::string Esc(const std::string& text) { return HtmlEscape(text); }
+std::string Esc(const std::string& text) {
+    return HtmlEscape(text);
+}
 
 std::string ReadAll(const std::string& path) {
     return vn::files::ReadWholeFile(Qivutils::ResolveFileName(path)).value_or("");
@@ -136,7 +138,8 @@ public:
                     Row(line, Replace::Always);
             }
             page_.Line("", "</TABLE><BR>");
-            if (!in.ReadUpToLine([&](const std::string& l) { return l == header || l == "STATISTICS:"; })) return;
+            if (!in.ReadUpToLine([&](const std::string& l) { return l == header || l == "STATISTICS:"; }))
+                return;
             if (in.Last() == "STATISTICS:") break;
         }
         Statistics(in);
@@ -166,10 +169,13 @@ public:
         page_.Line("H3", "Observations");
         for (;;) {
             page_.Line(kTableOpening);
-            if (in.Last() == trig) TrigBlock(in);
-            else SpiritBlock(in);
+            if (in.Last() == trig)
+                TrigBlock(in);
+            else
+                SpiritBlock(in);
             page_.Line("", "</TABLE><BR>");
-            if (!in.ReadUpToLine([&](const std::string& l) { return header(l) || l == "STATISTICS:"; })) return;
+            if (!in.ReadUpToLine([&](const std::string& l) { return header(l) || l == "STATISTICS:"; }))
+                return;
             if (in.Last() == "STATISTICS:") break;
         }
         Statistics(in);
@@ -185,7 +191,8 @@ private:
         if (rule == Replace::Never) return word;
         const Grid& g = c_.tables.STNGrid;
         double n = vb::Val(word);
-        bool inRange = n == std::floor(n) && n < g.Rows() && (rule == Replace::PositiveInRange ? n > 0 : n >= 1);
+        bool inRange =
+            n == std::floor(n) && n < g.Rows() && (rule == Replace::PositiveInRange ? n > 0 : n >= 1);
         if (inRange) return g.TextMatrix(static_cast<int>(n), StnName);
         if (rule == Replace::Always) throw ListingShape{};
         return word;
@@ -288,14 +295,19 @@ void CopyPage(HtmlPage& page, const std::string& path) {
 
 std::string CellMarks(const Grid& g, int row, int col, std::string text, bool levelTwoHead) {
     int level = g.RowOutlineLevel(row);
-    if (level == 1) text = "<BIG><B>" + text + "</B></BIG>";
-    else if (levelTwoHead) text = "<STRONG>" + text + "</STRONG>";
-    else if (level == 3) text = "<SMALL>" + text + "</SMALL>";
+    if (level == 1)
+        text = "<BIG><B>" + text + "</B></BIG>";
+    else if (levelTwoHead)
+        text = "<STRONG>" + text + "</STRONG>";
+    else if (level == 3)
+        text = "<SMALL>" + text + "</SMALL>";
     if (g.Cell(CellSetting::FontItalic, row, col).AsBoolean()) text = "<I>" + text + "</I>";
     if (ForeColour(g, row, col) == kRed) {
         // Red goes inside the italics: "<I><FONT ...>text</FONT></I>".
-        if (text.starts_with("<I>")) text = "<I><FONT COLOR=\"RED\">" + text.substr(3, text.size() - 7) + "</FONT></I>";
-        else text = "<FONT COLOR=\"RED\">" + text + "</FONT>";
+        if (text.starts_with("<I>"))
+            text = "<I><FONT COLOR=\"RED\">" + text.substr(3, text.size() - 7) + "</FONT></I>";
+        else
+            text = "<FONT COLOR=\"RED\">" + text + "</FONT>";
     }
     return text;
 }
@@ -308,9 +320,12 @@ std::string HTMLElement(const std::string& tag, const std::string& content) {
 }
 
 void HtmlPage::Line(const std::string& tag, const std::string& content) {
-    if (!tag.empty() && !content.empty()) text_ += HTMLElement(tag, content);
-    else if (!tag.empty()) text_ += "<" + tag + ">";
-    else text_ += content;
+    if (!tag.empty() && !content.empty())
+        text_ += HTMLElement(tag, content);
+    else if (!tag.empty())
+        text_ += "<" + tag + ">";
+    else
+        text_ += content;
     text_ += "\r\n";
 }
 
@@ -340,10 +355,14 @@ void HtmlPage::Table(const Grid& g) {
         bool levelTwoHead = level == 2 && r + 1 < g.Rows() && g.RowOutlineLevel(r + 1) == 3;
         for (int col = 1; col <= last; ++col) {
             auto checked = g.Cell(CellSetting::Checked, r, col).AsInteger();
-            if (checked == kTicked) Line("TD", "<INPUT TYPE=\"checkbox\" CHECKED>");
-            else if (checked == kUnticked) Line("TD", "<INPUT TYPE=\"checkbox\">");
-            else if (g.TextView(r, col).empty()) Line("", "<TD></TD>");
-            else Line("TD", CellMarks(g, r, col, Esc(g.TextMatrix(r, col)), levelTwoHead));
+            if (checked == kTicked)
+                Line("TD", "<INPUT TYPE=\"checkbox\" CHECKED>");
+            else if (checked == kUnticked)
+                Line("TD", "<INPUT TYPE=\"checkbox\">");
+            else if (g.TextView(r, col).empty())
+                Line("", "<TD></TD>");
+            else
+                Line("TD", CellMarks(g, r, col, Esc(g.TextMatrix(r, col)), levelTwoHead));
         }
         Line("", "</TR>");
     }
@@ -377,7 +396,8 @@ void LoadReports(Computation& c) {
         if (!c.strTempTrav.empty() && ReadAll(c.strTempTrav).empty()) {
             HtmlPage trav;
             std::string notes = c.strTempTrav;
-            if (size_t at = notes.rfind("Trav.html"); at != std::string::npos) notes.replace(at, 9, "Report.txt");
+            if (size_t at = notes.rfind("Trav.html"); at != std::string::npos)
+                notes.replace(at, 9, "Report.txt");
             for (const auto& line : vn::files::SplitLines(ReadAll(notes)))
                 if (!line.empty()) trav.Line("BR", Esc(line));
             PutPage(c.strTempTrav, trav.Text());
@@ -391,7 +411,8 @@ void LoadReports(Computation& c) {
     });
 }
 
-bool MakeReport(Computation& c, std::string& path, const ReportSections& s, const DiagramPictureWriter& picture) {
+bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
+                const DiagramPictureWriter& picture) {
     return Guarded("MakeReport", 1732, [&] {
         if (path.empty()) path = (c.dataRoot.empty() ? std::string(".") : c.dataRoot) + "/Report.html";
         std::string upper = vb::UCase(path);
@@ -400,11 +421,16 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s, cons
             bool on;
             const char* name;
         };
-        const Section index[] = {{s.settings, "Settings"},          {s.rawData, "Raw Data"},
-                                 {s.horizDist, "Horizontal Distances"}, {s.trigHts, "Trig Heights"},
-                                 {s.ha, "Horizontal Angles"},       {s.levelling, "Spirit Levelling"},
-                                 {s.diagram, "Diagram"},            {s.results, "Traverse Results"},
-                                 {s.lsq, "Least Squares"},          {s.stations, "Final Coordinates"}};
+        const Section index[] = {{s.settings, "Settings"},
+                                 {s.rawData, "Raw Data"},
+                                 {s.horizDist, "Horizontal Distances"},
+                                 {s.trigHts, "Trig Heights"},
+                                 {s.ha, "Horizontal Angles"},
+                                 {s.levelling, "Spirit Levelling"},
+                                 {s.diagram, "Diagram"},
+                                 {s.results, "Traverse Results"},
+                                 {s.lsq, "Least Squares"},
+                                 {s.stations, "Final Coordinates"}};
         std::string anchors;
         for (const Section& section : index)
             if (section.on)
@@ -431,15 +457,17 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s, cons
             page.Line("H1", anchor("Least Squares", "Least Squares"));
             if (!c.strTempLSQ.empty()) CopyPage(page, c.strTempLSQ);
         }
-        if (s.stations) page.Line("H2", anchor("Final Coordinates", "FINAL COORDINATES")), page.Table(t.STNGrid);
+        if (s.stations)
+            page.Line("H2", anchor("Final Coordinates", "FINAL COORDINATES")), page.Table(t.STNGrid);
         if (s.diagram) {
             page.Line("H2", anchor("Diagram", "Diagram"));
             std::string jpg = path + ".jpg";
             if (picture && picture(jpg))
-                page.Line("", HTMLElement("TABLE BORDER=\"1\" CELLPADDING=\"15\" WIDTH=\"50%\"",
-                                          HTMLElement("TR", HTMLElement("TD", "<IMG SRC=\"" +
-                                                                                  Esc(Qivutils::GetFileName(jpg)) +
-                                                                                  "\" ALT=\"Diagram\">"))));
+                page.Line(
+                    "", HTMLElement("TABLE BORDER=\"1\" CELLPADDING=\"15\" WIDTH=\"50%\"",
+                                    HTMLElement("TR", HTMLElement("TD", "<IMG SRC=\"" +
+                                                                            Esc(Qivutils::GetFileName(jpg)) +
+                                                                            "\" ALT=\"Diagram\">"))));
         }
         page.Line("H5", "Varnel Computations  v" + std::to_string(kVersionMajor) + "." +
                             std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision));

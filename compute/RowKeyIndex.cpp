@@ -16,7 +16,9 @@ RowKeyIndex RowKeyIndex::ByRowData(const vn::grid::Grid& grid) {
 RowKeyIndex RowKeyIndex::ByColumn(const vn::grid::Grid& grid, int col) {
     return RowKeyIndex(
         grid, [col](const vn::grid::Grid& g, int row) { return g.TextMatrix(row, col); },
-        [col](const vn::grid::Grid& g, int row, const std::string& key) { return g.TextView(row, col) == key; });
+        [col](const vn::grid::Grid& g, int row, const std::string& key) {
+            return g.TextView(row, col) == key;
+        });
 }
 
 void RowKeyIndex::rebuild() {

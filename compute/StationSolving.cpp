@@ -26,9 +26,13 @@ std::string Without(std::string text, const std::string& part) {
     return text;
 }
 
-std::string BareStatus(const std::string& status) { return Without(Without(Without(status, "(LSQ)"), "FIX-Z"), "()"); }
+std::string BareStatus(const std::string& status) {
+    return Without(Without(Without(status, "(LSQ)"), "FIX-Z"), "()");
+}
 
-bool Placed(Computation& c, const std::string& name) { return IsPlaced(GetStnInfo(c, name).status); }
+bool Placed(Computation& c, const std::string& name) {
+    return IsPlaced(GetStnInfo(c, name).status);
+}
 
 // The bearing text of a gridCONTROL cell without its " (Assumed)" mark.
 double BearingCell(const Grid& control, int row) {
@@ -56,10 +60,10 @@ bool AcceptableReference(Computation& c, const std::string& from, const std::str
     std::string status = BareStatus(GetStnInfo(c, ref).status);
     if (status.empty()) return false;
     if (anyReference) return true;
-    if (status == "FIX" || status == "FIX-EN" || status == "ADJ" || status == "TRV" || status == "UNK") return true;
+    if (status == "FIX" || status == "FIX-EN" || status == "ADJ" || status == "TRV" || status == "UNK")
+        return true;
     return HasControlBearing(c, from, ref);
 }
-
 
 int TargetRowIn(const Grid& ha, int setup, const std::string& target) {
     for (int t : ChildRows(ha, setup))
@@ -74,7 +78,7 @@ double MeanDirectionData(const Grid& ha, int targetRow) {
 // The start bearing: the observation's reduced direction, or StartBrg.
 double StartBearing(Computation& c, int targetRow) {
     return c.Settings().StartChkUseHA && targetRow > 0 ? MeanDirectionData(c.tables.VSHA, targetRow)
-                                                        : c.Settings().StartBrg;
+                                                       : c.Settings().StartBrg;
 }
 
 void Place(Computation& c, const std::string& name, const StnInfo& from, double distance, double bearing,
@@ -94,8 +98,13 @@ bool ObservationOf(Computation& c, int r, Observation& obs) {
     if (g.TextView(r, CtlHA).empty() || g.TextView(r, CtlVA).empty()) return false;
     StnInfo target = GetStnInfo(c, g.TextMatrix(r, CtlTo));
     if (!IsPlaced(target.status)) return false;
-    obs = {target.E, target.N, target.Z == kNoValue ? 0 : target.Z, Qivutils::DMSToRad(g.TextView(r, CtlHA)),
-           Qivutils::DMSToRad(g.TextView(r, CtlVA)), CellNumber(g, r, CtlSD), CellNumber(g, r, CtlTgtHt),
+    obs = {target.E,
+           target.N,
+           target.Z == kNoValue ? 0 : target.Z,
+           Qivutils::DMSToRad(g.TextView(r, CtlHA)),
+           Qivutils::DMSToRad(g.TextView(r, CtlVA)),
+           CellNumber(g, r, CtlSD),
+           CellNumber(g, r, CtlTgtHt),
            !g.TextView(r, CtlSD).empty()};
     return true;
 }
@@ -145,7 +154,9 @@ bool StartFromSelectedRoute(Computation& c) {
     std::string stations = c.selectedRoute.substr(0, c.selectedRoute.find(':'));
     std::size_t comma = stations.find(',');
     std::string a = stations.substr(0, comma);
-    std::string b = comma == std::string::npos ? "" : stations.substr(comma + 1, stations.find(',', comma + 1) - comma - 1);
+    std::string b = comma == std::string::npos
+                        ? ""
+                        : stations.substr(comma + 1, stations.find(',', comma + 1) - comma - 1);
     const CompSettings& cs = c.Settings();
     if (!Placed(c, a)) {
         UpdateStation(c, a, cs.StartE, cs.StartN, kNoValue, "UNK");
@@ -214,7 +225,9 @@ bool StartNewNetwork(Computation& c) {
 
 } // namespace
 
-bool IsPlaced(const std::string& status) { return !status.empty() && status != "FIX-Z"; }
+bool IsPlaced(const std::string& status) {
+    return !status.empty() && status != "FIX-Z";
+}
 
 double GetFixedBearing(Computation& c, const std::string& from, const std::string& to, std::string& ref,
                        bool anyReference) {
@@ -287,7 +300,8 @@ bool TryResection(Computation& c, StnInfo& station) {
         // A weak resection still places the station: the adjustment only needs a
         // provisional position, and the note says how far to trust it.
         if (provisional.weak)
-            c.feedback.push_back("Station " + station.name + " is placed by a weak resection (predicted error " +
+            c.feedback.push_back("Station " + station.name +
+                                 " is placed by a weak resection (predicted error " +
                                  vb::FormatFixed(provisional.error, 3) + " m): its position is provisional");
         station.E = provisional.E;
         station.N = provisional.N;
@@ -326,7 +340,9 @@ int ComputeInterResections(Computation& c) {
             std::string status = stations.TextMatrix(r, StnStatus);
             if (!status.empty() && status != "FIX-Z") continue;
             StnInfo station = GetStnInfo(c, stations.TextMatrix(r, StnName));
-            const char* word = TryResection(c, station) ? "RES" : TryIntersection(c, station) ? "INT" : nullptr;
+            const char* word = TryResection(c, station)      ? "RES"
+                               : TryIntersection(c, station) ? "INT"
+                                                             : nullptr;
             if (!word) continue;
             UpdateStation(c, station.name, station.E, station.N, kNoValue, word);
             return 1;
@@ -350,8 +366,9 @@ void ComputeUnknownStations(Computation& c) {
             if (count == 0) count = ComputeArbitraryCoords(c);
             if (count <= 0) break;
             if (std::chrono::steady_clock::now() - clock < c.continueQuestionAfter) continue;
-            int answer = VN5::ShowMessage("Computing the stations is taking a lot of time\r\nDo you want to continue ?",
-                                          vb::YesNo + vb::Question, "Computations Warning");
+            int answer = VN5::ShowMessage(
+                "Computing the stations is taking a lot of time\r\nDo you want to continue ?",
+                vb::YesNo + vb::Question, "Computations Warning");
             if (answer != vb::Yes) break;
             clock = std::chrono::steady_clock::now();
         }
@@ -366,7 +383,9 @@ void ComputeHeights(Computation& c) {
         BusyScope busy(c.run);
         Grid& g = c.tables.STNGrid;
         const double startZ = c.Settings().StartZ;
-        auto noHeight = [&](int r) { return CellNumber(g, r, StnZ) == kNoValue || g.TextView(r, StnZ).empty(); };
+        auto noHeight = [&](int r) {
+            return CellNumber(g, r, StnZ) == kNoValue || g.TextView(r, StnZ).empty();
+        };
         bool anyFixed = false;
         for (int r = 1; r < g.Rows(); ++r) {
             std::string status = g.TextMatrix(r, StnStatus);
@@ -400,7 +419,8 @@ void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp) {
         }
         bool hadZ = status.find("FIX-Z") != std::string::npos;
         status = Without(Without(status, "FIX-Z"), "()");
-        bool keep = status == "FIX" || status == "FIX-EN" || (keepTraverse && (status == "TRV" || status == "ADJ"));
+        bool keep =
+            status == "FIX" || status == "FIX-EN" || (keepTraverse && (status == "TRV" || status == "ADJ"));
         if (!keep) status.clear();
         if (hadZ) status = status.empty() ? "FIX-Z" : status + "(FIX-Z)";
         g.SetTextMatrix(r, StnStatus, status);

@@ -41,7 +41,9 @@ std::int32_t ForeColour(const Grid& grid, int row, int col) {
     return static_cast<std::int32_t>(grid.Cell(CellSetting::ForeColor, row, col).AsInteger());
 }
 
-bool Exceeds(double value, double tolerance) { return std::abs(value) - tolerance > 1e-9; }
+bool Exceeds(double value, double tolerance) {
+    return std::abs(value) - tolerance > 1e-9;
+}
 
 void MarkTolerance(Grid& grid, int row, int col, double value, double tolerance) {
     SetForeColour(grid, row, col, Exceeds(value, tolerance) ? 255 : 0);
@@ -59,9 +61,13 @@ void SetBold(Grid& grid, int row, int col, bool bold) {
     grid.SetCell(CellSetting::FontBold, row, col, row, col, GridValue(bold));
 }
 
-std::string Num(double value) { return vb::NumberText(value); }
+std::string Num(double value) {
+    return vb::NumberText(value);
+}
 
-double CellNumber(const Grid& grid, int row, int col) { return vb::Val(grid.TextView(row, col)); }
+double CellNumber(const Grid& grid, int row, int col) {
+    return vb::Val(grid.TextView(row, col));
+}
 
 int InsertRow(Grid& grid, int row) {
     if (row < 0 || row >= grid.Rows()) {
@@ -122,7 +128,9 @@ void PrefetchCells(const Grid& grid, int first, int end) {
     }
 }
 
-double Normalised(double radians) { return Qivutils::NormaliseAngle(radians); }
+double Normalised(double radians) {
+    return Qivutils::NormaliseAngle(radians);
+}
 
 double SignedAngle(double radians) {
     double a = Normalised(radians);

@@ -51,7 +51,7 @@ void PrefetchRows(const vn::grid::Grid& grid, int first, int end);
 void PrefetchCells(const vn::grid::Grid& grid, int first, int end);
 
 // Angle arithmetic of the tables.
-double Normalised(double radians);       // into 0..2 pi
-double SignedAngle(double radians);      // into -pi..pi (via 0..2 pi)
+double Normalised(double radians);  // into 0..2 pi
+double SignedAngle(double radians); // into -pi..pi (via 0..2 pi)
 
 } // namespace vn::compute

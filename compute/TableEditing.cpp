@@ -22,7 +22,9 @@ using vn::grid::GridValue;
 
 namespace {
 
-bool IsNode(const Grid& g, int row) { return g.IsSubTotal(row); }
+bool IsNode(const Grid& g, int row) {
+    return g.IsSubTotal(row);
+}
 
 int ParentOrSelf(const Grid& g, int row) {
     int parent = g.GetNodeRow(row, vn::grid::NodeParent);
@@ -41,7 +43,9 @@ void ShowUse(Grid& g, int row, bool ticked) {
     SetRowItalic(g, row, !ticked);
 }
 
-void ToggleUse(Grid& g, int row) { ShowUse(g, row, !IsTicked(g, row)); }
+void ToggleUse(Grid& g, int row) {
+    ShowUse(g, row, !IsTicked(g, row));
+}
 
 // A node's box follows its children: ticked when at least one is.
 bool FollowChildren(Grid& g, int node) {
@@ -51,7 +55,9 @@ bool FollowChildren(Grid& g, int node) {
     return any;
 }
 
-bool ReadsAsZero(std::string_view text) { return vb::Val(text) == 0; }
+bool ReadsAsZero(std::string_view text) {
+    return vb::Val(text) == 0;
+}
 
 bool IsAngleText(const std::string& text) {
     if (Qivutils::DMSToRad(text) != 0) return true;
@@ -90,9 +96,10 @@ struct ControlValues {
 };
 
 ControlValues ReadControl(const Grid& control, int row) {
-    return {control.TextMatrix(row, CtlFrom),  control.TextMatrix(row, CtlTo), control.TextMatrix(row, CtlInstHt),
-            control.TextMatrix(row, CtlTgtHt), control.TextMatrix(row, CtlHA), control.TextMatrix(row, CtlVA),
-            control.TextMatrix(row, CtlSD),    IsTicked(control, row)};
+    return {control.TextMatrix(row, CtlFrom),   control.TextMatrix(row, CtlTo),
+            control.TextMatrix(row, CtlInstHt), control.TextMatrix(row, CtlTgtHt),
+            control.TextMatrix(row, CtlHA),     control.TextMatrix(row, CtlVA),
+            control.TextMatrix(row, CtlSD),     IsTicked(control, row)};
 }
 
 void RecomputeDistances(Computation& c, const std::string& obsNo, int col, const ControlValues& v) {
@@ -146,9 +153,11 @@ void MoveObservation(Computation& c, int controlRow, const std::string& obsNo) {
         for (int k = 1; k < control.Rows(); ++k) {
             if (control.TextView(k, CtlSetup) != setupText) continue;
             ControlValues o = ReadControl(control, k);
-            AddHA(c, static_cast<int>(CellNumber(control, k, CtlObsNo)), setup, o.from, o.to, o.HA, o.VA, o.use);
+            AddHA(c, static_cast<int>(CellNumber(control, k, CtlObsNo)), setup, o.from, o.to, o.HA, o.VA,
+                  o.use);
         }
-        if (int now = ObservationRow(ha, obsNo); now >= 1) ComputeMeanOCHA(c, ParentOrSelf(ha, ParentOrSelf(ha, now)));
+        if (int now = ObservationRow(ha, obsNo); now >= 1)
+            ComputeMeanOCHA(c, ParentOrSelf(ha, ParentOrSelf(ha, now)));
     }
     Grid& hdist = c.tables.VSHDist;
     if (int r = ObservationRow(hdist, obsNo); r >= 1) {
@@ -222,7 +231,8 @@ bool gridCONTROL_ValidateEdit_Handler(Computation& c, int row, int col, std::str
             if (!IsAngleText(text)) return true;
             text = Qivutils::RadToDMS(Qivutils::DMSToRad(text));
             return false;
-        case CtlSD: return vb::Val(text) <= 0;
+        case CtlSD:
+            return vb::Val(text) <= 0;
         case CtlFrom:
         case CtlTo: {
             if (text.empty()) return true;
@@ -238,7 +248,8 @@ bool gridCONTROL_ValidateEdit_Handler(Computation& c, int row, int col, std::str
             KeepStationsFor(c, row, oldName, text);
             return false;
         }
-        default: return false;
+        default:
+            return false;
         }
     });
 }
@@ -274,8 +285,9 @@ void gridCONTROL_AfterEdit_UseSync(Computation& c, int row, int col) {
         Grid& table;
         void (*click)(Computation&);
     };
-    for (Target t : {Target{c.tables.VSHDist, VSHDist_Click_Handler}, Target{c.tables.VSVDist, VSVDist_Click_Handler},
-                     Target{c.tables.VSHA, VSHA_Click_Handler}}) {
+    for (Target t :
+         {Target{c.tables.VSHDist, VSHDist_Click_Handler}, Target{c.tables.VSVDist, VSVDist_Click_Handler},
+          Target{c.tables.VSHA, VSHA_Click_Handler}}) {
         int r = ObservationRow(t.table, obsNo);
         if (r < 1) continue;
         t.table.Select(r, 1);
@@ -359,7 +371,8 @@ void VSHDist_Click_Handler(Computation& c) {
             ComputeMeanOCHDist(c, line);
         }
         const std::string handle = g.TextMatrix(line, LnHandle);
-        if (!handle.empty() && c.diagram && c.diagram->HasDocument() && !c.diagram->EntityType(handle).empty())
+        if (!handle.empty() && c.diagram && c.diagram->HasDocument() &&
+            !c.diagram->EntityType(handle).empty())
             c.diagram->SetVisible(handle, IsTicked(g, line));
     });
 }
@@ -397,11 +410,16 @@ std::optional<std::string> ObservationTooltip(ObservationTable table, int row, i
     case 0:
         return ha ? "Click buttons 1 and 2 to Expand/Collapse all the tree branches"
                   : "Click button 1 to Expand/Collapse all the tree branches";
-    case 1: return "If the box is ticked then this observation will be used in the computations";
-    case 2: return "Observation Number";
-    case 3: return "Setup Number";
-    case 4: return "Occupied Station";
-    case 5: return ha ? "Observed Station(Round No:Face)" : "Observed Station";
+    case 1:
+        return "If the box is ticked then this observation will be used in the computations";
+    case 2:
+        return "Observation Number";
+    case 3:
+        return "Setup Number";
+    case 4:
+        return "Occupied Station";
+    case 5:
+        return ha ? "Observed Station(Round No:Face)" : "Observed Station";
     case 6:
         return table == ObservationTable::HA      ? "Observed Horizontal Angle"
                : table == ObservationTable::HDist ? "Observed Horizontal Distance"
@@ -410,8 +428,10 @@ std::optional<std::string> ObservationTooltip(ObservationTable table, int row, i
         return table == ObservationTable::HA      ? "Deviation from the mean HA"
                : table == ObservationTable::HDist ? "Deviation from the mean HDist"
                                                   : "Deviation from the mean Height Difference";
-    case 8: return "Observed - Computed";
-    default: return std::nullopt;
+    case 8:
+        return "Observed - Computed";
+    default:
+        return std::nullopt;
     }
 }
 

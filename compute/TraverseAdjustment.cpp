@@ -25,7 +25,9 @@ std::string Fixed(double value, int decimals) {
     return buffer;
 }
 
-std::string Angle(double radians) { return Qivutils::RadToDMS(Normalised(radians)); }
+std::string Angle(double radians) {
+    return Qivutils::RadToDMS(Normalised(radians));
+}
 
 // Writes the rows of one pass's tables to the results page.
 class PassTable {
@@ -38,7 +40,8 @@ public:
         for (const char* part : {"THEAD", "TFOOT"}) {
             Line(part);
             Line("TR");
-            for (const char* h : {"Station", "Bearing", "Distance", "Angle", "Easting", "Northing"}) Line("TH", h);
+            for (const char* h : {"Station", "Bearing", "Distance", "Angle", "Easting", "Northing"})
+                Line("TH", h);
             Line("/TR");
             Line(std::string("/") + part);
         }
@@ -78,7 +81,8 @@ double StartBearingOf(Computation& c, const std::string& s0, const std::string& 
     const auto& ha = c.tables.VSHA;
     for (int setup : SetupRowsAt(c, s0)) {
         for (int t : ChildRows(ha, setup))
-            if (ha.TextView(t, HATo) == s1) return ha.Cell(vn::grid::CellSetting::Data, t, HAValue).AsNumber();
+            if (ha.TextView(t, HATo) == s1)
+                return ha.Cell(vn::grid::CellSetting::Data, t, HAValue).AsNumber();
     }
     return c.Settings().StartBrg;
 }
@@ -106,8 +110,9 @@ void MisclosureTable(Computation& c, PassTable& page, TraversePass& pass, double
     const double negligible = 1e-9 * std::max(pass.length, 1.0);
     if (transit && (sumAbsE <= negligible || sumAbsN <= negligible)) {
         // Every leg north-south (or east-west): the Transit rule has nothing to share by.
-        c.feedback.push_back("Transit adjustment: the legs give no easting or northing to share the misclosure "
-                             "by; the Bowditch rule is used instead");
+        c.feedback.push_back(
+            "Transit adjustment: the legs give no easting or northing to share the misclosure "
+            "by; the Bowditch rule is used instead");
         transit = false;
         pass.byDistance = true;
     }
@@ -126,7 +131,8 @@ void MisclosureTable(Computation& c, PassTable& page, TraversePass& pass, double
 
 } // namespace
 
-void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass& pass, const std::string& status) {
+void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass& pass,
+                    const std::string& status) {
     Guarded("AdjustTraverse", 1711, [&] {
         std::vector<std::string> s = RouteStations(stationList);
         if (s.size() < 2) return;
@@ -141,7 +147,8 @@ void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass
         bool transit = c.Settings().CompTravMethod == "Transit" && !pass.byDistance;
 
         std::string startStatus = GetStnInfo(c, s[0]).status;
-        if (startStatus.find("UNK") != std::string::npos) UpdateStation(c, s[0], kNoValue, kNoValue, kNoValue, "FIX-EN");
+        if (startStatus.find("UNK") != std::string::npos)
+            UpdateStation(c, s[0], kNoValue, kNoValue, kNoValue, "FIX-EN");
 
         PassTable page(c.strTempTrav);
         page.Head();
@@ -192,7 +199,8 @@ void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass
         page.Line("/TBODY");
         page.Line("/TABLE");
         if (!factorsIn)
-            MisclosureTable(c, page, pass, sumAbsE, sumAbsN, GetStnInfo(c, s[U]), angles, pass.angularMisclosure != 0);
+            MisclosureTable(c, page, pass, sumAbsE, sumAbsN, GetStnInfo(c, s[U]), angles,
+                            pass.angularMisclosure != 0);
     });
 }
 
@@ -226,7 +234,8 @@ void btnAdjust_Click_Handler(Computation& c) {
         ResetStations(c, true);
         // Each adjusted traverse becomes control, so the list shrinks; the bound
         // only guards against a list that would not.
-        for (int guard = c.tables.STNGrid.Rows(); c.chkReduceMinor && !c.routeList.empty() && guard > 0; --guard) {
+        for (int guard = c.tables.STNGrid.Rows(); c.chkReduceMinor && !c.routeList.empty() && guard > 0;
+             --guard) {
             ProcessTraverse(c);
             ResetStations(c, true);
         }

@@ -22,7 +22,8 @@ struct TraversePass {
     bool byDistance = false;
 };
 
-void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass& pass, const std::string& status);
+void AdjustTraverse(Computation& c, const std::string& stationList, TraversePass& pass,
+                    const std::string& status);
 void ProcessTraverse(Computation& c);
 // The Adjust button: the selected traverse, then, with chkReduceMinor, the next ones.
 void btnAdjust_Click_Handler(Computation& c);

@@ -42,7 +42,9 @@ std::string Fixed(double value, int decimals) {
     return buffer;
 }
 
-std::string Quoted(const std::string& name) { return "'" + name + "',"; }
+std::string Quoted(const std::string& name) {
+    return "'" + name + "',";
+}
 
 std::string Without(std::string text, const std::string& part) {
     for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
@@ -132,16 +134,20 @@ private:
     bool was_;
 };
 
-void AppendStatus(TraverseProgress& p, const std::string& line) { p.status += line + "\r\n"; }
+void AppendStatus(TraverseProgress& p, const std::string& line) {
+    p.status += line + "\r\n";
+}
 
 void SetProgress(TraverseProgress& p, int value, int max) {
     p.progressMax = max;
     p.progressValue = std::min(value, max);
 }
 
-void StoreRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via, double dl) {
+void StoreRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via,
+                double dl) {
     std::string length = Fixed(dl, 5);
-    std::string key = from == to ? "loop|" + length : std::min(from, to) + "|" + std::max(from, to) + "|" + length;
+    std::string key =
+        from == to ? "loop|" + length : std::min(from, to) + "|" + std::max(from, to) + "|" + length;
     if (!s.routeKeys.insert(key).second) return;
     Grid& g = s.c.tables.VSRoutes;
     int row = InsertRow(g);
@@ -151,8 +157,8 @@ void StoreRoute(SearchState& s, const std::string& from, const std::string& to, 
     g.SetTextMatrix(row, RtLength, length);
 }
 
-int FindRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via, double dl,
-              const std::string& last) {
+int FindRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via,
+              double dl, const std::string& last) {
     if ((s.allowLoops && to == from) || s.WeightOf(to) != 2) {
         StoreRoute(s, from, to, via, dl);
         return -1;
@@ -274,13 +280,16 @@ bool ComputeMisclosures(Computation& c, int row) {
         angular = "N/A";
     } else {
         double closing = GetReducedHA(c, from, via.back(), via.front());
-        angular = closing == -1 ? "N/A" : Num(Qivutils::RadToSec(SignedAngle(w.lastBearing + closing - kPi), 0));
+        angular =
+            closing == -1 ? "N/A" : Num(Qivutils::RadToSec(SignedAngle(w.lastBearing + closing - kPi), 0));
     }
     StnInfo a = GetStnInfo(c, from), b = GetStnInfo(c, to);
     double dE = b.E - a.E, dN = b.N - a.N;
-    double theta = startOri != -1 ? startOri
-                                  : Qivutils::GetBearing(a.E, a.N, b.E, b.N) - Qivutils::GetBearing(0, 0, w.e, w.n);
-    double e = w.n * std::sin(theta) + w.e * std::cos(theta), n = w.n * std::cos(theta) - w.e * std::sin(theta);
+    double theta = startOri != -1
+                       ? startOri
+                       : Qivutils::GetBearing(a.E, a.N, b.E, b.N) - Qivutils::GetBearing(0, 0, w.e, w.n);
+    double e = w.n * std::sin(theta) + w.e * std::cos(theta),
+           n = w.n * std::cos(theta) - w.e * std::sin(theta);
     double eMisc = e - dE, nMisc = n - dN;
     double hMisc = w.h == kNoValue || a.Z == kNoValue || b.Z == kNoValue ? kNoValue : w.h - (b.Z - a.Z);
     double linear = std::hypot(eMisc, nMisc);
@@ -393,8 +402,12 @@ int StationWeight(Computation& c, int row) {
     const Grid& g = c.tables.STNGrid;
     const std::string name = g.TextMatrix(row, StnName);
     std::string status = Without(g.TextMatrix(row, StnStatus), "(FIX-Z)");
-    int weight = status == "FIX" ? 100 : status == "FIX-EN" ? 80 : status == "UNK" ? 60 : status == "TRV" ? 40
-                 : status == "ADJ" ? 20 : 0;
+    int weight = status == "FIX"      ? 100
+                 : status == "FIX-EN" ? 80
+                 : status == "UNK"    ? 60
+                 : status == "TRV"    ? 40
+                 : status == "ADJ"    ? 20
+                                      : 0;
     const Grid& control = c.tables.gridCONTROL;
     for (int r : ControlRowsWithBearing(c)) {
         if (control.TextView(r, CtlFrom) == name) weight += 10;
@@ -471,7 +484,8 @@ void SelectRoute(Computation& c, int index) {
             Grid& control = c.tables.gridCONTROL;
             for (int r = 1; r < control.Rows(); ++r) {
                 std::string bearing = control.TextMatrix(r, CtlBearing);
-                if (bearing.find("(Assumed)", 1) != std::string::npos) control.SetTextMatrix(r, CtlBearing, "");
+                if (bearing.find("(Assumed)", 1) != std::string::npos)
+                    control.SetTextMatrix(r, CtlBearing, "");
             }
             ResetStationStatuses(c, true, false);
         }

@@ -20,14 +20,14 @@ namespace vn::compute {
 // The logic of the "Traverse Analysis" progress window: what the window shows
 // (status text, progress bar, whether Stop may be pressed) and the stop flag it sets.
 struct TraverseProgress {
-    std::string status;            // txtStatus
-    bool stop = false;             // set by the Stop prompt
-    bool stopEnabled = false;      // btnStop: only while traverses are chained
-    int progressMax = 0;           // ProgressBar1 runs from 0 to progressMax
+    std::string status;       // txtStatus
+    bool stop = false;        // set by the Stop prompt
+    bool stopEnabled = false; // btnStop: only while traverses are chained
+    int progressMax = 0;      // ProgressBar1 runs from 0 to progressMax
     int progressValue = 0;
     std::size_t maxTraverses = 2000;
     std::chrono::steady_clock::duration timeLimit = std::chrono::seconds(4);
-    std::function<void()> yield;   // lets the window show the above and process the Stop button
+    std::function<void()> yield; // lets the window show the above and process the Stop button
     // The Stop button: asks whether to go on, with the number found so far.
     void StopClicked(int found);
 };

@@ -1,7 +1,7 @@
 #include "ProjectArchive.h"
 
-#include <zip.h>
 #include <libdeflate.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -218,7 +218,8 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
         if (total > m.size)
             Fail(damaged + "it unpacks to more than the " + std::to_string(m.size) + " bytes it declares).");
         if (head.size() < signature.size()) {
-            head.append(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), signature.size() - head.size()));
+            head.append(buffer.data(),
+                        std::min<std::size_t>(static_cast<std::size_t>(n), signature.size() - head.size()));
             if (!signature.starts_with(head)) Fail(damaged + "it is not a grid file).");
         }
         out.write(buffer.data(), n);
@@ -231,7 +232,8 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
 // folder; returns the names of the files written.
 // Refuses, before anything is written, members whose declared sizes together
 // exceed the free space of the target's disk.
-void CheckFreeSpace(const std::vector<const Member*>& members, const fs::path& target, const fs::path& archive) {
+void CheckFreeSpace(const std::vector<const Member*>& members, const fs::path& target,
+                    const fs::path& archive) {
     zip_uint64_t needed = 0;
     for (const Member* m : members) needed += m->size;
     std::error_code ec;
@@ -240,8 +242,8 @@ void CheckFreeSpace(const std::vector<const Member*>& members, const fs::path& t
     const fs::space_info space = fs::space(existing.empty() ? fs::path(".") : existing, ec);
     if (!ec && needed > space.available)
         Fail("The project archive " + Quoted(archive) + " unpacks to " + std::to_string(needed) +
-             " bytes, more than the " + std::to_string(space.available) + " bytes free for " + Quoted(target) +
-             "; nothing was unpacked.");
+             " bytes, more than the " + std::to_string(space.available) + " bytes free for " +
+             Quoted(target) + "; nothing was unpacked.");
 }
 
 std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, const fs::path& target,
@@ -308,21 +310,22 @@ PackEntry EntryFor(const fs::path& file, const std::string& memberName) {
 // Backup files ("~bak" in any letter case) stay out of the archive.
 bool IsBackupName(const std::string& name) {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.find(kBackupMark) != std::string::npos;
 }
 
 // The files of the folder under the inner path; a ".$$$" sub-folder's files under
 // its own name. The archives being written are left out when they lie in the folder.
-void ListPackEntries(const fs::path& folder, const std::string& innerPath, const std::vector<fs::path>& leftOut,
-                     std::vector<PackEntry>& entries) {
+void ListPackEntries(const fs::path& folder, const std::string& innerPath,
+                     const std::vector<fs::path>& leftOut, std::vector<PackEntry>& entries) {
     for (const vn::FolderEntry& e : vn::ListFolder(folder)) {
         if (e.isFolder) {
             if (EndsWith(e.name, kPackedSubFolderEnd))
                 ListPackEntries(folder / e.name, e.name, leftOut, entries);
-        } else if (!IsBackupName(e.name) &&
-                   !IsOneOf(folder / e.name, leftOut)) {
-            entries.push_back(EntryFor(folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name));
+        } else if (!IsBackupName(e.name) && !IsOneOf(folder / e.name, leftOut)) {
+            entries.push_back(
+                EntryFor(folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name));
         }
     }
 }
@@ -365,7 +368,8 @@ std::vector<Chunk> ChunksOf(const std::vector<PackEntry>& entries) {
         }
         std::uint64_t offset = 0;
         do {
-            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - offset));
+            const std::size_t length =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - offset));
             chunks.push_back({i, offset, length, offset + length == size});
             offset += length;
         } while (offset < size);
@@ -440,13 +444,15 @@ void DeflateChunk(const std::string& input, std::size_t dictionary, bool last, D
     }
     out.bytes.resize(produced);
     out.bytes.shrink_to_fit();
-    out.crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
+    out.crc =
+        static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data + dictionary, static_cast<uInt>(length)));
 }
 
 DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
     DeflatedChunk result;
     try {
-        const std::size_t dictionary = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindow, chunk.offset));
+        const std::size_t dictionary =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindow, chunk.offset));
         const std::string input = ReadChunk(entry, chunk, dictionary);
         if (entry.size <= kWholeMemberLimit)
             DeflateWhole(input, result);
@@ -466,8 +472,8 @@ DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
 class ChunkPipeline {
 public:
     ChunkPipeline(const std::vector<PackEntry>& entries, std::vector<Chunk> chunks, unsigned threads)
-        : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()), started_(chunks_.size(), false),
-          offsets_(chunks_.size() + 1, 0) {
+        : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()),
+          started_(chunks_.size(), false), offsets_(chunks_.size() + 1, 0) {
         if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
         threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks_.size()));
         for (std::size_t i = 0; i < chunks_.size(); ++i) offsets_[i + 1] = offsets_[i] + chunks_[i].length;
@@ -593,7 +599,11 @@ bool IsUtf8Beyond7Bit(const std::string& text) {
     bool beyond = false;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+        const std::size_t extra = c < 0x80         ? 0
+                                  : (c >> 5) == 6  ? 1
+                                  : (c >> 4) == 14 ? 2
+                                  : (c >> 3) == 30 ? 3
+                                                   : 9;
         if (extra == 9 || i + extra >= text.size()) return false;
         for (std::size_t k = 1; k <= extra; ++k)
             if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
@@ -758,7 +768,8 @@ private:
     }
     void WriteAll(const std::string& bytes, std::uint64_t at) {
         for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            const ssize_t n =
+                ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) Failed();
             done += static_cast<std::size_t>(n);
@@ -808,7 +819,8 @@ void WriteZip(const fs::path& path, const std::vector<PackEntry>& entries, unsig
 void AddFile(zip_t* z, const PackEntry& entry) {
     zip_source_t* source = zip_source_file(z, entry.file.c_str(), 0, 0);
     if (!source) Fail("Cannot pack " + Quoted(entry.file) + ": " + ZipErrorText(z));
-    const zip_int64_t index = zip_file_add(z, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+    const zip_int64_t index =
+        zip_file_add(z, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
     if (index < 0) {
         zip_source_free(source);
         Fail("Cannot pack " + Quoted(entry.file) + ": " + ZipErrorText(z));

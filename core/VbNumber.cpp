@@ -124,8 +124,8 @@ bool TooSmallToHold(const std::string& number) {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_of("123456789");
     if (first == std::string::npos) return true;
-    long long power = first < point ? static_cast<long long>(point - first) - 1
-                                    : -static_cast<long long>(first - point);
+    long long power =
+        first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
     if (e != std::string::npos) {
         long long exponent = 0;
         std::size_t k = e + 1;
@@ -263,7 +263,8 @@ struct Decimal15 {
 bool ToDecimal15(double value, Decimal15& out) {
     if (!std::isnormal(value)) return false;
     char buffer[40];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     if (result.ec != std::errc()) return false;
     std::string_view text(buffer, result.ptr - buffer);
     std::size_t e = text.find('e');
@@ -276,7 +277,8 @@ bool ToDecimal15(double value, Decimal15& out) {
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
     if (count == 0 || count > 17) return false;
     std::uint64_t head = 0;
-    for (int i = 0; i < 15; ++i) head = head * 10 + static_cast<std::uint64_t>(i < count ? digits[i] - '0' : 0);
+    for (int i = 0; i < 15; ++i)
+        head = head * 10 + static_cast<std::uint64_t>(i < count ? digits[i] - '0' : 0);
     if (count > 15) {
         char next = digits[15];
         if (count == 16 && next == '5') return false;

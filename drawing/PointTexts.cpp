@@ -9,8 +9,8 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
 #include "clsMathParse.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 
 namespace drawing {

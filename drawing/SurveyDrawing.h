@@ -7,10 +7,10 @@
 
 #include "ControlShots.h"
 #include "DependsTable.h"
-#include "survey/hosts/DrawingGeneration.h"
 #include "DrawingWalk.h"
 #include "ParallelStrings.h"
 #include "TriangulationDump.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 namespace drawing {
 

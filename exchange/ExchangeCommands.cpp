@@ -1,8 +1,8 @@
 #include "ExchangeCommands.h"
 
 #include "AppGlobals.h"
-#include "ImportSequence.h"
 #include "ExportSupport.h"
+#include "ImportSequence.h"
 #include "LinkEngine.h"
 #include "core/hosts/CADctrl.h"
 #include "frmExports.h"

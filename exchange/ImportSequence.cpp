@@ -10,10 +10,10 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "survey/hosts/DrawingGeneration.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <chrono>

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "survey/hosts/ImportVN4Stuff.h"
 #include "OldLibraryImport.h"
+#include "survey/hosts/ImportVN4Stuff.h"
 
 class frmGrids;
 

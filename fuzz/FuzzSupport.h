@@ -15,7 +15,8 @@ namespace fuzz {
 // Removed when the run ends.
 struct ScratchFolder {
     std::filesystem::path path;
-    ScratchFolder() : path(std::filesystem::temp_directory_path() / ("vn_fuzz_" + std::to_string(::getpid()))) {
+    ScratchFolder()
+        : path(std::filesystem::temp_directory_path() / ("vn_fuzz_" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder() {
@@ -31,7 +32,8 @@ inline const std::filesystem::path& Scratch() {
 
 inline std::string WriteScratch(const std::string& name, std::string_view bytes) {
     const std::string path = (Scratch() / name).string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

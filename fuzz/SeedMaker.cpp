@@ -55,8 +55,9 @@ std::string SampleDrawing() {
 std::string SampleDump() {
     std::string dump = "VN5 Mass Triangulation Dump\r\n";
     for (int i = 0; i < 30; ++i)
-        dump += "\"A\"," + std::to_string(500000 + (i * 37) % 50) + ".0," + std::to_string(6000000 + (i * 53) % 40) +
-                ".0," + std::to_string(10 + i % 7) + ".0," + std::to_string(i + 1) + ",S,0,1\r\n";
+        dump += "\"A\"," + std::to_string(500000 + (i * 37) % 50) + ".0," +
+                std::to_string(6000000 + (i * 53) % 40) + ".0," + std::to_string(10 + i % 7) + ".0," +
+                std::to_string(i + 1) + ",S,0,1\r\n";
     for (int i = 0; i < 3; ++i)
         dump += "\"B\"," + std::to_string(500005 + 10 * i) + ".5,6000020.5,12.0," + std::to_string(100 + i) +
                 ",S,0,1\r\n";
@@ -123,21 +124,27 @@ int main(int argc, char** argv) {
     Write(folder / "fuzz_texts/dms", "12.30'15\"25");
     Write(folder / "fuzz_texts/math", "a math((1+2)*3/4) b math(-5)");
     Write(folder / "fuzz_texts/number", "&H1F -1.5e3");
-    Write(folder / "fuzz_profile/settings.ini", "[Folders]\r\nMasterLib=lib\\a.lib\r\n; note\r\n[Empty]\r\nKey=\r\n");
+    Write(folder / "fuzz_profile/settings.ini",
+          "[Folders]\r\nMasterLib=lib\\a.lib\r\n; note\r\n[Empty]\r\nKey=\r\n");
     SampleArchives(folder);
-    ImporterSeed(folder, "geodimeter.job", 100, "50=JOB1\r\n2=STN1\r\n3=1.500\r\n5=1\r\n4=KERB\r\n7=100.0000\r\n"
-                                               "8=90.0000\r\n9=25.000\r\n6=1.500\r\n");
-    ImporterSeed(folder, "xyz.csv", 101, "1,500000.000,6000000.000,10.000,KERB\r\n2,500001.5,6000002.25,10.5,TREE\r\n");
-    ImporterSeed(folder, "points.txt", 103, "500000.000 6000000.000 10.000\r\n500001.000 6000001.000 11.000\r\n");
+    ImporterSeed(folder, "geodimeter.job", 100,
+                 "50=JOB1\r\n2=STN1\r\n3=1.500\r\n5=1\r\n4=KERB\r\n7=100.0000\r\n"
+                 "8=90.0000\r\n9=25.000\r\n6=1.500\r\n");
+    ImporterSeed(folder, "xyz.csv", 101,
+                 "1,500000.000,6000000.000,10.000,KERB\r\n2,500001.5,6000002.25,10.5,TREE\r\n");
+    ImporterSeed(folder, "points.txt", 103,
+                 "500000.000 6000000.000 10.000\r\n500001.000 6000001.000 11.000\r\n");
     ImporterSeed(folder, "pointxyzcode.csv", 112, "101,500000.0,6000000.0,10.0,KERB\r\n");
     ImporterSeed(folder, "header.csv", 118, "Point,East,North,Level,Code\r\n1,500000,6000000,10,KERB\r\n");
-    ImporterSeed(folder, "gsi16.gsi", 116, "*110001+0000000000000001 81..10+0000000500000000 82..10+0000006000000000 "
-                                          "83..10+0000000000010000 \r\n");
+    ImporterSeed(folder, "gsi16.gsi", 116,
+                 "*110001+0000000000000001 81..10+0000000500000000 82..10+0000006000000000 "
+                 "83..10+0000000000010000 \r\n");
     Write(folder / "fuzz_frg/design.frg",
           "[Horizontal]\r\n1,STR,0,1000,2000,090.0000,100,,\r\n2,ARC,100,1100,2000,090.0000,50,-200,\r\n"
           "3,TRA,150,1149.3,2006.2,075.4127,40,-8000,190\r\n4,END,190,1187,2016,070.0000,,,\r\n"
           "[Vertical Alignment]\r\n1,STR,0,100,0.02,99999,99,\r\n2,ARC,50,101,0.02,99999,99,-1000\r\n"
-          "3,PAR,80,101.2,-0.01,99999,99,0.0001\r\n4,END,190,-1,-1,0\r\n[BTEMPL ROAD RHS]\r\n0,x,EP,3.5,-0.07\r\n");
+          "3,PAR,80,101.2,-0.01,99999,99,0.0001\r\n4,END,190,-1,-1,0\r\n[BTEMPL ROAD "
+          "RHS]\r\n0,x,EP,3.5,-0.07\r\n");
     Write(folder / "fuzz_toolbar_layout/mine.tb2",
           "<layout><band name=\"mine\" caption=\"Mine\" type=\"0\" visible=\"1\" dock=\"0\">"
           "<tool id=\"1\" name=\"ze\" caption=\"Extents\"/><tool id=\"2\" name=\"fz 500\" caption=\"1:500\" "
@@ -148,10 +155,11 @@ int main(int argc, char** argv) {
         {0, "KERB1"}, {1, "TREE 0.5 12"}, {4, "K#12 x"}, {6, "KB1E 3.5 2 note"}, {3, "TR"}};
     int seed = 0;
     for (const auto& [setting, code] : codes)
-        Write(folder / "fuzz_field_codes" / ("code" + std::to_string(++seed)), std::string(1, setting) + code);
+        Write(folder / "fuzz_field_codes" / ("code" + std::to_string(++seed)),
+              std::string(1, setting) + code);
     Write(folder / "fuzz_tolerance/LOCALCOPY.tol", SampleTolerances());
     Write(folder / "fuzz_batter/edge.BDF", "500000.0,6000000.0,10.0\r\n500010.0, 6000000.0, 10.5\r\n"
-                                            "500020.0,6000005.0,11.0 end\r\n\r\n");
+                                           "500020.0,6000005.0,11.0 end\r\n\r\n");
     Write(folder / "fuzz_batter/MODEL.SCR", "DO,17@4-9,FLIP\r\nDE,12,3\r\nIN,5,breakline\r\n");
     return 0;
 }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vn::CompSettings settings;
     vn::compute::CompModuleState module;
     vn::compute::Computation comp(raw, settings, module);
-    comp.localTolPath = fuzz::WriteScratch("LOCALCOPY.tol", std::string_view(reinterpret_cast<const char*>(data), size));
+    comp.localTolPath =
+        fuzz::WriteScratch("LOCALCOPY.tol", std::string_view(reinterpret_cast<const char*>(data), size));
     try {
         vn::compute::modVarnelComps::GetSettings(comp, true);
     } catch (const vn::VnError&) {

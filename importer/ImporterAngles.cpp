@@ -21,9 +21,8 @@ double dConvertToRads(std::string_view angle, AngleTypes type) {
 }
 
 std::string sDisplayAngle(double radians, AngleTypes type) {
-    return vn::Guarded("sDisplayAngle", ErrSDisplayAngle, [&] {
-        return type == DegMinSec ? Qivutils::RadToDMS(radians) : std::string();
-    });
+    return vn::Guarded("sDisplayAngle", ErrSDisplayAngle,
+                       [&] { return type == DegMinSec ? Qivutils::RadToDMS(radians) : std::string(); });
 }
 
 } // namespace importer

@@ -34,14 +34,9 @@ constexpr ModeName kImportModes[] = {
 };
 
 constexpr ModeName kExportModes[] = {
-    {-100, "ARE Upload"},
-    {-101, "Comma Separated Text"},
-    {-102, "400 Upload"},
-    {-103, "XYZ Text"},
-    {-105, "Dwy Line File"},
-    {-106, "SRT Export"},
-    {-107, "Comma Records"},
-    {-108, "Raw Grid for Script"},
+    {-100, "ARE Upload"},    {-101, "Comma Separated Text"}, {-102, "400 Upload"},
+    {-103, "XYZ Text"},      {-105, "Dwy Line File"},        {-106, "SRT Export"},
+    {-107, "Comma Records"}, {-108, "Raw Grid for Script"},
 };
 
 template <std::size_t N> std::string ListOf(const ModeName (&modes)[N]) {

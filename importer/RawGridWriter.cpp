@@ -227,8 +227,8 @@ void RawGridWriter::vn4AddRAWSETUPentry(std::string& station, double& height) {
     });
 }
 
-void RawGridWriter::vn4AddRAWSTNSHOTentry(std::string& point, double& horizontal, double& vertical, double& slope,
-                                          double& target) {
+void RawGridWriter::vn4AddRAWSTNSHOTentry(std::string& point, double& horizontal, double& vertical,
+                                          double& slope, double& target) {
     vn::Guarded("vn4AddRAWSTNSHOTentry", ErrVn4AddRAWSTNSHOTentry, [&] {
         std::string code;
         AddRO(point, code);

@@ -73,8 +73,8 @@ public:
     void vn4AddRAWSETUPentry(std::string& station, double& height);
     void vn4AddRAWSTNSHOTentry(std::string& point, double& horizontal, double& vertical, double& slope,
                                double& target);
-    void vn4AddRAWentry(std::string point, double& horizontal, double& vertical, double& slope, std::string& code,
-                        double& target);
+    void vn4AddRAWentry(std::string point, double& horizontal, double& vertical, double& slope,
+                        std::string& code, double& target);
     void vn4AddSTNentry(std::string& station, double& e, double& n, double& z);
 
 private:

@@ -28,7 +28,9 @@ private:
     locale_t previous_;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t SkipSpace(std::string_view text) {
     std::size_t i = 0;

@@ -8,8 +8,8 @@
 namespace rawconv {
 
 struct JobPair {
-    std::string_view label;  // the text before "=", as it stands
-    std::string_view value;  // the text after it, up to the next pair
+    std::string_view label; // the text before "=", as it stands
+    std::string_view value; // the text after it, up to the next pair
 };
 
 // Splits a line such as "5=12 4=TREE 7=12.3456" into its pairs, one per Next call.

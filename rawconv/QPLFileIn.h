@@ -27,7 +27,8 @@ typedef int (*QplChooserCallback)(const char* const* names, int count, int prese
    messages go to standard error. The format dialog is shown as a window when the
    process runs a QApplication with a screen, else through the chooser callback, else
    it is cancelled with a line on standard error. Null pointers unregister. */
-QPLFILEIN_EXPORT void QPLFileInSetCallbacks(QplMessageCallback message, QplChooserCallback chooser, void* user);
+QPLFILEIN_EXPORT void QPLFileInSetCallbacks(QplMessageCallback message, QplChooserCallback chooser,
+                                            void* user);
 
 /* Converts input to output by raw format code, without post-processing. Returns 1
    when the conversion succeeded, 0 when a file failed, the code has no converter or

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string PathText(const char* path) { return path ? path : ""; }
+std::string PathText(const char* path) {
+    return path ? path : "";
+}
 
 // Runs a conversion; nothing is thrown across the library's edge.
 bool Convert(const char* inputPath, const char* outputPath, int code, bool postProcess) {

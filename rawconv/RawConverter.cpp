@@ -15,7 +15,9 @@ std::map<std::string, ConverterFunction, std::less<>>& Registry() {
 
 } // namespace
 
-void ConverterContext::Note(std::string_view reason) const { NoteAt(input.LineNumber(), reason); }
+void ConverterContext::Note(std::string_view reason) const {
+    NoteAt(input.LineNumber(), reason);
+}
 
 void ConverterContext::NoteAt(std::int64_t line, std::string_view reason) const {
     notes.Add("line " + std::to_string(line) + ": " + std::string(reason));

@@ -63,6 +63,6 @@ std::vector<std::string> RegisteredConverterNames();
 
 } // namespace rawconv
 
-#define RAWCONV_REGISTER(function)                                                         \
-    [[maybe_unused]] static const bool rawconvRegistered_##function =                       \
+#define RAWCONV_REGISTER(function)                                                                           \
+    [[maybe_unused]] static const bool rawconvRegistered_##function =                                        \
         ::rawconv::RegisterConverter(#function, &function)

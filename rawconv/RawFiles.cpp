@@ -40,7 +40,9 @@ int OpenUnique(const std::string& base, const std::string& suffix, std::string& 
 
 } // namespace
 
-RawInput::~RawInput() { Close(); }
+RawInput::~RawInput() {
+    Close();
+}
 
 bool RawInput::Open(const std::string& path) {
     Close();
@@ -115,7 +117,9 @@ bool RawInput::SeekTo(std::int64_t offset) {
     return true;
 }
 
-RawOutput::~RawOutput() { Discard(); }
+RawOutput::~RawOutput() {
+    Discard();
+}
 
 bool RawOutput::Create(const std::string& path) {
     Discard();
@@ -195,7 +199,8 @@ void RawOutput::Discard() {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

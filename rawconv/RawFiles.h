@@ -52,14 +52,14 @@ public:
 
 private:
     friend bool ReadRawLine(RawInput& input, std::string& line, bool keepEmptyLines);
-    bool Fill();  // reads the next block; false at the end of the file or on error
+    bool Fill(); // reads the next block; false at the end of the file or on error
 
     int fd_ = -1;
     std::string path_;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
-    std::int64_t blockStart_ = 0;  // file offset of buffer_[0]
+    std::int64_t blockStart_ = 0; // file offset of buffer_[0]
     std::int64_t lineNumber_ = 0;
     std::int64_t nextLineNumber_ = 1;
     std::int64_t lineStart_ = 0;
@@ -110,7 +110,7 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     std::string path_;
-    std::string writingPath_;  // the file written; equals path_ when written in place
+    std::string writingPath_; // the file written; equals path_ when written in place
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };

@@ -100,6 +100,8 @@ const RawFormatCode* FindRawFormatCode(int code) {
     return it != kCodes.end() && it->code == code ? &*it : nullptr;
 }
 
-std::span<const RawFormatCode> AllRawFormatCodes() { return kCodes; }
+std::span<const RawFormatCode> AllRawFormatCodes() {
+    return kCodes;
+}
 
 } // namespace rawconv

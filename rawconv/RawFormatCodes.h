@@ -8,8 +8,8 @@ namespace rawconv {
 
 struct RawFormatCode {
     int code;
-    std::string_view converter;  // the name a converter registers under
-    int mode;                    // handed to the converter in its context
+    std::string_view converter; // the name a converter registers under
+    int mode;                   // handed to the converter in its context
 };
 
 // The code's row, or nullptr for a code without a converter (0 and every code outside

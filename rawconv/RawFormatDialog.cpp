@@ -125,7 +125,7 @@ void RawFormatDialog::Remember() const {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(choiceFile_).parent_path(), ignored);
     RawOutput file;
-    if (!file.Create(choiceFile_)) return;  // a choice that cannot be remembered is still used
+    if (!file.Create(choiceFile_)) return; // a choice that cannot be remembered is still used
     WriteRawLine(file, chosenName_);
     if (doNotAsk_) WriteRawLine(file, kDontShow);
     file.Close();

@@ -26,8 +26,8 @@ public:
     void OnInitDialog();
 
     const std::vector<std::string>& Names() const { return names_; }
-    int Selection() const { return selection_; }  // -1: nothing selected
-    void Select(int index);                       // out of range: nothing selected
+    int Selection() const { return selection_; } // -1: nothing selected
+    void Select(int index);                      // out of range: nothing selected
     bool DoNotAsk() const { return doNotAsk_; }
     void SetDoNotAsk(bool doNotAsk) { doNotAsk_ = doNotAsk; }
 

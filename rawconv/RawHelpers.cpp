@@ -50,10 +50,19 @@ std::string DmsFromDegrees(double x) {
 // Decimals placed in a GSI word's value by its unit digit (0 for none).
 std::size_t GsiDecimals(char unit) {
     switch (unit) {
-    case '6': case '7': return 4;
-    case '4': case '8': return 5;
-    case '2': case '3': case '5': case '9': return 0;
-    default: return 3;  // 0, 1 and any character that is not a digit
+    case '6':
+    case '7':
+        return 4;
+    case '4':
+    case '8':
+        return 5;
+    case '2':
+    case '3':
+    case '5':
+    case '9':
+        return 0;
+    default:
+        return 3; // 0, 1 and any character that is not a digit
     }
 }
 
@@ -72,7 +81,7 @@ bool ReadRawLine(RawInput& in, std::string& line, bool keepEmptyLines) {
     in.lineNumber_ = in.nextLineNumber_;
     in.lineStart_ = in.Tell();
     for (;;) {
-        if (in.pos_ == in.size_ && !in.Fill()) break;  // the last line has no line end
+        if (in.pos_ == in.size_ && !in.Fill()) break; // the last line has no line end
         const char* begin = in.buffer_.get() + in.pos_;
         const char* end = in.buffer_.get() + in.size_;
         const char* lf = static_cast<const char*>(std::memchr(begin, '\n', end - begin));

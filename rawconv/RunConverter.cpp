@@ -79,7 +79,7 @@ bool FoldInto(const std::string& jobPath, const std::string& outputPath, Convers
 }
 
 bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, ConversionNotes& notes) {
-    if (code == 0) {  // the input already is a job
+    if (code == 0) { // the input already is a job
         WaitCursor wait;
         input.Close();
         return FoldInto(input.Path(), outputPath, notes);
@@ -96,8 +96,10 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     input.Close();
     const bool written = job.Close();
     bool folded = false;
-    if (!written) ShowConversionMessage("Temp File Failed <%s>", job.Path().c_str());
-    else folded = FoldInto(job.Path(), outputPath, notes);
+    if (!written)
+        ShowConversionMessage("Temp File Failed <%s>", job.Path().c_str());
+    else
+        folded = FoldInto(job.Path(), outputPath, notes);
     RemoveFile(job.Path());
     return converted && folded;
 }

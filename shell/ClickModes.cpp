@@ -121,7 +121,8 @@ int ClickModes::SurveyPointAt(double x, double y, int mode) const {
     // No point: the string segment under the pick.
     bestDistance = tolerance;
     for (int row = 1; row + 1 < feat.Rows(); ++row) {
-        if (feat.RowOutlineLevel(row) != kPointLevel || feat.RowOutlineLevel(row + 1) != kPointLevel) continue;
+        if (feat.RowOutlineLevel(row) != kPointLevel || feat.RowOutlineLevel(row + 1) != kPointLevel)
+            continue;
         const Qivutils::pt3d a = PointOfRow(row), b = PointOfRow(row + 1);
         if (const double d = SegmentDistance(pick, a, b); d <= bestDistance) {
             bestDistance = d;
@@ -191,29 +192,42 @@ void ClickModes::CAD_selectionChnage(const std::string& newAddition) {
 void ClickModes::Route(int row, const std::string& handle) {
     switch (ClickMode) {
     case kJoinFirst:
-    case kJoinSecond: return RouteJoin(row, handle);
+    case kJoinSecond:
+        return RouteJoin(row, handle);
     case kReverse:
         grids_.ReverseString(row);
         return SetClickMode(kSurveySelect);
-    case kDtmOn: return grids_.SetDTMflag(row, true);
-    case kDtmOff: return grids_.SetDTMflag(row, false);
-    case kBrkOn: return grids_.SetBRKflag(row, true);
-    case kBrkOff: return grids_.SetBRKflag(row, false);
-    case kCurve: return grids_.SetCurveflag(row, 1);
-    case kStraighten: return grids_.SetCurveflag(row, 0);
-    case kToggleCurve: return grids_.SetCurveflag(row, -1);
-    case kBreak: return grids_.BreakString(row);
+    case kDtmOn:
+        return grids_.SetDTMflag(row, true);
+    case kDtmOff:
+        return grids_.SetDTMflag(row, false);
+    case kBrkOn:
+        return grids_.SetBRKflag(row, true);
+    case kBrkOff:
+        return grids_.SetBRKflag(row, false);
+    case kCurve:
+        return grids_.SetCurveflag(row, 1);
+    case kStraighten:
+        return grids_.SetCurveflag(row, 0);
+    case kToggleCurve:
+        return grids_.SetCurveflag(row, -1);
+    case kBreak:
+        return grids_.BreakString(row);
     case kToggleText:
-    case kToggleOneText: return cad_.visibleLayerToggle(handle, "VDTEXT");
-    case kToggleSymbol: return cad_.visibleLayerToggle(handle, "VDINSERT");
+    case kToggleOneText:
+        return cad_.visibleLayerToggle(handle, "VDTEXT");
+    case kToggleSymbol:
+        return cad_.visibleLayerToggle(handle, "VDINSERT");
     case kToggleTextSymbol:
         cad_.visibleLayerToggle(handle, "VDTEXT");
         return cad_.visibleLayerToggle(handle, "VDINSERT");
-    case kToggleVisibility: return cad_.visibleLayerToggle(handle, "ALL");
+    case kToggleVisibility:
+        return cad_.visibleLayerToggle(handle, "ALL");
     case kInsertNode:
         if (!InsertNode(row, handle)) nodeCancelled_ = true;
         return;
-    default: return cad_.MatchVDGridSelection();
+    default:
+        return cad_.MatchVDGridSelection();
     }
 }
 

@@ -28,8 +28,8 @@ struct EditState {
     std::string CurrentLayer = "0";
     std::string CurrentLineStyle;
     std::string CurrentTextStyle;
-    std::int32_t FirstRow = 0;  // the first click of a join or node insertion
-    std::string LastPickXYZ;    // "x,y,z" of the last routed click that used a point
+    std::int32_t FirstRow = 0; // the first click of a join or node insertion
+    std::string LastPickXYZ;   // "x,y,z" of the last routed click that used a point
 };
 
 // The click modes that have a prompt and a route.

@@ -4,53 +4,53 @@
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
 #include "AtsWiring.h"
-#include "frmExternalCoordsPane.h"
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "ComputationsRun.h"
+#include "ConstructionPoints.h"
 #include "CoordinateCommands.h"
-#include "frmComputations.h"
-#include "LibraryFiles.h"
-#include "Messages.h"
-#include "ProgramLog.h"
-#include "SurfaceDisplayCommands.h"
-#include "SurfaceCommands.h"
-#include "SurfaceWindows.h"
-#include "SurfaceControlHost.h"
-#include "SurveyCommands.h"
 #include "DefaultLibrary.h"
-#include "DrawingCommands.h"
 #include "DocumentViewer.h"
+#include "DrawingCommands.h"
+#include "DrawingPicture.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
 #include "ImportWiring.h"
 #include "InputBox.h"
 #include "InteractiveWiring.h"
+#include "LibraryFiles.h"
+#include "LinkedProjectsWiring.h"
+#include "Messages.h"
 #include "PickQueue.h"
 #include "ProfileExportViews.h"
+#include "ProgramLog.h"
 #include "ProjectLifecycle.h"
-#include "frmPrintView.h"
-#include "LinkedProjectsWiring.h"
 #include "ProjectMerge.h"
 #include "QivFiles.h"
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
-#include "frmRoads.h"
-#include "frmDiamondView.h"
 #include "SectionsOnScreen.h"
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
+#include "SurfaceCommands.h"
+#include "SurfaceControlHost.h"
+#include "SurfaceDisplayCommands.h"
+#include "SurfaceWindows.h"
+#include "SurveyCommands.h"
 #include "SurveyDrawing.h"
-#include "ConstructionPoints.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
-#include "DrawingPicture.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
+#include "frmComputations.h"
+#include "frmDiamondView.h"
+#include "frmExternalCoordsPane.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
 #include "frmLib.h"
+#include "frmPrintView.h"
+#include "frmRoads.h"
 #include "frmStatus.h"
 
 #include <sstream>
@@ -102,7 +102,8 @@ void CompositionRoot::CreateSubsystems() {
         grids_->SetViewer(headlessViewer_.get());
     }
     // The grids' undo groups follow the commands after the drawing's.
-    OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends, &grids_->gridFeatDepends};
+    OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends,
+                           &grids_->gridFeatDepends};
     for (std::size_t i = 0; i < gridUndo_.size(); ++i) {
         gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
         shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
@@ -114,7 +115,9 @@ void CompositionRoot::CreateSubsystems() {
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
-    shell_.cad.openTitleBlockDialog = [window = shell_.window] { return vn::exchange::OpenTitleBlockDialog(window); };
+    shell_.cad.openTitleBlockDialog = [window = shell_.window] {
+        return vn::exchange::OpenTitleBlockDialog(window);
+    };
 }
 
 // The control computations over the open project's raw grid. On screen the
@@ -122,8 +125,8 @@ void CompositionRoot::CreateSubsystems() {
 // window shows it).
 void CompositionRoot::CreateComputations() {
     computations_ = std::make_unique<vn::compute::ComputationsRun>(
-        [this]() -> vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); }, vn::shell::LibraryFile("Mensor"),
-        vn::shell::LibraryFile("Netadj"));
+        [this]() -> vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); },
+        vn::shell::LibraryFile("Mensor"), vn::shell::LibraryFile("Netadj"));
     frmStatus* status = &shell_.status;
     const bool onScreen = shell_.window != nullptr;
     computations_->reportWritten = [status, onScreen](const std::string& report) {
@@ -152,7 +155,8 @@ void CompositionRoot::WireSurfaceDisplay() {
     constructionPoints_ = std::make_unique<drawing::ConstructionPoints>(*grids_);
     cadWidget_ = &shell_.cad;
     frmStatus* status = &shell_.status;
-    if (!shell_.cad.feedback) shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
+    if (!shell_.cad.feedback)
+        shell_.cad.feedback = [status](const std::string& line) { status->AddFeedBack(line); };
     shell_.cad.Construction().source = constructionPoints_.get();
     frmLib* library = library_.get();
     cad::SurfaceDisplay& surface = shell_.cad.Surface();
@@ -187,8 +191,8 @@ void CompositionRoot::WireProject() {
     };
     // The DWG export dialog: the export settings below the file list.
     project_->selectDrawingExport = [this](const std::string& filter) {
-        FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"), {}, 1, false,
-                                  vn::shell::PlacesBarFromSettings()};
+        FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"),  {},
+                                  1,           false,  vn::shell::PlacesBarFromSettings()};
         vn::shell::ExtraDialogActions actions;
         actions.showOptions = [this](const std::string& page) {
             shell_.status.AddFeedBack("The options window (page " + page + ") is not available yet");
@@ -218,8 +222,10 @@ void CompositionRoot::SetSharedReferences() {
 
 // Without the surface control the program still runs; the log says why.
 void CompositionRoot::LoadLibraries() {
-    if (surface_->Load(vn::shell::LibraryFile("Tessel"))) vn::App().Tessel = surface_->Host();
-    else INIutils::WriteLog(std::string_view(surface_->Error()));
+    if (surface_->Load(vn::shell::LibraryFile("Tessel")))
+        vn::App().Tessel = surface_->Host();
+    else
+        INIutils::WriteLog(std::string_view(surface_->Error()));
 }
 
 // ---- 4. each subsystem's commands ----
@@ -239,9 +245,9 @@ void CompositionRoot::RegisterCommands() {
         shell_.window);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
-    grids_->SetSurfaceTools(
-        vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
-            .get());
+    grids_->SetSurfaceTools(vn::surface::RegisterSurfaceCommands(
+                                table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
+                                .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
@@ -274,9 +280,12 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     hosts.prepareDump = [this] { return surveyDrawing_->Dump().BatchTriangulationPreparation(); };
     hosts.featureRows = [this] { return grids_->gridFeat.Rows(); };
     hosts.placeMarkers = [this] {
-        return surveyDrawing_->Control().AddDUPandXBL(vn::surface::WithExtension(vn::App().strSurfaceFile, "DUP"));
+        return surveyDrawing_->Control().AddDUPandXBL(
+            vn::surface::WithExtension(vn::App().strSurfaceFile, "DUP"));
     };
-    hosts.updateTriButtonStatus = [this](int tri, int cont) { shell_.alpha.UpdateTriButtonStatus(tri, cont); };
+    hosts.updateTriButtonStatus = [this](int tri, int cont) {
+        shell_.alpha.UpdateTriButtonStatus(tri, cont);
+    };
     hosts.addContourAnno = [this](const std::vector<double>& p1, const std::vector<double>& p2, bool create) {
         cadengine::CountingPainter render(shell_.cad.View().Transform());
         shell_.cad.Contours().AddContourAnno({p1[0], p1[1], 0}, {p2[0], p2[1], 0}, create, render);
@@ -299,7 +308,9 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         vn::shell::Tool* tool = shell_.alpha.Layout.findtool(name);
         return tool ? &tool->ticked : nullptr;
     };
-    hosts.selectLinkedProject = [this] { return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, ""); };
+    hosts.selectLinkedProject = [this] {
+        return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, "");
+    };
     hosts.stringFeatures = [this] {
         std::vector<std::string> names;
         std::stringstream list(library_->GetFeatureList(99));
@@ -336,7 +347,8 @@ void CompositionRoot::DockWindows() {
     if (!shell_.window) return;
     gridsView_ = new frmGridsView(*grids_, shell_.window);
     shell_.window->resizeDocks(
-        {shell_.window->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320}, Qt::Horizontal);
+        {shell_.window->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
+        Qt::Horizontal);
     gridsView_->Form_Start();
     roads_->Dock([this](QWidget& pane) {
         return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);

@@ -45,7 +45,7 @@ class UndoRecorder;
 namespace vn::compute {
 class ComputationsRun;
 class frmExternalCoords;
-}
+} // namespace vn::compute
 namespace cad {
 class CADctrlWidget;
 }
@@ -55,7 +55,7 @@ struct SurfaceHosts;
 namespace drawing {
 class SurveyDrawing;
 class ConstructionPoints;
-}
+} // namespace drawing
 namespace vn::exchange {
 class ImportSequence;
 }

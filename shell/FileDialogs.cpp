@@ -36,7 +36,8 @@ const char* OptionsSection(ExtraDialog dialog) {
     return dialog == ExtraDialog::ExportDwg ? "DWGExportOptions" : "GENIOExportOptions";
 }
 std::string SettingsFolder(ExtraDialog dialog) {
-    return vn::App().strMyData + (dialog == ExtraDialog::ExportDwg ? "/DWGExportSettings" : "/GENIOExportSettings");
+    return vn::App().strMyData +
+           (dialog == ExtraDialog::ExportDwg ? "/DWGExportSettings" : "/GENIOExportSettings");
 }
 
 // The names (or titles, without extension) of the folder's files that end in
@@ -87,23 +88,29 @@ void FillSettingsCombo(ExtraDialog dialog, ExtraControls& controls) {
 Places PlacesBarEntries(const Places& settings, const std::string& dataRoot) {
     const bool namesDataRoot = std::any_of(settings.begin(), settings.end(),
                                            [](const std::string& s) { return Lower(s) == "myvarnel"; });
-    std::vector<std::string> fillers = {dataRoot, kPlaceDocuments, kPlaceDesktop, kPlaceRecent, kPlaceComputer};
+    std::vector<std::string> fillers = {dataRoot, kPlaceDocuments, kPlaceDesktop, kPlaceRecent,
+                                        kPlaceComputer};
     if (namesDataRoot) fillers.erase(fillers.begin());
     std::size_t next = 0;
     Places places;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const std::string word = Lower(settings[i]);
-        if (word == "downloads") places[i] = dataRoot + "/Downloads";
-        else if (word == "myvarnel") places[i] = dataRoot;
-        else if (!settings[i].empty()) places[i] = settings[i];
-        else if (next < fillers.size()) places[i] = fillers[next++];
+        if (word == "downloads")
+            places[i] = dataRoot + "/Downloads";
+        else if (word == "myvarnel")
+            places[i] = dataRoot;
+        else if (!settings[i].empty())
+            places[i] = settings[i];
+        else if (next < fillers.size())
+            places[i] = fillers[next++];
     }
     return places;
 }
 
 Places PlacesBarFromSettings() {
     Places settings;
-    for (std::size_t i = 0; i < settings.size(); ++i) settings[i] = VN5::VN5GetINI("PLACES", std::to_string(i));
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        settings[i] = VN5::VN5GetINI("PLACES", std::to_string(i));
     return PlacesBarEntries(settings, vn::App().strMyData);
 }
 

@@ -57,10 +57,10 @@ struct ExtraControls {
 // What the buttons and the combo box reach in the rest of the program; an
 // action left empty does nothing.
 struct ExtraDialogActions {
-    std::function<void(const std::string& page)> showOptions;     // the options window on a page
-    std::function<std::string()> fetchFromLinkEngine;             // import: files from the field controller
-    std::function<void()> sendToLinkEngine;                       // setting-out points to the field controller
-    std::function<void()> sendToHandheld;                         // setting-out files for the handheld
+    std::function<void(const std::string& page)> showOptions; // the options window on a page
+    std::function<std::string()> fetchFromLinkEngine;         // import: files from the field controller
+    std::function<void()> sendToLinkEngine;                   // setting-out points to the field controller
+    std::function<void()> sendToHandheld;                     // setting-out files for the handheld
     std::function<void(const std::string& library)> libraryChosen; // import: the new master library
     std::function<void(const std::string& command)> commandResult; // the import window's command holder
     bool linkEngineInstalled = false;

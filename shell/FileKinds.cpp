@@ -70,7 +70,8 @@ FileDialogSetup FileKinds::Prepare(const std::string& kindOrFilter, bool open,
     } else if (!folderArgument.empty()) {
         setup.key = folderArgument;
         setup.folder = VN5::VN5GetINI("FOLDERS", folderArgument);
-        setup.filterIndex = std::max(1, std::atoi(VN5::VN5GetINI("FOLDERS", "INDEX" + folderArgument).c_str()));
+        setup.filterIndex =
+            std::max(1, std::atoi(VN5::VN5GetINI("FOLDERS", "INDEX" + folderArgument).c_str()));
     }
     return setup;
 }
@@ -78,7 +79,8 @@ FileDialogSetup FileKinds::Prepare(const std::string& kindOrFilter, bool open,
 void FileKinds::Remember(const FileDialogSetup& setup, const std::string& chosen, int filterIndex) {
     if (setup.key.empty() || chosen.empty()) return;
     VN5::VN5SetINI("FOLDERS", setup.key, Qivutils::GetFolder(chosen), VN5::SystemLevel);
-    VN5::VN5SetINI("FOLDERS", "INDEX" + setup.key, std::to_string(std::max(1, filterIndex)), VN5::SystemLevel);
+    VN5::VN5SetINI("FOLDERS", "INDEX" + setup.key, std::to_string(std::max(1, filterIndex)),
+                   VN5::SystemLevel);
 }
 
 } // namespace vn::shell

@@ -10,10 +10,10 @@
 namespace vn::shell {
 
 struct FileDialogSetup {
-    std::string title;  // "Select File" or "Save File"
-    std::string filter; // "Description|*.ext|..."
-    std::string folder; // where the dialog starts
-    std::string key;    // the [FOLDERS] key to remember the folder under; "" for none
+    std::string title;   // "Select File" or "Save File"
+    std::string filter;  // "Description|*.ext|..."
+    std::string folder;  // where the dialog starts
+    std::string key;     // the [FOLDERS] key to remember the folder under; "" for none
     int filterIndex = 1; // 1-based; remembered under "INDEX" + key
 };
 

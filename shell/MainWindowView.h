@@ -8,8 +8,8 @@
 // A file dialog as the program asks for it.
 struct FileDialogRequest {
     std::string title;
-    std::string filter; // "Description|*.ext|..."
-    std::string folder; // where it starts
+    std::string filter;       // "Description|*.ext|..."
+    std::string folder;       // where it starts
     std::string proposedName; // save dialogs: the name filled in
     int filterIndex = 1;      // 1-based
     bool open = true;
@@ -31,7 +31,8 @@ public:
     // with; out: the one the file was chosen with) and a proposed name.
     virtual std::string ShowFileDialog(const FileDialogRequest& request, int& filterIndex) {
         const std::string chosen = SelectFile(request.title, request.filter, request.folder, request.open);
-        if (const int index = vn::shell::FilterIndexOf(request.filter, chosen); index > 0) filterIndex = index;
+        if (const int index = vn::shell::FilterIndexOf(request.filter, chosen); index > 0)
+            filterIndex = index;
         return chosen;
     }
     virtual void Beep() = 0;

@@ -97,7 +97,8 @@ void CheckLibraryCopy(const std::string& folder, const std::string& archive) {
     try {
         ReadLibraryFile(library);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(archive + ": the member " + kLocalLibName + " cannot be read: " + failure.what());
+        throw std::runtime_error(archive + ": the member " + kLocalLibName +
+                                 " cannot be read: " + failure.what());
     }
 }
 
@@ -253,7 +254,8 @@ void ProjectLifecycle::LoadLibraryCopy() {
     } catch (const std::exception& failure) {
         vn::Err().Clear();
         VN5::ShowMessage("The feature library " + vn::App().ProjectSettings.strMasterLib +
-                         " cannot be read (" + failure.what() + ").\r\nThe project starts with a new library.");
+                         " cannot be read (" + failure.what() +
+                         ").\r\nThe project starts with a new library.");
         std::error_code ec;
         fs::remove(vn::App().strLocalLib, ec);
         grids_.Library().Reset();
@@ -277,8 +279,10 @@ void ProjectLifecycle::ApplyPrintScale() {
 bool ProjectLifecycle::OpenProject(const std::string& requested) {
     return vn::Guarded("OpenProject", 1593, [&] {
         std::string path = requested;
-        if (IsKindWord(requested)) path = alpha_.SelectFile(requested, true, requested);
-        else if (requested.empty()) path = alpha_.SelectFile("VN5", true, "VN5FILES");
+        if (IsKindWord(requested))
+            path = alpha_.SelectFile(requested, true, requested);
+        else if (requested.empty())
+            path = alpha_.SelectFile("VN5", true, "VN5FILES");
         if (path.empty()) return false;
         const std::string extension = ExtensionOf(path);
         if (extension == "VN5") return OpenVN5(path);
@@ -332,8 +336,8 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     RefreshGrids();
     const std::string& folder = vn::App().strWorkFolder;
     LoadDataUP(folder);
-    alpha_.Status().AddFeedBack(std::to_string(CountFiles(folder)) + " Files Restored From " + path + "into " +
-                                folder);
+    alpha_.Status().AddFeedBack(std::to_string(CountFiles(folder)) + " Files Restored From " + path +
+                                "into " + folder);
     // A reopened project's grids select by rows (list-box mode) in the user's font size.
     for (vn::grid::Grid* grid : {&grids_.gridRAW.VSFlexgrid(), &grids_.gridFeat.VSFlexgrid()})
         grid->SetSetting(vn::grid::GridSetting::SelectionMode, vn::grid::SelectionListBox);
@@ -391,10 +395,10 @@ bool ProjectLifecycle::RefuseForeignDrawing(std::string& path) {
     const std::string extension = ExtensionOf(path);
     if (extension != "DWG" && extension != "DGN") return true;
     const std::string dxf = path.substr(0, path.size() - extension.size()) + "dxf";
-    const int answer = VN5::ShowMessage(extension +
-                                            " drawings cannot be read or written on this system:\r\n" +
-                                            path + "\r\nUse the DXF file instead?\r\n" + dxf,
-                                        vb::YesNo);
+    const int answer =
+        VN5::ShowMessage(extension + " drawings cannot be read or written on this system:\r\n" + path +
+                             "\r\nUse the DXF file instead?\r\n" + dxf,
+                         vb::YesNo);
     if (answer != vb::Yes) return false;
     path = dxf;
     return true;
@@ -430,11 +434,15 @@ bool ProjectLifecycle::SaveProject(const std::string& requested) {
         std::string path = requested == app.strMyData + "/NEW.VN5" ? std::string() : requested;
         if (path.empty()) {
             const std::int16_t type = alpha_.CAD().iDrawingType;
-            const char* kind = type == 4 ? "LINESTYLES" : type == 3 ? "SYMBOLS" : type == 2 ? "TITLEBLOCKS" : "VN5";
+            const char* kind = type == 4   ? "LINESTYLES"
+                               : type == 3 ? "SYMBOLS"
+                               : type == 2 ? "TITLEBLOCKS"
+                                           : "VN5";
             path = alpha_.SelectFile(kind, false, "VN5FILES");
             if (path.empty()) return false;
         } else if (path != app.strProjectFile && Qivutils::FileHasData(path) &&
-                   VN5::ShowMessage(path + " Already exists\r\nDo you want to replace it?", vb::YesNo) != vb::Yes) {
+                   VN5::ShowMessage(path + " Already exists\r\nDo you want to replace it?", vb::YesNo) !=
+                       vb::Yes) {
             return false;
         }
         if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
@@ -442,7 +450,8 @@ bool ProjectLifecycle::SaveProject(const std::string& requested) {
         if (extension != "VN5") {
             if (IsDrawingExtension(extension) || extension == "JPG") return ExportDrawing(path);
             VN5::ShowMessage("Projects are saved as Varnel archives (.VN5), drawings as .DXF, .VDF or .JPG; "
-                             "nothing was saved as ." + Qivutils::GetExtension(path) + ":\r\n" + path);
+                             "nothing was saved as ." +
+                             Qivutils::GetExtension(path) + ":\r\n" + path);
             return false;
         }
         VN5::QA("Project Saved by " + VN5::userID());
@@ -464,7 +473,8 @@ void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
         VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
     } catch (const std::exception& failure) {
         const std::string kept = fs::exists(archive) ? " The archive already there is kept as it was." : "";
-        throw std::runtime_error("The project could not be saved to " + archive + ": " + failure.what() + kept);
+        throw std::runtime_error("The project could not be saved to " + archive + ": " + failure.what() +
+                                 kept);
     }
 }
 
@@ -503,7 +513,8 @@ void ProjectLifecycle::SaveDWG(const std::string& requested) {
         std::string path = requested;
         if (path.empty()) {
             const char* filter = "Dwg Files (*.dwg)|*.dwg|DXF Files (*.dxf)|*.dxf";
-            path = selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
+            path =
+                selectDrawingExport ? selectDrawingExport(filter) : alpha_.SelectFile(filter, false, "DWG");
         }
         if (!path.empty()) ExportDrawing(path);
     });

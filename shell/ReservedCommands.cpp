@@ -46,7 +46,8 @@ constexpr std::string_view kResetNames =
     "opendwg,opentitle,rebuild,reprocess,revert,reverse,save,saveas,titleblock,tooldeltri,toolelevationfly,"
     "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,startats,";
 constexpr std::string_view kNoUndoNames =
-    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dcopy,dtm,emailsupport,export,exportdgn,exportgenio,"
+    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dcopy,dtm,emailsupport,export,exportdgn,"
+    "exportgenio,"
     "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,"
     "ids,"
     "ivol,layers,levels,links,optimal,options,opts,pd,pl,points,pr,print,printdata,printersetup,printscale,"

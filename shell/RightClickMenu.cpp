@@ -17,8 +17,10 @@ std::string Lower(std::string text) {
 std::string PlainCaption(const std::string& caption) {
     std::string plain;
     for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] == '&') plain += '&', ++i;
-        else if (caption[i] != '&') plain += caption[i];
+        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] == '&')
+            plain += '&', ++i;
+        else if (caption[i] != '&')
+            plain += caption[i];
     }
     return plain;
 }

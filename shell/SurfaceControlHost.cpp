@@ -1,7 +1,7 @@
 #include "SurfaceControlHost.h"
 
-#include "Messages.h"
 #include "CADctrlWidget.h"
+#include "Messages.h"
 #include "SurfaceControlSource.h"
 #include "SurfaceEventSink.h"
 #include "tessel/Tessel.h"

@@ -70,14 +70,16 @@ SymbolRecolouring UpdateSymbolColours(const std::string& folder, int from, int t
     return done;
 }
 
-void ChangeSymbolColours(const std::string& argument, const std::function<void(const std::string&)>& feedback) {
+void ChangeSymbolColours(const std::string& argument,
+                         const std::function<void(const std::string&)>& feedback) {
     std::vector<std::string> fields;
     std::istringstream in(argument);
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
     int from = 0, to = 0;
     if (fields.size() < 3 || !ColourIndex(fields[1], from) || !ColourIndex(fields[2], to))
-        return feedback("updatesymcolours needs <folder>,<from colour>,<to colour> (whole numbers 0 to 256): \"" +
-                        argument + "\"; nothing changed");
+        return feedback(
+            "updatesymcolours needs <folder>,<from colour>,<to colour> (whole numbers 0 to 256): \"" +
+            argument + "\"; nothing changed");
     if (!fs::is_directory(fields[0])) return feedback("No folder " + fields[0] + "; nothing changed");
     const SymbolRecolouring done = UpdateSymbolColours(fields[0], from, to, feedback);
     feedback(std::to_string(done.entities) + " entities recoloured in " + std::to_string(done.drawings) +

@@ -46,8 +46,8 @@ int BoundedAttribute(const pugi::xml_node& node, const char* name, int lowest, i
     const long value = std::strtol(text.c_str(), &end, 10);
     if (!text.empty() && *end == '\0' && value >= lowest && value <= highest) return static_cast<int>(value);
     std::string note = path + ": band \"" + node.attribute("name").as_string() + "\" has " + what + " \"" +
-                       text + "\", which is not " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                       "; " + std::to_string(fallback) + " is used";
+                       text + "\", which is not " + std::to_string(lowest) + " to " +
+                       std::to_string(highest) + "; " + std::to_string(fallback) + " is used";
     vn::GetProgramLog().WriteLog(note);
     return fallback;
 }

@@ -12,14 +12,15 @@ namespace vn::shell {
 
 namespace {
 
-constexpr std::int64_t kFirstVersion5 = 500000000;   // 5.0.0
+constexpr std::int64_t kFirstVersion5 = 500000000;     // 5.0.0
 constexpr std::int64_t kCurrentLayerNames = 500000358; // 5.0.358
 
 // Texts of the 4.x programs kept "&" in their tags, which now separates fields.
 void ReplaceAmpersandsInTextTags(cadengine::Document& drawing) {
     std::vector<cadengine::Entity*> texts;
     for (const auto& entity : drawing.Model().entities)
-        if (entity && entity->Kind() == cadengine::EntityKind::Text && entity->tag.find('&') != std::string::npos)
+        if (entity && entity->Kind() == cadengine::EntityKind::Text &&
+            entity->tag.find('&') != std::string::npos)
             texts.push_back(entity.get());
     for (cadengine::Entity* text : texts)
         drawing.Edit(*text, [](cadengine::Entity& e) {
@@ -63,7 +64,8 @@ void UpdateToLatestVersion(vn::grid::Grid& raw, vn::grid::Grid& features, int cu
     const std::int64_t stored = StoredVersionStamp(raw);
     if (stored < kFirstVersion5) ReplaceAmpersandsInTextTags(drawing);
     if (stored < kCurrentLayerNames) {
-        if (curveCol >= 0 && curveCol < features.Cols()) features.SetColComboList(curveCol, kUpgradedCurveChoices);
+        if (curveCol >= 0 && curveCol < features.Cols())
+            features.SetColComboList(curveCol, kUpgradedCurveChoices);
         RenameSurfaceLayers(drawing);
     }
     WriteVersionStamp(raw, runningStamp);

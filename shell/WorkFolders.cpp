@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <string>
 #include <signal.h>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;

@@ -20,8 +20,8 @@
 #include <cctype>
 #include <cmath>
 
-using vn::shell::StandingUndoClass;
 using vn::UndoClass;
+using vn::shell::StandingUndoClass;
 
 namespace {
 
@@ -162,13 +162,16 @@ void frmAlpha::RegisterShellCommands() {
 
 // The drawing-kind opens and exports, revert, rescue and autosave.
 void frmAlpha::RegisterProjectCommands() {
-    const std::pair<const char*, const char*> opens[] = {{"openlinestyle", "LINESTYLES"}, {"opensymbol", "SYMBOLS"},
-                                                         {"opentitle", "TITLEBLOCKS"}, {"opendwg", "DWG"},
+    const std::pair<const char*, const char*> opens[] = {{"openlinestyle", "LINESTYLES"},
+                                                         {"opensymbol", "SYMBOLS"},
+                                                         {"opentitle", "TITLEBLOCKS"},
+                                                         {"opendwg", "DWG"},
                                                          {"opendgn", "DGN"}};
     for (const auto& [keyword, kind] : opens)
-        keywords_.Register(keyword, StandingUndoClass(keyword), [this, kind = std::string(kind)](const std::string&) {
-            if (project_) project_->OpenProject(kind);
-        });
+        keywords_.Register(keyword, StandingUndoClass(keyword),
+                           [this, kind = std::string(kind)](const std::string&) {
+                               if (project_) project_->OpenProject(kind);
+                           });
     const std::pair<const char*, std::int16_t> libraryExports[] = {
         {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};
     for (const auto& [keyword, type] : libraryExports)

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cctype>
 
+using vn::UndoClass;
 using vn::shell::Band;
 using vn::shell::Tool;
-using vn::UndoClass;
 
 namespace {
 

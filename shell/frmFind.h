@@ -15,7 +15,8 @@ class frmGrids;
 class frmFind {
 public:
     static constexpr const char* kCaption = "Find";
-    static inline const std::vector<std::string> kKinds = {"Auto", "PtNum", "Feature", ">Sd", "<Sd", "Handle"};
+    static inline const std::vector<std::string> kKinds = {"Auto", "PtNum", "Feature",
+                                                           ">Sd",  "<Sd",   "Handle"};
 
     explicit frmFind(frmGrids& grids) : grids_(grids) {}
 

@@ -21,9 +21,12 @@ void frmMultiSelect::LoadList(const std::string& listNameOrCommaList) {
         lst.clear();
         strListResults.clear();
         std::vector<std::string> names;
-        if (listNameOrCommaList == "LAYERS") names = layerNames ? layerNames() : std::vector<std::string>{};
-        else if (listNameOrCommaList == "ENTTYPES") names = CommaFields(kEntityTypes);
-        else names = CommaFields(listNameOrCommaList);
+        if (listNameOrCommaList == "LAYERS")
+            names = layerNames ? layerNames() : std::vector<std::string>{};
+        else if (listNameOrCommaList == "ENTTYPES")
+            names = CommaFields(kEntityTypes);
+        else
+            names = CommaFields(listNameOrCommaList);
         for (const std::string& name : names) lst.push_back({name, false});
     });
 }

@@ -72,5 +72,6 @@ void frmSelect::ListResults() {
     txtResults.clear();
     const cadengine::SelectionSet* main = drawing_.FindSelectionSet(kMainSet);
     for (size_t i = 0; main && i < main->Count(); ++i)
-        if (const cadengine::Entity* e = main->Item(i)) txtResults += (txtResults.empty() ? "" : ",") + e->HandleString();
+        if (const cadengine::Entity* e = main->Item(i))
+            txtResults += (txtResults.empty() ? "" : ",") + e->HandleString();
 }

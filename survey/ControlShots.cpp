@@ -9,9 +9,9 @@
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
-#include "survey/hosts/Computations.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "survey/hosts/Computations.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // 2 breakline) and its curve code (the Curve cell), passed on to the surface
 // model and the drawing; and the feature grid's zoom and collapse operations.
 #include "AppGlobals.h"
-#include "core/hosts/CADctrl.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "survey/hosts/DrawingGeneration.h"
-#include "frmGrids.h"
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/CADctrl.h"
 #include "core/hosts/TesselHost.h"
+#include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
+#include "survey/hosts/ShellServices.h"
 #include "survey/hosts/SurfaceTools.h"
 
 namespace {
@@ -53,7 +53,10 @@ void frmGrids::SetBRKflag(int row, bool on) {
 void frmGrids::SetCurveflag(int row, int mode) {
     vn::Guarded("SetCurveflag", 1665, [&] {
         if (InvalidPick(row)) return;
-        std::string value = mode == 1 ? "1" : mode == 0 ? "0" : gridFeat.TextMatrix(row, FieldOrder.FeatCurve) == "1" ? "0" : "1";
+        std::string value = mode == 1                                               ? "1"
+                            : mode == 0                                             ? "0"
+                            : gridFeat.TextMatrix(row, FieldOrder.FeatCurve) == "1" ? "0"
+                                                                                    : "1";
         gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, value);
         if (drawing_) drawing_->FullredoPolyByRow(row);
     });
@@ -75,7 +78,8 @@ void frmGrids::ProcessDTMchange(int row) {
             surface->BatchTriangulate(vn::App().ProjectSettings.ModelSettings.strModelFile, 0);
         CADctrl* cad = vn::App().pCAD;
         CADDocument* document = cad ? cad->GetVD() : nullptr;
-        if (document && document->HasLayer(kContourLabelLayer) && surfaceTools_) surfaceTools_->redoContourLabels();
+        if (document && document->HasLayer(kContourLabelLayer) && surfaceTools_)
+            surfaceTools_->redoContourLabels();
     });
 }
 

@@ -69,7 +69,7 @@ const std::array<ParserSetting, 8>& SelfTestSettings() {
 
 const std::vector<SelfTestCase>& SelfTestCases() {
     static const std::vector<SelfTestCase> cases = {
-    // clang-format off
+        // clang-format off
         {"K", {"T Kerb", "T Kerb #0 [n]", "T Kerb", "T Kerb #0 [n]", "T Kerb", "T Kerb #0 [n]", "T Kerb", "T Kerb #0 [n]"}},
         {"K(1)", {"F K(1)", "T Kerb #1", "T Kerb #1", "T Kerb #(1)", "F K(1)", "T Kerb #1", "T Kerb #1", "T Kerb #(1)"}},
         {"K#1", {"T Kerb #1", "T Kerb #1", "T Kerb #1", "T Kerb #1", "T Kerb #1", "T Kerb #1", "T Kerb #1", "T Kerb #1"}},

@@ -10,15 +10,15 @@
 #include <string_view>
 
 #include "AppGlobals.h"
-#include "core/hosts/CADctrl.h"
 #include "Messages.h"
 #include "QivFormat.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "survey/hosts/DrawingGeneration.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
 
 namespace {
@@ -98,7 +98,8 @@ int frmGrids::firstFeatureRowOfRaw(int rawRow) const {
 
 // Selects and counts every live point of a string, with its raw row.
 void frmGrids::selectStringPoints(int stringRow, int& count) {
-    for (int row = stringRow + 1; row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) > kStringLevel; ++row) {
+    for (int row = stringRow + 1; row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) > kStringLevel;
+         ++row) {
         if (IsDeleted(gridFeat, row)) continue;
         gridFeat.SetIsSelected(row, true);
         if (int raw = rawRowOf(row)) gridRAW.SetIsSelected(raw, true);
@@ -150,7 +151,8 @@ std::int32_t frmGrids::doSelect(const std::string& function, const std::string& 
 // Visits every live point row in tree order and selects those that pass the
 // rule, with their raw rows; with clearPrevious the others are deselected.
 std::int32_t frmGrids::selectByRule(const std::string& function, const std::string& value,
-                                    const Qivutils::pt2d& low, const Qivutils::pt2d& high, bool clearPrevious) {
+                                    const Qivutils::pt2d& low, const Qivutils::pt2d& high,
+                                    bool clearPrevious) {
     const bool window = function == "WINDOW", feature = function == "FEAT", inverse = function == "INVERSE",
                byHandle = function == "PNTBYHANDLE";
     const int xyzCol = rawCol("373839");
@@ -196,7 +198,8 @@ void frmGrids::EnsureCurrentRowVisible(OrlithGrid& grid, bool expand) {
         if (row <= 1) return;
         if (expand)
             for (int node = row; node >= 0; node = grid.GetNodeRow(node, vn::grid::NodeParent))
-                if (grid.IsSubTotal(node) && grid.VSFlexgrid().IsCollapsed(node)) grid.SetIsCollapsed(node, 0);
+                if (grid.IsSubTotal(node) && grid.VSFlexgrid().IsCollapsed(node))
+                    grid.SetIsCollapsed(node, 0);
         if (!grid.RowIsVisible(row)) grid.ShowCell(row, 0);
     });
 }

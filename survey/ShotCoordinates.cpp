@@ -15,8 +15,8 @@
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
 #include "core/hosts/TesselHost.h"
+#include "frmGrids.h"
 
 using Qivutils::pt3d;
 
@@ -152,8 +152,7 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
         }
     }
     if (c.x > 0 && !rawView(row, c.x).empty())
-        return pt3d{vb::Val(rawView(row, c.x)), vb::Val(rawView(row, c.y)),
-                    vb::Val(rawView(row, c.z))};
+        return pt3d{vb::Val(rawView(row, c.x)), vb::Val(rawView(row, c.y)), vb::Val(rawView(row, c.z))};
     return pt3d{};
 }
 

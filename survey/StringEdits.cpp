@@ -4,16 +4,16 @@
 // and has the strings concerned drawn again.
 #include "AppGlobals.h"
 #include "AttributeLine.h"
-#include "core/hosts/CADctrl.h"
 #include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "survey/hosts/DrawingGeneration.h"
+#include "core/hosts/CADctrl.h"
+#include "core/hosts/TesselHost.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
-#include "core/hosts/TesselHost.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ void frmGrids::JoinStrings(int row1, int row2) {
         std::string id1 = mkStringId(row1, false);
         if (id1.empty()) return (void)VN5::ShowMessage("Point 1 was not a string", vb::OKOnly);
         End end1 = EndOf(gridFeat, row1);
-        if (end1 == End::Neither) return (void)VN5::ShowMessage("Point 1 is not the Start/End of a string", vb::OKOnly);
+        if (end1 == End::Neither)
+            return (void)VN5::ShowMessage("Point 1 is not the Start/End of a string", vb::OKOnly);
         OrlithNode string1 = gridFeat.getNode(row1).getNode(vn::grid::NodeParent).value();
         OrlithNode point2 = gridFeat.getNode(row2);
         OrlithNode string2 = point2.getNode(vn::grid::NodeParent).value();
@@ -105,7 +106,8 @@ void frmGrids::JoinStrings(int row1, int row2) {
             if (!Asked("Join " + id1 + " to " + id2)) return;
             ConstructionHidden hidden;
             std::string handle2 = gridFeat.TextMatrix(string2.Row(), FieldOrder.FeatHandle);
-            if (drawing_) drawing_->RemoveGeneratedFeaturesOf(handle1), drawing_->RemoveGeneratedFeaturesOf(handle2);
+            if (drawing_)
+                drawing_->RemoveGeneratedFeaturesOf(handle1), drawing_->RemoveGeneratedFeaturesOf(handle2);
             if (reverse1) ReverseFeature(string1);
             if (end2 == End::Last && string2.Children() > 1) ReverseFeature(string2);
             DeleteStringEntity(handle1);
@@ -118,7 +120,8 @@ void frmGrids::JoinStrings(int row1, int row2) {
         ConstructionHidden hidden;
         if (reverse1) ReverseFeature(string1);
         DeleteStringEntity(handle1);
-        if (CADctrl* cad = vn::App().pCAD) cad->DeletePointCAD(gridFeat.TextMatrix(row2, FieldOrder.FeatHandle));
+        if (CADctrl* cad = vn::App().pCAD)
+            cad->DeletePointCAD(gridFeat.TextMatrix(row2, FieldOrder.FeatHandle));
         MergePointIntoFeature(string1, point2);
         // The point's old string of a point feature goes when this was its only point.
         if (string2.level() == kStringLevel && string2.Children() == 0) removeEmptiedString(string2);
@@ -157,7 +160,8 @@ void frmGrids::ReverseFeature(OrlithNode& string) {
             }
         }
         int row = string.Row() + 1;
-        for (std::size_t i = 0; i < shifted.size(); ++i, row = gridFeat.GetNodeRow(row, vn::grid::NodeNextSibling))
+        for (std::size_t i = 0; i < shifted.size();
+             ++i, row = gridFeat.GetNodeRow(row, vn::grid::NodeNextSibling))
             if (gridFeat.TextMatrix(row, FieldOrder.FeatCurve) != shifted[i])
                 gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, shifted[i]);
     });
@@ -194,7 +198,8 @@ void frmGrids::BreakString(int row) {
         gridFeat.SetTextMatrix(newString.Row(), FieldOrder.FeatHandle, kNewStringHandle);
 
         std::vector<OrlithNode> moving;
-        for (auto p = breakPoint.getNode(vn::grid::NodeNextSibling); p; p = p->getNode(vn::grid::NodeNextSibling))
+        for (auto p = breakPoint.getNode(vn::grid::NodeNextSibling); p;
+             p = p->getNode(vn::grid::NodeNextSibling))
             moving.push_back(*p);
         copyWidthsAcrossBreak(breakPoint.Row(), moving.front().Row());
         for (OrlithNode& point : moving) MergePointIntoFeature(newString, point);
@@ -210,7 +215,8 @@ void frmGrids::BreakString(int row) {
 // has them (the break point itself is not looked at).
 void frmGrids::copyWidthsAcrossBreak(int breakRow, int firstMovedRow) {
     const int attrCol = FieldOrder.FeatAttribute;
-    if (static_cast<int>(vb::Val(gridFeat.TextMatrix(breakRow, FieldOrder.FeatMethod))) != kWidthsMethod) return;
+    if (static_cast<int>(vb::Val(gridFeat.TextMatrix(breakRow, FieldOrder.FeatMethod))) != kWidthsMethod)
+        return;
     auto hasWidths = [&](const std::string& line) {
         return line.find("WIDL:") != std::string::npos || line.find("THICK:") != std::string::npos;
     };
@@ -337,7 +343,8 @@ void frmGrids::SwitchFeature(int row, const std::string& newFeature, bool& oldWa
         OrlithNode oldString = oldPoint.getNode(vn::grid::NodeParent).value();
         OrlithNode newString = added->getNode(vn::grid::NodeParent).value();
         oldWasString = gridFeat.TextMatrix(oldString.Row(), FieldOrder.FeatModel2) != "P";
-        oldHandle = gridFeat.TextMatrix(oldWasString ? oldString.Row() : oldPoint.Row(), FieldOrder.FeatHandle);
+        oldHandle =
+            gridFeat.TextMatrix(oldWasString ? oldString.Row() : oldPoint.Row(), FieldOrder.FeatHandle);
         newIsString = gridFeat.TextMatrix(newString.Row(), FieldOrder.FeatModel2) != "P";
         newHandle = newIsString ? gridFeat.TextMatrix(newString.Row(), FieldOrder.FeatHandle) : std::string();
 

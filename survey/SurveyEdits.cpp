@@ -1,16 +1,16 @@
 #include "SurveyEdits.h"
 
 #include "AppGlobals.h"
-#include "Messages.h"
-#include "survey/hosts/DrawingGeneration.h"
 #include "FieldOrder.h"
+#include "Messages.h"
 #include "QivFormat.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
 #include "clsMathParse.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +24,9 @@ constexpr int kPointRowLevel = 3;
 // The level the surface model answers where no triangle lies under a point.
 constexpr double kNoModelLevel = -9999.9;
 
-std::string Fixed3(double value) { return vb::FormatFixed(value, 3); }
+std::string Fixed3(double value) {
+    return vb::FormatFixed(value, 3);
+}
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -80,8 +82,8 @@ std::vector<int> SurveyEdits::AppendNewSurveyPoints(const std::string& code,
         grids_.SetFieldorder();
         RebuildAndDraw(rows, true);
         const Qivutils::pt3d& first = points.front();
-        const std::string line =
-            "SURVEY PT Added (" + code + "," + Fixed3(first.x) + "," + Fixed3(first.y) + "," + Fixed3(first.z) + ")";
+        const std::string line = "SURVEY PT Added (" + code + "," + Fixed3(first.x) + "," + Fixed3(first.y) +
+                                 "," + Fixed3(first.z) + ")";
         if (commandLog) commandLog(line);
         Tell(line);
         return rows;
@@ -94,7 +96,8 @@ std::string SurveyEdits::ConvertPolyToSurvey(const std::string& handle, const st
     return vn::Guarded("ConvertPolyToSurvey", 1602, [&] {
         CADctrl* cad = vn::App().pCAD;
         if (!cad) return std::string();
-        const std::string code = isFieldCode ? featureOrCode : grids_.Library().FeatureBACKTOfield(featureOrCode);
+        const std::string code =
+            isFieldCode ? featureOrCode : grids_.Library().FeatureBACKTOfield(featureOrCode);
         std::vector<std::vector<double>> nodes;
         const int count = cad->GetPolyListByHandle(handle, nodes);
         if (count <= 0 || nodes.size() < std::size_t(count)) return std::string();
@@ -182,8 +185,8 @@ void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
     }
 }
 
-bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight, const std::string& previousHeight,
-                                     bool singleChange) {
+bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
+                                     const std::string& previousHeight, bool singleChange) {
     return vn::Guarded("SetNewTargetHeight", 1605, [&] {
         if (!IsNumber(newHeight, "The target height")) return false;
         OrlithGrid& raw = grids_.gridRAW;
@@ -256,7 +259,8 @@ std::vector<int> SurveyEdits::SelectedPointRawRows() const {
     const OrlithGrid& feat = grids_.gridFeat;
     for (int row = 1; row < feat.Rows(); ++row)
         if (feat.IsSelected(row) && feat.RowOutlineLevel(row) == kPointRowLevel)
-            if (const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw))); raw > 0) rows.push_back(raw);
+            if (const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw))); raw > 0)
+                rows.push_back(raw);
     return rows;
 }
 
@@ -276,9 +280,12 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
             const std::string xyz = raw.TextMatrix(row, xyzCol);
             const Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
             double z = p.z;
-            if (function == "ADDZ") z += amount;
-            else if (function == "MULTZ") z *= amount;
-            else if (function == "SETZ") z = amount;
+            if (function == "ADDZ")
+                z += amount;
+            else if (function == "MULTZ")
+                z *= amount;
+            else if (function == "SETZ")
+                z = amount;
             else if (dtm) {
                 z = modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel;
                 if (value.size() > 3) {
@@ -300,10 +307,12 @@ bool SurveyEdits::AdjustLevels(const std::string& reply) {
     if (text.empty()) return false;
     const char lead = text[0];
     std::string function = "SETZ", value = text.substr(1);
-    if (Upper(text).find("DTM") != std::string::npos) function = "DTM", value = Upper(text);
+    if (Upper(text).find("DTM") != std::string::npos)
+        function = "DTM", value = Upper(text);
     else if (std::isdigit(static_cast<unsigned char>(lead)) || lead == ':' || lead == '+' || lead == '-')
         function = "ADDZ", value = text;
-    else if (lead == '*') function = "MULTZ";
+    else if (lead == '*')
+        function = "MULTZ";
     if (function != "DTM" && !vb::ParseNumber(Trim(value))) {
         Tell("The level adjustment is not a number: \"" + reply + "\"; nothing changed");
         return false;

@@ -33,12 +33,14 @@ public:
     // Appends one coordinate row per point with the code, rebuilds the feature
     // tree for the new rows, selects their points and draws them; logs
     // "SURVEY PT Added (<code>,<first point>)". The new raw rows.
-    std::vector<int> AppendNewSurveyPoints(const std::string& code, const std::vector<Qivutils::pt3d>& points);
+    std::vector<int> AppendNewSurveyPoints(const std::string& code,
+                                           const std::vector<Qivutils::pt3d>& points);
     // The polyline of the handle becomes a survey string of its own (code + "#"
     // + the raw row count); the point id of its last row, "" when it had no
     // vertices (nothing then changes).
-    std::string ConvertPolyToSurvey(const std::string& handle, const std::string& featureOrCode, bool isFieldCode,
-                                    bool updateDrawing, bool markAsGenerated, const std::string& parentHandle);
+    std::string ConvertPolyToSurvey(const std::string& handle, const std::string& featureOrCode,
+                                    bool isFieldCode, bool updateDrawing, bool markAsGenerated,
+                                    const std::string& parentHandle);
     // The feature row that refers to the raw row gets the text at the end of its
     // attribute cell; nothing when no feature row refers to it.
     void AddAttributetoFeatureByRawRow(int rawRow, const std::string& text);

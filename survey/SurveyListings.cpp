@@ -22,7 +22,9 @@ std::string Left(std::string text, std::size_t width) {
     return text;
 }
 
-std::string Fixed3(double value) { return vb::FormatFixed(value, 3); }
+std::string Fixed3(double value) {
+    return vb::FormatFixed(value, 3);
+}
 
 // "E(10.2)": the name, the width (0 for none) and the decimals (-1 for none).
 void ParseField(const std::string& field, std::string& name, int& width, int& decimals) {
@@ -49,8 +51,8 @@ bool SurveyListings::Write(const std::string& file, const std::string& text) {
 std::string SurveyListings::PlainPointLine(int pointRow, const std::string& xyz) {
     const Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
     const OrlithGrid& feat = grids_.gridFeat;
-    return Left(feat.TextMatrix(pointRow, 0), 6) + " " + Left(Fixed3(p.x), 10) + " " + Left(Fixed3(p.y), 10) + " " +
-           Left(Fixed3(p.z), 8) + " " + grids_.GetRowsFeatureName(pointRow);
+    return Left(feat.TextMatrix(pointRow, 0), 6) + " " + Left(Fixed3(p.x), 10) + " " + Left(Fixed3(p.y), 10) +
+           " " + Left(Fixed3(p.z), 8) + " " + grids_.GetRowsFeatureName(pointRow);
 }
 
 bool SurveyListings::CreateStnList(const std::string& file) {
@@ -59,15 +61,17 @@ bool SurveyListings::CreateStnList(const std::string& file) {
         if (feat.Rows() <= 1) return false;
         std::string text;
         for (int group = 1; group < feat.Rows(); ++group) {
-            if (feat.RowOutlineLevel(group) != kGroupLevel || feat.TextMatrix(group, 0).rfind("STATION", 0) != 0)
+            if (feat.RowOutlineLevel(group) != kGroupLevel ||
+                feat.TextMatrix(group, 0).rfind("STATION", 0) != 0)
                 continue;
             // The points of the group's first string.
             for (int row = group + 2; row < feat.Rows() && feat.RowOutlineLevel(row) == kPointLevel; ++row) {
                 const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
                 if (raw <= 0) continue;
-                const Qivutils::pt3d p = Qivutils::CSVToPt3D(grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ));
-                text += Left(feat.TextMatrix(row, 0), 8) + " " + Left(Fixed3(p.x), 10) + " " + Left(Fixed3(p.y), 10) +
-                        " " + Left(Fixed3(p.z), 8) + "\r\n";
+                const Qivutils::pt3d p =
+                    Qivutils::CSVToPt3D(grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ));
+                text += Left(feat.TextMatrix(row, 0), 8) + " " + Left(Fixed3(p.x), 10) + " " +
+                        Left(Fixed3(p.y), 10) + " " + Left(Fixed3(p.z), 8) + "\r\n";
             }
         }
         return Write(file, text);
@@ -89,7 +93,8 @@ bool SurveyListings::CreatePointList(const std::string& file, const std::string&
             const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw <= 0) continue;
             const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
-            text += (definition.empty() ? PlainPointLine(row, xyz) : GenerateScheduleLine(row, xyz, lineDefinition)) +
+            text += (definition.empty() ? PlainPointLine(row, xyz)
+                                        : GenerateScheduleLine(row, xyz, lineDefinition)) +
                     "\r\n";
         }
         return Write(file, text);
@@ -108,12 +113,16 @@ std::string SurveyListings::Field(int pointRow, const std::string& xyz, const st
         return Left(Fixed3(value), std::size_t(width));
     }
     std::string text;
-    if (name == "P") text = grids_.gridFeat.TextMatrix(pointRow, 0);
-    else if (name == "C") text = grids_.GetRowsFeatureName(pointRow);
+    if (name == "P")
+        text = grids_.gridFeat.TextMatrix(pointRow, 0);
+    else if (name == "C")
+        text = grids_.GetRowsFeatureName(pointRow);
     else {
         std::string request = name + ":";
-        text = AttributeLine::ExtractAttribute(request, grids_.gridFeat.TextMatrix(pointRow, FieldOrder.FeatAttribute));
-        if (decimals >= 0 && !text.empty()) return Qivutils::FormatFixedWidth(vb::Val(text), -width, decimals);
+        text = AttributeLine::ExtractAttribute(
+            request, grids_.gridFeat.TextMatrix(pointRow, FieldOrder.FeatAttribute));
+        if (decimals >= 0 && !text.empty())
+            return Qivutils::FormatFixedWidth(vb::Val(text), -width, decimals);
     }
     return Left(text, std::size_t(width));
 }
@@ -125,10 +134,14 @@ std::string SurveyListings::GenerateScheduleLine(int pointRow, const std::string
         std::size_t start = 0;
         for (bool isField = false;; isField = !isField) {
             const std::size_t dollar = definition.find('$', start);
-            const std::string part = definition.substr(start, dollar == std::string::npos ? dollar : dollar - start);
-            if (!isField) line += part;
-            else if (part.empty()) break; // the line ends at the first empty field
-            else line += Field(pointRow, xyz, part);
+            const std::string part =
+                definition.substr(start, dollar == std::string::npos ? dollar : dollar - start);
+            if (!isField)
+                line += part;
+            else if (part.empty())
+                break; // the line ends at the first empty field
+            else
+                line += Field(pointRow, xyz, part);
             if (dollar == std::string::npos) break;
             start = dollar + 1;
         }

@@ -216,8 +216,8 @@ private:
     static void clearSelection(OrlithGrid& grid);
     void selectStringPoints(int stringRow, int& count);
     int firstFeatureRowOfRaw(int rawRow) const;
-    std::int32_t selectByRule(const std::string& function, const std::string& value, const Qivutils::pt2d& low,
-                              const Qivutils::pt2d& high, bool clearPrevious);
+    std::int32_t selectByRule(const std::string& function, const std::string& value,
+                              const Qivutils::pt2d& low, const Qivutils::pt2d& high, bool clearPrevious);
     OrlithNode targetStringFor(const std::string& feature);
     void movePointsToEndOf(OrlithNode& target, const std::vector<int>& points);
     // String edit helpers.

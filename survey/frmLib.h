@@ -168,7 +168,7 @@ public:
     bool pendingEdit = false;
     bool rebuildNeeded = false;
     bool exportTscVisible = false;
-    bool Visible = false; // the library window is shown
+    bool Visible = false;                 // the library window is shown
     std::vector<std::string> textOffsets; // "@" positions of text items, each once
 
 private:

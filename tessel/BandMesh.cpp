@@ -162,7 +162,6 @@ uint64_t CurvePlace(uint32_t x, uint32_t y) {
     return place;
 }
 
-
 // Places along a Hilbert curve over a box, on a 2^16 square grid.
 class CurveGrid {
 public:

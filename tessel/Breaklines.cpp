@@ -341,7 +341,8 @@ LinkSurvey SurveyLinks(const ModelState& m) {
         for (size_t i = from; i < to; ++i) {
             const PointRecord& r = m.bxy.At(i);
             found.anyToFollow = found.anyToFollow || ToFollow(r, m.npts);
-            if (r.find == 0 && (r.scent != 0 || r.Has(kBseg))) found.loose.push_back(static_cast<int32_t>(i + 1));
+            if (r.find == 0 && (r.scent != 0 || r.Has(kBseg)))
+                found.loose.push_back(static_cast<int32_t>(i + 1));
         }
     });
     LinkSurvey survey;

@@ -183,7 +183,8 @@ int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::strin
 // files open for the drawing. Another model cannot be opened meanwhile.
 int32_t CTesselCtrl::TriangleInfoOfDrawnModel(const std::string& strDTM, const std::string& strXY,
                                               Variant& vInfo) {
-    if (ModelFileSet(strDTM).Name("TRI") != ModelFileSet(drawnModel_).Name("TRI")) return RefuseDuringDrawing(0);
+    if (ModelFileSet(strDTM).Name("TRI") != ModelFileSet(drawnModel_).Name("TRI"))
+        return RefuseDuringDrawing(0);
     try {
         return TriangleInfo(Model(), strXY, vInfo);
     } catch (...) {
@@ -194,7 +195,8 @@ int32_t CTesselCtrl::TriangleInfoOfDrawnModel(const std::string& strDTM, const s
 int32_t CTesselCtrl::TriangleInfo(ModelState& m, const std::string& strXY, Variant& vInfo) {
     if (strXY == "ZEXTENTS") {
         if (m.ntri == 0) return 0;
-        return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1 : 0;
+        return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
+                                                                                                       : 0;
     }
     double x = CsvNumber(0, strXY), y = CsvNumber(1, strXY);
     if (!LocatePoint(m, x, y)) return 0;

@@ -54,8 +54,8 @@ template <class Record> bool ReadAll(const std::string& path, std::vector<Record
 template <class Record> bool WriteAll(const std::string& path, const std::vector<Record>& records) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    const bool written = records.empty() || std::fwrite(records.data(), sizeof(Record), records.size(), file) ==
-                                                records.size();
+    const bool written = records.empty() ||
+                         std::fwrite(records.data(), sizeof(Record), records.size(), file) == records.size();
     return std::fclose(file) == 0 && written;
 }
 
@@ -245,7 +245,8 @@ private:
         for (size_t i = 0; i < order.size(); ++i) {
             LoneLevel& found = loneLevels_[static_cast<size_t>(order[i] - 1)];
             found.known = true;
-            found.located = LevelAt(positions[i].x, positions[i].y, triangles[i], found.level, found.position);
+            found.located =
+                LevelAt(positions[i].x, positions[i].y, triangles[i], found.level, found.position);
         }
     }
 
@@ -481,7 +482,8 @@ private:
     // its report going to its own report file.
     DifferenceResult CarryOnto(int i, const SourceModel& other) {
         static constexpr FailureCode kNotOpened[2] = {kSurface1NotOpened, kSurface2NotOpened};
-        static constexpr FailureCode kNotCarried[2] = {kSurface2OntoSurface1Failed, kSurface1OntoSurface2Failed};
+        static constexpr FailureCode kNotCarried[2] = {kSurface2OntoSurface1Failed,
+                                                       kSurface1OntoSurface2Failed};
         const std::string number = std::to_string(i + 1), otherNumber = std::to_string(2 - i);
         if (!OpenModel(m_, sets_[i])) return Fail(kNotOpened[i]);
         ReportLine(m_, "opt" + number + "\n");

@@ -158,8 +158,7 @@ bool IsModelPoint(const ModelState& m, int32_t pent) {
 // segment crosses an earlier breakline: the crossing is reported and nothing changes.
 bool InsertEditBreakline(ModelState& m, int32_t pentl, int32_t pentr) {
     if (!IsModelPoint(m, pentl) || !IsModelPoint(m, pentr) || pentl == pentr) {
-        DebugLog(m, Text() << "invalid point in the breakline pentl=" << pentl << " pentr=" << pentr
-                           << '\n');
+        DebugLog(m, Text() << "invalid point in the breakline pentl=" << pentl << " pentr=" << pentr << '\n');
         return false;
     }
     StoredMesh stored;

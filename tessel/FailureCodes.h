@@ -49,8 +49,8 @@ enum FailureCode : int {
     kDifferenceDumpFailed = 239,   // the debug dump of the points
     kDifferenceTriangleDumpFailed = 240,
     kDifferenceDuplicatesFailed = 241, // a surface's duplicate report
-    kSourceFilesFailed = 253, // a surface's point or feature file cannot be read
-    kTargetFilesFailed = 254, // the difference model's files cannot be made
+    kSourceFilesFailed = 253,          // a surface's point or feature file cannot be read
+    kTargetFilesFailed = 254,          // the difference model's files cannot be made
     kSurface1NotOpened = 255,
     kSurface2OntoSurface1Failed = 256,
     kSurface2NotOpened = 257,

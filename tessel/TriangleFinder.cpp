@@ -57,7 +57,8 @@ bool TriangleFinder::Corner(int32_t pent, Plan& at) const {
     size_t index = 0;
     if (pent >= 1 && pent <= m_.npts)
         index = static_cast<size_t>(pent - 1);
-    else if (pent > m_.npts && pent <= kFirstFramePent && static_cast<size_t>(kFirstFramePent - pent) < frames_)
+    else if (pent > m_.npts && pent <= kFirstFramePent &&
+             static_cast<size_t>(kFirstFramePent - pent) < frames_)
         index = static_cast<size_t>(m_.npts) + static_cast<size_t>(kFirstFramePent - pent);
     else
         return false;
@@ -103,7 +104,8 @@ std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) co
     std::vector<int32_t> found(points.size(), 0);
     if (points.empty()) return found;
     const size_t runs = (points.size() + kRun - 1) / kRun;
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, std::min<size_t>(runs, 4));
+    const size_t threads =
+        std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, std::min<size_t>(runs, 4));
     auto work = [&](size_t first) {
         for (size_t run = first; run < runs; run += threads) {
             int32_t near = 0;

@@ -11,9 +11,9 @@
 namespace vn::test {
 
 struct ProgramRun {
-    int status = -1;     // the exit status, -1 when the program did not exit normally
-    std::string output;  // standard output
-    std::string errors;  // standard error
+    int status = -1;    // the exit status, -1 when the program did not exit normally
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 
 // Runs VN51 with the arguments (shell-quoted by the caller) from the folder's root.
@@ -25,6 +25,7 @@ std::string TestDataPath(const std::string& relativePath);
 // Copies testdata/<scenario>.scr and its .answers and .picks (when present) into
 // the folder's root and runs the script headless; `extra` is appended to the
 // command line (a project path, for instance).
-ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario, const std::string& extra = "");
+ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario,
+                       const std::string& extra = "");
 
 } // namespace vn::test

@@ -74,11 +74,17 @@ public:
 
     // Survey entity calls, one text line each ("DeleteFeatureCAD <handle>").
     void MatchFeatGridSelection() override { surveyCalls.push_back("MatchFeatGridSelection"); }
-    void DeleteFeatureCAD(const std::string& handle) override { surveyCalls.push_back("DeleteFeatureCAD " + handle); }
-    void DeletePointCAD(const std::string& handle) override { surveyCalls.push_back("DeletePointCAD " + handle); }
+    void DeleteFeatureCAD(const std::string& handle) override {
+        surveyCalls.push_back("DeleteFeatureCAD " + handle);
+    }
+    void DeletePointCAD(const std::string& handle) override {
+        surveyCalls.push_back("DeletePointCAD " + handle);
+    }
     void TempHideConstruction() override { surveyCalls.push_back("TempHideConstruction"); }
     void TempRestoreConstruction() override { surveyCalls.push_back("TempRestoreConstruction"); }
-    void SelectFeature(const std::string& handle) override { surveyCalls.push_back("SelectFeature " + handle); }
+    void SelectFeature(const std::string& handle) override {
+        surveyCalls.push_back("SelectFeature " + handle);
+    }
     std::vector<std::string> surveyCalls;
 
     RecordingCADDocument document;
@@ -88,7 +94,9 @@ public:
     // The frame, layer, view and undo members record their name and arguments.
     CADDocument* GetVDTemp() override { return &scratch; }
     CADUtility* GetVDUtility() override { return nullptr; }
-    std::int32_t VdColorIndexToRGB(std::int16_t index) override { return Call("VdColorIndexToRGB", index), 0; }
+    std::int32_t VdColorIndexToRGB(std::int16_t index) override {
+        return Call("VdColorIndexToRGB", index), 0;
+    }
     std::string Version() override { return "recording"; }
     void Regen() override { Call("Regen"); }
     void Refresh() override { Call("Refresh"); }
@@ -109,7 +117,9 @@ public:
     void UpdateLayerDropDown() override { Call("UpdateLayerDropDown"); }
     void ZoomCentre(double x, double y, double z) override { Call("ZoomCentre", x, y, z); }
     void ZoomPrevious() override { Call("ZoomPrevious"); }
-    void ZoomWindow(double x1, double y1, double x2, double y2) override { Call("ZoomWindow", x1, y1, x2, y2); }
+    void ZoomWindow(double x1, double y1, double x2, double y2) override {
+        Call("ZoomWindow", x1, y1, x2, y2);
+    }
     void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) override {
         Call("GETEXTENTS");
         llx = extents[0], lly = extents[1], urx = extents[2], ury = extents[3];
@@ -149,12 +159,13 @@ public:
     std::string CREATEpoint(const std::vector<double>&, const std::string& layer, std::int16_t) override {
         return Call("CREATEpoint " + layer), NextHandle();
     }
-    std::string CREATEcircle(const std::vector<double>&, double, const std::string& layer, std::int16_t) override {
+    std::string CREATEcircle(const std::vector<double>&, double, const std::string& layer,
+                             std::int16_t) override {
         return Call("CREATEcircle " + layer), NextHandle();
     }
     std::string CREATEtext(const std::vector<double>&, const std::string& text, double&, double, std::string&,
-                           const std::string&, const std::string& layer, std::int16_t, const std::string&, bool,
-                           const std::string&) override {
+                           const std::string&, const std::string& layer, std::int16_t, const std::string&,
+                           bool, const std::string&) override {
         return Call("CREATEtext " + text + " " + layer), NextHandle();
     }
     std::string CREATEsymbol(const std::vector<double>&, const std::string& symbol, double, double, double,
@@ -167,7 +178,9 @@ public:
     }
     void DeletebyHandle(const std::string& handle) override { Call("DeletebyHandle " + handle); }
     void REMOVEhandle(const std::string& handle) override { Call("REMOVEhandle " + handle); }
-    std::string GetXYZbyhandle(const std::string& handle) override { return Call("GetXYZbyhandle " + handle), ""; }
+    std::string GetXYZbyhandle(const std::string& handle) override {
+        return Call("GetXYZbyhandle " + handle), "";
+    }
     std::int32_t GetPolyListByHandle(const std::string& handle, std::vector<std::vector<double>>&) override {
         return Call("GetPolyListByHandle " + handle), 0;
     }
@@ -181,7 +194,9 @@ public:
     std::int32_t cadSelect(const std::vector<double>&, const std::string& filter) override {
         return Call("cadSelect " + filter), 0;
     }
-    void AddToSelection(std::int16_t what, const std::string& id) override { Call("AddToSelection " + id, what); }
+    void AddToSelection(std::int16_t what, const std::string& id) override {
+        Call("AddToSelection " + id, what);
+    }
     void AcadSelect() override { Call("AcadSelect"); }
     bool SelectTwoStrings(const std::string& a, const std::string& b) override {
         return Call("SelectTwoStrings " + a + " " + b), true;
@@ -190,7 +205,9 @@ public:
     std::string GetSelectionInfo(const std::string& keyword) override {
         return Call("GetSelectionInfo " + keyword), "";
     }
-    bool GetSelectionInsertionPoint(std::vector<double>&) override { return Call("GetSelectionInsertionPoint"), false; }
+    bool GetSelectionInsertionPoint(std::vector<double>&) override {
+        return Call("GetSelectionInsertionPoint"), false;
+    }
     void doSelectionFunction(std::int32_t function, const std::string& arg) override {
         Call("doSelectionFunction " + arg, function);
     }

@@ -272,8 +272,8 @@ TEST(Alignment, PointsAtAJointKeepTheirSide) {
             a.ConvertToXY(joint, offset, e, n);
             const ChainageOffset found = a.ConvertToChOff(e, n, -1.0);
             EXPECT_NEAR(found.chainage, joint, 1e-8) << "joint " << k << " offset " << offset;
-            EXPECT_NEAR(found.offset, offset, 1e-8) << "joint " << k << " type " << records[k - 1].type
-                                                     << records[k].type;
+            EXPECT_NEAR(found.offset, offset, 1e-8)
+                << "joint " << k << " type " << records[k - 1].type << records[k].type;
         }
     }
 }

@@ -24,22 +24,28 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 void LayerCalls(cad::CADctrlWidget& cad) {
     constexpr int kLayers = 5000, kBatch = 500;
     std::vector<double> perBatchUs;
     for (int batch = 0; batch < kLayers / kBatch; ++batch) {
         const auto t = Clock::now();
-        for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i) cad.SafeLayer("LAYER" + std::to_string(i));
+        for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i)
+            cad.SafeLayer("LAYER" + std::to_string(i));
         perBatchUs.push_back(MsSince(t) * 1000.0 / kBatch);
     }
-    std::printf("SafeLayer making layers: %.2f us a call for the first 500, %.2f us for the last 500 (of 5,000)\n",
-                perBatchUs.front(), perBatchUs.back());
+    std::printf(
+        "SafeLayer making layers: %.2f us a call for the first 500, %.2f us for the last 500 (of 5,000)\n",
+        perBatchUs.front(), perBatchUs.back());
     const auto t = Clock::now();
     constexpr int kLookups = 200000;
-    for (int i = 0; i < kLookups; ++i) cad.SafeLayer("layer" + std::to_string(i % kLayers)); // any letter case
-    std::printf("SafeLayer of an existing layer among 5,000: %.3f us a call\n", MsSince(t) * 1000.0 / kLookups);
+    for (int i = 0; i < kLookups; ++i)
+        cad.SafeLayer("layer" + std::to_string(i % kLayers)); // any letter case
+    std::printf("SafeLayer of an existing layer among 5,000: %.3f us a call\n",
+                MsSince(t) * 1000.0 / kLookups);
 }
 
 void Toggles(cad::CADctrlWidget& cad) {
@@ -70,8 +76,8 @@ void Toggles(cad::CADctrlWidget& cad) {
         ms.push_back(MsSince(t));
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("visibleLayerToggle: median %.3f ms, slowest %.3f ms (target < 50 ms: %s)\n", ms[ms.size() / 2],
-                ms.back(), ms.back() < 50.0 ? "met" : "MISSED");
+    std::printf("visibleLayerToggle: median %.3f ms, slowest %.3f ms (target < 50 ms: %s)\n",
+                ms[ms.size() / 2], ms.back(), ms.back() < 50.0 ? "met" : "MISSED");
 }
 
 void Selection(cad::CADctrlWidget& cad) {
@@ -127,9 +133,10 @@ void Creation() {
                 createMs / 1000.0, createMs < 5000.0 ? "met" : "MISSED");
     const auto read = Clock::now();
     size_t chars = 0;
-    for (int i = 0; i < 1000000; ++i) chars += cad.GetXYZbyhandle(handles[size_t(i) * 7919 % handles.size()]).size();
-    std::printf("GetXYZbyhandle on 2,100,000 entities: %.3f us a call (%zu characters)\n", MsSince(read) / 1000.0,
-                chars);
+    for (int i = 0; i < 1000000; ++i)
+        chars += cad.GetXYZbyhandle(handles[size_t(i) * 7919 % handles.size()]).size();
+    std::printf("GetXYZbyhandle on 2,100,000 entities: %.3f us a call (%zu characters)\n",
+                MsSince(read) / 1000.0, chars);
     std::filesystem::remove_all(folder);
     Selection(cad);
 }

@@ -126,8 +126,9 @@ Timing Median(const Document& doc, const ViewTransform& view, RenderStats& stats
 }
 
 void Report(const char* what, Timing t, double target, const RenderStats& stats) {
-    std::printf("%-32s %7.1f ms elapsed, %7.1f ms processor  (target < %.0f ms: %s)  drawn %zu, as pixels %zu\n",
-                what, t.wallMs, t.cpuMs, target, t.wallMs < target ? "met" : "MISSED", stats.drawn, stats.dotted);
+    std::printf(
+        "%-32s %7.1f ms elapsed, %7.1f ms processor  (target < %.0f ms: %s)  drawn %zu, as pixels %zu\n",
+        what, t.wallMs, t.cpuMs, target, t.wallMs < target ? "met" : "MISSED", stats.drawn, stats.dotted);
 }
 
 // Builds a drawing and times the whole extents and the 1 % view of it.
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
     if (std::FILE* load = std::fopen("/proc/loadavg", "r")) { // figures on a busy machine read high
         double one = 0, five = 0, fifteen = 0;
         if (std::fscanf(load, "%lf %lf %lf", &one, &five, &fifteen) == 3)
-            std::printf("load average: %.2f %.2f %.2f on %ld processors\n", one, five, fifteen, sysconf(_SC_NPROCESSORS_ONLN));
+            std::printf("load average: %.2f %.2f %.2f on %ld processors\n", one, five, fifteen,
+                        sysconf(_SC_NPROCESSORS_ONLN));
         std::fclose(load);
     }
     MeasureDrawing("engine benchmark", Build);

@@ -35,7 +35,8 @@ inline void MakeLibrary(frmLib& lib) {
 }
 
 // Hands rows 1 to last their codes, drawn from `random`; returns the row after the last.
-inline int GenerateCodes(int last, std::mt19937& random, const std::function<void(int row, const std::string& code)>& shot) {
+inline int GenerateCodes(int last, std::mt19937& random,
+                         const std::function<void(int row, const std::string& code)>& shot) {
     int row = 1;
     while (row <= last) {
         if (random() % 10 < 3) { // spot levels of the point feature

@@ -6,37 +6,39 @@
 #include "AppGlobals.h"
 #include "ControlExtraction.h"
 #include "LeastSquares.h"
-#include "NetadjLibrary.h"
-#include "Reports.h"
 #include "Means.h"
 #include "MensorControl.h"
-#include "QivFiles.h"
-#include "StationSolving.h"
-#include "TraverseSearch.h"
+#include "NetadjLibrary.h"
 #include "QivAngles.h"
+#include "QivFiles.h"
 #include "QivGeometry.h"
 #include "RawFixture.h"
+#include "Reports.h"
+#include "StationSolving.h"
+#include "TraverseSearch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 using vn::compute::test::RawBuilder;
 
-std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 1); }
+std::string Dms(double radians) {
+    return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 1);
+}
 
 vn::grid::Grid Generate(int setups) {
     RawBuilder raw;
     for (int i = 0; i < setups; ++i) {
         std::string here = "T" + std::to_string(i);
         raw.Setup(here, "1.500");
-        const std::string targets[] = {"T" + std::to_string(i == 0 ? setups : i - 1), "T" + std::to_string(i + 1),
-                                       "R" + std::to_string(i)};
+        const std::string targets[] = {"T" + std::to_string(i == 0 ? setups : i - 1),
+                                       "T" + std::to_string(i + 1), "R" + std::to_string(i)};
         for (int round = 0; round < 6; ++round) {
             double orientation = round * 0.5 + i * 1e-3;
             for (int face = 0; face < 2; ++face)
@@ -73,14 +75,19 @@ void BM_ExtractAndMeans(benchmark::State& state) {
     }
     state.SetComplexityN(raw.Rows() - 1);
     state.counters["raw_rows"] = raw.Rows() - 1;
-    state.counters["us_per_row"] = benchmark::Counter(
-        static_cast<double>(raw.Rows() - 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-        benchmark::Counter::OneK::kIs1000);
+    state.counters["us_per_row"] =
+        benchmark::Counter(static_cast<double>(raw.Rows() - 1),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK(BM_ExtractAndMeans)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ExtractAndMeans)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
-
 
 namespace {
 
@@ -211,13 +218,15 @@ vn::grid::Grid Ladder(int stations) {
     for (int side = 0; side < 2; ++side)
         for (int i : {0, perSide - 1}) {
             raw.Station(name(side, i), std::to_string(E(side, i)), std::to_string(N(side, i)), "10");
-            raw.Station("B" + name(side, i), std::to_string(E(side, i) - 300), std::to_string(N(side, i)), "10");
+            raw.Station("B" + name(side, i), std::to_string(E(side, i) - 300), std::to_string(N(side, i)),
+                        "10");
         }
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i < perSide; ++i) {
             raw.Setup(name(side, i), "1.5");
             std::vector<std::pair<std::string, std::pair<double, double>>> targets;
-            if (i == 0 || i == perSide - 1) targets.push_back({"B" + name(side, i), {E(side, i) - 300, N(side, i)}});
+            if (i == 0 || i == perSide - 1)
+                targets.push_back({"B" + name(side, i), {E(side, i) - 300, N(side, i)}});
             if (i > 0) targets.push_back({name(side, i - 1), {E(side, i - 1), N(side, i - 1)}});
             if (i + 1 < perSide) targets.push_back({name(side, i + 1), {E(side, i + 1), N(side, i + 1)}});
             if (i % 5 == 2) targets.push_back({name(1 - side, i), {E(1 - side, i), N(1 - side, i)}});
@@ -225,7 +234,8 @@ vn::grid::Grid Ladder(int stations) {
                 double bearing = Qivutils::GetBearing(E(side, i), N(side, i), p.first, p.second);
                 bool backsight = t[0] == 'B';
                 double d = std::hypot(p.first - E(side, i), p.second - N(side, i));
-                raw.Control(t, "1.5", Dms(bearing - 0.2 * i), "090.00'00\"", backsight ? "" : std::to_string(d));
+                raw.Control(t, "1.5", Dms(bearing - 0.2 * i), "090.00'00\"",
+                            backsight ? "" : std::to_string(d));
             }
         }
     }

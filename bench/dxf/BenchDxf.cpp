@@ -50,7 +50,8 @@ std::unique_ptr<Entity> SurveyEntity(size_t i) {
     case 5:
     case 6: {
         auto p = std::make_unique<PolylineEntity>();
-        for (int k = 0; k < 5; ++k) p->vertices.push_back({{x + k * 2.0, y + (k % 2) * 1.5, z}, k == 2 ? 0.4 : 0.0});
+        for (int k = 0; k < 5; ++k)
+            p->vertices.push_back({{x + k * 2.0, y + (k % 2) * 1.5, z}, k == 2 ? 0.4 : 0.0});
         return p;
     }
     case 7: {
@@ -106,11 +107,13 @@ int main() {
 
     Document doc;
     const double build = Seconds([&] { Generate(doc); });
-    std::printf("drawing: %zu entities (points, lines, polylines with arcs, texts, inserts, circles), built in %.2f s\n",
+    std::printf("drawing: %zu entities (points, lines, polylines with arcs, texts, inserts, circles), built "
+                "in %.2f s\n",
                 doc.Model().entities.Count(), build);
 
     double exportSeconds = 1e300, importSeconds = 1e300;
-    for (int run = 0; run < kRuns; ++run) exportSeconds = std::min(exportSeconds, Seconds([&] { SaveDrawing(doc, dxf); }));
+    for (int run = 0; run < kRuns; ++run)
+        exportSeconds = std::min(exportSeconds, Seconds([&] { SaveDrawing(doc, dxf); }));
     std::printf("DXF export: %.2f s (best of %d), %.1f MB\n", exportSeconds, kRuns,
                 std::filesystem::file_size(dxf) / 1e6);
     // The first import takes fresh memory from the system, as opening a drawing

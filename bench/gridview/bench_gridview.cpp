@@ -32,7 +32,8 @@ vn::grid::Grid MakeGrid() {
         grid.SetIsSubTotal(r, level > 0);
         grid.SetRowOutlineLevel(r, level);
         grid.SetTextMatrix(r, 0, (level ? "Node " : "P") + std::to_string(r));
-        for (int c = 1; c < kCols; ++c) grid.SetTextMatrix(r, c, std::to_string(1000 + (r * 7 + c) % 9973) + ".125");
+        for (int c = 1; c < kCols; ++c)
+            grid.SetTextMatrix(r, c, std::to_string(1000 + (r * 7 + c) % 9973) + ".125");
         if (level == 0 && random() % 100 < 33) grid.SetRowHidden(r, true); // with the nodes: 30% of the rows
         if (level == 3 && random() % 5 == 0) grid.SetIsCollapsed(r, true);
     }
@@ -47,14 +48,16 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
         prepare();
         const auto start = std::chrono::steady_clock::now();
         timed();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
 void Report(const char* what, double ms, double target) {
-    std::printf("%-44s %8.2f ms  (target under %3.0f ms: %s)\n", what, ms, target, ms < target ? "met" : "MISSED");
+    std::printf("%-44s %8.2f ms  (target under %3.0f ms: %s)\n", what, ms, target,
+                ms < target ? "met" : "MISSED");
 }
 
 } // namespace
@@ -84,24 +87,46 @@ int main(int argc, char** argv) {
     Report("paint in the middle", MedianMs([&] { scrollTo(kRows / 2); }, paint), 16);
     Report("paint at the end", MedianMs([&] { scrollTo(kRows - 1); }, paint), 16);
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    Report("page down and paint", MedianMs([&] { scrollTo(kRows / 3); }, [&] {
-               QApplication::sendEvent(&view, &pageDown);
-               paint();
-           }), 16);
-    Report("ShowCell(150000) and paint", MedianMs([&] { scrollTo(1); }, [&] {
-               view.ShowCell(150000, 30);
-               paint();
-           }), 100);
-    Report("collapse all (Outline 1) and paint", MedianMs([&] { grid.Outline(-1); view.Refresh(); paint(); }, [&] {
-               grid.Outline(1);
-               view.Refresh();
-               paint();
-           }), 100);
-    Report("expand all (Outline -1) and paint", MedianMs([&] { grid.Outline(1); view.Refresh(); paint(); }, [&] {
-               grid.Outline(-1);
-               view.Refresh();
-               paint();
-           }), 100);
+    Report("page down and paint",
+           MedianMs([&] { scrollTo(kRows / 3); },
+                    [&] {
+                        QApplication::sendEvent(&view, &pageDown);
+                        paint();
+                    }),
+           16);
+    Report("ShowCell(150000) and paint",
+           MedianMs([&] { scrollTo(1); },
+                    [&] {
+                        view.ShowCell(150000, 30);
+                        paint();
+                    }),
+           100);
+    Report("collapse all (Outline 1) and paint",
+           MedianMs(
+               [&] {
+                   grid.Outline(-1);
+                   view.Refresh();
+                   paint();
+               },
+               [&] {
+                   grid.Outline(1);
+                   view.Refresh();
+                   paint();
+               }),
+           100);
+    Report("expand all (Outline -1) and paint",
+           MedianMs(
+               [&] {
+                   grid.Outline(1);
+                   view.Refresh();
+                   paint();
+               },
+               [&] {
+                   grid.Outline(-1);
+                   view.Refresh();
+                   paint();
+               }),
+           100);
     std::printf("row map rebuilds: %d\n", view.RowMap().Rebuilds());
     return 0;
 }

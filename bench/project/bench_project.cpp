@@ -5,15 +5,15 @@
 // each), both archive sizes (target: ours no larger) and the machine's load.
 //
 // bench_project [rows] [entities]
+#include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "Document.h"
 #include "Entities.h"
-#include "AnswerQueue.h"
 #include "Grid.h"
+#include "MessageBoxRoutine.h"
 #include "ProjectArchive.h"
 #include "ProjectLifecycle.h"
-#include "MessageBoxRoutine.h"
 #include "TempAppFolder.h"
 #include "VN51Program.h"
 #include "WorkFolders.h"
@@ -59,7 +59,8 @@ void FillGrids(frmGrids& grids, int rows) {
     for (int row = 1; row <= rows; ++row)
         for (int col = 1; col < raw.Cols(); ++col) {
             seed = seed * 1103515245u + 12345u;
-            raw.SetTextMatrix(row, col, col == 1 ? std::string(codes[seed >> 29]) : Number((seed >> 8) % 100000 / 7.0));
+            raw.SetTextMatrix(row, col,
+                              col == 1 ? std::string(codes[seed >> 29]) : Number((seed >> 8) % 100000 / 7.0));
         }
     vn::grid::Grid& features = grids.gridFeat.VSFlexgrid();
     features.SetRows(rows + 1);
@@ -108,7 +109,8 @@ void FillDrawing(cadengine::Document& doc, int entities) {
 double CpuSeconds(int who) {
     rusage usage{};
     ::getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double FolderMegabytes(const std::string& folder) {
@@ -146,9 +148,10 @@ int main(int argc, char** argv) {
     if (!program.Alpha().InitialLoad()) return 1;
     FillGrids(program.Grids(), rows);
     FillDrawing(program.CAD().Drawing(), entities);
-    std::printf("project: %d raw rows (%d columns), %d feature and depends rows, %zu drawing entities\n", rows,
-                program.Grids().gridRAW.Cols(), rows, program.CAD().Drawing().Model().entities.Count());
-    std::printf("load average before: %s on %u cores\n", LoadAverage().c_str(), std::thread::hardware_concurrency());
+    std::printf("project: %d raw rows (%d columns), %d feature and depends rows, %zu drawing entities\n",
+                rows, program.Grids().gridRAW.Cols(), rows, program.CAD().Drawing().Model().entities.Count());
+    std::printf("load average before: %s on %u cores\n", LoadAverage().c_str(),
+                std::thread::hardware_concurrency());
 
     const std::string archive = folder.root() + "/Project.VN5";
     // Where a save's time goes: the files written into the work folder, then the packing.
@@ -173,7 +176,8 @@ int main(int argc, char** argv) {
     const std::string reference = folder.root() + "/reference.zip";
     start = Clock::now();
     cpu = CpuSeconds(RUSAGE_CHILDREN);
-    const int zipStatus = std::system(("cd '" + vn::App().strWorkFolder + "' && zip -q -9 -r '" + reference + "' .").c_str());
+    const int zipStatus =
+        std::system(("cd '" + vn::App().strWorkFolder + "' && zip -q -9 -r '" + reference + "' .").c_str());
     const double zip = Seconds(start);
     const double zipCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
 
@@ -184,12 +188,13 @@ int main(int argc, char** argv) {
     program.Alpha().RunCommand("open " + archive);
     const double reopen = Seconds(start);
     const double reopenCpu = CpuSeconds(RUSAGE_SELF) - cpu;
-    const bool whole = program.Alpha().CommandsFailed == 0 &&
-                       program.CAD().Drawing().Model().entities.Count() == static_cast<std::size_t>(entities) &&
-                       program.Grids().gridRAW.Rows() == rows + 1;
+    const bool whole =
+        program.Alpha().CommandsFailed == 0 &&
+        program.CAD().Drawing().Model().entities.Count() == static_cast<std::size_t>(entities) &&
+        program.Grids().gridRAW.Rows() == rows + 1;
 
-    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB (target under 3 s)\n", save, saveCpu,
-                fs::file_size(archive) / 1048576.0);
+    std::printf("save (saveas):   %.2f s (%.2f processor s), archive %.1f MB (target under 3 s)\n", save,
+                saveCpu, fs::file_size(archive) / 1048576.0);
     std::printf("reopen (open):   %.2f s (%.2f processor s)%s (target under 3 s)\n", reopen, reopenCpu,
                 whole ? "" : ", NOT WHOLE");
     if (zipStatus == 0) {
@@ -197,7 +202,8 @@ int main(int argc, char** argv) {
                     fs::file_size(reference) / 1048576.0);
         std::printf("save against zip -9: %.2fx faster\n", zip / save);
         std::printf("archive size against zip -9: %.4f (target at most 1.0000)\n",
-                    static_cast<double>(fs::file_size(archive)) / static_cast<double>(fs::file_size(reference)));
+                    static_cast<double>(fs::file_size(archive)) /
+                        static_cast<double>(fs::file_size(reference)));
     } else {
         std::printf("zip -9 -r failed (status %d); is zip installed?\n", zipStatus);
     }

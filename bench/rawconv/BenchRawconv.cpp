@@ -96,7 +96,8 @@ double BestSeconds(const std::function<void()>& run) {
     for (int i = 0; i < kRepeats; ++i) {
         auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -110,9 +111,11 @@ void Report(const char* what, double seconds, double plain, double limit) {
 std::string GenerateGsi16Coordinates(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     for (int i = 0; i < kLines; ++i) {
-        if (i % 50 == 0) std::fprintf(file, "410001+000000000000KERB 42....+0000000000000001\r\n");
-        else std::fprintf(file, "*110001+%016d 81..00+%016d 82..00+%016d 83..00+%016d\r\n", i, 500000000 + i,
-                          600000000 + i, 12000 + i % 1000);
+        if (i % 50 == 0)
+            std::fprintf(file, "410001+000000000000KERB 42....+0000000000000001\r\n");
+        else
+            std::fprintf(file, "*110001+%016d 81..00+%016d 82..00+%016d 83..00+%016d\r\n", i, 500000000 + i,
+                         600000000 + i, 12000 + i % 1000);
     }
     std::fclose(file);
     return path;
@@ -122,9 +125,13 @@ std::string GenerateGsi16Coordinates(const std::string& path) {
 std::string GenerateGsi8Observations(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     for (int i = 0; i < kLines; ++i) {
-        if (i % 100 == 0) std::fprintf(file, "110001+%08d 84..10+00000000 88..10+00001550\r\n", i);
-        else std::fprintf(file, "110001+%08d 73....+0000KERB 87..10+00001600 21.324+%08d 22.324+09012340 31..00+%08d\r\n",
-                          i, i % 36000000, 1000 + i % 100000);
+        if (i % 100 == 0)
+            std::fprintf(file, "110001+%08d 84..10+00000000 88..10+00001550\r\n", i);
+        else
+            std::fprintf(
+                file,
+                "110001+%08d 73....+0000KERB 87..10+00001600 21.324+%08d 22.324+09012340 31..00+%08d\r\n", i,
+                i % 36000000, 1000 + i % 100000);
     }
     std::fclose(file);
     return path;
@@ -137,10 +144,20 @@ std::string GenerateTrimbleDc(const std::string& path) {
     std::fprintf(file, "00NMTSC1 V10-70%*s1\r\n", 29, "");
     for (int i = 1; i < kLines; ++i) {
         switch (i % 4) {
-        case 0: std::fprintf(file, "69CC%-16d%-16.3f%-16.3f%-16.3f%-16s\r\n", i, 5000 + i * 0.001, 3000 + i * 0.002, 45.5, "KERB"); break;
-        case 1: std::fprintf(file, "D9TP%16s%-16d%-16.3f%-16.6f%-16.6f%-16s\r\n", "", i, 12.345, 89.5, i % 360 + 0.25, "KERB"); break;
-        case 2: std::fprintf(file, "88  %-20s%s\r\n", "Depth", "0.1234"); break;
-        default: std::fprintf(file, "77NM%-16s%-16s\r\n", "1.600000", "-30.000000"); break;
+        case 0:
+            std::fprintf(file, "69CC%-16d%-16.3f%-16.3f%-16.3f%-16s\r\n", i, 5000 + i * 0.001,
+                         3000 + i * 0.002, 45.5, "KERB");
+            break;
+        case 1:
+            std::fprintf(file, "D9TP%16s%-16d%-16.3f%-16.6f%-16.6f%-16s\r\n", "", i, 12.345, 89.5,
+                         i % 360 + 0.25, "KERB");
+            break;
+        case 2:
+            std::fprintf(file, "88  %-20s%s\r\n", "Depth", "0.1234");
+            break;
+        default:
+            std::fprintf(file, "77NM%-16s%-16s\r\n", "1.600000", "-30.000000");
+            break;
         }
     }
     std::fclose(file);
@@ -153,9 +170,17 @@ std::string GenerateSdr33(const std::string& path) {
     std::fprintf(file, "00NMSDR33 V04-04.02     00-000-00 00:00 211111\r\n");
     for (int i = 1; i < kLines; ++i) {
         switch (i % 3) {
-        case 0: std::fprintf(file, "03NM%-16.3f\r\n", 1.5 + i % 10 * 0.1); break;
-        case 1: std::fprintf(file, "09F1%-16s%-16d%-16.3f%-16.4f%-16.4f%-16s\r\n", "ST1", i, 12.345, 90.1020, i % 360 + 0.5, "KERB"); break;
-        default: std::fprintf(file, "08TP%-16d%-16.3f%-16.3f%-16.3f%-16s\r\n", i, 5000 + i * 0.001, 3000 + i * 0.002, 45.5, "MH"); break;
+        case 0:
+            std::fprintf(file, "03NM%-16.3f\r\n", 1.5 + i % 10 * 0.1);
+            break;
+        case 1:
+            std::fprintf(file, "09F1%-16s%-16d%-16.3f%-16.4f%-16.4f%-16s\r\n", "ST1", i, 12.345, 90.1020,
+                         i % 360 + 0.5, "KERB");
+            break;
+        default:
+            std::fprintf(file, "08TP%-16d%-16.3f%-16.3f%-16.3f%-16s\r\n", i, 5000 + i * 0.001,
+                         3000 + i * 0.002, 45.5, "MH");
+            break;
         }
     }
     std::fclose(file);
@@ -163,7 +188,8 @@ std::string GenerateSdr33(const std::string& path) {
 }
 
 // A reader over a generated file against a plain pass over the same file.
-void CompareReader(const char* what, const std::string& input, const std::string& out, int code, double limit) {
+void CompareReader(const char* what, const std::string& input, const std::string& out, int code,
+                   double limit) {
     const double plain = BestSeconds([&] { PlainPass(input, out); });
     Report(what, BestSeconds([&] { rawconv::RunConverter(input, out, code, false); }), plain, limit);
 }
@@ -171,7 +197,8 @@ void CompareReader(const char* what, const std::string& input, const std::string
 } // namespace
 
 int main() {
-    const auto folder = std::filesystem::temp_directory_path() / ("bench_rawconv-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("bench_rawconv-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string job = GenerateMultiPairJob((folder / "multi.job").string());
     const std::string out = (folder / "out.job").string();
@@ -179,10 +206,14 @@ int main() {
 
     const double plain = BestSeconds([&] { PlainPass(job, out); });
     std::printf("%-44s %8.3f s\n", "plain pass", plain);
-    Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }), plain, 3);
-    Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }), plain, 3);
-    CompareReader("code 63 (GSI-16 coordinates)", GenerateGsi16Coordinates((folder / "c.gsi").string()), out, 63, 5);
-    CompareReader("code 8 (GSI-8 observations)", GenerateGsi8Observations((folder / "o.gsi").string()), out, 8, 5);
+    Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }),
+           plain, 3);
+    Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }),
+           plain, 3);
+    CompareReader("code 63 (GSI-16 coordinates)", GenerateGsi16Coordinates((folder / "c.gsi").string()), out,
+                  63, 5);
+    CompareReader("code 8 (GSI-8 observations)", GenerateGsi8Observations((folder / "o.gsi").string()), out,
+                  8, 5);
     CompareReader("code 12 (V10-70 Trimble DC)", GenerateTrimbleDc((folder / "t.dc").string()), out, 12, 5);
     CompareReader("code 4 (SDR33)", GenerateSdr33((folder / "s.sdr").string()), out, 4, 5);
 

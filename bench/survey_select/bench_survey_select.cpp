@@ -17,10 +17,10 @@
 
 #include "AppGlobals.h"
 #include "QivPoints.h"
+#include "SurveyBenchData.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmGrids.h"
-#include "SurveyBenchData.h"
 #include "frmLib.h"
 
 namespace {
@@ -53,7 +53,8 @@ void MakeShots(frmGrids& grids, int shots, bool longString) {
     auto shot = [&](int row, const std::string& text) {
         g.SetTextMatrix(row, id, std::to_string(row));
         g.SetTextMatrix(row, code, text);
-        g.SetTextMatrix(row, xyz, Qivutils::Pt3DToCSV({random() % 1000000 / 1000.0, random() % 1000000 / 1000.0, 0}));
+        g.SetTextMatrix(row, xyz,
+                        Qivutils::Pt3DToCSV({random() % 1000000 / 1000.0, random() % 1000000 / 1000.0, 0}));
     };
     int row = survey_bench::GenerateCodes(last, random, shot);
     for (; row <= shots; ++row) shot(row, row == last + 1 ? "C3001+" : "C3001");
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
         std::printf("%6d points (%d feature rows): reference %.2f ms\n", points, grids.gridFeat.Rows(),
                     reference * 1e3);
         auto report = [&](const std::string& name, double seconds) {
-            std::printf("        %-34s %8.2f ms  ratio %.2f (target at most 3)\n", name.c_str(), seconds * 1e3,
-                        seconds / reference);
+            std::printf("        %-34s %8.2f ms  ratio %.2f (target at most 3)\n", name.c_str(),
+                        seconds * 1e3, seconds / reference);
             times[name].push_back(seconds);
         };
         report("doSelect ALL", Timed([&] { grids.doSelect("ALL", "", true); }));
@@ -127,6 +128,6 @@ int main(int argc, char** argv) {
     }
     if (sizes.size() > 1)
         for (const auto& [name, t] : times)
-            std::printf("%-34s time at %d / time at %d: %.1f (target at most 12)\n", name.c_str(), sizes.back(),
-                        sizes.front(), t.back() / t.front());
+            std::printf("%-34s time at %d / time at %d: %.1f (target at most 12)\n", name.c_str(),
+                        sizes.back(), sizes.front(), t.back() / t.front());
 }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "AppGlobals.h"
+#include "SurveyBenchData.h"
 #include "VnError.h"
 #include "frmGrids.h"
-#include "SurveyBenchData.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 

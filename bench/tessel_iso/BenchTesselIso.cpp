@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
     }
     std::printf("triangulation of one surface, %d points: %.3f s (the reference, best of 3)\n", count,
                 triangulation);
-    std::printf("difference model of two surfaces of %d points: %.3f s (best of 3) | %.2f x the triangulation "
-                "(goal under 3)\n",
-                count, iso, iso / triangulation);
+    std::printf(
+        "difference model of two surfaces of %d points: %.3f s (best of 3) | %.2f x the triangulation "
+        "(goal under 3)\n",
+        count, iso, iso / triangulation);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -27,7 +27,8 @@ protected:
         return *cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(h));
     }
     std::string MakeText(std::string& code, double rotation = 0.0, double height = 2.0) {
-        return cad.CREATEtext({100, 200, 5}, "12.3", height, rotation, code, "", "LABELS", 5, "Z,1", false, "0");
+        return cad.CREATEtext({100, 200, 5}, "12.3", height, rotation, code, "", "LABELS", 5, "Z,1", false,
+                              "0");
     }
     CADctrlWidget cad;
 };
@@ -147,7 +148,8 @@ TEST_F(EntityTest, SymbolsComeFromTheSymbolFolderAsBlocks) {
 
 TEST_F(EntityTest, ReadBackPolylinesAndAppend) {
     bool closed = true;
-    const std::string h = cad.CREATEpoly({{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 3, 4}}, "P", 1, "", closed, "");
+    const std::string h =
+        cad.CREATEpoly({{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 3, 4}}, "P", 1, "", closed, "");
     std::vector<std::vector<double>> nodes;
     EXPECT_EQ(cad.GetPolyListByHandle(h, nodes), 5);
     EXPECT_EQ(nodes[4], (std::vector<double>{0, 0, 1}));

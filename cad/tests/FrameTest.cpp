@@ -25,9 +25,12 @@ TEST(DrawingKindTest, FolderDecidesTheKind) {
         double grid, snap;
     };
     const Case cases[] = {
-        {"/data/Symbols/Trees", 3, 0.1, 0.025},  {"/DATA/symbols/trees", 3, 0.1, 0.025},
-        {"\\data\\Symbols", 3, 0.1, 0.025},      {"/data/LStyles/Fences", 4, 1, 0.5},
-        {"/data/TitleBlocks", 2, 1, 0.5},        {"/data/Projects/Job1", 0, 1, 0.5},
+        {"/data/Symbols/Trees", 3, 0.1, 0.025},
+        {"/DATA/symbols/trees", 3, 0.1, 0.025},
+        {"\\data\\Symbols", 3, 0.1, 0.025},
+        {"/data/LStyles/Fences", 4, 1, 0.5},
+        {"/data/TitleBlocks", 2, 1, 0.5},
+        {"/data/Projects/Job1", 0, 1, 0.5},
         {"", 0, 1, 0.5},
     };
     for (const Case& c : cases) {
@@ -160,7 +163,8 @@ TEST(FrameTest, ScreenshotOfTheControlWithASurveyDrawing) {
         cad.CREATEpoint({x, y, 10.0 + i}, "POINTS", 7);
         double height = 1.5;
         std::string code = "C";
-        cad.CREATEtext({x, y}, "P" + std::to_string(i + 1), height, 0, code, "", "POINTS-Text", 5, "", false, "");
+        cad.CREATEtext({x, y}, "P" + std::to_string(i + 1), height, 0, code, "", "POINTS-Text", 5, "", false,
+                       "");
     }
     cad.CREATEcircle({30, 20}, 3, "TREES", 3);
     cad.ZoomFactor(-1);

@@ -81,7 +81,9 @@ TEST_F(FunctionTest, ColourLayerAndTriangleCodes) {
         return cad.Drawing().Add(std::move(f))->HandleString();
     }();
     std::vector<std::pair<int, int>> events;
-    cad.TriangleChange = [&](std::int16_t& code, std::int32_t& triangle) { events.emplace_back(code, triangle); };
+    cad.TriangleChange = [&](std::int16_t& code, std::int32_t& triangle) {
+        events.emplace_back(code, triangle);
+    };
     Select({face});
     cad.doSelectionFunction(1, "");
     EXPECT_EQ(At(face)->layer, "$DTM-OFF");
@@ -103,7 +105,8 @@ TEST_F(FunctionTest, PropertyChangesByHandleAndOverTheSelection) {
     cad.Drawing().TextStyles().Ensure("RED").tag = "2.5,1";
     double height = 1;
     std::string code = "E";
-    const std::string text = cad.CREATEtext({0, 0, 10}, "10.00", height, 0, code, "RED", "T", 5, "$Z", false, "");
+    const std::string text =
+        cad.CREATEtext({0, 0, 10}, "10.00", height, 0, code, "RED", "T", 5, "$Z", false, "");
     bool closed = false;
     const std::string poly = cad.CREATEpoly({{0, 0, 1}, {5, 0, 2}}, "S", 2, "", closed, "");
     Select({text, poly});

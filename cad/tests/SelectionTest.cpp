@@ -16,7 +16,9 @@ protected:
     std::string Line(Point3 a, Point3 b, const char* layer = "0") {
         return cad.CREATEline({a.x, a.y}, {b.x, b.y}, layer, 1);
     }
-    std::string PointAt(double x, double y, const char* layer = "0") { return cad.CREATEpoint({x, y}, layer, 7); }
+    std::string PointAt(double x, double y, const char* layer = "0") {
+        return cad.CREATEpoint({x, y}, layer, 7);
+    }
     size_t SetCount() { return cad.Drawing().SelectionSetCount(); }
     CADctrlWidget cad;
 };
@@ -35,9 +37,15 @@ TEST_F(SelectionTest, KeywordsByLayerTypeAndWindow) {
         int count;
     };
     const Case cases[] = {
-        {"LAYER", ",ROADS,", 1},   {"LAYER", ",ROADS,KERBS,", 2}, {"ENTTYPES", ",INSERT,", 1},
-        {"ALL", "", 4},            {"ALLBARTEXT", "", 4},         {"WINDOW", "0,0,0,10,10,0", 3},
-        {"JUSTWINDOW", "10,10,0,0,0,0", 2}, {"XWINDOW", "0,0,0,10,10,0", 1}, {"SOMETHING", "", 0},
+        {"LAYER", ",ROADS,", 1},
+        {"LAYER", ",ROADS,KERBS,", 2},
+        {"ENTTYPES", ",INSERT,", 1},
+        {"ALL", "", 4},
+        {"ALLBARTEXT", "", 4},
+        {"WINDOW", "0,0,0,10,10,0", 3},
+        {"JUSTWINDOW", "10,10,0,0,0,0", 2},
+        {"XWINDOW", "0,0,0,10,10,0", 1},
+        {"SOMETHING", "", 0},
         {"CLR", "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(cad.doSelect(c.keyword, c.param), c.count) << c.keyword << c.param;
@@ -52,7 +60,8 @@ TEST_F(SelectionTest, MalformedWindowSelectsNothingWithALogLine) {
     EXPECT_EQ(cad.doSelect("WINDOW", "0,0,0,x,10,0"), 0);
     EXPECT_EQ(cad.doSelect("WINDOW", "0,0"), 0);
     bool named = false;
-    for (const auto& entry : log.entries) named = named || entry.text.find("0,0,0,x,10,0") != std::string::npos;
+    for (const auto& entry : log.entries)
+        named = named || entry.text.find("0,0,0,x,10,0") != std::string::npos;
     EXPECT_TRUE(named);
 }
 

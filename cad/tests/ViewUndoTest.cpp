@@ -51,7 +51,8 @@ TEST_F(ViewTest, ExtentsTextAndZoomFactors) {
     cad.ZoomFactor(2);
     EXPECT_NEAR(cad.View().ViewSize(), extentsHeight / 2, 1e-9);
     cad.ZoomFactor(-500);
-    EXPECT_NEAR(cad.View().ViewSize(), cad.View().width() / double(cad.View().logicalDpiX()) / 39.37 * 500, 1e-9);
+    EXPECT_NEAR(cad.View().ViewSize(), cad.View().width() / double(cad.View().logicalDpiX()) / 39.37 * 500,
+                1e-9);
     EXPECT_TRUE(cad.UndoGroupOpen());
     cad.ZoomFactor(0); // refused with a log line; the view stays
     EXPECT_GT(cad.View().ViewSize(), 0.0);

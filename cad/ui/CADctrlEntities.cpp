@@ -2,12 +2,12 @@
 // the creating members that drawing generation calls once per point, label and
 // symbol (no redraw per call), the symbol library as blocks, external
 // references and the temporary-graphics mark.
+#include "AppGlobals.h"
 #include "BlockFiles.h"
 #include "CADctrlWidget.h"
-#include "EntityLocation.h"
 #include "DrawingFiles.h"
 #include "DrawingKind.h"
-#include "AppGlobals.h"
+#include "EntityLocation.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "TitleBlocks.h"
@@ -37,7 +37,8 @@ void Log(const std::string& member, const std::string& text) {
 
 // The point of two or three finite numbers; false (logged) for anything else.
 bool ReadPoint(const char* member, const std::vector<double>& v, Point3& p) {
-    if (v.size() < 2 || v.size() > 3 || !std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); })) {
+    if (v.size() < 2 || v.size() > 3 ||
+        !std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); })) {
         Log(member, "a point of " + std::to_string(v.size()) +
                         " numbers, or one that is not a number, is refused; nothing is drawn");
         return false;
@@ -84,9 +85,9 @@ void CADctrlWidget::DeleteHandle(const char* member, const std::string& handle) 
 
 // ---- creating members ----
 
-std::string CADctrlWidget::CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
-                                      std::int16_t colour, const std::string&, bool& bclosed,
-                                      const std::string& hatch) {
+std::string CADctrlWidget::CREATEpoly(const std::vector<std::vector<double>>& points,
+                                      const std::string& layer, std::int16_t colour, const std::string&,
+                                      bool& bclosed, const std::string& hatch) {
     auto pl = main_.document.NewEntity<cadengine::PolylineEntity>();
     pl->vertices.reserve(points.size());
     for (const auto& v : points) {
@@ -118,13 +119,16 @@ bool CADctrlWidget::appendPoly(const std::string& handle, const std::vector<doub
     if (!ReadPoint("appendPoly", point, p)) return false;
     cadengine::Document& doc = main_.document;
     const cadengine::EntityList& model = doc.Model().entities;
-    Entity* e = handle.empty() ? (model.Count() ? model.Item(model.Count() - 1) : nullptr) : Lookup("appendPoly", handle);
+    Entity* e = handle.empty() ? (model.Count() ? model.Item(model.Count() - 1) : nullptr)
+                               : Lookup("appendPoly", handle);
     auto* pl = cadengine::As<cadengine::PolylineEntity>(e);
     if (!pl) {
         if (e) Log("appendPoly", "the entity " + e->HandleString() + " is not a polyline");
         return false;
     }
-    doc.EditAs<cadengine::PolylineEntity>(*pl, [&](cadengine::PolylineEntity& x) { x.vertices.push_back({p, 0.0}); });
+    doc.EditAs<cadengine::PolylineEntity>(*pl, [&](cadengine::PolylineEntity& x) {
+        x.vertices.push_back({p, 0.0});
+    });
     return true;
 }
 
@@ -135,14 +139,15 @@ std::string CADctrlWidget::CREATEline(const std::vector<double>& p1, const std::
     return Created(Place(std::move(line), layer, colour));
 }
 
-std::string CADctrlWidget::CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) {
+std::string CADctrlWidget::CREATEpoint(const std::vector<double>& p, const std::string& layer,
+                                       std::int16_t colour) {
     auto point = main_.document.NewEntity<cadengine::PointEntity>();
     if (!ReadPoint("CREATEpoint", p, point->position)) return "";
     return Created(Place(std::move(point), layer, colour));
 }
 
-std::string CADctrlWidget::CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
-                                        std::int16_t colour) {
+std::string CADctrlWidget::CREATEcircle(const std::vector<double>& centre, double radius,
+                                        const std::string& layer, std::int16_t colour) {
     auto circle = main_.document.NewEntity<cadengine::CircleEntity>();
     if (!ReadPoint("CREATEcircle", centre, circle->centre)) return "";
     if (!std::isfinite(radius)) {
@@ -170,8 +175,8 @@ std::string CADctrlWidget::CREATEtext(const std::vector<double>& p, const std::s
     t->colour = colour;
     t->tag = MakeTextTag(label, textOver);
     t->rotation = rotation;
-    const cadengine::TextStyle* s = style.empty() ? &main_.document.TextStyles().Item(0)
-                                                  : main_.document.TextStyles().Find(style);
+    const cadengine::TextStyle* s =
+        style.empty() ? &main_.document.TextStyles().Item(0) : main_.document.TextStyles().Find(style);
     if (s) t->styleName = s->name, t->widthFactor = s->widthFactor;
     ApplyTextPosition(*t, position, sizeFormula);
     if (!layer.empty()) t->layer = SafeLayer(layer);
@@ -182,9 +187,8 @@ std::string CADctrlWidget::CREATEtext(const std::vector<double>& p, const std::s
 bool CADctrlWidget::reCalcTextOrigin(std::string& code, const std::string& handle) {
     auto* t = cadengine::As<cadengine::TextEntity>(Lookup("reCalcTextOrigin", handle));
     if (!t) return false;
-    main_.document.EditAs<cadengine::TextEntity>(*t, [&](cadengine::TextEntity& x) {
-        ApplyTextPosition(x, code, sizeFormula);
-    });
+    main_.document.EditAs<cadengine::TextEntity>(
+        *t, [&](cadengine::TextEntity& x) { ApplyTextPosition(x, code, sizeFormula); });
     return true;
 }
 
@@ -193,10 +197,10 @@ std::string CADctrlWidget::CREATEsymbol(const std::vector<double>& p, const std:
                                         std::int16_t colour, bool alignToSheet) {
     auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
     if (!ReadPoint("CREATEsymbol", p, insert->insertion)) return "";
-    const std::string file = symbol.find(':') == std::string::npos && symbol.find('/') == std::string::npos
-                                 ? Qivutils::ResolveFileName(vn::App().UserSettings.strSymbolsFolder + "/" +
-                                                             symbol + ".VDF")
-                                 : symbol;
+    const std::string file =
+        symbol.find(':') == std::string::npos && symbol.find('/') == std::string::npos
+            ? Qivutils::ResolveFileName(vn::App().UserSettings.strSymbolsFolder + "/" + symbol + ".VDF")
+            : symbol;
     if (!LoadSymbol(file, false)) return "";
     insert->blockName = Qivutils::GetFileTitle(file);
     insert->rotation = -rotation;
@@ -213,14 +217,16 @@ std::string CADctrlWidget::CREATEsymbol(const std::vector<double>& p, const std:
 bool CADctrlWidget::LoadSymbol(const std::string& file, bool reCentre) {
     cadengine::Document& doc = main_.document;
     const std::string name = Qivutils::GetFileTitle(file);
-    if (const cadengine::Block* block = doc.FindBlock(name); block && block->entities.Count() > 0) return true;
+    if (const cadengine::Block* block = doc.FindBlock(name); block && block->entities.Count() > 0)
+        return true;
     if (!FileHasBytes(file)) {
         Log("LoadSymbol", "the symbol file " + file + " is missing or empty");
         return false;
     }
     try {
         const cadengine::LoadedBlockFile loaded = cadengine::LoadBlockFile(doc, file, name);
-        if (reCentre && loaded.block) loaded.block->basePoint = {loaded.referencePoint.x, loaded.referencePoint.y, 0};
+        if (reCentre && loaded.block)
+            loaded.block->basePoint = {loaded.referencePoint.x, loaded.referencePoint.y, 0};
         return loaded.block != nullptr;
     } catch (const cadengine::DrawingFileError& error) {
         Log("LoadSymbol", error.what());
@@ -241,7 +247,8 @@ void CADctrlWidget::CREATExref(const std::string& file, double, double, double, 
         for (const auto& e : doc.Model().entities) {
             if (e->layer != layer) continue;
             doomed.push_back(e.get());
-            if (auto* insert = cadengine::As<cadengine::InsertEntity>(e.get())) blocks.push_back(insert->blockName);
+            if (auto* insert = cadengine::As<cadengine::InsertEntity>(e.get()))
+                blocks.push_back(insert->blockName);
         }
         for (Entity* e : doomed) doc.Delete(e);
         for (const std::string& block : blocks) doc.DeleteBlock(block);
@@ -273,7 +280,8 @@ std::string CADctrlWidget::GetXYZbyhandle(const std::string& handle) {
     return "";
 }
 
-std::int32_t CADctrlWidget::GetPolyListByHandle(const std::string& handle, std::vector<std::vector<double>>& nodes) {
+std::int32_t CADctrlWidget::GetPolyListByHandle(const std::string& handle,
+                                                std::vector<std::vector<double>>& nodes) {
     const auto* pl = cadengine::As<cadengine::PolylineEntity>(Lookup("GetPolyListByHandle", handle));
     if (!pl) return 0;
     const size_t n = pl->vertices.size();
@@ -318,7 +326,8 @@ void CADctrlWidget::group(std::int16_t function) {
         markSet_ = false;
         sinceMark_.clear();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

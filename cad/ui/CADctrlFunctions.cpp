@@ -1,14 +1,14 @@
 // The CAD control's selection functions and property changes: numbered
 // operations on every entity of "Click", one named property of an entity or of
 // the selection, moving the selection, a clipboard block, and drawing order.
+#include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "EntityLocation.h"
 #include "QivAngles.h"
+#include "QivFiles.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "AppGlobals.h"
-#include "QivFiles.h"
 
 #include <QDateTime>
 
@@ -32,9 +32,13 @@ void Log(const std::string& member, const std::string& text) {
     vn::GetProgramLog().WriteLog(line);
 }
 
-double Field(const std::string& arg, int n) { return Qivutils::GetCommaFieldVal(n, arg); }
+double Field(const std::string& arg, int n) {
+    return Qivutils::GetCommaFieldVal(n, arg);
+}
 
-Point3 BasePoint(const std::string& arg) { return {Field(arg, 0), Field(arg, 1), Field(arg, 2)}; }
+Point3 BasePoint(const std::string& arg) {
+    return {Field(arg, 0), Field(arg, 1), Field(arg, 2)};
+}
 
 // The members of a set as entities (deleted members left out), so a walk can
 // change the set or the drawing.
@@ -50,16 +54,19 @@ std::vector<Entity*> Members(const cadengine::SelectionSet& set) {
 std::unique_ptr<cadengine::PolylineEntity> CurveAsPolyline(const Entity& e) {
     double start = 0.0, sweep = 2 * cadengine::kPi, radius = 0.0;
     Point3 centre;
-    if (auto* c = cadengine::As<cadengine::CircleEntity>(&e)) centre = c->centre, radius = c->radius;
+    if (auto* c = cadengine::As<cadengine::CircleEntity>(&e))
+        centre = c->centre, radius = c->radius;
     else if (auto* a = cadengine::As<cadengine::ArcEntity>(&e))
         centre = a->centre, radius = a->radius, start = a->startAngle, sweep = a->Sweep();
-    else return nullptr;
+    else
+        return nullptr;
     const int parts = std::clamp(int(std::lround(radius * sweep / kExplodeStep)), 1, kMostExplodeParts);
     auto pl = std::make_unique<cadengine::PolylineEntity>();
     pl->TakeCommonProperties(e);
     for (int i = 0; i <= parts; ++i) {
         const double angle = start + sweep * i / parts;
-        pl->vertices.push_back({{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z}, 0.0});
+        pl->vertices.push_back(
+            {{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z}, 0.0});
     }
     return pl;
 }
@@ -83,7 +90,7 @@ bool ChangeHeights(Entity& e, const std::function<double(double)>& z) {
 }
 
 bool IsPropertyKeyword(const std::string& word) {
-    static const char* const kWords[] = {"COL",  "DEL",  "TXT",    "SYM",    "MOVE", "ADDZ",  "SETZ",
+    static const char* const kWords[] = {"COL",  "DEL",    "TXT",    "SYM", "MOVE",  "ADDZ", "SETZ",
                                          "SIZE", "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN"};
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
 }
@@ -140,13 +147,17 @@ void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg,
             x.SetXDataInteger("VRML-MATERIAL", long(vb::Val(arg)));
         });
         break;
-    case 5: doc.Scale(e, base, Field(arg, 3)); break;
+    case 5:
+        doc.Scale(e, base, Field(arg, 3));
+        break;
     case 6: {
         const double angle = Qivutils::DMSToRad(Qivutils::GetCommaField(3, arg));
         doc.Rotate(e, base, -angle); // clockwise
         break;
     }
-    case 7: doc.Move(e, base); break;
+    case 7:
+        doc.Move(e, base);
+        break;
     case 9: {
         Entity* copy = doc.Copy(e);
         copy->highlight = false;
@@ -154,24 +165,35 @@ void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg,
         break;
     }
     case 10:
-        if (e.Kind() == cadengine::EntityKind::Polyline) doc.Edit(e, [](Entity& x) { x.lineType = kInvisibleLineType; });
+        if (e.Kind() == cadengine::EntityKind::Polyline)
+            doc.Edit(e, [](Entity& x) { x.lineType = kInvisibleLineType; });
         break;
-    case 12: doc.Delete(&e); break;
+    case 12:
+        doc.Delete(&e);
+        break;
     case 13: {
         cadengine::EngineMatrix m;
         m.Scale(Field(arg, 3), 1.0, 1.0);
         doc.Transform(e, m);
         break;
     }
-    case 15: doc.Edit(e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(arg))); }); break;
-    case 16: doc.Edit(e, [&](Entity& x) { x.layer = arg; }); break;
-    case 17: Log("doSelectionFunction", "line style " + arg + ": pattern line styles are not drawn yet"); break;
-    default: Log("doSelectionFunction", "function " + std::to_string(function) + " is not known"); break;
+    case 15:
+        doc.Edit(e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(arg))); });
+        break;
+    case 16:
+        doc.Edit(e, [&](Entity& x) { x.layer = arg; });
+        break;
+    case 17:
+        Log("doSelectionFunction", "line style " + arg + ": pattern line styles are not drawn yet");
+        break;
+    default:
+        Log("doSelectionFunction", "function " + std::to_string(function) + " is not known");
+        break;
     }
 }
 
-void CADctrlWidget::ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
-                                   bool) {
+void CADctrlWidget::ChangeProperty(const std::string& handle, const std::string& change,
+                                   const std::string& value, bool) {
     if (handle == "SELSET") {
         cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
         if (!click) return;
@@ -204,14 +226,16 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
         if (!fixedColour) doc.Edit(e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
     } else if (change == "TXT" && text) {
         doc.EditAs<cadengine::TextEntity>(*text, [&](cadengine::TextEntity& t) {
-            const bool formula = value.find('$') != std::string::npos || value.find("math(") != std::string::npos;
+            const bool formula =
+                value.find('$') != std::string::npos || value.find("math(") != std::string::npos;
             t.text = formula && textFormula ? textFormula(t.HandleString(), value) : value;
             if (formula) t.tag = Qivutils::SetCommaField(0, t.tag, Qivutils::EncodeCommas(value));
         });
     } else if (change == "SYM" && insert) {
         const std::string file = vn::App().UserSettings.strSymbolsFolder + "/" + value + ".VDF";
         if (LoadSymbol(file, false))
-            doc.EditAs<cadengine::InsertEntity>(*insert, [&](auto& i) { i.blockName = Qivutils::GetFileTitle(file); });
+            doc.EditAs<cadengine::InsertEntity>(*insert,
+                                                [&](auto& i) { i.blockName = Qivutils::GetFileTitle(file); });
     } else if (change == "MOVE" && polyline) {
         if (stringVertices) {
             const std::vector<Point3> points = stringVertices(e.HandleString());
@@ -234,7 +258,8 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
         if (s != -1.0)
             doc.Edit(e, [&](Entity& x) {
                 if (auto* t = cadengine::As<cadengine::TextEntity>(&x)) t->height = s;
-                if (auto* i = cadengine::As<cadengine::InsertEntity>(&x)) i->xScale = i->yScale = i->zScale = s;
+                if (auto* i = cadengine::As<cadengine::InsertEntity>(&x))
+                    i->xScale = i->yScale = i->zScale = s;
             });
     } else if (change == "TSTYLE" && text) {
         if (const cadengine::TextStyle* style = doc.TextStyles().Find(value))
@@ -262,7 +287,8 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
 void CADctrlWidget::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
                                               const std::string& value) {
     for (Entity* e : Members(set)) {
-        if (what == "COL") main_.document.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
+        if (what == "COL")
+            main_.document.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
         if (what == "DEL") main_.document.Delete(e);
     }
 }
@@ -274,7 +300,8 @@ void CADctrlWidget::MoveSelection(double dx, double dy) {
     if (doc.SelectionSetCount() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
     for (Entity* e : Members(doc.SelectionSetAt(1))) {
         doc.Move(*e, {dx, dy, 0});
-        if (e->Kind() != cadengine::EntityKind::Polyline || e->tag.empty() || e->layer.rfind("$TBOUTLINE-", 0) != 0)
+        if (e->Kind() != cadengine::EntityKind::Polyline || e->tag.empty() ||
+            e->layer.rfind("$TBOUTLINE-", 0) != 0)
             continue;
         const cadengine::Layout* sheet = doc.Layouts().Find(e->tag);
         cadengine::ViewportEntity* largest = nullptr;
@@ -315,8 +342,10 @@ void CADctrlWidget::ToBack(bool back) {
     cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
     if (!click) return;
     for (Entity* e : Members(*click)) {
-        if (back) main_.document.SendToBack(*e);
-        else main_.document.BringToFront(*e);
+        if (back)
+            main_.document.SendToBack(*e);
+        else
+            main_.document.BringToFront(*e);
     }
     Regen();
 }

@@ -73,9 +73,12 @@ void CADctrlWidget::SafeRenameLayer(const std::string& oldName, const std::strin
 bool CADctrlWidget::setLayer(const std::string& keyword, const std::string& layerName, std::string& value) {
     cadengine::Layer* layer = main_.document.Layers().Find(layerName);
     if (!layer) return false;
-    if (keyword == "COL") layer->colour = int(std::lround(vb::Val(value)));
-    else if (keyword == "VIS") layer->on = SameNoCase(value, "T");
-    else if (keyword == "GETVIS") value = layer->on ? "T" : "F";
+    if (keyword == "COL")
+        layer->colour = int(std::lround(vb::Val(value)));
+    else if (keyword == "VIS")
+        layer->on = SameNoCase(value, "T");
+    else if (keyword == "GETVIS")
+        value = layer->on ? "T" : "F";
     if (keyword == "COL" || keyword == "VIS") Regen();
     return true;
 }
@@ -128,7 +131,8 @@ std::vector<Entity*> CADctrlWidget::Siblings(const Entity& e) {
     std::vector<Entity*> found;
     if (!siblingsOf) return found;
     for (const std::string& handle : siblingsOf(e.HandleString()))
-        if (Entity* sibling = main_.document.FindByHandle(handle); sibling && sibling != &e) found.push_back(sibling);
+        if (Entity* sibling = main_.document.FindByHandle(handle); sibling && sibling != &e)
+            found.push_back(sibling);
     return found;
 }
 

@@ -2,13 +2,13 @@
 // by a pick box or by triangle number, narrowed, listed in the feedback log and
 // queried. Every walk over the drawing is linear: membership is a hash look-up.
 #include "AnswerQueue.h"
+#include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "EntityLocation.h"
 #include "LayerRules.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "AppGlobals.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <QCursor>
@@ -21,10 +21,10 @@
 namespace cad {
 
 using cadengine::Entity;
-using cadengine::Point3;
-using cadengine::SelectionSet;
 using cadengine::Handle;
 using cadengine::NamesEqual;
+using cadengine::Point3;
+using cadengine::SelectionSet;
 
 namespace {
 
@@ -49,7 +49,9 @@ std::optional<cadengine::Box> ParseWindow(const std::string& text) {
     return cadengine::Box::Of({v[0], v[1], 0}, {v[2], v[3], 0});
 }
 
-std::string TypeWithoutPrefix(const Entity& e) { return std::string(e.TypeName()).substr(2); }
+std::string TypeWithoutPrefix(const Entity& e) {
+    return std::string(e.TypeName()).substr(2);
+}
 
 std::string Pair(double a, double b) {
     char text[80];
@@ -63,11 +65,15 @@ std::string Describe(const Entity& e) {
 
 } // namespace
 
-SelectionSet& CADctrlWidget::Click() { return main_.document.AddSelectionSet(kClick); }
+SelectionSet& CADctrlWidget::Click() {
+    return main_.document.AddSelectionSet(kClick);
+}
 
 void CADctrlWidget::Feedback(const std::string& line) {
-    if (feedback) feedback(line);
-    else if (vn::App().pShell) vn::App().pShell->AddFeedBack(line);
+    if (feedback)
+        feedback(line);
+    else if (vn::App().pShell)
+        vn::App().pShell->AddFeedBack(line);
 }
 
 void CADctrlWidget::ShowSelection() {
@@ -83,8 +89,10 @@ void CADctrlWidget::ShowSelection() {
         if (!e || shown.grips.size() >= kMostGrips) continue;
         const std::optional<Point3> at = LocationOf(*e);
         const cadengine::Box box = e->IndexedBox();
-        if (at) shown.grips.push_back(*at);
-        else if (!box.IsEmpty()) shown.grips.push_back((box.lo + box.hi) * 0.5);
+        if (at)
+            shown.grips.push_back(*at);
+        else if (!box.IsEmpty())
+            shown.grips.push_back((box.lo + box.hi) * 0.5);
     }
     view_->Regen();
 }
@@ -140,7 +148,8 @@ std::int32_t CADctrlWidget::doSelect(const std::string& keyword, const std::stri
             if (keyword == "ENTTYPES") return ContainsNoCase(list, "," + TypeWithoutPrefix(e) + ",");
             return false;
         };
-        const bool known = keyword == "ALL" || keyword == "ALLBARTEXT" || keyword == "LAYER" || keyword == "ENTTYPES";
+        const bool known =
+            keyword == "ALL" || keyword == "ALLBARTEXT" || keyword == "LAYER" || keyword == "ENTTYPES";
         if (!known) Log("doSelect", "the keyword \"" + keyword + "\" is not known; nothing is selected");
         if (known)
             for (const auto& e : doc.Model().entities)
@@ -222,17 +231,21 @@ void CADctrlWidget::MatchVDGridSelection() {
         if (const Entity* e = click->Item(i)) selectGridRow(e->HandleString());
 }
 
-void CADctrlWidget::ReduceSelection(SelectionSet& set, const std::string& mode, const std::string& windowText) {
+void CADctrlWidget::ReduceSelection(SelectionSet& set, const std::string& mode,
+                                    const std::string& windowText) {
     if (mode != "WINDOW") return;
     const std::optional<cadengine::Box> window = ParseWindow(windowText);
     if (!window) return;
     std::vector<Entity*> inside;
     for (size_t i = 0; i < set.Count(); ++i)
-        if (Entity* e = set.Item(i); e && window->ContainsPlan(e->Bounds(&main_.document))) inside.push_back(e);
+        if (Entity* e = set.Item(i); e && window->ContainsPlan(e->Bounds(&main_.document)))
+            inside.push_back(e);
     for (Entity* e : inside) set.Remove(e);
 }
 
-bool CADctrlWidget::isinSelection(const SelectionSet& set, const Entity& e) const { return set.Contains(&e); }
+bool CADctrlWidget::isinSelection(const SelectionSet& set, const Entity& e) const {
+    return set.Contains(&e);
+}
 
 void CADctrlWidget::FurtherFilter(SelectionSet& a, const SelectionSet& b) {
     std::vector<Entity*> drop;
@@ -257,8 +270,10 @@ void CADctrlWidget::MultiSelectMenu(SelectionSet& set) {
         if (n >= 1 && n <= double(choices.size())) chosen = size_t(n);
     } else {
         QMenu menu(this);
-        for (size_t i = 0; i < texts.size(); ++i) menu.addAction(QString::fromStdString(texts[i]))->setData(int(i + 1));
-        if (QAction* picked = menu.exec(QCursor::pos() + QPoint(5, 0))) chosen = size_t(picked->data().toInt());
+        for (size_t i = 0; i < texts.size(); ++i)
+            menu.addAction(QString::fromStdString(texts[i]))->setData(int(i + 1));
+        if (QAction* picked = menu.exec(QCursor::pos() + QPoint(5, 0)))
+            chosen = size_t(picked->data().toInt());
     }
     const Handle keep = choices[chosen - 1]->GetHandle();
     set.Clear();
@@ -325,8 +340,10 @@ std::string CADctrlWidget::GetSelectionInfo(const std::string& keyword) {
         return insert ? insert->blockName : "";
     }
     if (keyword == "ACTIVATEVP") {
-        if (first->Kind() != cadengine::EntityKind::Viewport) Log("GetSelectionInfo", "ACTIVATEVP needs a viewport");
-        else layout.activeViewport = first->GetHandle();
+        if (first->Kind() != cadengine::EntityKind::Viewport)
+            Log("GetSelectionInfo", "ACTIVATEVP needs a viewport");
+        else
+            layout.activeViewport = first->GetHandle();
         return "";
     }
     if (keyword == "COUNT") return std::to_string(click->Count());

@@ -17,7 +17,9 @@ void LogRefused(const std::string& member, const std::string& why) {
     vn::GetProgramLog().WriteLog(line);
 }
 
-bool IsEngineering() { return VN5::VN5GetINI("GENERAL", "ISENG") == "1"; }
+bool IsEngineering() {
+    return VN5::VN5GetINI("GENERAL", "ISENG") == "1";
+}
 
 } // namespace
 
@@ -26,7 +28,9 @@ void CADctrlWidget::ZoomCentre(double x, double y, double z) {
     view_->SetView({x, y, threeD ? z : view_->ViewCentre().z}, view_->ViewSize());
 }
 
-void CADctrlWidget::ZoomPrevious() { view_->ZoomPrevious(); }
+void CADctrlWidget::ZoomPrevious() {
+    view_->ZoomPrevious();
+}
 
 void CADctrlWidget::ZoomWindow(double x1, double y1, double x2, double y2) {
     view_->ZoomWindow({x1, y1, 0}, {x2, y2, 0});
@@ -69,9 +73,12 @@ void CADctrlWidget::SetScreenExtents(double llx, double lly, double urx, double 
 void CADctrlWidget::ZoomFactor(double f) {
     OpenViewUndoGroup();
     ViewStep([&] {
-        if (f == -1.0) view_->ZoomExtents();
-        else if (f < -1.0) FixedZoom(-f);
-        else if (!view_->ZoomScale(f)) LogRefused("ZoomFactor", "factor " + std::to_string(f) + " refused");
+        if (f == -1.0)
+            view_->ZoomExtents();
+        else if (f < -1.0)
+            FixedZoom(-f);
+        else if (!view_->ZoomScale(f))
+            LogRefused("ZoomFactor", "factor " + std::to_string(f) + " refused");
     });
     RefreshPixelSize();
 }
@@ -84,13 +91,23 @@ void CADctrlWidget::FixedZoom(double n) {
 void CADctrlWidget::Pan(std::int16_t direction) {
     RefreshPixelSize();
     const double pixel = view_->PixelSize();
-    const double dy = std::lround(viewHeightPixels_ / 8.0) * pixel, dx = std::lround(viewWidthPixels_ / 8.0) * pixel;
+    const double dy = std::lround(viewHeightPixels_ / 8.0) * pixel,
+                 dx = std::lround(viewWidthPixels_ / 8.0) * pixel;
     switch (direction) {
-    case 1: view_->Pan(0, dy); break;
-    case 2: view_->Pan(0, -dy); break;
-    case 3: view_->Pan(-dx, 0); break;
-    case 4: view_->Pan(dx, 0); break;
-    default: view_->Redraw();
+    case 1:
+        view_->Pan(0, dy);
+        break;
+    case 2:
+        view_->Pan(0, -dy);
+        break;
+    case 3:
+        view_->Pan(-dx, 0);
+        break;
+    case 4:
+        view_->Pan(dx, 0);
+        break;
+    default:
+        view_->Redraw();
     }
 }
 
@@ -131,7 +148,9 @@ void CADctrlWidget::Go3D(std::int16_t mode) {
             view_->SetRenderMode(render == cadengine::kRenderShadedEdges ? cadengine::kRenderShaded
                                                                          : cadengine::kRenderShadedEdges);
             break;
-        case 3: view_->SetRenderMode(cadengine::kRenderWire3D); break;
+        case 3:
+            view_->SetRenderMode(cadengine::kRenderWire3D);
+            break;
         case 0:
             SETREDRAW(false);
             view_->Input().EndInput();
@@ -141,7 +160,8 @@ void CADctrlWidget::Go3D(std::int16_t mode) {
             SetScreenExtents(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
             SETREDRAW(true);
             break;
-        default: break;
+        default:
+            break;
         }
     });
     Regen();

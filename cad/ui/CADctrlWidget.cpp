@@ -101,7 +101,9 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     Trace("pCAD Initilise8");
 }
 
-CADctrlWidget::~CADctrlWidget() { view_->Input().EndInput(); }
+CADctrlWidget::~CADctrlWidget() {
+    view_->Input().EndInput();
+}
 
 // The view's mouse and key events go to the gestures and the click; a press
 // that a waiting pick takes still marks the button down, so a drag during a
@@ -120,7 +122,8 @@ void CADctrlWidget::WireInput() {
 bool CADctrlWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::MouseButtonPress && view_->Input().Waiting()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const int button = mouse->button() == Qt::RightButton ? cadengine::kButtonRight : cadengine::kButtonLeft;
+        const int button =
+            mouse->button() == Qt::RightButton ? cadengine::kButtonRight : cadengine::kButtonLeft;
         MouseDown(button, 0, view_->PixelToWorld(mouse->position().x(), mouse->position().y()));
     }
     return QWidget::eventFilter(watched, event);
@@ -141,12 +144,14 @@ void CADctrlWidget::AfterOpenReInit() {
 
     Regen();
     const auto e = doc.ExtentsValues(doc.ActiveLayout());
-    if (e[0] == 0 && e[1] == 0 && e[3] == 12 && e[4] == 9) view_->ZoomWindow({1000, 1000, 0}, {1100, 1100, 0});
+    if (e[0] == 0 && e[1] == 0 && e[3] == 12 && e[4] == 9)
+        view_->ZoomWindow({1000, 1000, 0}, {1100, 1100, 0});
     doc.Journal().SetRecording(true);
     undo_.SetDocument(doc);
 
-    const DrawingKind kind = KindOfFolder(FolderOf(vn::App().strProjectFile),
-                                          {user.strSymbolsFolder, user.strLStylesFolder, user.strTitleBlocksFolder});
+    const DrawingKind kind =
+        KindOfFolder(FolderOf(vn::App().strProjectFile),
+                     {user.strSymbolsFolder, user.strLStylesFolder, user.strTitleBlocksFolder});
     iDrawingType = kind.type;
     doc.settings.gridX = kind.gridX, doc.settings.gridY = kind.gridY;
     doc.settings.snapX = kind.snapX, doc.settings.snapY = kind.snapY;
@@ -226,13 +231,21 @@ std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
     return rgb.r | (rgb.g << 8) | (rgb.b << 16);
 }
 
-std::string CADctrlWidget::Version() { return "Varnel drawing engine 1.0"; }
+std::string CADctrlWidget::Version() {
+    return "Varnel drawing engine 1.0";
+}
 
-void CADctrlWidget::Redraw() { view_->Redraw(); }
+void CADctrlWidget::Redraw() {
+    view_->Redraw();
+}
 
-void CADctrlWidget::Regen() { view_->Regen(); }
+void CADctrlWidget::Regen() {
+    view_->Regen();
+}
 
-void CADctrlWidget::Refresh() { view_->Repaint(); }
+void CADctrlWidget::Refresh() {
+    view_->Repaint();
+}
 
 std::int32_t CADctrlWidget::SETREDRAW(bool on) {
     view_->SetFrozen(!on);
@@ -243,10 +256,13 @@ void CADctrlWidget::SetInvisibleLines(int mode) {
     cadengine::Document& doc = main_.document;
     std::vector<Entity*> invisible;
     for (const auto& e : doc.Model().entities) {
-        if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get())) pl->flags |= cadengine::kPolylineContinuousPattern;
+        if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get()))
+            pl->flags |= cadengine::kPolylineContinuousPattern;
         if (e->lineType != kInvisibleLineType) continue;
-        if (mode == -1) invisible.push_back(e.get());
-        else e->plotState = mode == 1 ? 2 : 0;
+        if (mode == -1)
+            invisible.push_back(e.get());
+        else
+            e->plotState = mode == 1 ? 2 : 0;
     }
     for (Entity* e : invisible) doc.Delete(e);
 }

@@ -6,6 +6,7 @@
 // calls (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform and
 // its inputs take the pick queue.
 #include "CadView.h"
+#include "ClickRouting.h"
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
 #include "DynamicShape.h"
@@ -15,7 +16,6 @@
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
-#include "ClickRouting.h"
 #include "core/hosts/CADctrl.h"
 
 #include <QLabel>
@@ -45,7 +45,8 @@ public:
     bool GetPoint(const std::string& prompt, std::vector<double>& point) override;
     bool GetPointFrom(const std::vector<double>& base, const std::string& prompt,
                       std::vector<double>& point) override;
-    bool GetCorner(const std::vector<double>& base, const std::string& prompt, std::vector<double>& point) override;
+    bool GetCorner(const std::vector<double>& base, const std::string& prompt,
+                   std::vector<double>& point) override;
     bool GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) override;
     cadengine::InputExit LastExit() const { return lastExit_; }
 
@@ -157,17 +158,18 @@ public:
                            std::int16_t colour, const std::string& style, bool& bclosed,
                            const std::string& hatch) override;
     bool appendPoly(const std::string& handle, const std::vector<double>& point) override;
-    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2, const std::string& layer,
-                           std::int16_t colour) override;
-    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) override;
+    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
+                           const std::string& layer, std::int16_t colour) override;
+    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer,
+                            std::int16_t colour) override;
     std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
                              std::int16_t colour) override;
-    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height, double rotation,
-                           std::string& position, const std::string& style, const std::string& layer,
-                           std::int16_t colour, const std::string& label, bool alignToSheet,
-                           const std::string& textOver) override;
-    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale, double rotation,
-                             double scale2, const std::string& layer, std::int16_t colour,
+    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
+                           double rotation, std::string& position, const std::string& style,
+                           const std::string& layer, std::int16_t colour, const std::string& label,
+                           bool alignToSheet, const std::string& textOver) override;
+    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
+                             double rotation, double scale2, const std::string& layer, std::int16_t colour,
                              bool alignToSheet) override;
     bool LoadSymbol(const std::string& file, bool reCentre) override;
     void DeleteSymbolDef(const std::string& name) override;
@@ -175,7 +177,8 @@ public:
     void DeletebyHandle(const std::string& handle) override { DeleteHandle("DeletebyHandle", handle); }
     void REMOVEhandle(const std::string& handle) override { DeleteHandle("REMOVEhandle", handle); }
     std::string GetXYZbyhandle(const std::string& handle) override;
-    std::int32_t GetPolyListByHandle(const std::string& handle, std::vector<std::vector<double>>& nodes) override;
+    std::int32_t GetPolyListByHandle(const std::string& handle,
+                                     std::vector<std::vector<double>>& nodes) override;
     std::string EntityInfo(std::int16_t what, const std::string& handle) override;
     void group(std::int16_t function) override;
     // Applies a text position code to the text of a handle (property "POS").
@@ -215,7 +218,7 @@ public:
     bool cadSelectMode = false; // the click mode is a CAD selection mode
     // The feature grid's point id and menu text for a point entity's handle
     // ("" when it has no node), and the matching of grid rows to a handle.
-    std::function<std::string(const std::string& handle)> surveyNodeText, surveyNodeDescription;
+    std::function<std::string(const std::string&handle)> surveyNodeText, surveyNodeDescription;
     std::function<void(const std::string& handle)> selectGridRow;
     // The feedback log of the main window.
     std::function<void(const std::string& line)> feedback;
@@ -228,7 +231,8 @@ public:
     void Copy(bool cut) override;
     void Paste(const std::string& layer, bool explode) override;
     void ToBack(bool back) override;
-    void ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what, const std::string& value);
+    void ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
+                                   const std::string& value);
     const std::string& ClipboardBlockName() const { return clipboardBlock_; }
     // What the survey side provides: a material's colour (code 4), a text
     // formula's value for the point behind a handle ("TXT", "$Z" refresh), a
@@ -317,8 +321,8 @@ public:
     bool isPtOnScreen(const std::string& xy) const;
 
     // ---- interactive drawing commands ----
-    std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style, bool closed,
-                             bool only2D) override;
+    std::string USERpolyline(const std::string& layer, std::int16_t colour, const std::string& style,
+                             bool closed, bool only2D) override;
     void USERpolylineForce(std::int16_t value) override { polylineForce_ = value; }
     std::int16_t USERarc(std::int16_t mode, const std::string& layer, std::int16_t colour,
                          const std::string& style) override;
@@ -373,7 +377,8 @@ private:
     void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
                    const std::string& value);
     void RefreshDollarZ(cadengine::TextEntity& text);
-    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer, std::int16_t colour);
+    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
+                             std::int16_t colour);
     std::string Created(cadengine::Entity* e);
     void DeleteHandle(const char* member, const std::string& handle);
     cadengine::Entity* Lookup(const char* member, const std::string& handle);
@@ -414,8 +419,8 @@ private:
     DynamicShape shape_;
     cadengine::Point3 cursorAnchor_;
     bool coordFieldSized_ = false;
-    bool markSet_ = false;                        // the temporary-graphics mark
-    std::vector<cadengine::Handle> sinceMark_;    // entities made through the control since the mark
+    bool markSet_ = false;                     // the temporary-graphics mark
+    std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
 
     EngineDocument main_;
     EngineDocument scratch_;

@@ -60,7 +60,9 @@ void CADpreview::GetScreenExtents(double& llx, double& lly, double& urx, double&
     llx = c.x - w / 2, lly = c.y - h / 2, urx = c.x + w / 2, ury = c.y + h / 2;
 }
 
-void CADpreview::Redraw() { view_->Redraw(); }
+void CADpreview::Redraw() {
+    view_->Redraw();
+}
 
 void CADpreview::MouseDown(int button, Point3 p) {
     downPoint_ = p;
@@ -91,8 +93,8 @@ void CADpreview::MouseMove(int buttons, Point3 p) {
         view_->Transient().lines.clear();
         if (zoomDragActive_) {
             const Point3 a = downPoint_;
-            view_->Transient().lines = {{a, {p.x, a.y, a.z}}, {{p.x, a.y, a.z}, p}, {p, {a.x, p.y, a.z}},
-                                        {{a.x, p.y, a.z}, a}};
+            view_->Transient().lines = {
+                {a, {p.x, a.y, a.z}}, {{p.x, a.y, a.z}, p}, {p, {a.x, p.y, a.z}}, {{a.x, p.y, a.z}, a}};
         }
         view_->ShowTransient();
     }
@@ -116,12 +118,16 @@ void CADpreview::MouseUp(int, Point3 p) {
 
 void CADpreview::CornerClick(PixelPoint at) {
     const double w = view_->width(), h = view_->height();
-    const bool left = at.x < kCornerPixels, right = at.x > w - kCornerPixels;
-    const bool top = at.y < kCornerPixels, bottom = at.y > h - kCornerPixels;
-    if (top && left) ZoomFactor(2.0);
-    else if (bottom && left) ZoomFactor(0.5);
-    else if (bottom && right) ZoomFactor(-1.0);
-    else if (top && right) view_->ZoomPrevious();
+    const bool left = at.x<kCornerPixels, right = at.x> w - kCornerPixels;
+    const bool top = at.y<kCornerPixels, bottom = at.y> h - kCornerPixels;
+    if (top && left)
+        ZoomFactor(2.0);
+    else if (bottom && left)
+        ZoomFactor(0.5);
+    else if (bottom && right)
+        ZoomFactor(-1.0);
+    else if (top && right)
+        view_->ZoomPrevious();
 }
 
 void CADpreview::ShowZoomMenu() {

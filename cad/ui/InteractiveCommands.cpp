@@ -2,12 +2,12 @@
 
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
-#include "core/hosts/CADctrl.h"
 #include "Document.h"
 #include "QivFiles.h"
 #include "QivGeometry.h"
 #include "QivPoints.h"
 #include "VbNumber.h"
+#include "core/hosts/CADctrl.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <QDir>

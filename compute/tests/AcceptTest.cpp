@@ -36,12 +36,14 @@ void Observe(RawBuilder& raw, const Pt& at, const std::vector<Pt>& targets, doub
     raw.Setup(at.name, "1.500");
     for (const Pt& t : targets) {
         double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
-        raw.Control(t.name, "1.500",
-                    Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)),
-                    Qivutils::RadToDMS(std::atan2(h, dz)), vb::FormatFixed(std::hypot(h, dz), 4));
+        raw.Control(
+            t.name, "1.500",
+            Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)),
+            Qivutils::RadToDMS(std::atan2(h, dz)), vb::FormatFixed(std::hypot(h, dz), 4));
     }
     for (int s = 0; s < shots; ++s)
-        raw.Control(at.name + "-" + std::to_string(s + 1), "1.500", "010.00'00\"", "090.00'00\"", "10.000", "SHOT");
+        raw.Control(at.name + "-" + std::to_string(s + 1), "1.500", "010.00'00\"", "090.00'00\"", "10.000",
+                    "SHOT");
 }
 
 struct Accepting : ::testing::Test {
@@ -81,10 +83,11 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
     Computation c(raw.grid(), settings, module);
     Solve(c);
     std::string summary = ToleranceSummary(c);
-    EXPECT_EQ(summary.rfind("HORIZONTAL DISTANCES\r\nNo Observations failed the O-C Tolerance Setting (1mm) :-\r\n"
-                            "No Observations failed the Dev Tolerance Setting (1mm) :-\r\nMaximum O-C is ",
-                            0),
-              0u)
+    EXPECT_EQ(
+        summary.rfind("HORIZONTAL DISTANCES\r\nNo Observations failed the O-C Tolerance Setting (1mm) :-\r\n"
+                      "No Observations failed the Dev Tolerance Setting (1mm) :-\r\nMaximum O-C is ",
+                      0),
+        0u)
         << summary;
     EXPECT_EQ(summary.find("HEIGHT DIFFERENCES"), std::string::npos);
     EXPECT_EQ(summary.find("HORIZONTAL ANGLES"), std::string::npos);
@@ -107,7 +110,8 @@ TEST_F(Accepting, CleanNetworkSummarisesWithoutHeadingsAndWritesBack) {
     // A station named by several raw rows gets its coordinates in all of them.
     for (auto [name, rows] : {std::pair<const char*, int>{"A", 3}, {"P", 2}}) {
         StnInfo p = GetStnInfo(c, name);
-        std::string expected = vb::FormatFixed(p.E, 3) + "," + vb::FormatFixed(p.N, 3) + "," + vb::FormatFixed(p.Z, 3);
+        std::string expected =
+            vb::FormatFixed(p.E, 3) + "," + vb::FormatFixed(p.N, 3) + "," + vb::FormatFixed(p.Z, 3);
         int rowsOf = 0;
         for (int r = 1; r < g.Rows(); ++r) {
             if (g.TextMatrix(r, g.ColIndex("5")) != name) continue;
@@ -149,7 +153,8 @@ TEST_F(Accepting, FailuresAskAndGoingBackWritesNothing) {
         ASSERT_EQ(messages.messages.size(), test.questions);
         if (test.questions > 1) {
             const std::string& failure = messages.messages[1].prompt;
-            EXPECT_EQ(failure.rfind("RO Check Failure\r\nFrom A to P\r\n\r\nSetup No. 1.  Observation No. ", 0), 0u)
+            EXPECT_EQ(
+                failure.rfind("RO Check Failure\r\nFrom A to P\r\n\r\nSetup No. 1.  Observation No. ", 0), 0u)
                 << failure;
             EXPECT_NE(failure.find("HDist Difference"), std::string::npos);
             EXPECT_NE(failure.find(" FAILED"), std::string::npos);

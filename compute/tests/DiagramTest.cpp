@@ -2,10 +2,10 @@
 #include "AppGlobals.h"
 #include "ComputationsDiagram.h"
 #include "ControlExtraction.h"
+#include "QivAngles.h"
 #include "RawFixture.h"
 #include "RecordingFakes.h"
 #include "StationTable.h"
-#include "QivAngles.h"
 #include "TableCells.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ struct RecordingDiagram final : DiagramCanvas {
         return h;
     }
     void SetVisible(const std::string& h, bool v) override { entities.at(h).visible = v; }
-    void PlaceInsert(const std::string& h, double E, double N, double, double xs, double ys, double rot) override {
+    void PlaceInsert(const std::string& h, double E, double N, double, double xs, double ys,
+                     double rot) override {
         Entity& e = entities.at(h);
         e.E1 = E, e.N1 = N, e.xScale = xs, e.yScale = ys, e.rotation = rot;
     }
@@ -83,7 +84,8 @@ TEST(Diagram, StationsAndLegsAreDrawnAndTheirHandlesReused) {
     EXPECT_EQ(symbol.E1, 1000);
     auto& ellipse = diagram.entities.at(stations.TextMatrix(a, StnEllHandle));
     EXPECT_EQ(ellipse.block, "err_ellipse");
-    EXPECT_NEAR(ellipse.xScale, 0.1 * 2999, 1e-9) << "the largest ellipse is a tenth of the extent (C at -999)";
+    EXPECT_NEAR(ellipse.xScale, 0.1 * 2999, 1e-9)
+        << "the largest ellipse is a tenth of the extent (C at -999)";
     EXPECT_NEAR(ellipse.rotation, Qivutils::kPi / 2, 1e-6);
     auto& legC = diagram.entities.at(c.tables.VSHDist.TextMatrix(lineC, LnHandle));
     EXPECT_FALSE(legC.visible) << "an unused line is hidden";
@@ -113,7 +115,9 @@ struct RecordingRender final : DiagramRender {
 
     double PixelSize() const override { return pixel; }
     void SetPen(int c, double w) override { colour = c, width = w; }
-    void Polygon(const std::vector<Point>& p, int mode) override { polygons.push_back(p), modes.push_back(mode); }
+    void Polygon(const std::vector<Point>& p, int mode) override {
+        polygons.push_back(p), modes.push_back(mode);
+    }
     void Text(const std::string& t, Point at, double h, double, int hj, int vj) override {
         labels.push_back({t, at, h, hj, vj});
     }
@@ -135,11 +139,12 @@ TEST(Diagram, RouteIsDrawnThroughItsStationsWithItsFiguresBelowTheList) {
         std::vector<std::string> labels; // empty: nothing drawn
     };
     const std::vector<Case> cases = {
-        {"", "A,B,C: Length 400.000; Accuracy  1:5000; Ang Misc 3.0",
+        {"",
+         "A,B,C: Length 400.000; Accuracy  1:5000; Ang Misc 3.0",
          {"A,B,C", "Length 400.000", "Accuracy  1:5000", "Ang Misc 3.0"}},
-        {"A,B,C: Length 400.000", "", {"A,B,C", "Length 400.000"}},  // the selected route
-        {"", "A,'B',C", {"A,B,C"}},                                    // quotes dropped, no figures
-        {"", "", {}},                                                  // nothing selected
+        {"A,B,C: Length 400.000", "", {"A,B,C", "Length 400.000"}}, // the selected route
+        {"", "A,'B',C", {"A,B,C"}},                                 // quotes dropped, no figures
+        {"", "", {}},                                               // nothing selected
     };
     for (const Case& k : cases) {
         c.selectedRoute = k.selected;

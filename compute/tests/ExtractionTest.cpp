@@ -3,10 +3,10 @@
 #include "ControlExtraction.h"
 #include "Means.h"
 #include "QivAngles.h"
-#include "ReducedValues.h"
-#include "RowKeyIndex.h"
 #include "RawFixture.h"
 #include "RecordingFakes.h"
+#include "ReducedValues.h"
+#include "RowKeyIndex.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "VnError.h"
@@ -58,10 +58,10 @@ struct Extraction : ::testing::Test {
 TEST_F(Extraction, TargetsAndLinesInTheOrderOfTheirFirstEntry) {
     RawBuilder raw;
     raw.Setup("A", "1.500");
-    raw.Control("B", "1.6", "010.00'00\"", "090.00'00\"", "");      // 1: angle only
-    raw.Control("C", "1.6", "050.00'00\"", "090.00'00\"", "80.000"); // 2
+    raw.Control("B", "1.6", "010.00'00\"", "090.00'00\"", "");        // 1: angle only
+    raw.Control("C", "1.6", "050.00'00\"", "090.00'00\"", "80.000");  // 2
     raw.Control("B", "1.6", "010.00'02\"", "090.00'00\"", "100.000"); // 3
-    raw.Control("C", "1.6", "050.00'02\"", "090.00'00\"", "80.002"); // 4
+    raw.Control("C", "1.6", "050.00'02\"", "090.00'00\"", "80.002");  // 4
     raw.Setup("B", "1.500");
     raw.Control("A", "1.6", "190.00'00\"", "090.00'00\"", "100.001"); // 5: the line A-B, seen from B
     Computation c(raw.grid(), settings, module);
@@ -77,7 +77,8 @@ TEST_F(Extraction, TargetsAndLinesInTheOrderOfTheirFirstEntry) {
     };
     using Rows = std::vector<std::string>;
     EXPECT_EQ(listing(c.tables.VSHDist, LnObsNo), (Rows{"A-C", "2", "4", "A-B", "3", "5"}));
-    EXPECT_EQ(listing(c.tables.VSHA, HAObsNo), (Rows{"A-", "A-B", "1", "3", "A-C", "2", "4", "B-", "B-A", "5"}));
+    EXPECT_EQ(listing(c.tables.VSHA, HAObsNo),
+              (Rows{"A-", "A-B", "1", "3", "A-C", "2", "4", "B-", "B-A", "5"}));
 }
 
 TEST_F(Extraction, ControlAndCheckRows) {
@@ -125,7 +126,8 @@ TEST_F(Extraction, ControlAndCheckRows) {
             longest[col] = std::max(longest[col], static_cast<int>(control.TextMatrix(r, col).size()));
     const auto [shortCol, longCol] = std::minmax_element(longest.begin(), longest.end());
     ASSERT_LT(*shortCol, *longCol);
-    const int narrow = static_cast<int>(shortCol - longest.begin()), wide = static_cast<int>(longCol - longest.begin());
+    const int narrow = static_cast<int>(shortCol - longest.begin()),
+              wide = static_cast<int>(longCol - longest.begin());
     const int step = (control.ColWidth(wide) - control.ColWidth(narrow)) / (*longCol - *shortCol);
     ASSERT_GT(step, 0);
     for (int col = 0; col < control.Cols(); ++col)
@@ -136,10 +138,10 @@ TEST_F(Extraction, ControlAndCheckRows) {
 TEST_F(Extraction, ZeroSlopeDistances) {
     RawBuilder raw;
     raw.Setup("A", "1.500");
-    raw.Control("B", "1.600", "010.00'00\"", "090.00'00\"", "0.000");  // angle only
-    raw.Control("C", "1.600", "020.00'00\"", "089.00'00\"", "0.000");  // height without distance
-    raw.Control("D", "1.600", "030.00'00\"", "089.00'00\"", "0");      // the same, spelt "0"
-    raw.Control("E", "1.600", "040.00'00\"", "090.00'00\"", "0.0");    // angle only, spelt "0.0"
+    raw.Control("B", "1.600", "010.00'00\"", "090.00'00\"", "0.000"); // angle only
+    raw.Control("C", "1.600", "020.00'00\"", "089.00'00\"", "0.000"); // height without distance
+    raw.Control("D", "1.600", "030.00'00\"", "089.00'00\"", "0");     // the same, spelt "0"
+    raw.Control("E", "1.600", "040.00'00\"", "090.00'00\"", "0.0");   // angle only, spelt "0.0"
     Computation c(raw.grid(), settings, module);
     GetRawData(c);
 
@@ -206,7 +208,8 @@ TEST_F(Extraction, BothDirectionsShareOneLine) {
     EXPECT_NEAR(GetVD(c, "B", "A"), -(ab - ba) / 2, 1e-12);
     const Grid& h = c.tables.VSHDist;
     ASSERT_EQ(h.Rows(), 4);
-    EXPECT_NEAR(CellNumber(h, 1, LnValue), (CellNumber(h, 2, LnValue) + CellNumber(h, 3, LnValue)) / 2, 1e-12);
+    EXPECT_NEAR(CellNumber(h, 1, LnValue), (CellNumber(h, 2, LnValue) + CellNumber(h, 3, LnValue)) / 2,
+                1e-12);
 }
 
 TEST_F(Extraction, FaceTwoIsLabelledAndReduced) {
@@ -293,13 +296,12 @@ TEST_F(Extraction, NoQuestionWithoutRecordsOrWhenTheFactorIsTheSame) {
 }
 
 TEST_F(Extraction, GridPositionText) {
-    Grid raw = test::RawGridFromText(
-        "keys\t37\t38\t39\t373839\t@data:373839\n"
-        "SETUP\t2000\t1000\t50\t\t\n"
-        "SETUP\t2000\t1000\t\t\t1,2,3,0,0,0,FIX\n"
-        "SETUP\t\t\t\t\t1,2,3,0,0,0,FIX\n"
-        "SETUP\t\t\t7\t\t1,2\n"
-        "SETUP\t\t\t\t\t\n");
+    Grid raw = test::RawGridFromText("keys\t37\t38\t39\t373839\t@data:373839\n"
+                                     "SETUP\t2000\t1000\t50\t\t\n"
+                                     "SETUP\t2000\t1000\t\t\t1,2,3,0,0,0,FIX\n"
+                                     "SETUP\t\t\t\t\t1,2,3,0,0,0,FIX\n"
+                                     "SETUP\t\t\t7\t\t1,2\n"
+                                     "SETUP\t\t\t\t\t\n");
     EXPECT_EQ(GetPointGridXYZ(raw, 1), "1000,2000,50");
     EXPECT_EQ(GetPointGridXYZ(raw, 2), "1000,2000,3");
     EXPECT_EQ(GetPointGridXYZ(raw, 3), "1,2,3");

@@ -1,7 +1,7 @@
 // The least-squares run: the data file byte for byte, the library called by name,
 // the listing read back, and the failures that leave the tables as they were.
-#include "ControlExtraction.h"
 #include "LeastSquares.h"
+#include "ControlExtraction.h"
 #include "MensorControl.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
@@ -33,16 +33,19 @@ struct Truth {
     double E, N, Z;
 };
 
-std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians)); }
+std::string Dms(double radians) {
+    return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians));
+}
 
 using vn::test::ReadFile;
 
 // Readings from a station to its targets, with normal noise of the given seconds
 // and millimetres (none when both are 0); circle orientation o; horizontal angles
 // written to a tenth of a second or, with wholeSeconds, to the second.
-void Observe(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets, double o, std::mt19937& random,
-             double seconds, double mm, bool wholeSeconds = false) {
-    std::normal_distribution<double> angleNoise(0, seconds / 206264.8063 + 1e-15), lengthNoise(0, mm / 1000 + 1e-15);
+void Observe(RawBuilder& raw, const Truth& at, const std::vector<Truth>& targets, double o,
+             std::mt19937& random, double seconds, double mm, bool wholeSeconds = false) {
+    std::normal_distribution<double> angleNoise(0, seconds / 206264.8063 + 1e-15),
+        lengthNoise(0, mm / 1000 + 1e-15);
     raw.Setup(at.name, "1.500");
     for (const Truth& t : targets) {
         double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
@@ -90,10 +93,12 @@ TEST_F(LeastSquares, OneFixedStationAndOneFixedBearingWriteTheGoldenDataFile) {
     control.SetTextMatrix(1, CtlBearing, "000.00'00\"");
     // One observation of the second set-up on face two.
     control.SetTextMatrix(4, CtlHA, Dms(Qivutils::DMSToRad(control.TextMatrix(4, CtlHA)) + Qivutils::kPi));
-    control.SetTextMatrix(4, CtlVA, Dms(2 * Qivutils::kPi - Qivutils::DMSToRad(control.TextMatrix(4, CtlVA))));
+    control.SetTextMatrix(4, CtlVA,
+                          Dms(2 * Qivutils::kPi - Qivutils::DMSToRad(control.TextMatrix(4, CtlVA))));
     DoLeastSquares(c, kLsqPlan);
 
-    std::string golden = ReadFile(std::string(std::getenv("VN_SOURCE_DIR")) + "/compute/tests/data/lsq_plan.txt");
+    std::string golden =
+        ReadFile(std::string(std::getenv("VN_SOURCE_DIR")) + "/compute/tests/data/lsq_plan.txt");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(ReadFile(folder + "/UPlan.txt"), golden);
     ASSERT_FALSE(messages.messages.empty()) << "the missing library is reported";
@@ -103,8 +108,11 @@ TEST_F(LeastSquares, OneFixedStationAndOneFixedBearingWriteTheGoldenDataFile) {
 
 // A network with known truth: two fixed stations, three unknown, every set-up
 // observing its neighbours with 1" and 1 mm of noise.
-const std::vector<Truth> kNetwork = {{"A", 1000, 2000, 50},   {"B", 1300, 2050, 52}, {"P", 1150, 2200, 51.2},
-                                     {"Q", 1210, 1880, 48.7}, {"R", 1420, 2260, 53.9}};
+const std::vector<Truth> kNetwork = {{"A", 1000, 2000, 50},
+                                     {"B", 1300, 2050, 52},
+                                     {"P", 1150, 2200, 51.2},
+                                     {"Q", 1210, 1880, 48.7},
+                                     {"R", 1420, 2260, 53.9}};
 
 RawBuilder NetworkObservations(std::mt19937& random, bool wholeSeconds = false) {
     RawBuilder raw;
@@ -157,9 +165,11 @@ TEST_F(LeastSquares, FailuresStopWithAMessageAndChangeNothing) {
     };
     const Case cases[] = {
         {"station missing from the station table",
-         [](Computation& c, const std::string&) { c.tables.gridCONTROL.SetTextMatrix(2, CtlTo, "ZZ"); }, "\"ZZ\""},
+         [](Computation& c, const std::string&) { c.tables.gridCONTROL.SetTextMatrix(2, CtlTo, "ZZ"); },
+         "\"ZZ\""},
         {"library not found",
-         [](Computation& c, const std::string& folder) { c.netadjPath = folder + "/libNone.so"; }, "libNone.so"},
+         [](Computation& c, const std::string& folder) { c.netadjPath = folder + "/libNone.so"; },
+         "libNone.so"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -173,7 +183,8 @@ TEST_F(LeastSquares, FailuresStopWithAMessageAndChangeNothing) {
         controlBefore = c.tables.gridCONTROL;
         DoLeastSquares(c, kLsqPlan);
         ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos)
+            << messages.messages[0].prompt;
         EXPECT_TRUE(c.tables.STNGrid == stationsBefore);
         EXPECT_TRUE(c.tables.gridCONTROL == controlBefore);
         EXPECT_TRUE(raw.grid() == rawBefore);
@@ -252,8 +263,8 @@ ListingValues DistinctAxes(const std::string& listing) {
         } else if (inPoints && vb::Trim(line).empty()) {
             inPoints = sawHeader = false;
         } else if (inPoints && WordsFrom(line, 46).size() >= 4) {
-            ListingValues::Point p{std::stoi(Field(line, 1, 10)), vb::Val(Field(line, 12, 23)),
-                                   vb::Val(Field(line, 25, 35)), 0.021 + 0.002 * v.points.size(),
+            ListingValues::Point p{std::stoi(Field(line, 1, 10)),   vb::Val(Field(line, 12, 23)),
+                                   vb::Val(Field(line, 25, 35)),    0.021 + 0.002 * v.points.size(),
                                    0.008 + 0.001 * v.points.size(), WordsFrom(line, 46)[3]};
             char axes[64];
             std::snprintf(axes, sizeof axes, " 0.004  %.3f  %.3f %s", p.major, p.minor, p.bearing.c_str());
@@ -310,7 +321,8 @@ TEST_F(LeastSquares, TheListingIsReadBackIntoTheTables) {
         const std::string name = stations.TextMatrix(row, StnName);
         for (int r = 1; r < control.Rows(); ++r) {
             if (control.TextMatrix(r, CtlFrom) != name) continue;
-            EXPECT_EQ(control.TextMatrix(r, CtlCircleCorrection), Qivutils::RadToDMS(Qivutils::DMSToRad(orientation)))
+            EXPECT_EQ(control.TextMatrix(r, CtlCircleCorrection),
+                      Qivutils::RadToDMS(Qivutils::DMSToRad(orientation)))
                 << "set-up " << name << ", row " << r;
             ++checked;
         }
@@ -326,7 +338,8 @@ TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {
     };
     const Case cases[] = {
         {"empty", "", "missing or empty"},
-        {"truncated before the coordinates", "Final Coordinates and Error Ellipses:\r\n", "no final coordinates"},
+        {"truncated before the coordinates", "Final Coordinates and Error Ellipses:\r\n",
+         "no final coordinates"},
         {"truncated inside the coordinates",
          "' Pt.nr   ,  Easting\r\n\r\n 3          00001150.000 00002200.000\r\n", "ends inside"},
         {"of another run", "' Pt.nr   ,  Easting\r\n\r\n 99         00001150.000 00002200.000\r\n\r\n",
@@ -347,7 +360,8 @@ TEST_F(LeastSquares, AListingThatIsNotOfThisRunIsNotReadBack) {
         DoLeastSquares(c, kLsqPlan);
         unsetenv("VN_FAKE_LISTING");
         ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_NE(messages.messages[0].prompt.find(test.message), std::string::npos)
+            << messages.messages[0].prompt;
         EXPECT_TRUE(c.tables.STNGrid == stationsBefore);
         EXPECT_TRUE(c.tables.gridCONTROL == controlBefore);
     }
@@ -368,7 +382,8 @@ TEST_F(LeastSquares, APlanNetworkWithoutFixedStationsIsHeldAtItsStartStation) {
     std::string held = " " + std::to_string(start) + "         ";
     size_t line = data.find("\r\n" + held);
     ASSERT_NE(line, std::string::npos) << data;
-    EXPECT_NE(data.find("            0000       0000\r\n", line), std::string::npos) << "held with zero errors";
+    EXPECT_NE(data.find("            0000       0000\r\n", line), std::string::npos)
+        << "held with zero errors";
     size_t count = 0;
     for (size_t at = data.find("\r\n" + held); at != std::string::npos; at = data.find("\r\n" + held, at + 1))
         ++count;

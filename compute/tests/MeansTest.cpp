@@ -1,6 +1,6 @@
 // Means, ranges, O-C and the reduced-value queries.
-#include "ControlExtraction.h"
 #include "Means.h"
+#include "ControlExtraction.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
 #include "RawFixture.h"
@@ -26,7 +26,9 @@ using vn::grid::Grid;
 
 constexpr double kSecond = kPi / 180 / 3600;
 
-std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2); }
+std::string Dms(double radians) {
+    return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2);
+}
 
 struct Means : ::testing::Test {
     vn::test::RecordingProgramLog log;
@@ -50,7 +52,8 @@ TEST_F(Means, SecondRoundWithTurnedCircle) {
     const char* round1[] = {"000.00'00\"", "090.00'01\"", "180.00'00\""};
     const char* round2[] = {"045.00'02\"", "135.00'01\"", "225.00'01\""};
     for (const char* const* round : {round1, round2})
-        for (int t = 0; t < 3; ++t) raw.Control(std::string(1, char('B' + t)), "1.5", round[t], "090.00'00\"", "");
+        for (int t = 0; t < 3; ++t)
+            raw.Control(std::string(1, char('B' + t)), "1.5", round[t], "090.00'00\"", "");
     Computation c(raw.grid(), settings, module);
     GetRawData(c);
     const Grid& ha = c.tables.VSHA;
@@ -75,7 +78,8 @@ TEST_F(Means, GeneratedSetupAgreesWithAnIndependentMean) {
         double E, N;
     };
     const double E0 = 1000, N0 = 2000;
-    const std::vector<Target> targets = {{"T1", 1100, 2050}, {"T2", 1020, 1880}, {"T3", 900, 2010}, {"T4", 1210, 1790}};
+    const std::vector<Target> targets = {
+        {"T1", 1100, 2050}, {"T2", 1020, 1880}, {"T3", 900, 2010}, {"T4", 1210, 1790}};
     const double orientation[] = {0.3, 2.1, 4.4};
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 2 * kSecond);
@@ -110,7 +114,8 @@ TEST_F(Means, GeneratedSetupAgreesWithAnIndependentMean) {
                                                 Qivutils::GetBearing(E0, N0, targets[0].E, targets[0].N));
         EXPECT_NEAR(computed, truth, 6 * kSecond) << "within the simulated noise";
     }
-    EXPECT_EQ(c.tables.VSHA.TextMatrix(Row(c.tables.VSHA, HATo, "T1"), HAOC), "0") << "the first target's O-C";
+    EXPECT_EQ(c.tables.VSHA.TextMatrix(Row(c.tables.VSHA, HATo, "T1"), HAOC), "0")
+        << "the first target's O-C";
 }
 
 TEST_F(Means, AngleOCAgainstStationCoordinates) {
@@ -139,7 +144,8 @@ TEST_F(Means, AngleOCAgainstStationCoordinates) {
 
     ResetCircles(c);
     EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(1, CtlCircleCorrection), "350.00'00\"");
-    EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(2, CtlCircleCorrection), "350.00'00\"") << "the set-up's first row's";
+    EXPECT_EQ(c.tables.gridCONTROL.TextMatrix(2, CtlCircleCorrection), "350.00'00\"")
+        << "the set-up's first row's";
 }
 
 TEST_F(Means, DistanceOCAndEmptyOCWithoutStations) {

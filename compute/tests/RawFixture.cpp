@@ -36,7 +36,8 @@ Grid RawGridFromText(const std::string& text) {
         if (line.empty() || line[0] == '#') continue;
         auto fields = Split(line);
         if (keys.empty()) {
-            if (fields[0] != "keys") throw std::runtime_error("raw fixture: the first line must list the keys");
+            if (fields[0] != "keys")
+                throw std::runtime_error("raw fixture: the first line must list the keys");
             keys.assign(fields.begin() + 1, fields.end());
             for (const std::string& key : keys) {
                 if (key[0] == '@') continue;

@@ -1,6 +1,7 @@
 // The computation reports: the table writer's marks, the combined report's
 // sections and file handling, and the least-squares page from real listings,
 // checked by tidy.
+#include "Reports.h"
 #include "CompSettingsTable.h"
 #include "ControlExtraction.h"
 #include "LeastSquares.h"
@@ -9,7 +10,6 @@
 #include "QivGeometry.h"
 #include "RawFixture.h"
 #include "RecordingFakes.h"
-#include "Reports.h"
 #include "StationSolving.h"
 #include "TableCells.h"
 #include "TempFolder.h"
@@ -61,8 +61,11 @@ TEST_F(Reports, CellsCarryTheirMarksAndAreEscaped) {
     EXPECT_NE(text.find("<TD><I><FONT COLOR=\"RED\">12.5</FONT></I></TD>\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("<TD>&lt;b&gt;&amp;</TD>\r\n"), std::string::npos);
     EXPECT_NE(text.find("<TD><INPUT TYPE=\"checkbox\" CHECKED></TD>\r\n<TD>&lt;b&gt;"), std::string::npos);
-    EXPECT_NE(text.find("<TD><INPUT TYPE=\"checkbox\"></TD>\r\n<TD></TD>\r\n<TD></TD>\r\n</TR>"), std::string::npos);
-    EXPECT_EQ(text.rfind("<TABLE RULES=\"GROUPS\" BORDER=\"5\" FRAME=\"BORDER\" >\r\n<THEAD><TR><TH>Use</TH>", 0), 0u);
+    EXPECT_NE(text.find("<TD><INPUT TYPE=\"checkbox\"></TD>\r\n<TD></TD>\r\n<TD></TD>\r\n</TR>"),
+              std::string::npos);
+    EXPECT_EQ(
+        text.rfind("<TABLE RULES=\"GROUPS\" BORDER=\"5\" FRAME=\"BORDER\" >\r\n<THEAD><TR><TH>Use</TH>", 0),
+        0u);
 }
 
 TEST_F(Reports, EveryBoxUntickedWritesTheIndexLineAndTheFooterOnly) {
@@ -107,8 +110,8 @@ struct Pt {
     double E, N, Z;
 };
 RawBuilder SmallNetwork() {
-    const std::vector<Pt> net = {{"A", 1000, 2000, 50}, {"B", 1300, 2050, 52}, {"P<1>", 1150, 2200, 51},
-                                 {"Q", 1210, 1880, 48}};
+    const std::vector<Pt> net = {
+        {"A", 1000, 2000, 50}, {"B", 1300, 2050, 52}, {"P<1>", 1150, 2200, 51}, {"Q", 1210, 1880, 48}};
     RawBuilder raw;
     raw.Station("A", "1000", "2000", "50");
     raw.Station("B", "1300", "2050", "52");
@@ -119,9 +122,10 @@ RawBuilder SmallNetwork() {
             if (t.name == at.name) continue;
             double h = Qivutils::Dist2D(at.E, at.N, t.E, t.N), dz = t.Z - at.Z;
             wobble = -wobble + 0.0007;
-            raw.Control(t.name, "1.500",
-                        Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)),
-                        Qivutils::RadToDMS(std::atan2(h, dz)), vb::FormatFixed(std::hypot(h, dz) + wobble, 4));
+            raw.Control(
+                t.name, "1.500",
+                Qivutils::RadToDMS(Qivutils::NormaliseAngle(Qivutils::GetBearing(at.E, at.N, t.E, t.N) - o)),
+                Qivutils::RadToDMS(std::atan2(h, dz)), vb::FormatFixed(std::hypot(h, dz) + wobble, 4));
         }
         o += 0.9;
     }
@@ -146,9 +150,9 @@ TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
     for (const auto& m : messages.messages) ADD_FAILURE() << "message: " << m.prompt;
 
     std::string lsq = ReadFile(c.strTempLSQ);
-    for (const char* part : {"<H2>Computed Coordinates and Error Ellipses</H2>", "<H3>Fixed Coordinates</H3>",
-                             "<H3>Observations</H3>", "<H3>Statistics</H3>", "<H2>Computed Heights</H2>",
-                             "<TD>P&lt;1&gt;</TD>"})
+    for (const char* part :
+         {"<H2>Computed Coordinates and Error Ellipses</H2>", "<H3>Fixed Coordinates</H3>",
+          "<H3>Observations</H3>", "<H3>Statistics</H3>", "<H2>Computed Heights</H2>", "<TD>P&lt;1&gt;</TD>"})
         EXPECT_NE(lsq.find(part), std::string::npos) << part << "\n" << lsq;
     EXPECT_EQ(lsq.find("<TD>P<1></TD>"), std::string::npos) << "names are escaped";
 

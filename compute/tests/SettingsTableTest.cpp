@@ -54,8 +54,9 @@ struct SettingsFixture : ::testing::Test {
 
 TEST_F(SettingsFixture, MissingWorkingCopyGivesEveryDefaultAndIsSaved) {
     GetSettings(comp, true);
-    EXPECT_EQ(GroupOrder(), (std::vector<std::string>{"Start Conditions", "Reduction Ranges", "Distance Corrections",
-                                                      "Computation Methods", "O-C", "Standard Errors (LS)"}));
+    EXPECT_EQ(GroupOrder(),
+              (std::vector<std::string>{"Start Conditions", "Reduction Ranges", "Distance Corrections",
+                                        "Computation Methods", "O-C", "Standard Errors (LS)"}));
     EXPECT_EQ(settings.StartE, 1000);
     EXPECT_EQ(settings.StartN, 2000);
     EXPECT_EQ(settings.StartZ, 50);
@@ -96,8 +97,9 @@ TEST_F(SettingsFixture, FileWithOnlyOCGainsTheOtherGroupsAtTheEnd) {
     std::vector<std::string> order;
     for (int r = 1; r < again.tables.VSSettings.Rows(); ++r)
         if (again.tables.VSSettings.IsSubTotal(r)) order.push_back(again.tables.VSSettings.TextMatrix(r, 1));
-    EXPECT_EQ(order, (std::vector<std::string>{"O-C", "Start Conditions", "Reduction Ranges", "Distance Corrections",
-                                               "Computation Methods", "Standard Errors (LS)"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"O-C", "Start Conditions", "Reduction Ranges", "Distance Corrections",
+                                        "Computation Methods", "Standard Errors (LS)"}));
     EXPECT_EQ(again.tables.VSSettings.Rows(), comp.tables.VSSettings.Rows());
     EXPECT_NEAR(fresh.OCBrg, 7 * 3600 * kSecond, 1e-12) << "the kept value is read, not the default";
     EXPECT_EQ(fresh.SELevel, 1);

@@ -22,8 +22,12 @@ using Qivutils::kPi;
 using test::RawBuilder;
 using vn::grid::Grid;
 
-std::string Dms(double radians) { return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2); }
-std::string Text(double value) { return vb::NumberText(value); }
+std::string Dms(double radians) {
+    return Qivutils::RadToDMS(Qivutils::NormaliseAngle(radians), true, 2);
+}
+std::string Text(double value) {
+    return vb::NumberText(value);
+}
 
 struct Point {
     std::string name;
@@ -142,8 +146,9 @@ TEST_F(Stations, StatusWordsCombine) {
         const char* word;
         const char* after;
     };
-    const Case cases[] = {{"FIX-Z", "FIX-EN", "FIX"},  {"FIX-EN", "FIX-Z", "FIX-EN"}, {"", "FIX-Z", "FIX-Z"},
-                          {"FIX-Z", "RES", "RES(FIX-Z)"}, {"TRV", "ADJ", "ADJ"},     {"FIX", "TRV", "FIX"}};
+    const Case cases[] = {{"FIX-Z", "FIX-EN", "FIX"}, {"FIX-EN", "FIX-Z", "FIX-EN"},
+                          {"", "FIX-Z", "FIX-Z"},     {"FIX-Z", "RES", "RES(FIX-Z)"},
+                          {"TRV", "ADJ", "ADJ"},      {"FIX", "TRV", "FIX"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.before) + " + " + k.word);
         RawBuilder raw;
@@ -196,7 +201,8 @@ TEST_F(Stations, AWeakResectionPlacesTheStationWithANote) {
     EXPECT_NEAR(s.E, truth.E, 0.1);
     EXPECT_NEAR(s.N, truth.N, 0.1);
     ASSERT_EQ(c.feedback.size(), 1u);
-    EXPECT_NE(c.feedback[0].find("Station S is placed by a weak resection"), std::string::npos) << c.feedback[0];
+    EXPECT_NE(c.feedback[0].find("Station S is placed by a weak resection"), std::string::npos)
+        << c.feedback[0];
 }
 
 TEST_F(Stations, HeightDatumOnTheFirstPlanFixedStation) {

@@ -1,12 +1,12 @@
 // Editing on the computations window: refused and rewritten edits, From/To moves
 // and the station table, the Use boxes across tables, the copy keys, the jump to a
 // control row, reset and the order pair UnSortGrid/ReSortGrid.
+#include "TableEditing.h"
 #include "ControlExtraction.h"
 #include "RawFixture.h"
 #include "RecordingFakes.h"
 #include "StationSolving.h"
 #include "TableCells.h"
-#include "TableEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,8 @@ TEST_F(Editing, EditsAreRefusedOrRewrittenByColumn) {
         int row = ControlRow("A", "C");
         std::string before = control().TextMatrix(row, k.col);
         EXPECT_EQ(Type(row, k.col, k.typed), k.accepted) << k.col << " " << k.typed;
-        EXPECT_EQ(control().TextMatrix(row, k.col), k.accepted ? k.stored : before) << k.col << " " << k.typed;
+        EXPECT_EQ(control().TextMatrix(row, k.col), k.accepted ? k.stored : before)
+            << k.col << " " << k.typed;
     }
 }
 
@@ -165,7 +166,7 @@ TEST_F(Editing, OnlyTheCopyKeysCopy) {
     struct Case {
         int key, shift;
         bool copies;
-    } cases[] = {{67, kCtrlState, true}, {88, kCtrlState, true}, {45, kCtrlState, true},
+    } cases[] = {{67, kCtrlState, true},  {88, kCtrlState, true},   {45, kCtrlState, true},
                  {86, kCtrlState, false}, {45, kShiftState, false}, {67, 0, false}};
     control().Select(1, CtlFrom, 2, CtlTo);
     const Grid before = control();

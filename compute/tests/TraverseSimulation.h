@@ -28,7 +28,8 @@ public:
 
     void Build(RawBuilder& raw, bool fixEnds) {
         if (fixEnds) {
-            for (const Point& p : {chain_.front(), chain_.back(), r_, q_}) raw.Station(p.name, Num(p.E), Num(p.N), "10");
+            for (const Point& p : {chain_.front(), chain_.back(), r_, q_})
+                raw.Station(p.name, Num(p.E), Num(p.N), "10");
         }
         for (std::size_t i = 0; i < chain_.size(); ++i) {
             std::vector<std::pair<Point, bool>> targets; // target, with distance
@@ -40,7 +41,9 @@ public:
         }
     }
     // The reading text of station -> target, as the program reads it back.
-    double Reading(const std::string& at, const std::string& target) const { return readings_.at(at + ">" + target); }
+    double Reading(const std::string& at, const std::string& target) const {
+        return readings_.at(at + ">" + target);
+    }
     double MeanDistance(const std::string& a, const std::string& b) const {
         return (distances_.at(a + ">" + b) + distances_.at(b + ">" + a)) / 2;
     }
@@ -59,7 +62,8 @@ private:
             readings_[at.name + ">" + t.name] = Qivutils::DMSToRad(ha);
             std::string sd;
             if (withDistance) {
-                double d = std::round((Qivutils::Dist2D(at.E, at.N, t.E, t.N) + distance_(random_)) * 1e4) / 1e4;
+                double d =
+                    std::round((Qivutils::Dist2D(at.E, at.N, t.E, t.N) + distance_(random_)) * 1e4) / 1e4;
                 distances_[at.name + ">" + t.name] = d;
                 sd = Num(d);
             }
@@ -73,8 +77,8 @@ private:
     std::map<std::string, double> readings_, distances_;
 };
 
-inline const std::vector<Point> kChain = {{"A", 1000, 1000}, {"T1", 1150, 1080}, {"T2", 1290, 1010},
-                                   {"T3", 1420, 1120}, {"B", 1580, 1060}};
+inline const std::vector<Point> kChain = {
+    {"A", 1000, 1000}, {"T1", 1150, 1080}, {"T2", 1290, 1010}, {"T3", 1420, 1120}, {"B", 1580, 1060}};
 inline const Point kR{"R", 900, 1300}, kQ{"Q", 1700, 1300};
 
 } // namespace vn::compute::test

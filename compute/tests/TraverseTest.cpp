@@ -26,10 +26,10 @@ using test::RawBuilder;
 
 constexpr double kSecond = kPi / 648000;
 
-using test::Simulation;
 using test::kChain;
 using test::kQ;
 using test::kR;
+using test::Simulation;
 
 struct Traverse : ::testing::Test {
     vn::test::RecordingProgramLog log;
@@ -270,7 +270,8 @@ TEST_F(Traverse, SearchStopsAtItsBound) {
     messages.answers = {vb::No};
     progress.StopClicked(3);
     EXPECT_TRUE(progress.stop);
-    EXPECT_EQ(messages.messages.back().prompt, "3 Traverse routes detected.  Continue searching for more routes?");
+    EXPECT_EQ(messages.messages.back().prompt,
+              "3 Traverse routes detected.  Continue searching for more routes?");
 }
 
 TEST(ReverseRoute, Lists) {

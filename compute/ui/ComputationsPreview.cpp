@@ -14,7 +14,9 @@ PreviewDiagram::PreviewDiagram(cad::CADpreview& preview) : preview_(preview) {
     QObject::connect(&redraw_, &QTimer::timeout, [this] { preview_.Redraw(); });
 }
 
-cadengine::Document& PreviewDiagram::Drawing() const { return *preview_.ActiveDocument(); }
+cadengine::Document& PreviewDiagram::Drawing() const {
+    return *preview_.ActiveDocument();
+}
 
 void PreviewDiagram::RedrawSoon() {
     if (!redraw_.isActive()) redraw_.start();
@@ -85,11 +87,17 @@ void PreviewDiagram::PlaceLine(const std::string& handle, double E1, double N1, 
     RedrawSoon();
 }
 
-void PreviewDiagram::ZoomExtents() { preview_.ZoomFactor(-1); }
+void PreviewDiagram::ZoomExtents() {
+    preview_.ZoomFactor(-1);
+}
 
-double PainterRender::PixelSize() const { return render_.PixelSize(); }
+double PainterRender::PixelSize() const {
+    return render_.PixelSize();
+}
 
-void PainterRender::SetPen(int colourIndex, double width) { render_.SetPenIndex(colourIndex, width); }
+void PainterRender::SetPen(int colourIndex, double width) {
+    render_.SetPenIndex(colourIndex, width);
+}
 
 void PainterRender::Polygon(const std::vector<Point>& points, int drawMode) {
     std::vector<Point3> list;

@@ -53,14 +53,19 @@ QWidget* Page(std::initializer_list<QWidget*> widgets) {
 
 void ShowPage(QTextBrowser* browser, const std::string& path) {
     QFile file(QString::fromStdString(path));
-    browser->setHtml(!path.empty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+    browser->setHtml(!path.empty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                                     : QString());
 }
 
 } // namespace
 
-frmComputations::frmComputations(Computation& c, QWidget* owner) : QDialog(owner), c_(c) { SetupForm(); }
+frmComputations::frmComputations(Computation& c, QWidget* owner) : QDialog(owner), c_(c) {
+    SetupForm();
+}
 
-frmComputations::~frmComputations() { c_.diagram = nullptr; }
+frmComputations::~frmComputations() {
+    c_.diagram = nullptr;
+}
 
 void frmComputations::SetupForm() {
     setWindowTitle(QString("Varnel Computations v%1.%2.%3")
@@ -119,17 +124,23 @@ void frmComputations::SetupForm() {
 
     diagram_ = std::make_unique<PreviewDiagram>(*CAD);
     c_.diagram = diagram_.get();
-    CAD->DrawAfter = [this](cadengine::Painter& render) { DrawOverDiagram(c_, render, *CAD->ActiveDocument()); };
+    CAD->DrawAfter = [this](cadengine::Painter& render) {
+        DrawOverDiagram(c_, render, *CAD->ActiveDocument());
+    };
     diagram_->SetupCad();
     RouteTableEvents();
 
-    connect(btnReset, &QPushButton::clicked, this, [this] { Guard("btnReset_Click", [this] { btnReset_Click_Handler(c_); }); });
-    connect(btnAdjust, &QPushButton::clicked, this, [this] { Guard("btnAdjust_Click", [this] { btnAdjust_Click_Handler(c_); }); });
-    connect(btnLsq, &QPushButton::clicked, this, [this] { Guard("btnLsq_Click", [this] { btnLsq_Click_Handler(c_); }); });
+    connect(btnReset, &QPushButton::clicked, this,
+            [this] { Guard("btnReset_Click", [this] { btnReset_Click_Handler(c_); }); });
+    connect(btnAdjust, &QPushButton::clicked, this,
+            [this] { Guard("btnAdjust_Click", [this] { btnAdjust_Click_Handler(c_); }); });
+    connect(btnLsq, &QPushButton::clicked, this,
+            [this] { Guard("btnLsq_Click", [this] { btnLsq_Click_Handler(c_); }); });
     connect(btnAccept, &QPushButton::clicked, this, [this] { btnAccept_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(chkReduceMinor, &QCheckBox::toggled, this, [this](bool on) { c_.chkReduceMinor = on; });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintReportToPdf(QString::fromStdString(c_.workFolder + "/Report.pdf")); });
+    connect(btnPrint, &QPushButton::clicked, this,
+            [this] { PrintReportToPdf(QString::fromStdString(c_.workFolder + "/Report.pdf")); });
     connect(lstRoutes, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= static_cast<int>(c_.routeList.size())) return;
         c_.selectedRouteIndex = row;
@@ -194,7 +205,8 @@ void frmComputations::RouteTableEvents() {
             gridCONTROL->ShowCell(row, 0);
         };
         connect(o.view, &GridView::mouseCellChanged, this, [o] {
-            if (auto tip = ObservationTooltip(o.kind, o.view->MouseRow(), o.view->MouseCol()); tip && o.view->MouseRow() >= 0)
+            if (auto tip = ObservationTooltip(o.kind, o.view->MouseRow(), o.view->MouseCol());
+                tip && o.view->MouseRow() >= 0)
                 o.view->setToolTip(QString::fromStdString(*tip));
         });
     }
@@ -244,8 +256,10 @@ void frmComputations::RunPass() {
 
 void frmComputations::btnAccept_Click() {
     Guard("btnAccept_Click", [this] { btnAccept_Click_Handler(c_); });
-    if (c_.run.bDone) QDialog::accept();
-    else RefreshViews();
+    if (c_.run.bDone)
+        QDialog::accept();
+    else
+        RefreshViews();
 }
 
 void frmComputations::btnCancel_Click() {
@@ -253,7 +267,9 @@ void frmComputations::btnCancel_Click() {
     QDialog::reject();
 }
 
-void frmComputations::closeEvent(QCloseEvent* event) { event->ignore(); }
+void frmComputations::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void frmComputations::reject() {}
 

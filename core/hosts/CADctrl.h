@@ -42,7 +42,8 @@ public:
     // With a rubber rectangle from the base corner.
     virtual bool GetCorner(const std::vector<double>& base, const std::string& prompt,
                            std::vector<double>& point) = 0;
-    virtual bool GetDistance(const std::vector<double>& base, const std::string& prompt, double& distance) = 0;
+    virtual bool GetDistance(const std::vector<double>& base, const std::string& prompt,
+                             double& distance) = 0;
 };
 
 class CADctrl {
@@ -138,9 +139,10 @@ public:
     virtual bool appendPoly(const std::string& handle, const std::vector<double>& point) = 0;
     virtual std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
                                    const std::string& layer, std::int16_t colour) = 0;
-    virtual std::string CREATEpoint(const std::vector<double>& p, const std::string& layer, std::int16_t colour) = 0;
-    virtual std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
-                                     std::int16_t colour) = 0;
+    virtual std::string CREATEpoint(const std::vector<double>& p, const std::string& layer,
+                                    std::int16_t colour) = 0;
+    virtual std::string CREATEcircle(const std::vector<double>& centre, double radius,
+                                     const std::string& layer, std::int16_t colour) = 0;
     // height < 0: pixels at the present zoom (the converted height is written
     // back); rotation radians anticlockwise; position code "A".."I", "@dx,dy",
     // "-" for justification only ("" becomes "F", written back).
@@ -151,13 +153,14 @@ public:
     // A symbol by name (from the symbol folder) or full path; rotation radians
     // clockwise; scale2 0 is the same as scale.
     virtual std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
-                                     double rotation, double scale2, const std::string& layer, std::int16_t colour,
-                                     bool alignToSheet) = 0;
+                                     double rotation, double scale2, const std::string& layer,
+                                     std::int16_t colour, bool alignToSheet) = 0;
     virtual bool LoadSymbol(const std::string& file, bool reCentre) = 0;
     virtual void DeleteSymbolDef(const std::string& name) = 0;
     // A drawing file linked as a block on "$LINK"; "ERASEALL" deletes every
     // entity of the layer (and the blocks of its inserts).
-    virtual void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) = 0;
+    virtual void CREATExref(const std::string& file, double x, double y, double z,
+                            const std::string& layer) = 0;
     virtual void DeletebyHandle(const std::string& handle) = 0;
     virtual void REMOVEhandle(const std::string& handle) = 0;
     virtual std::string GetXYZbyhandle(const std::string& handle) = 0; // "x,y,z" with three decimals, or ""
@@ -193,8 +196,8 @@ public:
     // One property of the entity of a handle, or of every entity of "Click"
     // ("SELSET"): "COL", "DEL", "TXT", "SYM", "MOVE", "ADDZ", "SETZ", "SIZE",
     // "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN".
-    virtual void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
-                                bool additionDependancy) = 0;
+    virtual void ChangeProperty(const std::string& handle, const std::string& change,
+                                const std::string& value, bool additionDependancy) = 0;
     virtual void MoveSelection(double dx, double dy) = 0;
     virtual void Copy(bool cut) = 0;
     virtual void Paste(const std::string& layer, bool explode) = 0;
@@ -257,11 +260,15 @@ public:
 
     // ---- interactive drawing (each returns at the end of its dialogue) ----
     // The new polyline's handle, "" when fewer than two points were picked.
-    virtual std::string USERpolyline(const std::string&, std::int16_t, const std::string&, bool, bool) { return ""; }
+    virtual std::string USERpolyline(const std::string&, std::int16_t, const std::string&, bool, bool) {
+        return "";
+    }
     // 1 while a polyline is drawn: it is closed when it ends.
     virtual void USERpolylineForce(std::int16_t) {}
     // Mode 1 three points, 2 two points and a radius.
-    virtual std::int16_t USERarc(std::int16_t, const std::string&, std::int16_t, const std::string&) { return 0; }
+    virtual std::int16_t USERarc(std::int16_t, const std::string&, std::int16_t, const std::string&) {
+        return 0;
+    }
     virtual void USERdimension(std::int16_t, const std::string&, std::int16_t, const std::string&) {}
     virtual std::string USERviewport() { return ""; }
     // Text, colour, layer, text style; an empty text is asked for.

@@ -19,8 +19,8 @@ public:
     // Changes one setting of one point of a surface model file (a negative point
     // number: the point after the one addressed last). For a position change a
     // non-zero result means the model changed.
-    virtual std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point, std::int32_t setting,
-                                          const std::string& value) = 0;
+    virtual std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point,
+                                          std::int32_t setting, const std::string& value) = 0;
     // Forms the triangles of a model file again (parameters 0: no new point file).
     virtual std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) = 0;
     // Cuts the model along the plan points "x1,y1,x2,y2[,...]" and replaces the

@@ -132,7 +132,8 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     WriteFile(work / "BIG.VDF", SurveyLines((33u << 19) + 17, 1)); // 16.5 MiB
     WriteFile(work / "MID.VDF", SurveyLines((5u << 19) + 17, 2));
     WriteFile(work / "EMPTY.TXT", "");
-    for (int i = 0; i < 20; ++i) WriteFile(work / ("F" + std::to_string(i) + ".TXT"), SurveyLines(3000 + i, i));
+    for (int i = 0; i < 20; ++i)
+        WriteFile(work / ("F" + std::to_string(i) + ".TXT"), SurveyLines(3000 + i, i));
 
     std::vector<std::string> archives;
     for (unsigned threads : {1u, 0u}) {
@@ -216,7 +217,8 @@ TEST_F(ProjectArchiveTest, SaveIntoAReadOnlyFolderKeepsTheOldArchive) {
     VN5::ArchiveFolder(locked, work.string(), "");
     const std::string lockedBefore = ReadFile(locked);
     fs::permissions(temp.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((temp / "locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: folders stay writable";
+    if (::access((temp / "locked").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running as root: folders stay writable";
     EXPECT_EQ(ErrorNumberOf([&] { VN5::ArchiveFolder(locked, work.string(), ""); }), 1428);
     fs::permissions(temp.path() / "locked", fs::perms::owner_all);
     EXPECT_EQ(ReadFile(locked), lockedBefore);
@@ -313,10 +315,14 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
          },
          "leaves"},
         {"case twins",
-         [](const std::string& a) { WriteZip(a, {{"RAW.GRD", kGrid}, {"raw.grd", kGrid}}); },
+         [](const std::string& a) {
+             WriteZip(a, {{"RAW.GRD", kGrid}, {"raw.grd", kGrid}});
+         },
          "both 'RAW.GRD' and 'raw.grd'"},
         {"case twins in a sub-folder",
-         [](const std::string& a) { WriteZip(a, {{"Jobs.$$$/a.raw", "1"}, {"JOBS.$$$/A.RAW", "2"}}); },
+         [](const std::string& a) {
+             WriteZip(a, {{"Jobs.$$$/a.raw", "1"}, {"JOBS.$$$/A.RAW", "2"}});
+         },
          "both 'Jobs.$$$/a.raw' and 'JOBS.$$$/A.RAW'"},
         {"symbolic link",
          [](const std::string& a) {
@@ -329,12 +335,19 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
          },
          "'link', a symbolic link"},
         {"a file where a folder goes",
-         [](const std::string& a) { WriteZip(a, {{"parts", "x"}, {"parts/b.txt", "y"}}); },
+         [](const std::string& a) {
+             WriteZip(a, {{"parts", "x"}, {"parts/b.txt", "y"}});
+         },
          "member 'parts/b.txt'"},
-        {"not a grid", [](const std::string& a) { WriteZip(a, {{"RAW.GRD", "5=KERB\r\n4=1\r\n"}}); },
+        {"not a grid",
+         [](const std::string& a) {
+             WriteZip(a, {{"RAW.GRD", "5=KERB\r\n4=1\r\n"}});
+         },
          "'RAW.GRD' of the project archive"},
         {"bomb",
-         [](const std::string& a) { WriteZip(a, {{"FEAT.GRD", kGrid + std::string(24u << 20, '\0')}}); },
+         [](const std::string& a) {
+             WriteZip(a, {{"FEAT.GRD", kGrid + std::string(24u << 20, '\0')}});
+         },
          "'FEAT.GRD', which unpacks from"},
         {"beyond any project grid",
          [&](const std::string& a) {

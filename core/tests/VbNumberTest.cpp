@@ -28,9 +28,13 @@ TEST(VbNumber, LeadingNumberRule) {
     // whether the exponent or the digits themselves say so.
     const std::string zeros(400, '0');
     const ValCase outOfRange[] = {
-        {"1e-999", 0, true}, {"-1e-999", 0, true}, {"1000e-400", 0, true}, {"0.001e400", HUGE_VAL, true},
+        {"1e-999", 0, true},
+        {"-1e-999", 0, true},
+        {"1000e-400", 0, true},
+        {"0.001e400", HUGE_VAL, true},
     };
-    const std::string longForms[] = {"0." + zeros + "1", "1" + zeros, "0." + zeros + "1e+9", "1" + zeros + "e-90"};
+    const std::string longForms[] = {"0." + zeros + "1", "1" + zeros, "0." + zeros + "1e+9",
+                                     "1" + zeros + "e-90"};
     const double longValues[] = {0, HUGE_VAL, 0, HUGE_VAL};
     for (int k = 0; k < 4; ++k) {
         auto r = vb::ReadLeadingNumber(longForms[k]);

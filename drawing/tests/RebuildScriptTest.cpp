@@ -111,7 +111,8 @@ TEST_F(RebuildScriptTest, ReprocessAndTriRunHeadless) {
 // never saved).
 TEST_F(RebuildScriptTest, SurfaceDisplayCommandsRunHeadless) {
     const std::string project = InstallProject();
-    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/surface_display", "'" + project + "'");
+    const vn::test::ProgramRun run =
+        vn::test::RunScenario(folder, "drawing/surface_display", "'" + project + "'");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Breaking Contours at Labels"), std::string::npos) << run.output;
     const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +

@@ -117,7 +117,8 @@ TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
     for (const char* file : {"missing.job", "empty.job", "garbage.job"})
         EXPECT_NE(run.output.find(std::string("import ") + file + " failed: "), std::string::npos)
-            << file << "\n" << run.output;
+            << file << "\n"
+            << run.output;
 
     const std::string saved = Unpack(folder, "Site.VN5", "saved");
     const std::map<std::string, int> expected{{"DATA", 1}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 7}};

@@ -133,7 +133,10 @@ TEST_F(PrintDataTest, WindowAndReportPrintedAsPdf) {
     ASSERT_TRUE(vn::exchange::PrintReportToPdf(view.Report(), pdf));
     EXPECT_EQ(TempAppFolder::read(pdf).substr(0, 5), "%PDF-");
     // The printed page as a picture beside the test output.
-    EXPECT_EQ(std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" VN_TEST_OUTPUT_DIR "/print-data-report'").c_str()), 0);
+    EXPECT_EQ(std::system(
+                  ("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" VN_TEST_OUTPUT_DIR "/print-data-report'")
+                      .c_str()),
+              0);
     EXPECT_TRUE(std::filesystem::exists(VN_TEST_OUTPUT_DIR "/print-data-report.png"));
 }
 

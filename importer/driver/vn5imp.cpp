@@ -99,7 +99,8 @@ bool ParseDate(const std::string& text, std::chrono::year_month_day& date) {
     return date.ok();
 }
 
-int Convert(const std::string& source, std::string target, const std::string& modeText, const std::string& dateText) {
+int Convert(const std::string& source, std::string target, const std::string& modeText,
+            const std::string& dateText) {
     std::int32_t mode = 0;
     std::chrono::year_month_day date{};
     if (!ParseMode(modeText, mode) || (!dateText.empty() && !ParseDate(dateText, date))) return 1;
@@ -177,8 +178,9 @@ int Dump(const std::string& gridPath) {
 }
 
 int Usage() {
-    std::cerr << "usage: vn5imp load GRID FILE MODE | convert SRC TARGET MODE [--date YYYY-MM-DD] | dump GRID | "
-                 "types\n";
+    std::cerr
+        << "usage: vn5imp load GRID FILE MODE | convert SRC TARGET MODE [--date YYYY-MM-DD] | dump GRID | "
+           "types\n";
     return 2;
 }
 

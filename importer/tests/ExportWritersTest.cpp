@@ -62,7 +62,8 @@ TEST_F(ExportWritersTest, EachModeWritesItsFormat) {
         {-104, ""},
         {-109, ""},
         {0, ""},
-        {-106, "3,201.5,2,101.25,1\r\nKERB,200.000,100.000,50.000,101\r\n,201.5,101.25,,102\r\nTREE,1,2,3,\r\n"},
+        {-106,
+         "3,201.5,2,101.25,1\r\nKERB,200.000,100.000,50.000,101\r\n,201.5,101.25,,102\r\nTREE,1,2,3,\r\n"},
     };
     const std::string source = SaveGrid(kerb);
     for (const Case& c : cases) {
@@ -146,8 +147,10 @@ TEST_F(ExportWritersTest, AFailedExportIsReportedAndLeavesTheOldTarget) {
     } const cases[] = {
         {"missing source", app.root() + "/missing.grd", target, -102, app.root() + "/missing.grd"},
         {"source that is no grid", Write("notes.grd", "notes"), target, -107, "notes.grd"},
-        {"SRT of a grid without data rows", SaveGrid(CoordinateGrid({}), "empty.grd"), target, -106, "no data rows"},
-        {"target in a missing folder", good, app.root() + "/no/such/out.400", -102, app.root() + "/no/such/out.400"},
+        {"SRT of a grid without data rows", SaveGrid(CoordinateGrid({}), "empty.grd"), target, -106,
+         "no data rows"},
+        {"target in a missing folder", good, app.root() + "/no/such/out.400", -102,
+         app.root() + "/no/such/out.400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +161,8 @@ TEST_F(ExportWritersTest, AFailedExportIsReportedAndLeavesTheOldTarget) {
         EXPECT_EQ(TempAppFolder::read(target), "old contents");
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].title, "Varnel Error");
-        EXPECT_NE(messages.messages[0].prompt.find(c.named), std::string::npos) << messages.messages[0].prompt;
+        EXPECT_NE(messages.messages[0].prompt.find(c.named), std::string::npos)
+            << messages.messages[0].prompt;
     }
     EXPECT_NE(LogText().find("ConvertFile"), std::string::npos);
 }
@@ -188,8 +192,14 @@ TEST(ExportForms, RecordNumbersAndDates) {
     struct Case {
         double value;
         const char* text;
-    } const cases[] = {{1234, "1234."},   {1234.567891, "1234.56789"}, {0.5, ".5"},        {-0.5, "-.5"},
-                       {0, "."},          {2.000004, "2."},            {-12.345, "-12.345"}, {0.000005, ".00001"},
+    } const cases[] = {{1234, "1234."},
+                       {1234.567891, "1234.56789"},
+                       {0.5, ".5"},
+                       {-0.5, "-.5"},
+                       {0, "."},
+                       {2.000004, "2."},
+                       {-12.345, "-12.345"},
+                       {0.000005, ".00001"},
                        {12345678.5, "12345678.5"}};
     for (const Case& c : cases) EXPECT_EQ(FormatRecordNumber(c.value), c.text) << c.value;
     EXPECT_EQ(RecordDate(std::chrono::year{2009} / 1 / 5), "090105");

@@ -63,7 +63,8 @@ TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
     EXPECT_EQ(kinds, expected);
     const int code = raw.ColIndex("4");
     ASSERT_GE(code, 0);
-    EXPECT_EQ(raw.FindRow("KERB_LINE(1) W=0.1,TREE,LIGHT_POST", 1, code), raw.FindRow("101", 1, raw.ColIndex("5")));
+    EXPECT_EQ(raw.FindRow("KERB_LINE(1) W=0.1,TREE,LIGHT_POST", 1, code),
+              raw.FindRow("101", 1, raw.ColIndex("5")));
 }
 
 TEST(ImportScenario, LeicaFolderSurveysChosenInTheFormReachTheProject) {

@@ -31,7 +31,9 @@ protected:
         vn::grid::LoadGridFile(grid, path);
         return grid;
     }
-    std::string LogText() const { return vn::test::TempAppFolder::read(app.appFolder() + "/prjVN5FileImporter.LOG"); }
+    std::string LogText() const {
+        return vn::test::TempAppFolder::read(app.appFolder() + "/prjVN5FileImporter.LOG");
+    }
 
     vn::test::TempAppFolder app;
     vn::test::RecordingMessageRoutine messages;

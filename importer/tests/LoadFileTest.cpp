@@ -21,7 +21,7 @@ struct ReaderCalls {
     std::vector<std::string> names;
     using Rows = std::vector<std::vector<std::string>>;
     std::map<std::string, Rows> inputs; // the cells of grdIN as each reader found them
-    Rows inputRows;                      // as the last reader found them
+    Rows inputRows;                     // as the last reader found them
     int startRow = -1;
     bool flag = false;
     int first = -1, last = -1;
@@ -83,8 +83,9 @@ protected:
 };
 
 TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
-    std::string job = Write("jobs/site.job", test::JobText({"2=STN1", "3=1.550", "62=STN2", "7=0.0000",
-                                                            "5=101 4=KERB", "7=123.4530"}));
+    std::string job =
+        Write("jobs/site.job",
+              test::JobText({"2=STN1", "3=1.550", "62=STN2", "7=0.0000", "5=101 4=KERB", "7=123.4530"}));
     control.SetGridOutFile(rawGrid);
     EXPECT_TRUE(Load(job, 100));
     Grid saved = LoadSaved(rawGrid);
@@ -95,7 +96,9 @@ TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
         int level;
         bool node;
         const char* point;
-    } const rows[] = {{"DATA", 1, true, "site.job"}, {"SETUP", 2, true, "STN1"}, {"CONTROL", 3, true, "STN2"},
+    } const rows[] = {{"DATA", 1, true, "site.job"},
+                      {"SETUP", 2, true, "STN1"},
+                      {"CONTROL", 3, true, "STN2"},
                       {"", 0, false, "101"}};
     for (int r = 1; r <= 4; ++r) {
         SCOPED_TRACE(r);
@@ -190,8 +193,8 @@ TEST_F(LoadFileTest, CoordinateLinesWithoutNamesAreNumberedInFrontOfTheirFields)
     EXPECT_FALSE(calls.flag);
     using Row = std::vector<std::string>;
     EXPECT_EQ(calls.inputRows, (std::vector<Row>{{"1", "10.0", "20.0", "5.0", "KERB"},
-                                                  {"2", "11.0", "21.0", "5.5", "KERB"},
-                                                  {"3", "12.0", "", "", ""}}));
+                                                 {"2", "11.0", "21.0", "5.5", "KERB"},
+                                                 {"3", "12.0", "", "", ""}}));
 }
 
 TEST_F(LoadFileTest, LoadsFollowOneAnotherWithoutAnEmptyRow) {

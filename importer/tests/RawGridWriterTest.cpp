@@ -81,7 +81,8 @@ TEST_F(RawGridWriterTest, OtherLabelsFillTheCurrentRowUnderTheirMappedColumn) {
     struct Case {
         const char* label;
         const char* column;
-    } const cases[] = {{"3", "6"}, {"17", "7"}, {"18", "8"}, {"4", "4"}, {"37", "37"}, {"05", "05"}, {" 91 ", "91"}};
+    } const cases[] = {{"3", "6"},   {"17", "7"},  {"18", "8"},   {"4", "4"},
+                       {"37", "37"}, {"05", "05"}, {" 91 ", "91"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string label = c.label, value = "1.550";
@@ -115,11 +116,9 @@ TEST_F(RawGridWriterTest, AnglesKeepDmsTextAndRadians) {
         const char* text;
         double radians;
     } const cases[] = {
-        {"123.4530", "123.45'30\"", Degrees(123, 45, 30)},
-        {"90.0000", "090.00'00\"", Degrees(90, 0, 0)},
+        {"123.4530", "123.45'30\"", Degrees(123, 45, 30)},   {"90.0000", "090.00'00\"", Degrees(90, 0, 0)},
         {"45.301560", "045.30'16\"", Degrees(45, 30, 15.6)}, // seconds rounded in the text only
-        {"12o30'00\"", "012.30'00\"", Degrees(12, 30, 0)},
-        {"KERB", "000.00'00\"", 0.0},
+        {"12o30'00\"", "012.30'00\"", Degrees(12, 30, 0)},   {"KERB", "000.00'00\"", 0.0},
     };
     for (const char* label : {"7", "8", "21"}) {
         for (const Case& c : cases) {
@@ -142,11 +141,19 @@ TEST_F(RawGridWriterTest, DuplicatesAndCollectedText) {
         const char* warnings;
     };
     const Case cases[] = {
-        {"second slope distance", {{"9", "9.990"}, {"9", "10.000"}}, false, "9", "10.000",
+        {"second slope distance",
+         {{"9", "9.990"}, {"9", "10.000"}},
+         false,
+         "9",
+         "10.000",
          "\r\nDuplicate Data 10.000(Pt 100)"},
         {"free text, newest first", {{"0", "A"}, {"0", "B"}}, false, "0", "B A", ""},
         {"remark joined", {{"99", "one"}}, true, "99", "one,two", ""},
-        {"remark twice by label", {{"99", "one"}, {"99", "two"}}, false, "99", "two",
+        {"remark twice by label",
+         {{"99", "one"}, {"99", "two"}},
+         false,
+         "99",
+         "two",
          "\r\nDuplicate Data two(Pt 100)"},
     };
     for (const Case& c : cases) {

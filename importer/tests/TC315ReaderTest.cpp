@@ -19,14 +19,16 @@ class TC315ReaderTest : public test::ReaderFixture {};
 TEST_F(TC315ReaderTest, StationsAndShotsWithTheirHeights) {
     const std::string file = test::JobText({
         TC315Text("KN STAT").c_str(),
-        TC315Point("S", "100", TC315Block("E_", "2000.000", "m") + TC315Block("N_", "5000.000", "m") +
-                                   TC315Block("Z ", "10.000", "m"))
+        TC315Point("S", "100",
+                   TC315Block("E_", "2000.000", "m") + TC315Block("N_", "5000.000", "m") +
+                       TC315Block("Z ", "10.000", "m"))
             .c_str(),
         TC315Text("INPUT", TC315Block("ih", "1.550", "m")).c_str(),
         TC315Point("TREE", "2000", TC315Block("Hz", "10.0000", "DMS")).c_str(),
         TC315Text("INPUT", TC315Block("th", "1.300", "m")).c_str(),
-        TC315Point("TREE", "2001", TC315Block("Hz", "123.4530", "DMS") + TC315Block("V1", "90.0000", "DMS") +
-                                       TC315Block("SD", "10", "ft"))
+        TC315Point("TREE", "2001",
+                   TC315Block("Hz", "123.4530", "DMS") + TC315Block("V1", "90.0000", "DMS") +
+                       TC315Block("SD", "10", "ft"))
             .c_str(),
         TC315Text("POLAR").c_str(),
         TC315Point("", "2002", TC315Block("SD", "5.000", "m")).c_str(),
@@ -34,9 +36,19 @@ TEST_F(TC315ReaderTest, StationsAndShotsWithTheirHeights) {
         TC315Point("TREE", "2003", TC315Block("SD", "5.000", "m")).c_str(),
     });
     const std::vector<RowCells> expected = {
-        {{"kind", "SETUP"}, {"5", "100"}, {"38", "2000.000"}, {"37", "5000.000"}, {"39", "10.000"}, {"6", "1.550"}},
+        {{"kind", "SETUP"},
+         {"5", "100"},
+         {"38", "2000.000"},
+         {"37", "5000.000"},
+         {"39", "10.000"},
+         {"6", "1.550"}},
         {{"5", "2000"}, {"4", "TREE"}, {"7", "010.00'00\""}},
-        {{"5", "2001"}, {"4", "TREE"}, {"6", "1.300"}, {"7", "123.45'30\""}, {"8", "090.00'00\""}, {"9", "3.048"}},
+        {{"5", "2001"},
+         {"4", "TREE"},
+         {"6", "1.300"},
+         {"7", "123.45'30\""},
+         {"8", "090.00'00\""},
+         {"9", "3.048"}},
         {{"5", "2002"}, {"6", "1.300"}, {"9", "5.000"}},
         // A point record after a station text that is not flagged "S" gives no row.
     };

@@ -118,15 +118,16 @@ TEST(ResectionStrength, TheLimitsAreSettings) {
     EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), weak), 2);
     EXPECT_EQ(weak.x, out.x);
 
-    ASSERT_EQ(control.varnelSetPrecision(defaults.direction, defaults.zenith, defaults.weakError, relative / 2), 1);
+    ASSERT_EQ(
+        control.varnelSetPrecision(defaults.direction, defaults.zenith, defaults.weakError, relative / 2), 1);
     Outputs refused;
     EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), refused), 0);
     EXPECT_EQ(refused.x, kUntouched);
 
     // Coarser readings predict a larger error from the same geometry.
-    ASSERT_EQ(control.varnelSetPrecision(defaults.direction * 4, defaults.zenith, defaults.weakError,
-                                         relative * 2),
-              1);
+    ASSERT_EQ(
+        control.varnelSetPrecision(defaults.direction * 4, defaults.zenith, defaults.weakError, relative * 2),
+        1);
     EXPECT_EQ(Resect(ctrl, RoundedObservations(station, targets), refused), 0);
 
     for (double bad : {0.0, -1.0, kNaN, kInf}) {

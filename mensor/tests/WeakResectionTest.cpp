@@ -114,17 +114,26 @@ TEST(WeakResection, SoundGeometriesAreSolvedAndWeakOnesMarked) {
     };
     const Case cases[] = {
         {"three targets 20 km away, 120 degrees apart",
-         {At(station, 20000, 10, 40), At(station, 20000, 130, 120), At(station, 20000, 250, 80)}, false, 2},
+         {At(station, 20000, 10, 40), At(station, 20000, 130, 120), At(station, 20000, 250, 80)},
+         false,
+         2},
         {"the same with readings rounded to 1\"",
-         {At(station, 20000, 10, 40), At(station, 20000, 130, 120), At(station, 20000, 250, 80)}, true, 2},
+         {At(station, 20000, 10, 40), At(station, 20000, 130, 120), At(station, 20000, 250, 80)},
+         true,
+         2},
         {"four targets 20 to 30 km away",
          {At(station, 20000, 5, 40), At(station, 30000, 95, 20), At(station, 25000, 190, 90),
           At(station, 28000, 280, 60)},
-         true, 2},
+         true,
+         2},
         {"three targets within 20 degrees, 200 to 400 m away",
-         {At(station, 200, 40, 30), At(station, 300, 50, 31), At(station, 400, 60, 32)}, true, 2},
+         {At(station, 200, 40, 30), At(station, 300, 50, 31), At(station, 400, 60, 32)},
+         true,
+         2},
         {"three targets 120 degrees apart, 200 m away",
-         {At(station, 200, 10, 30), At(station, 200, 130, 31), At(station, 200, 250, 32)}, true, 1},
+         {At(station, 200, 10, 30), At(station, 200, 130, 31), At(station, 200, 250, 32)},
+         true,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +155,8 @@ TEST(WeakResection, NarrowSectorsAgainstLeastSquares) {
     int weak = 0, refused = 0;
     constexpr int kCases = 400;
     for (int i = 0; i < kCases; ++i) {
-        const KnownStation station{500000 + 1000 * unit(random), 200000 + 1000 * unit(random), 20, 2 * kPi * unit(random)};
+        const KnownStation station{500000 + 1000 * unit(random), 200000 + 1000 * unit(random), 20,
+                                   2 * kPi * unit(random)};
         const double sector = 360 * unit(random);
         std::vector<Target> targets;
         double distances = 0;
@@ -160,7 +170,8 @@ TEST(WeakResection, NarrowSectorsAgainstLeastSquares) {
         SCOPED_TRACE(testing::Message() << "case " << i);
         if (out.result == 0) {
             ++refused;
-            const Adjusted truth = IndependentResection(Observe(station, targets, false), station.x, station.y, kSecond);
+            const Adjusted truth =
+                IndependentResection(Observe(station, targets, false), station.x, station.y, kSecond);
             EXPECT_GT(truth.herr, 0.5e-3 * distances / 3) << "a sound geometry refused";
             continue;
         }
@@ -176,7 +187,8 @@ TEST(WeakResection, DangerCircleRefusedAtAnyScale) {
     for (double radius : {50.0, 1000.0, 20000.0}) {
         const KnownStation station{700000, 6100000, 12, 1.1};
         const double angles[] = {0, 75, 200}; // the station's place on the circle through the targets
-        const double centreX = station.x - radius * std::sin(1.0), centreY = station.y - radius * std::cos(1.0);
+        const double centreX = station.x - radius * std::sin(1.0),
+                     centreY = station.y - radius * std::cos(1.0);
         std::vector<Target> targets;
         for (double a : angles) {
             const double b = 1.0 + (a + 40) * kPi / 180;

@@ -20,12 +20,12 @@ double PlanLength(Point3 v) {
 // The ellipse of a circle or an arc of a block, placed by a stretching matrix.
 std::unique_ptr<Entity> StretchedCurve(const Entity& part, Point3 centre, double radius, double start,
                                        double sweep, bool closed, const EngineMatrix& m) {
-    const double largest = radius * (PlanLength(m.TransformVector({1, 0, 0})) +
-                                     PlanLength(m.TransformVector({0, 1, 0})));
+    const double largest =
+        radius * (PlanLength(m.TransformVector({1, 0, 0})) + PlanLength(m.TransformVector({0, 1, 0})));
     auto curve = std::make_unique<PolylineEntity>();
     curve->TakeCommonProperties(part);
-    for (const Point3 p : PlacedArcPoints(centre, radius, start, sweep, largest,
-                                          [&](Point3 q) { return m.Transform(q); }))
+    for (const Point3 p :
+         PlacedArcPoints(centre, radius, start, sweep, largest, [&](Point3 q) { return m.Transform(q); }))
         curve->vertices.push_back({p, 0.0});
     if (closed) {
         curve->vertices.pop_back(); // the closing segment returns to the first point
@@ -72,7 +72,8 @@ void PlacePart(const Entity& part, const EngineMatrix& m, const BlockSource* blo
         if (const auto* insert = As<InsertEntity>(&part); insert && !insert->HoldsTransform(m))
             return PlaceNestedParts(*insert, m, blocks, placed, depth);
         if (const auto* circle = As<CircleEntity>(&part))
-            return placed.push_back(StretchedCurve(part, circle->centre, circle->radius, 0.0, 2.0 * kPi, true, m));
+            return placed.push_back(
+                StretchedCurve(part, circle->centre, circle->radius, 0.0, 2.0 * kPi, true, m));
         if (const auto* arc = As<ArcEntity>(&part))
             return placed.push_back(
                 StretchedCurve(part, arc->centre, arc->radius, arc->startAngle, arc->Sweep(), false, m));

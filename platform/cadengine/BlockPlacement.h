@@ -42,7 +42,8 @@ std::vector<Point3> PlacedArcPoints(Point3 centre, double radius, double start, 
     points.reserve(static_cast<size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
         const double a = start + sweep * i / steps;
-        points.push_back(place(Point3{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z}));
+        points.push_back(
+            place(Point3{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z}));
     }
     return points;
 }

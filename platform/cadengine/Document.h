@@ -151,7 +151,7 @@ public:
     // ---- table entries ----
     NamedTable<Layer>& Layers() { return tables_.Layers(); }
     const NamedTable<Layer>& Layers() const { return tables_.Layers(); }
-    Layer& EnsureLayer(std::string_view name); // the active layer when empty
+    Layer& EnsureLayer(std::string_view name);                            // the active layer when empty
     bool RenameLayer(std::string_view oldName, std::string_view newName); // entities follow
     bool DeleteLayer(std::string_view name);    // not "0", the active layer or one in use
     bool SetActiveLayer(std::string_view name); // made to exist
@@ -176,7 +176,9 @@ public:
     const DimensionStyle* FindDimensionStyle(std::string_view name) const override {
         return tables_.DimensionStyles().Find(name);
     }
-    bool RenameBlock(std::string_view oldName, std::string_view newName) { return tables_.RenameBlock(oldName, newName); }
+    bool RenameBlock(std::string_view oldName, std::string_view newName) {
+        return tables_.RenameBlock(oldName, newName);
+    }
     bool DeleteBlock(std::string_view name); // refused while inserted; clears the history
     // Removes unused blocks, layers and image definitions; returns how many.
     size_t Purge();

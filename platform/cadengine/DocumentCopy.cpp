@@ -24,7 +24,8 @@ void DocumentCopy::EnsureDependencies(const Entity& e) {
     BringRecord(into.Layers(), from.Layers(), e.layer);
     EnsureLineType(target_.EnsureLayer(e.layer).lineType);
     EnsureLineType(e.lineType);
-    if (const auto* text = As<TextEntity>(&e)) BringRecord(into.TextStyles(), from.TextStyles(), text->styleName);
+    if (const auto* text = As<TextEntity>(&e))
+        BringRecord(into.TextStyles(), from.TextStyles(), text->styleName);
     if (const auto* dimension = As<DimensionEntity>(&e)) {
         BringRecord(into.DimensionStyles(), from.DimensionStyles(), dimension->styleName);
         if (const DimensionStyle* style = into.DimensionStyles().Find(dimension->styleName))
@@ -67,7 +68,8 @@ void DocumentCopy::AllTables() {
     const DocumentTables& from = source_.Tables();
     for (const auto& layer : from.Layers()) BringRecord(into.Layers(), from.Layers(), layer->name);
     for (const auto& lt : from.LineTypes()) EnsureLineType(lt.number);
-    for (const auto& style : from.TextStyles()) BringRecord(into.TextStyles(), from.TextStyles(), style->name);
+    for (const auto& style : from.TextStyles())
+        BringRecord(into.TextStyles(), from.TextStyles(), style->name);
     for (const auto& style : from.DimensionStyles())
         BringRecord(into.DimensionStyles(), from.DimensionStyles(), style->name);
     for (const auto& pattern : from.HatchPatterns())

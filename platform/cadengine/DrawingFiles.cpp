@@ -54,7 +54,8 @@ DrawingFormat FormatOfPath(std::string_view path) {
 }
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
-    if (SupportedFormat(path, "reads") == DrawingFormat::Native) return ReadNativeDrawing(doc, ReadWholeFile(path), path);
+    if (SupportedFormat(path, "reads") == DrawingFormat::Native)
+        return ReadNativeDrawing(doc, ReadWholeFile(path), path);
     const MappedFile file(path);
     return ImportReport(ReadDxf(doc, file.Bytes(), path));
 }
@@ -84,7 +85,8 @@ std::string ReadWholeFile(const std::string& path) {
     if (!ec) content.resize(static_cast<size_t>(size));
     content.resize(std::fread(content.data(), 1, content.size(), file)); // a file that shrank meanwhile
     // A file that grows while it is read is read on to its end.
-    for (char buffer[65536]; size_t n = std::fread(buffer, 1, sizeof buffer, file);) content.append(buffer, n);
+    for (char buffer[65536]; size_t n = std::fread(buffer, 1, sizeof buffer, file);)
+        content.append(buffer, n);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);

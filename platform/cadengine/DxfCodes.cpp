@@ -60,7 +60,8 @@ std::string DxfLineTypeName(const Document& doc, int number) {
 
 std::unordered_map<std::string, int> DxfLineTypeNumbers(const Document& doc) {
     std::unordered_map<std::string, int> numbers;
-    for (const auto& lt : doc.Tables().LineTypes()) numbers[vb::UCase(DxfLineTypeName(doc, lt.number))] = lt.number;
+    for (const auto& lt : doc.Tables().LineTypes())
+        numbers[vb::UCase(DxfLineTypeName(doc, lt.number))] = lt.number;
     numbers["CONTINUOUS"] = 0;
     numbers["BYLAYER"] = kLineTypeByLayer;
     numbers["BYBLOCK"] = kLineTypeByBlock;

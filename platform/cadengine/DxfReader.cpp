@@ -1,20 +1,20 @@
 #include "DxfReader.h"
 
+#include "BlockNesting.h"
+#include "BlockPlacement.h"
+#include "Cp1252Text.h"
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
 #include "LargeBuffers.h"
 #include "NativeFile.h"
-#include "BlockNesting.h"
-#include "BlockPlacement.h"
 #include "ObjectFrame.h"
-#include "Cp1252Text.h"
 #include "VbNumber.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -71,7 +71,8 @@ public:
         const size_t offset = static_cast<size_t>(at - text_.data());
         if (offset < cursor_.At()) cursor_ = LineCursor(text_); // asked for an earlier place
         std::string_view line;
-        while (cursor_.At() <= offset && cursor_.Next(line)) {}
+        while (cursor_.At() <= offset && cursor_.Next(line)) {
+        }
         return cursor_.Number();
     }
 
@@ -95,9 +96,11 @@ GroupPairs Tokenise(std::string_view text, const std::string& source) {
                                    ": a group code was expected, found \"" +
                                    std::string(codeText.substr(0, 40)) + "\"");
         // Texts keep their blanks; every other value is read without them.
-        const std::string_view kept = pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
+        const std::string_view kept =
+            pair.code < 1000 && pair.code != 1 && pair.code != 3 ? TrimBlanks(value) : value;
         if (kept.size() > UINT32_MAX)
-            throw DrawingFileError(source + ": line " + std::to_string(lines.Number()) + ": a value is too long");
+            throw DrawingFileError(source + ": line " + std::to_string(lines.Number()) +
+                                   ": a value is too long");
         pair.data = kept.data();
         pair.size = static_cast<std::uint32_t>(kept.size());
         pairs.push_back(pair);
@@ -162,7 +165,8 @@ std::string SpelledInFile(std::string_view raw, bool utf8) {
             continue;
         }
         char32_t code = lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(raw[i + k]) & 0x3F);
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(raw[i + k]) & 0x3F);
         char escape[16];
         std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(code));
         out += escape;
@@ -245,9 +249,10 @@ struct Record {
     double Number(const GroupPair& p) const {
         const std::optional<double> value = vb::ParseNumber(p.Value());
         if (!value || !std::isfinite(*value)) // "nan" and "inf" are no coordinates
-            throw DrawingFileError(*source + ": line " + std::to_string(lines ? lines->Of(p.data) : 0) + ": \"" +
-                                   std::string(p.Value().substr(0, 40)) + "\" is not a number (group " +
-                                   std::to_string(p.code) + " of " + std::string(type) + ")");
+            throw DrawingFileError(*source + ": line " + std::to_string(lines ? lines->Of(p.data) : 0) +
+                                   ": \"" + std::string(p.Value().substr(0, 40)) +
+                                   "\" is not a number (group " + std::to_string(p.code) + " of " +
+                                   std::string(type) + ")");
         return *value;
     }
     double Number(int code, double fallback = 0.0) const {
@@ -279,7 +284,8 @@ public:
         while (true) {
             SkipComments();
             if (at_ == pairs_.end())
-                Fail(pairs_.empty() ? 0 : lines_.Of(pairs_.back().data) - 1, "the file ends without EOF: it is truncated");
+                Fail(pairs_.empty() ? 0 : lines_.Of(pairs_.back().data) - 1,
+                     "the file ends without EOF: it is truncated");
             if (at_->code == 0 && at_->Value() == "EOF") break;
             ReadSection();
         }
@@ -356,7 +362,8 @@ private:
         for (const auto& block : doc_->Blocks()) {
             auto& names = inserts[vb::UCase(block->name)];
             for (const auto& e : block->entities)
-                if (const auto* insert = As<InsertEntity>(e.get())) names.push_back(vb::UCase(insert->blockName));
+                if (const auto* insert = As<InsertEntity>(e.get()))
+                    names.push_back(vb::UCase(insert->blockName));
         }
         if (const auto name = SelfInsertingBlock(inserts))
             Fail(line, "the block \"" + *name + "\" inserts itself (directly or through other blocks)");
@@ -366,7 +373,8 @@ private:
     // The release and code page come before any text is read: the header is the
     // file's first section.
     void ReadTextEncoding() {
-        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->Value() == "ENDSEC"); ++it) {
+        for (auto it = pairs_.begin(); it != pairs_.end() && !(it->code == 0 && it->Value() == "ENDSEC");
+             ++it) {
             if (it->code != 9 || it + 1 == pairs_.end()) continue;
             const std::string_view value = TrimBlanks((it + 1)->Value());
             if (it->Value() == "$ACADVER" && value >= "AC1021") decoding_.SetUtf8();
@@ -464,7 +472,8 @@ private:
             std::string upper = vb::UCase(name);
             currentList_ = nullptr;
             // R12 names the layouts' blocks "$MODEL_SPACE" and "$PAPER_SPACE".
-            if (upper.rfind("$MODEL_SPACE", 0) == 0 || upper.rfind("$PAPER_SPACE", 0) == 0) upper.front() = '*';
+            if (upper.rfind("$MODEL_SPACE", 0) == 0 || upper.rfind("$PAPER_SPACE", 0) == 0)
+                upper.front() = '*';
             if (upper.rfind("*PAPER_SPACE", 0) == 0) {
                 currentList_ = &PaperLayoutOf(upper).entities;
             } else if (!name.empty() && upper != "*MODEL_SPACE" && upper.rfind("*D", 0) != 0 &&
@@ -556,7 +565,8 @@ private:
     // An insert with column and row counts (a MINSERT) becomes one insert per
     // place of the array, along the insert's own rotated axes.
     void ExpandArray(const Record& r, const InsertEntity& first, EntityList& list) {
-        const long columns = std::max(1L, std::lround(r.Number(70, 1))), rows = std::max(1L, std::lround(r.Number(71, 1)));
+        const long columns = std::max(1L, std::lround(r.Number(70, 1))),
+                   rows = std::max(1L, std::lround(r.Number(71, 1)));
         if (columns == 1 && rows == 1) return;
         if (columns * rows > kLargestArray) {
             summary_.notes.push_back("line " + std::to_string(r.Line()) + ": an insert array of " +
@@ -737,8 +747,9 @@ private:
     // One width when every segment has it, else the widths per vertex.
     static void SetWidths(PolylineEntity& polyline, std::vector<SegmentWidth> widths) {
         const SegmentWidth first = widths.empty() ? SegmentWidth{} : widths.front();
-        const bool uniform = first.start == first.end &&
-                             std::all_of(widths.begin(), widths.end(), [&](const SegmentWidth& w) { return w == first; });
+        const bool uniform =
+            first.start == first.end &&
+            std::all_of(widths.begin(), widths.end(), [&](const SegmentWidth& w) { return w == first; });
         if (uniform)
             polyline.width = first.start;
         else

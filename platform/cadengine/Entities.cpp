@@ -373,7 +373,8 @@ void TextEntity::Transform(const EngineMatrix& m) {
     const Point3 along = m.TransformVector({std::cos(a), std::sin(a), 0.0});
     const Point3 up = m.TransformVector({-std::sin(a), std::cos(a), 0.0});
     const double alongScale = std::hypot(along.x, along.y);
-    const double upScale = alongScale > 0.0 ? std::fabs(along.x * up.y - along.y * up.x) / alongScale : PlanScale(m);
+    const double upScale =
+        alongScale > 0.0 ? std::fabs(along.x * up.y - along.y * up.x) / alongScale : PlanScale(m);
     height *= upScale;
     if (upScale > 0.0 && alongScale > 0.0) widthFactor *= alongScale / upScale;
     rotation = frame.ObjectAngle(TransformedAngle(m, frame.WorldAngle(rotation)));

@@ -27,7 +27,8 @@ MappedFile::MappedFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const std::string why = fd >= 0 && S_ISDIR(info.st_mode) ? "is a folder, not a file" : std::strerror(errno);
+        const std::string why =
+            fd >= 0 && S_ISDIR(info.st_mode) ? "is a folder, not a file" : std::strerror(errno);
         if (fd >= 0) ::close(fd);
         throw DrawingFileError(path + ": cannot be opened: " + why);
     }

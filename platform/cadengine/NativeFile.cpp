@@ -1,9 +1,9 @@
 #include "NativeFile.h"
 
+#include "BlockNesting.h"
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "EntityVisit.h"
-#include "BlockNesting.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -86,15 +86,13 @@ template <class V, class E> void KindFields(V& v, E& e) {
     else if constexpr (Is<E, PolylineEntity>) {
         v(e.vertices), v(e.flags), v(e.fillStyle), v(e.hatchName), v(e.hatchScale), v(e.hatchAngle);
         if (v.version >= kFirstVersionWithWidths) v(e.width), v(e.vertexWidths);
-    }
-    else if constexpr (Is<E, TextEntity>)
+    } else if constexpr (Is<E, TextEntity>)
         v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify),
             v(e.styleName), v(e.widthFactor), v(e.extrusion);
     else if constexpr (Is<E, InsertEntity>) {
         v(e.blockName), v(e.insertion), v(e.rotation), v(e.xScale), v(e.yScale), v(e.zScale);
         if (v.version >= kFirstVersionWithAttributes) v(e.attributes);
-    }
-    else if constexpr (Is<E, CircleEntity>)
+    } else if constexpr (Is<E, CircleEntity>)
         v(e.centre), v(e.radius);
     else if constexpr (Is<E, ArcEntity>)
         v(e.centre), v(e.radius), v(e.startAngle), v(e.endAngle);
@@ -395,7 +393,6 @@ public:
     std::vector<std::string> notes;
 
 private:
-
     Reader r_;
     std::vector<std::string> kinds_;
     std::vector<Handle> handles_;

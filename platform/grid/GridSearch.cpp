@@ -133,7 +133,8 @@ void Grid::PermuteRows(int first, const std::vector<int>& order) {
     std::vector<bool> taken(order.size(), false);
     for (int row : order) {
         if (row < first || row >= Rows() || taken[row - first])
-            throw std::invalid_argument("row " + std::to_string(row) + " is not a free row of the permutation");
+            throw std::invalid_argument("row " + std::to_string(row) +
+                                        " is not a free row of the permutation");
         taken[row - first] = true;
     }
     touchLayout();

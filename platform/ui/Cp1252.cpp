@@ -7,7 +7,8 @@ namespace vn::ui {
 QString ToQString(const std::string& text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    for (char c : text) out.append(QChar(static_cast<char16_t>(cp1252::CodePointOf(static_cast<unsigned char>(c)))));
+    for (char c : text)
+        out.append(QChar(static_cast<char16_t>(cp1252::CodePointOf(static_cast<unsigned char>(c)))));
     return out;
 }
 

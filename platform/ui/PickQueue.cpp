@@ -24,7 +24,9 @@ bool ParseNumber(std::string_view text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-void Log(std::string line) { vn::GetProgramLog().WriteLog(line); }
+void Log(std::string line) {
+    vn::GetProgramLog().WriteLog(line);
+}
 
 std::string PickText(const Pick& p) {
     char buffer[96];
@@ -67,8 +69,8 @@ bool PickQueue::Load(const std::string& path, std::string& error) {
         if (Trim(lines[i]).empty()) continue;
         Pick pick;
         if (!ParsePick(lines[i], pick)) {
-            error = "The picks file " + path + " line " + std::to_string(i + 1) + " is not a pick (x,y or x,y,z): " +
-                    lines[i];
+            error = "The picks file " + path + " line " + std::to_string(i + 1) +
+                    " is not a pick (x,y or x,y,z): " + lines[i];
             return false;
         }
         picks.push_back(pick);
@@ -77,7 +79,9 @@ bool PickQueue::Load(const std::string& path, std::string& error) {
     return true;
 }
 
-void PickQueue::Set(std::vector<Pick> picks) { picks_.assign(picks.begin(), picks.end()); }
+void PickQueue::Set(std::vector<Pick> picks) {
+    picks_.assign(picks.begin(), picks.end());
+}
 
 bool PickQueue::Take(std::string_view prompt, Pick& pick) {
     std::string entry = "Pick: " + std::string(prompt) + " -> ";

@@ -57,8 +57,7 @@ void* LoadLibrary() {
     return library;
 }
 
-template <typename Function>
-Function Bind(void* library, const char* name) {
+template <typename Function> Function Bind(void* library, const char* name) {
     auto function = reinterpret_cast<Function>(dlsym(library, name));
     if (!function) std::fprintf(stderr, "qplconv: the library has no %s\n", name);
     return function;
@@ -106,8 +105,8 @@ int main(int argc, char** argv) {
     if (!setCallbacks || !convertByCode || !convertChosen) return 1;
 
     setCallbacks(PrintMessage, PickNamed, &choice);
-    const int32_t result = choice.name ? convertChosen(argv[first], argv[first + 1])
-                                       : convertByCode(argv[1], argv[2], code);
+    const int32_t result =
+        choice.name ? convertChosen(argv[first], argv[first + 1]) : convertByCode(argv[1], argv[2], code);
     std::fflush(stdout);
     return result == 1 ? 0 : 1;
 }

@@ -9,13 +9,17 @@ namespace rawconv {
 
 namespace {
 
-std::string Field(std::string_view line, std::size_t start) { return GetColumnField(line, start, 16, true); }
+std::string Field(std::string_view line, std::size_t start) {
+    return GetColumnField(line, start, 16, true);
+}
 
-std::string SignTurned(const std::string& value) { return value.starts_with('-') ? value.substr(1) : "-" + value; }
+std::string SignTurned(const std::string& value) {
+    return value.starts_with('-') ? value.substr(1) : "-" + value;
+}
 
 struct GroupAttempt {
     bool written = false;
-    std::optional<std::string> restartAt;  // a "D9" line the group failed on
+    std::optional<std::string> restartAt; // a "D9" line the group failed on
 };
 
 // Reads the three lines after a "D9" line; on the first failed test the group ends.
@@ -30,7 +34,7 @@ GroupAttempt TryGroup(ConverterContext& context, const std::string& d9Line) {
     if (!a1.starts_with("A1") || a1.size() <= 52 || name.empty()) return failedOn(a1);
     const std::string first = Field(a1, 21), second = Field(a1, 37), third = Field(a1, 53);
     if (first.empty() || second.empty() || third.empty()) return failedOn(a1);
-    ReadRawLine(context.input);  // the third line carries nothing we use
+    ReadRawLine(context.input); // the third line carries nothing we use
     std::string a7 = ReadRawLine(context.input);
     if (!a7.starts_with("A7") || a7.size() <= 51) return failedOn(a7);
     const std::string fourth = Field(a7, 36);

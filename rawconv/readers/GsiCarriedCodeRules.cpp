@@ -6,7 +6,9 @@ namespace rawconv {
 
 namespace {
 
-bool IsSetup(const GsiLine& line) { return !line.Plain(88).empty(); }
+bool IsSetup(const GsiLine& line) {
+    return !line.Plain(88).empty();
+}
 
 // The measurement of codes 16 and 56: a set-up or an observation, "STN" removed.
 void StationOrShot(GsiReading& r, const GsiLine& line) {
@@ -63,7 +65,8 @@ std::string Gsi32Pieces(const GsiLine& line, const std::string& code) {
 }
 
 // point-3 of the word when it has at least three characters.
-void WriteLongPointThree(GsiReading& r, const GsiLine& line, std::initializer_list<std::pair<int, const char*>> steps) {
+void WriteLongPointThree(GsiReading& r, const GsiLine& line,
+                         std::initializer_list<std::pair<int, const char*>> steps) {
     for (auto [word, label] : steps) {
         if (const std::string v = line.Plain(word); v.size() >= 3) r.Write(label, PointThree(v));
     }
@@ -71,7 +74,8 @@ void WriteLongPointThree(GsiReading& r, const GsiLine& line, std::initializer_li
 
 // Removes every occurrence of part.
 void EraseAll(std::string& text, std::string_view part) {
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
 }
 
 } // namespace
@@ -80,7 +84,8 @@ void Gsi16Block(GsiReading& r, const GsiLine& line) {
     GsiState& s = r.state;
     if (!s.codeText.empty()) s.codeText += ',';
     s.codeText += line.Plain(41);
-    constexpr std::pair<int, const char*> kWords[] = {{42, "91="}, {43, "92="}, {44, "99="}, {46, "72="}, {45, "73="}};
+    constexpr std::pair<int, const char*> kWords[] = {
+        {42, "91="}, {43, "92="}, {44, "99="}, {46, "72="}, {45, "73="}};
     for (auto [word, label] : kWords) {
         if (line.Contains(" " + std::to_string(word))) r.Write(label, line.Plain(word));
     }
@@ -103,7 +108,8 @@ void Gsi56Block(GsiReading& r, const GsiLine& line) {
     }
     const std::string b = line.Plain(41);
     if (b == "14") {
-        s.remark = TrimTrailing(s.words[42] + " " + s.words[43] + " " + s.words[44] + " " + s.words[45] + " " + s.words[46], " ");
+        s.remark = TrimTrailing(
+            s.words[42] + " " + s.words[43] + " " + s.words[44] + " " + s.words[45] + " " + s.words[46], " ");
     } else if (b == "17") {
         s.words[91] = PointThree(s.words[42]);
     } else if (b == "27") {
@@ -116,7 +122,9 @@ void Gsi56Record(GsiReading& r, const GsiLine& line) {
     StationOrShot(r, line);
 }
 
-void Gsi56End(GsiReading& r, const GsiLine&) { FlushPending56(r); }
+void Gsi56End(GsiReading& r, const GsiLine&) {
+    FlushPending56(r);
+}
 
 void Gsi54Block(GsiReading& r, const GsiLine& line) {
     GsiState& s = r.state;
@@ -126,7 +134,8 @@ void Gsi54Block(GsiReading& r, const GsiLine& line) {
     constexpr std::pair<int, const char*> kAttributes[] = {{43, "91="}, {44, "92="}};
     for (auto [word, label] : kAttributes) {
         const std::string v = line.Plain(word);
-        if (line.Contains(" " + std::to_string(word)) && !v.empty()) s.attributeText += Piece(label, PointThree(v));
+        if (line.Contains(" " + std::to_string(word)) && !v.empty())
+            s.attributeText += Piece(label, PointThree(v));
     }
     for (int word : {45, 46}) {
         const std::string v = line.Plain(word);
@@ -149,7 +158,9 @@ void Gsi54Record(GsiReading& r, const GsiLine& line) {
     s.attributeText.clear();
 }
 
-void Gsi54End(GsiReading& r, const GsiLine&) { r.WriteIfAny("4=", r.state.codeText); }
+void Gsi54End(GsiReading& r, const GsiLine&) {
+    r.WriteIfAny("4=", r.state.codeText);
+}
 
 void Gsi32Block(GsiReading& r, const GsiLine& line) {
     GsiState& s = r.state;
@@ -169,11 +180,13 @@ void Gsi32Block(GsiReading& r, const GsiLine& line) {
         r.Steps(line, {{45, "6=", GsiForm::Millimetres}});
         const GsiLine shot = r.NextLine();
         // A line that is not the reference measurement is read as a line of its own.
-        if (shot.StartsWith("11")) r.Steps(shot, {{21, "7="}, {22, "8="}, {31, "9="}});
-        else if (!r.AtEnd()) r.HandBack(shot);
+        if (shot.StartsWith("11"))
+            r.Steps(shot, {{21, "7="}, {22, "8="}, {31, "9="}});
+        else if (!r.AtEnd())
+            r.HandBack(shot);
     } else if (b == "5") {
         s.code = line.Plain(42);
-        if (s.code.starts_with("BZ")) s.flag = true;  // every later shot has no target height
+        if (s.code.starts_with("BZ")) s.flag = true; // every later shot has no target height
         s.code += Gsi32Pieces(line, s.code);
     } else if (b == "12") {
         if (line.Plain(42) == "PIGL") r.Write("6=", "99");
@@ -215,8 +228,10 @@ void Gsi31Block(GsiReading& r, const GsiLine& line) {
         WriteLongPointThree(r, line, {{42, "91="}, {43, "92="}, {44, "93="}});
     } else if (b == "8") {
         const std::string v = line.Plain(42);
-        if (v == "1") EraseAll(s.modifier1, "C ");
-        else if (v == "2") s.modifier1 += "C ";
+        if (v == "1")
+            EraseAll(s.modifier1, "C ");
+        else if (v == "2")
+            s.modifier1 += "C ";
     } else if (b == "19") {
         s.modifier1 += "2D ";
     } else if (b == "14") {

@@ -7,7 +7,9 @@ namespace rawconv {
 
 namespace {
 
-int BlockNumber(const GsiLine& line) { return ParseLeadingInt(line.Plain(41)); }
+int BlockNumber(const GsiLine& line) {
+    return ParseLeadingInt(line.Plain(41));
+}
 
 // A code of code 66: a leading sign and the zeros behind it move to the end
 // (+000KERB gives KERB+).
@@ -35,25 +37,41 @@ void RoSetupBlock(GsiReading& r, const GsiLine& line) {
 
 void Gsi34Block(GsiReading& r, const GsiLine& line) {
     const std::string b = line.Plain(41);
-    if (b == "1") r.Steps(line, {{42, "2="}, {43, "3=", GsiForm::PointThreeOfPlain}});
-    else if (b == "2") r.Steps(line, {{42, "6=", GsiForm::PointThreeOfPlain}});
-    else if (b == "5") r.Steps(line, {{42, "4="}});
+    if (b == "1")
+        r.Steps(line, {{42, "2="}, {43, "3=", GsiForm::PointThreeOfPlain}});
+    else if (b == "2")
+        r.Steps(line, {{42, "6=", GsiForm::PointThreeOfPlain}});
+    else if (b == "5")
+        r.Steps(line, {{42, "4="}});
 }
 
 void Gsi20Block(GsiReading& r, const GsiLine& line) {
     const std::string b = line.Plain(41);
-    if (b == "1") r.Steps(line, {{42, "2="}, {43, "3=", GsiForm::Millimetres}});
-    else if (b == "2") r.Steps(line, {{42, "6=", GsiForm::Millimetres}});
+    if (b == "1")
+        r.Steps(line, {{42, "2="}, {43, "3=", GsiForm::Millimetres}});
+    else if (b == "2")
+        r.Steps(line, {{42, "6=", GsiForm::Millimetres}});
 }
 
 void Gsi50Block(GsiReading& r, const GsiLine& line) {
     switch (BlockNumber(line)) {
-    case 1: r.Steps(line, {{42, "2="}, {43, "3="}}); break;
-    case 2: r.Steps(line, {{42, "6="}}); break;
-    case 5: r.Steps(line, {{42, "4="}}); break;
-    case 6: r.Steps(line, {{42, "91="}}); break;
-    case 20: r.Steps(line, {{42, "50="}}); break;
-    default: break;
+    case 1:
+        r.Steps(line, {{42, "2="}, {43, "3="}});
+        break;
+    case 2:
+        r.Steps(line, {{42, "6="}});
+        break;
+    case 5:
+        r.Steps(line, {{42, "4="}});
+        break;
+    case 6:
+        r.Steps(line, {{42, "91="}});
+        break;
+    case 20:
+        r.Steps(line, {{42, "50="}});
+        break;
+    default:
+        break;
     }
 }
 
@@ -92,8 +110,10 @@ void Gsi11Record(GsiReading& r, const GsiLine& line) {
     r.Write("5=", line.Plain(11));
     std::string code = line.Plain(71);
     // "X" closes the last code's figure; the last code stays.
-    if (code == "X") code = s.lastCode + " X";
-    else s.lastCode = code;
+    if (code == "X")
+        code = s.lastCode + " X";
+    else
+        s.lastCode = code;
     r.Write("4=", code);
     r.Steps(line, kGsiShotSteps);
     if (!s.flag) return;
@@ -113,11 +133,13 @@ void Gsi33Block(GsiReading& r, const GsiLine& line) {
     if (const std::string height = line.Plain(42); !height.empty()) r.Write("6=", PointThree(height));
     std::string code = line.Plain(43);
     if (code == "99") code = "RO";
-    if (code == "995") code = s.lastCode;  // the same code again
+    if (code == "995") code = s.lastCode; // the same code again
     if (code.ends_with("01")) code = code.substr(0, code.size() - 2) + " C";
     if (!code.empty()) {
-        if (code == "996") code = s.lastCode + " IGL";
-        else s.lastCode = code;
+        if (code == "996")
+            code = s.lastCode + " IGL";
+        else
+            s.lastCode = code;
         r.Write("4=", code);
     }
     r.Steps(line, {{44, "91=", GsiForm::Plain, true}, {76, "99=", GsiForm::Plain, true}});
@@ -134,7 +156,8 @@ void Gsi36Block(GsiReading& r, const GsiLine& line) {
     std::string code = line.Plain(43);
     r.Write("4=", code == "99" ? "RO" : code);
     for (auto [word, label] : {std::pair{44, "91="}, std::pair{45, "92="}}) {
-        if (const std::string v = line.Trimmed(word, "+"); !v.empty()) r.Write(label, TrimLeading(PointThree(v), "0"));
+        if (const std::string v = line.Trimmed(word, "+"); !v.empty())
+            r.Write(label, TrimLeading(PointThree(v), "0"));
     }
 }
 
@@ -176,7 +199,7 @@ void Gsi41Block(GsiReading& r, const GsiLine& line) {
     s.code = "RO";
     s.referencePoint = line.Plain(43);
     std::string station = line.Plain(42), height = line.Plain(44);
-    if (station == s.stationName && height == s.instrumentHeight) return;  // the same set-up again
+    if (station == s.stationName && height == s.instrumentHeight) return; // the same set-up again
     s.stationName = std::move(station);
     s.instrumentHeight = std::move(height);
     r.Write("2=", s.stationName);

@@ -10,7 +10,8 @@ namespace rawconv {
 namespace {
 
 // Feature codes whose first dimension is a number in the drawing, written with "%f".
-constexpr std::string_view kNumericDimensionCodes = ",DZ,DH,FD,FN,FP,FZ,HE,HG,R,RZ,RH,SP,SZ,TC,TZ,WALL,WL,WZ,";
+constexpr std::string_view kNumericDimensionCodes =
+    ",DZ,DH,FD,FN,FP,FZ,HE,HG,R,RZ,RH,SP,SZ,TC,TZ,WALL,WL,WZ,";
 
 constexpr int kDimension1 = 91, kDimension2 = 92, kDimension3 = 93;
 
@@ -41,22 +42,39 @@ void FeatureBlock(GsiState& s, const GsiLine& line, std::string code) {
 
 // Kind 3: how the point is drawn.
 void DrawingBlock(GsiState& s, char first) {
-    if (first == '#') s.modifier1 = " 2D";
-    else if (first == 'F' || first == 'M') s.modifier1 = " Exclude";
+    if (first == '#')
+        s.modifier1 = " 2D";
+    else if (first == 'F' || first == 'M')
+        s.modifier1 = " Exclude";
     else if (first == 'P') {
         if (s.modifier2 != " REC2P:") s.modifier2 += " TextOff";
-    } else s.modifier1.clear();
+    } else
+        s.modifier1.clear();
 }
 
 // Kind 4: how the line through the point is drawn.
 void LineBlock(GsiState& s, char first) {
     switch (first) {
-    case 'C': case 'c': s.modifier2 = " C"; break;
-    case 'G': case 'g': s.modifier2 = " GAP"; break;
-    case 'J': s.modifier2 = " REC2P:"; break;
-    case 'j': s.modifier2 = " CLOSE"; break;
-    case 'S': case 's': s.modifier2.clear(); break;
-    default: break;
+    case 'C':
+    case 'c':
+        s.modifier2 = " C";
+        break;
+    case 'G':
+    case 'g':
+        s.modifier2 = " GAP";
+        break;
+    case 'J':
+        s.modifier2 = " REC2P:";
+        break;
+    case 'j':
+        s.modifier2 = " CLOSE";
+        break;
+    case 'S':
+    case 's':
+        s.modifier2.clear();
+        break;
+    default:
+        break;
     }
 }
 
@@ -74,21 +92,38 @@ void Gsi24Block(GsiReading& r, const GsiLine& line) {
     const std::string code = line.Plain(41);
     const char first = code.empty() ? '\0' : code[0];
     switch (kind) {
-    case '1': FeatureBlock(s, line, code); break;
-    case '2': s.targetHeight = line.Millimetres(42); break;
-    case '3': DrawingBlock(s, first); break;
-    case '4': LineBlock(s, first); break;
-    case '5': s.words[first == 'L' ? 73 : 72] = line.MillimetresSigned(42); break;
+    case '1':
+        FeatureBlock(s, line, code);
+        break;
+    case '2':
+        s.targetHeight = line.Millimetres(42);
+        break;
+    case '3':
+        DrawingBlock(s, first);
+        break;
+    case '4':
+        LineBlock(s, first);
+        break;
+    case '5':
+        s.words[first == 'L' ? 73 : 72] = line.MillimetresSigned(42);
+        break;
     case '6':
         s.referencePoint = line.Plain(42);
         s.code = "RO";
         s.targetHeight = line.Millimetres(43);
         s.flag = true;
         break;
-    case '7': r.Steps(line, {{42, "2="}, {43, "3=", GsiForm::Millimetres}}); break;
-    case '8': r.Steps(line, {{44, "2="}, {45, "3=", GsiForm::Millimetres}}); break;
-    case '9': r.Steps(line, {{42, "99="}}); break;
-    default: break;
+    case '7':
+        r.Steps(line, {{42, "2="}, {43, "3=", GsiForm::Millimetres}});
+        break;
+    case '8':
+        r.Steps(line, {{44, "2="}, {45, "3=", GsiForm::Millimetres}});
+        break;
+    case '9':
+        r.Steps(line, {{42, "99="}});
+        break;
+    default:
+        break;
     }
 }
 
@@ -102,8 +137,10 @@ void Gsi24Record(GsiReading& r, const GsiLine& line) {
     } else {
         r.Write("5=", line.Plain(11));
         r.Write("4=", s.code + s.stringName + s.modifier1 + s.modifier2);
-        if (s.modifier1 == " 2D") r.WriteRaw("6=99");
-        else r.Write("6=", s.targetHeight);
+        if (s.modifier1 == " 2D")
+            r.WriteRaw("6=99");
+        else
+            r.Write("6=", s.targetHeight);
         std::string& d1 = s.words[kDimension1];
         if (!d1.empty() && kNumericDimensionCodes.find("," + s.code + ",") != std::string_view::npos)
             d1 = FormatC("%f", ParseLeadingNumber(d1));

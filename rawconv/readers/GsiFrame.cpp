@@ -37,7 +37,8 @@ void GsiReading::Dispatch(const GsiLine& line) {
     const std::string& text = line.Text();
     bool record = true;
     switch (row.test) {
-    case GsiRecordTest::EveryLine: break;
+    case GsiRecordTest::EveryLine:
+        break;
     case GsiRecordTest::FirstCharacter:
         if (!text.starts_with('1') && !text.starts_with('4')) return;
         record = text.starts_with('1');
@@ -84,12 +85,20 @@ void GsiReading::Steps(const GsiLine& line, std::span<const GsiStep> steps) {
     for (const GsiStep& step : steps) {
         std::string value;
         switch (step.form) {
-        case GsiForm::Plain: value = line.Plain(step.word); break;
-        case GsiForm::Millimetres: value = line.Millimetres(step.word); break;
-        case GsiForm::PointThreeOfPlain: value = PointThree(line.Plain(step.word)); break;
+        case GsiForm::Plain:
+            value = line.Plain(step.word);
+            break;
+        case GsiForm::Millimetres:
+            value = line.Millimetres(step.word);
+            break;
+        case GsiForm::PointThreeOfPlain:
+            value = PointThree(line.Plain(step.word));
+            break;
         }
-        if (step.whenNotEmpty) WriteIfAny(step.label, value);
-        else Write(step.label, value);
+        if (step.whenNotEmpty)
+            WriteIfAny(step.label, value);
+        else
+            Write(step.label, value);
     }
 }
 

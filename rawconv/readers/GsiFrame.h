@@ -23,9 +23,9 @@ enum class GsiTrim { LeadingStars, LeadingBlanks, None };
 
 // Which lines are records and which are code blocks.
 enum class GsiRecordTest {
-    EveryLine,       // every line is a record
-    FirstCharacter,  // "1" records, "4" code blocks, other lines nothing
-    FirstTwo,        // "11" records, "41" code blocks, other lines nothing
+    EveryLine,      // every line is a record
+    FirstCharacter, // "1" records, "4" code blocks, other lines nothing
+    FirstTwo,       // "11" records, "41" code blocks, other lines nothing
 };
 
 enum class GsiForm { Plain, Millimetres, PointThreeOfPlain };
@@ -34,28 +34,28 @@ enum class GsiForm { Plain, Millimetres, PointThreeOfPlain };
 // the value is not empty.
 struct GsiStep {
     int word;
-    std::string_view label;  // "5=" and so on
+    std::string_view label; // "5=" and so on
     GsiForm form = GsiForm::Plain;
     bool whenNotEmpty = false;
 };
 
 // A reader's carried state; each reader uses the fields its rules name.
 struct GsiState {
-    std::string code;            // the current, last or pending feature code
-    std::string lastCode;        // the code before the current one (codes 11, 33)
-    std::string codeText;        // a code built from blocks (16, 54)
-    std::string attributeText;   // attributes built from blocks (43, 54)
-    std::string remark;          // pending remark (31, 56)
-    std::string stringName;      // string name (5, 24)
-    std::string modifier1;       // drawing modifiers (24); modifier text (31)
+    std::string code;          // the current, last or pending feature code
+    std::string lastCode;      // the code before the current one (codes 11, 33)
+    std::string codeText;      // a code built from blocks (16, 54)
+    std::string attributeText; // attributes built from blocks (43, 54)
+    std::string remark;        // pending remark (31, 56)
+    std::string stringName;    // string name (5, 24)
+    std::string modifier1;     // drawing modifiers (24); modifier text (31)
     std::string modifier2;
-    std::string referencePoint;  // (24, 41)
-    std::string stationName;     // (41)
+    std::string referencePoint; // (24, 41)
+    std::string stationName;    // (41)
     std::string instrumentHeight;
-    std::string targetHeight;    // (24); station target height (32)
-    std::array<std::string, 100> words;  // block words and attributes kept by number (a42, a91, d1..d3)
-    bool flag = false;           // the reader's one pending flag (attribute, code, BZ, reference)
-    bool blockSinceShot = false; // a code block came after the last measurement (31)
+    std::string targetHeight;           // (24); station target height (32)
+    std::array<std::string, 100> words; // block words and attributes kept by number (a42, a91, d1..d3)
+    bool flag = false;                  // the reader's one pending flag (attribute, code, BZ, reference)
+    bool blockSinceShot = false;        // a code block came after the last measurement (31)
 };
 
 class GsiReading;
@@ -63,18 +63,18 @@ using GsiRule = void (*)(GsiReading&, const GsiLine&);
 
 // One row of the GSI reader table.
 struct GsiReaderRow {
-    std::string_view name;         // the name the code table gives
-    int width;                     // 8 or 16; 0: the mode of the code table's row
+    std::string_view name; // the name the code table gives
+    int width;             // 8 or 16; 0: the mode of the code table's row
     GsiTrim trim;
     GsiRecordTest test;
-    GsiRule onRecord = nullptr;    // a record line (every line with EveryLine)
-    GsiRule onBlock = nullptr;     // a code-block line
-    std::span<const GsiStep> shotSteps = {};  // record lines, when onRecord is none
+    GsiRule onRecord = nullptr;              // a record line (every line with EveryLine)
+    GsiRule onBlock = nullptr;               // a code-block line
+    std::span<const GsiStep> shotSteps = {}; // record lines, when onRecord is none
     std::string_view referenceMark = {};
     int codeWord = 0;
-    std::array<std::string_view, 3> marks = {};  // the reader's substring tests, in rule order
-    GsiRule onEnd = nullptr;       // called with an empty line after the last line
-    void (*onStart)(GsiReading&) = nullptr;  // reads a header before the frame starts
+    std::array<std::string_view, 3> marks = {}; // the reader's substring tests, in rule order
+    GsiRule onEnd = nullptr;                    // called with an empty line after the last line
+    void (*onStart)(GsiReading&) = nullptr;     // reads a header before the frame starts
 };
 
 // One run of a GSI reader over its input.
@@ -86,7 +86,9 @@ public:
     const GsiReaderRow& row;
     GsiState state;
 
-    void Write(std::string_view label, std::string_view value) { WriteJobLabel(context_.output, label, value); }
+    void Write(std::string_view label, std::string_view value) {
+        WriteJobLabel(context_.output, label, value);
+    }
     void WriteIfAny(std::string_view label, std::string_view value) {
         if (!value.empty()) Write(label, value);
     }
@@ -113,12 +115,12 @@ private:
     bool atEnd_ = false;
     bool widthNoted_ = false;
     std::string raw_;
-    GsiLine current_;  // the line being read, its storage kept from line to line
+    GsiLine current_; // the line being read, its storage kept from line to line
     std::optional<GsiLine> handedBack_;
 };
 
 // The measurement steps most readers share: 87 -> 6, 21 -> 7, 22 -> 8, 31 -> 9.
-inline constexpr std::array<GsiStep, 4> kGsiShotSteps{
-    GsiStep{87, "6="}, GsiStep{21, "7="}, GsiStep{22, "8="}, GsiStep{31, "9="}};
+inline constexpr std::array<GsiStep, 4> kGsiShotSteps{GsiStep{87, "6="}, GsiStep{21, "7="}, GsiStep{22, "8="},
+                                                      GsiStep{31, "9="}};
 
 } // namespace rawconv

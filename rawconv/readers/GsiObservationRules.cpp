@@ -41,7 +41,9 @@ void ReferenceSetup(GsiReading& r, const GsiLine& line) {
     r.Steps(r.NextLine(), {{21, "7="}, {22, "8="}, {31, "9="}});
 }
 
-bool IsGroupBObservation(const GsiLine& line) { return line.Contains(" 87..") && !line.Contains(" 25."); }
+bool IsGroupBObservation(const GsiLine& line) {
+    return line.Contains(" 87..") && !line.Contains(" 25.");
+}
 
 // The string rules of code 5: a "201 " code names a string; later codes refer to it.
 std::string StringRuleCode(GsiState& s, const std::string& c) {
@@ -62,7 +64,8 @@ std::string AttributedCode(GsiState& s, const std::string& code) {
     return attributed;
 }
 
-void GroupBObservation(GsiReading& r, const GsiLine& line, std::string (*codeRule)(GsiState&, const std::string&)) {
+void GroupBObservation(GsiReading& r, const GsiLine& line,
+                       std::string (*codeRule)(GsiState&, const std::string&)) {
     const std::string word71 = line.Plain(71);
     r.Write(word71 == r.row.referenceMark ? "62=" : "5=", line.Plain(11));
     std::string code = TrimTrailing(word71, " ");
@@ -88,7 +91,9 @@ std::string WithoutStn(std::string name) {
     return name;
 }
 
-void GroupARecord(GsiReading& r, const GsiLine& line) { GroupAShot(r, line, false); }
+void GroupARecord(GsiReading& r, const GsiLine& line) {
+    GroupAShot(r, line, false);
+}
 
 void Gsi61Record(GsiReading& r, const GsiLine& line) {
     if (GroupAShot(r, line, true)) r.WriteIfAny("99=", line.Trimmed(72, "+0 "));
@@ -110,9 +115,12 @@ void Gsi38Record(GsiReading& r, const GsiLine& line) {
 }
 
 void Gsi5Record(GsiReading& r, const GsiLine& line) {
-    if (line.Contains(" 79....")) ReferenceSetup(r, line);
-    else if (IsGroupBObservation(line)) GroupBObservation(r, line, StringRuleCode);
-    else StationRecord(r, line);
+    if (line.Contains(" 79...."))
+        ReferenceSetup(r, line);
+    else if (IsGroupBObservation(line))
+        GroupBObservation(r, line, StringRuleCode);
+    else
+        StationRecord(r, line);
 }
 
 void Gsi40Record(GsiReading& r, const GsiLine& line) {

@@ -59,9 +59,11 @@ constexpr std::array kGsiReaders{
     WithCode(WithRules(Row("ConvertGsi61", 16, LeadingStars, EveryLine), Gsi61Record), 71, "STN"),
     WithCode(WithRules(Row("ConvertGsi5", 16, LeadingStars, EveryLine), Gsi5Record), 71, "STN"),
     WithCode(WithRules(Row("ConvertGsi40", 16, LeadingStars, EveryLine), Gsi40Record), 71, "STN"),
-    WithCode(WithRules(Row("ConvertGsi43", 16, LeadingStars, FirstCharacter), Gsi43Record, Gsi43Block), 71, "RO"),
+    WithCode(WithRules(Row("ConvertGsi43", 16, LeadingStars, FirstCharacter), Gsi43Record, Gsi43Block), 71,
+             "RO"),
     WithRules(Row("ConvertGsi63", 16, LeadingStars, FirstCharacter), Gsi63Record, Gsi63Block),
-    WithStart(WithRules(Row("ConvertGsi45", 16, LeadingStars, FirstCharacter), Gsi45Record, Gsi45Block), Gsi45Start),
+    WithStart(WithRules(Row("ConvertGsi45", 16, LeadingStars, FirstCharacter), Gsi45Record, Gsi45Block),
+              Gsi45Start),
     WithMarks(WithRules(Row("ConvertGsi53", 16, LeadingStars, FirstCharacter), Gsi53Record, Gsi53Block),
               {" 88...", " 84...", ""}),
     WithMarks(WithRules(Row("ConvertGsi64", 16, LeadingStars, FirstCharacter), Gsi53Record, Gsi53Block),
@@ -89,13 +91,11 @@ constexpr std::array kGsiReaders{
     WithRules(Row("ConvertGsiCoordinates", 0, None, EveryLine), CoordinateRecord),
 };
 
-template <std::size_t I>
-bool RunGsiReader(ConverterContext& context) {
+template <std::size_t I> bool RunGsiReader(ConverterContext& context) {
     return GsiReading(context, kGsiReaders[I]).Run();
 }
 
-template <std::size_t... I>
-bool RegisterGsiReaders(std::index_sequence<I...>) {
+template <std::size_t... I> bool RegisterGsiReaders(std::index_sequence<I...>) {
     return (RegisterConverter(kGsiReaders[I].name, &RunGsiReader<I>) && ...);
 }
 

@@ -21,7 +21,9 @@ constexpr double kMetresPerFoot = 0.3048;
 // Tenths of an arc second in one degree.
 constexpr double kTenthSecondsPerDegree = 36000.0;
 
-bool IsAngleWord(int word) { return word == 21 || word == 22; }
+bool IsAngleWord(int word) {
+    return word == 21 || word == 22;
+}
 // The words of angles (21, 22) and distances (31 to 33, 81 to 88).
 constexpr int kConvertedWords[] = {21, 22, 31, 32, 33, 81, 82, 83, 84, 85, 86, 87, 88};
 
@@ -39,10 +41,14 @@ std::uint64_t DmsDigits(double degrees) {
 // Degrees of an angle word's data in units 2, 3 and 5; negative when the unit is none.
 double AngleDegrees(char unit, std::uint64_t data) {
     switch (unit) {
-    case '2': return static_cast<double>(data) / 1e5 * kDegreesPerGon;
-    case '3': return static_cast<double>(data) / 1e5;
-    case '5': return static_cast<double>(data) / 1e4 * kDegreesPerMil;
-    default: return -1;
+    case '2':
+        return static_cast<double>(data) / 1e5 * kDegreesPerGon;
+    case '3':
+        return static_cast<double>(data) / 1e5;
+    case '5':
+        return static_cast<double>(data) / 1e4 * kDegreesPerMil;
+    default:
+        return -1;
     }
 }
 
@@ -91,8 +97,9 @@ void GsiLine::ConvertUnits() {
 void GsiLine::ConvertWord(int index, std::size_t start) {
     const bool angle = IsAngleWord(index);
     const char unit = text_[start + kGsiUnitOffset];
-    const bool known = angle ? (unit >= '2' && unit <= '5')
-                             : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
+    const bool known =
+        angle ? (unit >= '2' && unit <= '5')
+              : (unit < '0' || unit > '9' || std::string_view("01678").find(unit) != std::string_view::npos);
     if (!known) return LeaveOut(index, FormatC("word %d has the unknown unit digit %c", index, unit));
     const bool converts = angle ? unit != '4' : (unit == '1' || unit == '7');
     if (!converts) return;
@@ -100,13 +107,15 @@ void GsiLine::ConvertWord(int index, std::size_t start) {
     if (end == std::string::npos) end = text_.size();
     const std::size_t dataStart = start + kGsiSignOffset + 1;
     const std::string_view data = std::string_view(text_).substr(dataStart, end - dataStart);
-    if (!AllDigits(data) || data.size() > 18) return;  // not a number: read as it stands
+    if (!AllDigits(data) || data.size() > 18) return; // not a number: read as it stands
     const std::uint64_t value = std::stoull(std::string(data));
-    const std::uint64_t converted = angle ? DmsDigits(AngleDegrees(unit, value))
-                                          : static_cast<std::uint64_t>(std::llround(value * kMetresPerFoot * 10));
+    const std::uint64_t converted =
+        angle ? DmsDigits(AngleDegrees(unit, value))
+              : static_cast<std::uint64_t>(std::llround(value * kMetresPerFoot * 10));
     const std::string digits =
         FormatC("%0*llu", static_cast<int>(data.size()), static_cast<unsigned long long>(converted));
-    if (digits.size() > data.size()) return LeaveOut(index, FormatC("word %d does not fit its width in metres", index));
+    if (digits.size() > data.size())
+        return LeaveOut(index, FormatC("word %d does not fit its width in metres", index));
     text_.replace(dataStart, data.size(), digits);
     text_[start + kGsiUnitOffset] = angle ? '4' : (unit == '1' ? '6' : '8');
 }
@@ -132,15 +141,19 @@ std::string GsiLine::MillimetresSigned(int word) const {
     return v;
 }
 
-std::string GsiLine::Millimetres(int word) const { return TrimLeading(MillimetresSigned(word), "+0"); }
+std::string GsiLine::Millimetres(int word) const {
+    return TrimLeading(MillimetresSigned(word), "+0");
+}
 
 std::string GsiLine::Dimension(int word) const {
     const std::string signedValue = MillimetresSigned(word);
     if (signedValue.empty()) return {};
     const bool negative = signedValue[0] == '-';
     std::string v = TrimTrailing(TrimLeading(signedValue, "+-0"), "0");
-    if (v.starts_with('.')) v.insert(0, negative ? "-0" : "0");
-    else if (negative) v.insert(0, "-");
+    if (v.starts_with('.'))
+        v.insert(0, negative ? "-0" : "0");
+    else if (negative)
+        v.insert(0, "-");
     if (v.ends_with('.')) v.pop_back();
     return v == "0" ? std::string() : v;
 }

@@ -13,13 +13,17 @@ namespace {
 
 enum NormaliseMode { kAsTheyStand = 0, kGonAngles = 1, kDegreeAngles = 2, kCoordinatesOnly = 3 };
 
-bool IsAngleLabel(int n) { return n == 7 || n == 8 || n == 17 || n == 18 || n == 21; }
+bool IsAngleLabel(int n) {
+    return n == 7 || n == 8 || n == 17 || n == 18 || n == 21;
+}
 
 bool IsKeptInEveryMode(int n) {
     return n == 2 || n == 4 || n == 5 || n == 37 || n == 38 || n == 39 || n == 62 || (n >= 90 && n <= 99);
 }
 
-bool StartsRecord(int n) { return n == 2 || n == 5 || n == 62; }
+bool StartsRecord(int n) {
+    return n == 2 || n == 5 || n == 62;
+}
 
 // The value as written: character 31 becomes a blank, white space at the end goes.
 // Values are short and many, so this is one pass without a copy when nothing changes.
@@ -28,8 +32,10 @@ std::string_view CleanValue(std::string_view raw, std::string& scratch) {
     bool hasUnitSeparator = false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
-        if (c == '\x1f') hasUnitSeparator = true;
-        else if (c != ' ' && (c < '\t' || c > '\r')) end = i + 1;
+        if (c == '\x1f')
+            hasUnitSeparator = true;
+        else if (c != ' ' && (c < '\t' || c > '\r'))
+            end = i + 1;
     }
     if (!hasUnitSeparator) return raw.substr(0, end);
     scratch.assign(raw.substr(0, end));
@@ -85,7 +91,8 @@ bool NormaliseJob(ConverterContext& context) {
         JobPairSplitter pairs(line);
         for (JobPair pair; pairs.Next(pair);) {
             std::string_view value = CleanValue(pair.value, scratch);
-            if (value.empty() || !KeepPair(ParseLeadingInt(pair.label), context.mode, value, converted)) continue;
+            if (value.empty() || !KeepPair(ParseLeadingInt(pair.label), context.mode, value, converted))
+                continue;
             // The label as it stood. A line holds no line feed, so the pair is one line.
             output.Write(pair.label);
             output.Put('=');

@@ -13,11 +13,17 @@ namespace {
 
 enum IdxMode { kTheodolite = 0, kPoints = 1 };
 
-bool Contains(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+bool Contains(std::string_view line, std::string_view part) {
+    return line.find(part) != std::string_view::npos;
+}
 
-std::string Trimmed(std::string_view text, std::string_view set) { return TrimTrailing(TrimLeading(text, set), set); }
+std::string Trimmed(std::string_view text, std::string_view set) {
+    return TrimTrailing(TrimLeading(text, set), set);
+}
 
-std::string CommaField(std::string_view line, int n) { return GetDelimitedField(line, ",", n, true); }
+std::string CommaField(std::string_view line, int n) {
+    return GetDelimitedField(line, ",", n, true);
+}
 
 // Reads lines until one contains part; false at the end of the input.
 bool ReadUntil(RawInput& input, std::string& line, std::string_view part) {
@@ -86,7 +92,7 @@ struct Station {
 // Lines of a set-up block up to "END SETUP"; false at the end of the input.
 bool ReadSetup(ConverterContext& context, Station& station) {
     std::string line;
-    ReadRawLine(context.input, line);  // the line after "SETUP" carries nothing we use
+    ReadRawLine(context.input, line); // the line after "SETUP" carries nothing we use
     for (;;) {
         if (!ReadRawLine(context.input, line)) return false;
         if (Contains(line, "END SETUP")) break;
@@ -147,9 +153,12 @@ bool ReadTheodolite(ConverterContext& context) {
 
 bool ConvertLeicaIdx(ConverterContext& context) {
     switch (context.mode) {
-    case kPoints: return ReadPoints(context);
-    case kTheodolite: return ReadTheodolite(context);
-    default: return true;
+    case kPoints:
+        return ReadPoints(context);
+    case kTheodolite:
+        return ReadTheodolite(context);
+    default:
+        return true;
     }
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "CNumbers.h"
-#include "SdrRecord.h"
 #include "RawConverter.h"
+#include "SdrRecord.h"
 #include "readers/GsiWords.h"
 
 namespace rawconv {
@@ -18,7 +18,9 @@ enum SdrMode { kStationsInPlace = 0, kPointsInPlace = 1, kPointsAtEnd = 2 };
 // The SDR33 header's coordinate order character: "1" northing first, "2" easting first.
 constexpr std::size_t kCoordinateOrderColumn = 44;
 
-int RecordType(std::string_view line) { return ParseLeadingInt(line.substr(0, 2)); }
+int RecordType(std::string_view line) {
+    return ParseLeadingInt(line.substr(0, 2));
+}
 
 // A target height read from a "03" record, written once with the next observation.
 struct PendingHeight {
@@ -57,17 +59,30 @@ public:
 
     void Handle(std::string_view line) {
         switch (RecordType(line)) {
-        case 2: Station(line); break;
-        case 3: height_.Set(Columns(line, 4, 10)); break;
+        case 2:
+            Station(line);
+            break;
+        case 3:
+            height_.Set(Columns(line, 4, 10));
+            break;
         case 7:
             Write("62=", PointName(line, 8));
             Write("7=", DegreesToDms(Columns(line, 22, 10)));
             break;
-        case 8: Coordinates(line); break;
-        case 9: Observation(line); break;
-        case 10: Write("50=", Columns(line, 4, 16)); break;
-        case 13: Write("99=", TrimTrailing(Rest(line, 4), " ")); break;
-        default: break;
+        case 8:
+            Coordinates(line);
+            break;
+        case 9:
+            Observation(line);
+            break;
+        case 10:
+            Write("50=", Columns(line, 4, 16));
+            break;
+        case 13:
+            Write("99=", TrimTrailing(Rest(line, 4), " "));
+            break;
+        default:
+            break;
         }
     }
 
@@ -82,7 +97,8 @@ private:
         Write("2=", PointName(line, 4));
         constexpr std::pair<std::size_t, const char*> kCoordinates[] = {{8, "38="}, {18, "37="}, {28, "39="}};
         for (auto [start, label] : kCoordinates) {
-            if (const std::string v = TrimTrailing(Columns(line, start, 10), " "); !v.empty()) Write(label, v);
+            if (const std::string v = TrimTrailing(Columns(line, start, 10), " "); !v.empty())
+                Write(label, v);
         }
         Write("3=", WithoutTrailingZeros(Columns(line, 38, 10)));
         Write("4=", TrimTrailing(Rest(line, 48), " "));
@@ -91,12 +107,16 @@ private:
     void Coordinates(std::string_view line) {
         const rawwords::SdrCoordinates record = rawwords::SplitSdrCoordinates(line);
         const std::pair<const char*, std::string> labels[] = {
-            {"5=", TrimLeading(TrimLeading(record.point, "0"), " ")}, {"4=", TrimTrailing(record.code, " ")},
-            {"38=", std::string(record.east)},  {"37=", std::string(record.north)},
+            {"5=", TrimLeading(TrimLeading(record.point, "0"), " ")},
+            {"4=", TrimTrailing(record.code, " ")},
+            {"38=", std::string(record.east)},
+            {"37=", std::string(record.north)},
             {"39=", std::string(record.height)}};
         for (const auto& [label, value] : labels) {
-            if (mode_ == kPointsInPlace) Write(label, value);
-            else block_.append("\n").append(label).append(value);
+            if (mode_ == kPointsInPlace)
+                Write(label, value);
+            else
+                block_.append("\n").append(label).append(value);
         }
         if (mode_ != kPointsInPlace) block_.append("\n");
     }
@@ -125,14 +145,19 @@ public:
 
     void Handle(std::string_view line) {
         switch (RecordType(line)) {
-        case 0: case 13: Write("99=", line, 4, 60); break;
+        case 0:
+        case 13:
+            Write("99=", line, 4, 60);
+            break;
         case 2:
             Write("2=", line, 4);
             Write("3=", line, 68);
             Write("4=", line, 84);
             Coordinates(line);
             break;
-        case 3: height_.Set(Field(line, 4)); break;
+        case 3:
+            height_.Set(Field(line, 4));
+            break;
         case 7:
             Write("62=", line, 20);
             Write("21=", line, 52);
@@ -150,8 +175,11 @@ public:
             Write("8=", line, 52);
             Write("9=", line, 36);
             break;
-        case 10: Write("50=", line, 4); break;
-        default: break;
+        case 10:
+            Write("50=", line, 4);
+            break;
+        default:
+            break;
         }
     }
 
@@ -176,8 +204,7 @@ private:
     PendingHeight height_;
 };
 
-template <typename Reader>
-void ReadRecords(ConverterContext& context, Reader& reader, std::string& line) {
+template <typename Reader> void ReadRecords(ConverterContext& context, Reader& reader, std::string& line) {
     do reader.Handle(line);
     while (ReadRawLine(context.input, line));
 }
@@ -187,7 +214,7 @@ void ReadRecords(ConverterContext& context, Reader& reader, std::string& line) {
 bool ConvertSdr(ConverterContext& context) {
     std::string line;
     do {
-        if (!ReadRawLine(context.input, line)) return true;  // no header: nothing to read
+        if (!ReadRawLine(context.input, line)) return true; // no header: nothing to read
     } while (!line.starts_with("00"));
     if (line.find("SDR2") != std::string::npos) {
         Sdr2xReader reader(context.output, context.mode);

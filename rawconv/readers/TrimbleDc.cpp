@@ -15,16 +15,15 @@ constexpr double kMetresPerMillimetre = 0.001;
 // What a V10-70 file carries from record to record.
 struct DcState {
     bool eastingFirst = false;
-    bool mapsOneLetterCodes = false;  // mode 1: E gives 999, J gives 998
+    bool mapsOneLetterCodes = false; // mode 1: E gives 999, J gives 998
     std::string pendingCode;
     std::string targetHeight;
     double prismConstant = 0;
-    std::string deferred;  // coordinate records, written after everything else
+    std::string deferred; // coordinate records, written after everything else
 };
 
 // The plan coordinates and elevation of a "69" record as labels and values.
-template <typename Emit>
-void EmitCoordinates(std::string_view line, bool eastingFirst, Emit emit) {
+template <typename Emit> void EmitCoordinates(std::string_view line, bool eastingFirst, Emit emit) {
     emit(eastingFirst ? "38=" : "37=", Field(line, 20));
     emit(eastingFirst ? "37=" : "38=", Field(line, 36));
     emit("39=", Field(line, 52));
@@ -48,16 +47,26 @@ public:
 
     void Handle(std::string_view line) {
         const std::string_view id = dc::Id(line);
-        if (id == "E0") Station(line);
-        else if (id == "E1") Backsight(line);
-        else if (id == "D9") Observation(line);
-        else if (id == "69") Coordinates(line);
-        else if (id == "77") ReadTarget(line, s_);
-        else if (id == "10") Flushed("50=", Field(line, 4));
-        else if (id == "13") Flushed("99=", Field(line, 4, 60));
-        else if (id == "88") FeatureAttribute(dc::AttributeName(line), dc::AttributeValue(line, 16));
-        else if (id == "89") StringAttribute(dc::AttributeName(line), dc::AttributeValue(line, 100));
-        else if (id == "92") ControlAttribute(dc::AttributeName(line), dc::AttributeValue(line, 20));
+        if (id == "E0")
+            Station(line);
+        else if (id == "E1")
+            Backsight(line);
+        else if (id == "D9")
+            Observation(line);
+        else if (id == "69")
+            Coordinates(line);
+        else if (id == "77")
+            ReadTarget(line, s_);
+        else if (id == "10")
+            Flushed("50=", Field(line, 4));
+        else if (id == "13")
+            Flushed("99=", Field(line, 4, 60));
+        else if (id == "88")
+            FeatureAttribute(dc::AttributeName(line), dc::AttributeValue(line, 16));
+        else if (id == "89")
+            StringAttribute(dc::AttributeName(line), dc::AttributeValue(line, 100));
+        else if (id == "92")
+            ControlAttribute(dc::AttributeName(line), dc::AttributeValue(line, 20));
     }
 
     void Flush() {
@@ -85,8 +94,10 @@ private:
         Flushed("5=", Field(line, 20));
         s_.pendingCode = Field(line, 84);
         if (s_.mapsOneLetterCodes) {
-            if (s_.pendingCode == "E" || s_.pendingCode == "e") s_.pendingCode = "999";
-            else if (s_.pendingCode == "J" || s_.pendingCode == "j") s_.pendingCode = "998";
+            if (s_.pendingCode == "E" || s_.pendingCode == "e")
+                s_.pendingCode = "999";
+            else if (s_.pendingCode == "J" || s_.pendingCode == "j")
+                s_.pendingCode = "998";
         }
         WriteMeasurements(out_, line, s_);
     }
@@ -104,34 +115,46 @@ private:
     }
 
     void FeatureAttribute(const std::string& name, const std::string& value) {
-        if (name == "Dim1" || name == "Spread" || name == "Size" || name == "Width" || name == "Par Offs Left" ||
-            name == "91")
+        if (name == "Dim1" || name == "Spread" || name == "Size" || name == "Width" ||
+            name == "Par Offs Left" || name == "91")
             WriteJobLabel(out_, "91=", value);
         else if (name == "Dim2" || name == "Girth" || name == "Vertical Offset" || name == "Par Offs Right" ||
                  name == "92")
             WriteJobLabel(out_, "92=", value);
-        else if (name == "Info1" || name == "Height" || name == "93") WriteJobLabel(out_, "93=", value);
+        else if (name == "Info1" || name == "Height" || name == "93")
+            WriteJobLabel(out_, "93=", value);
         else if (name == "Parallel Offset") {
             WriteJobLabel(out_, "91=", value);
             s_.pendingCode += " PARA";
-        } else if (name == "Depth") WriteJobLabel(out_, "99=", dc::DepthValue(value));
-        else if (name == "72" || name == "OFFSET") WriteJobLabel(out_, "72=", value);
-        else if (name == "73" || name == "DIST ON") WriteJobLabel(out_, "73=", value);
-        else if (name == "STRING") WriteJobLabel(out_, "94=", value);
-        else if (name == "MEASUREMENT") WriteJobLabel(out_, "97=", value);
+        } else if (name == "Depth")
+            WriteJobLabel(out_, "99=", dc::DepthValue(value));
+        else if (name == "72" || name == "OFFSET")
+            WriteJobLabel(out_, "72=", value);
+        else if (name == "73" || name == "DIST ON")
+            WriteJobLabel(out_, "73=", value);
+        else if (name == "STRING")
+            WriteJobLabel(out_, "94=", value);
+        else if (name == "MEASUREMENT")
+            WriteJobLabel(out_, "97=", value);
     }
 
     void StringAttribute(const std::string& name, const std::string& value) {
         if (value.empty()) return;
-        if (name == "Par Str Name") WriteJobLabel(out_, "93=", value);
-        else if (name == "COMMENT" || name == "Type") WriteJobLabel(out_, "99=", value);
-        else if (name == "STRING") WriteJobLabel(out_, "94=", value);
-        else WriteJobLabel(out_, name + "=", value);
+        if (name == "Par Str Name")
+            WriteJobLabel(out_, "93=", value);
+        else if (name == "COMMENT" || name == "Type")
+            WriteJobLabel(out_, "99=", value);
+        else if (name == "STRING")
+            WriteJobLabel(out_, "94=", value);
+        else
+            WriteJobLabel(out_, name + "=", value);
     }
 
     void ControlAttribute(const std::string& name, const std::string& value) {
-        if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control") s_.pendingCode += " " + value;
-        else if (name == "Info2") WriteJobLabel(out_, "94=", value);
+        if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control")
+            s_.pendingCode += " " + value;
+        else if (name == "Info2")
+            WriteJobLabel(out_, "94=", value);
     }
 
     RawOutput& out_;
@@ -181,7 +204,7 @@ void HandleEarlierRecord(RawOutput& out, std::string_view line, DcState& s) {
 
 bool ConvertTrimbleDc(ConverterContext& context) {
     std::string line;
-    if (!ReadRawLine(context.input, line)) return true;  // an empty file
+    if (!ReadRawLine(context.input, line)) return true; // an empty file
     const dc::Header header = dc::ReadHeader(line);
     DcState state;
     state.eastingFirst = header.eastingFirst;

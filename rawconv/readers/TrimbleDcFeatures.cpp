@@ -40,7 +40,7 @@ struct FeatureState {
     std::string pendingCode;
     std::string featureName, pointFeature, linkFeature, stringName, remark;
     std::string dim1, dim2, dim3, surface;
-    std::string linkFlag, textFlag, joinFlag;  // one character or none
+    std::string linkFlag, textFlag, joinFlag; // one character or none
     std::string offsetText;
     bool offsetPending = false;
     bool changed = false;
@@ -56,10 +56,14 @@ public:
         const std::string_view id = dc::Id(line);
         const std::string name = dc::AttributeName(line);
         const std::string value = dc::AttributeValue(line, 100);
-        if (id == "87") FeatureName(name);
-        else if (id == "88") Dimension(name, value);
-        else if (id == "89") StringAttribute(name, value);
-        else if (id == "92") Control(name, value);
+        if (id == "87")
+            FeatureName(name);
+        else if (id == "88")
+            Dimension(name, value);
+        else if (id == "89")
+            StringAttribute(name, value);
+        else if (id == "92")
+            Control(name, value);
     }
 
     // Before the observation after a changed attribute block: the feature and its
@@ -79,7 +83,8 @@ public:
             WriteAndEmpty("92=", s_.dim2);
             WriteAndEmpty("93=", s_.dim3);
         }
-        s_.builtCode = TrimTrailing(TrimTrailing(s_.linkFlag + s_.textFlag + s_.joinFlag + "." + s_.surface, "."), "0");
+        s_.builtCode =
+            TrimTrailing(TrimTrailing(s_.linkFlag + s_.textFlag + s_.joinFlag + "." + s_.surface, "."), "0");
     }
 
     // A record; returns true when it consumed the line after it.
@@ -106,8 +111,10 @@ public:
             if (!value.empty()) Write(name == "Par Str Name" ? "93=" : name + "=", value);
         } else if (id == "92") {
             const std::string name = dc::AttributeName(line), value = dc::AttributeValue(line, 20);
-            if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control") s_.pendingCode += " " + value;
-            else if (name == "Info2") Write("94=", value);
+            if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control")
+                s_.pendingCode += " " + value;
+            else if (name == "Info2")
+                Write("94=", value);
         } else if (id == "D9") {
             Observation(line);
         }
@@ -139,10 +146,14 @@ private:
     void Dimension(const std::string& name, const std::string& value) {
         if (value.empty()) return;
         const std::string v = TrimmedValue(value);
-        if (name == "DIM1") s_.changed |= Changes(s_.dim1, v);
-        else if (name == "DIM2") s_.changed |= Changes(s_.dim2, v);
-        else if (name == "DIM3") s_.changed |= Changes(s_.dim3, v);
-        else if (name == "SURFACE") s_.changed |= Changes(s_.surface, v);
+        if (name == "DIM1")
+            s_.changed |= Changes(s_.dim1, v);
+        else if (name == "DIM2")
+            s_.changed |= Changes(s_.dim2, v);
+        else if (name == "DIM3")
+            s_.changed |= Changes(s_.dim3, v);
+        else if (name == "SURFACE")
+            s_.changed |= Changes(s_.surface, v);
         else if (name == "OFF DIST" && !s_.offsetText.empty()) {
             s_.offsetText += "." + v;
             s_.offsetPending = true;
@@ -150,17 +161,24 @@ private:
     }
 
     void StringAttribute(const std::string& name, const std::string& value) {
-        if (name == "STRING NAME") s_.changed |= Changes(s_.stringName, value);
-        else if (name == "PNT FTR") s_.changed |= Changes(s_.pointFeature, value);
-        else if (name == "LNK FTR") s_.changed |= Changes(s_.linkFeature, value);
-        else if (name == "REMARK") s_.remark = value;
+        if (name == "STRING NAME")
+            s_.changed |= Changes(s_.stringName, value);
+        else if (name == "PNT FTR")
+            s_.changed |= Changes(s_.pointFeature, value);
+        else if (name == "LNK FTR")
+            s_.changed |= Changes(s_.linkFeature, value);
+        else if (name == "REMARK")
+            s_.remark = value;
     }
 
     void Control(const std::string& name, const std::string& value) {
         const std::string first = value.substr(0, 1);
-        if (name == "LINK") s_.changed |= Changes(s_.linkFlag, first);
-        else if (name == "DISC/TEXT") s_.changed |= Changes(s_.textFlag, first);
-        else if (name == "JOIN") s_.changed |= Changes(s_.joinFlag, first);
+        if (name == "LINK")
+            s_.changed |= Changes(s_.linkFlag, first);
+        else if (name == "DISC/TEXT")
+            s_.changed |= Changes(s_.textFlag, first);
+        else if (name == "JOIN")
+            s_.changed |= Changes(s_.joinFlag, first);
         else if (name == "OFFSET <>") {
             // The offset's direction: left 3, right 1, back 2, forward 0.
             constexpr std::pair<std::string_view, const char*> kDirections[] = {
@@ -172,13 +190,17 @@ private:
     }
 
     void FeatureAttributeRecord(const std::string& name, const std::string& value) {
-        if (name == "Dim1" || name == "Size" || name == "Width" || name == "Par Offs Left") Write("91=", value);
-        else if (name == "Dim2" || name == "Vertical Offset" || name == "Par Offs Right") Write("92=", value);
-        else if (name == "Info1") Write("93=", value);
+        if (name == "Dim1" || name == "Size" || name == "Width" || name == "Par Offs Left")
+            Write("91=", value);
+        else if (name == "Dim2" || name == "Vertical Offset" || name == "Par Offs Right")
+            Write("92=", value);
+        else if (name == "Info1")
+            Write("93=", value);
         else if (name == "Parallel Offset") {
             Write("91=", value);
             s_.pendingCode += " PARA";
-        } else if (name == "Depth") Write("99=", dc::DepthValue(value));
+        } else if (name == "Depth")
+            Write("99=", dc::DepthValue(value));
     }
 
     bool Job(std::string_view line, std::string_view next) {

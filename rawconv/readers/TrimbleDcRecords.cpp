@@ -27,7 +27,8 @@ std::string DepthValue(std::string value) {
 }
 
 bool RecordStream::IsDeletionNote(std::string_view line) const {
-    return line.starts_with("13TSItem deleted") || (notes_ == DeletionNotes::TsAndNm && line.starts_with("13NMDeleted"));
+    return line.starts_with("13TSItem deleted") ||
+           (notes_ == DeletionNotes::TsAndNm && line.starts_with("13NMDeleted"));
 }
 
 void RecordStream::LookAhead() {

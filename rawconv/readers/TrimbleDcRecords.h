@@ -16,18 +16,24 @@ namespace rawconv::dc {
 constexpr std::size_t kFieldWidth = 16;
 
 struct Header {
-    bool v1070 = false;         // "V10-70" after the header's first character
-    bool eastingFirst = false;  // the order flag at column 44 is "2"
+    bool v1070 = false;        // "V10-70" after the header's first character
+    bool eastingFirst = false; // the order flag at column 44 is "2"
 };
 Header ReadHeader(std::string_view header);
 
-inline std::string_view Id(std::string_view line) { return line.substr(0, 2); }
+inline std::string_view Id(std::string_view line) {
+    return line.substr(0, 2);
+}
 // A field from its start column, blanks trimmed at both ends; empty past the line's end.
 inline std::string Field(std::string_view line, std::size_t start, std::size_t width = kFieldWidth) {
     return GetColumnField(line, start, width, true);
 }
-inline std::string AttributeName(std::string_view line) { return Field(line, 4, 20); }
-inline std::string AttributeValue(std::string_view line, std::size_t width) { return Field(line, 24, width); }
+inline std::string AttributeName(std::string_view line) {
+    return Field(line, 4, 20);
+}
+inline std::string AttributeValue(std::string_view line, std::size_t width) {
+    return Field(line, 24, width);
+}
 
 // Trailing "0" characters removed when the value has a decimal point (1.500000 gives
 // 1.5, 2.000 gives 2.); a value without one keeps its digits (150 stays 150).

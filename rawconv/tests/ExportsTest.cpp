@@ -31,8 +31,7 @@ protected:
         if (setCallbacks) setCallbacks(nullptr, nullptr, nullptr);
     }
 
-    template <typename F>
-    F Bind(const char* name) {
+    template <typename F> F Bind(const char* name) {
         auto f = reinterpret_cast<F>(dlsym(library_, name));
         EXPECT_NE(f, nullptr) << name;
         return f;
@@ -62,17 +61,19 @@ TEST_F(LoadedLibrary, ExportsReportSuccessAndFailure) {
     EXPECT_EQ(convertByCode(input.c_str(), folder.Path("a.job").c_str(), 19), 1);
     EXPECT_EQ(test::ReadBytes(folder.Path("a.job")), Lines({"5=1", "4=A", "91=B"}));
     EXPECT_EQ(convertByCode(folder.Path("nosuch.txt").c_str(), folder.Path("b.job").c_str(), 8), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"Conversion Message: Import File Failed <" + folder.Path("nosuch.txt") + ">"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Conversion Message: Import File Failed <" +
+                                                 folder.Path("nosuch.txt") + ">"});
     EXPECT_FALSE(test::Exists(folder.Path("b.job")));
 
-    pick = "";  // Cancel: nothing written
+    pick = ""; // Cancel: nothing written
     EXPECT_EQ(testConvertChosen(input.c_str(), folder.Path("c.job").c_str()), 0);
     EXPECT_EQ(convertChosen(input.c_str(), folder.Path("c.job").c_str()), 0);
     EXPECT_FALSE(test::Exists(folder.Path("c.job")));
 
     pick = "Geodimeter";
     EXPECT_EQ(testConvertChosen(input.c_str(), folder.Path("d.job").c_str()), 1);
-    EXPECT_EQ(test::ReadBytes(folder.Path("d.job")), Lines({"5=1 4=A 91=B"}));  // one pair a line is code 19's work
+    EXPECT_EQ(test::ReadBytes(folder.Path("d.job")),
+              Lines({"5=1 4=A 91=B"})); // one pair a line is code 19's work
     EXPECT_EQ(convertChosen(input.c_str(), folder.Path("e.job").c_str()), 1);
     EXPECT_EQ(test::ReadBytes(folder.Path("e.job")), test::ReadBytes(folder.Path("d.job")));
 }
@@ -88,7 +89,8 @@ Outcome RunQplconv(const std::string& arguments, const std::string& environment 
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
     std::array<char, 4096> chunk;
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) outcome.printed.append(chunk.data(), n);
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
+        outcome.printed.append(chunk.data(), n);
     int status = pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
@@ -101,12 +103,14 @@ TEST(Qplconv, ExitsOneAndNamesTheFailure) {
 
     Outcome missing = RunQplconv(dir + "/nosuch.txt " + dir + "/o.job 8");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.printed.find("Import File Failed <" + dir + "/nosuch.txt>"), std::string::npos) << missing.printed;
+    EXPECT_NE(missing.printed.find("Import File Failed <" + dir + "/nosuch.txt>"), std::string::npos)
+        << missing.printed;
     EXPECT_FALSE(test::Exists(folder.Path("o.job")));
 
     Outcome unknown = RunQplconv(in + " " + dir + "/o.job 99");
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_NE(unknown.printed.find("no converter for raw format code 99"), std::string::npos) << unknown.printed;
+    EXPECT_NE(unknown.printed.find("no converter for raw format code 99"), std::string::npos)
+        << unknown.printed;
     EXPECT_EQ(test::ReadBytes(folder.Path("o.job")), "");
 
     EXPECT_EQ(RunQplconv(in + " " + dir + "/o.job notanumber").exitCode, 1);

@@ -24,7 +24,7 @@ TEST(RawFormatDialog, ListsTheFormatsSortedWithNothingSelected) {
     }));
     EXPECT_EQ(dialog.Selection(), -1);
     EXPECT_FALSE(dialog.CanConfirm());
-    EXPECT_FALSE(dialog.OnOK());  // OK does nothing while nothing is selected
+    EXPECT_FALSE(dialog.OnOK()); // OK does nothing while nothing is selected
     EXPECT_EQ(dialog.GetState(), RawFormatDialog::State::open);
     EXPECT_FALSE(test::Exists(folder.ChoiceFile()));
 }
@@ -50,17 +50,17 @@ TEST(ChooseRawFormat, RemembersATickedChoiceAndSkipsTheDialogNextTime) {
 
     user.pick = "Leica";
     EXPECT_EQ(ChooseRawFormat(), 64);
-    EXPECT_EQ(user.chooserCalls, 1);  // not asked the second time
+    EXPECT_EQ(user.chooserCalls, 1); // not asked the second time
     EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), "Leica (Umbry)\r\nDontShow\r\n");
 }
 
 struct RememberedCase {
     const char* what;
-    std::string file;         // TMMode.txt as found; empty: none
-    const char* pick;         // the user's answer; "" cancels
+    std::string file; // TMMode.txt as found; empty: none
+    const char* pick; // the user's answer; "" cancels
     int expectedCode;
-    const char* preselected;  // the name the list showed selected; "" none
-    bool boxTicked;           // the check box as shown
+    const char* preselected; // the name the list showed selected; "" none
+    bool boxTicked;          // the check box as shown
     std::string fileAfter;
 };
 
@@ -79,7 +79,7 @@ TEST(ChooseRawFormat, AsksWithTheRememberedChoicePreselected) {
         if (!c.file.empty()) folder.Write("config/varnel/TMMode.txt", c.file);
         RecordedMessages user;
         user.pick = c.pick;
-        user.tickDoNotAsk = c.boxTicked;  // the user leaves the box as it was shown
+        user.tickDoNotAsk = c.boxTicked; // the user leaves the box as it was shown
         RawFormatDialog shown(folder.ChoiceFile());
         shown.OnInitDialog();
         EXPECT_EQ(shown.DoNotAsk(), c.boxTicked);

@@ -30,8 +30,8 @@ std::vector<std::string> LinesOf(const std::string& bytes, bool keepEmptyLines) 
 struct LineCase {
     const char* what;
     std::string bytes;
-    std::vector<std::string> skipping;  // without the keep-empty-lines flag
-    std::vector<std::string> keeping;   // with it
+    std::vector<std::string> skipping; // without the keep-empty-lines flag
+    std::vector<std::string> keeping;  // with it
 };
 
 TEST(ReadRawLine, EndsLinesAtCrLfLfOrLoneCr) {
@@ -101,7 +101,7 @@ TEST(RawInput, PeeksSeeksAndReadsBlocks) {
     EXPECT_EQ(input.Get(), RawInput::kEnd);
     EXPECT_EQ(input.Read(bytes, 4), 0u);
     EXPECT_FALSE(input.Open(folder.Path("missing")));
-    EXPECT_FALSE(input.Open(folder.Path("")));  // a folder is no input
+    EXPECT_FALSE(input.Open(folder.Path(""))); // a folder is no input
 }
 
 TEST(WriteRawLine, WritesCrLfForEveryLineFeed) {
@@ -124,7 +124,7 @@ TEST(RawOutput, KeepsTheEarlierFileUntilClosedAndRefusesAFolder) {
         ASSERT_TRUE(output.Create(target));
         output.Write("new");
         EXPECT_EQ(test::ReadBytes(target), "old");
-    }  // abandoned without Close: the old file stays, no partial file is left
+    } // abandoned without Close: the old file stays, no partial file is left
     EXPECT_EQ(test::ReadBytes(target), "old");
     EXPECT_EQ(test::FilesIn(folder.Path("")), (std::vector<std::string>{"out"}));
     RawOutput output;
@@ -143,16 +143,11 @@ struct FieldCase {
 
 TEST(GetDelimitedField, CutsByDelimiterSet) {
     const FieldCase cases[] = {
-        {"a,,b", ",", 3, false, false, "b"},
-        {"a,,b", ",", 2, false, false, ""},
-        {"a,,b", ",", 2, false, true, "b"},
-        {"a,,b", ",", 3, false, true, ""},
-        {"a,b", ",", 5, false, false, ""},
-        {",a", ",", 1, false, true, ""},
-        {"a b;c", " ;", 3, false, false, "c"},
-        {"a, b ,c", ",", 2, true, false, "b"},
-        {"a, b ,c", ",", 2, false, false, " b "},
-        {"abc", ",", 0, false, false, "abc"},
+        {"a,,b", ",", 3, false, false, "b"},      {"a,,b", ",", 2, false, false, ""},
+        {"a,,b", ",", 2, false, true, "b"},       {"a,,b", ",", 3, false, true, ""},
+        {"a,b", ",", 5, false, false, ""},        {",a", ",", 1, false, true, ""},
+        {"a b;c", " ;", 3, false, false, "c"},    {"a, b ,c", ",", 2, true, false, "b"},
+        {"a, b ,c", ",", 2, false, false, " b "}, {"abc", ",", 0, false, false, "abc"},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " field " + std::to_string(c.n));
@@ -178,7 +173,7 @@ struct AngleCase {
 TEST(AngleFormatters, WriteDddMmSs) {
     const AngleCase cases[] = {
         {DegreesToDms, "12.5", "012.3000"},
-        {DegreesToDms, "12.99999", "013.0000"},  // rounded seconds carry
+        {DegreesToDms, "12.99999", "013.0000"}, // rounded seconds carry
         {DegreesToDms, "359.9999999", "360.0000"},
         {DegreesToDms, "0.0002777777778", "000.0001"},
         {DegreesToDms, "-12.5", "-012.3000"},
@@ -239,8 +234,8 @@ TEST(GetGsiWord, TakesSignAndDataAndPlacesThePoint) {
         {"81..08+00123456", 81, "0+", 8, "1.23456"},
         {"81..02+00123456", 81, "0+", 8, "123456"},
         {"21.1.4+0000000012345678 ", 21, "+0", 16, "123.45678"},
-        {"31..0", 31, "", 8, "."},          // no data: the point alone
-        {"31..00+12", 31, "", 8, ".+12"},     // no longer than the decimals: point in front
+        {"31..0", 31, "", 8, "."},        // no data: the point alone
+        {"31..00+12", 31, "", 8, ".+12"}, // no longer than the decimals: point in front
         {"41..0A+00001234", 41, "+0", 8, "1234"},
         // "11" inside word 21's data is passed over for the word after the blank.
         {"21.102+11111111 11....+0000KERB", 11, "+0", 8, "KERB"},

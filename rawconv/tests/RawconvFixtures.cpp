@@ -22,13 +22,17 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
-    if (hadConfigHome_) setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (hadConfigHome_)
+        setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::string ScratchFolder::Path(std::string_view name) const { return (root_ / name).string(); }
+std::string ScratchFolder::Path(std::string_view name) const {
+    return (root_ / name).string();
+}
 
 std::string ScratchFolder::Write(std::string_view name, std::string_view bytes) const {
     const std::string path = Path(name);
@@ -44,7 +48,9 @@ std::string ReadBytes(const std::string& path) {
     return bytes.str();
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -95,7 +101,11 @@ int Pick(const char* const* names, int count, int preselected, int* doNotAsk, vo
 
 } // namespace
 
-RecordedMessages::RecordedMessages() { RegisteredCallbacks() = {Record, Pick, this}; }
-RecordedMessages::~RecordedMessages() { RegisteredCallbacks() = {}; }
+RecordedMessages::RecordedMessages() {
+    RegisteredCallbacks() = {Record, Pick, this};
+}
+RecordedMessages::~RecordedMessages() {
+    RegisteredCallbacks() = {};
+}
 
 } // namespace rawconv::test

@@ -23,16 +23,16 @@ TEST(RawFormatCodes, CoverMinus9To66AndNameRegisteredConverters) {
             EXPECT_EQ(row->code, code);
         }
     }
-    for (int code : {-10, 67, 99, -1000000})
-        EXPECT_EQ(FindRawFormatCode(code), nullptr) << code;
+    for (int code : {-10, 67, 99, -1000000}) EXPECT_EQ(FindRawFormatCode(code), nullptr) << code;
     EXPECT_EQ(FindRawFormatCode(17)->mode, 1);
     EXPECT_EQ(FindRawFormatCode(58)->mode, 16);
 
     // A registered converter whose name no row holds could never run.
     for (const std::string& name : RegisteredConverterNames()) {
         auto codes = AllRawFormatCodes();
-        EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [&](const auto& row) { return row.converter == name; }))
-            << name;
+        EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [&](const auto& row) {
+            return row.converter == name;
+        })) << name;
     }
     EXPECT_NE(FindConverter("NormaliseJob"), nullptr);
     EXPECT_NE(FindConverter("FoldJobRemarks"), nullptr);
@@ -50,7 +50,8 @@ TEST(ConverterContext, NotesNameTheLine) {
     ReadRawLine(input, line);
     context.Note("no point number");
     context.NoteAt(7, "file ends inside THEODOLITE");
-    EXPECT_EQ(notes.All(), (std::vector<std::string>{"line 2: no point number", "line 7: file ends inside THEODOLITE"}));
+    EXPECT_EQ(notes.All(),
+              (std::vector<std::string>{"line 2: no point number", "line 7: file ends inside THEODOLITE"}));
 }
 
 TEST(RunConverter, ConvertsByCodeWithAndWithoutPostProcessing) {
@@ -65,7 +66,8 @@ TEST(RunConverter, ConvertsByCodeWithAndWithoutPostProcessing) {
     EXPECT_EQ(test::ReadBytes(folder.Path("folded.job")), Lines({"5=1", "7=10", "4=TREE OAK"}));
 
     // Code 0: the input already is a job and is folded as it stands.
-    EXPECT_TRUE(RunConverter(folder.Write("two.job", Lines({"5=1", "4=A", "91=B"})), folder.Path("zero.job"), 0, true));
+    EXPECT_TRUE(RunConverter(folder.Write("two.job", Lines({"5=1", "4=A", "91=B"})), folder.Path("zero.job"),
+                             0, true));
     EXPECT_EQ(test::ReadBytes(folder.Path("zero.job")), Lines({"5=1", "4=A B"}));
 
     EXPECT_TRUE(messages.texts.empty());
@@ -84,14 +86,15 @@ TEST(RunConverter, ReportsACodeWithoutConverterAsFailure) {
         EXPECT_FALSE(RunConverter(input, folder.Path("out.job"), code, false));
         EXPECT_EQ(test::ReadBytes(folder.Path("out.job")), "");
         ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_NE(messages.texts[0].find("no converter for raw format code " + std::to_string(code)), std::string::npos);
+        EXPECT_NE(messages.texts[0].find("no converter for raw format code " + std::to_string(code)),
+                  std::string::npos);
     }
 }
 
 struct FileFailure {
     const char* what;
     bool postProcess;
-    std::string input;   // relative to the scratch folder
+    std::string input; // relative to the scratch folder
     std::string output;
     std::string message; // with {} for the scratch folder's path
 };
@@ -102,7 +105,8 @@ TEST(RunConverter, NamesTheFileThatFailedAndTouchesNothingElse) {
         {"missing input, post-processed", true, "nosuch.txt", "o.job", "Import File Failed <{}/nosuch.txt>"},
         {"input is a folder", false, "sub", "o.job", "Import File Failed <{}/sub>"},
         {"output folder missing", false, "in.job", "none/o.job", "Output File Failed <{}/none/o.job>"},
-        {"temporary job folder missing", true, "in.job", "none/o.job", "Temp File Failed <{}/none/o.job.tmp>"},
+        {"temporary job folder missing", true, "in.job", "none/o.job",
+         "Temp File Failed <{}/none/o.job.tmp>"},
         {"output is a folder", false, "in.job", "sub", "Output File Failed <{}/sub>"},
         {"output is the input", false, "in.job", "in.job", "Input and output are the same file <{}/in.job>"},
         {"output is the input, post-processed", true, "in.job", "./in.job",

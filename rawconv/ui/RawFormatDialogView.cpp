@@ -15,9 +15,7 @@
 namespace rawconv {
 
 RawFormatDialogWindow::RawFormatDialogWindow(RawFormatDialog& dialog, QWidget* parent)
-    : QDialog(parent),
-      dialog_(dialog),
-      formatList_(new QComboBox(this)),
+    : QDialog(parent), dialog_(dialog), formatList_(new QComboBox(this)),
       doNotAsk_(new QCheckBox(QStringLiteral("Do not ask me again"), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {

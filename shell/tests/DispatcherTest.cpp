@@ -46,8 +46,9 @@ TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt
     p.run("toolelevationfly");
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_THROW(p.alpha().Keywords().Register("toolelevationfly", UndoClass::Reset, [](const std::string&) {}),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        p.alpha().Keywords().Register("toolelevationfly", UndoClass::Reset, [](const std::string&) {}),
+        std::invalid_argument);
 }
 
 TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {

@@ -1,9 +1,9 @@
 // The file dialogs beyond the file list: the places bar, the filter a chosen
 // file belongs to and its remembered index, and the dialogs with extra
 // controls (their buttons, combo box and what those do), shown offscreen.
+#include "FileDialogs.h"
 #include "AnswerQueue.h"
 #include "FileDialogView.h"
-#include "FileDialogs.h"
 #include "Registry.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
@@ -29,9 +29,11 @@ TEST(PlacesBarTest, EmptyEntriesAreFilledInTurn) {
              Case{{}, {root, "MyDocuments", "Desktop", "Recent", "MyComputer"}},
              Case{{"downloads"}, {root + "/Downloads", root, "MyDocuments", "Desktop", "Recent"}},
              Case{{"", "MyVarnel", "/jobs"}, {"MyDocuments", root, "/jobs", "Desktop", "Recent"}},
-             Case{{"DOWNLOADS", "", "", "", "/last"}, {root + "/Downloads", root, "MyDocuments", "Desktop", "/last"}},
+             Case{{"DOWNLOADS", "", "", "", "/last"},
+                  {root + "/Downloads", root, "MyDocuments", "Desktop", "/last"}},
          })
-        EXPECT_EQ(vn::shell::PlacesBarEntries(c.settings, root), c.expected) << c.settings[0] << c.settings[1];
+        EXPECT_EQ(vn::shell::PlacesBarEntries(c.settings, root), c.expected)
+            << c.settings[0] << c.settings[1];
 }
 
 TEST(PlacesBarTest, FilterIndexOfAChosenFile) {
@@ -41,8 +43,8 @@ TEST(PlacesBarTest, FilterIndexOfAChosenFile) {
         const char* path;
         int index;
     };
-    for (const Case& c : {Case{"/j/a.vn5", 1}, Case{"/j/b.GEO", 2}, Case{"/j/c.Mas", 3}, Case{"/j/d.txt", 0},
-                          Case{"", 0}})
+    for (const Case& c :
+         {Case{"/j/a.vn5", 1}, Case{"/j/b.GEO", 2}, Case{"/j/c.Mas", 3}, Case{"/j/d.txt", 0}, Case{"", 0}})
         EXPECT_EQ(vn::shell::FilterIndexOf(filter, c.path), c.index) << c.path;
 }
 
@@ -58,7 +60,8 @@ TEST(PlacesBarTest, ChoiceRemembersFolderAndFilterIndexAndPlacesArePutBack) {
     EXPECT_EQ(p.alpha().SelectFile("VN5", true, "VN5FILES"), "/old jobs/Site.geo");
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "VN5FILES"), "/old jobs");
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "INDEXVN5FILES"), "2");
-    EXPECT_EQ(INIutils::GetRegString(vn::HKEY_CURRENT_USER, "Place0", INIutils::kPlacesBarKey), "/my/own/place");
+    EXPECT_EQ(INIutils::GetRegString(vn::HKEY_CURRENT_USER, "Place0", INIutils::kPlacesBarKey),
+              "/my/own/place");
     vn::ui::SetHeadless(false);
 }
 
@@ -89,7 +92,8 @@ TEST_F(ExtraDialogTest, CombosListTheirFilesWithTheCurrentOneSelected) {
     EXPECT_EQ(dwg.comboEntries, (std::vector<std::string>{"Coarse", "Fine"}));
     EXPECT_EQ(dwg.comboSelected, 1); // "fine.txt" in another case
     vn::shell::ChooseComboEntry(ExtraDialog::ExportDwg, "Coarse", actions);
-    EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"), vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
+    EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"),
+              vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
 
     // The import's libraries: the master from elsewhere is added and selected;
     // the link-engine button is hidden, no engine being installed.
@@ -97,7 +101,8 @@ TEST_F(ExtraDialogTest, CombosListTheirFilesWithTheCurrentOneSelected) {
     const vn::shell::ExtraControls import = vn::shell::ControlsOf(ExtraDialog::Import, actions);
     EXPECT_EQ(import.comboLabel, "Feature Library");
     EXPECT_EQ(import.comboEntries[import.comboSelected], "Master.LIB");
-    EXPECT_NE(std::find(import.comboEntries.begin(), import.comboEntries.end(), "Roads.lib"), import.comboEntries.end());
+    EXPECT_NE(std::find(import.comboEntries.begin(), import.comboEntries.end(), "Roads.lib"),
+              import.comboEntries.end());
     ASSERT_EQ(import.buttons.size(), 4u);
     EXPECT_FALSE(import.buttons[0].visible);
     EXPECT_TRUE(vn::shell::ControlsOf(ExtraDialog::ExportGenio, actions).comboEntries.empty());
@@ -116,8 +121,14 @@ TEST_F(ExtraDialogTest, ButtonsReachTheirActionsAndSomeCloseTheDialog) {
              Case{ExtraDialog::SetoutExport, vn::shell::kOptionsButton, false, {"options Export"}},
              Case{ExtraDialog::ExportDwg, vn::shell::kOptionsButton, false, {"options DWG Export"}},
              Case{ExtraDialog::ExportGenio, vn::shell::kOptionsButton, false, {"options GENIO Export"}},
-             Case{ExtraDialog::Import, vn::shell::kLinkEngineButton, true, {"command TRIMLINK=\"C:/field/job1.job\""}},
-             Case{ExtraDialog::SetoutExport, vn::shell::kHandheldButton, true, {"handheld", "command \"Done\""}},
+             Case{ExtraDialog::Import,
+                  vn::shell::kLinkEngineButton,
+                  true,
+                  {"command TRIMLINK=\"C:/field/job1.job\""}},
+             Case{ExtraDialog::SetoutExport,
+                  vn::shell::kHandheldButton,
+                  true,
+                  {"handheld", "command \"Done\""}},
              Case{ExtraDialog::SetoutExport, vn::shell::kGeneralCommsButton, false, {}},
          }) {
         calls.clear();
@@ -131,8 +142,13 @@ TEST_F(ExtraDialogTest, ButtonsReachTheirActionsAndSomeCloseTheDialog) {
 // The DWG export dialog on the offscreen screen: the places in its side bar,
 // the export settings below the file list; its picture beside the test output.
 TEST_F(ExtraDialogTest, DwgExportDialogShowsItsControlsBelowTheFileList) {
-    FileDialogRequest request{"Save File", "Dwg Files (*.dwg)|*.dwg|DXF Files (*.dxf)|*.dxf", p.folder.root(), {}, 2,
-                              false, vn::shell::PlacesBarEntries({"downloads"}, vn::App().strMyData)};
+    FileDialogRequest request{"Save File",
+                              "Dwg Files (*.dwg)|*.dwg|DXF Files (*.dxf)|*.dxf",
+                              p.folder.root(),
+                              {},
+                              2,
+                              false,
+                              vn::shell::PlacesBarEntries({"downloads"}, vn::App().strMyData)};
     const auto dialog = MakeFileDialog(nullptr, request, ExtraDialog::ExportDwg, actions);
     dialog->resize(760, 480);
     dialog->show();
@@ -150,7 +166,8 @@ TEST_F(ExtraDialogTest, DwgExportDialogShowsItsControlsBelowTheFileList) {
     EXPECT_TRUE(dialog->isVisible());
     combo->setCurrentIndex(0);
     emit combo->activated(0);
-    EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"), vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
+    EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "File"),
+              vn::App().strMyData + "/DWGExportSettings/Coarse.txt");
     EXPECT_TRUE(dialog->grab().save(
         QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/dwg-export-dialog.png")));
 }

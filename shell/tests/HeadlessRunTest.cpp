@@ -76,8 +76,8 @@ TEST_F(HeadlessRunTest, ProjectSavedRevertedAndRescuedByAScript) {
     EXPECT_EQ(Occurrences(run.output, " Files Restored From "), 2) << run.output; // the revert and the rescue
     EXPECT_NE(run.output.find("RESCUE-VN"), std::string::npos) << run.output;
     const std::string listing = Listing(project);
-    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "varnel.ini",
-                               "QivWSPH.BIN"})
+    for (const char* member :
+         {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "varnel.ini", "QivWSPH.BIN"})
         EXPECT_NE(listing.find(member), std::string::npos) << member << "\n" << listing;
     // The run's work folder and rescue archive went with it.
     EXPECT_TRUE(std::filesystem::is_empty(folder.dataRoot() + "/TEMP"));

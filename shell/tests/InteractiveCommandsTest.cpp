@@ -4,25 +4,25 @@
 // back. Also the click modes' pick routing, the find logic and the check-list
 // logic on their own.
 #include "AnswerQueue.h"
-#include "FieldOrder.h"
 #include "CADctrlWidget.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "FieldOrder.h"
 #include "HeadlessRun.h"
 #include "PickQueue.h"
-#include "SymbolColours.h"
-#include "SettingsStore.h"
 #include "ProjectArchive.h"
+#include "SettingsStore.h"
 #include "ShellFixture.h"
+#include "SymbolColours.h"
 #include "TempAppFolder.h"
 #include "VbNumber.h"
 #include "frmFind.h"
+#include "frmFindView.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "frmMultiSelect.h"
-#include "frmSelect.h"
-#include "frmFindView.h"
 #include "frmMultiSelectView.h"
+#include "frmSelect.h"
 #include "frmSelectView.h"
 
 #include <QApplication>
@@ -51,15 +51,15 @@ struct ShotRow {
     const char* height; // "" carries the height above down
 };
 constexpr ShotRow kShots[] = {
-    {"101", "KB", "90.0000", "10.000", "1.500"}, // raw row 3: 1010,2000
-    {"102", "KB", "90.0000", "20.000", ""},      // 1020,2000
-    {"103", "KB", "90.0000", "30.000", ""},      // 1030,2000, the end of the first kerb
-    {"104", "KB#2", "0.0000", "10.000", ""},     // 1000,2010, the start of the second kerb
-    {"105", "KB#2", "0.0000", "20.000", ""},     // 1000,2020
-    {"106", "KB#2", "0.0000", "30.000", ""},     // 1000,2030
-    {"107", "TR", "45.0000", "14.142", ""},      // raw row 9
-    {"108", "TR", "45.0000", "28.284", ""},      // raw row 10
-    {"109", "TR", "135.0000", "14.142", ""},     // raw row 11
+    {"101", "KB", "90.0000", "10.000", "1.500"},  // raw row 3: 1010,2000
+    {"102", "KB", "90.0000", "20.000", ""},       // 1020,2000
+    {"103", "KB", "90.0000", "30.000", ""},       // 1030,2000, the end of the first kerb
+    {"104", "KB#2", "0.0000", "10.000", ""},      // 1000,2010, the start of the second kerb
+    {"105", "KB#2", "0.0000", "20.000", ""},      // 1000,2020
+    {"106", "KB#2", "0.0000", "30.000", ""},      // 1000,2030
+    {"107", "TR", "45.0000", "14.142", ""},       // raw row 9
+    {"108", "TR", "45.0000", "28.284", ""},       // raw row 10
+    {"109", "TR", "135.0000", "14.142", ""},      // raw row 11
     {"110", "TR", "135.0000", "28.284", "2.000"}, // raw row 12
 };
 
@@ -89,7 +89,8 @@ public:
     }
 
 private:
-    static void Feature(frmLib& lib, const std::string& name, const std::string& type, const std::string& code) {
+    static void Feature(frmLib& lib, const std::string& name, const std::string& type,
+                        const std::string& code) {
         lib.gridLib.SetTextMatrix(lib.FindSection(name).Row(), 2, type);
         lib.AddToSection(lib.FindSection(name), code);
     }
@@ -181,7 +182,8 @@ TEST_F(InteractiveScripts, TargetHeightOfRowTenAloneOrWithTheRowsAfterIt) {
         const char* row11Height;
         const char* row11Z;
     };
-    for (const Case& c : {Case{"target-height", "1.500", "50.000"}, Case{"target-height-all", "", "49.700"}}) {
+    for (const Case& c :
+         {Case{"target-height", "1.500", "50.000"}, Case{"target-height-all", "", "49.700"}}) {
         Run(c.scenario);
         LoadOut();
         EXPECT_EQ(RawCell(10, "6"), "1.800") << c.scenario;
@@ -259,9 +261,11 @@ TEST(FindLogic, AutoKindsWholeCodesAndDirections) {
         int startRow, found;
     };
     const Case cases[] = {
-        {">25", "Auto", true, false, 0, 5},   {">25", "Auto", true, true, 5, 8},  {"<11", "Auto", true, false, 0, 3},
-        {"108", "Auto", true, false, 0, 10},  {"kb", "Auto", true, false, 0, 3},  {"\"KB\"", "Auto", false, false, 0, 5},
-        {"\"K\"", "Auto", true, false, 0, -1}, {"TR", "Feature", false, true, 10, 9}, {"1", "Handle", true, false, 0, -1},
+        {">25", "Auto", true, false, 0, 5},    {">25", "Auto", true, true, 5, 8},
+        {"<11", "Auto", true, false, 0, 3},    {"108", "Auto", true, false, 0, 10},
+        {"kb", "Auto", true, false, 0, 3},     {"\"KB\"", "Auto", false, false, 0, 5},
+        {"\"K\"", "Auto", true, false, 0, -1}, {"TR", "Feature", false, true, 10, 9},
+        {"1", "Handle", true, false, 0, -1},
     };
     for (const Case& c : cases) {
         find.txtFind = c.text;
@@ -308,7 +312,9 @@ protected:
         vn::ui::AnswerQueue::Instance().Clear();
     }
     void Picks(std::vector<vn::ui::Pick> picks) { vn::ui::PickQueue::Instance().Set(std::move(picks)); }
-    void Answers(std::vector<std::string> answers) { vn::ui::AnswerQueue::Instance().Set(std::move(answers)); }
+    void Answers(std::vector<std::string> answers) {
+        vn::ui::AnswerQueue::Instance().Set(std::move(answers));
+    }
     std::string Feedback() { return p.alpha().Status().FeedBack(); }
     int SelectedPoints() {
         int n = 0;
@@ -329,7 +335,8 @@ protected:
 TEST_F(InteractiveInProcess, PolylineBecomesASurveyString) {
     cad::CADctrlWidget& cad = p.program->CAD();
     bool closed = false;
-    const std::string handle = cad.CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
+    const std::string handle =
+        cad.CREATEpoly({{1100, 2100, 5}, {1110, 2100, 6}, {1110, 2110, 7}}, "0", 1, "", closed, "");
     cad.doSelect("CLR", "");
     cad.Click().Add(cad.Drawing().FindByHandle(handle));
     const int rowsBefore = grids.gridRAW.Rows();
@@ -400,7 +407,8 @@ TEST_F(InteractiveInProcess, RectanglesFromPicks) {
         std::string corners;
         for (int i = 0; i < count; ++i)
             for (int k = 0; k < 3; ++k)
-                corners += vb::NumberText(std::round(nodes[size_t(i)][size_t(k)] * 1000) / 1000) + (k < 2 ? "," : " ");
+                corners += vb::NumberText(std::round(nodes[size_t(i)][size_t(k)] * 1000) / 1000) +
+                           (k < 2 ? "," : " ");
         EXPECT_EQ(corners, c.corners) << c.command;
     }
 }
@@ -490,12 +498,11 @@ TEST(Listings, StationListAndScheduleOfTheSelectedTrees) {
     p.run("select FEAT TREE");
     vn::ui::AnswerQueue::Instance().Set({"Trees\\n$P$ $E(10.2)$ $N$ $GIR(5.2)$ $SPR$ $P4$|$C(6)$|"});
     p.run("addsched");
-    EXPECT_EQ(TempAppFolder::read(folder + "SchedList.TXT"),
-              "Trees\r\n"
-              "107    1010.00 2010.000  1.25 4 |TREE  |\r\n"
-              "108    1020.00 2020.000        |TREE  |\r\n"
-              "109    1010.00 1990.000        |TREE  |\r\n"
-              "110    1020.00 1980.000        |TREE  |\r\n");
+    EXPECT_EQ(TempAppFolder::read(folder + "SchedList.TXT"), "Trees\r\n"
+                                                             "107    1010.00 2010.000  1.25 4 |TREE  |\r\n"
+                                                             "108    1020.00 2020.000        |TREE  |\r\n"
+                                                             "109    1010.00 1990.000        |TREE  |\r\n"
+                                                             "110    1020.00 1980.000        |TREE  |\r\n");
     EXPECT_EQ(VN5::VN5GetINI("TEXT", "SCHED"), "Trees\\n$P$ $E(10.2)$ $N$ $GIR(5.2)$ $SPR$ $P4$|$C(6)$|");
 }
 

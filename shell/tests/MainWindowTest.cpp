@@ -41,7 +41,7 @@ TEST(MainWindowTest, TypedCommandRunsAndItsFeedbackShows) {
     EXPECT_EQ(p.alpha().LastCommands.Caption(0), "zi");
     p.alpha().UpdateFormCaption();
     EXPECT_EQ(window.windowTitle(), "NEW.VN5 - Varnel 5.1"); // the new project of the start
-    p.run("tb barStatus"); // a pane's band hides and shows its window
+    p.run("tb barStatus");                                   // a pane's band hides and shows its window
     QApplication::processEvents();
     EXPECT_FALSE(window.barStatus()->isVisible());
     p.run("tb barStatus");

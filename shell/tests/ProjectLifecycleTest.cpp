@@ -1,12 +1,12 @@
 // The project's life through the commands: save, reopen, revert, rescue,
 // autosave, drawing exports, and archives or saves that fail without losing
 // the project the user has open.
+#include "ProjectLifecycle.h"
 #include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "Document.h"
 #include "Entities.h"
 #include "Grid.h"
-#include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "SettingsStore.h"
@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <csignal>
+#include <sys/resource.h>
 #include <tuple>
 
-using vn::test::StartedProgram;
 using vn::test::Lower;
+using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
 
 namespace {
@@ -91,13 +91,15 @@ void FillProject(StartedProgram& p) {
     vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
     raw.SetRows(4);
     for (int row = 1; row < 4; ++row)
-        for (int col = 1; col < raw.Cols(); ++col) raw.SetTextMatrix(row, col, std::to_string(row * 100 + col));
+        for (int col = 1; col < raw.Cols(); ++col)
+            raw.SetTextMatrix(row, col, std::to_string(row * 100 + col));
     vn::grid::Grid& features = grids.gridFeat.VSFlexgrid();
     features.SetRows(3);
     features.SetTextMatrix(1, 0, "KERB"), features.SetTextMatrix(2, 0, "1");
     vn::grid::Grid& depends = grids.gridDepends.VSFlexgrid();
     depends.SetCols(3), depends.SetRows(2);
-    depends.SetTextMatrix(1, 0, "1A"), depends.SetTextMatrix(1, 1, "2B"), depends.SetTextMatrix(1, 2, ",SYM,KERB,LINE1,");
+    depends.SetTextMatrix(1, 0, "1A"), depends.SetTextMatrix(1, 1, "2B"),
+        depends.SetTextMatrix(1, 2, ",SYM,KERB,LINE1,");
     AddLine(p, 0, "KERB");
     AddLine(p, 20, "KERB");
     AddText(p, "point 1", "$IDS");
@@ -127,7 +129,9 @@ protected:
             if (!it->description.empty()) return it->description;
         return {};
     }
-    std::string LastMessage() const { return p.messages.messages.empty() ? "" : p.messages.messages.back().prompt; }
+    std::string LastMessage() const {
+        return p.messages.messages.empty() ? "" : p.messages.messages.back().prompt;
+    }
 
     StartedProgram p;
     std::string jobs;
@@ -146,8 +150,8 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
 
     const std::string listing = Listing(archive + ".VN5");
-    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "LOCALCOPY.tol",
-                               "varnel.ini", "QivWSPH.BIN", "RawData.$$$/job.raw"})
+    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB",
+                               "LOCALCOPY.tol", "varnel.ini", "QivWSPH.BIN", "RawData.$$$/job.raw"})
         EXPECT_NE(listing.find(member), std::string::npos) << member << "\n" << listing;
     EXPECT_EQ(Lower(listing).find("~bak"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("vrml"), std::string::npos) << listing;
@@ -155,7 +159,8 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     EXPECT_EQ(vn::App().UserSettings.strMRU[1], archive + ".VN5");
 
     frmGrids& grids = p.program->Grids();
-    const auto raw = Cells(grids.gridRAW), features = Cells(grids.gridFeat), depends = Cells(grids.gridDepends);
+    const auto raw = Cells(grids.gridRAW), features = Cells(grids.gridFeat),
+               depends = Cells(grids.gridDepends);
     const auto entities = Entities(p);
     ASSERT_EQ(entities.size(), 3u);
 
@@ -174,7 +179,8 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     EXPECT_EQ(TempAppFolder::read(WorkFile("RawData.$$$/job.raw")), "raw file");
     EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");
     for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat})
-        EXPECT_EQ(grid->VSFlexgrid().Setting(vn::grid::GridSetting::SelectionMode), vn::grid::SelectionListBox)
+        EXPECT_EQ(grid->VSFlexgrid().Setting(vn::grid::GridSetting::SelectionMode),
+                  vn::grid::SelectionListBox)
             << "a reopened grid selects by rows";
     const std::string log = p.commandLog();
     EXPECT_NE(log.find("Command Executed : zi"), std::string::npos) << log;
@@ -206,8 +212,9 @@ TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
     p.write("bad/parts/LOCALCOPY.LIB", TempAppFolder::read(WorkFile("LOCALCOPY.LIB")));
     p.write("bad/parts/DRAWING.VDF", "not a drawing");
     const std::string badDrawing = zipWithout("BadDrawing.VN5", "nothing");
-    Shell("cd '" + folder + "' && python3 -c \"import zipfile; z=zipfile.ZipFile('Slip.VN5','w'); "
-        "z.writestr('RAW.GRD','x'); z.writestr('../escaped.txt','x'); z.close()\"");
+    Shell("cd '" + folder +
+          "' && python3 -c \"import zipfile; z=zipfile.ZipFile('Slip.VN5','w'); "
+          "z.writestr('RAW.GRD','x'); z.writestr('../escaped.txt','x'); z.close()\"");
     const std::string truncated = p.write("bad/Truncated.VN5", good.substr(0, good.size() / 2));
     const std::string foreign = p.write("bad/Foreign.VN5", "PK\x03\x04 this is no archive");
 
@@ -223,9 +230,10 @@ TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
     struct Case {
         std::string path, named;
     };
-    for (const Case& c : {Case{noDrawing, "DRAWING.VDF"}, Case{noGrid, "FEAT.GRD"}, Case{badGrid, "RAW.GRD"}, Case{badLibrary, "LOCALCOPY.LIB"},
-                          Case{badDrawing, "DRAWING.VDF"}, Case{folder + "/Slip.VN5", "escaped"},
-                          Case{truncated, "Truncated.VN5"}, Case{foreign, "Foreign.VN5"}}) {
+    for (const Case& c : {Case{noDrawing, "DRAWING.VDF"}, Case{noGrid, "FEAT.GRD"}, Case{badGrid, "RAW.GRD"},
+                          Case{badLibrary, "LOCALCOPY.LIB"}, Case{badDrawing, "DRAWING.VDF"},
+                          Case{folder + "/Slip.VN5", "escaped"}, Case{truncated, "Truncated.VN5"},
+                          Case{foreign, "Foreign.VN5"}}) {
         const int failedBefore = p.alpha().CommandsFailed;
         RunDiscarding("open " + c.path);
         EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.path;
@@ -306,9 +314,11 @@ TEST_F(ProjectLifecycleTest, SaveQuestionsAndTargetsByExtension) {
         p.messages.messages.clear();
         p.messages.answers.assign(c.answers.begin(), c.answers.end());
         p.run("saveas " + jobs + "/" + c.file);
-        if (*c.message) EXPECT_NE(LastMessage().find(c.message), std::string::npos) << c.file << ": " << LastMessage();
+        if (*c.message)
+            EXPECT_NE(LastMessage().find(c.message), std::string::npos) << c.file << ": " << LastMessage();
         if (*c.written) EXPECT_TRUE(Qivutils::FileHasData(jobs + "/" + c.written)) << c.file;
-        EXPECT_FALSE(fs::exists(jobs + "/" + c.file) && std::string(c.file).find(".txt") != std::string::npos);
+        EXPECT_FALSE(fs::exists(jobs + "/" + c.file) &&
+                     std::string(c.file).find(".txt") != std::string::npos);
         EXPECT_EQ(vn::App().strProjectFile, vn::App().strMyData + "/NEW.VN5") << c.file;
     }
     EXPECT_FALSE(fs::exists(jobs + "/Plan.dwg"));
@@ -454,15 +464,15 @@ TEST(RescueArchiveTest, OwnArchiveFirstThenTheNewestLeftByAnEndedProgram) {
     const std::string own = vn::shell::MakeWorkFolder(temp);
     const std::string other = vn::shell::MakeWorkFolder(temp);
     EXPECT_NE(vn::shell::RescueArchivePath(own), vn::shell::RescueArchivePath(other));
-    EXPECT_EQ(vn::shell::RescueArchivePath(own), own.substr(0, own.rfind('/')) + "/RESCUE-" +
-                                                     own.substr(own.rfind('/') + 1) + ".VN5");
+    EXPECT_EQ(vn::shell::RescueArchivePath(own),
+              own.substr(0, own.rfind('/')) + "/RESCUE-" + own.substr(own.rfind('/') + 1) + ".VN5");
     EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), "");
 
     // Pid 99999999 is above any process id the system hands out.
     const std::string older = folder.write("TEMP/RESCUE-VN99999999-00000001.VN5", "older");
     const std::string newer = folder.write("TEMP/RESCUE-VN99999999-00000002.VN5", "newer");
     fs::last_write_time(older, fs::last_write_time(newer) - std::chrono::hours(1));
-    folder.write("TEMP/RESCUE-VN99999999-00000003.VN5", ""); // empty: nothing to rescue
+    folder.write("TEMP/RESCUE-VN99999999-00000003.VN5", "");             // empty: nothing to rescue
     folder.write("TEMP/RESCUE-VN1-00000004.VN5", "a running program's"); // pid 1 always runs
     folder.write("TEMP/RESCUE.VN5", "no owner");
     EXPECT_EQ(vn::shell::RescueArchiveToOffer(own), newer);
@@ -504,7 +514,8 @@ TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
     EXPECT_NE(TempAppFolder::read(jobs + "/Plan.dxf").find("LINE"), std::string::npos);
     EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jpg"));
     EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Plan.jgw"));
-    EXPECT_NE(LastMessage().find("DGN drawings cannot be read or written"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find("DGN drawings cannot be read or written"), std::string::npos)
+        << LastMessage();
     EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
 }

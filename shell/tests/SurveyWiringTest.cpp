@@ -7,11 +7,11 @@
 #include "OrlithGridView.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
-#include "survey/hosts/ShellServices.h"
 #include "frmAlphaView.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
 #include "frmStatus.h"
+#include "survey/hosts/ShellServices.h"
 #include "usrTab.h"
 
 #include <QApplication>
@@ -112,8 +112,7 @@ TEST(SurveyWiringTest, GridWindowIsDockedInTheMainWindowWithItsTabs) {
     EXPECT_TRUE(view->RawView().isVisible());
     EXPECT_FALSE(view->FeatureView().isVisible());
     EXPECT_TRUE(view->Grouped().isVisible());
-    window->grab().save(
-        QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/grid-window.png"));
+    window->grab().save(QString::fromStdString(std::string(VN_TEST_OUTPUT_DIR) + "/grid-window.png"));
 
     view->Tabs().setITab(1);
     EXPECT_TRUE(view->FeatureView().isVisible());

@@ -90,13 +90,14 @@ TEST(ToolbarTest, UnreadableUserLayoutFallsBackToTheSystemLayoutWithAMessage) {
 // afterwards each get an ID of their own.
 TEST(ToolbarTest, ToolsAddedAfterTheHighestIdGetIdsOfTheirOwn) {
     vn::test::TempAppFolder folder;
-    const std::string path = folder.write("top.tb2",
-                                          "<layout><band name=\"mine\"><tool id=\"2147483647\" name=\"ze\"/>"
-                                          "<tool id=\"1\" name=\"zw\"/><tool id=\"3\" name=\"zp\"/></band></layout>");
+    const std::string path =
+        folder.write("top.tb2", "<layout><band name=\"mine\"><tool id=\"2147483647\" name=\"ze\"/>"
+                                "<tool id=\"1\" name=\"zw\"/><tool id=\"3\" name=\"zp\"/></band></layout>");
     ToolbarLayout layout, system;
     std::string error;
     ASSERT_TRUE(layout.Load(path, error)) << error;
-    system.bands.push_back({"sys", "sys", vn::shell::kToolbar, true, 0, {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}});
+    system.bands.push_back(
+        {"sys", "sys", vn::shell::kToolbar, true, 0, {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}});
     ASSERT_EQ(layout.MergeMissingTools(system), 4);
     std::vector<std::int32_t> ids;
     for (const vn::shell::Band& band : layout.bands)
@@ -111,17 +112,18 @@ TEST(ToolbarTest, BandTypesAndDocksOutOfRangeAreNoted) {
     vn::test::TempAppFolder folder;
     vn::test::RecordingProgramLog log;
     const std::string path = folder.write(
-        "odd.tb2", "<layout><band name=\"a\" type=\"9\" dock=\"4\"/><band name=\"b\" type=\"3\" dock=\"-1\"/>"
-                   "<band name=\"c\" type=\"menu\" dock=\"2\"/><band name=\"d\" type=\"1\" dock=\"99999999999\"/>"
-                   "</layout>");
+        "odd.tb2",
+        "<layout><band name=\"a\" type=\"9\" dock=\"4\"/><band name=\"b\" type=\"3\" dock=\"-1\"/>"
+        "<band name=\"c\" type=\"menu\" dock=\"2\"/><band name=\"d\" type=\"1\" dock=\"99999999999\"/>"
+        "</layout>");
     ToolbarLayout layout;
     std::string error;
     ASSERT_TRUE(layout.Load(path, error)) << error;
     struct Expected {
         int type, dock;
     };
-    const Expected expected[] = {{vn::shell::kToolbar, 4}, {vn::shell::kPane, 0}, {vn::shell::kToolbar, 2},
-                                 {vn::shell::kMenu, 0}};
+    const Expected expected[] = {
+        {vn::shell::kToolbar, 4}, {vn::shell::kPane, 0}, {vn::shell::kToolbar, 2}, {vn::shell::kMenu, 0}};
     ASSERT_EQ(layout.bands.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(layout.bands[i].type, expected[i].type) << layout.bands[i].name;
@@ -130,7 +132,8 @@ TEST(ToolbarTest, BandTypesAndDocksOutOfRangeAreNoted) {
     ASSERT_EQ(log.entries.size(), 4u);
     EXPECT_NE(log.entries[0].text.find("odd.tb2: band \"a\" has band type \"9\""), std::string::npos)
         << log.entries[0].text;
-    EXPECT_NE(log.entries[1].text.find("band \"b\" has dock \"-1\""), std::string::npos) << log.entries[1].text;
+    EXPECT_NE(log.entries[1].text.find("band \"b\" has dock \"-1\""), std::string::npos)
+        << log.entries[1].text;
     EXPECT_NE(log.entries[2].text.find("band \"c\" has band type \"menu\""), std::string::npos);
     EXPECT_NE(log.entries[3].text.find("band \"d\" has dock \"99999999999\""), std::string::npos);
 }

@@ -1,9 +1,9 @@
 // Opening an older project brings its drawing and feature grid up to date by
 // the stamp it was saved with, and leaves the running program's stamp.
+#include "VersionStamp.h"
 #include "Document.h"
 #include "Entities.h"
 #include "Grid.h"
-#include "VersionStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,10 @@ TEST(VersionStampTest, OlderProjectsAreUpgradedByTheirStamp) {
         std::int64_t stamp;
         bool textsReplaced, layersRenamed;
     };
-    for (const Case& c : {Case{0, true, true}, Case{VersionStamp(4, 2, 100), true, true},
-                          Case{VersionStamp(5, 0, 100), false, true}, Case{VersionStamp(5, 0, 357), false, true},
-                          Case{VersionStamp(5, 0, 358), false, false}, Case{running, false, false}}) {
+    for (const Case& c :
+         {Case{0, true, true}, Case{VersionStamp(4, 2, 100), true, true},
+          Case{VersionStamp(5, 0, 100), false, true}, Case{VersionStamp(5, 0, 357), false, true},
+          Case{VersionStamp(5, 0, 358), false, false}, Case{running, false, false}}) {
         OldProject project(c.stamp);
         vn::shell::UpdateToLatestVersion(project.raw, project.features, 3, project.drawing, running);
         const std::vector<std::string> tags = project.Tags();
@@ -64,7 +65,8 @@ TEST(VersionStampTest, OlderProjectsAreUpgradedByTheirStamp) {
         EXPECT_EQ(project.drawing.Model().entities.Item(0)->layer,
                   c.layersRenamed ? "$DTM-Crossing Breaklines" : "$XBL")
             << c.stamp;
-        EXPECT_EQ(project.features.ColComboList(3) == vn::shell::kUpgradedCurveChoices, c.layersRenamed) << c.stamp;
+        EXPECT_EQ(project.features.ColComboList(3) == vn::shell::kUpgradedCurveChoices, c.layersRenamed)
+            << c.stamp;
         EXPECT_EQ(vn::shell::StoredVersionStamp(project.raw), running) << c.stamp;
     }
 }

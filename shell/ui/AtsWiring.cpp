@@ -9,10 +9,10 @@
 #include "AnswerQueue.h"
 #include "AtsCommands.h"
 #include "CADctrlWidget.h"
-#include "survey/hosts/DrawingGeneration.h"
 #include "ProjectLifecycle.h"
 #include "ReprocessStages.h"
 #include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 namespace {
 

@@ -18,7 +18,8 @@ constexpr double kMargin = 1.05;
 bool ViewOfBox(const cadengine::Box& box, cadengine::ViewTransform& view) {
     const double width = std::max(box.hi.x - box.lo.x, 1e-9);
     const double height = std::max(box.hi.y - box.lo.y, 1e-9);
-    const int pixelsHigh = std::clamp(static_cast<int>(std::lround(kPictureWidth * height / width)), 1, kPictureWidth);
+    const int pixelsHigh =
+        std::clamp(static_cast<int>(std::lround(kPictureWidth * height / width)), 1, kPictureWidth);
     if (!view.SetPixelSize(kPictureWidth, pixelsHigh)) return false;
     cadengine::ViewState state;
     state.target = {(box.lo.x + box.hi.x) / 2, (box.lo.y + box.hi.y) / 2, 0};

@@ -29,7 +29,8 @@ QUrl PlaceUrl(const std::string& place) {
     if (place == vn::shell::kPlaceComputer) return QUrl("file:");
     if (place == vn::shell::kPlaceRecent) {
         const std::string& newest = vn::App().UserSettings.strMRU[1];
-        const QString folder = newest.empty() ? QDir::homePath() : QFileInfo(vn::ui::ToQString(newest)).path();
+        const QString folder =
+            newest.empty() ? QDir::homePath() : QFileInfo(vn::ui::ToQString(newest)).path();
         return FolderUrl(folder);
     }
     return FolderUrl(vn::ui::ToQString(place));
@@ -37,7 +38,8 @@ QUrl PlaceUrl(const std::string& place) {
 
 // The buttons and combo box of a dialog with extra controls, in a row under
 // the file list.
-void AddExtraControls(QFileDialog& dialog, vn::shell::ExtraDialog extra, const vn::shell::ExtraDialogActions& actions) {
+void AddExtraControls(QFileDialog& dialog, vn::shell::ExtraDialog extra,
+                      const vn::shell::ExtraDialogActions& actions) {
     const vn::shell::ExtraControls controls = vn::shell::ControlsOf(extra, actions);
     dialog.setWindowTitle(vn::ui::ToQString(controls.caption));
     auto* row = new QWidget(&dialog);
@@ -109,10 +111,12 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
 }
 
 std::string RunFileDialog(QWidget* parent, const FileDialogRequest& request, int& filterIndex,
-                          std::optional<vn::shell::ExtraDialog> extra, const vn::shell::ExtraDialogActions& actions) {
+                          std::optional<vn::shell::ExtraDialog> extra,
+                          const vn::shell::ExtraDialogActions& actions) {
     if (vn::ui::IsHeadless()) {
         const std::string chosen = vn::ui::AnswerQueue::Instance().Take("SelectFile", request.title, "");
-        if (const int index = vn::shell::FilterIndexOf(request.filter, chosen); index > 0) filterIndex = index;
+        if (const int index = vn::shell::FilterIndexOf(request.filter, chosen); index > 0)
+            filterIndex = index;
         return chosen;
     }
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, request, extra, actions);

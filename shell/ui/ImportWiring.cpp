@@ -6,12 +6,11 @@
 #include "Cp1252.h"
 #include "ExchangeCommands.h"
 #include "FileDialogView.h"
-#include "LeicaImportDialog.h"
 #include "ImportSequence.h"
+#include "LeicaImportDialog.h"
 #include "LinkEngine.h"
 #include "OldProjectImports.h"
 #include "ProjectLifecycle.h"
-#include "frmPrintDataView.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
 #include "TrimLink.h"
@@ -21,6 +20,7 @@
 #include "frmImport.h"
 #include "frmImportView.h"
 #include "frmLib.h"
+#include "frmPrintDataView.h"
 #include "frmStatus.h"
 #include "platform/cadengine/Document.h"
 
@@ -130,7 +130,8 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     };
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
     auto import = std::make_unique<vn::exchange::ImportSequence>(grids, std::move(host));
-    vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import, vn::exchange::PrintDataCommand(window, grids));
+    vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import,
+                                           vn::exchange::PrintDataCommand(window, grids));
     project.importSurvey = [opener = vn::exchange::MakeOldProjectImports(*import)](const std::string& path) {
         opener->OpenProject(path);
     };

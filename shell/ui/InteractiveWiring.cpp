@@ -10,17 +10,16 @@
 #include "FieldOrder.h"
 #include "InputBox.h"
 #include "Messages.h"
+#include "QivChainage.h"
+#include "QivFiles.h"
 #include "QivFormat.h"
 #include "ReservedCommands.h"
 #include "RightClickMenu.h"
-#include "QivFiles.h"
 #include "SettingsStore.h"
 #include "SurveyEdits.h"
-#include "SymbolColours.h"
-#include "QivChainage.h"
 #include "SurveyListings.h"
+#include "SymbolColours.h"
 #include "VbNumber.h"
-#include "survey/hosts/DrawingGeneration.h"
 #include "frmAlpha.h"
 #include "frmFind.h"
 #include "frmFindView.h"
@@ -32,6 +31,7 @@
 #include "frmMultiSelectView.h"
 #include "frmSelectView.h"
 #include "frmStatus.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -47,7 +47,9 @@ namespace {
 
 using Points = std::vector<Qivutils::pt3d>;
 
-Qivutils::pt3d Pt(const std::vector<double>& p) { return {p[0], p[1], p.size() > 2 ? p[2] : 0.0}; }
+Qivutils::pt3d Pt(const std::vector<double>& p) {
+    return {p[0], p[1], p.size() > 2 ? p[2] : 0.0};
+}
 
 std::string PointText(const Qivutils::pt3d& p) {
     return vb::FormatFixed(p.x, 3) + "," + vb::FormatFixed(p.y, 3) + "," + vb::FormatFixed(p.z, 3);
@@ -92,7 +94,8 @@ public:
         if (vn::ui::IsHeadless() || !window_) {
             const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
             const double n = vb::Val(answer);
-            if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n)) return entries[size_t(n) - 1];
+            if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n))
+                return entries[size_t(n) - 1];
             for (const std::string& entry : entries)
                 if (entry == answer) return entry;
             if (!answer.empty()) Tell("\"" + answer + "\" is not in the list; nothing changed");
@@ -190,7 +193,8 @@ public:
             if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
         const std::string feature = ChooseFromList(grids_.Library().GetFeatureList(99), "Select Feature");
         if (feature.empty()) return;
-        for (const std::string& handle : handles) edits.ConvertPolyToSurvey(handle, feature, false, true, false, "");
+        for (const std::string& handle : handles)
+            edits.ConvertPolyToSurvey(handle, feature, false, true, false, "");
         cad_.Redraw();
     }
 
@@ -208,7 +212,8 @@ public:
     }
     void GetRectPoints(int kind) {
         Points p;
-        if (!TwoPoints(kind == 2 ? "Select Rectangle Corners" : "3Point Rectangle", kind == 2 ? 2 : 1, p)) return;
+        if (!TwoPoints(kind == 2 ? "Select Rectangle Corners" : "3Point Rectangle", kind == 2 ? 2 : 1, p))
+            return;
         std::vector<std::vector<double>> corners;
         if (kind == 2) {
             const double z = (p[0].z + p[1].z) / 2;
@@ -243,8 +248,8 @@ public:
         } else {
             double llx = 0, lly = 0, urx = 0, ury = 0;
             cad_.GetScreenExtents(llx, lly, urx, ury);
-            corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," + vb::FormatFixed(urx, 3) +
-                      "," + vb::FormatFixed(ury, 3) + ",0.00";
+            corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," +
+                      vb::FormatFixed(urx, 3) + "," + vb::FormatFixed(ury, 3) + ",0.00";
         }
         int count = 0;
         if (clicks.ClickMode == kCadSelect) {
@@ -254,7 +259,8 @@ public:
             count = grids_.doSelect("WINDOW", corners, true);
             cad_.MatchFeatGridSelection();
         }
-        Tell(std::to_string(count) + (clicks.ClickMode == kCadSelect ? " entities selected" : " points selected"));
+        Tell(std::to_string(count) +
+             (clicks.ClickMode == kCadSelect ? " entities selected" : " points selected"));
         return count;
     }
     void SelectFromCheckList(const std::string& list, const char* keyword) {
@@ -276,8 +282,9 @@ public:
         std::vector<Qivutils::pt3d> fence;
         std::vector<double> p;
         CADUtility* input = cad_.GetVDUtility();
-        while (fence.empty() ? input->GetPoint("Select Fence", p)
-                             : input->GetPointFrom({fence.back().x, fence.back().y, 0}, "Next Fence Point", p))
+        while (fence.empty()
+                   ? input->GetPoint("Select Fence", p)
+                   : input->GetPointFrom({fence.back().x, fence.back().y, 0}, "Next Fence Point", p))
             fence.push_back(Pt(p));
         if (fence.size() < 3) {
             if (!fence.empty()) Tell("A fence needs three corners; nothing selected");
@@ -291,7 +298,8 @@ public:
             const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;
             const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
-            if (xyz.empty() || !CurveFitting::isPtInArea(Qivutils::CSVToPt3D(xyz), fence, int32_t(fence.size())))
+            if (xyz.empty() ||
+                !CurveFitting::isPtInArea(Qivutils::CSVToPt3D(xyz), fence, int32_t(fence.size())))
                 continue;
             feat.SetIsSelected(row, true);
             ++added;
@@ -315,13 +323,15 @@ public:
     // ---- find ----
     void Find(const std::string& text) {
         if (vn::ui::IsHeadless() || !window_) {
-            if (text.empty()) return Tell("find needs a text: find <point number | code | >distance | <distance>");
+            if (text.empty())
+                return Tell("find needs a text: find <point number | code | >distance | <distance>");
             frmFind form(grids_);
             form.message = [this](const std::string& line) { Tell(line); };
             form.txtFind = text;
             const std::vector<int> rows = form.SelectAll();
             if (!rows.empty())
-                Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " + text);
+                Tell(std::to_string(rows.size()) + (rows.size() == 1 ? " shot" : " shots") + " found for " +
+                     text);
             return;
         }
         if (!findWindow_) {
@@ -373,8 +383,8 @@ public:
         survey::SurveyListings listings(grids_);
         const std::string folder = vn::App().strWorkFolder + "/";
         if (argument.empty() || argument == "0") {
-            const std::string file =
-                alpha_.SelectFile("Text File(*.txt)|*.txt|All Files (*.*)|*.*", true, vn::App().strWorkFolder);
+            const std::string file = alpha_.SelectFile("Text File(*.txt)|*.txt|All Files (*.*)|*.*", true,
+                                                       vn::App().strWorkFolder);
             if (!file.empty()) ShowTextFile(file);
         } else if (argument == "1") {
             if (listings.CreateStnList(folder + survey::SurveyListings::kStationList))
@@ -385,7 +395,8 @@ public:
         } else if (argument == "3") {
             std::string definition = VN5::VN5GetINI("TEXT", "SCHED");
             definition = VN5::myInputBox(
-                "Enter Schedule Defintion eg 'Tree $P4$ $E10$ $N10$ Girth $GIR$ Spread $SPR$'", definition, true);
+                "Enter Schedule Defintion eg 'Tree $P4$ $E10$ $N10$ Girth $GIR$ Spread $SPR$'", definition,
+                true);
             if (definition.empty()) return;
             VN5::VN5SetINI("TEXT", "SCHED", definition, VN5::ProjectLevel);
             if (listings.CreatePointList(folder + survey::SurveyListings::kScheduleList, definition))
@@ -398,7 +409,8 @@ public:
     // ---- the survey edits of the menus and the grid ----
     void EditRawTargetHeight() {
         int row = grids_.gridRAW.Row();
-        if (row < 1 || !grids_.isRAWaXYZrow(row)) return Tell("The current raw row is not a shot; nothing changed");
+        if (row < 1 || !grids_.isRAWaXYZrow(row))
+            return Tell("The current raw row is not a shot; nothing changed");
         const std::string old = grids_.GetRawTHbyRow(row);
         const std::string reply = AskValue("Enter New Target Height", old);
         const std::size_t bar = reply.find('|');
@@ -453,14 +465,20 @@ public:
         const std::string stringId = hasRow ? StringIdOf(row) : std::string();
         return {
             {"&All Survey", !cadMode, [this] { SelectSurvey("ALL", ""); }, {}},
-            {"&All CAD", cadMode, [this] { Tell(std::to_string(cad_.doSelect("ALL", "")) + " entities selected"); }, {}},
+            {"&All CAD",
+             cadMode,
+             [this] { Tell(std::to_string(cad_.doSelect("ALL", "")) + " entities selected"); },
+             {}},
             {"&Window", true, [this] { ScreenWindow(1); }, {}},
             {"&Fence", !cadMode, [this] { SelectFence(); }, {}},
             {"&Screen", true, [this] { ScreenWindow(2); }, {}},
             {"&Layer", cadMode, [this] { SelectFromCheckList("LAYERS", "LAYER"); }, {}},
             {"&Entity Type", cadMode, [this] { SelectFromCheckList("ENTTYPES", "ENTTYPES"); }, {}},
             {"ALL " + feature + " Features", hasRow, [this, feature] { SelectSurvey("FEAT", feature); }, {}},
-            {stringId + " Feature", !stringId.empty(), [this, stringId] { SelectSurvey("SINFEAT", stringId); }, {}},
+            {stringId + " Feature",
+             !stringId.empty(),
+             [this, stringId] { SelectSurvey("SINFEAT", stringId); },
+             {}},
             {"&Invert", true, [this] { SelectInverse(); }, {}},
         };
     }
@@ -469,15 +487,13 @@ public:
         if (feat.RowOutlineLevel(row) == 3) row = feat.GetNodeRow(row, vn::grid::NodeParent);
         return row > 0 && feat.RowOutlineLevel(row) == 2 ? grids_.mkStringId(row, false) : std::string();
     }
-    bool RawGridHasSelection() {
-        return grids_.currentTab == 0 && grids_.gridRAW.SelectedRows() > 1;
-    }
+    bool RawGridHasSelection() { return grids_.currentTab == 0 && grids_.gridRAW.SelectedRows() > 1; }
     std::vector<MenuEntry> CAD_Rclick() {
         const bool cadMode = clicks.ClickMode == kCadSelect;
         const int row = grids_.gridFeat.Row();
         const bool onString = row > 0 && row < grids_.gridFeat.Rows() && !StringIdOf(row).empty();
-        const bool featGridChoice = !RawGridHasSelection() && grids_.currentTab == 1 &&
-                                    grids_.gridFeat.SelectedRows() > 1;
+        const bool featGridChoice =
+            !RawGridHasSelection() && grids_.currentTab == 1 && grids_.gridFeat.SelectedRows() > 1;
         return {
             {cadMode ? "Select (CAD)" : "Select (SURVEY)", true, {}, SelectMenu()},
             {"&Close options",
@@ -529,17 +545,27 @@ public:
 
 using Context = std::shared_ptr<Interactive>;
 
-void Register(CommandKeywordTable& table, const std::string& keyword, std::function<void(const std::string&)> run) {
+void Register(CommandKeywordTable& table, const std::string& keyword,
+              std::function<void(const std::string&)> run) {
     table.Register(keyword, StandingUndoClass(keyword), std::move(run));
 }
 
 void RegisterClickModeCommands(CommandKeywordTable& table, const Context& c) {
     const std::pair<const char*, int> modes[] = {
-        {"join", kJoinFirst},    {"reverse", kReverse},      {"dtm", kDtmOn},
-        {"nodtm", kDtmOff},      {"brk", kBrkOn},            {"nobrk", kBrkOff},
-        {"curve", kCurve},       {"nocurve", kStraighten},   {"break", kBreak},
-        {"togglecurve", kToggleCurve}, {"ninsert", kInsertNode}, {"togsym", kToggleSymbol},
-        {"togtextsym", kToggleTextSymbol}, {"togvis", kToggleVisibility},
+        {"join", kJoinFirst},
+        {"reverse", kReverse},
+        {"dtm", kDtmOn},
+        {"nodtm", kDtmOff},
+        {"brk", kBrkOn},
+        {"nobrk", kBrkOff},
+        {"curve", kCurve},
+        {"nocurve", kStraighten},
+        {"break", kBreak},
+        {"togglecurve", kToggleCurve},
+        {"ninsert", kInsertNode},
+        {"togsym", kToggleSymbol},
+        {"togtextsym", kToggleTextSymbol},
+        {"togvis", kToggleVisibility},
     };
     for (const auto& [keyword, mode] : modes)
         Register(table, keyword, [c, mode = mode](const std::string&) { c->clicks.RunPickCommand(mode); });
@@ -568,14 +594,16 @@ void RegisterDrawingInputCommands(CommandKeywordTable& table, const Context& c) 
 }
 
 void RegisterSurveyEditCommands(CommandKeywordTable& table, const Context& c) {
-    const std::pair<const char*, int> kinds[] = {{"surveypt", 0}, {"surveypt1", 1}, {"surveypt2", 2}, {"surveypt3", 3}};
+    const std::pair<const char*, int> kinds[] = {
+        {"surveypt", 0}, {"surveypt1", 1}, {"surveypt2", 2}, {"surveypt3", 3}};
     for (const auto& [keyword, kind] : kinds)
         Register(table, keyword, [c, kind = kind](const std::string&) { c->AppendNewSurveyPoint(kind); });
     Register(table, "surveystr", [c](const std::string&) { c->AppendNewSurveyString(); });
     Register(table, "textfile", [c](const std::string& argument) { c->AddTextFile(argument); });
     Register(table, "addsched", [c](const std::string&) { c->AddTextFile("3"); });
     Register(table, "polytostring", [c](const std::string&) { c->PolyToString(); });
-    table.Register("rclick", UndoClass::Undoable, [c](const std::string& caption) { c->RunMenuEntry(caption); });
+    table.Register("rclick", UndoClass::Undoable,
+                   [c](const std::string& caption) { c->RunMenuEntry(caption); });
     table.Register("gridedit", UndoClass::Undoable, [c](const std::string& key) { c->GridEdit(key); });
 }
 

@@ -1,21 +1,21 @@
 #include "VN51Program.h"
 
-#include "CompositionRoot.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "CompositionRoot.h"
 #include "DefaultLibrary.h"
+#include "DrawingPicture.h"
+#include "FileDialogView.h"
 #include "InputBox.h"
 #include "MainWindowView.h"
 #include "MessageBoxRoutine.h"
 #include "PickQueue.h"
 #include "ProgramLog.h"
-#include "DrawingPicture.h"
-#include "FileDialogView.h"
-#include "SettingsStore.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "ReservedCommands.h"
+#include "SettingsStore.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
 #include "WorkFolders.h"
@@ -72,10 +72,18 @@ VN51Program::~VN51Program() {
     root_.reset();
 }
 
-frmLib& VN51Program::Library() { return root_->Library(); }
-frmGrids& VN51Program::Grids() { return root_->Grids(); }
-frmGridsView* VN51Program::GridsView() { return root_->GridsView(); }
-ProjectLifecycle& VN51Program::Project() { return root_->Project(); }
+frmLib& VN51Program::Library() {
+    return root_->Library();
+}
+frmGrids& VN51Program::Grids() {
+    return root_->Grids();
+}
+frmGridsView* VN51Program::GridsView() {
+    return root_->GridsView();
+}
+ProjectLifecycle& VN51Program::Project() {
+    return root_->Project();
+}
 
 namespace VN5 {
 

@@ -14,11 +14,10 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
-
 
 std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
                        const std::string& startFolder, bool open) {

@@ -13,10 +13,13 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // A frame with two choices, the first checked.
-QGroupBox* Choice(const char* title, QRadioButton*& a, const char* aText, QRadioButton*& b, const char* bText) {
+QGroupBox* Choice(const char* title, QRadioButton*& a, const char* aText, QRadioButton*& b,
+                  const char* bText) {
     auto* box = new QGroupBox(title);
     auto* layout = new QVBoxLayout(box);
     a = new QRadioButton(aText);

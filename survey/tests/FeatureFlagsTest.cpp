@@ -43,7 +43,8 @@ TEST_F(FeatureFlagsTest, ModelFlagsWithNothingSelectedAskAndApplyToThePick) {
 
 TEST_F(FeatureFlagsTest, GroupChangeTriangulatesOnceAndRedoesContourLabels) {
     cad.document.layers = {"$DTM-CONTOURANNOLINE-OFF"};
-    for (const char* id : {"1", "2", "3"}) grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatModel, "1");
+    for (const char* id : {"1", "2", "3"})
+        grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatModel, "1");
     for (const char* id : {"1", "3"}) grids.gridFeat.SetIsSelected(PointRow(id), true);
     grids.gridFeat.SetIsSelected(PointRow("1") - 1, true); // the string row is skipped
     grids.gridFeat.SetRow(PointRow("3"));
@@ -98,9 +99,9 @@ TEST_F(FeatureFlagsTest, GeneratedCornersFollowTheLastPointOfARectangle) {
         const char* id;
         const char* sent;
     } cases[] = {
-        {"7", "3", "-1:1 -1:1 "}, {"17", "3", "-1:1 -1:1 "}, {"8", "3", "-1:1 "},
-        {"7", "2", ""},  // not the last point
-        {"16", "3", ""}, // no generated corners
+        {"7", "3", "-1:1 -1:1 "}, {"17", "3", "-1:1 -1:1 "},
+        {"8", "3", "-1:1 "},      {"7", "2", ""}, // not the last point
+        {"16", "3", ""},                          // no generated corners
         {"0", "3", ""},
     };
     for (const Case& c : cases) {

@@ -224,7 +224,8 @@ TEST_F(SelectionTest, MovingThousandsOfPointsKeepsTheirOrder) {
     grids.ReFeatureSelectedPoints("CL");
     int cl = grids.FindNode(grids.gridFeat, "CL Features")->Row() + 1;
     ASSERT_EQ(grids.gridFeat.TextMatrix(cl, 0), "CL");
-    for (int n = 1001; n <= 3000; ++n) ASSERT_EQ(grids.gridFeat.TextMatrix(cl + n - 1000, 0), std::to_string(n));
+    for (int n = 1001; n <= 3000; ++n)
+        ASSERT_EQ(grids.gridFeat.TextMatrix(cl + n - 1000, 0), std::to_string(n));
 }
 
 } // namespace

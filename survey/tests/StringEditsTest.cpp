@@ -28,8 +28,8 @@ TEST_F(StringEditsTest, JoinEndToStartKeepsTheFirstStringsRow) {
     EXPECT_EQ(Prompts(), std::vector<std::string>{"Join KERB#1 to KERB#2"});
     EXPECT_EQ(Strings(), "KERB|1*|1,2,3,4,5,6,7, CL|1*|8,9, TREE|P|10, ");
     EXPECT_EQ(grids.gridFeat.TextMatrix(kerb1, FieldOrder.FeatHandle), "S1");
-    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"RemoveGeneratedFeaturesOf S1", "RemoveGeneratedFeaturesOf S5",
-                                                       "Reprocess 16"}));
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"RemoveGeneratedFeaturesOf S1",
+                                                       "RemoveGeneratedFeaturesOf S5", "Reprocess 16"}));
     EXPECT_EQ(cad.surveyCalls,
               (std::vector<std::string>{"TempHideConstruction", "DeleteFeatureCAD S1", "DeleteFeatureCAD S5",
                                         "MatchFeatGridSelection", "TempRestoreConstruction"}));
@@ -85,8 +85,8 @@ TEST_F(StringEditsTest, ExtendToTheOnlyPointOfAPointFeatureRemovesItsString) {
     Strings3();
     Answer(vb::Yes);
     grids.JoinStrings(PointRow("1"), PointRow("10"));
-    EXPECT_EQ(Prompts(),
-              std::vector<std::string>{"Point 2 was not a string! Do you want to extend string to this point"});
+    EXPECT_EQ(Prompts(), std::vector<std::string>{
+                             "Point 2 was not a string! Do you want to extend string to this point"});
     EXPECT_EQ(Strings(), "KERB|1*|10,1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, ");
     EXPECT_FALSE(grids.FindNode(grids.gridFeat, "TREE Features").has_value());
     EXPECT_EQ(cad.surveyCalls.at(2), "DeletePointCAD P10");
@@ -119,7 +119,8 @@ TEST_F(StringEditsTest, BreakAtTheLastPointChangesNothing) {
 
 TEST_F(StringEditsTest, BreakOfAWidthsStringLendsTheWidthsInForce) {
     Strings3();
-    for (const char* id : {"1", "2", "3", "4"}) grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatMethod, "16");
+    for (const char* id : {"1", "2", "3", "4"})
+        grids.gridFeat.SetTextMatrix(PointRow(id), FieldOrder.FeatMethod, "16");
     grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatAttribute, "WIDL:1.5 WIDR:2.5");
     grids.BreakString(PointRow("3")); // the break point is not looked at
     EXPECT_EQ(FeatCell("4", FieldOrder.FeatAttribute), " WIDL:1.5 WIDR:2.5");
@@ -178,7 +179,7 @@ TEST_F(StringEditsTest, DeletePointMarksItDeletedAndRetriangulates) {
     Strings3();
     UseSurfaceModel();
     EXPECT_EQ(grids.deleteFeature("nothing", true), 0);
-    EXPECT_EQ(grids.deleteFeature("S1", true), 0); // a string, not a point
+    EXPECT_EQ(grids.deleteFeature("S1", true), 0);  // a string, not a point
     EXPECT_EQ(grids.deleteFeature("P10", true), 0); // no string to select
     EXPECT_EQ(grids.deleteFeature("P2", true), 1);
     EXPECT_TRUE(grids.gridRAW.Cell(vn::grid::CellSetting::FontItalic, 2, 0).AsBoolean());

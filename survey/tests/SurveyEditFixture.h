@@ -46,7 +46,8 @@ protected:
         grids.CreateFeatureGrid(true);
         OrlithGrid& f = grids.gridFeat;
         for (int row = 1; row < f.Rows(); ++row) {
-            if (f.RowOutlineLevel(row) == 3) f.SetTextMatrix(row, FieldOrder.FeatHandle, "P" + f.TextMatrix(row, 0));
+            if (f.RowOutlineLevel(row) == 3)
+                f.SetTextMatrix(row, FieldOrder.FeatHandle, "P" + f.TextMatrix(row, 0));
             if (f.RowOutlineLevel(row) == 2 && row + 1 < f.Rows())
                 f.SetTextMatrix(row, FieldOrder.FeatHandle, "S" + f.TextMatrix(row + 1, 0));
         }
@@ -58,14 +59,16 @@ protected:
         for (int row = 1; row < f.Rows(); ++row) {
             if (f.RowOutlineLevel(row) != 2) continue;
             out += f.TextMatrix(row, 0) + "|" + f.TextMatrix(row, FieldOrder.FeatModel2) + "|";
-            for (int p = row + 1; p < f.Rows() && f.RowOutlineLevel(p) == 3; ++p) out += f.TextMatrix(p, 0) + ",";
+            for (int p = row + 1; p < f.Rows() && f.RowOutlineLevel(p) == 3; ++p)
+                out += f.TextMatrix(p, 0) + ",";
             out += " ";
         }
         return out;
     }
     int PointRow(const std::string& id) const {
         for (int row = 1; row < grids.gridFeat.Rows(); ++row)
-            if (grids.gridFeat.RowOutlineLevel(row) == 3 && grids.gridFeat.TextMatrix(row, 0) == id) return row;
+            if (grids.gridFeat.RowOutlineLevel(row) == 3 && grids.gridFeat.TextMatrix(row, 0) == id)
+                return row;
         return -1;
     }
     std::string FeatCell(const std::string& id, int col) const {

@@ -20,7 +20,8 @@ std::optional<CommandLineHistory::Completion> CommandLineHistory::Complete(const
     if (at == std::string::npos) return std::nullopt;
     const auto end = history_.find(',', at + 1);
     const std::string command = history_.substr(at + 1, end - at - 1);
-    return Completion{command, static_cast<int>(typed.size()), static_cast<int>(command.size() - typed.size())};
+    return Completion{command, static_cast<int>(typed.size()),
+                      static_cast<int>(command.size() - typed.size())};
 }
 
 void ShiftLastCommandMenu(RecentCommandsMenu& menu, const std::string& command) {

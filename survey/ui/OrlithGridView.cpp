@@ -11,7 +11,8 @@ OrlithGridView::OrlithGridView(OrlithGrid& grid, QWidget* parent)
     grid_.SetScreen(this);
     connect(view_, &vn::ui::GridView::mouseCellChanged, this,
             [this] { grid_.SetMousePosition(view_->MouseRow(), view_->MouseCol()); });
-    connect(view_, &vn::ui::GridView::editStateChanged, this, [this] { grid_.SetEditText(view_->EditText()); });
+    connect(view_, &vn::ui::GridView::editStateChanged, this,
+            [this] { grid_.SetEditText(view_->EditText()); });
 }
 
 OrlithGridView::~OrlithGridView() {

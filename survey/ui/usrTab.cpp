@@ -14,7 +14,10 @@ constexpr int kLabelWidth = 65, kLabelHeight = 17, kLabelGap = 4;
 
 QString Background(std::int32_t windows) {
     const QColor colour = vn::ui::WindowsColour(windows);
-    return QString("background-color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    return QString("background-color: rgb(%1, %2, %3);")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
 }
 
 } // namespace
@@ -58,7 +61,8 @@ void usrTab::select(int index) {
     const int y = height() - 1;
     const int left = selected->x() + 1;
     line1_ = QLine(left, y, left + selected->width() - 3, y);
-    for (QLabel* label : labels_) label->setStyleSheet(Background(label == selected ? kSelectedColour : kTabColour));
+    for (QLabel* label : labels_)
+        label->setStyleSheet(Background(label == selected ? kSelectedColour : kTabColour));
     update();
     int clicked = index;
     if (Click) Click(clicked);

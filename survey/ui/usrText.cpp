@@ -45,8 +45,10 @@ void usrText::SetAsAppend() {
     vn::Guarded("SetAsAppend", 471, [&] {
         const QString text = txtbox_->text();
         const int colon = text.indexOf(':');
-        if (colon < 0) txtbox_->setCursorPosition(static_cast<int>(text.size()));
-        else txtbox_->setSelection(colon + 1, static_cast<int>(text.size()) - colon - 1);
+        if (colon < 0)
+            txtbox_->setCursorPosition(static_cast<int>(text.size()));
+        else
+            txtbox_->setSelection(colon + 1, static_cast<int>(text.size()) - colon - 1);
     });
 }
 
@@ -100,9 +102,12 @@ void usrText::focusChanged(bool in) {
 
 bool usrText::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtbox_) {
-        if (event->type() == QEvent::KeyPress) keyPressed(static_cast<QKeyEvent*>(event)->key());
-        else if (event->type() == QEvent::FocusIn) focusChanged(true);
-        else if (event->type() == QEvent::FocusOut) focusChanged(false);
+        if (event->type() == QEvent::KeyPress)
+            keyPressed(static_cast<QKeyEvent*>(event)->key());
+        else if (event->type() == QEvent::FocusIn)
+            focusChanged(true);
+        else if (event->type() == QEvent::FocusOut)
+            focusChanged(false);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -119,6 +124,7 @@ void usrText::paintEvent(QPaintEvent*) {
 // 30 twips lower than the control (15 twips a pixel).
 void usrText::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    vn::GuardedEvent("UserControl_Resize",
-                     [&] { txtbox_->setGeometry(2, 1, std::max(0, width() - 3), std::max(0, height() - 2)); });
+    vn::GuardedEvent("UserControl_Resize", [&] {
+        txtbox_->setGeometry(2, 1, std::max(0, width() - 3), std::max(0, height() - 2));
+    });
 }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <dlfcn.h>
 #include <sys/resource.h>
 

@@ -226,8 +226,8 @@ TEST_F(DifferenceTest, TheReportHoldsEachSurfacesReportsThenTheDifferenceModels)
     const std::string one = Surface("ONE", 3, 2.0, [](double, double) { return 1.0; });
     // Surface 2 holds a point twice: its duplicate report names the ring.
     tessel_test::WriteBytes(PathOf("TWO.SRT"), "T\r\n\"G\",0,0,0,1,P,0,0\r\n\"G\",4,0,0,2,P,0,0\r\n"
-                                                "\"G\",4,4,0,3,P,0,0\r\n\"G\",0,4,0,4,P,0,0\r\n"
-                                                "\"G\",4,4,0,5,P,0,0\r\n");
+                                               "\"G\",4,4,0,3,P,0,0\r\n\"G\",0,4,0,4,P,0,0\r\n"
+                                               "\"G\",4,4,0,5,P,0,0\r\n");
     Variant silent(int32_t{2}), none, on(int32_t{1}), off(int32_t{0});
     ASSERT_EQ(control.BatchTriangulate(PathOf("TWO.SRT"), silent), 1);
     auto position = [](const std::vector<std::string>& lines, const std::string& text, size_t from) {
@@ -240,11 +240,19 @@ TEST_F(DifferenceTest, TheReportHoldsEachSurfacesReportsThenTheDifferenceModels)
         control.SetSetting(1, debug ? on : off);
         ASSERT_EQ(control.GenISOModel(one, PathOf("TWO.TRI"), PathOf("ISO"), none), 1);
         const std::vector<std::string> report = Report("ISO");
-        std::vector<std::string> expected = {"dtm1 report", "Model Summary", "opt1", "nfeat=1", "dtm2 report",
-                                             "Model Summary", "opt2", "nfeat=1",
+        std::vector<std::string> expected = {"dtm1 report",
+                                             "Model Summary",
+                                             "opt1",
+                                             "nfeat=1",
+                                             "dtm2 report",
+                                             "Model Summary",
+                                             "opt2",
+                                             "nfeat=1",
                                              "5 is used as agent for duplicate points",
-                                             "    3 <G> 4.000 4.000 0.000", "dtm3 report",
-                                             "Model Summary", "nfeat="};
+                                             "    3 <G> 4.000 4.000 0.000",
+                                             "dtm3 report",
+                                             "Model Summary",
+                                             "nfeat="};
         if (debug) // each surface's point dump (then its triangles) after its feature report
             for (long at : {8, 4}) expected.insert(expected.begin() + at, "Finished (with err0)");
         size_t at = 0;
@@ -260,7 +268,8 @@ TEST_F(DifferenceTest, TheReportHoldsEachSurfacesReportsThenTheDifferenceModels)
 // success; the difference model's points are written only at the end.
 TEST_F(DifferenceTest, AnsweringNoAtAStepEndsTheMerge) {
     const std::string one = Surface("ONE", 3, 2.0, [](double, double) { return 1.0; });
-    const std::string two = Surface("TWO", 3, 2.0, [](double, double) { return 0.0; }, 0.2);
+    const std::string two = Surface(
+        "TWO", 3, 2.0, [](double, double) { return 0.0; }, 0.2);
     Variant none, on(int32_t{1}), off(int32_t{0});
     control.SetSetting(1, on);
     const char* stops[] = {"ABout to twotri",

@@ -544,9 +544,8 @@ TEST_F(DrawingTest, ContourThreadOutOfAddressSpaceFailsTheDrawing) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve the address space this test limits";
 #else
-    const std::string model = Write("SLOPE", GridModel(80, 80, 0.0, 0.0, 1.0, [](double x, double y) {
-                                        return 0.3 * x + 0.1 * y;
-                                    }));
+    const std::string model = Write(
+        "SLOPE", GridModel(80, 80, 0.0, 0.0, 1.0, [](double x, double y) { return 0.3 * x + 0.1 * y; }));
     Display d;
     d.triangles = false;
     Show(d);

@@ -31,7 +31,8 @@ TEST(Knitting, TiesGoToTheThirdOrLastVertexElseTheSmallestTriangle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KnitStats stats;
-        const BestChoice best = BestPoint(mesh, 0, 1, c.candidates.data(), c.candidates.size(), c.third, c.last, stats);
+        const BestChoice best =
+            BestPoint(mesh, 0, 1, c.candidates.data(), c.candidates.size(), c.third, c.last, stats);
         EXPECT_EQ(best.point, c.best);
         EXPECT_EQ(best.ties, static_cast<int>(c.candidates.size()) - (c.candidates.back() == 5 ? 1 : 0));
     }

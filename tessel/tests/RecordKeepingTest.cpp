@@ -12,11 +12,11 @@
 #include "TextFormat.h"
 
 using namespace TESSELLib;
-using vn::files::SetFileClock;
 using tessel_test::FixtureModel;
 using tessel_test::GridModel;
 using tessel_test::ReadBytes;
 using tessel_test::WriteBytes;
+using vn::files::SetFileClock;
 
 // The records kept from one method call to the next: taken again while the files
 // are unchanged, read afresh after any change, and never changing an answer.

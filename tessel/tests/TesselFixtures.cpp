@@ -1,10 +1,10 @@
 #include "TesselFixtures.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <cstdio>
-#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -53,9 +53,9 @@ TEST_F(TriangleFinderTest, FindsTheTriangleHoldingEachPoint) {
         bool found;
     };
     const Case cases[] = {
-        {100.5, 200.2, true}, {157.9, 237.9, true}, {130.0, 220.0, true}, // inside, at a vertex
-        {131.0, 221.0, true}, {131.0, 220.0, true},                       // on a diagonal, an edge
-        {100.0, 200.0, true}, {158.0, 238.0, true},                       // the corners
+        {100.5, 200.2, true}, {157.9, 237.9, true},  {130.0, 220.0, true}, // inside, at a vertex
+        {131.0, 221.0, true}, {131.0, 220.0, true},                        // on a diagonal, an edge
+        {100.0, 200.0, true}, {158.0, 238.0, true},                        // the corners
         {99.0, 210.0, false}, {130.0, 239.0, false}, {-1e6, 0.0, false},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,9 @@ TEST_F(TriangleFinderTest, FindsAllWhereAHelperCannotStartForWantOfAddressSpace)
         // Room for about one thread's stack: the first helper starts, the next cannot.
         rlimit stack{};
         getrlimit(RLIMIT_STACK, &stack);
-        if (!tessel_test::LimitAddressSpaceTo(std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) + (rlim_t{2} << 20))) _exit(3);
+        if (!tessel_test::LimitAddressSpaceTo(std::min<rlim_t>(stack.rlim_cur, rlim_t{64} << 20) +
+                                              (rlim_t{2} << 20)))
+            _exit(3);
         std::vector<int32_t> found;
         try {
             found = finder.FindAll(points);

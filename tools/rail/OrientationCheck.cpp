@@ -1,6 +1,5 @@
 #include "OrientationCheck.h"
 
-#include "survey/hosts/DrawingGeneration.h"
 #include "FieldOrder.h"
 #include "Messages.h"
 #include "QivAngles.h"
@@ -11,6 +10,7 @@
 #include "core/hosts/CADctrl.h"
 #include "frmDiamond.h"
 #include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 #include <cmath>
 

@@ -2,7 +2,6 @@
 
 #include "AppGlobals.h"
 #include "DiamondCalibration.h"
-#include "survey/hosts/DrawingGeneration.h"
 #include "Messages.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
@@ -10,6 +9,7 @@
 #include "core/hosts/CADctrl.h"
 #include "frmDiamond.h"
 #include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <sstream>

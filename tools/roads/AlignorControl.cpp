@@ -39,8 +39,8 @@ bool AlignorControl::Load(const std::string& path) {
 bool AlignorControl::Open(const std::string& name) {
     if (!library_.Open({name})) {
         const std::string& why = library_.Error();
-        error_ = "The road alignment library " + name + " could not be loaded: " +
-                 (why.empty() ? "unknown reason" : why);
+        error_ = "The road alignment library " + name +
+                 " could not be loaded: " + (why.empty() ? "unknown reason" : why);
         return false;
     }
     auto create = library_.Bind<RoadsCreateFn>(ALIGNOR_CREATE_NAME);

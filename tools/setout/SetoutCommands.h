@@ -37,7 +37,8 @@ public:
 };
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox = {}, compute::frmExternalCoords* externalCoords = nullptr);
+                            InputBoxFunction inputBox = {},
+                            compute::frmExternalCoords* externalCoords = nullptr);
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "AtsMessagesTest.h"
+#include "CADctrlWidget.h"
 #include "Grid.h"
 #include "HeadlessRun.h"
 #include "ProjectArchive.h"
@@ -27,7 +28,6 @@
 #include "frmATSWindow.h"
 #include "frmATScomsWindow.h"
 #include "frmExternalCoordsPane.h"
-#include "CADctrlWidget.h"
 
 namespace vn::compute {
 namespace {

@@ -7,21 +7,21 @@
 #include "ComputationsPreview.h"
 #include "ControlExtraction.h"
 #include "Document.h"
+#include "GridView.h"
 #include "Messages.h"
 #include "RecordingFakes.h"
 #include "StationSolving.h"
-#include "TraverseSimulation.h"
-#include "frmComputationsProgress.h"
-#include "frmComputations.h"
-#include "GridView.h"
 #include "TableEditing.h"
+#include "TraverseSimulation.h"
+#include "frmComputations.h"
+#include "frmComputationsProgress.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -93,7 +93,8 @@ TEST_F(ComputationsWindows, StopAsksWhetherToGoOnAndNoEndsTheSearch) {
         CloseAfterTimeout(window);
         EXPECT_EQ(window.exec(), QDialog::Accepted);
         ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0].prompt, "0 Traverse routes detected.  Continue searching for more routes?");
+        EXPECT_EQ(messages.messages[0].prompt,
+                  "0 Traverse routes detected.  Continue searching for more routes?");
         EXPECT_EQ(messages.messages[0].title, "Varnel Computations");
         EXPECT_EQ(messages.messages[0].buttons, vb::YesNo);
         const QString status = window.txtStatus->toPlainText();
@@ -208,7 +209,8 @@ TEST_F(ComputationsWindows, DiagramShowsStationsLegsAndTheSelectedRoute) {
     for (const auto& [name, at] : backsights) {
         int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
         for (auto [dx, dy] : {std::pair{-3, 0}, std::pair{3, 0}, std::pair{0, -3}, std::pair{0, 3}})
-            EXPECT_NE(shot.pixelColor(x + dx, y + dy), background) << name << " arm " << dx << "," << dy << " at " << at.x << "," << at.y;
+            EXPECT_NE(shot.pixelColor(x + dx, y + dy), background)
+                << name << " arm " << dx << "," << dy << " at " << at.x << "," << at.y;
     }
     vn::App().UserSettings.iConstructionTextSize = textSize;
 }
@@ -229,8 +231,9 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     btnReset_Click_Handler(c);
     window.RefreshViews();
     window.show();
-    for (auto [tab, name] : {std::pair{1, "computations_raw_data.png"}, std::pair{4, "computations_horiz_ang.png"},
-                             std::pair{7, "computations_coords.png"}, std::pair{8, "computations_window_diagram.png"}}) {
+    for (auto [tab, name] :
+         {std::pair{1, "computations_raw_data.png"}, std::pair{4, "computations_horiz_ang.png"},
+          std::pair{7, "computations_coords.png"}, std::pair{8, "computations_window_diagram.png"}}) {
         window.SSTab1->setCurrentIndex(tab);
         QTest::qWait(50);
         ASSERT_TRUE(window.grab().save(QString::fromStdString(Shot(name)))) << name;

@@ -20,7 +20,7 @@ struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     Point3 operator()(Point3 p) const { return {a * p.x + b * p.y + e, c * p.x + d * p.y + f, p.z}; }
     Affine operator*(const Affine& inner) const { // this after inner
-        return {a * inner.a + b * inner.c, a * inner.b + b * inner.d, c * inner.a + d * inner.c,
+        return {a * inner.a + b * inner.c, a * inner.b + b * inner.d,     c * inner.a + d * inner.c,
                 c * inner.b + d * inner.d, a * inner.e + b * inner.f + e, c * inner.e + d * inner.f + f};
     }
     Affine Inverse() const {
@@ -46,19 +46,32 @@ Affine InsertMap(const Placement& p, Point3 base) {
 
 struct NestedCase {
     const char* what;
-    Placement outer;     // the model's insert of OUTER
+    Placement outer; // the model's insert of OUTER
     Point3 outerBase;
-    Placement inner;     // OUTER's insert of INNER
-    Point3 innerBase;    // INNER holds a 4 m line from (0,0) and a circle of 0.5 about (1,1)
+    Placement inner;  // OUTER's insert of INNER
+    Point3 innerBase; // INNER holds a 4 m line from (0,0) and a circle of 0.5 about (1,1)
 };
 
 const NestedCase kCases[] = {
-    {"x scale 2, y scale 1: the line runs 20 to 28", {{0, 0, 0}, 0, 2, 1}, {0, 0, 0}, {{10, 0, 0}, 0, 1, 1}, {0, 0, 0}},
+    {"x scale 2, y scale 1: the line runs 20 to 28",
+     {{0, 0, 0}, 0, 2, 1},
+     {0, 0, 0},
+     {{10, 0, 0}, 0, 1, 1},
+     {0, 0, 0}},
     {"turned inner insert sheared by the stretch, base points, survey coordinates",
-     {{512345.678, 6123456.789, 0}, 30, 2, 0.5}, {1, 2, 0}, {{10, 3, 0}, 45, 1.5, 1.5}, {0.5, 0.5, 0}},
-    {"mirrored stretch, inner turned a right angle", {{100, 200, 0}, 120, -1.5, 3}, {0, 0, 0},
-     {{4, -2, 0}, 90, 1, 2}, {0, 0, 0}},
-    {"equal scales keep the circle a circle", {{50, 60, 0}, 75, 3, 3}, {2, 0, 0}, {{1, 1, 0}, 10, 0.5, 0.5},
+     {{512345.678, 6123456.789, 0}, 30, 2, 0.5},
+     {1, 2, 0},
+     {{10, 3, 0}, 45, 1.5, 1.5},
+     {0.5, 0.5, 0}},
+    {"mirrored stretch, inner turned a right angle",
+     {{100, 200, 0}, 120, -1.5, 3},
+     {0, 0, 0},
+     {{4, -2, 0}, 90, 1, 2},
+     {0, 0, 0}},
+    {"equal scales keep the circle a circle",
+     {{50, 60, 0}, 75, 3, 3},
+     {2, 0, 0},
+     {{1, 1, 0}, 10, 0.5, 0.5},
      {0, 1, 0}},
 };
 
@@ -98,7 +111,8 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
         doc.AddWithHandle(std::move(label), 0, inner.entities);
         Block& outer = doc.AddBlock("OUTER", c.outerBase);
         auto nested = std::make_unique<InsertEntity>();
-        nested->blockName = "INNER", nested->insertion = c.inner.at, nested->rotation = c.inner.degrees * kDegree;
+        nested->blockName = "INNER", nested->insertion = c.inner.at,
+        nested->rotation = c.inner.degrees * kDegree;
         nested->xScale = c.inner.xScale, nested->yScale = c.inner.yScale;
         doc.AddWithHandle(std::move(nested), 0, outer.entities);
         auto top = std::make_unique<InsertEntity>();
@@ -108,8 +122,9 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
 
         const Affine m = InsertMap(c.outer, c.outerBase) * InsertMap(c.inner, c.innerBase);
         const Affine back = m.Inverse();
-        const bool similar = std::fabs(std::hypot(m.a, m.c) - std::hypot(m.b, m.d)) < 1e-12 * std::hypot(m.a, m.c) &&
-                             std::fabs(m.a * m.b + m.c * m.d) < 1e-9;
+        const bool similar =
+            std::fabs(std::hypot(m.a, m.c) - std::hypot(m.b, m.d)) < 1e-12 * std::hypot(m.a, m.c) &&
+            std::fabs(m.a * m.b + m.c * m.d) < 1e-9;
         size_t lines = 0, curves = 0, texts = 0;
         for (const auto& part : ExplodedFully(*placed, doc)) {
             if (const auto* l = As<LineEntity>(part.get())) {

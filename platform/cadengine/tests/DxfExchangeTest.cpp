@@ -23,7 +23,8 @@ constexpr double kE0 = 512345.678, kN0 = 6123456.789;
 
 std::string Fixture(const std::string& name) {
     const char* source = std::getenv("VN_SOURCE_DIR");
-    return (std::filesystem::path(source ? source : ".") / "platform/cadengine/tests/fixtures" / name).string();
+    return (std::filesystem::path(source ? source : ".") / "platform/cadengine/tests/fixtures" / name)
+        .string();
 }
 
 // Our counterpart of the independent reader's first point, in world coordinates.
@@ -88,11 +89,11 @@ TEST(DxfExchange, MirroredEntitiesComeInAtTheirWorldPlaces) {
 }
 
 TEST(DxfExchange, EachFixtureGoesOutSoTheIndependentReaderFindsTheSameWorld) {
-    for (const char* fixture : {"mirrored.dxf", "attributes.dxf", "utf8-r2018.dxf", "escapes-r2000.dxf",
-                                "release12.dxf"}) {
+    for (const char* fixture :
+         {"mirrored.dxf", "attributes.dxf", "utf8-r2018.dxf", "escapes-r2000.dxf", "release12.dxf"}) {
         SCOPED_TRACE(fixture);
         Document doc;
-    Import(doc, fixture);
+        Import(doc, fixture);
         const std::string path = Exported(doc, "roundtrip.dxf");
         const IndependentReading audit = RunIndependentReader("audit", path);
         EXPECT_EQ(audit.errors, 0);
@@ -168,7 +169,11 @@ TEST(DxfExchange, TextsBecomeWindows1252FromUtf8AndEscapesAndGoOutSo) {
         size_t unmapped;
     };
     const Case cases[] = {
-        {"utf8-r2018.dxf", {"Stra\xDF" "e", "caf\xE9 ?"}, 1},
+        {"utf8-r2018.dxf",
+         {"Stra\xDF"
+          "e",
+          "caf\xE9 ?"},
+         1},
         {"escapes-r2000.dxf", {"? 5 \x80"}, 1},
     };
     for (const Case& c : cases) {
@@ -187,7 +192,9 @@ TEST(DxfExchange, TextsBecomeWindows1252FromUtf8AndEscapesAndGoOutSo) {
     EXPECT_NE(doc.Layers().Find("B\xF6schung"), nullptr);
     const std::string out = DxfText(doc);
     EXPECT_NE(out.find("$DWGCODEPAGE\r\n  3\r\nANSI_1252"), std::string::npos);
-    EXPECT_NE(out.find("Stra\xDF" "e"), std::string::npos);
+    EXPECT_NE(out.find("Stra\xDF"
+                       "e"),
+              std::string::npos);
 }
 
 TEST(DxfExchange, Release12LayoutBlocksAreNotUserBlocks) {
@@ -236,7 +243,8 @@ TEST(DxfExchange, ArcsOf3DPolylinesGoOutAsVerticesWithinTheChordTolerance) {
         EXPECT_NEAR(std::hypot(v[i].point.x - kE0, v[i].point.y - kN0), 10.0, 1e-9);
         EXPECT_NEAR(v[i].point.z, 6.0 * angle / 3.14159265358979323846, 1e-9); // height along the arc
         if (i == 0) continue;
-        const double midX = (v[i].point.x + v[i - 1].point.x) / 2, midY = (v[i].point.y + v[i - 1].point.y) / 2;
+        const double midX = (v[i].point.x + v[i - 1].point.x) / 2,
+                     midY = (v[i].point.y + v[i - 1].point.y) / 2;
         EXPECT_LE(10.0 - std::hypot(midX - kE0, midY - kN0), 0.001 + 1e-9);
     }
     ExpectNear(v.back().point, {kE0 - 10, kN0, 6}, "end");
@@ -293,7 +301,7 @@ void NamesStayApart(const Document& doc, const DxfImportSummary& summary, const 
     EXPECT_EQ(drawn, (std::vector<EntityKind>{EntityKind::Circle, EntityKind::Line}));
     EXPECT_TRUE(Mentions(summary, "\\U+0414\\U+043E\\U+0440\\U+043E\\U+0433\\U+0430")); // Дорога
     EXPECT_TRUE(Mentions(summary, "\\U+041A\\U+0430\\U+043D\\U+0430\\U+0432\\U+0430")); // Канава
-    EXPECT_TRUE(Mentions(summary, "\\U+0415\\U+043B\\U+044C"));                          // Ель
+    EXPECT_TRUE(Mentions(summary, "\\U+0415\\U+043B\\U+044C"));                         // Ель
 }
 
 // Constant and per-vertex widths as the independent reader has them.
@@ -313,7 +321,8 @@ void WidthsAreKept(const Document& doc, const DxfImportSummary&, const Independe
 
 // Every entity of the file keeps its handle; the array's other three places
 // take handles past all of them.
-void ArrayPlacesTakeFreshHandles(const Document& doc, const DxfImportSummary&, const IndependentReading& file) {
+void ArrayPlacesTakeFreshHandles(const Document& doc, const DxfImportSummary&,
+                                 const IndependentReading& file) {
     Handle largest = 0;
     for (const auto& [handle, point] : file.worlds) {
         const Entity* e = doc.FindByHandle(ParseHandle(handle));
@@ -339,7 +348,8 @@ void TiltedCurvesFollowTheirPlane(const Document& doc, const DxfImportSummary& s
     for (const auto& [handle, points] : file.curves) {
         const auto* curve = As<PolylineEntity>(doc.FindByHandle(ParseHandle(handle)));
         ASSERT_NE(curve, nullptr) << handle;
-        for (const Point3& p : points) EXPECT_LE(DistanceToVertices(*curve, p), 0.001) << handle; // chord tolerance
+        for (const Point3& p : points)
+            EXPECT_LE(DistanceToVertices(*curve, p), 0.001) << handle; // chord tolerance
         if (!curve->IsClosed()) {
             ExpectNear(curve->vertices.front().point, points[0], "arc start");
             ExpectNear(curve->vertices.back().point, points[1], "arc end");
@@ -384,7 +394,8 @@ TEST(DxfExchange, PolylineWidthsGoOutSoTheIndependentReaderReadsThem) {
         const std::vector<double>& out = after.widths.at(handle);
         ASSERT_EQ(out.size(), widths.size()) << handle;
         for (size_t i = 1; i < widths.size(); ++i) // a constant width may go out per vertex and back
-            EXPECT_EQ(out[i] != 0.0 ? out[i] : out[0], widths[i] != 0.0 ? widths[i] : widths[0]) << handle << " " << i;
+            EXPECT_EQ(out[i] != 0.0 ? out[i] : out[0], widths[i] != 0.0 ? widths[i] : widths[0])
+                << handle << " " << i;
     }
     Document reopened; // the native file keeps them too
     ReadNativeDrawing(reopened, NativeDrawingBytes(doc), "widths.vdf");

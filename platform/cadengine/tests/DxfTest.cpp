@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // The DXF type an entity of ours is written as.
 std::string DxfTypeOf(const Entity& e) {
     static const std::map<EntityKind, std::string> types = {

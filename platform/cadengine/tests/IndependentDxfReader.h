@@ -28,13 +28,14 @@ struct IndependentReading {
     std::map<std::string, int> counts;    // "TYPE LAYER"
     std::map<std::string, Point3> firsts; // by handle
     std::map<std::string, int> blocks;
-    std::map<std::string, int> paper; // "LAYOUT TYPE"
-    std::map<std::string, Point3> worlds;               // "world": first points in world coordinates
-    std::map<std::string, std::vector<double>> bulges;  // by polyline handle, as seen from above
+    std::map<std::string, int> paper;                           // "LAYOUT TYPE"
+    std::map<std::string, Point3> worlds;                       // "world": first points in world coordinates
+    std::map<std::string, std::vector<double>> bulges;          // by polyline handle, as seen from above
     std::map<std::string, std::vector<std::string>> attributes; // "TAG VALUE X Y Z" by insert handle
-    std::map<std::string, std::pair<int, int>> layers;  // flags and colour by layer name
-    std::map<std::string, std::vector<double>> widths;  // by LWPOLYLINE handle: constant, then start/end per vertex
-    std::map<std::string, std::vector<Point3>> curves;  // by circle or arc handle: world points on it
+    std::map<std::string, std::pair<int, int>> layers;          // flags and colour by layer name
+    std::map<std::string, std::vector<double>>
+        widths; // by LWPOLYLINE handle: constant, then start/end per vertex
+    std::map<std::string, std::vector<Point3>> curves; // by circle or arc handle: world points on it
 };
 
 namespace fs = std::filesystem;
@@ -42,11 +43,12 @@ namespace fs = std::filesystem;
 // mode "audit" reads the file, "make" writes it first (as the release given),
 // "world" gives world points, bulges and attributes.
 inline IndependentReading RunIndependentReader(const std::string& mode, const std::string& path,
-                                        const std::string& release = "") {
+                                               const std::string& release = "") {
     // The source tree comes from the environment ctest sets; __FILE__ may be relative
     // to a build folder when the compiler cache rewrites paths.
     const char* source = std::getenv("VN_SOURCE_DIR");
-    const fs::path folder = source ? fs::path(source) / "platform/cadengine/tests" : fs::path(__FILE__).parent_path();
+    const fs::path folder =
+        source ? fs::path(source) / "platform/cadengine/tests" : fs::path(__FILE__).parent_path();
     const std::string script = (folder / "dxf_check.py").string();
     const std::string command =
         "/usr/bin/python3 '" + script + "' " + mode + " '" + path + "' " + release + " 2>&1";

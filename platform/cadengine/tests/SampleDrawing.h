@@ -59,12 +59,14 @@ inline void BuildModel(Document& doc) {
     point->SetXDataInteger("ALIGNTOSHEET", 1);
     Entity* p = AddTo(doc, std::move(point), "0");
     auto line = std::make_unique<LineEntity>();
-    line->start = SampleAt(0, 0), line->end = SampleAt(10.125, 20.25, 3), line->colour = 3, line->lineType = 120;
+    line->start = SampleAt(0, 0), line->end = SampleAt(10.125, 20.25, 3), line->colour = 3,
+    line->lineType = 120;
     line->lineWeight = 30, line->lineTypeScale = 2.0;
     line->SetXData("POLYHANDLE", kXDataHandle, p->HandleString());
     AddTo(doc, std::move(line), "ROADS");
     auto flat = std::make_unique<PolylineEntity>();
-    flat->vertices = {{SampleAt(0, 0, 5), 0.0}, {SampleAt(10, 0, 5), 0.414213562373095}, {SampleAt(10, 10, 5), 0.0}};
+    flat->vertices = {
+        {SampleAt(0, 0, 5), 0.0}, {SampleAt(10, 0, 5), 0.414213562373095}, {SampleAt(10, 10, 5), 0.0}};
     flat->SetClosed(true), flat->fillStyle = 12, flat->hatchName = "GRASS", flat->hatchScale = 2.5;
     AddTo(doc, std::move(flat), "ROADS");
     auto road = std::make_unique<PolylineEntity>();
@@ -88,11 +90,13 @@ inline void BuildModel(Document& doc) {
     arc->centre = SampleAt(-10, 0), arc->radius = 4, arc->startAngle = 0.25, arc->endAngle = 2.5;
     AddTo(doc, std::move(arc), "0");
     auto image = std::make_unique<ImageEntity>();
-    image->fileName = ".\\aerial.jpg", image->imageDefinition = "aerial", image->insertion = SampleAt(-50, -50);
+    image->fileName = ".\\aerial.jpg", image->imageDefinition = "aerial",
+    image->insertion = SampleAt(-50, -50);
     image->width = 40, image->pixelWidth = 800, image->pixelHeight = 600;
     AddTo(doc, std::move(image), "0");
     auto face = std::make_unique<Face3DEntity>();
-    face->corners = {SampleAt(0, 0, 1), SampleAt(1, 0, 2), SampleAt(0, 1, 3), SampleAt(0, 1, 3)}, face->tag = "17";
+    face->corners = {SampleAt(0, 0, 1), SampleAt(1, 0, 2), SampleAt(0, 1, 3), SampleAt(0, 1, 3)},
+    face->tag = "17";
     AddTo(doc, std::move(face), "0");
     auto rotated = std::make_unique<DimensionEntity>();
     rotated->points = {SampleAt(0, 0), SampleAt(10, 0), SampleAt(5, -3)}, rotated->textOverride = "<> m";

@@ -99,7 +99,9 @@ bool CadView::Pan(double dx, double dy) {
 }
 
 bool CadView::Zoom(std::string_view command, const std::vector<double>& args) {
-    auto is = [&](const char* name) { return command.size() == 1 && std::toupper((unsigned char)command[0]) == name[0]; };
+    auto is = [&](const char* name) {
+        return command.size() == 1 && std::toupper((unsigned char)command[0]) == name[0];
+    };
     if (is("E")) return ZoomExtents();
     if (is("P")) return ZoomPrevious();
     if (is("S") && args.size() == 1) return ZoomScale(args[0]);
@@ -115,7 +117,9 @@ void CadView::Regen() {
     update();
 }
 
-void CadView::Repaint() { update(); }
+void CadView::Repaint() {
+    update();
+}
 
 bool CadView::SetRenderMode(int mode) {
     if (!IsKnownRenderMode(mode)) {
@@ -128,7 +132,9 @@ bool CadView::SetRenderMode(int mode) {
     return true;
 }
 
-int CadView::RenderMode() const { return doc_ ? doc_->settings.renderMode : renderOptions.renderMode; }
+int CadView::RenderMode() const {
+    return doc_ ? doc_->settings.renderMode : renderOptions.renderMode;
+}
 
 bool CadView::StandardView(std::string_view name) {
     Transform();
@@ -174,8 +180,10 @@ void CadView::RenderBacking() {
     renderOptions.background = options.background;
     QPainter qp(&backing_);
     QtPainter painter(qp, transform_, &backing_);
-    if (doc_) lastStats_ = RenderLayout(*doc_, nullptr, painter, options, &hooks);
-    else painter.FillWindow(options.background);
+    if (doc_)
+        lastStats_ = RenderLayout(*doc_, nullptr, painter, options, &hooks);
+    else
+        painter.FillWindow(options.background);
     ++renderCount_;
     stale_ = false;
 }
@@ -207,8 +215,9 @@ void CadView::PaintOverlays(QPainter& qp) {
         RenderEntities(*doc_, entities, painter, highlight);
         painter.SetDashes({});
     }
-    const Rgb temp = transient_.colour == kColourContrast ? contrast
-                                                          : DrawnColour(transient_.colour, renderOptions.background);
+    const Rgb temp = transient_.colour == kColourContrast
+                         ? contrast
+                         : DrawnColour(transient_.colour, renderOptions.background);
     painter.SetPenPixels(temp, 0.0);
     for (const auto& l : transient_.lines) painter.Line(l.a, l.b);
     for (const auto& a : transient_.arcs) painter.Arc(a.centre, a.radius, a.startAngle, a.endAngle);
@@ -216,7 +225,8 @@ void CadView::PaintOverlays(QPainter& qp) {
         for (Point3 g : transient_.grips) {
             const PixelPoint p = transform_.WorldToPixel(g);
             qp.fillRect(QRectF(p.x - kGripPixels / 2.0, p.y - kGripPixels / 2.0, kGripPixels, kGripPixels),
-                        QColor(PaletteRgb(doc_->settings.gripColour).r, PaletteRgb(doc_->settings.gripColour).g,
+                        QColor(PaletteRgb(doc_->settings.gripColour).r,
+                               PaletteRgb(doc_->settings.gripColour).g,
                                PaletteRgb(doc_->settings.gripColour).b));
         }
     if (input_.Waiting() && cursor_) {
@@ -239,14 +249,20 @@ void CadView::resizeEvent(QResizeEvent*) {
     stale_ = true;
 }
 
-Point3 CadView::EventPoint(const QPointF& pos) const { return Transform().PixelToWorld(pos.x(), pos.y()); }
+Point3 CadView::EventPoint(const QPointF& pos) const {
+    return Transform().PixelToWorld(pos.x(), pos.y());
+}
 
 int CadView::ButtonCode(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return kButtonLeft;
-    case Qt::RightButton: return kButtonRight;
-    case Qt::MiddleButton: return kButtonMiddle;
-    default: return 0;
+    case Qt::LeftButton:
+        return kButtonLeft;
+    case Qt::RightButton:
+        return kButtonRight;
+    case Qt::MiddleButton:
+        return kButtonMiddle;
+    default:
+        return 0;
     }
 }
 
@@ -273,12 +289,14 @@ void CadView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CadView::mouseReleaseEvent(QMouseEvent* event) {
-    if (onMouseUp) onMouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), EventPoint(event->position()));
+    if (onMouseUp)
+        onMouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), EventPoint(event->position()));
 }
 
 void CadView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onDoubleClick)
-        onDoubleClick(ButtonCode(event->button()), ShiftCode(event->modifiers()), EventPoint(event->position()));
+        onDoubleClick(ButtonCode(event->button()), ShiftCode(event->modifiers()),
+                      EventPoint(event->position()));
 }
 
 void CadView::wheelEvent(QWheelEvent* event) {
@@ -300,6 +318,8 @@ void CadView::keyPressEvent(QKeyEvent* event) {
     if (onKeyPress && !event->text().isEmpty()) onKeyPress(event->text().toStdString());
 }
 
-QImage CadView::Grab() { return grab().toImage(); }
+QImage CadView::Grab() {
+    return grab().toImage();
+}
 
 } // namespace cadengine

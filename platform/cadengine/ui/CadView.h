@@ -74,7 +74,7 @@ public:
     bool ZoomScale(double factor);
     bool Pan(double dx, double dy);
     bool Zoom(std::string_view command, const std::vector<double>& args = {});
-    void Regen();   // redraws from the document
+    void Regen(); // redraws from the document
     void Redraw() { Regen(); }
     void Repaint(); // shows the kept image and overlays again
 

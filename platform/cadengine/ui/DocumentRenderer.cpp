@@ -24,7 +24,9 @@ namespace {
 
 constexpr int kMaxBlockDepth = 16; // deeper nesting is a block that inserts itself
 
-bool Finite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(Point3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // Whether every coordinate and size of the entity is a finite number.
 bool AllFinite(const Entity& entity) {
@@ -44,7 +46,8 @@ bool AllFinite(const Entity& entity) {
         if constexpr (std::is_same_v<T, ArcEntity>)
             check(e.centre), number(e.radius), number(e.startAngle), number(e.endAngle);
         if constexpr (std::is_same_v<T, ImageEntity>) check(e.insertion), number(e.width), number(e.rotation);
-        if constexpr (std::is_same_v<T, ViewportEntity>) check(e.centre), check(e.viewCentre), number(e.viewHeight);
+        if constexpr (std::is_same_v<T, ViewportEntity>)
+            check(e.centre), check(e.viewCentre), number(e.viewHeight);
         if constexpr (std::is_same_v<T, Face3DEntity>)
             for (Point3 p : e.corners) check(p);
         if constexpr (std::is_same_v<T, DimensionEntity>)
@@ -146,7 +149,8 @@ private:
     // sorted by list position.
     std::vector<KeyedEntity> Found(const Layout& layout) const {
         std::vector<KeyedEntity> keyed;
-        layout.index->Query(visible_, [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
+        layout.index->Query(visible_,
+                            [&](Entity* e) { keyed.emplace_back(layout.entities.OrderKey(*e), e); });
         SortByKey(keyed);
         return keyed;
     }
@@ -186,7 +190,8 @@ private:
         const Box& box = e.IndexedBox();
         if (!box.IsEmpty() && box.hi.x - box.lo.x < pixel_ && box.hi.y - box.lo.y < pixel_)
             painter_.DotAhead({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
-        else FetchVertices(&e);
+        else
+            FetchVertices(&e);
     }
 
     static void FetchVertices(const Entity* e) {
@@ -200,7 +205,8 @@ private:
     // Box::OverlapsPlan for a box known not to be empty, inline: it runs once
     // for every entity of a wide view.
     static bool MeetsInPlan(const Box& box, const Box& area) {
-        return area.lo.x <= box.hi.x && area.hi.x >= box.lo.x && area.lo.y <= box.hi.y && area.hi.y >= box.lo.y;
+        return area.lo.x <= box.hi.x && area.hi.x >= box.lo.x && area.lo.y <= box.hi.y &&
+               area.hi.y >= box.lo.y;
     }
 
     static bool ShowsMostOf(const Box& visible, const Box& extents) {
@@ -227,7 +233,8 @@ private:
         for (const ClipPlane& plane : *clipPlanes_) {
             bool anyInside = false;
             for (int i = 0; i < 8 && !anyInside; ++i) {
-                const Point3 c{i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y, i & 4 ? box.hi.z : box.lo.z};
+                const Point3 c{i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y,
+                               i & 4 ? box.hi.z : box.lo.z};
                 const Point3 d = c - plane.point;
                 anyInside = d.x * plane.normal.x + d.y * plane.normal.y + d.z * plane.normal.z >= 0.0;
             }
@@ -271,7 +278,8 @@ private:
         if (options_.forceColour) return *options_.forceColour;
         const int own = e.colour;
         const int colour = own == kColourByLayer || own == kColourByBlock ? layer.colour : own;
-        return colour >= 0 && colour <= kColourByLayer ? drawn_[colour] : DrawnColour(colour, options_.background);
+        return colour >= 0 && colour <= kColourByLayer ? drawn_[colour]
+                                                       : DrawnColour(colour, options_.background);
     }
 
     void UsePen(const Entity& e, const LayerLook& layer, const Inherited& in) {
@@ -279,9 +287,9 @@ private:
         const int weight = ResolveWeight(e.lineWeight, layer.weight, in.insideBlock, in.weight);
         const double mm = (weight < 0 ? kDefaultWeight : weight) / 100.0;
         const double px = mm * options_.pixelsPerMillimetre;
-        const Rgb rgb = options_.forceColour                        ? *options_.forceColour
+        const Rgb rgb = options_.forceColour                      ? *options_.forceColour
                         : colour >= 0 && colour <= kColourByLayer ? drawn_[colour]
-                                                                    : DrawnColour(colour, options_.background);
+                                                                  : DrawnColour(colour, options_.background);
         painter_.SetPenPixels(rgb, px < 1.0 ? 0.0 : px);
     }
 
@@ -294,8 +302,10 @@ private:
         }
         const int number = ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType);
         const LineType* type = FindLineType(number);
-        if (type) painter_.SetDashes(type->pattern, e.lineTypeScale);
-        else painter_.SetDashes({});
+        if (type)
+            painter_.SetDashes(type->pattern, e.lineTypeScale);
+        else
+            painter_.SetDashes({});
     }
 
     // Most entities of a drawing share a line type: the last one found is kept.
@@ -322,7 +332,8 @@ private:
     void DrawKind(const PointEntity& p, const Entity&, const LayerLook&, const Inherited&) {
         const int mode = doc_.settings.pointDisplayMode;
         if (mode == 0) return painter_.Dot(p.position);
-        const double r = doc_.settings.pointDisplaySize > 0 ? doc_.settings.pointDisplaySize / 2.0 : 3.0 * pixel_;
+        const double r =
+            doc_.settings.pointDisplaySize > 0 ? doc_.settings.pointDisplaySize / 2.0 : 3.0 * pixel_;
         const Point3 c = p.position;
         painter_.SetDashes({});
         if (mode & 32) painter_.Circle(c, r);
@@ -374,8 +385,10 @@ private:
         if (length == 0.0) return;
         if (std::max(halfStart, halfEnd) * 2.0 < pixel_) return painter_.Line(p, q);
         const double nx = -(q.y - p.y) / length, ny = (q.x - p.x) / length;
-        band_ = {{p.x + nx * halfStart, p.y + ny * halfStart, p.z}, {q.x + nx * halfEnd, q.y + ny * halfEnd, q.z},
-                 {q.x - nx * halfEnd, q.y - ny * halfEnd, q.z}, {p.x - nx * halfStart, p.y - ny * halfStart, p.z}};
+        band_ = {{p.x + nx * halfStart, p.y + ny * halfStart, p.z},
+                 {q.x + nx * halfEnd, q.y + ny * halfEnd, q.z},
+                 {q.x - nx * halfEnd, q.y - ny * halfEnd, q.z},
+                 {p.x - nx * halfStart, p.y - ny * halfStart, p.z}};
         painter_.Polygon(band_, kPolygonFilled);
     }
     void DrawKind(const TextEntity& t, const Entity&, const LayerLook&, const Inherited&) {
@@ -439,8 +452,10 @@ private:
     // otherwise allocate a copy of every part of every symbol).
     Entity& Placed(const Entity& part, int depth) {
         std::unique_ptr<Entity>& copy = placedParts_[size_t(depth)][&part];
-        if (copy && copy->Kind() == part.Kind()) copy->AssignState(part);
-        else copy = part.Clone();
+        if (copy && copy->Kind() == part.Kind())
+            copy->AssignState(part);
+        else
+            copy = part.Clone();
         return *copy;
     }
     void DrawKind(const CircleEntity& c, const Entity&, const LayerLook&, const Inherited&) {
@@ -465,7 +480,9 @@ private:
         const double hw = vp.width / 2.0, hh = vp.height / 2.0;
         const Point3 c = vp.centre;
         painter_.SetDashes({});
-        painter_.Polygon({{c.x - hw, c.y - hh, 0}, {c.x + hw, c.y - hh, 0}, {c.x + hw, c.y + hh, 0},
+        painter_.Polygon({{c.x - hw, c.y - hh, 0},
+                          {c.x + hw, c.y - hh, 0},
+                          {c.x + hw, c.y + hh, 0},
                           {c.x - hw, c.y + hh, 0}},
                          kPolygonOutline);
         if (vp.on == 0 || !(vp.viewHeight > 0.0) || !(vp.height > 0.0) || !(vp.width > 0.0)) return;
@@ -530,7 +547,7 @@ private:
     bool paper_ = false;
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
-    bool pointSymbols_ = false; // points draw a symbol of at least a pixel
+    bool pointSymbols_ = false;                 // points draw a symbol of at least a pixel
     bool lastLineTypeKnown_ = false;
     int lastLineTypeNumber_ = 0;
     const LineType* lastLineType_ = nullptr;
@@ -544,8 +561,8 @@ void RenderEntities(const Document& doc, const std::vector<const Entity*>& entit
     pass.DrawChosen(entities);
 }
 
-RenderStats RenderLayout(const Document& doc, const Layout* layout, Painter& painter, const RenderOptions& options,
-                         const DrawHooks* hooks) {
+RenderStats RenderLayout(const Document& doc, const Layout* layout, Painter& painter,
+                         const RenderOptions& options, const DrawHooks* hooks) {
     const Layout& shown = layout ? *layout : doc.ActiveLayout();
     painter.renderState = 1;
     if (options.fillBackground) painter.FillWindow(options.background);

@@ -26,11 +26,11 @@ struct RenderOptions {
     int renderMode = kRenderWire2D;
     Rgb background{255, 255, 255};
     double pixelsPerMillimetre = 96.0 / 25.4; // for line weights (1/100 mm)
-    bool plotting = false;                      // entities hidden when plotted are left out
-    std::string pictureFolder;                  // where relative picture names are found
+    bool plotting = false;                    // entities hidden when plotted are left out
+    std::string pictureFolder;                // where relative picture names are found
     bool fillBackground = true;
-    std::optional<Rgb> forceColour;             // every entity in this colour (monochrome, highlight)
-    std::vector<double> forceDashPixels;        // every entity with this dash pattern (pixels; highlight)
+    std::optional<Rgb> forceColour;      // every entity in this colour (monochrome, highlight)
+    std::vector<double> forceDashPixels; // every entity with this dash pattern (pixels; highlight)
 };
 
 struct RenderStats {
@@ -40,8 +40,8 @@ struct RenderStats {
 };
 
 // Draws the layout (the document's active one when null) into the painter's view.
-RenderStats RenderLayout(const Document& doc, const Layout* layout, Painter& painter, const RenderOptions& options,
-                         const DrawHooks* hooks = nullptr);
+RenderStats RenderLayout(const Document& doc, const Layout* layout, Painter& painter,
+                         const RenderOptions& options, const DrawHooks* hooks = nullptr);
 
 // Draws chosen entities of the document (overlays: highlighted sets) without
 // the background or hooks.

@@ -7,9 +7,13 @@
 
 namespace cadengine {
 
-InteractiveInput::~InteractiveInput() { EndInput(); }
+InteractiveInput::~InteractiveInput() {
+    EndInput();
+}
 
-InputResult InteractiveInput::GetPoint(const std::string& prompt) { return Wait(RubberKind::None, {}, prompt); }
+InputResult InteractiveInput::GetPoint(const std::string& prompt) {
+    return Wait(RubberKind::None, {}, prompt);
+}
 
 InputResult InteractiveInput::GetPointFrom(Point3 base, const std::string& prompt) {
     return Wait(RubberKind::Line, base, prompt);
@@ -52,25 +56,40 @@ void InteractiveInput::Finish(InputExit exit, Point3 p) {
     loop_->quit();
 }
 
-void InteractiveInput::EndInput() { Finish(InputExit::EndedOutside, {}); }
+void InteractiveInput::EndInput() {
+    Finish(InputExit::EndedOutside, {});
+}
 
-void InteractiveInput::SupplyPoint(Point3 p) { Finish(InputExit::Picked, p); }
+void InteractiveInput::SupplyPoint(Point3 p) {
+    Finish(InputExit::Picked, p);
+}
 
 bool InteractiveInput::OnClick(int button, Point3 p) {
     if (!loop_) return false;
-    if (button == 1) Finish(InputExit::Picked, p);
-    else if (button == 2) Finish(InputExit::RightButton, {});
+    if (button == 1)
+        Finish(InputExit::Picked, p);
+    else if (button == 2)
+        Finish(InputExit::RightButton, {});
     return true;
 }
 
 bool InteractiveInput::OnKey(int key) {
     if (!loop_) return false;
     switch (key) {
-    case Qt::Key_Escape: Finish(InputExit::Cancelled, {}); return true;
-    case Qt::Key_Space: Finish(InputExit::SpaceKey, {}); return true;
-    case Qt::Key_Backspace: Finish(InputExit::BackspaceKey, {}); return true;
-    case Qt::Key_A: Finish(InputExit::KeyA, {}); return true;
-    default: return false;
+    case Qt::Key_Escape:
+        Finish(InputExit::Cancelled, {});
+        return true;
+    case Qt::Key_Space:
+        Finish(InputExit::SpaceKey, {});
+        return true;
+    case Qt::Key_Backspace:
+        Finish(InputExit::BackspaceKey, {});
+        return true;
+    case Qt::Key_A:
+        Finish(InputExit::KeyA, {});
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -18,13 +18,13 @@ class QEventLoop;
 namespace cadengine {
 
 enum class InputExit {
-    Picked,       // a click, a queued pick or a point supplied from outside
-    Cancelled,    // Escape, or no pick left when headless
+    Picked,    // a click, a queued pick or a point supplied from outside
+    Cancelled, // Escape, or no pick left when headless
     RightButton,
     SpaceKey,
     BackspaceKey,
-    KeyA,         // the "a" key
-    EndedOutside  // EndInput was called
+    KeyA,        // the "a" key
+    EndedOutside // EndInput was called
 };
 
 struct InputResult {

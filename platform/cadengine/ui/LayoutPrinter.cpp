@@ -64,12 +64,13 @@ bool PageView(const Document& doc, const Layout* layout, const PrintJob& job, co
         return false;
     }
     double scale = job.paperUnits / job.drawingUnits; // mm per drawing unit
-    if (job.fitToPage) scale = (w > 0.0 || h > 0.0) ? std::min(w > 0 ? paper.widthMm / w : HUGE_VAL,
-                                                               h > 0 ? paper.heightMm / h : HUGE_VAL)
-                                                    : 0.0;
+    if (job.fitToPage)
+        scale = (w > 0.0 || h > 0.0)
+                    ? std::min(w > 0 ? paper.widthMm / w : HUGE_VAL, h > 0 ? paper.heightMm / h : HUGE_VAL)
+                    : 0.0;
     if (!(scale > 0.0) || !std::isfinite(scale) || !(job.paperUnits > 0.0) || !(job.drawingUnits > 0.0)) {
-        LogViewProblem("print scale " + std::to_string(job.paperUnits) + ":" + std::to_string(job.drawingUnits) +
-                       " refused");
+        LogViewProblem("print scale " + std::to_string(job.paperUnits) + ":" +
+                       std::to_string(job.drawingUnits) + " refused");
         return false;
     }
     if (paper.heightPixels < 1 || paper.widthPixels < 1 || !(paper.heightMm > 0.0)) {

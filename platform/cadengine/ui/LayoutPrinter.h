@@ -16,12 +16,12 @@ class QPrinter;
 namespace cadengine {
 
 struct PrintJob {
-    Box window;                   // the drawing area to print; empty: the layout's extents
-    double paperUnits = 1000.0;   // millimetres on paper ...
-    double drawingUnits = 500.0;  // ... for this many drawing units
-    bool centreOnPage = true;     // else the window's lower-left corner at the page's
-    bool fitToPage = false;       // the scale chosen so the window fills the page
-    bool monochrome = false;      // every colour prints black
+    Box window;                  // the drawing area to print; empty: the layout's extents
+    double paperUnits = 1000.0;  // millimetres on paper ...
+    double drawingUnits = 500.0; // ... for this many drawing units
+    bool centreOnPage = true;    // else the window's lower-left corner at the page's
+    bool fitToPage = false;      // the scale chosen so the window fills the page
+    bool monochrome = false;     // every colour prints black
 };
 
 struct PaperInfo {

@@ -58,7 +58,9 @@ void Painter::SetPen(Rgb colour, double widthWorld) {
     SetPenPixels(colour, widthWorld > 0.0 ? widthWorld / PixelSize() : 0.0);
 }
 
-void Painter::SetPenIndex(int colourIndex, double widthWorld) { SetPen(PaletteRgb(colourIndex), widthWorld); }
+void Painter::SetPenIndex(int colourIndex, double widthWorld) {
+    SetPen(PaletteRgb(colourIndex), widthWorld);
+}
 
 void Painter::SetPenPixels(Rgb colour, double widthPixels) {
     if (colour == colour_ && widthPixels == penPixels_) return; // most entities share a pen
@@ -102,7 +104,9 @@ void Painter::Polygon(const std::vector<Point3>& points, int mode) {
     if (mode == kPolygonOpen) StrokePixels(px, false, true);
 }
 
-void Painter::Circle(Point3 centre, double radius) { Arc(centre, radius, 0.0, 2.0 * kPi); }
+void Painter::Circle(Point3 centre, double radius) {
+    Arc(centre, radius, 0.0, 2.0 * kPi);
+}
 
 void Painter::Arc(Point3 centre, double radius, double startAngle, double endAngle) {
     // Not drawn: no radius, or a radius or angle that is not a finite number
@@ -142,7 +146,8 @@ void Painter::Arc(Point3 centre, double radius, double startAngle, double endAng
         arcPoints_.push_back(arcPoints_.front());
     } else {
         const double end = startAngle + sweep;
-        arcPoints_.push_back({centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z});
+        arcPoints_.push_back(
+            {centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z});
     }
     Polyline(arcPoints_, false, true);
 }
@@ -161,7 +166,7 @@ void Painter::LargeArc(Point3 centre, double radius, double startAngle, double s
     const Point3 middle = view_.View().target; // at the picture's centre in a plan view
     const double dx = middle.x - centre.x, dy = middle.y - centre.y;
     const double gap = RadiusMinusDistance(radius, dx, dy); // from the middle out to the circle
-    if (!(std::abs(gap) <= reach)) return; // the circle passes the picture by
+    if (!(std::abs(gap) <= reach)) return;                  // the circle passes the picture by
     const double distance = std::hypot(dx, dy);
     // Unit vectors from the centre towards the middle, and a quarter turn on.
     const double ux = distance > 0.0 ? dx / distance : 1.0, uy = distance > 0.0 ? dy / distance : 0.0;
@@ -237,13 +242,16 @@ bool Painter::PictureAtPixel(const std::string& file, double px, double py) {
     return DevicePictureAtPixel(file, {px, py});
 }
 
-void Painter::Dot(Point3 p) { DeviceDot(WorldToPixel(p)); }
+void Painter::Dot(Point3 p) {
+    DeviceDot(WorldToPixel(p));
+}
 
 void Painter::FillWindow(Rgb colour) {
     const Rgb old = colour_;
     const double oldWidth = penPixels_;
     SetPenPixels(colour, 0.0);
-    const double l = view_.PixelLeft(), t = view_.PixelTop(), r = l + view_.PixelWidth(), b = t + view_.PixelHeight();
+    const double l = view_.PixelLeft(), t = view_.PixelTop(), r = l + view_.PixelWidth(),
+                 b = t + view_.PixelHeight();
     const PixelPoint corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
     DeviceFill(corners, 4);
     SetPenPixels(old, oldWidth < 0.0 ? 0.0 : oldWidth);

@@ -19,10 +19,10 @@
 namespace cadengine {
 
 // Polygon draw modes.
-constexpr int kPolygonFilled = 0;   // filled area, no outline
-constexpr int kPolygonOutline = 1;  // closed outline
+constexpr int kPolygonFilled = 0;  // filled area, no outline
+constexpr int kPolygonOutline = 1; // closed outline
 constexpr int kPolygonFilledOutline = 2;
-constexpr int kPolygonOpen = 3;     // the outline through the points, not closed (routes)
+constexpr int kPolygonOpen = 3; // the outline through the points, not closed (routes)
 
 struct TextStyleSpec {
     std::string font = "txt"; // the style's font name; devices map it to a font they have
@@ -61,8 +61,8 @@ public:
     void Arc(Point3 centre, double radius, double startAngle, double endAngle); // anticlockwise
     // Text at a point: height in drawing units, rotation radians anticlockwise,
     // justification codes 0/2/6 and 0/8/100 as the text entity's.
-    void Text(const std::string& text, Point3 at, double height, double rotation, int horizontal, int vertical,
-              const TextStyleSpec& style = {});
+    void Text(const std::string& text, Point3 at, double height, double rotation, int horizontal,
+              int vertical, const TextStyleSpec& style = {});
     // A text entity where its own plane puts it: one whose plane is seen from
     // below (a mirrored text) reads backwards, one on a tilted plane is drawn
     // foreshortened, as its plan view shows it.
@@ -99,8 +99,8 @@ protected:
     // The text stretched over a parallelogram: its baseline from baseLeft to
     // baseRight (the whole width), its height from baseLeft up to topLeft. A
     // mirrored text has topLeft on the right-hand side of the baseline.
-    virtual void DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight, PixelPoint topLeft,
-                            const TextStyleSpec& style) = 0;
+    virtual void DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight,
+                            PixelPoint topLeft, const TextStyleSpec& style) = 0;
     virtual bool DevicePicture(const std::string& file, PixelPoint lowerLeft, PixelPoint lowerRight,
                                PixelPoint upperLeft) = 0;
     virtual bool DevicePictureAtPixel(const std::string& file, PixelPoint lowerLeft) = 0;
@@ -120,7 +120,7 @@ private:
 
     const ViewTransform& view_;
     Rgb colour_{255, 255, 255};
-    double penPixels_ = -1.0; // the device's pen width; -1 until the first pen
+    double penPixels_ = -1.0;        // the device's pen width; -1 until the first pen
     std::vector<double> dashPixels_; // pattern in pixels; empty: continuous
     std::vector<PixelPoint> pixels_; // reused for every line and polyline
     std::vector<Point3> arcPoints_;  // reused for every arc and circle
@@ -144,7 +144,9 @@ protected:
     void DeviceText(const std::string&, PixelPoint, PixelPoint, PixelPoint, const TextStyleSpec&) override {
         ++texts;
     }
-    bool DevicePicture(const std::string&, PixelPoint, PixelPoint, PixelPoint) override { return ++pictures, true; }
+    bool DevicePicture(const std::string&, PixelPoint, PixelPoint, PixelPoint) override {
+        return ++pictures, true;
+    }
     bool DevicePictureAtPixel(const std::string&, PixelPoint) override { return ++pictures, true; }
     void DeviceDot(PixelPoint) override { ++dots; }
     void DevicePen(Rgb, double) override {}

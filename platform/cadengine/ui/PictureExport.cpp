@@ -17,7 +17,8 @@ QImage RenderToImage(const Document& doc, const Layout* layout, const ViewTransf
 
 bool RenderIntoImage(QImage& image, const Document& doc, const Layout* layout, const ViewTransform& view,
                      const RenderOptions& options, const DrawHooks* hooks, RenderStats* stats) {
-    if (image.width() != int(std::lround(view.PixelWidth())) || image.height() != int(std::lround(view.PixelHeight())))
+    if (image.width() != int(std::lround(view.PixelWidth())) ||
+        image.height() != int(std::lround(view.PixelHeight())))
         return false;
     QPainter qp(&image);
     QtPainter painter(qp, view, &image);

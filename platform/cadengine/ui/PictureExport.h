@@ -14,12 +14,14 @@ namespace cadengine {
 // The layout (the active one when null) seen through the view, drawn into an
 // image of the view's pixel size. A null image when the size is refused.
 QImage RenderToImage(const Document& doc, const Layout* layout, const ViewTransform& view,
-                     const RenderOptions& options, const DrawHooks* hooks = nullptr, RenderStats* stats = nullptr);
+                     const RenderOptions& options, const DrawHooks* hooks = nullptr,
+                     RenderStats* stats = nullptr);
 
 // The same into an image the caller keeps (a view redraws into one picture
 // again and again); it must have the view's pixel size. False when it has not.
 bool RenderIntoImage(QImage& image, const Document& doc, const Layout* layout, const ViewTransform& view,
-                     const RenderOptions& options, const DrawHooks* hooks = nullptr, RenderStats* stats = nullptr);
+                     const RenderOptions& options, const DrawHooks* hooks = nullptr,
+                     RenderStats* stats = nullptr);
 
 // The six lines of a world file for a picture of the view: pixel size across,
 // the two turn terms, minus the pixel size down, then the drawing point of the

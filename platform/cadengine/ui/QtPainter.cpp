@@ -108,7 +108,8 @@ void QtPainter::DevicePolyline(const PixelPoint* points, size_t count, bool clos
             for (size_t i = 0; i + 1 < count; ++i)
                 StepAlong(int(points[i].x), int(points[i].y), int(points[i + 1].x), int(points[i + 1].y));
             if (closed && count > 2)
-                StepAlong(int(points[count - 1].x), int(points[count - 1].y), int(points[0].x), int(points[0].y));
+                StepAlong(int(points[count - 1].x), int(points[count - 1].y), int(points[0].x),
+                          int(points[0].y));
             return;
         }
         for (size_t i = 0; i + 1 < count; ++i) WriteSegment(points[i], points[i + 1]);
@@ -118,8 +119,10 @@ void QtPainter::DevicePolyline(const PixelPoint* points, size_t count, bool clos
     ApplyPen();
     scratch_.clear();
     for (size_t i = 0; i < count; ++i) scratch_.push_back(ToQt(points[i]));
-    if (closed) qp_.drawPolygon(scratch_.data(), int(count));
-    else qp_.drawPolyline(scratch_.data(), int(count));
+    if (closed)
+        qp_.drawPolygon(scratch_.data(), int(count));
+    else
+        qp_.drawPolyline(scratch_.data(), int(count));
 }
 
 void QtPainter::DeviceFill(const PixelPoint* points, size_t count) {
@@ -132,15 +135,16 @@ void QtPainter::DeviceFill(const PixelPoint* points, size_t count) {
     qp_.restore();
 }
 
-void QtPainter::DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight, PixelPoint topLeft,
-                           const TextStyleSpec& style) {
+void QtPainter::DeviceText(const std::string& text, PixelPoint baseLeft, PixelPoint baseRight,
+                           PixelPoint topLeft, const TextStyleSpec& style) {
     const QFont font = FontFor(style);
     const QString shown = vn::ui::ToQString(text);
     const double advance = QFontMetricsF(font).horizontalAdvance(shown), cap = CapHeight(font);
     if (!(advance > 0.0) || !(cap > 0.0)) return;
     // Font units (x along, y down from the baseline) onto the parallelogram.
     const QTransform place((baseRight.x - baseLeft.x) / advance, (baseRight.y - baseLeft.y) / advance,
-                           -(topLeft.x - baseLeft.x) / cap, -(topLeft.y - baseLeft.y) / cap, baseLeft.x, baseLeft.y);
+                           -(topLeft.x - baseLeft.x) / cap, -(topLeft.y - baseLeft.y) / cap, baseLeft.x,
+                           baseLeft.y);
     ApplyPen();
     qp_.save();
     qp_.setTransform(place, true);
@@ -167,7 +171,8 @@ bool QtPainter::DevicePicture(const std::string& file, PixelPoint lowerLeft, Pix
     if (image.isNull()) return false;
     const double w = image.width(), h = image.height();
     const QTransform place((lowerRight.x - lowerLeft.x) / w, (lowerRight.y - lowerLeft.y) / w,
-                           (lowerLeft.x - upperLeft.x) / h, (lowerLeft.y - upperLeft.y) / h, upperLeft.x, upperLeft.y);
+                           (lowerLeft.x - upperLeft.x) / h, (lowerLeft.y - upperLeft.y) / h, upperLeft.x,
+                           upperLeft.y);
     qp_.save();
     qp_.setTransform(place, true);
     qp_.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -205,8 +210,10 @@ void QtPainter::WriteSegment(PixelPoint a, PixelPoint b) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0.0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return;
     }
     // The clipped ends can round a hair past the edge (a.x + t0 * dx just below

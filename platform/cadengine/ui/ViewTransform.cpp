@@ -18,17 +18,24 @@ void LogViewProblem(std::string text) {
 
 namespace {
 
-double Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(Point3 a, Point3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Point3 Cross(Point3 a, Point3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Norm(Point3 a) { return std::sqrt(Dot(a, a)); }
-bool Finite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+double Norm(Point3 a) {
+    return std::sqrt(Dot(a, a));
+}
+bool Finite(Point3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 } // namespace
 
 bool IsKnownRenderMode(int mode) {
-    return mode == kRenderWire2D || mode == kRenderWire3D || mode == kRenderShaded || mode == kRenderShadedEdges;
+    return mode == kRenderWire2D || mode == kRenderWire3D || mode == kRenderShaded ||
+           mode == kRenderShadedEdges;
 }
 
 bool ViewTransform::SetPixelArea(double left, double top, double width, double height) {
@@ -45,8 +52,8 @@ bool ViewTransform::SetPixelArea(double left, double top, double width, double h
 }
 
 bool ViewTransform::SetView(const ViewState& view) {
-    if (!(view.height > 0.0) || !std::isfinite(view.height) || !Finite(view.target) || !Finite(view.direction) ||
-        Norm(view.direction) == 0.0 || !std::isfinite(view.twist)) {
+    if (!(view.height > 0.0) || !std::isfinite(view.height) || !Finite(view.target) ||
+        !Finite(view.direction) || Norm(view.direction) == 0.0 || !std::isfinite(view.twist)) {
         LogViewProblem("view of height " + std::to_string(view.height) + " refused");
         return false;
     }
@@ -61,7 +68,7 @@ void ViewTransform::UpdateBasis() {
     const Point3 d = view_.direction;
     plan_ = d.x == 0.0 && d.y == 0.0 && d.z > 0.0;
     Point3 right = std::abs(d.x) < 1e-12 && std::abs(d.y) < 1e-12 ? Point3{d.z > 0 ? 1.0 : -1.0, 0, 0}
-                                                                   : Cross({0, 0, 1}, d);
+                                                                  : Cross({0, 0, 1}, d);
     right = right * (1.0 / Norm(right));
     Point3 up = Cross(d, right);
     const double c = std::cos(view_.twist), s = std::sin(view_.twist);
@@ -178,7 +185,9 @@ bool ViewNavigator::Pan(double dx, double dy) {
     return Change(next);
 }
 
-bool ViewNavigator::SetView(const ViewState& view) { return Change(view); }
+bool ViewNavigator::SetView(const ViewState& view) {
+    return Change(view);
+}
 
 bool ViewNavigator::SetDirection(Point3 direction) {
     ViewState next = t_.View();

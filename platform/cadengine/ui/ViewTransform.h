@@ -24,9 +24,9 @@ struct PixelPoint {
 
 struct ViewState {
     Point3 target;
-    double height = 1.0;           // drawing units shown from top to bottom
+    double height = 1.0;             // drawing units shown from top to bottom
     Point3 direction{0.0, 0.0, 1.0}; // towards the viewer
-    double twist = 0.0;            // radians, the view turned anticlockwise
+    double twist = 0.0;              // radians, the view turned anticlockwise
     friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 

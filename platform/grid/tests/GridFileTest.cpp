@@ -231,13 +231,17 @@ void PutSigned(std::string& out, std::int64_t value) {
 std::string Bytes(const HandMadeFile& f) {
     std::string out("VarnelGrid\r\n\x1a\n", 14);
     for (unsigned n : {1u, f.rows, f.cols, f.fixedRows, f.fixedCols}) PutUnsigned(out, n);
-    for (unsigned c = 0; c < f.cols; ++c) out += std::string("\x00\x01\x00\x00\x00", 5); // key, width -1, shown, type 0, list
+    for (unsigned c = 0; c < f.cols; ++c)
+        out += std::string("\x00\x01\x00\x00\x00", 5); // key, width -1, shown, type 0, list
     for (unsigned r = 0; r < f.rows; ++r) {
         out.push_back('\0'); // flags
         PutSigned(out, f.level);
         out += std::string("\x00\x00", 2); // no key, no row data
         PutUnsigned(out, f.cellsUsed);
-        for (unsigned c = 0; c < f.cellsUsed; ++c) out += std::string("\x01" "a", 2);
+        for (unsigned c = 0; c < f.cellsUsed; ++c)
+            out += std::string("\x01"
+                               "a",
+                               2);
         PutUnsigned(out, f.propertyCount);
         for (unsigned p = 0; p < f.propertyCount; ++p) {
             PutUnsigned(out, f.propertyColumn);

@@ -217,7 +217,8 @@ TEST(Grid, ChangeCountersMoveWithContentsAndLayoutButNotWithTheSelection) {
     const std::vector<Case> cases = {
         {"cell text", [](Grid& g) { g.SetTextMatrix(1, 1, "x"); }, true, false},
         {"row data", [](Grid& g) { g.SetRowData(1, GridValue(std::string("d"))); }, true, false},
-        {"cell colour", [](Grid& g) { g.SetCell(CellSetting::ForeColor, 1, 1, -1, -1, GridValue(255)); }, true, false},
+        {"cell colour", [](Grid& g) { g.SetCell(CellSetting::ForeColor, 1, 1, -1, -1, GridValue(255)); },
+         true, false},
         {"column key", [](Grid& g) { g.SetColKey(0, "K"); }, true, false},
         {"add row", [](Grid& g) { g.AddItem("a\tb"); }, true, true},
         {"remove row", [](Grid& g) { g.RemoveItem(2); }, true, true},
@@ -225,7 +226,12 @@ TEST(Grid, ChangeCountersMoveWithContentsAndLayoutButNotWithTheSelection) {
         {"hide column", [](Grid& g) { g.SetColHidden(1, true); }, true, true},
         {"outline level", [](Grid& g) { g.SetRowOutlineLevel(1, 2); }, true, true},
         {"collapse", [](Grid& g) { g.Outline(1); }, true, true},
-        {"select", [](Grid& g) { g.Select(1, 0, 2, 1); g.SetIsSelected(2, true); }, false, false},
+        {"select",
+         [](Grid& g) {
+             g.Select(1, 0, 2, 1);
+             g.SetIsSelected(2, true);
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         Grid grid = Numbered(4, 3, 1);

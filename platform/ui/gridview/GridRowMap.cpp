@@ -10,7 +10,7 @@ namespace {
 struct OpenNode {
     int row;
     int level;
-    bool collapsed;         // this node or one above it is collapsed
+    bool collapsed; // this node or one above it is collapsed
     int lastShownChild = -1;
 };
 

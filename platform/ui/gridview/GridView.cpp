@@ -29,7 +29,8 @@ GridView::GridView(vn::grid::Grid& grid, QWidget* parent) : QAbstractScrollArea(
 }
 
 GridView::Stamp GridView::stampOf() const {
-    Stamp stamp{grid_.ChangeCount(), grid_.Row(), grid_.Col(), grid_.RowSel(), grid_.ColSel(), {}, grid_.FontSize()};
+    Stamp stamp{grid_.ChangeCount(), grid_.Row(), grid_.Col(),     grid_.RowSel(),
+                grid_.ColSel(),      {},          grid_.FontSize()};
     for (int i = 0; i < static_cast<int>(GridSetting::Count); ++i)
         stamp.settings[i] = grid_.Setting(static_cast<GridSetting>(i));
     return stamp;
@@ -95,11 +96,13 @@ GridView::ScreenLayout GridView::layout() {
         }
     screen.fixedWidth = x;
     const std::vector<int> scrolling = scrollColumns();
-    for (std::size_t i = std::clamp<std::size_t>(leftCol_, 0, scrolling.size()); i < scrolling.size() && x < size.width(); ++i) {
+    for (std::size_t i = std::clamp<std::size_t>(leftCol_, 0, scrolling.size());
+         i < scrolling.size() && x < size.width(); ++i) {
         screen.cols.push_back({scrolling[i], x, colWidth(scrolling[i])});
         x += colWidth(scrolling[i]);
     }
-    const bool lastOnScreen = !screen.cols.empty() && !scrolling.empty() && screen.cols.back().col == scrolling.back();
+    const bool lastOnScreen =
+        !screen.cols.empty() && !scrolling.empty() && screen.cols.back().col == scrolling.back();
     if (grid_.Setting(GridSetting::ExtendLastCol) && lastOnScreen && x < size.width())
         screen.cols.back().width += size.width() - x;
     int y = 0;
@@ -163,14 +166,17 @@ void GridView::ShowCell(int row, int col) {
     if (row >= grid_.FixedRows() && map_.Count() > 0) {
         int position = std::min(map_.PositionAtOrAfter(row), map_.Count() - 1);
         const int top = topPosition();
-        if (position < top) setTopPosition(position);
-        else if (position >= top + pageRows()) setTopPosition(position - pageRows() + 1);
+        if (position < top)
+            setTopPosition(position);
+        else if (position >= top + pageRows())
+            setTopPosition(position - pageRows() + 1);
     }
     if (col >= grid_.FixedCols() && col < grid_.Cols()) {
         const std::vector<int> scrolling = scrollColumns();
         auto at = std::lower_bound(scrolling.begin(), scrolling.end(), col);
         const int index = static_cast<int>(at - scrolling.begin());
-        if (index < leftCol_) leftCol_ = index;
+        if (index < leftCol_)
+            leftCol_ = index;
         else {
             // Scroll right until the column ends inside the view.
             int fixedWidth = 0;

@@ -39,14 +39,14 @@ struct ComboList;
 // write the by-reference arguments: a key code of 0 swallows the key, a button of
 // 0 swallows the press, a cancel of true stops the editor opening or the commit.
 struct GridViewEvents {
-    std::function<void()> Click;                                                                   // 1
-    std::function<void()> DblClick;                                                                // 4
-    std::function<void(std::int16_t& keyCode, std::int16_t& shift)> KeyDown;                       // 5
+    std::function<void()> Click;                                                                  // 1
+    std::function<void()> DblClick;                                                               // 4
+    std::function<void(std::int16_t& keyCode, std::int16_t& shift)> KeyDown;                      // 5
     std::function<void(std::int16_t& button, std::int16_t& shift, float& x, float& y)> MouseDown; // 6
-    std::function<void()> SelChange;                                                               // 7
-    std::function<void(int row, int col, bool& cancel)> ValidateEdit;                              // 8
-    std::function<void(int row, int col, bool& cancel)> StartEdit;                                 // 9
-    std::function<void()> ChangeEdit;                                                              // 10
+    std::function<void()> SelChange;                                                              // 7
+    std::function<void(int row, int col, bool& cancel)> ValidateEdit;                             // 8
+    std::function<void(int row, int col, bool& cancel)> StartEdit;                                // 9
+    std::function<void()> ChangeEdit;                                                             // 10
 };
 
 // Colours the grid's settings do not carry, as Windows RGB numbers (red in the low byte).
@@ -160,10 +160,11 @@ private:
 
     // Painting (GridViewPaint.cpp).
     void paintGrid(QPainter& painter, const ScreenLayout& screen);
-    void paintCell(QPainter& painter, const CellPaint& cell, std::vector<QLine>& lines, std::vector<QLine>& fixedLines);
+    void paintCell(QPainter& painter, const CellPaint& cell, std::vector<QLine>& lines,
+                   std::vector<QLine>& fixedLines);
     void addGridLines(std::vector<QLine>& lines, std::vector<QLine>& fixedLines, const CellPaint& cell) const;
-    void paintText(QPainter& painter, const CellPaint& cell, const QRect& content, const vn::grid::CellProps* props,
-                   std::int32_t fore);
+    void paintText(QPainter& painter, const CellPaint& cell, const QRect& content,
+                   const vn::grid::CellProps* props, std::int32_t fore);
     int paintOutline(QPainter& painter, int row, const QRect& rect);
     void paintCheckBox(QPainter& painter, const QRect& rect, int state);
     void paintFocus(QPainter& painter, const ScreenLayout& screen);

@@ -82,9 +82,11 @@ bool GridView::CommitEdit() {
         const int index = comboEditor_->currentIndex();
         const bool typedOwn = comboEditor_->isEditable() &&
                               (index < 0 || comboEditor_->currentText() != comboEditor_->itemText(index));
-        if (!typedOwn && index >= 0 && index < static_cast<int>(comboCodes_.size())) value = comboCodes_[index];
+        if (!typedOwn && index >= 0 && index < static_cast<int>(comboCodes_.size()))
+            value = comboCodes_[index];
     }
-    if (editRow_ < grid_.Rows() && editCol_ < grid_.Cols()) grid_.SetTextMatrix(editRow_, editCol_, std::move(value));
+    if (editRow_ < grid_.Rows() && editCol_ < grid_.Cols())
+        grid_.SetTextMatrix(editRow_, editCol_, std::move(value));
     closeEditor();
     return true;
 }
@@ -120,7 +122,8 @@ void GridView::editorChanged() {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
-    if (!editor_ || event->type() != QEvent::KeyPress) return QAbstractScrollArea::eventFilter(watched, event);
+    if (!editor_ || event->type() != QEvent::KeyPress)
+        return QAbstractScrollArea::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         CommitEdit();

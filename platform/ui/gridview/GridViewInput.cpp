@@ -72,7 +72,8 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     setMouseCell(point);
     std::int16_t button = ButtonCode(event->button()), shift = ShiftMask(event->modifiers());
-    float x = static_cast<float>(point.x() * kTwipsPerPixel), y = static_cast<float>(point.y() * kTwipsPerPixel);
+    float x = static_cast<float>(point.x() * kTwipsPerPixel),
+          y = static_cast<float>(point.y() * kTwipsPerPixel);
     if (events.MouseDown) events.MouseDown(button, shift, x, y);
     if (button == 0) return;
     pressSwallowed_ = false;
@@ -157,15 +158,32 @@ void GridView::moveCursor(int key, Qt::KeyboardModifiers modifiers) {
     colIndex = std::clamp(colIndex, 0, static_cast<int>(cols.size()) - 1);
     const bool ctrl = modifiers & Qt::ControlModifier;
     switch (key) {
-    case VkUp: --position; break;
-    case VkDown: ++position; break;
-    case VkPrior: position -= pageRows(); break;
-    case VkNext: position += pageRows(); break;
-    case VkLeft: --colIndex; break;
-    case VkRight: ++colIndex; break;
-    case VkHome: ctrl ? position = 0 : colIndex = 0; break;
-    case VkEnd: ctrl ? position = map_.Count() - 1 : colIndex = static_cast<int>(cols.size()) - 1; break;
-    default: return;
+    case VkUp:
+        --position;
+        break;
+    case VkDown:
+        ++position;
+        break;
+    case VkPrior:
+        position -= pageRows();
+        break;
+    case VkNext:
+        position += pageRows();
+        break;
+    case VkLeft:
+        --colIndex;
+        break;
+    case VkRight:
+        ++colIndex;
+        break;
+    case VkHome:
+        ctrl ? position = 0 : colIndex = 0;
+        break;
+    case VkEnd:
+        ctrl ? position = map_.Count() - 1 : colIndex = static_cast<int>(cols.size()) - 1;
+        break;
+    default:
+        return;
     }
     position = std::clamp(position, 0, map_.Count() - 1);
     colIndex = std::clamp(colIndex, 0, static_cast<int>(cols.size()) - 1);
@@ -186,7 +204,8 @@ void GridView::autoSearch(const QString& typed) {
     const int start = mode == 2 ? std::max(0, map_.PositionAtOrBefore(grid_.Row())) : 0;
     for (int i = 0; i < map_.Count(); ++i) {
         const int row = map_.RowAt((start + i) % map_.Count());
-        const QString text = ToQString(std::string(grid_.TextView(row, grid_.Col()).substr(0, search_.size())));
+        const QString text =
+            ToQString(std::string(grid_.TextView(row, grid_.Col()).substr(0, search_.size())));
         if (text.compare(search_, Qt::CaseInsensitive) == 0) {
             selectCell(row, grid_.Col(), Qt::NoModifier);
             ShowCell(row, grid_.Col());
@@ -216,8 +235,10 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     if (code >= VkPrior && code <= VkDown) return moveCursor(code, modifiers);
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint() || (shift & 6)) return;
-    if (editable) StartEditing(&text);
-    else autoSearch(text);
+    if (editable)
+        StartEditing(&text);
+    else
+        autoSearch(text);
 }
 
 } // namespace vn::ui

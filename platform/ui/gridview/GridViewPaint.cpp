@@ -6,8 +6,8 @@
 #include "GridView.h"
 #include "WindowsColour.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -64,7 +64,8 @@ void GridView::paintEvent(QPaintEvent*) {
 }
 
 void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
-    painter.fillRect(QRect(QPoint(0, 0), frame_.size()), WindowsColour(grid_.Setting(GridSetting::BackColorBkg)));
+    painter.fillRect(QRect(QPoint(0, 0), frame_.size()),
+                     WindowsColour(grid_.Setting(GridSetting::BackColorBkg)));
     std::map<int, ComboList> combos;
     for (const ColumnSpan& span : screen.cols)
         if (!grid_.ColComboList(span.col).empty()) {
@@ -79,13 +80,18 @@ void GridView::paintGrid(QPainter& painter, const ScreenLayout& screen) {
         for (std::size_t i = 0; i < screen.cols.size();) {
             std::size_t last = i;
             while (mergeRow && last + 1 < screen.cols.size() &&
-                   grid_.TextView(row.row, screen.cols[last + 1].col) == grid_.TextView(row.row, screen.cols[i].col))
+                   grid_.TextView(row.row, screen.cols[last + 1].col) ==
+                       grid_.TextView(row.row, screen.cols[i].col))
                 ++last;
             const ColumnSpan& first = screen.cols[i];
             const int right = screen.cols[last].x + screen.cols[last].width;
             auto combo = combos.find(first.col);
-            CellPaint cell{row.row, first.col, screen.cols[last].col, QRect(first.x, row.y, right - first.x, row.height),
-                           fixedRow || first.col < grid_.FixedCols(), combo == combos.end() ? nullptr : &combo->second};
+            CellPaint cell{row.row,
+                           first.col,
+                           screen.cols[last].col,
+                           QRect(first.x, row.y, right - first.x, row.height),
+                           fixedRow || first.col < grid_.FixedCols(),
+                           combo == combos.end() ? nullptr : &combo->second};
             paintCell(painter, cell, lines, fixedLines);
             i = last + 1;
         }
@@ -101,9 +107,12 @@ bool GridView::highlighted(int row, int col) const {
     const int top = std::min(grid_.Row(), grid_.RowSel()), bottom = std::max(grid_.Row(), grid_.RowSel());
     const int left = std::min(grid_.Col(), grid_.ColSel()), right = std::max(grid_.Col(), grid_.ColSel());
     switch (grid_.Setting(GridSetting::SelectionMode)) {
-    case vn::grid::SelectionListBox: return grid_.IsSelected(row);
-    case vn::grid::SelectionByRow: return row >= top && row <= bottom;
-    case vn::grid::SelectionByColumn: return col >= left && col <= right;
+    case vn::grid::SelectionListBox:
+        return grid_.IsSelected(row);
+    case vn::grid::SelectionByRow:
+        return row >= top && row <= bottom;
+    case vn::grid::SelectionByColumn:
+        return col >= left && col <= right;
     default:
         return row >= top && row <= bottom && col >= left && col <= right &&
                !(row == grid_.Row() && col == grid_.Col());
@@ -125,7 +134,8 @@ void GridView::paintCell(QPainter& painter, const CellPaint& cell, std::vector<Q
     std::int32_t fore = 0;
     if (props && props->backColor && !cell.fixed) back = *props->backColor;
     if (props && props->foreColor) fore = *props->foreColor;
-    if (!cell.fixed && highlighted(cell.row, cell.firstCol)) back = kSelectionBackColor, fore = kSelectionForeColor;
+    if (!cell.fixed && highlighted(cell.row, cell.firstCol))
+        back = kSelectionBackColor, fore = kSelectionForeColor;
     if (!grid_.Setting(GridSetting::Enabled)) fore = kDisabledForeColor;
     painter.fillRect(cell.rect, WindowsColour(back));
     addGridLines(lines, fixedLines, cell);
@@ -168,7 +178,8 @@ void GridView::paintText(QPainter& painter, const CellPaint& cell, const QRect& 
     if (clip) painter.restore();
 }
 
-void GridView::addGridLines(std::vector<QLine>& lines, std::vector<QLine>& fixedLines, const CellPaint& cell) const {
+void GridView::addGridLines(std::vector<QLine>& lines, std::vector<QLine>& fixedLines,
+                            const CellPaint& cell) const {
     const QRect& r = cell.rect;
     const int setting = grid_.Setting(GridSetting::GridLines);
     if (!cell.fixed && setting == 0) return;
@@ -206,7 +217,8 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
         // The lines of the ancestors whose subtrees go on below this row.
         int item = shape.parent;
         for (int depth = d - 2; depth >= 0 && item >= 0; --depth, item = map_.Shape(item).parent)
-            if (map_.Shape(item).hasNextSibling) painter.drawLine(cx(depth), rect.top(), cx(depth), rect.bottom());
+            if (map_.Shape(item).hasNextSibling)
+                painter.drawLine(cx(depth), rect.top(), cx(depth), rect.bottom());
         if (node && !grid_.IsCollapsed(row)) painter.drawLine(cx(d), cy + 5, cx(d), rect.bottom());
     }
     if (node) {
@@ -216,7 +228,8 @@ int GridView::paintOutline(QPainter& painter, int row, const QRect& rect) {
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);
         painter.drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
-        if (grid_.IsCollapsed(row)) painter.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+        if (grid_.IsCollapsed(row))
+            painter.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
     }
     painter.restore();
     return (d + 1) * k + 3;
@@ -241,7 +254,8 @@ void GridView::paintFocus(QPainter& painter, const ScreenLayout& screen) {
     if (focus == 0 || editor_) return;
     for (const RowSpan& r : screen.rows)
         for (const ColumnSpan& c : screen.cols)
-            if (r.row == grid_.Row() && c.col == grid_.Col() && r.row >= grid_.FixedRows() && c.col >= grid_.FixedCols()) {
+            if (r.row == grid_.Row() && c.col == grid_.Col() && r.row >= grid_.FixedRows() &&
+                c.col >= grid_.FixedCols()) {
                 QPen pen(Qt::black, focus == 2 ? 2 : 1);
                 if (focus == 1) pen.setStyle(Qt::DotLine);
                 painter.setPen(pen);

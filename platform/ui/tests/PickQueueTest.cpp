@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using vn::ui::Pick;
@@ -19,11 +18,15 @@ TEST(PickQueueTest, ParsesTwoOrThreeNumbersOnly) {
         double x, y, z;
     };
     const Case cases[] = {
-        {"10,20", true, 10, 20, 0},      {"1.5, -2.25 ,3", true, 1.5, -2.25, 3},
+        {"10,20", true, 10, 20, 0},
+        {"1.5, -2.25 ,3", true, 1.5, -2.25, 3},
         {"+512000.125,6123000", true, 512000.125, 6123000, 0},
-        {"10", false, 0, 0, 0},          {"10,20,30,40", false, 0, 0, 0},
-        {"10,,30", false, 0, 0, 0},      {"x,20", false, 0, 0, 0},
-        {"10,nan", false, 0, 0, 0},      {"10,20 m", false, 0, 0, 0},
+        {"10", false, 0, 0, 0},
+        {"10,20,30,40", false, 0, 0, 0},
+        {"10,,30", false, 0, 0, 0},
+        {"x,20", false, 0, 0, 0},
+        {"10,nan", false, 0, 0, 0},
+        {"10,20 m", false, 0, 0, 0},
         {"", false, 0, 0, 0},
     };
     for (const Case& c : cases) {

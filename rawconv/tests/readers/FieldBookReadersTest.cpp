@@ -7,8 +7,8 @@
 namespace rawconv {
 namespace {
 
-using test::ExpectOutputs;
 using test::AtColumns;
+using test::ExpectOutputs;
 using test::Lines;
 using test::RunNamed;
 

@@ -15,7 +15,9 @@ using test::W;
 
 using test::Block;
 
-std::string Shot(const char* point) { return L({W(11, point), A(21, "1000000"), A(22, "9000000"), W(31, "5000", '0')}); }
+std::string Shot(const char* point) {
+    return L({W(11, point), A(21, "1000000"), A(22, "9000000"), W(31, "5000", '0')});
+}
 const std::string kMeasured = Lines({"7=10.00000", "8=90.00000", "9=5.000"});
 
 std::string Point(const char* point, std::initializer_list<std::string_view> labels) {
@@ -45,14 +47,16 @@ TEST(GsiDrawingReader, ModifiersHeightsAndSetups) {
         {"2D writes 6=99 until kind 1 or 3 changes it", "ConvertGsi24",
          Lines({Block("2", {{42, "1600"}}), Block("KERB1"), Block("#3"), Shot("1"), Block("C4"), Shot("2"),
                 Block("X3"), Shot("3")}),
-         Point("1", {"4=KERB 2D", "6=99"}) + Point("2", {"4=KERB 2D C", "6=99"}) + Point("3", {"4=KERB C", "6=1.600"})},
+         Point("1", {"4=KERB 2D", "6=99"}) + Point("2", {"4=KERB 2D C", "6=99"}) +
+             Point("3", {"4=KERB C", "6=1.600"})},
         {"J then P; j; S; F and M exclude", "ConvertGsi24",
-         Lines({Block("KERB1"), Block("J4"), Block("P3"), Shot("1"), Block("j4"), Block("P3"), Block("F3"), Shot("2"),
-                Block("S4"), Block("M3"), Block("G4"), Shot("3")}),
+         Lines({Block("KERB1"), Block("J4"), Block("P3"), Shot("1"), Block("j4"), Block("P3"), Block("F3"),
+                Shot("2"), Block("S4"), Block("M3"), Block("G4"), Shot("3")}),
          Point("1", {"4=KERB REC2P:", "6="}) + Point("2", {"4=KERB Exclude CLOSE TextOff", "6="}) +
              Point("3", {"4=KERB Exclude GAP", "6="})},
         {"attributes once, signed", "ConvertGsi24",
-         Lines({Block("KERB1"), Block("5", {{42, "1550"}}), Block("L5", {{42, "-200"}}), Shot("1"), Shot("2")}),
+         Lines(
+             {Block("KERB1"), Block("5", {{42, "1550"}}), Block("L5", {{42, "-200"}}), Shot("1"), Shot("2")}),
          Point("1", {"4=KERB", "6=", "72=+00001.550", "73=-00000.200"}) + Point("2", {"4=KERB", "6="})},
         {"a reference shot, then a point that keeps RO", "ConvertGsi24",
          Lines({Block("KERB1"), Block("6", {{42, "RO1"}, {43, "1600"}}), Shot("1"), Shot("2")}),

@@ -14,12 +14,15 @@
 namespace rawconv {
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(RAWCONV_FIXTURES) + "/gsi/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(RAWCONV_FIXTURES) + "/gsi/" + name;
+}
 
 TEST(GsiFixtures, QplconvWritesTheExpectedJob) {
     test::ScratchFolder folder;
     const std::string job = folder.Path("out.job");
-    const std::string command = std::string(QPLCONV_PROGRAM) + " " + Fixture("gsi8-dms-m.gsi") + " " + job + " 8";
+    const std::string command =
+        std::string(QPLCONV_PROGRAM) + " " + Fixture("gsi8-dms-m.gsi") + " " + job + " 8";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(test::ReadBytes(job), test::ReadBytes(Fixture("gsi8-dms-m.job")));
 }
@@ -34,13 +37,15 @@ struct Measured {
 std::vector<Measured> MeasuredValues(const std::string& job) {
     std::vector<Measured> values;
     std::size_t start = 0;
-    for (std::size_t end = job.find("\r\n"); end != std::string::npos; start = end + 2, end = job.find("\r\n", start)) {
+    for (std::size_t end = job.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = job.find("\r\n", start)) {
         const std::string line = job.substr(start, end - start);
         const int label = ParseLeadingInt(line);
         const std::string value = line.substr(line.find('=') + 1);
         if (label == 7 || label == 8) {
             const std::string decimals = (value.substr(value.find('.') + 1) + "00000").substr(0, 5);
-            values.push_back({std::trunc(ParseLeadingNumber(value)) * 3600 + ParseLeadingInt(decimals.substr(0, 2)) * 60 +
+            values.push_back({std::trunc(ParseLeadingNumber(value)) * 3600 +
+                                  ParseLeadingInt(decimals.substr(0, 2)) * 60 +
                                   ParseLeadingNumber(decimals.substr(2, 2) + "." + decimals.substr(4)),
                               true});
         } else if (label == 3 || label == 6 || label == 9) {
@@ -61,14 +66,15 @@ TEST(GsiFixtures, EveryUnitGivesTheSameJobValues) {
             return MeasuredValues(test::ReadBytes(job));
         };
         const std::vector<Measured> reference = convert("dms-m");
-        ASSERT_EQ(reference.size(), 13u);  // height, then three shots of four values
+        ASSERT_EQ(reference.size(), 13u); // height, then three shots of four values
         for (const char* name : {"gon-ft", "deg-m", "mil-ft"}) {
             SCOPED_TRACE(prefix + name);
             const std::vector<Measured> values = convert(name);
             ASSERT_EQ(values.size(), reference.size());
             for (std::size_t i = 0; i < values.size(); ++i)
                 EXPECT_NEAR(values[i].value, reference[i].value,
-                            reference[i].angle ? kSecondsTolerance : kMetresTolerance) << i;
+                            reference[i].angle ? kSecondsTolerance : kMetresTolerance)
+                    << i;
         }
     }
 }

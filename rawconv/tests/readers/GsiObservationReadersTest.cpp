@@ -39,7 +39,8 @@ TEST(GsiLineRecordReaders, GroupA) {
     const std::string setup = L({W(11, "ST1"), W(84, "1000", '0'), W(88, "1550", '0')});
     const GsiCase cases[] = {
         {"8: set-up", "ConvertGsi8", Lines({setup}), Lines({"2=ST1", "3=1.550"})},
-        {"8: RO is a reference shot", "ConvertGsi8", Lines({Shot8("12", 73, "RO")}), WithShot({"62=12", "4=RO"})},
+        {"8: RO is a reference shot", "ConvertGsi8", Lines({Shot8("12", 73, "RO")}),
+         WithShot({"62=12", "4=RO"})},
         {"8: KERB", "ConvertGsi8", Lines({"*" + Shot8("13", 73, "KERB")}), WithShot({"5=13", "4=KERB"})},
         {"8: no words", "ConvertGsi8", Lines({"JUNK"}), Lines({"5=", "4=", "6=", "7=", "8=", "9="})},
         {"61: attribute joins the code; 72 a remark", "ConvertGsi61",
@@ -49,7 +50,8 @@ TEST(GsiLineRecordReaders, GroupA) {
          Lines({"62=1", "4=STN", "6=1.600", "7=90.12345", "8=90.00000", "9=12.345"})},
         {"38: TREE girth X spread", "ConvertGsi38", Lines({Shot8("5", 71, "TREE") + " " + W(72, "1.5X12")}),
          WithShot({"5=5", "4=TREE"}) + Lines({"91=1.5", "92=12"})},
-        {"38: TREE without X", "ConvertGsi38", Lines({Shot8("5", 71, "TREE") + " " + W(72, "0.6") + " " + W(73, "OAK")}),
+        {"38: TREE without X", "ConvertGsi38",
+         Lines({Shot8("5", 71, "TREE") + " " + W(72, "0.6") + " " + W(73, "OAK")}),
          WithShot({"5=5", "4=TREE"}) + Lines({"91=", "92=.6", "99=OAK"})},
         {"38: other code", "ConvertGsi38", Lines({Shot8("5", 71, "POST") + " " + W(72, "12")}),
          WithShot({"5=5", "4=POST"}) + Lines({"91=12"})},
@@ -59,8 +61,10 @@ TEST(GsiLineRecordReaders, GroupA) {
 
 TEST(GsiLineRecordReaders, GroupB) {
     const std::string setup = L({W16(11, "ST1"), W16(88, "1550", '0'), W16(79, "RO1"), W16(87, "1600", '0')});
-    const std::string reference = L({W16(11, "RO1"), A(21, "1000000", 16), A(22, "9000000", 16), W16(31, "5000", '0')});
-    const std::string coordinates = L({W16(11, "ST2"), W16(84, "100000", '0'), W16(85, "200000", '0'), W16(86, "3000", '0')});
+    const std::string reference =
+        L({W16(11, "RO1"), A(21, "1000000", 16), A(22, "9000000", 16), W16(31, "5000", '0')});
+    const std::string coordinates =
+        L({W16(11, "ST2"), W16(84, "100000", '0'), W16(85, "200000", '0'), W16(86, "3000", '0')});
     const std::string shotLabels = Lines({"6=1.600", "7=90.12345", "8=90.00000", "9=12.345"});
     const GsiCase cases[] = {
         {"5: set-up takes the next line", "ConvertGsi5", Lines({setup, reference}),
@@ -68,9 +72,11 @@ TEST(GsiLineRecordReaders, GroupB) {
         {"5: set-up at the end", "ConvertGsi5", Lines({setup}),
          Lines({"2=ST1", "3=1.550", "62=RO1", "6=1.600", "7=", "8=", "9="})},
         {"5: string rules in sequence", "ConvertGsi5",
-         Lines({Shot16("1", "201 KERB"), Shot16("2", "202"), Shot16("3", "201"), Shot16("4", "CLS"), Shot16("5", "TREE")}),
-         Lines({"5=1", "4=KERB"}) + shotLabels + Lines({"5=2", "4=KERB C"}) + shotLabels + Lines({"5=3", "4=KERB"}) +
-             shotLabels + Lines({"5=4", "4=KERB CLS"}) + shotLabels + Lines({"5=5", "4=TREE"}) + shotLabels},
+         Lines({Shot16("1", "201 KERB"), Shot16("2", "202"), Shot16("3", "201"), Shot16("4", "CLS"),
+                Shot16("5", "TREE")}),
+         Lines({"5=1", "4=KERB"}) + shotLabels + Lines({"5=2", "4=KERB C"}) + shotLabels +
+             Lines({"5=3", "4=KERB"}) + shotLabels + Lines({"5=4", "4=KERB CLS"}) + shotLabels +
+             Lines({"5=5", "4=TREE"}) + shotLabels},
         {"5: STN shot, no code", "ConvertGsi5", Lines({Shot16("9", "STN"), Shot16("10", "")}),
          Lines({"62=9", "4=STN"}) + shotLabels + Lines({"5=10"}) + shotLabels},
         {"5: station coordinates", "ConvertGsi5", Lines({coordinates}),
@@ -82,38 +88,43 @@ TEST(GsiLineRecordReaders, GroupB) {
         {"43: set-up, attributes once, RO, coordinates", "ConvertGsi43",
          Lines({setup, reference, L({"41....+0000000000000005", W16(42, "1550"), W16(44, "250")}),
                 Shot16("1", "TREE"), Shot16("2", "TREE"), Shot16("3", "RO"), "2 ignored",
-                L({W16(11, "P9"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "0", '0')}), coordinates}),
+                L({W16(11, "P9"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "0", '0')}),
+                coordinates}),
          Lines({"2=ST1", "3=1.550", "62=RO1", "6=1.600", "7=10.00000", "8=90.00000", "9=5.000", "5=1",
                 "4=TREE 1.550 .250"}) +
              shotLabels + Lines({"5=2", "4=TREE"}) + shotLabels + Lines({"62=3", "4=RO"}) + shotLabels +
-             Lines({"62=P9", "38=1.000", "37=2.000", "39=.000", "2=ST2", "38=100.000", "37=200.000", "39=3.000"})},
+             Lines({"62=P9", "38=1.000", "37=2.000", "39=.000", "2=ST2", "38=100.000", "37=200.000",
+                    "39=3.000"})},
     };
     ExpectCases(cases);
 }
 
 TEST(GsiLineRecordReaders, GroupC) {
-    const std::string point = L({W16(11, "P1"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "300", '0')});
+    const std::string point =
+        L({W16(11, "P1"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "300", '0')});
     const std::string zero = L({W16(11, "P2"), W16(81, "0", '0'), W16(82, "0", '0'), W16(83, "0", '0')});
-    const std::string obs = L({W16(11, "7"), W16(87, "0", '0'), A(21, "1000000", 16), A(22, "9000000", 16),
-                               W16(31, "0", '0')});
+    const std::string obs =
+        L({W16(11, "7"), W16(87, "0", '0'), A(21, "1000000", 16), A(22, "9000000", 16), W16(31, "0", '0')});
     const GsiCase cases[] = {
         {"63: code carried, zero point skipped", "ConvertGsi63",
          Lines({point, "4" + W16(41, "KERB").substr(1), point, zero, "41....+0000000000000000", point}),
-         Lines({"5=P1", "38=1.000", "37=2.000", "39=.300", "5=P1", "4=KERB", "38=1.000", "37=2.000", "39=.300",
-                "5=P1", "4=KERB", "38=1.000", "37=2.000", "39=.300"})},
+         Lines({"5=P1", "38=1.000", "37=2.000", "39=.300", "5=P1", "4=KERB", "38=1.000", "37=2.000",
+                "39=.300", "5=P1", "4=KERB", "38=1.000", "37=2.000", "39=.300"})},
         {"45: header, padded code, RO set-up", "ConvertGsi45",
-         Lines({L({W16(41, "1"), W16(42, "JOB12")}), "h2", "h3", "h4", L({W16(41, "5"), W16(42, "TR"), W16(43, "5")}),
-                obs, obs,
-                L({W16(11, "ST"), W16(79, "A"), W16(88, "1500", '0'), W16(84, "1", '0'), W16(85, "2", '0'), W16(86, "3", '0')}),
+         Lines({L({W16(41, "1"), W16(42, "JOB12")}), "h2", "h3", "h4",
+                L({W16(41, "5"), W16(42, "TR"), W16(43, "5")}), obs, obs,
+                L({W16(11, "ST"), W16(79, "A"), W16(88, "1500", '0'), W16(84, "1", '0'), W16(85, "2", '0'),
+                   W16(86, "3", '0')}),
                 obs, point}),
-         Lines({"50=JOB12", "5=7", "4=TR05", "6=.000", "7=10.00000", "8=90.00000", "5=7", "6=.000", "7=10.00000", "8=90.00000",
-                "2=ST", "3=1.500", "38=.001", "37=.002", "39=.003", "5=7", "4=RO", "6=.000", "7=10.00000",
-                "8=90.00000"})},
+         Lines({"50=JOB12", "5=7",        "4=TR05",     "6=.000", "7=10.00000", "8=90.00000", "5=7",
+                "6=.000",   "7=10.00000", "8=90.00000", "2=ST",   "3=1.500",    "38=.001",    "37=.002",
+                "39=.003",  "5=7",        "4=RO",       "6=.000", "7=10.00000", "8=90.00000"})},
         {"45: fewer than five lines", "ConvertGsi45", Lines({L({W16(41, "1"), W16(42, "JOB12")}), obs}),
          Lines({"50=JOB12"})},
         {"53: zero height is 99, zero distance no 9, code once", "ConvertGsi53",
          Lines({L({W16(41, "5"), W16(42, "KERB")}), L({W16(41, "20"), W16(42, "77")}), obs, obs,
-                L({W16(11, "S1"), W16(88, "1500", '.')}), L({W16(11, "S2"), W16(84, "1000", '.'), W16(85, "2", '.')})}),
+                L({W16(11, "S1"), W16(88, "1500", '.')}),
+                L({W16(11, "S2"), W16(84, "1000", '.'), W16(85, "2", '.')})}),
          Lines({"50=77", "5=7", "4=KERB", "6=99", "7=10.00000", "8=90.00000", "5=7", "6=99", "7=10.00000",
                 "8=90.00000", "2=S1", "3=1.500", "2=S2", "38=1.000", "37=.002"})},
         {"64: target coordinates make a station", "ConvertGsi64",
@@ -124,11 +135,13 @@ TEST(GsiLineRecordReaders, GroupC) {
 }
 
 TEST(GsiLineRecordReaders, CoordinateLists) {
-    const std::string line8 = L({W(11, "A12"), W(71, "KERB"), W(81, "0", '0'), W(82, "-12345", '0'), W(83, "1550", '0')});
-    const std::string line16 = L({W16(11, "A12"), W16(81, "0", '0'), W16(82, "-12345", '0'), W16(83, "1550", '0')});
+    const std::string line8 =
+        L({W(11, "A12"), W(71, "KERB"), W(81, "0", '0'), W(82, "-12345", '0'), W(83, "1550", '0')});
+    const std::string line16 =
+        L({W16(11, "A12"), W16(81, "0", '0'), W16(82, "-12345", '0'), W16(83, "1550", '0')});
     auto run = RunNamed("ConvertGsiCoordinates", Lines({line8, "", "", "*" + W(11, "0") + " 11 inside"}), 8);
-    EXPECT_EQ(run.output, Lines({"5=A12", "4=KERB", "38=.000", "37=-00012.345", "39=1.550", "5=", "38=", "37=",
-                                 "39="}));
+    EXPECT_EQ(run.output,
+              Lines({"5=A12", "4=KERB", "38=.000", "37=-00012.345", "39=1.550", "5=", "38=", "37=", "39="}));
     run = RunNamed("ConvertGsiCoordinates", Lines({line16}), 16);
     EXPECT_EQ(run.output, Lines({"5=A12", "38=.000", "37=-0000000000012.345", "39=1.550"}));
 }
@@ -143,18 +156,21 @@ TEST(GsiFrame, EndMarkAndForeignWidths) {
     // GSI-8 read as code 5: the values run on into the next word; one note names the
     // first such line.
     auto run = RunNamed("ConvertGsi5", Lines({"", L({W(11, "1"), W(84, "5", '0')}), L({W(11, "2")})}));
-    EXPECT_EQ(run.notes, std::vector<std::string>{"line 2: GSI-8 words read as GSI-16 (the values are cut or run on)"});
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{"line 2: GSI-8 words read as GSI-16 (the values are cut or run on)"});
     // GSI-16 read as code 8: values cut after eight characters.
     run = RunNamed("ConvertGsi8", Lines({L({W16(11, "123456789"), W16(84, "1", '0')})}));
     EXPECT_EQ(run.output, Lines({"2=1", "3="}));
-    EXPECT_EQ(run.notes, std::vector<std::string>{"line 1: GSI-16 words read as GSI-8 (the values are cut or run on)"});
+    EXPECT_EQ(run.notes,
+              std::vector<std::string>{"line 1: GSI-16 words read as GSI-8 (the values are cut or run on)"});
 }
 
 TEST(GsiFrame, UnknownUnitDigitIsNotedAndLeftOut) {
-    auto run = RunNamed("ConvertGsi8", Lines({L({W(11, "1"), W(21, "1234", '9'), A(22, "9000000"), W(31, "1000", '0')})}));
+    auto run = RunNamed("ConvertGsi8",
+                        Lines({L({W(11, "1"), W(21, "1234", '9'), A(22, "9000000"), W(31, "1000", '0')})}));
     EXPECT_EQ(run.output, Lines({"5=1", "4=", "6=", "7=", "8=90.00000", "9=1.000"}));
-    EXPECT_EQ(run.notes,
-              std::vector<std::string>{"line 1: word 21 has the unknown unit digit 9; its value is left out"});
+    EXPECT_EQ(run.notes, std::vector<std::string>{
+                             "line 1: word 21 has the unknown unit digit 9; its value is left out"});
 }
 
 } // namespace

@@ -26,7 +26,9 @@ inline std::string W(int index, std::string_view value, char unit = '.', int wid
     return word + "..." + unit + sign + data;
 }
 // A GSI-16 word.
-inline std::string W16(int index, std::string_view value, char unit = '.') { return W(index, value, unit, 16); }
+inline std::string W16(int index, std::string_view value, char unit = '.') {
+    return W(index, value, unit, 16);
+}
 
 // A code block line: word 41 holds the block code (its last character the kind),
 // then the further words.
@@ -37,7 +39,9 @@ inline std::string Block(const char* code, std::initializer_list<std::pair<int, 
 }
 
 // An angle word in DDD.MMSSs (unit 4).
-inline std::string A(int index, std::string_view value, int width = 8) { return W(index, value, '4', width); }
+inline std::string A(int index, std::string_view value, int width = 8) {
+    return W(index, value, '4', width);
+}
 // Words joined by blanks into one line.
 inline std::string L(std::initializer_list<std::string> words) {
     std::string line;

@@ -1,8 +1,8 @@
 // GSI word value forms and the conversion of words to the job's units.
 #include <gtest/gtest.h>
 
-#include "readers/GsiWords.h"
 #include "readers/GsiTestWords.h"
+#include "readers/GsiWords.h"
 
 namespace rawconv {
 namespace {
@@ -34,7 +34,7 @@ TEST(GsiWords, ValueForms) {
 
 TEST(GsiWords, Dimensions) {
     const std::pair<const char*, const char*> cases[] = {
-        {"+00012500", "12.5"}, {"+00000500", "0.5"}, {"+00012000", "12"}, {"+00000000", ""},
+        {"+00012500", "12.5"}, {"+00000500", "0.5"},   {"+00012000", "12"}, {"+00000000", ""},
         {"-00000500", "-0.5"}, {"-00012500", "-12.5"}, {"-00000000", "-0"},
     };
     for (auto [data, expected] : cases) {
@@ -81,8 +81,8 @@ TEST(GsiWords, UnknownUnitDigitLeavesTheValueOut) {
     EXPECT_EQ(line.Plain(21), "");
     EXPECT_EQ(line.Plain(22), "90.00000");
     EXPECT_EQ(line.Plain(31), "");
-    EXPECT_EQ(line.UnitProblems(),
-              (std::vector<std::string>{"word 21 has the unknown unit digit 0", "word 31 has the unknown unit digit 4"}));
+    EXPECT_EQ(line.UnitProblems(), (std::vector<std::string>{"word 21 has the unknown unit digit 0",
+                                                             "word 31 has the unknown unit digit 4"}));
     // A distance in feet too long for its width in metres.
     const GsiLine tooLong(W(31, "99999999", '1'), 8);
     EXPECT_EQ(tooLong.Plain(31), "");

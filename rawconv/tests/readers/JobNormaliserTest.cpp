@@ -26,14 +26,18 @@ TEST(NormaliseJob, SplitsPairsAndConvertsAnglesByMode) {
         {"'=' value after a pair", 0, Lines({"5=1 99=A=B C"}), Lines({"5=1", "99=A=B C"})},
         {"repeated pairs all kept", 0, Lines({"4=A 4=A 7=1"}), Lines({"4=A", "4=A", "7=1"})},
         {"empty values dropped", 0, Lines({"4=", "5= 4=TREE", "6=   "}), Lines({"4=TREE"})},
-        {"character 31 and trailing blanks", 0, Lines({"99=A\x1f" "B \t"}), Lines({"99=A B"})},
+        {"character 31 and trailing blanks", 0,
+         Lines({"99=A\x1f"
+                "B \t"}),
+         Lines({"99=A B"})},
         {"label kept as it stood", 0, Lines({"05=1", " 7=1.0"}), Lines({"05=1", " 7=1.0"})},
         {"line without '='", 0, Lines({"JOB START"}), Lines({"=JOB START"})},
         {"gon", 1, Lines({"7=100", "8=100.5", "9=100"}), Lines({"7=090.0000", "8=090.2700", "9=100"})},
         {"decimal degrees", 2, Lines({"8=90.5", "21=12.99999", "17=1"}),
          Lines({"8=090.3000", "21=013.0000", "17=001.0000"})},
         {"degrees leave other labels", 2, Lines({"37=90.5", "3=1.5"}), Lines({"37=90.5", "3=1.5"})},
-        {"coordinates and codes only", 3, Lines({"5=1 4=A 7=1 9=2", "37=1", "38=2", "39=3", "95=X", "62=R", "3=1"}),
+        {"coordinates and codes only", 3,
+         Lines({"5=1 4=A 7=1 9=2", "37=1", "38=2", "39=3", "95=X", "62=R", "3=1"}),
          Lines({"5=1", "4=A", "37=1", "38=2", "39=3", "95=X", "62=R"})},
     };
     for (const JobCase& c : cases) {
@@ -69,7 +73,8 @@ TEST(FoldJobCodes, FoldsCodesAttributesAndRemarksAtRecordEnds) {
         {"a line without '=' is a remark", 0, Lines({"5=1", "JOB"}), Lines({"5=1", "4=JOB"})},
         {"other labels kept", 0, Lines({"2=ST", "3=1.5", "-1=X", "100=Y", "62=RO"}),
          Lines({"2=ST", "3=1.5", "-1=X", "100=Y", "62=RO"})},
-        {"no cut at 80 characters", 0, Lines({"5=1", "4=" + std::string(70, 'C'), "91=" + std::string(30, 'D')}),
+        {"no cut at 80 characters", 0,
+         Lines({"5=1", "4=" + std::string(70, 'C'), "91=" + std::string(30, 'D')}),
          Lines({"5=1", "4=" + std::string(70, 'C') + " " + std::string(30, 'D')})},
     };
     for (const JobCase& c : cases) {

@@ -10,9 +10,9 @@
 namespace rawconv {
 namespace {
 
-using test::ExpectOutputs;
 using test::AtColumns;
 using test::CountOf;
+using test::ExpectOutputs;
 using test::Lines;
 using test::RunNamed;
 

@@ -15,9 +15,9 @@ TEST(RecordFixtures, ConvertToTheJobsBesideThem) {
         const char* expected;
     };
     const Case cases[] = {
-        {"dc/v1070.dc", 12, "dc/v1070.job"},         {"dc/earlier.dc", 12, "dc/earlier.job"},
-        {"sdr/sdr2x.sdr", 4, "sdr/sdr2x.job"},       {"sdr/sdr33-nez.sdr", 4, "sdr/sdr33-nez.job"},
-        {"idx/survey.idx", 10, "idx/points.job"},    {"idx/survey.idx", 59, "idx/theodolite.job"},
+        {"dc/v1070.dc", 12, "dc/v1070.job"},      {"dc/earlier.dc", 12, "dc/earlier.job"},
+        {"sdr/sdr2x.sdr", 4, "sdr/sdr2x.job"},    {"sdr/sdr33-nez.sdr", 4, "sdr/sdr33-nez.job"},
+        {"idx/survey.idx", 10, "idx/points.job"}, {"idx/survey.idx", 59, "idx/theodolite.job"},
     };
     const std::string fixtures = std::string(RAWCONV_FIXTURES) + "/";
     test::ScratchFolder folder;
@@ -39,7 +39,8 @@ TEST(RecordFixtures, NotesAreShownAfterTheRun) {
     EXPECT_TRUE(RunConverter(gsi16, folder.Path("b.job"), 8, false));
     ASSERT_EQ(messages.texts.size(), 2u);
     EXPECT_NE(messages.texts[0].find("line 2: no POINTS section"), std::string::npos) << messages.texts[0];
-    EXPECT_NE(messages.texts[1].find("line 1: GSI-16 words read as GSI-8"), std::string::npos) << messages.texts[1];
+    EXPECT_NE(messages.texts[1].find("line 1: GSI-16 words read as GSI-8"), std::string::npos)
+        << messages.texts[1];
 }
 
 } // namespace

@@ -24,7 +24,8 @@ std::string F(std::string_view value) {
 const std::string kSdr2xHeader = "00NMSDR20 V03-05";
 
 TEST(Sdr, Sdr2xLayout) {
-    const std::string station = "02KI0001" + R("1000.000", 10) + R("", 10) + R("10.000", 10) + R("1.500", 10) + "STN  ";
+    const std::string station =
+        "02KI0001" + R("1000.000", 10) + R("", 10) + R("10.000", 10) + R("1.500", 10) + "STN  ";
     const std::string zeroHeight = "02KI0007" + R("", 30) + R("0.000", 10);
     const std::string backsight = "07KI00010002" + R("", 10) + R("0", 10);
     const std::string shot = "09F100010012" + R("12.340", 10) + R("90", 10) + R("0", 10) + "KERB/C  ";
@@ -37,47 +38,82 @@ TEST(Sdr, Sdr2xLayout) {
     };
     const ReaderCase cases[] = {
         {"no header: nothing", "ConvertSdr", 0, {station, shot}, {}},
-        {"lines before the header are ignored; records in order", "ConvertSdr", 0,
-         {"13NMBEFORE", kSdr2xHeader, station, zeroHeight, backsight, "10NMJOB1", "13NMNOTE  ", "01KI", "11KI0001"},
+        {"lines before the header are ignored; records in order",
+         "ConvertSdr",
+         0,
+         {"13NMBEFORE", kSdr2xHeader, station, zeroHeight, backsight, "10NMJOB1", "13NMNOTE  ", "01KI",
+          "11KI0001"},
          {"2=1", "38=  1000.000", "39=    10.000", "3=     1.5", "4=STN", "2=7", "3=     0.", "4=", "62=2",
           "7=000.0000", "50=JOB1", "99=NOTE"}},
-        {"the last of two heights once; a height after the last shot nothing", "ConvertSdr", 0,
-         {kSdr2xHeader, "03NM" + R("1.600", 10), "03NM" + R("1.700", 10), shot, shot, "03NM" + R("1.800", 10)},
+        {"the last of two heights once; a height after the last shot nothing",
+         "ConvertSdr",
+         0,
+         {kSdr2xHeader, "03NM" + R("1.600", 10), "03NM" + R("1.700", 10), shot, shot,
+          "03NM" + R("1.800", 10)},
          with(with({"5=12", "6=     1.700"}, shotLabels), with({"5=12"}, shotLabels))},
-        {"a distance without a point keeps its zeros", "ConvertSdr", 0, {kSdr2xHeader, wholeDistance},
+        {"a distance without a point keeps its zeros",
+         "ConvertSdr",
+         0,
+         {kSdr2xHeader, wholeDistance},
          {"5=13", "4=", "7=.0000", "8=90.0000", "9=       150"}},
-        {"mode 0: points at the end", "ConvertSdr", 0, {kSdr2xHeader, point, shot, point},
-         with(with({"5=12"}, shotLabels), {"", "5=5", "4=PT", "38=     1.000", "37=     2.000", "39=     3.000", "",
-                                           "5=5", "4=PT", "38=     1.000", "37=     2.000", "39=     3.000", ""})},
-        {"mode 1: points in place", "ConvertSdr", 1, {kSdr2xHeader, point},
+        {"mode 0: points at the end",
+         "ConvertSdr",
+         0,
+         {kSdr2xHeader, point, shot, point},
+         with(with({"5=12"}, shotLabels),
+              {"", "5=5", "4=PT", "38=     1.000", "37=     2.000", "39=     3.000", "", "5=5", "4=PT",
+               "38=     1.000", "37=     2.000", "39=     3.000", ""})},
+        {"mode 1: points in place",
+         "ConvertSdr",
+         1,
+         {kSdr2xHeader, point},
          {"5=5", "4=PT", "38=     1.000", "37=     2.000", "39=     3.000"}},
-        {"mode 2 without points: nothing extra", "ConvertSdr", 2, {kSdr2xHeader, shot}, with({"5=12"}, shotLabels)},
+        {"mode 2 without points: nothing extra",
+         "ConvertSdr",
+         2,
+         {kSdr2xHeader, shot},
+         with({"5=12"}, shotLabels)},
     };
     ExpectReaderCases(cases);
 }
 
 // An SDR33 header whose coordinate order character is order.
-std::string Sdr33Header(char order) { return "00NM" + F("SDR33 V04-04.02") + "    " + F("00-000-00 00:00") + "2111" + order + "1"; }
+std::string Sdr33Header(char order) {
+    return "00NM" + F("SDR33 V04-04.02") + "    " + F("00-000-00 00:00") + "2111" + order + "1";
+}
 
 TEST(Sdr, Sdr33Layout) {
     const std::string header = Sdr33Header('2');
     const std::string remark = "99=SDR33 V04-04.02     00-000-00 00:00 211121";
-    const std::string shot = "09F1" + F("ST1") + F("101") + F("12.345") + F("90.0000") + F("45.3000") + F("KERB");
+    const std::string shot =
+        "09F1" + F("ST1") + F("101") + F("12.345") + F("90.0000") + F("45.3000") + F("KERB");
     const std::vector<std::string> shotLabels = {"4=KERB", "7=45.3000", "8=90.0000", "9=12.345"};
     const ReaderCase cases[] = {
-        {"header and letters are remarks; easting first as stated", "ConvertSdr", 0,
-         {header, "JUNK LINE OF TEXT", "02TP" + F("ST1") + F("1000") + F("2000") + F("10") + F("1.5") + F("STN"),
-          "07TP" + F("ST1") + F("RO1") + F("") + F("0.0000"), "10NM" + F("JOB"), "13NM" + F("A NOTE"), "12NMX"},
-         {remark, "99=LINE OF TEXT", "2=ST1", "3=1.5", "4=STN", "37=2000", "38=1000", "39=10", "62=RO1", "21=0.0000",
-          "50=JOB", "99=A NOTE"}},
-        {"08 is a station in modes 0 and 1", "ConvertSdr", 1, {header, "08TP" + F("P1") + F("1") + F("2") + F("3") + F("C")},
+        {"header and letters are remarks; easting first as stated",
+         "ConvertSdr",
+         0,
+         {header, "JUNK LINE OF TEXT",
+          "02TP" + F("ST1") + F("1000") + F("2000") + F("10") + F("1.5") + F("STN"),
+          "07TP" + F("ST1") + F("RO1") + F("") + F("0.0000"), "10NM" + F("JOB"), "13NM" + F("A NOTE"),
+          "12NMX"},
+         {remark, "99=LINE OF TEXT", "2=ST1", "3=1.5", "4=STN", "37=2000", "38=1000", "39=10", "62=RO1",
+          "21=0.0000", "50=JOB", "99=A NOTE"}},
+        {"08 is a station in modes 0 and 1",
+         "ConvertSdr",
+         1,
+         {header, "08TP" + F("P1") + F("1") + F("2") + F("3") + F("C")},
          {remark, "2=P1", "4=C", "37=2", "38=1", "39=3"}},
-        {"08 is a point in mode 2", "ConvertSdr", 2, {header, "08TP" + F("P1") + F("1") + F("2") + F("3") + F("C")},
+        {"08 is a point in mode 2",
+         "ConvertSdr",
+         2,
+         {header, "08TP" + F("P1") + F("1") + F("2") + F("3") + F("C")},
          {remark, "5=P1", "4=C", "37=2", "38=1", "39=3"}},
-        {"a 03 height goes with the next shot, once", "ConvertSdr", 0,
+        {"a 03 height goes with the next shot, once",
+         "ConvertSdr",
+         0,
          {header, "03NM" + F("1.600"), shot, shot},
-         {remark, "5=101", "6=1.600", shotLabels[0], shotLabels[1], shotLabels[2], shotLabels[3], "5=101", shotLabels[0],
-          shotLabels[1], shotLabels[2], shotLabels[3]}},
+         {remark, "5=101", "6=1.600", shotLabels[0], shotLabels[1], shotLabels[2], shotLabels[3], "5=101",
+          shotLabels[0], shotLabels[1], shotLabels[2], shotLabels[3]}},
     };
     ExpectReaderCases(cases);
 }
@@ -108,12 +144,21 @@ TEST(LeicaIdx, PointsSection) {
         return lines;
     };
     const ReaderCase cases[] = {
-        {"five columns", "ConvertLeicaIdx", 1, file("POINTS (PointNo, East, North, Elevation, Code, Date)"),
-         {"5=\"101\"", "4=KERB", "38=1000.0", "37=2000.0", "39=10.0", "5=\"102\"", "38=1.0", "37=2.0", "39=3.0"}},
-        {"no Elevation; the eighth column unused", "ConvertLeicaIdx", 1,
+        {"five columns",
+         "ConvertLeicaIdx",
+         1,
+         file("POINTS (PointNo, East, North, Elevation, Code, Date)"),
+         {"5=\"101\"", "4=KERB", "38=1000.0", "37=2000.0", "39=10.0", "5=\"102\"", "38=1.0", "37=2.0",
+          "39=3.0"}},
+        {"no Elevation; the eighth column unused",
+         "ConvertLeicaIdx",
+         1,
          file("POINTS (PointNo, East, North, X, Y, Date, Class, Code)"),
          {"5=\"101\"", "38=1000.0", "37=2000.0", "5=\"102\"", "38=1.0", "37=2.0"}},
-        {"POINTS( without the blank", "ConvertLeicaIdx", 1, file("POINTS(PointNo, East)"),
+        {"POINTS( without the blank",
+         "ConvertLeicaIdx",
+         1,
+         file("POINTS(PointNo, East)"),
          {"38=1000.0", "38=1.0"}},
         {"THEMINFO ends the list", "ConvertLeicaIdx", 1, {"POINTS (PointNo)", "THEMINFO", "\"9\""}, {}},
         {"no section", "ConvertLeicaIdx", 1, {"THEODOLITE", "END THEODOLITE"}, {}, false},
@@ -125,33 +170,49 @@ TEST(LeicaIdx, PointsSection) {
 }
 
 TEST(LeicaIdx, TheodoliteSection) {
-    const std::vector<std::string> setup = {"  SETUP", "    ignored", "    STN_ID \"ST1\"", "    INST_HT 1.550;",
-                                            "  END SETUP"};
+    const std::vector<std::string> setup = {"  SETUP", "    ignored", "    STN_ID \"ST1\"",
+                                            "    INST_HT 1.550;", "  END SETUP"};
     const std::vector<std::string> slopes = {"  SLOPE", "    1,\"101\",x,45.3000,90.0000,12.345,1.600",
-                                             "    2,\t\"A1\"\t, x, 0.0000, 90.0000, 50.0, 1.5", "  END SLOPE"};
+                                             "    2,\t\"A1\"\t, x, 0.0000, 90.0000, 50.0, 1.5",
+                                             "  END SLOPE"};
     auto cat = [](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> lines;
         for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
         return lines;
     };
-    const std::vector<std::string> shotLabels = {"5=101", "4=PT", "6=1.600", "7=45.3000", "8=90.0000", "9=12.345",
-                                                 "5=A1",  "4=RO", "6=1.5",   "7=0.0000",  "8=90.0000", "9=50.0"};
+    const std::vector<std::string> shotLabels = {"5=101",     "4=PT",     "6=1.600",   "7=45.3000",
+                                                 "8=90.0000", "9=12.345", "5=A1",      "4=RO",
+                                                 "6=1.5",     "7=0.0000", "8=90.0000", "9=50.0"};
     auto with = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
     const ReaderCase cases[] = {
-        {"set-up and slopes", "ConvertLeicaIdx", 0, cat({{"THEODOLITE"}, setup, slopes, {"END THEODOLITE", "POINTS"}}),
+        {"set-up and slopes", "ConvertLeicaIdx", 0,
+         cat({{"THEODOLITE"}, setup, slopes, {"END THEODOLITE", "POINTS"}}),
          with({"2=ST1", "3=1.550"}, shotLabels)},
-        {"END THEODOLITE right after a set-up ends the section", "ConvertLeicaIdx", 0,
-         cat({{"THEODOLITE"}, setup, {"END THEODOLITE"}, slopes}), {"2=ST1", "3=1.550"}},
+        {"END THEODOLITE right after a set-up ends the section",
+         "ConvertLeicaIdx",
+         0,
+         cat({{"THEODOLITE"}, setup, {"END THEODOLITE"}, slopes}),
+         {"2=ST1", "3=1.550"}},
         {"a station without a height is still written; ';' kept in its name", "ConvertLeicaIdx", 0,
-         cat({{"THEODOLITE", "  SETUP", "x", "  STN_ID \"ST2\";", "  END SETUP"}, slopes, {"END THEODOLITE"}}),
+         cat({{"THEODOLITE", "  SETUP", "x", "  STN_ID \"ST2\";", "  END SETUP"},
+              slopes,
+              {"END THEODOLITE"}}),
          with({"2=ST2\";"}, shotLabels)},
-        {"two set-ups in a row", "ConvertLeicaIdx", 0, cat({{"THEODOLITE"}, setup, setup, {"END THEODOLITE"}}),
+        {"two set-ups in a row",
+         "ConvertLeicaIdx",
+         0,
+         cat({{"THEODOLITE"}, setup, setup, {"END THEODOLITE"}}),
          {"2=ST1", "3=1.550", "2=ST1", "3=1.550"}},
         {"no section", "ConvertLeicaIdx", 0, {"POINTS (PointNo)", "END POINTS"}, {}, false},
-        {"ends inside the section", "ConvertLeicaIdx", 0, cat({{"THEODOLITE"}, setup}), {"2=ST1", "3=1.550"}, false},
+        {"ends inside the section",
+         "ConvertLeicaIdx",
+         0,
+         cat({{"THEODOLITE"}, setup}),
+         {"2=ST1", "3=1.550"},
+         false},
         {"other modes write nothing", "ConvertLeicaIdx", 2, {"THEODOLITE"}, {}},
     };
     ExpectReaderCases(cases);

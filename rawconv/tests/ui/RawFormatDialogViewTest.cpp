@@ -56,7 +56,7 @@ TEST_F(WithApplication, OkWaitsForASelectionAndRemembersTheTick) {
     });
     EXPECT_EQ(ChooseRawFormat(), 64);
     EXPECT_EQ(test::ReadBytes(folder.ChoiceFile()), "Leica (Umbry)\r\nDontShow\r\n");
-    EXPECT_EQ(ChooseRawFormat(), 64);  // remembered: not shown again
+    EXPECT_EQ(ChooseRawFormat(), 64); // remembered: not shown again
 }
 
 TEST_F(WithApplication, EscapeCancelsAndLeavesTheRememberedChoice) {

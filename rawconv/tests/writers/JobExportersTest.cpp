@@ -194,14 +194,24 @@ TEST(WriteLandXml, IdsCountLinesAndLinesWithoutAPlaceAreIgnored) {
 TEST(WriteLandXml, Windows1252TextReadsBackAsItsCharacters) {
     // "€" (0x80) and "–" (0x96) are Windows-1252 characters that ISO-8859-1 has
     // as controls; xmllint, converting the document to UTF-8, must find them.
-    LandXmlRun run(Lines({"2=ST\x80" "1", "5=100", "4=KERB\x96" "EDGE \xC9"}));
+    LandXmlRun run(Lines({"2=ST\x80"
+                          "1",
+                          "5=100",
+                          "4=KERB\x96"
+                          "EDGE \xC9"}));
     ASSERT_TRUE(run.converted);
     const std::string utf8 = run.folder.Path("utf8.xml");
     ASSERT_EQ(std::system(("xmllint --encode UTF-8 '" + run.path + "' > '" + utf8 + "'").c_str()), 0);
     std::ifstream in(utf8, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(text.find("stationName=\"ST\xE2\x82\xAC" "1\""), std::string::npos) << text;
-    EXPECT_NE(text.find("code=\"KERB\xE2\x80\x93" "EDGE \xC3\x89\""), std::string::npos) << text;
+    EXPECT_NE(text.find("stationName=\"ST\xE2\x82\xAC"
+                        "1\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("code=\"KERB\xE2\x80\x93"
+                        "EDGE \xC3\x89\""),
+              std::string::npos)
+        << text;
 }
 
 TEST(WriteLandXml, ADocumentThatCannotBeSavedFails) {

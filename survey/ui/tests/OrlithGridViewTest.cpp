@@ -42,8 +42,8 @@ protected:
         };
         events.MouseDown = [this](std::int16_t& button, std::int16_t& shift, float& x, float& y) {
             log.push_back("MouseDown " + std::to_string(button) + " " + std::to_string(shift) + " " +
-                          std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + " row " +
-                          std::to_string(grid.MouseRow()));
+                          std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) +
+                          " row " + std::to_string(grid.MouseRow()));
         };
     }
     QWidget* viewport() { return view->view().viewport(); }
@@ -75,7 +75,8 @@ TEST_F(OrlithGridViewTest, ARightClickGivesButtonTwoInTwipsAndDoesNotSelect) {
     const QPoint point = Centre(4, 2);
     QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, point);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "MouseDown 2 0 " + std::to_string(point.x() * 15) + " " + std::to_string(point.y() * 15) + " row 4");
+    EXPECT_EQ(log[0], "MouseDown 2 0 " + std::to_string(point.x() * 15) + " " +
+                          std::to_string(point.y() * 15) + " row 4");
     EXPECT_EQ(grid.Row(), 0);
 }
 

@@ -1,6 +1,6 @@
+#include "usrTab.h"
 #include "RecordingFakes.h"
 #include "VnError.h"
-#include "usrTab.h"
 
 #include <QApplication>
 #include <QTest>
@@ -30,7 +30,8 @@ TEST(TabStrip, SelectsShowsAndHidesTabs) {
     EXPECT_EQ(tabs.lblTab(1)->styleSheet(), "background-color: rgb(255, 255, 255);");
     EXPECT_EQ(tabs.lblTab(0)->styleSheet(), "background-color: rgb(238, 238, 238);");
     const QRect label = tabs.lblTab(1)->geometry();
-    EXPECT_EQ(tabs.Line1(), QLine(label.x() + 1, tabs.height() - 1, label.x() + label.width() - 2, tabs.height() - 1));
+    EXPECT_EQ(tabs.Line1(),
+              QLine(label.x() + 1, tabs.height() - 1, label.x() + label.width() - 2, tabs.height() - 1));
     EXPECT_EQ(tabs.Line2().x2(), tabs.width());
     tabs.Setcaption(2, "Depends");
     EXPECT_TRUE(tabs.lblTab(2)->isVisible());

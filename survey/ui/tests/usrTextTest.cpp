@@ -1,7 +1,7 @@
+#include "usrText.h"
 #include "AppGlobals.h"
 #include "RecordingFakes.h"
 #include "RecordingRecentCommandsMenu.h"
-#include "usrText.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "AppGlobals.h"
 #include "Messages.h"
 #include "TempFolder.h"
-#include "frmSections.h"
 #include "core/hosts/TesselHost.h"
+#include "frmSections.h"
 
 #include <gtest/gtest.h>
 

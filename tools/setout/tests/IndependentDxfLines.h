@@ -15,7 +15,8 @@ inline std::string CommandOutput(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
         char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n); // bytes, NULs too
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n); // bytes, NULs too
         pclose(pipe);
     }
     return out;

@@ -1,8 +1,8 @@
 // The DTM display options: loading and applying the fields, refused numbers,
 // the frame factor, the single datum keys and the range table's reset.
 #include "AppGlobals.h"
-#include "SurfaceFixture.h"
 #include "DisplayCommands.h"
+#include "SurfaceFixture.h"
 #include "VnError.h"
 #include "frmTriOpts.h"
 

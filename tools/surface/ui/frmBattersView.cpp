@@ -1,8 +1,8 @@
 #include "frmBattersView.h"
 
 #include "DisplayCommands.h"
-#include "SurfaceModelTools.h"
 #include "Messages.h"
+#include "SurfaceModelTools.h"
 #include "VbNumber.h"
 #include "frmBatters.h"
 

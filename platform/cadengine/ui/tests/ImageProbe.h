@@ -30,7 +30,9 @@ inline bool IsColour(QRgb pixel, Rgb colour) {
     return qRed(pixel) == colour.r && qGreen(pixel) == colour.g && qBlue(pixel) == colour.b;
 }
 
-inline bool IsInk(QRgb pixel) { return (pixel & 0xffffff) != 0xffffff; }
+inline bool IsInk(QRgb pixel) {
+    return (pixel & 0xffffff) != 0xffffff;
+}
 
 // Whether a pixel within radius of (x, y) has the colour.
 inline bool ColourNear(const QImage& image, int x, int y, Rgb colour, int radius = 1) {
@@ -43,11 +45,14 @@ inline bool ColourNear(const QImage& image, int x, int y, Rgb colour, int radius
 inline int InkIn(const QImage& image, int x0, int y0, int x1, int y1) {
     int count = 0;
     for (int y = std::max(0, y0); y <= std::min(image.height() - 1, y1); ++y)
-        for (int x = std::max(0, x0); x <= std::min(image.width() - 1, x1); ++x) count += IsInk(image.pixel(x, y));
+        for (int x = std::max(0, x0); x <= std::min(image.width() - 1, x1); ++x)
+            count += IsInk(image.pixel(x, y));
     return count;
 }
 
 // Where test pictures are kept for a person to look at.
-inline std::string OutputPath(const std::string& name) { return std::string(VN_TEST_OUTPUT_DIR) + "/" + name; }
+inline std::string OutputPath(const std::string& name) {
+    return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+}
 
 } // namespace cadengine::testing

@@ -50,7 +50,8 @@ TEST(PrintTest, PdfAt1To500KeepsTheScaleOnThePage) {
     job.paperUnits = 1000, job.drawingUnits = 500;
     const std::string pdf = OutputPath("print_1_500.pdf");
     std::string error;
-    ASSERT_TRUE(PrintToPdf(doc, nullptr, job, pdf, QPageSize(QPageSize::A4), QPageLayout::Portrait, 1200, error))
+    ASSERT_TRUE(
+        PrintToPdf(doc, nullptr, job, pdf, QPageSize(QPageSize::A4), QPageLayout::Portrait, 1200, error))
         << error;
     const std::string png = OutputPath("print_1_500");
     const std::string command = "pdftoppm -r 300 -png -singlefile " + pdf + " " + png;
@@ -91,7 +92,8 @@ TEST(PrintTest, PreviewDrawsThePageAtTheScale) {
     AddLine(doc, {0, 0, 0}, {50, 0, 0}); // 100 mm at 1:500
     PrintJob job;
     job.window = Box::Of({0, -10, 0}, {50, 10, 0});
-    const QImage page = PrintPreview(doc, nullptr, job, QPageSize(QPageSize::A4), QPageLayout::Landscape, 100);
+    const QImage page =
+        PrintPreview(doc, nullptr, job, QPageSize(QPageSize::A4), QPageLayout::Landscape, 100);
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), 297 / 25.4 * 100, 1.0);
     EXPECT_NEAR(LongestDarkRun(page, DarkestRow(page)), 100 / 25.4 * 100, 1.0);

@@ -20,8 +20,12 @@ LineEntity* AddLine(Document& doc, Point3 a, Point3 b, const char* layer = "0", 
     return doc.Add(std::move(line));
 }
 
-int Row(double y) { return int(300 - (y - 37.5) * 8); } // pixel row of a drawing y in View800x600
-int Col(double x) { return int(400 + (x - 50.0) * 8); }
+int Row(double y) {
+    return int(300 - (y - 37.5) * 8);
+} // pixel row of a drawing y in View800x600
+int Col(double x) {
+    return int(400 + (x - 50.0) * 8);
+}
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -47,7 +51,7 @@ TEST_F(RenderTest, LineTakesItsColourAndAnOffLayerDrawsNothing) {
 
 TEST_F(RenderTest, DashedLineLeavesItsGapsBlank) {
     LineEntity* line = AddLine(doc, {10, 40.06, 0}, {90, 40.06, 0}, "0", 1);
-    line->lineType = 102; // DASHED: dash 0.5, gap 0.25
+    line->lineType = 102;      // DASHED: dash 0.5, gap 0.25
     line->lineTypeScale = 8.0; // dash 4 m (32 px), gap 2 m (16 px)
     doc.Update(*line);
     const QImage image = Render();
@@ -109,7 +113,8 @@ TEST_F(RenderTest, CirclesAndArcsPassThroughTheirPoints) {
     EXPECT_EQ(InkIn(image, Col(59), Row(41), Col(69), Row(29)), 0); // nor of the north-west quarter
 
     // A hook's arc with a radius or angle that is not a finite number draws nothing.
-    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
     DrawHooks hooks;
     hooks.afterDraw = [&](Painter& p) {
         p.SetPenIndex(5);
@@ -203,7 +208,7 @@ TEST_F(RenderTest, ViewportShowsModelSpaceAtItsScaleWithoutItsFrozenLayers) {
     vp->frozenLayers = {"notes"};
     doc.Add(std::move(vp), &sheet.entities);
     const QImage image = RenderToImage(doc, &sheet, view, WhiteBackground());
-    EXPECT_TRUE(ColourNear(image, Col(55), Row(37.5), PaletteRgb(1), 2)); // the circle's east edge
+    EXPECT_TRUE(ColourNear(image, Col(55), Row(37.5), PaletteRgb(1), 2));       // the circle's east edge
     EXPECT_EQ(InkIn(image, Col(40), Row(27.5) - 3, Col(60), Row(27.5) + 3), 0); // frozen in the viewport
     EXPECT_EQ(InkIn(image, Col(85), 0, 799, 599), 0); // nothing outside the viewport's frame
 }
@@ -257,8 +262,11 @@ TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
     doc.Add(std::move(bar), &symbol.entities);
     doc.EnsureLayer("KERB").colour = 1;
     doc.EnsureLayer("LABELS").colour = 5;
-    const Point3 shots[] = {{512010, 6123010, 10.1}, {512030, 6123014, 10.4}, {512045, 6123030, 10.9},
-                            {512035, 6123048, 11.2}, {512012, 6123040, 10.7}};
+    const Point3 shots[] = {{512010, 6123010, 10.1},
+                            {512030, 6123014, 10.4},
+                            {512045, 6123030, 10.9},
+                            {512035, 6123048, 11.2},
+                            {512012, 6123040, 10.7}};
     auto kerb = doc.NewEntity<PolylineEntity>();
     kerb->layer = "KERB";
     for (size_t i = 0; i < 5; ++i) kerb->vertices.push_back({shots[i], i == 2 ? 0.4 : 0.0});
@@ -270,7 +278,8 @@ TEST(SurveyScreenshot, SmallSurveyDrawingIsKeptAsAPicture) {
         point->position = shot, point->colour = 7;
         doc.Add(std::move(point));
         auto label = doc.NewEntity<TextEntity>();
-        label->layer = "LABELS", label->text = std::to_string(n++) + " " + std::to_string(shot.z).substr(0, 5);
+        label->layer = "LABELS",
+        label->text = std::to_string(n++) + " " + std::to_string(shot.z).substr(0, 5);
         label->insertion = shot + Point3{0.8, 0.4, 0}, label->height = 1.2;
         doc.Add(std::move(label));
     }
@@ -307,7 +316,8 @@ public:
 protected:
     void DevicePolyline(const PixelPoint*, size_t, bool) override {}
     void DeviceFill(const PixelPoint*, size_t) override {}
-    void DeviceText(const std::string&, PixelPoint a, PixelPoint b, PixelPoint c, const TextStyleSpec&) override {
+    void DeviceText(const std::string&, PixelPoint a, PixelPoint b, PixelPoint c,
+                    const TextStyleSpec&) override {
         texts.push_back({a, b, c});
     }
     bool DevicePicture(const std::string&, PixelPoint, PixelPoint, PixelPoint) override { return true; }
@@ -329,8 +339,8 @@ TEST_F(RenderTest, TextsAreDrawnInTheirOwnPlaneAsSeenFromAbove) {
     };
     const Case cases[] = {
         {{0, 0, 1}, 1, 0, 0, 1},
-        {{0, 0, -1}, -1, 0, 0, 1},       // x axis (-1, 0, 0), y axis (0, 1, 0)
-        {{0.6, 0, 0.8}, 0, 1, -0.8, 0},  // x axis (0, 1, 0), y axis (-0.8, 0, 0.6)
+        {{0, 0, -1}, -1, 0, 0, 1},      // x axis (-1, 0, 0), y axis (0, 1, 0)
+        {{0.6, 0, 0.8}, 0, 1, -0.8, 0}, // x axis (0, 1, 0), y axis (-0.8, 0, 0.6)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extrusion.z);
@@ -373,11 +383,11 @@ TEST_F(RenderTest, NestedBlockUnderUnequalScalesDrawsWhereItsMatricesPutIt) {
     top->blockName = "OUTER", top->insertion = {10, 30, 0}, top->xScale = 2;
     doc.Add(std::move(top));
     const QImage image = Render();
-    EXPECT_TRUE(ColourNear(image, Col(37.5), Row(30), PaletteRgb(1)));  // the line's far part
+    EXPECT_TRUE(ColourNear(image, Col(37.5), Row(30), PaletteRgb(1))); // the line's far part
     EXPECT_EQ(InkIn(image, Col(38.5), Row(30) - 2, Col(40), Row(30) + 2), 0);
-    EXPECT_TRUE(ColourNear(image, Col(34), Row(35), PaletteRgb(1)));    // the ellipse's ends across
+    EXPECT_TRUE(ColourNear(image, Col(34), Row(35), PaletteRgb(1))); // the ellipse's ends across
     EXPECT_TRUE(ColourNear(image, Col(30), Row(35), PaletteRgb(1)));
-    EXPECT_TRUE(ColourNear(image, Col(32), Row(36), PaletteRgb(1)));    // and up
+    EXPECT_TRUE(ColourNear(image, Col(32), Row(36), PaletteRgb(1))); // and up
     EXPECT_EQ(InkIn(image, Col(32) - 2, Row(37), Col(32) + 2, Row(38)), 0);
 }
 
@@ -389,9 +399,9 @@ TEST_F(RenderTest, PolylineWithWidthsFillsItsBand) {
     band->colour = 5;
     doc.Add(std::move(band));
     const QImage image = Render();
-    EXPECT_TRUE(ColourNear(image, Col(20), Row(10.8), PaletteRgb(5), 0));  // within the band's 1 m half width
+    EXPECT_TRUE(ColourNear(image, Col(20), Row(10.8), PaletteRgb(5), 0)); // within the band's 1 m half width
     EXPECT_TRUE(ColourNear(image, Col(20), Row(9.2), PaletteRgb(5), 0));
     EXPECT_EQ(InkIn(image, Col(20) - 2, Row(11.3) - 1, Col(20) + 2, Row(11.3) + 1), 0);
     EXPECT_TRUE(ColourNear(image, Col(29.3), Row(15), PaletteRgb(5), 0)); // 1.5 m wide there
-    EXPECT_EQ(InkIn(image, Col(29), Row(28), Col(29.6), Row(28)), 0);    // 0.2 m wide near the end
+    EXPECT_EQ(InkIn(image, Col(29), Row(28), Col(29.6), Row(28)), 0);     // 0.2 m wide near the end
 }

@@ -1,5 +1,5 @@
-#include "ComboList.h"
 #include "GridRowMap.h"
+#include "ComboList.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -57,7 +57,7 @@ Grid ScreenshotFixture() {
         bool node;
         int level;
     };
-    const Row rows[] = {{"Station A", true, 1}, {"P1 red", false, 0},   {"P2 italic", false, 0},
+    const Row rows[] = {{"Station A", true, 1}, {"P1 red", false, 0},    {"P2 italic", false, 0},
                         {"Station B", true, 1}, {"P3 folded", false, 0}, {"P4 folded", false, 0},
                         {"Station C", true, 1}, {"P5", false, 0},        {"P6", false, 0}};
     for (int i = 0; i < 9; ++i) {
@@ -98,33 +98,44 @@ TEST_F(GridViewTest, TheScreenshotShowsWhatTheGridsPropertiesSay) {
 
     const QRect header = view.CellRect(0, 3), cell = view.CellRect(2, 3);
     ASSERT_FALSE(header.isEmpty());
-    EXPECT_EQ(image.pixelColor(header.left() + 2, header.top() + 2), vn::ui::WindowsColour(vn::ui::kFixedBackColor));
+    EXPECT_EQ(image.pixelColor(header.left() + 2, header.top() + 2),
+              vn::ui::WindowsColour(vn::ui::kFixedBackColor));
     EXPECT_EQ(image.pixelColor(cell.left() + 2, cell.top() + 2), vn::ui::WindowsColour(0xFFFFFF));
 
     const QRect redRow = view.CellRect(2, 3).united(view.CellRect(2, 4));
-    EXPECT_GT(CountPixels(image, redRow, [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }), 10);
+    EXPECT_GT(
+        CountPixels(image, redRow, [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }),
+        10);
     EXPECT_EQ(CountPixels(image, redRow, [](QColor c) { return c.blue() > 150 && c.red() < 90; }), 0)
         << "colour 255 is red, not blue";
 
     for (int row : {8, 9}) {
         const QRect selected = view.CellRect(row, 3);
-        EXPECT_EQ(image.pixelColor(selected.left() + 2, selected.top() + 2), vn::ui::WindowsColour(vn::ui::kSelectionBackColor));
+        EXPECT_EQ(image.pixelColor(selected.left() + 2, selected.top() + 2),
+                  vn::ui::WindowsColour(vn::ui::kSelectionBackColor));
     }
-    EXPECT_EQ(image.pixelColor(view.CellRect(7, 3).topLeft() + QPoint(2, 2)), vn::ui::WindowsColour(0xFFFFFF));
+    EXPECT_EQ(image.pixelColor(view.CellRect(7, 3).topLeft() + QPoint(2, 2)),
+              vn::ui::WindowsColour(0xFFFFFF));
 
     EXPECT_TRUE(view.CellRect(1, 2).isEmpty());
-    EXPECT_EQ(CountPixels(image, image.rect(), [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }), 0)
+    EXPECT_EQ(CountPixels(image, image.rect(),
+                          [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }),
+              0)
         << "nothing of the hidden column is drawn";
     EXPECT_TRUE(view.CellRect(5, 0).isEmpty()) << "rows of a collapsed node are not shown";
 
     const QRect box = view.OutlineBoxRect(4);
     ASSERT_FALSE(box.isEmpty());
     EXPECT_EQ(image.pixelColor(box.topLeft()), vn::ui::WindowsColour(vn::ui::kOutlineColor));
-    EXPECT_EQ(image.pixelColor(box.center().x(), box.top() + 2), QColor(Qt::black)) << "a plus: the node is collapsed";
-    EXPECT_EQ(image.pixelColor(view.OutlineBoxRect(1).center().x(), view.OutlineBoxRect(1).top() + 2), QColor(Qt::white))
+    EXPECT_EQ(image.pixelColor(box.center().x(), box.top() + 2), QColor(Qt::black))
+        << "a plus: the node is collapsed";
+    EXPECT_EQ(image.pixelColor(view.OutlineBoxRect(1).center().x(), view.OutlineBoxRect(1).top() + 2),
+              QColor(Qt::white))
         << "a minus: the node is open";
     const QRect check = view.CellRect(3, 1);
-    EXPECT_GT(CountPixels(image, check.adjusted(3, 2, -check.width() + 18, -2), [](QColor c) { return c.value() < 80; }), 10)
+    EXPECT_GT(CountPixels(image, check.adjusted(3, 2, -check.width() + 18, -2),
+                          [](QColor c) { return c.value() < 80; }),
+              10)
         << "the ticked check box";
     const QRect last = view.CellRect(1, 4);
     EXPECT_EQ(last.right(), view.viewport()->width() - 1) << "the last column extends to the edge";
@@ -242,8 +253,9 @@ TEST_F(GridViewTest, DraggingAHeaderEdgeResizesItsColumnWhenAllowed) {
     EXPECT_EQ(grid.ColWidth(0), -1) << "resizing is off";
     grid.SetSetting(GridSetting::AllowUserResizing, 1);
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, edge);
-    QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(40, 0)), QPointF(view.viewport()->mapToGlobal(edge + QPoint(40, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(40, 0)),
+                     QPointF(view.viewport()->mapToGlobal(edge + QPoint(40, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
     EXPECT_EQ(grid.ColWidth(0), GridView::kDefaultColWidth + 40);
@@ -275,7 +287,8 @@ TEST_F(GridViewTest, HugeTextsBadComboListsAndEmptyGridsDoNotBreakIt) {
         GridView emptyView(empty);
         Show(emptyView);
         Click(emptyView, QPoint(10, 10));
-        for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_C}) QTest::keyClick(&emptyView, key);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_C})
+            QTest::keyClick(&emptyView, key);
         emptyView.ShowCell(5, 5);
         emptyView.Copy();
         EXPECT_FALSE(Picture(emptyView).isNull());
@@ -315,7 +328,8 @@ TEST_F(GridViewTest, MergedRowsJoinEqualNeighboursAndEllipsisShortensLongTexts) 
     const int boundary = view.CellRect(1, 0).right();
     EXPECT_EQ(image.pixelColor(boundary, view.CellRect(1, 0).top() + 2), vn::ui::WindowsColour(0xFFFFFF))
         << "no line inside the merged cell";
-    EXPECT_EQ(image.pixelColor(boundary, view.CellRect(2, 0).top() + 2), vn::ui::WindowsColour(vn::ui::kGridLineColor));
+    EXPECT_EQ(image.pixelColor(boundary, view.CellRect(2, 0).top() + 2),
+              vn::ui::WindowsColour(vn::ui::kGridLineColor));
 
     const QRect longCell = view.CellRect(3, 0);
     const QImage cut = image.copy(longCell);

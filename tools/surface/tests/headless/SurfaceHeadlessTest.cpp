@@ -165,7 +165,8 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
     AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
     const vn::test::ProgramRun run = Run("batters", project);
     // Every toe point lies on that line; the ends are the two worked ones.
-    EXPECT_NE(run.output.find("Batter left: 13 points (160.000,51.923,19.038) "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Batter left: 13 points (160.000,51.923,19.038) "), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("(100.000,57.692,16.154)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("(40.000,63.462,13.269)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("(160.000,51.923,19.038)"), std::string::npos) << run.output;
