@@ -1,4 +1,5 @@
 #include "PointInput.h"
+#include "QivText.h"
 
 #include "VbNumber.h"
 
@@ -11,17 +12,6 @@ namespace cad {
 using cadengine::Point3;
 
 namespace {
-
-std::vector<std::string> CommaFields(const std::string& text) {
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
 
 std::string Field(const std::vector<std::string>& fields, size_t i) {
     return i < fields.size() ? fields[i] : "";
@@ -60,7 +50,7 @@ bool LetterEntry(const std::string& text, Point3 last, Point3& moved) {
 Point3 TypedPointInput(const std::string& text, Point3 last, Point3 unchanged, bool only2D,
                        const ActiveZResolver& activeZ) {
     if (text.find(',') != std::string::npos) {
-        const std::vector<std::string> fields = CommaFields(text);
+        const std::vector<std::string> fields = Qivutils::SplitFields(text);
         Point3 p{vb::Val(Field(fields, 0)), vb::Val(Field(fields, 1)), 0.0};
         if (!only2D) {
             std::string zText = Field(fields, 2);
@@ -73,7 +63,7 @@ Point3 TypedPointInput(const std::string& text, Point3 last, Point3 unchanged, b
 }
 
 Point3 PointFromCommaText(const std::string& text) {
-    const std::vector<std::string> fields = CommaFields(text);
+    const std::vector<std::string> fields = Qivutils::SplitFields(text);
     return {vb::Val(Field(fields, 0)), vb::Val(Field(fields, 1)), vb::Val(Field(fields, 2))};
 }
 

@@ -10,7 +10,5 @@ namespace vn::compute::modVarnelComps {
 void PrintHTMLFile(const std::string& path, const std::string& tag, const std::string& text);
 // "<" tag " " attributes ">": a tag whose closing keeps only its first word.
 std::string HTMLAddTag(const std::string& tag, const std::string& attributes);
-// Text made safe for HTML: & < > " and ' as entities.
-std::string HtmlEscape(const std::string& text);
 
 } // namespace vn::compute::modVarnelComps

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ProgramVersion.h"
 #include "QivFiles.h"
+#include "QivText.h"
 #include "TableCells.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kTableOpening = "TABLE RULES=\"GROUPS\" BORDER=\"5\" FRAME=\"BORDER\" ";
 
 std::string Esc(const std::string& text) {
-    return HtmlEscape(text);
+    return Qivutils::HtmlEscape(text);
 }
 
 std::string ReadAll(const std::string& path) {

@@ -1,4 +1,5 @@
 #include "frmATS.h"
+#include "QivText.h"
 
 #include "ProgramLog.h"
 #include "QivAngles.h"
@@ -15,17 +16,6 @@ namespace vn::compute {
 namespace {
 
 constexpr const char* kSpinner = " |/-\\";
-
-std::vector<std::string> CommaFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
 
 } // namespace
 
@@ -72,7 +62,7 @@ void frmATS::ReadSimulation() {
     }
     std::string line;
     if (simulation_ < 0 || !Qivutils::ReadTextLine(simulation_, line)) return;
-    const std::vector<std::string> f = CommaFields(line);
+    const std::vector<std::string> f = Qivutils::SplitFields(line);
     if (f.size() >= 4) NewATSdata(false, vb::Val(f[1]), vb::Val(f[2]), vb::Val(f[3]));
 }
 

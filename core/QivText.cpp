@@ -82,6 +82,45 @@ std::string SetCommaField(int n, std::string_view text, double value) {
     return SetCommaField(n, text, vb::NumberText(value));
 }
 
+std::vector<std::string> SplitFields(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
+        fields.emplace_back(text.substr(start, at - start));
+    fields.emplace_back(text.substr(start));
+    return fields;
+}
+
+std::vector<std::string> NonEmptyFields(std::string_view text, char separator) {
+    std::vector<std::string> fields = SplitFields(text, separator);
+    std::erase_if(fields, [](const std::string& field) { return field.empty(); });
+    return fields;
+}
+
+std::string HtmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string GetFieldsAfter(int n, std::string_view text, std::string_view separator) {
     auto start = FieldStart(n, text, separator);
     return start ? std::string(text.substr(*start)) : std::string();

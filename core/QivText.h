@@ -8,6 +8,7 @@
 // raised to the caller's own error handling.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Qivutils {
 
@@ -28,6 +29,14 @@ int GetCommaFieldLen(int n, std::string_view text);
 // fewer than n commas. A number is written as its general number text.
 std::string SetCommaField(int n, std::string_view text, std::string_view value);
 std::string SetCommaField(int n, std::string_view text, double value);
+
+// Every field of the text, empty ones kept (an empty text has one empty field).
+std::vector<std::string> SplitFields(std::string_view text, char separator = ',');
+// The fields that are not empty, in order ("a,,b," gives "a", "b").
+std::vector<std::string> NonEmptyFields(std::string_view text, char separator = ',');
+
+// Text made safe inside HTML text and double-quoted attributes: & < > " as entities.
+std::string HtmlEscape(std::string_view text);
 
 // Everything after the n-th separator (empty when there are fewer; n = 0 is the whole text).
 std::string GetFieldsAfter(int n, std::string_view text, std::string_view separator);

@@ -62,17 +62,6 @@ std::string ImportCommandText::Trimmed() const {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::vector<std::string> SplitFields(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator);; at = text.find(separator, start)) {
-        fields.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return fields;
-}
-
 std::string ShellImportCommand(const std::string& gridFile, const std::string& file) {
     std::string command = "gridfile=\"" + gridFile + "\"";
     if (!file.empty()) command += " \"" + file + "\"";

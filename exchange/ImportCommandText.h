@@ -25,9 +25,6 @@ struct ImportCommandText {
     std::string Trimmed() const;
 };
 
-// The fields of a text between separators (an empty text is one empty field).
-std::vector<std::string> SplitFields(const std::string& text, char separator);
-
 // The command the shell gives the window: `gridfile="<grid>"`, then a blank and
 // the file in double quotes when one is named.
 std::string ShellImportCommand(const std::string& gridFile, const std::string& file);

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "QivFiles.h"
+#include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -263,7 +264,7 @@ std::string ImportSequence::ParseFieldCodes() {
             if (havePrevious && codes == previous) continue;
             previous = codes;
             havePrevious = true;
-            for (std::string code : SplitFields(codes, ',')) {
+            for (std::string code : Qivutils::SplitFields(codes, ',')) {
                 if (code.empty()) continue;
                 FeatureDefinition definition;
                 modMyGetFeature::ResetFeature(definition);
@@ -271,7 +272,7 @@ std::string ImportSequence::ParseFieldCodes() {
                 if (modMyGetFeature::MyGetFeature(lib.Table(), code, definition)) continue;
                 if (list.find("," + original + ",") == std::string::npos) list += original + ",";
                 const std::string point = pointCol > 0 ? raw.TextMatrix(row, pointCol) : std::string();
-                for (const std::string& warning : SplitFields(definition.Warnings, ',')) {
+                for (const std::string& warning : Qivutils::SplitFields(definition.Warnings, ',')) {
                     if (warning.empty()) continue;
                     auto [entry, isNew] = warningPoints.try_emplace(warning, point);
                     if (isNew)
@@ -294,7 +295,7 @@ std::string ImportSequence::ParseFieldCodes() {
 void ImportSequence::AddDefaultSectionsForUnknownCodes(const std::string& list) {
     vn::Guarded("AddDefaultSectionsForUnknownCodes", 1552, [&] {
         frmLib& lib = grids_.Library();
-        for (std::string code : SplitFields(list, ',')) {
+        for (std::string code : Qivutils::SplitFields(list, ',')) {
             if (code.empty()) continue;
             const std::string original = code;
             FeatureDefinition definition;
@@ -386,7 +387,7 @@ void ImportSequence::ProcessAsCAD() {
             if (row % 1000 == 0) CommandLine("Adding CAD:" + std::to_string(row));
             if (!grids_.isRAWaXYZrow(row)) continue;
             const std::string code = raw.TextMatrix(row, codeCol);
-            const std::vector<std::string> xyz = SplitFields(raw.TextMatrix(row, xyzCol), ',');
+            const std::vector<std::string> xyz = Qivutils::SplitFields(raw.TextMatrix(row, xyzCol), ',');
             std::vector<double> point{0, 0, 0};
             for (std::size_t i = 0; i < 3 && i < xyz.size(); ++i) point[i] = vb::Val(xyz[i]);
             if (first || code != previousCode) {

@@ -1,4 +1,5 @@
 #include "OldLibraryFormats.h"
+#include "QivText.h"
 
 #include "VbNumber.h"
 #include "platform/cadengine/Colours.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr long kWhite = 16777215;
 constexpr const char* kPositionLetters = "ABCDEFGHI";
-
-std::vector<std::string> CommaFields(std::string_view line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.emplace_back(
-            line.substr(start, comma == std::string_view::npos ? line.size() - start : comma - start));
-        if (comma == std::string_view::npos) return fields;
-        start = comma + 1;
-    }
-}
 
 const std::string& FieldOr(const std::vector<std::string>& fields, std::size_t index) {
     static const std::string empty;
@@ -77,7 +66,7 @@ std::vector<OldTextStyle> ReadTextStyles(const std::vector<std::string>& lines, 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (IsBlankLine(lines[i])) continue;
         const int lineNumber = static_cast<int>(i) + 1;
-        const std::vector<std::string> fields = CommaFields(lines[i]);
+        const std::vector<std::string> fields = Qivutils::SplitFields(lines[i]);
         if (fields.size() < 7) {
             notes.Drop(file, lineNumber,
                        "a text style needs 7 fields, this line has " + std::to_string(fields.size()));
@@ -127,7 +116,7 @@ std::vector<AnnotationSet> ReadAnnotationSets(const std::vector<std::string>& li
             notes.Drop(file, lineNumber, "an annotation item comes before the first \"TITLE=\" line");
             continue;
         }
-        const std::vector<std::string> fields = CommaFields(line);
+        const std::vector<std::string> fields = Qivutils::SplitFields(line);
         const auto position = WholeField(FieldOr(fields, 0));
         const auto style = WholeField(FieldOr(fields, 2));
         if (fields.size() < 4 || !position || *position < 1 || *position > 9 || !style || *style < 0) {
@@ -150,7 +139,7 @@ std::vector<OldFeature> ReadFeatures(const std::vector<std::string>& lines, cons
         const std::string& line = lines[i];
         if (IsBlankLine(line) || line.front() == '\'') continue;
         const int lineNumber = static_cast<int>(i) + 1;
-        const std::vector<std::string> fields = CommaFields(line);
+        const std::vector<std::string> fields = Qivutils::SplitFields(line);
         const std::string& head = fields[0];
         if (head.size() < 3) {
             notes.Drop(file, lineNumber,
@@ -301,7 +290,7 @@ std::vector<OldFieldCode> ReadFieldCodes(const std::vector<std::string>& lines, 
             continue;
         }
         const std::string settings = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-        std::vector<std::string> fields = CommaFields(part == Block::Local ? settings : line);
+        std::vector<std::string> fields = Qivutils::SplitFields(part == Block::Local ? settings : line);
         if (part == Block::Local) {
             code.section = vb::Trim(fields[0]);
             const auto mode = WholeField(FieldOr(fields, 1));

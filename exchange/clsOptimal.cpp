@@ -43,15 +43,6 @@ double ReadDouble(const std::string& text, const char* what) {
     return value;
 }
 
-std::vector<std::string> CommaFields(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(',', start)) != std::string::npos; start = at + 1)
-        fields.push_back(text.substr(start, at - start));
-    fields.push_back(text.substr(start));
-    return fields;
-}
-
 std::string Right(const std::string& value, int width) {
     return Qivutils::PadString(vb::Trim(value), -width);
 }
@@ -94,7 +85,7 @@ void clsOptimal::PointNum(const std::string& text) {
 
 void clsOptimal::FeatureName(const std::string& text) {
     if (text.find(',') != std::string::npos) {
-        const std::vector<std::string> fields = CommaFields(text);
+        const std::vector<std::string> fields = Qivutils::SplitFields(text);
         featureName = fields[0];
         if (fields.size() > 1 && !vb::Trim(fields[1]).empty())
             featureStringNumber = ReadInt16(fields[1], "string number");

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "OrlithGrid.h"
 #include "QivFiles.h"
+#include "QivText.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -262,7 +263,7 @@ void frmImport::GridFormatting() {
     vn::Guarded("GridFormatting", 1602, [&] {
         std::string order = VN5::VN5GetINI("RAWDATADISPLAY", "ColumnOrder");
         if (order.empty()) order = kDefaultColumnOrder;
-        const std::vector<std::string> keys = SplitFields(order, ',');
+        const std::vector<std::string> keys = Qivutils::SplitFields(order, ',');
         for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
             const int col = key->empty() ? -1 : raw_.ColIndex(*key);
             if (col > 0) raw_.SetColPosition(col, 1);

@@ -1,4 +1,5 @@
 #include "frmPrintData.h"
+#include "QivText.h"
 
 #include "AppGlobals.h"
 #include "FileContents.h"
@@ -37,27 +38,7 @@ std::vector<int> SelectionRule(const vn::grid::Grid& grid) {
 }
 
 std::string HtmlText(const std::string& text) {
-    if (text.empty()) return "&nbsp;";
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return text.empty() ? "&nbsp;" : Qivutils::HtmlEscape(text);
 }
 
 // The lines of the report's header (1) or footer (2) resource, or the bare tags.

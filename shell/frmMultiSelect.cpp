@@ -1,20 +1,11 @@
 #include "frmMultiSelect.h"
+#include "QivText.h"
 
 #include "VnError.h"
 
 #include <sstream>
 
-namespace {
-
-std::vector<std::string> CommaFields(const std::string& list) {
-    std::vector<std::string> fields;
-    std::istringstream in(list);
-    for (std::string field; std::getline(in, field, ',');)
-        if (!field.empty()) fields.push_back(field);
-    return fields;
-}
-
-} // namespace
+namespace {} // namespace
 
 void frmMultiSelect::LoadList(const std::string& listNameOrCommaList) {
     vn::Guarded("frmMultiSelect.LoadList", 234, [&] {
@@ -24,9 +15,9 @@ void frmMultiSelect::LoadList(const std::string& listNameOrCommaList) {
         if (listNameOrCommaList == "LAYERS")
             names = layerNames ? layerNames() : std::vector<std::string>{};
         else if (listNameOrCommaList == "ENTTYPES")
-            names = CommaFields(kEntityTypes);
+            names = Qivutils::NonEmptyFields(kEntityTypes);
         else
-            names = CommaFields(listNameOrCommaList);
+            names = Qivutils::NonEmptyFields(listNameOrCommaList);
         for (const std::string& name : names) lst.push_back({name, false});
     });
 }

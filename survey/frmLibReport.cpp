@@ -12,6 +12,7 @@
 #include "Messages.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
+#include "QivText.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
 #include "frmLib.h"
@@ -27,31 +28,6 @@ constexpr std::int64_t kDescriptionsAfter = 2000018999;
 
 std::int64_t EngineVersion(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
     return std::int64_t{a} * 1000000000 + std::int64_t{b} * 1000000 + std::int64_t{c} * 1000 + d;
-}
-
-// Names and descriptions go into the page as text, not markup.
-std::string HtmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Attributes that the generation methods ask for.
@@ -173,13 +149,14 @@ std::string frmLib::exportReportText() {
         MakeCurrent(section);
         line("<tr></tr><tr style=\"background-color: LightGrey;\"><td style=\"font-weight: bold; text-align: "
              "left;\" font-weight=\"\" bold=\"\" ><big>" +
-             HtmlEscaped(gridLib.TextView(section, LibName)) + "</big></td>");
-        line("<td style=\"\">" + HtmlEscaped(section == 0 ? std::string() : FeatureDesc()) + "</td></tr>");
+             Qivutils::HtmlEscape(gridLib.TextView(section, LibName)) + "</big></td>");
+        line("<td style=\"\">" + Qivutils::HtmlEscape(section == 0 ? std::string() : FeatureDesc()) +
+             "</td></tr>");
         for (int code = section + 1; code < gridLib.Rows() && gridLib.RowOutlineLevel(code) >= 2; ++code) {
             MakeCurrent(code);
             line("<tr><td style=\"font-weight: bold; text-align: left;\">" +
-                 HtmlEscaped(gridLib.TextView(code, LibName)) + "</td>");
-            line("<td style=\"\">" + HtmlEscaped(FieldCodeDesc()) + "</td></tr>");
+                 Qivutils::HtmlEscape(gridLib.TextView(code, LibName)) + "</td>");
+            line("<td style=\"\">" + Qivutils::HtmlEscape(FieldCodeDesc()) + "</td></tr>");
         }
     }
     for (const char* text : kReportTail) line(text);

@@ -1,4 +1,5 @@
 #include "frmATScomsWindow.h"
+#include "WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,16 +14,6 @@
 #include "Cp1252.h"
 
 namespace vn::compute {
-
-namespace {
-
-void WaitYielding(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-} // namespace
 
 frmATScomsWindow::frmATScomsWindow(std::unique_ptr<AtsPort> port,
                                    std::function<void(const AtsMeasurement&)> newData, QWidget* owner)
@@ -47,7 +38,7 @@ frmATScomsWindow::frmATScomsWindow(std::unique_ptr<AtsPort> port,
     AtsLinkHost host;
     host.newData = std::move(newData);
     host.yield = [] { QApplication::processEvents(); };
-    host.wait = WaitYielding;
+    host.wait = Qivutils::WaitYielding;
     host.waitForContinue = [this] {
         continued_ = false;
         continue_->show();

@@ -1,4 +1,5 @@
 #include "LandScapeAscReader.h"
+#include "QivText.h"
 
 #include <cmath>
 #include <optional>
@@ -68,17 +69,6 @@ std::string DistanceTag(const std::string& text) {
     static const std::regex slope = Pattern(",Slope {[^(]+}");
     if (auto found = TagOf(text, horizontal)) return *found;
     return TagOrEmpty(text, slope);
-}
-
-std::vector<std::string> CommaFields(const std::string& text) {
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
 }
 
 // The listing in the input grid and the passes over it.
@@ -317,7 +307,7 @@ private:
             std::string point = TagOrEmpty(plain, pointName), code;
             ctx_.out.AddPoint(point, code);
             if (raw.size() > 4) {
-                std::vector<std::string> f = CommaFields(raw);
+                std::vector<std::string> f = Qivutils::SplitFields(raw);
                 ctx_.out.AddRawData(f[1], f[2], f[3], f[0]);
             }
             if (coordinates.size() > 4) {
@@ -358,7 +348,7 @@ private:
     }
 
     void addCoords(const std::string& coordinates) {
-        std::vector<std::string> f = CommaFields(coordinates);
+        std::vector<std::string> f = Qivutils::SplitFields(coordinates);
         f.resize(3);
         ctx_.out.AddCoords(f[0], f[1], f[2]);
     }

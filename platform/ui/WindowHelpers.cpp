@@ -1,6 +1,9 @@
 #include "WindowHelpers.h"
 
+#include "AnswerQueue.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -78,6 +81,13 @@ void UnloadAllForms() {
 
 bool InIDE() {
     return false;
+}
+
+void WaitYielding(int ms) {
+    if (vn::ui::IsHeadless()) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 } // namespace Qivutils

@@ -20,6 +20,10 @@ bool IsFormLoaded(const std::string& name);
 // Closes every window of the program, the last made first; failures are ignored.
 void UnloadAllForms();
 
+// Waits the given milliseconds while the windows keep painting and taking input;
+// returns at once in a headless run, where nothing is on screen.
+void WaitYielding(int ms);
+
 // True only under the development environment; the built program is never there.
 bool InIDE();
 

@@ -1,4 +1,5 @@
 #include "AtsWiring.h"
+#include "WindowHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,13 +16,6 @@
 #include "survey/hosts/DrawingGeneration.h"
 
 namespace {
-
-void WaitYielding(int ms) {
-    if (vn::ui::IsHeadless()) return;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 vn::compute::AtsRecorderHost RecorderHost(frmGrids& grids, ProjectLifecycle& project, cad::CADctrlWidget& cad,
                                           QWidget* window) {
@@ -59,7 +53,7 @@ vn::compute::AtsRecorderHost RecorderHost(frmGrids& grids, ProjectLifecycle& pro
         if (window && !vn::ui::IsHeadless()) window->setVisible(shown);
     };
     host.regen = [&cad] { cad.Regen(); };
-    host.wait = WaitYielding;
+    host.wait = Qivutils::WaitYielding;
     host.beep = [] {
         if (!vn::ui::IsHeadless()) QApplication::beep();
     };

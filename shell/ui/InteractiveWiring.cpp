@@ -1,4 +1,5 @@
 #include "InteractiveWiring.h"
+#include "QivText.h"
 
 #include "AlphaShellServices.h"
 #include "AnswerQueue.h"
@@ -55,14 +56,6 @@ std::string PointText(const Qivutils::pt3d& p) {
     return vb::FormatFixed(p.x, 3) + "," + vb::FormatFixed(p.y, 3) + "," + vb::FormatFixed(p.z, 3);
 }
 
-std::vector<std::string> CommaFields(const std::string& list) {
-    std::vector<std::string> fields;
-    std::istringstream in(list);
-    for (std::string field; std::getline(in, field, ',');)
-        if (!field.empty()) fields.push_back(field);
-    return fields;
-}
-
 bool StartsLikeANumber(const std::string& reply) {
     const char c = reply.empty() ? ' ' : reply[0];
     return std::isdigit(static_cast<unsigned char>(c)) || c == ':' || c == '+' || c == '-';
@@ -86,7 +79,7 @@ public:
     // A pop-up list at the cursor; "" when dismissed or the list is empty
     // ("No Matches"). Headless the answer is the entry or its number.
     std::string ChooseFromList(const std::string& commaList, const std::string& question) {
-        const std::vector<std::string> entries = CommaFields(commaList);
+        const std::vector<std::string> entries = Qivutils::NonEmptyFields(commaList);
         if (entries.empty()) {
             VN5::ShowMessage("No Matches");
             return {};
