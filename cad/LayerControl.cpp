@@ -27,14 +27,22 @@ bool ContainsAny(const std::string& text, std::initializer_list<const char*> par
 // Whether a row's name falls in a visibility set.
 bool InSet(int set, const std::string& name) {
     switch (set) {
-    case 1: return true;
-    case 2: return ContainsNoCase(name, "-Text");
-    case 3: return ContainsAny(name, {"DTM", "Contour"});
-    case 4: return !ContainsAny(name, {"DTM", "Contour", "$LINK"});
-    case 5: return ContainsNoCase(name, "$DTM-Breaklines");
-    case 6: return ContainsNoCase(name, "-Hide");
-    case 7: return ContainsAny(name, {"STATION", "$Computations"});
-    default: return false;
+    case 1:
+        return true;
+    case 2:
+        return ContainsNoCase(name, "-Text");
+    case 3:
+        return ContainsAny(name, {"DTM", "Contour"});
+    case 4:
+        return !ContainsAny(name, {"DTM", "Contour", "$LINK"});
+    case 5:
+        return ContainsNoCase(name, "$DTM-Breaklines");
+    case 6:
+        return ContainsNoCase(name, "-Hide");
+    case 7:
+        return ContainsAny(name, {"STATION", "$Computations"});
+    default:
+        return false;
     }
 }
 
@@ -44,7 +52,9 @@ struct Node {
     std::vector<LayerRow> children;
 };
 
-bool ByName(const LayerRow& a, const LayerRow& b) { return a.name < b.name; }
+bool ByName(const LayerRow& a, const LayerRow& b) {
+    return a.name < b.name;
+}
 
 } // namespace
 
@@ -80,7 +90,8 @@ void frmLayerControl::LoadLayerList() {
             it->row.collapsed = true;
             it->children.push_back({name, layer->on, 1, false});
         }
-        std::stable_sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) { return ByName(a.row, b.row); });
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const Node& a, const Node& b) { return ByName(a.row, b.row); });
         rows_.clear();
         for (Node& n : nodes) {
             std::stable_sort(n.children.begin(), n.children.end(), ByName);

@@ -42,8 +42,8 @@ TwipPoint frmOverview::MToOver(double x, double y) const {
     });
 }
 
-std::optional<std::pair<TwipPoint, TwipPoint>> frmOverview::ShowWindowOnOverview(double llx, double lly, double urx,
-                                                                                 double ury) {
+std::optional<std::pair<TwipPoint, TwipPoint>> frmOverview::ShowWindowOnOverview(double llx, double lly,
+                                                                                 double urx, double ury) {
     return vn::Guarded("ShowWindowOnOverview", 318, [&]() -> std::optional<std::pair<TwipPoint, TwipPoint>> {
         if (!OverviewReady) return std::nullopt;
         shown_ = std::make_pair(MToOver(llx, lly), MToOver(urx, ury));

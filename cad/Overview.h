@@ -23,13 +23,13 @@ struct DrawingWindow {
 
 // What a mouse release on the picture asks of the main view.
 struct OverviewZoom {
-    bool centre = false;   // ZoomCentre(x1, y1, 0) when set, else ZoomWindow
+    bool centre = false; // ZoomCentre(x1, y1, 0) when set, else ZoomWindow
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
 };
 
 class frmOverview {
 public:
-    static constexpr double kClickTolerance = 10.0; // twips a click may move
+    static constexpr double kClickTolerance = 10.0;   // twips a click may move
     static constexpr unsigned kBackground = 0xEEEEEE; // light grey
 
     // Maps a picture of W by H twips to the drawing's extents.

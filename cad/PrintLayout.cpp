@@ -7,7 +7,8 @@
 
 namespace cad {
 
-PrintPlan PlanPrint(const std::string& activeLayout, double printScale, const std::array<double, 4>& screenExtents) {
+PrintPlan PlanPrint(const std::string& activeLayout, double printScale,
+                    const std::array<double, 4>& screenExtents) {
     PrintPlan plan;
     plan.model = activeLayout == "Model";
     plan.hasWindow = plan.model;

@@ -14,8 +14,8 @@
 namespace cad {
 
 struct PrintPlan {
-    bool model = true;             // model space; else a paper layout
-    bool hasWindow = false;        // model: the visible window
+    bool model = true;              // model space; else a paper layout
+    bool hasWindow = false;         // model: the visible window
     std::array<double, 4> window{}; // lower-left x, y, upper-right x, y
     double paperUnits = 1.0, drawingUnits = 1.0;
     // The engine's three print options as the program passes them: 0, the
@@ -25,7 +25,8 @@ struct PrintPlan {
 };
 
 // The print of the active layout: "Model" gives model printing.
-PrintPlan PlanPrint(const std::string& activeLayout, double printScale, const std::array<double, 4>& screenExtents);
+PrintPlan PlanPrint(const std::string& activeLayout, double printScale,
+                    const std::array<double, 4>& screenExtents);
 
 constexpr double kPageFactor = (1.0 / 0.5) * 1.001;
 

@@ -38,14 +38,16 @@ Point3 ReadPoint(std::string_view text) {
         if (start > clean.size()) break;
         const size_t comma = clean.find(',', start);
         field = vb::Val(std::string_view(clean).substr(start, comma == std::string::npos ? std::string::npos
-                                                                                        : comma - start));
+                                                                                         : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return {v[0], v[1], v[2]};
 }
 
-std::string Bool(bool b) { return b ? "True" : "False"; }
+std::string Bool(bool b) {
+    return b ? "True" : "False";
+}
 
 // One property of a kind: how it reads and, unless read-only, how it is set.
 struct Accessor {
@@ -55,8 +57,12 @@ struct Accessor {
     std::function<bool(Entity&, std::string_view)> set; // null: read-only
 };
 
-template <class T> const T& As(const Entity& e) { return static_cast<const T&>(e); }
-template <class T> T& As(Entity& e) { return static_cast<T&>(e); }
+template <class T> const T& As(const Entity& e) {
+    return static_cast<const T&>(e);
+}
+template <class T> T& As(Entity& e) {
+    return static_cast<T&>(e);
+}
 
 template <class T> Accessor PointOf(const char* name, Point3 T::*member) {
     return {name, "vdPoint", [member](const Entity& e) { return PointText(As<T>(e).*member); },
@@ -125,14 +131,16 @@ std::vector<Accessor> CommonAccessors() {
 std::vector<Accessor> KindAccessors(EntityKind kind) {
     using namespace cadengine;
     switch (kind) {
-    case EntityKind::Point: return {PointOf<PointEntity>("InsertionPoint", &PointEntity::position)};
+    case EntityKind::Point:
+        return {PointOf<PointEntity>("InsertionPoint", &PointEntity::position)};
     case EntityKind::Line:
         return {PointOf<LineEntity>("StartPoint", &LineEntity::start),
                 PointOf<LineEntity>("EndPoint", &LineEntity::end)};
     case EntityKind::Polyline:
-        return {ReadOnly("VertexCount", "Integer",
-                         [](const Entity& e) { return std::to_string(As<PolylineEntity>(e).vertices.size()); }),
-                DoubleOf<PolylineEntity>("Width", &PolylineEntity::width)};
+        return {
+            ReadOnly("VertexCount", "Integer",
+                     [](const Entity& e) { return std::to_string(As<PolylineEntity>(e).vertices.size()); }),
+            DoubleOf<PolylineEntity>("Width", &PolylineEntity::width)};
     case EntityKind::Text:
         return {TextOf<TextEntity>("TextString", &TextEntity::text),
                 PointOf<TextEntity>("InsertionPoint", &TextEntity::insertion),
@@ -152,7 +160,8 @@ std::vector<Accessor> KindAccessors(EntityKind kind) {
         return {PointOf<CircleEntity>("Center", &CircleEntity::centre),
                 DoubleOf<CircleEntity>("Radius", &CircleEntity::radius, true)};
     case EntityKind::Arc:
-        return {PointOf<ArcEntity>("Center", &ArcEntity::centre), DoubleOf<ArcEntity>("Radius", &ArcEntity::radius, true),
+        return {PointOf<ArcEntity>("Center", &ArcEntity::centre),
+                DoubleOf<ArcEntity>("Radius", &ArcEntity::radius, true),
                 DoubleOf<ArcEntity>("StartAngle", &ArcEntity::startAngle),
                 DoubleOf<ArcEntity>("EndAngle", &ArcEntity::endAngle)};
     case EntityKind::Image:
@@ -164,7 +173,8 @@ std::vector<Accessor> KindAccessors(EntityKind kind) {
                 DoubleOf<ViewportEntity>("Height", &ViewportEntity::height, true),
                 PointOf<ViewportEntity>("ViewCenter", &ViewportEntity::viewCentre),
                 DoubleOf<ViewportEntity>("ViewSize", &ViewportEntity::viewHeight, true)};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -177,8 +187,9 @@ std::vector<Accessor> AccessorsOf(const Entity& e) {
 } // namespace
 
 bool IsFilteredProperty(std::string_view name) {
-    static const std::array<const char*, 9> kHidden = {"extrusionvector", "deleted", "highlight", "area", "length",
-                                                       "visible",         "visibleonscreen", "grips", "id"};
+    static const std::array<const char*, 9> kHidden = {
+        "extrusionvector", "deleted",         "highlight", "area", "length",
+        "visible",         "visibleonscreen", "grips",     "id"};
     const std::string lower = Lower(name);
     return std::any_of(kHidden.begin(), kHidden.end(), [&](const char* h) { return lower == h; });
 }
@@ -230,7 +241,9 @@ bool SetEntityProperty(Entity& e, std::string_view name, std::string_view text) 
 
 // ---- frmProp ----
 
-Entity* frmProp::ShownEntity() const { return doc_ && single_ ? doc_->FindByHandle(single_) : nullptr; }
+Entity* frmProp::ShownEntity() const {
+    return doc_ && single_ ? doc_->FindByHandle(single_) : nullptr;
+}
 
 void frmProp::RefreshNewSelection(cadengine::Document* doc, const cadengine::SelectionSet* set) {
     vn::Guarded("RefreshNewSelection", 356, [&] {
@@ -245,10 +258,7 @@ void frmProp::RefreshNewSelection(cadengine::Document* doc, const cadengine::Sel
                 shown_.push_back(e->GetHandle());
             }
         showingDocument_ = entities.empty();
-        std::vector<PropertyRow> all = showingDocument_ ? DocumentProperties(*doc) : CommonProperties(entities);
-        rows_.clear();
-        for (PropertyRow& row : all)
-            if (!IsFilteredProperty(row.name)) rows_.push_back(std::move(row));
+        RefreshRows();
         if (entities.size() == 1) {
             single_ = entities.front()->GetHandle();
             ShowSimpleStuff();
@@ -282,20 +292,24 @@ bool frmProp::EditProperty(const std::string& name, const std::string& text) {
         if (Lower(name) == "layer") doc_->EnsureLayer(text);
         changed = true;
     }
-    if (changed) {
-        std::vector<const Entity*> entities;
-        for (cadengine::Handle h : shown_)
-            if (const Entity* e = doc_->FindByHandle(h)) entities.push_back(e);
-        rows_.clear();
-        for (PropertyRow& row : CommonProperties(entities))
-            if (!IsFilteredProperty(row.name)) rows_.push_back(std::move(row));
-    }
+    if (changed) RefreshRows();
     return changed;
+}
+
+void frmProp::RefreshRows() {
+    std::vector<const Entity*> entities;
+    for (cadengine::Handle h : shown_)
+        if (const Entity* e = doc_->FindByHandle(h)) entities.push_back(e);
+    std::vector<PropertyRow> all = entities.empty() ? DocumentProperties(*doc_) : CommonProperties(entities);
+    rows_.clear();
+    for (PropertyRow& row : all)
+        if (!IsFilteredProperty(row.name)) rows_.push_back(std::move(row));
 }
 
 bool frmProp::EditRequest(const std::string& name, const AskPoint& ask) {
     if (Lower(name) != "insertionpoint") return false;
-    const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const PropertyRow& r) { return Lower(r.name) == Lower(name); });
+    const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                  [&](const PropertyRow& r) { return Lower(r.name) == Lower(name); });
     if (row == rows_.end() || row->typeName != "vdPoint") return false;
     std::string current;
     for (char c : row->value)
@@ -304,7 +318,8 @@ bool frmProp::EditRequest(const std::string& name, const AskPoint& ask) {
     if (answer.empty()) return false;
     const Point3 p = ReadPoint(answer);
     const std::string property = row->name; // the rows are made again by the edit
-    return EditProperty(property, vb::NumberText(p.x) + "," + vb::NumberText(p.y) + "," + vb::NumberText(p.z));
+    return EditProperty(property,
+                        vb::NumberText(p.x) + "," + vb::NumberText(p.y) + "," + vb::NumberText(p.z));
 }
 
 void frmProp::txtViewScale_Change(const std::string& text) {
@@ -321,6 +336,7 @@ bool frmProp::txtViewScale_LostFocus() {
     auto& vp = static_cast<cadengine::ViewportEntity&>(*e);
     doc_->EditAs<cadengine::ViewportEntity>(vp, [&](auto& v) { v.viewHeight = n * v.height / 1000.0; });
     txtViewScaleTag.clear();
+    RefreshRows();
     return true;
 }
 

@@ -72,6 +72,7 @@ public:
 
 private:
     cadengine::Layout* LayoutOfShown() const;
+    void RefreshRows(); // the listed properties of the shown entities (or the document)
     cadengine::Document* doc_ = nullptr;
     std::vector<cadengine::Handle> shown_;
     cadengine::Handle single_ = 0;

@@ -87,7 +87,7 @@ void frmSymPage::FillList(size_t tab) {
     }
     for (size_t i = 0; i < images_.size(); ++i) {
         const SymbolImage& image = images_[i];
-        const bool listed = all ? true
+        const bool listed = all        ? true
                             : tab == 0 ? image.tag.find('\\') == std::string::npos
                                        : image.tag.rfind(prefix, 0) == 0;
         if (listed) items_.push_back({FileTitle(image.key), image.tag, i, false});

@@ -31,7 +31,8 @@ public:
     std::function<void(const std::string& path, const std::string& key)> loadPicture;
 
     // Kind "+": symbols; anything else: line styles.
-    void LoadPreviews(const std::string& kind, const std::string& symbolsFolder, const std::string& lineStylesFolder);
+    void LoadPreviews(const std::string& kind, const std::string& symbolsFolder,
+                      const std::string& lineStylesFolder);
     void SetDefault(const std::string& name);
     // Fills the list for a tab (0-based: 0 the folder, last "All").
     void FillList(size_t tab);

@@ -317,12 +317,13 @@ protected:
     cadengine::Document doc;
     std::vector<std::string> erased, deleted;
     int redraws = 0;
-    frmLayerControl window{doc, {[this] { ++redraws; }, [this](const std::string& l) { erased.push_back(l); },
-                                 [this](const std::string& l) {
-                                     deleted.push_back(l);
-                                     doc.DeleteLayer(l);
-                                 },
-                                 nullptr, nullptr, nullptr}};
+    frmLayerControl window{doc,
+                           {[this] { ++redraws; }, [this](const std::string& l) { erased.push_back(l); },
+                            [this](const std::string& l) {
+                                deleted.push_back(l);
+                                doc.DeleteLayer(l);
+                            },
+                            nullptr, nullptr, nullptr}};
 };
 
 TEST_F(LayerControlTest, LayersAreGroupedByTheTextBeforeTheFirstDashAndAGroupSwitchesItsLayers) {
@@ -339,8 +340,8 @@ TEST_F(LayerControlTest, LayersAreGroupedByTheTextBeforeTheFirstDashAndAGroupSwi
 
 TEST_F(LayerControlTest, ALayerNamedLikeAGroupServesAsItsRowWhenMetFirst) {
     Make({"ROAD", "ROAD-KERB", "-X", "$DTM-Breaklines", "$DTM-Contours"});
-    EXPECT_EQ(Tree(), (std::vector<std::string>{"$DTM", " $DTM-Breaklines", " $DTM-Contours", "-X", "0", "ROAD",
-                                                " ROAD-KERB"}));
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"$DTM", " $DTM-Breaklines", " $DTM-Contours", "-X", "0",
+                                                "ROAD", " ROAD-KERB"}));
 }
 
 TEST_F(LayerControlTest, VisibilitySets) {

@@ -2,12 +2,14 @@
 
 #include "CADctrlWidget.h"
 #include "core/AppGlobals.h"
+#include "core/FolderListing.h"
 #include "core/VnError.h"
 #include "platform/cadengine/ui/LayoutPrinter.h"
 #include "platform/ui/AnswerQueue.h"
 
 #include <QPdfWriter>
 #include <QPrinter>
+#include <filesystem>
 
 namespace cad {
 
@@ -16,7 +18,8 @@ namespace {
 cadengine::PrintJob JobOf(const PrintPlan& plan) {
     cadengine::PrintJob job;
     if (plan.hasWindow)
-        job.window = cadengine::Box::Of({plan.window[0], plan.window[1], 0.0}, {plan.window[2], plan.window[3], 0.0});
+        job.window =
+            cadengine::Box::Of({plan.window[0], plan.window[1], 0.0}, {plan.window[2], plan.window[3], 0.0});
     job.paperUnits = plan.paperUnits;
     job.drawingUnits = plan.drawingUnits;
     job.centreOnPage = plan.option3;
@@ -46,7 +49,12 @@ template <class Body> bool WithoutInvisibleLines(CADctrlWidget& cad, Body&& body
 } // namespace
 
 std::string PrintPdfPath(const std::string& layoutName) {
-    return vn::App().strWorkFolder + "/" + layoutName + ".pdf";
+    const vn::AppGlobals& app = vn::App();
+    std::string folder = app.strMyData;
+    if (!app.strProjectFile.empty())
+        folder = std::filesystem::path(vn::WithSlashes(app.strProjectFile)).parent_path();
+    if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+    return folder + "/" + layoutName + ".pdf";
 }
 
 bool PrintCAD(CADctrlWidget& cad, QPagedPaintDevice& device) {

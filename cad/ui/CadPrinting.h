@@ -2,8 +2,9 @@
 // Printing the drawing (PrintCAD): the visible window of model space at the
 // printing scale, or the active paper layout at 1:1, with the entities on the
 // invisible line type left out while it prints. A printer that cannot print
-// (none installed, or run headless) is replaced by a PDF file in the work
-// folder named after the layout, so a print is never lost silently.
+// (none installed, or run headless) is replaced by a PDF file named after the
+// layout in the project's folder (the data root when no project is open), so
+// a print is never lost silently.
 #include "PrintLayout.h"
 
 #include <string>

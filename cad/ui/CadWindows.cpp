@@ -42,25 +42,39 @@ CadWindows::~CadWindows() {
     delete layerView_.data();
 }
 
+frmLayerControlView* CadWindows::LayerWindow() const {
+    return layerView_;
+}
+frmOverviewView* CadWindows::Overview() const {
+    return overview_;
+}
+frmPropView* CadWindows::Properties() const {
+    return properties_;
+}
+
 void CadWindows::Dock() {
     if (!host_.addPane) return;
     properties_ = new frmPropView(cad_);
     overview_ = new frmOverviewView(cad_);
     const std::pair<const char*, QWidget*> panes[] = {{"barProp", properties_}, {"barOverview", overview_}};
     for (const auto& [band, pane] : panes) {
-        QDockWidget* dock = host_.addPane(band, pane->windowTitle().toStdString(), *pane, Qt::RightDockWidgetArea);
+        QDockWidget* dock =
+            host_.addPane(band, pane->windowTitle().toStdString(), *pane, Qt::RightDockWidgetArea);
         if (dock && host_.bandVisible) dock->setVisible(host_.bandVisible(band));
     }
     properties_->Form_Start();
     overview_->Form_Start();
 }
 
-bool CadWindows::PaneShown(const QWidget* pane) const { return pane && pane->isVisible(); }
+bool CadWindows::PaneShown(const QWidget* pane) const {
+    return pane && pane->isVisible();
+}
 
 void CadWindows::Register(vn::CommandKeywordTable& table) {
     table.Register("print", UndoClass::NoUndo, [this](const std::string&) { Print(); });
     table.Register("printersetup", UndoClass::NoUndo, [this](const std::string&) { PrinterSetup(); });
-    table.Register({"layers", "toollayer"}, UndoClass::NoUndo, [this](const std::string&) { cad_.LayerControl(true); });
+    table.Register({"layers", "toollayer"}, UndoClass::NoUndo,
+                   [this](const std::string&) { cad_.LayerControl(true); });
     table.Register("viewover", UndoClass::NoUndo, [this](const std::string&) { ViewOverview(); });
 }
 

@@ -53,9 +53,9 @@ public:
     void AfterDrawPass();
 
     frmLayerControl* LayerLogic() const { return layers_.get(); }
-    frmLayerControlView* LayerWindow() const { return layerView_; }
-    frmOverviewView* Overview() const { return overview_; }
-    frmPropView* Properties() const { return properties_; }
+    frmLayerControlView* LayerWindow() const;
+    frmOverviewView* Overview() const;
+    frmPropView* Properties() const;
     QPrinter& Printer() { return printer_; }
 
 private:

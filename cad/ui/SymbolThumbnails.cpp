@@ -66,6 +66,8 @@ QImage SymbolThumbnail(const std::string& path) {
     return cache.emplace(std::move(key), Render(path)).first->second;
 }
 
-void ClearSymbolThumbnails() { Cache().clear(); }
+void ClearSymbolThumbnails() {
+    Cache().clear();
+}
 
 } // namespace cad

@@ -23,12 +23,14 @@ frmLayerControlView::frmLayerControlView(frmLayerControl& logic, QWidget* parent
     : QDialog(parent), logic_(logic), grid_(new QTreeWidget(this)) {
     setObjectName("frmLayerControl");
     setWindowTitle("Visability Control");
-    resize(8745 / kTwips, 3330 / kTwips * 2);
+    resize(8865 / kTwips, 6000 / kTwips);
     grid_->setObjectName("gridLayers");
     grid_->setColumnCount(2);
     grid_->setHeaderLabels({"Layername", "VIS"});
     grid_->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     grid_->setColumnWidth(0, 3200 / kTwips);
+    grid_->setColumnWidth(1, 40);
+    grid_->setMinimumWidth(3200 / kTwips + 70);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTreeWidget::itemChanged, this, &frmLayerControlView::ItemChanged);
@@ -67,14 +69,10 @@ void frmLayerControlView::BuildShortcuts(QVBoxLayout& layout) {
     };
     frmLayerControl& l = logic_;
     const std::vector<Shortcut> shortcuts = {
-        {0, "Show", [&l] { l.QuickVis(2, true); }},
-        {0, "Hide", [&l] { l.QuickVis(2, false); }},
-        {0, "Show Hidden", [&l] { l.QuickVis(6, true); }},
-        {0, "Hide Hidden", [&l] { l.QuickVis(6, false); }},
-        {1, "Show", [&l] { l.SurveyShow(true); }},
-        {1, "Model View", [&l] { l.ModelView(); }},
-        {1, "Hide", [&l] { l.SurveyShow(false); }},
-        {2, "Show", [&l] { l.QuickVis(7, true); }},
+        {0, "Show", [&l] { l.QuickVis(2, true); }},        {0, "Hide", [&l] { l.QuickVis(2, false); }},
+        {0, "Show Hidden", [&l] { l.QuickVis(6, true); }}, {0, "Hide Hidden", [&l] { l.QuickVis(6, false); }},
+        {1, "Show", [&l] { l.SurveyShow(true); }},         {1, "Model View", [&l] { l.ModelView(); }},
+        {1, "Hide", [&l] { l.SurveyShow(false); }},        {2, "Show", [&l] { l.QuickVis(7, true); }},
         {2, "Hide", [&l] { l.QuickVis(7, false); }},
     };
     const char* rows[] = {"Annotation", "Survey", "Control"};
@@ -84,7 +82,8 @@ void frmLayerControlView::BuildShortcuts(QVBoxLayout& layout) {
         if (s.row != lastRow) column = 1, lastRow = s.row;
         auto* button = new QPushButton(s.caption, frame);
         button->setObjectName(QString("cmd%1%2").arg(rows[s.row]).arg(QString(s.caption).remove(' ')));
-        connect(button, &QPushButton::clicked, this, [this, action = s.action] { Run("cmdShortcut_Click", action); });
+        connect(button, &QPushButton::clicked, this,
+                [this, action = s.action] { Run("cmdShortcut_Click", action); });
         grid->addWidget(button, s.row, column++);
     }
     layout.addWidget(frame);
@@ -107,7 +106,8 @@ void frmLayerControlView::ShowRows() {
     const auto& rows = logic_.Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         const LayerRow& row = rows[i];
-        QTreeWidgetItem* item = row.level == 1 && group ? new QTreeWidgetItem(group) : new QTreeWidgetItem(grid_);
+        QTreeWidgetItem* item =
+            row.level == 1 && group ? new QTreeWidgetItem(group) : new QTreeWidgetItem(grid_);
         if (row.level == 0) group = item;
         item->setText(0, QString::fromStdString(row.name));
         item->setData(0, Qt::UserRole, static_cast<int>(i));
@@ -151,7 +151,8 @@ void frmLayerControlView::ContextMenu(const QPoint& at) {
     menu.addSeparator();
     menu.addAction("All &On", [this] { Run("mnuAllOn_Click", [&] { logic_.QuickVis(1, true); }); });
     menu.addAction("All O&ff", [this] { Run("mnuAllOff_Click", [&] { logic_.QuickVis(1, false); }); });
-    menu.addAction("&Isolate", [this, current] { Run("mnuIsolate_Click", [&] { logic_.Isolate(current); }); });
+    menu.addAction("&Isolate",
+                   [this, current] { Run("mnuIsolate_Click", [&] { logic_.Isolate(current); }); });
     menu.addSeparator();
     menu.addAction("&Erase Layer Data", [this, current] {
         Run("mnuErase_Click", [&] { logic_.EraseLayerData(SelectedRows(current)); });

@@ -14,10 +14,13 @@ namespace {
 
 constexpr double kTwips = INIutils::kTwipsPerPixel;
 
-int ButtonOf(Qt::MouseButton b) { return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 1; }
+int ButtonOf(Qt::MouseButton b) {
+    return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 1;
+}
 
 QRectF PixelRect(const std::pair<TwipPoint, TwipPoint>& r) {
-    return QRectF(QPointF(r.first.x / kTwips, r.first.y / kTwips), QPointF(r.second.x / kTwips, r.second.y / kTwips))
+    return QRectF(QPointF(r.first.x / kTwips, r.first.y / kTwips),
+                  QPointF(r.second.x / kTwips, r.second.y / kTwips))
         .normalized();
 }
 
@@ -54,7 +57,8 @@ void frmOverviewView::RefreshOverview() {
         view.SetView(state);
         cadengine::RenderOptions options;
         const QColor ground = QColor::fromRgb(frmOverview::kBackground);
-        options.background = {static_cast<std::uint8_t>(ground.red()), static_cast<std::uint8_t>(ground.green()),
+        options.background = {static_cast<std::uint8_t>(ground.red()),
+                              static_cast<std::uint8_t>(ground.green()),
                               static_cast<std::uint8_t>(ground.blue())};
         picture_ = cadengine::RenderToImage(cad_.Drawing(), nullptr, view, options);
         update();
@@ -86,7 +90,9 @@ void frmOverviewView::resizeEvent(QResizeEvent*) {
     vn::GuardedEvent("Form_Resize", [&] { RefreshOverview(); });
 }
 
-TwipPoint frmOverviewView::Twips(const QPointF& p) const { return {p.x() * kTwips, p.y() * kTwips}; }
+TwipPoint frmOverviewView::Twips(const QPointF& p) const {
+    return {p.x() * kTwips, p.y() * kTwips};
+}
 
 void frmOverviewView::mousePressEvent(QMouseEvent* event) {
     vn::GuardedEvent("pic_MouseDown", [&] { logic_.MouseDown(Twips(event->position())); });

@@ -32,7 +32,8 @@ frmPreviewView::frmPreviewView(QPrinter& printer, QWidget* parent)
     PicPreview_->setStyleSheet("background: white; border: 1px solid gray;");
     PicPreview_->installEventFilter(this);
     Label1_->setAlignment(Qt::AlignCenter);
-    choices_->addAction("Setup Printer", this, [this] { vn::GuardedEvent("mnuSetup_Click", [&] { SetupPrinter(); }); });
+    choices_->addAction("Setup Printer", this,
+                        [this] { vn::GuardedEvent("mnuSetup_Click", [&] { SetupPrinter(); }); });
     choices_->addAction("Print It", this, [this] {
         vn::GuardedEvent("mnuPrint_Click", [&] {
             if (printIt) printIt();
@@ -93,7 +94,8 @@ void frmPreviewView::GoToPage() {
                                                      page.orientation(), 72);
         if (image.isNull()) return;
         const QSize box = PicPreview_->size() - QSize(4, 4);
-        PicPreview_->setPixmap(QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        PicPreview_->setPixmap(
+            QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     });
     ShowState();
 }
@@ -111,8 +113,8 @@ void frmPreviewView::resizeEvent(QResizeEvent*) {
     const int top = PicPreview_->y() + PicPreview_->height() + 160 / kTwips - 60 / kTwips;
     cmdPrev_->move(PicPreview_->x(), top);
     cmdNext_->move(PicPreview_->x() + PicPreview_->width() - cmdNext_->width(), top);
-    Label1_->setGeometry(cmdPrev_->x() + cmdPrev_->width(), top, cmdNext_->x() - cmdPrev_->x() - cmdPrev_->width(),
-                         cmdPrev_->height());
+    Label1_->setGeometry(cmdPrev_->x() + cmdPrev_->width(), top,
+                         cmdNext_->x() - cmdPrev_->x() - cmdPrev_->width(), cmdPrev_->height());
     if (logic_.autoResize) GoToPage();
 }
 

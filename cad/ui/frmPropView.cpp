@@ -5,6 +5,7 @@
 #include "core/ui/InputBox.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +17,9 @@
 namespace cad {
 
 namespace {
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 } // namespace
 
 frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
@@ -32,7 +35,8 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     vdProp_->setFrameShape(QFrame::NoFrame);
     vdProp_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     connect(vdProp_, &QTreeWidget::itemChanged, this, &frmPropView::ValueEdited);
-    connect(vdProp_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { EditRequested(item); });
+    connect(vdProp_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) { EditRequested(item); });
 
     auto* frontBack = new QHBoxLayout(fraFrontBack_);
     frontBack->setContentsMargins(0, 0, 0, 0);
@@ -41,20 +45,22 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
     frontBack->addWidget(toBack);
     frontBack->addWidget(toFront);
     frontBack->addStretch(1);
-    connect(toBack, &QPushButton::clicked, this, [this] { vn::GuardedEvent("btnToBack_Click", [&] { cad_.ToBack(true); }); });
+    connect(toBack, &QPushButton::clicked, this,
+            [this] { vn::GuardedEvent("btnToBack_Click", [&] { cad_.ToBack(true); }); });
     connect(toFront, &QPushButton::clicked, this,
             [this] { vn::GuardedEvent("btnToFront_Click", [&] { cad_.ToBack(false); }); });
 
-    auto* frame = new QHBoxLayout(fraViewPort_);
+    auto* frame = new QGridLayout(fraViewPort_);
     chkActivate_->setCheckable(true);
     txtViewScale_->setObjectName("txtViewScale");
     txtViewCentre_->setObjectName("txtViewCentre");
     txtViewCentre_->setReadOnly(true);
-    frame->addWidget(chkActivate_);
-    frame->addWidget(new QLabel("Scale     1:", fraViewPort_));
-    frame->addWidget(txtViewScale_);
-    frame->addWidget(new QLabel("Centre", fraViewPort_));
-    frame->addWidget(txtViewCentre_, 1);
+    frame->addWidget(chkActivate_, 0, 0);
+    frame->addWidget(new QLabel("Scale     1:", fraViewPort_), 0, 1);
+    frame->addWidget(txtViewScale_, 0, 2);
+    frame->addWidget(new QLabel("Centre", fraViewPort_), 1, 1);
+    frame->addWidget(txtViewCentre_, 1, 2);
+    frame->setColumnStretch(2, 1);
     fraViewPort_->hide();
     fraViewPort_->move(0, 0);
     connect(txtViewScale_, &QLineEdit::textEdited, this,
@@ -129,6 +135,7 @@ bool frmPropView::eventFilter(QObject* watched, QEvent* event) {
             if (!logic_.txtViewScale_LostFocus()) return;
             logic_.ShowSimpleStuff();
             ShowViewportFrame();
+            ShowRows();
             cad_.Redraw();
         });
     return QWidget::eventFilter(watched, event);
@@ -140,17 +147,18 @@ void frmPropView::ValueEdited(QTreeWidgetItem* item, int column) {
         logic_.EditProperty(item->text(0).toStdString(), item->text(1).toStdString());
         cad_.Redraw();
     });
-    QMetaObject::invokeMethod(this, [this] { ShowRows(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ShowRows(); }, Qt::QueuedConnection);
 }
 
 void frmPropView::EditRequested(QTreeWidgetItem* item) {
     vn::GuardedEvent("vdProp_EditRequest", [&] {
-        const bool handled = logic_.EditRequest(item->text(0).toStdString(), [](const std::string& prompt,
-                                                                                const std::string&,
-                                                                                const std::string& current) {
-            std::string answer = current;
-            return VN5::myInputBox(prompt, answer, false);
-        });
+        const bool handled =
+            logic_.EditRequest(item->text(0).toStdString(),
+                               [](const std::string& prompt, const std::string&, const std::string& current) {
+                                   std::string answer = current;
+                                   return VN5::myInputBox(prompt, answer, false);
+                               });
         if (!handled) return;
         ShowRows();
         cad_.Redraw();

@@ -60,6 +60,7 @@ void frmSymPageView::LoadPreviews(const std::string& kind) {
     while (tabs_->count() > 0) tabs_->removeTab(0);
     for (const std::string& tab : logic_.Tabs()) tabs_->addTab(QString::fromStdString(tab));
     tabs_->setCurrentIndex(0);
+    PlaceControls();
     ShowList();
 }
 
@@ -72,8 +73,8 @@ void frmSymPageView::ShowList() {
     list_->clear();
     for (const SymbolItem& item : logic_.Items()) {
         const SymbolImage& image = logic_.Images()[item.image];
-        auto* row = new QListWidgetItem(QIcon(QPixmap::fromImage(images_[image.key])), QString::fromStdString(item.text),
-                                        list_);
+        auto* row = new QListWidgetItem(QIcon(QPixmap::fromImage(images_[image.key])),
+                                        QString::fromStdString(item.text), list_);
         row->setData(Qt::UserRole, QString::fromStdString(item.tag));
         row->setSelected(item.selected);
     }
@@ -88,6 +89,10 @@ void frmSymPageView::AcceptSelected() {
 }
 
 void frmSymPageView::resizeEvent(QResizeEvent*) {
+    PlaceControls();
+}
+
+void frmSymPageView::PlaceControls() {
     if (isMinimized() || width() * kTwips < 400 || height() * kTwips < 1000) return;
     tabs_->setGeometry(100 / kTwips, 100 / kTwips, width() - 360 / kTwips, tabs_->sizeHint().height());
     const int top = tabs_->y() + tabs_->height() + 100 / kTwips;
@@ -102,7 +107,8 @@ bool frmSymPageView::eventFilter(QObject* watched, QEvent* event) {
                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
     if (release || enter) {
         // Queued, so that the click has selected its item first.
-        QMetaObject::invokeMethod(this, [this] { AcceptSelected(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { AcceptSelected(); }, Qt::QueuedConnection);
         return enter;
     }
     return QDialog::eventFilter(watched, event);
@@ -110,8 +116,8 @@ bool frmSymPageView::eventFilter(QObject* watched, QEvent* event) {
 
 std::string ChooseFromSymbolPage(QWidget* parent, const std::string& kind, const std::string& current) {
     if (vn::ui::IsHeadless())
-        return vn::ui::AnswerQueue::Instance().Take(kind == "+" ? "Varnel Symbols" : "Varnel Line Styles", "Symbol",
-                                                    current);
+        return vn::ui::AnswerQueue::Instance().Take(kind == "+" ? "Varnel Symbols" : "Varnel Line Styles",
+                                                    "Symbol", current);
     frmSymPageView page(parent);
     page.LoadPreviews(kind);
     page.SetDefault(current);

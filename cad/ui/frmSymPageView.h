@@ -34,6 +34,7 @@ protected:
 
 private:
     void ShowList();
+    void PlaceControls();
     frmSymPage logic_;
     std::map<std::string, QImage> images_; // by key
     QTabBar* tabs_;

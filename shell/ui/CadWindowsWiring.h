@@ -12,4 +12,5 @@ namespace vn {
 class CommandKeywordTable;
 }
 
-void WireCadWindows(vn::CommandKeywordTable& table, frmAlpha& alpha, cad::CADctrlWidget& cad, frmAlphaView* window);
+void WireCadWindows(vn::CommandKeywordTable& table, frmAlpha& alpha, cad::CADctrlWidget& cad,
+                    frmAlphaView* window);
