@@ -16,6 +16,7 @@
 #include "frmPreviewView.h"
 #include "frmPropView.h"
 #include "frmSymPageView.h"
+#include "frmTextView.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -220,6 +221,13 @@ TEST_F(PanesWindowTest, PrintLeavesOutTheInvisibleLineTypeAndRestoresIt) {
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
+}
+
+TEST(TextToolTest, TheTextToolStaysOnTop) {
+    frmTextView tool;
+    EXPECT_EQ(tool.windowTitle(), "Text Tool");
+    EXPECT_TRUE(tool.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(tool.txtText()->objectName(), "txtText");
 }
 
 TEST_F(PanesWindowTest, WindowCommandsAreRegisteredAndTheLayerSetRunsWithoutTheWindow) {
