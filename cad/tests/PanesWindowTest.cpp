@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace cad;
@@ -201,13 +202,9 @@ TEST_F(PanesWindowTest, PagePreviewCutsTheDrawingIntoPages) {
     Save(preview, "page_preview.png");
 }
 
-TEST_F(PanesWindowTest, PrintLeavesOutTheInvisibleLineTypeAndRestoresIt) {
-    auto hidden = cad.Drawing().NewEntity<cadengine::LineEntity>();
-    hidden->start = {0, 0, 0}, hidden->end = {300, 200, 0}, hidden->lineType = 120;
-    cadengine::Entity* line = cad.Drawing().Add(std::move(hidden));
-    cad.SetPrintingScale(1000);
-    EXPECT_DOUBLE_EQ(cad.SetPrintingScale(-1), 1000);
-    const std::string pdf = std::string(VN_TEST_OUTPUT_DIR) + "/printed_page.pdf";
+// The page as a picture: printed to PDF, then turned into PNG by pdftoppm.
+QImage PrintedPage(CADctrlWidget& cad, const std::string& name) {
+    const std::string pdf = std::string(VN_TEST_OUTPUT_DIR) + "/" + name + ".pdf";
     std::filesystem::remove(pdf);
     {
         QPdfWriter writer(QString::fromStdString(pdf));
@@ -216,11 +213,31 @@ TEST_F(PanesWindowTest, PrintLeavesOutTheInvisibleLineTypeAndRestoresIt) {
         writer.setResolution(150);
         EXPECT_TRUE(PrintCAD(cad, writer));
     }
-    EXPECT_EQ(line->plotState, 0); // shown again after printing
     std::ifstream in(pdf, std::ios::binary);
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
+    const std::string png = std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+    const std::string command = "pdftoppm -r 60 -png -singlefile '" + pdf + "' '" + png + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    return QImage(QString::fromStdString(png + ".png"));
+}
+
+TEST_F(PanesWindowTest, PrintLeavesOutTheInvisibleLineTypeAndRestoresIt) {
+    cad.SetPrintingScale(1000);
+    EXPECT_DOUBLE_EQ(cad.SetPrintingScale(-1), 1000);
+    const QImage plain = PrintedPage(cad, "printed_page_plain");
+    auto hidden = cad.Drawing().NewEntity<cadengine::LineEntity>();
+    hidden->start = {0, 0, 0}, hidden->end = {300, 200, 0}, hidden->lineType = 120;
+    cadengine::Entity* line = cad.Drawing().Add(std::move(hidden));
+    const QImage page = PrintedPage(cad, "printed_page");
+    EXPECT_EQ(line->plotState, 0); // shown again after printing
+    if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    EXPECT_EQ(page, plain); // the invisible line left no mark
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) inked += (page.pixel(x, y) & 0xffffff) != 0xffffff;
+    EXPECT_GT(inked, 200); // the site itself is on the page
 }
 
 TEST(TextToolTest, TheTextToolStaysOnTop) {
