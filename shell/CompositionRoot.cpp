@@ -237,7 +237,7 @@ void CompositionRoot::RegisterCommands() {
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
-    WireCadWindows(table, shell_.alpha, shell_.cad, shell_.window);
+    WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     vn::sections::RegisterSectionCommands(
         table, shell_.cad,
         shell_.window ? vn::sections::DockSectionsPane([this](QWidget& pane) {

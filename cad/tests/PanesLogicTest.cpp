@@ -386,6 +386,32 @@ TEST_F(LayerControlTest, IsolateNewEraseAndRemove) {
     EXPECT_EQ(deleted.size(), 1u);
 }
 
+TEST_F(LayerControlTest, PointMarkersFollowTheirFeaturesRowAfterOK) {
+    Make({"KERB", "TREE"});
+    auto point = [&](const char* layer) {
+        auto p = doc.NewEntity<cadengine::PointEntity>();
+        p->layer = layer;
+        return doc.Add(std::move(p));
+    };
+    cadengine::Entity* kerb = point("KERB");
+    cadengine::Entity* tree = point("TREE");
+    auto line = doc.NewEntity<cadengine::LineEntity>();
+    cadengine::Entity* notAPoint = doc.Add(std::move(line));
+    frmLayerControl withFeatures(doc,
+                                 {nullptr, nullptr, nullptr, nullptr, nullptr, [&] {
+                                      return std::vector<std::pair<std::string, std::vector<std::string>>>{
+                                          {"KERB", {kerb->HandleString(), notAPoint->HandleString()}},
+                                          {"TREE", {tree->HandleString()}},
+                                          {"NOROW", {"FFFF"}}};
+                                  }});
+    withFeatures.LoadLayerList();
+    withFeatures.ThawLayer("KERB", false);
+    withFeatures.HideShowPoints();
+    EXPECT_FALSE(kerb->visible);
+    EXPECT_TRUE(notAPoint->visible);
+    EXPECT_TRUE(tree->visible);
+}
+
 // ---- overview ----
 
 TEST(OverviewTest, AWideDrawingIsCentredVerticallyAndTheMappingRoundTrips) {

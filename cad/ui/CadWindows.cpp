@@ -23,6 +23,7 @@ CadWindows::CadWindows(CADctrlWidget& cad, PaneHost host) : QObject(&cad), cad_(
     actions.redraw = [&cad] { cad.Redraw(); };
     actions.eraseLayer = [&cad](const std::string& layer) { cad.EraseLayer(layer); };
     actions.deleteLayer = [&cad](const std::string& layer) { cad.DeleteLayer(layer); };
+    actions.featurePoints = host_.featurePoints;
     layers_ = std::make_unique<frmLayerControl>(cad.Drawing(), std::move(actions));
     Dock();
     cad.layerWindow = [this](bool show) { LayerControl(show); };

@@ -8,6 +8,7 @@
 // control; headless the panes are not made, the layer window's logic still
 // runs and printing writes a PDF into the work folder.
 #include "CommandKeywordTable.h"
+#include "LayerControl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,18 +24,20 @@ class QWidget;
 namespace cad {
 
 class CADctrlWidget;
-class frmLayerControl;
 class frmLayerControlView;
 class frmOverviewView;
 class frmPropView;
 
-// What the main window offers the panes; every member is null headless.
+// What the program offers the panes; the main window's members are null
+// headless.
 struct PaneHost {
     std::function<QDockWidget*(const std::string& band, const std::string& caption, QWidget& window,
                                Qt::DockWidgetArea area)>
         addPane;
     std::function<bool(const std::string& band)> bandVisible;
     std::function<void(const std::string& band)> showBand; // in the main window's layout
+    // The survey features' point entities (the layer window's "OK").
+    decltype(LayerControlActions::featurePoints) featurePoints;
 };
 
 class CadWindows final : public QObject {
