@@ -18,10 +18,12 @@
 #include "frmSymPageView.h"
 #include "frmTextView.h"
 
+#include <QDockWidget>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 using namespace cad;
 using cadengine::Point3;
@@ -256,6 +259,50 @@ TEST_F(PanesWindowTest, WindowCommandsAreRegisteredAndTheLayerSetRunsWithoutTheW
     EXPECT_FALSE(cad.Drawing().Layers().Find("ROAD-Text")->on);
     EXPECT_TRUE(cad.Drawing().Layers().Find("ROAD-KERB")->on);
     EXPECT_EQ(windows.Overview(), nullptr); // no main window: no panes
+}
+
+// The panes docked in a main window: "viewover" shows the overview band and
+// draws the picture; the properties follow the selection after a draw pass.
+TEST(DockedPanesTest, ViewoverShowsTheOverviewAndThePropertiesFollowTheSelection) {
+    QMainWindow main;
+    auto* cad = new CADctrlWidget;
+    main.setCentralWidget(cad);
+    std::map<std::string, QDockWidget*> docks;
+    PaneHost host;
+    host.addPane = [&](const std::string& band, const std::string& caption, QWidget& pane,
+                       Qt::DockWidgetArea area) {
+        auto* dock = new QDockWidget(QString::fromStdString(caption), &main);
+        dock->setWidget(&pane);
+        main.addDockWidget(area, dock);
+        return docks[band] = dock;
+    };
+    host.bandVisible = [](const std::string&) { return false; };
+    std::vector<std::string> shown;
+    host.showBand = [&](const std::string& band) {
+        shown.push_back(band);
+        docks[band]->setVisible(true);
+    };
+    vn::CommandKeywordTable table;
+    CadWindows& windows = RegisterCadWindowCommands(table, *cad, host);
+    main.resize(900, 500);
+    main.show();
+    DrawSite(*cad);
+    cad->ZoomFactor(-1);
+    ASSERT_EQ(docks.size(), 2u);
+    EXPECT_FALSE(docks["barOverview"]->isVisible());
+
+    table.Find("viewover")->run("");
+    EXPECT_EQ(shown, std::vector<std::string>{"barOverview"});
+    EXPECT_TRUE(windows.Overview()->isVisible());
+    EXPECT_TRUE(windows.Overview()->Logic().OverviewReady);
+
+    cad->showPropertyPane();
+    cad->doSelect("LAYER", ",TREES,");
+    cad->Redraw();
+    QTest::qWait(400); // the draw pass ends on the control's timer
+    ASSERT_NE(windows.Properties()->Row("Radius"), nullptr);
+    EXPECT_EQ(windows.Properties()->Row("Radius")->text(1), "25");
+    Save(main, "docked_panes.png");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ QRectF PixelRect(const std::pair<TwipPoint, TwipPoint>& r) {
 frmOverviewView::frmOverviewView(CADctrlWidget& cad, QWidget* parent) : QWidget(parent), cad_(cad) {
     setObjectName("frmOverview");
     setWindowTitle("Overview");
-    setMinimumSize(60, 60);
+    setMinimumSize(160, 120);
     setMouseTracking(false);
 }
 
@@ -76,12 +76,14 @@ void frmOverviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(frmOverview::kBackground));
     if (!picture_.isNull()) painter.drawImage(0, 0, picture_);
+    // The rectangles invert what lies under them, so they show on any colour.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     if (const auto& shown = logic_.ShownWindow()) {
-        painter.setPen(QPen(Qt::red, 1));
+        painter.setPen(QPen(Qt::white, 2));
         painter.drawRect(PixelRect(*shown));
     }
     if (const auto& rubber = logic_.RubberRectangle()) {
-        painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
         painter.drawRect(PixelRect(*rubber));
     }
 }

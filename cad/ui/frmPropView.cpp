@@ -28,6 +28,7 @@ frmPropView::frmPropView(CADctrlWidget& cad, QWidget* parent)
       txtViewScale_(new QLineEdit(fraViewPort_)), txtViewCentre_(new QLineEdit(fraViewPort_)) {
     setObjectName("frmProp");
     setWindowTitle("Properties");
+    setMinimumSize(220, 200);
     vdProp_->setObjectName("vdProp");
     vdProp_->setColumnCount(2);
     vdProp_->setHeaderLabels({"Property", "Value"});
