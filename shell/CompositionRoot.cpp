@@ -6,6 +6,7 @@
 #include "AtsWiring.h"
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
+#include "CadWindowsWiring.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
 #include "CoordinateCommands.h"
@@ -236,6 +237,7 @@ void CompositionRoot::RegisterCommands() {
     survey::RegisterSurveyCommands(table, *grids_);
     cad::RegisterCadCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
+    WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     vn::sections::RegisterSectionCommands(
         table, shell_.cad,
         shell_.window ? vn::sections::DockSectionsPane([this](QWidget& pane) {

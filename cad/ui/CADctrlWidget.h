@@ -118,6 +118,11 @@ public:
     std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
     // Shows (or only loads) the layer window.
     std::function<void(bool show)> layerWindow;
+    // ---- the panes and windows over the drawing (CadWindows.h) ----
+    // The property pane with the selection "Click" ("CAD P&roperties"), and a
+    // visibility set of the layer window run without showing it (hidden texts).
+    std::function<void()> showPropertyPane;
+    std::function<void(int set, bool on)> layerQuickVis;
 
     // ---- views ----
     void ZoomCentre(double x, double y, double z) override;

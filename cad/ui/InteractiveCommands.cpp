@@ -8,6 +8,7 @@
 #include "QivPoints.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "frmSymPageView.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <QDir>
@@ -74,16 +75,10 @@ std::string AskLines(const std::string& title) {
     return text;
 }
 
-// The symbol to place: one of the drawings in the symbol folder.
+// The symbol to place, chosen on the symbol page (headless: the answer queue).
 std::string ChooseSymbol() {
     if (vn::ui::IsHeadless()) return vn::ui::AnswerQueue::Instance().Take("Symbols", "Symbol", "");
-    const QDir folder(QString::fromStdString(vn::App().UserSettings.strSymbolsFolder));
-    QStringList names;
-    for (const QString& file : folder.entryList({"*.VDF", "*.vdf"}, QDir::Files))
-        names << QFileInfo(file).completeBaseName();
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(nullptr, "Symbols", "Symbol", names, 0, true, &ok);
-    return ok ? chosen.toStdString() : "";
+    return ChooseFromSymbolPage(nullptr, "+", "");
 }
 
 // ---- the symbol placements ----

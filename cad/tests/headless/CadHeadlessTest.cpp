@@ -150,3 +150,19 @@ TEST_F(CadHeadlessTest, DimensionViewportAndTwoPointSymbol) {
 }
 
 } // namespace
+
+namespace {
+
+// The windows' commands headless: "layers" lists the layer window's rows,
+// "print" writes the drawing as a PDF beside the data (no printer), and
+// "viewover" and "printersetup" run without a screen.
+TEST_F(CadHeadlessTest, LayersPrintAndOverviewRunHeadless) {
+    const vn::test::ProgramRun run = Run("cad/panes");
+    EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n0 on"), std::string::npos) << run.output;
+    const std::string pdf = folder.dataRoot() + "/Model.pdf";
+    EXPECT_NE(run.output.find("Written: " + pdf), std::string::npos) << run.output;
+    EXPECT_EQ(vn::test::TempAppFolder::read(pdf).substr(0, 4), "%PDF");
+}
+
+} // namespace

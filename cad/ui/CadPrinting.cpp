@@ -1,0 +1,86 @@
+#include "CadPrinting.h"
+
+#include "CADctrlWidget.h"
+#include "core/AppGlobals.h"
+#include "core/FolderListing.h"
+#include "core/VnError.h"
+#include "platform/cadengine/ui/LayoutPrinter.h"
+#include "platform/ui/AnswerQueue.h"
+
+#include <QPdfWriter>
+#include <QPrinter>
+#include <filesystem>
+
+namespace cad {
+
+namespace {
+
+cadengine::PrintJob JobOf(const PrintPlan& plan) {
+    cadengine::PrintJob job;
+    if (plan.hasWindow)
+        job.window =
+            cadengine::Box::Of({plan.window[0], plan.window[1], 0.0}, {plan.window[2], plan.window[3], 0.0});
+    job.paperUnits = plan.paperUnits;
+    job.drawingUnits = plan.drawingUnits;
+    job.centreOnPage = plan.option3;
+    return job;
+}
+
+PrintPlan CurrentPlan(CADctrlWidget& cad) {
+    std::array<double, 4> screen{};
+    cad.GetScreenExtents(screen[0], screen[1], screen[2], screen[3]);
+    return PlanPrint(cad.Drawing().ActiveLayout().name, cad.SetPrintingScale(-1), screen);
+}
+
+// Entities on the invisible line type are hidden while the body prints.
+template <class Body> bool WithoutInvisibleLines(CADctrlWidget& cad, Body&& body) {
+    cad.SetInvisibleLines(1);
+    bool ok = false;
+    try {
+        ok = body();
+    } catch (...) {
+        cad.SetInvisibleLines(0);
+        throw;
+    }
+    cad.SetInvisibleLines(0);
+    return ok;
+}
+
+} // namespace
+
+std::string PrintPdfPath(const std::string& layoutName) {
+    const vn::AppGlobals& app = vn::App();
+    std::string folder = app.strMyData;
+    if (!app.strProjectFile.empty())
+        folder = std::filesystem::path(vn::WithSlashes(app.strProjectFile)).parent_path();
+    if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+    return folder + "/" + layoutName + ".pdf";
+}
+
+bool PrintCAD(CADctrlWidget& cad, QPagedPaintDevice& device) {
+    return vn::Guarded("PrintCAD", 1299, [&] {
+        const PrintPlan plan = CurrentPlan(cad);
+        return WithoutInvisibleLines(cad, [&] {
+            return cadengine::PrintLayout(cad.Drawing(), &cad.Drawing().ActiveLayout(), JobOf(plan), device);
+        });
+    });
+}
+
+PrintOutcome PrintCAD(CADctrlWidget& cad, QPrinter& printer) {
+    PrintOutcome outcome;
+    const bool toPrinter = !vn::ui::IsHeadless() && printer.isValid() && !printer.printerName().isEmpty();
+    if (toPrinter) {
+        outcome.printed = PrintCAD(cad, static_cast<QPagedPaintDevice&>(printer));
+        if (!outcome.printed) outcome.error = "the printer could not print the drawing";
+        return outcome;
+    }
+    outcome.pdfPath = PrintPdfPath(cad.Drawing().ActiveLayout().name);
+    QPdfWriter writer(QString::fromStdString(outcome.pdfPath));
+    writer.setPageLayout(printer.pageLayout());
+    writer.setResolution(300);
+    outcome.printed = PrintCAD(cad, writer);
+    if (!outcome.printed) outcome.error = "the drawing could not be printed to " + outcome.pdfPath;
+    return outcome;
+}
+
+} // namespace cad

@@ -1,0 +1,56 @@
+#pragma once
+// The property pane ("Properties", band "barProp"): the selection's
+// properties in a two-column editable tree, "Send To Back" and "Bring To
+// Front" below it, and for a single paper-space viewport a frame with its
+// scale 1:n (editable), its view centre and an "activate" button. Its logic
+// is frmProp.
+#include "PropertyPane.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace cad {
+
+class CADctrlWidget;
+
+class frmPropView final : public QWidget {
+public:
+    explicit frmPropView(CADctrlWidget& cad, QWidget* parent = nullptr);
+
+    void Form_Start();
+    // Shows the selection "Click" of the drawing (the document when empty).
+    void RefreshNewSelection();
+    frmProp& Logic() { return logic_; }
+    QTreeWidget* vdProp() const { return vdProp_; }
+    QLineEdit* txtViewScale() const { return txtViewScale_; }
+    QGroupBox* fraViewPort() const { return fraViewPort_; }
+    QTreeWidgetItem* Row(const std::string& name) const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowRows();
+    void ShowViewportFrame();
+    void Form_Resize();
+    void ValueEdited(QTreeWidgetItem* item, int column);
+    void EditRequested(QTreeWidgetItem* item);
+    CADctrlWidget& cad_;
+    frmProp logic_;
+    QTreeWidget* vdProp_;
+    QWidget* fraFrontBack_;
+    QGroupBox* fraViewPort_;
+    QPushButton* chkActivate_;
+    QLineEdit* txtViewScale_;
+    QLineEdit* txtViewCentre_;
+    bool filling_ = false;
+};
+
+} // namespace cad
