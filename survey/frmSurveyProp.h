@@ -49,7 +49,9 @@ public:
     };
     static const std::vector<Template>& AttributeTemplates();
 
-    frmSurveyProp(frmGrids& grids, survey::SurveyEdits& edits) : grids_(grids), edits_(edits) {}
+    frmSurveyProp(frmGrids& grids, survey::SurveyEdits& edits) : grids_(grids), edits_(edits) {
+        txtRaw.visible = false; // "XYZ" is shown first
+    }
 
     SurveyPropHooks hooks;
 
