@@ -4,6 +4,7 @@
 #include "RawGridScreen.h"
 
 #include "AppGlobals.h"
+#include "QivPoints.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
@@ -107,7 +108,12 @@ void RawGridScreen::gridRAW_DblClick() {
         if (col != 0) return;
         int f = FeatureRowOfRaw(grids_, row);
         CADctrl* cad = vn::App().pCAD;
-        if (f >= 0 && cad) cad->ZoomToFeature(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle), true);
+        if (f < 0 || !cad) return;
+        // Zoomed to even when it is on screen: the view is centred on the entity.
+        const std::string at = cad->GetXYZbyhandle(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
+        if (at.empty()) return;
+        const Qivutils::pt3d p = Qivutils::CSVToPt3D(at);
+        cad->ZoomCentre(p.x, p.y, p.z);
     });
 }
 

@@ -83,9 +83,6 @@ public:
     }
     void TempHideConstruction() override { surveyCalls.push_back("TempHideConstruction"); }
     void TempRestoreConstruction() override { surveyCalls.push_back("TempRestoreConstruction"); }
-    void ZoomToFeature(const std::string& handle, bool forced) override {
-        surveyCalls.push_back("ZoomToFeature " + handle + (forced ? " forced" : ""));
-    }
     void SelectFeature(const std::string& handle) override {
         surveyCalls.push_back("SelectFeature " + handle);
     }

@@ -223,12 +223,6 @@ public:
     // Selects the entity of the handle into the selection set "Click" and zooms
     // to it; nothing when the handle has no entity.
     virtual void SelectFeature(const std::string& handle) { (void)handle; }
-    // Zooms the view to the entity of the handle: only when it is off screen,
-    // unless forced.
-    virtual void ZoomToFeature(const std::string& handle, bool forced) {
-        (void)handle;
-        (void)forced;
-    }
 
     // ---- point picking: one pick waits at a time ----
     // Each returns False when the pick was refused (another waits), cancelled

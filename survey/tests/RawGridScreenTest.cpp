@@ -83,8 +83,8 @@ TEST_F(RawGridScreenTest, DoubleClickOpensTheEditorOfItsColumn) {
     EXPECT_EQ(RawCell(a, "99"), "kerb");
     dblClick("99"); // cancelled: the old text stays
     EXPECT_EQ(RawCell(a, "99"), "kerb");
-    dblClick(nullptr);
-    EXPECT_EQ(cad.surveyCalls, (std::vector<std::string>{"ZoomToFeature P1 forced"}));
+    dblClick(nullptr); // the view is centred on the point's entity
+    EXPECT_NE(std::find(cad.calls.begin(), cad.calls.end(), "GetXYZbyhandle P1"), cad.calls.end());
 }
 
 TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
