@@ -160,6 +160,12 @@ bool LibraryEditor::txtSep_Validate(const std::string& text) {
     return false;
 }
 
+bool LibraryEditor::txtDefaultDecimalPlaces_Validate(const std::string& text) {
+    if (text.empty() || vb::ParseNumber(text)) return true;
+    VN5::ShowMessage("Default No of Decimal Places: " + text + " is not a number");
+    return false;
+}
+
 // ---- model boxes ----
 
 void LibraryEditor::ApplyNewDTMStatus() {

@@ -58,6 +58,8 @@ public:
     void ApplyNewDTMStatus();
     // The globals pane's separator box: an empty text or a single blank is refused.
     bool txtSep_Validate(const std::string& text);
+    // The decimals box: a text that is not a number is refused with the reason.
+    bool txtDefaultDecimalPlaces_Validate(const std::string& text);
 
     // The tree's menu.
     void mnuAddFeature_Click();

@@ -184,9 +184,34 @@ TEST_F(LibraryEditorTest, StyleTableEntriesAreMadeRemovedAndRenamedByName) {
     EXPECT_TRUE(editor.ValidateGlobalGridEntry(texts, 1, 0, "Dims", "Arial,2,-1,1"));
     EXPECT_EQ(lib.gridLib.TextMatrix(Row("KERB"), 5), "T\t1\tDims\tF\t0\tDimension\t\t");
 
+    for (const char* bad : {"two", "3x"}) EXPECT_FALSE(editor.txtDefaultDecimalPlaces_Validate(bad)) << bad;
+    EXPECT_TRUE(editor.txtDefaultDecimalPlaces_Validate("3"));
     EXPECT_FALSE(editor.txtSep_Validate(" "));
     EXPECT_EQ(LastMessage(), "Illegal Separator!");
     EXPECT_TRUE(editor.txtSep_Validate(","));
+}
+
+TEST_F(LibraryEditorTest, ModelBoxesReachTheFeaturesPointsAndUnusedFeaturesHide) {
+    Shot("1", "KB");
+    Shot("2", "KB");
+    Shot("3", "CL");
+    Build();
+    editor.SelectRow(Row("KERB"));
+    lib.feature.chkDTM = lib.feature.chkBRK = true;
+    messages.answers = {vb::Yes};
+    editor.ApplyNewDTMStatus();
+    EXPECT_EQ(FeatCell("1", FieldOrder.FeatModel), "2");
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "2");
+    EXPECT_NE(FeatCell("3", FieldOrder.FeatModel), "2");
+
+    editor.hideUnused = true;
+    editor.chkHideUnused_Click();
+    EXPECT_FALSE(lib.gridLib.RowHidden(Row("KERB")));
+    EXPECT_TRUE(lib.gridLib.RowHidden(Row("WALL")));
+    EXPECT_TRUE(lib.gridLib.RowHidden(Row("WL")));
+    editor.hideUnused = false;
+    editor.chkHideUnused_Click();
+    EXPECT_FALSE(lib.gridLib.RowHidden(Row("WL")));
 }
 
 // ---- the visualisation editor ----

@@ -122,7 +122,11 @@ QWidget* frmLibView::globalsPane() {
     boxes_.push_back({spaces, &lib.globals.chkGlobalSpaces});
     edit(pane, "Unmatched Point Symbol", &lib.globals.txtUMsym);
     edit(pane, "Unmatched Line Style", &lib.globals.txtUMline);
-    edit(pane, "Default No of Decimal Places", &lib.globals.txtDefaultDecimalPlaces);
+    QLineEdit* decimals = edit(pane, "Default No of Decimal Places", &lib.globals.txtDefaultDecimalPlaces);
+    connect(decimals, &QLineEdit::editingFinished, this, [this, decimals] {
+        if (!editor_.txtDefaultDecimalPlaces_Validate(vn::ui::FromQString(decimals->text())))
+            decimals->setFocus();
+    });
     chkAdvanced_ = new QCheckBox("&Advanced");
     Form(pane)->addRow(chkAdvanced_);
     struct Table {
