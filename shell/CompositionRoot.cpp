@@ -354,9 +354,13 @@ void CompositionRoot::DockWindows() {
         {shell_.window->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
         Qt::Horizontal);
     gridsView_->Form_Start();
-    surveyWindows_->Dock(*gridsView_, [this](QWidget& pane) {
-        return shell_.window->AddPane("barSurveyProp", "Survey Properties", pane, Qt::RightDockWidgetArea);
-    });
+    surveyWindows_->Dock(
+        *gridsView_,
+        [this](QWidget& pane) {
+            return shell_.window->AddPane("barSurveyProp", "Survey Properties", pane,
+                                          Qt::RightDockWidgetArea);
+        },
+        [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     roads_->Dock([this](QWidget& pane) {
         return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
     });

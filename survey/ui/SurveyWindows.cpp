@@ -32,7 +32,8 @@ bool SurveyWindows::ShowLibrary() {
     return true;
 }
 
-void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidget*(QWidget&)>& addPane) {
+void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidget*(QWidget&)>& addPane,
+                         std::function<void(const std::string&)> runCommand) {
     propertiesView_ = new frmSurveyPropView(properties_);
     propertiesBand_ = addPane(*propertiesView_);
     if (propertiesBand_) propertiesBand_->hide();
@@ -40,6 +41,7 @@ void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidge
     raw.ask = [](const std::string& prompt, std::string& defaultText) {
         return VN5::myInputBox(prompt, defaultText, true);
     };
+    if (runCommand) raw.editTargetHeight = [runCommand] { runCommand("gridedit 6"); };
     gridsView.FeatureScreen().hooks.showProperties = [this] { ShowSurveyProperties(); };
 }
 
