@@ -21,18 +21,6 @@ bool ContainsNoCase(const std::string& text, const char* marker) {
     return vb::UCase(text).find(marker) != std::string::npos;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 void Redraw() {
     if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
 }
@@ -70,7 +58,7 @@ void frmSurveyProp::LoadFeaturesList() {
     vn::Guarded("LoadFeaturesList", 428, [&] {
         cboFeats.items.clear();
         cboFeats.index = -1;
-        for (const std::string& name : Split(grids_.Library().GetFeatureList(-1), ','))
+        for (const std::string& name : Qivutils::NonEmptyFields(grids_.Library().GetFeatureList(-1)))
             if (!name.empty() && name != kGlobalSettings) cboFeats.items.push_back(name);
     });
 }
@@ -105,7 +93,7 @@ std::string frmSurveyProp::GetMovemoventAttributes(const std::string& attributes
 
 std::vector<std::string> frmSurveyProp::ComboItems(const std::string& list) {
     std::vector<std::string> items;
-    for (const std::string& item : Split(list, '|')) {
+    for (const std::string& item : Qivutils::SplitFields(list, '|')) {
         const std::size_t semicolon = item.find(';');
         if (item.empty() || item[0] != '#' || semicolon == std::string::npos) {
             if (!item.empty()) items.push_back(item);
