@@ -39,6 +39,7 @@
 #include "SurfaceWindows.h"
 #include "SurveyCommands.h"
 #include "SurveyDrawing.h"
+#include "SurveyWindows.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
@@ -235,6 +236,9 @@ void CompositionRoot::RegisterCommands() {
     vn::CommandKeywordTable& table = shell_.alpha.Keywords();
     // One call per subsystem, each from its own folder.
     survey::RegisterSurveyCommands(table, *grids_);
+    surveyWindows_ = std::make_unique<SurveyWindows>(*grids_, shell_.window);
+    survey::RegisterLibraryCommands(table, surveyWindows_->Editor(),
+                                    [this] { return surveyWindows_->ShowLibrary(); });
     cad::RegisterCadCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
@@ -352,6 +356,13 @@ void CompositionRoot::DockWindows() {
         {shell_.window->AddPane("barGrids", "Grids", *gridsView_, Qt::LeftDockWidgetArea)}, {320},
         Qt::Horizontal);
     gridsView_->Form_Start();
+    surveyWindows_->Dock(
+        *gridsView_,
+        [this](QWidget& pane) {
+            return shell_.window->AddPane("barSurveyProp", "Survey Properties", pane,
+                                          Qt::RightDockWidgetArea);
+        },
+        [this](const std::string& line) { shell_.alpha.RunCommand(line); });
     roads_->Dock([this](QWidget& pane) {
         return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
     });

@@ -37,6 +37,7 @@ class frmAlpha;
 class frmAlphaView;
 class frmGrids;
 class frmGridsView;
+class SurveyWindows;
 class frmLib;
 class frmStatus;
 class ProjectLifecycle;
@@ -115,4 +116,5 @@ private:
     frmGridsView* gridsView_ = nullptr;
     std::unique_ptr<vn::exchange::ImportSequence> import_;
     std::unique_ptr<vn::compute::frmExternalCoords> externalCoords_;
+    std::unique_ptr<SurveyWindows> surveyWindows_; // the library editor and the survey properties pane
 };

@@ -2,9 +2,11 @@
 
 #include "AppGlobals.h"
 #include "FieldCodeSelfTest.h"
+#include "LibraryEditor.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
+#include "frmLib.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
@@ -81,6 +83,21 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
     table.Register("comps", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.ExternalComps(true); });
     table.Register("trav", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ExternalComps(true); });
+}
+
+void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& editor,
+                             std::function<bool()> showWindow) {
+    auto open = [&editor, showWindow](const std::string&) {
+        if (showWindow && showWindow()) return;
+        editor.StartShow();
+        int features = 0;
+        const vn::grid::Grid& lib = editor.Library().gridLib;
+        for (int row = 1; row < lib.Rows(); ++row) features += lib.RowOutlineLevel(row) == 1;
+        Feedback("Feature Library " + vn::App().strLocalLib + ": " + std::to_string(features) + " features");
+        editor.btnAccept_Click();
+    };
+    table.Register("lib", vn::UndoClass::Undoable, open);
+    table.Register("featlib", vn::UndoClass::NoUndo, open);
 }
 
 } // namespace survey

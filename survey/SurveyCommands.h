@@ -6,7 +6,10 @@
 // this once with the project's survey grids.
 #include "CommandKeywordTable.h"
 
+#include <functional>
+
 class frmGrids;
+class LibraryEditor;
 
 namespace survey {
 
@@ -19,5 +22,12 @@ namespace survey {
 // ALLBARTEXT, LAYER, ENTTYPES) with its argument. The count goes to the
 // command feedback.
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids);
+
+// "lib" and "featlib" open the library editor: showWindow opens its window and
+// answers false when there is no screen; headless the editor is opened and
+// accepted at once (the working copy saved, the drawing's safe copy made and
+// dropped), and the feedback names the library and its feature count.
+void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& editor,
+                             std::function<bool()> showWindow);
 
 } // namespace survey

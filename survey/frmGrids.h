@@ -177,6 +177,12 @@ public:
     void MarkRAWFeatureCodeAsSelected(const std::string& feature, bool clearFirst);
     void ReFeatureSelectedPoints(const std::string& newFeature);
     void EnsureCurrentRowVisible(OrlithGrid& grid, bool expand);
+    // The raw grid on screen: the raw row brought into view; a property change of
+    // a shot passed to the drawing entities of its feature points; the raw row
+    // behind the current row of the grid shown (-1 for none).
+    void EnsureVisibleRAW(int row);
+    void ChangePropertyFromRaw(int rawRow, const std::string& change, const std::string& value);
+    int getCurrentRowRawRow();
     // The selected rows of a grid, each followed by a comma; and back, the first
     // listed row becoming the current row.
     static std::string SaveGridSelection(const OrlithGrid& grid);

@@ -547,16 +547,8 @@ void frmLib::LoadFieldCodeSettings(bool bSave, int row) {
 void frmLib::LoadFeatureSettings(bool bSave, int row) {
     vn::Guarded("LoadFeatureSettings", 674, [&] {
         LibFeaturePane& p = feature;
-        std::string* overrides[] = {&p.txtFeatLayer,      &p.txtFeatAnnoLayer, &p.txtLevelAnnoLayer,
-                                    &p.txtFeatFluffLayer, &p.txtFeatVRML,      &p.txtFeatMX,
-                                    &p.txtSymbolLayer};
-        bool hasItems = gridVis.Rows() > 1;
         if (bSave) {
-            if (hasItems) {
-                std::string list;
-                for (int i = 0; i < styles::OverrideFieldCount; ++i) list += (i ? "," : "") + *overrides[i];
-                gridVis.SetTextMatrix(1, styles::kOverrideColumn, list);
-            }
+            SaveDWGMXBacktoGrid();
             gridLib.SetTextMatrix(row, 1, p.txtFeatDesc);
             gridLib.SetTextMatrix(row, 2, l2s(p.cboFeatType));
             gridLib.SetTextMatrix(row, 3, p.chkDTM ? "1" : "0");
@@ -570,16 +562,39 @@ void frmLib::LoadFeatureSettings(bool bSave, int row) {
         if (auto dtm = vb::ParseNumber(gridLib.TextView(row, 3))) p.chkDTM = *dtm != 0;
         if (auto brk = vb::ParseNumber(gridLib.TextView(row, 4))) p.chkBRK = *brk != 0;
         styles::FillVisGrid(gridVis, gridLib.TextView(row, 5));
-        for (std::string* box : overrides) box->clear();
-        if (gridVis.Rows() > 1) {
-            auto fields = styles::SplitOverrides(gridVis.TextView(1, styles::kOverrideColumn));
-            for (int i = 0; i < styles::OverrideFieldCount; ++i) *overrides[i] = fields[i];
-        }
+        LoadDWGMXBacktoGrid();
         if (p.cboFeatType < 0 && row != 0) {
             bool hasLine = false;
             for (int r = 1; r < gridVis.Rows(); ++r)
                 hasLine = hasLine || gridVis.TextView(r, 0) == styles::kLineItem;
             p.cboFeatType = hasLine ? 1 : 0;
         }
+    });
+}
+
+// The override boxes in the order of the override list.
+std::vector<std::string*> frmLib::overrideBoxes() {
+    LibFeaturePane& p = feature;
+    return {&p.txtFeatLayer, &p.txtFeatAnnoLayer, &p.txtLevelAnnoLayer, &p.txtFeatFluffLayer,
+            &p.txtFeatVRML,  &p.txtFeatMX,        &p.txtSymbolLayer};
+}
+
+void frmLib::SaveDWGMXBacktoGrid() {
+    vn::Guarded("SaveDWGMXBacktoGrid", 758, [&] {
+        if (gridVis.Rows() < 2) return;
+        std::string list;
+        const auto boxes = overrideBoxes();
+        for (int i = 0; i < styles::OverrideFieldCount; ++i) list += (i ? "," : "") + *boxes[i];
+        gridVis.SetTextMatrix(1, styles::kOverrideColumn, list);
+    });
+}
+
+void frmLib::LoadDWGMXBacktoGrid() {
+    vn::Guarded("LoadDWGMXBacktoGrid", 759, [&] {
+        const auto boxes = overrideBoxes();
+        for (std::string* box : boxes) box->clear();
+        if (gridVis.Rows() < 2) return;
+        auto fields = styles::SplitOverrides(gridVis.TextView(1, styles::kOverrideColumn));
+        for (int i = 0; i < styles::OverrideFieldCount; ++i) *boxes[i] = fields[i];
     });
 }

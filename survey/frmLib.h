@@ -134,6 +134,10 @@ public:
     void LoadAbsoluteGlobalSettings(bool bSave);
     void LoadFeatureSettings(bool bSave, int row);
     void LoadFieldCodeSettings(bool bSave, int row);
+    // The feature pane's override boxes into the override list of the first
+    // visualisation item, and back (the boxes emptied first).
+    void SaveDWGMXBacktoGrid();
+    void LoadDWGMXBacktoGrid();
 
     // Queries.
     std::string GetFeatureList(int typeFilter);
@@ -173,6 +177,7 @@ public:
 
 private:
     void configureEditorGrids();
+    std::vector<std::string*> overrideBoxes();
     void setCaption();
     void replaceTable(vn::grid::Grid&& loaded);
     void sortSections();

@@ -14,7 +14,8 @@ namespace vn::test {
 class RecordingCADDocument final : public CADDocument {
 public:
     void SetSupportPath(const std::string& folders) override { supportPaths.push_back(folders); }
-    cadengine::Document* Engine() override { return nullptr; }
+    cadengine::Document* Engine() override { return engine; }
+    cadengine::Document* engine = nullptr; // a test's own engine document, when it needs one
     std::vector<std::string> supportPaths;
     bool HasLayer(const std::string& name) override {
         for (const auto& layer : layers)

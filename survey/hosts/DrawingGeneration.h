@@ -34,4 +34,35 @@ public:
     virtual void redoPolyByRow(int featureRow) = 0;
     // Deletes every string whose attribute line holds "$GENERATED <handle>$".
     virtual void RemoveGeneratedFeaturesOf(const std::string& handle) = 0;
+
+    // The operations below have defaults that do nothing, for a drawing that
+    // does not keep them.
+    // Redraws the string of one feature-grid row.
+    virtual void FullReprocessSingle(int featureRow) { (void)featureRow; }
+    // A property change of a survey point's master entity and its dependants
+    // ("MOVE" with "0,0,<dz>", "SETZ").
+    virtual void SURVEYUPDATE(const std::string& handle, const std::string& change,
+                              const std::string& value) {
+        (void)handle, (void)change, (void)value;
+    }
+    // Library updates, by line reference ("<feature>,LINE<n>"): LIBUPDATE changes
+    // or deletes what an item generated for every point and string ("TXT",
+    // "SIZE", "SYM", "COL", "TSTYLE", "POS", "DEL"); LIBUPDATEFEAT the
+    // string-level entities ("COL", "LSTYLE", "HATCH").
+    virtual void LIBUPDATE(const std::string& reference, const std::string& change,
+                           const std::string& value) {
+        (void)reference, (void)change, (void)value;
+    }
+    virtual void LIBUPDATEFEAT(const std::string& reference, const std::string& change,
+                               const std::string& value) {
+        (void)reference, (void)change, (void)value;
+    }
+    // Generates one item (kind "+", "/", "T" or "#") for every string of the feature.
+    virtual void AddNewLayerOfDependants(const std::string& kind, const std::string& feature, int line) {
+        (void)kind, (void)feature, (void)line;
+    }
+    // Renumbers the line references of a feature after an item was removed.
+    virtual void DependancyLineShuffle(const std::string& feature, int line, int change) {
+        (void)feature, (void)line, (void)change;
+    }
 };

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QMenu>
+#include <functional>
 
 namespace {
 
@@ -22,7 +23,8 @@ int pixels(int twips) {
 } // namespace
 
 frmGridsView::frmGridsView(frmGrids& grids, QWidget* parent)
-    : QWidget(parent), grids_(grids), tabs_(new usrTab(this)), picTab_(new QWidget(this)) {
+    : QWidget(parent), grids_(grids), tabs_(new usrTab(this)), picTab_(new QWidget(this)), rawScreen_(grids),
+      featureScreen_(grids) {
     setObjectName("frmGrids");
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -40,6 +42,110 @@ frmGridsView::frmGridsView(frmGrids& grids, QWidget* parent)
     tabs_->Click = [this](int& tab) { usrTab_Click(tab); };
     layout_.picTab.top = kTabHeight * GridsWindow::kTwipsPerPixel;
     setMinimumSize(160, 120);
+    wireRawGrid();
+    wireFeatureGrid();
+    wireCheckBoxes();
+}
+
+namespace {
+
+// The column menu of a view at the mouse.
+void ShowColumnMenu(frmGridsView& window, OrlithGridView& view) {
+    vn::GuardedEvent("HideGridColoumMenu", [&] {
+        QMenu* menu = window.ColumnMenu(view);
+        menu->exec(QCursor::pos());
+        menu->deleteLater();
+    });
+}
+
+} // namespace
+
+void frmGridsView::wireRawGrid() {
+    vn::ui::GridViewEvents& e = raw_->events();
+    RawGridScreen& screen = rawScreen_;
+    e.Click = [&screen] { screen.gridRAW_Click(); };
+    e.SelChange = [&screen] { screen.gridRAW_SelChange(); };
+    e.DblClick = [&screen] { screen.gridRAW_DblClick(); };
+    e.KeyDown = [&screen](std::int16_t& key, std::int16_t& shift) { screen.gridRAW_KeyDown(key, shift); };
+    e.ValidateEdit = [this](int row, int col, bool& cancel) {
+        rawScreen_.gridRAW_ValidateEdit(row, col, cancel);
+        raw_->Refresh();
+    };
+    e.MouseDown = [&screen](std::int16_t& button, std::int16_t& shift, float&, float&) {
+        screen.gridRAW_MouseDown(button, shift);
+    };
+    screen.hooks.columnMenu = [this] { ShowColumnMenu(*this, *raw_); };
+    screen.hooks.kindMenu = [this] {
+        QMenu* menu = KindMenu();
+        menu->exec(QCursor::pos());
+        menu->deleteLater();
+    };
+}
+
+QMenu* frmGridsView::KindMenu() {
+    auto* menu = new QMenu(this);
+    RawGridScreen& s = rawScreen_;
+    auto add = [this, menu](const char* caption, std::function<void()> handler) {
+        QAction* action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            handler();
+            raw_->Refresh();
+        });
+        return action;
+    };
+    add("Change to CONTROL", [&s] { s.mnuRawRightClick_ChangeControl_Click(); });
+    add("Change to SETUP", [&s] { s.mnuRawRightClick_ChangeSetup_Click(); });
+    add("Change to DETAIL", [&s] { s.mnuRawRightClick_Detail_Click(); });
+    menu->addSeparator();
+    QAction* master = add("Master Edit Mode", [&s] { s.mnuMasterEdit_Click(); });
+    master->setCheckable(true);
+    master->setChecked(s.mnuMasterEdit);
+    add("Insert Row", [&s] { s.mnuRawInsertRow_Click(); })->setVisible(s.mnuMasterEdit);
+    add("Delete Row", [&s] { s.mnuRawDeleteRow_Click(); })->setVisible(s.mnuMasterEdit);
+    return menu;
+}
+
+void frmGridsView::wireFeatureGrid() {
+    vn::ui::GridViewEvents& e = features_->events();
+    FeatureGridScreen& screen = featureScreen_;
+    e.Click = [&screen] { screen.gridFeat_Click(); };
+    e.SelChange = [&screen] { screen.gridFeat_SelChange(); };
+    e.KeyDown = [this](std::int16_t& key, std::int16_t& shift) {
+        featureScreen_.gridFeat_KeyDown(key, shift);
+        features_->Refresh();
+    };
+    e.MouseDown = [&screen](std::int16_t& button, std::int16_t& shift, float&, float&) {
+        screen.gridFeat_MouseDown(button, shift);
+    };
+    e.StartEdit = [&screen](int row, int col, bool& cancel) { screen.gridFeat_StartEdit(row, col, cancel); };
+    e.ChangeEdit = [this] {
+        featureScreen_.gridFeat_ChangeEdit();
+        features_->Refresh();
+    };
+    screen.hooks.columnMenu = [this] { ShowColumnMenu(*this, *features_); };
+}
+
+void frmGridsView::wireCheckBoxes() {
+    auto wire = [this](QCheckBox* box, bool RawGridScreen::*flag, void (RawGridScreen::*handler)()) {
+        connect(box, &QCheckBox::clicked, this, [this, box, flag, handler] {
+            rawScreen_.*flag = box->isChecked();
+            (rawScreen_.*handler)();
+            syncCheckBoxes();
+            raw_->Refresh();
+        });
+    };
+    wire(grouped_, &RawGridScreen::chkRAWgrouped, &RawGridScreen::chkRAWgrouped_Click);
+    wire(xyz_, &RawGridScreen::chkXYZ, &RawGridScreen::chkXYZ_Click);
+    wire(stn_, &RawGridScreen::chkSTNview, &RawGridScreen::chkSTNview_Click);
+}
+
+// The boxes follow the logic (the station view ticks "XYZ View" and disables two).
+void frmGridsView::syncCheckBoxes() {
+    grouped_->setChecked(rawScreen_.chkRAWgrouped);
+    xyz_->setChecked(rawScreen_.chkXYZ);
+    stn_->setChecked(rawScreen_.chkSTNview);
+    grouped_->setEnabled(rawScreen_.groupedEnabled);
+    xyz_->setEnabled(rawScreen_.xyzEnabled);
 }
 
 OrlithGridView* frmGridsView::addGrid(OrlithGrid& grid) {

@@ -3,7 +3,12 @@
 // "Grouped", "XYZ View" and "STN View" check boxes), the feature grid and the
 // two depends grids, laid out in twips as the window's logic
 // (survey/frmGridsWindow.h) says. A right click on a header row opens the
-// column menu; a command "dcopy" copies through Copy().
+// column menu; a command "dcopy" copies through Copy(). The raw and feature
+// grids' events go to their screen logic (RawGridScreen, FeatureGridScreen),
+// whose hooks the program sets; the raw grid's right click on the kind column
+// opens its pop-up menu (KindMenu).
+#include "FeatureGridScreen.h"
+#include "RawGridScreen.h"
 #include "frmGridsWindow.h"
 
 #include <QWidget>
@@ -30,6 +35,12 @@ public:
     OrlithGridView& DependsView() { return *depends_; }
     OrlithGridView& FeatDependsView() { return *featDepends_; }
     QCheckBox& Grouped() { return *grouped_; }
+    QCheckBox& XyzView() { return *xyz_; }
+    QCheckBox& StnView() { return *stn_; }
+    RawGridScreen& RawScreen() { return rawScreen_; }
+    FeatureGridScreen& FeatureScreen() { return featureScreen_; }
+    // The raw grid's pop-up menu, built from the screen logic and not yet shown.
+    QMenu* KindMenu();
     // The column menu of a grid view, built and not yet shown (tests look at it).
     QMenu* ColumnMenu(OrlithGridView& view);
     const GridsWindow::GridsLayout& Layout() const { return layout_; }
@@ -41,6 +52,10 @@ private:
     OrlithGridView* addGrid(OrlithGrid& grid);
     void place(QWidget& widget, const GridsWindow::Box& box);
     void layOut();
+    void wireRawGrid();
+    void wireFeatureGrid();
+    void wireCheckBoxes();
+    void syncCheckBoxes();
 
     frmGrids& grids_;
     usrTab* tabs_;
@@ -53,4 +68,6 @@ private:
     QCheckBox* xyz_;
     QCheckBox* stn_;
     GridsWindow::GridsLayout layout_;
+    RawGridScreen rawScreen_;
+    FeatureGridScreen featureScreen_;
 };

@@ -1,0 +1,333 @@
+// The raw grid on screen: following a shot into the feature grid and the
+// drawing, the editors behind a double click, kind changes, the master edit
+// mode and the three views.
+#include "RawGridScreen.h"
+
+#include "AppGlobals.h"
+#include "QivPoints.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
+#include "survey/hosts/ShellServices.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPointLevel = 3;
+
+// The first feature-grid point row whose Raw cell names the raw row; -1 for none.
+int FeatureRowOfRaw(const frmGrids& grids, int rawRow) {
+    const OrlithGrid& f = grids.gridFeat;
+    for (int row = 0; row < f.Rows(); ++row)
+        if (f.RowOutlineLevel(row) == kPointLevel && vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)) == rawRow)
+            return row;
+    return -1;
+}
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+} // namespace
+
+// ---- operations of the survey grids ----
+
+void frmGrids::EnsureVisibleRAW(int row) {
+    vn::Guarded("EnsureVisibleRAW", 1462, [&] {
+        if (!gridRAW.RowIsVisible(row)) gridRAW.SetTopRow(row < 6 ? 1 : row - 5);
+    });
+}
+
+void frmGrids::ChangePropertyFromRaw(int rawRow, const std::string& change, const std::string& value) {
+    vn::Guarded("ChangePropertyFromRaw", 1627, [&] {
+        CADctrl* cad = vn::App().pCAD;
+        if (cad) cad->SETREDRAW(false);
+        for (int row = 0; row < gridFeat.Rows(); ++row)
+            if (gridFeat.TextMatrix(row, FieldOrder.FeatRaw) == std::to_string(rawRow) && drawing_)
+                drawing_->SURVEYUPDATE(gridFeat.TextMatrix(row, FieldOrder.FeatHandle), change, value);
+        if (cad) {
+            cad->SETREDRAW(true);
+            cad->Redraw();
+        }
+    });
+}
+
+int frmGrids::getCurrentRowRawRow() {
+    return vn::Guarded("getCurrentRowRawRow", 1680, [&] {
+        if (currentTab == 0) return gridRAW.Row();
+        int row = gridFeat.Row();
+        if (row < 0 || row >= gridFeat.Rows() || gridFeat.RowOutlineLevel(row) != kPointLevel) return -1;
+        return static_cast<int>(vb::Val(gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
+    });
+}
+
+// ---- events ----
+
+void RawGridScreen::gridRAW_Click() {
+    vn::GuardedEvent("gridRAW_Click", [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        if (raw.Row() <= 0 || !raw.Enabled()) return;
+        int f = FeatureRowOfRaw(grids_, raw.Row());
+        if (f <= 0) return;
+        grids_.gridFeat.SetRow(f);
+        grids_.ZoomOverFeature(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
+    });
+}
+
+void RawGridScreen::gridRAW_SelChange() {
+    const int row = grids_.gridRAW.Row();
+    if (!arrowKey_ || row <= 1 || !grids_.isRAWaXYZrow(row)) return;
+    arrowKey_ = false;
+    gridRAW_Click();
+}
+
+void RawGridScreen::gridRAW_KeyDown(int keyCode, int) {
+    vn::GuardedEvent("gridRAW_KeyDown", [&] {
+        if (keyCode == kKeyUp || keyCode == kKeyDown) arrowKey_ = true;
+    });
+}
+
+void RawGridScreen::gridRAW_DblClick() {
+    vn::GuardedEvent("gridRAW_DblClick", [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        const int row = raw.MouseRow(), col = raw.MouseCol();
+        if (row < 1 || col < 0 || col >= raw.Cols()) return;
+        const std::string& key = raw.ColKey(col);
+        if (key == "6") return Call(hooks.editTargetHeight);
+        if (key == "4") return Call(hooks.editFieldCode);
+        if (key == "99") {
+            std::string old = raw.TextMatrix(row, col);
+            // A cancelled prompt answers empty; the old text is kept then.
+            std::string reply = hooks.ask ? hooks.ask("New Value", old) : std::string();
+            if (!reply.empty()) raw.SetTextMatrix(row, col, reply);
+            return;
+        }
+        if (col != 0) return;
+        int f = FeatureRowOfRaw(grids_, row);
+        CADctrl* cad = vn::App().pCAD;
+        if (f < 0 || !cad) return;
+        // Zoomed to even when it is on screen: the view is centred on the entity.
+        const std::string at = cad->GetXYZbyhandle(grids_.gridFeat.TextMatrix(f, FieldOrder.FeatHandle));
+        if (at.empty()) return;
+        const Qivutils::pt3d p = Qivutils::CSVToPt3D(at);
+        cad->ZoomCentre(p.x, p.y, p.z);
+    });
+}
+
+void RawGridScreen::gridRAW_ValidateEdit(int row, int col, bool& cancel) {
+    OrlithGrid& raw = grids_.gridRAW;
+    if (!mnuMasterEdit) {
+        cancel = true;
+        return;
+    }
+    if (raw.SelectedRows() < 2) return;
+    // Every selected row takes the text, the edited one included, through the
+    // recording setters: one undo step for the whole edit.
+    const std::string text = raw.EditText();
+    bool editedRowSelected = false;
+    for (int i = 0; i < raw.SelectedRows(); ++i) {
+        int selected = raw.SelectedRow(i);
+        editedRowSelected = editedRowSelected || selected == row;
+        raw.SetTextMatrix(selected, col, text);
+    }
+    if (!editedRowSelected) raw.SetTextMatrix(row, col, text);
+}
+
+void RawGridScreen::gridRAW_MouseDown(int button, int) {
+    vn::GuardedEvent("gridRAW_MouseDown", [&] {
+        if (button != kRightButton) return;
+        OrlithGrid& raw = grids_.gridRAW;
+        if (raw.MouseRow() == 0) return Call(hooks.columnMenu);
+        if (raw.MouseRow() < 0) return;
+        grids_.MatchRawGridSelectionInFeatGrid();
+        if (CADctrl* cad = vn::App().pCAD) cad->MatchFeatGridSelection();
+        if (raw.MouseCol() == 0) return ChangeObsType();
+        Call(hooks.drawingMenu);
+    });
+}
+
+// ---- the pop-up menu ----
+
+void RawGridScreen::ChangeObsType() {
+    vn::Guarded("ChangeObsType", 1511, [&] { Call(hooks.kindMenu); });
+}
+
+void RawGridScreen::mnuRawRightClick_ChangeControl_Click() {
+    changeKind("mnuRawRightClick_ChangeControl_Click", kKindControl, 3);
+}
+void RawGridScreen::mnuRawRightClick_ChangeSetup_Click() {
+    changeKind("mnuRawRightClick_ChangeSetup_Click", kKindSetup, 2);
+}
+void RawGridScreen::mnuRawRightClick_Detail_Click() {
+    changeKind("mnuRawRightClick_Detail_Click", "", 0);
+}
+
+void RawGridScreen::changeKind(const char* handler, const std::string& kind, int level) {
+    vn::GuardedEvent(handler, [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        const int first = raw.Row(), last = raw.RowSel();
+        if (first < 1 || last < first) return;
+        for (int row = first; row <= last; ++row) {
+            raw.SetTextMatrix(row, 0, kind);
+            raw.SetRowOutlineLevel(row, static_cast<std::int16_t>(level));
+            raw.SetIsSubTotal(row, level > 0);
+        }
+        recomputeAndRedraw(first);
+    });
+}
+
+// A row that becomes or stops being a set-up moves every shot it governs: the
+// shots are coordinated again, and the strings of the points that moved are
+// drawn again from the new coordinates.
+void RawGridScreen::recomputeAndRedraw(int firstRow) {
+    OrlithGrid& raw = grids_.gridRAW;
+    const int xyz = raw.ColIndex("373839");
+    std::vector<std::string> before(raw.Rows());
+    for (int row = firstRow; row < raw.Rows() && xyz > 0; ++row) before[row] = raw.TextMatrix(row, xyz);
+    grids_.DoCoordinateShotsNow(0, false);
+    std::vector<char> moved(raw.Rows(), 0);
+    bool anyMoved = false;
+    for (int row = firstRow; row < raw.Rows() && xyz > 0; ++row)
+        if (raw.TextMatrix(row, xyz) != before[row]) moved[row] = 1, anyMoved = true;
+    OrlithGrid& f = grids_.gridFeat;
+    if (!anyMoved || !grids_.Drawing()) return;
+    bool anySelected = false;
+    for (int row = 0; row < f.Rows(); ++row) {
+        const int rawRow = static_cast<int>(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));
+        const bool select =
+            f.RowOutlineLevel(row) == kPointLevel && rawRow > 0 && rawRow < raw.Rows() && moved[rawRow];
+        if (f.IsSelected(row) != select) f.SetIsSelected(row, select);
+        anySelected = anySelected || select;
+    }
+    if (!anySelected) return;
+    grids_.SelectAllStringsTouched();
+    ReprocessStage stage;
+    grids_.Drawing()->Reprocess(DrawingGeneration::kSelectedKeepingCoordinates, stage);
+}
+
+void RawGridScreen::mnuMasterEdit_Click() {
+    mnuMasterEdit = !mnuMasterEdit;
+    grids_.gridRAW.SetEditable(mnuMasterEdit ? 2 : 0);
+}
+
+void RawGridScreen::mnuRawInsertRow_Click() {
+    OrlithGrid& raw = grids_.gridRAW;
+    const int row = raw.Row();
+    if (row < 1 || row >= raw.Rows()) return;
+    raw.AddItem("", row);
+    grids_.ShiftRawRowRefs(row, 1);
+}
+
+void RawGridScreen::mnuRawDeleteRow_Click() {
+    OrlithGrid& raw = grids_.gridRAW;
+    std::vector<int> deleted;
+    for (int i = 0; i < raw.SelectedRows(); ++i)
+        if (raw.SelectedRow(i) >= 1) deleted.push_back(raw.SelectedRow(i));
+    if (deleted.empty()) return;
+    std::sort(deleted.begin(), deleted.end());
+    if (ShellServices* shell = vn::App().pShell) shell->DisableAllUndo();
+    renumberRawRefs(deleted);
+    for (auto row = deleted.rbegin(); row != deleted.rend(); ++row) raw.RemoveItem(*row);
+}
+
+// Each feature point's Raw reference drops by the number of deleted rows above
+// its shot; a point whose own shot was deleted keeps no reference ("0") rather
+// than naming the shot that slides into its place.
+void RawGridScreen::renumberRawRefs(const std::vector<int>& deleted) {
+    OrlithGrid& f = grids_.gridFeat;
+    for (int row = 1; row < f.Rows(); ++row) {
+        const int ref = static_cast<int>(vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)));
+        if (ref < deleted.front()) continue;
+        const auto below = std::lower_bound(deleted.begin(), deleted.end(), ref);
+        const bool own = below != deleted.end() && *below == ref;
+        const int shift = static_cast<int>(below - deleted.begin());
+        f.SetTextMatrix(row, FieldOrder.FeatRaw, own ? "0" : std::to_string(ref - shift));
+    }
+}
+
+// ---- the views ----
+
+void RawGridScreen::chkRAWgrouped_Click() {
+    vn::GuardedEvent("chkRAWgrouped_Click", [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        raw.Outline(chkRAWgrouped ? 3 : 4);
+        raw.SetColHidden(0, !chkRAWgrouped);
+    });
+}
+
+void RawGridScreen::chkXYZ_Click() {
+    vn::GuardedEvent("chkXYZ_Click", [&] {
+        if (!chkXYZ) return RestoreColVis(chkXYZTag);
+        chkXYZTag = SaveColVis();
+        hideAllButCoordinates();
+    });
+}
+
+void RawGridScreen::hideAllButCoordinates() {
+    OrlithGrid& raw = grids_.gridRAW;
+    for (int col = 1; col < raw.Cols(); ++col) {
+        const std::string& key = raw.ColKey(col);
+        if (key != "373839" && key != "4" && key != "5") raw.SetColHidden(col, true);
+    }
+}
+
+void RawGridScreen::chkSTNview_Click() {
+    vn::GuardedEvent("chkSTNview_Click", [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        raw.SetRedraw(0);
+        groupedEnabled = xyzEnabled = !chkSTNview;
+        if (chkSTNview) {
+            raw.SetColHidden(0, true);
+            const int idCol = raw.ColIndex("5");
+            for (int row = 1; row < raw.Rows(); ++row) {
+                const std::string kind = raw.TextMatrix(row, 0);
+                const bool station = kind == kKindSetup || kind == kKindControl;
+                const std::string id = idCol > 0 ? raw.TextMatrix(row, idCol) : std::string();
+                // Hidden first, so that the first-instance test sees only the
+                // rows above that are still shown.
+                raw.SetRowHidden(row, true);
+                if (station && grids_.isfirstInstrance(id, row)) raw.SetRowHidden(row, false);
+            }
+            if (!chkXYZ) {
+                chkXYZ = true;
+                chkXYZ_Click();
+            }
+        } else {
+            for (int row = 0; row < raw.Rows(); ++row)
+                if (raw.RowHidden(row)) raw.SetRowHidden(row, false);
+            if (chkRAWgrouped) raw.SetColHidden(0, false);
+        }
+        raw.SetRedraw(1);
+        raw.Refresh();
+    });
+}
+
+std::string RawGridScreen::SaveColVis() const {
+    return vn::Guarded("SaveColVis", 1473, [&] {
+        std::string list;
+        const OrlithGrid& raw = grids_.gridRAW;
+        for (int col = 0; col < raw.Cols(); ++col)
+            if (!raw.ColHidden(col)) list += std::to_string(col) + ",";
+        return list;
+    });
+}
+
+void RawGridScreen::RestoreColVis(const std::string& list) {
+    vn::Guarded("RestoreColVis", 1474, [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        std::size_t start = 0;
+        while (start < list.size()) {
+            std::size_t comma = list.find(',', start);
+            if (comma == std::string::npos) comma = list.size();
+            const std::string field = list.substr(start, comma - start);
+            start = comma + 1;
+            if (field.empty()) continue;
+            const int col = static_cast<int>(vb::Val(field));
+            if (col >= 0 && col < raw.Cols()) raw.SetColHidden(col, false);
+        }
+        raw.Refresh();
+    });
+}

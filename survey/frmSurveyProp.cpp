@@ -1,0 +1,336 @@
+// The survey properties pane: filling it from the feature grid and writing each
+// edit back into the grids, followed by the reprocess of the point or string.
+#include "frmSurveyProp.h"
+
+#include "AppGlobals.h"
+#include "AttributeLine.h"
+#include "QivText.h"
+#include "SurveyEdits.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "survey/hosts/DrawingGeneration.h"
+
+namespace {
+
+constexpr const char* kChanged = "*";
+
+bool ContainsNoCase(const std::string& text, const char* marker) {
+    return vb::UCase(text).find(marker) != std::string::npos;
+}
+
+void Redraw() {
+    if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+}
+
+} // namespace
+
+const std::vector<frmSurveyProp::Template>& frmSurveyProp::AttributeTemplates() {
+    static const std::vector<Template> templates = {
+        {"Girth && Spread", "Gir:.1 Spr:5"},
+        {"Size", "Size:1"},
+        {"Width", "Wid:1"},
+        {"Thick", "Thick:1"},
+        {"Left Width", "WidL:1"},
+        {"Right Width", "WidR:1"},
+        {"Steps", "Steps:1"},
+        {"User", "User:1"},
+        {"Adjustments", "ADJIO:0 ADJLR:0"},
+    };
+    return templates;
+}
+
+int frmSurveyProp::rawCol(const char* key) const {
+    return grids_.gridRAW.ColIndex(key);
+}
+
+int frmSurveyProp::RawRow() const {
+    const OrlithGrid& f = grids_.gridFeat;
+    if (featureRow_ < 1 || featureRow_ >= f.Rows()) return -1;
+    return static_cast<int>(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatRaw)));
+}
+
+// ---- filling ----
+
+void frmSurveyProp::LoadFeaturesList() {
+    vn::Guarded("LoadFeaturesList", 428, [&] {
+        cboFeats.items.clear();
+        cboFeats.index = -1;
+        for (const std::string& name : Qivutils::NonEmptyFields(grids_.Library().GetFeatureList(-1)))
+            if (!name.empty() && name != kGlobalSettings) cboFeats.items.push_back(name);
+    });
+}
+
+int frmSurveyProp::FindInCombo(const PropList& list, const std::string& text) {
+    return vn::Guarded("FindInCombo", 441, [&] {
+        int found = -1;
+        for (int i = 0; i < static_cast<int>(list.items.size()); ++i)
+            if (vb::UCase(list.items[i]) == vb::UCase(text)) found = i;
+        return found;
+    });
+}
+
+std::string frmSurveyProp::CompileRawData(int rawRow) {
+    return vn::Guarded("CompileRawData", 442, [&] {
+        const int ha = rawCol("7"), va = rawCol("8"), sd = rawCol("9");
+        if (ha <= 0 || va <= 0 || sd <= 0 || rawRow < 1 || rawRow >= grids_.gridRAW.Rows())
+            return std::string();
+        const OrlithGrid& raw = grids_.gridRAW;
+        return raw.TextMatrix(rawRow, ha) + " " + raw.TextMatrix(rawRow, va) + " " +
+               raw.TextMatrix(rawRow, sd);
+    });
+}
+
+std::string frmSurveyProp::GetMovemoventAttributes(const std::string& attributes) {
+    return vn::Guarded("GetMovemoventAttributes", 448, [&] {
+        std::string io = "ADJIO:", lr = "ADJLR:";
+        return AttributeLine::ExtractAttribute(io, attributes) + "," +
+               AttributeLine::ExtractAttribute(lr, attributes);
+    });
+}
+
+std::vector<std::string> frmSurveyProp::ComboItems(const std::string& list) {
+    std::vector<std::string> items;
+    for (const std::string& item : Qivutils::SplitFields(list, '|')) {
+        const std::size_t semicolon = item.find(';');
+        if (item.empty() || item[0] != '#' || semicolon == std::string::npos) {
+            if (!item.empty()) items.push_back(item);
+            continue;
+        }
+        const int at = static_cast<int>(vb::Val(item.substr(1, semicolon - 1)));
+        if (at < 0) continue;
+        if (static_cast<int>(items.size()) <= at) items.resize(at + 1);
+        items[at] = item.substr(semicolon + 1);
+    }
+    return items;
+}
+
+void frmSurveyProp::init() {
+    vn::Guarded("init", 444, [&] {
+        Enabled = false;
+        LoadFeaturesList();
+        OrlithGrid& f = grids_.gridFeat;
+        featureRow_ = f.Row();
+        chkSuppAnno = chkSuppSym = false;
+        if (featureRow_ < 1 || f.Rows() == 0 || featureRow_ >= f.Rows()) return;
+
+        cboDTM.items = ComboItems(f.ColComboList(FieldOrder.FeatModel));
+        cboSEG.items = ComboItems(f.ColComboList(FieldOrder.FeatCurve));
+        const int raw = RawRow();
+        const bool rawInRange = raw >= 1 && raw < grids_.gridRAW.Rows();
+        txtID.text = f.TextMatrix(featureRow_, FieldOrder.FeatID);
+        lblThVisible = txtTh.visible = rawCol("6") > 0;
+        int thRow = raw;
+        txtTh.text = lblThVisible && rawInRange ? grids_.GetRawTHbyRow(thRow) : std::string();
+        txtTh.tag = txtTh.text;
+        cboFeats.index = FindInCombo(cboFeats, grids_.GetRowsFeatureName(featureRow_));
+        txtATTR.text = f.TextMatrix(featureRow_, FieldOrder.FeatAttribute);
+        const int xyz = rawCol("373839");
+        txtXYZ.text = rawInRange && xyz > 0 ? grids_.gridRAW.TextMatrix(raw, xyz) : std::string();
+        txtRaw.text = CompileRawData(raw);
+        cboDTM.index = static_cast<int>(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatModel)));
+        cboSEG.index = static_cast<int>(vb::Val(f.TextMatrix(featureRow_, FieldOrder.FeatCurve)));
+        chkSuppAnno = ContainsNoCase(txtATTR.text, "TXT:NO");
+        chkSuppSym = ContainsNoCase(txtATTR.text, "SYM:NO");
+
+        movement_ = GetMovemoventAttributes(txtATTR.text);
+        txtID.tag = txtXYZ.tag = txtRaw.tag = txtATTR.tag = cboFeats.tag = "";
+        controlsEnabled = grids_.gridRAW.SelectedRows() < 2;
+        Enabled = true;
+    });
+}
+
+// ---- commits ----
+
+void frmSurveyProp::reprocessPoint() {
+    if (DrawingGeneration* drawing = grids_.Drawing()) drawing->FullReprocessSingle(featureRow_);
+}
+
+void frmSurveyProp::txtID_LostFocus() {
+    vn::GuardedEvent("txtID_LostFocus", [&] {
+        if (txtID.tag != kChanged) return;
+        txtID.tag.clear();
+        const int raw = RawRow(), id = rawCol("5");
+        if (raw < 1 || id <= 0) return;
+        grids_.gridRAW.SetTextMatrix(raw, id, txtID.text);
+        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatID, txtID.text);
+        reprocessPoint();
+    });
+}
+
+void frmSurveyProp::txtXYZ_LostFocus() {
+    vn::GuardedEvent("txtXYZ_LostFocus", [&] {
+        if (txtXYZ.tag != kChanged) return;
+        txtXYZ.tag.clear();
+        const int raw = RawRow();
+        if (raw > 0) grids_.gridRAW.SetTextMatrix(raw, grids_.rcol("373839", true), txtXYZ.text);
+        reprocessPoint();
+        grids_.UpdateXYZStatus(featureRow_);
+    });
+}
+
+void frmSurveyProp::txtRaw_LostFocus() {
+    vn::GuardedEvent("txtRaw_LostFocus", [&] {
+        if (txtRaw.tag != kChanged) return;
+        txtRaw.tag.clear();
+        commitRaw(txtRaw.text);
+        reprocessPoint();
+        grids_.UpdateXYZStatus(featureRow_);
+        Redraw();
+    });
+}
+
+// Runs of blanks become one; the three fields go into the columns that exist.
+void frmSurveyProp::commitRaw(const std::string& typed) {
+    vn::Guarded("txtRaw_Validate", 443, [&] {
+        std::string text = typed;
+        for (int i = 0; i < 11; ++i) text = Qivutils::ReplaceAll(text, "  ", " ");
+        const int raw = RawRow();
+        if (raw <= 0) return;
+        const char* keys[] = {"7", "8", "9"};
+        for (int n = 0; n < 3; ++n)
+            if (int col = rawCol(keys[n]); col > 0)
+                grids_.gridRAW.SetTextMatrix(raw, col, Qivutils::GetField(n, text, " "));
+        grids_.ReCoordinateFeatureRecord(featureRow_);
+    });
+}
+
+void frmSurveyProp::txtTh_LostFocus() {
+    vn::GuardedEvent("txtTh_LostFocus", [&] {
+        if (txtTh.text == txtTh.tag) return;
+        if (edits_.SetNewTargetHeight(RawRow(), txtTh.text, txtTh.tag, true)) txtTh.tag = txtTh.text;
+    });
+}
+
+void frmSurveyProp::txtATTR_LostFocus() {
+    vn::GuardedEvent("txtATTR_LostFocus", [&] {
+        if (txtATTR.tag != kChanged) return;
+        txtATTR.tag.clear();
+        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatAttribute, txtATTR.text);
+        const int raw = RawRow();
+        OrlithGrid& rawGrid = grids_.gridRAW;
+        for (int row = 0; row < rawGrid.Rows(); ++row)
+            if (rawGrid.IsSelected(row) != (row == raw)) rawGrid.SetIsSelected(row, row == raw);
+        const std::string movement = GetMovemoventAttributes(txtATTR.text);
+        const bool moved = movement != movement_;
+        if (moved) {
+            grids_.ReCoordinateFeatureRecord(featureRow_);
+            movement_ = movement;
+        }
+        reprocessPoint();
+        if (moved) grids_.UpdateXYZStatus(featureRow_);
+        Redraw();
+    });
+}
+
+void frmSurveyProp::cboDTM_Click() {
+    vn::GuardedEvent("cboDTM_Click", [&] {
+        if (!Enabled || cboDTM.index < 0) return;
+        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatModel, std::to_string(cboDTM.index));
+        grids_.ProcessDTMchange(featureRow_);
+    });
+}
+
+void frmSurveyProp::cboSEG_Click() {
+    vn::GuardedEvent("cboSEG_Click", [&] {
+        if (!Enabled || cboSEG.index < 0) return;
+        grids_.gridFeat.SetTextMatrix(featureRow_, FieldOrder.FeatCurve, std::to_string(cboSEG.index));
+        if (DrawingGeneration* drawing = grids_.Drawing()) drawing->redoPolyByRow(featureRow_);
+    });
+}
+
+void frmSurveyProp::chkSuppSym_Click() {
+    vn::GuardedEvent("chkSuppSym_Click", [&] { toggleSuppression(chkSuppSym, "SYM:NO", "SYM"); });
+}
+
+void frmSurveyProp::chkSuppAnno_Click() {
+    vn::GuardedEvent("chkSuppAnno_Click", [&] { toggleSuppression(chkSuppAnno, "TXT:NO", "TEXT"); });
+}
+
+// Ticked appends " <marker>" to the trimmed text; unticked removes every
+// marker (the annotation's text is trimmed again after the removal).
+void frmSurveyProp::toggleSuppression(bool ticked, const char* marker, const char* types) {
+    if (!Enabled) return;
+    std::string& text = txtATTR.text;
+    if (ticked)
+        text = vb::Trim(text) + " " + marker;
+    else
+        text = Qivutils::ReplaceAll(text, marker, "");
+    if (!ticked && std::string(types) == "TEXT") text = vb::Trim(text);
+    OrlithGrid& f = grids_.gridFeat;
+    if (hooks.toggleVisLayer)
+        hooks.toggleVisLayer(f.TextMatrix(featureRow_, FieldOrder.FeatHandle), types, !ticked);
+    f.SetTextMatrix(featureRow_, FieldOrder.FeatAttribute, text);
+    if (ticked) Redraw();
+}
+
+void frmSurveyProp::mnuAttrTemplate_Click(int index) {
+    const auto& templates = AttributeTemplates();
+    if (index < 0 || index >= static_cast<int>(templates.size())) return;
+    if (!txtATTR.text.empty()) txtATTR.text += " ";
+    txtATTR.text += templates[index].text;
+    txtATTR.tag = kChanged;
+}
+
+void frmSurveyProp::Label3_Click() {
+    Label3 = Label3 == "XYZ" ? "RAW" : "XYZ";
+    txtRaw.visible = Label3 == "RAW";
+    txtXYZ.visible = !txtRaw.visible;
+}
+
+// ---- change of feature ----
+
+void frmSurveyProp::cboFeats_LostFocus() {
+    vn::GuardedEvent("cboFeats_LostFocus", [&] {
+        if (!Enabled || cboFeats.tag != kChanged) return;
+        cboFeats.tag.clear();
+        if (cboFeats.index < 0 || cboFeats.index >= static_cast<int>(cboFeats.items.size())) return;
+        switchFeature(cboFeats.items[cboFeats.index]);
+    });
+}
+
+void frmSurveyProp::selectStringByHandle(const std::string& handle) {
+    grids_.doSelect("FEATBYHANDLE", handle, true);
+}
+
+void frmSurveyProp::switchFeature(const std::string& chosen) {
+    if (chosen == grids_.GetRowsFeatureName(featureRow_)) return;
+    const int raw = RawRow();
+    bool left = false, joined = false;
+    std::string oldHandle, newHandle;
+    grids_.SwitchFeature(featureRow_, chosen, left, joined, oldHandle, newHandle);
+    CADctrl* cad = vn::App().pCAD;
+    DrawingGeneration* drawing = grids_.Drawing();
+    ReprocessStage stage;
+    if (left) {
+        if (cad) cad->DeleteFeatureCAD(oldHandle);
+        selectStringByHandle(oldHandle);
+        if (drawing) drawing->Reprocess(DrawingGeneration::kSelectedKeepingCoordinates, stage);
+    } else if (cad) {
+        cad->DeletePointCAD(oldHandle);
+    }
+    if (joined) {
+        if (cad) cad->DeleteFeatureCAD(newHandle);
+        selectStringByHandle(newHandle);
+    } else {
+        OrlithGrid& rawGrid = grids_.gridRAW;
+        for (int row = 0; row < rawGrid.Rows(); ++row)
+            if (rawGrid.IsSelected(row)) rawGrid.SetIsSelected(row, false);
+        if (raw > 0 && raw < rawGrid.Rows()) {
+            rawGrid.SetRow(raw);
+            rawGrid.SetIsSelected(raw, true);
+        }
+        grids_.MatchRawGridSelectionInFeatGrid();
+    }
+    if (drawing) drawing->Reprocess(DrawingGeneration::kSelectedKeepingCoordinates, stage);
+    OrlithGrid& f = grids_.gridFeat;
+    for (int row = 0; row < f.Rows(); ++row) {
+        if (f.RowOutlineLevel(row) != 3 || vb::Val(f.TextMatrix(row, FieldOrder.FeatRaw)) != raw) continue;
+        f.SetRow(row);
+        f.SetTopRow(row);
+        init();
+        return;
+    }
+}

@@ -1,0 +1,356 @@
+// The library editor: Cancel puts the library, the drawing and the depends grid
+// back; Accept rebuilds only what the edits need; the tree's menu refuses
+// names that would make the library invalid; the style tables' entry rule; the
+// visualisation editor's items, refusals and preview.
+#include <gtest/gtest.h>
+
+#include "Document.h"
+#include "Entities.h"
+#include "LibraryEditor.h"
+#include "SurveyEditFixture.h"
+#include "VisualisationEditor.h"
+
+namespace vn::test {
+namespace {
+
+class LibraryEditorTest : public SurveyEditFixture {
+protected:
+    LibraryEditorTest() {
+        cad.document.engine = &project;
+        editor.ask = [this](const std::string& prompt, std::string&) {
+            prompts.push_back(prompt);
+            std::string reply = replies.empty() ? std::string() : replies.front();
+            if (!replies.empty()) replies.erase(replies.begin());
+            return reply;
+        };
+    }
+    ~LibraryEditorTest() override { cad.document.engine = nullptr; }
+
+    void AddLine(double x) {
+        auto line = project.NewEntity<cadengine::LineEntity>();
+        line->start = {x, 0, 0};
+        line->end = {x + 1, 1, 0};
+        project.Add(std::move(line));
+    }
+    int Row(const std::string& name) const { return lib.Table().Find(name); }
+    std::string LastMessage() const {
+        return messages.messages.empty() ? "" : messages.messages.back().prompt;
+    }
+
+    cadengine::Document project;
+    LibraryEditor editor{lib, grids};
+    std::vector<std::string> replies, prompts;
+};
+
+TEST_F(LibraryEditorTest, CancelRestoresTheLibraryTheDrawingAndTheDependsGrid) {
+    AddLine(0);
+    grids.gridDepends.SetCols(2);
+    grids.gridDepends.SetRows(2);
+    grids.gridDepends.SetTextMatrix(1, 0, "before");
+    lib.SaveGridNow();
+    lib.Reset(); // the library as a project holds it: loaded, sections in order
+    const std::string libraryBefore = Column0();
+    editor.StartShow();
+    EXPECT_TRUE(lib.Visible);
+    ASSERT_FALSE(editor.SafeDrawingPath().empty());
+
+    replies = {"Road Edge"};
+    editor.mnuAddFeature_Click();
+    editor.SelectRow(Row("KB"));
+    lib.fieldCode.txtFieldDesc = "changed";
+    lib.pendingEdit = true;
+    editor.SelectRow(0);
+    AddLine(5);
+    grids.gridDepends.SetTextMatrix(1, 0, "after");
+    ASSERT_NE(Column0(), libraryBefore);
+
+    int replaced = 0;
+    editor.drawingReplaced = [&] { ++replaced; };
+    editor.btnCancel_Click();
+    EXPECT_EQ(Column0(), libraryBefore);
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("KB"), 1), "");
+    EXPECT_EQ(project.Model().entities.Count(), 1u);
+    EXPECT_EQ(grids.gridDepends.TextMatrix(1, 0), "before");
+    EXPECT_EQ(replaced, 1);
+    EXPECT_FALSE(lib.Visible);
+    EXPECT_FALSE(std::filesystem::exists(App().strWorkFolder + "/Safe.VDF"));
+}
+
+TEST_F(LibraryEditorTest, AcceptRebuildsOnlyTheFeaturesWhoseCodesChanged) {
+    Shot("1", "KB");
+    Shot("2", "KB");
+    Shot("3", "CL");
+    Shot("4", "CL");
+    Build();
+    editor.StartShow();
+    editor.SelectRow(Row("KB"));
+    lib.fieldCode.cboFieldCurve = 1;
+    lib.pendingEdit = true;
+    editor.SelectRow(0);
+    messages.answers = {vb::Yes};
+    std::string selectedWhenDrawn;
+    drawing.onReprocess = [&] {
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+            if (grids.gridFeat.IsSelected(row) && grids.gridFeat.RowOutlineLevel(row) == 3)
+                selectedWhenDrawn += grids.gridFeat.TextMatrix(row, 0) + ",";
+    };
+    editor.btnAccept_Click();
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"Reprocess 28"}));
+    EXPECT_EQ(selectedWhenDrawn, "1,2,");
+    EXPECT_EQ(messages.messages.back().prompt,
+              "ALL features need to be rebuilt inorder to reflect changes.\r\nContinue Now?");
+    EXPECT_FALSE(lib.Visible);
+
+    // A change of the globals rebuilds everything.
+    drawing.calls.clear();
+    editor.StartShow();
+    editor.SelectRow(0);
+    lib.globals.txtSep = ";";
+    lib.pendingEdit = true;
+    editor.SelectRow(Row("KB"));
+    messages.answers = {vb::Yes};
+    editor.btnAccept_Click();
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"Reprocess 12"}));
+}
+
+TEST_F(LibraryEditorTest, TreeMenuRefusesNamesThatWouldMakeTheLibraryInvalid) {
+    replies = {"Road Edge", "ROAD EDGE", "  "};
+    editor.mnuAddFeature_Click();
+    const int section = Row("Road Edge");
+    ASSERT_GT(section, 0);
+    EXPECT_EQ(lib.gridLib.TextMatrix(section + 1, 0), "Road_Edge");
+    editor.mnuAddFeature_Click();
+    EXPECT_EQ(LastMessage(), "Feature Already Exists");
+    const std::size_t messagesBefore = messages.messages.size();
+    editor.mnuAddFeature_Click(); // blanks only: nothing
+    EXPECT_EQ(messages.messages.size(), messagesBefore);
+
+    // A field code renamed to any existing name, its own in another case included.
+    editor.SelectRow(Row("KB"));
+    for (const char* name : {"kb", "CL", "Kerb"}) {
+        replies = {name};
+        editor.mnuRename_Click();
+        EXPECT_EQ(LastMessage(), "A Feature/Field Code already exists with that name") << name;
+    }
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("KB"), 0), "KB");
+    replies = {"KB2"};
+    editor.mnuRename_Click();
+    EXPECT_EQ(lib.gridLib.RowKey(Row("KB2")), "KB2");
+
+    // An empty field code is no code.
+    editor.SelectRow(Row("KERB"));
+    replies = {""};
+    const int rows = lib.gridLib.Rows();
+    editor.mnuAddFieldCode_Click();
+    EXPECT_EQ(lib.gridLib.Rows(), rows);
+    EXPECT_EQ(prompts.back(), "Enter new FIELD CODE for KERB");
+
+    editor.SelectRow(Row("STATION"));
+    editor.mnuRemove_Click();
+    EXPECT_EQ(LastMessage(), "You Cannot Remove the STATION Feature");
+    editor.SelectRow(0);
+    EXPECT_FALSE(editor.RemoveEnabled());
+    editor.SelectRow(Row("WALL"));
+    messages.answers = {vb::Yes};
+    editor.mnuRemove_Click();
+    EXPECT_EQ(Row("WALL"), -1);
+    EXPECT_EQ(Row("WL"), -1);
+}
+
+TEST_F(LibraryEditorTest, StyleTableEntriesAreMadeRemovedAndRenamedByName) {
+    editor.SelectRow(0);
+    vn::grid::Grid& materials = lib.grdMaterials;
+    const int last = materials.Rows() - 1;
+    EXPECT_FALSE(editor.ValidateGlobalGridEntry(materials, last, 2, "X", "1,GRATE,3,LINE"));
+    EXPECT_TRUE(editor.ValidateGlobalGridEntry(materials, last, 0, "Gravel", "1,GRATE,3,LINE"));
+    EXPECT_EQ(materials.Rows(), last + 2);
+    EXPECT_EQ(materials.TextMatrix(last, 2), "GRATE");
+    EXPECT_EQ(materials.TextMatrix(last + 1, 0), "");
+    EXPECT_FALSE(editor.ValidateGlobalGridEntry(materials, last + 1, 0, "gravel", "1,GRATE,3,LINE"));
+
+    vn::grid::Grid& lines = lib.grdLineStyles;
+    lines.SetRows(1);
+    for (const char* name : {"A", "B", "C", ""}) lines.AddItem(name);
+    EXPECT_TRUE(editor.ValidateGlobalGridEntry(lines, 2, 0, "", "0,0,1"));
+    EXPECT_EQ(lines.Rows(), 4);
+    EXPECT_EQ(lines.TextMatrix(2, 0), "C");
+
+    // A text style renamed: whole cells only.
+    lib.gridLib.SetTextMatrix(Row("KERB"), 5, "T\t1\tDim\tF\t0\tDimension\t\t");
+    vn::grid::Grid& texts = lib.grdTextStyles;
+    texts.SetRows(1);
+    texts.AddItem("Dim");
+    texts.AddItem("");
+    EXPECT_TRUE(editor.ValidateGlobalGridEntry(texts, 1, 0, "Dims", "Arial,2,-1,1"));
+    EXPECT_EQ(lib.gridLib.TextMatrix(Row("KERB"), 5), "T\t1\tDims\tF\t0\tDimension\t\t");
+
+    for (const char* bad : {"two", "3x"}) EXPECT_FALSE(editor.txtDefaultDecimalPlaces_Validate(bad)) << bad;
+    EXPECT_TRUE(editor.txtDefaultDecimalPlaces_Validate("3"));
+    EXPECT_FALSE(editor.txtSep_Validate(" "));
+    EXPECT_EQ(LastMessage(), "Illegal Separator!");
+    EXPECT_TRUE(editor.txtSep_Validate(","));
+}
+
+TEST_F(LibraryEditorTest, ModelBoxesReachTheFeaturesPointsAndUnusedFeaturesHide) {
+    Shot("1", "KB");
+    Shot("2", "KB");
+    Shot("3", "CL");
+    Build();
+    editor.SelectRow(Row("KERB"));
+    lib.feature.chkDTM = lib.feature.chkBRK = true;
+    messages.answers = {vb::Yes};
+    editor.ApplyNewDTMStatus();
+    EXPECT_EQ(FeatCell("1", FieldOrder.FeatModel), "2");
+    EXPECT_EQ(FeatCell("2", FieldOrder.FeatModel), "2");
+    EXPECT_NE(FeatCell("3", FieldOrder.FeatModel), "2");
+
+    editor.hideUnused = true;
+    editor.chkHideUnused_Click();
+    EXPECT_FALSE(lib.gridLib.RowHidden(Row("KERB")));
+    EXPECT_TRUE(lib.gridLib.RowHidden(Row("WALL")));
+    EXPECT_TRUE(lib.gridLib.RowHidden(Row("WL")));
+    editor.hideUnused = false;
+    editor.chkHideUnused_Click();
+    EXPECT_FALSE(lib.gridLib.RowHidden(Row("WL")));
+}
+
+// ---- the visualisation editor ----
+
+class VisualisationEditorTest : public LibraryEditorTest {
+protected:
+    void ShowFeature(const std::string& name, const std::string& table) {
+        lib.gridLib.SetTextMatrix(Row(name), 5, table);
+        editor.SelectRow(Row(name));
+    }
+    std::string Cell(int row, int col) const { return lib.gridVis.TextMatrix(row, col); }
+    VisualisationEditor vis{editor};
+};
+
+TEST_F(VisualisationEditorTest, NewItemsTakeTheColourBeforeThemAndAreDrawn) {
+    ShowFeature("KERB", "");
+    vis.mnuAddSym_Click();
+    EXPECT_EQ(Cell(1, 1), "0");
+    EXPECT_EQ(Cell(1, 0), "+");
+    lib.gridVis.SetTextMatrix(1, 1, "3");
+    vis.mnuAddLine_Click();
+    EXPECT_EQ(Cell(2, 0), "/");
+    EXPECT_EQ(Cell(2, 1), "3");
+    EXPECT_EQ(lib.gridVis.Row(), 2);
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"AddNewLayerOfDependants + KERB 1",
+                                                       "AddNewLayerOfDependants / KERB 2"}));
+    EXPECT_TRUE(Core().bLibraryChanged);
+}
+
+TEST_F(VisualisationEditorTest, OffsetsOnTheFirstLineAndUnparsableSizesAreRefused) {
+    ShowFeature("KERB", "/\t1\tvnSolid\t\t\t\t\t\r+\t2\tCROSS\t1\t0\t\t\t\r/\t1\tvnSolid\t0\t\t\t\t");
+    bool cancel = false;
+    vis.gridVis_ValidateEdit(1, 3, "0.5", cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(LastMessage(), "Cannot Apply Offset to First Element");
+    EXPECT_EQ(Cell(1, 3), "");
+
+    int list = 0;
+    lib.gridVis.SetRows(3); // a symbol, then the first line item
+    lib.gridVis.SetTextMatrix(1, 0, "+");
+    lib.gridVis.SetTextMatrix(2, 0, "/");
+    lib.gridVis.AddItem("/\t1\tvnSolid\t0");
+    EXPECT_EQ(vis.gridVis_RightClick(2, 3, list), VisualisationEditor::RightClick::Refused);
+    EXPECT_EQ(LastMessage(), "Cannot Apply Offset to First Line Element");
+    EXPECT_EQ(vis.gridVis_RightClick(3, 3, list), VisualisationEditor::RightClick::TokenList);
+    EXPECT_EQ(list, 2);
+    EXPECT_TRUE(vis.ShowList(list, 3, 3, 0));
+    EXPECT_EQ(Cell(3, 3), "$Thick$");
+
+    const std::pair<const char*, bool> sizes[] = {{"2.5", true},   {"0.4m", true}, {"$Gir$", true},
+                                                  {"Gir:", true},  {"", true},     {"2.5x", false},
+                                                  {"$Gir", false}, {"big", false}};
+    for (const auto& [text, good] : sizes) EXPECT_EQ(VisualisationEditor::IsSizeFormula(text), good) << text;
+    lib.gridVis.SetTextMatrix(1, 3, "1");
+    drawing.calls.clear();
+    cancel = false;
+    vis.gridVis_ValidateEdit(1, 3, "2.5x", cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(Cell(1, 3), "1");
+    EXPECT_TRUE(drawing.calls.empty());
+    cancel = false;
+    vis.gridVis_ValidateEdit(1, 3, "2.5", cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(drawing.calls, (std::vector<std::string>{"LIBUPDATE KERB,LINE1 SIZE 2.5"}));
+}
+
+TEST_F(VisualisationEditorTest, RemovingAnItemDeletesItsEntitiesAndRenumbersTheRest) {
+    ShowFeature("KERB", "+\t1\tA\t\t0\t\t\t\r/\t2\tB\t0\t\t\t\t\r+\t3\tC\t\t0\t\t\t\r+\t4\tD\t\t0\t\t\t");
+    lib.gridVis.SetRow(2);
+    vis.mnuVisDel_Click();
+    EXPECT_EQ(lib.gridVis.Rows(), 4);
+    EXPECT_EQ(Cell(2, 2), "C");
+    EXPECT_EQ(drawing.calls,
+              (std::vector<std::string>{"LIBUPDATE KERB,LINE2 DEL ", "DependancyLineShuffle KERB 2 -1"}));
+}
+
+TEST_F(VisualisationEditorTest, SpecifiedTextOffsetsJoinThePositionList) {
+    ShowFeature("KERB", "T\t1\tDim\tF\t1\ttext\t\t");
+    std::vector<std::string> answers = {"3,1", ""};
+    vis.ask = [&](const std::string& prompt, std::string& suggested) {
+        EXPECT_EQ(prompt, "Specify Text Offset in mm or m");
+        EXPECT_EQ(suggested, "2,0");
+        std::string a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    vis.gridVis_ChangeEdit(1, 3, "Specify");
+    EXPECT_EQ(Cell(1, 3), "@3,1");
+    EXPECT_NE(vis.PositionList().find("|@3,1|Specify"), std::string::npos);
+    vis.gridVis_ChangeEdit(1, 3, "Specify"); // empty answer: nothing
+    EXPECT_EQ(Cell(1, 3), "@3,1");
+    vis.gridVis_ChangeEdit(1, 3, "Top Right");
+    EXPECT_EQ(Cell(1, 3), "C");
+}
+
+// The preview runs the real build on temporary shots and leaves the project's
+// grids and drawing as they were.
+TEST_F(VisualisationEditorTest, PreviewDrawsTemporaryShotsAndLeavesTheProjectUntouched) {
+    Shot("1", "KB", 5, 5);
+    Shot("2", "KB", 6, 6);
+    Build();
+    AddLine(0);
+    grids.gridDepends.SetCols(2);
+    grids.gridDepends.SetRows(2);
+    grids.gridDepends.SetTextMatrix(1, 0, "H1");
+    auto clip = [](OrlithGrid& g) {
+        g.VSFlexgrid().Select(0, 0, g.Rows() - 1, g.Cols() - 1);
+        return g.VSFlexgrid().Clip();
+    };
+    const std::string raw = clip(grids.gridRAW), feat = clip(grids.gridFeat), dep = clip(grids.gridDepends);
+    const int undoPosition = grids.gridRAW.UndoPosition();
+
+    ShowFeature("KERB", "/\t1\tvnSolid\t0\t\t\t\t");
+    std::vector<std::string> shots;
+    drawing.onCreateDrawing = [&] {
+        OrlithGrid& r = grids.gridRAW;
+        for (int row = 1; row < r.Rows(); ++row)
+            if (r.IsSelected(row) && r.TextMatrix(row, 0).empty())
+                shots.push_back(RawCell(row, "4") + "@" + XYZ(row));
+        AddLine(1000); // what generation draws
+        AddLine(1005);
+    };
+    ASSERT_TRUE(vis.btnPreview_Click());
+    EXPECT_EQ(shots, (std::vector<std::string>{"KB#91919@1000.000,1000.000,50.000",
+                                               "KB#91919@1005.000,1005.000,50.000"}));
+    EXPECT_EQ(editor.Preview().Model().entities.Count(), 2u);
+    EXPECT_EQ(project.Model().entities.Count(), 1u);
+    EXPECT_EQ(clip(grids.gridRAW), raw);
+    EXPECT_EQ(clip(grids.gridFeat), feat);
+    EXPECT_EQ(clip(grids.gridDepends), dep);
+    EXPECT_EQ(grids.gridRAW.UndoPosition(), undoPosition);
+    EXPECT_EQ(lib.CurrentRow(), Row("KERB"));
+
+    // A point feature: one shot.
+    shots.clear();
+    ShowFeature("TREE", "+\t1\tCROSS\t1\t0\t\t\t");
+    ASSERT_TRUE(vis.btnPreview_Click());
+    EXPECT_EQ(shots, (std::vector<std::string>{"TR@1000.000,1000.000,50.000"}));
+}
+
+} // namespace
+} // namespace vn::test

@@ -1,0 +1,54 @@
+#include "SurveyWindows.h"
+
+#include "AppGlobals.h"
+#include "InputBox.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+#include "frmGridsView.h"
+#include "frmLibView.h"
+#include "frmSurveyPropView.h"
+
+#include <QDockWidget>
+#include <QWidget>
+
+SurveyWindows::SurveyWindows(frmGrids& grids, QWidget* mainWindow)
+    : grids_(grids), mainWindow_(mainWindow), editor_(grids.Library(), grids), vis_(editor_), edits_(grids),
+      properties_(grids, edits_) {
+    editor_.drawingReplaced = [] {
+        if (CADctrl* cad = vn::App().pCAD) cad->Regen();
+    };
+    if (!mainWindow_) return;
+    libraryView_ = new frmLibView(editor_, vis_, mainWindow_);
+    libraryView_->setWindowFlag(Qt::Window);
+    libraryView_->hide();
+}
+
+SurveyWindows::~SurveyWindows() = default;
+
+bool SurveyWindows::ShowLibrary() {
+    if (!libraryView_) return false;
+    libraryView_->Open();
+    libraryView_->raise();
+    return true;
+}
+
+void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidget*(QWidget&)>& addPane,
+                         std::function<void(const std::string&)> runCommand) {
+    propertiesView_ = new frmSurveyPropView(properties_);
+    propertiesBand_ = addPane(*propertiesView_);
+    if (propertiesBand_) propertiesBand_->hide();
+    RawGridHooks& raw = gridsView.RawScreen().hooks;
+    raw.ask = [](const std::string& prompt, std::string& defaultText) {
+        return VN5::myInputBox(prompt, defaultText, true);
+    };
+    if (runCommand) raw.editTargetHeight = [runCommand] { runCommand("gridedit 6"); };
+    gridsView.FeatureScreen().hooks.showProperties = [this] { ShowSurveyProperties(); };
+}
+
+void SurveyWindows::ShowSurveyProperties() {
+    const OrlithGrid& f = grids_.gridFeat;
+    if (!propertiesView_ || f.Rows() < 2 || f.Row() < 1) return;
+    propertiesView_->init();
+    if (propertiesBand_) propertiesBand_->show();
+    properties_.Visible = true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The survey data model's windows beyond the grid window, made once by the
+// program's start-up: the library editor (with its visualisation editor) and
+// the survey properties pane, and the hooks of the grid window's raw and
+// feature grids that open them. Headless there are no windows: the library
+// command then runs the editor's open and accept without showing anything.
+#include <functional>
+#include <memory>
+
+#include "LibraryEditor.h"
+#include "SurveyEdits.h"
+#include "VisualisationEditor.h"
+#include "frmSurveyProp.h"
+
+class QDockWidget;
+class QWidget;
+class frmGridsView;
+class frmLibView;
+class frmSurveyPropView;
+
+class SurveyWindows {
+public:
+    // mainWindow: the owner of the windows; null when headless.
+    SurveyWindows(frmGrids& grids, QWidget* mainWindow);
+    ~SurveyWindows();
+
+    LibraryEditor& Editor() { return editor_; }
+    frmSurveyProp& Properties() { return properties_; }
+    // Opens the library editor window; false when there is no screen.
+    bool ShowLibrary();
+    // Docks the survey properties pane (hidden until asked for) and wires the
+    // grid window's raw and feature grids to the editors they open; runCommand
+    // runs a command line of the program (the raw grid's target-height editor
+    // is its "gridedit 6").
+    void Dock(frmGridsView& gridsView, const std::function<QDockWidget*(QWidget&)>& addPane,
+              std::function<void(const std::string&)> runCommand);
+    // The pane shown for the feature grid's current row (nothing without one).
+    void ShowSurveyProperties();
+
+private:
+    frmGrids& grids_;
+    QWidget* mainWindow_;
+    LibraryEditor editor_;
+    VisualisationEditor vis_;
+    survey::SurveyEdits edits_;
+    frmSurveyProp properties_;
+    frmLibView* libraryView_ = nullptr;
+    frmSurveyPropView* propertiesView_ = nullptr;
+    QDockWidget* propertiesBand_ = nullptr;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The library editor on screen ("Feature Library"): the tree of sections and
+// field codes on the left, the pane of the current row on the right (the
+// globals with their three style tables, a field code, or a feature with its
+// visualisation table and preview), and the buttons along the bottom. The
+// logic is LibraryEditor's and VisualisationEditor's; the panes' values are
+// frmLib's, copied to the controls by Refresh() and back on every change.
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class LibraryEditor;
+class VisualisationEditor;
+namespace vn::ui {
+class GridView;
+}
+namespace cadengine {
+class CadView;
+}
+
+class frmLibView final : public QWidget {
+public:
+    frmLibView(LibraryEditor& editor, VisualisationEditor& vis, QWidget* parent = nullptr);
+
+    // StartShow, then shows the window.
+    void Open();
+    // The current row's pane onto the controls.
+    void Refresh();
+    // The tree's pop-up menu, built and not yet shown.
+    QMenu* TreeMenu();
+    // The visualisation grid's pop-up menu, built and not yet shown.
+    QMenu* VisMenu();
+    void SelectRow(int row);
+
+    vn::ui::GridView& Tree() { return *tree_; }
+    vn::ui::GridView& VisGrid() { return *vis_; }
+    QPushButton& Preview() { return *btnPreview_; }
+    QCheckBox& Advanced() { return *chkAdvanced_; }
+
+private:
+    QWidget* globalsPane();
+    QWidget* fieldCodePane();
+    QWidget* featurePane();
+    QWidget* buttons();
+    QLineEdit* edit(QWidget* pane, const char* label, std::string* value);
+    QComboBox* choice(QWidget* pane, const char* label, const std::vector<std::string>& items, int* value,
+                      int clearing);
+    void pending();
+    void wireTree();
+    void wireVisGrid();
+
+    LibraryEditor& editor_;
+    VisualisationEditor& visEditor_;
+    bool filling_ = false;
+    vn::ui::GridView* tree_;
+    QGroupBox* fra_;
+    QStackedWidget* panes_;
+    QTabWidget* tabFeat_;
+    vn::ui::GridView* vis_;
+    std::vector<vn::ui::GridView*> styleTables_;
+    cadengine::CadView* sample_;
+    QPushButton* btnPreview_;
+    QCheckBox *chkAdvanced_, *chkHideUnused_;
+    // Controls and the pane values they show.
+    std::vector<std::pair<QLineEdit*, std::string*>> edits_;
+    std::vector<std::pair<QComboBox*, int*>> choices_;
+    std::vector<std::pair<QCheckBox*, bool*>> boxes_;
+};

@@ -1,0 +1,190 @@
+// The survey windows on screen: the raw grid in its three views, the survey
+// properties pane, the library editor and its visualisation editor, driven by
+// synthetic clicks and written as screenshots beside the test output.
+#include "AppGlobals.h"
+#include "Document.h"
+#include "Entities.h"
+#include "GridView.h"
+#include "LibraryEditor.h"
+#include "OrlithGridView.h"
+#include "QivPoints.h"
+#include "RecordingFakes.h"
+#include "RecordingShellServices.h"
+#include "SurveyEdits.h"
+#include "TempAppFolder.h"
+#include "VisualisationEditor.h"
+#include "frmGrids.h"
+#include "frmGridsView.h"
+#include "frmLib.h"
+#include "frmLibView.h"
+#include "frmSurveyProp.h"
+#include "frmSurveyPropView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <tuple>
+
+namespace {
+
+int argc = 1;
+char programName[] = "vn_survey_ui_tests";
+char* argv[] = {programName, nullptr};
+
+std::string Shot(const char* name) {
+    return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+}
+
+// A project with a default library, two stations and coded shots, built into features.
+class SurveyWindows : public ::testing::Test {
+protected:
+    SurveyWindows() {
+        vn::App().strWorkFolder = folder.root() + "/work";
+        std::filesystem::create_directories(vn::App().strWorkFolder);
+        vn::App().strLocalLib = vn::App().strWorkFolder + "/LOCALCOPY.LIB";
+        vn::App().strSystemIni = folder.root() + "/system.ini";
+        vn::App().strUserIni = folder.root() + "/user.ini";
+        vn::App().pShell = &shell;
+        lib.CreateNewLibrary();
+        for (auto [feature, code, type] :
+             {std::tuple{"KERB", "KB", "1"}, std::tuple{"CL", "CL", "1"}, std::tuple{"TREE", "TR", "0"}}) {
+            const int section = lib.FindSection(feature).Row();
+            lib.gridLib.SetTextMatrix(section, 2, type);
+            lib.AddToSection(lib.FindSection(feature), code);
+        }
+        grids.NewGrids();
+        station("S1", "1000.000,2000.000,50.000");
+        shot("1", "KB", 1005, 2001);
+        shot("2", "KB", 1010, 2002);
+        shot("3", "TR", 1012, 2008);
+        station("S2", "1020.000,2000.000,50.500");
+        shot("4", "KB", 1015, 2003);
+        shot("5", "CL", 1016, 1995);
+        grids.CreateFeatureGrid(true);
+        grids.SetFieldorder();
+    }
+    ~SurveyWindows() override { vn::App().pShell = nullptr; }
+
+    void station(const std::string& id, const std::string& xyz) {
+        OrlithGrid& raw = grids.gridRAW;
+        const int row = raw.Rows();
+        raw.AddItem("");
+        raw.SetTextMatrix(row, 0, "SETUP");
+        raw.SetRowOutlineLevel(row, 2);
+        raw.SetIsSubTotal(row, true);
+        raw.SetTextMatrix(row, grids.rcol("5", true), id);
+        raw.SetTextMatrix(row, grids.rcol("373839", true), xyz);
+        raw.SetTextMatrix(row, grids.rcol("6", true), "1.600");
+    }
+    void shot(const std::string& id, const std::string& code, double x, double y) {
+        OrlithGrid& raw = grids.gridRAW;
+        const int row = raw.Rows();
+        raw.AddItem("");
+        raw.SetTextMatrix(row, grids.rcol("5", true), id);
+        raw.SetTextMatrix(row, grids.rcol("4", true), code);
+        raw.SetTextMatrix(row, grids.rcol("373839", true), Qivutils::Pt3DToCSV({x, y, 50}));
+    }
+    int featureRow(const std::string& id) {
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+            if (grids.gridFeat.RowOutlineLevel(row) == 3 && grids.gridFeat.TextMatrix(row, 0) == id)
+                return row;
+        return -1;
+    }
+
+    QApplication app{argc, argv};
+    vn::test::TempAppFolder folder;
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingShellServices shell;
+    frmLib lib;
+    frmGrids grids{lib};
+};
+
+TEST_F(SurveyWindows, RawGridInItsThreeViews) {
+    frmGridsView view(grids);
+    view.Form_Start();
+    view.resize(620, 300);
+    view.show();
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-grouped.png"))));
+
+    QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
+    EXPECT_TRUE(view.RawScreen().chkXYZ);
+    EXPECT_TRUE(grids.gridRAW.ColHidden(grids.gridRAW.ColIndex("6")));
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-xyz.png"))));
+    QTest::mouseClick(&view.XyzView(), Qt::LeftButton);
+    EXPECT_FALSE(grids.gridRAW.ColHidden(grids.gridRAW.ColIndex("6")));
+
+    QTest::mouseClick(&view.StnView(), Qt::LeftButton);
+    EXPECT_TRUE(view.XyzView().isChecked()) << "the station view ticks XYZ View";
+    EXPECT_FALSE(view.Grouped().isEnabled());
+    int shown = 0;
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row) shown += !grids.gridRAW.RowHidden(row);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("raw-grid-stn.png"))));
+    QTest::mouseClick(&view.StnView(), Qt::LeftButton);
+    EXPECT_TRUE(view.Grouped().isEnabled());
+
+    // The kind column's menu: master edit shows the row entries.
+    QMenu* menu = view.KindMenu();
+    ASSERT_EQ(menu->actions().size(), 7);
+    EXPECT_FALSE(menu->actions()[5]->isVisible());
+    menu->actions()[4]->trigger();
+    delete menu;
+    menu = view.KindMenu();
+    EXPECT_TRUE(menu->actions()[5]->isVisible());
+    delete menu;
+}
+
+TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
+    survey::SurveyEdits edits(grids);
+    frmSurveyProp pane(grids, edits);
+    frmSurveyPropView view(pane);
+    grids.gridFeat.SetRow(featureRow("2"));
+    grids.gridFeat.SetTextMatrix(featureRow("2"), FieldOrder.FeatAttribute, "DIM1:0.5");
+    view.init();
+    view.resize(300, 330);
+    view.show();
+    EXPECT_EQ(view.txtID().text(), "2");
+    EXPECT_EQ(view.cboFeats().currentText(), "KERB");
+    EXPECT_EQ(pane.RawRow(), 3);
+    EXPECT_EQ(pane.txtXYZ.text, "1010.000,2002.000,50.000");
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("survey-properties.png"))));
+
+    ASSERT_TRUE(view.chkSuppSym().isEnabled());
+    QTest::mouseClick(&view.chkSuppSym(), Qt::LeftButton, {}, QPoint(6, view.chkSuppSym().height() / 2));
+    EXPECT_EQ(grids.gridFeat.TextMatrix(featureRow("2"), FieldOrder.FeatAttribute), "DIM1:0.5 SYM:NO");
+    EXPECT_EQ(view.txtATTR().text(), "DIM1:0.5 SYM:NO");
+}
+
+TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
+    cadengine::Document drawing;
+    LibraryEditor editor(lib, grids);
+    VisualisationEditor vis(editor);
+    frmLibView view(editor, vis);
+    view.resize(760, 560);
+    view.Open();
+    EXPECT_TRUE(lib.Visible);
+    view.Advanced().click();
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("library-editor.png"))));
+
+    view.SelectRow(lib.Table().Find("KERB"));
+    EXPECT_EQ(lib.ShownPane(), LibPane::Feature);
+    QMenu* menu = view.VisMenu();
+    menu->actions()[0]->trigger(); // Add Symbol
+    delete menu;
+    EXPECT_EQ(lib.gridVis.TextMatrix(lib.gridVis.Rows() - 1, 0), "+");
+    view.Refresh();
+    EXPECT_TRUE(view.grab().save(QString::fromStdString(Shot("visualisation-editor.png"))));
+
+    QMenu* tree = view.TreeMenu();
+    EXPECT_EQ(tree->actions().size(), 5);
+    delete tree;
+}
+
+} // namespace
