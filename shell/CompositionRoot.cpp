@@ -22,6 +22,7 @@
 #include "LibraryFiles.h"
 #include "LinkedProjectsWiring.h"
 #include "Messages.h"
+#include "OptionsWiring.h"
 #include "PickQueue.h"
 #include "ProfileExportViews.h"
 #include "ProgramLog.h"
@@ -196,7 +197,7 @@ void CompositionRoot::WireProject() {
                                   1,           false,  vn::shell::PlacesBarFromSettings()};
         vn::shell::ExtraDialogActions actions;
         actions.showOptions = [this](const std::string& page) {
-            shell_.status.AddFeedBack("The options window (page " + page + ") is not available yet");
+            vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), page);
         };
         int filterIndex = 1;
         const std::string chosen =
@@ -270,6 +271,8 @@ void CompositionRoot::RegisterCommands() {
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
     RegisterGridsWindowCommands(table);
+    sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
+    vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
     vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);

@@ -59,6 +59,9 @@ class ConstructionPoints;
 namespace vn::exchange {
 class ImportSequence;
 }
+namespace vn::shell {
+class Sidebar;
+}
 
 class CompositionRoot {
 public:
@@ -115,4 +118,5 @@ private:
     frmGridsView* gridsView_ = nullptr;
     std::unique_ptr<vn::exchange::ImportSequence> import_;
     std::unique_ptr<vn::compute::frmExternalCoords> externalCoords_;
+    std::unique_ptr<vn::shell::Sidebar> sidebar_;
 };
