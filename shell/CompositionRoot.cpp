@@ -4,6 +4,7 @@
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
 #include "AtsWiring.h"
+#include "BackdropCommands.h"
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "CadWindowsWiring.h"
@@ -252,6 +253,16 @@ void CompositionRoot::RegisterCommands() {
                                 table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
                                 .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
+                                                  {[this](const std::string& name) {
+                                                       vn::shell::Tool* tool =
+                                                           shell_.alpha.Layout.findtool(name);
+                                                       return tool ? &tool->ticked : nullptr;
+                                                   },
+                                                   [this] {
+                                                       if (shell_.alpha.toolStatesChanged)
+                                                           shell_.alpha.toolStatesChanged();
+                                                   }});
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);

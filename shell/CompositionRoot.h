@@ -53,6 +53,7 @@ namespace vn::surface {
 struct SurfaceHosts;
 }
 namespace drawing {
+class BackdropDraw;
 class SurveyDrawing;
 class ConstructionPoints;
 } // namespace drawing
@@ -119,4 +120,5 @@ private:
     std::unique_ptr<vn::exchange::ImportSequence> import_;
     std::unique_ptr<vn::compute::frmExternalCoords> externalCoords_;
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
+    std::shared_ptr<drawing::BackdropDraw> backdrop_;
 };
