@@ -2,6 +2,7 @@
 
 #include "BackdropTiles.h"
 #include "CadView.h"
+#include "Messages.h"
 #include "Painter.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
@@ -88,7 +89,10 @@ void BackdropDraw::SetGoogle(bool on, cadengine::CadView& view) {
         view.SetView({snapped.centreX, snapped.centreY, centre.z}, snapped.height);
         const std::string status = GetOrvaniteBackground(
             snapped.centreX, snapped.centreY, view.Transform().PixelSize(), widthPixels, heightPixels);
-        if (feedback) feedback("Online map: " + status);
+        if (status.rfind("Erreur", 0) == 0)
+            VN5::ShowMessage(status, vb::Critical, "ERREUR");
+        else if (feedback)
+            feedback("Online map: " + status);
     }
     view.Redraw();
 }
@@ -110,7 +114,8 @@ std::string BackdropDraw::GetOrvaniteBackground(double centreX, double centreY, 
     std::string status;
     for (const TilePlacement& place : PlaceTiles(*centre, viewWidthPixels, viewHeightPixels)) {
         const std::string file = fetcher.Tile(zoom, place.column, place.row, status, error);
-        if (file.empty()) return "Erreur internet : " + error;
+        if (file.empty())
+            return (fetcher.FileFailed() ? "Erreur de fichier : " : "Erreur internet : ") + error;
         // The tile's pixel rectangle in the view, anchored to drawing units.
         const double left = centreX + (place.x - viewWidthPixels / 2.0) * pixelSize;
         const double top = centreY - (place.y - viewHeightPixels / 2.0) * pixelSize;

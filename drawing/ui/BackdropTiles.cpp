@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace drawing {
 
@@ -97,7 +98,9 @@ std::optional<LocatedCentre> TileFetcher::Locate(double latitude, double longitu
 
 std::string TileFetcher::Tile(const std::string& zoom, long column, long row, std::string& status,
                               std::string& error) {
-    Qivutils::MakeFolder(cacheFolder_);
+    fileFailed_ = false;
+    std::error_code made;
+    std::filesystem::create_directories(cacheFolder_, made);
     const std::string file = cacheFolder_ + "/" + TileFileName(false, zoom, column, row);
     if (Qivutils::FileHasData(file)) {
         status = "Cached";
@@ -112,7 +115,10 @@ std::string TileFetcher::Tile(const std::string& zoom, long column, long row, st
         error = "the tile service's answer is not a picture";
         return {};
     }
-    if (!vn::files::ReplaceFileContents(file, *bytes, &error, false)) return {};
+    if (!vn::files::ReplaceFileContents(file, *bytes, &error, false)) {
+        fileFailed_ = true;
+        return {};
+    }
     status = "Completed";
     return file;
 }

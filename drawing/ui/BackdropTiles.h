@@ -29,12 +29,15 @@ public:
     // "Completed" or "Failed".
     std::string Tile(const std::string& zoom, long column, long row, std::string& status, std::string& error);
     int Fetches() const { return fetches_; }
+    // The last tile failed in writing its cache file, not in fetching.
+    bool FileFailed() const { return fileFailed_; }
 
 private:
     std::optional<std::string> Get(const std::string& pathAndQuery, std::string& error);
 
     std::string cacheFolder_, source_;
     bool busy_ = false;
+    bool fileFailed_ = false;
     int fetches_ = 0;
 };
 

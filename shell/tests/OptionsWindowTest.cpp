@@ -223,3 +223,23 @@ TEST_F(OptionsWindow, OnScreenTheWidgetsCarryTheValuesByName) {
 }
 
 } // namespace
+
+#include "HeadlessRun.h"
+
+namespace {
+
+// The settings windows reached from a script: without a screen each writes
+// what it shows to the feedback.
+TEST(OptionsScript, TheSettingsWindowsAnswerFromAScript) {
+    vn::test::TempAppFolder folder;
+    folder.write("config/varnel/varnel.ini", "[screengridsettings]\r\niGridFlag=1\r\n");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "shell/options");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* line : {"Options page \"Screen Grid\"", "[screengridsettings] iGridFlag = Crosses",
+                             "Options page \"Import\"", "[ImportSettings] HideDialog = 0", "SYSTEM SETTINGS",
+                             "  SCREENGRIDSETTINGS", "Side bar \"Plotting\": "})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("not available yet"), std::string::npos) << run.output;
+}
+
+} // namespace
