@@ -37,14 +37,14 @@ std::shared_ptr<BackdropDraw> RegisterBackdropCommands(vn::CommandKeywordTable& 
         draw->DoFullBackgroundDraw(render, drawing.settings.renderMode,
                                    !cadengine::NamesEqual(drawing.ActiveLayout().name, "Model"), surfacePass);
     };
-    table.Register("togglegoogle", vn::UndoClass::NoUndo, [draw, control, hosts](const std::string&) {
+    table.Register("togglegoogle", vn::UndoClass::Undoable, [draw, control, hosts](const std::string&) {
         bool* tick = hosts.toolTick ? hosts.toolTick("togglegoogle") : nullptr;
         if (!tick) return;
         *tick = !*tick;
         if (hosts.toolsChanged) hosts.toolsChanged();
         draw->SetGoogle(*tick, control->View());
     });
-    table.Register("cv", vn::UndoClass::NoUndo, [](const std::string& argument) {
+    table.Register("cv", vn::UndoClass::Undoable, [](const std::string& argument) {
         vn::App().ProjectSettings.EcwSettings.iShow = argument.empty() ? 2 : 0;
     });
     return draw;

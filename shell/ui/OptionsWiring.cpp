@@ -5,6 +5,7 @@
 #include "LoadedLibraries.h"
 #include "ProgramLog.h"
 #include "ProgramSettings.h"
+#include "ReservedCommands.h"
 #include "Resources.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
@@ -126,13 +127,13 @@ void RegisterOptionsCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGri
             ShowOptions(window, *status, gridsWindow, page.empty() ? argument : page);
         };
     };
-    table.Register("options", UndoClass::NoUndo, options(""));
-    table.Register("optsgrid", UndoClass::NoUndo, options("Screen Grid"));
-    table.Register("optpgrid", UndoClass::NoUndo, options("Plot Grid"));
-    table.Register("opts", UndoClass::NoUndo,
+    table.Register("options", StandingUndoClass("options"), options(""));
+    table.Register("optsgrid", StandingUndoClass("optsgrid"), options("Screen Grid"));
+    table.Register("optpgrid", StandingUndoClass("optpgrid"), options("Plot Grid"));
+    table.Register("opts", StandingUndoClass("opts"),
                    [=](const std::string&) { ShowSettingsEditor(window, *status); });
     frmEditTools* palette = &sidebar.Logic();
-    table.Register("tooltoolsfly", UndoClass::NoUndo, [=](const std::string& argument) {
+    table.Register("tooltoolsfly", StandingUndoClass("tooltoolsfly"), [=](const std::string& argument) {
         if (!window) {
             for (const SidebarTab& tab : palette->tabs)
                 status->AddFeedBack("Side bar \"" + tab.caption + "\": " + std::to_string(tab.links.size()) +
