@@ -7,17 +7,22 @@
 #include "ProgramSettings.h"
 #include "ReservedCommands.h"
 #include "Resources.h"
+#include "SettingsStore.h"
+#include "core/hosts/CADctrl.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
 #include "frmEditTools.h"
 #include "frmEditToolsView.h"
+#include "frmGrids.h"
 #include "frmGridsWindow.h"
+#include "frmLib.h"
 #include "frmOptions.h"
 #include "frmOptionsView.h"
 #include "frmSettings.h"
 #include "frmSettingsView.h"
 #include "frmStatus.h"
 #include "importer/DVN5FileImporter.h"
+#include "platform/cadengine/Document.h"
 
 #include <QDockWidget>
 
@@ -36,10 +41,59 @@ std::string ImporterModes(bool import) {
     }
 }
 
+// The rows of the library's features: its top-level entries after row 0 (the
+// global settings entry).
+std::vector<int> FeatureRows(const frmLib& library) {
+    std::vector<int> rows;
+    for (int row = 1; row < library.gridLib.Rows(); ++row)
+        if (library.gridLib.RowOutlineLevel(row) == 1) rows.push_back(row);
+    return rows;
+}
+
+// Each feature's name and, for the DWG table, its symbol layer, for the GENIO
+// table its MX feature name, as the library window shows them for the feature
+// made current.
+std::vector<std::pair<std::string, std::string>> LibraryFeatures(frmLib& library, bool dwg) {
+    std::vector<std::pair<std::string, std::string>> features;
+    const int was = library.CurrentRow();
+    for (int row : FeatureRows(library)) {
+        library.MakeCurrent(row);
+        features.emplace_back(library.gridLib.TextMatrix(row, LibName),
+                              dwg ? library.feature.txtSymbolLayer : library.feature.txtFeatMX);
+    }
+    if (was > 0) library.MakeCurrent(was);
+    return features;
+}
+
+// The current drawing's layers in the drawing's order.
+std::vector<std::string> DrawingLayers() {
+    std::vector<std::string> names;
+    CADctrl* cad = vn::App().pCAD;
+    cadengine::Document* drawing = cad && cad->GetVD() ? cad->GetVD()->Engine() : nullptr;
+    if (drawing)
+        for (const auto& layer : drawing->Layers()) names.push_back(layer->name);
+    return names;
+}
+
+void WireLayerTables(frmOptions& options, frmGrids& grids) {
+    frmLib* library = &grids.Library();
+    options.dwgLayers.libraryFeatures = [library] { return LibraryFeatures(*library, true); };
+    options.genioLayers.libraryFeatures = [library] { return LibraryFeatures(*library, false); };
+    options.dwgLayers.menuEntries = DrawingLayers;
+    options.genioLayers.menuEntries = [library] {
+        std::vector<std::string> names;
+        for (int row : FeatureRows(*library)) names.push_back(library->gridLib.TextMatrix(row, LibName));
+        return names;
+    };
+}
+
 void WireOptions(frmOptions& options, QWidget* window, frmGrids* grids) {
     options.saveSettings = [] { vn::settings::SaveSettings(); };
     options.loadSettings = [] { vn::settings::LoadSettings(); };
-    if (grids) options.resetGridFontSizes = [grids] { GridsWindow::ResetGridFontSizes(*grids); };
+    if (grids) {
+        options.resetGridFontSizes = [grids] { GridsWindow::ResetGridFontSizes(*grids); };
+        WireLayerTables(options, *grids);
+    }
     options.importTypes = [] { return ImporterModes(true); };
     options.exportTypes = [] { return ImporterModes(false); };
     options.colourDialog = [window](int index, bool extra) {
@@ -114,6 +168,8 @@ Sidebar::Sidebar(frmAlpha& alpha, frmAlphaView* window) : logic_(std::make_uniqu
     logic_->Form_Load(ResourcesFolder() + "/sidebar.txt");
     view->Refill();
     band->hide();
+    // Docked at start when the options ask for it.
+    if (VN5::VN5GetINI("General", "InitalEditToolDock") == "1") logic_->ToggleEditToolsBar(true);
 }
 
 Sidebar::~Sidebar() = default;

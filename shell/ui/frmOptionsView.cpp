@@ -5,6 +5,9 @@
 #include "Cp1252.h"
 #include "FileContents.h"
 #include "VbNumber.h"
+#include "VnError.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +41,26 @@ void PaintColourBox(QLineEdit& box) {
     const cadengine::Rgb rgb = cadengine::PaletteRgb(static_cast<int>(vb::Val(FromQString(box.text()))));
     box.setStyleSheet(QString("background-color: rgb(%1,%2,%3)").arg(rgb.r).arg(rgb.g).arg(rgb.b));
 }
+
+// Runs a function when a widget loses the focus to one outside it (not to its
+// own cell editor).
+class FocusLeft : public QObject {
+public:
+    FocusLeft(QWidget& widget, std::function<void()> left)
+        : QObject(&widget), widget_(widget), left_(std::move(left)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && !widget_.isAncestorOf(QApplication::focusWidget())) left_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& widget_;
+    std::function<void()> left_;
+};
 
 bool IsLayerTable(const std::string& name) {
     return name == "DWGExportOptionsLayerGrid" || name == "GENIOExportOptions_LayerGrid";
@@ -234,6 +257,12 @@ QWidget* frmOptionsView::MakeLayerTable(vn::shell::ExportLayerTable& layers, con
             FillLayerTable(*table, layers);
         }
     });
+    // Leaving the DWG table tidies it and stores its text (SaveDWGExportGrid).
+    if (layers.Kind() == vn::shell::LayerTableKind::Dwg)
+        new FocusLeft(*table, [this, &layers, table] {
+            vn::GuardedEvent("DWGExportOptionsLayerGrid_LostFocus", [&] { layers.SaveDWGExportGrid(); });
+            FillLayerTable(*table, layers);
+        });
     auto* buttons = new QHBoxLayout;
     const char* captions[] = {"Open", "Save", "Save As", "New"};
     const std::string prefix = layers.Kind() == vn::shell::LayerTableKind::Dwg ? "btnDWG" : "btnGENIO";
