@@ -2,6 +2,8 @@
 
 #include "FileContents.h"
 #include "QivFiles.h"
+#include "QivText.h"
+#include "VbNumber.h"
 #include "clsGeodesy.h"
 
 #include <charconv>
@@ -12,28 +14,12 @@ namespace drawing {
 
 namespace {
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 template <class Number> bool ReadNumber(const std::string& text, Number& value) {
     std::size_t start = text.find_first_not_of(" \t");
     if (start == std::string::npos) return false;
     std::size_t end = text.find_last_not_of(" \t") + 1;
     const auto result = std::from_chars(text.data() + start, text.data() + end, value);
     return result.ec == std::errc() && result.ptr == text.data() + end;
-}
-
-std::vector<std::string> CommaFields(const std::string& text) {
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
 }
 
 } // namespace
@@ -77,13 +63,13 @@ std::string TileFileName(bool satellite, const std::string& zoom, long column, l
 
 std::optional<LocatedCentre> ParseLocateAnswer(const std::string& answer) {
     if (answer.size() < 11 || answer.size() > 63) return std::nullopt;
-    const std::vector<std::string> fields = CommaFields(answer.substr(4));
-    if (fields.size() < 5) return std::nullopt;
+    const std::string fields = answer.substr(4);
+    auto field = [&](int n) { return Qivutils::GetCommaField(n, fields); };
     LocatedCentre centre;
-    if (!ReadNumber(fields[0], centre.column) || !ReadNumber(fields[1], centre.row) ||
-        !ReadNumber(fields[3], centre.pixelColumn) || !ReadNumber(fields[4], centre.pixelRow))
+    if (!ReadNumber(field(0), centre.column) || !ReadNumber(field(1), centre.row) ||
+        !ReadNumber(field(3), centre.pixelColumn) || !ReadNumber(field(4), centre.pixelRow))
         return std::nullopt;
-    if (fields.size() > 5) centre.satelliteKey = fields[5];
+    centre.satelliteKey = field(5);
     return centre;
 }
 
@@ -140,7 +126,7 @@ RasterCorners PlaceRaster(const WorldFile& w, int pixelWidth, int pixelHeight) {
 }
 
 bool IsEcw(const std::string& path) {
-    return Upper(Qivutils::GetExtension(path)) == "ECW";
+    return vb::UCase(Qivutils::GetExtension(path)) == "ECW";
 }
 
 bool Wgs84ToGrid(clsGeodesy& calibration, double latitude, double longitude, double& e, double& n) {

@@ -6,6 +6,7 @@
 #include "ProgramLog.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
+#include "VbNumber.h"
 #include "VnError.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@
 namespace vn::shell {
 
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string QuotedCell(const std::string& cell) {
     if (cell.find_first_of(",\"") == std::string::npos) return cell;
@@ -103,7 +99,7 @@ void ExportLayerTable::CellChanged(int row, int column) {
 bool ExportLayerTable::LoadFromFile(const std::string& path) {
     return vn::Guarded(kind_ == LayerTableKind::Dwg ? "LoadDWGSettingsFromFile" : "LoadGENIOSettingsFromFile",
                        123, [&] {
-                           const std::string extension = Upper(Qivutils::GetExtension(path));
+                           const std::string extension = vb::UCase(Qivutils::GetExtension(path));
                            bool complete = true;
                            if (extension == "MXT" || extension == "TXT") {
                                const auto text = vn::files::ReadWholeFile(Qivutils::ResolveFileName(path));

@@ -14,11 +14,6 @@ using vn::shell::OptionKind;
 
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 int WholeNumber(const std::string& text) {
     return static_cast<int>(vb::Val(text));
 }
@@ -36,7 +31,7 @@ std::vector<std::string> ConversionScripts(const std::string& programFolder, con
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file(error) && Lower(entry.path().extension().string()) == ".php")
+            if (entry.is_regular_file(error) && vb::LCase(entry.path().extension().string()) == ".php")
                 found.push_back(name);
         }
         std::sort(found.begin(), found.end());
@@ -128,7 +123,8 @@ void frmOptions::Form_Load() {
             for (const auto& control : pages[i].controls) ReadControl(control);
         }
         std::stable_sort(grdOptions.begin(), grdOptions.end(), [](const PageRow& a, const PageRow& b) {
-            if (Lower(a.caption) != Lower(b.caption)) return Lower(a.caption) < Lower(b.caption);
+            if (vb::LCase(a.caption) != vb::LCase(b.caption))
+                return vb::LCase(a.caption) < vb::LCase(b.caption);
             if (a.name != b.name) return a.name < b.name;
             return a.tabIndex < b.tabIndex;
         });

@@ -13,16 +13,6 @@ namespace {
 
 const char* const kFileCaptions[] = {"PROJECT SETTINGS", "USER SETTINGS", "SYSTEM SETTINGS"};
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool IsNumber(const std::string& text) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -33,7 +23,7 @@ bool IsNumber(const std::string& text) {
 // The grid's generic ascending order: numbers by value, other text alphabetically.
 bool GenericLess(const std::string& a, const std::string& b) {
     if (IsNumber(a) && IsNumber(b)) return std::strtod(a.c_str(), nullptr) < std::strtod(b.c_str(), nullptr);
-    return Lower(a) < Lower(b);
+    return vb::LCase(a) < vb::LCase(b);
 }
 
 void AppendRemark(std::string& remark, const std::string& line) {
@@ -115,7 +105,7 @@ void frmSettings::ReadIniFile(int fileRow) {
             std::smatch m;
             if (std::regex_search(line, m, section)) {
                 if (current >= 0) SortChildren(current);
-                const std::string name = Upper(m[1].str());
+                const std::string name = vb::UCase(m[1].str());
                 current = -1;
                 for (int r = 0; r < static_cast<int>(grdSettings.size()) && current < 0; ++r)
                     if (grdSettings[r].level == 2 && grdSettings[r].name == name) current = r;
@@ -132,7 +122,8 @@ void frmSettings::ReadIniFile(int fileRow) {
                 const std::string name = m[1].str();
                 const int end = SubtreeEnd(current);
                 bool known = false;
-                for (int r = current + 1; r < end; ++r) known |= Lower(grdSettings[r].name) == Lower(name);
+                for (int r = current + 1; r < end; ++r)
+                    known |= vb::LCase(grdSettings[r].name) == vb::LCase(name);
                 if (!known)
                     grdSettings.insert(grdSettings.begin() + end, SettingsRow{3, name, m[2].str(), {}});
             } else if (!std::regex_match(line, emptyKey) &&
