@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "frmLib.h"
 
 #include <algorithm>
 #include <cctype>
@@ -222,6 +223,26 @@ std::string ExportLayerTable::TableText() const {
     std::string text;
     for (std::size_t r = 0; r < rows.size(); ++r) text += (r ? "|" : "") + rows[r][0] + "\t" + rows[r][1];
     return text;
+}
+
+std::vector<int> LibraryFeatureRows(const frmLib& library) {
+    std::vector<int> rows;
+    for (int row = 1; row < library.gridLib.Rows(); ++row)
+        if (library.gridLib.RowOutlineLevel(row) == 1) rows.push_back(row);
+    return rows;
+}
+
+std::vector<std::pair<std::string, std::string>> LibraryFeatures(frmLib& library, LayerTableKind kind) {
+    std::vector<std::pair<std::string, std::string>> features;
+    const int was = library.CurrentRow();
+    for (int row : LibraryFeatureRows(library)) {
+        library.MakeCurrent(row);
+        features.emplace_back(library.gridLib.TextMatrix(row, LibName), kind == LayerTableKind::Dwg
+                                                                            ? library.feature.txtSymbolLayer
+                                                                            : library.feature.txtFeatMX);
+    }
+    if (was > 0) library.MakeCurrent(was);
+    return features;
 }
 
 } // namespace vn::shell

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class frmLib;
+
 namespace vn::shell {
 
 enum class LayerTableKind { Dwg, Genio };
@@ -75,5 +77,13 @@ private:
 std::string LayerFileText(const std::vector<ExportLayerTable::Row>& rows);
 // The cells of one comma-text line.
 std::vector<std::string> CommaFields(const std::string& line);
+
+// The rows of the feature library's features: its top-level entries after
+// row 0 (the global settings entry).
+std::vector<int> LibraryFeatureRows(const frmLib& library);
+// Each feature's name and, for the DWG table, its symbol layer, for the GENIO
+// table its MX feature name, as the library window shows them for the feature
+// made current (FillDWGGridFromLibrary, FillGENIOGridFromLibrary).
+std::vector<std::pair<std::string, std::string>> LibraryFeatures(frmLib& library, LayerTableKind kind);
 
 } // namespace vn::shell

@@ -6,6 +6,7 @@
 #include "AppGlobals.h"
 #include "BackdropDraw.h"
 #include "BackdropTiles.h"
+#include "HeadlessRun.h"
 #include "PrivateProfile.h"
 #include "QtPainter.h"
 #include "RecordingFakes.h"
@@ -235,8 +236,6 @@ TEST(Backdrop, GridToWgs84InvertsTheCalibration) {
 }
 
 } // namespace
-
-#include "HeadlessRun.h"
 
 namespace {
 

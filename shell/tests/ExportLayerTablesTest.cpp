@@ -6,8 +6,11 @@
 #include "RecordingFakes.h"
 #include "SettingsStore.h"
 #include "TempAppFolder.h"
+#include "frmLib.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +122,33 @@ TEST_F(LayerTables, EditingRuleMenuAndLeavingTheDwgTable) {
     table.SaveDWGExportGrid();
     EXPECT_EQ(table.TableText(), "A\t1|B\t2|\t");
     EXPECT_EQ(VN5::VN5GetINI("DWGExportOptions", "Layers"), "A\t1|B\t2|"); // no trailing blanks in the file
+}
+
+} // namespace
+
+namespace {
+
+// "New" answered Yes over a real library: one row per feature, the global
+// settings entry left out.
+TEST_F(LayerTables, NewFillsFromTheFeatureLibrary) {
+    frmLib library;
+    library.CreateNewLibrary();
+    library.ExternalFeatureAdd("KERB", "String");
+    library.ExternalFeatureAdd("TREE", "Point");
+    const std::vector<int> rows = vn::shell::LibraryFeatureRows(library);
+    std::vector<std::string> names;
+    for (int row : rows) names.push_back(library.gridLib.TextMatrix(row, LibName));
+    ASSERT_FALSE(names.empty());
+    EXPECT_NE(std::find(names.begin(), names.end(), "KERB"), names.end());
+    EXPECT_EQ(library.gridLib.TextMatrix(0, LibName), "Global Settings");
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Global Settings"), names.end());
+    ExportLayerTable table(LayerTableKind::Dwg);
+    table.libraryFeatures = [&] { return vn::shell::LibraryFeatures(library, LayerTableKind::Dwg); };
+    messages.answers = {vb::Yes};
+    table.ButtonClick(3);
+    ASSERT_EQ(table.rows.size(), names.size() + 1);
+    EXPECT_EQ(table.rows[0][0], names[0]);
+    EXPECT_TRUE(table.rows.back()[0].empty());
 }
 
 } // namespace

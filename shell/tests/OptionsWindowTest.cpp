@@ -3,6 +3,7 @@
 // ShowOptions' captions, the file-type tables; on screen, the window's widgets
 // carry the same values and it is photographed.
 #include "AppGlobals.h"
+#include "HeadlessRun.h"
 #include "OptionsPages.h"
 #include "PrivateProfile.h"
 #include "RecordingFakes.h"
@@ -223,8 +224,6 @@ TEST_F(OptionsWindow, OnScreenTheWidgetsCarryTheValuesByName) {
 }
 
 } // namespace
-
-#include "HeadlessRun.h"
 
 namespace {
 

@@ -41,30 +41,6 @@ std::string ImporterModes(bool import) {
     }
 }
 
-// The rows of the library's features: its top-level entries after row 0 (the
-// global settings entry).
-std::vector<int> FeatureRows(const frmLib& library) {
-    std::vector<int> rows;
-    for (int row = 1; row < library.gridLib.Rows(); ++row)
-        if (library.gridLib.RowOutlineLevel(row) == 1) rows.push_back(row);
-    return rows;
-}
-
-// Each feature's name and, for the DWG table, its symbol layer, for the GENIO
-// table its MX feature name, as the library window shows them for the feature
-// made current.
-std::vector<std::pair<std::string, std::string>> LibraryFeatures(frmLib& library, bool dwg) {
-    std::vector<std::pair<std::string, std::string>> features;
-    const int was = library.CurrentRow();
-    for (int row : FeatureRows(library)) {
-        library.MakeCurrent(row);
-        features.emplace_back(library.gridLib.TextMatrix(row, LibName),
-                              dwg ? library.feature.txtSymbolLayer : library.feature.txtFeatMX);
-    }
-    if (was > 0) library.MakeCurrent(was);
-    return features;
-}
-
 // The current drawing's layers in the drawing's order.
 std::vector<std::string> DrawingLayers() {
     std::vector<std::string> names;
@@ -77,12 +53,15 @@ std::vector<std::string> DrawingLayers() {
 
 void WireLayerTables(frmOptions& options, frmGrids& grids) {
     frmLib* library = &grids.Library();
-    options.dwgLayers.libraryFeatures = [library] { return LibraryFeatures(*library, true); };
-    options.genioLayers.libraryFeatures = [library] { return LibraryFeatures(*library, false); };
+    options.dwgLayers.libraryFeatures = [library] { return LibraryFeatures(*library, LayerTableKind::Dwg); };
+    options.genioLayers.libraryFeatures = [library] {
+        return LibraryFeatures(*library, LayerTableKind::Genio);
+    };
     options.dwgLayers.menuEntries = DrawingLayers;
     options.genioLayers.menuEntries = [library] {
         std::vector<std::string> names;
-        for (int row : FeatureRows(*library)) names.push_back(library->gridLib.TextMatrix(row, LibName));
+        for (int row : LibraryFeatureRows(*library))
+            names.push_back(library->gridLib.TextMatrix(row, LibName));
         return names;
     };
 }
