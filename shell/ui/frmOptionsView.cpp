@@ -280,7 +280,7 @@ QWidget* frmOptionsView::MakeLayerTable(vn::shell::ExportLayerTable& layers, con
     return holder;
 }
 
-void frmOptionsView::FillTable(QTableWidget& table, const std::vector<std::vector<std::string>>& rows, bool) {
+void frmOptionsView::FillTable(QTableWidget& table, const std::vector<std::vector<std::string>>& rows) {
     filling_ = true;
     const QSignalBlocker block(&table);
     table.setRowCount(static_cast<int>(rows.size()));
@@ -293,14 +293,44 @@ void frmOptionsView::FillTable(QTableWidget& table, const std::vector<std::vecto
 void frmOptionsView::FillLayerTable(QTableWidget& table, const vn::shell::ExportLayerTable& layers) {
     std::vector<std::vector<std::string>> rows;
     for (const auto& row : layers.rows) rows.push_back({row[0], row[1]});
-    FillTable(table, rows, true);
+    FillTable(table, rows);
 }
 
 void frmOptionsView::FileTypeEdited(const std::string& name, int row, int column) {
     if (filling_) return;
     ToLogic();
     logic_.FileTypeCellChanged(name, row + 1, column);
-    FillTable(*static_cast<QTableWidget*>(controls_[name]), logic_.controls[name].rows, true);
+    FillFileTypes(name);
+}
+
+const std::vector<ModeEntry>& frmOptionsView::ModesOf(const std::string& name) const {
+    return name == "ImportSettings_FileTypes" ? logic_.importModes : logic_.exportModes;
+}
+
+// The mode cell shows the entry whose value it stores; a value no entry has
+// is offered as it is.
+void frmOptionsView::FillFileTypes(const std::string& name) {
+    auto& table = *static_cast<QTableWidget*>(controls_[name]);
+    auto& rows = logic_.controls[name].rows;
+    FillTable(table, rows);
+    const std::vector<ModeEntry>& modes = ModesOf(name);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        auto* mode = new QComboBox(&table);
+        for (const ModeEntry& entry : modes) mode->addItem(ToQString(entry.text), ToQString(entry.value));
+        const QString stored = ToQString(rows[static_cast<std::size_t>(r)][1]);
+        int index = mode->findData(stored);
+        if (index < 0 && !stored.isEmpty()) {
+            mode->addItem(stored, stored);
+            index = mode->count() - 1;
+        }
+        mode->setCurrentIndex(index);
+        connect(mode, &QComboBox::currentIndexChanged, this, [this, name, mode, r] {
+            auto& cells = logic_.controls[name].rows;
+            if (r < static_cast<int>(cells.size()))
+                cells[static_cast<std::size_t>(r)][1] = FromQString(mode->currentData().toString());
+        });
+        table.setCellWidget(r, 1, mode);
+    }
 }
 
 void frmOptionsView::LayerEdited(vn::shell::ExportLayerTable& layers, QTableWidget& table, int row,
@@ -345,7 +375,7 @@ void frmOptionsView::FromLogic() {
                 FillLayerTable(*table,
                                name == "DWGExportOptionsLayerGrid" ? logic_.dwgLayers : logic_.genioLayers);
             else
-                FillTable(*table, value.rows, true);
+                FillFileTypes(name);
         }
     }
     filling_ = true;
@@ -368,10 +398,13 @@ void frmOptionsView::ToLogic() {
             value.rows.assign(static_cast<std::size_t>(table->rowCount()),
                               std::vector<std::string>(static_cast<std::size_t>(value.columns)));
             for (int r = 0; r < table->rowCount(); ++r)
-                for (int c = 0; c < value.columns; ++c)
-                    if (QTableWidgetItem* item = table->item(r, c))
-                        value.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
-                            FromQString(item->text());
+                for (int c = 0; c < value.columns; ++c) {
+                    std::string& cell = value.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                    if (auto* mode = qobject_cast<QComboBox*>(table->cellWidget(r, c)))
+                        cell = FromQString(mode->currentData().toString());
+                    else if (QTableWidgetItem* item = table->item(r, c))
+                        cell = FromQString(item->text());
+                }
         }
     }
 }

@@ -30,7 +30,10 @@ private:
     QWidget* MakePage(const vn::shell::OptionPage& page);
     QWidget* MakeControl(const vn::shell::OptionControl& control, QWidget* page);
     QWidget* MakeLayerTable(vn::shell::ExportLayerTable& table, const std::string& name, QWidget* page);
-    void FillTable(QTableWidget& table, const std::vector<std::vector<std::string>>& rows, bool heading);
+    void FillTable(QTableWidget& table, const std::vector<std::vector<std::string>>& rows);
+    // A file-type table: its rows, the mode column as a drop-down of the modes.
+    void FillFileTypes(const std::string& name);
+    const std::vector<ModeEntry>& ModesOf(const std::string& name) const;
     void FillLayerTable(QTableWidget& table, const vn::shell::ExportLayerTable& layers);
     void FileTypeEdited(const std::string& name, int row, int column);
     void LayerEdited(vn::shell::ExportLayerTable& layers, QTableWidget& table, int row, int column);
