@@ -194,6 +194,10 @@ void CompositionRoot::WireProject() {
     };
     // The DWG export dialog: the export settings below the file list.
     project_->selectDrawingExport = [this](const std::string& filter) {
+        // The export options first, unless the user asked not to see them; Cancel stops.
+        if (VN5::VN5GetINI("DWGExportOptions", "bDontShowDialog") != "1" &&
+            !vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), "DWG Export"))
+            return std::string();
         FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"),  {},
                                   1,           false,  vn::shell::PlacesBarFromSettings()};
         vn::shell::ExtraDialogActions actions;
