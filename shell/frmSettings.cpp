@@ -160,6 +160,7 @@ void frmSettings::btnSave_Click() {
         for (int r = 0; r < static_cast<int>(grdSettings.size()); ++r) {
             if (grdSettings[r].level != 1) continue;
             const std::string text = above + FileText(r);
+            if (grdSettings[r].value.empty()) continue; // no project open: no project file to write
             std::string error;
             if (!vn::files::ReplaceFileContents(grdSettings[r].value, text, &error))
                 vn::Raise(75, grdSettings[r].value + ": " + error);

@@ -84,6 +84,15 @@ TEST_F(SettingsEditor, SaveCascadesEachFileIntoTheNextAndWritesRemarksBack) {
     EXPECT_EQ(reloads, 1);
 }
 
+TEST_F(SettingsEditor, WithoutAProjectTheOtherFilesAreStillSaved) {
+    user = tmp.write("config/varnel/user.ini", "[u]\r\nuk=2\r\n");
+    system = tmp.write("config/varnel/varnel.ini", "");
+    editor.Form_Load({"", user, system});
+    editor.btnSave_Click();
+    EXPECT_TRUE(log.errorBoxes.empty());
+    EXPECT_EQ(TempAppFolder::read(system), "[U]\r\nuk=2\r\n");
+}
+
 TEST_F(SettingsEditor, MenuFollowsTheRowLevelAndItsCommandsEditTheOutline) {
     Load("[A]\r\nk=1\r\n", "", "[S]\r\nz=9\r\n");
     EXPECT_FALSE(editor.grdSettings_MouseDown(0).shown); // "PROJECT SETTINGS" shows no menu
