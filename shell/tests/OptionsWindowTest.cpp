@@ -217,21 +217,22 @@ TEST_F(OptionsWindow, OnScreenTheWidgetsCarryTheValuesByName) {
     // The import page, photographed too.
     VN5::VN5SetINI("ImportSettings", "FileTypes", "gsi\t12\tLeica|\t\t", VN5::SystemLevel);
     frmOptions import;
-    import.importTypes = [] { return std::string("#12;Leica GSI|#3;Geodimeter|"); };
-    import.Open("Import");
-    frmOptionsView importView(import);
-    importView.FromLogic();
-    importView.show();
-    EXPECT_TRUE(importView.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/frmOptions-import.png"));
-    // The mode column shows the mode's name and stores its number.
-    auto* types = importView.findChild<QTableWidget*>("ImportSettings_FileTypes");
-    auto* mode = qobject_cast<QComboBox*>(types->cellWidget(0, 1));
-    ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(mode->currentText(), "Leica GSI");
-    mode->setCurrentIndex(1);
-    importView.ClickOK();
-    EXPECT_EQ(InFile(system, "ImportSettings", "FileTypes"), "gsi\t3\tLeica|");
-}
+    import.importTypes = [] { return std::string("#12;Leica GSI|#3;Geodimeter|");
+};
+import.Open("Import");
+frmOptionsView importView(import);
+importView.FromLogic();
+importView.show();
+EXPECT_TRUE(importView.grab().save(QString(VN_TEST_OUTPUT_DIR) + "/frmOptions-import.png"));
+// The mode column shows the mode's name and stores its number.
+auto* types = importView.findChild<QTableWidget*>("ImportSettings_FileTypes");
+auto* mode = qobject_cast<QComboBox*>(types->cellWidget(0, 1));
+ASSERT_NE(mode, nullptr);
+EXPECT_EQ(mode->currentText(), "Leica GSI");
+mode->setCurrentIndex(1);
+importView.ClickOK();
+EXPECT_EQ(InFile(system, "ImportSettings", "FileTypes"), "gsi\t3\tLeica|");
+} // namespace
 
 } // namespace
 
