@@ -4,6 +4,7 @@
 #include "AlphaShellServices.h"
 #include "AppGlobals.h"
 #include "AtsWiring.h"
+#include "BackdropCommands.h"
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "CadWindowsWiring.h"
@@ -22,6 +23,7 @@
 #include "LibraryFiles.h"
 #include "LinkedProjectsWiring.h"
 #include "Messages.h"
+#include "OptionsWiring.h"
 #include "PickQueue.h"
 #include "ProfileExportViews.h"
 #include "ProgramLog.h"
@@ -193,11 +195,15 @@ void CompositionRoot::WireProject() {
     };
     // The DWG export dialog: the export settings below the file list.
     project_->selectDrawingExport = [this](const std::string& filter) {
+        // The export options first, unless the user asked not to see them; Cancel stops.
+        if (VN5::VN5GetINI("DWGExportOptions", "bDontShowDialog") != "1" &&
+            !vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), "DWG Export"))
+            return std::string();
         FileDialogRequest request{"Save File", filter, VN5::VN5GetINI("FOLDERS", "DWG"),  {},
                                   1,           false,  vn::shell::PlacesBarFromSettings()};
         vn::shell::ExtraDialogActions actions;
         actions.showOptions = [this](const std::string& page) {
-            shell_.status.AddFeedBack("The options window (page " + page + ") is not available yet");
+            vn::shell::ShowOptions(shell_.window, shell_.status, grids_.get(), page);
         };
         int filterIndex = 1;
         const std::string chosen =
@@ -255,6 +261,16 @@ void CompositionRoot::RegisterCommands() {
                                 table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
                                 .get());
     drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
+                                                  {[this](const std::string& name) {
+                                                       vn::shell::Tool* tool =
+                                                           shell_.alpha.Layout.findtool(name);
+                                                       return tool ? &tool->ticked : nullptr;
+                                                   },
+                                                   [this] {
+                                                       if (shell_.alpha.toolStatesChanged)
+                                                           shell_.alpha.toolStatesChanged();
+                                                   }});
     vn::compute::RegisterCoordinateCommands(
         table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
@@ -274,6 +290,8 @@ void CompositionRoot::RegisterCommands() {
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
     RegisterGridsWindowCommands(table);
+    sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
+    vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
     vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);

@@ -54,11 +54,15 @@ namespace vn::surface {
 struct SurfaceHosts;
 }
 namespace drawing {
+class BackdropDraw;
 class SurveyDrawing;
 class ConstructionPoints;
 } // namespace drawing
 namespace vn::exchange {
 class ImportSequence;
+}
+namespace vn::shell {
+class Sidebar;
 }
 
 class CompositionRoot {
@@ -117,4 +121,6 @@ private:
     std::unique_ptr<vn::exchange::ImportSequence> import_;
     std::unique_ptr<vn::compute::frmExternalCoords> externalCoords_;
     std::unique_ptr<SurveyWindows> surveyWindows_; // the library editor and the survey properties pane
+    std::unique_ptr<vn::shell::Sidebar> sidebar_;
+    std::shared_ptr<drawing::BackdropDraw> backdrop_;
 };

@@ -10,6 +10,7 @@
 #include "LeicaImportDialog.h"
 #include "LinkEngine.h"
 #include "OldProjectImports.h"
+#include "OptionsWiring.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "RecentFiles.h"
@@ -50,8 +51,8 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
             answer.fetched = command.substr(open + 1, command.rfind('"') - open - 1);
     };
     actions.libraryChosen = [&answer](const std::string& library) { answer.library = library; };
-    actions.showOptions = [&alpha](const std::string& page) {
-        alpha.Status().AddFeedBack("The options window (page " + page + ") is not available yet");
+    actions.showOptions = [&alpha, window](const std::string& page) {
+        vn::shell::ShowOptions(window, alpha.Status(), vn::App().pGrids, page);
     };
     FileDialogRequest request{asked.title,
                               asked.filter,
@@ -85,6 +86,9 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     vn::exchange::ImportSequenceHost host;
     auto failures = std::make_shared<std::vector<std::string>>();
     host.importFailures = [failures] { return *failures; };
+    host.showImportOptions = [&alpha, &grids, window] {
+        return vn::shell::ShowOptions(window, alpha.Status(), &grids, "Import");
+    };
     host.startImportWindow = [&alpha, &grids, window, failures](const std::string& command) {
         failures->clear();
         vn::exchange::ImportWindowHost windowHost;

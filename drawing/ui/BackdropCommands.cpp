@@ -1,0 +1,53 @@
+#include "BackdropCommands.h"
+
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "CadView.h"
+#include "Document.h"
+#include "SettingsStore.h"
+#include "clsGeodesy.h"
+
+namespace drawing {
+
+namespace {
+
+// The site calibration the online map converts the view centre with.
+bool CentreToWgs84(double e, double n, double& latitude, double& longitude) {
+    clsGeodesy calibration;
+    std::string error;
+    const std::string file = VN5::VN5GetINI("OnlineMap", "CalibrationFile");
+    return !file.empty() && LoadCalibration(calibration, file, error) &&
+           GridToWgs84(calibration, e, n, latitude, longitude);
+}
+
+} // namespace
+
+std::shared_ptr<BackdropDraw> RegisterBackdropCommands(vn::CommandKeywordTable& table,
+                                                       cad::CADctrlWidget& cad, BackdropHosts hosts) {
+    auto draw = std::make_shared<BackdropDraw>();
+    cad::CADctrlWidget* control = &cad;
+    draw->feedback = [control](const std::string& line) {
+        if (control->feedback) control->feedback(line);
+    };
+    draw->gridToWgs84 = CentreToWgs84;
+    cadengine::CadView& view = cad.View();
+    auto surfacePass = view.hooks.beforeDraw;
+    view.hooks.beforeDraw = [draw, control, surfacePass](cadengine::Painter& render) {
+        const cadengine::Document& drawing = control->Drawing();
+        draw->DoFullBackgroundDraw(render, drawing.settings.renderMode,
+                                   !cadengine::NamesEqual(drawing.ActiveLayout().name, "Model"), surfacePass);
+    };
+    table.Register("togglegoogle", vn::UndoClass::Undoable, [draw, control, hosts](const std::string&) {
+        bool* tick = hosts.toolTick ? hosts.toolTick("togglegoogle") : nullptr;
+        if (!tick) return;
+        *tick = !*tick;
+        if (hosts.toolsChanged) hosts.toolsChanged();
+        draw->SetGoogle(*tick, control->View());
+    });
+    table.Register("cv", vn::UndoClass::Undoable, [](const std::string& argument) {
+        vn::App().ProjectSettings.EcwSettings.iShow = argument.empty() ? 2 : 0;
+    });
+    return draw;
+}
+
+} // namespace drawing
