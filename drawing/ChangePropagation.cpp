@@ -6,6 +6,7 @@
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
 #include "Messages.h"
+#include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
@@ -17,17 +18,16 @@ namespace {
 constexpr const char* kStepLineDetails = ",STEPLINE,";
 constexpr const char* kGeneratedField = ",GEN";
 
-// A case-free search for an upper-case needle (the table is walked whole on
-// every library edit, so no copy is made per row).
+// A case-free search for an upper-case needle. The table is walked whole on
+// every library edit: the program writes the details in capitals, so an exact
+// search settles most rows, and only a row holding small letters is compared
+// letter by letter.
 bool ContainsUpper(std::string_view text, std::string_view upperNeedle) {
+    if (text.find(upperNeedle) != std::string_view::npos) return true;
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
     return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(), [](char a, char b) {
                return std::toupper(static_cast<unsigned char>(a)) == b;
            }) != text.end();
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -39,7 +39,7 @@ int ChangePropagation::walkMatches(const std::string& match, const std::string& 
                                    const std::string& value, bool remove, bool once) {
     if (depends_.Rows() == 0) return 0;
     depends_.AddDepends("S", "", "");
-    const std::string needle = Upper("," + match + ",");
+    const std::string needle = vb::UCase("," + match + ",");
     std::string previous;
     int changed = 0;
     for (int row = 0; row < depends_.Rows();) {

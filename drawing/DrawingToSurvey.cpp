@@ -34,11 +34,6 @@ constexpr double kOffModel = -9999;
 constexpr const char* kPointFeatureType = "0";
 constexpr const char* kLineFeatureType = "1";
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 Point ToPoint(const cadengine::Point3& p) {
     return {p.x, p.y, p.z};
 }
@@ -114,7 +109,7 @@ std::vector<cadengine::Entity*> DrawingToSurvey::onLayer(const std::string& laye
 }
 
 void DrawingToSurvey::loadLayer(const std::string& layer, int& i, int& j) {
-    const std::string feature = Upper(layer);
+    const std::string feature = vb::UCase(layer);
     for (cadengine::Entity* arc : onLayer(layer, {static_cast<int>(EntityKind::Arc)})) {
         const std::string polyline = ExplodeFig(arc->HandleString(), true, kArcSegment);
         if (limit_ && !polyline.empty()) limit_->Add(document()->FindByHandle(polyline));
@@ -257,7 +252,7 @@ void DrawingToSurvey::Add3DSymbols(bool on) {
             if (auto* insert = cadengine::As<cadengine::InsertEntity>(e.get())) inserts.push_back(insert);
         for (cadengine::InsertEntity* insert : inserts) {
             if (!on) {
-                if (Upper(insert->blockName).ends_with("3D")) doc->Delete(insert);
+                if (vb::UCase(insert->blockName).ends_with("3D")) doc->Delete(insert);
                 continue;
             }
             const std::string file =

@@ -1,7 +1,6 @@
 #include "frmChainSyms.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -35,9 +34,8 @@ double FullCircle(double angle) {
 frmChainSyms::frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks)
     : grids_(grids), cad_(cad), hooks_(std::move(hooks)) {}
 
-std::string frmChainSyms::vb_upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+bool frmChainSyms::tadpoles() const {
+    return vb::UCase(txtSym) == kTadpoleSymbol;
 }
 
 void frmChainSyms::Form_Activate() {

@@ -68,8 +68,7 @@ public:
                                      Point& q, double& segmentBearing);
 
 private:
-    bool tadpoles() const { return vb_upper(txtSym) == kTadpoleSymbol; }
-    static std::string vb_upper(std::string text);
+    bool tadpoles() const;
     std::string handleOfString(const std::string& id) const;
     double level(const Point& p) const;
 

@@ -68,6 +68,13 @@ void ColourChange(frmGrids& grids, frmLib& lib) {
         touched = drawing.Propagation().LIBUPDATEFEAT("F77,LINE2", "COL", std::to_string(run + 2));
         best = std::min(best, SecondsSince(start));
     }
+    double walk = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        drawing.Propagation().LIBUPDATEFEAT("NONE,LINE2", "COL", "1");
+        walk = std::min(walk, SecondsSince(start));
+    }
+    std::printf("the depends table walked for a visualisation row no entity has: %.1f ms\n", walk * 1000);
     std::printf("colour of one feature's symbols in a drawing of %zu entities (%d depends rows): %d entities "
                 "touched in %.1f ms (goal under 50 ms: %s)\n",
                 cad.Drawing().Model().entities.Count(), grids.gridDepends.Rows(), touched, best * 1000,
