@@ -84,7 +84,7 @@ CompositionRoot::~CompositionRoot() {
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
         shell_.cad.Construction().source = nullptr;
-    if (surveyDrawing_ && shell_.cad.surveyUpkeep == &surveyDrawing_->Upkeep())
+    if (cadWidget_ && surveyDrawing_ && shell_.cad.surveyUpkeep == &surveyDrawing_->Upkeep())
         shell_.cad.surveyUpkeep = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
