@@ -79,7 +79,7 @@ void DependsTable::RemoveBlankDependsRows() {
     });
 }
 
-void DependsTable::removeRow(int row) {
+void DependsTable::RemoveRow(int row) {
     table().RemoveItem(row);
     AddDepends("-", "", "");
 }
@@ -93,7 +93,7 @@ int DependsTable::removeDependantsOf(const std::string& handle) {
             continue;
         }
         const std::string dependant(dependantAt(row));
-        removeRow(row); // before the recursion, so that a cycle ends
+        RemoveRow(row); // before the recursion, so that a cycle ends
         ++removed;
         cad_.DeletebyHandle(dependant);
         const int below = removeDependantsOf(dependant);
@@ -119,7 +119,7 @@ void DependsTable::RemoveSpecifiDependancies(const std::string& master, const st
                 continue;
             }
             cad_.REMOVEhandle(std::string(dependantAt(row)));
-            removeRow(row);
+            RemoveRow(row);
         }
     });
 }
@@ -169,6 +169,20 @@ void DependsTable::AddFeatureDepends(int pointRow) {
         g.SetTextMatrix(row, 0, source);
         g.SetTextMatrix(row, 1, id);
     });
+}
+
+void DependsTable::ClearMarks() {
+    for (int row = 0; row < table().Rows(); ++row)
+        if (table().IsSelected(row)) table().SetIsSelected(row, false);
+}
+
+void DependsTable::RemoveMarkedRows() {
+    for (int row = 0; row < table().Rows();) {
+        if (table().IsSelected(row))
+            RemoveRow(row);
+        else
+            ++row;
+    }
 }
 
 std::string DependsTable::FirstDependant(std::string_view master) const {

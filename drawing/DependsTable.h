@@ -58,6 +58,19 @@ public:
     // Every handle the table names (masters and dependants).
     std::vector<std::string> AllHandles() const;
 
+    // Row access for the searches that walk the table.
+    int Rows() const { return table().Rows(); }
+    std::string_view Master(int row) const { return masterAt(row); }
+    std::string_view Dependant(int row) const { return dependantAt(row); }
+    std::string_view Details(int row) const { return detailsAt(row); }
+    // Rows visited by a dependants search are marked (selected in the grid) and
+    // removed together afterwards.
+    void MarkRow(int row) { table().SetIsSelected(row, true); }
+    void ClearMarks();
+    // Removes a row and steps the write position back by one.
+    void RemoveRow(int row);
+    void RemoveMarkedRows();
+
     static constexpr int kColumns = 3;
     static constexpr int kGrowth = 100;
 
@@ -67,7 +80,6 @@ private:
     std::string_view masterAt(int row) const { return table().TextView(row, 0); }
     std::string_view dependantAt(int row) const { return table().TextView(row, 1); }
     std::string_view detailsAt(int row) const { return table().TextView(row, 2); }
-    void removeRow(int row);
     int removeDependantsOf(const std::string& handle);
 
     frmGrids& grids_;

@@ -6,6 +6,7 @@
 #include "SurveyDrawing.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "frmChainSyms.h"
 #include "frmGrids.h"
 #include "frmReprocess.h"
 
@@ -38,9 +39,49 @@ void RunReprocess(SurveyDrawing& drawing, int mode, const std::string& argument)
               [&](std::int32_t flags) { drawing.Reprocess(flags, stage); });
 }
 
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// "ptbetween <symbol> [<master> [<align>]]": with the strings given the symbols
+// are placed at once; otherwise the window opens (headless: a line says what is missing).
+void ChainSymbols(SurveyDrawing& drawing, const ChainSymbolsWindow& window, const std::string& argument) {
+    const std::vector<std::string> words = Words(argument);
+    auto form =
+        std::make_shared<frmChainSyms>(drawing.Walk().Rows().Grids(), drawing.Cad(),
+                                       ChainSymsHooks{{}, drawing.ToSurvey().Hooks().modelLevel, {}, {}, {}});
+    form->txtSym = words.empty() ? "+" : words[0];
+    form->Form_Activate();
+    if (words.size() > 1) {
+        form->txtMaster = words[1];
+        if (words.size() > 2) form->txtAlign = words[2];
+        form->btnGo_Click();
+        form->Form_Unload();
+    } else if (window) {
+        window(form);
+    } else {
+        drawing.Walk().Report("ptbetween: give the master string id (and the align string id)");
+    }
+}
+
 } // namespace
 
-void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing) {
+void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
+                             ChainSymbolsWindow chainSymbols) {
+    table.Register("ptbetween", vn::UndoClass::Undoable,
+                   [&drawing, chainSymbols](const std::string& argument) {
+                       ChainSymbols(drawing, chainSymbols, argument);
+                   });
     table.Register("reprocess", vn::UndoClass::Reset, [&drawing](const std::string& argument) {
         RunReprocess(drawing, kRebuildFromRaw, argument);
     });
@@ -49,6 +90,12 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
     });
     table.Register("dh", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });
+    table.Register("loadcad", vn::UndoClass::Reset,
+                   [&drawing](const std::string&) { drawing.ToSurvey().loadCADasFeatures(true); });
+    table.Register("txtto3d", vn::UndoClass::Undoable,
+                   [&drawing](const std::string&) { drawing.ToSurvey().textto3D(); });
+    table.Register("cadto3d", vn::UndoClass::Undoable,
+                   [&drawing](const std::string&) { drawing.ToSurvey().drapeCADoverDTM(); });
 }
 
 } // namespace drawing

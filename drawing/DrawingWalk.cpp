@@ -52,7 +52,7 @@ DrawingWalk::DrawingWalk(frmGrids& grids, frmLib& library, CADctrl& cad, Depends
       rows_(grids), context_{rows_, cad, depends, state_}, strings_(rows_), symbols_(context_),
       texts_(context_, symbols_) {}
 
-void DrawingWalk::report(const std::string& line) {
+void DrawingWalk::Report(const std::string& line) {
     if (feedback_) return feedback_(line);
     if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(line);
 }
@@ -108,7 +108,7 @@ void DrawingWalk::CreateDrawing(bool all) {
         }
         const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
         if (feat.Rows() <= feat.FixedRows() + 1) return;
-        report("Creating Drawing...");
+        Report("Creating Drawing...");
         stylesNoted_.clear();
         const auto started = std::chrono::steady_clock::now();
         lastReport_ = started;
@@ -120,7 +120,7 @@ void DrawingWalk::CreateDrawing(bool all) {
         grids_.gridDepends.VSFlexgrid().Outline(1);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");
+        Report("Drawing Completed in " + vb::FormatFixed(seconds, 3) + "secs !");
         cad_.UpdateLayerDropDown();
         cad_.UpdateLineStyleDropDown();
     });
@@ -149,7 +149,7 @@ void DrawingWalk::progress(const std::string& text, int done, int of, bool all) 
     const auto now = std::chrono::steady_clock::now();
     if (now - lastReport_ < kReportInterval) return;
     lastReport_ = now;
-    report(text + "(" + std::to_string(done) + "/" + std::to_string(of) + ")");
+    Report(text + "(" + std::to_string(done) + "/" + std::to_string(of) + ")");
     if (all)
         cad_.ZoomFactor(-1);
     else
@@ -257,14 +257,13 @@ std::string DrawingWalk::ProcessIndividualLine(int n, int stringRow, const std::
             depends_.AddDepends(state_.strStringMaster, handle,
                                 feature + ",LINE" + std::to_string(n) + ",OFFSET:" + offset + " ");
         }
-        if (!offset.empty()) offsetPolyline(handle, offset);
+        if (!offset.empty()) OffsetPolyline(handle, offset);
         ++lineCounter;
         return handle;
     });
 }
 
-// A numeric offset moves the polyline to its parallel (right positive).
-void DrawingWalk::offsetPolyline(const std::string& handle, const std::string& offset) {
+void DrawingWalk::OffsetPolyline(const std::string& handle, const std::string& offset) {
     const std::optional<double> distance = vb::ParseNumber(offset);
     if (!distance) {
         INIutils::WriteLog(std::string_view("ProcessIndividualLine: the offset formula \"" + offset +

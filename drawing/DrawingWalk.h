@@ -35,6 +35,8 @@ public:
     DrawingWalk(frmGrids& grids, frmLib& library, CADctrl& cad, DependsTable& depends);
 
     void SetFeedback(Feedback feedback) { feedback_ = std::move(feedback); }
+    // A line in the command feedback (the walk's own feedback when set).
+    void Report(const std::string& line);
     GenerationState& State() { return state_; }
     StringPoints& Strings() { return strings_; }
     SymbolGeneration& Symbols() { return symbols_; }
@@ -53,6 +55,8 @@ public:
     // The surface-model colouring of the points and of the strings' legs.
     void ColorPoints(bool colour);
     void ColorLines(bool colour);
+    // A numeric offset moves the polyline to its parallel (right positive).
+    void OffsetPolyline(const std::string& handle, const std::string& offset);
 
 private:
     void prepareRun();
@@ -65,9 +69,7 @@ private:
                        std::vector<std::string>& texts);
     void drawLines(int stringRow, PointArray& pts, int& count);
     void noteLineStyle(const std::string& style);
-    void offsetPolyline(const std::string& handle, const std::string& offset);
     void progress(const std::string& text, int done, int of, bool all);
-    void report(const std::string& line);
 
     frmGrids& grids_;
     frmLib& library_;

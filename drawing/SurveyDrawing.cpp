@@ -4,6 +4,7 @@
 
 #include "Document.h"
 #include "GenerationErrors.h"
+#include "ReprocessStages.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
@@ -13,7 +14,15 @@ namespace drawing {
 SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
     : grids_(grids), cad_(cad), depends_(grids, cad), walk_(grids, library, cad, depends_),
       control_(grids, cad, walk_.State()), parallels_(walk_.Rows(), walk_, cad, depends_),
-      dump_(walk_.Rows(), walk_.Strings(), cad) {}
+      dump_(walk_.Rows(), walk_.Strings(), cad), upkeep_(grids, cad, depends_, walk_),
+      propagation_(grids, cad, depends_, walk_), toSurvey_(grids, library, cad, {}),
+      paint_(grids, cad, depends_, walk_.Strings(), walk_.Symbols()) {
+    toSurvey_.Hooks().redrawAll = [this] {
+        ReprocessStage stage;
+        Reprocess(RedrawAll, stage);
+    };
+    toSurvey_.Hooks().feedback = [this](const std::string& line) { walk_.Report(line); };
+}
 
 void SurveyDrawing::RemoveSurveyEntities() {
     cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;

@@ -5,10 +5,14 @@
 // (survey/hosts/DrawingGeneration.h). The composition root makes one.
 #include <memory>
 
+#include "ChangePropagation.h"
 #include "ControlShots.h"
 #include "DependsTable.h"
+#include "DrawingToSurvey.h"
 #include "DrawingWalk.h"
 #include "ParallelStrings.h"
+#include "RoadPaint.h"
+#include "SurveyUpkeep.h"
 #include "TriangulationDump.h"
 #include "survey/hosts/DrawingGeneration.h"
 
@@ -25,6 +29,12 @@ public:
     ControlShots& Control() { return control_; }
     ParallelStrings& Parallels() { return parallels_; }
     TriangulationDump& Dump() { return dump_; }
+    CADctrl& Cad() { return cad_; }
+    SurveyUpkeep& Upkeep() { return upkeep_; }
+    ChangePropagation& Propagation() { return propagation_; }
+    DrawingToSurvey& ToSurvey() { return toSurvey_; }
+    // Pattern line styles laid along polylines, for the drawing control's line styles.
+    RoadPaint& Paint() { return paint_; }
     // The processing note of the last reprocess (its start and end lines).
     const std::string& ProcessingNote() const { return processingNote_; }
 
@@ -79,6 +89,10 @@ private:
     ControlShots control_;
     ParallelStrings parallels_;
     TriangulationDump dump_;
+    SurveyUpkeep upkeep_;
+    ChangePropagation propagation_;
+    DrawingToSurvey toSurvey_;
+    RoadPaint paint_;
     std::string processingNote_;
 };
 

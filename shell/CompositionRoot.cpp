@@ -47,6 +47,7 @@
 #include "VbNumber.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
+#include "frmChainSymsView.h"
 #include "frmComputations.h"
 #include "frmDiamondView.h"
 #include "frmExternalCoordsPane.h"
@@ -86,6 +87,8 @@ CompositionRoot::~CompositionRoot() {
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Construction().source == constructionPoints_.get())
         shell_.cad.Construction().source = nullptr;
+    if (cadWidget_ && surveyDrawing_ && shell_.cad.surveyUpkeep == &surveyDrawing_->Upkeep())
+        shell_.cad.surveyUpkeep = nullptr;
     if (app.pCAD == &shell_.cad) app.pCAD = nullptr;
     if (app.pGrids == grids_.get()) app.pGrids = nullptr;
     if (app.pComps == computations_.get()) app.pComps = nullptr;
@@ -117,6 +120,7 @@ void CompositionRoot::CreateSubsystems() {
     WireSurfaceDisplay();
     WireProject();
     roads_ = std::make_unique<vn::roads::RoadEditor>(shell_.cad);
+    roads_->Logic().turnDrawingIntoFeatures = [this] { surveyDrawing_->ToSurvey().loadCADasFeatures(false); };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
     shell_.cad.openTitleBlockDialog = [window = shell_.window] {
@@ -175,6 +179,7 @@ void CompositionRoot::WireSurveyDrawing() {
     surveyDrawing_ = std::make_unique<drawing::SurveyDrawing>(*grids_, *library_, shell_.cad);
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
+    shell_.cad.surveyUpkeep = &drawing->Upkeep();
     shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);
     };
@@ -257,10 +262,13 @@ void CompositionRoot::RegisterCommands() {
         shell_.window);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
     vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
-    grids_->SetSurfaceTools(vn::surface::RegisterSurfaceCommands(
-                                table, SurfaceToolHosts(), vn::surface::SurfaceWindowsFor(shell_.window))
-                                .get());
-    drawing::RegisterDrawingCommands(table, *surveyDrawing_);
+    auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(),
+                                                             vn::surface::SurfaceWindowsFor(shell_.window));
+    grids_->SetSurfaceTools(surfaceTools.get());
+    surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
+        return surfaceTools->CalcModelZ(x, y);
+    };
+    drawing::RegisterDrawingCommands(table, *surveyDrawing_, drawing::ChainSymbolsWindowFor(shell_.window));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {
                                                        vn::shell::Tool* tool =

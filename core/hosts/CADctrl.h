@@ -46,9 +46,22 @@ public:
                              double& distance) = 0;
 };
 
+// The upkeep of the survey's entities in the drawing, which the drawing
+// generation does over its depends table; the control hands these calls on.
+class SurveyEntityUpkeep {
+public:
+    virtual ~SurveyEntityUpkeep() = default;
+    virtual void MatchFeatGridSelection() = 0;
+    virtual void DeleteFeatureCAD(const std::string& handle) = 0;
+    virtual void DeletePointCAD(const std::string& handle) = 0;
+    virtual void SelectFeature(const std::string& handle) = 0;
+};
+
 class CADctrl {
 public:
     virtual ~CADctrl() = default;
+    // Set at start-up (and by tests); null leaves the survey calls doing nothing.
+    SurveyEntityUpkeep* surveyUpkeep = nullptr;
     // The active drawing document.
     virtual CADDocument* GetVD() = 0;
     // With a scale other than -1 sets the printing scale denominator (1:scale);
@@ -208,21 +221,30 @@ public:
     virtual void UpdateLineStyleDropDown() = 0;
     // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
     virtual void UndoGroupBegin() = 0;
-    // Selection and deletion of the survey's entities. The defaults do nothing,
-    // so that a control that does not draw survey entities need not override them.
+    // Selection and deletion of the survey's entities. The defaults hand them to
+    // the survey upkeep when one is installed (the drawing generation does that
+    // work over the depends table), and do nothing otherwise.
     // Selects in the drawing the entities whose handles stand in the selected
     // feature-grid rows.
-    virtual void MatchFeatGridSelection() {}
+    virtual void MatchFeatGridSelection() {
+        if (surveyUpkeep) surveyUpkeep->MatchFeatGridSelection();
+    }
     // Deletes a string's entity with every entity that depends on it, without a redraw.
-    virtual void DeleteFeatureCAD(const std::string& handle) { (void)handle; }
+    virtual void DeleteFeatureCAD(const std::string& handle) {
+        if (surveyUpkeep) surveyUpkeep->DeleteFeatureCAD(handle);
+    }
     // Deletes a point's dependants, then redraws.
-    virtual void DeletePointCAD(const std::string& handle) { (void)handle; }
+    virtual void DeletePointCAD(const std::string& handle) {
+        if (surveyUpkeep) surveyUpkeep->DeletePointCAD(handle);
+    }
     // Saves and clears the construction display flags; puts them back.
     virtual void TempHideConstruction() {}
     virtual void TempRestoreConstruction() {}
     // Selects the entity of the handle into the selection set "Click" and zooms
     // to it; nothing when the handle has no entity.
-    virtual void SelectFeature(const std::string& handle) { (void)handle; }
+    virtual void SelectFeature(const std::string& handle) {
+        if (surveyUpkeep) surveyUpkeep->SelectFeature(handle);
+    }
 
     // ---- point picking: one pick waits at a time ----
     // Each returns False when the pick was refused (another waits), cancelled

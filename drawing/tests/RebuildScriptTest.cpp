@@ -123,3 +123,23 @@ TEST_F(RebuildScriptTest, SurfaceDisplayCommandsRunHeadless) {
 }
 
 } // namespace
+
+// The drawn project: chainage symbols between the two kerbs ("ptbetween"), then
+// the whole drawing turned back into survey features ("loadcad", its warning
+// answered Yes, no redraw) and drawn again from them ("rebuild").
+TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
+    const std::string project = InstallProject();
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/loadcad", "'" + project + "'");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Completed:39"), std::string::npos) << run.output; // header, CADLOAD, 37 points
+    const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
+                                     "' '" + folder.root() + "/loaded.dxf' 2>&1");
+    // Symbols every metre of kerb 1, half-way across to kerb 2 and 10 m wide;
+    // near the end of kerb 1 the square line misses kerb 2 and no symbol goes.
+    // The rebuild replaced the drawn kerbs (named in the depends table) by the
+    // loaded strings, drawn at the same coordinates.
+    for (const char* fact : {"insert KERB KB 10.000 15.000 10.000", "insert KERB KB 19.000 15.000 10.000",
+                             "count POLYLINE KERB 2\n", "vertex KERB 10.000 20.000 12.346",
+                             "vertex KERB 10.000 10.000 11.000", "count TEXT KERB-Text 6\n"})
+        EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts << run.output;
+}

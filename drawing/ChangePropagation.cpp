@@ -1,0 +1,181 @@
+#include "ChangePropagation.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "DrawingWalk.h"
+#include "GenerationErrors.h"
+#include "Messages.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+constexpr const char* kStepLineDetails = ",STEPLINE,";
+constexpr const char* kGeneratedField = ",GEN";
+
+// A case-free search for an upper-case needle. The table is walked whole on
+// every library edit: the program writes the details in capitals, so an exact
+// search settles most rows, and only a row holding small letters is compared
+// letter by letter.
+bool ContainsUpper(std::string_view text, std::string_view upperNeedle) {
+    if (text.find(upperNeedle) != std::string_view::npos) return true;
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != text.end();
+}
+
+} // namespace
+
+ChangePropagation::ChangePropagation(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk)
+    : grids_(grids), cad_(cad), depends_(depends), walk_(walk) {}
+
+int ChangePropagation::walkMatches(const std::string& match, const std::string& change,
+                                   const std::string& value, bool remove, bool once) {
+    if (depends_.Rows() == 0) return 0;
+    depends_.AddDepends("S", "", "");
+    const std::string needle = vb::UCase("," + match + ",");
+    std::string previous;
+    int changed = 0;
+    for (int row = 0; row < depends_.Rows();) {
+        if (!ContainsUpper(depends_.Details(row), needle)) {
+            ++row;
+            continue;
+        }
+        const std::string dependant(depends_.Dependant(row));
+        if (!once || dependant != previous) {
+            cad_.ChangeProperty(dependant, change, value, false);
+            ++changed;
+        }
+        previous = dependant;
+        if (remove)
+            depends_.RemoveRow(row);
+        else
+            ++row;
+    }
+    cad_.Redraw();
+    return changed;
+}
+
+int ChangePropagation::LIBUPDATE(const std::string& match, const std::string& change,
+                                 const std::string& value) {
+    return vn::Guarded("LIBUPDATE", errors::LIBUPDATE,
+                       [&] { return walkMatches(match, change, value, change == "DEL", false); });
+}
+
+int ChangePropagation::LIBUPDATEFEAT(const std::string& match, const std::string& change,
+                                     const std::string& value) {
+    return vn::Guarded("LIBUPDATEFEAT", errors::LIBUPDATEFEAT,
+                       [&] { return walkMatches(match, change, value, false, true); });
+}
+
+void ChangePropagation::SURVEYUPDATE(const std::string& handle, const std::string& change,
+                                     const std::string& value) {
+    vn::Guarded("SURVEYUPDATE", errors::SURVEYUPDATE, [&] {
+        if (depends_.Rows() > 0) depends_.AddDepends("S", "", "");
+        cad_.ChangeProperty(handle, change, value, false);
+        bool follow = false;
+        for (int row = 0; row < depends_.Rows(); ++row) {
+            if (depends_.Master(row) != handle) continue;
+            const std::string_view details = depends_.Details(row);
+            follow = follow || details.find(kGeneratedField) != std::string_view::npos;
+            if (details != kStepLineDetails)
+                cad_.ChangeProperty(std::string(depends_.Dependant(row)), change, value, follow);
+        }
+        cad_.Redraw();
+    });
+}
+
+int ChangePropagation::groupRow(const std::string& feature) const {
+    const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    const std::string text = feature + " Features";
+    for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == kGroupLevel && feat.TextView(row, 0) == text) return row;
+    return -1;
+}
+
+// A node row with every row below it.
+void ChangePropagation::removeNode(int row) {
+    OrlithGrid& feat = grids_.gridFeat;
+    for (int last = feat.VSFlexgrid().NodeSubtreeEnd(row) - 1; last >= row; --last) feat.RemoveItem(last);
+}
+
+void ChangePropagation::RemoveFeature(const std::string& feature) {
+    vn::Guarded("RemoveFeature", errors::RemoveFeature, [&] {
+        if (feature.empty()) return;
+        const int group = groupRow(feature);
+        if (group < 0) return;
+        const SurveyRows& rows = walk_.Rows();
+        const int end = rows.Feat().NodeSubtreeEnd(group);
+        for (int row = group + 1; row < end; ++row)
+            if (rows.Feat().RowOutlineLevel(row) == kPointLevel && !rows.Handle(row).empty())
+                depends_.RemoveAllDepentantCAD(std::string(rows.Handle(row)));
+        removeNode(group);
+        cad_.Redraw();
+    });
+}
+
+void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
+    vn::Guarded("FullDeleteSpecificFeature", errors::FullDeleteSpecificFeature, [&] {
+        const SurveyRows& rows = walk_.Rows();
+        if (rows.Feat().RowOutlineLevel(stringRow) != kStringLevel) return;
+        depends_.RemoveAllDepentantCAD(std::string(rows.Handle(stringRow)));
+        std::vector<int> rawRows;
+        for (int row = rows.FirstPoint(stringRow); row < rows.PointsEnd(stringRow); ++row) {
+            rawRows.push_back(rows.RawRow(row));
+            cad_.DeletebyHandle(std::string(rows.Handle(row)));
+        }
+        const int group = rows.GroupOf(stringRow);
+        removeNode(stringRow);
+        if (group >= 0 && rows.Feat().NodeSubtreeEnd(group) == group + 1) removeNode(group);
+        std::sort(rawRows.rbegin(), rawRows.rend());
+        for (int raw : rawRows) {
+            if (raw <= 0 || raw >= grids_.gridRAW.Rows()) continue;
+            grids_.gridRAW.RemoveItem(raw);
+            grids_.ShiftRawRowRefs(raw + 1, -1);
+        }
+    });
+}
+
+void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
+    vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
+        grids_.MarkRAWFeatureCodeAsSelected(feature, true);
+        grids_.AdjustSelectionSet(selectionChange);
+        grids_.MatchRawGridSelectionInFeatGrid();
+        RemoveFeature(feature);
+        grids_.CreateFeatureGrid(false);
+        grids_.MatchRawGridSelectionInFeatGrid();
+        walk_.CreateDrawing(false);
+    });
+}
+
+void ChangePropagation::UpdateAttribsOfNewFeature(int sourceStringRow) {
+    vn::Guarded("UpdateAttribsOfNewFeature", errors::UpdateAttribsOfNewFeature, [&] {
+        const SurveyRows& rows = walk_.Rows();
+        const int lastRaw = grids_.gridRAW.Rows() - 1;
+        int found = -1;
+        for (int row = rows.Feat().Rows() - 1; row > 0 && found < 0; --row)
+            if (rows.RawRow(row) == lastRaw) found = row;
+        if (found <= 0) {
+            VN5::ShowMessage("New Feat Not Found");
+            return;
+        }
+        const int newString = rows.StringOf(found);
+        OrlithGrid& feat = grids_.gridFeat;
+        int target = rows.FirstPoint(newString);
+        for (int source = rows.FirstPoint(sourceStringRow);
+             source < rows.PointsEnd(sourceStringRow) && target < rows.PointsEnd(newString);
+             ++source, ++target) {
+            feat.SetTextMatrix(target, FieldOrder.FeatCurve, std::string(rows.Curve(source)));
+            feat.SetTextMatrix(target, FieldOrder.FeatModel,
+                               std::string(rows.Cell(source, FieldOrder.FeatModel)));
+        }
+    });
+}
+
+} // namespace drawing

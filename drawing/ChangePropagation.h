@@ -1,0 +1,57 @@
+#pragma once
+// A change of the feature library or of one survey point brought into the
+// drawing without a full reprocess: the depends table names exactly the
+// entities drawn from one visualisation row ("<feature>,LINE<n>" in their
+// details) or from one survey point (the rows whose master it is), and each is
+// handed to the CAD control's ChangeProperty. Also the removal of a feature's,
+// a string's or the generated strings' drawing (and, for a whole string, its
+// raw rows and tree nodes), the rebuild of one feature and the copying of a
+// source string's point flags onto a newly generated string.
+#include <string>
+
+#include "DependsTable.h"
+#include "SurveyRows.h"
+
+class CADctrl;
+
+namespace drawing {
+
+class DrawingWalk;
+
+class ChangePropagation {
+public:
+    ChangePropagation(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk);
+
+    // Every entity of a visualisation row changed; with "DEL" their rows go too.
+    // match: "<feature>,LINE<n>". Returns the number of entities changed.
+    int LIBUPDATE(const std::string& match, const std::string& change, const std::string& value);
+    // The same, each entity once (a string's polyline is listed once per point); rows kept.
+    int LIBUPDATEFEAT(const std::string& match, const std::string& change, const std::string& value);
+    // A point's entity and its dependants changed; step lines never.
+    void SURVEYUPDATE(const std::string& handle, const std::string& change, const std::string& value);
+
+    // The drawing and the tree node of a feature.
+    void RemoveFeature(const std::string& feature);
+    // A string with its drawing, raw rows and tree node (and its feature's
+    // node when it was the last string).
+    void FullDeleteSpecificFeature(int stringRow);
+    // The feature's tree rebuilt from its raw rows (after the selection change,
+    // "+<row>" and "-<row>" items) and drawn again.
+    void RedoAllFeature(const std::string& feature, const std::string& selectionChange);
+    // The newest string (the one of the last raw row) takes the Curve and Model
+    // cells of the source string's points, point by point.
+    void UpdateAttribsOfNewFeature(int sourceStringRow);
+
+private:
+    int walkMatches(const std::string& match, const std::string& change, const std::string& value,
+                    bool remove, bool once);
+    int groupRow(const std::string& feature) const;
+    void removeNode(int row);
+
+    frmGrids& grids_;
+    CADctrl& cad_;
+    DependsTable& depends_;
+    DrawingWalk& walk_;
+};
+
+} // namespace drawing

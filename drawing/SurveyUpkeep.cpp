@@ -1,0 +1,276 @@
+#include "SurveyUpkeep.h"
+
+#include "AttributeLine.h"
+#include "Document.h"
+#include "DrawingWalk.h"
+#include "GenerationErrors.h"
+#include "PlanGeometry.h"
+#include "ProgramLog.h"
+#include "QivChainage.h"
+#include "QivText.h"
+#include "VnError.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+constexpr const char* kFluffField = ",FLUFF,";
+constexpr const char* kClickSet = "Click";
+constexpr const char* kHeightAndType = "$HEIGHT & TYPE$";
+constexpr double kFarAway = 99999;
+
+// The offset of a parallel line's details (",KERB,LINE2,OFFSET:1 ,"): the
+// value ends at the blank the drawing walk writes after it.
+std::string OffsetOf(std::string_view details) {
+    std::string request = "OFFSET:";
+    std::string value = AttributeLine::ExtractAttribute(request, std::string(details));
+    return value.substr(0, value.find_first_of(" ,"));
+}
+
+bool HoldsField(std::string_view details, const std::string& filter) {
+    return filter.empty() || Qivutils::InStrNoCase(details, "," + filter + ",") > 0;
+}
+
+} // namespace
+
+bool FoundEntities::Add(const std::string& handle) {
+    if (!seen_.insert(handle).second) return false;
+    order_.push_back(handle);
+    return true;
+}
+
+SurveyUpkeep::SurveyUpkeep(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk)
+    : grids_(grids), cad_(cad), depends_(depends), walk_(walk) {}
+
+cadengine::Document* SurveyUpkeep::document() const {
+    return cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+}
+
+cadengine::Entity* SurveyUpkeep::entity(const std::string& handle) const {
+    cadengine::Document* doc = document();
+    return doc && !handle.empty() ? doc->FindByHandle(handle) : nullptr;
+}
+
+void SurveyUpkeep::SelectDependants(FoundEntities& found, const std::string& handle,
+                                    const std::string& filter, int relation) {
+    vn::Guarded("SelectDependants", errors::SelectDependants, [&] {
+        std::unordered_set<std::string> searched;
+        search(found, handle, filter, relation, searched);
+    });
+}
+
+// searched holds the handles whose dependants were looked for already: meeting
+// one again means the table's rows go round in a cycle.
+void SurveyUpkeep::search(FoundEntities& found, const std::string& handle, const std::string& filter,
+                          int relation, std::unordered_set<std::string>& searched) {
+    if (relation == kToDependants && !searched.insert(handle).second) {
+        INIutils::WriteLog(
+            std::string_view("SelectDependants: the depends table goes round in a cycle through " + handle +
+                             "; each entity is deleted once"));
+        return;
+    }
+    for (int row = 0; row < depends_.Rows(); ++row) {
+        const std::string_view own =
+            relation == kToDependants ? depends_.Master(row) : depends_.Dependant(row);
+        if (own != handle || !HoldsField(depends_.Details(row), filter)) continue;
+        depends_.MarkRow(row);
+        const std::string other(relation == kToDependants ? depends_.Dependant(row) : depends_.Master(row));
+        cadengine::Entity* e = entity(other);
+        if (!e) continue;
+        const bool masterPoint = relation != kToDependants && e->Kind() == cadengine::EntityKind::Point;
+        const bool dependentPolyline =
+            relation == kToDependants && e->Kind() == cadengine::EntityKind::Polyline;
+        if (masterPoint || dependentPolyline) search(found, other, "", kToDependants, searched);
+        found.Add(other);
+    }
+}
+
+void SurveyUpkeep::deleteAll(const FoundEntities& found) {
+    cadengine::Document* doc = document();
+    for (const std::string& h : found.Handles()) {
+        if (doc) {
+            if (cadengine::Entity* e = doc->FindByHandle(h)) doc->Delete(e);
+        } else {
+            cad_.DeletebyHandle(h);
+        }
+    }
+}
+
+void SurveyUpkeep::REMOVEdependants(const std::string& handle, bool deleteSelf, const std::string& filter,
+                                    int relation, bool redraw) {
+    vn::Guarded("REMOVEdependants", errors::REMOVEdependants, [&] {
+        FoundEntities found;
+        if (deleteSelf && (entity(handle) || !document())) found.Add(handle);
+        std::unordered_set<std::string> searched;
+        search(found, handle, filter, relation, searched);
+        deleteAll(found);
+        if (redraw) cad_.Redraw();
+    });
+}
+
+void SurveyUpkeep::REMOVEselecteddepends() {
+    vn::Guarded("REMOVEselecteddepends", errors::REMOVEselecteddepends, [&] { depends_.RemoveMarkedRows(); });
+}
+
+void SurveyUpkeep::DeletePointCAD(const std::string& handle) {
+    vn::Guarded("DeletePointCAD", errors::DeletePointCAD, [&] {
+        depends_.ClearMarks();
+        REMOVEdependants(handle, true, "", kToDependants, true);
+        REMOVEselecteddepends();
+    });
+}
+
+void SurveyUpkeep::DeleteFeatureCAD(const std::string& handle) {
+    vn::Guarded("DeleteFeatureCAD", errors::DeleteFeatureCAD, [&] {
+        depends_.ClearMarks();
+        REMOVEdependants(handle, true, "", kToDependants, false);
+        REMOVEdependants(handle, true, "", kToMasters, false);
+        REMOVEselecteddepends();
+    });
+}
+
+void SurveyUpkeep::redoPolyCooords(const std::string& polyline, const std::string& handle) {
+    vn::Guarded("redoPolyCooords", errors::redoPolyCooords, [&] {
+        auto* pl = cadengine::As<cadengine::PolylineEntity>(entity(polyline));
+        if (!pl) return;
+        const std::string master = grids_.GetSurveyHandle(handle.empty() ? polyline : handle);
+        const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
+        const int stringRow = node ? walk_.Rows().StringOf(node->Row()) : -1;
+        if (stringRow < 0) return;
+        PointArray pts;
+        const int count = walk_.Strings().GetFeatureString(stringRow, pts, kWithShapesAndCurves);
+        if (count < 2) return;
+        document()->EditAs<cadengine::PolylineEntity>(*pl, [&](cadengine::PolylineEntity& p) {
+            p.vertices.clear();
+            for (int i = 0; i < count && i < static_cast<int>(pts.size()); ++i)
+                p.vertices.push_back({{pts[i][0], pts[i][1], pts[i][2]}, 0.0});
+        });
+    });
+}
+
+void SurveyUpkeep::RedoPoly(const std::string& handle) {
+    vn::Guarded("RedoPoly", errors::RedoPoly, [&] {
+        if (!cadengine::As<cadengine::PolylineEntity>(entity(handle))) return;
+        redoPolyCooords(handle, "");
+        UpdateAnyDependantFeatures(handle);
+    });
+}
+
+void SurveyUpkeep::UpdateAnyDependantFeatures(const std::string& master) {
+    vn::Guarded("UpdateAnyDependantFeatures", errors::UpdateAnyDependantFeatures, [&] {
+        std::vector<std::pair<std::string, std::string>> offsets; // dependant, offset
+        for (int row = 0; row < depends_.Rows(); ++row)
+            if (depends_.Master(row) == master &&
+                Qivutils::InStrNoCase(depends_.Details(row), kFluffField) == 0)
+                offsets.emplace_back(depends_.Dependant(row), OffsetOf(depends_.Details(row)));
+        for (const auto& [dependant, offset] : offsets) {
+            if (!cadengine::As<cadengine::PolylineEntity>(entity(dependant))) continue;
+            redoPolyCooords(dependant, master);
+            if (!offset.empty()) walk_.OffsetPolyline(dependant, offset);
+        }
+    });
+}
+
+void SurveyUpkeep::removeALLsurvey() {
+    vn::Guarded("removeALLsurvey", errors::removeALLsurvey, [&] {
+        FoundEntities found;
+        for (int row = 0; row < depends_.Rows(); ++row) {
+            found.Add(std::string(depends_.Dependant(row)));
+            found.Add(std::string(depends_.Master(row)));
+        }
+        deleteAll(found);
+    });
+}
+
+int SurveyUpkeep::GetClosestNode(const PointArray& pts, int count, double x, double y, bool& beyond) {
+    return vn::Guarded("GetClosestNode", errors::GetClosestNode, [&] {
+        const Point q{x, y, 0};
+        double best = kFarAway, running = 0, along = 0;
+        int index = -1;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) running += PlanDistance(pts[i - 1], pts[i]);
+            if (const double d = PlanDistance(pts[i], q); d < best) best = d, index = i, along = running;
+        }
+        double chainage = 0, offset = 0, bearing = 0;
+        if (index < 0 || !VN5::varFullFindChainageCalc(pts, count, q, chainage, offset, bearing)) return -1;
+        beyond = along < chainage;
+        return index;
+    });
+}
+
+void SurveyUpkeep::ZoomToFeature(const std::string& handle, bool force) {
+    vn::Guarded("ZoomToFeature", errors::ZoomToFeature, [&] {
+        const std::string xyz = cad_.GetXYZbyhandle(handle);
+        if (xyz.empty()) return;
+        Point p{0, 0, 0};
+        ParsePoint(xyz, p);
+        double llx = 0, lly = 0, urx = 0, ury = 0;
+        cad_.GetScreenExtents(llx, lly, urx, ury);
+        const bool onScreen = llx <= p[0] && p[0] <= urx && lly <= p[1] && p[1] <= ury;
+        if (!onScreen || force) cad_.ZoomCentre(p[0], p[1], p[2]);
+    });
+}
+
+void SurveyUpkeep::SelectFeature(const std::string& handle) {
+    vn::Guarded("SelectFeature", errors::SelectFeature, [&] {
+        cad_.doSelect("CLR", "");
+        cadengine::Entity* e = entity(handle);
+        if (!e) return;
+        ZoomToFeature(handle, false);
+        cadengine::SelectionSet& click = document()->AddSelectionSet(kClickSet);
+        click.Clear();
+        click.Add(e);
+        click.SetHighlight(true);
+        click.gripsShown = true;
+        cad_.Redraw();
+    });
+}
+
+void SurveyUpkeep::MatchFeatGridSelection() {
+    vn::Guarded("MatchFeatGridSelection", errors::MatchFeatGridSelection, [&] {
+        cad_.doSelect("CLR", "");
+        cadengine::Document* doc = document();
+        const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+        if (!doc || feat.Rows() <= feat.FixedRows() || FieldOrder.FeatHandle < 0) return;
+        cadengine::SelectionSet& click = doc->AddSelectionSet(kClickSet);
+        for (int i = 0; i < feat.SelectedRows(); ++i)
+            click.Add(entity(std::string(feat.TextView(feat.SelectedRow(i), FieldOrder.FeatHandle))));
+        click.SetHighlight(true);
+        click.gripsShown = true;
+        cad_.Redraw();
+    });
+}
+
+void SurveyUpkeep::MatchFigs(const cadengine::Entity& source, cadengine::Entity& target, int mask) {
+    const auto copies = [mask](int bit) { return mask == 0 || (mask & bit) != 0; };
+    if (copies(1)) target.layer = source.layer;
+    if (copies(2)) target.lineTypeScale = source.lineTypeScale;
+    if (copies(4)) target.lineWeight = source.lineWeight;
+    if (copies(8)) target.colour = source.colour;
+    if (copies(16)) target.lineType = source.lineType;
+    if (copies(32)) target.visible = source.visible;
+    if (copies(64)) target.plotState = source.plotState;
+}
+
+void SurveyUpkeep::UpdateTextFormulas() {
+    vn::Guarded("UpdateTextFormulas", errors::UpdateTextFormulas, [&] {
+        cadengine::Document* doc = document();
+        if (!doc) return;
+        std::vector<cadengine::TextEntity*> texts;
+        for (const auto& e : doc->ActiveLayout().entities)
+            if (auto* t = cadengine::As<cadengine::TextEntity>(e.get()); t && !t->tag.empty())
+                texts.push_back(t);
+        for (cadengine::TextEntity* t : texts) {
+            std::string label = Qivutils::DecodeCommas(Qivutils::GetCommaField(0, t->tag));
+            if (label.find('$') == std::string::npos) continue;
+            if (label != kHeightAndType) label = Qivutils::ReplaceAll(label, "&", ",");
+            std::string shown;
+            const std::string value =
+                walk_.Texts().ProcessTextFormulaByHandle(t->HandleString(), label, shown);
+            doc->EditAs<cadengine::TextEntity>(*t, [&](cadengine::TextEntity& x) { x.text = value; });
+        }
+    });
+}
+
+} // namespace drawing

@@ -1,0 +1,205 @@
+#include "frmChainSyms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "AppGlobals.h"
+#include "Document.h"
+#include "GenerationErrors.h"
+#include "Messages.h"
+#include "PlanGeometry.h"
+#include "QivChainage.h"
+#include "QivGeometry.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+
+namespace drawing {
+
+namespace {
+
+constexpr double kCrossReach = 100; // the cross line reaches this far each side
+constexpr double kAutoShrink = 0.9; // automatic interval: this much of the last width
+constexpr double kNoModel = -9999;  // a model level at or below this is off the model
+
+double FullCircle(double angle) {
+    angle = std::fmod(angle, 2 * M_PI);
+    return angle < 0 ? angle + 2 * M_PI : angle;
+}
+
+} // namespace
+
+frmChainSyms::frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks)
+    : grids_(grids), cad_(cad), hooks_(std::move(hooks)) {}
+
+bool frmChainSyms::tadpoles() const {
+    return vb::UCase(txtSym) == kTadpoleSymbol;
+}
+
+void frmChainSyms::Form_Activate() {
+    const bool tad = tadpoles();
+    Caption = tad ? "Tadpoles" : "Chainage Symbols";
+    optTad = tad;
+    optForward = !tad;
+    optRev = false;
+    chkScaled = true;
+    chkAuto = tad;
+    Frame2Visible = btnSymSelectVisible = txtSymEnabled = !tad;
+    chkAuto_Click(chkAuto);
+    chkScaled_Click(chkScaled);
+    currentBox = 1;
+    if (hooks_.setClickMode) hooks_.setClickMode(kChainSymsClickMode);
+}
+
+void frmChainSyms::Form_Unload() {
+    if (hooks_.setClickMode) hooks_.setClickMode(kSurveySelectClickMode);
+}
+
+void frmChainSyms::chkAuto_Click(bool checked) {
+    chkAuto = checked;
+    txtIntervalEnabled = !checked;
+}
+
+void frmChainSyms::chkScaled_Click(bool checked) {
+    chkScaled = checked;
+    txtSizeEnabled = !checked;
+}
+
+void frmChainSyms::btnSymSelect_Click() {
+    if (!hooks_.chooseSymbol) return;
+    if (const std::string chosen = hooks_.chooseSymbol(); !chosen.empty()) txtSym = chosen;
+}
+
+void frmChainSyms::btnCancel_Click() {
+    Form_Unload();
+    if (hooks_.unload) hooks_.unload();
+}
+
+void frmChainSyms::NewClick(const std::string& stringId, const std::string& handle) {
+    vn::Guarded("NewClick", errors::PointsBetweenLines, [&] {
+        if (currentBox == 1) {
+            txtMaster = stringId, txtMasterToolTip = handle, currentBox = 2;
+        } else {
+            txtAlign = stringId, txtAlignToolTip = handle, currentBox = 1;
+        }
+        if (hooks_.focusBox) hooks_.focusBox(currentBox);
+    });
+}
+
+// The drawing handle of a typed string id ("" when no string has it).
+std::string frmChainSyms::handleOfString(const std::string& id) const {
+    const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == kStringLevel && grids_.mkStringId(row, false) == id)
+            return std::string(feat.TextView(row, FieldOrder.FeatHandle));
+    return {};
+}
+
+int frmChainSyms::btnGo_Click() {
+    if (txtMaster.empty()) return 0;
+    if (txtAlign.empty()) {
+        if (VN5::ShowMessage("Apply symbols to a single string", vb::YesNo) != vb::Yes) return 0;
+        chkScaled_Click(false);
+    }
+    if (tadpoles()) {
+        const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+        std::error_code ec;
+        if (model.empty() || !std::filesystem::exists(model, ec) ||
+            std::filesystem::file_size(model, ec) == 0) {
+            VN5::ShowMessage("No Model to align tadpoles to");
+            return 0;
+        }
+    }
+    if (vb::Val(txtInterval) <= 0 && !chkAuto) {
+        VN5::ShowMessage("The interval must be greater than 0: " + txtInterval);
+        return 0;
+    }
+    if (txtMasterToolTip.empty()) txtMasterToolTip = handleOfString(txtMaster);
+    if (!txtAlign.empty() && txtAlignToolTip.empty()) txtAlignToolTip = handleOfString(txtAlign);
+    cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+    if (!doc || !doc->FindBlock(txtSym))
+        cad_.LoadSymbol(vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF", false);
+    return PointsBetweenLines();
+}
+
+double frmChainSyms::level(const Point& p) const {
+    return hooks_.modelLevel ? hooks_.modelLevel(p[0], p[1]) : kNoModel;
+}
+
+int frmChainSyms::PointsBetweenLines() {
+    return vn::Guarded("PointsBetweenLines", errors::PointsBetweenLines, [&] {
+        PointArray master, align;
+        master.resize(std::max(cad_.GetPolyListByHandle(txtMasterToolTip, master), 0));
+        if (!txtAlign.empty()) align.resize(std::max(cad_.GetPolyListByHandle(txtAlignToolTip, align), 0));
+        if (master.size() < 2) return 0;
+        double interval = vb::Val(txtInterval);
+        const double size = vb::Val(txtSize);
+        const bool tad = txtSym == kTadpoleSymbol;
+        const std::string layer = tad ? cad_.SafeLayer(kTadpoleLayer) : "";
+        const int n = static_cast<int>(master.size());
+        int placed = 0;
+        for (double c = 0;; c += interval) {
+            Qivutils::pt3d at;
+            double beta = 0;
+            if (!VN5::varObjFullChainageCalc(master, n, c, 0, at, beta)) break;
+            const Point p = Vec(at);
+            double xScale = 0;
+            Point q;
+            double segment = 0;
+            if (!align.empty()) {
+                if (FindPointOnSecondary(p, beta, align, static_cast<int>(align.size()), q, segment)) {
+                    double rho = Bearing(p, q);
+                    if (optForward) rho = FullCircle(rho + M_PI / 2);
+                    if (optRev) rho = FullCircle(rho - M_PI / 2);
+                    const double d = PlanDistance(p, q);
+                    Point insertion = Mean(p, q);
+                    double yScale = d;
+                    if (optTad) {
+                        if (level(q) < level(p)) rho = FullCircle(rho + M_PI);
+                        xScale = chkScaled ? d : size;
+                        insertion[2] = level(insertion);
+                    } else {
+                        xScale = d;
+                        yScale = chkScaled ? d : size;
+                    }
+                    if (!cad_.CREATEsymbol(insertion, txtSym, xScale, rho, yScale, layer, 0, false).empty())
+                        ++placed;
+                }
+            } else {
+                if (optRev) beta = FullCircle(beta - M_PI);
+                if (!cad_.CREATEsymbol(p, txtSym, size, beta, 0, layer, 0, false).empty()) ++placed;
+            }
+            if (chkAuto && xScale > 1) interval = xScale * kAutoShrink;
+            if (interval <= 0) break; // no step: one symbol only
+        }
+        cad_.Redraw();
+        return placed;
+    });
+}
+
+bool frmChainSyms::FindPointOnSecondary(const Point& p, double bearing, const PointArray& align, int count,
+                                        Point& q, double& segmentBearing) {
+    return vn::Guarded("FindPointOnSecondary", errors::FindPointOnSecondary, [&] {
+        const Qivutils::pt3d a = Pt(Moved(p, bearing - M_PI / 2, kCrossReach)),
+                             b = Pt(Moved(p, bearing + M_PI / 2, kCrossReach));
+        double best = kCrossReach;
+        bool found = false;
+        for (int i = 0; i + 1 < count; ++i) {
+            Qivutils::pt3d crossing;
+            if (!CurveFitting::real_intersect(a, b, Pt(align[i]), Pt(align[i + 1]), crossing)) continue;
+            Point c = Vec(crossing);
+            if (const double d = PlanDistance(p, c); d < best) {
+                // The level along the align segment at the crossing.
+                const double t = PlanDistance(align[i], align[i + 1]);
+                const double s = t > 0 ? PlanDistance(align[i], c) / t : 0;
+                c[2] = align[i][2] + s * (align[i + 1][2] - align[i][2]);
+                best = d, q = c, segmentBearing = Bearing(align[i], align[i + 1]), found = true;
+            }
+        }
+        return found;
+    });
+}
+
+} // namespace drawing

@@ -1,0 +1,80 @@
+#pragma once
+// The chainage symbols window's logic: a symbol placed at regular chainage
+// intervals along a master string, either on the string itself or, with an
+// "align" string, half-way across to it, turned across the gap and stretched to
+// it (bank and ditch hatching). In tadpole mode (symbol "TADPOLE") the symbols
+// are slope marks on "$DTM-TADPOLES", each turned towards the lower string as the
+// surface model reads it.
+//
+// Strings reach the window by picks (click mode 15: NewClick with the string's
+// id and drawing handle) or typed as string ids; a typed id is looked up in the
+// feature grid when Go is pressed.
+#include <functional>
+#include <string>
+
+#include "SurveyRows.h"
+
+class CADctrl;
+
+namespace drawing {
+
+inline constexpr const char* kTadpoleSymbol = "TADPOLE";
+inline constexpr const char* kTadpoleLayer = "$DTM-TADPOLES";
+inline constexpr int kChainSymsClickMode = 15;
+inline constexpr int kSurveySelectClickMode = 99;
+
+struct ChainSymsHooks {
+    std::function<void(int mode)> setClickMode;
+    std::function<double(double x, double y)> modelLevel; // the current surface model's level
+    std::function<std::string()> chooseSymbol;            // the symbol browser ("" when cancelled)
+    std::function<void(int box)> focusBox;                // 1 master, 2 align
+    std::function<void()> unload;
+};
+
+class frmChainSyms {
+public:
+    frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks = {});
+
+    // The controls.
+    std::string Caption = "Chainage Symbols";
+    std::string txtSym;
+    std::string txtMaster, txtMasterToolTip; // string id; its drawing handle
+    std::string txtAlign, txtAlignToolTip;
+    std::string txtInterval = "1";
+    bool chkAuto = false;
+    std::string txtSize = "1";
+    bool chkScaled = false;
+    bool optForward = true, optRev = false, optTad = false;
+    bool txtIntervalEnabled = true, txtSizeEnabled = false, txtSymEnabled = true;
+    bool Frame2Visible = true, btnSymSelectVisible = true;
+    int currentBox = 1; // the box the next pick goes to
+
+    void Form_Activate();
+    void Form_Unload();
+    void chkAuto_Click(bool checked);
+    void chkScaled_Click(bool checked);
+    void txtMaster_GotFocus() { currentBox = 1; }
+    void txtAlign_GotFocus() { currentBox = 2; }
+    void btnSymSelect_Click();
+    void btnCancel_Click();
+    // Places the symbols; the number placed (0 when refused or declined).
+    int btnGo_Click();
+
+    void NewClick(const std::string& stringId, const std::string& handle);
+    int PointsBetweenLines();
+    // The nearest crossing, within 100 m of P, of the line square to the
+    // bearing through P with a segment of the align vertices.
+    static bool FindPointOnSecondary(const Point& p, double bearing, const PointArray& align, int count,
+                                     Point& q, double& segmentBearing);
+
+private:
+    bool tadpoles() const;
+    std::string handleOfString(const std::string& id) const;
+    double level(const Point& p) const;
+
+    frmGrids& grids_;
+    CADctrl& cad_;
+    ChainSymsHooks hooks_;
+};
+
+} // namespace drawing

@@ -1,0 +1,128 @@
+// Symbols at chainage intervals: between two strings (centred, turned across
+// the gap, stretched to it), with the automatic interval, on a single string,
+// as tadpoles turned towards the lower side, and the window on screen.
+#include "DrawingFixture.h"
+#include "RecordingFakes.h"
+#include "frmChainSymsView.h"
+
+#include <cmath>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cadengine::EntityKind;
+using cadengine::InsertEntity;
+
+class ChainSymbolsTest : public vn::test::DrawingFixture {
+protected:
+    std::string Poly(const drawing::PointArray& points) {
+        bool closed = false;
+        return cad.CREATEpoly(points, "STRINGS", 1, "", closed, "");
+    }
+    drawing::frmChainSyms Form(const std::string& symbol, const std::string& master,
+                               const std::string& align) {
+        drawing::frmChainSyms form(grids, cad, {{}, [](double, double y) { return -y; }, {}, {}, {}});
+        form.txtSym = symbol;
+        form.Form_Activate();
+        form.NewClick("M", master);
+        if (!align.empty()) form.NewClick("A", align);
+        return form;
+    }
+    std::vector<InsertEntity*> Symbols() {
+        std::vector<InsertEntity*> found;
+        for (const auto& e : Doc().Model().entities)
+            if (auto* i = cadengine::As<InsertEntity>(e.get())) found.push_back(i);
+        return found;
+    }
+    vn::test::RecordingMessageRoutine messages;
+};
+
+TEST_F(ChainSymbolsTest, SymbolsBetweenParallelStringsAreCentredTurnedAndStretched) {
+    const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
+    drawing::frmChainSyms form = Form("KB", master, align);
+    EXPECT_EQ(form.btnGo_Click(), 11);
+    const auto symbols = Symbols();
+    ASSERT_EQ(symbols.size(), 11u);
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        EXPECT_NEAR(symbols[i]->insertion.x, double(i), 1e-9);
+        EXPECT_NEAR(symbols[i]->insertion.y, 1.5, 1e-9);
+        EXPECT_NEAR(symbols[i]->xScale, 3, 1e-9);
+        EXPECT_NEAR(symbols[i]->yScale, 3, 1e-9);
+        // A quarter turn clockwise from the master-to-align direction (north): east.
+        EXPECT_NEAR(std::remainder(symbols[i]->rotation + M_PI / 2, 2 * M_PI), 0, 1e-9);
+    }
+}
+
+TEST_F(ChainSymbolsTest, AutomaticIntervalFollowsTheSymbolWidth) {
+    const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
+    drawing::frmChainSyms form = Form("KB", master, align);
+    form.chkAuto_Click(true);
+    EXPECT_EQ(form.btnGo_Click(), 4); // 0, 2.7, 5.4, 8.1
+    EXPECT_NEAR(Symbols().back()->insertion.x, 8.1, 1e-9);
+}
+
+TEST_F(ChainSymbolsTest, SingleStringsAndShortMasters) {
+    struct Case {
+        const char* name;
+        drawing::PointArray master;
+        bool reverse;
+        std::size_t count;
+        double rotation; // the engine's, anticlockwise
+    } cases[] = {{"reverse", {{0, 0, 0}, {4, 0, 0}}, true, 5, -1.5 * M_PI},
+                 {"forward", {{0, 0, 0}, {4, 0, 0}}, false, 5, -0.5 * M_PI},
+                 {"shorter than the interval", {{0, 0, 0}, {0.5, 0, 0}}, false, 1, -0.5 * M_PI}};
+    for (const Case& c : cases) {
+        StartOver();
+        messages.answers = {vb::Yes};
+        drawing::frmChainSyms form = Form("KB", Poly(c.master), "");
+        form.optForward = !c.reverse, form.optRev = c.reverse;
+        form.txtSize = "2";
+        EXPECT_EQ(form.btnGo_Click(), int(c.count)) << c.name;
+        EXPECT_EQ(messages.messages.back().prompt, "Apply symbols to a single string");
+        for (InsertEntity* s : Symbols()) {
+            EXPECT_NEAR(s->xScale, 2, 1e-9) << c.name;
+            EXPECT_NEAR(std::remainder(s->rotation - c.rotation, 2 * M_PI), 0, 1e-9) << c.name;
+        }
+        EXPECT_NEAR(Symbols().front()->insertion.x, 0, 1e-9) << c.name;
+    }
+}
+
+// The align string lies north; the model falls to the north (level = -y):
+// every tadpole turns half a turn from the master-to-align direction.
+TEST_F(ChainSymbolsTest, TadpolesTurnTowardsTheLowerString) {
+    const std::string model = folder.root() + "/model.TRI";
+    std::ofstream(model) << "model";
+    vn::App().ProjectSettings.ModelSettings.strModelFile = model;
+    Symbol("TADPOLE");
+    const std::string master = Poly({{0, 0, 0}, {2, 0, 0}}), align = Poly({{0, 3, 0}, {2, 3, 0}});
+    drawing::frmChainSyms form = Form("TADPOLE", master, align);
+    EXPECT_EQ(form.Caption, "Tadpoles");
+    EXPECT_TRUE(form.chkAuto && form.chkScaled && !form.Frame2Visible);
+    form.chkAuto_Click(false);
+    EXPECT_EQ(form.btnGo_Click(), 3);
+    for (InsertEntity* s : Symbols()) {
+        EXPECT_EQ(s->layer, "$DTM-TADPOLES");
+        EXPECT_NEAR(std::remainder(s->rotation - M_PI, 2 * M_PI), 0, 1e-9);
+        EXPECT_NEAR(s->xScale, 3, 1e-9);
+        EXPECT_NEAR(s->insertion.z, -1.5, 1e-9);
+    }
+    vn::App().ProjectSettings.ModelSettings.strModelFile.clear();
+}
+
+TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
+    const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    form->txtSym = "KB";
+    drawing::frmChainSymsView view(form);
+    form->NewClick("KERB#1", master);
+    form->NewClick("KERB#2", align);
+    view.Refresh();
+    view.resize(360, 260);
+    EXPECT_EQ(view.windowTitle(), "Chainage Symbols");
+    EXPECT_EQ(view.Go(), 11);
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-window.png"));
+}
+
+} // namespace
