@@ -13,6 +13,7 @@
 #include "DefaultLibrary.h"
 #include "DocumentViewer.h"
 #include "DrawingCommands.h"
+#include "DrawingEditCommands.h"
 #include "DrawingPicture.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
@@ -275,6 +276,7 @@ void CompositionRoot::RegisterCommands() {
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
     RegisterGridsWindowCommands(table);
     vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
+    cad::RegisterDrawingEditCommands(table, shell_.cad);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -166,3 +167,23 @@ TEST_F(CadHeadlessTest, LayersPrintAndOverviewRunHeadless) {
 }
 
 } // namespace
+
+TEST(CadHeadlessEdits, CrossingLinesAreMarkedExportedAndSplitIntoTiles) {
+    vn::test::TempAppFolder folder;
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "cad/edits");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    const auto points = All<cadengine::PointEntity>(doc);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->layer, "INTERSECT");
+    EXPECT_NEAR(points[0]->position.x, 5, 1e-9);
+    EXPECT_NEAR(points[0]->position.y, 5, 1e-9);
+    ASSERT_EQ(All<cadengine::CircleEntity>(doc).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/Job.XYZ"));
+
+    cadengine::Document tile; // everything lies in the tile with its corner at 0,0
+    cadengine::OpenDrawing(tile, folder.root() + "/tiles/site00.dxf");
+    EXPECT_EQ(All<cadengine::LineEntity>(tile).size(), 2u);
+    EXPECT_EQ(All<cadengine::PointEntity>(tile).size(), 1u);
+}
