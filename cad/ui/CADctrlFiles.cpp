@@ -55,6 +55,13 @@ void WriteText(const std::string& path, const std::string& text) {
     cadengine::ReplaceFileWith(path, text);
 }
 
+// The work folder; without one (no project started) the folder of the path.
+std::string WorkFolderOr(const std::string& path) {
+    if (!vn::App().strWorkFolder.empty()) return vn::App().strWorkFolder;
+    const std::string folder = Qivutils::GetFolder(path);
+    return folder.empty() ? "." : folder;
+}
+
 std::string Setting(const char* section, const char* key) {
     return VN5::VN5GetINI(section, key);
 }
@@ -130,7 +137,7 @@ void CADctrlWidget::SaveDWG(const std::string& file) {
                 throw std::runtime_error(error);
             WriteText(WithExtension(target, "JGW"), WorldFileText(kJpgPixels, llx, ury, urx - llx));
         } else if (format == cadengine::DrawingFormat::Dxf) {
-            const std::string copy = vn::App().strWorkFolder + "/" + Qivutils::GetFileTitle(target) + ".VDF";
+            const std::string copy = WorkFolderOr(target) + "/" + Qivutils::GetFileTitle(target) + ".VDF";
             cadengine::SaveDrawing(main_.document, copy);
             fs::copy_file(copy, WithExtension(copy, "BAK"), fs::copy_options::overwrite_existing);
             PrepareDrawingForDWGExport(target);
@@ -146,7 +153,11 @@ void CADctrlWidget::SaveDWG(const std::string& file) {
             fs::remove(copy);
             Feedback("Save Complete");
         } else if (format == cadengine::DrawingFormat::Dwg || format == cadengine::DrawingFormat::Dgn) {
-            cadengine::SaveDrawing(main_.document, target); // refused, with the format named
+            try {
+                cadengine::SaveDrawing(main_.document, target);
+            } catch (const cadengine::DrawingFileError& refused) {
+                VN5::ShowMessage(refused.what()); // the message names the format
+            }
         }
     });
 }
@@ -212,7 +223,7 @@ void CADctrlWidget::ListEntities() {
     vn::Guarded("ListEntities", 1351, [&] {
         const cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
         if (!click || click->Count() == 0) return;
-        const std::string path = vn::App().strWorkFolder + "/LIST.TXT";
+        const std::string path = WorkFolderOr(".") + "/LIST.TXT";
         WriteText(path, ListEntitiesText(*click));
         ShowText(path);
     });
