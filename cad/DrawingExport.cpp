@@ -181,13 +181,6 @@ std::string ListEntitiesText(const cadengine::SelectionSet& set) {
     return out;
 }
 
-std::string WorldFileText(double pixels, double left, double top, double width) {
-    const double pixel = width / pixels;
-    std::string out;
-    for (double v : {pixel, 0.0, 0.0, -pixel, left, top}) out += F3(v) + "\r\n";
-    return out;
-}
-
 void Make2dForExport(Document& doc, bool make2D, bool colourByLayer) {
     if (!make2D && !colourByLayer) return;
     for (const auto& held : doc.Model().entities) {

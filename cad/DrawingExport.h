@@ -25,9 +25,6 @@ std::string QuickExportText(const cadengine::Document& doc);
 // The entity list of the set's members, in set order ("LIST.TXT").
 std::string ListEntitiesText(const cadengine::SelectionSet& set);
 
-// The JPG world file: pixel width, 0, 0, minus the pixel width, left, top, each "0.000".
-std::string WorldFileText(double pixels, double left, double top, double width);
-
 // Flattening and colours by layer of every model entity for export (nothing
 // when both are off): colourByLayer gives each layer the colour, line type and
 // weight of the last of its entities that had its own, and sets the entities

@@ -1,6 +1,7 @@
 #include "DrawingSplit.h"
 
 #include "BlockFiles.h"
+#include "DrawingFiles.h"
 #include "GeometricEdits.h"
 #include "GeometryEdits.h"
 #include "QivFiles.h"
@@ -9,7 +10,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <unordered_set>
 
 namespace cad {
@@ -124,6 +128,74 @@ void AddUnique(std::vector<Entity*>& to, const std::vector<Entity*>& texts) {
         if (seen.insert(e).second) to.push_back(e);
 }
 
+// Tiles are saved on worker threads while the split goes on: each worker saves a
+// document of its own, copied from the drawing here, so the drawing itself is
+// never read from two threads. A tile's entities are hidden from the later
+// tiles at once and leave the drawing only when their file is written; when a
+// save fails they are shown again and stay. At most kWriters saves run at once.
+class TileWriter {
+public:
+    explicit TileWriter(Document& doc) : doc_(doc) {}
+    ~TileWriter() {
+        for (Pending& p : pending_)
+            if (p.save.valid()) p.save.wait();
+    }
+    void Write(const std::vector<Entity*>& entities, const std::string& path) {
+        auto tile = std::make_shared<Document>();
+        tile->CopyFrom(doc_, {entities.begin(), entities.end()}, &tile->Model().entities);
+        tile->ClearUndo();
+        Pending p;
+        for (Entity* e : entities) {
+            e->visible = false; // not journalled: shown again before it is deleted or kept
+            p.handles.push_back(e->GetHandle());
+        }
+        if (pending_.size() >= kWriters) CollectFirst();
+        p.save = std::async(std::launch::async, [tile, path] { cadengine::SaveDrawing(*tile, path); });
+        pending_.push_back(std::move(p));
+    }
+    // Waits for every save; the first failure is thrown after all have ended.
+    void Finish() {
+        std::exception_ptr failure;
+        while (!pending_.empty()) {
+            try {
+                CollectFirst();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (failure) std::rethrow_exception(failure);
+    }
+
+private:
+    static constexpr size_t kWriters = 4;
+    struct Pending {
+        std::future<void> save;
+        std::vector<cadengine::Handle> handles;
+    };
+    void CollectFirst() {
+        Pending p = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        bool written = false;
+        try {
+            p.save.get();
+            written = true;
+        } catch (...) {
+            Release(p.handles, false);
+            throw;
+        }
+        Release(p.handles, written);
+    }
+    void Release(const std::vector<cadengine::Handle>& handles, bool erase) {
+        for (cadengine::Handle h : handles)
+            if (Entity* e = doc_.FindByHandle(h)) {
+                e->visible = true;
+                if (erase) doc_.Delete(e);
+            }
+    }
+    Document& doc_;
+    std::vector<Pending> pending_;
+};
+
 } // namespace
 
 TileGrid TileGridOf(const Box& extents, double size) {
@@ -160,6 +232,7 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
     }
     const TileGrid grid = TileGridOf(doc.Extents(), size);
     const auto tiles = TilesOf(grid);
+    TileWriter writer(doc);
     for (const Tile& tile : tiles) {
         Say(feedback, "Step " + std::to_string(++step) + ".  Exporting Entites from " +
                           Shortest(tile.box.lo.x) + "," + Shortest(tile.box.lo.y));
@@ -170,12 +243,12 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
         AddUnique(exported, texts);
         if (exported.empty()) continue;
         const std::string path = TileFileName(folder, title, tile.box.lo.x, tile.box.lo.y);
-        cadengine::WriteEntitiesFile(doc, {exported.begin(), exported.end()}, {0, 0, 0}, path);
-        for (Entity* e : exported) doc.Delete(e);
+        writer.Write(exported, path);
         ++report.tilesWritten;
         report.entitiesExported += exported.size();
         report.files.push_back(path);
     }
+    writer.Finish();
     return report;
 }
 

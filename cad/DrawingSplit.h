@@ -39,7 +39,8 @@ struct SplitReport {
 // Splits the model of the document into tiles of the size and writes each tile
 // that holds entities as "<folder><title><x><y>.dxf" (file names the folder and
 // title). Feedback receives the "Step n." lines. Throws DrawingFileError when a
-// tile cannot be written (the tiles before it are written and gone from the drawing).
+// tile cannot be written: its entities stay in the drawing (tiles are saved on
+// worker threads; the entities of the tiles written leave the drawing).
 SplitReport SplitDWG(cadengine::Document& doc, const std::string& file, double size,
                      const std::function<void(const std::string&)>& feedback = {});
 

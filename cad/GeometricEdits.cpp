@@ -372,12 +372,9 @@ bool OffsetPolylineCopy(Document& doc, PolylineEntity& copy, const std::string& 
     return true;
 }
 
-PolylineEntity* AddParallel(Document& doc, PolylineEntity& polyline, double signedDistance) {
+PolylineEntity* AddParallelTowards(Document& doc, PolylineEntity& polyline, double distance, Point3 side) {
     if (polyline.vertices.size() < 2) return nullptr;
-    const std::vector<Point3> points = PointsOf(polyline);
-    const Point3 side = Polar(points.front(), cadengine::kPi / 2, signedDistance);
-    auto pieces =
-        cadengine::OffsetPolyline(polyline.vertices, polyline.IsClosed(), std::fabs(signedDistance), side);
+    auto pieces = cadengine::OffsetPolyline(polyline.vertices, polyline.IsClosed(), distance, side);
     if (pieces.empty()) return nullptr;
     auto* copy = As<PolylineEntity>(doc.Copy(polyline, polyline.Owner()));
     doc.EditAs<PolylineEntity>(*copy, [&](PolylineEntity& p) {
@@ -386,6 +383,12 @@ PolylineEntity* AddParallel(Document& doc, PolylineEntity& polyline, double sign
         if (p.IsClosed() && p.vertices.size() > 1) p.vertices.pop_back(); // the ring repeats its first vertex
     });
     return copy;
+}
+
+PolylineEntity* AddParallel(Document& doc, PolylineEntity& polyline, double signedDistance) {
+    if (polyline.vertices.empty()) return nullptr;
+    const Point3 side = Polar(polyline.vertices.front().point, cadengine::kPi / 2, signedDistance);
+    return AddParallelTowards(doc, polyline, std::fabs(signedDistance), side);
 }
 
 int JoinAllTouchingLines(Document& doc, SelectionSet* selectedOnly,

@@ -66,6 +66,9 @@ bool GetClosingCorner(const std::vector<cadengine::Point3>& points, cadengine::P
 // (negative) of its first vertex. Returns the copy, null for no polyline.
 cadengine::PolylineEntity* AddParallel(cadengine::Document& doc, cadengine::PolylineEntity& polyline,
                                        double signedDistance);
+// A copy of the polyline offset by the distance towards the side of a point.
+cadengine::PolylineEntity* AddParallelTowards(cadengine::Document& doc, cadengine::PolylineEntity& polyline,
+                                              double distance, cadengine::Point3 side);
 
 // Joins the contour polylines ("$DTM-CONTOUR-MAJ", "$DTM-CONTOUR-MIN") whose
 // ends touch into one polyline per chain; the pieces are erased. With a

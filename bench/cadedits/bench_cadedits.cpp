@@ -65,7 +65,11 @@ void Split() {
     const std::string folder = (std::filesystem::temp_directory_path() / "bench_cadedits_tiles").string();
     std::filesystem::remove_all(folder);
     const auto t = Clock::now();
-    const cad::SplitReport report = cad::SplitDWG(doc, folder + "/site.dxf", size);
+    double explosion = 0; // until the first export step
+    const cad::SplitReport report = cad::SplitDWG(doc, folder + "/site.dxf", size, [&](const std::string& line) {
+        if (explosion == 0 && line.find("Exporting") != std::string::npos) explosion = SecondsSince(t);
+    });
+    std::printf("  (explosion pass %.3f s)\n", explosion);
     std::printf(
         "SplitDWG, 1,000,000 lines, tiles of %.0f: %d tiles, %zu entities exported, %zu left, in %.3f s "
         "(target < 5 s)\n",

@@ -1,5 +1,5 @@
 // Export preparation and the drawing's small text outputs: the quick polyline
-// export, the entity list, the world file, the layer map, colours by layer and
+// export, the entity list, the layer map, colours by layer and
 // flattening, and the patch of an exported DXF.
 #include "DrawingExport.h"
 
@@ -63,11 +63,6 @@ TEST(EntityList, EachKindWithItsLines) {
     EXPECT_EQ(lines[6], "Area=50.000");
     EXPECT_EQ(lines[8], "\tHello at 1.000,2.000,3.000");
     EXPECT_EQ(lines[9], "\tRotation=0.000 Hgt=2.500");
-}
-
-TEST(WorldFile, AViewOf100MetresGivesPixelsOf0031) {
-    EXPECT_EQ(WorldFileText(3200, 1000, 2100, 100),
-              "0.031\r\n0.000\r\n0.000\r\n-0.031\r\n1000.000\r\n2100.000\r\n");
 }
 
 TEST(LayerMap, PatternsMatchLowerCaseAndStarsStandForTheName) {

@@ -2,6 +2,7 @@
 // system and leaves the drawing as it was; DWG is refused and writes nothing;
 // the split keyword's member writes tiles and takes the file title.
 #include "DrawingFiles.h"
+#include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "TempFolder.h"
 
@@ -12,6 +13,7 @@
 using namespace cad;
 
 TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
+    vn::ui::SetHeadless(true); // the refusal's message box takes its default
     vn::test::TempFolder folder;
     CADctrlWidget cad;
     const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
@@ -29,6 +31,7 @@ TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
     const std::string dwg = (folder.path() / "out.dwg").string();
     cad.SaveDWG(dwg);
     EXPECT_FALSE(std::filesystem::exists(dwg));
+    vn::ui::SetHeadless(false);
 }
 
 TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
@@ -40,4 +43,15 @@ TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
     EXPECT_EQ(name, "site");
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site0500.dxf"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site500500.dxf"));
+}
+
+TEST(DrawingFilesOnTheControl, AJpgSaveWritesThePictureAndItsWorldFile) {
+    vn::test::TempFolder folder;
+    CADctrlWidget cad;
+    cad.CREATEline({0, 0, 0}, {100, 50, 0}, "L", 1);
+    cad.ZoomFactor(-1);
+    const std::string jpg = (folder.path() / "plan.jpg").string();
+    cad.SaveDWG(jpg);
+    EXPECT_TRUE(std::filesystem::exists(jpg));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.jgw"));
 }

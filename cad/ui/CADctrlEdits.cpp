@@ -80,18 +80,13 @@ std::string CADctrlWidget::AddPfig() {
         std::string reply;
         reply = VN5::myInputBox("Enter Offset", reply, false);
         if (reply.empty()) return "";
-        PolylineEntity* parallel = nullptr;
         if (reply[0] == '+' || reply[0] == '-') {
-            parallel = AddParallel(main_.document, *polyline, vb::Val(reply));
-        } else {
+            AddParallel(main_.document, *polyline, vb::Val(reply));
+        } else { // the user shows the side
             CommandLine("Select Side");
-            std::vector<double> side;
+            std::vector<double> side{0, 0, 0};
             if (!getPoint(side, "Select Side")) return "";
-            const double d = std::fabs(vb::Val(reply));
-            const Point3 first = polyline->vertices.front().point;
-            const bool east = side.size() > 0 && side[0] >= first.x;
-            parallel = AddParallel(main_.document, *polyline, east ? d : -d);
-            (void)parallel;
+            AddParallelTowards(main_.document, *polyline, std::fabs(vb::Val(reply)), PointOf(side));
         }
         CommandLine("");
         Redraw();

@@ -132,10 +132,12 @@ void CADctrlWidget::SaveDWG(const std::string& file) {
             const QImage image =
                 cadengine::RenderToImage(main_.document, nullptr, view, cadengine::RenderOptions{});
             main_.document.ActiveLayout().backgroundColour = background;
+            // Its world file keeps every digit of the pixel size: at three
+            // decimals the far edge of a 3200-pixel picture could move by
+            // more than a pixel's worth of ground.
             std::string error;
             if (!cadengine::SaveJpegWithWorldFile(image, view, target, error))
                 throw std::runtime_error(error);
-            WriteText(WithExtension(target, "JGW"), WorldFileText(kJpgPixels, llx, ury, urx - llx));
         } else if (format == cadengine::DrawingFormat::Dxf) {
             const std::string copy = WorkFolderOr(target) + "/" + Qivutils::GetFileTitle(target) + ".VDF";
             cadengine::SaveDrawing(main_.document, copy);
