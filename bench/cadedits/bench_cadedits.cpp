@@ -66,9 +66,10 @@ void Split() {
     std::filesystem::remove_all(folder);
     const auto t = Clock::now();
     double explosion = 0; // until the first export step
-    const cad::SplitReport report = cad::SplitDWG(doc, folder + "/site.dxf", size, [&](const std::string& line) {
-        if (explosion == 0 && line.find("Exporting") != std::string::npos) explosion = SecondsSince(t);
-    });
+    const cad::SplitReport report =
+        cad::SplitDWG(doc, folder + "/site.dxf", size, [&](const std::string& line) {
+            if (explosion == 0 && line.find("Exporting") != std::string::npos) explosion = SecondsSince(t);
+        });
     std::printf("  (explosion pass %.3f s)\n", explosion);
     std::printf(
         "SplitDWG, 1,000,000 lines, tiles of %.0f: %d tiles, %zu entities exported, %zu left, in %.3f s "
