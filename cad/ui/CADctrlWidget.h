@@ -255,7 +255,7 @@ public:
     ConstructionDisplay& Construction() { return construction_; }
     // 1, 2 and 99 capture the surface display (99 the construction labels too)
     // in one pass over the view; -1 erases the captured triangles and contours.
-    void Explode(std::int16_t what, const std::string& argument);
+    void Explode(std::int16_t what, const std::string& argument) override;
     void TempHideConstruction() override { construction_.TempHideConstruction(); }
     void TempRestoreConstruction() override { construction_.TempRestoreConstruction(); }
     // Escape during a draw: the surface and construction passes stop.
@@ -356,6 +356,50 @@ public:
     // Opens the text window with the joined texts of a text block's insert, so
     // that its append button replaces the block (USERtextblock).
     std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
+
+    // ---- geometric edits and intersections (CADctrlEdits.cpp) ----
+    std::int32_t TrimEnts(const std::vector<double>& p1) override;
+    std::int32_t ExtendEnts(const std::vector<double>& p1) override;
+    void NiceExplode(const std::string& insertHandle, bool keep) override;
+    // Rewrites the copy of a string as its parallel: a number, or one value per
+    // vertex each followed by ",".
+    void offsetPoly(const std::string& strHandle, const std::string& strOffset,
+                    const std::string& strMasterHandle);
+    std::string AddPfig(); // "parfig": a parallel of the first selected polyline
+    std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
+    bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
+    void PolyFiller();
+    void Damage();
+    void Make2D(cadengine::Entity& fig);
+    bool doExtendConstruction(const std::string& strhandle1, double dDist,
+                              std::vector<double>& ptCloseTo) override;
+    // Rows of x, y, z; empty when none (option bits: 1 extend the first, 2 the second).
+    std::vector<std::vector<double>> TwoDPolyLineIntersect(const std::string& poly1, const std::string& poly2,
+                                                           std::int32_t intersectOption);
+    bool doIntersectionConstruction(const std::string& strhandle1, const std::string& strhandle2,
+                                    std::vector<double>& ptCloseTo) override;
+    void FindAllIntersects(); // "cadfindint": crossing lines marked on "INTERSECT"
+    std::int16_t CaptureMode() const { return surface_.iCaptureMode; }
+
+    // ---- drawing files, export preparation and split (CADctrlFiles.cpp) ----
+    void newDWG() override;
+    void openDWG(const std::string& file) override;
+    void SaveDWG(const std::string& file) override;
+    void ToDxf12(const std::string& file);
+    void QuickExport(const std::string& projectFile); // the ".XYZ" beside the project file
+    void ListEntities();                              // "LIST.TXT" of the selection
+    void PrepareDrawingForDWGExport(std::string& target);
+    void RelayerForExport();
+    // fileName becomes its file title.
+    void SplitDWG(std::string& fileName, double size);
+    void WritePart(const std::string& blockName, double originX, double originY,
+                   const std::string& file) override;
+    void UniqueissBlockNames(const std::string& block);
+    // The feature library's layer overrides of a layer name ("" when none), and
+    // the text viewer (default: the user's viewer).
+    std::function<std::string(const std::string& layer)> layerOverrides;
+    std::function<void(const std::string& path)> showTextFile;
+    void ShowText(const std::string& path);
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -310,4 +310,65 @@ public:
     virtual void USERunerase() {}
     // 0 centre and typed radius, 1 centre and rim, 2 diameter, 3 three points.
     virtual void DrawCadCircle(std::int16_t) {}
+
+    // ---- geometric edits and intersections (the boundary or the selection is
+    // the set "Click"; points are easting, northing[, height]) ----
+    // Trims the entity under the pick point against the first entity of
+    // "Click" (the pick tells the side to remove): the engine's trim result, 0
+    // when nothing was trimmed (no entity there, no selection).
+    virtual std::int32_t TrimEnts(const std::vector<double>& p1) {
+        (void)p1;
+        return 0;
+    }
+    // Extends the end nearest the pick point of the polyline under it up to the
+    // first entity of "Click", in plan: the extended end keeps its height.
+    // Non-zero when extended, 0 otherwise (nothing changes then).
+    virtual std::int32_t ExtendEnts(const std::vector<double>& p1) {
+        (void)p1;
+        return 0;
+    }
+    // Surface capture: 1 the triangles as faces, 2 the triangles inside the
+    // outline polyline of the handle in text are selected in the model, 99
+    // everything the surface and label display shows, -1 erases the captured
+    // layers; any other value only redraws.
+    virtual void Explode(std::int16_t what, const std::string& text) {
+        (void)what;
+        (void)text;
+    }
+    // Explodes a block insert: its parts take the insert's layer, and its colour
+    // where they were by block; the insert stays when kept.
+    virtual void NiceExplode(const std::string& insertHandle, bool keep) {
+        (void)insertHandle;
+        (void)keep;
+    }
+    // The plan intersection of two polylines (ends extended where needed)
+    // nearest to ptCloseTo, which receives it; "No Intersections" and False
+    // when there is none, False without a message when a handle is no polyline.
+    virtual bool doIntersectionConstruction(const std::string& handle1, const std::string& handle2,
+                                            std::vector<double>& ptCloseTo) {
+        (void)handle1, (void)handle2, (void)ptCloseTo;
+        return false;
+    }
+    // The end of the polyline nearer ptCloseTo extended by dDist (the polyline
+    // stays as it is); ptCloseTo receives it. False when the handle is no polyline.
+    virtual bool doExtendConstruction(const std::string& handle, double dDist,
+                                      std::vector<double>& ptCloseTo) {
+        (void)handle, (void)dDist, (void)ptCloseTo;
+        return false;
+    }
+
+    // ---- drawing files ----
+    virtual void newDWG() {}
+    // Opens a drawing of any supported format; the drawing stays when it cannot be read.
+    virtual void openDWG(const std::string& file) { (void)file; }
+    // Saves by the extension: ".VDF" anywhere in the path native, ".JPG" a
+    // picture with its world file, ".DXF" prepared for export; DWG and DGN are
+    // refused with a message naming the format; any other extension saves nothing.
+    virtual void SaveDWG(const std::string& file) { (void)file; }
+    // Writes the named block (the file title of blockName) as the drawing file
+    // with the base point; nothing when the block is missing or empty.
+    virtual void WritePart(const std::string& blockName, double originX, double originY,
+                           const std::string& file) {
+        (void)blockName, (void)originX, (void)originY, (void)file;
+    }
 };

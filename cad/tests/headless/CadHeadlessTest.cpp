@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -166,3 +167,42 @@ TEST_F(CadHeadlessTest, LayersPrintAndOverviewRunHeadless) {
 }
 
 } // namespace
+
+TEST(CadHeadlessEdits, CrossingLinesAreMarkedExportedAndSplitIntoTiles) {
+    vn::test::TempAppFolder folder;
+    { // an X and a line across a tile edge at x = 500
+        cadengine::Document drawing;
+        for (auto [a, b] : {std::pair<Point3, Point3>{{0, 0, 0}, {10, 10, 0}},
+                            {{0, 10, 0}, {10, 0, 0}},
+                            {{400, 600, 0}, {700, 600, 0}}}) {
+            auto line = std::make_unique<cadengine::LineEntity>();
+            line->start = a, line->end = b;
+            drawing.Add(std::move(line));
+        }
+        cadengine::SaveDrawing(drawing, folder.root() + "/cross.dxf");
+    }
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "cad/edits");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string log = vn::test::TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
+    EXPECT_NE(log.find("1 Intersects Found"), std::string::npos) << log;
+
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    const auto points = All<cadengine::PointEntity>(doc);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->layer, "INTERSECT");
+    EXPECT_NEAR(points[0]->position.x, 5, 1e-9);
+    EXPECT_NEAR(points[0]->position.y, 5, 1e-9);
+    ASSERT_EQ(All<cadengine::CircleEntity>(doc).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/Job.XYZ"));
+
+    // The X, its point and circle lie in the tile at 0,0; the long line is
+    // broken at 500,600 into the tiles at 0,500 and 500,500.
+    const std::pair<const char*, size_t> tiles[] = {
+        {"site00.dxf", 4}, {"site0500.dxf", 1}, {"site500500.dxf", 1}};
+    for (const auto& [name, count] : tiles) {
+        cadengine::Document tile;
+        cadengine::OpenDrawing(tile, folder.root() + "/tiles/" + name);
+        EXPECT_EQ(tile.Model().entities.Count(), count) << name;
+    }
+}

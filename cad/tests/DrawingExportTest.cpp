@@ -1,0 +1,127 @@
+// Export preparation and the drawing's small text outputs: the quick polyline
+// export, the entity list, the layer map, colours by layer and
+// flattening, and the patch of an exported DXF.
+#include "DrawingExport.h"
+
+#include <gtest/gtest.h>
+
+using namespace cad;
+using cadengine::As;
+using cadengine::Document;
+using cadengine::Point3;
+using cadengine::PolylineEntity;
+
+namespace {
+
+PolylineEntity* AddPolyline(Document& doc, std::vector<Point3> points, bool closed) {
+    auto p = std::make_unique<PolylineEntity>();
+    for (Point3 q : points) p->vertices.push_back({q, 0.0});
+    p->SetClosed(closed);
+    return doc.Add(std::move(p));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+} // namespace
+
+TEST(QuickExport, AClosedTriangleRepeatsItsFirstVertex) {
+    Document doc;
+    AddPolyline(doc, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, true);
+    AddPolyline(doc, {{0, 0, 0}, {1, 0, 0}}, false);
+    const auto lines = Lines(QuickExportText(doc));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "1,15.000,25.000,3.000,POLY1");
+    EXPECT_EQ(lines[3], "4,15.000,25.000,3.000,POLY1");
+    EXPECT_EQ(lines[4], "5,5.000,5.000,0.000,POLY2");
+}
+
+TEST(QuickExport, MoreThan32767VerticesOverflow) {
+    Document doc;
+    std::vector<Point3> many(32768, Point3{1, 1, 1});
+    AddPolyline(doc, many, false);
+    EXPECT_THROW(QuickExportText(doc), QuickExportOverflow);
+}
+
+TEST(EntityList, EachKindWithItsLines) {
+    Document doc;
+    cadengine::SelectionSet& click = doc.AddSelectionSet("Click");
+    click.Add(AddPolyline(doc, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true));
+    auto text = std::make_unique<cadengine::TextEntity>();
+    text->text = "Hello", text->insertion = {1, 2, 3}, text->height = 2.5, text->layer = "T";
+    click.Add(doc.Add(std::move(text)));
+    const auto lines = Lines(ListEntitiesText(click));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].rfind("VDPOLYLINE on layer 0 handle ", 0), 0u);
+    EXPECT_EQ(lines[1], "\t3 Verticies");
+    EXPECT_EQ(lines[4], "\t3=10.000,10.000,0.000");
+    EXPECT_EQ(lines[6], "Area=50.000");
+    EXPECT_EQ(lines[8], "\tHello at 1.000,2.000,3.000");
+    EXPECT_EQ(lines[9], "\tRotation=0.000 Hgt=2.500");
+}
+
+TEST(LayerMap, PatternsMatchLowerCaseAndStarsStandForTheName) {
+    const auto map =
+        ReadLayerMap("*-off*,hidden\rpipe*,*_x\n*wall,WALLS\r\nfence-*-old,gone\nhalf,\nexact,EXACT\n");
+    ASSERT_EQ(map.size(), 5u) << "a line without a new name is left out";
+    struct Case {
+        const char* layer;
+        const char* want;
+    } cases[] = {{"Trees-OFF-2", "hidden"}, {"Pipe1", "Pipe1_x"}, {"GardenWall", "WALLS"},
+                 {"FENCE-A-OLD", "gone"},   {"fence-old", ""},    {"Exact", "EXACT"},
+                 {"exactly", ""},           {"Walls2", ""}};
+    for (const Case& c : cases) EXPECT_EQ(MappedLayerName(map, c.layer), c.want) << c.layer;
+
+    Document doc;
+    doc.EnsureLayer("Trees-OFF-2");
+    doc.EnsureLayer("Kerb");
+    std::vector<std::pair<std::string, std::string>> renamed;
+    EXPECT_EQ(RelayerByMap(doc, map,
+                           [&](const std::string& a, const std::string& b) { renamed.emplace_back(a, b); }),
+              1);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0].second, "hidden");
+}
+
+TEST(ExportPreparation, ColoursByLayerAndFlattening) {
+    Document doc;
+    doc.EnsureLayer("L");
+    auto line = std::make_unique<cadengine::LineEntity>();
+    line->layer = "L", line->colour = 3, line->lineType = 2, line->lineWeight = 30;
+    line->start = {0, 0, 5}, line->end = {1, 1, 6};
+    auto* l = doc.Add(std::move(line));
+    Make2dForExport(doc, true, true);
+    const cadengine::Layer* layer = doc.Layers().Find("L");
+    EXPECT_EQ(layer->colour, 3);
+    EXPECT_EQ(layer->lineType, 2);
+    EXPECT_EQ(layer->lineWeight, 30);
+    EXPECT_EQ(l->colour, cadengine::kColourByLayer);
+    EXPECT_EQ(l->lineType, cadengine::kLineTypeByLayer);
+    EXPECT_EQ(l->start.z, 0.0);
+    EXPECT_EQ(l->end.z, 0.0);
+}
+
+TEST(DxfPatch, UnitsTablesAndPolylineFlags) {
+    const std::string dxf =
+        "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$INSUNITS\r\n 70\r\n     4\r\n  0\r\nENDSEC\r\n"
+        "  0\r\nTABLE\r\n  2\r\nSTYLE\r\n1001\r\nAPP\r\n1070\r\n1\r\n1000\r\nx\r\n  0\r\nENDTAB\r\n"
+        "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLWPOLYLINE\r\n 90\r\n2\r\n 70\r\n     1\r\n"
+        "  0\r\nLWPOLYLINE\r\n 70\r\n   129\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    const auto lines = Lines(PatchExportDxfText(dxf));
+    const std::string all = PatchExportDxfText(dxf);
+    EXPECT_NE(all.find("$INSUNITS\r\n 70\r\n     6\r\n"), std::string::npos);
+    EXPECT_EQ(all.find("1001"), std::string::npos) << "no extended data in the tables";
+    EXPECT_NE(all.find("  0\r\nENDTAB"), std::string::npos) << "the sixth line after 1001 is kept";
+    EXPECT_NE(all.find(" 70\r\n   129\r\n  0\r\nLWPOLYLINE"), std::string::npos) << "1 + 128";
+    EXPECT_NE(all.find("LWPOLYLINE\r\n 70\r\n   129\r\n  0\r\nENDSEC"), std::string::npos) << "129 stays 129";
+    EXPECT_EQ(lines.back(), "EOF");
+
+    const std::string noUnits =
+        "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    EXPECT_EQ(PatchExportDxfText(noUnits), noUnits) << "a header without $INSUNITS is copied unchanged";
+}

@@ -1,0 +1,57 @@
+// The control's drawing files: a DXF save prepares a copy for the other CAD
+// system and leaves the drawing as it was; DWG is refused and writes nothing;
+// the split keyword's member writes tiles and takes the file title.
+#include "DrawingFiles.h"
+#include "AnswerQueue.h"
+#include "CADctrlWidget.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace cad;
+
+TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
+    vn::ui::SetHeadless(true); // the refusal's message box takes its default
+    vn::test::TempFolder folder;
+    CADctrlWidget cad;
+    const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
+    const std::string dxf = (folder.path() / "out.dxf").string();
+    cad.SaveDWG(dxf);
+    ASSERT_TRUE(std::filesystem::exists(dxf));
+    const auto* line = cadengine::As<cadengine::LineEntity>(cad.Drawing().FindByHandle(handle));
+    ASSERT_NE(line, nullptr) << "the drawing is the one before the preparation";
+    EXPECT_EQ(line->colour, 3);
+    EXPECT_EQ(line->start.z, 5.0);
+    cadengine::Document back;
+    cadengine::OpenDrawing(back, dxf);
+    EXPECT_EQ(back.Model().entities.Count(), 1u);
+
+    const std::string dwg = (folder.path() / "out.dwg").string();
+    cad.SaveDWG(dwg);
+    EXPECT_FALSE(std::filesystem::exists(dwg));
+    vn::ui::SetHeadless(false);
+}
+
+TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
+    vn::test::TempFolder folder;
+    CADctrlWidget cad;
+    cad.CREATEline({400, 600, 0}, {700, 600, 0}, "L", 1);
+    std::string name = (folder.path() / "tiles" / "site").string();
+    cad.SplitDWG(name, 500);
+    EXPECT_EQ(name, "site");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site0500.dxf"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tiles" / "site500500.dxf"));
+}
+
+TEST(DrawingFilesOnTheControl, AJpgSaveWritesThePictureAndItsWorldFile) {
+    vn::test::TempFolder folder;
+    CADctrlWidget cad;
+    cad.CREATEline({0, 0, 0}, {100, 50, 0}, "L", 1);
+    cad.ZoomFactor(-1);
+    const std::string jpg = (folder.path() / "plan.jpg").string();
+    cad.SaveDWG(jpg);
+    EXPECT_TRUE(std::filesystem::exists(jpg));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.jgw"));
+}
