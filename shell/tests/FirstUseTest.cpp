@@ -187,15 +187,22 @@ TEST(FirstUseTest, EscapeInTheCommandLineEndsAWaitingPick) {
     ShownWindow(p);
     QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
     bool waited = false, rescued = false;
-    QTimer::singleShot(300, [&] {
+    // Timers of the test's own, so that none outlives it.
+    QTimer escape, rescue;
+    escape.setSingleShot(true);
+    rescue.setSingleShot(true);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
         waited = p.alpha().drawingCommandActive();
         line->setFocus();
         QTest::keyClick(line, Qt::Key_Escape);
     });
-    QTimer::singleShot(5000, [&] { // a pick Escape did not end would hold the test for ever
-        rescued = p.alpha().drawingCommandActive();
-        if (rescued) p.program->CAD().InteruptGetPoint("CANCEL");
-    });
+    QObject::connect(&rescue, &QTimer::timeout,
+                     [&] { // a pick Escape did not end would hold the test for ever
+                         rescued = p.alpha().drawingCommandActive();
+                         if (rescued) p.program->CAD().InteruptGetPoint("CANCEL");
+                     });
+    escape.start(300);
+    rescue.start(5000);
     p.run("line"); // waits for its first point
     EXPECT_TRUE(waited);
     EXPECT_FALSE(rescued) << "Escape left the pick waiting";
