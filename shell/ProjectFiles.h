@@ -18,8 +18,9 @@ public:
     virtual void MergeProject(const std::string& path) = 0;
     virtual void ImportSurvey(const std::string& path) = 0;
     // Packs the project into the archive (an empty path asks for one); a
-    // drawing or picture extension exports the drawing instead.
-    virtual void SaveVN5(const std::string& path) = 0;
+    // drawing or picture extension exports the drawing instead. False when
+    // nothing was written (refused, failed or cancelled).
+    virtual bool SaveVN5(const std::string& path) = 0;
     // Back to the last autosave or full save (commands counted since the last autosave).
     virtual void RevertProject(int commandsSinceAutoSave) = 0;
     // Opens the rescue archive an autosave left.

@@ -10,11 +10,13 @@
 #include "ProjectArchive.h"
 #include "ProjectMerge.h"
 #include "QivFiles.h"
+#include "ReadProgress.h"
 #include "RecentFiles.h"
 #include "SettingsStore.h"
 #include "SharedUtils.h"
 #include "VbNumber.h"
 #include "VersionStamp.h"
+#include "VnError.h"
 #include "WorkFolders.h"
 #include "core/hosts/CADctrl.h"
 #include "frmAlpha.h"
@@ -286,10 +288,44 @@ bool ProjectLifecycle::OpenProject(const std::string& requested) {
         if (path.empty()) return false;
         const std::string extension = ExtensionOf(path);
         if (extension == "VN5") return OpenVN5(path);
-        if (IsDrawingExtension(extension)) return OpenDrawingProject(path);
-        ImportSurvey(path);
-        return false;
+        if (IsDrawingExtension(extension))
+            return OpenUserFile(path, [&] { return OpenDrawingProject(path); });
+        return ImportUserFile(path);
     });
+}
+
+// A raw survey file opened as a project: the import tells the user which file
+// it could not read and why, then fails with its own error number; that is the
+// file's fault, so no program-error box follows.
+bool ProjectLifecycle::ImportUserFile(const std::string& path) {
+    constexpr long kImportRefused = 1597;
+    try {
+        ImportSurvey(path);
+        return true;
+    } catch (const vn::VnError& refused) {
+        if (refused.number() != kImportRefused) throw;
+        vn::Err().Clear();
+        alpha_.Status().AddFeedBack("Import failed: " + refused.description());
+        return false;
+    }
+}
+
+// A file the user opens that cannot be read is the file's fault, not the
+// program's: the user hears which file and what is wrong with it, and the open
+// project stays as it was. The program's own faults still go to the error box.
+bool ProjectLifecycle::OpenUserFile(const std::string& path, const std::function<bool()>& open) {
+    try {
+        return open();
+    } catch (const std::runtime_error& fault) {
+        const std::string what = fault.what();
+        std::string note = "Open failed: " + what;
+        vn::GetProgramLog().WriteLog(note);
+        // The readers' faults name their file; the others get it named here.
+        const std::string named = what.rfind(path, 0) == 0 ? what : path + ": " + what;
+        VN5::ShowMessage("The file could not be opened:\r\n" + named);
+        alpha_.Status().AddFeedBack(note);
+        return false;
+    }
 }
 
 bool ProjectLifecycle::OpenVN5(const std::string& requested) {
@@ -301,7 +337,7 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
             return false;
         }
         alpha_.Status().AddFeedBack("Opening " + path);
-        if (!OpenArchive(path)) return false;
+        if (!OpenUserFile(path, [&] { return OpenArchive(path); })) return false;
         FinishOpen(path);
         return true;
     });
@@ -312,7 +348,11 @@ bool ProjectLifecycle::OpenVN5(const std::string& requested) {
 // close) does it replace the open project.
 bool ProjectLifecycle::OpenArchive(const std::string& path) {
     StagingFolder staging;
-    VN5::RestoreFolder(Qivutils::ResolveFileName(path), staging.path());
+    try {
+        VN5::RestoreFolder(Qivutils::ResolveFileName(path), staging.path());
+    } catch (const vn::VnError& refused) { // a damaged or foreign archive
+        throw std::runtime_error(refused.description());
+    }
     std::array<vn::grid::Grid, 3> grids{ReadGrid(staging.path(), kRawGrid, path),
                                         ReadGrid(staging.path(), kFeatureGrid, path),
                                         ReadGrid(staging.path(), kDependsGrid, path)};
@@ -377,8 +417,12 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
         return false;
     }
     alpha_.Status().AddFeedBack("Opening " + path);
+    // Read whole before the user is asked to save the project it replaces.
+    cadengine::Document incoming;
+    incoming.Journal().SetRecording(false);
+    const std::vector<std::string> notes = ReadDrawingWithProgress(incoming, Qivutils::ResolveFileName(path));
     if (!ConfirmClose()) return false;
-    const std::vector<std::string> notes = cadengine::OpenDrawing(Drawing(), Qivutils::ResolveFileName(path));
+    Drawing().TakeDrawingOf(incoming);
     DiscardWorkFolder(false);
     StartNewProject(true);
     UpdateProjectName(path, true);
@@ -386,6 +430,20 @@ bool ProjectLifecycle::OpenDrawingProject(const std::string& requested) {
     for (const std::string& note : notes) alpha_.Status().AddFeedBack(note);
     FinishOpen(path);
     return true;
+}
+
+std::vector<std::string> ProjectLifecycle::ReadDrawingWithProgress(cadengine::Document& doc,
+                                                                   const std::string& path) {
+    constexpr double kSteps = 1000.0;
+    CADctrl& cad = alpha_.CAD();
+    cad.ProgressBarMax(kSteps);
+    struct EndBar { // the bar goes at the end, read or not
+        CADctrl& cad;
+        ~EndBar() { cad.ProgressBarPercent(0); }
+    } endBar{cad};
+    const cadengine::ReadProgressListener listener(
+        [&cad](double fraction) { cad.ProgressBarPercent(std::max(1.0, fraction * kSteps)); });
+    return cadengine::OpenDrawing(doc, path);
 }
 
 // DWG and DGN cannot be read or written here: the user hears so, naming the
@@ -423,8 +481,8 @@ void ProjectLifecycle::UpdateProjectName(const std::string& path, bool force) {
 
 // ---- saving -----------------------------------------------------------------
 
-void ProjectLifecycle::SaveVN5(const std::string& requested) {
-    SaveProject(requested);
+bool ProjectLifecycle::SaveVN5(const std::string& requested) {
+    return SaveProject(requested);
 }
 
 // True when the project or its drawing was written.

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class frmAlpha;
 class frmGrids;
@@ -29,7 +30,7 @@ public:
     void NewSurvey() override;
     void MergeProject(const std::string& path) override;
     void ImportSurvey(const std::string& path) override;
-    void SaveVN5(const std::string& requested) override;
+    bool SaveVN5(const std::string& requested) override;
     void RevertProject(int commandsSinceAutoSave) override;
     void RescueProject() override;
     void AutoSave(const std::string& which) override;
@@ -63,6 +64,10 @@ private:
     void DiscardWorkFolder(bool fullClose);
     void StartNewProject(bool keepDrawing);
     bool OpenDrawingProject(const std::string& path);
+    bool OpenUserFile(const std::string& path, const std::function<bool()>& open);
+    bool ImportUserFile(const std::string& path);
+    // Reads a drawing file with the progress bar following the read.
+    std::vector<std::string> ReadDrawingWithProgress(cadengine::Document& doc, const std::string& path);
     bool OpenArchive(const std::string& path);
     void LoadDataUP(const std::string& folder);
     void FinishOpen(const std::string& path);

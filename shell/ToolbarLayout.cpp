@@ -1,6 +1,7 @@
 #include "ToolbarLayout.h"
 
 #include "QivFiles.h"
+#include "RightClickMenu.h"
 #include "VnError.h"
 
 #include <pugixml.hpp>
@@ -29,6 +30,10 @@ Tool ReadTool(const pugi::xml_node& node) {
     tool.ticked = node.attribute("ticked").as_bool(false);
     tool.enabled = node.attribute("enabled").as_bool(true);
     tool.visible = node.attribute("visible").as_bool(true);
+    tool.picture = node.attribute("picture").as_string();
+    tool.beginGroup = node.attribute("group").as_bool(false);
+    tool.subBand = node.attribute("menu").as_string();
+    tool.checkItem = node.attribute("check").as_bool(false);
     return tool;
 }
 
@@ -79,9 +84,19 @@ void WriteTool(pugi::xml_node node, const Tool& tool) {
     if (tool.ticked) node.append_attribute("ticked") = true;
     if (!tool.enabled) node.append_attribute("enabled") = false;
     if (!tool.visible) node.append_attribute("visible") = false;
+    if (!tool.picture.empty()) node.append_attribute("picture") = tool.picture.c_str();
+    if (tool.beginGroup) node.append_attribute("group") = true;
+    if (!tool.subBand.empty()) node.append_attribute("menu") = tool.subBand.c_str();
+    if (tool.checkItem) node.append_attribute("check") = true;
 }
 
 } // namespace
+
+std::string CaptionWords(const std::string& caption) {
+    std::string words = PlainCaption(caption);
+    if (words.size() > 3 && words.compare(words.size() - 3, 3, "...") == 0) words.resize(words.size() - 3);
+    return words;
+}
 
 bool ToolbarLayout::Load(const std::string& path, std::string& error) {
     pugi::xml_document document;
@@ -180,7 +195,7 @@ int ToolbarLayout::MergeMissingTools(const ToolbarLayout& system) {
     int added = 0;
     for (const Band& systemBand : system.bands)
         for (const Tool& tool : systemBand.tools) {
-            if (findtool(tool.name)) continue;
+            if (!tool.subBand.empty() || findtool(tool.name)) continue;
             Band* target = findband(kNewCommandsBand);
             if (!target) {
                 bands.push_back(Band{kNewCommandsBand, kNewCommandsBand, kToolbar, true, 0, {}});

@@ -2,10 +2,13 @@
 // The toolbar layout: bands (toolbars, menus, pop-ups and the bands of the
 // docked panes) holding tools, read from and written to a layout file of our
 // own (XML: <layout><band name caption type visible dock><tool id name
-// caption/>...</band></layout>). A tool's name is the command keyword it runs.
+// caption picture group menu/>...</band></layout>). A tool's name is the
+// command keyword it runs; a tool with a menu opens that pop-up band as a
+// submenu instead.
 // The window on screen builds its menus, toolbars and docks from it.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vn::shell {
@@ -18,12 +21,22 @@ enum BandType : int {
 };
 
 struct Tool {
+    Tool() = default;
+    Tool(std::int32_t id, std::string name, std::string caption = {}, bool ticked = false,
+         bool enabled = true, bool visible = true)
+        : id(id), name(std::move(name)), caption(std::move(caption)), ticked(ticked), enabled(enabled),
+          visible(visible) {}
+
     std::int32_t id = 0;
     std::string name;
     std::string caption;
     bool ticked = false;
     bool enabled = true;
     bool visible = true;
+    std::string picture;     // an icon name of the freedesktop icon theme
+    bool beginGroup = false; // a separator before the tool
+    std::string subBand;     // the pop-up band this tool opens as a submenu
+    bool checkItem = false;  // shown with a tick box even when not ticked
 };
 
 struct Band {
@@ -34,6 +47,10 @@ struct Band {
     int dock = 0; // 0 to 3 docked (top, bottom, left, right), 4 floating
     std::vector<Tool> tools;
 };
+
+// A caption as plain words: without its accelerator marks ("&&" is one "&")
+// and without the dots that promise a dialog. Tooltips and undo entries use it.
+std::string CaptionWords(const std::string& caption);
 
 class ToolbarLayout {
 public:
@@ -57,6 +74,7 @@ public:
     void UpdateToolCaptionAndVisibility(const Tool& tool);
     // Adds the tools of the system layout that this layout lacks (by name) to
     // the band "New Commands", made and shown when needed; the count added.
+    // Submenu tools are not copied: their commands are, one by one.
     int MergeMissingTools(const ToolbarLayout& system);
     bool ToggleToolbar(const std::string& band);
     bool GetBarVis(const std::string& band) const;

@@ -34,7 +34,10 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
     : cad_(cad), status_(status), view_(view) {
     status_.SetLastCommandMenu(&LastCommands);
     status_.runCommandLine = [this] { doCommandLine(); };
+    // Esc in the command line: a pick that waits is cancelled (the user types
+    // coordinates there while it waits), and the click mode ends.
     status_.endClickMode = [this] {
+        if (drawingCommandActive && drawingCommandActive()) cad_.InteruptGetPoint("CANCEL");
         if (SetClickMode) SetClickMode(99);
     };
     RegisterShellCommands();
@@ -42,7 +45,7 @@ frmAlpha::frmAlpha(CADctrl& cad, frmStatus& status, MainWindowView& view)
     RegisterToolbarCommands();
     commandUndo_.toolCaption = [this](const std::string& name) {
         const vn::shell::Tool* tool = Layout.findtool(name);
-        return tool ? tool->caption : std::string();
+        return tool ? vn::shell::CaptionWords(tool->caption) : std::string();
     };
     commandUndo_.changed = [this] { RefreshUndoTools(); };
 }
@@ -163,22 +166,30 @@ void frmAlpha::MakeFolders() {
 }
 
 // Asks for a master feature library while the one of the settings is missing
-// or empty; false when the user declines to choose one. A run without a screen
-// that has none configured at all takes the default library.
+// or empty; false when the user declines to choose one. Each round offers the
+// default library (the one a run without a screen makes), so that a first start
+// on a fresh machine always has a way on. A run without a screen that has none
+// configured at all takes the default library without asking.
 bool frmAlpha::ChooseMasterLibrary() {
     vn::ProjectSettings& project = vn::App().ProjectSettings;
     project.strMasterLib = VN5::VN5GetINI("FOLDERS", "MASTERLIB");
     if (Qivutils::FileHasData(project.strMasterLib)) return true;
     if (project.strMasterLib.empty() && vn::ui::IsHeadless() && createDefaultLibrary) {
-        project.strMasterLib = createDefaultLibrary();
-        status_.AddFeedBack("No master feature library was configured: using " + project.strMasterLib);
+        UseDefaultLibrary();
         return true;
     }
-    VN5::ShowMessage("There is no default library file selected\r\nPlease select a feature library.",
-                     vb::OKOnly);
-    // Headless, the default answer ends the program instead of asking forever.
-    const int continueButtons = vb::YesNo | (vn::ui::IsHeadless() ? vb::DefaultButton2 : 0);
+    // Headless, the default answers decline and end the program instead of
+    // asking forever.
+    const int headlessDefault = vn::ui::IsHeadless() ? vb::DefaultButton2 : 0;
     while (!Qivutils::FileHasData(project.strMasterLib)) {
+        if (createDefaultLibrary &&
+            VN5::ShowMessage("There is no default library file selected\r\n"
+                             "Do you want to create the default feature library and use it?\r\n"
+                             "(No: select a feature library)",
+                             vb::YesNo | vb::Question | headlessDefault) == vb::Yes) {
+            UseDefaultLibrary();
+            return true;
+        }
         const std::string chosen = SelectFile("LIB", true, vn::App().strMyData + "/styles");
         if (!chosen.empty()) {
             project.strMasterLib = chosen;
@@ -187,10 +198,16 @@ bool frmAlpha::ChooseMasterLibrary() {
         }
         if (VN5::ShowMessage("You MUST choose a feature library before the program can continue.  \r\n"
                              "Do you wish to continue?",
-                             continueButtons) == vb::No)
+                             vb::YesNo | headlessDefault) == vb::No)
             return false;
     }
     return true;
+}
+
+void frmAlpha::UseDefaultLibrary() {
+    vn::ProjectSettings& project = vn::App().ProjectSettings;
+    project.strMasterLib = createDefaultLibrary();
+    status_.AddFeedBack("No master feature library was configured: using " + project.strMasterLib);
 }
 
 void frmAlpha::TimerGeneral_Timer() {

@@ -63,11 +63,17 @@ public:
     // Puts a line into the command line and runs it (tools, menus, scripts).
     void RunCommand(const std::string& line);
     void mnuLastCommand_Click(int index);
+    // The main window sees keys before its controls: Delete (46) erases the
+    // selection as the right-click menu's "Erase" does (undo group "erase").
+    // True when the key was taken.
+    bool Form_KeyDown(int keyCode, int shift);
+    std::function<void()> mnuErase_Click;
     std::int32_t CommandsSinceAutoSave = 0;
     std::int32_t iTotalCommandsRun = 0;
     std::int16_t CommandDepth = 0;
-    // Commands that failed or were not recognized since start-up (the headless
-    // run's exit status).
+    // Commands that failed, did nothing they were asked to (a file not opened
+    // or not saved) or were not recognized since start-up (the headless run's
+    // exit status).
     int CommandsFailed = 0;
     // Typed coordinates ("XYZ:" lines) for the pick that is waiting, and the
     // snap setting ("snap" lines); the drawing edits connect them.
@@ -115,6 +121,9 @@ public:
     void LoadGeneralToolBars();
     // A tool of a band was clicked.
     void activebar_ToolClick(const vn::shell::Tool& tool);
+    // A band is about to open: "toolsmenu" and "mnuToolbars" list the
+    // toolbars, "subTri" ticks "toolShading" from the banding flag.
+    void activebar_BandOpen(const std::string& band);
     // Saves the layout to a file the user names (never over the system layout);
     // with changed set, asks first.
     void SaveLayout(bool changed);
@@ -146,6 +155,7 @@ private:
     void RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line);
     void ExitCommand();
     bool ChooseMasterLibrary();
+    void UseDefaultLibrary();
     void MakeFolders();
     void RunScriptLines(const std::string& text);
     void OpenStartupFile(const std::string& path);

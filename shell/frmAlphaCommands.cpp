@@ -60,6 +60,18 @@ void frmAlpha::mnuLastCommand_Click(int index) {
     RunCommand(LastCommands.Caption(index));
 }
 
+bool frmAlpha::Form_KeyDown(int keyCode, int) {
+    constexpr int kDelete = 46;
+    if (keyCode != kDelete || !mnuErase_Click) return false;
+    vn::GuardedEvent("Form_KeyDown", [&] {
+        if (undo_) undo_->BeginCommandUndo("erase");
+        mnuErase_Click();
+        if (undo_) undo_->EndCommandUndo("erase");
+        RefreshUndoTools();
+    });
+    return true;
+}
+
 void frmAlpha::Dispatch(const std::string& line) {
     // Typed coordinates and snap settings bypass the keyword table, the undo
     // bracket, the history and the counters.
@@ -79,15 +91,18 @@ void frmAlpha::Dispatch(const std::string& line) {
 
 void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line) {
     const std::int16_t depthBefore = CommandDepth;
+    const vn::CommandEntry* entry = keywords_.Find(keyword);
+    // A word that runs nothing (unknown, or not available yet) leaves the undo
+    // list alone: there is nothing to undo.
+    CommandUndoBracket* const undo = keyword == "exit" || (entry && !entry->reserved) ? undo_ : nullptr;
     try {
-        if (undo_) undo_->BeginCommandUndo(keyword);
+        if (undo) undo->BeginCommandUndo(keyword);
         status_.UpdateHistory(keyword);
         VN5::QA("Command Executed : " + keyword);
         ++CommandsSinceAutoSave;
         ++iTotalCommandsRun;
         ++CommandDepth;
         if (keyword == "exit") return ExitCommand();
-        const vn::CommandEntry* entry = keywords_.Find(keyword);
         if (entry && !entry->reserved) {
             entry->run(argument);
         } else if (entry) {
@@ -99,7 +114,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
             ++CommandsFailed;
         }
         CommandDepth = depthBefore;
-        if (undo_) undo_->EndCommandUndo(keyword);
+        if (undo) undo->EndCommandUndo(keyword);
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "doCommandLine");
@@ -110,7 +125,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         vn::Err().Clear();
         ++CommandsFailed;
         CommandDepth = depthBefore;
-        if (undo_) undo_->EndCommandUndo(keyword);
+        if (undo) undo->EndCommandUndo(keyword);
     }
 }
 
@@ -130,13 +145,13 @@ void frmAlpha::RegisterShellCommands() {
         if (project_) project_->NewSurvey();
     });
     keywords_.Register({"open", "toolopen"}, UndoClass::Reset, [this](const std::string& a) {
-        if (project_) project_->OpenProject(a);
+        if (project_ && !project_->OpenProject(a)) ++CommandsFailed;
     });
     keywords_.Register("save", UndoClass::Reset, [this](const std::string&) {
-        if (project_) project_->SaveVN5(vn::App().strProjectFile);
+        if (project_ && !project_->SaveVN5(vn::App().strProjectFile)) ++CommandsFailed;
     });
     keywords_.Register("saveas", UndoClass::Reset, [this](const std::string& a) {
-        if (project_) project_->SaveVN5(a);
+        if (project_ && !project_->SaveVN5(a)) ++CommandsFailed;
     });
     RegisterProjectCommands();
     keywords_.Register("mru", UndoClass::Reset, [this](const std::string& a) { OpenMRU(WholeNumber(a)); });
@@ -170,14 +185,14 @@ void frmAlpha::RegisterProjectCommands() {
     for (const auto& [keyword, kind] : opens)
         keywords_.Register(keyword, StandingUndoClass(keyword),
                            [this, kind = std::string(kind)](const std::string&) {
-                               if (project_) project_->OpenProject(kind);
+                               if (project_ && !project_->OpenProject(kind)) ++CommandsFailed;
                            });
     const std::pair<const char*, std::int16_t> libraryExports[] = {
         {"exportlinestyle", 4}, {"exportsymbol", 3}, {"exporttitle", 2}};
     for (const auto& [keyword, type] : libraryExports)
         keywords_.Register(keyword, StandingUndoClass(keyword), [this, type = type](const std::string&) {
             cad_.iDrawingType = type;
-            if (project_) project_->SaveVN5("");
+            if (project_ && !project_->SaveVN5("")) ++CommandsFailed;
         });
     keywords_.Register("exportdwg", StandingUndoClass("exportdwg"), [this](const std::string& a) {
         if (project_) project_->SaveDWG(a);
@@ -243,9 +258,10 @@ void frmAlpha::OpenMRU(int entry) {
         const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
         if (!Qivutils::FileHasData(path)) {
             VN5::ShowMessage("File No Longer Available\r\n" + path);
+            ++CommandsFailed;
             return;
         }
-        if (project_) project_->OpenProject(path);
+        if (project_ && !project_->OpenProject(path)) ++CommandsFailed;
     });
 }
 
@@ -255,6 +271,7 @@ void frmAlpha::OpenDataMRU(int entry) {
         const std::string path = entry >= 1 && entry <= VN5::kRecentFiles ? list[entry] : std::string();
         if (!Qivutils::FileHasData(path)) {
             VN5::ShowMessage("File No Longer Available\r\n" + path);
+            ++CommandsFailed;
             return;
         }
         std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;

@@ -106,6 +106,32 @@ void frmAlpha::activebar_ToolClick(const Tool& clicked) {
     });
 }
 
+void frmAlpha::activebar_BandOpen(const std::string& name) {
+    vn::GuardedEvent("activebar_BandOpen", [&] {
+        Band* opened = Layout.findband(name);
+        if (!opened) return;
+        if (name == "subTri") {
+            if (Tool* shading = Layout.findtool("toolShading"))
+                shading->ticked = vn::App().ProjectSettings.ModelSettings.bBanding;
+            return;
+        }
+        if (name != "toolsmenu" && name != "mnuToolbars") return;
+        std::vector<Tool> list;
+        for (const Band& band : Layout.bands) {
+            if (band.type != vn::shell::kToolbar) continue;
+            Tool tool{static_cast<std::int32_t>(list.size()), "tb " + band.name, band.caption, band.visible};
+            tool.checkItem = true;
+            list.push_back(tool);
+        }
+        if (name == "toolsmenu") {
+            Tool refresh{static_cast<std::int32_t>(list.size()), "tbrefresh", "Refresh Toolbars"};
+            refresh.beginGroup = true;
+            list.push_back(refresh);
+        }
+        opened->tools = std::move(list);
+    });
+}
+
 // The undo list band and the enabled state of "undo" and "redo" follow the list.
 void frmAlpha::RefreshUndoTools() {
     if (Band* list = Layout.findband("mnuUndoList")) {

@@ -72,7 +72,12 @@ bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string
 
 CADctrlWidget::CADctrlWidget(QWidget* parent)
     : QWidget(parent), view_(new cadengine::CadView(this)), utility_(*view_),
-      progress_([this](double position) { view_->SetProgress(position); }), undo_(main_.document) {
+      progress_([this](double position) {
+          view_->SetProgress(position);
+          // The status line's bar runs from a caller's first item to its final 0.
+          if (progressShown) progressShown(position > 0.0, position);
+      }),
+      undo_(main_.document) {
     Trace("pCAD Initilise1");
     view_->SetDocument(&main_.document);
     Trace("pCAD Initilise2");
@@ -83,7 +88,11 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
     view_->onDoubleClick = [this](int, int, Point3) {
         if (DblClick) DblClick();
     };
-    view_->onStatusText = [this](Point3 p) { return CoordinateReadOut(p); };
+    view_->onStatusText = [this](Point3 p) {
+        std::string text = CoordinateReadOut(p);
+        if (coordinatesShown) coordinatesShown(text);
+        return text;
+    };
     WireInput();
     Trace("pCAD Initilise3");
     setAutoFillBackground(true);

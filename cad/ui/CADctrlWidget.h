@@ -83,6 +83,10 @@ public:
     void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
     void ProgressBarPercent(double step) override { progress_.SetStep(step); }
     void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
+    // The host's status line: the coordinate read-out at each mouse move, the
+    // progress bar's position (0 to 1; 0 hides it).
+    std::function<void(const std::string& text)> coordinatesShown;
+    std::function<void(bool visible, double position)> progressShown;
     // After every new or opened drawing: point display, drawing kind from the
     // project file's folder, grid, snap, limits, colours, layers, plan view.
     void AfterOpenReInit();

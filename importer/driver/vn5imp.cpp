@@ -12,7 +12,8 @@
 //                                    row its kind, cell-0 data, outline level, node
 //                                    flag, italic flag, the cells by column key and
 //                                    the radians kept as cell data
-// Messages and error boxes go to standard error. Exit status 1 on failure.
+// Messages and error boxes go to standard error. Exit status 1 on failure: an
+// unknown mode, or a file that yields no observation by the mode asked for.
 #include "DVN5FileImporter.h"
 #include "Grid.h"
 #include "GridFile.h"
@@ -64,12 +65,39 @@ void WriteEmptyRawGrid(const std::string& path) {
     vn::grid::SaveGridFile(grid, path);
 }
 
+// Whether a "#<mode>;<name>|" list names the mode.
+bool ListsMode(const std::string& list, std::int32_t mode) {
+    return list.find("#" + std::to_string(mode) + ";") != std::string::npos;
+}
+
+bool KnownMode(const std::string& list, std::int32_t mode, const char* kind) {
+    if (ListsMode(list, mode)) return true;
+    std::cerr << "vn5imp: " << mode << " is not an " << kind << " mode (vn5imp types lists them)\n";
+    return false;
+}
+
+// The observation rows of a raw grid file (the rows under a file's own row); 0
+// when it cannot be read.
+int ObservationRows(const std::string& gridPath) {
+    vn::grid::Grid grid;
+    try {
+        vn::grid::LoadGridFile(grid, gridPath);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    int rows = 0;
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (!grid.IsSubTotal(r)) ++rows;
+    return rows;
+}
+
 int Load(const std::string& gridPath, const std::string& file, const std::string& modeText) {
     std::int32_t mode = 0;
     if (!ParseMode(modeText, mode)) return 1;
     StandardErrorRoutine routine;
     Control control = MakeControl(routine);
     if (!control) return 1;
+    if (!KnownMode(control->ImportTypes(), mode, "import")) return 1;
     const bool madeGrid = !std::filesystem::exists(gridPath);
     try {
         if (madeGrid) WriteEmptyRawGrid(gridPath);
@@ -78,9 +106,15 @@ int Load(const std::string& gridPath, const std::string& file, const std::string
         return 1;
     }
     control->SetGridOutFile(gridPath);
-    const bool loaded = control->LoadFile(file, mode);
+    const int rowsBefore = ObservationRows(gridPath);
+    bool loaded = control->LoadFile(file, mode);
     std::string warnings = control->Warnings();
     if (!warnings.empty()) std::cout << "Warnings:" << warnings << "\n";
+    if (loaded && ObservationRows(gridPath) == rowsBefore) {
+        std::cerr << "vn5imp: " << file << ": no observation was read by mode " << mode
+                  << ": the file is not in that mode's format\n";
+        loaded = false;
+    }
     if (!loaded && madeGrid) std::filesystem::remove(gridPath);
     return loaded ? 0 : 1;
 }
@@ -107,6 +141,7 @@ int Convert(const std::string& source, std::string target, const std::string& mo
     StandardErrorRoutine routine;
     Control control = MakeControl(routine);
     if (!control) return 1;
+    if (!KnownMode(control->ExportTypes(), mode > 0 ? -mode : mode, "export")) return 1;
     if (!dateText.empty()) control->SetClock([date] { return date; });
     return control->ConvertFile(source, target, mode) ? 0 : 1;
 }

@@ -130,6 +130,32 @@ std::string Fixture(const std::string& name) {
     return vn::test::TestDataPath("importer/" + name);
 }
 
+// A file that yields nothing by the mode asked for, and modes that do not
+// exist, fail with a note instead of an empty grid and status 0.
+TEST(Vn5imp, WrongFormatFilesAndUnknownModesFail) {
+    vn::test::TempAppFolder app;
+    const std::string text = app.write("notes.txt", "hello world\r\nthis is not survey data\r\n");
+    const std::string grid = app.root() + "/new.grd";
+    const std::string good = app.root() + "/good.grd";
+    ASSERT_EQ(RunDriver("load " + good + " " + Fixture("coords.sdr") + " 121").status, 0);
+    struct Case {
+        const char* what;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"text read as SDR coordinates", "load " + grid + " " + text + " 121"},
+        {"text read as a GSI-16 job", "load " + grid + " " + text + " 116"},
+        {"text read as comma coordinates", "load " + grid + " " + text + " 112"},
+        {"an unknown import mode", "load " + grid + " " + Fixture("coords.sdr") + " 9999"},
+        {"an unknown export mode", "convert " + good + " " + app.root() + "/out.txt 9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunDriver(c.arguments).status, 1);
+        EXPECT_EQ(vn::test::TempAppFolder::read(grid), "<missing>");
+    }
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);

@@ -9,6 +9,7 @@
 #include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "ObjectFrame.h"
+#include "ReadProgress.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ GroupPairs Tokenise(std::string_view text, const std::string& source) {
     LineCursor lines(text);
     std::string_view codeLine, value;
     while (lines.Next(codeLine) && lines.Next(value)) {
+        if ((pairs.size() & 0xFFFF) == 0) ReportReadProgress(lines.At(), text.size(), 0.0, 0.5);
         const std::string_view codeText = TrimBlanks(codeLine);
         GroupPair pair;
         const auto result = std::from_chars(codeText.data(), codeText.data() + codeText.size(), pair.code);
@@ -270,7 +272,7 @@ struct Record {
 class DxfReader {
 public:
     DxfReader(std::string_view text, const std::string& source)
-        : source_(source), lines_(text), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
+        : source_(source), text_(text), lines_(text), pairs_(Tokenise(text, source)), at_(pairs_.begin()),
           nextFreshHandle_(LargestHandleOf(pairs_) + 1) {}
 
     DxfImportSummary Read(Document& scratch) {
@@ -335,6 +337,8 @@ private:
                 Fail(section.Line(), "the " + name + " section is not ended: the file is truncated");
             if (at_->Value() == "ENDSEC") break;
             Record r = NextRecord();
+            if ((++records_ & 0xFFF) == 0)
+                ReportReadProgress(static_cast<size_t>(r.at - text_.data()), text_.size(), 0.5, 1.0);
             if (name == "TABLES")
                 ReadTableRecord(r);
             else if (name == "BLOCKS")
@@ -910,6 +914,8 @@ private:
     }
 
     std::string source_;
+    std::string_view text_;
+    size_t records_ = 0; // records read, for the progress reports
     LineNumbers lines_;
     TextDecoding decoding_;
     GroupPairs pairs_;

@@ -4,13 +4,17 @@
 //   qplconv --choose NAME [--remember] IN OUT  convert as if NAME were picked in the
 //                                             format dialog ("Do not ask me again"
 //                                             ticked with --remember), post-processed
-// Prints the library's messages and notes; exits 0 when the conversion succeeded.
+// Prints the library's messages and notes; exits 0 when the conversion succeeded
+// and its output holds at least one observation. A file in another format than
+// the one asked for converts to nothing (or to a job of empty values): that is
+// a failure, with a note saying so.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fstream>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
@@ -76,6 +80,21 @@ bool ParseCode(const char* text, int& code) {
     return true;
 }
 
+// A line that carries a value: anything but blanks or a "key=" with nothing after it.
+bool CarriesValue(const std::string& line) {
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    if (last == std::string::npos) return false;
+    return line[last] != '=';
+}
+
+bool HoldsAnObservation(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line))
+        if (CarriesValue(line)) return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,5 +127,14 @@ int main(int argc, char** argv) {
     const int32_t result =
         choice.name ? convertChosen(argv[first], argv[first + 1]) : convertByCode(argv[1], argv[2], code);
     std::fflush(stdout);
-    return result == 1 ? 0 : 1;
+    if (result != 1) return 1;
+    const char* out = choice.name ? argv[first + 1] : argv[2];
+    if (!HoldsAnObservation(out)) {
+        std::fprintf(stderr,
+                     "qplconv: %s: no observation was read from %s: the file is not in the chosen format "
+                     "(%s)\n",
+                     out, choice.name ? argv[first] : argv[1], choice.name ? choice.name : argv[3]);
+        return 1;
+    }
+    return 0;
 }

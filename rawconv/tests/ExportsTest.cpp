@@ -117,6 +117,25 @@ TEST(Qplconv, ExitsOneAndNamesTheFailure) {
     EXPECT_EQ(RunQplconv("").exitCode, 1);
 }
 
+// A file in another format than the one asked for converts to nothing, or to a
+// job of empty values: the conversion fails and says so.
+TEST(Qplconv, AFileThatYieldsNoObservationFails) {
+    ScratchFolder folder;
+    const std::string in = folder.Write("notes.txt", Lines({"hello world", "this is not survey data"}));
+    const std::string out = folder.Path("o.job");
+    const std::string env = "XDG_CONFIG_HOME=" + folder.Path("config");
+    for (const std::string& how : {std::string("8"), std::string("16"), std::string("4")}) {
+        SCOPED_TRACE(how);
+        Outcome outcome = RunQplconv(in + " " + out + " " + how, env);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.printed.find("no observation was read from " + in), std::string::npos)
+            << outcome.printed;
+    }
+    Outcome chosen = RunQplconv("--choose Leica " + in + " " + out, env);
+    EXPECT_EQ(chosen.exitCode, 1);
+    EXPECT_NE(chosen.printed.find("(Leica)"), std::string::npos) << chosen.printed;
+}
+
 TEST(Qplconv, ChoosesByNameAndRemembers) {
     ScratchFolder folder;
     const std::string in = folder.Write("in.job", Lines({"5=1", "4=A", "99=B"}));

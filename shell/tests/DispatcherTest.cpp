@@ -86,6 +86,23 @@ TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
     }
 }
 
+// Words that run nothing (unknown, or reserved and not available yet) leave
+// the undo list alone; a word that runs opens and closes its bracket.
+TEST(DispatcherTest, WordsThatRunNothingTakeNoUndoEntry) {
+    StartedProgram p;
+    RecordingUndo undo;
+    p.alpha().SetUndoBracket(&undo);
+    for (const char* line : {"fooo", "fooo 12", "ptalong"}) {
+        const int failedBefore = p.alpha().CommandsFailed;
+        p.run(line);
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << line;
+    }
+    EXPECT_TRUE(undo.calls.empty());
+    p.run("ze");
+    EXPECT_EQ(undo.calls, (std::vector<std::string>{"begin ze", "end ze"}));
+    p.alpha().SetUndoBracket(nullptr);
+}
+
 TEST(DispatcherTest, BypassLinesSkipBracketHistoryLogAndCounters) {
     StartedProgram p;
     RecordingUndo undo;

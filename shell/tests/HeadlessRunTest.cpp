@@ -52,7 +52,44 @@ TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
     folder.write("ok.scr", "ze\r\n");
     EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr /nowhere/Job.VN5").status, 1);
     folder.write("Broken.VN5", "this is no archive");
-    EXPECT_EQ(RunProgram(folder, "--headless --script ok.scr Broken.VN5").status, 4); // reported, no crash
+    const ProgramRun broken = RunProgram(folder, "--headless --script ok.scr Broken.VN5");
+    EXPECT_EQ(broken.status, 1); // the user's file is at fault: a message naming it, no error box
+    EXPECT_NE(broken.errors.find("The file could not be opened: / "), std::string::npos) << broken.errors;
+    EXPECT_NE(broken.errors.find("Broken.VN5"), std::string::npos) << broken.errors;
+    EXPECT_EQ(broken.errors.find("Varnel Error"), std::string::npos) << broken.errors;
+}
+
+// Commands that did nothing they were asked to fail the run, and what the
+// program told the user reaches standard error; a user's bad file never gets
+// the program-error box.
+TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStandardError) {
+    folder.write("notes.dxf", "this is a text file, not a drawing\r\n");
+    folder.write("notes.raw", "hello world\r\nthis is not survey data\r\n");
+    struct Case {
+        const char* script;
+        int status;
+        const char* told; // on standard error
+    };
+    const Case cases[] = {
+        {"open missing.dxf", 1, "File not found"},
+        {"open notes.dxf", 1, "notes.dxf: not a DXF file"},
+        {"open missing.VN5", 1, "File not found"},
+        {"saveas x.csv", 1, "nothing was saved as .csv"},
+        {"open notes.raw", 1, "notes.raw was not imported"},
+        {"fooo", 1, ""},
+        {"saveas ok.VN5", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        folder.write("s.scr", std::string(c.script) + "\r\n");
+        const ProgramRun run = RunProgram(folder, "--headless --script s.scr");
+        EXPECT_EQ(run.status, c.status);
+        if (*c.told) {
+            EXPECT_NE(run.errors.find("VN51: message [Orlith Varnel]: "), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find(c.told), std::string::npos) << run.errors;
+        }
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+    }
 }
 
 std::string Listing(const std::string& archive) {

@@ -237,7 +237,9 @@ TEST_F(ProjectLifecycleTest, BadArchivesLeaveTheOpenProjectAsItWas) {
         const int failedBefore = p.alpha().CommandsFailed;
         RunDiscarding("open " + c.path);
         EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.path;
-        EXPECT_NE(LastError().find(c.named), std::string::npos) << c.path << ": " << LastError();
+        // The user's file is at fault: a message naming it and the member, no error box.
+        EXPECT_NE(LastMessage().find(c.named), std::string::npos) << c.path << ": " << LastMessage();
+        EXPECT_EQ(LastMessage().rfind("The file could not be opened:", 0), 0u) << LastMessage();
         EXPECT_EQ(Cells(grids.gridRAW), raw) << c.path;
         EXPECT_EQ(Entities(p), entities) << c.path;
         EXPECT_EQ(TempAppFolder::read(WorkFile("unsaved.txt")), "unsaved work") << c.path;

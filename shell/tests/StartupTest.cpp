@@ -36,17 +36,20 @@ TEST(StartupTest, VersionLinesAndFoldersOfAStartedProgram) {
     EXPECT_EQ(p.alpha().GeneralTimerTag, "1");
 }
 
-// The master library: an empty file counts as missing; Cancel then Yes asks
-// again; No ends the program.
+// The master library: an empty file counts as missing; each round offers the
+// default library; Cancel then Yes asks again; No ends the program.
 TEST(StartupTest, MasterLibraryIsAskedForUntilOneIsChosenOrTheUserGivesUp) {
     struct Case {
-        std::vector<std::string> answers; // message, file, question, file, ...
+        std::vector<std::string> answers; // offer, file, question, offer, file, ...
         bool started;
+        bool usesDefault;
     };
     const Case cases[] = {
-        {{"OK", "", "Yes", "@empty", "@lib"}, true},
-        {{"OK", "", "No"}, false},
-        {{"OK"}, false}, // headless and nothing left: the question's default ends it
+        {{"No", "", "Yes", "No", "@empty", "No", "@lib"}, true, false},
+        {{"No", "", "Yes", "Yes"}, true, true}, // the offer taken on the second round
+        {{"Yes"}, true, true},                  // a first start: never a dead end
+        {{"No", "", "No"}, false, false},
+        {{}, false, false}, // headless and nothing left: the defaults end it
     };
     for (const Case& c : cases) {
         TempAppFolder folder;
@@ -65,8 +68,10 @@ TEST(StartupTest, MasterLibraryIsAskedForUntilOneIsChosenOrTheUserGivesUp) {
         EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 0u);
         EXPECT_EQ(program.Alpha().bClosing, !c.started);
         if (c.started) {
-            EXPECT_EQ(vn::App().ProjectSettings.strMasterLib, lib);
-            EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "MASTERLIB"), lib);
+            const std::string expected = c.usesDefault ? vn::App().strMyData + "/STYLES/Default.lib" : lib;
+            EXPECT_EQ(vn::App().ProjectSettings.strMasterLib, expected);
+            EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "MASTERLIB"), expected);
+            EXPECT_TRUE(Qivutils::FileHasData(expected));
         }
         vn::SetMessageRoutine(nullptr);
         vn::ui::SetHeadless(false);

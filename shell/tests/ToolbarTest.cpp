@@ -27,6 +27,11 @@ TEST(ToolbarTest, EveryToolOfTheSystemLayoutIsACommandOrABuiltInTool) {
     int tools = 0;
     for (const vn::shell::Band& band : p.alpha().Layout.bands)
         for (const Tool& tool : band.tools) {
+            if (!tool.subBand.empty()) { // a submenu: its band must be a pop-up of the layout
+                const vn::shell::Band* sub = p.alpha().Layout.findband(tool.subBand);
+                EXPECT_TRUE(sub && sub->type == vn::shell::kPopup) << band.name << ": " << tool.name;
+                continue;
+            }
             ++tools;
             const std::string keyword = tool.name.substr(0, tool.name.find(' '));
             const bool known = p.alpha().Keywords().Contains(vn::test::Lower(keyword)) ||
@@ -40,6 +45,14 @@ TEST(ToolbarTest, EveryToolOfTheSystemLayoutIsACommandOrABuiltInTool) {
             << keyword;
     EXPECT_EQ(p.alpha().Layout.findband("subFixedZooms")->tools.size(), 6u);
     EXPECT_EQ(p.alpha().Layout.findtool("fz 500")->caption, "1:500");
+}
+
+TEST(ToolbarTest, CaptionWordsDropTheAcceleratorMarksAndTheDialogDots) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Open...", "Open"}, {"Save &As...", "Save As"}, {"Cut && Fill", "Cut & Fill"}, {"1&0", "10"},
+        {"...", "..."},
+    };
+    for (const auto& [caption, plain] : cases) EXPECT_EQ(vn::shell::CaptionWords(caption), plain) << caption;
 }
 
 TEST(ToolbarTest, UserLayoutGetsTheMissingCommandsOnceWithOneMessage) {
@@ -170,9 +183,9 @@ TEST(ToolbarTest, ToolClicksRunTheirNameAsACommand) {
     p.alpha().activebar_ToolClick(Tool{2, "paste", "Paste"});
     EXPECT_EQ(p.alpha().Status().CommandText(), "XYZ:12,34");
     // Undo and redo tools follow the list.
-    p.alpha().activebar_ToolClick(Tool{3, "erase", "Erase"});
+    p.alpha().activebar_ToolClick(Tool{3, "redraw", "Redraw"}); // listed by its caption "&Redraw"
     EXPECT_TRUE(p.alpha().Layout.findtool("undo")->enabled);
-    EXPECT_EQ(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).caption, "Undo erase");
+    EXPECT_EQ(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).caption, "Undo Redraw");
     p.alpha().activebar_ToolClick(*p.alpha().Layout.findtool("undo"));
     EXPECT_TRUE(p.alpha().Layout.findtool("redo")->enabled);
     EXPECT_FALSE(p.alpha().Layout.findband("mnuUndoList")->tools.at(0).visible);

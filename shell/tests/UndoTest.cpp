@@ -70,9 +70,9 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
 }
 
-TEST_F(UndoTest, UnknownWordsAreListedAndResetCommandsClearTheHistory) {
+TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
     script("edit1\r\nbogsu\r\nze\r\n");
-    EXPECT_EQ(ListOf(undo()), "+bogsu +edit1 ");
+    EXPECT_EQ(ListOf(undo()), "+edit1 ");
     grid.calls.clear();
     // A word of its own, so that no subsystem's registration of a real one clashes.
     p.alpha().Keywords().Register("testreset", UndoClass::Reset,

@@ -10,6 +10,7 @@
 #include "InputBox.h"
 #include "MainWindowView.h"
 #include "MessageBoxRoutine.h"
+#include "Messages.h"
 #include "PickQueue.h"
 #include "ProgramLog.h"
 #include "ProjectLifecycle.h"
@@ -27,6 +28,7 @@
 #include "frmStatusView.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -56,6 +58,10 @@ VN51Program::VN51Program(bool onScreen) {
         statusPane_ = new frmStatusView(status_, window_.get());
         alpha_ = std::make_unique<frmAlpha>(*cad_, status_, *window_);
         window_->Attach(*alpha_, *cad_, *statusPane_);
+        cad_->coordinatesShown = [this](const std::string& text) { window_->ShowCoordinates(text); };
+        cad_->progressShown = [this](bool visible, double position) {
+            window_->ShowProgress(visible, position);
+        };
     } else {
         headless_ = std::make_unique<HeadlessWindow>();
         headlessCad_ = std::make_unique<cad::CADctrlWidget>();
@@ -107,6 +113,31 @@ void StartLog() {
     std::string reset = "RESET";
     INIutils::WriteLog(reset);
     vn::ui::InstallMessageRoutine();
+}
+
+// Without a screen every message box's text also goes to standard error, one
+// line a box, so that a script's user reads what the program said without
+// opening the log; the answer still comes from --answers.
+class HeadlessMessages final : public vn::MessageRoutine {
+public:
+    int ShowMessage(const std::string& prompt, int buttons, const std::string& title,
+                    const std::string& helpFile, long helpContext) override {
+        std::string text = prompt;
+        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+            text.replace(at, 2, " / ");
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::fprintf(stderr, "VN51: message [%s]: %s\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        return boxes_.ShowMessage(prompt, buttons, title, helpFile, helpContext);
+    }
+
+private:
+    vn::ui::MessageBoxRoutine boxes_;
+};
+
+void EchoMessagesToStandardError() {
+    static HeadlessMessages routine;
+    vn::SetMessageRoutine(&routine);
 }
 
 // Prints the keywords of the vocabulary that no subsystem registered, one a
@@ -176,6 +207,7 @@ int Main(int argc, char** argv) {
     vn::ui::SetHeadless(true);
     if (!LoadQueues(options)) return 2;
     StartLog();
+    EchoMessagesToStandardError();
     VN51Program program(false);
     program.Status().echo = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -14,10 +14,22 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 std::string ChooseFile(QWidget* parent, const std::string& question, const std::string& filter,
                        const std::string& startFolder, bool open) {
@@ -29,6 +41,17 @@ std::string ChooseFile(QWidget* parent, const std::string& question, const std::
     return vn::ui::FromQString(chosen);
 }
 
+// The freedesktop icon theme from the system's data folders.
+static void UseFreedesktopIconTheme() {
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        paths << folder + "/icons";
+    paths << "/usr/share/icons";
+    paths.removeDuplicates();
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName("Adwaita");
+}
+
 frmAlphaView::frmAlphaView(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmAlpha");
     setStyleSheet("QMainWindow { background: #EEEEEE; }");
@@ -37,6 +60,24 @@ frmAlphaView::frmAlphaView(QWidget* parent) : QMainWindow(parent) {
     // One tick a minute: [Autosave] Interval counts minutes.
     timerAutoSave_.setInterval(60 * 1000);
     resize(1024, 768);
+    // Tool pictures come from the desktop's icon theme; without one (a bare
+    // window manager, the offscreen screen) from the freedesktop theme that
+    // the program's dependencies install.
+    if (!QIcon::hasThemeIcon("document-open")) UseFreedesktopIconTheme();
+    // The status line under the drawing: the live coordinate read-out and the
+    // progress bar of long operations.
+    coordinates_ = new QLabel(this);
+    coordinates_->setObjectName("coordinates");
+    coordinates_->setMinimumWidth(260);
+    coordinates_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setMaximumWidth(240);
+    progress_->setVisible(false);
+    statusBar()->addPermanentWidget(progress_);
+    statusBar()->addPermanentWidget(coordinates_);
 }
 
 frmAlphaView::~frmAlphaView() = default;
@@ -48,6 +89,7 @@ void frmAlphaView::Attach(frmAlpha& logic, QWidget& drawing, frmStatusView& stat
     QObject::connect(&timerGeneral_, &QTimer::timeout, this, [this] { logic_->TimerGeneral_Timer(); });
     QObject::connect(&timerAutoSave_, &QTimer::timeout, this, [this] { logic_->timerAutoSave_Timer(); });
     timerAutoSave_.start();
+    qApp->installEventFilter(this); // the window sees keys before its controls
     logic.layoutChanged = [this] { ScheduleRebuild(); };
     logic.toolStatesChanged = [this] { ScheduleRebuild(); };
     logic.clipboardText = [] { return vn::ui::FromQString(QGuiApplication::clipboard()->text()); };
@@ -77,23 +119,61 @@ void frmAlphaView::ScheduleRebuild() {
     QTimer::singleShot(0, this, [this] { RebuildBars(); });
 }
 
+static QString ToolTipOf(const vn::shell::Tool& tool) {
+    return vn::ui::ToQString(vn::shell::CaptionWords(tool.caption));
+}
+
 QAction* frmAlphaView::MakeAction(QWidget* owner, const vn::shell::Tool& tool) {
     auto* action = new QAction(vn::ui::ToQString(tool.caption), owner);
     action->setObjectName(vn::ui::ToQString(tool.name));
     action->setVisible(tool.visible);
     action->setEnabled(tool.enabled);
-    if (tool.ticked) {
+    action->setToolTip(ToolTipOf(tool));
+    action->setStatusTip(ToolTipOf(tool));
+    if (!tool.picture.empty()) action->setIcon(QIcon::fromTheme(vn::ui::ToQString(tool.picture)));
+    if (tool.ticked || tool.checkItem) {
         action->setCheckable(true);
-        action->setChecked(true);
+        action->setChecked(tool.ticked);
     }
     QObject::connect(action, &QAction::triggered, this, [this, tool] { logic_->activebar_ToolClick(tool); });
     return action;
+}
+
+// The tools of a band into a menu: separators before a group, pop-up bands as
+// submenus (filled again each time they open, as the toolbar list must be).
+void frmAlphaView::FillMenu(QMenu& menu, const vn::shell::Band& band, int depth) {
+    for (const vn::shell::Tool& tool : band.tools) {
+        if (tool.beginGroup && !menu.isEmpty()) menu.addSeparator();
+        const vn::shell::Band* sub = tool.subBand.empty() ? nullptr : logic_->Layout.findband(tool.subBand);
+        if (!sub) {
+            if (tool.subBand.empty()) menu.addAction(MakeAction(&menu, tool));
+            continue;
+        }
+        if (depth > 4) continue; // a layout whose submenus open each other
+        QMenu* child = menu.addMenu(vn::ui::ToQString(tool.caption));
+        child->setObjectName(vn::ui::ToQString(sub->name));
+        child->menuAction()->setObjectName(vn::ui::ToQString(tool.name));
+        child->menuAction()->setVisible(tool.visible);
+        if (!tool.picture.empty()) child->setIcon(QIcon::fromTheme(vn::ui::ToQString(tool.picture)));
+        const std::string subName = sub->name;
+        QObject::connect(child, &QMenu::aboutToShow, this, [this, child, subName, depth] {
+            logic_->activebar_BandOpen(subName);
+            child->clear();
+            if (const vn::shell::Band* opened = logic_->Layout.findband(subName))
+                FillMenu(*child, *opened, depth + 1);
+        });
+        FillMenu(*child, *sub, depth + 1);
+    }
 }
 
 QToolBar* frmAlphaView::Toolbar(const std::string& band) const {
     for (QToolBar* bar : toolbars_)
         if (bar->objectName() == vn::ui::ToQString(band)) return bar;
     return nullptr;
+}
+
+QMenu* frmAlphaView::Menu(const std::string& band) const {
+    return menuBar()->findChild<QMenu*>(vn::ui::ToQString(band));
 }
 
 void frmAlphaView::RebuildBars() {
@@ -113,16 +193,41 @@ void frmAlphaView::RebuildBars() {
         if (band.type == vn::shell::kToolbar) {
             auto* bar = new QToolBar(vn::ui::ToQString(band.caption), this);
             bar->setObjectName(vn::ui::ToQString(band.name));
-            for (const vn::shell::Tool& tool : band.tools) bar->addAction(MakeAction(bar, tool));
+            bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+            for (const vn::shell::Tool& tool : band.tools) {
+                if (!tool.subBand.empty()) continue;
+                if (tool.beginGroup) bar->addSeparator();
+                QAction* action = MakeAction(bar, tool);
+                // A tool without a picture shows its caption instead.
+                if (tool.picture.empty()) action->setIconText(ToolTipOf(tool));
+                bar->addAction(action);
+                if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                    button->setToolButtonStyle(tool.picture.empty() ? Qt::ToolButtonTextOnly
+                                                                    : Qt::ToolButtonIconOnly);
+            }
             addToolBar(band.dock == 1 ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
             bar->setVisible(band.visible);
             toolbars_.push_back(bar);
             continue;
         }
+        if (band.type != vn::shell::kMenu) continue; // pop-ups open from the tools that name them
         QMenu* menu = menuBar()->addMenu(vn::ui::ToQString(band.caption));
         menu->setObjectName(vn::ui::ToQString(band.name));
-        for (const vn::shell::Tool& tool : band.tools) menu->addAction(MakeAction(menu, tool));
+        FillMenu(*menu, band, 0);
     }
+}
+
+void frmAlphaView::ShowCoordinates(const std::string& text) {
+    coordinates_->setText(vn::ui::ToQString(text));
+}
+
+void frmAlphaView::ShowProgress(bool visible, double position) {
+    progress_->setVisible(visible);
+    if (!visible) return;
+    progress_->setValue(static_cast<int>(std::clamp(position, 0.0, 1.0) * 1000.0));
+    // Long operations run on this thread: the bar is painted now, not when the
+    // operation has ended and the event loop runs again.
+    progress_->repaint();
 }
 
 void frmAlphaView::SetCaption(const std::string& caption) {
@@ -158,6 +263,24 @@ void frmAlphaView::UnloadAllForms() {
     unloading_ = true;
     QApplication::closeAllWindows();
     QApplication::quit();
+}
+
+// Keys for this window pass the main window's key handler first. Delete is
+// taken only where it edits nothing: the drawing has the focus, or the
+// command line is empty (there it would delete typed text).
+bool frmAlphaView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !logic_ || !isActiveWindow()) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Delete) return false;
+    if (const auto* line = qobject_cast<QLineEdit*>(widget); line && !line->text().isEmpty()) return false;
+    if (qobject_cast<QLineEdit*>(widget) == nullptr && widget != centralWidget() &&
+        !centralWidget()->isAncestorOf(widget))
+        return false;
+    const int shift =
+        (key->modifiers() & Qt::ShiftModifier ? 1 : 0) | (key->modifiers() & Qt::ControlModifier ? 2 : 0);
+    return logic_->Form_KeyDown(46, shift);
 }
 
 void frmAlphaView::closeEvent(QCloseEvent* event) {

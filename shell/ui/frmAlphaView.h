@@ -10,10 +10,14 @@
 
 class QAction;
 class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
 class QToolBar;
 namespace vn::shell {
+struct Band;
 struct Tool;
-}
+} // namespace vn::shell
 class frmAlpha;
 class frmStatusView;
 
@@ -46,12 +50,21 @@ public:
     void ScheduleRebuild();
     void RebuildBars();
     QToolBar* Toolbar(const std::string& band) const;
+    QMenu* Menu(const std::string& band) const;
+    // The status line: the coordinate read-out of the cursor, and the progress
+    // bar (position 0 to 1) of a long operation.
+    void ShowCoordinates(const std::string& text);
+    void ShowProgress(bool visible, double position);
+    QLabel* Coordinates() const { return coordinates_; }
+    QProgressBar* ProgressBar() const { return progress_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* MakeAction(QWidget* owner, const vn::shell::Tool& tool);
+    void FillMenu(QMenu& menu, const vn::shell::Band& band, int depth);
 
     frmAlpha* logic_ = nullptr;
     std::vector<QToolBar*> toolbars_;
@@ -60,6 +73,8 @@ private:
     QTimer timerGeneral_;
     QTimer timerAutoSave_;
     bool unloading_ = false;
+    QLabel* coordinates_ = nullptr;
+    QProgressBar* progress_ = nullptr;
 };
 
 // The file dialog of the program: the --answers line when headless (the

@@ -1,0 +1,247 @@
+// What a user meets first, on the offscreen screen with synthetic events: the
+// first start on a machine with no feature library, the menus and toolbars
+// with their captions and pictures, the coordinate read-out under the drawing,
+// the right-drag pan, the keys the main window takes, and the progress bar of
+// a long open. Screenshots of the window and its menus are written beside the
+// test output.
+#include "AnswerQueue.h"
+#include "CADctrlWidget.h"
+#include "CadView.h"
+#include "MessageBoxRoutine.h"
+#include "QivFiles.h"
+#include "ShellFixture.h"
+#include "frmAlphaView.h"
+#include "frmStatusView.h"
+#include "usrText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using vn::test::StartedProgram;
+using vn::test::TempAppFolder;
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A window shown and exposed, with the general timer's focus given.
+frmAlphaView& ShownWindow(StartedProgram& p) {
+    frmAlphaView& window = *p.program->Window();
+    window.resize(1024, 700);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(600);
+    return window;
+}
+
+std::string Fixed3(double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f,%.3f", x, y);
+    return text;
+}
+
+TEST(FirstUseTest, FirstStartWithNoLibraryCreatesAndUsesTheDefaultOne) {
+    TempAppFolder folder; // no master library named anywhere
+    vn::ui::SetHeadless(false);
+    vn::ui::InstallMessageRoutine(); // the real message boxes, answered by a "user" below
+    std::vector<QString> asked;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked.push_back(box->text());
+        box->button(QMessageBox::Yes)->click();
+    });
+    user.start(20);
+    VN51Program program(true);
+    ASSERT_TRUE(program.Alpha().InitialLoad());
+    user.stop();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains("create the default feature library")) << asked[0].toStdString();
+    const std::string library = folder.dataRoot() + "/STYLES/Default.lib";
+    EXPECT_EQ(vn::App().ProjectSettings.strMasterLib, library);
+    EXPECT_TRUE(Qivutils::FileHasData(library));
+    vn::SetMessageRoutine(nullptr);
+}
+
+TEST(FirstUseTest, MenusAndToolbarsShowCaptionsPicturesSeparatorsAndSubmenus) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    QMenu* file = window.Menu("mnuFile");
+    ASSERT_NE(file, nullptr);
+    QAction* open = file->findChild<QAction*>("open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), "&Open...");
+    EXPECT_EQ(open->toolTip(), "Open");
+    EXPECT_FALSE(open->icon().isNull()) << "the picture comes from the icon theme";
+    int separators = 0;
+    for (QAction* action : file->actions()) separators += action->isSeparator();
+    EXPECT_GE(separators, 5);
+    QMenu* exports = file->findChild<QMenu*>("subExportFile");
+    ASSERT_NE(exports, nullptr);
+    EXPECT_NE(exports->findChild<QAction*>("exportdwg"), nullptr);
+    // The Drawing menu is a short list of groups and submenus, not every keyword.
+    QMenu* draw = window.Menu("mnuDraw");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_LT(draw->actions().size(), 30);
+    for (QAction* action : draw->actions())
+        if (!action->isSeparator())
+            EXPECT_NE(action->text().toStdString(), action->objectName().toStdString())
+                << "a raw keyword as a caption";
+    // The toolbar shows pictures with the captions as tooltips.
+    QAction* save = window.Toolbar("barMain")->findChild<QAction*>("save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->icon().isNull());
+    EXPECT_EQ(save->toolTip(), "Save");
+    // The toolbar list is filled as it opens, ticked by visibility.
+    QMenu* toolbars = window.Menu("mnuView")->findChild<QMenu*>("toolsmenu");
+    ASSERT_NE(toolbars, nullptr);
+    toolbars->popup(window.mapToGlobal(QPoint(300, 60)));
+    QApplication::processEvents();
+    QAction* standard = toolbars->findChild<QAction*>("tb barMain");
+    ASSERT_NE(standard, nullptr);
+    EXPECT_TRUE(standard->isCheckable() && standard->isChecked());
+    toolbars->hide();
+    draw->popup(window.mapToGlobal(QPoint(120, 30)));
+    QApplication::processEvents();
+    QMenu* shapes = draw->findChild<QMenu*>("subDrawShapes");
+    ASSERT_NE(shapes, nullptr);
+    shapes->popup(window.mapToGlobal(QPoint(120 + draw->width(), 200)));
+    QApplication::processEvents();
+    EXPECT_TRUE(draw->grab().save(VN_TEST_OUTPUT_DIR "/VN51-drawing-menu.png"));
+    EXPECT_TRUE(shapes->grab().save(VN_TEST_OUTPUT_DIR "/VN51-draw-submenu.png"));
+    EXPECT_TRUE(file->grab().save(VN_TEST_OUTPUT_DIR "/VN51-file-menu.png"));
+    shapes->hide();
+    draw->hide();
+}
+
+TEST(FirstUseTest, ReadOutShowsTheCursorAndARightDragPansByTheDraggedDistance) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    cadengine::CadView& view = p.program->CAD().View();
+    const QPoint at(300, 200);
+    Mouse(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); // the first answer only sizes the field
+    Mouse(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    const cadengine::Point3 world = view.PixelToWorld(at.x(), at.y());
+    EXPECT_EQ(window.Coordinates()->text().toStdString(), Fixed3(world.x, world.y));
+    EXPECT_TRUE(window.Coordinates()->isVisible());
+
+    const cadengine::Point3 centre = view.ViewCentre();
+    const double pixel = view.PixelSize();
+    Mouse(&view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
+    Mouse(&view, QEvent::MouseMove, {450, 330}, Qt::NoButton, Qt::RightButton);
+    Mouse(&view, QEvent::MouseButtonRelease, {450, 330}, Qt::RightButton, Qt::NoButton);
+    EXPECT_NEAR(view.ViewCentre().x, centre.x - 50 * pixel, 1e-6);
+    EXPECT_NEAR(view.ViewCentre().y, centre.y + 30 * pixel, 1e-6);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a pan opens no right-click menu";
+}
+
+// Delete erases where it edits no text; the arrow keys pan the drawing that
+// has the focus.
+TEST(FirstUseTest, DeleteErasesAndArrowKeysPanTheDrawing) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    int erased = 0;
+    p.alpha().mnuErase_Click = [&] { ++erased; };
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    cadengine::CadView& view = p.program->CAD().View();
+    line->setFocus();
+    line->setText("zi 2");
+    line->setCursorPosition(0);
+    QTest::keyClick(line, Qt::Key_Delete);
+    EXPECT_EQ(erased, 0);
+    EXPECT_EQ(line->text(), "i 2") << "Delete edits the typed command";
+    line->clear();
+    QTest::keyClick(line, Qt::Key_Delete);
+    EXPECT_EQ(erased, 1);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(erased, 2);
+    const double before = view.ViewCentre().x;
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_LT(view.ViewCentre().x, before) << "the view pans left";
+    (void)window;
+}
+
+// While a pick waits the user types in the command line; Escape there ends
+// the pick, as Escape in the drawing does.
+TEST(FirstUseTest, EscapeInTheCommandLineEndsAWaitingPick) {
+    StartedProgram p(true);
+    ShownWindow(p);
+    QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
+    bool waited = false, rescued = false;
+    // Timers of the test's own, so that none outlives it.
+    QTimer escape, rescue;
+    escape.setSingleShot(true);
+    rescue.setSingleShot(true);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        waited = p.alpha().drawingCommandActive();
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Escape);
+    });
+    QObject::connect(&rescue, &QTimer::timeout,
+                     [&] { // a pick Escape did not end would hold the test for ever
+                         rescued = p.alpha().drawingCommandActive();
+                         if (rescued) p.program->CAD().InteruptGetPoint("CANCEL");
+                     });
+    escape.start(300);
+    rescue.start(5000);
+    p.run("line"); // waits for its first point
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(rescued) << "Escape left the pick waiting";
+    EXPECT_FALSE(p.alpha().drawingCommandActive());
+}
+
+// A drawing of many lines, opened as a project: the status line's bar moves
+// while it is read and goes when the drawing is in.
+TEST(FirstUseTest, ProgressBarMovesDuringALongOpenAndTheWindowShowsTheDrawing) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 20000; ++i) {
+        const double x = (i % 200) * 5.0, y = (i / 200) * 5.0;
+        char line[200];
+        std::snprintf(line, sizeof line, "0\nLINE\n8\nL%d\n10\n%.1f\n20\n%.1f\n11\n%.1f\n21\n%.1f\n", i % 7,
+                      x, y, x + 4.0 + (i % 3), y + 3.0);
+        dxf += line;
+    }
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    const std::string path = p.write("data/Site lines.dxf", dxf);
+    std::vector<int> shown;
+    std::vector<bool> visible;
+    QObject::connect(window.ProgressBar(), &QProgressBar::valueChanged, [&](int value) {
+        shown.push_back(value);
+        visible.push_back(window.ProgressBar()->isVisible());
+    });
+    p.run("open " + path);
+    ASSERT_GE(shown.size(), 4u) << "the bar moved while the file was read";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.back(), 500);
+    EXPECT_TRUE(visible.front());
+    EXPECT_FALSE(window.ProgressBar()->isVisible()) << "the bar goes at the end";
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Opened OK"), std::string::npos);
+    cadengine::CadView& view = p.program->CAD().View();
+    Mouse(&view, QEvent::MouseMove, {500, 250}, Qt::NoButton, Qt::NoButton);
+    Mouse(&view, QEvent::MouseMove, {520, 260}, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-window-with-drawing.png"));
+}
+
+} // namespace
