@@ -2,6 +2,7 @@
 
 #include "BlockPlacement.h"
 #include "EntityVisit.h"
+#include "Hatching.h"
 #include "ViewLog.h"
 
 #include <algorithm>
@@ -22,7 +23,10 @@ Rgb DrawnColour(int colourIndex, Rgb background) {
 
 namespace {
 
-constexpr int kMaxBlockDepth = 16; // deeper nesting is a block that inserts itself
+constexpr int kMaxBlockDepth = 16;           // deeper nesting is a block that inserts itself
+constexpr double kPlainFillPixels = 8.0;     // line spacing of the plain fills 2 to 7
+constexpr double kDensestHatchPixels = 2.0;  // closer pattern lines fill solid
+constexpr size_t kMaxHatchSegments = 100000; // per figure; a screenful of lines
 
 bool Finite(Point3 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -348,7 +352,7 @@ private:
     void DrawKind(const LineEntity& l, const Entity&, const LayerLook&, const Inherited&) {
         painter_.Line(l.start, l.end);
     }
-    void DrawKind(const PolylineEntity& pl, const Entity&, const LayerLook&, const Inherited&) {
+    void DrawKind(const PolylineEntity& pl, const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (pl.vertices.empty()) return;
         if (pl.HasWidth()) return DrawBand(pl);
         const bool bulged = std::any_of(pl.vertices.begin(), pl.vertices.end(),
@@ -360,9 +364,37 @@ private:
             points.clear();
             for (const Vertex& v : pl.vertices) points.push_back(v.point);
         }
-        if (pl.fillStyle == 1 && pl.IsClosed()) painter_.Polygon(points, kPolygonFilled);
+        if (pl.fillStyle == kFillSolid && pl.IsClosed()) painter_.Polygon(points, kPolygonFilled);
+        if (pl.fillStyle >= kFillFirstPlain && pl.IsClosed() && DrawHatch(pl, points))
+            UseLineType(e, layer, in);                // the hatch lines are drawn continuous
         const bool closed = pl.IsClosed() && !bulged; // sampled points already close the figure
         painter_.Polyline(points, closed, (pl.flags & kPolylineContinuousPattern) != 0);
+    }
+    // The hatch of a closed polyline, in the outline's pen: plain fills 2 to 7
+    // keep their lines a fixed number of pixels apart at any zoom, patterns
+    // scale with the drawing; a pattern too dense to tell its lines apart on
+    // the screen is drawn as a solid fill. False when nothing was drawn.
+    bool DrawHatch(const PolylineEntity& pl, const std::vector<Point3>& points) {
+        const HatchPattern* pattern = nullptr;
+        HatchPattern plain;
+        double scale = pl.hatchScale;
+        if (pl.fillStyle <= kFillLastPlain) {
+            plain = PlainFillPattern(pl.fillStyle);
+            pattern = &plain;
+            scale = kPlainFillPixels * pixel_;
+        } else if (pl.fillStyle == kFillPattern) {
+            pattern = doc_.HatchPatterns().Find(pl.hatchName);
+        }
+        if (!pattern || pattern->lines.empty()) return false;
+        if (NarrowestSpacing(*pattern, scale) < kDensestHatchPixels * pixel_) {
+            painter_.Polygon(points, kPolygonFilled);
+            return false;
+        }
+        hatch_.clear();
+        HatchSegments(points, *pattern, scale, pl.hatchAngle, hatch_, kMaxHatchSegments);
+        painter_.SetDashes({});
+        for (const HatchSegment& s : hatch_) painter_.Line(s.start, s.end);
+        return true;
     }
     // A polyline with widths: each segment (arcs in short steps) filled as a
     // band whose width runs from the segment's start width to its end width.
@@ -548,6 +580,7 @@ private:
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
     bool pointSymbols_ = false;                 // points draw a symbol of at least a pixel
+    std::vector<HatchSegment> hatch_;
     bool lastLineTypeKnown_ = false;
     int lastLineTypeNumber_ = 0;
     const LineType* lastLineType_ = nullptr;
