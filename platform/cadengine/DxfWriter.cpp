@@ -474,7 +474,8 @@ private:
         Group(2, solid ? std::string("SOLID") : pattern->name), Int(70, solid ? 1 : 0), Int(71, 1);
         HatchBoundary(p);
         Int(75, 0), Int(76, solid ? 1 : 2);
-        if (!solid) HatchPatternLines(*pattern, p.hatchScale, p.hatchAngle);
+        if (!solid)
+            HatchPatternLines(*pattern, p.hatchScale, p.fillStyle == kFillPattern ? p.hatchAngle : 0.0);
         Int(98, 0);
     }
     void HatchBoundary(const PolylineEntity& p) {

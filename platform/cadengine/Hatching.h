@@ -10,7 +10,8 @@
 // rule, so a figure that crosses itself leaves its doubled parts empty.
 //
 // Fill styles 2 to 7 are the engine's six plain hatches: horizontal, vertical,
-// forward diagonal, backward diagonal, cross and diagonal cross.
+// forward diagonal, backward diagonal, cross and diagonal cross; they keep
+// their direction whatever the polyline's hatch angle (only patterns turn).
 #include "Geometry.h"
 #include "Tables.h"
 

@@ -354,6 +354,7 @@ private:
     }
     void DrawKind(const PolylineEntity& pl, const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (pl.vertices.empty()) return;
+        if (painter_.DrawsNothing() && pl.fillStyle == kFillNone) return; // the invisible line type
         if (pl.HasWidth()) return DrawBand(pl);
         const bool bulged = std::any_of(pl.vertices.begin(), pl.vertices.end(),
                                         [](const Vertex& v) { return v.bulge != 0.0; });
@@ -391,7 +392,8 @@ private:
             return false;
         }
         hatch_.clear();
-        HatchSegments(points, *pattern, scale, pl.hatchAngle, hatch_, kMaxHatchSegments);
+        const double angle = pl.fillStyle == kFillPattern ? pl.hatchAngle : 0.0; // plain fills keep their own
+        HatchSegments(points, *pattern, scale, angle, hatch_, kMaxHatchSegments);
         painter_.SetDashes({});
         for (const HatchSegment& s : hatch_) painter_.Line(s.start, s.end);
         return true;
