@@ -157,6 +157,9 @@ TEST_F(FilledDrawing, FillsComeBackFromDxfOnTheirOwnPolylines) {
 }
 
 TEST_F(FilledDrawing, IndependentReaderSeesEachHatchBoundByItsPolyline) {
+    // A pattern line style leaves its polyline on the invisible line type (gaps only).
+    doc.SetLineType({kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
+    for (const auto& e : doc.Model().entities) e->lineType = kInvisibleLineType;
     const std::string path = TempPath("fills.dxf");
     std::ofstream(path, std::ios::binary) << DxfText(doc);
     const IndependentReading r = RunIndependentReader("audit", path);
