@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     BuildPolylines(plain);
     RenderStats plainStats;
     const double plainMs = MedianRedrawMs(plain, plainStats);
-    std::printf("plain lines:    %zu polylines, redraw at extents %.1f ms (drawn %zu)\n",
-                plain.Model().entities.Count(), plainMs, plainStats.drawn);
+    std::printf("plain lines:    %zu polylines, redraw at extents %.1f ms (drawn %zu, as pixels %zu)\n",
+                plain.Model().entities.Count(), plainMs, plainStats.drawn, plainStats.dotted);
 
     Document styled;
     styled.Journal().SetRecording(false);

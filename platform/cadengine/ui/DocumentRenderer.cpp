@@ -324,9 +324,23 @@ private:
 
     void Draw(const Entity& e, const Inherited& in) { DrawOnLayer(e, Look(e.layer), in); }
 
+    // An entity on a line type of gaps only (the invisible line type a pattern
+    // line style leaves its polyline on) shows nothing but a fill: skipped
+    // before its pen is even set, since drawings hold many of them.
+    bool Invisible(const Entity& e, const LayerLook& layer, const Inherited& in) {
+        if (!options_.forceDashPixels.empty()) return false;
+        const auto* polyline = As<PolylineEntity>(&e);
+        if ((polyline && polyline->fillStyle != kFillNone) || e.Kind() == EntityKind::Insert) return false;
+        const LineType* type =
+            FindLineType(ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType));
+        return type && !type->pattern.empty() &&
+               std::all_of(type->pattern.begin(), type->pattern.end(), [](double d) { return d < 0.0; });
+    }
+
     void DrawOnLayer(const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (!AllFinite(e)) return Skip(e);
         if (in.insideBlock && (!layer.on || !e.visible)) return;
+        if (Invisible(e, layer, in)) return;
         UsePen(e, layer, in);
         UseLineType(e, layer, in);
         ++stats.drawn;
