@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     RenderStats styledStats;
     const double styledMs = MedianRedrawMs(styled, styledStats);
     std::printf("pattern style:  %zu polylines and %zu parts laid in %.0f ms, redraw at extents %.1f ms "
-                "(drawn %zu)\n",
-                lines.size(), parts, layMs, styledMs, styledStats.drawn);
+                "(drawn %zu, as pixels %zu)\n",
+                lines.size(), parts, layMs, styledMs, styledStats.drawn, styledStats.dotted);
     const double ratio = styledMs / plainMs;
     std::printf("ratio pattern / plain: %.2f (target within 2x: %s)\n", ratio,
                 ratio <= 2.0 ? "met" : "MISSED");
