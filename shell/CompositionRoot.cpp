@@ -25,6 +25,7 @@
 #include "LinkedProjectsWiring.h"
 #include "Messages.h"
 #include "OptionsWiring.h"
+#include "PaperSpaceCommands.h"
 #include "PickQueue.h"
 #include "ProfileExportViews.h"
 #include "ProgramLog.h"
@@ -254,6 +255,9 @@ void CompositionRoot::RegisterCommands() {
     cad::RegisterCadCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
+    cad::RegisterPaperSpaceCommands(
+        table, shell_.cad, [this] { return cad::StyleRowsOf(library_->grdLineStyles); },
+        [this] { return cad::StyleRowsOf(library_->grdTextStyles); });
     vn::sections::RegisterSectionCommands(
         table, shell_.cad,
         shell_.window ? vn::sections::DockSectionsPane([this](QWidget& pane) {

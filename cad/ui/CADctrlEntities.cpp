@@ -86,7 +86,7 @@ void CADctrlWidget::DeleteHandle(const char* member, const std::string& handle) 
 // ---- creating members ----
 
 std::string CADctrlWidget::CREATEpoly(const std::vector<std::vector<double>>& points,
-                                      const std::string& layer, std::int16_t colour, const std::string&,
+                                      const std::string& layer, std::int16_t colour, const std::string& style,
                                       bool& bclosed, const std::string& hatch) {
     auto pl = main_.document.NewEntity<cadengine::PolylineEntity>();
     pl->vertices.reserve(points.size());
@@ -106,10 +106,8 @@ std::string CADctrlWidget::CREATEpoly(const std::vector<std::vector<double>>& po
         std::abs(pl->vertices.front().point.z - pl->vertices.back().point.z) < kClosingGap)
         bclosed = true;
     if (bclosed) pl->SetClosed(true);
-    if (!hatch.empty()) {
-        pl->hatchName = hatch;
-        pl->fillStyle = hatch == "SOLID" ? 1 : 12;
-    }
+    if (!hatch.empty()) cad::UpdateHatch(*pl, hatch);
+    if (!style.empty()) ApplyVNlinestyle(style, *pl);
     pl->colour = colour;
     return Created(main_.document.Add(std::move(pl)));
 }
@@ -178,6 +176,7 @@ std::string CADctrlWidget::CREATEtext(const std::vector<double>& p, const std::s
     const cadengine::TextStyle* s =
         style.empty() ? &main_.document.TextStyles().Item(0) : main_.document.TextStyles().Find(style);
     if (s) t->styleName = s->name, t->widthFactor = s->widthFactor;
+    if (s && !s->tag.empty() && height == 0.0) ApplyVNtextstyle(s->name, *t); // the style's size and colour
     ApplyTextPosition(*t, position, sizeFormula);
     if (!layer.empty()) t->layer = SafeLayer(layer);
     if (alignToSheet) t->SetXDataInteger(kAlignToSheet, 1);

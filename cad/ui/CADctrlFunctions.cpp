@@ -271,14 +271,11 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
         std::string code = value;
         reCalcTextOrigin(code, e.HandleString());
     } else if (change == "HATCH" && polyline) {
-        doc.EditAs<cadengine::PolylineEntity>(*polyline, [&](auto& pl) {
-            pl.hatchName = value;
-            pl.fillStyle = value.empty() ? 0 : value == "SOLID" ? 1 : 12;
-        });
+        UpdateHatch(*polyline, value);
     } else if (change == "ORIEN" && insert) {
         doc.EditAs<cadengine::InsertEntity>(*insert, [&](auto& i) { i.rotation = vb::Val(value); });
-    } else if (change == "LSTYLE") {
-        Log("ChangeProperty", "line style " + value + ": pattern line styles are not drawn yet");
+    } else if (change == "LSTYLE" && polyline) {
+        UpdateLStyle(*polyline, value);
     } else if (!IsPropertyKeyword(change)) {
         Log("ChangeProperty", "the property \"" + change + "\" is not known; nothing is changed");
     }

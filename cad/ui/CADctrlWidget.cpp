@@ -179,6 +179,7 @@ void CADctrlWidget::AfterOpenReInit() {
         doc.Model().backgroundColour = kLibraryBackground;
     }
     for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
+    ReinitStyles();
     SetLayerBox(LayerBoxNames(doc), true);
     if (vn::App().pCAD) Go3D(0);
     lastLayoutName_.clear();

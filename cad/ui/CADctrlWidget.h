@@ -9,9 +9,12 @@
 #include "ClickRouting.h"
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
+#include "CoordinateGrids.h"
 #include "DynamicShape.h"
+#include "PaperSpace.h"
 #include "PointInput.h"
 #include "ProgressRelay.h"
+#include "Styles.h"
 #include "SurfaceDisplay.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
@@ -405,6 +408,71 @@ public:
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
 
+    // ---- line styles, hatches, text styles and colours (CADctrlStyles.cpp) ----
+    // The feature library's line-style and text-style tables, header row first
+    // (empty when no library is loaded).
+    std::function<StyleRows()> lineStyleRows, textStyleRows;
+    bool ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure);
+    // A plain style of the table, else the pattern line style of that name.
+    void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
+                     const std::string& handle);
+    void makeInvisible(const std::string& handle);
+    void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
+                        const std::string& width);
+    // Lays a polyline's pattern again (with its stored style when the name is empty).
+    void UpdateLStyle(cadengine::PolylineEntity& polyline, const std::string& name);
+    void MakeFancy();
+    std::string GetHatchList() const { return cad::GetHatchList(main_.document); }
+    void UpdateHatch(cadengine::PolylineEntity& polyline, const std::string& name);
+    void UpdateHatchs();
+    void UpdateLineStyles() { cad::UpdateLineStyles(main_.document); }
+    void UpdateTextStyleDropDown();
+    // After every new or opened drawing: the invisible line type, the hatch
+    // patterns of the settings, the text styles and the style boxes.
+    void ReinitStyles();
+    bool ApplyVNtextstyle(const std::string& name, cadengine::TextEntity& text);
+    bool isTextStyleFixedColor(const std::string& name) const;
+    std::string GetTextStyleList() const { return cad::GetTextStyleList(main_.document); }
+    // The colour dialog: the chosen index, -1 when none was chosen.
+    std::int16_t GetFromColorDlg(std::int16_t defaultIndex, bool extraButtons,
+                                 const std::string& byLayerCaption);
+    std::int32_t GetRGB(std::int16_t index) { return cad::GetRGB(index); }
+    std::int16_t GetFromRGB(std::int32_t rgb) { return cad::GetFromRGB(rgb); }
+    double PrintScale() const { return printScale_; }
+    const std::vector<std::string>& TextStyleBox() const { return textStyleBox_; }
+    // The main window's text-style box: entries and current entry.
+    std::function<void(const std::vector<std::string>& names, const std::string& current)>
+        textStyleBoxChanged;
+
+    // ---- layouts, title blocks and paper space (CADctrlPaperSpace.cpp) ----
+    bool goPaper(bool& paper, std::string& layoutName);
+    bool AddTitleBlock();
+    std::string UpdateUserVars(const std::string& layoutName);
+    cadengine::ViewportEntity* GetBiggestViewportOnLayout(cadengine::Layout& layout) {
+        return cad::GetBiggestViewportOnLayout(layout);
+    }
+    void AddAllLayoutsToDropdown();
+    const std::string& LastLayoutName() const { return lastLayoutName_; }
+    bool InPaperSpace() const { return &main_.document.ActiveLayout() != &main_.document.Model(); }
+    // The main window's layout list: adds a name made unique, returns it.
+    std::function<std::string(const std::string& name)> addPaperSpaceDropDown;
+    // The "User Variables" window, shown modally when a layout lacks a value
+    // (headless: a line in the log); OK stores the values and fills again.
+    void ShowUserVariables();
+    std::function<void()> showUserVariables; // replaces the window when set
+    bool userVariablesVisible = false;
+    // Autosaves the project to "RESCUE.VN5" before switching to paper space.
+    std::function<void()> autoSave;
+    // The main window's paper-space tool follows the state.
+    std::function<void(bool paper)> paperToolChanged;
+
+    // ---- plot grid and screen grid (CADctrlGrids.cpp) ----
+    // Toggles the plot grid of the sheet outline first in the selection "Click".
+    PlotGridResult PlotGrid();
+    void DisplayGrid(cadengine::Painter& render);
+    void ToggleScreenGrid(); // the command "grid"
+    bool ScreenGridOn = false;
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -488,6 +556,11 @@ private:
     Window2D saved2DView_;
     std::string lastLayoutName_;
     double printScale_ = 500.0;
+    std::vector<std::string> textStyleBox_;
+    bool screenGridHooked_ = false;
+    bool PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout);
+    std::string PlaceOneSheet(TitleBlockDialog& dialog, cadengine::Point3 at, double scale,
+                              const std::string& folder, const std::string& archive);
     int viewWidthPixels_ = 0, viewHeightPixels_ = 0;
 
     void WireOverlays(); // the draw hooks, Escape and the polls of a long draw

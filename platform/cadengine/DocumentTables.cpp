@@ -23,8 +23,6 @@ void DocumentTables::Reset() {
     dimensionStyles_ = NamedTable<DimensionStyle>();
     dimensionStyles_.Ensure("STANDARD");
     hatchPatterns_ = NamedTable<HatchPattern>();
-    HatchPattern& solidLines = hatchPatterns_.Ensure("ANSI31");
-    solidLines.lines.push_back({45.0, 0.0, 0.0, 0.0, 3.175, {}});
     imageDefinitions_ = NamedTable<ImageDefinition>();
 }
 

@@ -18,7 +18,8 @@ public:
     DocumentTables& operator=(const DocumentTables&) = delete;
 
     // Back to a new document's tables: the "Model" layout (active), layer "0",
-    // the standard line types, "STANDARD" styles and the "ANSI31" hatch pattern.
+    // the standard line types and "STANDARD" styles; no hatch patterns (the
+    // program defines its own from the settings).
     void Reset();
     // Exchanges every table with another document's (entities move with their
     // layouts and blocks, which keep their places in memory).

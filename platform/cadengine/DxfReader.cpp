@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
+#include "Hatching.h"
 #include "LargeBuffers.h"
 #include "NativeFile.h"
 #include "ObjectFrame.h"
@@ -554,6 +555,7 @@ private:
     }
 
     void ReadEntityRecord(const Record& r, EntityList* list) {
+        if (r.type == "HATCH") return ReadHatch(r, *list);
         std::unique_ptr<Entity> e = MakeEntityOf(r); // also reads past vertices and attributes
         if (!e) {
             if (!IsPaperViewport(r)) Skip(r.type);
@@ -564,6 +566,108 @@ private:
         if (auto* image = As<ImageEntity>(added)) pendingImages_.push_back({image->GetHandle(), r.Text(340)});
         ++summary_.entities;
         if (auto* insert = As<InsertEntity>(added)) ExpandArray(r, *insert, *list);
+    }
+
+    // A HATCH: the fill of the closed polyline it names as its boundary, when
+    // that came before it in the file; otherwise a closed polyline of its own
+    // along its first boundary, on the invisible line type so that only the
+    // fill shows, as in the program that wrote it.
+    struct HatchRead {
+        std::vector<Vertex> boundary;
+        Handle source = 0;
+        std::vector<HatchLine> lines; // as placed in the file
+        bool solid = false;
+        double scale = 1.0, angle = 0.0, elevation = 0.0;
+    };
+    void ReadHatch(const Record& r, EntityList& list) {
+        const HatchRead h = ParseHatch(r);
+        auto* source = As<PolylineEntity>(h.source ? doc_->FindByHandle(h.source) : nullptr);
+        if (source && source->IsClosed()) return ApplyHatch(r, h, *source);
+        if (h.boundary.size() < 3) return Skip(r.type);
+        auto e = std::make_unique<PolylineEntity>();
+        e->vertices = h.boundary;
+        for (Vertex& v : e->vertices) v.point.z = h.elevation;
+        e->SetClosed(true);
+        ReadCommon(r, *e);
+        e->lineType = kInvisibleLineType;
+        auto* added = As<PolylineEntity>(doc_->AddWithHandle(std::move(e), ParseHandle(r.Text(5)), list));
+        ApplyHatch(r, h, *added);
+        ++summary_.entities;
+    }
+    void ApplyHatch(const Record& r, const HatchRead& h, PolylineEntity& polyline) {
+        const std::string name = r.Text(2);
+        polyline.hatchScale = h.scale, polyline.hatchAngle = h.angle / kDegreesPerRadian;
+        polyline.fillStyle = kFillPattern, polyline.hatchName.clear();
+        if (h.solid || h.lines.empty()) {
+            polyline.fillStyle = kFillSolid;
+            return;
+        }
+        for (int style = kFillFirstPlain; style <= kFillLastPlain; ++style)
+            if (NamesEqual(name, PlainFillName(style))) {
+                polyline.fillStyle = style;
+                return;
+            }
+        polyline.hatchName = name;
+        if (doc_->HatchPatterns().Find(name)) return;
+        HatchPattern& pattern = doc_->HatchPatterns().Ensure(name);
+        for (const HatchLine& placed : h.lines)
+            pattern.lines.push_back(UnplacedHatchLine(placed, h.scale, polyline.hatchAngle));
+    }
+    // The groups of a HATCH in their order: header, boundary paths (only the
+    // first is kept: polyline paths, or the start points of edge paths), then
+    // the pattern lines and the seed points.
+    HatchRead ParseHatch(const Record& r) {
+        HatchRead h;
+        h.solid = r.Int(70) == 1;
+        h.elevation = r.Number(30);
+        enum { Header, Path, Later, Pattern, Seeds } phase = Header;
+        int paths = 0;
+        for (auto it = r.begin; it != r.end; ++it) {
+            const int code = it->code;
+            if (code == 91)
+                phase = Path;
+            else if (code == 92)
+                ++paths;
+            else if (code == 75 && phase == Path)
+                phase = Later;
+            else if (code == 78)
+                phase = Pattern;
+            else if (code == 98)
+                phase = Seeds;
+            if (phase == Path && paths == 1) HatchPathGroup(r, *it, h);
+            if (phase == Later || phase == Pattern) HatchPatternGroup(r, *it, h);
+        }
+        return h;
+    }
+    void HatchPathGroup(const Record& r, const GroupPair& g, HatchRead& h) {
+        if (g.code == 10)
+            h.boundary.push_back({{r.Number(g), 0.0, 0.0}, 0.0});
+        else if (g.code == 20 && !h.boundary.empty())
+            h.boundary.back().point.y = r.Number(g);
+        else if (g.code == 42 && !h.boundary.empty())
+            h.boundary.back().bulge = r.Number(g);
+        else if (g.code == 330 && !h.source)
+            h.source = ParseHandle(g.Value());
+    }
+    void HatchPatternGroup(const Record& r, const GroupPair& g, HatchRead& h) {
+        if (g.code == 41)
+            h.scale = r.Number(g);
+        else if (g.code == 52)
+            h.angle = r.Number(g);
+        else if (g.code == 53)
+            h.lines.push_back({r.Number(g), 0.0, 0.0, 0.0, 0.0, {}});
+        else if (h.lines.empty())
+            return;
+        else if (g.code == 43)
+            h.lines.back().originX = r.Number(g);
+        else if (g.code == 44)
+            h.lines.back().originY = r.Number(g);
+        else if (g.code == 45)
+            h.lines.back().offsetX = r.Number(g);
+        else if (g.code == 46)
+            h.lines.back().offsetY = r.Number(g);
+        else if (g.code == 49)
+            h.lines.back().dashes.push_back(r.Number(g));
     }
 
     // An insert with column and row counts (a MINSERT) becomes one insert per

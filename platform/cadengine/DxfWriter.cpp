@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DxfCodes.h"
 #include "EntityVisit.h"
+#include "Hatching.h"
 #include "ObjectFrame.h"
 #include "VbNumber.h"
 
@@ -437,6 +438,7 @@ private:
                 if (v.bulge != 0.0) Num(42, v.bulge);
             }
             ExtendedData(p);
+            if (p.fillStyle != kFillNone && p.IsClosed() && p.vertices.size() >= 3) WriteHatch(p, at);
             return;
         }
         EntityStart("POLYLINE", p, at), Group(100, "AcDb3dPolyline"), Int(66, 1);
@@ -450,6 +452,53 @@ private:
         }
         Group(0, "SEQEND"), Hex(5, NewHandle()), Hex(330, polyline), Group(100, "AcDbEntity"),
             Group(8, LayerName(p.layer));
+    }
+    // The fill of a closed plan polyline: a HATCH bound by the polyline (kept
+    // associative through its handle, so that reading the file back puts the
+    // fill on the polyline again), with the pattern's lines written out.
+    void WriteHatch(const PolylineEntity& p, const Place& at) {
+        const HatchPattern* pattern = nullptr;
+        HatchPattern plain = PlainFillPattern(p.fillStyle);
+        if (!plain.lines.empty()) pattern = &plain;
+        if (p.fillStyle == kFillPattern) pattern = doc_.HatchPatterns().Find(p.hatchName);
+        const bool solid = p.fillStyle == kFillSolid;
+        if (!solid && (!pattern || pattern->lines.empty()))
+            return; // a pattern the drawing does not define draws nothing
+        Group(0, "HATCH"), Hex(5, NewHandle()), Hex(330, at.owner), Group(100, "AcDbEntity");
+        if (at.paper) Int(67, 1);
+        Group(8, LayerName(p.layer));
+        const int colour = DxfColour(p.colour, at.insideBlock);
+        if (colour != kColourByLayer) Int(62, colour);
+        Group(100, "AcDbHatch"), Point(10, {0.0, 0.0, p.vertices.front().point.z});
+        Num(210, 0.0), Num(220, 0.0), Num(230, 1.0);
+        Group(2, solid ? std::string("SOLID") : pattern->name), Int(70, solid ? 1 : 0), Int(71, 1);
+        HatchBoundary(p);
+        Int(75, 0), Int(76, solid ? 1 : 2);
+        if (!solid)
+            HatchPatternLines(*pattern, p.hatchScale, p.fillStyle == kFillPattern ? p.hatchAngle : 0.0);
+        Int(98, 0);
+    }
+    void HatchBoundary(const PolylineEntity& p) {
+        const bool bulged =
+            std::any_of(p.vertices.begin(), p.vertices.end(), [](const Vertex& v) { return v.bulge != 0.0; });
+        Int(91, 1), Int(92, 3), Int(72, bulged ? 1 : 0), Int(73, 1),
+            Int(93, static_cast<long>(p.vertices.size()));
+        for (const Vertex& v : p.vertices) {
+            Num(10, v.point.x), Num(20, v.point.y);
+            if (bulged) Num(42, v.bulge);
+        }
+        Int(97, 1), Hex(330, p.GetHandle());
+    }
+    void HatchPatternLines(const HatchPattern& pattern, double scale, double angle) {
+        Num(52, angle * kDegreesPerRadian), Num(41, scale), Int(77, 0);
+        Int(78, static_cast<long>(pattern.lines.size()));
+        for (const HatchLine& line : pattern.lines) {
+            const HatchLine placed = PlacedHatchLine(line, scale, angle);
+            Num(53, placed.angle), Num(43, placed.originX), Num(44, placed.originY);
+            Num(45, placed.offsetX), Num(46, placed.offsetY),
+                Int(79, static_cast<long>(placed.dashes.size()));
+            for (double d : placed.dashes) Num(49, d);
+        }
     }
     // A 3D polyline in DXF has no bulges: each arc is written as vertices no
     // further from the arc than the chord tolerance, heights along the arc.

@@ -192,6 +192,10 @@ private:
     std::unordered_map<std::string, T*> byKey_;
 };
 
+// The line type the program redefines as two gaps, so that nothing of an
+// entity drawn with it shows ("HIDDENX2", "Invisible System Line Style").
+constexpr int kInvisibleLineType = 120;
+
 // The numbered line types every document starts with (0 continuous, 2 dots,
 // 102 dashed, 120 "HIDDENX2" the invisible system line type, ...).
 std::vector<LineType> StandardLineTypes();

@@ -206,3 +206,37 @@ TEST(CadHeadlessEdits, CrossingLinesAreMarkedExportedAndSplitIntoTiles) {
         EXPECT_EQ(tile.Model().entities.Count(), count) << name;
     }
 }
+
+// A title block placed headless: the sheet from the title-block folder (the
+// first archive, the window's default layout name "Varnel"), its variables
+// filled, its outline in the model and a plot grid inside it.
+TEST_F(CadHeadlessTest, TitleBlockSheetWithPlotGrid) {
+    cadengine::Document sheet;
+    auto viewport = std::make_unique<cadengine::ViewportEntity>();
+    viewport->centre = {200, 160, 0}, viewport->width = 380, viewport->height = 260;
+    sheet.Add(std::move(viewport));
+    auto text = std::make_unique<cadengine::TextEntity>();
+    text->text = "SCALE $scale$ SHEET $i$ OF $n$", text->height = 5;
+    sheet.Add(std::move(text));
+    vn::test::TempFolder members;
+    cadengine::SaveDrawing(sheet, (members.path() / "DRAWING.VDF").string());
+    std::filesystem::create_directories(folder.dataRoot() + "/TitleBlocks");
+    VN5::ArchiveFolder(folder.dataRoot() + "/TitleBlocks/A3.VN5", members.path().string());
+
+    Run("cad/titleblock");
+    cadengine::Document doc;
+    ReadSavedDrawing(folder, doc);
+    const cadengine::Layout* layout = doc.Layouts().Find("Varnel");
+    ASSERT_NE(layout, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& e : layout->entities)
+        if (auto* t = As<cadengine::TextEntity>(e.get())) texts.push_back(t->text);
+    EXPECT_EQ(texts, std::vector<std::string>{"SCALE 1:500 SHEET  OF 1"}); // "Varnel" has no sheet number
+    size_t outlines = 0, gridLines = 0;
+    for (const auto& e : doc.Model().entities) {
+        outlines += e->layer == "$TBOUTLINE-Varnel";
+        gridLines += e->layer == "$TBOUTLINE-Varnel_GRIDLINE";
+    }
+    EXPECT_EQ(outlines, 1u);
+    EXPECT_GT(gridLines, 0u);
+}

@@ -40,7 +40,15 @@ std::string DxfTypeOf(const Entity& e) {
 
 std::map<std::string, int> CountsByTypeAndLayer(const Document& doc) {
     std::map<std::string, int> counts;
-    for (const auto& e : doc.Model().entities) ++counts[DxfTypeOf(*e) + " " + e->layer];
+    for (const auto& e : doc.Model().entities) {
+        ++counts[DxfTypeOf(*e) + " " + e->layer];
+        // A filled closed plan polyline brings its HATCH (when its pattern is defined).
+        const auto* p = As<PolylineEntity>(e.get());
+        if (p && p->IsClosed() && DxfTypeOf(*e) == "LWPOLYLINE" &&
+            (p->fillStyle == 1 || (p->fillStyle >= 2 && p->fillStyle <= 7) ||
+             doc.HatchPatterns().Find(p->hatchName)))
+            ++counts["HATCH " + e->layer];
+    }
     return counts;
 }
 

@@ -36,6 +36,8 @@ struct IndependentReading {
     std::map<std::string, std::vector<double>>
         widths; // by LWPOLYLINE handle: constant, then start/end per vertex
     std::map<std::string, std::vector<Point3>> curves; // by circle or arc handle: world points on it
+    // by HATCH handle: "PATTERN SOLID LINES PATHS SOURCE SCALE ANGLE"
+    std::map<std::string, std::string> hatches;
 };
 
 namespace fs = std::filesystem;
@@ -120,6 +122,11 @@ inline IndependentReading RunIndependentReader(const std::string& mode, const st
             std::string handle;
             in >> handle;
             for (double w; in >> w;) reading.widths[handle].push_back(w);
+        } else if (fact == "hatch") {
+            std::string handle, rest;
+            in >> handle;
+            std::getline(in >> std::ws, rest);
+            reading.hatches[handle] = rest;
         } else if (fact == "curve") {
             std::string handle;
             Point3 p;

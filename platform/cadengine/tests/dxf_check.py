@@ -5,7 +5,8 @@ audit FILE  reads FILE, audits it and prints, one fact a line:
             "insunits N", "class NAME" (declared in the CLASSES section),
             "lwflags N" (per LWPOLYLINE),
             "tablexdata N" (table entries carrying extended data),
-            "layer NAME FLAGS COLOUR", "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
+            "layer NAME FLAGS COLOUR", "hatch HANDLE PATTERN SOLID LINES PATHS
+            SOURCE SCALE ANGLE" (per model-space HATCH), "count TYPE LAYER N" (model space), "paper LAYOUT TYPE N" (paper
             layouts), "first HANDLE X Y Z" (first point
             of each model-space entity), "block NAME N" (entities per block).
 world FILE  reads FILE and prints "world HANDLE X Y Z" for each model-space
@@ -106,6 +107,11 @@ def report(doc):
         print("lwflags", e.dxf.flags)
     for layer in doc.layers:
         print("layer", layer.dxf.name, layer.dxf.flags, layer.dxf.color)
+    for e in msp.query("HATCH"):
+        lines = e.pattern.lines if e.pattern else []
+        sources = [h for p in e.paths for h in getattr(p, "source_boundary_objects", [])]
+        print("hatch", e.dxf.handle, e.dxf.pattern_name, e.dxf.solid_fill, len(lines), len(e.paths),
+              sources[0] if sources else "-", repr(e.dxf.pattern_scale), repr(e.dxf.pattern_angle))
     tables = [doc.layers, doc.linetypes, doc.styles, doc.dimstyles, doc.appids]
     print("tablexdata", sum(1 for t in tables for entry in t if entry.xdata))
     for e in msp:

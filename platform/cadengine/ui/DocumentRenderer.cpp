@@ -2,6 +2,7 @@
 
 #include "BlockPlacement.h"
 #include "EntityVisit.h"
+#include "Hatching.h"
 #include "ViewLog.h"
 
 #include <algorithm>
@@ -22,7 +23,10 @@ Rgb DrawnColour(int colourIndex, Rgb background) {
 
 namespace {
 
-constexpr int kMaxBlockDepth = 16; // deeper nesting is a block that inserts itself
+constexpr int kMaxBlockDepth = 16;           // deeper nesting is a block that inserts itself
+constexpr double kPlainFillPixels = 8.0;     // line spacing of the plain fills 2 to 7
+constexpr double kDensestHatchPixels = 2.0;  // closer pattern lines fill solid
+constexpr size_t kMaxHatchSegments = 100000; // per figure; a screenful of lines
 
 bool Finite(Point3 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -320,9 +324,23 @@ private:
 
     void Draw(const Entity& e, const Inherited& in) { DrawOnLayer(e, Look(e.layer), in); }
 
+    // An entity on a line type of gaps only (the invisible line type a pattern
+    // line style leaves its polyline on) shows nothing but a fill: skipped
+    // before its pen is even set, since drawings hold many of them.
+    bool Invisible(const Entity& e, const LayerLook& layer, const Inherited& in) {
+        if (!options_.forceDashPixels.empty()) return false;
+        const auto* polyline = As<PolylineEntity>(&e);
+        if ((polyline && polyline->fillStyle != kFillNone) || e.Kind() == EntityKind::Insert) return false;
+        const LineType* type =
+            FindLineType(ResolveLineType(e.lineType, layer.lineType, in.insideBlock, in.lineType));
+        return type && !type->pattern.empty() &&
+               std::all_of(type->pattern.begin(), type->pattern.end(), [](double d) { return d < 0.0; });
+    }
+
     void DrawOnLayer(const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (!AllFinite(e)) return Skip(e);
         if (in.insideBlock && (!layer.on || !e.visible)) return;
+        if (Invisible(e, layer, in)) return;
         UsePen(e, layer, in);
         UseLineType(e, layer, in);
         ++stats.drawn;
@@ -348,8 +366,9 @@ private:
     void DrawKind(const LineEntity& l, const Entity&, const LayerLook&, const Inherited&) {
         painter_.Line(l.start, l.end);
     }
-    void DrawKind(const PolylineEntity& pl, const Entity&, const LayerLook&, const Inherited&) {
+    void DrawKind(const PolylineEntity& pl, const Entity& e, const LayerLook& layer, const Inherited& in) {
         if (pl.vertices.empty()) return;
+        if (painter_.DrawsNothing() && pl.fillStyle == kFillNone) return; // the invisible line type
         if (pl.HasWidth()) return DrawBand(pl);
         const bool bulged = std::any_of(pl.vertices.begin(), pl.vertices.end(),
                                         [](const Vertex& v) { return v.bulge != 0.0; });
@@ -360,9 +379,38 @@ private:
             points.clear();
             for (const Vertex& v : pl.vertices) points.push_back(v.point);
         }
-        if (pl.fillStyle == 1 && pl.IsClosed()) painter_.Polygon(points, kPolygonFilled);
+        if (pl.fillStyle == kFillSolid && pl.IsClosed()) painter_.Polygon(points, kPolygonFilled);
+        if (pl.fillStyle >= kFillFirstPlain && pl.IsClosed() && DrawHatch(pl, points))
+            UseLineType(e, layer, in);                // the hatch lines are drawn continuous
         const bool closed = pl.IsClosed() && !bulged; // sampled points already close the figure
         painter_.Polyline(points, closed, (pl.flags & kPolylineContinuousPattern) != 0);
+    }
+    // The hatch of a closed polyline, in the outline's pen: plain fills 2 to 7
+    // keep their lines a fixed number of pixels apart at any zoom, patterns
+    // scale with the drawing; a pattern too dense to tell its lines apart on
+    // the screen is drawn as a solid fill. False when nothing was drawn.
+    bool DrawHatch(const PolylineEntity& pl, const std::vector<Point3>& points) {
+        const HatchPattern* pattern = nullptr;
+        HatchPattern plain;
+        double scale = pl.hatchScale;
+        if (pl.fillStyle <= kFillLastPlain) {
+            plain = PlainFillPattern(pl.fillStyle);
+            pattern = &plain;
+            scale = kPlainFillPixels * pixel_;
+        } else if (pl.fillStyle == kFillPattern) {
+            pattern = doc_.HatchPatterns().Find(pl.hatchName);
+        }
+        if (!pattern || pattern->lines.empty()) return false;
+        if (NarrowestSpacing(*pattern, scale) < kDensestHatchPixels * pixel_) {
+            painter_.Polygon(points, kPolygonFilled);
+            return false;
+        }
+        hatch_.clear();
+        const double angle = pl.fillStyle == kFillPattern ? pl.hatchAngle : 0.0; // plain fills keep their own
+        HatchSegments(points, *pattern, scale, angle, hatch_, kMaxHatchSegments);
+        painter_.SetDashes({});
+        for (const HatchSegment& s : hatch_) painter_.Line(s.start, s.end);
+        return true;
     }
     // A polyline with widths: each segment (arcs in short steps) filled as a
     // band whose width runs from the segment's start width to its end width.
@@ -548,6 +596,7 @@ private:
     double pixel_ = 1.0;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
     bool pointSymbols_ = false;                 // points draw a symbol of at least a pixel
+    std::vector<HatchSegment> hatch_;
     bool lastLineTypeKnown_ = false;
     int lastLineTypeNumber_ = 0;
     const LineType* lastLineType_ = nullptr;

@@ -71,7 +71,10 @@ void Painter::SetPenPixels(Rgb colour, double widthPixels) {
 
 void Painter::SetDashes(std::vector<double> pattern, double scale) {
     dashPixels_.clear();
+    blank_ = false;
     if (pattern.empty() || !(scale > 0.0)) return;
+    // Gaps only (the invisible line type): nothing at any zoom, however short.
+    blank_ = std::all_of(pattern.begin(), pattern.end(), [](double d) { return d < 0.0; });
     double total = 0.0;
     for (double& d : pattern) {
         d = d * scale / PixelSize();
@@ -258,6 +261,7 @@ void Painter::FillWindow(Rgb colour) {
 }
 
 void Painter::StrokePixels(std::vector<PixelPoint>& points, bool closed, bool continuous) {
+    if (blank_) return;
     if (points.size() < 2) {
         if (points.size() == 1) DeviceDot(points[0]);
         return;

@@ -49,6 +49,8 @@ public:
     void SetPenPixels(Rgb colour, double widthPixels);
     // Dash pattern in drawing units (dash > 0, gap < 0, dot 0); empty: continuous.
     void SetDashes(std::vector<double> pattern, double scale = 1.0);
+    // The pattern is gaps only: lines, outlines and dots draw nothing.
+    bool DrawsNothing() const { return blank_; }
     Rgb PenColour() const { return colour_; }
 
     // ---- drawing in drawing units ----
@@ -122,6 +124,7 @@ private:
     Rgb colour_{255, 255, 255};
     double penPixels_ = -1.0;        // the device's pen width; -1 until the first pen
     std::vector<double> dashPixels_; // pattern in pixels; empty: continuous
+    bool blank_ = false;             // gaps only
     std::vector<PixelPoint> pixels_; // reused for every line and polyline
     std::vector<Point3> arcPoints_;  // reused for every arc and circle
     struct ArcTurn {                 // the sampling of the last arc drawn

@@ -1,6 +1,7 @@
 // Rendering a document into a picture: colours by layer and by block, layers
 // switched off, dash patterns, text boxes, non-finite coordinates, hooks,
 // paper-space viewports, and the survey screenshot kept for a person to see.
+#include "Hatching.h"
 #include "ImageProbe.h"
 #include "QtPainter.h"
 #include "RecordingFakes.h"
@@ -404,4 +405,36 @@ TEST_F(RenderTest, PolylineWithWidthsFillsItsBand) {
     EXPECT_EQ(InkIn(image, Col(20) - 2, Row(11.3) - 1, Col(20) + 2, Row(11.3) + 1), 0);
     EXPECT_TRUE(ColourNear(image, Col(29.3), Row(15), PaletteRgb(5), 0)); // 1.5 m wide there
     EXPECT_EQ(InkIn(image, Col(29), Row(28), Col(29.6), Row(28)), 0);     // 0.2 m wide near the end
+}
+
+// A closed polyline with a plain hatch inks lines across its inside, a named
+// pattern scales with the drawing, and the invisible line type leaves only
+// the fill, at any zoom.
+TEST_F(RenderTest, HatchesFillTheFigureAndTheInvisibleOutlineStaysBlank) {
+    doc.SetLineType({kInvisibleLineType, "HIDDENX2", "Invisible System Line Style", {-0.5, -0.5}});
+    auto square = [&](double x, int fill, const char* pattern) {
+        auto p = doc.NewEntity<PolylineEntity>();
+        p->vertices = {{{x, 10, 0}, 0.0}, {{x + 20, 10, 0}, 0.0}, {{x + 20, 30, 0}, 0.0}, {{x, 30, 0}, 0.0}};
+        p->SetClosed(true);
+        p->fillStyle = fill, p->hatchName = pattern, p->colour = 1, p->lineType = kInvisibleLineType;
+        return doc.Add(std::move(p));
+    };
+    square(5, 2, ""); // horizontal lines 8 px apart
+    HatchPattern& stripes = doc.HatchPatterns().Ensure("STRIPES");
+    stripes.lines.push_back({90.0, 0.0, 0.0, 0.0, 5.0, {}}); // vertical, 5 m apart (40 px)
+    square(55, kFillPattern, "STRIPES");
+    const QImage image = Render();
+    // Plain fill: a column through the middle meets a line every 8 pixels.
+    EXPECT_GE(InkIn(image, Col(15), Row(29), Col(15), Row(11)), 15);
+    // Pattern: ink on x = 60 and 65 only, none between.
+    EXPECT_TRUE(ColourNear(image, Col(65), Row(20), PaletteRgb(1)));
+    EXPECT_EQ(InkIn(image, Col(66), Row(20), Col(69), Row(20)), 0);
+    // The outline itself is invisible: nothing along the bottom edge between the hatch lines.
+    EXPECT_EQ(InkIn(image, Col(66), Row(10) - 1, Col(69), Row(10) + 1), 0);
+    // Zoomed far out (the pattern far under a pixel) the outline still draws nothing.
+    CountingPainter far(view);
+    far.SetDashes({-0.5, -0.5}, 0.001);
+    EXPECT_TRUE(far.DrawsNothing());
+    far.Line({0, 0, 0}, {1000, 0, 0});
+    EXPECT_EQ(far.polylines, 0u);
 }

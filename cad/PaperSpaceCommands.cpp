@@ -1,0 +1,47 @@
+#include "PaperSpaceCommands.h"
+
+#include "CADctrlWidget.h"
+#include "VbNumber.h"
+
+namespace cad {
+
+namespace {
+
+// Back to model space from a layout; else to the last layout, or, with none,
+// placing the first title block.
+void TogglePaperSpace(CADctrlWidget& cad) {
+    bool paper = !cad.InPaperSpace();
+    std::string layout;
+    if (paper && PaperLayoutNames(cad.Drawing()).empty()) {
+        cad.AddTitleBlock();
+        return;
+    }
+    cad.goPaper(paper, layout);
+}
+
+} // namespace
+
+void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, CADctrlWidget& cad,
+                                std::function<StyleRows()> lineStyles,
+                                std::function<StyleRows()> textStyles) {
+    cad.lineStyleRows = std::move(lineStyles);
+    cad.textStyleRows = std::move(textStyles);
+    table.Register("toolpaper", vn::UndoClass::NoUndo, [&cad](const std::string&) { TogglePaperSpace(cad); });
+    // "ps <layout>": that layout (blanks trimmed); without a name the toggle.
+    table.Register("ps", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
+        std::string layout = vb::Trim(argument);
+        if (layout.empty()) return TogglePaperSpace(cad);
+        bool paper = true;
+        cad.goPaper(paper, layout);
+    });
+    table.Register("titleblock", vn::UndoClass::Reset, [&cad](const std::string&) { cad.AddTitleBlock(); });
+    table.Register("tooltb", vn::UndoClass::Undoable, [&cad](const std::string&) { cad.AddTitleBlock(); });
+    table.Register("grid", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {
+        if (vb::EqualsNoCase(vb::Trim(argument), "plot"))
+            cad.PlotGrid();
+        else
+            cad.ToggleScreenGrid();
+    });
+}
+
+} // namespace cad
