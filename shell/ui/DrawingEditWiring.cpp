@@ -1,0 +1,358 @@
+#include "DrawingEditWiring.h"
+
+#include "AlphaShellServices.h"
+#include "AnswerQueue.h"
+#include "AppFolders.h"
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "ClickModes.h"
+#include "Document.h"
+#include "DrawingEdits.h"
+#include "DrawingFiles.h"
+#include "InputBox.h"
+#include "Messages.h"
+#include "ProjectFiles.h"
+#include "QivFiles.h"
+#include "ReservedCommands.h"
+#include "SettingsStore.h"
+#include "SharedUtils.h"
+#include "ShellHandlers.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "frmAbout.h"
+#include "frmAboutView.h"
+#include "frmAlpha.h"
+#include "frmAlphaView.h"
+#include "frmImport.h"
+#include "frmNotepad.h"
+#include "frmNotepadView.h"
+#include "frmSend.h"
+#include "frmStatus.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace vn::shell {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool OnScreen(frmAlphaView* window) {
+    return window && !vn::ui::IsHeadless();
+}
+
+// What the drawing edits and handlers share.
+class Context {
+public:
+    Context(frmAlpha& alpha, cad::CADctrlWidget& cad, frmAlphaView* window,
+            std::shared_ptr<ClickModes> clicks)
+        : alpha_(alpha), cad_(cad), window_(window), clicks_(std::move(clicks)),
+          edits(cad, clicks_->State, alpha.Layout) {
+        edits.askLine = [this](const std::string& prompt, std::string& value) {
+            return alpha_.Status().UserResponce(prompt, value);
+        };
+        edits.feedback = [this](const std::string& line) { Tell(line); };
+        edits.toolStatesChanged = [this] {
+            if (alpha_.toolStatesChanged) alpha_.toolStatesChanged();
+        };
+        send.userInfo = [this] { return alpha_.GetUserInfo(); };
+        send.feedback = [this](const std::string& line) { Tell(line); };
+        if (OnScreen(window_)) send.openBundle = [](const std::string& path) { OfferToOpen(path); };
+        WireNotepad();
+    }
+
+    void Tell(const std::string& line) { alpha_.Status().AddFeedBack(line); }
+
+    // ---- toolbar boxes ----
+    void SetLayer(const std::string& name) {
+        if (name.empty()) return Tell("Current layer: " + edits.SetLayerBox(""));
+        edits.SetLayerBox(name);
+        cad_.SafeActiveLayer(name);
+    }
+    void SetColour(const std::string& argument) {
+        if (argument.empty()) return Tell("Current colour: " + std::to_string(edits.SetColorBox(-1)));
+        const std::optional<double> index = vb::ParseNumber(argument);
+        if (!index || *index < 0 || *index > 256)
+            return Tell("The colour is not an index from 0 to 256: \"" + argument + "\"; nothing changed");
+        edits.SetColorBox(int(*index));
+    }
+    // The colour chosen by number (0 to 256, 256 by layer); empty or cancelled keeps it.
+    void SetCurrentColor() {
+        std::string index = std::to_string(edits.SetColorBox(-1));
+        const std::string reply =
+            VN5::myInputBox("Enter Colour Number (0 to 256, 256 By Layer)", index, false);
+        if (!reply.empty()) SetColour(reply);
+    }
+
+    // ---- views ----
+    void SquareScreen() {
+        const int side = std::min(cad_.width(), cad_.height());
+        cad_.resize(side, side);
+    }
+    // "1" hides and "0" shows the layers named "-Hide"; "A1" and "A0" the "-Text" layers.
+    void ShowHiddenText(const std::string& argument) {
+        const bool texts = !argument.empty() && (argument[0] == 'A' || argument[0] == 'a');
+        const std::string flag = texts ? argument.substr(1) : argument;
+        if (flag != "0" && flag != "1") return Tell("hiddenshow and annoshow take 1 (hide) or 0 (show)");
+        const std::string marker = texts ? "-TEXT" : "-HIDE";
+        int changed = 0;
+        for (const auto& layer : cad_.Drawing().Layers())
+            if (Upper(layer->name).find(marker) != std::string::npos) {
+                layer->on = flag == "0";
+                ++changed;
+            }
+        Tell(std::to_string(changed) + (flag == "0" ? " layers shown" : " layers hidden"));
+        cad_.Regen();
+    }
+    // "1": every entity of every line-style drawing ("*.vdf" under the
+    // line-style folder and its sub-folders) takes the colour by layer. The
+    // drawings are changed in a scratch document: the project's drawing stays.
+    void ResetLineStyleColours(const std::string& argument) {
+        if (argument != "1") return;
+        const std::string folder = vn::App().UserSettings.strLStylesFolder;
+        std::error_code ec;
+        int done = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file() || Upper(it->path().extension().string()) != ".VDF") continue;
+            ResetColours(it->path().string());
+            ++done;
+        }
+        Tell(std::to_string(done) + " line-style drawings set to colour by layer");
+    }
+    static void ResetColours(const std::string& path) {
+        cadengine::Document doc;
+        cadengine::OpenDrawing(doc, path);
+        for (size_t i = 0; i < doc.Layouts().Count(); ++i)
+            for (const auto& e : doc.Layouts().Item(i).entities)
+                if (e) doc.Edit(*e, [](cadengine::Entity& x) { x.colour = cadengine::kColourByLayer; });
+        cadengine::SaveDrawing(doc, path);
+    }
+
+    // ---- paper space ----
+    void SetPaperSpace(const std::string& name) {
+        const std::string layout = vb::Trim(name);
+        if (!cad_.Drawing().SetActiveLayout(layout))
+            return Tell("The drawing has no layout \"" + layout + "\"; nothing changed");
+        if (Tool* paper = alpha_.Layout.findtool("toolpaper")) paper->ticked = Upper(layout) != "MODEL";
+        edits.toolStatesChanged();
+        cad_.Regen();
+    }
+    void TogglePaperSpace() {
+        Tool* paper = alpha_.Layout.findtool("toolpaper");
+        if (paper && paper->ticked) return SetPaperSpace("Model");
+        const auto& layouts = cad_.Drawing().Layouts();
+        for (size_t i = layouts.Count(); i-- > 0;)
+            if (Upper(layouts.Item(i).name) != "MODEL") return SetPaperSpace(layouts.Item(i).name);
+        Tell("The drawing has no paper-space layout yet; add a title block first");
+    }
+    // The drop-down follows the drawing's layouts.
+    void SyncPaperSpaces() {
+        edits.AddPaperSpaceDropDown("", false);
+        const auto& layouts = cad_.Drawing().Layouts();
+        for (size_t i = 0; i < layouts.Count(); ++i)
+            if (Upper(layouts.Item(i).name) != "MODEL")
+                edits.AddPaperSpaceDropDown(layouts.Item(i).name, false);
+    }
+
+    // ---- the report window ----
+    void WireNotepad() {
+        notepad.chooseSaveFile = [this] {
+            return alpha_.SelectFile("Report File (*.txt)|*.txt", false, vn::App().strWorkFolder);
+        };
+        notepad.addToPlan = [this](const std::string& text, std::string& tag) {
+            cad_.USERtextblock(text, tag, edits.SetLayerBox(""));
+            cad_.Redraw();
+        };
+        notepad.show = [this] { ShowNotepad(); };
+        if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell))
+            services->reportWindow = [this](const std::string& file, const std::string& title) {
+                return notepad.LoadVarnelNotepad(file, true, title);
+            };
+    }
+    void ShowNotepad() {
+        if (!OnScreen(window_)) {
+            Tell("Varnel Notepad:");
+            for (size_t at = 0; at < notepad.Text.size();) {
+                const size_t end = notepad.Text.find("\r\n", at);
+                Tell(notepad.Text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                at = end == std::string::npos ? notepad.Text.size() : end + 2;
+            }
+            return;
+        }
+        if (!notepadView_) {
+            notepadView_ = new frmNotepadView(notepad, window_);
+            notepadView_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        notepadView_->Refresh();
+        notepadView_->show();
+        notepadView_->raise();
+    }
+
+    // ---- small windows ----
+    void ShowAbout() {
+        vn::Guarded("ShowAbout", 1049, [&] {
+            frmAbout about;
+            about.linkEngineDetails = [] { return vn::exchange::frmImport::LinkEngineDetails(); };
+            about.openInEditor = [](const std::string& path) { VN5::myNotepad(path); };
+            if (!OnScreen(window_)) {
+                about.Form_Load();
+                return Tell(std::string(frmAbout::kTitle) + " " + about.lblVersion + " - " +
+                            frmAbout::kDescription);
+            }
+            frmAboutView view(about, window_);
+            view.exec();
+        });
+    }
+    static void OfferToOpen(const std::string& path) {
+        if (VN5::ShowMessage("The e-mail is ready in " + path + "\r\nOpen it in your mail program now?",
+                             vb::YesNo) == vb::Yes)
+            Qivutils::ShellOpen(path);
+    }
+    void EmailSupport() {
+        const vn::AppGlobals& app = vn::App();
+        SupportFiles files;
+        files.project = app.strProjectFile.empty() ? app.strMyData + "/SUPPORT.VN5" : app.strProjectFile;
+        files.defaultIni = vn::Core().strDefaultIni;
+        files.userIni = app.strUserIni;
+        files.programLog = vn::AppFolder() + "/VN51.LOG";
+        SendEmail(
+            files,
+            [this](const std::string& path) {
+                if (alpha_.Project()) alpha_.Project()->SaveVN5(path);
+            },
+            send);
+    }
+
+    // ---- views of the window ----
+    void ToggleGrids(int mode) {
+        vn::Guarded("ToggleGrids", 1012, [&] {
+            gridsView = vn::shell::ToggleGrids(gridsView, mode);
+            if (Band* band = alpha_.Layout.findband("barGrids")) band->visible = gridsView.gridsShown;
+            Tell(std::string(gridsView.gridsShown ? "Grids shown" : "Grids hidden") +
+                 (gridsView.drawingShown ? ", drawing shown" : ", drawing hidden"));
+            if (!OnScreen(window_)) return;
+            QDockWidget* pane = window_->Pane("barGrids");
+            if (!pane) return;
+            pane->setVisible(gridsView.gridsShown);
+            cad_.setVisible(gridsView.drawingShown);
+            if (gridsView.gridsShown)
+                window_->resizeDocks({pane}, {int(window_->width() * gridsView.gridsWidthShare)},
+                                     Qt::Horizontal);
+        });
+    }
+    void ResizeContainer(const std::string& text) {
+        vn::Guarded("resizecontainer", 962, [&] {
+            QScreen* screen = QApplication::primaryScreen();
+            if (!OnScreen(window_) || !screen) return Tell("resize: there is no window to size");
+            int width = 0, height = 0;
+            const QSize size = screen->availableGeometry().size();
+            if (!ContainerSize(text, size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel, width,
+                               height))
+                return;
+            window_->resize(width / kTwipsPerPixel, height / kTwipsPerPixel);
+        });
+    }
+
+    frmAlpha& alpha_;
+    cad::CADctrlWidget& cad_;
+    frmAlphaView* window_;
+    std::shared_ptr<ClickModes> clicks_;
+    DrawingEdits edits;
+    frmNotepad notepad;
+    frmSend send;
+    GridsView gridsView;
+
+private:
+    QPointer<frmNotepadView> notepadView_;
+};
+
+using Shared = std::shared_ptr<Context>;
+
+void Register(CommandKeywordTable& table, const std::string& keyword,
+              std::function<void(const std::string&)> run) {
+    table.Register(keyword, StandingUndoClass(keyword), std::move(run));
+}
+
+void RegisterSelectionEdits(CommandKeywordTable& table, const Shared& c) {
+    Register(table, "cadmove", [c](const std::string&) { c->edits.doCadMove(); });
+    Register(table, "cadcopy", [c](const std::string&) { c->edits.doCadCopy(); });
+    Register(table, "cadmirror", [c](const std::string&) { c->edits.doCadMirror(); });
+    Register(table, "cadrot", [c](const std::string&) { c->edits.doCadRotate(); });
+    Register(table, "cadscale", [c](const std::string& argument) { c->edits.doCadScale(argument); });
+    Register(table, "cadexplode", [c](const std::string&) { c->edits.doCadExplode(); });
+}
+
+void RegisterBoxesAndViews(CommandKeywordTable& table, const Shared& c) {
+    Register(table, "clayer", [c](const std::string& name) { c->SetLayer(name); });
+    Register(table, "clinestyle", [c](const std::string& name) {
+        if (name.empty()) return c->Tell("Current line style: " + c->edits.SetStyleBox(""));
+        c->edits.SetStyleBox(name);
+    });
+    Register(table, "ccolor", [c](const std::string& argument) { c->SetColour(argument); });
+    for (const char* keyword : {"color", "toolcolor"})
+        Register(table, keyword, [c](const std::string&) { c->SetCurrentColor(); });
+    Register(table, "qz", [c](const std::string& argument) { c->edits.QuadrantZoom(argument); });
+    Register(table, "grid", [c](const std::string&) { c->edits.toggleScreenGrid(); });
+    Register(table, "squarescreen", [c](const std::string&) { c->SquareScreen(); });
+    Register(table, "hiddenshow", [c](const std::string& argument) { c->ShowHiddenText(argument); });
+    Register(table, "annoshow", [c](const std::string& argument) { c->ShowHiddenText("A" + argument); });
+    Register(table, "zeb", [c](const std::string& argument) { c->ResetLineStyleColours(argument); });
+    Register(table, "ps", [c](const std::string& name) { c->SetPaperSpace(name); });
+    Register(table, "toolpaper", [c](const std::string&) { c->TogglePaperSpace(); });
+}
+
+void RegisterHandlers(CommandKeywordTable& table, const Shared& c) {
+    Register(table, "about", [c](const std::string&) { c->ShowAbout(); });
+    Register(table, "emailsupport", [c](const std::string&) { c->EmailSupport(); });
+    Register(table, "todxf", [c](const std::string& file) {
+        toDXF(file, c->alpha_.ScriptProjectPath, [c](const std::string& line) { c->Tell(line); });
+    });
+    Register(table, "tocvo", [c](const std::string& text) {
+        toCVO(text, c->alpha_.ScriptProjectPath, vn::ProgramFolder(), [](const ConverterStart& start) {
+            std::vector<std::string> command{start.program};
+            command.insert(command.end(), start.arguments.begin(), start.arguments.end());
+            return Qivutils::StartProgram(command);
+        });
+    });
+    Register(table, "togglegrid", [c](const std::string&) { c->ToggleGrids(-1); });
+    Register(table, "gridsoff", [c](const std::string&) { c->ToggleGrids(0); });
+    Register(table, "gridson", [c](const std::string&) { c->ToggleGrids(1); });
+    Register(table, "resize", [c](const std::string& text) { c->ResizeContainer(text); });
+    Register(table, "err", [](const std::string&) { CreateErr(); });
+    // The 3D scene pane is not part of this program yet: the keywords say so
+    // instead of writing an empty scene.
+    for (const char* keyword : {"vr", "vrml", "exportvrml"})
+        Register(table, keyword, [c](const std::string&) {
+            VN5::ShowMessage(
+                "The 3D scene (VRML) view and export are not part of this version of the program; "
+                "nothing was written");
+        });
+}
+
+} // namespace
+
+void RegisterDrawingEditCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids&,
+                                 cad::CADctrlWidget& cad, frmAlphaView* window,
+                                 std::shared_ptr<ClickModes> clicks) {
+    auto c = std::make_shared<Context>(alpha, cad, window, std::move(clicks));
+    alpha.SetSnapMode = [c](const std::string& mode) { c->edits.SetSnapMode(mode); };
+    c->SyncPaperSpaces();
+    RegisterSelectionEdits(table, c);
+    RegisterBoxesAndViews(table, c);
+    RegisterHandlers(table, c);
+}
+
+} // namespace vn::shell
