@@ -43,11 +43,12 @@ bool toDXF(const std::string& file, const std::string& scriptProjectPath,
         const std::string source =
             Qivutils::ResolveFileName(ResolveAgainstScriptProject(file, scriptProjectPath));
         if (!Qivutils::FileHasData(source)) return false;
-        const std::string target = WithoutExtension(source) + ".DXF";
+        // A DXF source is converted in place (written again as DXF) and kept.
+        const bool inPlace = Upper(Qivutils::GetExtension(source)) == "DXF";
+        const std::string target = inPlace ? source : WithoutExtension(source) + ".DXF";
         cadengine::ConvertDrawing(source, target);
-        // A source that is already the DXF file is the result: it is kept.
         std::error_code ec;
-        if (!std::filesystem::equivalent(source, target, ec)) std::filesystem::remove(source, ec);
+        if (!inPlace) std::filesystem::remove(source, ec);
         if (feedback) feedback("Written: " + target);
         return true;
     });
@@ -78,8 +79,9 @@ void SendEmail(const SupportFiles& files, const std::function<void(const std::st
         const std::string copy = Qivutils::GetUniqueFileName(files.project);
         if (saveProject) saveProject(copy);
         const std::string list = copy + "," + files.defaultIni + "," + files.userIni + "," + files.programLog;
+        // Nothing is sent from here: the user sends the bundle from the mail program.
         if (send.EmailFile(list, kSupportAddress, true))
-            VN5::ShowMessage("Your e-mail has been sent to support");
+            VN5::ShowMessage("Your e-mail to support is ready to send: " + send.LastBundle);
     });
 }
 
