@@ -11,6 +11,7 @@
 #include "HeadlessRun.h"
 #include "PickQueue.h"
 #include "ProjectArchive.h"
+#include "QivText.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
 #include "SymbolColours.h"
@@ -383,6 +384,74 @@ TEST_F(InteractiveInProcess, RightClickEntriesFollowTheModeAndTheSelection) {
     EXPECT_NE(Feedback().find(" entities selected"), std::string::npos);
     p.run("rclick Fence"); // survey selection only
     EXPECT_NE(Feedback().find("\"Fence\" is not in the right-click menu now"), std::string::npos);
+}
+
+// ---- move, erase, unerase and keep of survey points ----
+
+int PointRow(OrlithGrid& feat, const std::string& id) {
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == id) return row;
+    return -1;
+}
+
+bool ItalicRow(OrlithGrid& grid, int row) {
+    const vn::grid::CellProps* props = grid.VSFlexgrid().CellPropsAt(row, 0);
+    return props && props->italic;
+}
+
+// The survey point moves through its raw row, and its string follows; undo
+// puts both back.
+TEST_F(InteractiveInProcess, SurveyMoveGoesThroughTheRawRowAndItsString) {
+    OrlithGrid& feat = grids.gridFeat;
+    const int row = PointRow(feat, "102");
+    ASSERT_GT(row, 0);
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    const std::string before = grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ);
+    grids.currentTab = 1;
+    feat.SetRow(row);
+    Picks({{1020, 2005, 99}});
+    p.run("rclick Move");
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ),
+              "1020.000,2005.000," + Qivutils::GetCommaField(2, before));
+    // The point's entity, drawn again, stands at the new position.
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const std::string xyz = cad.GetXYZbyhandle(feat.TextMatrix(row, FieldOrder.FeatHandle));
+    EXPECT_EQ(xyz.substr(0, xyz.find(',', xyz.find(',') + 1)), "1020.000,2005.000") << xyz;
+    p.run("undo");
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), before);
+}
+
+TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark) {
+    OrlithGrid& feat = grids.gridFeat;
+    const int row = PointRow(feat, "108");
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    p.run("select FEAT TREE");
+    const int selected = SelectedPoints();
+    ASSERT_EQ(selected, 4);
+    p.run("rclick Erase");
+    EXPECT_TRUE(ItalicRow(feat, row));
+    EXPECT_TRUE(ItalicRow(grids.gridRAW, rawRow));
+    EXPECT_EQ(SelectedPoints(), 0) << "the selection is cleared";
+    EXPECT_FALSE(grids.isRAWaXYZrow(rawRow));
+    feat.SetRow(row);
+    p.run("rclick Unerase"); // nothing selected: every row loses the mark
+    EXPECT_FALSE(ItalicRow(feat, row));
+    EXPECT_TRUE(grids.isRAWaXYZrow(rawRow));
+}
+
+TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
+    p.run("select FEAT TREE");
+    grids.MatchFeatGridSelectionInRawGrid();
+    p.messages.answers = {vb::No};
+    p.run("qkeep");
+    EXPECT_EQ(grids.gridRAW.Rows(), 13) << "No keeps everything";
+    p.messages.answers = {vb::Yes};
+    p.run("qkeep");
+    std::string ids;
+    for (int r = 1; r < grids.gridRAW.Rows(); ++r)
+        ids += grids.gridRAW.TextMatrix(r, FieldOrder.RawPtID) + ",";
+    EXPECT_EQ(ids, ",S1,107,108,109,110,");
+    EXPECT_NE(Feedback().find("6 shots removed"), std::string::npos);
 }
 
 // A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point

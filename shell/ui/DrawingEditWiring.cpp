@@ -9,25 +9,31 @@
 #include "Document.h"
 #include "DrawingEdits.h"
 #include "DrawingFiles.h"
+#include "Entity.h"
+#include "FieldOrder.h"
 #include "InputBox.h"
 #include "Messages.h"
 #include "ProjectFiles.h"
 #include "QivFiles.h"
+#include "QivText.h"
 #include "ReservedCommands.h"
 #include "SettingsStore.h"
 #include "SharedUtils.h"
 #include "ShellHandlers.h"
+#include "SurveyPointEdits.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmAbout.h"
 #include "frmAboutView.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
+#include "frmGrids.h"
 #include "frmImport.h"
 #include "frmNotepad.h"
 #include "frmNotepadView.h"
 #include "frmSend.h"
 #include "frmStatus.h"
+#include "survey/hosts/DrawingGeneration.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -56,9 +62,9 @@ bool OnScreen(frmAlphaView* window) {
 // What the drawing edits and handlers share.
 class Context {
 public:
-    Context(frmAlpha& alpha, cad::CADctrlWidget& cad, frmAlphaView* window,
+    Context(frmAlpha& alpha, frmGrids& grids, cad::CADctrlWidget& cad, frmAlphaView* window,
             std::shared_ptr<ClickModes> clicks)
-        : alpha_(alpha), cad_(cad), window_(window), clicks_(std::move(clicks)),
+        : alpha_(alpha), grids_(grids), cad_(cad), window_(window), clicks_(std::move(clicks)),
           edits(cad, clicks_->State, alpha.Layout) {
         edits.askLine = [this](const std::string& prompt, std::string& value) {
             return alpha_.Status().UserResponce(prompt, value);
@@ -71,6 +77,7 @@ public:
         send.feedback = [this](const std::string& line) { Tell(line); };
         if (OnScreen(window_)) send.openBundle = [](const std::string& path) { OfferToOpen(path); };
         WireNotepad();
+        WireErase();
     }
 
     void Tell(const std::string& line) { alpha_.Status().AddFeedBack(line); }
@@ -165,6 +172,124 @@ public:
         for (size_t i = 0; i < layouts.Count(); ++i)
             if (Upper(layouts.Item(i).name) != "MODEL")
                 edits.AddPaperSpaceDropDown(layouts.Item(i).name, false);
+    }
+
+    // ---- move, erase, keep and unerase (the right-click menu) ----
+    void WireErase() {
+        cad_.eraseSurveyEntities = [this](const std::vector<std::string>& handles) {
+            EraseSurveyEntities(grids_, handles, [this](const std::string& handle) {
+                const cadengine::Entity* e = cad_.Drawing().FindByHandle(handle);
+                return e && e->Kind() == cadengine::EntityKind::Point;
+            });
+        };
+        cad_.uneraseSurveyRows = [this] { return UneraseSurveyRows(grids_); };
+        clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
+    }
+    bool CadMode() const { return clicks_->ClickMode == kCadSelect; }
+    // A right-click edit in an undo group of its own under its caption.
+    void Bracketed(const std::string& caption, const std::function<void()>& edit) {
+        alpha_.Undo().BeginCommandUndo(caption);
+        vn::GuardedEvent(caption.c_str(), edit);
+        alpha_.Undo().EndCommandUndo(caption);
+    }
+    static bool Italic(OrlithGrid& grid, int row) {
+        if (row < 1 || row >= grid.Rows()) return false;
+        const vn::grid::CellProps* props = grid.VSFlexgrid().CellPropsAt(row, 0);
+        return props && props->italic;
+    }
+    std::vector<MenuEntry> EditMenuEntries() {
+        const std::string type = cad_.GetSelectionInfo("TYPE");
+        const bool selected = vb::Val(cad_.GetSelectionInfo("COUNT")) > 0;
+        const bool erased =
+            Italic(grids_.gridFeat, grids_.gridFeat.Row()) || Italic(grids_.gridRAW, grids_.gridRAW.Row());
+        return {
+            {"&Move", true, [this] { mnuMove_Click(); }, {}},
+            {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
+            {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
+            {"&Unerase", erased, [this] { cad_.USERunerase(); }, {}},
+            {"E&xplode",
+             type == "VDINSERT",
+             [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },
+             {}},
+        };
+    }
+    void mnuMove_Click() {
+        std::string type, handle;
+        const int row = grids_.GetHightlightedHandle(0, type, handle);
+        if (type == "I" && !handle.empty() && !CadMode()) return SurveyMove(row, handle);
+        std::vector<double> from, to;
+        if (!cad_.GetSelectionInsertionPoint(from)) return;
+        from.resize(3);
+        auto& input = static_cast<cad::ViewUtility&>(*cad_.GetVDUtility());
+        if (!input.GetPointFrom(from, "CAD Move To (Hit <Space> to Select From)", to)) {
+            if (input.LastExit() != cadengine::InputExit::SpaceKey) return;
+            if (!cad_.getLine(from, to, "CAD Move From/To", 1, false)) return;
+        }
+        Bracketed("Move", [&] { cad_.MoveSelection(to[0] - from[0], to[1] - from[1]); });
+    }
+    void SurveyMove(int row, const std::string& handle) {
+        const std::string xyz = cad_.GetXYZbyhandle(handle);
+        std::vector<double> from{vb::Val(Qivutils::GetCommaField(0, xyz)),
+                                 vb::Val(Qivutils::GetCommaField(1, xyz)),
+                                 vb::Val(Qivutils::GetCommaField(2, xyz))};
+        std::vector<double> to;
+        if (!cad_.GetVDUtility()->GetPointFrom(from, "SURVEY Move To", to)) return;
+        Bracketed("Move", [&] { MoveSurveyPoint(grids_, row, to[0], to[1]); });
+        cad_.Redraw();
+    }
+    void mnuErase_Click() {
+        OrlithGrid& feat = grids_.gridFeat;
+        const int current = feat.Row();
+        if (CadMode())
+            cad_.USERerase(true);
+        else
+            EraseSelectedSurvey();
+        for (OrlithGrid* grid : {&grids_.gridFeat, &grids_.gridRAW})
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->IsSelected(r)) grid->SetIsSelected(r, false);
+        if (current > 0 && current < feat.Rows()) feat.SetRow(current);
+    }
+    // The survey selection (the feature grid's selected point rows and the
+    // drawing's selected points) erased as survey data.
+    void EraseSelectedSurvey() {
+        std::vector<std::string> handles;
+        OrlithGrid& feat = grids_.gridFeat;
+        for (int r = 1; r < feat.Rows(); ++r)
+            if (feat.IsSelected(r) && feat.RowOutlineLevel(r) == 3)
+                handles.push_back(feat.TextMatrix(r, FieldOrder.FeatHandle));
+        if (const cadengine::SelectionSet* click = cad_.Drawing().FindSelectionSet("Click"))
+            for (size_t i = 0; i < click->Count(); ++i)
+                if (const cadengine::Entity* e = click->Item(i)) handles.push_back(e->HandleString());
+        cad_.eraseSurveyEntities(handles);
+        cad_.ClearSelection(true);
+    }
+    // "keep": what lies inside the view stays, the rest is erased.
+    void KeepScreen() {
+        double llx = 0, lly = 0, urx = 0, ury = 0;
+        cad_.GetScreenExtents(llx, lly, urx, ury);
+        const std::string corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," +
+                                    vb::FormatFixed(urx, 3) + "," + vb::FormatFixed(ury, 3) + ",0.00";
+        if (CadMode()) {
+            cad_.doSelect("WINDOW", corners);
+            cad_.doSelect("INVERSE", "");
+        } else {
+            grids_.doSelect("WINDOW", corners, true);
+            grids_.doSelect("INVERSE", "", true);
+            cad_.MatchFeatGridSelection();
+        }
+        mnuErase_Click();
+    }
+    // "qkeep": every live shot not selected is removed and the project rebuilt.
+    void mnuKeep_Click() {
+        if (VN5::ShowMessage(
+                "Warning! - This function Erases ALL 'None Selected Data' and Rebuilds from scratch",
+                vb::YesNo) != vb::Yes)
+            return;
+        Tell(std::to_string(KeepSelectedShots(grids_)) + " shots removed");
+        if (DrawingGeneration* drawing = grids_.Drawing()) {
+            ReprocessStage stage;
+            drawing->Reprocess(140, stage);
+        }
     }
 
     // ---- the report window ----
@@ -267,6 +392,7 @@ public:
     }
 
     frmAlpha& alpha_;
+    frmGrids& grids_;
     cad::CADctrlWidget& cad_;
     frmAlphaView* window_;
     std::shared_ptr<ClickModes> clicks_;
@@ -332,6 +458,11 @@ void RegisterHandlers(CommandKeywordTable& table, const Shared& c) {
     Register(table, "gridson", [c](const std::string&) { c->ToggleGrids(1); });
     Register(table, "resize", [c](const std::string& text) { c->ResizeContainer(text); });
     Register(table, "err", [](const std::string&) { CreateErr(); });
+    Register(table, "keep", [c](const std::string&) { c->KeepScreen(); });
+    Register(table, "qkeep", [c](const std::string&) { c->mnuKeep_Click(); });
+    // Typed, "erase" is accepted and does nothing: the right-click "Erase" and
+    // the Delete key erase the selection.
+    Register(table, "erase", [](const std::string&) {});
     // The 3D scene pane is not part of this program yet: the keywords say so
     // instead of writing an empty scene.
     for (const char* keyword : {"vr", "vrml", "exportvrml"})
@@ -344,10 +475,10 @@ void RegisterHandlers(CommandKeywordTable& table, const Shared& c) {
 
 } // namespace
 
-void RegisterDrawingEditCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids&,
+void RegisterDrawingEditCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
                                  cad::CADctrlWidget& cad, frmAlphaView* window,
                                  std::shared_ptr<ClickModes> clicks) {
-    auto c = std::make_shared<Context>(alpha, cad, window, std::move(clicks));
+    auto c = std::make_shared<Context>(alpha, grids, cad, window, std::move(clicks));
     alpha.SetSnapMode = [c](const std::string& mode) { c->edits.SetSnapMode(mode); };
     c->SyncPaperSpaces();
     RegisterSelectionEdits(table, c);

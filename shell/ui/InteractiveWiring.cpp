@@ -495,7 +495,7 @@ public:
         const bool onString = row > 0 && row < grids_.gridFeat.Rows() && !StringIdOf(row).empty();
         const bool featGridChoice =
             !RawGridHasSelection() && grids_.currentTab == 1 && grids_.gridFeat.SelectedRows() > 1;
-        return {
+        std::vector<MenuEntry> menu{
             {cadMode ? "Select (CAD)" : "Select (SURVEY)", true, {}, SelectMenu()},
             {"&Close options",
              onString,
@@ -507,6 +507,9 @@ public:
             {"(batch) Feature Change", featGridChoice, [this] { BatchFeatureChange(); }, {}},
             {"(batch) &Target Height Change", RawGridHasSelection(), [this] { BatchTargetHeight(); }, {}},
         };
+        if (clicks.editMenuEntries)
+            for (MenuEntry& entry : clicks.editMenuEntries()) menu.push_back(std::move(entry));
+        return menu;
     }
     // The right-click menu's erase (the Delete key): the selection goes, as
     // drawing entities in CAD select mode and as survey data otherwise; the
