@@ -3,11 +3,16 @@
 #include "VbNumber.h"
 
 #include "FieldOrder.h"
+#include "QivChainage.h"
+#include "QivText.h"
 #include "VnError.h"
+#include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <set>
 
 namespace vn::shell {
@@ -102,6 +107,53 @@ int KeepSelectedShots(frmGrids& grids) {
             row = std::max(1, row - 1); // the search goes on one row above the removed one
         }
         return removed;
+    });
+}
+
+int AlignSelectedpointsToString(
+    frmGrids& grids, CADctrl& cad, const std::string& code,
+    const std::function<void(const std::string& handle, const std::string& bearing)>& orient) {
+    return vn::Guarded("AlignSelectedpointsToString", 474, [&] {
+        auto upper = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return t;
+        };
+        const std::string prefix = upper(code);
+        OrlithGrid& feat = grids.gridFeat;
+        // The matching strings' vertices, in grid order.
+        std::vector<std::vector<std::vector<double>>> strings;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.RowOutlineLevel(row) != 2) continue;
+            const std::string id = upper(grids.mkStringId(row, false));
+            if (id.empty() || id.compare(0, prefix.size(), prefix) != 0) continue;
+            std::vector<std::vector<double>> vertices;
+            const int count = cad.GetPolyListByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle), vertices);
+            vertices.resize(std::max(count, 0)); // the list may carry a spare entry past the last vertex
+            if (count > 1) strings.push_back(std::move(vertices));
+        }
+        int aligned = 0;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (!feat.IsSelected(row) || feat.RowOutlineLevel(row) != kPointLevel) continue;
+            const std::string handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
+            const std::string xyz = cad.GetXYZbyhandle(handle);
+            if (xyz.empty()) continue;
+            const Qivutils::pt3d p{Qivutils::GetCommaFieldVal(0, xyz), Qivutils::GetCommaFieldVal(1, xyz),
+                                   0.0};
+            double best = 9.9;
+            bool found = false;
+            for (const auto& vertices : strings) {
+                double chainage = 0, offset = 0, bearing = 0;
+                if (!VN5::varObjFullFindChainageCalc(vertices, int32_t(vertices.size()), p, chainage, offset,
+                                                     bearing) ||
+                    std::abs(offset) >= std::abs(best))
+                    continue;
+                best = offset;
+                found = true;
+                orient(handle, vb::FormatFixed(bearing, 6));
+            }
+            aligned += found;
+        }
+        return aligned;
     });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CADctrl;
 class frmGrids;
 
 namespace vn::shell {
@@ -27,5 +28,14 @@ bool UneraseSurveyRows(frmGrids& grids);
 // Marks the unselected live shots "DEL" and removes every "DEL" row of the raw
 // grid; the count of rows removed.
 int KeepSelectedShots(frmGrids& grids);
+
+// Each selected point row takes, as its drawing orientation ("ORIEN", radians
+// with 6 decimals), the bearing of the nearest segment (within 9.9) of the
+// strings whose StringId begins with the code (any case); a point with no such
+// segment keeps its orientation. orient applies the property to a point's
+// entity and its dependants. The count of points aligned. Error 474.
+int AlignSelectedpointsToString(
+    frmGrids& grids, CADctrl& cad, const std::string& code,
+    const std::function<void(const std::string& handle, const std::string& bearing)>& orient);
 
 } // namespace vn::shell

@@ -201,6 +201,29 @@ TEST_F(SelectionEdits, ToolbarBoxesGiveAndTakeTheCurrentValues) {
     EXPECT_EQ(cad.Drawing().settings.activeLayer, "KERBS");
 }
 
+TEST_F(SelectionEdits, SnapshotCopiedAndPastedAsAnImage) {
+    std::string clipboard;
+    p.alpha().clipboardText = [&] { return clipboard; };
+    p.run("pastesp");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("no drawing snapshot"), std::string::npos);
+    p.run("copysp");
+    clipboard = vn::App().strWorkFolder + "/CLIP.JPG";
+    ASSERT_TRUE(std::filesystem::exists(clipboard)) << p.alpha().Status().FeedBack();
+    Picks({{100, 100}});
+    p.run("pastesp");
+    EXPECT_TRUE(std::filesystem::exists(vn::App().strWorkFolder + "/CLIP(1).JPG"));
+    const cadengine::EntityList& model = cad.Drawing().Model().entities;
+    EXPECT_EQ(std::string(model.Item(model.Count() - 1)->TypeName()), "VDIMAGE");
+}
+
+TEST_F(SelectionEdits, SelectionBecomesABlockInPlace) {
+    p.run("mksym KERBSET");
+    EXPECT_NE(cad.Drawing().Blocks().Find("KERBSET"), nullptr);
+    EXPECT_TRUE(Lines().empty()) << "the selected entities are deleted";
+    p.run("mksym");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("mksym needs a block name"), std::string::npos);
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;

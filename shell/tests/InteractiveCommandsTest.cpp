@@ -14,6 +14,7 @@
 #include "QivText.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
+#include "SurveyPointEdits.h"
 #include "SymbolColours.h"
 #include "TempAppFolder.h"
 #include "VbNumber.h"
@@ -452,6 +453,46 @@ TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
         ids += grids.gridRAW.TextMatrix(r, FieldOrder.RawPtID) + ",";
     EXPECT_EQ(ids, ",S1,107,108,109,110,");
     EXPECT_NE(Feedback().find("6 shots removed"), std::string::npos);
+}
+
+// Two kerbs drawn as polylines: KERB#5 along y 2013 (3 from tree 107 at
+// 1010,2010, bearing east) and KERB#2 along x 1012 (2 from it, bearing north).
+TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) {
+    OrlithGrid& feat = grids.gridFeat;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    bool closed = false;
+    auto string = [&](const std::string& id, std::vector<std::vector<double>> vertices) {
+        for (int r = 1; r < feat.Rows(); ++r)
+            if (feat.RowOutlineLevel(r) == 2 && grids.mkStringId(r, false) == id)
+                feat.SetTextMatrix(r, FieldOrder.FeatHandle,
+                                   cad.CREATEpoly(vertices, "0", 7, "", closed, ""));
+    };
+    string("KERB#5", {{990, 2013, 0}, {1030, 2013, 0}});
+    string("KERB#2", {{1012, 1990, 0}, {1012, 2030, 0}});
+    struct Case {
+        const char* code;
+        const char* point;
+        const char* bearing; // "" when the point keeps its orientation
+    };
+    const Case cases[] = {
+        {"kerb", "107", "0.000000"},   // 2 from KERB#2 beats 3 from KERB#5
+        {"KERB#5", "107", "1.570796"}, // only KERB#5 matches
+        {"KERB#5", "110", ""},         // 1020,1980: 33 from the only matching string
+        {"TREE", "107", ""},           // no string matches
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.point);
+        for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == PointRow(feat, c.point));
+        std::vector<std::string> turned;
+        const int aligned = vn::shell::AlignSelectedpointsToString(
+            grids, cad, c.code, [&](const std::string& handle, const std::string& bearing) {
+                turned.push_back(handle + " " + bearing);
+            });
+        EXPECT_EQ(aligned, *c.bearing ? 1 : 0);
+        if (*c.bearing)
+            EXPECT_EQ(turned.back(),
+                      feat.TextMatrix(PointRow(feat, c.point), FieldOrder.FeatHandle) + " " + c.bearing);
+    }
 }
 
 // A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point

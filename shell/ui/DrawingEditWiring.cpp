@@ -6,13 +6,17 @@
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
+#include "Cp1252.h"
 #include "Document.h"
 #include "DrawingEdits.h"
 #include "DrawingFiles.h"
+#include "DrawingPicture.h"
 #include "Entity.h"
 #include "FieldOrder.h"
 #include "InputBox.h"
+#include "InteractiveCommands.h"
 #include "Messages.h"
+#include "ProjectArchive.h"
 #include "ProjectFiles.h"
 #include "QivFiles.h"
 #include "QivText.h"
@@ -27,6 +31,8 @@
 #include "frmAboutView.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
+#include "frmGeneral.h"
+#include "frmGeneralView.h"
 #include "frmGrids.h"
 #include "frmImport.h"
 #include "frmNotepad.h"
@@ -36,6 +42,7 @@
 #include "survey/hosts/DrawingGeneration.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QPointer>
 #include <QScreen>
@@ -292,6 +299,72 @@ public:
         }
     }
 
+    // ---- points aligned to a string ----
+    // "ptalign": the string picked names the strings the selected points turn to.
+    void ptAlign() {
+        std::vector<double> at;
+        const std::string handle = cad_.gethandleFromPick("Select Alignment Feature", at);
+        if (handle.empty()) return;
+        const auto node = grids_.GetFeatNodeByAnyChildHandle(handle);
+        const std::string id = node ? grids_.mkStringId(node->Row(), false) : std::string();
+        std::string& reply = vn::Core().strGeneralReply;
+        frmGeneral dialog(reply, frmGeneralView::LabelMeasure());
+        dialog.Form_Load();
+        dialog.AlignSelectedpointsToString = [this](const std::string& code) {
+            Tell(std::to_string(vn::shell::AlignSelectedpointsToString(
+                     grids_, cad_, code,
+                     [this](const std::string& handle, const std::string& bearing) {
+                         cad_.ChangeProperty(handle, "ORIEN", bearing, true);
+                     })) +
+                 " points aligned to " + code);
+            clicks_->SetClickMode(kSurveySelect);
+            cad_.Redraw();
+        };
+        dialog.Configure(4, "", id);
+        frmGeneralView::ShowModal(dialog, window_);
+    }
+
+    // ---- drawings and pictures ----
+    // "cadvn5": another project's drawing placed as a block.
+    void InsertProjectDrawing() {
+        const std::string archive = alpha_.SelectFile("VN5", true, "VN5FILES");
+        if (archive.empty()) return;
+        std::string file = VN5::ExtractLinkedFile(archive, "DRAWING.VDF", true);
+        if (file.empty() || !Qivutils::FileHasData(file))
+            return void(VN5::ShowMessage("Drwing Not Extracted"));
+        const EditState& s = clicks_->State;
+        cad_.USERSymbol(file, s.CurrentLayer, s.CurrentColour, false, true);
+    }
+    // "copysp": the drawing as the picture CLIP.JPG in the work folder, its path on the clipboard.
+    void CopyCADToClip() {
+        const std::string path = vn::App().strWorkFolder + "/CLIP.JPG";
+        std::string error;
+        if (!SaveDrawingPicture(cad_.Drawing(), path, error))
+            return Tell("The picture was not written: " + error);
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(vn::ui::ToQString(path));
+        Tell("Written: " + path);
+    }
+    // "pastesp": a copy of the clipboard's CLIP.JPG placed as an image of its pixel size.
+    void PasteCliptoCAD() {
+        const std::string text = alpha_.clipboardText ? alpha_.clipboardText() : std::string();
+        if (Upper(text).find("CLIP.JPG") == std::string::npos || !Qivutils::FileHasData(text))
+            return Tell("The clipboard holds no drawing snapshot (CLIP.JPG)");
+        const std::string copy = Qivutils::GetUniqueFileName(text);
+        std::error_code ec;
+        std::filesystem::copy_file(text, copy, ec);
+        int width = 0, height = 0;
+        if (ec || !cad::GetImageSize(copy, width, height))
+            return Tell("The snapshot could not be copied: " + copy);
+        cad_.USERImage(copy, width, height);
+    }
+    // "mksym <name>": a block of the selection, not moved to the origin; the selected entities go.
+    void MakeSymbol(const std::string& name) {
+        if (vb::Trim(name).empty()) return Tell("mksym needs a block name");
+        if (!cad_.CREATEsymboldef(vb::Trim(name), true, false))
+            return Tell("Nothing selected; no block made");
+        Tell("Block " + vb::Trim(name) + " made");
+    }
+
     // ---- the report window ----
     void WireNotepad() {
         notepad.chooseSaveFile = [this] {
@@ -459,6 +532,11 @@ void RegisterHandlers(CommandKeywordTable& table, const Shared& c) {
     Register(table, "resize", [c](const std::string& text) { c->ResizeContainer(text); });
     Register(table, "err", [](const std::string&) { CreateErr(); });
     Register(table, "keep", [c](const std::string&) { c->KeepScreen(); });
+    Register(table, "ptalign", [c](const std::string&) { c->ptAlign(); });
+    Register(table, "cadvn5", [c](const std::string&) { c->InsertProjectDrawing(); });
+    Register(table, "copysp", [c](const std::string&) { c->CopyCADToClip(); });
+    Register(table, "pastesp", [c](const std::string&) { c->PasteCliptoCAD(); });
+    Register(table, "mksym", [c](const std::string& name) { c->MakeSymbol(name); });
     Register(table, "qkeep", [c](const std::string&) { c->mnuKeep_Click(); });
     // Typed, "erase" is accepted and does nothing: the right-click "Erase" and
     // the Delete key erase the selection.
