@@ -224,6 +224,40 @@ TEST_F(SelectionEdits, SelectionBecomesABlockInPlace) {
     EXPECT_NE(p.alpha().Status().FeedBack().find("mksym needs a block name"), std::string::npos);
 }
 
+// The drawing from 1,1 to 100,100: cell 0 of a 2 by 2 division holds the
+// selected line and a short one; the far line stays.
+TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
+    cad.CREATEline({1.5, 1.5, 0}, {2, 2, 0}, "0", 7);
+    cad.CREATEline({90, 90, 0}, {100, 100, 0}, "0", 7);
+    vn::App().strProjectFile = p.folder.root() + "/job.VN5";
+    p.run("carve seg1,0,2");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"}) << p.alpha().Status().FeedBack();
+    cadengine::Document segment;
+    cadengine::OpenDrawing(segment, p.folder.root() + "/job/seg1.VDF");
+    EXPECT_EQ(segment.Model().entities.Count(), 2u);
+    EXPECT_EQ(cad.Drawing().Blocks().Find("seg1CARVE"), nullptr) << "the carving block is removed";
+    cad.SETREDRAW(true);
+}
+
+TEST_F(SelectionEdits, KeepErasesWhatLiesOutsideTheView) {
+    cad.CREATEline({500, 500, 0}, {600, 600, 0}, "0", 7);
+    p.run("cadselect");
+    cad.ZoomWindow(0, 0, 10, 10);
+    p.run("keep");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"1,1-4,5"});
+}
+
+TEST_F(SelectionEdits, AnotherProjectsDrawingPlacedAsABlock) {
+    p.run("saveas " + p.folder.root() + "/Other.VN5");
+    p.run("cadvn5"); // no project chosen: nothing
+    Answers({p.folder.root() + "/Other.VN5"});
+    Picks({{200, 300}});
+    p.run("cadvn5");
+    const cadengine::EntityList& model = cad.Drawing().Model().entities;
+    EXPECT_EQ(std::string(model.Item(model.Count() - 1)->TypeName()), "VDINSERT")
+        << p.alpha().Status().FeedBack();
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;

@@ -4,6 +4,7 @@
 #include "AnswerQueue.h"
 #include "AppFolders.h"
 #include "AppGlobals.h"
+#include "BlockFiles.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
 #include "Cp1252.h"
@@ -272,10 +273,7 @@ public:
     }
     // "keep": what lies inside the view stays, the rest is erased.
     void KeepScreen() {
-        double llx = 0, lly = 0, urx = 0, ury = 0;
-        cad_.GetScreenExtents(llx, lly, urx, ury);
-        const std::string corners = vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," +
-                                    vb::FormatFixed(urx, 3) + "," + vb::FormatFixed(ury, 3) + ",0.00";
+        const std::string corners = ViewCorners();
         if (CadMode()) {
             cad_.doSelect("WINDOW", corners);
             cad_.doSelect("INVERSE", "");
@@ -297,6 +295,52 @@ public:
             ReprocessStage stage;
             drawing->Reprocess(140, stage);
         }
+    }
+
+    // ---- segments ----
+    // "carve name,n,d": what lies in cell n of a d by d division of the drawing
+    // (QuadrantZoom) is written to "<project folder>/<project title>/<name>.VDF"
+    // and taken out of the drawing; entities crossing the cell's view are
+    // exploded first. Screen updating stays off ("rdon" turns it on).
+    void CarveSegement(const std::string& argument) {
+        vn::Guarded("CarveSegement", 1189, [&] {
+            const std::string name = vb::Trim(Qivutils::GetCommaField(0, argument));
+            if (name.empty()) return Tell("carve needs a name: carve <name>,<cell>,<division>");
+            cad_.SETREDRAW(false);
+            edits.QuadrantZoom(Qivutils::GetFieldsAfter(0, argument, ","));
+            clicks_->SetClickMode(kCadSelect);
+            Tell("Carving");
+            const std::string view = ViewCorners();
+            if (cad_.doSelect("XWINDOW", view) > 0) {
+                Tell("Exploding Crosses");
+                cad_.doSelectionFunction(3, "");
+            }
+            Tell("Selecting Window");
+            if (cad_.doSelect("WINDOW", view) <= 0) return Tell("Nothing inside the segment; nothing carved");
+            cad_.SETREDRAW(true);
+            cad_.ZoomFactor(0.5);
+            cad_.SETREDRAW(false);
+            const std::string project = vn::App().strProjectFile;
+            const std::string folder = project.substr(0, project.find_last_of('.'));
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            const std::string file = folder + "/" + name + ".VDF";
+            const std::string block = Qivutils::GetFileTitle(file) + "CARVE";
+            Tell("Creating Symbol");
+            if (!cad_.CREATEsymboldef(block, false, false)) return;
+            Tell("Writing Segment");
+            cadengine::WriteBlockFile(cad_.Drawing(), block, {0, 0, 0}, file);
+            Tell("Erasing");
+            cad_.doSelectionFunction(12, "");
+            cad_.DeleteSymbolDef(block);
+            Tell("done: " + file);
+        });
+    }
+    std::string ViewCorners() {
+        double llx = 0, lly = 0, urx = 0, ury = 0;
+        cad_.GetScreenExtents(llx, lly, urx, ury);
+        return vb::FormatFixed(llx, 3) + "," + vb::FormatFixed(lly, 3) + ",0.00," + vb::FormatFixed(urx, 3) +
+               "," + vb::FormatFixed(ury, 3) + ",0.00";
     }
 
     // ---- points aligned to a string ----
@@ -536,6 +580,7 @@ void RegisterHandlers(CommandKeywordTable& table, const Shared& c) {
     Register(table, "cadvn5", [c](const std::string&) { c->InsertProjectDrawing(); });
     Register(table, "copysp", [c](const std::string&) { c->CopyCADToClip(); });
     Register(table, "pastesp", [c](const std::string&) { c->PasteCliptoCAD(); });
+    Register(table, "carve", [c](const std::string& argument) { c->CarveSegement(argument); });
     Register(table, "mksym", [c](const std::string& name) { c->MakeSymbol(name); });
     Register(table, "qkeep", [c](const std::string&) { c->mnuKeep_Click(); });
     // Typed, "erase" is accepted and does nothing: the right-click "Erase" and
