@@ -258,6 +258,40 @@ TEST_F(SelectionEdits, AnotherProjectsDrawingPlacedAsABlock) {
         << p.alpha().Status().FeedBack();
 }
 
+TEST_F(SelectionEdits, HiddenAndAnnotationLayersSwitchedByName) {
+    cad.CREATEline({0, 0, 0}, {1, 1, 0}, "KB-HIDE", 7);
+    cad.CREATEline({0, 0, 0}, {1, 1, 0}, "Levels-Text", 7);
+    auto on = [&](const char* layer) { return cad.Drawing().Layers().Find(layer)->on; };
+    struct Step {
+        const char* command;
+        bool hideOn, textOn;
+    };
+    const Step steps[] = {{"hiddenshow 1", false, true},
+                          {"annoshow 1", false, false},
+                          {"hiddenshow 0", true, false},
+                          {"annoshow 0", true, true},
+                          {"hiddenshow 2", true, true}}; // not 0 or 1: nothing changes
+    for (const Step& step : steps) {
+        p.run(step.command);
+        EXPECT_EQ(on("KB-HIDE"), step.hideOn) << step.command;
+        EXPECT_EQ(on("Levels-Text"), step.textOn) << step.command;
+    }
+}
+
+TEST_F(SelectionEdits, LineStyleDrawingsTakeTheColourByLayer) {
+    const std::string folder = vn::App().UserSettings.strLStylesFolder + "/kerbs";
+    std::filesystem::create_directories(folder);
+    const std::string style = folder + "/dash.vdf";
+    cadengine::SaveDrawing(cad.Drawing(), style); // the one line, colour 7
+    p.run("zeb 0");                               // only "1" does anything
+    p.run("zeb 1");
+    cadengine::Document changed;
+    cadengine::OpenDrawing(changed, style);
+    ASSERT_EQ(changed.Model().entities.Count(), 1u);
+    EXPECT_EQ(changed.Model().entities.Item(0)->colour, cadengine::kColourByLayer);
+    EXPECT_EQ(cad.Drawing().Model().entities.Item(0)->colour, 7) << "the project's drawing is left alone";
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;
