@@ -292,6 +292,35 @@ TEST_F(SelectionEdits, LineStyleDrawingsTakeTheColourByLayer) {
     EXPECT_EQ(cad.Drawing().Model().entities.Item(0)->colour, 7) << "the project's drawing is left alone";
 }
 
+TEST_F(SelectionEdits, ConstructionPointsAtCrossingsAndBeyondEnds) {
+    bool closed = false;
+    cad.CREATEpoly({{10, 0, 0}, {10, 4, 0}, {20, 4, 0}}, "0", 7, "", closed, "");
+    auto lastPoint = [&] {
+        const cadengine::EntityList& model = cad.Drawing().Model().entities;
+        const auto* point = cadengine::As<cadengine::PointEntity>(model.Item(model.Count() - 1));
+        return point ? std::to_string(std::lround(point->position.x)) + "," +
+                           std::to_string(std::lround(point->position.y)) + " " + point->layer
+                     : std::string("none");
+    };
+    // The line (1,1)-(4,5) extended meets the polyline's first segment x = 10 at y = 13.
+    Picks({{2.5, 3}, {10, 2}});
+    p.run("conint");
+    EXPECT_EQ(lastPoint(), "10,13 $CONSTRUCTION");
+    // Picked on its second segment (y = 4), the polyline meets the line at x = 3.25.
+    Picks({{2.5, 3}, {15, 4}});
+    p.run("conint");
+    EXPECT_EQ(lastPoint(), "3,4 $CONSTRUCTION");
+    // 5 beyond the line's end (4,5) nearest the pick.
+    Picks({{3.9, 4.9}});
+    Answers({"5"});
+    p.run("conex");
+    EXPECT_EQ(lastPoint(), "7,9 $CONSTRUCTION");
+    const size_t before = cad.Drawing().Model().entities.Count();
+    Picks({{30, 30}}); // nothing under the pick
+    p.run("conint");
+    EXPECT_EQ(cad.Drawing().Model().entities.Count(), before);
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;
