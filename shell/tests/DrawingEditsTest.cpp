@@ -321,6 +321,29 @@ TEST_F(SelectionEdits, ConstructionPointsAtCrossingsAndBeyondEnds) {
     EXPECT_EQ(cad.Drawing().Model().entities.Count(), before);
 }
 
+TEST_F(SelectionEdits, PaperSpaceLayoutsOfAnOpenedDrawing) {
+    cadengine::Document sheet;
+    auto line = sheet.NewEntity<cadengine::LineEntity>();
+    line->end = {5, 5, 0};
+    sheet.Add(std::move(line));
+    sheet.AddLayout("Layout03");
+    const std::string path = p.folder.root() + "/Sheet.dxf";
+    cadengine::SaveDrawing(sheet, path);
+    p.messages.answers = {vb::No}; // the drawing in hand is not saved
+    p.run("open " + path);
+    const vn::shell::Band* band = p.alpha().Layout.findband(vn::shell::kPaperSpaceBand);
+    ASSERT_NE(band, nullptr);
+    std::string captions;
+    for (const vn::shell::Tool& tool : band->tools) captions += tool.caption + ";";
+    EXPECT_EQ(captions, "New Layout;Layout03;");
+    p.run("ps Layout03 ");
+    EXPECT_EQ(cad.Drawing().ActiveLayout().name, "Layout03");
+    p.run("toolpaper");
+    EXPECT_EQ(cad.Drawing().ActiveLayout().name, "Model");
+    p.run("ps Nowhere");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("no layout \"Nowhere\""), std::string::npos);
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;

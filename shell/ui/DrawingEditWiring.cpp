@@ -20,6 +20,7 @@
 #include "Messages.h"
 #include "ProjectArchive.h"
 #include "ProjectFiles.h"
+#include "ProjectLifecycle.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "ReservedCommands.h"
@@ -644,6 +645,14 @@ void RegisterDrawingEditCommands(CommandKeywordTable& table, frmAlpha& alpha, fr
     auto c = std::make_shared<Context>(alpha, grids, cad, window, std::move(clicks));
     alpha.SetSnapMode = [c](const std::string& mode) { c->edits.SetSnapMode(mode); };
     c->SyncPaperSpaces();
+    // The drop-down follows the layouts of every drawing opened.
+    if (auto* lifecycle = dynamic_cast<ProjectLifecycle*>(alpha.Project())) {
+        std::function<void()> previous = lifecycle->drawingReplaced;
+        lifecycle->drawingReplaced = [previous, c] {
+            if (previous) previous();
+            c->SyncPaperSpaces();
+        };
+    }
     RegisterSelectionEdits(table, c);
     RegisterBoxesAndViews(table, c);
     RegisterHandlers(table, c);
