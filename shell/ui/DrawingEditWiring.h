@@ -1,12 +1,13 @@
 #pragma once
-// The main window's drawing edits and small command handlers hooked into the
-// program: the toolbar boxes ("clayer", "clinestyle", "ccolor", "color",
-// "toolcolor"), the selection edits ("cadmove", "cadcopy", "cadmirror",
-// "cadrot", "cadscale", "cadexplode"), "qz", "grid", "squarescreen",
-// "hiddenshow", "annoshow", "zeb", the typed "snap..." commands; the report
-// window ("textfile" files, "about"), the support e-mail ("emailsupport"), the
-// conversions "todxf" and "tocvo", the views "togglegrid", "gridson",
-// "gridsoff", "resize", the 3D scene keywords and the provoked error "err".
+// The main window's edits of the drawing hooked into the program: the toolbar
+// boxes ("clayer", "clinestyle", "ccolor", "color", "toolcolor"), the
+// selection edits ("cadmove", "cadcopy", "cadmirror", "cadrot", "cadscale",
+// "cadexplode"), "qz", "grid", "squarescreen", "hiddenshow", "annoshow",
+// "zeb", paper space ("ps", "toolpaper", the layouts' drop-down), the typed
+// "snap..." commands, the right-click "Move", "Erase", "Keep", "Unerase" and
+// "Explode" (with "keep", "qkeep"), "ptalign", "carve", "mksym", "cadvn5",
+// "copysp", "pastesp", "conint" and "conex". It also hooks in the small
+// windows and handlers (ShellWindowsWiring.h).
 #include "CommandKeywordTable.h"
 
 #include <memory>
