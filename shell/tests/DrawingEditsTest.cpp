@@ -236,6 +236,9 @@ TEST_F(SelectionEdits, CarveWritesTheCellAndTakesItOut) {
     cadengine::OpenDrawing(segment, p.folder.root() + "/job/seg1.VDF");
     EXPECT_EQ(segment.Model().entities.Count(), 2u);
     EXPECT_EQ(cad.Drawing().Blocks().Find("seg1CARVE"), nullptr) << "the carving block is removed";
+    p.run("carve ../seg2,0,2");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("names a folder; nothing carved"), std::string::npos);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"90,90-100,100"});
     cad.SETREDRAW(true);
 }
 

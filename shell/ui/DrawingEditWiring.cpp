@@ -284,6 +284,9 @@ public:
         vn::Guarded("CarveSegement", 1189, [&] {
             const std::string name = vb::Trim(Qivutils::GetCommaField(0, argument));
             if (name.empty()) return Tell("carve needs a name: carve <name>,<cell>,<division>");
+            // The segment stays in the project's own folder.
+            if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+                return Tell("The segment name \"" + name + "\" names a folder; nothing carved");
             cad_.SETREDRAW(false);
             edits.QuadrantZoom(Qivutils::GetFieldsAfter(0, argument, ","));
             clicks_->SetClickMode(kCadSelect);
