@@ -347,6 +347,26 @@ TEST_F(SelectionEdits, PaperSpaceLayoutsOfAnOpenedDrawing) {
     EXPECT_NE(p.alpha().Status().FeedBack().find("no layout \"Nowhere\""), std::string::npos);
 }
 
+TEST_F(SelectionEdits, RightClickEntriesFollowTheSelectionType) {
+    p.run("cadselect");
+    p.run("rclick Text Edit"); // a line is selected: not offered
+    EXPECT_NE(p.alpha().Status().FeedBack().find("\"Text Edit\" is not in the right-click menu now"),
+              std::string::npos);
+    double height = 2.0;
+    std::string position = "1";
+    const std::string text =
+        cad.CREATEtext({10, 10, 0}, "OLD", height, 0.0, position, "", "0", 7, "", false, "");
+    cad.doSelectionFunction(11, "");
+    cad.Click().Add(cad.Drawing().FindByHandle(text));
+    Answers({"NEW"});
+    p.run("rclick Text Edit"); // the text asked for; the placement pick ends at once
+    auto* edited = cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(text));
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->text, "NEW");
+    p.run("undo");
+    EXPECT_EQ(cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(text))->text, "OLD");
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;

@@ -190,6 +190,15 @@ public:
             Italic(grids_.gridFeat, grids_.gridFeat.Row()) || Italic(grids_.gridRAW, grids_.gridRAW.Row());
         return {
             {"&Move", true, [this] { mnuMove_Click(); }, {}},
+            {"Scale && Rotate", type == "VDINSERT", [this] { mnuSymScaleRot_Click(); }, {}},
+            {"Resize",
+             type == "VDIMAGE",
+             [this] { Bracketed("Resize Image", [this] { cad_.USERResizeImage(); }); },
+             {}},
+            {"Te&xt Edit",
+             type == "VDTEXT" || type == "VDINSERT",
+             [this] { Bracketed("Edit Text", [this] { cad_.EditText(true); }); },
+             {}},
             {"&Erase", true, [this] { Bracketed("erase", [this] { mnuErase_Click(); }); }, {}},
             {"&Keep", selected, [this] { mnuKeep_Click(); }, {}},
             {"&Unerase", erased, [this] { cad_.USERunerase(); }, {}},
@@ -198,6 +207,13 @@ public:
              [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },
              {}},
         };
+    }
+    // The selected symbol dragged again for a new scale and rotation.
+    void mnuSymScaleRot_Click() {
+        Bracketed("Modify Symbol", [this] {
+            std::string duplicate = "$$DUPLICATE$$";
+            if (cad_.USERSymbol(duplicate, "CAD", 0, false, false)) cad_.Redraw();
+        });
     }
     void mnuMove_Click() {
         std::string type, handle;
