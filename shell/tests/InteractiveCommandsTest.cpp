@@ -489,9 +489,10 @@ TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) 
                 turned.push_back(handle + " " + bearing);
             });
         EXPECT_EQ(aligned, *c.bearing ? 1 : 0);
-        if (*c.bearing)
+        if (*c.bearing) {
             EXPECT_EQ(turned.back(),
                       feat.TextMatrix(PointRow(feat, c.point), FieldOrder.FeatHandle) + " " + c.bearing);
+        }
     }
 }
 
