@@ -339,12 +339,6 @@ TEST_F(SelectionEdits, PaperSpaceLayoutsOfAnOpenedDrawing) {
     std::string captions;
     for (const vn::shell::Tool& tool : band->tools) captions += tool.caption + ";";
     EXPECT_EQ(captions, "New Layout;Layout03;");
-    p.run("ps Layout03 ");
-    EXPECT_EQ(cad.Drawing().ActiveLayout().name, "Layout03");
-    p.run("toolpaper");
-    EXPECT_EQ(cad.Drawing().ActiveLayout().name, "Model");
-    p.run("ps Nowhere");
-    EXPECT_NE(p.alpha().Status().FeedBack().find("no layout \"Nowhere\""), std::string::npos);
 }
 
 TEST_F(SelectionEdits, RightClickEntriesFollowTheSelectionType) {

@@ -477,13 +477,10 @@ void RegisterBoxesAndViews(CommandKeywordTable& table, const Shared& c) {
     for (const char* keyword : {"color", "toolcolor"})
         Register(table, keyword, [c](const std::string&) { c->SetCurrentColor(); });
     Register(table, "qz", [c](const std::string& argument) { c->edits.QuadrantZoom(argument); });
-    Register(table, "grid", [c](const std::string&) { c->edits.toggleScreenGrid(); });
     Register(table, "squarescreen", [c](const std::string&) { c->SquareScreen(); });
     Register(table, "hiddenshow", [c](const std::string& argument) { c->ShowHiddenText(argument); });
     Register(table, "annoshow", [c](const std::string& argument) { c->ShowHiddenText("A" + argument); });
     Register(table, "zeb", [c](const std::string& argument) { c->ResetLineStyleColours(argument); });
-    Register(table, "ps", [c](const std::string& name) { c->SetPaperSpace(name); });
-    Register(table, "toolpaper", [c](const std::string&) { c->TogglePaperSpace(); });
 }
 
 void RegisterDrawingCommands(CommandKeywordTable& table, const Shared& c) {
