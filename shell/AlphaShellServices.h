@@ -26,6 +26,9 @@ public:
     // Connected by the interactive commands (shell/ui/InteractiveWiring).
     std::function<void(int option)> closeOption;
     std::function<bool()> selectionWindow;
+    // The report window (shell/ui/DrawingEditWiring): a file (or none) shown
+    // under a title; false when the file could not be read.
+    std::function<bool(const std::string& file, const std::string& title)> reportWindow;
 
 private:
     frmAlpha& alpha_;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "QivPoints.h"
+#include "RightClickMenu.h"
 
 class CADctrl;
 class frmGrids;
@@ -76,6 +77,9 @@ public:
     std::function<double()> pickTolerance;
     // The survey-properties pane: refreshed after a routed click when shown.
     std::function<void()> refreshSurveyProperties;
+    // The drawing edits' entries of the right-click menu ("&Move", "&Erase", ...),
+    // built at each right click (shell/ui/DrawingEditWiring).
+    std::function<std::vector<MenuEntry>()> editMenuEntries;
 
     void SetClickMode(int mode);
     // The handler of the drawing's selection event: the handle of the first

@@ -15,6 +15,7 @@
 #include "DocumentViewer.h"
 #include "DrawingCommands.h"
 #include "DrawingEditCommands.h"
+#include "DrawingEditWiring.h"
 #include "DrawingPicture.h"
 #include "FileDialogView.h"
 #include "ImportSequence.h"
@@ -305,7 +306,9 @@ void CompositionRoot::RegisterCommands() {
     RegisterGridsWindowCommands(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
-    vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
+    vn::shell::RegisterDrawingEditCommands(
+        table, shell_.alpha, *grids_, shell_.cad, shell_.window,
+        vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window));
     cad::RegisterDrawingEditCommands(table, shell_.cad);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);

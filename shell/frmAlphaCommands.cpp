@@ -170,8 +170,8 @@ void frmAlpha::RegisterShellCommands() {
     // The redo tool as a keyword, so that scripts can redo as well.
     keywords_.Register("redo", UndoClass::Ignored,
                        [this](const std::string&) { commandUndo_.PerformRedo(); });
-    // "Refresh Toolbars": the layout read again and shown. ("erase" and
-    // "ptalong" stay reserved until the drawing edits register them.)
+    // "Refresh Toolbars": the layout read again and shown. ("ptalong" stays
+    // reserved until the drawing edits register it.)
     keywords_.Register("tbrefresh", UndoClass::Undoable, [this](const std::string&) { LoadUserMenu(); });
 }
 

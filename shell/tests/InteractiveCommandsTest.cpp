@@ -11,8 +11,10 @@
 #include "HeadlessRun.h"
 #include "PickQueue.h"
 #include "ProjectArchive.h"
+#include "QivText.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
+#include "SurveyPointEdits.h"
 #include "SymbolColours.h"
 #include "TempAppFolder.h"
 #include "VbNumber.h"
@@ -383,6 +385,115 @@ TEST_F(InteractiveInProcess, RightClickEntriesFollowTheModeAndTheSelection) {
     EXPECT_NE(Feedback().find(" entities selected"), std::string::npos);
     p.run("rclick Fence"); // survey selection only
     EXPECT_NE(Feedback().find("\"Fence\" is not in the right-click menu now"), std::string::npos);
+}
+
+// ---- move, erase, unerase and keep of survey points ----
+
+int PointRow(OrlithGrid& feat, const std::string& id) {
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.RowOutlineLevel(row) == 3 && feat.TextMatrix(row, 0) == id) return row;
+    return -1;
+}
+
+bool ItalicRow(OrlithGrid& grid, int row) {
+    const vn::grid::CellProps* props = grid.VSFlexgrid().CellPropsAt(row, 0);
+    return props && props->italic;
+}
+
+// The survey point moves through its raw row, and its string follows; undo
+// puts both back.
+TEST_F(InteractiveInProcess, SurveyMoveGoesThroughTheRawRowAndItsString) {
+    OrlithGrid& feat = grids.gridFeat;
+    const int row = PointRow(feat, "102");
+    ASSERT_GT(row, 0);
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    const std::string before = grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ);
+    grids.currentTab = 1;
+    feat.SetRow(row);
+    Picks({{1020, 2005, 99}});
+    p.run("rclick Move");
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ),
+              "1020.000,2005.000," + Qivutils::GetCommaField(2, before));
+    // The point's entity, drawn again, stands at the new position.
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const std::string xyz = cad.GetXYZbyhandle(feat.TextMatrix(row, FieldOrder.FeatHandle));
+    EXPECT_EQ(xyz.substr(0, xyz.find(',', xyz.find(',') + 1)), "1020.000,2005.000") << xyz;
+    p.run("undo");
+    EXPECT_EQ(grids.gridRAW.TextMatrix(rawRow, FieldOrder.RawXYZ), before);
+}
+
+TEST_F(InteractiveInProcess, EraseMarksTheSelectedPointsAndUneraseClearsTheMark) {
+    OrlithGrid& feat = grids.gridFeat;
+    const int row = PointRow(feat, "108");
+    const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+    p.run("select FEAT TREE");
+    const int selected = SelectedPoints();
+    ASSERT_EQ(selected, 4);
+    p.run("rclick Erase");
+    EXPECT_TRUE(ItalicRow(feat, row));
+    EXPECT_TRUE(ItalicRow(grids.gridRAW, rawRow));
+    EXPECT_EQ(SelectedPoints(), 0) << "the selection is cleared";
+    EXPECT_FALSE(grids.isRAWaXYZrow(rawRow));
+    feat.SetRow(row);
+    p.run("rclick Unerase"); // nothing selected: every row loses the mark
+    EXPECT_FALSE(ItalicRow(feat, row));
+    EXPECT_TRUE(grids.isRAWaXYZrow(rawRow));
+}
+
+TEST_F(InteractiveInProcess, QuickKeepRemovesTheUnselectedShots) {
+    p.run("select FEAT TREE");
+    grids.MatchFeatGridSelectionInRawGrid();
+    p.messages.answers = {vb::No};
+    p.run("qkeep");
+    EXPECT_EQ(grids.gridRAW.Rows(), 13) << "No keeps everything";
+    p.messages.answers = {vb::Yes};
+    p.run("qkeep");
+    std::string ids;
+    for (int r = 1; r < grids.gridRAW.Rows(); ++r)
+        ids += grids.gridRAW.TextMatrix(r, FieldOrder.RawPtID) + ",";
+    EXPECT_EQ(ids, ",S1,107,108,109,110,");
+    EXPECT_NE(Feedback().find("6 shots removed"), std::string::npos);
+}
+
+// Two kerbs drawn as polylines: KERB#5 along y 2013 (3 from tree 107 at
+// 1010,2010, bearing east) and KERB#2 along x 1012 (2 from it, bearing north).
+TEST_F(InteractiveInProcess, PointsTurnToTheNearestSegmentOfTheMatchingStrings) {
+    OrlithGrid& feat = grids.gridFeat;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    bool closed = false;
+    auto string = [&](const std::string& id, std::vector<std::vector<double>> vertices) {
+        for (int r = 1; r < feat.Rows(); ++r)
+            if (feat.RowOutlineLevel(r) == 2 && grids.mkStringId(r, false) == id)
+                feat.SetTextMatrix(r, FieldOrder.FeatHandle,
+                                   cad.CREATEpoly(vertices, "0", 7, "", closed, ""));
+    };
+    string("KERB#5", {{990, 2013, 0}, {1030, 2013, 0}});
+    string("KERB#2", {{1012, 1990, 0}, {1012, 2030, 0}});
+    struct Case {
+        const char* code;
+        const char* point;
+        const char* bearing; // "" when the point keeps its orientation
+    };
+    const Case cases[] = {
+        {"kerb", "107", "0.000000"},   // 2 from KERB#2 beats 3 from KERB#5
+        {"KERB#5", "107", "1.570796"}, // only KERB#5 matches
+        {"KERB#5", "110", ""},         // 1020,1980: 33 from the only matching string
+        {"TREE", "107", ""},           // no string matches
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.point);
+        for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == PointRow(feat, c.point));
+        std::vector<std::string> turned;
+        const int aligned = vn::shell::AlignSelectedpointsToString(
+            grids, cad, c.code, [&](const std::string& handle, const std::string& bearing) {
+                turned.push_back(handle + " " + bearing);
+            });
+        EXPECT_EQ(aligned, *c.bearing ? 1 : 0);
+        if (*c.bearing) {
+            EXPECT_EQ(turned.back(),
+                      feat.TextMatrix(PointRow(feat, c.point), FieldOrder.FeatHandle) + " " + c.bearing);
+        }
+    }
 }
 
 // A 2-corner rectangle picked at heights 10 and 12 lies flat at 11; a 3-point

@@ -86,7 +86,7 @@ TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
     for (const char* built :
          {"select", "comps", "trav", "importstn", "go3dview", "pastee", "tbrefresh", "toolfulltri"})
         EXPECT_EQ(std::find(unbuilt.begin(), unbuilt.end(), built), unbuilt.end()) << built;
-    for (const char* reserved : {"erase", "ptalong", "toolelevationfly"})
+    for (const char* reserved : {"lm80", "ptalong", "toolelevationfly"})
         EXPECT_NE(std::find(unbuilt.begin(), unbuilt.end(), reserved), unbuilt.end()) << reserved;
 }
 

@@ -368,7 +368,13 @@ public:
     }
 
     // ---- listings ----
+    // In the report window when there is one.
     void ShowTextFile(const std::string& path) {
+        auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell);
+        if (services && services->reportWindow) {
+            services->reportWindow(path, "");
+            return;
+        }
         Tell("Written: " + path);
         if (window_ && !vn::ui::IsHeadless()) Qivutils::ShellOpen(path);
     }
@@ -394,8 +400,10 @@ public:
             VN5::VN5SetINI("TEXT", "SCHED", definition, VN5::ProjectLevel);
             if (listings.CreatePointList(folder + survey::SurveyListings::kScheduleList, definition))
                 ShowTextFile(folder + survey::SurveyListings::kScheduleList);
+        } else if (argument == "4") {
+            ShowTextFile("");
         } else {
-            Tell("The report text window is not available yet");
+            Tell("textfile takes 0 (a file), 1 (stations), 2 (points), 3 (schedule) or 4 (an empty window)");
         }
     }
 
@@ -487,7 +495,7 @@ public:
         const bool onString = row > 0 && row < grids_.gridFeat.Rows() && !StringIdOf(row).empty();
         const bool featGridChoice =
             !RawGridHasSelection() && grids_.currentTab == 1 && grids_.gridFeat.SelectedRows() > 1;
-        return {
+        std::vector<MenuEntry> menu{
             {cadMode ? "Select (CAD)" : "Select (SURVEY)", true, {}, SelectMenu()},
             {"&Close options",
              onString,
@@ -499,6 +507,9 @@ public:
             {"(batch) Feature Change", featGridChoice, [this] { BatchFeatureChange(); }, {}},
             {"(batch) &Target Height Change", RawGridHasSelection(), [this] { BatchTargetHeight(); }, {}},
         };
+        if (clicks.editMenuEntries)
+            for (MenuEntry& entry : clicks.editMenuEntries()) menu.push_back(std::move(entry));
+        return menu;
     }
     // The right-click menu's erase (the Delete key): the selection goes, as
     // drawing entities in CAD select mode and as survey data otherwise; the
@@ -614,8 +625,9 @@ void RegisterSurveyEditCommands(CommandKeywordTable& table, const Context& c) {
 
 } // namespace
 
-void RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
-                                 cad::CADctrlWidget& cad, QWidget* window) {
+std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha,
+                                                        frmGrids& grids, cad::CADctrlWidget& cad,
+                                                        QWidget* window) {
     auto c = std::make_shared<Interactive>(alpha, grids, cad, window);
     alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
@@ -628,6 +640,7 @@ void RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha, fr
     RegisterClickModeCommands(table, c);
     RegisterDrawingInputCommands(table, c);
     RegisterSurveyEditCommands(table, c);
+    return std::shared_ptr<ClickModes>(c, &c->clicks);
 }
 
 } // namespace vn::shell

@@ -14,6 +14,8 @@
 // the target height).
 #include "CommandKeywordTable.h"
 
+#include <memory>
+
 class QWidget;
 class frmAlpha;
 class frmGrids;
@@ -24,7 +26,11 @@ class CADctrlWidget;
 
 namespace vn::shell {
 
-void RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
-                                 cad::CADctrlWidget& cad, QWidget* window);
+class ClickModes;
+
+// Returns the click modes (with the edit state) the other drawing commands share.
+std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& table, frmAlpha& alpha,
+                                                        frmGrids& grids, cad::CADctrlWidget& cad,
+                                                        QWidget* window);
 
 } // namespace vn::shell

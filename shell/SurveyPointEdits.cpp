@@ -1,0 +1,160 @@
+#include "SurveyPointEdits.h"
+
+#include "VbNumber.h"
+
+#include "FieldOrder.h"
+#include "QivChainage.h"
+#include "QivText.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+namespace vn::shell {
+
+namespace {
+
+constexpr int kPointLevel = 3;
+constexpr const char* kDeletedKind = "DEL";
+
+void SelectOnly(OrlithGrid& grid, int row) {
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.IsSelected(r) != (r == row)) grid.SetIsSelected(r, r == row);
+}
+
+// Each row's touching strings reprocessed, every string once.
+void ReprocessStringsOf(frmGrids& grids, const std::vector<int>& rows) {
+    OrlithGrid& feat = grids.gridFeat;
+    std::set<int> handled;
+    for (int row : rows) {
+        if (row < 1 || row >= feat.Rows() || handled.count(row)) continue;
+        SelectOnly(feat, row);
+        grids.SelectAllStringsTouched();
+        for (int r = 1; r < feat.Rows(); ++r)
+            if (feat.IsSelected(r)) handled.insert(r);
+        if (DrawingGeneration* drawing = grids.Drawing()) drawing->FullReprocessSelected();
+    }
+}
+
+} // namespace
+
+void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y) {
+    vn::Guarded("mnuMove_Click", 1188, [&] {
+        grids.UpdateXYonly(featureRow, vb::FormatFixed(x, 3) + "," + vb::FormatFixed(y, 3));
+        const std::string id = grids.mkStringId(featureRow, false);
+        if (!id.empty())
+            grids.doSelect("SINFEAT", id, true);
+        else
+            SelectOnly(grids.gridFeat, featureRow);
+        if (DrawingGeneration* drawing = grids.Drawing()) drawing->FullReprocessSelected();
+    });
+}
+
+void EraseSurveyEntities(frmGrids& grids, const std::vector<std::string>& handles,
+                         const std::function<bool(const std::string& handle)>& isPoint) {
+    vn::Guarded("USERerase", 1243, [&] {
+        for (const std::string& handle : handles)
+            if (isPoint(handle)) grids.deleteFeature(handle, false);
+        std::vector<int> rows;
+        for (const std::string& handle : handles)
+            rows.push_back(
+                grids.gridFeat.FindRow(vn::grid::GridValue(handle), 1, FieldOrder.FeatHandle, false, true));
+        ReprocessStringsOf(grids, rows);
+    });
+}
+
+bool UneraseSurveyRows(frmGrids& grids) {
+    return vn::Guarded("USERunerase", 2005, [&] {
+        OrlithGrid& feat = grids.gridFeat;
+        std::vector<int> rows;
+        for (int row = 1; row < feat.Rows(); ++row)
+            if (feat.IsSelected(row) && feat.RowOutlineLevel(row) == kPointLevel) rows.push_back(row);
+        if (rows.empty()) {
+            // Nothing selected: every raw row loses the mark, with its point rows.
+            for (int raw = 1; raw < grids.gridRAW.Rows(); ++raw)
+                grids.SetToItalalic(grids.gridRAW, raw, false);
+            for (int row = 1; row < feat.Rows(); ++row)
+                if (feat.RowOutlineLevel(row) == kPointLevel) rows.push_back(row);
+        }
+        for (int row : rows) {
+            grids.SetToItalalic(feat, row, false);
+            const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+            if (raw > 0 && raw < grids.gridRAW.Rows()) grids.SetToItalalic(grids.gridRAW, raw, false);
+        }
+        ReprocessStringsOf(grids, rows);
+        return !rows.empty();
+    });
+}
+
+int KeepSelectedShots(frmGrids& grids) {
+    return vn::Guarded("mnuKeep_Click", 1187, [&] {
+        OrlithGrid& raw = grids.gridRAW;
+        for (int row = raw.Rows() - 1; row >= 1; --row)
+            if (grids.isRAWaXYZrow(row) && !raw.IsSelected(row)) raw.SetTextMatrix(row, 0, kDeletedKind);
+        int removed = 0;
+        for (int row = 1; row < raw.Rows();) {
+            if (raw.TextMatrix(row, 0) != kDeletedKind) {
+                ++row;
+                continue;
+            }
+            raw.RemoveItem(row);
+            ++removed;
+            row = std::max(1, row - 1); // the search goes on one row above the removed one
+        }
+        return removed;
+    });
+}
+
+int AlignSelectedpointsToString(
+    frmGrids& grids, CADctrl& cad, const std::string& code,
+    const std::function<void(const std::string& handle, const std::string& bearing)>& orient) {
+    return vn::Guarded("AlignSelectedpointsToString", 474, [&] {
+        auto upper = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return t;
+        };
+        const std::string prefix = upper(code);
+        OrlithGrid& feat = grids.gridFeat;
+        // The matching strings' vertices, in grid order.
+        std::vector<std::vector<std::vector<double>>> strings;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.RowOutlineLevel(row) != 2) continue;
+            const std::string id = upper(grids.mkStringId(row, false));
+            if (id.empty() || id.compare(0, prefix.size(), prefix) != 0) continue;
+            std::vector<std::vector<double>> vertices;
+            const int count = cad.GetPolyListByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle), vertices);
+            vertices.resize(std::max(count, 0)); // the list may carry a spare entry past the last vertex
+            if (count > 1) strings.push_back(std::move(vertices));
+        }
+        int aligned = 0;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (!feat.IsSelected(row) || feat.RowOutlineLevel(row) != kPointLevel) continue;
+            const std::string handle = feat.TextMatrix(row, FieldOrder.FeatHandle);
+            const std::string xyz = cad.GetXYZbyhandle(handle);
+            if (xyz.empty()) continue;
+            const Qivutils::pt3d p{Qivutils::GetCommaFieldVal(0, xyz), Qivutils::GetCommaFieldVal(1, xyz),
+                                   0.0};
+            double best = 9.9;
+            bool found = false;
+            for (const auto& vertices : strings) {
+                double chainage = 0, offset = 0, bearing = 0;
+                if (!VN5::varObjFullFindChainageCalc(vertices, int32_t(vertices.size()), p, chainage, offset,
+                                                     bearing) ||
+                    std::abs(offset) >= std::abs(best))
+                    continue;
+                best = offset;
+                found = true;
+                orient(handle, vb::FormatFixed(bearing, 6));
+            }
+            aligned += found;
+        }
+        return aligned;
+    });
+}
+
+} // namespace vn::shell

@@ -1,0 +1,41 @@
+#pragma once
+// The survey side of the drawing's move, erase, unerase and keep. A survey
+// point moves only through its row: its RAW XYZ takes the new plan position
+// and its string (or the point alone) is drawn again from the grids. Erasing survey points marks
+// them erased (italic rows in both grids, deleteFeature) and reprocesses every
+// string they touch once; unerase takes the mark off the selected point rows
+// (every raw row when none is selected) and reprocesses the touched strings.
+// "Keep" removes every live shot that is not selected from the raw grid and
+// rebuilds the project from it.
+#include <functional>
+#include <string>
+#include <vector>
+
+class CADctrl;
+class frmGrids;
+
+namespace vn::shell {
+
+// Moves the survey point of a feature-grid point row to x,y (its height kept)
+// and redraws it with its string and dependants.
+void MoveSurveyPoint(frmGrids& grids, int featureRow, double x, double y);
+
+// handles: the erased selection; isPoint tells the point entities among them.
+void EraseSurveyEntities(frmGrids& grids, const std::vector<std::string>& handles,
+                         const std::function<bool(const std::string& handle)>& isPoint);
+// True when any row was un-erased.
+bool UneraseSurveyRows(frmGrids& grids);
+// Marks the unselected live shots "DEL" and removes every "DEL" row of the raw
+// grid; the count of rows removed.
+int KeepSelectedShots(frmGrids& grids);
+
+// Each selected point row takes, as its drawing orientation ("ORIEN", radians
+// with 6 decimals), the bearing of the nearest segment (within 9.9) of the
+// strings whose StringId begins with the code (any case); a point with no such
+// segment keeps its orientation. orient applies the property to a point's
+// entity and its dependants. The count of points aligned. Error 474.
+int AlignSelectedpointsToString(
+    frmGrids& grids, CADctrl& cad, const std::string& code,
+    const std::function<void(const std::string& handle, const std::string& bearing)>& orient);
+
+} // namespace vn::shell
