@@ -28,7 +28,10 @@ TEST(RovaskHeadless, RoomFittedAndItsSettingOutPointsSentToTheSiteController) {
                                                  room + "block list.csv\r\n");
     folder.write("broken.dxf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n");
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "setout/rovask");
-    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    // The two failed opens fail the run, each named on standard error; the rest went on.
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("missing.dxf"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("broken.dxf"), std::string::npos) << run.errors;
     // The last summary: the failed opens kept the corners, and made no site of their names.
     const size_t last = run.output.rfind("Rovask:");
     ASSERT_NE(last, std::string::npos) << run.output;
