@@ -48,10 +48,13 @@ GridIntervals Intervals(const vn::GridSettings& s, double automatic) {
     return {automatic, automatic};
 }
 
-// The whole-number division of the values rounded to whole numbers.
+// The whole-number division of the values rounded to whole numbers; an interval
+// with a fraction (0.5) counts its steps without rounding, so the grid stays on
+// the view.
 double WholeStep(double value, double interval) {
     const long step = std::lround(interval);
-    return step == 0 ? 0.0 : double(std::lround(value) / step);
+    if (step == 0 || std::fabs(interval - double(step)) > 1e-9) return std::floor(value / interval);
+    return double(std::lround(value) / step);
 }
 
 // A grid line from a to b meets the outline: its first two crossings in order

@@ -31,7 +31,7 @@ constexpr double kEdgeTolerance = 1e-6; // drawing units: what still counts as o
 
 std::string Shortest(double v) {
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
     return std::string(text, end);
 }
 
@@ -202,10 +202,14 @@ TileGrid TileGridOf(const Box& extents, double size) {
     TileGrid grid;
     grid.size = size;
     if (extents.IsEmpty() || !(size > 0.0)) return grid;
+    // Whole tile sizes count whole steps of the rounded corner; a size with a
+    // fraction counts its own steps, so the grid starts beside the drawing.
     const long whole = std::lround(size);
-    if (whole == 0) return grid;
-    const double x0 = double(std::lround(extents.lo.x) / whole) * size - size;
-    const double y0 = double(std::lround(extents.lo.y) / whole) * size - size;
+    const bool fractional = whole == 0 || std::fabs(size - double(whole)) > 1e-9;
+    const auto start = [&](double lo) {
+        return (fractional ? std::floor(lo / size) : double(std::lround(lo) / whole)) * size - size;
+    };
+    const double x0 = start(extents.lo.x), y0 = start(extents.lo.y);
     for (double x = x0; x < extents.hi.x; x += size) grid.columns.push_back(x);
     for (double y = y0; y < extents.hi.y; y += size) grid.rows.push_back(y);
     return grid;

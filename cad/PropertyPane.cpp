@@ -1,6 +1,7 @@
 #include "PropertyPane.h"
 
 #include "core/QivPoints.h"
+#include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 namespace cad {
 
@@ -27,22 +29,22 @@ std::string PointText(Point3 p) {
     return "(" + vb::NumberText(p.x) + "," + vb::NumberText(p.y) + "," + vb::NumberText(p.z) + ")";
 }
 
-// "x,y[,z]" with or without brackets; a missing or non-numeric field reads 0.
-Point3 ReadPoint(std::string_view text) {
+// "x,y[,z]" with or without brackets; without z the point keeps its height.
+// Nothing when a field is not a number or there are not two or three fields, so a
+// typing slip never moves the entity.
+std::optional<Point3> ReadPoint(std::string_view text, Point3 current) {
     std::string clean;
     for (char c : text)
         if (c != '(' && c != ')') clean += c;
-    std::array<double, 3> v{};
-    size_t start = 0;
-    for (double& field : v) {
-        if (start > clean.size()) break;
-        const size_t comma = clean.find(',', start);
-        field = vb::Val(std::string_view(clean).substr(start, comma == std::string::npos ? std::string::npos
-                                                                                         : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+    const std::vector<std::string> fields = Qivutils::SplitFields(clean);
+    if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
+    std::array<double, 3> v{current.x, current.y, current.z};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto n = vb::ParseNumber(fields[i]);
+        if (!n) return std::nullopt;
+        v[i] = *n;
     }
-    return {v[0], v[1], v[2]};
+    return Point3{v[0], v[1], v[2]};
 }
 
 std::string Bool(bool b) {
@@ -67,8 +69,9 @@ template <class T> T& As(Entity& e) {
 template <class T> Accessor PointOf(const char* name, Point3 T::*member) {
     return {name, "vdPoint", [member](const Entity& e) { return PointText(As<T>(e).*member); },
             [member](Entity& e, std::string_view t) {
-                As<T>(e).*member = ReadPoint(t);
-                return true;
+                const auto p = ReadPoint(t, As<T>(e).*member);
+                if (p) As<T>(e).*member = *p;
+                return p.has_value();
             }};
 }
 
@@ -316,10 +319,8 @@ bool frmProp::EditRequest(const std::string& name, const AskPoint& ask) {
         if (c != '(' && c != ')') current += c;
     const std::string answer = ask("New Insertion Point", "Edit", current);
     if (answer.empty()) return false;
-    const Point3 p = ReadPoint(answer);
     const std::string property = row->name; // the rows are made again by the edit
-    return EditProperty(property,
-                        vb::NumberText(p.x) + "," + vb::NumberText(p.y) + "," + vb::NumberText(p.z));
+    return EditProperty(property, answer);
 }
 
 void frmProp::txtViewScale_Change(const std::string& text) {

@@ -58,7 +58,7 @@ public:
     // feature-grid row being drawn.
     void Reprocess(std::int32_t stageFlags, ReprocessStage& stage) override;
     // Redraws the string of a feature-grid row.
-    void FullReprocessSingle(int row);
+    void FullReprocessSingle(int row) override;
     // Deletes the drawing of every selected feature-grid row with its dependants.
     void RemoveSelectedCAD();
     // Deletes the drawing entity of every selected feature-grid row.
@@ -70,6 +70,26 @@ public:
     void redoPolyByRow(int featureRow) override { FullredoPolyByRow(featureRow); }
     void RemoveGeneratedFeaturesOf(const std::string& handle) override {
         parallels_.RemoveGeneratedFeaturesOf(handle);
+    }
+    // The library editor's and the survey windows' changes, passed on to the
+    // entities they concern.
+    void SURVEYUPDATE(const std::string& handle, const std::string& change,
+                      const std::string& value) override {
+        propagation_.SURVEYUPDATE(handle, change, value);
+    }
+    void LIBUPDATE(const std::string& reference, const std::string& change,
+                   const std::string& value) override {
+        propagation_.LIBUPDATE(reference, change, value);
+    }
+    void LIBUPDATEFEAT(const std::string& reference, const std::string& change,
+                       const std::string& value) override {
+        propagation_.LIBUPDATEFEAT(reference, change, value);
+    }
+    void AddNewLayerOfDependants(const std::string& kind, const std::string& feature, int line) override {
+        walk_.AddNewLayerOfDependants(kind, feature, line);
+    }
+    void DependancyLineShuffle(const std::string& feature, int line, int change) override {
+        depends_.DependancyLineShuffle(feature, line, change);
     }
 
 private:

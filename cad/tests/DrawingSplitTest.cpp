@@ -102,6 +102,15 @@ TEST(TileGrid, ColumnsAndRowsStartATileBelowTheExtents) {
     EXPECT_EQ(TileFileName("out/", "site", 1000, 2500), "out/site10002500.dxf");
     EXPECT_EQ(TileFileName("", "site", -500, 0.5), "site-5000.5.dxf");
     EXPECT_TRUE(TileGridOf(cadengine::Box::Of({0, 0, 0}, {10, 10, 0}), 0).columns.empty());
+    // Round national-grid coordinates keep plain names like their neighbours.
+    EXPECT_EQ(TileFileName("", "s", 500000, 200000), "s500000200000.dxf");
+    // A tile size with a fraction starts its grid one tile before the drawing,
+    // not hundreds of kilometres away.
+    const TileGrid fine = TileGridOf(cadengine::Box::Of({500000.1, 200000.1, 0}, {500001, 200001, 0}), 0.6);
+    ASSERT_FALSE(fine.columns.empty());
+    EXPECT_NEAR(fine.columns.front(), 499999.2, 1e-6);
+    EXPECT_LE(fine.columns.size(), 4u);
+    EXPECT_LE(fine.rows.size(), 4u);
 }
 
 TEST(Split, ALineAcrossATileEdgeBreaksThereAndEachPartGoesToItsTile) {

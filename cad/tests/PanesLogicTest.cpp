@@ -133,11 +133,15 @@ TEST_F(PropertyPaneTest, InsertionPointIsEditedThroughThePrompt) {
     EXPECT_EQ(asked, "New Insertion Point");
     EXPECT_EQ(offered, "1,2,3");
 
+    // Without a height the point keeps its own; a field that is not a number
+    // (a typing slip) is refused and moves nothing.
     EXPECT_TRUE(pane.EditRequest("insertionpoint", answer("10,20")));
-    EXPECT_EQ(text->insertion, (Point3{10, 20, 0}));
-    EXPECT_EQ(Row("InsertionPoint")->value, "(10,20,0)");
-    EXPECT_TRUE(pane.EditRequest("InsertionPoint", answer("5,x,7")));
-    EXPECT_EQ(text->insertion, (Point3{5, 0, 7}));
+    EXPECT_EQ(text->insertion, (Point3{10, 20, 3}));
+    EXPECT_EQ(Row("InsertionPoint")->value, "(10,20,3)");
+    for (const char* slip : {"5,x,7", "abc", "5", "1,2,3,4"}) {
+        EXPECT_FALSE(pane.EditRequest("InsertionPoint", answer(slip))) << slip;
+        EXPECT_EQ(text->insertion, (Point3{10, 20, 3})) << slip;
+    }
 
     asked.clear();
     EXPECT_FALSE(pane.EditRequest("TextString", answer("1,1")));

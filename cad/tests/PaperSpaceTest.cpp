@@ -258,4 +258,13 @@ TEST(ScreenGridTest, DefaultStyleDrawsLabelsOnly) {
     EXPECT_EQ(ScreenGrid(cadengine::Box::Of({0, 0, 0}, {30, 20, 0}), 0.1, lines).lines.size(), 4u + 3u);
     lines.bDoGrid = false;
     EXPECT_TRUE(ScreenGrid(cadengine::Box::Of({0, 0, 0}, {30, 20, 0}), 0.1, lines).lines.empty());
+    // A half-metre interval keeps its lines on the view.
+    lines.bDoGrid = true, lines.sGridSizeE = 0.5f, lines.sGridSizeN = 0.5f;
+    const ScreenGridPicture fine =
+        ScreenGrid(cadengine::Box::Of({100, 100, 0}, {101.5, 101, 0}), 0.01, lines);
+    EXPECT_EQ(fine.lines.size(), 4u + 3u);
+    for (const auto& [a, b] : fine.lines) {
+        EXPECT_GE(std::min(a.x, b.x), 100 - 1e-9);
+        EXPECT_LE(std::max(a.y, b.y), 101 + 1e-9);
+    }
 }

@@ -212,6 +212,14 @@ TEST_F(SurveyUpkeepTest, ALineColourChangesTheStringPolylineOnce) {
     EXPECT_EQ(propagation().LIBUPDATEFEAT("KERB,LINE2", "COL", "6"), 3); // a symbol per point
 }
 
+// The library editor reaches the drawing through the survey's port, not a no-op.
+TEST_F(SurveyUpkeepTest, TheLibraryEditorsPortChangesTheDrawing) {
+    KerbString();
+    DrawingGeneration& port = drawing;
+    port.LIBUPDATEFEAT("KERB,LINE1", "COL", "4");
+    EXPECT_EQ(As<PolylineEntity>(HandleOf("KERB")).colour, 4);
+}
+
 TEST_F(SurveyUpkeepTest, ASurveyMoveTakesTheDependantsButNeverStepLines) {
     Visualised("TREE", "0", {"+|3|TREE|1m|0"});
     Shot("1", "TREE", 5, 5, 1);
