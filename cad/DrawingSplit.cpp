@@ -196,6 +196,19 @@ private:
     std::vector<Pending> pending_;
 };
 
+// One undo step for the whole split, whoever calls it: the engine journals the
+// deleted tiles into one open group instead of a step per entity.
+class JournalGroup {
+public:
+    explicit JournalGroup(Document& doc) : doc_(doc) { doc_.UndoCommand("BEGIN"); }
+    ~JournalGroup() { doc_.UndoCommand("END"); }
+    JournalGroup(const JournalGroup&) = delete;
+    JournalGroup& operator=(const JournalGroup&) = delete;
+
+private:
+    Document& doc_;
+};
+
 } // namespace
 
 TileGrid TileGridOf(const Box& extents, double size) {
@@ -225,6 +238,7 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
     const std::string title = Qivutils::GetFileTitle(file);
     if (!folder.empty()) std::filesystem::create_directories(folder);
     SplitReport report;
+    JournalGroup oneStep(doc);
     int step = 0;
     // Explosion passes until the entity count settles.
     for (size_t count = SIZE_MAX; count != doc.Model().entities.Count();) {

@@ -13,24 +13,52 @@ std::string NameKey(std::string_view name) {
     return vb::UCase(name);
 }
 
+// holeTree_ is a Fenwick tree: node i (from 1) holds the holes of blocks
+// (i - lowbit(i), i].
+size_t EntityList::HolesBefore(size_t block) const {
+    size_t holes = 0;
+    for (size_t i = block; i > 0; i &= i - 1) holes += holeTree_[i - 1];
+    return holes;
+}
+
+void EntityList::AddHole(size_t block) const {
+    for (size_t i = block + 1; i <= holeTree_.size(); i += i & (~i + 1)) ++holeTree_[i - 1];
+}
+
+void EntityList::AddBlock() const {
+    const size_t i = holeTree_.size() + 1; // the new node, empty itself
+    const size_t covered = HolesBefore(i - 1) - HolesBefore(i - (i & (~i + 1)));
+    holeTree_.push_back(static_cast<std::uint32_t>(covered));
+}
+
+size_t EntityList::BlockHolding(size_t& position) const {
+    size_t block = 0;
+    size_t step = 1;
+    while (step * 2 <= holeTree_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+        if (block + step > holeTree_.size()) continue;
+        const size_t live = step * kBlock - holeTree_[block + step - 1];
+        if (live <= position) {
+            block += step;
+            position -= live;
+        }
+    }
+    return block;
+}
+
 size_t EntityList::IndexOf(const Entity* e) const {
     if (!e || e->owner_ != this) return Count();
     const size_t slot = e->listSlot_;
-    size_t holesBefore = 0;
-    for (size_t block = 0; block < slot / kBlock; ++block) holesBefore += holesPerBlock_[block];
+    if (holes_ == 0) return slot;
+    size_t holesBefore = HolesBefore(slot / kBlock);
     for (size_t s = slot / kBlock * kBlock; s < slot; ++s) holesBefore += items_[s] ? 0 : 1;
     return slot - holesBefore;
 }
 
 size_t EntityList::SlotOf(size_t position) const {
     if (holes_ == 0) return position;
-    size_t block = 0, before = 0; // live entities in the blocks passed
-    for (; block < holesPerBlock_.size(); ++block) {
-        const size_t live = std::min(kBlock, items_.size() - block * kBlock) - holesPerBlock_[block];
-        if (before + live > position) break;
-        before += live;
-    }
-    for (size_t s = block * kBlock;; ++s)
+    const size_t block = BlockHolding(position);
+    for (size_t s = block * kBlock, before = 0;; ++s)
         if (items_[s] && before++ == position) return s;
 }
 
@@ -42,7 +70,7 @@ void EntityList::Compact() const {
     if (holes_ == 0) return;
     std::erase_if(items_, [](const std::unique_ptr<Entity>& e) { return !e; });
     holes_ = 0;
-    holesPerBlock_.assign((items_.size() + kBlock - 1) / kBlock, 0);
+    holeTree_.assign((items_.size() + kBlock - 1) / kBlock, 0);
     Renumber(0);
 }
 
@@ -50,7 +78,7 @@ void EntityList::Append(std::unique_ptr<Entity> e) {
     e->owner_ = this;
     e->listSlot_ = items_.size();
     items_.push_back(std::move(e));
-    if (holesPerBlock_.size() * kBlock < items_.size()) holesPerBlock_.push_back(0);
+    if (holeTree_.size() * kBlock < items_.size()) AddBlock();
 }
 
 void EntityList::InsertAt(size_t position, std::unique_ptr<Entity> e) {
@@ -61,7 +89,7 @@ void EntityList::InsertAt(size_t position, std::unique_ptr<Entity> e) {
     }
     e->owner_ = this;
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(e));
-    if (holesPerBlock_.size() * kBlock < items_.size()) holesPerBlock_.push_back(0);
+    if (holeTree_.size() * kBlock < items_.size()) AddBlock();
     Renumber(position);
 }
 
@@ -69,7 +97,7 @@ std::unique_ptr<Entity> EntityList::Take(Entity& e) {
     const size_t slot = e.listSlot_;
     std::unique_ptr<Entity> owned = std::move(items_[slot]);
     ++holes_;
-    ++holesPerBlock_[slot / kBlock];
+    AddHole(slot / kBlock);
     e.owner_ = nullptr;
     if (holes_ > kBlock && holes_ * 2 > items_.size()) Compact(); // mostly holes: squeeze
     return owned;

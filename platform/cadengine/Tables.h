@@ -66,9 +66,10 @@ class SpatialIndex;
 
 // An ordered entity collection that owns its entities: model space, a paper
 // layout or a block's definition. Removal leaves a hole instead of shifting the
-// rest, and positions are counted past the holes per block of slots, so deleting
-// from a large drawing and reading by position both stay cheap; the holes are
-// squeezed out when iterating, inserting in the middle or once they are many.
+// rest, and the holes are counted per block of slots in a prefix-sum tree, so
+// deleting from a large drawing and converting between positions and slots both
+// stay logarithmic; the holes are squeezed out when iterating, inserting in the
+// middle or once they are many.
 class EntityList {
 public:
     size_t Count() const { return items_.size() - holes_; }
@@ -91,7 +92,7 @@ public:
 private:
     friend class Document;
     friend struct Layout;
-    static constexpr size_t kBlock = 1024;
+    static constexpr size_t kBlock = 64;
 
     void Append(std::unique_ptr<Entity> e);
     void InsertAt(size_t position, std::unique_ptr<Entity> e);
@@ -100,9 +101,14 @@ private:
     size_t SlotOf(size_t position) const;
     void Compact() const;
     void Renumber(size_t fromSlot) const;
+    void AddBlock() const;                       // one more block of slots, no holes
+    void AddHole(size_t block) const;            // a hole in the block
+    size_t HolesBefore(size_t block) const;      // holes in blocks [0, block)
+    size_t BlockHolding(size_t& position) const; // block of the live entity at position;
+                                                 // position becomes its rank inside it
 
     mutable std::vector<std::unique_ptr<Entity>> items_;
-    mutable std::vector<std::uint32_t> holesPerBlock_;
+    mutable std::vector<std::uint32_t> holeTree_; // prefix-sum tree of holes per block
     mutable size_t holes_ = 0;
     SpatialIndex* index_ = nullptr; // the layout's index; null for a block
 };

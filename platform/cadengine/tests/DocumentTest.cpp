@@ -388,6 +388,32 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     EXPECT_EQ(target.Model().entities.Count(), 1u);
 }
 
+// Deletions bunched in some blocks and scattered in others, not a regular
+// stride: every position and index agrees with a plain walk of the survivors.
+TEST(Order, PositionsAgreeWithAPlainWalkAfterIrregularDeletions) {
+    Document doc;
+    std::vector<Entity*> expected;
+    for (int i = 0; i < 5000; ++i) expected.push_back(AddLine(doc, {double(i), 0, 0}, {double(i), 1, 0}));
+    unsigned state = 12345;
+    const auto next = [&] { return state = state * 1103515245u + 12345u; };
+    doc.UndoCommand("BEGIN");
+    for (int i = 0; i < 1500; ++i) {
+        const size_t at = (next() >> 8) % expected.size();
+        const size_t run = std::min<size_t>(1 + (next() >> 8) % 3, expected.size() - at);
+        for (size_t k = 0; k < run; ++k) doc.Delete(expected[at + k]);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                       expected.begin() + static_cast<std::ptrdiff_t>(at + run));
+        if (expected.size() < 2600) break; // stay below the squeeze, so the holes are counted
+    }
+    doc.UndoCommand("END");
+    const EntityList& list = doc.Model().entities;
+    ASSERT_EQ(list.Count(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(list.Item(i), expected[i]) << i;
+        ASSERT_EQ(list.IndexOf(expected[i]), i) << i;
+    }
+}
+
 TEST(Order, PositionsStayRightThroughDeletionsUndoAndDrawOrder) {
     Document doc;
     std::vector<Entity*> expected;
