@@ -4,6 +4,7 @@
 #include "AnswerQueue.h"
 #include "CADpreview.h"
 #include "CompSettingsTable.h"
+#include "ComputationsLayout.h"
 #include "ComputationsPreview.h"
 #include "ComputationsRun.h"
 #include "ControlExtraction.h"
@@ -22,20 +23,19 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace vn::compute {
 
@@ -44,11 +44,20 @@ using vn::ui::GridView;
 
 namespace {
 
+// A tab page whose parts the window places itself (PlaceParts).
 QWidget* Page(std::initializer_list<QWidget*> widgets) {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    for (QWidget* w : widgets) layout->addWidget(w);
+    for (QWidget* w : widgets) w->setParent(page);
     return page;
+}
+
+int Pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+void Place(QWidget* w, const TwipRect& r, QPoint origin = {}) {
+    w->setGeometry(Pixels(r.left) - origin.x(), Pixels(r.top) - origin.y(), Pixels(r.width),
+                   Pixels(r.height));
 }
 
 void ShowPage(QTextBrowser* browser, const std::string& path) {
@@ -103,24 +112,21 @@ void frmComputations::SetupForm() {
     SSTab1->setTabVisible(11, false);
     SSTab1->setTabVisible(12, false);
 
-    lstRoutes = new QListWidget;
-    lstRoutes->setMaximumHeight(60);
-    chkReduceMinor = new QCheckBox("Process Secondar&y Traverses");
+    SSTab1->setParent(this);
+
+    // The borderless frame below the tabs.
+    frame_ = new QWidget(this);
+    lstRoutes = new QListWidget(frame_);
+    lblRoute_ = new QLabel("Traverse Route", frame_);
+    chkReduceMinor = new QCheckBox("Process Secondar&y Traverses", frame_);
     chkReduceMinor->setChecked(c_.run.bAdjustMinorLoops);
-    btnReset = new QPushButton("&Reset");
-    btnAdjust = new QPushButton("Ad&just");
-    btnLsq = new QPushButton("&LSq");
-    btnAccept = new QPushButton("&Accept");
-    btnCancel = new QPushButton("&Cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chkReduceMinor);
-    buttons->addStretch();
-    for (QPushButton* b : {btnReset, btnAdjust, btnLsq, btnAccept, btnCancel}) buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(SSTab1, 1);
-    layout->addWidget(new QLabel("Traverse Route"));
-    layout->addWidget(lstRoutes);
-    layout->addLayout(buttons);
+    btnReset = new QPushButton("&Reset", frame_);
+    btnAdjust = new QPushButton("Ad&just", frame_);
+    btnLsq = new QPushButton("&LSq", frame_);
+    btnAccept = new QPushButton("&Accept", frame_);
+    btnCancel = new QPushButton("&Cancel", frame_);
+    setMinimumSize(Pixels(5000), Pixels(5250) - 30); // the least window, less its title bar
+    PlaceParts();
 
     diagram_ = std::make_unique<PreviewDiagram>(*CAD);
     c_.diagram = diagram_.get();
@@ -147,6 +153,37 @@ void frmComputations::SetupForm() {
         c_.selectedRoute = c_.routeList[row];
         CAD->Redraw();
     });
+}
+
+// The window's parts where LayOutComputations puts them for its size. The
+// window's height counts its title bar and borders, as the layout expects.
+void frmComputations::PlaceParts() {
+    const int decoration = frameGeometry().height() - height();
+    const ComputationsLayout l =
+        LayOutComputations(width() * kTwipsPerPixel, (height() + decoration) * kTwipsPerPixel);
+    Place(SSTab1, l.tab);
+    const QPoint inPage(3, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{gridCONTROL, VSHDist, VSVDist, VSHA, VSLevel, STNGrid,
+                                                      wwwTravResults, wwwLSQ, CAD})
+        w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.tableHeight));
+    for (QWidget* w : {static_cast<QWidget*>(VSSettings), static_cast<QWidget*>(wwwReport)})
+        w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.shortTableHeight));
+    Place(btnPrint, l.print, btnPrint->parentWidget()->mapTo(SSTab1, QPoint()));
+    Place(frame_, l.frame);
+    Place(lstRoutes, l.list);
+    Place(btnReset, l.reset);
+    Place(btnAdjust, l.adjust);
+    Place(btnLsq, l.lsq);
+    Place(btnAccept, l.accept);
+    Place(btnCancel, l.cancel);
+    // The label and the check box fill the rows left of the buttons.
+    lblRoute_->setGeometry(0, Pixels(l.reset.top), Pixels(l.reset.left), Pixels(l.reset.height));
+    chkReduceMinor->setGeometry(0, Pixels(l.accept.top), Pixels(l.accept.left), Pixels(l.accept.height));
+}
+
+void frmComputations::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!isMinimized()) PlaceParts();
 }
 
 // The tables' events, each to its handler; every change does nothing while the run is busy.

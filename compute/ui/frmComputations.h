@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -58,10 +59,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override; // Escape: refused like the close box
 
 private:
     void SetupForm();
+    void PlaceParts();
     void RouteTableEvents();
     void LoadPages();
     void Guard(const char* event, const std::function<void()>& body);
@@ -69,6 +72,8 @@ private:
     void btnCancel_Click();
 
     Computation& c_;
+    QWidget* frame_;
+    QLabel* lblRoute_;
     std::unique_ptr<PreviewDiagram> diagram_;
 };
 
