@@ -2,6 +2,7 @@
 
 #include "Accept.h"
 #include "AnswerQueue.h"
+#include "AppGlobals.h"
 #include "CADpreview.h"
 #include "CompSettingsTable.h"
 #include "ComputationsLayout.h"
@@ -17,6 +18,7 @@
 #include "TableEditing.h"
 #include "TraverseAdjustment.h"
 #include "frmComputationsProgress.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,8 @@
 #include <QListWidget>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabWidget>
@@ -96,6 +100,9 @@ void frmComputations::SetupForm() {
     wwwReport = new QTextBrowser;
     CAD = new cad::CADpreview;
     btnPrint = new QPushButton("Print");
+    btnSave = new QPushButton("Save");
+    btnBigger = new QPushButton("Bigger");
+    btnSmaller = new QPushButton("Smaller");
     SSTab1->addTab(Page({VSSettings}), "&Settings");
     SSTab1->addTab(Page({gridCONTROL}), "Raw &Data");
     SSTab1->addTab(Page({VSHDist}), "&Horiz Dist");
@@ -106,7 +113,7 @@ void frmComputations::SetupForm() {
     SSTab1->addTab(Page({STNGrid}), "C&oords");
     SSTab1->addTab(Page({CAD}), "Dia&gram");
     SSTab1->addTab(Page({wwwLSQ}), "LS&Q");
-    SSTab1->addTab(Page({wwwReport, btnPrint}), "Report");
+    SSTab1->addTab(Page({wwwReport, btnSmaller, btnBigger, btnSave, btnPrint}), "Report");
     SSTab1->addTab(new QWidget, "Route");
     SSTab1->addTab(new QWidget, "Trav");
     SSTab1->setTabVisible(11, false);
@@ -146,7 +153,11 @@ void frmComputations::SetupForm() {
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(chkReduceMinor, &QCheckBox::toggled, this, [this](bool on) { c_.chkReduceMinor = on; });
     connect(btnPrint, &QPushButton::clicked, this,
-            [this] { PrintReportToPdf(QString::fromStdString(c_.workFolder + "/Report.pdf")); });
+            [this] { Guard("btnPrintReport_Click", [this] { PreviewReport(); }); });
+    connect(btnSave, &QPushButton::clicked, this,
+            [this] { Guard("btnSaveReport_Click", [this] { SaveReport(); }); });
+    connect(btnBigger, &QPushButton::clicked, this, [this] { ZoomReport(+1); });
+    connect(btnSmaller, &QPushButton::clicked, this, [this] { ZoomReport(-1); });
     connect(lstRoutes, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= static_cast<int>(c_.routeList.size())) return;
         c_.selectedRouteIndex = row;
@@ -168,7 +179,13 @@ void frmComputations::PlaceParts() {
         w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.tableHeight));
     for (QWidget* w : {static_cast<QWidget*>(VSSettings), static_cast<QWidget*>(wwwReport)})
         w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.shortTableHeight));
-    Place(btnPrint, l.print, btnPrint->parentWidget()->mapTo(SSTab1, QPoint()));
+    // Save 100 to the left of Print, the zoom buttons on to the left in turn.
+    const QPoint page = btnPrint->parentWidget()->mapTo(SSTab1, QPoint());
+    TwipRect at = l.print;
+    for (QPushButton* b : {btnPrint, btnSave, btnBigger, btnSmaller}) {
+        Place(b, at, page);
+        at.left -= at.width + 100;
+    }
     Place(frame_, l.frame);
     Place(lstRoutes, l.list);
     Place(btnReset, l.reset);
@@ -281,6 +298,33 @@ bool frmComputations::PrintReportToPdf(const QString& path) {
     pdf.setPageSize(QPageSize(QPageSize::A4));
     wwwReport->document()->print(&pdf);
     return QFile::exists(path);
+}
+
+// The report in a print preview; its print button asks for the printer.
+void frmComputations::PreviewReport() {
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* to) { wwwReport->document()->print(to); });
+    preview.exec();
+}
+
+// The combined report into a file the user names, its diagram picture beside it.
+void frmComputations::SaveReport() {
+    ShellServices* shell = vn::App().pShell;
+    std::string path = shell ? shell->SelectFile("HTML (*.html)|*.htm;*.html", false, "") : "";
+    if (path.empty()) return;
+    modVarnelComps::MakeReport(c_, path, {}, [this](const std::string& jpg) {
+        return CAD->grab().scaled(1000, 750).save(QString::fromStdString(jpg), "JPG");
+    });
+    ShowPage(wwwReport, path);
+}
+
+void frmComputations::ZoomReport(int step) {
+    const int level = modVarnelComps::ReportZoomLevel(reportZoom_, step);
+    if (level > reportZoom_) wwwReport->zoomIn(2 * (level - reportZoom_));
+    if (level < reportZoom_) wwwReport->zoomOut(2 * (reportZoom_ - level));
+    reportZoom_ = level;
 }
 
 void frmComputations::RunPass() {

@@ -55,7 +55,9 @@ public:
     cad::CADpreview* CAD;
     QListWidget* lstRoutes;
     QCheckBox* chkReduceMinor;
-    QPushButton *btnReset, *btnAdjust, *btnLsq, *btnAccept, *btnCancel, *btnPrint;
+    QPushButton *btnReset, *btnAdjust, *btnLsq, *btnAccept, *btnCancel;
+    QPushButton *btnPrint, *btnSave, *btnBigger, *btnSmaller; // the report's
+    int ReportZoom() const { return reportZoom_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +67,9 @@ protected:
 private:
     void SetupForm();
     void PlaceParts();
+    void PreviewReport();
+    void SaveReport();
+    void ZoomReport(int step);
     void RouteTableEvents();
     void LoadPages();
     void Guard(const char* event, const std::function<void()>& body);
@@ -74,6 +79,7 @@ private:
     Computation& c_;
     QWidget* frame_;
     QLabel* lblRoute_;
+    int reportZoom_ = 2; // the report's text zoom, 0 smallest to 4 largest
     std::unique_ptr<PreviewDiagram> diagram_;
 };
 

@@ -10,6 +10,7 @@
 #include "GridView.h"
 #include "Messages.h"
 #include "RecordingFakes.h"
+#include "RecordingShellServices.h"
 #include "StationSolving.h"
 #include "TableEditing.h"
 #include "TraverseSimulation.h"
@@ -263,6 +264,55 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(c.run.bDone);
     user.iConstructionTextSize = textSize, user.iConstructionColour = colour;
+}
+
+// The report tab: its text zoom held within its five levels, Print opening the
+// print preview, Save writing the combined report where the user says.
+TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.strTempReport = c.workFolder + "/TempReport.html";
+    frmComputations window(c);
+    GetRawData(c);
+    window.show();
+    window.SSTab1->setCurrentIndex(10);
+    window.wwwReport->setHtml("<h1>Report</h1><p>Stations</p>");
+    const qreal medium = window.wwwReport->font().pointSizeF();
+    struct Case {
+        QPushButton* button;
+        int clicks, level;
+    };
+    for (const Case& k : {Case{window.btnBigger, 3, 4}, Case{window.btnSmaller, 5, 0}}) {
+        for (int i = 0; i < k.clicks; ++i) k.button->click();
+        EXPECT_EQ(window.ReportZoom(), k.level);
+    }
+    EXPECT_LT(window.wwwReport->font().pointSizeF(), medium);
+
+    bool previewed = false;
+    QTimer::singleShot(300, &window, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        previewed = modal && modal->inherits("QPrintPreviewDialog");
+        if (modal) {
+            modal->grab().save(QString::fromStdString(Shot("computations_print_preview.png")));
+            modal->close();
+        }
+    });
+    window.btnPrint->click();
+    EXPECT_TRUE(previewed);
+
+    vn::test::RecordingShellServices shell;
+    ShellServices* before = vn::App().pShell;
+    vn::App().pShell = &shell;
+    shell.fileAnswers = {"", c.workFolder + "/Saved"}; // cancelled first: nothing written
+    window.btnSave->click();
+    EXPECT_FALSE(QFile::exists(work.path() + "/Saved.html"));
+    window.btnSave->click();
+    vn::App().pShell = before;
+    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html"));
+    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html.jpg")) << "the diagram beside it";
+    EXPECT_TRUE(window.wwwReport->toPlainText().contains("Varnel Computations"));
+    window.btnCancel->click();
 }
 
 } // namespace
