@@ -1,9 +1,11 @@
 // The traverse analysis window (Stop pressed by a synthetic click) and the
 // computations diagram drawn on a real preview control, both offscreen, each
 // leaving a screenshot beside the test output.
+#include "Accept.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADpreview.h"
+#include "CompSettingsTable.h"
 #include "ComputationsPreview.h"
 #include "ControlExtraction.h"
 #include "Document.h"
@@ -13,6 +15,7 @@
 #include "RecordingShellServices.h"
 #include "StationSolving.h"
 #include "TableEditing.h"
+#include "TraverseAdjustment.h"
 #include "TraverseSimulation.h"
 #include "frmComputations.h"
 #include "frmComputationsProgress.h"
@@ -264,6 +267,49 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(c.run.bDone);
     user.iConstructionTextSize = textSize, user.iConstructionColour = colour;
+}
+
+// The raw grid's accepted positions (text and cell data), row by row.
+std::vector<std::string> AcceptedPositions(const vn::grid::Grid& raw) {
+    std::vector<std::string> rows;
+    const int xyz = raw.ColIndex("373839");
+    for (int r = 1; xyz >= 0 && r < raw.Rows(); ++r)
+        rows.push_back(raw.TextMatrix(r, xyz) + "|" + raw.Cell(vn::grid::CellSetting::Data, r, xyz).Text());
+    return rows;
+}
+
+// The same traverse through the window (Adjust, then Accept, clicked) and through
+// the automatic run's steps accepts the same coordinates into the raw grid.
+TEST_F(ComputationsWindows, TheWindowsAdjustAndAcceptGiveTheAutomaticRunsCoordinates) {
+    vn::grid::Grid automaticRaw = raw.grid(); // the same observations, noise included
+    {
+        Computation c(automaticRaw, settings, module);
+        GetSettings(c, true);
+        GetRawData(c);
+        ResetStations(c, false);
+        btnAdjust_Click_Handler(c);
+        btnAccept_Click_Handler(c);
+    }
+    Computation c(raw.grid(), settings, module);
+    c.run.bInteract = true;
+    int passes = 0;
+    std::function<void()> drive = [&] {
+        auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
+        if (!window) return QTimer::singleShot(20, drive);
+        ++passes;
+        window->btnAdjust->click();
+        window->btnAccept->click();
+        if (window->isVisible()) window->btnCancel->click(); // refused: the test fails below
+    };
+    QTimer::singleShot(0, drive);
+    messages.answers.clear();
+    EXPECT_TRUE(StartComputationsOnScreen(c, nullptr));
+    EXPECT_EQ(passes, 1);
+    const std::vector<std::string> expected = AcceptedPositions(automaticRaw);
+    ASSERT_GT(
+        std::count_if(expected.begin(), expected.end(), [](const std::string& r) { return r.size() > 1; }),
+        3);
+    EXPECT_EQ(AcceptedPositions(raw.grid()), expected);
 }
 
 // The report tab: its text zoom held within its five levels, Print opening the
