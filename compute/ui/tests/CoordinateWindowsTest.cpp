@@ -23,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vn::compute {
 namespace {
 
@@ -229,6 +231,18 @@ TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {
     EXPECT_EQ(transform->Logic().rows[0].residual, "0.000,0.000,0.000");
     delete transform;
     EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowNone);
+}
+
+TEST(ComputationsCommand, ProjectWithoutControlSaysSoAndComputesNothing) {
+    vn::test::TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("compute/shots.job"), folder.root() + "/shots.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/nocontrol");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::size_t comps = run.output.find("\ncomps\n"); // the import says so too: after the command
+    ASSERT_NE(comps, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("No Control...", comps), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Processing Control..."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Computations report"), std::string::npos) << run.output;
 }
 
 TEST(CoordinateCommands, HeadlessScript) {
