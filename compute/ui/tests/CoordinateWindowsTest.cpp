@@ -9,6 +9,7 @@
 #include "DrawingToSymbol.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
+#include "ProjectArchive.h"
 #include "QivAngles.h"
 #include "RawFixture.h"
 #include "SurveyPointWriteBack.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace vn::compute {
 namespace {
@@ -243,6 +245,24 @@ TEST(ComputationsCommand, ProjectWithoutControlSaysSoAndComputesNothing) {
     EXPECT_NE(run.output.find("No Control...", comps), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Processing Control..."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Computations report"), std::string::npos) << run.output;
+}
+
+TEST(CoordinateCommands, HeadlessApplyWritesTheMovedShotsIntoTheRawGrid) {
+    vn::test::TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("compute/shots.job"), folder.root() + "/shots.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/transform-survey");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Translation 10.000 , 0.000 , 0.000"), std::string::npos) << run.output;
+    VN5::RestoreFolder(folder.root() + "/Moved.VN5", folder.root() + "/Moved");
+    vn::grid::Grid raw;
+    raw.LoadGrid(folder.root() + "/Moved/RAW.GRD");
+    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    ASSERT_GE(xyz, 0);
+    std::map<std::string, std::string> moved;
+    for (int r = 1; r < raw.Rows(); ++r)
+        if (!raw.TextMatrix(r, xyz).empty()) moved[raw.TextMatrix(r, id)] = raw.TextMatrix(r, xyz);
+    EXPECT_EQ(moved, (std::map<std::string, std::string>{{"1", "1010.000,2000.000,10.000"},
+                                                         {"2", "1060.000,2000.000,11.000"}}));
 }
 
 TEST(CoordinateCommands, HeadlessScript) {
