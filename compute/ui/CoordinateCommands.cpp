@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivFormat.h"
+#include "QivText.h"
 #include "SurveyPointWriteBack.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
@@ -55,6 +56,30 @@ std::string SwallowPicks(cad::CADctrlWidget& cad, QWidget& window, std::int16_t 
         cad.pickReceiver = previous;
     });
     return cad.setSwallowMethod(method);
+}
+
+// The radius analysis in the drawing's temporary graphics: "P1", "P2" ... at
+// the points and, once there is a centre, "CEN" with the best-fit circle. No
+// points clears them.
+void DrawRadius(cad::CADctrlWidget& cad, const std::vector<pt2d>& points, const std::string& centre,
+                double radius) {
+    cad.group(-1);
+    if (!points.empty()) {
+        cad.group(1);
+        auto label = [&cad](double x, double y, const std::string& text) {
+            double height = -10; // screen pixels
+            std::string centred = "E";
+            cad.CREATEtext({x, y, 0}, text, height, 0, centred, "", "", 0, "", false, "");
+        };
+        for (std::size_t i = 0; i < points.size(); ++i)
+            label(points[i].x, points[i].y, "P" + std::to_string(i + 1));
+        if (!centre.empty()) {
+            const double x = Qivutils::GetCommaFieldVal(0, centre), y = Qivutils::GetCommaFieldVal(1, centre);
+            label(x, y, "CEN");
+            cad.CREATEcircle({x, y, 0}, radius, "", 0);
+        }
+    }
+    cad.Redraw();
 }
 
 void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const std::string& filter,
@@ -110,6 +135,8 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->runCommand = run;
         window->Logic().sendCommand = run;
+        window->Logic().drawRadius = [&cad](const std::vector<pt2d>& points, const std::string& centre,
+                                            double radius) { DrawRadius(cad, points, centre, radius); };
         window->Logic().strInitialRefs =
             SwallowPicks(cad, *window, cad::kSwallowCoGo,
                          [window](double x, double y, double z) { window->NewPick(x, y, z); });

@@ -219,6 +219,20 @@ TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {
     EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowCoGo);
     EXPECT_TRUE(cad.doSendtoSwallower({1000, 2000, 5}));
     EXPECT_EQ(cogo->Logic().txtRef1, "1000.000,2000.000,5.000");
+    // On the radius tab the picks are analysed and drawn: the points' labels,
+    // the centre and the best-fit circle (radius 50 about 1000,2000).
+    cogo->Logic().tabFunc_Click(2);
+    for (const auto& [x, y] :
+         {std::pair{1050.0, 2000.0}, std::pair{1000.0, 2050.0}, std::pair{950.0, 2000.0}})
+        cad.doSendtoSwallower({x, y, 0});
+    std::vector<std::string> texts;
+    double circleRadius = 0;
+    for (const auto& e : cad.Drawing().ActiveLayout().entities) {
+        if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) texts.push_back(text->text);
+        if (auto* circle = cadengine::As<cadengine::CircleEntity>(e.get())) circleRadius = circle->radius;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"P1", "P2", "P3", "CEN"}));
+    EXPECT_NEAR(circleRadius, 50, 1e-3);
     delete cogo; // closing ends the routing
     EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowNone);
     EXPECT_FALSE(cad.doSendtoSwallower({1, 2, 3}));
