@@ -51,7 +51,7 @@ std::string SwallowPicks(cad::CADctrlWidget& cad, QWidget& window, std::int16_t 
         if (m == method) return receive(p.x, p.y, p.z);
         if (previous) previous(m, p);
     };
-    QObject::connect(&window, &QObject::destroyed, [&cad, previous] {
+    QObject::connect(&window, &QObject::destroyed, &cad, [&cad, previous] {
         cad.setSwallowMethod(cad::kSwallowNone);
         cad.pickReceiver = previous;
     });
