@@ -20,6 +20,15 @@ using vn::grid::Grid;
 constexpr int kJustifyLeft = 0;
 constexpr int kJustifyVerticalCode = 8;
 
+// The station names' height in drawing units: the construction text size in
+// screen pixels, but never below what can be read on screen (the setting's
+// default of 8 pixels leaves a name as a smudge over its station's cross).
+constexpr int kLegibleTextPixels = 12;
+
+double StationNameHeight(double pixel) {
+    return std::max<int>(vn::App().UserSettings.iConstructionTextSize, kLegibleTextPixels) * pixel;
+}
+
 double CellOrNoValue(const Grid& g, int row, int col) {
     return g.TextView(row, col).empty() ? kNoValue : CellNumber(g, row, col);
 }
@@ -150,7 +159,7 @@ namespace vn::compute::modVarnelComps {
 void LabelStns(Computation& c, DiagramRender& render) {
     vn::Guarded("LabelStns", 1707, [&] {
         const auto& user = vn::App().UserSettings;
-        const double height = user.iConstructionTextSize * render.PixelSize();
+        const double height = StationNameHeight(render.PixelSize());
         render.SetPen(user.iConstructionColour, 0);
         const vn::grid::Grid& stations = c.tables.STNGrid;
         for (int r = 1; r < stations.Rows(); ++r) {

@@ -70,7 +70,8 @@ void RedrawTraverse(Computation& c, DiagramRender& render, const std::string& ro
 
 namespace vn::compute::modVarnelComps {
 // Station names over the diagram at the construction text size in screen pixels
-// (so they keep their size at every zoom), in the construction colour; a station
+// (so they keep their size at every zoom; 12 at the least, to stay legible), in
+// the construction colour; a station
 // without a position is labelled at (-999, -999).
 void LabelStns(Computation& c, DiagramRender& render);
 } // namespace vn::compute::modVarnelComps

@@ -10,6 +10,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -474,6 +475,10 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
                             std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision));
         return PutPage(path, page.Text());
     });
+}
+
+int ReportZoomLevel(int level, int step) {
+    return std::clamp(level + step, 0, 4);
 }
 
 } // namespace vn::compute::modVarnelComps

@@ -54,4 +54,8 @@ using DiagramPictureWriter = std::function<bool(const std::string& jpgPath)>;
 bool MakeReport(Computation& c, std::string& path, const ReportSections& sections = {},
                 const DiagramPictureWriter& picture = {});
 
+// The report browser's text zoom one step (+1 or -1) from a level, held within
+// 0 (smallest) to 4 (largest).
+int ReportZoomLevel(int level, int step);
+
 } // namespace vn::compute::modVarnelComps

@@ -286,7 +286,14 @@ void CompositionRoot::RegisterCommands() {
                                                            shell_.alpha.toolStatesChanged();
                                                    }});
     vn::compute::RegisterCoordinateCommands(
-        table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window);
+        table, shell_.cad, [this](const std::string& line) { shell_.alpha.RunCommand(line); }, shell_.window,
+        {[this]() -> vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); },
+         [this](const std::string& handle) {
+             const std::optional<OrlithNode> node = grids_->GetSurveyNode(handle);
+             return node ? static_cast<int>(
+                               vb::Val(grids_->gridFeat.TextMatrix(node->Row(), FieldOrder.FeatRaw)))
+                         : 0;
+         }});
     import_ = WireImport(shell_.alpha, *grids_, *project_, shell_.window);
     WireAts(table, *grids_, *project_, shell_.cad, shell_.window);
     vn::roads::RegisterRoadCommands(table, roads_->Logic());

@@ -176,5 +176,36 @@ TEST(Diagram, RouteIsDrawnThroughItsStationsWithItsFiguresBelowTheList) {
     vn::App().UserSettings.iConstructionTextSize = textSize;
 }
 
+TEST(Diagram, StationNamesKeepALegibleScreenSizeAtEveryZoom) {
+    vn::test::RecordingProgramLog log;
+    CompSettings settings;
+    CompModuleState module;
+    test::RawBuilder raw;
+    Computation c(raw.grid(), settings, module);
+    UpdateStation(c, "A", 1000, 2000, 50, "FIX");
+    UpdateStation(c, "B", 1100, 2000, 50, "TRV");
+    auto& user = vn::App().UserSettings;
+    const auto textSize = user.iConstructionTextSize;
+    const auto colour = user.iConstructionColour;
+    user.iConstructionColour = 12;
+    struct Case {
+        int setting;
+        double pixel, height; // drawing units per pixel; the names' height
+    };
+    for (const Case& k : {Case{8, 0.5, 6}, Case{8, 2, 24}, Case{20, 0.5, 10}}) {
+        user.iConstructionTextSize = static_cast<std::int16_t>(k.setting);
+        RecordingRender render;
+        render.pixel = k.pixel;
+        LabelStns(c, render);
+        ASSERT_EQ(render.labels.size(), 2u);
+        EXPECT_EQ(render.colour, 12);
+        EXPECT_EQ(render.labels[1].text, "B");
+        EXPECT_EQ(render.labels[1].at.E, 1100);
+        for (const auto& l : render.labels)
+            EXPECT_DOUBLE_EQ(l.height, k.height) << k.setting << " " << k.pixel;
+    }
+    user.iConstructionTextSize = textSize, user.iConstructionColour = colour;
+}
+
 } // namespace
 } // namespace vn::compute

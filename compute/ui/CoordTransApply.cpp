@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "EngineMatrix.h"
 #include "Entities.h"
+#include "PaperSpace.h"
 
 #include <vector>
 
@@ -18,6 +19,29 @@ cadengine::EngineMatrix TransformationMatrix(const CoordTransParams& p, bool two
     return m;
 }
 
+namespace {
+
+// The largest viewport of each paper layout follows the drawing when it shows an
+// entity that moved (its "POLYHANDLE"): its view centre moves, its view turns
+// with the rotation and its view height scales.
+void MoveViewports(cadengine::Document& drawing, const CoordTransParams& p, const cadengine::EngineMatrix& m,
+                   const TransformFilter& filter) {
+    for (const auto& layout : drawing.Layouts()) {
+        if (layout.get() == &drawing.Model()) continue;
+        cadengine::ViewportEntity* viewport = cad::GetBiggestViewportOnLayout(*layout);
+        const cadengine::ExtendedProperty* shown = viewport ? viewport->FindXData("POLYHANDLE") : nullptr;
+        const cadengine::Entity* target = shown ? drawing.FindByHandle(shown->value) : nullptr;
+        if (!target || !filter.Keeps(target->TypeName())) continue;
+        drawing.EditAs<cadengine::ViewportEntity>(*viewport, [&](cadengine::ViewportEntity& v) {
+            v.viewCentre = m.Transform(v.viewCentre);
+            v.viewRotation = {0, 0, v.viewRotation.z - p.Theta * 57.2957795130823};
+            v.viewHeight *= p.s;
+        });
+    }
+}
+
+} // namespace
+
 int ApplyTransformation(cadengine::Document& drawing, const CoordTransParams& p, bool twoD,
                         const TransformFilter& filter, const SurveyPointMoved& surveyPointMoved) {
     const cadengine::EngineMatrix m = TransformationMatrix(p, twoD);
@@ -31,6 +55,7 @@ int ApplyTransformation(cadengine::Document& drawing, const CoordTransParams& p,
         const cadengine::Point3 at = static_cast<cadengine::PointEntity*>(e)->position;
         surveyPointMoved(e->HandleString(), at.x, at.y, at.z);
     }
+    MoveViewports(drawing, p, m, filter);
     return static_cast<int>(kept.size());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Apply of the coordinate transformation: moves the active layout's entities
-// that the filter keeps by the transformation and reports each survey point
-// moved, so its raw row can follow.
+// that the filter keeps by the transformation, reports each survey point moved,
+// so its raw row can follow, and moves the paper layouts' views with the drawing.
 #include "frmCoordTrans.h"
 
 #include <functional>

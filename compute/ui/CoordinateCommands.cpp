@@ -3,19 +3,20 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
+#include "ClickRouting.h"
 #include "CoordTransApply.h"
 #include "Document.h"
 #include "DrawingToSymbol.h"
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivFormat.h"
+#include "QivText.h"
+#include "SurveyPointWriteBack.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "frmCoGoWindow.h"
 #include "frmCoordTransWindow.h"
 #include "survey/hosts/ShellServices.h"
-
-#include <QPointer>
 
 namespace vn::compute {
 
@@ -39,9 +40,58 @@ void RoutePicks(cad::CADctrlWidget& cad, const std::string& prompt,
         if (!receive(p[0], p[1], p.size() > 2 ? p[2] : 0.0)) break;
 }
 
-void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const std::string& filter) {
+// While `window` is open the drawing's picks of the swallow method go to
+// `receive` (picks of the other methods still reach the receiver that was
+// there before); its closing ends the routing. Returns the drawing's last two
+// picks, "x,y,z,x,y,z" with the latest first.
+std::string SwallowPicks(cad::CADctrlWidget& cad, QWidget& window, std::int16_t method,
+                         std::function<void(double, double, double)> receive) {
+    auto previous = cad.pickReceiver;
+    cad.pickReceiver = [previous, method, receive = std::move(receive)](int m, cadengine::Point3 p) {
+        if (m == method) return receive(p.x, p.y, p.z);
+        if (previous) previous(m, p);
+    };
+    QObject::connect(&window, &QObject::destroyed, &cad, [&cad, previous] {
+        cad.setSwallowMethod(cad::kSwallowNone);
+        cad.pickReceiver = previous;
+    });
+    return cad.setSwallowMethod(method);
+}
+
+// The radius analysis in the drawing's temporary graphics: "P1", "P2" ... at
+// the points and, once there is a centre, "CEN" with the best-fit circle. No
+// points clears them.
+void DrawRadius(cad::CADctrlWidget& cad, const std::vector<pt2d>& points, const std::string& centre,
+                double radius) {
+    cad.group(-1);
+    if (!points.empty()) {
+        cad.group(1);
+        auto label = [&cad](double x, double y, const std::string& text) {
+            double height = -10; // screen pixels
+            std::string centred = "E";
+            cad.CREATEtext({x, y, 0}, text, height, 0, centred, "", "", 0, "", false, "");
+        };
+        for (std::size_t i = 0; i < points.size(); ++i)
+            label(points[i].x, points[i].y, "P" + std::to_string(i + 1));
+        if (!centre.empty()) {
+            const double x = Qivutils::GetCommaFieldVal(0, centre), y = Qivutils::GetCommaFieldVal(1, centre);
+            label(x, y, "CEN");
+            cad.CREATEcircle({x, y, 0}, radius, "", 0);
+        }
+    }
+    cad.Redraw();
+}
+
+void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const std::string& filter,
+                    const SurveyPointRows& survey) {
+    SurveyPointMoved writeBack;
+    if (survey.rawGrid && survey.rawRowOfPoint)
+        writeBack = [&survey, theta = logic.Params().Theta](const std::string& handle, double e, double n,
+                                                            double z) {
+            WriteMovedSurveyPoint(survey.rawGrid(), survey.rawRowOfPoint(handle), e, n, z, theta);
+        };
     const int moved =
-        ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter});
+        ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter}, writeBack);
     cad.ZoomFactor(-1);
     cad.Redraw();
     Tell("Transformed " + std::to_string(moved) + " entities");
@@ -52,18 +102,17 @@ std::string ParameterText(const frmCoordTrans& logic) {
            logic.txtScale();
 }
 
-void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filter) {
+void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filter,
+               const SurveyPointRows& survey) {
     if (OnScreen(owner)) {
-        QPointer<frmCoordTransWindow> window = new frmCoordTransWindow(owner);
+        auto* window = new frmCoordTransWindow(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->applied = [&cad, filter](const frmCoordTrans& logic) { ApplyToDrawing(cad, logic, filter); };
-        QObject::connect(window, &QObject::destroyed, [&cad] { cad.View().Input().EndInput(); });
+        window->applied = [&cad, filter, survey](const frmCoordTrans& logic) {
+            ApplyToDrawing(cad, logic, filter, survey);
+        };
+        SwallowPicks(cad, *window, cad::kSwallowTransform,
+                     [window](double x, double y, double z) { window->NewPick(x, y, z); });
         window->show();
-        RoutePicks(cad, "Pick Old or New Point", [window](double x, double y, double z) {
-            if (!window) return false;
-            window->NewPick(x, y, z);
-            return true;
-        });
         return;
     }
     frmCoordTrans logic;
@@ -76,7 +125,7 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
         return Tell(logic.lastMessage);
     }
     Tell(ParameterText(logic));
-    ApplyToDrawing(cad, logic, filter);
+    ApplyToDrawing(cad, logic, filter, survey);
 }
 
 void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(const std::string&)>& run,
@@ -86,6 +135,13 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->runCommand = run;
         window->Logic().sendCommand = run;
+        window->Logic().drawRadius = [&cad](const std::vector<pt2d>& points, const std::string& centre,
+                                            double radius) { DrawRadius(cad, points, centre, radius); };
+        window->Logic().strInitialRefs =
+            SwallowPicks(cad, *window, cad::kSwallowCoGo,
+                         [window](double x, double y, double z) { window->NewPick(x, y, z); });
+        if (!window->Logic().strInitialRefs.empty()) window->Logic().SetupInitials();
+        window->ShowState();
         window->show();
         window->ShowModeFrame(!cad.View().Input().Waiting());
         return;
@@ -109,7 +165,7 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
     if (!logic.cogofunc(entry)) Tell("COGO: nothing to send for \"" + entry + "\"");
 }
 
-// Asks in turn for a 1pt, then a 2pt symbol; the last No ends the command.
+// Asks in turn for a 1pt, a 2pt, then a 3pt symbol; the last No ends the command.
 void DrawingToSymbol(cad::CADctrlWidget& cad) {
     constexpr int kYesNo = 68, kYes = 6;
     bool done = false;
@@ -122,6 +178,14 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
             !input->GetPointFrom(a, "Select 2pt Insertion Points", b))
             return;
         done = TransformToTwoPointSymbol(cad.Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0});
+    } else if (VN5::ShowMessage("Transform into 3pt Symbol", kYesNo) == kYes) {
+        CADUtility* input = cad.GetVDUtility();
+        const std::string prompt = "Select 3pt Insertion Points";
+        std::vector<double> a, b, c;
+        if (!input || !input->GetPoint(prompt, a) || !input->GetPointFrom(a, prompt, b) ||
+            !input->GetPointFrom(b, prompt, c))
+            return;
+        done = TransformToThreePointSymbol(cad.Drawing(), {a[0], a[1], 0}, {b[0], b[1], 0}, {c[0], c[1], 0});
     }
     if (!done) return;
     cad.iDrawingType = 3;
@@ -133,9 +197,12 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
 } // namespace
 
 void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad,
-                                std::function<void(const std::string&)> runCommandLine, QWidget* owner) {
+                                std::function<void(const std::string&)> runCommandLine, QWidget* owner,
+                                SurveyPointRows survey) {
     table.Register("transform", UndoClass::Reset,
-                   [&cad, owner](const std::string& filter) { Transform(cad, owner, vb::Trim(filter)); });
+                   [&cad, owner, survey = std::move(survey)](const std::string& filter) {
+                       Transform(cad, owner, vb::Trim(filter), survey);
+                   });
     table.Register("transform2sym", UndoClass::Reset, [&cad](const std::string&) { DrawingToSymbol(cad); });
     table.Register("cogo", UndoClass::NoUndo,
                    [&cad, owner, run = std::move(runCommandLine)](const std::string& entry) {

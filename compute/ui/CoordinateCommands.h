@@ -11,12 +11,23 @@ class QWidget;
 namespace cad {
 class CADctrlWidget;
 }
+namespace vn::grid {
+class Grid;
+}
 
 namespace vn::compute {
+
+// The survey grids as Apply needs them: the open project's raw grid and the raw
+// row of a survey point's entity handle (0 when it has none).
+struct SurveyPointRows {
+    std::function<vn::grid::Grid&()> rawGrid;
+    std::function<int(const std::string& handle)> rawRowOfPoint;
+};
 
 // `runCommandLine` runs a line as if typed (the COGO window's "XYZ:" results
 // and its mode commands); `owner` is the main window, null when headless.
 void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& cad,
-                                std::function<void(const std::string&)> runCommandLine, QWidget* owner);
+                                std::function<void(const std::string&)> runCommandLine, QWidget* owner,
+                                SurveyPointRows survey = {});
 
 } // namespace vn::compute

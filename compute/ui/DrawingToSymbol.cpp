@@ -48,4 +48,22 @@ bool TransformToTwoPointSymbol(cadengine::Document& drawing, const cadengine::Po
     return true;
 }
 
+bool TransformToThreePointSymbol(cadengine::Document& drawing, const cadengine::Point3& first,
+                                 const cadengine::Point3& second, const cadengine::Point3& third) {
+    const double distance = std::hypot(second.x - first.x, second.y - first.y);
+    if (!(distance > 0)) return false;
+    // The third point's offset from the first-to-second line, right positive.
+    const double dx = (second.x - first.x) / distance, dy = (second.y - first.y) / distance;
+    const double offset = (third.x - first.x) * dy - (third.y - first.y) * dx;
+    if (!(std::abs(offset) > 0)) return false;
+    cadengine::EngineMatrix m;
+    m.Translate(-first.x, -first.y, 0);
+    m.RotateZ(Qivutils::GetBearing(first.x, first.y, second.x, second.y));
+    m.Scale(1 / distance, 1 / distance, 1 / distance);
+    m.Scale(distance / offset, 1, 1);
+    m.Translate(-0.5, -0.5, 0);
+    TransformAll(drawing, m);
+    return true;
+}
+
 } // namespace vn::compute

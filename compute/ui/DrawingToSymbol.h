@@ -16,5 +16,9 @@ bool TransformToOnePointSymbol(cadengine::Document& drawing);
 // False when the two points share their plan position.
 bool TransformToTwoPointSymbol(cadengine::Document& drawing, const cadengine::Point3& first,
                                const cadengine::Point3& second);
+// False when the first two points share their plan position or the third lies
+// on their line.
+bool TransformToThreePointSymbol(cadengine::Document& drawing, const cadengine::Point3& first,
+                                 const cadengine::Point3& second, const cadengine::Point3& third);
 
 } // namespace vn::compute

@@ -2,8 +2,10 @@
 
 #include "Accept.h"
 #include "AnswerQueue.h"
+#include "AppGlobals.h"
 #include "CADpreview.h"
 #include "CompSettingsTable.h"
+#include "ComputationsLayout.h"
 #include "ComputationsPreview.h"
 #include "ComputationsRun.h"
 #include "ControlExtraction.h"
@@ -16,26 +18,28 @@
 #include "TableEditing.h"
 #include "TraverseAdjustment.h"
 #include "frmComputationsProgress.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace vn::compute {
 
@@ -44,11 +48,20 @@ using vn::ui::GridView;
 
 namespace {
 
+// A tab page whose parts the window places itself (PlaceParts).
 QWidget* Page(std::initializer_list<QWidget*> widgets) {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    for (QWidget* w : widgets) layout->addWidget(w);
+    for (QWidget* w : widgets) w->setParent(page);
     return page;
+}
+
+int Pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+void Place(QWidget* w, const TwipRect& r, QPoint origin = {}) {
+    w->setGeometry(Pixels(r.left) - origin.x(), Pixels(r.top) - origin.y(), Pixels(r.width),
+                   Pixels(r.height));
 }
 
 void ShowPage(QTextBrowser* browser, const std::string& path) {
@@ -87,6 +100,9 @@ void frmComputations::SetupForm() {
     wwwReport = new QTextBrowser;
     CAD = new cad::CADpreview;
     btnPrint = new QPushButton("Print");
+    btnSave = new QPushButton("Save");
+    btnBigger = new QPushButton("Bigger");
+    btnSmaller = new QPushButton("Smaller");
     SSTab1->addTab(Page({VSSettings}), "&Settings");
     SSTab1->addTab(Page({gridCONTROL}), "Raw &Data");
     SSTab1->addTab(Page({VSHDist}), "&Horiz Dist");
@@ -97,30 +113,27 @@ void frmComputations::SetupForm() {
     SSTab1->addTab(Page({STNGrid}), "C&oords");
     SSTab1->addTab(Page({CAD}), "Dia&gram");
     SSTab1->addTab(Page({wwwLSQ}), "LS&Q");
-    SSTab1->addTab(Page({wwwReport, btnPrint}), "Report");
+    SSTab1->addTab(Page({wwwReport, btnSmaller, btnBigger, btnSave, btnPrint}), "Report");
     SSTab1->addTab(new QWidget, "Route");
     SSTab1->addTab(new QWidget, "Trav");
     SSTab1->setTabVisible(11, false);
     SSTab1->setTabVisible(12, false);
 
-    lstRoutes = new QListWidget;
-    lstRoutes->setMaximumHeight(60);
-    chkReduceMinor = new QCheckBox("Process Secondar&y Traverses");
+    SSTab1->setParent(this);
+
+    // The borderless frame below the tabs.
+    frame_ = new QWidget(this);
+    lstRoutes = new QListWidget(frame_);
+    lblRoute_ = new QLabel("Traverse Route", frame_);
+    chkReduceMinor = new QCheckBox("Process Secondar&y Traverses", frame_);
     chkReduceMinor->setChecked(c_.run.bAdjustMinorLoops);
-    btnReset = new QPushButton("&Reset");
-    btnAdjust = new QPushButton("Ad&just");
-    btnLsq = new QPushButton("&LSq");
-    btnAccept = new QPushButton("&Accept");
-    btnCancel = new QPushButton("&Cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chkReduceMinor);
-    buttons->addStretch();
-    for (QPushButton* b : {btnReset, btnAdjust, btnLsq, btnAccept, btnCancel}) buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(SSTab1, 1);
-    layout->addWidget(new QLabel("Traverse Route"));
-    layout->addWidget(lstRoutes);
-    layout->addLayout(buttons);
+    btnReset = new QPushButton("&Reset", frame_);
+    btnAdjust = new QPushButton("Ad&just", frame_);
+    btnLsq = new QPushButton("&LSq", frame_);
+    btnAccept = new QPushButton("&Accept", frame_);
+    btnCancel = new QPushButton("&Cancel", frame_);
+    setMinimumSize(Pixels(5000), Pixels(5250) - 30); // the least window, less its title bar
+    PlaceParts();
 
     diagram_ = std::make_unique<PreviewDiagram>(*CAD);
     c_.diagram = diagram_.get();
@@ -140,13 +153,54 @@ void frmComputations::SetupForm() {
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(chkReduceMinor, &QCheckBox::toggled, this, [this](bool on) { c_.chkReduceMinor = on; });
     connect(btnPrint, &QPushButton::clicked, this,
-            [this] { PrintReportToPdf(QString::fromStdString(c_.workFolder + "/Report.pdf")); });
+            [this] { Guard("btnPrintReport_Click", [this] { PreviewReport(); }); });
+    connect(btnSave, &QPushButton::clicked, this,
+            [this] { Guard("btnSaveReport_Click", [this] { SaveReport(); }); });
+    connect(btnBigger, &QPushButton::clicked, this, [this] { ZoomReport(+1); });
+    connect(btnSmaller, &QPushButton::clicked, this, [this] { ZoomReport(-1); });
     connect(lstRoutes, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= static_cast<int>(c_.routeList.size())) return;
         c_.selectedRouteIndex = row;
         c_.selectedRoute = c_.routeList[row];
         CAD->Redraw();
     });
+}
+
+// The window's parts where LayOutComputations puts them for its size. The
+// window's height counts its title bar and borders, as the layout expects.
+void frmComputations::PlaceParts() {
+    const int decoration = frameGeometry().height() - height();
+    const ComputationsLayout l =
+        LayOutComputations(width() * kTwipsPerPixel, (height() + decoration) * kTwipsPerPixel);
+    Place(SSTab1, l.tab);
+    const QPoint inPage(3, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{gridCONTROL, VSHDist, VSVDist, VSHA, VSLevel, STNGrid,
+                                                      wwwTravResults, wwwLSQ, CAD})
+        w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.tableHeight));
+    for (QWidget* w : {static_cast<QWidget*>(VSSettings), static_cast<QWidget*>(wwwReport)})
+        w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.shortTableHeight));
+    // Save 100 to the left of Print, the zoom buttons on to the left in turn.
+    const QPoint page = btnPrint->parentWidget()->mapTo(SSTab1, QPoint());
+    TwipRect at = l.print;
+    for (QPushButton* b : {btnPrint, btnSave, btnBigger, btnSmaller}) {
+        Place(b, at, page);
+        at.left -= at.width + 100;
+    }
+    Place(frame_, l.frame);
+    Place(lstRoutes, l.list);
+    Place(btnReset, l.reset);
+    Place(btnAdjust, l.adjust);
+    Place(btnLsq, l.lsq);
+    Place(btnAccept, l.accept);
+    Place(btnCancel, l.cancel);
+    // The label and the check box fill the rows left of the buttons.
+    lblRoute_->setGeometry(0, Pixels(l.reset.top), Pixels(l.reset.left), Pixels(l.reset.height));
+    chkReduceMinor->setGeometry(0, Pixels(l.accept.top), Pixels(l.accept.left), Pixels(l.accept.height));
+}
+
+void frmComputations::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!isMinimized()) PlaceParts();
 }
 
 // The tables' events, each to its handler; every change does nothing while the run is busy.
@@ -244,6 +298,33 @@ bool frmComputations::PrintReportToPdf(const QString& path) {
     pdf.setPageSize(QPageSize(QPageSize::A4));
     wwwReport->document()->print(&pdf);
     return QFile::exists(path);
+}
+
+// The report in a print preview; its print button asks for the printer.
+void frmComputations::PreviewReport() {
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* to) { wwwReport->document()->print(to); });
+    preview.exec();
+}
+
+// The combined report into a file the user names, its diagram picture beside it.
+void frmComputations::SaveReport() {
+    ShellServices* shell = vn::App().pShell;
+    std::string path = shell ? shell->SelectFile("HTML (*.html)|*.htm;*.html", false, "") : "";
+    if (path.empty()) return;
+    modVarnelComps::MakeReport(c_, path, {}, [this](const std::string& jpg) {
+        return CAD->grab().scaled(1000, 750).save(QString::fromStdString(jpg), "JPG");
+    });
+    ShowPage(wwwReport, path);
+}
+
+void frmComputations::ZoomReport(int step) {
+    const int level = modVarnelComps::ReportZoomLevel(reportZoom_, step);
+    if (level > reportZoom_) wwwReport->zoomIn(2 * (level - reportZoom_));
+    if (level < reportZoom_) wwwReport->zoomOut(2 * (reportZoom_ - level));
+    reportZoom_ = level;
 }
 
 void frmComputations::RunPass() {

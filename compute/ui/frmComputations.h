@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -54,14 +55,21 @@ public:
     cad::CADpreview* CAD;
     QListWidget* lstRoutes;
     QCheckBox* chkReduceMinor;
-    QPushButton *btnReset, *btnAdjust, *btnLsq, *btnAccept, *btnCancel, *btnPrint;
+    QPushButton *btnReset, *btnAdjust, *btnLsq, *btnAccept, *btnCancel;
+    QPushButton *btnPrint, *btnSave, *btnBigger, *btnSmaller; // the report's
+    int ReportZoom() const { return reportZoom_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override; // Escape: refused like the close box
 
 private:
     void SetupForm();
+    void PlaceParts();
+    void PreviewReport();
+    void SaveReport();
+    void ZoomReport(int step);
     void RouteTableEvents();
     void LoadPages();
     void Guard(const char* event, const std::function<void()>& body);
@@ -69,6 +77,9 @@ private:
     void btnCancel_Click();
 
     Computation& c_;
+    QWidget* frame_;
+    QLabel* lblRoute_;
+    int reportZoom_ = 2; // the report's text zoom, 0 smallest to 4 largest
     std::unique_ptr<PreviewDiagram> diagram_;
 };
 

@@ -1,17 +1,21 @@
 // The traverse analysis window (Stop pressed by a synthetic click) and the
 // computations diagram drawn on a real preview control, both offscreen, each
 // leaving a screenshot beside the test output.
+#include "Accept.h"
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "CADpreview.h"
+#include "CompSettingsTable.h"
 #include "ComputationsPreview.h"
 #include "ControlExtraction.h"
 #include "Document.h"
 #include "GridView.h"
 #include "Messages.h"
 #include "RecordingFakes.h"
+#include "RecordingShellServices.h"
 #include "StationSolving.h"
 #include "TableEditing.h"
+#include "TraverseAdjustment.h"
 #include "TraverseSimulation.h"
 #include "frmComputations.h"
 #include "frmComputationsProgress.h"
@@ -263,6 +267,98 @@ TEST_F(ComputationsWindows, WindowShowsTheRunAndClosesOnlyThroughItsButtons) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(c.run.bDone);
     user.iConstructionTextSize = textSize, user.iConstructionColour = colour;
+}
+
+// The raw grid's accepted positions (text and cell data), row by row.
+std::vector<std::string> AcceptedPositions(const vn::grid::Grid& raw) {
+    std::vector<std::string> rows;
+    const int xyz = raw.ColIndex("373839");
+    for (int r = 1; xyz >= 0 && r < raw.Rows(); ++r)
+        rows.push_back(raw.TextMatrix(r, xyz) + "|" + raw.Cell(vn::grid::CellSetting::Data, r, xyz).Text());
+    return rows;
+}
+
+// The same traverse through the window (Adjust, then Accept, clicked) and through
+// the automatic run's steps accepts the same coordinates into the raw grid.
+TEST_F(ComputationsWindows, TheWindowsAdjustAndAcceptGiveTheAutomaticRunsCoordinates) {
+    vn::grid::Grid automaticRaw = raw.grid(); // the same observations, noise included
+    {
+        Computation c(automaticRaw, settings, module);
+        GetSettings(c, true);
+        GetRawData(c);
+        ResetStations(c, false);
+        btnAdjust_Click_Handler(c);
+        btnAccept_Click_Handler(c);
+    }
+    Computation c(raw.grid(), settings, module);
+    c.run.bInteract = true;
+    int passes = 0;
+    std::function<void()> drive = [&] {
+        auto* window = dynamic_cast<frmComputations*>(QApplication::activeModalWidget());
+        if (!window) return QTimer::singleShot(20, drive);
+        ++passes;
+        window->btnAdjust->click();
+        window->btnAccept->click();
+        if (window->isVisible()) window->btnCancel->click(); // refused: the test fails below
+    };
+    QTimer::singleShot(0, drive);
+    messages.answers.clear();
+    EXPECT_TRUE(StartComputationsOnScreen(c, nullptr));
+    EXPECT_EQ(passes, 1);
+    const std::vector<std::string> expected = AcceptedPositions(automaticRaw);
+    ASSERT_GT(
+        std::count_if(expected.begin(), expected.end(), [](const std::string& r) { return r.size() > 1; }),
+        3);
+    EXPECT_EQ(AcceptedPositions(raw.grid()), expected);
+}
+
+// The report tab: its text zoom held within its five levels, Print opening the
+// print preview, Save writing the combined report where the user says.
+TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
+    QTemporaryDir work;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.strTempReport = c.workFolder + "/TempReport.html";
+    frmComputations window(c);
+    GetRawData(c);
+    window.show();
+    window.SSTab1->setCurrentIndex(10);
+    window.wwwReport->setHtml("<h1>Report</h1><p>Stations</p>");
+    const qreal medium = window.wwwReport->font().pointSizeF();
+    struct Case {
+        QPushButton* button;
+        int clicks, level;
+    };
+    for (const Case& k : {Case{window.btnBigger, 3, 4}, Case{window.btnSmaller, 5, 0}}) {
+        for (int i = 0; i < k.clicks; ++i) k.button->click();
+        EXPECT_EQ(window.ReportZoom(), k.level);
+    }
+    EXPECT_LT(window.wwwReport->font().pointSizeF(), medium);
+
+    bool previewed = false;
+    QTimer::singleShot(300, &window, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        previewed = modal && modal->inherits("QPrintPreviewDialog");
+        if (modal) {
+            modal->grab().save(QString::fromStdString(Shot("computations_print_preview.png")));
+            modal->close();
+        }
+    });
+    window.btnPrint->click();
+    EXPECT_TRUE(previewed);
+
+    vn::test::RecordingShellServices shell;
+    ShellServices* before = vn::App().pShell;
+    vn::App().pShell = &shell;
+    shell.fileAnswers = {"", c.workFolder + "/Saved"}; // cancelled first: nothing written
+    window.btnSave->click();
+    EXPECT_FALSE(QFile::exists(work.path() + "/Saved.html"));
+    window.btnSave->click();
+    vn::App().pShell = before;
+    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html"));
+    EXPECT_TRUE(QFile::exists(work.path() + "/Saved.html.jpg")) << "the diagram beside it";
+    EXPECT_TRUE(window.wwwReport->toPlainText().contains("Varnel Computations"));
+    window.btnCancel->click();
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 // The coordinate transformation and COGO windows offscreen (synthetic clicks
 // and typing, a screenshot of each beside the test output), Apply on a drawing,
 // and the commands run headless end to end.
+#include "CADctrlWidget.h"
+#include "ClickRouting.h"
 #include "CoordTransApply.h"
+#include "CoordinateCommands.h"
 #include "Document.h"
 #include "DrawingToSymbol.h"
 #include "Entities.h"
 #include "HeadlessRun.h"
+#include "ProjectArchive.h"
 #include "QivAngles.h"
+#include "RawFixture.h"
+#include "SurveyPointWriteBack.h"
 #include "TempAppFolder.h"
 #include "frmCoGoWindow.h"
 #include "frmCoordTransWindow.h"
@@ -17,6 +23,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
 
 namespace vn::compute {
 namespace {
@@ -103,6 +112,84 @@ TEST(CoordTransApply, FilterAndTwoDimensions) {
     }
 }
 
+// A station STN2 observed from two set-ups and listed once, a shot and another
+// station's control row: the point entity's raw row is row 2.
+constexpr const char* kStationRows =
+    "keys\t5\t373839\t@data:373839\tHA+\n"
+    "SETUP\tSTN1\t\t\t\n"
+    "CONTROL\tSTN2\t1000.000,2000.000,50.000\t1000,2000,50,0.01,0.005,45,FIX\t000.00'10\"\n"
+    "SETUP\tSTN3\t\t\t\n"
+    "CONTROL\tSTN2\t1000.000,2000.000,50.000\t1000,2000,50\t359.59'50\"\n"
+    "STNINFO\tSTN2\t1000.000,2000.000,50.000\t1000,2000,50\t\n"
+    "SHOT\tSTN2\t7.000,7.000,7.000\t\t\n"
+    "CONTROL\tSTN4\t1.000,2.000,3.000\t1,2,3\t010.00'00\"\n";
+
+vn::grid::Grid StationRows() {
+    vn::grid::Grid raw = test::RawGridFromText(kStationRows);
+    for (int row : {2, 4}) raw.SetRowOutlineLevel(row, 1);
+    raw.SetRowOutlineLevel(7, 1);
+    return raw;
+}
+
+std::string RawRows(const vn::grid::Grid& raw) {
+    std::string rows;
+    const int xyz = raw.ColIndex("373839"), ha = raw.ColIndex("HA+");
+    for (int r = 1; r < raw.Rows(); ++r)
+        rows += raw.TextMatrix(r, xyz) + "|" + raw.Cell(vn::grid::CellSetting::Data, r, xyz).Text() + "|" +
+                raw.TextMatrix(r, ha) + "\n";
+    return rows;
+}
+
+TEST(CoordTransApply, MovedSurveyPointsReachTheRawGridUnlessFilteredOut) {
+    CoordTransParams turn; // a quarter turn about (1000, 2000), then 10 east and 5 up
+    turn.Theta = Qivutils::kHalfPi, turn.cE = 1000, turn.cN = 2000, turn.X0 = 10, turn.Z0 = 5;
+    const std::string untouched = RawRows(StationRows());
+    const std::string moved = "||\n"
+                              "1010.000,2000.000,55.000|1010,2000,55,0.01,0.005,45,FIX|090.00'10\"\n"
+                              "||\n"
+                              "1010.000,2000.000,55.000|1010,2000,55,0.01,0.005,45,FIX|089.59'50\"\n"
+                              "1010.000,2000.000,55.000|1010,2000,55,0.01,0.005,45,FIX|\n"
+                              "7.000,7.000,7.000||\n"
+                              "1.000,2.000,3.000|1,2,3|010.00'00\"\n";
+    struct Case {
+        const char* filter;
+        double pointE;
+        bool written;
+    };
+    for (const Case& c :
+         {Case{"", 1010, true}, Case{"NOT VDPOINT", 1000, false}, Case{"NOT SURVEY", 1010, false}}) {
+        SmallDrawing drawing;
+        vn::grid::Grid raw = StationRows();
+        const std::string pointHandle = drawing.point->HandleString();
+        ApplyTransformation(drawing.doc, turn, false, TransformFilter{c.filter},
+                            [&](const std::string& handle, double e, double n, double z) {
+                                WriteMovedSurveyPoint(raw, handle == pointHandle ? 2 : 0, e, n, z,
+                                                      turn.Theta);
+                            });
+        EXPECT_NEAR(drawing.point->position.x, c.pointE, 1e-9) << c.filter;
+        EXPECT_EQ(RawRows(raw), c.written ? moved : untouched) << c.filter;
+    }
+}
+
+TEST(CoordTransApply, PaperViewsFollowTheDrawingTheyShow) {
+    CoordTransParams p; // a quarter turn and twice the size about the origin
+    p.Theta = Qivutils::kHalfPi, p.s = 2;
+    for (const char* filter : {"", "NOT VDLINE"}) {
+        SmallDrawing drawing;
+        cadengine::Layout& sheet = drawing.doc.AddLayout("Sheet 1");
+        auto v = drawing.doc.NewEntity<cadengine::ViewportEntity>();
+        v->width = 200, v->height = 100, v->viewCentre = {50, 0, 0}, v->viewHeight = 100;
+        v->SetXData("POLYHANDLE", cadengine::kXDataHandle, drawing.line->HandleString());
+        auto* viewport = drawing.doc.Add(std::move(v), &sheet.entities);
+        ApplyTransformation(drawing.doc, p, false, TransformFilter{filter});
+        const bool follows = *filter == '\0';
+        EXPECT_NEAR(viewport->viewCentre.x, follows ? 0 : 50, 1e-9) << filter;
+        EXPECT_NEAR(viewport->viewCentre.y, follows ? -100 : 0, 1e-9) << filter;
+        EXPECT_NEAR(viewport->viewRotation.z, follows ? -90 : 0, 1e-9) << filter;
+        EXPECT_NEAR(viewport->viewHeight, follows ? 200 : 100, 1e-9) << filter;
+    }
+}
+
 TEST(CoGoWindow, DoSendsTypedCoordinatesAndScreenshot) {
     frmCoGoWindow w;
     std::vector<std::string> sent;
@@ -117,6 +204,79 @@ TEST(CoGoWindow, DoSendsTypedCoordinatesAndScreenshot) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "XYZ:1000.000,2110.000,0.000");
     Screenshot(w, "frmCoGo.png");
+}
+
+TEST(CoordinateCommands, OnScreenTheDrawingsPicksGoToTheOpenWindow) {
+    cad::CADctrlWidget cad;
+    QWidget owner;
+    CommandKeywordTable table;
+    RegisterCoordinateCommands(
+        table, cad, [](const std::string&) {}, &owner);
+
+    table.Find("cogo")->run("");
+    auto* cogo = owner.findChild<frmCoGoWindow*>();
+    ASSERT_TRUE(cogo);
+    EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowCoGo);
+    EXPECT_TRUE(cad.doSendtoSwallower({1000, 2000, 5}));
+    EXPECT_EQ(cogo->Logic().txtRef1, "1000.000,2000.000,5.000");
+    // On the radius tab the picks are analysed and drawn: the points' labels,
+    // the centre and the best-fit circle (radius 50 about 1000,2000).
+    cogo->Logic().tabFunc_Click(2);
+    for (const auto& [x, y] :
+         {std::pair{1050.0, 2000.0}, std::pair{1000.0, 2050.0}, std::pair{950.0, 2000.0}})
+        cad.doSendtoSwallower({x, y, 0});
+    std::vector<std::string> texts;
+    double circleRadius = 0;
+    for (const auto& e : cad.Drawing().ActiveLayout().entities) {
+        if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) texts.push_back(text->text);
+        if (auto* circle = cadengine::As<cadengine::CircleEntity>(e.get())) circleRadius = circle->radius;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"P1", "P2", "P3", "CEN"}));
+    EXPECT_NEAR(circleRadius, 50, 1e-3);
+    delete cogo; // closing ends the routing
+    EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowNone);
+    EXPECT_FALSE(cad.doSendtoSwallower({1, 2, 3}));
+
+    table.Find("transform")->run("");
+    auto* transform = owner.findChild<frmCoordTransWindow*>();
+    ASSERT_TRUE(transform);
+    cad.doSendtoSwallower({0, 0, 0});
+    cad.doSendtoSwallower({10, 20, 0});
+    ASSERT_FALSE(transform->Logic().rows.empty());
+    EXPECT_TRUE(transform->Logic().rows[0].use);
+    EXPECT_EQ(transform->Logic().rows[0].residual, "0.000,0.000,0.000");
+    delete transform;
+    EXPECT_EQ(cad.SwallowMethod(), cad::kSwallowNone);
+}
+
+TEST(ComputationsCommand, ProjectWithoutControlSaysSoAndComputesNothing) {
+    vn::test::TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("compute/shots.job"), folder.root() + "/shots.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/nocontrol");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::size_t comps = run.output.find("\ncomps\n"); // the import says so too: after the command
+    ASSERT_NE(comps, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("No Control...", comps), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Processing Control..."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Computations report"), std::string::npos) << run.output;
+}
+
+TEST(CoordinateCommands, HeadlessApplyWritesTheMovedShotsIntoTheRawGrid) {
+    vn::test::TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("compute/shots.job"), folder.root() + "/shots.job");
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/transform-survey");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Translation 10.000 , 0.000 , 0.000"), std::string::npos) << run.output;
+    VN5::RestoreFolder(folder.root() + "/Moved.VN5", folder.root() + "/Moved");
+    vn::grid::Grid raw;
+    raw.LoadGrid(folder.root() + "/Moved/RAW.GRD");
+    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    ASSERT_GE(xyz, 0);
+    std::map<std::string, std::string> moved;
+    for (int r = 1; r < raw.Rows(); ++r)
+        if (!raw.TextMatrix(r, xyz).empty()) moved[raw.TextMatrix(r, id)] = raw.TextMatrix(r, xyz);
+    EXPECT_EQ(moved, (std::map<std::string, std::string>{{"1", "1010.000,2000.000,10.000"},
+                                                         {"2", "1060.000,2000.000,11.000"}}));
 }
 
 TEST(CoordinateCommands, HeadlessScript) {
@@ -134,7 +294,7 @@ TEST(CoordinateCommands, HeadlessScript) {
 namespace vn::compute {
 namespace {
 
-TEST(DrawingToSymbol, OneAndTwoPointSymbols) {
+TEST(DrawingToSymbol, OneTwoAndThreePointSymbols) {
     SmallDrawing one; // point (1000, 2000), line (0, 0)-(100, 0)
     ASSERT_TRUE(TransformToOnePointSymbol(one.doc));
     const cadengine::Box box = one.doc.Extents();
@@ -147,6 +307,16 @@ TEST(DrawingToSymbol, OneAndTwoPointSymbols) {
     EXPECT_NEAR(two.line->start.y, -0.5, 1e-12);
     EXPECT_NEAR(two.line->end.y, 0.5, 1e-12);
     EXPECT_FALSE(TransformToTwoPointSymbol(two.doc, {5, 5, 0}, {5, 5, 0}));
+
+    // The rectangle of (0,0), (100,0) and 20 to the right of that line becomes
+    // the unit square about the origin: the line is its left side.
+    SmallDrawing three;
+    ASSERT_TRUE(TransformToThreePointSymbol(three.doc, {0, 0, 0}, {100, 0, 0}, {50, -20, 0}));
+    EXPECT_NEAR(three.line->start.x, -0.5, 1e-12);
+    EXPECT_NEAR(three.line->start.y, -0.5, 1e-12);
+    EXPECT_NEAR(three.line->end.x, -0.5, 1e-12);
+    EXPECT_NEAR(three.line->end.y, 0.5, 1e-12);
+    EXPECT_FALSE(TransformToThreePointSymbol(three.doc, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}));
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// Where the computations window puts its parts for a window size, in twips
+// (15 to a screen pixel): the tab control with its tables, browsers and
+// diagram, the report's Print button, and the frame below the tabs with the
+// route list and the buttons Reset, Adjust, LSq (one row) and Accept, Cancel
+// (the row under it).
+namespace vn::compute {
+
+struct TwipRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+    bool operator==(const TwipRect&) const = default;
+};
+
+struct ComputationsLayout {
+    int width = 0, height = 0;                         // the window, held at 5000 by 5250 at the least
+    TwipRect tab;                                      // the tab control
+    int tableWidth = 0;                                // every table, browser and the diagram
+    int tableHeight = 0;                               // the angle table's height, which the others share
+    int shortTableHeight = 0;                          // the settings table and the report browser, 500 less
+    TwipRect print;                                    // on the report tab, relative to the tab control
+    TwipRect frame;                                    // below the tabs, relative to the window
+    TwipRect list, reset, adjust, lsq, accept, cancel; // relative to the frame
+};
+
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kLayoutButtonWidth = 1095, kLayoutButtonHeight = 375, kLayoutListHeight = 900;
+
+ComputationsLayout LayOutComputations(int width, int height);
+
+} // namespace vn::compute
