@@ -3,6 +3,7 @@
 
 #include "AppGlobals.h"
 #include "CommandLog.h"
+#include "CommandScript.h"
 #include "CommandUndoBracket.h"
 #include "MainWindowView.h"
 #include "Messages.h"
@@ -83,10 +84,8 @@ void frmAlpha::Dispatch(const std::string& line) {
         if (SetSnapMode) SetSnapMode(Lower(Trim(line)));
         return;
     }
-    const std::size_t blank = line.find(' ');
-    const std::string keyword = Lower(line.substr(0, blank));
-    const std::string argument = blank == std::string::npos ? std::string() : Trim(line.substr(blank + 1));
-    RunKeyword(keyword, argument, line);
+    const vn::CommandLineParts parts = vn::SplitCommandLine(line);
+    RunKeyword(parts.keyword, parts.argument, line);
 }
 
 void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argument, const std::string& line) {

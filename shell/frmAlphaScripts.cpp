@@ -3,6 +3,7 @@
 #include "frmAlpha.h"
 
 #include "AppGlobals.h"
+#include "CommandScript.h"
 #include "MainWindowView.h"
 #include "Messages.h"
 #include "QivFiles.h"
@@ -36,16 +37,6 @@ public:
 private:
     frmAlpha& alpha_;
 };
-
-// The next line of a script text (CR LF, LF or a lone CR ends it).
-bool NextLine(const std::string& text, std::size_t& pos, std::string& line) {
-    if (pos >= text.size()) return false;
-    const std::size_t end = text.find_first_of("\r\n", pos);
-    line.assign(text, pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? text.size() : end + 1;
-    if (end != std::string::npos && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-    return true;
-}
 
 // An existing, non-empty file under this name or the same name in another case.
 std::string ExistingScript(const std::string& path) {
@@ -104,11 +95,9 @@ void frmAlpha::RunScript(std::string& path) {
 void frmAlpha::RunScriptLines(const std::string& text) {
     if (text.empty()) return;
     ScriptScope scope(*this);
-    std::size_t pos = 0;
+    vn::CommandScriptReader script(text);
     std::string line;
-    while (!bClosing && NextLine(text, pos, line)) {
-        if (line.empty() || line.front() == '\'') continue;
-        if (line == "STOP") break;
+    while (!bClosing && script.Next(line)) {
         status_.AddFeedBack(line);
         RunCommand(line);
     }

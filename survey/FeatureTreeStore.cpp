@@ -229,16 +229,21 @@ std::string AsideTreeStore::PointMethod(int string, int back) {
 
 // A point's row is made whole as it comes; WriteInto only hands it to the grid.
 int AsideTreeStore::AddPoint(int string, TreePoint point) {
+    String& s = strings_[string];
+    if (s.ids) s.ids->insert(point.id);
     auto row = NodeRow(kPointLevel, point.id, point.id);
     WritePointCells(*row, point);
-    strings_[string].points.push_back(std::move(row));
+    s.points.push_back(std::move(row));
     return -1;
 }
 
 bool AsideTreeStore::HasPoint(int string, const std::string& id) {
-    for (const auto& point : strings_[string].points)
-        if (point->cells[0].text == id) return true;
-    return false;
+    String& s = strings_[string];
+    if (!s.ids) {
+        s.ids = std::make_unique<std::unordered_set<std::string>>();
+        for (const auto& point : s.points) s.ids->insert(point->cells[0].text);
+    }
+    return s.ids->count(id) > 0;
 }
 
 void AsideTreeStore::ForEachString(const std::function<void(int)>& visit) {

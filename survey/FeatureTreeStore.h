@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Grid.h"
@@ -88,7 +89,7 @@ public:
     void SetMark(int string, const std::string& mark) override;
     int PointCount(int string) override { return static_cast<int>(strings_[string].points.size()); }
     std::string PointMethod(int string, int back) override;
-    bool HasPoint(int string, const std::string& id) override; // asked for stations only: a scan
+    bool HasPoint(int string, const std::string& id) override; // asked for stations only
     int AddPoint(int string, TreePoint point) override;
     void ForEachString(const std::function<void(int)>& visit) override;
     // Appends the rows after the grid's header row (the grid holds only that row).
@@ -104,6 +105,9 @@ private:
         int group;
         std::string name, key, mark;
         std::vector<std::unique_ptr<vn::grid::GridRow>> points; // rows made whole, in order
+        // The point ids, kept from the first HasPoint on (station strings ask for
+        // each station, and a big job has tens of thousands).
+        std::unique_ptr<std::unordered_set<std::string>> ids;
     };
     std::unique_ptr<vn::grid::GridRow> NodeRow(int level, std::string text, std::string key) const;
 

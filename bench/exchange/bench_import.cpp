@@ -3,9 +3,10 @@
 // Geodimeter job by the converter library, the importer's read into the raw
 // grid through the exchange file, the raw grid's reload, and the feature tree
 // (control shots marked, field codes checked, the tree built). The drawing is
-// left out. Runs at 250,000, 500,000 and 1,000,000 lines to show the time grows
-// in proportion to the lines; prints each stage's time and share, and the rows
-// and features produced. Target: 1,000,000 lines under 10 s.
+// left out. Runs at 250,000, 500,000 and 1,000,000 lines (or the line counts
+// given as arguments) to show the time grows in proportion to the lines; prints
+// each stage's time and share, and the rows and features produced (none fails
+// the run). Target: 1,000,000 lines under 10 s.
 #include "AppGlobals.h"
 #include "FileTypes.h"
 #include "ImportSequence.h"
@@ -20,9 +21,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,13 +127,16 @@ Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureR
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     vn::test::TempAppFolder folder;
     vn::settings::LoadSettings();
     vn::App().strWorkFolder = folder.root();
     std::printf("GSI-16 import into a new project (convert, import, reload, feature tree; no drawing)\n");
     double perLineFirst = 0;
-    for (int lines : {250000, 500000, 1000000}) {
+    std::vector<int> sizes{250000, 500000, 1000000}; // or the line counts given as arguments
+    if (argc > 1) sizes.clear();
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    for (int lines : sizes) {
         int rawRows = 0, featureRows = 0;
         const Stages s = RunOnce(folder.root(), lines, rawRows, featureRows);
         const double total = s.Total();
@@ -147,6 +153,10 @@ int main() {
             "   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
             "%.2f s, field codes %.2f s, tree build %.2f s)\n",
             s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
+        if (rawRows <= 1 || featureRows <= 1) {
+            std::printf("FAILED: the import produced no raw rows or no features\n");
+            return 1;
+        }
         if (lines == 1000000)
             std::printf("target: under %.0f s at 1,000,000 lines: %s\n", kTargetSeconds,
                         total < kTargetSeconds ? "met" : "NOT met");

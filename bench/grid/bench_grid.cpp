@@ -1,14 +1,21 @@
 // The raw grid of a large survey: 200,000 rows by 40 keyed columns. Prints the time
 // of cell access by row and column key (at two sizes, to show it does not grow),
 // SaveGrid plus LoadGrid, AddItem of every row with undo recording on, and FindRow.
+// First, text loading: a 10 MB comma file on one line and 1,000,000 lines of
+// coordinates, with the peak memory the load took as a multiple of the file size
+// (goal: a small multiple) and the cells it loaded.
 #include "Grid.h"
+#include "GridFile.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -64,9 +71,64 @@ double NanosPerKeyedAccess(vn::grid::Grid& grid, bool fewRows) {
     return seconds * 1e9 / kAccesses;
 }
 
+// Resident and peak resident memory of this process, in bytes (from /proc).
+long MemoryKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// Loads a text file into a fresh grid: the time, the cells loaded, and the peak
+// memory above what the process held before, over the file's size.
+bool TextLoad(const char* what, const std::string& path) {
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const long before = MemoryKb("VmRSS:");
+    auto start = std::chrono::steady_clock::now();
+    std::size_t cells = 0;
+    double seconds = 0;
+    {
+        vn::grid::Grid grid;
+        grid.LoadGrid(path, vn::grid::GridFileCommaText);
+        seconds = SecondsSince(start);
+        for (int r = 0; r < grid.Rows(); ++r) cells += grid.RowAt(r).cells.size();
+    }
+    const double file = static_cast<double>(std::filesystem::file_size(path));
+    const double peak = (MemoryKb("VmHWM:") - before) * 1024.0;
+    std::printf("text load, %s: %.3f s, %zu cells, file %.1f MB, peak %.1f MB = %.1fx the file\n", what,
+                seconds, cells, file / 1e6, peak / 1e6, peak / file);
+    std::filesystem::remove(path);
+    return cells > 0;
+}
+
+std::string TempPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))).string();
+}
+
+bool TextLoads() {
+    const std::string oneLine = TempPath("bench_grid_line_");
+    {
+        std::ofstream out(oneLine, std::ios::binary);
+        for (int i = 0; out.tellp() < 10'000'000; ++i) out << (i ? "," : "") << 1000 + i % 9000 << ".25";
+    }
+    const std::string lines = TempPath("bench_grid_lines_");
+    {
+        std::ofstream out(lines, std::ios::binary);
+        for (int i = 0; i < 1'000'000; ++i)
+            out << "P" << i << "," << 500000 + i * 0.013 << "," << 200000 + i * 0.007 << ","
+                << 45 + i % 100 * 0.1 << ",KERB\r\n";
+    }
+    return TextLoad("10 MB on one line", oneLine) & TextLoad("1,000,000 lines of 5 fields", lines);
+}
+
 } // namespace
 
 int main() {
+    if (!TextLoads()) {
+        std::printf("FAILED: a text load gave no cells\n");
+        return 1;
+    }
     std::printf("grid of %d rows x %d keyed columns\n", kRows, kCols);
 
     // AddItem of every row, one by one, with undo recording on.

@@ -159,68 +159,69 @@ std::string Nikon700Line(int i) {
     if (i % 50 == 0) return "ST,S" + std::to_string(i) + ",,K1,,1.550,0.0000";
     return "SS," + std::to_string(i) + ",1.300," + Number(20 + i % 37) + "," + std::to_string(i % 360) +
            ".3020,89.5510,,KERB,,TOP";
+}
 
-    // A DC file with a site calibration first (the datum pre-pass), stations every 50
-    // lines, GPS positions every 25 and observations between.
-    std::string DCLine(int i) {
-        auto field = [](const std::string& text) { return PadTo(text, 16); };
-        if (i == 0) return PadTo("65NM", 4) + field("6378137") + field("298.257222101");
-        if (i == 1)
-            return "64NM0" + field("0") + field("-3") + field("0") + field("0") + field("500000") +
-                   field("0") + field("0.9996");
-        if (i == 2) return PadTo(PadTo("00NM", 40) + "11", 44) + "1";
-        const std::string name = "P" + std::to_string(i);
-        if (i % 50 == 0) return "E0NM" + field("ST" + std::to_string(i)) + field("1.550");
-        if (i % 25 == 0)
-            return "66NM" + field(name) + field(Number(52 + i % 97 * 1e-5)) +
-                   field(Number(-2 - i % 89 * 1e-5)) + field("100") + field("GPS");
-        return "D9NM" + field("") + field(name) + field(Number(20 + i % 37)) + field("89.5") +
-               field(std::to_string(i % 360) + ".25") + field("KERB");
+// A DC file with a site calibration first (the datum pre-pass), stations every 50
+// lines, GPS positions every 25 and observations between.
+std::string DCLine(int i) {
+    auto field = [](const std::string& text) { return PadTo(text, 16); };
+    if (i == 0) return PadTo("65NM", 4) + field("6378137") + field("298.257222101");
+    if (i == 1)
+        return "64NM0" + field("0") + field("-3") + field("0") + field("0") + field("500000") + field("0") +
+               field("0.9996");
+    if (i == 2) return PadTo(PadTo("00NM", 40) + "11", 44) + "1";
+    const std::string name = "P" + std::to_string(i);
+    if (i % 50 == 0) return "E0NM" + field("ST" + std::to_string(i)) + field("1.550");
+    if (i % 25 == 0)
+        return "66NM" + field(name) + field(Number(52 + i % 97 * 1e-5)) + field(Number(-2 - i % 89 * 1e-5)) +
+               field("100") + field("GPS");
+    return "D9NM" + field("") + field(name) + field(Number(20 + i % 37)) + field("89.5") +
+           field(std::to_string(i % 360) + ".25") + field("KERB");
+}
+
+struct Reader {
+    const char* name;
+    std::int32_t mode;
+    LineMaker line;
+};
+
+vn::grid::Grid PreviousGrid() {
+    vn::grid::Grid grid(kReaderLines + 1, 16, 1, 0);
+    for (int r = 1; r <= kReaderLines; ++r) {
+        grid.SetTextMatrix(r, 0, r % 50 == 1 ? "SETUP" : "SHOT");
+        grid.SetTextMatrix(r, 1, std::to_string(r));
+        grid.SetTextMatrix(r, 2, "#KERB");
+        grid.SetTextMatrix(r, 4, "45.3020");
+        grid.SetTextMatrix(r, 6, "25.340");
+        grid.SetTextMatrix(r, 8, "5");
+        grid.SetTextMatrix(r, 12, Number(1000 + r % 997));
+        grid.SetTextMatrix(r, 13, Number(5000 + r % 991));
+        grid.SetTextMatrix(r, 14, "10.000");
     }
+    return grid;
+}
 
-    struct Reader {
-        const char* name;
-        std::int32_t mode;
-        LineMaker line;
-    };
-
-    vn::grid::Grid PreviousGrid() {
-        vn::grid::Grid grid(kReaderLines + 1, 16, 1, 0);
-        for (int r = 1; r <= kReaderLines; ++r) {
-            grid.SetTextMatrix(r, 0, r % 50 == 1 ? "SETUP" : "SHOT");
-            grid.SetTextMatrix(r, 1, std::to_string(r));
-            grid.SetTextMatrix(r, 2, "#KERB");
-            grid.SetTextMatrix(r, 4, "45.3020");
-            grid.SetTextMatrix(r, 6, "25.340");
-            grid.SetTextMatrix(r, 8, "5");
-            grid.SetTextMatrix(r, 12, Number(1000 + r % 997));
-            grid.SetTextMatrix(r, 13, Number(5000 + r % 991));
-            grid.SetTextMatrix(r, 14, "10.000");
-        }
-        return grid;
+vn::grid::Grid SettingOutGrid() {
+    vn::grid::Grid grid(kWriterRows + 1, 6, 1, 0);
+    for (int r = 1; r <= kWriterRows; ++r) {
+        grid.SetTextMatrix(r, 0, "KERB");
+        grid.SetTextMatrix(r, 1, std::to_string(r));
+        grid.SetTextMatrix(r, 2, Number(1000 + r % 997 * 0.5));
+        grid.SetTextMatrix(r, 3, Number(5000 + r % 991 * 0.25));
+        grid.SetTextMatrix(r, 4, Number(10 + r % 17 * 0.1));
+        grid.SetTextMatrix(r, 5, "KERB#" + std::to_string(r / 100));
     }
+    return grid;
+}
 
-    vn::grid::Grid SettingOutGrid() {
-        vn::grid::Grid grid(kWriterRows + 1, 6, 1, 0);
-        for (int r = 1; r <= kWriterRows; ++r) {
-            grid.SetTextMatrix(r, 0, "KERB");
-            grid.SetTextMatrix(r, 1, std::to_string(r));
-            grid.SetTextMatrix(r, 2, Number(1000 + r % 997 * 0.5));
-            grid.SetTextMatrix(r, 3, Number(5000 + r % 991 * 0.25));
-            grid.SetTextMatrix(r, 4, Number(10 + r % 17 * 0.1));
-            grid.SetTextMatrix(r, 5, "KERB#" + std::to_string(r / 100));
-        }
-        return grid;
-    }
+bool allMet = true;
 
-    bool allMet = true;
-
-    void Report(const char* what, double seconds, const std::string& produced, double target) {
-        const bool met = seconds < target;
-        allMet = allMet && met;
-        std::printf("%-34s %7.3f s  %-28s target under %.0f s: %s\n", what, seconds, produced.c_str(), target,
-                    met ? "met" : "NOT MET");
-    }
+void Report(const char* what, double seconds, const std::string& produced, double target) {
+    const bool met = seconds < target;
+    allMet = allMet && met;
+    std::printf("%-34s %7.3f s  %-28s target under %.0f s: %s\n", what, seconds, produced.c_str(), target,
+                met ? "met" : "NOT MET");
+}
 
 } // namespace
 
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
             rows = reader->Output().grid().Rows() - 2;
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
+        if (rows <= 0) ok = false, std::printf("  FAILED: %s added no rows\n", name);
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
@@ -295,7 +297,9 @@ int main(int argc, char** argv) {
             std::int32_t m = mode;
             ok = control.ConvertFile(setout, target, m) && ok;
         });
-        Report(name, seconds, std::to_string(std::filesystem::file_size(target)) + " bytes", kWriterTarget);
+        const auto bytes = std::filesystem::file_size(target);
+        Report(name, seconds, std::to_string(bytes) + " bytes", kWriterTarget);
+        if (bytes == 0) ok = false, std::printf("  FAILED: %s wrote nothing\n", name);
     }
     std::printf("all targets: %s\n", allMet && ok ? "met" : "NOT MET");
     std::filesystem::remove_all(folder);

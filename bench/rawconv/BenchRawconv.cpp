@@ -1,7 +1,8 @@
 // Converter throughput on a generated 500,000-line job: code 19 (one pair a line) and
 // code 0 with post-processing, each against a plain pass over the same file in the
 // same run (1 MiB block reads, memchr line split, each line written back with CR LF).
-// Target: each conversion at most 3x the plain pass. Readers add their files here.
+// Target: each conversion at most 3x the plain pass. Each prints the lines it wrote
+// (bytes of the binary TML); one that wrote nothing fails the run. Readers add their files here.
 // The job exporters (-2, -3, -9, -5), the readers of codes 48 and 44, and the GSI,
 // DC and SDR readers: at most 5x the plain pass over their own file.
 #include <algorithm>
@@ -102,9 +103,30 @@ double BestSeconds(const std::function<void()>& run) {
     return best;
 }
 
-void Report(const char* what, double seconds, double plain, double limit) {
-    std::printf("%-44s %8.3f s  %5.2fx plain  (limit %.0fx)%s\n", what, seconds, seconds / plain, limit,
-                seconds / plain > limit ? "  OVER" : "");
+bool producedNothing = false;
+
+// Lines of a text output (or bytes of a binary one): what a conversion wrote.
+std::size_t LinesOut(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    std::size_t lines = 0, bytes = 0, n;
+    char block[1 << 16];
+    char last = '\n';
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+        lines += static_cast<std::size_t>(std::count(block, block + n, '\n'));
+        bytes += n, last = block[n - 1];
+    }
+    std::fclose(file);
+    return bytes == 0 ? 0 : lines + (last != '\n');
+}
+
+// A conversion's time beside what it wrote; one that wrote nothing fails the run.
+void Report(const char* what, double seconds, double plain, double limit, const std::string& out) {
+    const std::size_t lines = LinesOut(out);
+    std::printf("%-44s %8.3f s  %5.2fx plain  (limit %.0fx)  %9zu lines out%s%s\n", what, seconds,
+                seconds / plain, limit, lines, seconds / plain > limit ? "  OVER" : "",
+                lines == 0 ? "  NOTHING WRITTEN" : "");
+    if (lines == 0) producedNothing = true;
 }
 
 // A GSI-16 coordinate file (code 63): a code block every 50 points.
@@ -114,7 +136,7 @@ std::string GenerateGsi16Coordinates(const std::string& path) {
         if (i % 50 == 0)
             std::fprintf(file, "410001+000000000000KERB 42....+0000000000000001\r\n");
         else
-            std::fprintf(file, "*110001+%016d 81..00+%016d 82..00+%016d 83..00+%016d\r\n", i, 500000000 + i,
+            std::fprintf(file, "*110001+%016d 81...0+%016d 82...0+%016d 83...0+%016d\r\n", i, 500000000 + i,
                          600000000 + i, 12000 + i % 1000);
     }
     std::fclose(file);
@@ -191,7 +213,7 @@ std::string GenerateSdr33(const std::string& path) {
 void CompareReader(const char* what, const std::string& input, const std::string& out, int code,
                    double limit) {
     const double plain = BestSeconds([&] { PlainPass(input, out); });
-    Report(what, BestSeconds([&] { rawconv::RunConverter(input, out, code, false); }), plain, limit);
+    Report(what, BestSeconds([&] { rawconv::RunConverter(input, out, code, false); }), plain, limit, out);
 }
 
 } // namespace
@@ -207,9 +229,9 @@ int main() {
     const double plain = BestSeconds([&] { PlainPass(job, out); });
     std::printf("%-44s %8.3f s\n", "plain pass", plain);
     Report("code 19 (one pair a line)", BestSeconds([&] { rawconv::RunConverter(job, out, 19, false); }),
-           plain, 3);
+           plain, 3, out);
     Report("code 0 with post-processing", BestSeconds([&] { rawconv::RunConverter(job, out, 0, true); }),
-           plain, 3);
+           plain, 3, out);
     CompareReader("code 63 (GSI-16 coordinates)", GenerateGsi16Coordinates((folder / "c.gsi").string()), out,
                   63, 5);
     CompareReader("code 8 (GSI-8 observations)", GenerateGsi8Observations((folder / "o.gsi").string()), out,
@@ -223,7 +245,7 @@ int main() {
     const double flatPlain = BestSeconds([&] { PlainPass(flat, out); });
     std::printf("%-44s %8.3f s\n", "plain pass (one pair a line)", flatPlain);
     auto exporter = [&](const char* what, const std::string& in, const std::string& to, int code) {
-        Report(what, BestSeconds([&] { rawconv::RunConverter(in, to, code, false); }), flatPlain, 5);
+        Report(what, BestSeconds([&] { rawconv::RunConverter(in, to, code, false); }), flatPlain, 5, to);
     };
     exporter("code -2 (LandXML)", flat, out, -2);
     exporter("code -3 (comma records)", flat, out, -3);
@@ -239,12 +261,13 @@ int main() {
             std::max(BestSeconds([&] { PlainPass(in, copy); }), BestSeconds([&] { PlainPass(out, copy); }));
         std::printf("%-44s %8.3f s  (%.1f MB in, %.1f MB out)\n", "  plain pass over the larger", larger,
                     std::filesystem::file_size(in) / 1e6, std::filesystem::file_size(out) / 1e6);
-        Report(what, seconds, larger, 5);
+        Report(what, seconds, larger, 5, out);
     };
     const std::string framed = GenerateFramedRecords((folder / "framed.txt").string(), 200000);
     reader("code 48 (200,000 framed records)", framed, 48);
     reader("code 44 (arcs of 1,000,000 points)", GenerateArcs((folder / "arcs.txt").string()), 44);
 
     std::filesystem::remove_all(folder);
-    return 0;
+    if (producedNothing) std::printf("FAILED: a conversion wrote nothing\n");
+    return producedNothing ? 1 : 0;
 }

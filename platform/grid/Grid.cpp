@@ -35,6 +35,40 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
 
 } // namespace
 
+GridColumnStore& GridColumnStore::operator=(const GridColumnStore& other) {
+    if (this == &other) return *this;
+    cols_.clear();
+    cols_.reserve(other.cols_.size());
+    for (const auto& col : other.cols_) cols_.push_back(col ? std::make_unique<GridColumn>(*col) : nullptr);
+    return *this;
+}
+
+GridColumn& GridColumnStore::Ref(std::size_t col) {
+    auto& slot = cols_.at(col);
+    if (!slot) slot = std::make_unique<GridColumn>();
+    return *slot;
+}
+
+void GridColumnStore::Move(std::size_t from, std::size_t to) {
+    auto first = cols_.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+}
+
+bool GridColumnStore::operator==(const GridColumnStore& other) const {
+    if (size() != other.size()) return false;
+    for (std::size_t c = 0; c < size(); ++c)
+        if (!((*this)[c] == other[c])) return false;
+    return true;
+}
+
+const GridColumn& GridColumnStore::Default() {
+    static const GridColumn defaults;
+    return defaults;
+}
+
 Grid::Grid() {
     settings_[static_cast<int>(GridSetting::Enabled)] = 1;
     // What a grid on screen starts with: white cells on a grey background, flat
@@ -70,7 +104,8 @@ const GridColumn& Grid::column(int col) const {
 
 GridColumn& Grid::columnRef(int col) {
     touch();
-    return const_cast<GridColumn&>(column(col));
+    column(col);
+    return cols_.Ref(col);
 }
 
 void Grid::checkCell(int row, int col) const {
@@ -259,7 +294,7 @@ void Grid::SetColPosition(int col, int pos) {
         else
             std::rotate(items.begin() + pos, items.begin() + col, items.begin() + col + 1);
     };
-    rotateOne(cols_);
+    cols_.Move(col, pos);
     int reach = std::max(col, pos);
     for (auto& row : rows_) {
         auto& cells = row->cells;
@@ -282,7 +317,7 @@ void Grid::AutoSize(int col1, int col2, bool equal, float extraSpace) {
         widths.push_back(static_cast<int>(longest) * kCharWidth + kPadding + static_cast<int>(extraSpace));
     }
     int widest = *std::max_element(widths.begin(), widths.end());
-    for (int c = col1; c <= col2; ++c) cols_[c].width = equal ? widest : widths[c - col1];
+    for (int c = col1; c <= col2; ++c) cols_.Ref(c).width = equal ? widest : widths[c - col1];
 }
 
 void Grid::SetRowOutlineLevel(int row, int level) {

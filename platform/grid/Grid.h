@@ -196,6 +196,30 @@ struct GridColumn {
     bool operator==(const GridColumn&) const = default;
 };
 
+// The columns of a grid. A column still at its defaults holds no memory beyond
+// its slot, so a text line of a million fields costs a million slots, not a
+// million columns' keys and lists. Copies are deep.
+class GridColumnStore {
+public:
+    GridColumnStore() = default;
+    GridColumnStore(const GridColumnStore& other) { *this = other; }
+    GridColumnStore(GridColumnStore&&) noexcept = default;
+    GridColumnStore& operator=(GridColumnStore&&) noexcept = default;
+    GridColumnStore& operator=(const GridColumnStore& other);
+
+    std::size_t size() const { return cols_.size(); }
+    void resize(std::size_t count) { cols_.resize(count); }
+    const GridColumn& operator[](std::size_t col) const { return cols_[col] ? *cols_[col] : Default(); }
+    GridColumn& Ref(std::size_t col); // the column made real for writing
+    // Moves the column at from to position to, the columns between shifting by one.
+    void Move(std::size_t from, std::size_t to);
+    bool operator==(const GridColumnStore& other) const;
+
+private:
+    static const GridColumn& Default();
+    std::vector<std::unique_ptr<GridColumn>> cols_;
+};
+
 class GridNode;
 
 class Grid {
@@ -399,7 +423,7 @@ private:
     void moveBlock(int first, int end, int dest);
 
     GridRowStore rows_;
-    std::vector<GridColumn> cols_;
+    GridColumnStore cols_;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;

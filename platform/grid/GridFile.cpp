@@ -4,11 +4,14 @@
 
 #include "Grid.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace vn::grid {
@@ -142,11 +145,28 @@ private:
     std::size_t pos_ = 0;
 };
 
+using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+FileHandle OpenForReading(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw GridFileError(path + ": is a folder, not a file");
+    FileHandle file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) throw GridFileError(path + ": cannot be opened: " + std::strerror(errno));
+    return file;
+}
+
+// The file's bytes in blocks straight into one buffer sized from the file.
 std::string ReadWholeFile(const std::string& path) {
-    std::string reason;
-    std::optional<std::string> bytes = vn::files::ReadWholeFile(path, &reason);
-    if (!bytes) throw GridFileError(reason);
-    return std::move(*bytes);
+    FileHandle file = OpenForReading(path);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::string bytes;
+    if (!ec) bytes.reserve(size);
+    std::vector<char> block(1 << 20);
+    while (std::size_t got = std::fread(block.data(), 1, block.size(), file.get()))
+        bytes.append(block.data(), got);
+    if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
+    return bytes;
 }
 
 // Writes to a temporary file beside the target and renames it over the target.
@@ -181,44 +201,83 @@ std::string TextBytes(const Grid& grid, char separator) {
     return out;
 }
 
-// Lines of a text: at the row separator, or at any line end when it is CR or LF.
-std::vector<std::string_view> TextLines(std::string_view text, char rowSeparator) {
-    std::vector<std::string_view> lines;
-    bool anyLineEnd = rowSeparator == '\r' || rowSeparator == '\n';
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        bool end = anyLineEnd ? (ch == '\r' || ch == '\n') : ch == rowSeparator;
-        if (!end) continue;
-        lines.push_back(text.substr(start, i - start));
-        if (anyLineEnd && ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
+// Reads a text file into rows, a block at a time: only the line being read is held
+// as text, and each row's cells are sized to its line. The grid takes the rows once
+// the whole file is read, so a failed read leaves it as it was.
+class TextLoader {
+public:
+    TextLoader(char rowSeparator, char separator)
+        : anyLineEnd_(rowSeparator == '\r' || rowSeparator == '\n'), rowSeparator_(rowSeparator),
+          separator_(separator) {}
 
-void LoadText(Grid& grid, const std::string& bytes, char separator) {
-    auto lines = TextLines(bytes, grid.ClipRowSeparator());
-    std::vector<std::vector<std::string_view>> rows;
-    std::size_t width = 0;
-    for (auto line : lines) {
-        auto& fields = rows.emplace_back();
+    void Read(const std::string& path) {
+        FileHandle file = OpenForReading(path);
+        std::vector<char> block(1 << 16);
+        while (std::size_t got = std::fread(block.data(), 1, block.size(), file.get()))
+            Take(std::string_view(block.data(), got));
+        if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
+        if (!line_.empty()) EndLine();
+    }
+
+    void PutInto(Grid& grid) && {
+        grid.SetRows(0);
+        grid.SetCols(static_cast<int>(width_));
+        for (auto& row : rows_) grid.AppendRow(std::move(row));
+    }
+
+private:
+    bool IsLineEnd(char ch) const { return anyLineEnd_ ? ch == '\r' || ch == '\n' : ch == rowSeparator_; }
+
+    void Take(std::string_view bytes) {
+        std::size_t i = 0;
+        if (afterCr_ && bytes[0] == '\n') ++i; // the LF of a CR LF split between blocks
+        afterCr_ = false;
+        while (i < bytes.size()) {
+            std::size_t end = i;
+            while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
+            line_.append(bytes.substr(i, end - i));
+            if (end == bytes.size()) return;
+            EndLine();
+            if (anyLineEnd_ && bytes[end] == '\r') {
+                if (end + 1 == bytes.size())
+                    afterCr_ = true;
+                else if (bytes[end + 1] == '\n')
+                    ++end;
+            }
+            i = end + 1;
+        }
+    }
+
+    void EndLine() {
+        std::string_view line(line_);
+        auto row = std::make_unique<GridRow>();
+        row->cells.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), separator_)) + 1);
         std::size_t start = 0;
         for (;;) {
-            auto end = line.find(separator, start);
-            fields.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+            auto end = line.find(separator_, start);
+            row->cells.emplace_back(
+                std::string(line.substr(start, end == std::string_view::npos ? end : end - start)));
             if (end == std::string_view::npos) break;
             start = end + 1;
         }
-        width = std::max(width, fields.size());
+        width_ = std::max(width_, row->cells.size());
+        rows_.push_back(std::move(row));
+        line_.clear();
+        if (line_.capacity() > (1u << 20)) line_.shrink_to_fit(); // a long line's buffer goes with it
     }
-    grid.SetRows(0);
-    grid.SetCols(static_cast<int>(width));
-    grid.SetRows(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-            grid.SetTextMatrix(r, c, std::string(rows[r][c]));
+
+    bool anyLineEnd_;
+    char rowSeparator_, separator_;
+    bool afterCr_ = false;
+    std::string line_;
+    std::size_t width_ = 0;
+    std::vector<std::unique_ptr<GridRow>> rows_;
+};
+
+void LoadText(Grid& grid, const std::string& path, char separator) {
+    TextLoader loader(grid.ClipRowSeparator(), separator);
+    loader.Read(path);
+    std::move(loader).PutInto(grid);
 }
 
 } // namespace
@@ -234,7 +293,8 @@ public:
         w.Unsigned(grid.Cols());
         w.Unsigned(grid.fixedRows_);
         w.Unsigned(grid.fixedCols_);
-        for (const auto& col : grid.cols_) {
+        for (std::size_t c = 0; c < grid.cols_.size(); ++c) {
+            const GridColumn& col = grid.cols_[c];
             w.Text(col.key);
             w.Signed(col.width);
             w.Byte(col.hidden ? 1 : 0);
@@ -296,12 +356,14 @@ public:
         int fixedRows = r.Count("the fixed row count", rows);
         int fixedCols = r.Count("the fixed column count", cols);
         grid.cols_.resize(cols);
-        for (auto& col : grid.cols_) {
+        for (int c = 0; c < cols; ++c) {
+            GridColumn col;
             col.key = r.Text();
             col.width = r.Int32("a column width");
             col.hidden = r.Byte() != 0;
             col.dataType = r.Int32("a column data type");
             col.comboList = r.Text();
+            if (!(col == GridColumn{})) grid.cols_.Ref(c) = std::move(col);
         }
         grid.rows_.reserve(rows);
         for (int i = 0; i < rows; ++i) ReadRow(r, grid, cols);
@@ -365,13 +427,11 @@ void SaveGridFile(const Grid& grid, const std::string& path, int format) {
 }
 
 void LoadGridFile(Grid& grid, const std::string& path, int format) {
-    char separator = format == GridFileNative ? '\0' : SeparatorOf(grid, format);
-    std::string bytes = ReadWholeFile(path);
     if (format != GridFileNative) {
-        LoadText(grid, bytes, separator);
+        LoadText(grid, path, SeparatorOf(grid, format));
         return;
     }
-    grid.TakeContentsOf(GridFromBytes(bytes, path));
+    grid.TakeContentsOf(GridFromBytes(ReadWholeFile(path), path));
 }
 
 void Grid::SaveGrid(const std::string& path, int format) const {

@@ -185,6 +185,12 @@ TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
         {"custom ; with CR", "x;y\r\n;z", GridFileCustomText, ";\r", {{"x", "y"}, {"", "z"}}},
         {"empty line kept", "a\r\n\r\nb", GridFileTabText, "", {{"a"}, {""}, {"b"}}},
         {"empty file", "", GridFileCommaText, "", {}},
+        // The loader reads 64 KiB blocks: a CR LF split between two of them ends one line.
+        {"CR LF across blocks",
+         std::string(65535, 'x') + "\r\ny",
+         GridFileTabText,
+         "",
+         {{std::string(65535, 'x')}, {"y"}}},
     };
     for (const Case& c : cases) {
         Write(Path("in.txt"), c.text);
