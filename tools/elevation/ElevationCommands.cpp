@@ -203,8 +203,9 @@ std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& tab
                                                         std::shared_ptr<ElevationPane> pane) {
     auto elevation = std::make_shared<frmElevation>(cad);
     elevation->feedback = Tell;
-    elevation->drawn = [pane] {
-        if (pane) pane->Refresh();
+    // Weak: the pane holds the logic.
+    elevation->drawn = [weakPane = std::weak_ptr<ElevationPane>(pane)] {
+        if (auto shown = weakPane.lock()) shown->Refresh();
     };
     table.Register("defelev", UndoClass::Undoable,
                    [&cad, &grids](const std::string&) { DefineNPreviewElevation(1, cad, grids); });
