@@ -1,5 +1,6 @@
 #include "SceneCommands.h"
 
+#include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "ExportSupport.h"
 #include "Messages.h"
@@ -22,7 +23,9 @@ bool ExportScene(frmIE& scene, const std::string& target) {
         VN5::ShowMessage("The scene could not be copied to " + target + ": " + failed.message());
         return false;
     }
-    if (VN5::ShowMessage("Open " + target + " Now?", vb::YesNo) == vb::Yes) Qivutils::ShellOpen(target);
+    // Headless the question is answered from the script, but nothing is opened.
+    if (VN5::ShowMessage("Open " + target + " Now?", vb::YesNo) == vb::Yes && !vn::ui::IsHeadless())
+        Qivutils::ShellOpen(target);
     return true;
 }
 
