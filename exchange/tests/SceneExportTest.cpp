@@ -5,11 +5,13 @@
 // was, also when the scene file cannot be written. The view pane shows the
 // same triangles (screenshot) and "Add To Plan" makes unique pictures.
 #include "AnswerQueue.h"
+#include "ProjectArchive.h"
 #include "SceneCommands.h"
 #include "SurfaceFixture.h"
 #include "VrmlGrammar.h"
 #include "frmIEView.h"
 #include "platform/cadengine/Colours.h"
+#include "platform/cadengine/DrawingFiles.h"
 
 #include <QDir>
 
@@ -149,6 +151,29 @@ TEST_F(SceneExport, SymbolsWithAModelArePlacedOncePerInsert) {
     EXPECT_EQ(transforms[0]->numbers.at("scale"), (std::vector<double>{2, 1, 3}));
     EXPECT_EQ(transforms[0]->numbers.at("rotation"), (std::vector<double>{0, 1, 0, 0.5}));
     EXPECT_NE(text.find("children [ Inline {url\"" + data / "VRML/TREE.wrl" + "\"}]"), std::string::npos);
+}
+
+TEST_F(SceneExport, LinkedProjectsAddSeeThroughShapesOfTheirFaces) {
+    KnownModel();
+    vn::test::TempFolder linked;
+    cadengine::Document drawing;
+    auto face = drawing.NewEntity<cadengine::Face3DEntity>();
+    face->corners = {{{500, 600, 7}, {510, 600, 8}, {500, 610, 9}, {500, 610, 9}}};
+    face->SetXData("VRML-MATERIAL", 1070, "2");
+    drawing.Add(std::move(face));
+    cadengine::SaveDrawing(drawing, linked / "DRAWING.VDF");
+    const std::string archive = work / "Other.VN5";
+    VN5::ArchiveFolder(archive, linked.path().string());
+    sources.linkedProjects = [archive] { return std::vector<std::string>{archive}; };
+
+    const std::string text = Build();
+    const auto scene = ParseVrml(text);
+    const auto materials = NodesOfType(scene, "Material");
+    ASSERT_EQ(materials.size(), 4u) << "two materials of the project, two of the linked one";
+    EXPECT_EQ(materials[1]->numbers.count("transparency"), 0u);
+    EXPECT_EQ(materials[2]->numbers.at("transparency"), std::vector<double>{0.4});
+    const auto points = ShapeBlocks(text, "point [", "]");
+    EXPECT_EQ(points[3], (std::vector<std::string>{"500 7 -600", "510 8 -600", "500 9 -610"}));
 }
 
 TEST_F(SceneExport, AFailedWriteLeavesTheDrawingAsItWas) {

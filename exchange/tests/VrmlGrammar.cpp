@@ -118,13 +118,11 @@ private:
     double Number() {
         const std::string token = Next();
         double value = 0;
-        const char* end = token.data() + token.size();
         // A leading "." is allowed by the grammar; from_chars wants a digit first.
         std::string digits = token;
         if (!digits.empty() && digits[0] == '.') digits = "0" + digits;
         if (digits.size() > 1 && digits[0] == '-' && digits[1] == '.') digits.insert(1, "0");
         auto [ptr, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        (void)end;
         if (failed != std::errc() || ptr != digits.data() + digits.size())
             Fail("\"" + token + "\" is no number");
         return value;
@@ -152,15 +150,18 @@ private:
     }
     // A bracketed list (or one value) of groups of count numbers.
     void ReadNumberList(Node& node, const std::string& field, int count) {
-        auto& values = node.numbers[field];
-        if (Peek() != "[") return ReadNumbers(node, field, count);
+        node.numbers[field]; // an empty list is still there
+        ReadMultiple([&] { ReadNumbers(node, field, count); });
+    }
+    // An MF field: one value, or any number of them in brackets.
+    template <class ReadOne> void ReadMultiple(ReadOne readOne) {
+        if (Peek() != "[") return readOne();
         Next();
         while (Peek() != "]") {
             if (Peek().empty()) Fail("\"]\" missing");
-            ReadNumbers(node, field, count);
+            readOne();
         }
         Next();
-        (void)values;
     }
     void ReadValue(Node& node, const std::string& field, Kind kind) {
         switch (kind) {
@@ -171,26 +172,12 @@ private:
                 node.children[field].push_back(ReadNode());
             return;
         case Kind::MFNode:
-            if (Peek() != "[") {
-                node.children[field].push_back(ReadNode());
-                return;
-            }
-            Next();
-            while (Peek() != "]") node.children[field].push_back(ReadNode());
-            Next();
-            return;
+            return ReadMultiple([&] { node.children[field].push_back(ReadNode()); });
         case Kind::SFString:
             node.texts[field].push_back(String());
             return;
         case Kind::MFString:
-            if (Peek() != "[") {
-                node.texts[field].push_back(String());
-                return;
-            }
-            Next();
-            while (Peek() != "]") node.texts[field].push_back(String());
-            Next();
-            return;
+            return ReadMultiple([&] { node.texts[field].push_back(String()); });
         case Kind::SFBool: {
             const std::string value = Next();
             if (value != "TRUE" && value != "FALSE") Fail("TRUE or FALSE expected, \"" + value + "\" found");
