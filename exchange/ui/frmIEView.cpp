@@ -67,7 +67,7 @@ constexpr int kMinHeightTwips = 1000;
 constexpr int kGapTwips = 120;
 // The picture of "Add To Plan" leaves out this many pixels at the left and on each side.
 constexpr int kPictureMarginPixels = 34;
-// A band docked as floating (the layout's dock state).
+// A band lower than the least pane height is first given this share of the screen.
 constexpr double kLowBandShare = 0.9;
 
 } // namespace
