@@ -23,6 +23,7 @@
 #include "InputBox.h"
 #include "InteractiveWiring.h"
 #include "LibraryFiles.h"
+#include "LinkedProjects.h"
 #include "LinkedProjectsWiring.h"
 #include "Messages.h"
 #include "OptionsWiring.h"
@@ -53,9 +54,11 @@
 #include "frmChainSymsView.h"
 #include "frmComputations.h"
 #include "frmDiamondView.h"
+#include "frmElevationView.h"
 #include "frmExternalCoordsPane.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
+#include "frmIEView.h"
 #include "frmLib.h"
 #include "frmPrintView.h"
 #include "frmRoads.h"
@@ -307,6 +310,32 @@ void CompositionRoot::RegisterCommands() {
          },
          [this](const std::string& handle) { return roads_->Logic().GenerateHRZGeomtry(handle); }},
         vn::exchange::ProfileExportWindowsFor(shell_.window));
+    vn::exchange::RegisterSceneCommands(
+        table, shell_.cad,
+        vn::exchange::SceneSourcesFor(*library_,
+                                      [this] {
+                                          frmLinkFiles links(shell_.cad);
+                                          links.Start();
+                                          return links.LinkedProjects();
+                                      }),
+        vn::exchange::ScenePaneFor(shell_.window ? vn::exchange::DockScenePane([this](QWidget& pane) {
+                                       return shell_.window->AddPane("barIE", "3D View", pane,
+                                                                     Qt::RightDockWidgetArea);
+                                   })
+                                                 : nullptr,
+                                   shell_.cad));
+    vn::elevation::RegisterElevationCommands(
+        table, shell_.cad, *grids_,
+        {[this](int mode) { project_->TempSave(mode); },
+         [this](const std::string& path) { return project_->SaveVN5(path); },
+         [this](const std::string& path) {
+             if (shell_.window) Qivutils::ShellOpen(path);
+         }},
+        shell_.window ? vn::elevation::DockElevationPane([this](QWidget& pane) {
+            return shell_.window->AddPane("barElevation", "Elevations", pane, Qt::BottomDockWidgetArea);
+        })
+                      : nullptr,
+        shell_.window);
     vn::shell::RegisterTestSuiteCommands(table, *grids_, *project_);
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);

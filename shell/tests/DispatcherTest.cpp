@@ -37,18 +37,17 @@ TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
 
 TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt) {
     StartedProgram p;
-    p.run("Toolelevationfly");
-    EXPECT_NE(p.alpha().Status().FeedBack().find("toolelevationfly is not available yet"), std::string::npos);
+    p.run("Radivovavovida");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("radivovavovida is not available yet"), std::string::npos);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_EQ(p.alpha().Undo().ClassOf("toolelevationfly"), UndoClass::Reset);
+    EXPECT_EQ(p.alpha().Undo().ClassOf("radivovavovida"), UndoClass::Reset);
     int runs = 0;
-    p.alpha().Keywords().Register("toolelevationfly", UndoClass::Reset, [&](const std::string&) { ++runs; });
-    p.run("toolelevationfly");
+    p.alpha().Keywords().Register("radivovavovida", UndoClass::Reset, [&](const std::string&) { ++runs; });
+    p.run("radivovavovida");
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_THROW(
-        p.alpha().Keywords().Register("toolelevationfly", UndoClass::Reset, [](const std::string&) {}),
-        std::invalid_argument);
+    EXPECT_THROW(p.alpha().Keywords().Register("radivovavovida", UndoClass::Reset, [](const std::string&) {}),
+                 std::invalid_argument);
 }
 
 TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {

@@ -6,12 +6,14 @@
 #include "CadCommands.h"
 #include "CompositionRoot.h"
 #include "ComputationsRun.h"
+#include "ElevationCommands.h"
 #include "HeadlessRun.h"
 #include "LibraryFiles.h"
 #include "ProjectArchive.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
 #include "ReservedCommands.h"
+#include "SceneCommands.h"
 #include "SectionCommands.h"
 #include "ShellFixture.h"
 #include "SurfaceControlHost.h"
@@ -53,6 +55,9 @@ vn::CommandKeywordTable SubsystemKeywords(VN51Program& program) {
     survey::RegisterSurveyCommands(table, program.Grids());
     cad::RegisterCadCommands(table, program.CAD());
     vn::sections::RegisterSectionCommands(table, program.CAD());
+    vn::exchange::RegisterSceneCommands(table, program.CAD(),
+                                        vn::exchange::SceneSourcesFor(program.Library(), {}));
+    vn::elevation::RegisterElevationCommands(table, program.CAD(), program.Grids(), {});
     return table;
 }
 
@@ -83,10 +88,10 @@ TEST(SubsystemCommands, ListUnbuiltPrintsTheReservedKeywordsAndNoHandledOne) {
     const ProgramRun run = vn::test::RunProgram(p.folder, "--list-unbuilt");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Lines(run.output), unbuilt);
-    for (const char* built :
-         {"select", "comps", "trav", "importstn", "go3dview", "pastee", "tbrefresh", "toolfulltri"})
+    for (const char* built : {"select", "comps", "trav", "importstn", "go3dview", "pastee", "tbrefresh",
+                              "toolfulltri", "vrml", "toolelevationfly"})
         EXPECT_EQ(std::find(unbuilt.begin(), unbuilt.end(), built), unbuilt.end()) << built;
-    for (const char* reserved : {"lm80", "ptalong", "toolelevationfly"})
+    for (const char* reserved : {"lm80", "ptalong"})
         EXPECT_NE(std::find(unbuilt.begin(), unbuilt.end(), reserved), unbuilt.end()) << reserved;
 }
 

@@ -191,14 +191,6 @@ void RegisterShellWindowCommands(CommandKeywordTable& table, frmAlpha& alpha, ca
     Register(table, "gridson", [c](const std::string&) { c->ToggleGrids(1); });
     Register(table, "resize", [c](const std::string& text) { c->ResizeContainer(text); });
     Register(table, "err", [](const std::string&) { CreateErr(); });
-    // The 3D scene pane is not part of this program yet: the keywords say so
-    // instead of writing an empty scene.
-    for (const char* keyword : {"vr", "vrml", "exportvrml"})
-        Register(table, keyword, [](const std::string&) {
-            VN5::ShowMessage(
-                "The 3D scene (VRML) view and export are not part of this version of the program; "
-                "nothing was written");
-        });
 }
 
 } // namespace vn::shell

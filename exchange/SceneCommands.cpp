@@ -1,0 +1,67 @@
+#include "SceneCommands.h"
+
+#include "AnswerQueue.h"
+#include "AppGlobals.h"
+#include "ExportSupport.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "frmLib.h"
+#include "survey/hosts/ShellServices.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vn::exchange {
+
+bool ExportScene(frmIE& scene, const std::string& target) {
+    std::error_code failed;
+    std::filesystem::copy_file(Qivutils::NativePath(scene.SceneFile()), Qivutils::NativePath(target),
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed) {
+        VN5::ShowMessage("The scene could not be copied to " + target + ": " + failed.message());
+        return false;
+    }
+    // Headless the question is answered from the script, but nothing is opened.
+    if (VN5::ShowMessage("Open " + target + " Now?", vb::YesNo) == vb::Yes && !vn::ui::IsHeadless())
+        Qivutils::ShellOpen(target);
+    return true;
+}
+
+SceneSources SceneSourcesFor(frmLib& library, std::function<std::vector<std::string>()> linkedProjects) {
+    SceneSources sources;
+    constexpr int kColourColumn = 5;
+    sources.materialColours = [&library] {
+        std::vector<int> colours;
+        const vn::grid::Grid& materials = library.grdMaterials;
+        for (int row = 1; row < materials.Rows() - 1; ++row)
+            colours.push_back(vb::ClampedInt(vb::Val(materials.TextMatrix(row, kColourColumn))));
+        return colours;
+    };
+    sources.linkedProjects = std::move(linkedProjects);
+    return sources;
+}
+
+std::shared_ptr<frmIE> RegisterSceneCommands(vn::CommandKeywordTable& table, CADctrl& cad,
+                                             SceneSources sources, ScenePane pane) {
+    auto scene = std::make_shared<frmIE>(cad, std::move(sources));
+    auto view = [scene, pane](const std::string&) {
+        if (pane.show) pane.show(*scene);
+        const std::string file = scene->MakeVRML(true);
+        if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("3D scene written to " + file);
+    };
+    // Each keyword keeps its standing undo class.
+    table.Register("vr", UndoClass::NoUndo, view);
+    table.Register("vrml", UndoClass::Undoable, view);
+    table.Register("exportvrml", UndoClass::Undoable, [scene](const std::string& argument) {
+        std::string target = Unquoted(argument);
+        if (target.empty()) target = ChooseTarget("VRML Files (*.wrl)|*.wrl", "VRML");
+        if (target.empty()) return;
+        scene->MakeVRML(false);
+        ExportScene(*scene, target);
+    });
+    return scene;
+}
+
+} // namespace vn::exchange

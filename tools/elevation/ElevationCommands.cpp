@@ -1,0 +1,248 @@
+#include "ElevationCommands.h"
+
+#include "AppGlobals.h"
+#include "QivFiles.h"
+#include "QivGeometry.h"
+#include "VbNumber.h"
+#include "VnError.h"
+#include "core/hosts/CADctrl.h"
+#include "frmGrids.h"
+#include "survey/hosts/DrawingGeneration.h"
+#include "survey/hosts/ShellServices.h"
+
+#include <cmath>
+
+namespace vn::elevation {
+
+namespace {
+
+// The procedures' own error numbers (the error convention).
+enum ElevationError : long {
+    kErrDefineNPreviewElevation = 14440,
+    kErrReprocessAsElevation,
+    kErrExportSection,
+};
+
+// Reprocess stages (the drawing generation's pipeline).
+constexpr std::int32_t kRebuildFeatures = 4;
+constexpr std::int32_t kAsElevation = 64;
+constexpr const char* kKeepMark = "keep";
+
+void Tell(const std::string& text) {
+    if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack(text);
+}
+
+std::string WorkDefinitionFile() {
+    return vn::App().strWorkFolder + "/" + kDefinitionFile;
+}
+
+void Reprocess(frmGrids& grids, std::int32_t stages) {
+    DrawingGeneration* drawing = grids.Drawing();
+    if (!drawing) throw VnError(0, "The survey has no drawing to reprocess into", "Reprocess");
+    ReprocessStage stage;
+    drawing->Reprocess(stages, stage);
+}
+
+// Saves the reprocessed survey as the new project, then brings the project back.
+std::string SaveAsNewProject(const ElevationProject& project) {
+    const std::string target = ElevationProjectName(vn::App().strProjectFile);
+    const bool saved = project.saveVN5 && project.saveVN5(target);
+    if (project.tempSave) project.tempSave(-1);
+    if (!saved) return "";
+    Tell("Elevation saved as " + target);
+    if (project.open) project.open(target);
+    return target;
+}
+
+// The selected feature rows: those of the point entities left in the set.
+void SelectFeaturesOfPoints(frmGrids& grids, const cadengine::SelectionSet& set) {
+    OrlithGrid& feat = grids.gridFeat;
+    for (int row = 0; row < feat.Rows(); ++row) feat.SetIsSelected(row, false);
+    for (size_t i = 0; i < set.Count(); ++i) {
+        const auto* point = cadengine::As<cadengine::PointEntity>(set.Item(i));
+        if (!point) continue;
+        const int row = feat.FindRow(point->HandleString(), 1, FieldOrder.FeatHandle, false, true);
+        if (row > 0) feat.SetIsSelected(row, true);
+    }
+    grids.MatchFeatGridSelectionInRawGrid();
+}
+
+// The selected raw rows are kept and taken by their coordinates; every other
+// row below the first goes.
+void KeepOnlySelectedRawRows(frmGrids& grids) {
+    OrlithGrid& raw = grids.gridRAW;
+    const int ha = raw.ColIndex("7"), va = raw.ColIndex("8"), sd = raw.ColIndex("9");
+    for (int row = raw.Rows() - 1; row >= 1; --row) {
+        if (!raw.IsSelected(row)) continue;
+        raw.SetTextMatrix(row, 0, kKeepMark);
+        for (int col : {ha, va, sd})
+            if (col > 0) raw.SetTextMatrix(row, col, "");
+    }
+    for (int row = raw.Rows() - 1; row >= 2; --row) {
+        raw.ShowCell(row, 0);
+        if (raw.TextMatrix(row, 0) == kKeepMark)
+            raw.SetTextMatrix(row, 0, "");
+        else
+            raw.RemoveItem(row);
+    }
+}
+
+} // namespace
+
+bool GetFirstTwoPoints(frmGrids& grids, Qivutils::pt3d& first, Qivutils::pt3d& second) {
+    const OrlithGrid& raw = grids.gridRAW;
+    const bool selectedOnly = raw.SelectedRows() > 1;
+    const int xyz = raw.ColIndex("373839");
+    int found = 0;
+    for (int row = 1; row < raw.Rows() && found < 2; ++row) {
+        if (!grids.isRAWaXYZrow(row) || (selectedOnly && !raw.IsSelected(row))) continue;
+        (found++ == 0 ? first : second) = Qivutils::CSVToPt3D(raw.TextMatrix(row, xyz));
+    }
+    return found == 2;
+}
+
+bool DefineNPreviewElevation(int mode, CADctrl& cad, frmGrids& grids) {
+    return vn::Guarded("DefineNPreviewElevation", kErrDefineNPreviewElevation, [&] {
+        Qivutils::pt3d p1, p2;
+        if (mode == 1) {
+            std::vector<double> a, b;
+            if (!cad.getLine(a, b, "Select Left/Right Edges", 1, false)) return false;
+            p1 = {a[0], a[1], a.size() > 2 ? a[2] : 0.0};
+            p2 = {b[0], b[1], b.size() > 2 ? b[2] : 0.0};
+        } else if (!GetFirstTwoPoints(grids, p1, p2)) {
+            return false;
+        }
+        const double bearing = Qivutils::PtBearing(p1, p2);
+        const double dist = Qivutils::PtDist2D(p1, p2);
+        const double midX = (p1.x + p2.x) / 2, midY = (p1.y + p2.y) / 2;
+        double zLow = 0, zHigh = 0;
+        cad.GetExtentsZ(zLow, zHigh);
+        const double z = (zLow + zHigh) / 2;
+        // The camera stands right of the line, as far from its middle as the line is long.
+        const double side = bearing + M_PI / 2;
+        const std::vector<double> camera{midX + dist * std::sin(side), midY + dist * std::cos(side), z};
+        SaveAsElevationDefinition(WorkDefinitionFile(), p1, bearing);
+        cad.LookAt(camera, {midX, midY, z});
+        Tell("Elevation frame from " + vb::FormatFixed(p1.x, 3) + "," + vb::FormatFixed(p1.y, 3) +
+             " bearing " + BearingText(bearing));
+        return true;
+    });
+}
+
+std::string ElevationProjectName(const std::string& projectFile) {
+    std::string folder = Qivutils::GetFolder(projectFile);
+    if (folder.empty()) folder = vn::App().strMyData;
+    return Qivutils::GetUniqueFileName(folder + "/" + Qivutils::GetFileTitle(projectFile) + "-elev.VN5");
+}
+
+std::string ReprocessAsElevation(frmGrids& grids, const ElevationProject& project) {
+    return vn::Guarded("ReprocessAsElevation", kErrReprocessAsElevation, [&] {
+        if (project.tempSave) project.tempSave(1);
+        std::int32_t stages = kAsElevation + DrawingGeneration::kKeepCoordinates;
+        if (grids.gridRAW.SelectedRows() >= 2) stages += DrawingGeneration::kSelectedOnly;
+        try {
+            Reprocess(grids, stages);
+        } catch (...) {
+            if (project.tempSave) project.tempSave(-1);
+            throw;
+        }
+        return SaveAsNewProject(project);
+    });
+}
+
+std::string btnExportSection_Click(frmElevation& pane, CADctrl& cad, frmGrids& grids,
+                                   const ElevationProject& project) {
+    (void)cad;
+    cadengine::Document* plan = pane.Plan();
+    if (!plan) return "";
+    cadengine::SelectionSet* set = plan->FindSelectionSet(frmElevation::kElevationSet);
+    if (!set) set = pane.SelectElevationSet();
+    if (!set) return "";
+    if (project.tempSave) project.tempSave(1);
+    try {
+        SelectFeaturesOfPoints(grids, *set);
+        KeepOnlySelectedRawRows(grids);
+        Reprocess(grids, kAsElevation + kRebuildFeatures);
+    } catch (...) {
+        if (project.tempSave) project.tempSave(-1);
+        throw;
+    }
+    return SaveAsNewProject(project);
+}
+
+} // namespace vn::elevation
+
+namespace vn::elevation {
+
+namespace {
+
+// A pane button typed: the polyline of the handle given, or of the next pick,
+// becomes the picked target as a click in the plan would make it.
+void PickTyped(frmElevation& pane, CADctrl& cad, int target, const std::string& argument) {
+    // The pick comes first: a routing set before it would hand the pick on twice.
+    pane.iPickTarget = target;
+    std::string handle = argument;
+    std::vector<double> at;
+    if (handle.empty())
+        handle = cad.gethandleFromPick(
+            target == 1 ? "Select the Elevation Baseline" : "Select the Elevation Fence", at);
+    cadengine::Document* plan = pane.Plan();
+    cadengine::Entity* picked = plan && !handle.empty() ? plan->FindByHandle(handle) : nullptr;
+    if (!picked)
+        throw VnError(0, "No drawing entity \"" + handle + "\" to take as the elevation's line", "elevpick");
+    cadengine::SelectionSet& click = plan->AddSelectionSet("Click");
+    click.Clear();
+    click.Add(picked);
+    pane.ClickHandler();
+}
+
+} // namespace
+
+std::shared_ptr<frmElevation> RegisterElevationCommands(CommandKeywordTable& table, CADctrl& cad,
+                                                        frmGrids& grids, ElevationProject project,
+                                                        std::shared_ptr<ElevationPane> pane) {
+    auto elevation = std::make_shared<frmElevation>(cad);
+    elevation->feedback = Tell;
+    // Weak: the pane holds the logic.
+    elevation->drawn = [weakPane = std::weak_ptr<ElevationPane>(pane)] {
+        if (auto shown = weakPane.lock()) shown->Refresh();
+    };
+    table.Register("defelev", UndoClass::Undoable,
+                   [&cad, &grids](const std::string&) { DefineNPreviewElevation(1, cad, grids); });
+    table.Register("viewelev", UndoClass::Undoable, [&cad, &grids](const std::string&) {
+        if (!DefineNPreviewElevation(2, cad, grids)) Tell("Elevation needs two live shots in the raw grid");
+    });
+    table.Register("procelev", UndoClass::Undoable,
+                   [&grids, project](const std::string&) { ReprocessAsElevation(grids, project); });
+    table.Register("toolelevationfly", UndoClass::Reset, [pane](const std::string&) {
+        if (!pane) return Tell("The elevation pane has no screen here");
+        Tell(pane->TogglePane() ? "Elevation pane shown" : "Elevation pane hidden");
+    });
+    auto picked = [elevation, &cad, pane](int target) {
+        return [elevation, &cad, pane, target](const std::string& argument) {
+            PickTyped(*elevation, cad, target, argument);
+            if (pane) pane->Refresh();
+            Tell(target == 1 ? elevation->btnSelectBaselineCaption : elevation->btnSelectFenceCaption);
+        };
+    };
+    table.Register("elevbaseline", UndoClass::NoUndo, picked(1));
+    table.Register("elevfence", UndoClass::NoUndo, picked(2));
+    table.Register("elevplan", UndoClass::Undoable, [elevation, pane](const std::string&) {
+        double x = 0, y = 0;
+        if (pane) {
+            pane->VisibleMiddle(x, y);
+        } else {
+            const cadengine::Box box = elevation->elevation.Extents();
+            if (!box.IsEmpty()) x = (box.lo.x + box.hi.x) / 2, y = (box.lo.y + box.hi.y) / 2;
+        }
+        const std::string block = elevation->btnAddAsBlock_Click(x, y);
+        Tell(block.empty() ? "No elevation drawn yet" : "Elevation added to the plan as " + block);
+    });
+    table.Register("elevexport", UndoClass::Undoable, [elevation, &cad, &grids, project](const std::string&) {
+        if (btnExportSection_Click(*elevation, cad, grids, project).empty())
+            Tell("No elevation project written");
+    });
+    return elevation;
+}
+
+} // namespace vn::elevation

@@ -1,0 +1,85 @@
+// The elevation commands over a raw grid: the frame from the first two live
+// shots ("viewelev", nothing without two), the reprocess as elevation with
+// its stage flags (selected rows only from two selected rows on), the new
+// project's unique "-elev.VN5" name, and the export of the pane's points.
+#include "ElevationCommands.h"
+#include "RawGridFixture.h"
+#include "RecordingCADctrl.h"
+#include "RecordingDrawingGeneration.h"
+#include "SettingsStore.h"
+
+#include <filesystem>
+
+namespace {
+
+using vn::test::RecordingCADctrl;
+using vn::test::RecordingDrawingGeneration;
+
+class ElevationCommands : public vn::test::RawGridFixture {
+protected:
+    ElevationCommands() {
+        grids.SetDrawing(&drawing);
+        vn::App().strProjectFile = folder.root() + "/Site.VN5";
+        project.tempSave = [this](int mode) { calls.push_back("TempSave " + std::to_string(mode)); };
+        project.saveVN5 = [this](const std::string& path) {
+            calls.push_back("SaveVN5 " + std::filesystem::path(path).filename().string());
+            folder.write(std::filesystem::path(path).filename().string(), "archive");
+            return true;
+        };
+    }
+    int Shot(const std::string& xyz) { return Raw("", {{"5", "P"}, {"373839", xyz}}); }
+    std::string Definition(const char* key) {
+        return INIutils::ReadINI("ELEVDEF", key, vn::App().strWorkFolder + "/Elvation.ELD");
+    }
+
+    RecordingDrawingGeneration drawing;
+    vn::elevation::ElevationProject project;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ElevationCommands, ViewElevationTakesTheFirstTwoLiveShots) {
+    RecordingCADctrl cad;
+    Raw(kKindSetup, {{"5", "STN"}, {"373839", "0,0,0"}});
+    Shot("100,200,10");
+    EXPECT_FALSE(vn::elevation::DefineNPreviewElevation(2, cad, grids)) << "one shot is not enough";
+    EXPECT_EQ(Definition("OX"), "");
+    Shot("100,210,11");
+    Shot("500,500,0");
+    ASSERT_TRUE(vn::elevation::DefineNPreviewElevation(2, cad, grids));
+    EXPECT_EQ(Definition("OX"), "100.000");
+    EXPECT_EQ(Definition("OY"), "200.000");
+    EXPECT_EQ(Definition("S"), "0") << "due north";
+    EXPECT_EQ(Definition("C"), "1");
+}
+
+TEST_F(ElevationCommands, ReprocessSelectsItsStagesAndSavesUniqueProjects) {
+    const int a = Shot("1,2,3");
+    const int b = Shot("4,5,6");
+    const struct {
+        std::vector<int> selected;
+        const char* stages;
+        const char* saved;
+    } cases[] = {
+        {{}, "Reprocess 576", "SaveVN5 Site-elev.VN5"},
+        {{a}, "Reprocess 576", "SaveVN5 Site-elev(1).VN5"},
+        {{a, b}, "Reprocess 592", "SaveVN5 Site-elev(2).VN5"},
+    };
+    for (const auto& c : cases) {
+        for (int row = 0; row < grids.gridRAW.Rows(); ++row) grids.gridRAW.SetIsSelected(row, false);
+        for (int row : c.selected) grids.gridRAW.SetIsSelected(row, true);
+        calls.clear();
+        drawing.calls.clear();
+        vn::elevation::ReprocessAsElevation(grids, project);
+        EXPECT_EQ(drawing.calls, std::vector<std::string>{c.stages});
+        EXPECT_EQ(calls, (std::vector<std::string>{"TempSave 1", c.saved, "TempSave -1"}));
+    }
+}
+
+TEST_F(ElevationCommands, AFailedReprocessBringsTheProjectBack) {
+    Shot("1,2,3");
+    drawing.onReprocess = [] { throw std::runtime_error("stage failed"); };
+    EXPECT_THROW(vn::elevation::ReprocessAsElevation(grids, project), vn::VnError);
+    EXPECT_EQ(calls, (std::vector<std::string>{"TempSave 1", "TempSave -1"}));
+}
+
+} // namespace
