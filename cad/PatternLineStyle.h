@@ -4,16 +4,19 @@
 // The drawing's x axis runs along the line and its y axis across it; its
 // layers say what each entity is:
 //   "REPEATLENGTH..." or "0": the first line or polyline gives the repeat
-//       length (and "REPEATLENGTHINT" stretches it so whole repeats fill the line);
+//       length, and its layer the repeat mode ("REPEATLENGTHINT" stretches the
+//       repeat so whole repeats fill the line);
 //   "START" / "END": polylines drawn once at the start / end of the line;
 //   "REMARK": notes, never drawn;
 //   any other layer: polylines, texts and symbols repeated along the line.
-// The parts are separate entities on the polyline's layer + "-Fluff", each
-// carrying the polyline's handle in its extended property "FLUFF"; the
-// polyline keeps its geometry, takes the invisible line type and remembers
-// the style and width in its property "FLUFFSTYLE" ("name,width"), so that
-// the pattern can be laid again after an edit.
+// Here the style's elements are read and handed, one at a time, to the
+// pattern painter, which lays them (the drawing generation's walk, the same
+// one road paint uses) on the polyline's layer + "-Fluff" and records them
+// under the polyline. The polyline keeps its geometry, takes the invisible
+// line type and remembers the style and width in its property "FLUFFSTYLE"
+// ("name,width"), so that the pattern can be laid again after an edit.
 #include "Document.h"
+#include "core/hosts/PatternPainter.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +24,6 @@
 namespace cad {
 
 inline constexpr const char* kFluffLayerSuffix = "-Fluff";
-inline constexpr const char* kFluffMasterProperty = "FLUFF";
 inline constexpr const char* kFluffStyleProperty = "FLUFFSTYLE";
 
 // Repeat modes from the repeat-length layer.
@@ -36,15 +38,11 @@ RepeatLength FindRepeatLength(const cadengine::Block& style);
 // The layer the parts of a polyline on that layer lie on.
 std::string FluffLayer(const std::string& layer);
 
-// Lays the style's parts along the polyline (closed: once round, the closing
-// leg included) on its fluff layer; returns the parts made. Nothing without a
-// repeat length. The polyline itself is not changed here.
-std::vector<cadengine::Entity*> LayPatternParts(cadengine::Document& doc,
-                                                const cadengine::PolylineEntity& polyline,
-                                                const cadengine::Block& style);
-
-// Deletes the parts laid along the polyline of that handle.
-size_t RemovePatternParts(cadengine::Document& doc, cadengine::Handle master);
+// Hands the style's elements to the painter along the polyline (closed: once
+// round, its first vertex again at the end) with the style's name and the
+// width formula; returns the parts made. Nothing without a repeat length.
+int LayPatternParts(const cadengine::PolylineEntity& polyline, const cadengine::Block& style,
+                    const std::string& name, const std::string& width, PatternPainter& painter);
 
 // The layers a style drawing brings ("START", "END", "REPEATLENGTH...") are deleted.
 void RemoveFluffConstructionLayers(cadengine::Document& doc);

@@ -1,7 +1,6 @@
 #include "ChangePropagation.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
@@ -18,18 +17,6 @@ namespace {
 constexpr const char* kStepLineDetails = ",STEPLINE,";
 constexpr const char* kGeneratedField = ",GEN";
 
-// A case-free search for an upper-case needle. The table is walked whole on
-// every library edit: the program writes the details in capitals, so an exact
-// search settles most rows, and only a row holding small letters is compared
-// letter by letter.
-bool ContainsUpper(std::string_view text, std::string_view upperNeedle) {
-    if (text.find(upperNeedle) != std::string_view::npos) return true;
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
-    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == b;
-           }) != text.end();
-}
-
 } // namespace
 
 ChangePropagation::ChangePropagation(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk)
@@ -39,25 +26,20 @@ int ChangePropagation::walkMatches(const std::string& match, const std::string& 
                                    const std::string& value, bool remove, bool once) {
     if (depends_.Rows() == 0) return 0;
     depends_.AddDepends("S", "", "");
-    const std::string needle = vb::UCase("," + match + ",");
+    const std::vector<int> rows = depends_.RowsNaming(match);
+    std::vector<std::string> dependants;
+    for (int row : rows) dependants.emplace_back(depends_.Dependant(row));
     std::string previous;
     int changed = 0;
-    for (int row = 0; row < depends_.Rows();) {
-        if (!ContainsUpper(depends_.Details(row), needle)) {
-            ++row;
-            continue;
-        }
-        const std::string dependant(depends_.Dependant(row));
+    for (const std::string& dependant : dependants) {
         if (!once || dependant != previous) {
             cad_.ChangeProperty(dependant, change, value, false);
             ++changed;
         }
         previous = dependant;
-        if (remove)
-            depends_.RemoveRow(row);
-        else
-            ++row;
     }
+    if (remove)
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) depends_.RemoveRow(*row);
     cad_.Redraw();
     return changed;
 }

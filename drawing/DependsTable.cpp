@@ -1,6 +1,8 @@
 #include "DependsTable.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "AttributeLine.h"
 #include "GenerationErrors.h"
@@ -37,6 +39,37 @@ int LineNumberOf(std::string_view field) {
     return vb::ClampedInt(vb::Val(digits));
 }
 
+// A case-free search for an upper-case needle. The program writes the details
+// in capitals, so an exact search settles most rows, and only a row holding
+// small letters is compared letter by letter.
+bool ContainsUpper(std::string_view text, std::string_view upperNeedle) {
+    if (text.find(upperNeedle) != std::string_view::npos) return true;
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != text.end();
+}
+
+// "KERB,LINE2" (any case) gives "KERB,LINE2"; a match of any other shape none.
+std::optional<std::string> LineKey(std::string_view match) {
+    const std::string upper = vb::UCase(match);
+    const std::size_t comma = upper.find(',');
+    if (comma == 0 || comma == std::string::npos || upper.find(',', comma + 1) != std::string::npos)
+        return std::nullopt;
+    if (LineNumberOf(std::string_view(upper).substr(comma + 1)) < 0) return std::nullopt;
+    return upper;
+}
+
+// Every "<feature>,LINE<n>" pair of neighbouring fields of stored details.
+std::vector<std::string> LineKeysOf(std::string_view details) {
+    std::vector<std::string> fields = SplitCommas(vb::UCase(details));
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i)
+        if (!fields[i].empty() && LineNumberOf(fields[i + 1]) >= 0)
+            keys.push_back(fields[i] + "," + fields[i + 1]);
+    return keys;
+}
+
 } // namespace
 
 DependsTable::DependsTable(frmGrids& grids, CADctrl& cad)
@@ -46,6 +79,7 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
                               std::string_view details) {
     vn::Guarded("AddDepends", errors::AddDepends, [&] {
         vn::grid::Grid& g = table();
+        const bool indexed = indexCurrent();
         if (!dependant.empty()) {
             if (g.Cols() < kColumns) g.SetCols(kColumns);
             if (writePosition_ >= g.Rows()) g.SetRows(writePosition_ + kGrowth);
@@ -55,10 +89,13 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
             g.SetTextMatrix(writePosition_, 0, master);
             g.SetTextMatrix(writePosition_, 1, dependant);
             g.SetTextMatrix(writePosition_, 2, std::move(stored));
+            if (indexed) indexRow(writePosition_);
             ++writePosition_;
         } else if (master.empty()) {
             g.SetRows(0);
             writePosition_ = 0;
+            lineRows_.clear();
+            dependantRows_.clear();
         } else if (master == ".") {
             g.SetRows(std::min(writePosition_, g.Rows()));
         } else if (master == "-") {
@@ -67,6 +104,8 @@ void DependsTable::AddDepends(const std::string& master, const std::string& depe
             RemoveBlankDependsRows();
             writePosition_ = g.Rows();
         }
+        // Writes, growth and cuts leave the indexed rows where they were.
+        if (indexed || master.empty()) indexedAt_ = g.ChangeCount();
     });
 }
 
@@ -196,6 +235,51 @@ std::vector<std::string> DependsTable::DependantsOf(std::string_view master) con
     for (int row = 0; row < table().Rows(); ++row)
         if (masterAt(row) == master) found.emplace_back(dependantAt(row));
     return found;
+}
+
+void DependsTable::indexRow(int row) {
+    for (std::string& key : LineKeysOf(detailsAt(row))) lineRows_[std::move(key)].push_back(row);
+    if (!dependantAt(row).empty()) dependantRows_[std::string(dependantAt(row))].push_back(row);
+}
+
+void DependsTable::rebuildIndex() {
+    lineRows_.clear();
+    dependantRows_.clear();
+    for (int row = 0; row < table().Rows(); ++row) indexRow(row);
+    indexedAt_ = table().ChangeCount();
+}
+
+std::vector<int> DependsTable::searchAllRows(const std::string& upperNeedle) const {
+    std::vector<int> rows;
+    for (int row = 0; row < table().Rows(); ++row)
+        if (ContainsUpper(detailsAt(row), upperNeedle)) rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> DependsTable::RowsNaming(std::string_view match) {
+    const std::string needle = vb::UCase("," + std::string(match) + ",");
+    const std::optional<std::string> key = LineKey(match);
+    if (!key) return searchAllRows(needle);
+    if (!indexCurrent()) rebuildIndex();
+    const auto found = lineRows_.find(*key);
+    if (found == lineRows_.end()) return {};
+    std::vector<int> rows;
+    for (int row : found->second)
+        if (row < table().Rows() && ContainsUpper(detailsAt(row), needle)) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    found->second = rows; // stale entries dropped
+    return rows;
+}
+
+int DependsTable::RowOfDependant(std::string_view handle) {
+    if (!indexCurrent()) rebuildIndex();
+    const auto found = dependantRows_.find(std::string(handle));
+    if (found == dependantRows_.end()) return -1;
+    int first = -1;
+    for (int row : found->second)
+        if (row < table().Rows() && dependantAt(row) == handle && (first < 0 || row < first)) first = row;
+    return first;
 }
 
 std::vector<std::string> DependsTable::AllHandles() const {

@@ -11,8 +11,19 @@
 //
 // The rows are written through the inner grid, unrecorded: every run that
 // writes them ends by resetting the undo history.
+//
+// A library edit asks for the rows of one visualisation row, a pattern laid
+// along a polyline for the polyline's own row. Indexes from "<FEATURE>,LINE<n>"
+// and from the dependant to their rows answer without reading the others; the
+// writes of this class keep it, and any other change of the grid (a removed
+// row shifting the rows below it, a project opened, a merge, an undo) shows in
+// the grid's change count, so the index is built again on the next look-up.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "OrlithGrid.h"
 
@@ -57,6 +68,12 @@ public:
     std::vector<std::string> DependantsOf(std::string_view master) const;
     // Every handle the table names (masters and dependants).
     std::vector<std::string> AllHandles() const;
+    // The rows whose details hold ",<match>," in any letter case, in row order.
+    // A match "<feature>,LINE<n>" is answered from the index; any other is
+    // searched for in every row.
+    std::vector<int> RowsNaming(std::string_view match);
+    // The first row whose dependant is the handle; -1 when none.
+    int RowOfDependant(std::string_view handle);
 
     // Row access for the searches that walk the table.
     int Rows() const { return table().Rows(); }
@@ -81,11 +98,20 @@ private:
     std::string_view dependantAt(int row) const { return table().TextView(row, 1); }
     std::string_view detailsAt(int row) const { return table().TextView(row, 2); }
     int removeDependantsOf(const std::string& handle);
+    bool indexCurrent() const { return indexedAt_ == table().ChangeCount(); }
+    void indexRow(int row);
+    void rebuildIndex();
+    std::vector<int> searchAllRows(const std::string& upperNeedle) const;
 
     frmGrids& grids_;
     OrlithGrid& grid_;
     CADctrl& cad_;
     int writePosition_ = 0;
+    // "<FEATURE>,LINE<n>" -> rows, valid while the grid's change count is indexedAt_.
+    // Entries may be stale (a row written over, rows cut): each is checked on use.
+    std::unordered_map<std::string, std::vector<int>> lineRows_;
+    std::unordered_map<std::string, std::vector<int>> dependantRows_;
+    std::uint64_t indexedAt_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 } // namespace drawing

@@ -70,6 +70,7 @@ void ChainSymbols(SurveyDrawing& drawing, const ChainSymbolsWindow& window, cons
     } else if (window) {
         window(form);
     } else {
+        form->Form_Unload();
         drawing.Walk().Report("ptbetween: give the master string id (and the align string id)");
     }
 }

@@ -22,7 +22,6 @@ namespace {
 constexpr auto kReportInterval = std::chrono::seconds(5);
 constexpr const char* kStationFeature = "STATION";
 constexpr int kDecimalsWhenUnset = 3;
-constexpr const char* kContinuousStyle = "vnSolid";
 // Colours of the surface-model display.
 constexpr const char* kNotModelledColour = "1";
 constexpr const char* kModelledColour = "3";
@@ -109,7 +108,6 @@ void DrawingWalk::CreateDrawing(bool all) {
         const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
         if (feat.Rows() <= feat.FixedRows() + 1) return;
         Report("Creating Drawing...");
-        stylesNoted_.clear();
         const auto started = std::chrono::steady_clock::now();
         lastReport_ = started;
         prepareRun();
@@ -208,17 +206,9 @@ void DrawingWalk::drawLines(int stringRow, PointArray& pts, int& count) {
     for (int n = 1; n <= vis_.LastLine(); ++n) {
         if (vis_.Kind(n) != kLineRow) continue;
         const std::string handle = ProcessIndividualLine(n, stringRow, feature_, pts, lineCounter);
-        if (!handle.empty()) noteLineStyle(vis_.Cell(n, 2));
+        // The row's line style (a plain one, or a pattern laid with its width formula).
+        if (!handle.empty()) cad_.ApplyLStyle("", vis_.Cell(n, 2), vis_.Cell(n, 5), handle);
     }
-}
-
-// Line styles are not applied yet: the lines are drawn continuous, and the log
-// says so once per style and walk (not once per line).
-void DrawingWalk::noteLineStyle(const std::string& style) {
-    if (style.empty() || vb::EqualsNoCase(style, kContinuousStyle) || !stylesNoted_.insert(style).second)
-        return;
-    INIutils::WriteLog(std::string_view("CreateDrawing: the line style " + style +
-                                        " is not applied yet; its lines are drawn continuous"));
 }
 
 bool DrawingWalk::ProcessIndividualPoint(int row, Point& p, bool all) {

@@ -68,7 +68,6 @@ private:
     void drawPointRows(int n, int row, Point& p, double bearing, int r, bool& hasLines,
                        std::vector<std::string>& texts);
     void drawLines(int stringRow, PointArray& pts, int& count);
-    void noteLineStyle(const std::string& style);
     void progress(const std::string& text, int done, int of, bool all);
 
     frmGrids& grids_;
@@ -85,7 +84,6 @@ private:
     std::string feature_; // the feature being drawn
     PointArray pts_;      // one array for every string of a walk
     Feedback feedback_;
-    std::set<std::string> stylesNoted_;
     std::chrono::steady_clock::time_point lastReport_;
 };
 

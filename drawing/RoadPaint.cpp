@@ -82,12 +82,10 @@ RoadPaint::RoadPaint(frmGrids& grids, CADctrl& cad, DependsTable& depends, Strin
 
 // The stored details of the master's own row (",STR,KERB,LINE1,") and its survey master.
 std::string RoadPaint::masterDetails(const std::string& handle, std::string& surveyMaster) const {
-    for (int row = 0; row < depends_.Rows(); ++row)
-        if (depends_.Dependant(row) == handle) {
-            surveyMaster = std::string(depends_.Master(row));
-            return std::string(depends_.Details(row));
-        }
-    return {};
+    const int row = depends_.RowOfDependant(handle);
+    if (row < 0) return {};
+    surveyMaster = std::string(depends_.Master(row));
+    return std::string(depends_.Details(row));
 }
 
 std::string RoadPaint::makePolyline(const PointArray& points, const cadengine::PolylineEntity& pattern,
@@ -243,6 +241,12 @@ int RoadPaint::ApplyRoadSymbol(const PaintMaster& master, const cadengine::Inser
         }
         return made;
     });
+}
+
+int RoadPaint::RemovePatternParts(const std::string& masterHandle) {
+    const int before = depends_.Rows();
+    depends_.RemoveSpecifiDependancies(masterHandle, ",FLUFF,");
+    return before - depends_.Rows();
 }
 
 RoadPaint::Samples RoadPaint::widthSamples(const std::string& formula, const std::string& masterHandle) {

@@ -19,14 +19,9 @@
 #include <vector>
 
 #include "SurveyRows.h"
+#include "core/hosts/PatternPainter.h"
 
 class CADctrl;
-
-namespace cadengine {
-class PolylineEntity;
-class TextEntity;
-class InsertEntity;
-} // namespace cadengine
 
 namespace drawing {
 
@@ -34,42 +29,31 @@ class DependsTable;
 class StringPoints;
 class SymbolGeneration;
 
-// Element flags of a pattern element.
-enum PatternFlag : int {
-    StartElement = 1, // laid in the first repeat only
-    EndElement = 2,   // laid in the last repeat only
-    FitFirstTwoNodes = 16,
-    FitWholeRepeats = 32,
-    FitNodePairs = 64,
-};
+// The host's types, named here as the drawing generation spells them.
+using PaintMaster = ::PaintMaster;
+using PaintTarget = ::PaintTarget;
+using ::EndElement;
+using ::FitFirstTwoNodes;
+using ::FitNodePairs;
+using ::FitWholeRepeats;
+using ::StartElement;
 
-// What the master gives every element: its handle and vertices (a closed
-// master with its first vertex again at the end).
-struct PaintMaster {
-    std::string handle;
-    PointArray vertices;
-};
-
-// Where the entities of one element go.
-struct PaintTarget {
-    std::string style; // the pattern line style's name
-    std::string layer; // the master's layer + "-Fluff"
-    int colour = 0;
-};
-
-class RoadPaint {
+class RoadPaint final : public PatternPainter {
 public:
     RoadPaint(frmGrids& grids, CADctrl& cad, DependsTable& depends, StringPoints& strings,
               SymbolGeneration& symbols);
 
     // The number of polylines made.
     int ApplyRoadPaint(const PaintMaster& master, const cadengine::PolylineEntity& pattern, double repeat,
-                       const PaintTarget& target, int lineType, const std::string& widthFormula, int flags);
+                       const PaintTarget& target, int lineType, const std::string& widthFormula,
+                       int flags) override;
     // The number of texts / symbols made.
     int ApplyRoadText(const PaintMaster& master, const cadengine::TextEntity& pattern, double repeat,
-                      const PaintTarget& target);
+                      const PaintTarget& target) override;
     int ApplyRoadSymbol(const PaintMaster& master, const cadengine::InsertEntity& pattern, double repeat,
-                        const PaintTarget& target);
+                        const PaintTarget& target) override;
+    // The parts recorded under the master (",FLUFF," rows) deleted with their rows.
+    int RemovePatternParts(const std::string& masterHandle) override;
 
     // The width factor at a chainage from the formula's values at the survey
     // points of the string behind the master (linear between them; 1 when no

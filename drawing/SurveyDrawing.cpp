@@ -22,6 +22,7 @@ SurveyDrawing::SurveyDrawing(frmGrids& grids, frmLib& library, CADctrl& cad)
         Reprocess(RedrawAll, stage);
     };
     toSurvey_.Hooks().feedback = [this](const std::string& line) { walk_.Report(line); };
+    upkeep_.add3DSymbols = [this](bool on) { toSurvey_.Add3DSymbols(on); };
 }
 
 void SurveyDrawing::RemoveSurveyEntities() {
@@ -48,36 +49,15 @@ void SurveyDrawing::Rebuild() {
     cad_.ZoomFactor(-1);
 }
 
-int SurveyDrawing::surveyRowOf(const std::string& handle) {
-    const std::string master = grids_.GetSurveyHandle(handle);
-    const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
-    return node ? node->Row() : -1;
-}
-
 double SurveyDrawing::ReSpecifySize(const std::string& handle, const std::string& formula) {
     return vn::Guarded("ReSpecifySize", errors::ReSpecifySize, [&] {
-        const int row = surveyRowOf(handle);
+        const int row = upkeep_.surveyRowOf(handle);
         return row < 0 ? -1.0 : walk_.Symbols().ProcessSizeFormula(formula, row, true);
     });
 }
 
 void SurveyDrawing::redoSymbolGenerationMethod(const std::string& insertHandle) {
-    vn::Guarded("redoSymbolGenerationMethod", errors::redoSymbolGenerationMethod, [&] {
-        cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
-        auto* insert =
-            cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
-        const int row = insert ? surveyRowOf(insertHandle) : -1;
-        if (row < 0) return;
-        Point p = walk_.Rows().RawPoint(row);
-        InsertionParameters params;
-        if (walk_.Symbols().UpdateInsertionParameters(row, p, params) == 0) return;
-        doc->EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& i) {
-            i.insertion = {p[0], p[1], p[2]};
-            i.xScale = params.xScale;
-            i.yScale = params.yScale != 0 ? params.yScale : params.xScale;
-            i.rotation = -params.rotation;
-        });
-    });
+    upkeep_.redoSymbolGenerationMethod(insertHandle);
 }
 
 std::string SurveyDrawing::TextFormulaByHandle(const std::string& handle, const std::string& formula) {

@@ -93,7 +93,6 @@ public:
     }
 
 private:
-    int surveyRowOf(const std::string& handle); // -1 when the entity has no survey point
     void runStages(std::int32_t stages, ReprocessStage& stage);
     [[noreturn]] void failed(ReprocessSnapshot& before, const std::string& description);
     void recoordinateShots();

@@ -273,4 +273,29 @@ void SurveyUpkeep::UpdateTextFormulas() {
     });
 }
 
+int SurveyUpkeep::surveyRowOf(const std::string& handle) const {
+    const std::string master = grids_.GetSurveyHandle(handle);
+    const std::optional<OrlithNode> node = master.empty() ? std::nullopt : grids_.GetSurveyNode(master);
+    return node ? node->Row() : -1;
+}
+
+void SurveyUpkeep::redoSymbolGenerationMethod(const std::string& insertHandle) {
+    vn::Guarded("redoSymbolGenerationMethod", errors::redoSymbolGenerationMethod, [&] {
+        cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+        auto* insert =
+            cadengine::As<cadengine::InsertEntity>(doc ? doc->FindByHandle(insertHandle) : nullptr);
+        const int row = insert ? surveyRowOf(insertHandle) : -1;
+        if (row < 0) return;
+        Point p = walk_.Rows().RawPoint(row);
+        InsertionParameters params;
+        if (walk_.Symbols().UpdateInsertionParameters(row, p, params) == 0) return;
+        doc->EditAs<cadengine::InsertEntity>(*insert, [&](cadengine::InsertEntity& i) {
+            i.insertion = {p[0], p[1], p[2]};
+            i.xScale = params.xScale;
+            i.yScale = params.yScale != 0 ? params.yScale : params.xScale;
+            i.rotation = -params.rotation;
+        });
+    });
+}
+
 } // namespace drawing

@@ -14,6 +14,7 @@
 // handle is searched once per search, so a table whose rows form a cycle
 // (which a broken file or an old edit can leave) ends, deletes each entity
 // once, and writes the cycle to the program log.
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -67,6 +68,15 @@ public:
     void DeleteFeatureCAD(const std::string& handle) override;
     void MatchFeatGridSelection() override;
     void SelectFeature(const std::string& handle) override;
+    void redoSymbolGenerationMethod(const std::string& insertHandle) override;
+    void Add3DSymbols(bool on) override {
+        if (add3DSymbols) add3DSymbols(on);
+    }
+    // Lays or deletes the 3D symbols (set by the owner, whose drawing-to-survey
+    // module does it).
+    std::function<void(bool on)> add3DSymbols;
+    // The feature-grid row of the survey point behind an entity; -1 when none.
+    int surveyRowOf(const std::string& handle) const;
 
     // The polyline laid again on the points of the string behind the handle
     // (the polyline's own when empty); unchanged when any link is missing.

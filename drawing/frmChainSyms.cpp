@@ -34,6 +34,46 @@ double FullCircle(double angle) {
 frmChainSyms::frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks)
     : grids_(grids), cad_(cad), hooks_(std::move(hooks)) {}
 
+frmChainSyms::~frmChainSyms() {
+    stopListening();
+}
+
+void frmChainSyms::listenToPicks() {
+    if (listening_) return;
+    listening_ = true;
+    previousSelection_ = cad_.selectionChnage;
+    cad_.selectionChnage = [this](std::string& handle) {
+        if (previousSelection_) previousSelection_(handle);
+        PickFromDrawing(handle);
+    };
+}
+
+void frmChainSyms::stopListening() {
+    if (!listening_) return;
+    listening_ = false;
+    cad_.selectionChnage = std::move(previousSelection_);
+    previousSelection_ = nullptr;
+}
+
+// The feature-grid row holding the handle (a point or a string), -1 when none.
+int frmChainSyms::rowOfHandle(const std::string& handle) const {
+    const SurveyRows rows(grids_);
+    for (int row = 1; !handle.empty() && row < rows.Feat().Rows(); ++row)
+        if (rows.Handle(row) == handle) return row;
+    return -1;
+}
+
+void frmChainSyms::PickFromDrawing(const std::string& handle) {
+    int row = rowOfHandle(handle);
+    if (row < 0) row = rowOfHandle(grids_.GetSurveyHandle(handle)); // a symbol or text of a point
+    const SurveyRows rows(grids_);
+    const int level = row < 0 ? -1 : rows.Feat().RowOutlineLevel(row);
+    const int stringRow = level == kPointLevel ? rows.StringOf(row) : level == kStringLevel ? row : -1;
+    if (stringRow < 0) return;
+    NewClick(grids_.mkStringId(stringRow, false), std::string(rows.Handle(stringRow)));
+    if (picked) picked();
+}
+
 bool frmChainSyms::tadpoles() const {
     return vb::UCase(txtSym) == kTadpoleSymbol;
 }
@@ -51,9 +91,11 @@ void frmChainSyms::Form_Activate() {
     chkScaled_Click(chkScaled);
     currentBox = 1;
     if (hooks_.setClickMode) hooks_.setClickMode(kChainSymsClickMode);
+    listenToPicks();
 }
 
 void frmChainSyms::Form_Unload() {
+    stopListening();
     if (hooks_.setClickMode) hooks_.setClickMode(kSurveySelectClickMode);
 }
 
@@ -131,8 +173,8 @@ double frmChainSyms::level(const Point& p) const {
 int frmChainSyms::PointsBetweenLines() {
     return vn::Guarded("PointsBetweenLines", errors::PointsBetweenLines, [&] {
         PointArray master, align;
-        master.resize(std::max(cad_.GetPolyListByHandle(txtMasterToolTip, master), 0));
-        if (!txtAlign.empty()) align.resize(std::max(cad_.GetPolyListByHandle(txtAlignToolTip, align), 0));
+        cad_.GetPolyListByHandle(txtMasterToolTip, master);
+        if (!txtAlign.empty()) cad_.GetPolyListByHandle(txtAlignToolTip, align);
         if (master.size() < 2) return 0;
         double interval = vb::Val(txtInterval);
         const double size = vb::Val(txtSize);

@@ -6,9 +6,12 @@
 // are slope marks on "$DTM-TADPOLES", each turned towards the lower string as the
 // surface model reads it.
 //
-// Strings reach the window by picks (click mode 15: NewClick with the string's
-// id and drawing handle) or typed as string ids; a typed id is looked up in the
-// feature grid when Go is pressed.
+// Strings reach the window by picks or typed as string ids; a typed id is
+// looked up in the feature grid when Go is pressed. While the window is active
+// it listens to the drawing's selection event (after the handler it found
+// there, which keeps the grids in step, as for the click modes): a picked
+// string, or a point of one, fills the next box (NewClick with the string's id
+// and drawing handle). Unloading gives the event back.
 #include <functional>
 #include <string>
 
@@ -34,6 +37,9 @@ struct ChainSymsHooks {
 class frmChainSyms {
 public:
     frmChainSyms(frmGrids& grids, CADctrl& cad, ChainSymsHooks hooks = {});
+    ~frmChainSyms();
+    frmChainSyms(const frmChainSyms&) = delete;
+    frmChainSyms& operator=(const frmChainSyms&) = delete;
 
     // The controls.
     std::string Caption = "Chainage Symbols";
@@ -61,6 +67,11 @@ public:
     int btnGo_Click();
 
     void NewClick(const std::string& stringId, const std::string& handle);
+    // A pick in the drawing: the string of the entity (a string's polyline or
+    // one of its points) goes to NewClick; anything else is ignored.
+    void PickFromDrawing(const std::string& handle);
+    // Told after a pick filled a box (the window shows the form again).
+    std::function<void()> picked;
     int PointsBetweenLines();
     // The nearest crossing, within 100 m of P, of the line square to the
     // bearing through P with a segment of the align vertices.
@@ -71,10 +82,15 @@ private:
     bool tadpoles() const;
     std::string handleOfString(const std::string& id) const;
     double level(const Point& p) const;
+    int rowOfHandle(const std::string& handle) const;
+    void listenToPicks();
+    void stopListening();
 
     frmGrids& grids_;
     CADctrl& cad_;
     ChainSymsHooks hooks_;
+    bool listening_ = false;
+    std::function<void(std::string&)> previousSelection_; // the drawing's handler before ours
 };
 
 } // namespace drawing

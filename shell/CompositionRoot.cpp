@@ -186,6 +186,7 @@ void CompositionRoot::WireSurveyDrawing() {
     grids_->SetDrawing(surveyDrawing_.get());
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.surveyUpkeep = &drawing->Upkeep();
+    shell_.cad.patternPainter = &drawing->Paint();
     shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);
     };

@@ -127,9 +127,8 @@ int AlignSelectedpointsToString(
             const std::string id = upper(grids.mkStringId(row, false));
             if (id.empty() || id.compare(0, prefix.size(), prefix) != 0) continue;
             std::vector<std::vector<double>> vertices;
-            const int count = cad.GetPolyListByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle), vertices);
-            vertices.resize(std::max(count, 0)); // the list may carry a spare entry past the last vertex
-            if (count > 1) strings.push_back(std::move(vertices));
+            if (cad.GetPolyListByHandle(feat.TextMatrix(row, FieldOrder.FeatHandle), vertices) > 1)
+                strings.push_back(std::move(vertices));
         }
         int aligned = 0;
         for (int row = 1; row < feat.Rows(); ++row) {

@@ -54,6 +54,10 @@ public:
     std::vector<LineCall> lineCalls;
 
     void UpdateLineStyleDropDown() override { ++lineStyleDropDownRefills; }
+    void ApplyLStyle(const std::string&, const std::string& name, const std::string& width,
+                     const std::string& handle) override {
+        Call("ApplyLStyle " + name + "," + width + " " + handle);
+    }
     bool LoadSymbol(const std::string& path, bool recentre) override {
         loadedSymbols.push_back(path);
         (void)recentre;

@@ -2,13 +2,19 @@
 // fences of 4 to 6 vertices, 20 to 60 m long, over a 10 km square) drawn once
 // with plain lines and once with a pattern line style (a tick across the line
 // every 5 m, the polylines on the invisible line type), each redrawn at its
-// extents into a 1920 x 1080 picture. Target: the patterned drawing within 2x
-// of the plain one. Prints the entities of each, the times and the ratio.
-#include "PatternLineStyle.h"
+// extents into a 1920 x 1080 picture. The pattern is laid as a surveyor gets
+// it: through the drawing control's line-style call and the drawing
+// generation's road paint, every part recorded in the depends table. Target:
+// the patterned drawing within 2x of the plain one. Prints the entities of
+// each, the times and the ratio.
+#include "CADctrlWidget.h"
 #include "PictureExport.h"
 #include "Styles.h"
+#include "SurveyDrawing.h"
+#include "frmGrids.h"
+#include "frmLib.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +49,7 @@ void BuildPolylines(Document& doc) {
     }
 }
 
-const Block& TickStyle(Document& doc) {
+void TickStyle(Document& doc) {
     Block& block = doc.AddBlock("TICKS", {});
     auto repeat = std::make_unique<LineEntity>();
     repeat->start = {0, 0, 0}, repeat->end = {5, 0, 0}, repeat->layer = "REPEATLENGTH";
@@ -52,7 +58,6 @@ const Block& TickStyle(Document& doc) {
     tick->vertices = {{{2.5, -0.3, 0}, 0.0}, {{2.5, 0.3, 0}, 0.0}};
     tick->layer = "TICK";
     doc.Add(std::move(tick), &block.entities);
-    return block;
 }
 
 double MedianRedrawMs(const Document& doc, RenderStats& stats) {
@@ -75,7 +80,7 @@ double MedianRedrawMs(const Document& doc, RenderStats& stats) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     Document plain;
     plain.Journal().SetRecording(false);
@@ -85,25 +90,29 @@ int main(int argc, char** argv) {
     std::printf("plain lines:    %zu polylines, redraw at extents %.1f ms (drawn %zu, as pixels %zu)\n",
                 plain.Model().entities.Count(), plainMs, plainStats.drawn, plainStats.dotted);
 
-    Document styled;
+    frmLib lib;
+    frmGrids grids(lib);
+    cad::CADctrlWidget control;
+    drawing::SurveyDrawing generation(grids, lib, control);
+    control.patternPainter = &generation.Paint();
+    generation.Depends().AddDepends("", "", "");
+    Document& styled = control.Drawing();
     styled.Journal().SetRecording(false);
     cad::UpdateLineStyles(styled);
     BuildPolylines(styled);
-    const Block& style = TickStyle(styled);
-    std::vector<PolylineEntity*> lines;
-    for (const auto& e : styled.Model().entities) lines.push_back(As<PolylineEntity>(e.get()));
+    TickStyle(styled);
+    std::vector<std::string> lines;
+    for (const auto& e : styled.Model().entities) lines.push_back(e->HandleString());
     const auto layStart = Clock::now();
-    size_t parts = 0;
-    for (PolylineEntity* p : lines) {
-        parts += cad::LayPatternParts(styled, *p, style).size();
-        p->lineType = kInvisibleLineType;
-    }
+    for (const std::string& handle : lines) control.ApplyLStyle("", "TICKS", "", handle);
     const double layMs = std::chrono::duration<double, std::milli>(Clock::now() - layStart).count();
+    const size_t parts = styled.Model().entities.Count() - lines.size();
     RenderStats styledStats;
     const double styledMs = MedianRedrawMs(styled, styledStats);
-    std::printf("pattern style:  %zu polylines and %zu parts laid in %.0f ms, redraw at extents %.1f ms "
-                "(drawn %zu, as pixels %zu)\n",
-                lines.size(), parts, layMs, styledMs, styledStats.drawn, styledStats.dotted);
+    std::printf("pattern style:  %zu polylines and %zu parts laid in %.0f ms (%d depends rows), redraw at "
+                "extents %.1f ms (drawn %zu, as pixels %zu)\n",
+                lines.size(), parts, layMs, grids.gridDepends.Rows(), styledMs, styledStats.drawn,
+                styledStats.dotted);
     const double ratio = styledMs / plainMs;
     std::printf("ratio pattern / plain: %.2f (target within 2x: %s)\n", ratio,
                 ratio <= 2.0 ? "met" : "MISSED");

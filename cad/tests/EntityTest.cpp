@@ -152,11 +152,13 @@ TEST_F(EntityTest, ReadBackPolylinesAndAppend) {
         cad.CREATEpoly({{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 3, 4}}, "P", 1, "", closed, "");
     std::vector<std::vector<double>> nodes;
     EXPECT_EQ(cad.GetPolyListByHandle(h, nodes), 5);
+    EXPECT_EQ(nodes.size(), 5u); // no spare entry after the closing vertex
     EXPECT_EQ(nodes[4], (std::vector<double>{0, 0, 1}));
     EXPECT_EQ(cad.GetXYZbyhandle(h), "0.000,0.000,1.000");
     EXPECT_TRUE(cad.appendPoly("", {9, 9, 9})); // the last entity
     EXPECT_TRUE(cad.appendPoly(h, {8, 8, 8}));
     EXPECT_EQ(cad.GetPolyListByHandle(h, nodes), 7);
+    EXPECT_EQ(nodes.size(), 7u);
     const std::string line = cad.CREATEline({0, 0}, {1, 1}, "L", 2);
     EXPECT_FALSE(cad.appendPoly(line, {1, 1}));
     EXPECT_EQ(cad.GetXYZbyhandle(line), "");

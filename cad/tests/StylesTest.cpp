@@ -4,6 +4,7 @@
 #include "Styles.h"
 #include "Hatching.h"
 #include "PatternLineStyle.h"
+#include "RecordingPatternPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST(ColourTest, IndexAndRgbBothWays) {
 namespace {
 
 // A style drawing: repeat length 2 along x, a tick across the line on "TICK",
-// a start mark, a remark and a text.
+// a closed box in red, a start mark, a remark, a label on "0" and a text.
 cadengine::Block& KerbStyle(cadengine::Document& doc, const char* repeatLayer = "REPEATLENGTH") {
     cadengine::Block& block = doc.AddBlock("KERBSTYLE", {});
     auto add = [&](std::unique_ptr<cadengine::Entity> e, const char* layer) {
@@ -170,49 +171,57 @@ cadengine::Block& KerbStyle(cadengine::Document& doc, const char* repeatLayer = 
     auto tick = std::make_unique<cadengine::PolylineEntity>(Polyline({{0.5, -0.2, 0}, {0.5, 0.2, 0}}, false));
     tick->colour = cadengine::kColourByLayer;
     add(std::move(tick), "TICK");
+    auto box =
+        std::make_unique<cadengine::PolylineEntity>(Polyline({{1, 0, 0}, {1.5, 0, 0}, {1.5, 0.5, 0}}, true));
+    box->colour = 1, box->lineType = 2;
+    add(std::move(box), "BOX");
     add(std::make_unique<cadengine::PolylineEntity>(Polyline({{0, 0, 0}, {0, 1, 0}}, false)), "START");
     add(std::make_unique<cadengine::PolylineEntity>(Polyline({{0, 0, 0}, {9, 9, 0}}, false)), "REMARK");
+    add(std::make_unique<cadengine::TextEntity>(), "0");
+    add(std::make_unique<cadengine::TextEntity>(), "LABEL");
     return block;
-}
-
-std::vector<cadengine::Entity*> Laid(cadengine::Document& doc, const cadengine::PolylineEntity& p,
-                                     const cadengine::Block& style) {
-    return LayPatternParts(doc, p, style);
 }
 
 } // namespace
 
-TEST(PatternLineStyleTest, PartsRepeatAlongTheLineOnItsFluffLayer) {
+// The control reads the style drawing and hands each element on, with the
+// flags and colours the painter needs; the walk itself is the painter's.
+TEST(PatternLineStyleTest, EachElementIsHandedToThePainterWithItsFlagsAndColour) {
     cadengine::Document doc;
-    const cadengine::Block& style = KerbStyle(doc);
-    auto* line =
-        doc.Add(std::make_unique<cadengine::PolylineEntity>(Polyline({{0, 0, 0}, {7, 0, 0}}, false)));
-    line->layer = "KERB", line->colour = 4;
-    const auto parts = Laid(doc, *line, style);
-    ASSERT_EQ(parts.size(), 4u + 1u); // ticks at 0.5, 2.5, 4.5, 6.5 and the start mark
-    for (const cadengine::Entity* e : parts) {
-        EXPECT_EQ(e->layer, "KERB-Fluff");
-        EXPECT_EQ(e->colour, 4); // by layer in the style: the polyline's colour
-        EXPECT_EQ(e->FindXData(kFluffMasterProperty)->value, line->HandleString());
-    }
-    EXPECT_NEAR(cadengine::As<cadengine::PolylineEntity>(parts[3])->vertices[0].point.x, 6.5, 1e-12);
-    EXPECT_EQ(RemovePatternParts(doc, line->GetHandle()), 5u);
-    EXPECT_EQ(doc.Model().entities.Count(), 1u);
-}
-
-TEST(PatternLineStyleTest, ClosedFiguresRunRoundAndWholeRepeatsStretch) {
-    cadengine::Document doc;
-    const cadengine::Block& whole = KerbStyle(doc, "REPEATLENGTHINT");
-    // A 10 x 10 square: 40 round, the closing leg included: 20 repeats of 2.
+    const cadengine::Block& style = KerbStyle(doc, "REPEATLENGTHINT");
     auto* square = doc.Add(std::make_unique<cadengine::PolylineEntity>(
         Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true)));
-    EXPECT_EQ(Laid(doc, *square, whole).size(), 20u + 1u); // 20 ticks and the start mark
-    // A line of 6.6 with whole repeats: 3 repeats of 2.2, each part stretched by 1.1.
-    auto* line =
-        doc.Add(std::make_unique<cadengine::PolylineEntity>(Polyline({{0, 20, 0}, {6.6, 20, 0}}, false)));
-    const auto parts = Laid(doc, *line, whole);
-    ASSERT_EQ(parts.size(), 4u);
-    EXPECT_NEAR(cadengine::As<cadengine::PolylineEntity>(parts[1])->vertices[0].point.x, 2.2 + 0.55, 1e-9);
+    square->layer = "KERB", square->colour = 4;
+    vn::test::RecordingPatternPainter painter;
+    EXPECT_EQ(LayPatternParts(*square, style, "KERBSTYLE", "0.5", painter), 4);
+    const auto& e = painter.elements;
+    ASSERT_EQ(e.size(), 4u); // tick, box, start mark, label: not the repeat line, the remark or layer 0
+    for (const auto& element : e) {
+        EXPECT_EQ(element.repeat, 2);
+        EXPECT_EQ(element.target.layer, "KERB-Fluff");
+        EXPECT_EQ(element.target.style, "KERBSTYLE");
+        ASSERT_EQ(element.master.vertices.size(), 5u); // closed: once round
+        EXPECT_EQ(element.master.vertices[4], (std::vector<double>{0, 0, 0}));
+    }
+    struct Expected {
+        const char* kind;
+        int colour, lineType, flags;
+        std::size_t points;
+    };
+    constexpr int kByLayer = cadengine::kLineTypeByLayer;
+    const Expected expected[] = {{"polyline", 4, kByLayer, FitWholeRepeats, 2}, // by layer: the line's colour
+                                 {"polyline", 1, 2, FitWholeRepeats, 4},        // closed: laid open
+                                 {"polyline", 4, kByLayer, FitWholeRepeats + StartElement, 2},
+                                 {"text", 4, 0, 0, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e[i].kind, expected[i].kind);
+        EXPECT_EQ(e[i].target.colour, expected[i].colour);
+        EXPECT_EQ(e[i].lineType, expected[i].lineType);
+        EXPECT_EQ(e[i].flags, expected[i].flags);
+        EXPECT_EQ(e[i].points.size(), expected[i].points);
+    }
+    EXPECT_EQ(e[0].width, "0.5");
 }
 
 TEST(PatternLineStyleTest, AStyleWithoutARepeatLengthLaysNothing) {
@@ -221,7 +230,9 @@ TEST(PatternLineStyleTest, AStyleWithoutARepeatLengthLaysNothing) {
     auto* line =
         doc.Add(std::make_unique<cadengine::PolylineEntity>(Polyline({{0, 0, 0}, {7, 0, 0}}, false)));
     EXPECT_EQ(FindRepeatLength(style).length, 0.0);
-    EXPECT_TRUE(Laid(doc, *line, style).empty());
+    vn::test::RecordingPatternPainter painter;
+    EXPECT_EQ(LayPatternParts(*line, style, "KERBSTYLE", "", painter), 0);
+    EXPECT_TRUE(painter.elements.empty());
     // The construction layers the style brought go.
     for (const char* layer : {"START", "END", "REPEATLENGTH123", "KERB"}) doc.EnsureLayer(layer);
     RemoveFluffConstructionLayers(doc);

@@ -283,14 +283,10 @@ std::int32_t CADctrlWidget::GetPolyListByHandle(const std::string& handle,
                                                 std::vector<std::vector<double>>& nodes) {
     const auto* pl = cadengine::As<cadengine::PolylineEntity>(Lookup("GetPolyListByHandle", handle));
     if (!pl) return 0;
-    const size_t n = pl->vertices.size();
-    nodes.assign(n + (pl->IsClosed() ? 2 : 1), {});
-    for (size_t i = 0; i < n; ++i) {
-        const Point3 p = pl->vertices[i].point;
-        nodes[i] = {p.x, p.y, p.z};
-    }
-    if (pl->IsClosed() && n > 0) nodes[n] = nodes[0];
-    return std::int32_t(pl->IsClosed() && n > 0 ? n + 1 : n);
+    nodes.clear();
+    for (const cadengine::Vertex& v : pl->vertices) nodes.push_back({v.point.x, v.point.y, v.point.z});
+    if (pl->IsClosed() && !nodes.empty()) nodes.push_back(nodes.front());
+    return std::int32_t(nodes.size());
 }
 
 std::string CADctrlWidget::EntityInfo(std::int16_t what, const std::string& handle) {

@@ -193,13 +193,13 @@ void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg,
 }
 
 void CADctrlWidget::ChangeProperty(const std::string& handle, const std::string& change,
-                                   const std::string& value, bool) {
+                                   const std::string& value, bool additionDependancy) {
     if (handle == "SELSET") {
         cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
         if (!click) return;
-        for (Entity* e : Members(*click)) ChangeOne(*e, handle, change, value);
+        for (Entity* e : Members(*click)) ChangeOne(*e, handle, change, value, additionDependancy);
     } else if (Entity* e = Lookup("ChangeProperty", handle)) {
-        ChangeOne(*e, handle, change, value);
+        ChangeOne(*e, handle, change, value, additionDependancy);
     }
     view_->Regen();
 }
@@ -211,12 +211,13 @@ void CADctrlWidget::RefreshDollarZ(cadengine::TextEntity& text) {
 }
 
 void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
-                              const std::string& value) {
+                              const std::string& value, bool follow) {
     cadengine::Document& doc = main_.document;
     auto* text = cadengine::As<cadengine::TextEntity>(&e);
     auto* insert = cadengine::As<cadengine::InsertEntity>(&e);
     auto* polyline = cadengine::As<cadengine::PolylineEntity>(&e);
     if (change == "DEL") {
+        if (polyline && patternPainter) patternPainter->RemovePatternParts(e.HandleString());
         doc.Delete(&e);
     } else if (change == "COL") {
         const cadengine::TextStyle* style = text ? doc.TextStyles().Find(text->styleName) : nullptr;
@@ -243,10 +244,12 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
                 pl.vertices.clear();
                 for (Point3 p : points) pl.vertices.push_back({p, 0.0});
             });
+            UpdateLStyle(*polyline, ""); // the pattern follows the moved line
         }
     } else if (change == "MOVE" && (text || insert || e.Kind() == cadengine::EntityKind::Point)) {
         doc.Move(e, {Field(value, 0), Field(value, 1), Field(value, 2)});
         if (text) doc.EditAs<cadengine::TextEntity>(*text, [&](auto& t) { RefreshDollarZ(t); });
+        if (insert && follow && surveyUpkeep) surveyUpkeep->redoSymbolGenerationMethod(e.HandleString());
     } else if (change == "ADDZ" || change == "SETZ") {
         const double v = vb::Val(value);
         doc.Edit(e, [&](Entity& x) {

@@ -62,17 +62,22 @@ void CADctrlWidget::AddFluffToPoly(cadengine::PolylineEntity& polyline, const st
         RemoveFluffConstructionLayers(doc);
         return;
     }
-    LayPatternParts(doc, polyline, *style);
-    makeInvisible(polyline.HandleString());
+    if (patternPainter) {
+        const std::string handle = polyline.HandleString();
+        LayPatternParts(polyline, *style, name, width, *patternPainter);
+        makeInvisible(handle);
+    } else {
+        Log("AddFluffToPoly", "the pattern line style " + name + " is not laid: no drawing generation");
+    }
     RemoveFluffConstructionLayers(doc);
 }
 
 void CADctrlWidget::UpdateLStyle(cadengine::PolylineEntity& polyline, const std::string& name) {
     if (vb::UCase(polyline.layer).find("FLUFF") != std::string::npos) return;
-    RemovePatternParts(main_.document, polyline.GetHandle());
     const StoredPattern stored = StoredPatternOf(polyline);
     const std::string style = name.empty() ? stored.name : name;
-    if (style.empty()) return;
+    if (style.empty()) return; // never given a style: it has no parts either
+    if (patternPainter) patternPainter->RemovePatternParts(polyline.HandleString());
     bool plain = false;
     main_.document.Edit(polyline, [&](cadengine::Entity& e) {
         plain = ApplyVNlinestyle(style, e);

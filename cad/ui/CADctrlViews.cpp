@@ -137,6 +137,7 @@ void CADctrlWidget::Go3D(std::int16_t mode) {
                 render == cadengine::kRenderWire3D)
                 return;
             SETREDRAW(false);
+            if (surveyUpkeep) surveyUpkeep->Add3DSymbols(true);
             GetScreenExtents(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
             if (!IsEngineering())
                 CreateClipWindow(saved2DView_.llx, saved2DView_.lly, saved2DView_.urx, saved2DView_.ury);
@@ -154,6 +155,7 @@ void CADctrlWidget::Go3D(std::int16_t mode) {
         case 0:
             SETREDRAW(false);
             view_->Input().EndInput();
+            if (surveyUpkeep) surveyUpkeep->Add3DSymbols(false);
             CreateClipWindow(-1, -1, -1, -1);
             view_->StandardView("VTOP");
             view_->SetRenderMode(cadengine::kRenderWire2D);

@@ -415,7 +415,7 @@ public:
     bool ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure);
     // A plain style of the table, else the pattern line style of that name.
     void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
-                     const std::string& handle);
+                     const std::string& handle) override;
     void makeInvisible(const std::string& handle);
     void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
                         const std::string& width);
@@ -496,7 +496,7 @@ private:
     std::string clipboardBlock_;
     void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);
     void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
-                   const std::string& value);
+                   const std::string& value, bool follow);
     void RefreshDollarZ(cadengine::TextEntity& text);
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
                              std::int16_t colour);

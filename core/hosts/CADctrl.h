@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PatternPainter.h"
 #include "TitleBlockDialog.h"
 
 namespace cadengine {
@@ -55,6 +56,12 @@ public:
     virtual void DeleteFeatureCAD(const std::string& handle) = 0;
     virtual void DeletePointCAD(const std::string& handle) = 0;
     virtual void SelectFeature(const std::string& handle) = 0;
+    // A moved symbol insert placed, scaled and turned again from its survey
+    // point (nothing when it has none).
+    virtual void redoSymbolGenerationMethod(const std::string& insertHandle) = 0;
+    // Into the 3D view: the 3D drawing of each symbol inserted beside it; back
+    // to plan: those inserts deleted.
+    virtual void Add3DSymbols(bool on) = 0;
 };
 
 class CADctrl {
@@ -62,6 +69,9 @@ public:
     virtual ~CADctrl() = default;
     // Set at start-up (and by tests); null leaves the survey calls doing nothing.
     SurveyEntityUpkeep* surveyUpkeep = nullptr;
+    // Lays the parts of pattern line styles (set at start-up and by tests);
+    // null: a pattern style resets the polyline's style and lays nothing.
+    PatternPainter* patternPainter = nullptr;
     // The active drawing document.
     virtual CADDocument* GetVD() = 0;
     // With a scale other than -1 sets the printing scale denominator (1:scale);
@@ -177,7 +187,8 @@ public:
     virtual void DeletebyHandle(const std::string& handle) = 0;
     virtual void REMOVEhandle(const std::string& handle) = 0;
     virtual std::string GetXYZbyhandle(const std::string& handle) = 0; // "x,y,z" with three decimals, or ""
-    // The polyline's vertices (the first again at the end when closed); the count.
+    // The polyline's vertices (the first again at the end when closed), exactly
+    // as many as the count returned; 0 and the list untouched for any other entity.
     virtual std::int32_t GetPolyListByHandle(const std::string& handle,
                                              std::vector<std::vector<double>>& nodes) = 0;
     virtual std::string EntityInfo(std::int16_t what, const std::string& handle) = 0; // 1: "TYPE on LAYER"
@@ -208,7 +219,8 @@ public:
     virtual void doSelectionFunction(std::int32_t function, const std::string& arg) = 0;
     // One property of the entity of a handle, or of every entity of "Click"
     // ("SELSET"): "COL", "DEL", "TXT", "SYM", "MOVE", "ADDZ", "SETZ", "SIZE",
-    // "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN".
+    // "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN". With additionDependancy a
+    // moved insert is generated again from its survey point.
     virtual void ChangeProperty(const std::string& handle, const std::string& change,
                                 const std::string& value, bool additionDependancy) = 0;
     virtual void MoveSelection(double dx, double dy) = 0;
@@ -219,6 +231,11 @@ public:
     // Refills the style toolbar's line-style box from the feature library's
     // line-style table and the line-style drawings.
     virtual void UpdateLineStyleDropDown() = 0;
+    // A plain line style of the library's table, else the pattern line style of
+    // that name laid with the width formula, on the polyline of the handle
+    // (nothing for any other handle). The first argument is not used.
+    virtual void ApplyLStyle(const std::string& grid, const std::string& name, const std::string& width,
+                             const std::string& handle) = 0;
     // Begins the engine's undo group again ("BEGIN"), after a block load closed it.
     virtual void UndoGroupBegin() = 0;
     // Selection and deletion of the survey's entities. The defaults hand them to

@@ -21,13 +21,14 @@ protected:
         bool closed = false;
         return cad.CREATEpoly(points, "STRINGS", 1, "", closed, "");
     }
-    drawing::frmChainSyms Form(const std::string& symbol, const std::string& master,
-                               const std::string& align) {
-        drawing::frmChainSyms form(grids, cad, {{}, [](double, double y) { return -y; }, {}, {}, {}});
-        form.txtSym = symbol;
-        form.Form_Activate();
-        form.NewClick("M", master);
-        if (!align.empty()) form.NewClick("A", align);
+    std::unique_ptr<drawing::frmChainSyms> Form(const std::string& symbol, const std::string& master,
+                                                const std::string& align) {
+        auto form = std::make_unique<drawing::frmChainSyms>(
+            grids, cad, drawing::ChainSymsHooks{{}, [](double, double y) { return -y; }, {}, {}, {}});
+        form->txtSym = symbol;
+        form->Form_Activate();
+        form->NewClick("M", master);
+        if (!align.empty()) form->NewClick("A", align);
         return form;
     }
     std::vector<InsertEntity*> Symbols() {
@@ -41,8 +42,8 @@ protected:
 
 TEST_F(ChainSymbolsTest, SymbolsBetweenParallelStringsAreCentredTurnedAndStretched) {
     const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
-    drawing::frmChainSyms form = Form("KB", master, align);
-    EXPECT_EQ(form.btnGo_Click(), 11);
+    auto form = Form("KB", master, align);
+    EXPECT_EQ(form->btnGo_Click(), 11);
     const auto symbols = Symbols();
     ASSERT_EQ(symbols.size(), 11u);
     for (std::size_t i = 0; i < symbols.size(); ++i) {
@@ -57,9 +58,9 @@ TEST_F(ChainSymbolsTest, SymbolsBetweenParallelStringsAreCentredTurnedAndStretch
 
 TEST_F(ChainSymbolsTest, AutomaticIntervalFollowsTheSymbolWidth) {
     const std::string master = Poly({{0, 0, 0}, {10, 0, 0}}), align = Poly({{0, 3, 0}, {10, 3, 0}});
-    drawing::frmChainSyms form = Form("KB", master, align);
-    form.chkAuto_Click(true);
-    EXPECT_EQ(form.btnGo_Click(), 4); // 0, 2.7, 5.4, 8.1
+    auto form = Form("KB", master, align);
+    form->chkAuto_Click(true);
+    EXPECT_EQ(form->btnGo_Click(), 4); // 0, 2.7, 5.4, 8.1
     EXPECT_NEAR(Symbols().back()->insertion.x, 8.1, 1e-9);
 }
 
@@ -76,10 +77,10 @@ TEST_F(ChainSymbolsTest, SingleStringsAndShortMasters) {
     for (const Case& c : cases) {
         StartOver();
         messages.answers = {vb::Yes};
-        drawing::frmChainSyms form = Form("KB", Poly(c.master), "");
-        form.optForward = !c.reverse, form.optRev = c.reverse;
-        form.txtSize = "2";
-        EXPECT_EQ(form.btnGo_Click(), int(c.count)) << c.name;
+        auto form = Form("KB", Poly(c.master), "");
+        form->optForward = !c.reverse, form->optRev = c.reverse;
+        form->txtSize = "2";
+        EXPECT_EQ(form->btnGo_Click(), int(c.count)) << c.name;
         EXPECT_EQ(messages.messages.back().prompt, "Apply symbols to a single string");
         for (InsertEntity* s : Symbols()) {
             EXPECT_NEAR(s->xScale, 2, 1e-9) << c.name;
@@ -97,11 +98,11 @@ TEST_F(ChainSymbolsTest, TadpolesTurnTowardsTheLowerString) {
     vn::App().ProjectSettings.ModelSettings.strModelFile = model;
     Symbol("TADPOLE");
     const std::string master = Poly({{0, 0, 0}, {2, 0, 0}}), align = Poly({{0, 3, 0}, {2, 3, 0}});
-    drawing::frmChainSyms form = Form("TADPOLE", master, align);
-    EXPECT_EQ(form.Caption, "Tadpoles");
-    EXPECT_TRUE(form.chkAuto && form.chkScaled && !form.Frame2Visible);
-    form.chkAuto_Click(false);
-    EXPECT_EQ(form.btnGo_Click(), 3);
+    auto form = Form("TADPOLE", master, align);
+    EXPECT_EQ(form->Caption, "Tadpoles");
+    EXPECT_TRUE(form->chkAuto && form->chkScaled && !form->Frame2Visible);
+    form->chkAuto_Click(false);
+    EXPECT_EQ(form->btnGo_Click(), 3);
     for (InsertEntity* s : Symbols()) {
         EXPECT_EQ(s->layer, "$DTM-TADPOLES");
         EXPECT_NEAR(std::remainder(s->rotation - M_PI, 2 * M_PI), 0, 1e-9);
@@ -123,6 +124,43 @@ TEST_F(ChainSymbolsTest, TheWindowOnScreen) {
     EXPECT_EQ(view.windowTitle(), "Chainage Symbols");
     EXPECT_EQ(view.Go(), 11);
     EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/chainage-symbols-window.png"));
+}
+
+// Picks in the drawing fill the boxes while the window is active: a string's
+// polyline or one of its points; the drawing's own handler still runs, and
+// gets the event back when the window goes.
+TEST_F(ChainSymbolsTest, DrawingPicksFillTheBoxesWhileTheWindowIsOpen) {
+    Kerb();
+    Shot("1", "KERB1", 0, 0, 0);
+    Shot("2", "KERB1", 10, 0, 0);
+    Shot("3", "KERB2", 0, 3, 0);
+    Shot("4", "KERB2", 10, 3, 0);
+    Draw();
+    const int kerb1 = drawing.Walk().Rows().StringOf(FeatRow("1")),
+              kerb2 = drawing.Walk().Rows().StringOf(FeatRow("4"));
+    const auto handleOf = [&](int row) { return grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle); };
+    std::vector<std::string> seen;
+    cad.selectionChnage = [&](std::string& h) { seen.push_back(h); };
+    auto form = std::make_shared<drawing::frmChainSyms>(grids, cad);
+    form->txtSym = "KB";
+    {
+        drawing::frmChainSymsView view(form);
+        form->Form_Activate();
+        std::string first = handleOf(kerb1), second = HandleOf("4"), symbol = "FFFF";
+        cad.selectionChnage(first);  // the string's polyline
+        cad.selectionChnage(symbol); // nothing of a string: ignored
+        cad.selectionChnage(second); // a point of the second string
+        EXPECT_EQ(form->txtMaster, grids.mkStringId(kerb1, false));
+        EXPECT_EQ(form->txtMasterToolTip, first);
+        EXPECT_EQ(form->txtAlign, grids.mkStringId(kerb2, false));
+        EXPECT_EQ(form->txtAlignToolTip, handleOf(kerb2));
+        EXPECT_EQ(seen.size(), 3u);
+        EXPECT_EQ(view.Go(), 11);
+    }
+    std::string again = handleOf(kerb1);
+    cad.selectionChnage(again); // the window is gone: only the drawing's handler
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(form->txtAlignToolTip, handleOf(kerb2));
 }
 
 } // namespace

@@ -83,6 +83,40 @@ TEST_F(DependsTableTest, RenumberingAfterARemovedRowOfAFeatureNamedLine) {
     EXPECT_EQ(grid().TextMatrix(3, 2), ",LINEX,LINE11,OFFSET:1 ,");
 }
 
+// The rows of one visualisation row come from an index that must follow every
+// change of the table: the table's own writes, removals that shift the rows
+// below, and edits made straight in the grid (an undo, a project opened).
+TEST_F(DependsTableTest, RowsOfAVisualisationRowFollowEveryChangeOfTheTable) {
+    table().AddDepends("", "", "");
+    table().AddDepends("P1", "S1", "SYM,KERB,LINE2");
+    table().AddDepends("P1", "T1", "TXT,KERB,LINE3");
+    table().AddDepends("P2", "S2", "SYM,kerb,line2"); // small letters match too
+    table().AddDepends("P2", "X2", "SYM,KERB,LINE23");
+    table().AddDepends("P3", "F3", "DASH,FLUFF,,STR,KERB,LINE2");
+    table().AddDepends(".", "", "");
+    const auto dependants = [&](const std::string& match) {
+        std::vector<std::string> found;
+        for (int row : table().RowsNaming(match)) found.emplace_back(table().Dependant(row));
+        return found;
+    };
+    using List = std::vector<std::string>;
+    EXPECT_EQ(dependants("KERB,LINE2"), (List{"S1", "S2", "F3"}));
+    table().RemoveRow(0); // the rows below move up
+    EXPECT_EQ(dependants("kerb,line2"), (List{"S2", "F3"}));
+    EXPECT_EQ(table().RowOfDependant("F3"), 3);
+    EXPECT_EQ(table().RowOfDependant("S1"), -1);
+    grid().SetTextMatrix(0, 2, ",SYM,KERB,LINE2,"); // edited behind the table's back
+    table().AddDepends("S", "", "");
+    table().AddDepends("P4", "S4", "SYM,KERB,LINE2");
+    EXPECT_EQ(dependants("KERB,LINE2"), (List{"T1", "S2", "F3", "S4"}));
+    grid().SetRows(2); // cut from outside
+    EXPECT_EQ(dependants("KERB,LINE2"), (List{"T1", "S2"}));
+    EXPECT_EQ(dependants("KERB,LINE23"), List{});
+    EXPECT_EQ(dependants("SYM,KERB"), (List{"T1", "S2"})); // not a line: every row searched
+    table().AddDepends("", "", "");
+    EXPECT_EQ(dependants("KERB,LINE2"), List{});
+}
+
 TEST_F(DependsTableTest, DependsMethodRecordsItsSourceOncePerString) {
     Kerb();
     for (const char* id : {"1", "2", "3"}) Shot(id, "KERB", std::atof(id), 0, 0);

@@ -31,6 +31,8 @@ protected:
         Symbol("TREE");
         cad.SetPrintingScale(500);
         drawing.Walk().SetFeedback([this](const std::string& line) { feedback.push_back(line); });
+        cad.patternPainter = &drawing.Paint();
+        cad.lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
     }
     ~DrawingFixture() override { App().pCAD = nullptr; }
 

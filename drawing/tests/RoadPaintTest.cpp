@@ -4,6 +4,7 @@
 #include "DrawingFixture.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,46 @@ TEST_F(RoadPaintTest, TextsArePlacedOncePerRepeat) {
     EXPECT_NEAR(xs[0], 1, 1e-9);
     EXPECT_NEAR(xs[1], 6, 1e-9);
     EXPECT_NEAR(xs[2], 11, 1e-9);
+}
+
+// A pattern line style reaches the road paint through the control, whether
+// the library's line row names it or the "LSTYLE" property lays it again; the
+// parts go with their polyline.
+TEST_F(RoadPaintTest, APatternStyleThroughTheControlLaysItsPartsOnTheFluffLayer) {
+    const std::string folder = vn::App().UserSettings.strSymbolsFolder + "/../lstyles";
+    std::filesystem::create_directories(folder);
+    vn::App().UserSettings.strLStylesFolder = folder;
+    cadengine::Document style; // a 1 m dash in every 2 m
+    auto repeat = style.NewEntity<cadengine::LineEntity>();
+    repeat->end = {2, 0, 0}, repeat->layer = "REPEATLENGTH";
+    style.Add(std::move(repeat));
+    auto dash = style.NewEntity<PolylineEntity>();
+    *dash = Pattern({{0.5, 0}, {1.5, 0}});
+    dash->layer = "DASH";
+    style.Add(std::move(dash));
+    cadengine::SaveDrawing(style, folder + "/TICKS.VDF");
+    const auto fluffRows = [&] {
+        std::size_t n = 0;
+        for (const std::string& row : DependsRows()) n += row.find(",FLUFF,") != std::string::npos;
+        return n;
+    };
+
+    Visualised("KERB", "1", {"/|1|TICKS||||"});
+    Shot("1", "KERB", 0, 0, 0);
+    Shot("2", "KERB", 10, 0, 0);
+    Draw(); // the generation applies the row's style
+    const std::string line = HandleOf("KERB");
+    EXPECT_EQ(As<PolylineEntity>(line).lineType, cadengine::kInvisibleLineType);
+    ASSERT_EQ(Paint().size(), 5u);
+    EXPECT_NEAR(Paint()[0]->vertices.front().point.x, 0.501, 1e-9);
+    EXPECT_EQ(fluffRows(), 5u);
+
+    cad.ChangeProperty(line, "LSTYLE", "", false); // laid again, the old parts gone
+    EXPECT_EQ(Paint().size(), 5u);
+    EXPECT_EQ(fluffRows(), 5u);
+    cad.ChangeProperty(line, "DEL", "", false);
+    EXPECT_TRUE(Paint().empty());
+    EXPECT_EQ(fluffRows(), 0u);
 }
 
 } // namespace

@@ -268,4 +268,22 @@ TEST_F(SurveyUpkeepTest, RemovingAFeatureKeepsTheOthers) {
     EXPECT_NE(FeatRow("WALL Features"), -1);
 }
 
+// The 3D view brings each symbol's 3D drawing in beside it, and plan view
+// takes it away again.
+TEST_F(SurveyUpkeepTest, The3DViewAddsTheSymbolsIn3DAndPlanRemovesThem) {
+    Symbol("KB3D");
+    KerbString();
+    const auto in3D = [&] {
+        std::size_t n = 0;
+        for (cadengine::Entity* e : On("KERB", EntityKind::Insert))
+            n += cadengine::As<cadengine::InsertEntity>(e)->blockName == "KB3D";
+        return n;
+    };
+    cad.Go3D(1);
+    EXPECT_EQ(in3D(), 3u); // one per kerb symbol
+    cad.Go3D(0);
+    EXPECT_EQ(in3D(), 0u);
+    EXPECT_EQ(On("KERB", EntityKind::Insert).size(), 3u);
+}
+
 } // namespace

@@ -94,6 +94,25 @@ TEST_F(SymbolTest, TwoPointSymbolSpansItsPointsAndTakesTheSecondAsMaster) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), HandleOf("2") + " " + h + " ,SYM,GATE,LINE1,GEN10,"), 1);
 }
 
+// A survey point's move reaches a symbol generated from several points as a
+// regeneration from its survey points, not as a plain shift.
+TEST_F(SymbolTest, ASurveyMoveGeneratesATwoPointSymbolAgain) {
+    Visualised("GATE", "1", {"+|1|KB|1m|0"});
+    Shot("1", "GATE", 0, 0, 10);
+    Shot("2", "GATE", 0, 4, 12);
+    Build();
+    SetMethod("1", "10");
+    SetMethod("2", "10");
+    drawing.Rebuild();
+    cad.surveyUpkeep = &drawing.Upkeep();
+    const std::string gate = OnlySymbol("GATE").HandleString();
+    drawing.Propagation().SURVEYUPDATE(HandleOf("2"), "MOVE", "0,3,0");
+    EXPECT_DOUBLE_EQ(OnlySymbol("GATE").insertion.y, 2); // laid again between the points
+    EXPECT_DOUBLE_EQ(OnlySymbol("GATE").xScale, 4);
+    cad.ChangeProperty(gate, "MOVE", "0,3,0", false); // without the flag: shifted only
+    EXPECT_DOUBLE_EQ(OnlySymbol("GATE").insertion.y, 5);
+}
+
 // A multi-point method without the points it needs draws a one-point symbol.
 TEST_F(SymbolTest, MultiPointMethodsShortOfPointsDrawAtThePoint) {
     struct Case {

@@ -86,6 +86,12 @@ frmChainSymsView::frmChainSymsView(std::shared_ptr<frmChainSyms> form, QWidget* 
     connect(go, &QPushButton::clicked, this, [this] { Go(); });
     form_->Form_Activate();
     Refresh();
+    form_->picked = [this] { Refresh(); };
+}
+
+frmChainSymsView::~frmChainSymsView() {
+    form_->picked = nullptr;
+    form_->Form_Unload(); // the drawing's selection event goes back to its owner
 }
 
 void frmChainSymsView::Refresh() {

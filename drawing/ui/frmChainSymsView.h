@@ -18,6 +18,7 @@ namespace drawing {
 class frmChainSymsView final : public QDialog {
 public:
     frmChainSymsView(std::shared_ptr<frmChainSyms> form, QWidget* parent = nullptr);
+    ~frmChainSymsView() override;
 
     // The form's state shown again (after a pick or an activation).
     void Refresh();

@@ -169,6 +169,10 @@ public:
             });
         };
         cad_.uneraseSurveyRows = [this] { return UneraseSurveyRows(grids_); };
+        // A layout made by a title block joins the layout drop-down.
+        cad_.addPaperSpaceDropDown = [this](const std::string& name) {
+            return edits.AddPaperSpaceDropDown(name, true);
+        };
         clicks_->editMenuEntries = [this] { return EditMenuEntries(); };
     }
     bool CadMode() const { return clicks_->ClickMode == kCadSelect; }
@@ -205,6 +209,11 @@ public:
             {"E&xplode",
              type == "VDINSERT",
              [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },
+             {}},
+            // A sheet outline's plot grid, drawn or taken away again.
+            {"Plot Grid",
+             type == "VDPOLYLINE" && Upper(cad_.GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0,
+             [this] { Bracketed("Plot Grid", [this] { cad_.PlotGrid(); }); },
              {}},
         };
     }

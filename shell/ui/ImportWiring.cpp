@@ -126,6 +126,8 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
         drawing->New();
         if (project.drawingReplaced) project.drawingReplaced();
     };
+    // The large file drawn straight into the drawing becomes survey features.
+    host.loadCADasFeatures = [&alpha] { alpha.RunCommand("loadcad"); };
     host.commandLog = [](const std::string& text) { VN5::QA(text); };
     host.reloadRecentFiles = [&alpha] { alpha.LoadMRU(); };
     host.showTab = [&grids](int tab) {
