@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@
 #include "AppGlobals.h"
 #include "FolderListing.h"
 #include "Messages.h"
+#include "ProgressSteps.h"
 #include "QivFiles.h"
 #include "VnError.h"
 #include "WildcardMatch.h"
@@ -785,9 +787,12 @@ private:
     std::uint64_t flushed_ = 0;
 };
 
-// Writes the entries as a zip archive, members in the entries' order.
-void WriteZip(const fs::path& path, const std::vector<PackEntry>& entries, unsigned threads) {
+// Writes the entries as a zip archive, members in the entries' order; the
+// share of the data written goes to progress after each piece.
+void WriteZip(const fs::path& path, const std::vector<PackEntry>& entries, unsigned threads,
+              const std::function<void(double)>& progress) {
     ChunkPipeline pipeline(entries, ChunksOf(entries), threads);
+    const double pieces = static_cast<double>(pipeline.chunks().size());
     ArchiveOutput out(path);
     std::vector<WrittenMember> written;
     written.reserve(entries.size());
@@ -803,6 +808,7 @@ void WriteZip(const fs::path& path, const std::vector<PackEntry>& entries, unsig
             m.crc = static_cast<std::uint32_t>(crc32_combine(m.crc, d.crc, static_cast<z_off_t>(c.length)));
             m.packedSize += d.bytes.size();
             out.Append(d.bytes);
+            progress(static_cast<double>(chunk + 1) / pieces);
             last = c.last;
         }
         out.Patch(m.headerOffset, LocalHeader(m));
@@ -861,11 +867,12 @@ private:
 };
 
 // An empty selection gives a file of length 0.
-void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads) {
+void PackNew(const fs::path& archive, const fs::path& folder, unsigned threads,
+             const std::function<void(double)>& progress) {
     TempFileBeside temp(archive);
     std::vector<PackEntry> entries;
     ListPackEntries(folder, {}, {archive, temp.path()}, entries);
-    if (!entries.empty()) WriteZip(temp.path(), entries, threads);
+    if (!entries.empty()) WriteZip(temp.path(), entries, threads, progress);
     std::error_code noOldArchive;
     const fs::perms oldPerms = fs::status(archive, noOldArchive).permissions();
     if (!noOldArchive && fs::exists(archive)) fs::permissions(temp.path(), oldPerms);
@@ -958,8 +965,12 @@ void ArchiveFolder(const std::string& archive, const std::string& folder, const 
                    unsigned threads) {
     vn::Guarded("ArchiveFolder", 1428, [&] {
         const fs::path target = Qivutils::NativePath(archive);
+        // The progress bar follows the data written (a large project takes seconds).
+        constexpr double kSteps = 1000.0;
+        const vn::ProgressSteps bar("Saving " + archive, kSteps);
         if (innerPath.empty())
-            PackNew(target, Qivutils::NativePath(folder), threads);
+            PackNew(target, Qivutils::NativePath(folder), threads,
+                    [&bar](double share) { bar.Fraction(share); });
         else
             AddToExisting(target, Qivutils::NativePath(folder), innerPath);
     });

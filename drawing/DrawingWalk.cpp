@@ -9,6 +9,7 @@
 #include "LibraryStyles.h"
 #include "PlanGeometry.h"
 #include "ProgramLog.h"
+#include "ProgressSteps.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
@@ -111,8 +112,11 @@ void DrawingWalk::CreateDrawing(bool all) {
         const auto started = std::chrono::steady_clock::now();
         lastReport_ = started;
         prepareRun();
-        for (int group = firstFeature(all); group >= 0; group = nextFeature(group, all))
+        const vn::ProgressSteps bar("Creating Drawing", feat.Rows()); // the window's bar follows the rows
+        for (int group = firstFeature(all); group >= 0; group = nextFeature(group, all)) {
             drawFeature(group, all);
+            bar.Step(group);
+        }
         depends_.AddDepends(".", "", "");
         state_.rowAtWork = -1;
         grids_.gridDepends.VSFlexgrid().Outline(1);

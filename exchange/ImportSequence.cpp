@@ -1,10 +1,12 @@
 #include "ImportSequence.h"
 
 #include "AppGlobals.h"
+#include "CommandKeywordTable.h"
 #include "FeatureDefinition.h"
 #include "ImportCommandText.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
+#include "ProgressSteps.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "SettingsStore.h"
@@ -52,11 +54,17 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+constexpr long kImportRefused = 1597;
+
 // The import window's command text puts each file between double quotes, so a
-// path that holds one would name another file: it is refused.
+// path that holds one would name another file: why it is refused, "" when it is not.
+std::string QuotedPathRefusal(const std::string& path) {
+    if (path.find('"') == std::string::npos) return {};
+    return "The file " + path + " cannot be imported: its name holds a double quote (\")";
+}
+
 void RefuseQuotedPath(const std::string& path) {
-    if (path.find('"') != std::string::npos)
-        vn::Raise(1597, "The file " + path + " cannot be imported: its name holds a double quote (\")");
+    if (const std::string why = QuotedPathRefusal(path); !why.empty()) vn::Raise(kImportRefused, why);
 }
 
 bool HasDigit(const std::string& text) {
@@ -117,51 +125,66 @@ bool ImportSequence::AskAppend() {
     return true;
 }
 
+// A file the user could not import is the file's fault: the command is
+// refused with the reasons (the user has been told them), never passed off as
+// the program's error.
 void ImportSequence::ImportSurvey(const std::string& path) {
-    vn::Guarded("ImportSurvey", 1597, [&] {
-        RefuseQuotedPath(path);
-        if (!AskAppend()) return;
-        if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
-            !host_.showImportOptions())
-            return;
-        OrlithGrid& raw = grids_.gridRAW;
-        const bool fixStations = VN5::VN5GetINI("importsettings", "bFixStations") == "1";
-        if (fixStations) grids_.FixStations(1);
-        const int rowsBefore = raw.Rows();
-        ExternalLoadRaw(path);
-        const std::vector<std::string> failures =
-            host_.importFailures ? host_.importFailures() : std::vector<std::string>();
-        if (raw.Rows() == rowsBefore) {
-            // Nothing came in: a cancelled choice ends quietly, files that
-            // could not be read fail the command (the user was told why).
-            if (!failures.empty()) vn::Raise(1597, JoinLines(failures));
-            return;
-        }
-        for (const std::string& failure : failures) Feedback(failure);
-        if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");
-        if (host_.reloadRecentFiles) host_.reloadRecentFiles();
-        if (raw.Rows() > 1) {
-            const std::string name = raw.RowOutlineLevel(1) == 1 ? raw.TextMatrix(1, 1) : path;
-            if (!name.empty() && rowsBefore < 2) DemoSwapLibrary(name);
-        }
-        grids_.LookForControlShots();
-        if (!AddUnknownCodes()) return;
-        Compute();
-        grids_.SetFieldorder();
-        if (host_.showTab) host_.showTab(0);
-        const bool noSetup = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) < 1;
-        if (noSetup && raw.Rows() >= kProcessAsCADRows) {
-            Reprocess(kRecoordinate);
-            ProcessAsCAD();
-            if (host_.loadCADasFeatures) host_.loadCADasFeatures();
-        } else {
-            BuildFeaturesAndDrawing(rowsBefore, fixStations);
-        }
-        if (CADctrl* cad = vn::App().pCAD) cad->ZoomFactor(-1);
-        if (host_.showTab) host_.showTab(1);
-        Feedback("Import Complete!");
-        if (host_.focusCommandLine) host_.focusCommandLine();
-    });
+    const std::string refused = vn::Guarded("ImportSurvey", kImportRefused, [&] { return Import(path); });
+    if (!refused.empty()) throw vn::CommandRefused(kImportRefused, refused, "ImportSurvey");
+}
+
+std::string ImportSequence::Import(const std::string& path) {
+    if (std::string why = QuotedPathRefusal(path); !why.empty()) {
+        VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+        return why;
+    }
+    if (!AskAppend()) return {};
+    if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
+        !host_.showImportOptions())
+        return {};
+    OrlithGrid& raw = grids_.gridRAW;
+    const bool fixStations = VN5::VN5GetINI("importsettings", "bFixStations") == "1";
+    if (fixStations) grids_.FixStations(1);
+    const int rowsBefore = raw.Rows();
+    // The stages below: read, codes checked, computed, drawn.
+    const vn::ProgressSteps bar("Importing " + path, 4);
+    ExternalLoadRaw(path);
+    bar.Step(1);
+    const std::vector<std::string> failures =
+        host_.importFailures ? host_.importFailures() : std::vector<std::string>();
+    if (raw.Rows() == rowsBefore) {
+        // Nothing came in: a cancelled choice ends quietly, files that
+        // could not be read fail the command (the user was told why).
+        return JoinLines(failures);
+    }
+    for (const std::string& failure : failures) Feedback(failure);
+    if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");
+    if (host_.reloadRecentFiles) host_.reloadRecentFiles();
+    if (raw.Rows() > 1) {
+        const std::string name = raw.RowOutlineLevel(1) == 1 ? raw.TextMatrix(1, 1) : path;
+        if (!name.empty() && rowsBefore < 2) DemoSwapLibrary(name);
+    }
+    grids_.LookForControlShots();
+    if (!AddUnknownCodes()) return {};
+    bar.Step(2);
+    Compute();
+    bar.Step(3);
+    grids_.SetFieldorder();
+    if (host_.showTab) host_.showTab(0);
+    const bool noSetup = raw.FindRow(vn::grid::GridValue(std::string(kKindSetup)), 0, 0) < 1;
+    if (noSetup && raw.Rows() >= kProcessAsCADRows) {
+        Reprocess(kRecoordinate);
+        ProcessAsCAD();
+        if (host_.loadCADasFeatures) host_.loadCADasFeatures();
+    } else {
+        BuildFeaturesAndDrawing(rowsBefore, fixStations);
+    }
+    bar.Step(4);
+    if (CADctrl* cad = vn::App().pCAD) cad->ZoomFactor(-1);
+    if (host_.showTab) host_.showTab(1);
+    Feedback("Import Complete!");
+    if (host_.focusCommandLine) host_.focusCommandLine();
+    return std::string();
 }
 
 // The field-code check; false when the user declined to add the unknown codes.
@@ -375,6 +398,7 @@ void ImportSequence::ProcessAsCAD() {
             raw.Select_(2, codeCol, raw.Rows() - 1, codeCol);
             raw.VSFlexgrid().Sort(vn::grid::SortStringAscending);
         }
+        const vn::ProgressSteps bar("Drawing " + std::to_string(raw.Rows()) + " rows", raw.Rows());
         std::vector<std::vector<double>> pending;
         std::string previousCode, layer;
         bool first = true, stringCode = false;
@@ -385,6 +409,7 @@ void ImportSequence::ProcessAsCAD() {
         };
         for (int row = 1; row < raw.Rows(); ++row) {
             if (row % 1000 == 0) CommandLine("Adding CAD:" + std::to_string(row));
+            bar.Step(row);
             if (!grids_.isRAWaXYZrow(row)) continue;
             const std::string code = raw.TextMatrix(row, codeCol);
             const std::vector<std::string> xyz = Qivutils::SplitFields(raw.TextMatrix(row, xyzCol), ',');

@@ -47,7 +47,9 @@ class ImportSequence {
 public:
     ImportSequence(frmGrids& grids, ImportSequenceHost host);
 
-    // A raw file, or "" to choose in the import window. Error 1597.
+    // A raw file, or "" to choose in the import window. Error 1597; a file
+    // that could not be imported (the user was told why) throws
+    // vn::CommandRefused with 1597 and the reasons.
     void ImportSurvey(const std::string& path);
     // True when the import window ran, false when cancelled. Error 1587.
     bool ExternalLoadRaw(const std::string& path);
@@ -73,6 +75,8 @@ public:
     frmGrids& Grids() { return grids_; }
 
 private:
+    // The import; why nothing was imported, "" when it was or the user cancelled.
+    std::string Import(const std::string& path);
     bool AskAppend();
     void Compute();
     void BuildFeaturesAndDrawing(int firstNewRow, bool fixStations);

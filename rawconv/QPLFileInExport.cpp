@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ConversionMessages.h"
+#include "JobObservations.h"
 #include "QPLFileIn.h"
 #include "RawFormatDialog.h"
 #include "RunConverter.h"
@@ -26,13 +27,28 @@ bool Convert(const char* inputPath, const char* outputPath, int code, bool postP
 }
 
 // The format chosen by the user, or -1; a failure to ask counts as Cancel.
-int Choose() {
+int Choose(std::string& name) {
     try {
-        return rawconv::ChooseRawFormat();
+        return rawconv::ChooseRawFormat(name);
     } catch (const std::exception& e) {
         rawconv::ShowConversionMessage("Conversion failed: %s", e.what());
     }
     return -1;
+}
+
+// The chooser's conversion: -1 cancelled, 0 failed, 1 converted. A format whose
+// reader yields nothing from the file fails, and the user hears so, naming the
+// file and the format.
+int ConvertChosen(const char* inputPath, const char* outputPath) {
+    std::string format;
+    const int code = Choose(format);
+    if (code == -1) return -1;
+    if (!Convert(inputPath, outputPath, code, true)) return 0;
+    if (rawconv::JobHoldsAnObservation(PathText(outputPath))) return 1;
+    rawconv::ShowConversionMessage(
+        "No observation was read from <%s> as \"%s\": the file is not in that format",
+        PathText(inputPath).c_str(), format.c_str());
+    return 0;
 }
 
 // Waits until the time of day, in whole seconds, has advanced by two.
@@ -52,15 +68,11 @@ extern "C" int32_t VNConvertRawFile(const char* inputPath, const char* outputPat
 }
 
 extern "C" int32_t ConvertRawFile(const char* inputPath, const char* outputPath) {
-    const int code = Choose();
-    if (code == -1) return 0;
-    const bool result = Convert(inputPath, outputPath, code, true);
-    WaitTwoClockSeconds();
-    return result ? 1 : 0;
+    const int result = ConvertChosen(inputPath, outputPath);
+    if (result != -1) WaitTwoClockSeconds();
+    return result == 1 ? 1 : 0;
 }
 
 extern "C" int32_t TMTestConvertRawFile(const char* inputPath, const char* outputPath) {
-    const int code = Choose();
-    if (code == -1) return 0;
-    return Convert(inputPath, outputPath, code, true) ? 1 : 0;
+    return ConvertChosen(inputPath, outputPath) == 1 ? 1 : 0;
 }

@@ -146,11 +146,17 @@ std::string RememberedChoiceFile() {
 }
 
 int ChooseRawFormat() {
+    std::string unused;
+    return ChooseRawFormat(unused);
+}
+
+int ChooseRawFormat(std::string& chosenName) {
     RawFormatDialog dialog(RememberedChoiceFile());
     dialog.OnInitDialog();
     if (dialog.GetState() == RawFormatDialog::State::open) AskTheUser(dialog);
     if (dialog.GetState() != RawFormatDialog::State::confirmed) return -1;
-    return RawFormatCodeOfName(dialog.ChosenName());
+    chosenName = dialog.ChosenName();
+    return RawFormatCodeOfName(chosenName);
 }
 
 } // namespace rawconv

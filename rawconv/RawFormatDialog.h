@@ -60,7 +60,9 @@ int RawFormatCodeOfName(std::string_view name);
 // neither variable gives a folder.
 std::string RememberedChoiceFile();
 
-// Shows the dialog and returns the chosen code, or -1 when the user cancelled.
+// Shows the dialog and returns the chosen code, or -1 when the user cancelled;
+// the second form also gives the chosen format's name.
 int ChooseRawFormat();
+int ChooseRawFormat(std::string& chosenName);
 
 } // namespace rawconv

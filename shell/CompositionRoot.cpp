@@ -31,6 +31,8 @@
 #include "PickQueue.h"
 #include "ProfileExportViews.h"
 #include "ProgramLog.h"
+#include "ProgressBarPort.h"
+#include "ProgressSteps.h"
 #include "ProjectLifecycle.h"
 #include "ProjectMerge.h"
 #include "QivFiles.h"
@@ -45,6 +47,7 @@
 #include "SurfaceWindows.h"
 #include "SurveyCommands.h"
 #include "SurveyDrawing.h"
+#include "SurveyEdits.h"
 #include "SurveyWindows.h"
 #include "TestSuite.h"
 #include "UndoRecorders.h"
@@ -100,6 +103,7 @@ CompositionRoot::~CompositionRoot() {
     if (app.pComps == computations_.get()) app.pComps = nullptr;
     if (surface_ && app.Tessel == surface_->Host()) app.Tessel = nullptr;
     if (app.pShell == services_.get()) app.pShell = nullptr;
+    if (progress_ && vn::ProgressBar() == progress_.get()) vn::SetProgressBar(nullptr);
     if (shell_.alpha.Project() == project_.get()) shell_.alpha.SetProject(nullptr);
 }
 
@@ -236,6 +240,11 @@ void CompositionRoot::SetSharedReferences() {
     app.pGrids = grids_.get();
     app.pComps = computations_.get();
     app.pShell = services_.get();
+    // Long operations move the window's bar; headless they report nowhere.
+    if (shell_.window) {
+        progress_ = std::make_unique<CadProgressBar>(shell_.cad);
+        vn::SetProgressBar(progress_.get());
+    }
 }
 
 // ---- 3. libraries loaded by name ----
@@ -275,6 +284,7 @@ void CompositionRoot::RegisterCommands() {
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(),
                                                              vn::surface::SurfaceWindowsFor(shell_.window));
     grids_->SetSurfaceTools(surfaceTools.get());
+    surface_->OnProgress([tools = surfaceTools](const std::string& text) { tools->ControlProgress(text); });
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
         return surfaceTools->CalcModelZ(x, y);
     };
@@ -388,6 +398,14 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     };
     hosts.selectLinkedProject = [this] {
         return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, "");
+    };
+    // Accepted batter lines become survey strings of the chosen feature, drawn,
+    // not marked as generated.
+    hosts.convertPolyToSurvey = [this](const std::string& handle, const std::string& feature) {
+        survey::SurveyEdits(*grids_).ConvertPolyToSurvey(handle, feature, false, true, false, "");
+    };
+    hosts.chooseColour = [this](int index) {
+        return shell_.cad.GetFromColorDlg(static_cast<std::int16_t>(index), false, "");
     };
     hosts.stringFeatures = [this] {
         std::vector<std::string> names;

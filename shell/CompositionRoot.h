@@ -32,6 +32,7 @@
 #include "RoadEditor.h"
 
 class AlphaShellServices;
+class CadProgressBar;
 class CADctrl;
 class frmAlpha;
 class frmAlphaView;
@@ -113,6 +114,7 @@ private:
     QPointer<QWidget> cadWidget_; // the drawing control, which a window may delete first
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<AlphaShellServices> services_;
+    std::unique_ptr<CadProgressBar> progress_; // on screen only
     std::unique_ptr<ProjectLifecycle> project_;
     std::unique_ptr<vn::roads::RoadEditor> roads_;
     std::unique_ptr<vn::compute::ComputationsRun> computations_;

@@ -41,3 +41,7 @@ bool SurfaceControlHost::Load(const std::string& libraryFile) {
 TesselHost* SurfaceControlHost::Host() {
     return control_ ? &control_->Host() : nullptr;
 }
+
+void SurfaceControlHost::OnProgress(std::function<void(const std::string&)> progress) {
+    sink_->progress = std::move(progress);
+}

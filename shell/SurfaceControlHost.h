@@ -7,6 +7,7 @@
 
 #include "SharedLibrary.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     // Null until loaded.
     TESSELLib::_DTessel* Control() { return control_; }
     TesselHost* Host();
+    // The control's progress texts go here (the surface tools' triangulation bar).
+    void OnProgress(std::function<void(const std::string&)> progress);
 
 private:
     QPointer<cad::CADctrlWidget> drawing_; // a window may delete the control first

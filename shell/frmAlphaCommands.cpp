@@ -114,6 +114,13 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         }
         CommandDepth = depthBefore;
         if (undo) undo->EndCommandUndo(keyword);
+    } catch (const vn::CommandRefused& refused) { // the user's input, and the user was told why
+        std::string note = line + " refused: " + refused.description();
+        vn::GetProgramLog().WriteLog(note);
+        status_.AddFeedBack(line + " failed: " + refused.description());
+        ++CommandsFailed;
+        CommandDepth = depthBefore;
+        if (undo) undo->EndCommandUndo(keyword);
     } catch (...) {
         if (vn::DebugFlag()) throw;
         vn::RecordPendingError(std::current_exception(), "doCommandLine");

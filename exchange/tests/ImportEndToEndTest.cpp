@@ -115,10 +115,15 @@ TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
     folder.write("garbage.job", "garbage line one\nmore junk\x01\x02\n");
     const ProgramRun run = vn::test::RunScenario(folder, "exchange/import-unreadable");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
-    for (const char* file : {"missing.job", "empty.job", "garbage.job"})
+    for (const char* file : {"missing.job", "empty.job", "garbage.job"}) {
         EXPECT_NE(run.output.find(std::string("import ") + file + " failed: "), std::string::npos)
             << file << "\n"
             << run.output;
+        EXPECT_NE(run.errors.find(std::string(file) + " was not imported: "), std::string::npos)
+            << file << "\n"
+            << run.errors;
+    }
+    EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << "the user's files are no program error";
 
     const std::string saved = Unpack(folder, "Site.VN5", "saved");
     const std::map<std::string, int> expected{{"DATA", 1}, {"SETUP", 1}, {"CONTROL", 1}, {"shot", 7}};

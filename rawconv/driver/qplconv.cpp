@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fstream>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
 
+#include "JobObservations.h"
 #include "QPLFileIn.h"
 
 namespace {
@@ -80,21 +80,6 @@ bool ParseCode(const char* text, int& code) {
     return true;
 }
 
-// A line that carries a value: anything but blanks or a "key=" with nothing after it.
-bool CarriesValue(const std::string& line) {
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    if (last == std::string::npos) return false;
-    return line[last] != '=';
-}
-
-bool HoldsAnObservation(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string line;
-    while (std::getline(file, line))
-        if (CarriesValue(line)) return true;
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +114,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (result != 1) return 1;
     const char* out = choice.name ? argv[first + 1] : argv[2];
-    if (!HoldsAnObservation(out)) {
+    if (!rawconv::JobHoldsAnObservation(out)) {
         std::fprintf(stderr,
                      "qplconv: %s: no observation was read from %s: the file is not in the chosen format "
                      "(%s)\n",

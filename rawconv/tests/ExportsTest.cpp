@@ -78,6 +78,23 @@ TEST_F(LoadedLibrary, ExportsReportSuccessAndFailure) {
     EXPECT_EQ(test::ReadBytes(folder.Path("e.job")), test::ReadBytes(folder.Path("d.job")));
 }
 
+// The format chooser offers every reader; one that yields nothing from the
+// chosen file says so, naming the file and the format, and nothing counts as
+// converted.
+TEST_F(LoadedLibrary, AChosenFormatThatReadsNothingSaysSo) {
+    ScratchFolder folder;
+    const std::string notes = folder.Write("notes.txt", Lines({"hello world", "this is not survey data"}));
+    for (const char* format : {"Leica", "SDR22", "Trimble DC"}) {
+        SCOPED_TRACE(format);
+        pick = format;
+        messages.clear();
+        EXPECT_EQ(testConvertChosen(notes.c_str(), folder.Path("o.job").c_str()), 0);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "Conversion Message: No observation was read from <" + notes + "> as \"" +
+                                       format + "\": the file is not in that format");
+    }
+}
+
 struct Outcome {
     int exitCode = -1;
     std::string printed;
@@ -133,7 +150,9 @@ TEST(Qplconv, AFileThatYieldsNoObservationFails) {
     }
     Outcome chosen = RunQplconv("--choose Leica " + in + " " + out, env);
     EXPECT_EQ(chosen.exitCode, 1);
-    EXPECT_NE(chosen.printed.find("(Leica)"), std::string::npos) << chosen.printed;
+    EXPECT_NE(chosen.printed.find("No observation was read from <" + in + "> as \"Leica\""),
+              std::string::npos)
+        << chosen.printed;
 }
 
 TEST(Qplconv, ChoosesByNameAndRemembers) {

@@ -60,8 +60,8 @@ TEST_F(HeadlessRunTest, ProjectThatCannotBeOpenedFailsTheRun) {
 }
 
 // Commands that did nothing they were asked to fail the run, and what the
-// program told the user reaches standard error; a user's bad file never gets
-// the program-error box.
+// program told the user reaches standard error; a user's bad file, opened or
+// imported, never gets the program-error box.
 TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStandardError) {
     folder.write("notes.dxf", "this is a text file, not a drawing\r\n");
     folder.write("notes.raw", "hello world\r\nthis is not survey data\r\n");
@@ -76,6 +76,8 @@ TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStanda
         {"open missing.VN5", 1, "File not found"},
         {"saveas x.csv", 1, "nothing was saved as .csv"},
         {"open notes.raw", 1, "notes.raw was not imported"},
+        {"import notes.raw", 1, "notes.raw was not imported"},
+        {"import no\"quote.raw", 1, "its name holds a double quote"},
         {"fooo", 1, ""},
         {"saveas ok.VN5", 0, ""},
     };

@@ -48,6 +48,11 @@ void ReportLine(SurfaceModelTools& tools, const char* side, const std::string& h
     tools.Feedback(text);
 }
 
+void ReportLines(frmBatters& batters, SurfaceModelTools& tools) {
+    ReportLine(tools, "right", batters.previewRight);
+    ReportLine(tools, "left", batters.previewLeft);
+}
+
 // "&Accept": the preview first when there is none, then the question.
 void AcceptWithQuestion(frmBatters& batters, SurfaceModelTools& tools) {
     if (batters.previewLeft.empty() && batters.previewRight.empty())
@@ -71,7 +76,7 @@ void ConnectBatters(frmBatters& batters, SurfaceModelTools& tools) {
 
 void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelTools& tools) {
     std::istringstream in(words);
-    bool previewed = false;
+    bool previewed = false, reported = false;
     for (std::string word; in >> word;) {
         const size_t eq = word.find('=');
         const std::string key = word.substr(0, eq),
@@ -111,8 +116,12 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
             if (!batters.QuickVolume(v)) tools.Feedback("Quick Vol needs exactly one batter side");
             continue;
         } else if (key == "accept") {
+            // Listed before the accept turns the lines into survey strings.
+            if (batters.previewLeft.empty() && batters.previewRight.empty())
+                batters.PreviewBatterString(batters.txtStr);
+            ReportLines(batters, tools);
             AcceptWithQuestion(batters, tools);
-            previewed = true;
+            reported = previewed = true;
             continue;
         } else {
             refused = "batters: unknown word " + word;
@@ -120,8 +129,7 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
         if (!refused.empty()) Raise(kErrBatterWords, refused);
     }
     if (!previewed) batters.PreviewBatterString(batters.txtStr);
-    ReportLine(tools, "right", batters.previewRight);
-    ReportLine(tools, "left", batters.previewLeft);
+    if (!reported) ReportLines(batters, tools);
 }
 
 void RegisterBatterCommands(CommandKeywordTable& table, const std::shared_ptr<SurfaceModelTools>& tools,

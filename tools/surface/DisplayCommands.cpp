@@ -135,6 +135,7 @@ void RegisterDisplayCommands(CommandKeywordTable& table, const std::shared_ptr<S
             opts->colourRgb = [cad](int index) {
                 return cad->VdColorIndexToRGB(static_cast<std::int16_t>(index));
             };
+            opts->chooseColour = tools->Hosts().chooseColour;
             opts->Load();
             opts->Configure(mode);
             if (window) return window(opts);

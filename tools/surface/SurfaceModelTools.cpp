@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "BreaklineReport.h"
 #include "Messages.h"
+#include "ProgressSteps.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
 #include "SurfaceErrors.h"
@@ -89,8 +90,23 @@ std::string KeptScript(const std::string& script, bool full, bool ask) {
 
 } // namespace
 
+// The triangulation's progress steps: points dumped, indexed, triangulated
+// (the surface control's own texts), markers and labels placed, edits replayed.
+enum TriangulationStep { kDumped = 1, kIndexed, kTriangulated, kMarked, kReplayed };
+
+void SurfaceModelTools::ControlProgress(const std::string& text) {
+    if (!triangulating_) return;
+    if (text == "Indexing Points...") triangulating_->Step(kIndexed);
+    if (text == "Triangulating...") triangulating_->Step(kTriangulated);
+}
+
 void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
     Guarded("FullTriangulation", kErrFullTriangulation, [&] {
+        const vn::ProgressSteps bar("Triangulating", kReplayed);
+        struct Running {
+            const vn::ProgressSteps*& bar;
+            ~Running() { bar = nullptr; }
+        } running{triangulating_ = &bar};
         vn::ModelSettings& model = Model();
         int tri = model.bTRI ? 1 : 0;
         const int cont = model.bCont ? 1 : 0;
@@ -104,11 +120,13 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
         const std::string script =
             input.empty() ? std::string() : KeptScript(WithExtension(input, "SCR"), bFull, bAskToReplay);
         if (input.empty()) return;
+        bar.Step(kDumped);
         model.iSurface = 0;
         TESSELLib::Variant parameter(static_cast<int32_t>(bFull ? 1 : 0));
         Surface().BatchTriangulate(input, parameter);
         model.strModelFile = WithExtension(input, "TRI");
         Feedback(UpdateBrkLineReport(WithExtension(input, "RPT")));
+        bar.Step(kTriangulated);
         PlaceMarkers();
         CADDocument* document = Cad().GetVD();
         if (document && document->HasLayer(kLabelLineLayer)) {
@@ -116,6 +134,7 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
             redoContourLabels();
         }
         UpdateTriButtonStatus(tri, cont);
+        bar.Step(kMarked);
         if (!script.empty()) {
             Surface().ReplayScript3(script, static_cast<int16_t>(bFull ? 1 : 0));
             Redraw();

@@ -19,6 +19,9 @@
 #include <vector>
 
 class CADctrl;
+namespace vn {
+class ProgressSteps;
+}
 namespace TESSELLib {
 class _DTessel;
 }
@@ -77,6 +80,9 @@ struct SurfaceHosts {
     std::function<std::vector<std::string>()> stringFeatures;
     std::function<void(const std::string& handle, double dz)> adjustStringLevels;
     std::function<void(const std::string& handle, const std::string& feature)> convertPolyToSurvey;
+    // The drawing control's colour dialog: the chosen engine colour index, -1
+    // for none. Null: none chosen.
+    std::function<int(int defaultIndex)> chooseColour;
 };
 
 class SurfaceModelTools final : public SurfaceTools {
@@ -92,6 +98,9 @@ public:
     void RemoveTriangiulation(int iSurface);
     // "tooltri": the triangle display toggled; a first display triangulates.
     void ToggleTriangles();
+    // The surface control's progress texts ("Indexing Points...",
+    // "Triangulating..."): the progress bar of the triangulation in hand moves.
+    void ControlProgress(const std::string& text);
 
     // ---- triangle selection and properties (the main model) ----
     void SelectEachLoop();         // "trieach"
@@ -159,6 +168,7 @@ private:
     void AddContourAnno(const std::vector<double>& p1, const std::vector<double>& p2, bool create);
 
     SurfaceHosts hosts_;
+    const vn::ProgressSteps* triangulating_ = nullptr; // the bar of FullTriangulation while it runs
 };
 
 } // namespace vn::surface

@@ -2,6 +2,11 @@
 // typed numbers apply when the box is left, refused ones are put back with the
 // reason shown, options apply at once; each leaves a screenshot of itself.
 #include "AppGlobals.h"
+#include "CadView.h"
+#include "Colours.h"
+#include "SettingsStore.h"
+#include "SurfaceControlSource.h"
+#include "SurfaceEventSink.h"
 #include "SurfaceFixture.h"
 #include "frmBatters.h"
 #include "frmBattersView.h"
@@ -77,6 +82,66 @@ TEST_F(DisplayWindowsTest, DisplayOptionsWindowAppliesAndRefuses) {
     EXPECT_EQ(view.txtSingleDatum->text(), "10.1");
     EXPECT_DOUBLE_EQ(m.dSingleDatum, 10.1);
     EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-window.png"));
+}
+
+QColor PaletteColour(int index) {
+    const cadengine::Rgb rgb = cadengine::PaletteRgb(index);
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+// A band's colour changed in the range table is drawn at once (read back from
+// the drawing control's own view), kept in the model settings, and closing the
+// window keeps its controls and colours in [OPTION] of the default settings.
+TEST_F(DisplayWindowsTest, ChangedRangeRedrawsItsBandAndClosingKeepsTheControls) {
+    const std::string savedIni = Core().strDefaultIni;
+    Core().strDefaultIni = Work("varnel.ini");
+    Triangulate(GridPoints(11, 11, 10.0, [](double x, double) { return x / 10.0; })); // z 0 to 10
+    ModelSettings& m = App().ProjectSettings.ModelSettings;
+    cad::SurfaceEventSink sink{cad.Surface()};
+    cad::SurfaceControlSource source{[this] { return control; }};
+    control->Advise(&sink);
+    cad.Surface().source = &source;
+    cad.Surface().keepGoing = [] { return true; };
+    m.bTRI = false;
+    m.bCont = true;
+    m.dMajContour = 5;
+    m.dMinContour = 1;
+    m.bBanding = true;
+    m.iContMethod = 2;
+    m.iNumContourBands = 3;
+    m.lMajColor = 5;
+    m.strRanges = "0\t1\r4\t3\r7\t5";
+    cad.resize(400, 300);
+    cad.ZoomWindow(0, 0, 100, 100);
+    const auto pixel = [this](double x, double y) {
+        const QImage drawn = cad.View().grab().toImage(); // drawn first: the view then knows its size
+        const cadengine::PixelPoint at = cad.View().WorldToPixel({x, y, 0});
+        return drawn.pixelColor(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    ASSERT_EQ(pixel(55, 50), PaletteColour(3)) << "z 5.5 lies in the band from 4";
+    ASSERT_EQ(pixel(20, 50), PaletteColour(1)) << "z 2 lies in the band from 0";
+
+    auto opts = std::make_shared<frmTriOpts>(*tools);
+    opts->colourRgb = [this](int index) { return cad.VdColorIndexToRGB(static_cast<std::int16_t>(index)); };
+    opts->Load();
+    auto* view = new frmTriOptsView(opts, nullptr);
+    Show(*view);
+    QTest::mouseClick(view->btnColors, Qt::LeftButton);
+    view->gridRanges->item(1, 1)->setText("30");
+    EXPECT_EQ(m.strRanges, "0\t1\r4\t30\r7\t5");
+    EXPECT_EQ(pixel(55, 50), PaletteColour(30)) << "the band from 4 in its new colour";
+    EXPECT_EQ(pixel(20, 50), PaletteColour(1)) << "the other bands as they were";
+    EXPECT_TRUE(cad.View().grab().save(VN_TEST_OUTPUT_DIR "/dtm-display-bands.png"));
+
+    view->close();
+    delete view;
+    EXPECT_EQ(INIutils::GetOption("lblMajorCol"), "5");
+    EXPECT_EQ(INIutils::GetOption("chkBanding"), "1");
+    EXPECT_EQ(INIutils::GetOption("optRange"), "True");
+    EXPECT_EQ(INIutils::GetOption("txtBands"), "3");
+    control->Advise(nullptr);
+    cad.Surface().source = nullptr;
+    Core().strDefaultIni = savedIni;
 }
 
 TEST_F(DisplayWindowsTest, BatterWindowPreviewsAndAccepts) {

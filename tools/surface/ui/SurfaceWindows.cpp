@@ -6,8 +6,6 @@
 #include "frmTriOpts.h"
 #include "frmTriOptsView.h"
 
-#include <QInputDialog>
-
 namespace vn::surface {
 
 SurfaceWindows SurfaceWindowsFor(QWidget* owner) {
@@ -15,13 +13,6 @@ SurfaceWindows SurfaceWindowsFor(QWidget* owner) {
     SurfaceWindows windows;
     windows.grid = GridWindowFor(owner);
     windows.triOpts = [owner](std::shared_ptr<frmTriOpts> opts) {
-        // The engine's colour table by index (0 to 255).
-        opts->chooseColour = [owner](int index) {
-            bool ok = false;
-            const int chosen =
-                QInputDialog::getInt(owner, "Colour", "Colour index (0 to 255)", index, 0, 255, 1, &ok);
-            return ok ? chosen : -1;
-        };
         (new frmTriOptsView(std::move(opts), owner))->show();
     };
     windows.batters = [owner](std::shared_ptr<frmBatters> batters) {

@@ -1,9 +1,12 @@
 #include "frmTriOptsView.h"
 
+#include "FormSettings.h"
+#include "SettingsStore.h"
 #include "VbNumber.h"
 #include "frmTriOpts.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -316,6 +319,16 @@ void frmTriOptsView::CellEdited(int row, int column) {
         opts_->SetRangeCell(row, column, gridRanges->item(row, column)->text().toStdString());
     lblRefused->setText(QString::fromStdString(refused));
     ShowRanges();
+}
+
+void frmTriOptsView::closeEvent(QCloseEvent* event) {
+    INIutils::SaveFormControls(*this, "");
+    const std::pair<const char*, int> colours[] = {{"lblMinorCol", opts_->lblMinorCol},
+                                                   {"lblMajorCol", opts_->lblMajorCol},
+                                                   {"lbltrion", opts_->lblTriON},
+                                                   {"lbltrioff", opts_->lblTriOFF}};
+    for (const auto& [key, index] : colours) INIutils::SaveOption(key, std::to_string(index));
+    QDialog::closeEvent(event);
 }
 
 bool frmTriOptsView::eventFilter(QObject* watched, QEvent* event) {

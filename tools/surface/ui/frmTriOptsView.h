@@ -3,7 +3,8 @@
 // and options apply at once; a box applies when it is left after typing; a
 // refused number is put back and the reason shown under the boxes. The range
 // table ("Z Range", "Color") shows each band's colour; a click on a colour
-// cell chooses it, an edited level is checked before it is stored.
+// cell chooses it (the drawing control's colour dialog), an edited level is
+// checked before it is stored. Closing saves the controls' state.
 #include <QDialog>
 
 #include <memory>
@@ -38,6 +39,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing keeps the window's boxes and options, and the four colours, in
+    // section [OPTION] of the default settings file.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowControls();

@@ -171,6 +171,10 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
     EXPECT_NE(run.output.find("(40.000,63.462,13.269)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("(160.000,51.923,19.038)"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Batter right"), std::string::npos) << "only the left side is checked";
+    // Accepted: the toe line is a survey string now, its points in the raw data.
+    const std::string raw = Member("Batters.VN5", "RAW.GRD");
+    for (const char* toe : {"160.000,51.923,19.038", "100.000,57.692,16.154", "40.000,63.462,13.269"})
+        EXPECT_NE(raw.find(toe), std::string::npos) << toe;
     // Levels 10 to 22: span 11 over five bands, after No to the tip of 12 bands: every 4 m.
     EXPECT_NE(
         run.output.find("DTM Display: contours every 2/0.5, frame 2.5%, 5 bands: 12/1 16/2 20/3 24/4 28/5"),

@@ -1,0 +1,26 @@
+#include "ProgressBarPort.h"
+
+#include "core/hosts/CADctrl.h"
+
+void CadProgressBar::Start(const std::string&, double items) {
+    open_.push_back({items > 0.0 ? items : 1.0, 0.0});
+    cad_.ProgressBarMax(open_.back().items);
+}
+
+void CadProgressBar::Step(double item) {
+    if (open_.empty() || item <= 0.0) return; // 0 would end the bar
+    open_.back().at = item;
+    cad_.ProgressBarPercent(item);
+}
+
+void CadProgressBar::Finish() {
+    if (open_.empty()) return;
+    open_.pop_back();
+    if (open_.empty()) {
+        cad_.ProgressBarPercent(0);
+        return;
+    }
+    const Operation& outer = open_.back();
+    cad_.ProgressBarMax(outer.items);
+    if (outer.at > 0.0) cad_.ProgressBarPercent(outer.at);
+}
