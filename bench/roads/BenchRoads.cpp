@@ -93,13 +93,12 @@ int main() {
     AppendGridRow(roads.gridVRT, {"1", "Straight", "0", "100", "0", "", "", "10000"});
     AppendGridRow(roads.gridVRT, {"2", "End", "10000", "100", "0"});
     roads.gridTMPdef.SetRows(1);
-    for (const auto& row : std::vector<std::vector<std::string>>{{"1", "Lane", "3.650", "-0.07"},
-                                                                 {"2", "Edge", "0.500", "-0.02"},
-                                                                 {"3", "Kerb", "0.010", "0.10"},
-                                                                 {"4", "Footway", "2.000", "0.04"},
-                                                                 {"5", "Back", "0.500", "0.00"},
-                                                                 {"6", "Batter", "4.000", "2.00"}})
-        AppendGridRow(roads.gridTMPdef, row);
+    AppendGridRow(roads.gridTMPdef, {"1", "Lane", "3.650", "-0.07"});
+    AppendGridRow(roads.gridTMPdef, {"2", "Edge", "0.500", "-0.02"});
+    AppendGridRow(roads.gridTMPdef, {"3", "Kerb", "0.010", "0.10"});
+    AppendGridRow(roads.gridTMPdef, {"4", "Footway", "2.000", "0.04"});
+    AppendGridRow(roads.gridTMPdef, {"5", "Back", "0.500", "0.00"});
+    AppendGridRow(roads.gridTMPdef, {"6", "Batter", "4.000", "2.00"});
     roads.btnSaveTmp_Click("BENCH");
     roads.gridTMP.SetRows(1);
     AppendGridRow(roads.gridTMP, {"1", "0", "BENCH", "BENCH"});
