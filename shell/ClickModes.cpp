@@ -45,7 +45,7 @@ const std::map<int, const char*>& Prompts() {
         {kInsertNode, "Select String to Insert New node into"},
         {26, "Select Next Text String"},
         {kToggleVisibility, "Select Item to Toggle"},
-        {28, "Select Horizontal Centre Line"},
+        {kRoadCentreLine, "Select Horizontal Centre Line"},
     };
     return prompts;
 }
@@ -72,7 +72,7 @@ std::string ClickModePrompt(int mode) {
 
 bool IsCadSelectionMode(int mode) {
     return mode == 1 || mode == 12 || mode == 14 || mode == 20 || mode == 22 || mode == 26 || mode == 27 ||
-           mode == 28;
+           mode == kRoadCentreLine;
 }
 
 bool IsSegmentMode(int mode) {
@@ -104,6 +104,11 @@ Qivutils::pt3d ClickModes::PointOfRow(int row) const {
 
 std::string ClickModes::HandleOfRow(int row) const {
     return grids_.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
+}
+
+std::string ClickModes::StringIdOfHandle(const std::string& handle) const {
+    const int row = grids_.gridFeat.FindRow(vn::grid::GridValue(handle), 1, FieldOrder.FeatHandle);
+    return row > 0 ? grids_.mkStringId(row, false) : std::string();
 }
 
 int ClickModes::SurveyPointAt(double x, double y, int mode) const {
@@ -226,6 +231,9 @@ void ClickModes::Route(int row, const std::string& handle) {
     case kInsertNode:
         if (!InsertNode(row, handle)) nodeCancelled_ = true;
         return;
+    case kRoadCentreLine:
+        if (!stringPicked) return SetClickMode(kSurveySelect);
+        return stringPicked(ClickMode, handle, StringIdOfHandle(handle));
     default:
         return cad_.MatchVDGridSelection();
     }

@@ -54,6 +54,7 @@ enum ClickModeValue : std::int16_t {
     kToggleTextSymbol = 24,
     kInsertNode = 25,
     kToggleVisibility = 27,
+    kRoadCentreLine = 28,
     kSurveySelect = 99,
 };
 
@@ -80,6 +81,10 @@ public:
     // The drawing edits' entries of the right-click menu ("&Move", "&Erase", ...),
     // built at each right click (shell/ui/DrawingEditWiring).
     std::function<std::vector<MenuEntry>()> editMenuEntries;
+    // The string picked for a tool window (the road editor's centre line, mode
+    // 28): the mode, the drawing handle and the survey string id ("" for a
+    // drawn polyline). The window sets the mode back itself.
+    std::function<void(int mode, const std::string& handle, const std::string& stringId)> stringPicked;
 
     void SetClickMode(int mode);
     // The handler of the drawing's selection event: the handle of the first
@@ -100,6 +105,7 @@ private:
     void Tell(const std::string& text) const;
     Qivutils::pt3d PointOfRow(int row) const;
     std::string HandleOfRow(int row) const;
+    std::string StringIdOfHandle(const std::string& handle) const;
 
     frmGrids& grids_;
     CADctrl& cad_;

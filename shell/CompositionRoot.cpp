@@ -8,6 +8,7 @@
 #include "CADctrlWidget.h"
 #include "CadCommands.h"
 #include "CadWindowsWiring.h"
+#include "ClickModes.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
 #include "CoordinateCommands.h"
@@ -353,12 +354,30 @@ void CompositionRoot::RegisterCommands() {
     RegisterGridsWindowCommands(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
-    vn::shell::RegisterDrawingEditCommands(
-        table, shell_.alpha, *grids_, shell_.cad, shell_.window,
-        vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window));
+    const auto clicks =
+        vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
+    vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks);
+    WireToolPicks(*clicks);
     cad::RegisterDrawingEditCommands(table, shell_.cad);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
+}
+
+// Picks for the tool windows: the road editor's centre line (mode 28, run as a
+// pick command so that a script's picks reach it too), and the survey-properties
+// pane on a double click of a survey point.
+void CompositionRoot::WireToolPicks(vn::shell::ClickModes& clicks) {
+    vn::roads::frmRoads& roads = roads_->Logic();
+    roads.setClickMode = [&clicks](int mode) {
+        if (mode == vn::shell::kRoadCentreLine)
+            clicks.RunPickCommand(mode);
+        else
+            clicks.SetClickMode(mode);
+    };
+    clicks.stringPicked = [&roads](int mode, const std::string& handle, const std::string& stringId) {
+        roads.NewClick(mode, handle, stringId);
+    };
+    shell_.cad.DblClick = [this] { surveyWindows_->ShowSurveyProperties(); };
 }
 
 vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {

@@ -63,8 +63,9 @@ namespace vn::exchange {
 class ImportSequence;
 }
 namespace vn::shell {
+class ClickModes;
 class Sidebar;
-}
+} // namespace vn::shell
 
 class CompositionRoot {
 public:
@@ -83,6 +84,7 @@ public:
 
     frmLib& Library() { return *library_; }
     frmGrids& Grids() { return *grids_; }
+    vn::roads::RoadEditor& Roads() { return *roads_; }
     ProjectLifecycle& Project() { return *project_; }
     frmGridsView* GridsView() { return gridsView_; }
     vn::compute::ComputationsRun& Computations() { return *computations_; }
@@ -95,6 +97,7 @@ private:
     void RegisterCommands();
     // What the surface tools use of the program (tools/surface/SurfaceModelTools.h).
     vn::surface::SurfaceHosts SurfaceToolHosts();
+    void WireToolPicks(vn::shell::ClickModes& clicks);
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
     void CreateComputations();
     void DockWindows();

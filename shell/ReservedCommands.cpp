@@ -39,14 +39,16 @@ constexpr const char* kCommandKeywords =
 
 // Keywords that replace the project or the model (the history is cleared) and
 // keywords that change no data (no undo entry). "close" is "new" under another
-// name and "dcopy" only copies grid text to the clipboard.
+// name and "dcopy" only copies grid text to the clipboard. The string edits and
+// flag picks ("reverse", "dtm", "nodtm", "brk", "nobrk") are undoable: the
+// feature grid keeps its tree moves whole.
 constexpr std::string_view kResetNames =
-    ",batters,brk,close,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
-    "radivovavovida,import,importdgn,importdwg,importvn5,importstn,loadcad,mru,new,nobrk,nodtm,open,opendgn,"
-    "opendwg,opentitle,rebuild,reprocess,revert,reverse,save,saveas,titleblock,tooldeltri,toolelevationfly,"
+    ",batters,close,datamru,rovask,diamond,exit,exportdwg,exportlinestyle,exportsymbol,exporttitle,fz,"
+    "radivovavovida,import,importdgn,importdwg,importvn5,importstn,loadcad,mru,new,open,opendgn,"
+    "opendwg,opentitle,rebuild,reprocess,revert,save,saveas,titleblock,tooldeltri,toolelevationfly,"
     "toolfulltri,toolopen,toolroadsfly,tooltri,tri,transform,transform2sym,trav,startats,";
 constexpr std::string_view kNoUndoNames =
-    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dcopy,dtm,emailsupport,export,exportdgn,"
+    ",about,arrows,asbuilt,cadselect,codes,cogo,copy,copysp,dcopy,emailsupport,export,exportdgn,"
     "exportgenio,"
     "exportjpg,exportraw,exportsurface,exportxyz,featlib,find,go2d,go3d,goshade,gowire,gotemp,grid,helphelp,"
     "ids,"

@@ -43,4 +43,5 @@ enum GridUndoMethod : int {
     UndoIsCollapsed = 45,
     UndoColDataType = 46,
     UndoAddNode = 47,
+    UndoWholeGrid = 48, // the grid before and after a change of its tree, kept whole
 };

@@ -140,6 +140,7 @@ void OrlithGrid::addUndoRow(int code, std::string oldText, std::string newText, 
     if (!isUndoEnabled_) return;
     if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
     ++undoPos_;
+    wholeGrids_.erase(wholeGrids_.lower_bound(undoPos_), wholeGrids_.end()); // rows written over
     grdUndo_.SetTextMatrix(undoPos_, UndoColLocation, std::move(location));
     grdUndo_.SetTextMatrix(undoPos_, UndoColId, IntText(undoId_));
     grdUndo_.SetRowData(undoPos_, GridValue(std::int64_t{undoId_}));
@@ -155,9 +156,38 @@ void OrlithGrid::StartUndoGroup(std::int32_t id) {
 }
 
 void OrlithGrid::ResetUndo() {
+    wholeGrids_.clear();
     grdUndo_.SetRows(0);
     grdUndo_.SetRows(kUndoGrowth);
     undoPos_ = 1;
+}
+
+void OrlithGrid::BeginWholeGridChange() {
+    if (wholeDepth_++ > 0) return;
+    wasRecording_ = isUndoEnabled_;
+    if (!wasRecording_) return;
+    wholeBefore_ = std::make_shared<vn::grid::Grid>(grid_);
+    isUndoEnabled_ = false;
+}
+
+void OrlithGrid::EndWholeGridChange() {
+    if (wholeDepth_ == 0 || --wholeDepth_ > 0 || !wasRecording_) return;
+    isUndoEnabled_ = true;
+    std::shared_ptr<vn::grid::Grid> before = std::move(wholeBefore_);
+    if (*before == grid_) return; // nothing changed: nothing to undo
+    addUndoRow(UndoWholeGrid, "", "", "");
+    wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
+}
+
+// Takes a copy made earlier. The change counters are then moved on past where
+// they were (a touch of a column width each), so that no view or cache of the
+// grid stamped with a count seen before takes the restored grid as current.
+void OrlithGrid::restoreWhole(const vn::grid::Grid& copy) {
+    const std::uint64_t changes = grid_.ChangeCount(), layouts = grid_.LayoutChangeCount();
+    grid_ = copy;
+    if (grid_.Cols() == 0) return;
+    while (grid_.ChangeCount() <= changes || grid_.LayoutChangeCount() <= layouts)
+        grid_.SetColWidth(0, grid_.ColWidth(0));
 }
 
 // Changes the inner grid, then records the change: a change that fails leaves no
@@ -490,6 +520,10 @@ void OrlithGrid::replay(int row, bool undo) {
         return;
     case UndoAddNode:
         replayAddNode(newText, location, undo);
+        return;
+    case UndoWholeGrid:
+        if (auto it = wholeGrids_.find(row); it != wholeGrids_.end())
+            restoreWhole(undo ? *it->second.first : *it->second.second);
         return;
     default:
         replaySetting(code, value);

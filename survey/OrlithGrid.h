@@ -24,6 +24,7 @@
 #include "GridUndoMethod.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,7 +56,17 @@ public:
     bool IsUndoEnabled() const { return isUndoEnabled_; }
     void SetIsUndoEnabled(bool on) { isUndoEnabled_ = on; }
     bool CannotUndo() const { return cannotUndo_; }
-    void SetCannotUndo(bool on) { cannotUndo_ = on; }
+    // Inside a whole-grid change the tree moves are undone with it: they do not
+    // drop the history.
+    void SetCannotUndo(bool on) {
+        if (!on || wholeDepth_ == 0) cannotUndo_ = on;
+    }
+    // A change the undo rows cannot express (rows of the tree moved, joined,
+    // split) recorded whole: the grid as it was at the outermost Begin and as it
+    // is at the matching End become one undo row. Nothing else is recorded in
+    // between. Without recording on, nothing is kept.
+    void BeginWholeGridChange();
+    void EndWholeGridChange();
     std::int32_t CurrentUndoId() const { return undoId_; }
     int UndoPosition() const { return undoPos_; }
     const vn::grid::Grid& UndoTable() const { return grdUndo_; }
@@ -208,6 +219,7 @@ private:
     bool rowCarries(int row, std::int32_t id) const;
     bool anyRowCarries(std::int32_t id) const;
     void replay(int row, bool undo);
+    void restoreWhole(const vn::grid::Grid& copy);
     void replaySetting(int code, const std::string& value);
     void replayAddNode(const std::string& newText, const std::string& location, bool undo);
 
@@ -221,4 +233,22 @@ private:
     int mouseRow_ = -1, mouseCol_ = -1;
     OrlithGridScreen* screen_ = nullptr;
     std::string lastCopy_;
+    // Whole-grid changes: the open one's grid before, and each recorded change's
+    // grids before and after by its undo-table row.
+    int wholeDepth_ = 0;
+    bool wasRecording_ = false;
+    std::shared_ptr<vn::grid::Grid> wholeBefore_;
+    std::map<int, std::pair<std::shared_ptr<vn::grid::Grid>, std::shared_ptr<vn::grid::Grid>>> wholeGrids_;
+};
+
+// Opens a whole-grid change for the scope.
+class WholeGridChange {
+public:
+    explicit WholeGridChange(OrlithGrid& grid) : grid_(grid) { grid_.BeginWholeGridChange(); }
+    ~WholeGridChange() { grid_.EndWholeGridChange(); }
+    WholeGridChange(const WholeGridChange&) = delete;
+    WholeGridChange& operator=(const WholeGridChange&) = delete;
+
+private:
+    OrlithGrid& grid_;
 };

@@ -355,6 +355,7 @@ void frmGrids::SelectAllStringsTouched() {
 
 void frmGrids::ReFeatureSelectedPoints(const std::string& newFeature) {
     vn::Guarded("ReFeatureSelectedPoints", 1677, [&] {
+        WholeGridChange undoable(gridFeat); // points move between strings: one undo takes them back
         std::optional<OrlithNode> source = GetSingleParentNode();
         if (!source) {
             VN5::ShowMessage("Selected features must be belong to same Parent!", vb::OKOnly);

@@ -1,7 +1,8 @@
 // String edits on the feature tree, run with the feature-grid row of a picked
 // point: join, extend, break, reverse, insert a point, delete a point and move a
 // point to another feature. Each edit deletes the drawing entities it makes stale
-// and has the strings concerned drawn again.
+// and has the strings concerned drawn again. The edits that move rows of the
+// tree record the feature grid whole, so one undo takes each back.
 #include "AppGlobals.h"
 #include "AttributeLine.h"
 #include "Messages.h"
@@ -77,6 +78,7 @@ void frmGrids::reprocessByHandle(const std::string& handle, std::int32_t stages)
 
 void frmGrids::JoinStrings(int row1, int row2) {
     vn::Guarded("JoinStrings", 1530, [&] {
+        WholeGridChange undoable(gridFeat);
         auto isPoint = [&](int row) {
             return row >= 1 && row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) == kPointLevel;
         };
@@ -169,6 +171,7 @@ void frmGrids::ReverseFeature(OrlithNode& string) {
 
 void frmGrids::ReverseString(int row) {
     vn::Guarded("ReverseString", 1532, [&] {
+        WholeGridChange undoable(gridFeat);
         if (!validPick(row)) return;
         if (mkStringId(row, false).empty()) return (void)VN5::ShowMessage("not a string", vb::OKOnly);
         OrlithNode string = gridFeat.getNode(row).getNode(vn::grid::NodeParent).value();
@@ -181,6 +184,7 @@ void frmGrids::ReverseString(int row) {
 
 void frmGrids::BreakString(int row) {
     vn::Guarded("BreakString", 1533, [&] {
+        WholeGridChange undoable(gridFeat);
         if (!validPick(row)) return;
         if (mkStringId(row, false).empty()) return (void)VN5::ShowMessage("not a string", vb::OKOnly);
         // A break at the last point would leave an empty string: nothing changes.
@@ -251,6 +255,7 @@ std::string frmGrids::libraryCodeOf(const std::string& feature) {
 
 void frmGrids::insertSurveyStringNode(int& row, const Qivutils::pt3d& newPoint) {
     vn::Guarded("insertSurveyStringNode", 1534, [&] {
+        WholeGridChange undoable(gridFeat);
         if (!validPick(row) || gridFeat.RowOutlineLevel(row) != kPointLevel) return;
         std::string id = mkStringId(row, false);
         if (id.empty()) return; // a point of a point feature has no string to insert into
@@ -312,6 +317,7 @@ std::optional<OrlithNode> frmGrids::FindInsertionLocation(OrlithNode& group, int
 void frmGrids::SwitchFeature(int row, const std::string& newFeature, bool& oldWasString, bool& newIsString,
                              std::string& oldHandle, std::string& newHandle) {
     vn::Guarded("SwitchFeature", 1537, [&] {
+        WholeGridChange undoable(gridFeat);
         OrlithNode oldPoint = gridFeat.getNode(row);
         int rawRow = rawRowOf(row);
         std::string pointId = gridFeat.TextMatrix(row, 0);

@@ -11,6 +11,7 @@
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
+#include "survey/hosts/SurfaceTools.h"
 
 #include <algorithm>
 #include <cctype>
@@ -264,6 +265,13 @@ std::vector<int> SurveyEdits::SelectedPointRawRows() const {
     return rows;
 }
 
+// The hook's level when one is set, else the surface tools' model level.
+double SurveyEdits::ModelLevel(double x, double y) const {
+    if (modelLevel) return modelLevel(x, y);
+    SurfaceTools* surface = grids_.GetSurfaceTools();
+    return surface ? surface->CalcModelZ(x, y) : kNoModelLevel;
+}
+
 bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const std::string& value) {
     return vn::Guarded("AdjustSelectedPointRawData", 1607, [&] {
         const bool dtm = function == "DTM";
@@ -276,6 +284,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
         OrlithGrid& raw = grids_.gridRAW;
         const int xyzCol = grids_.rcol("373839", true);
         const double amount = vb::Val(Trim(value));
+        int offModel = 0;
         for (int row : rows) {
             const std::string xyz = raw.TextMatrix(row, xyzCol);
             const Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
@@ -287,7 +296,13 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
             else if (function == "SETZ")
                 z = amount;
             else if (dtm) {
-                z = modelLevel ? modelLevel(p.x, p.y) : kNoModelLevel;
+                z = ModelLevel(p.x, p.y);
+                // Off the model the point keeps its level: the model's "no level"
+                // is no level to survey to.
+                if (z <= kNoModelLevel + 0.05) {
+                    ++offModel;
+                    continue;
+                }
                 if (value.size() > 3) {
                     std::string expression = Upper(value);
                     expression.replace(expression.find("DTM"), 3, Fixed3(z));
@@ -298,6 +313,7 @@ bool SurveyEdits::AdjustSelectedPointRawData(const std::string& function, const 
             raw.SetTextMatrix(row, xyzCol, WithZ(xyz, z));
         }
         RedrawPointsOfRows(rows);
+        if (offModel > 0) Tell(std::to_string(offModel) + " points off the model kept their levels");
         return true;
     });
 }

@@ -65,11 +65,13 @@ public:
     // The reply of "Enter +/- Level Adjustment (or '=')" in survey selection:
     // "+0.5", "-1", "*2", "=12.3", "DTM+0.5"; the strings touched are reprocessed.
     bool AdjustLevels(const std::string& reply);
-    // The surface model's level at a plan point (-9999.9 where none answers).
+    // The surface model's level at a plan point (-9999.9 where none answers);
+    // unset, the surface tools the grids hold answer.
     std::function<double(double x, double y)> modelLevel;
 
 private:
     bool IsNumber(const std::string& text, const std::string& what);
+    double ModelLevel(double x, double y) const;
     void ReprocessStringsTouched();
     void RebuildAndDraw(const std::vector<int>& rawRows, bool draw);
     void RedrawPointsOfRows(const std::vector<int>& rawRows);

@@ -67,6 +67,7 @@ public:
     void SetDrawing(DrawingGeneration* drawing) { drawing_ = drawing; }
     DrawingGeneration* Drawing() const { return drawing_; }
     void SetSurfaceTools(SurfaceTools* tools) { surfaceTools_ = tools; }
+    SurfaceTools* GetSurfaceTools() const { return surfaceTools_; }
 
     // The tab the window shows: 0 the raw grid, 1 the feature grid, 2 the depends grid.
     int currentTab = 0;

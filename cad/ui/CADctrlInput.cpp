@@ -163,6 +163,16 @@ bool CADctrlWidget::isaCADSelectMode() const {
     return cadSelectMode || IsCadSelectMode(clickMode ? clickMode() : 0);
 }
 
+bool CADctrlWidget::DoubleClickRaisesEvent(Point3 p) {
+    constexpr int kEdgePixels = 50;
+    const Pixel px = WholePixel(*view_, p);
+    if (px.x <= kEdgePixels || px.y <= kEdgePixels || px.x >= view_->width() - kEdgePixels ||
+        px.y >= view_->height() - kEdgePixels)
+        return false;
+    cadengine::SelectionSet& click = Click();
+    return click.Count() == 1 && click.Item(0) && click.Item(0)->Kind() == cadengine::EntityKind::Point;
+}
+
 bool CADctrlWidget::isSegmentSelectionMethod() const {
     return IsSegmentSelectionMode(clickMode ? clickMode() : 0);
 }

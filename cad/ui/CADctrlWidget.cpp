@@ -85,8 +85,8 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
         if (render.renderState == 0) redrawTimer_.start(); // re-armed after each draw pass
     };
     WireOverlays();
-    view_->onDoubleClick = [this](int, int, Point3) {
-        if (DblClick) DblClick();
+    view_->onDoubleClick = [this](int, int, Point3 p) {
+        if (DblClick && DoubleClickRaisesEvent(p)) DblClick();
     };
     view_->onStatusText = [this](Point3 p) {
         std::string text = CoordinateReadOut(p);

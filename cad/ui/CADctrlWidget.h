@@ -281,6 +281,9 @@ public:
     bool doSendtoSwallower(cadengine::Point3 p);
     bool isaCADSelectMode() const;
     bool isSegmentSelectionMethod() const;
+    // A double click raises DblClick only more than 50 pixels inside every edge
+    // of the view, with exactly one point entity selected.
+    bool DoubleClickRaisesEvent(cadengine::Point3 p);
     void DragEffect(cadengine::Point3 p);
     // The mode help at the top left of the view; "-" shows the stored text again.
     void ShowModeHelp(const std::string& text);

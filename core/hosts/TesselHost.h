@@ -26,4 +26,13 @@ public:
     // Cuts the model along the plan points "x1,y1,x2,y2[,...]" and replaces the
     // model's report with the section's points; 1 when cut, -1 on error.
     virtual std::int32_t GetXsect(const std::string& modelFile, const std::string& planPoints) = 0;
+    // Where slopes from the vertices of a batter definition file (one "x,y,z"
+    // line each; the batters on the right of the vertex order) meet the model:
+    // the model's report gets a "generated pt" line per intercept. Mode 0 open,
+    // 1 closed string. A host without the computation lists none.
+    virtual std::int32_t doCalcBatterIntercept(const std::string& /*modelFile*/,
+                                               const std::string& /*batterFile*/, double /*cut*/,
+                                               double /*fill*/, std::int32_t /*mode*/) {
+        return 0;
+    }
 };

@@ -5,6 +5,7 @@
 // logic on their own.
 #include "AnswerQueue.h"
 #include "CADctrlWidget.h"
+#include "CompositionRoot.h"
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "FieldOrder.h"
@@ -18,22 +19,29 @@
 #include "SymbolColours.h"
 #include "TempAppFolder.h"
 #include "VbNumber.h"
+#include "frmAlphaView.h"
 #include "frmFind.h"
 #include "frmFindView.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "frmMultiSelect.h"
 #include "frmMultiSelectView.h"
+#include "frmRoads.h"
 #include "frmSelect.h"
 #include "frmSelectView.h"
+#include "survey/hosts/SurfaceTools.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -64,6 +72,18 @@ constexpr ShotRow kShots[] = {
     {"109", "TR", "135.0000", "14.142", ""},      // raw row 11
     {"110", "TR", "135.0000", "28.284", "2.000"}, // raw row 12
 };
+
+// The point ids of each string of a feature tree: "101,102,|104,|".
+template <class FeatureGrid> std::string StringsOf(const FeatureGrid& feat) {
+    std::string out;
+    for (int r = 1; r < feat.Rows(); ++r) {
+        if (feat.RowOutlineLevel(r) != 2) continue;
+        for (int p = r + 1; p < feat.Rows() && feat.RowOutlineLevel(p) == 3; ++p)
+            out += feat.TextMatrix(p, 0) + ",";
+        out += "|";
+    }
+    return out;
+}
 
 class Site {
 public:
@@ -136,17 +156,7 @@ protected:
         feat.LoadGrid(unpacked + "/FEAT.GRD");
     }
     std::string RawCell(int row, const char* key) const { return raw.TextMatrix(row, raw.ColIndex(key)); }
-    // The point ids of each string of the feature tree: "101,102,|104,|".
-    std::string Strings() const {
-        std::string out;
-        for (int r = 1; r < feat.Rows(); ++r) {
-            if (feat.RowOutlineLevel(r) != 2) continue;
-            for (int p = r + 1; p < feat.Rows() && feat.RowOutlineLevel(p) == 3; ++p)
-                out += feat.TextMatrix(p, 0) + ",";
-            out += "|";
-        }
-        return out;
-    }
+    std::string Strings() const { return StringsOf(feat); }
     std::string CommandLog() {
         const std::string unpacked = folder.root() + "/Out";
         return TempAppFolder::read(unpacked + "/QivWSPH.BIN");
@@ -155,8 +165,6 @@ protected:
     vn::grid::Grid raw, feat;
 };
 
-// (A join moves rows of the feature tree, which the grids' undo cannot replay:
-// it drops the undo history, as every string edit does.)
 TEST_F(InteractiveScripts, JoinWithTwoPicksJoinsTheStrings) {
     Run("join");
     LoadOut();
@@ -209,7 +217,7 @@ TEST_F(InteractiveScripts, OneUndoTakesBackEachEdit) {
     Load("Site");
     const vn::grid::Grid siteRaw = raw;
     const std::string siteStrings = Strings();
-    for (const char* scenario : {"surveypt1-undo", "target-height-undo", "double-z-undo"}) {
+    for (const char* scenario : {"surveypt1-undo", "target-height-undo", "double-z-undo", "join-undo"}) {
         Run(scenario);
         LoadUndone();
         ASSERT_EQ(raw.Rows(), siteRaw.Rows()) << scenario;
@@ -365,6 +373,70 @@ TEST_F(InteractiveInProcess, CloseOptionsMarkTheCurrentString) {
     feat.SetRow(0); // no current string: the entries are not offered
     p.run("rclick Close");
     EXPECT_NE(Feedback().find("\"Close\" is not in the right-click menu now"), std::string::npos);
+}
+
+// String edits move rows of the feature tree: one undo takes each back and
+// redo makes it again.
+TEST_F(InteractiveInProcess, EachStringEditIsOneUndoStep) {
+    struct Case {
+        const char* keyword;
+        std::vector<vn::ui::Pick> picks;
+        const char* edited;
+    };
+    const Case cases[] = {
+        {"join", {{1030, 2000, 0}, {1000, 2010, 0}}, "S1,|101,102,103,104,105,106,|107,108,109,110,|"},
+        {"reverse", {{1020, 2000, 0}}, "S1,|103,102,101,|104,105,106,|107,108,109,110,|"},
+        {"break", {{1012, 2000, 0}}, "S1,|101,|104,105,106,|102,103,|107,108,109,110,|"},
+    };
+    OrlithGrid& feat = grids.gridFeat;
+    const std::string site = StringsOf(feat);
+    for (const Case& c : cases) {
+        Picks(c.picks);
+        p.run(c.keyword);
+        EXPECT_EQ(StringsOf(feat), c.edited) << c.keyword;
+        p.run("undo");
+        EXPECT_EQ(StringsOf(feat), site) << c.keyword;
+        p.run("redo");
+        EXPECT_EQ(StringsOf(feat), c.edited) << c.keyword;
+        p.run("undo");
+        EXPECT_EQ(p.alpha().CommandsFailed, 0) << c.keyword << " " << Feedback();
+    }
+}
+
+// "DTM" levels come from the surface tools the grids hold: the trees take the
+// model's level there, plus the expression's part; off the model a tree keeps
+// its level (not the model's -9999.9), and the feedback says how many did.
+TEST_F(InteractiveInProcess, DtmLevelAdjustTakesTheModelLevel) {
+    struct Slope final : SurfaceTools {
+        void redoContourLabels() override {}
+        double CalcModelZ(double x, double y) override { return x < 1015 ? -9999.9 : (x + y) / 100; }
+    } surface;
+    SurfaceTools* before = grids.GetSurfaceTools();
+    grids.SetSurfaceTools(&surface);
+    p.run("select FEAT TREE");
+    Answers({"DTM+0.5"});
+    p.run("rclick Adjust Level");
+    grids.SetSurfaceTools(before);
+    EXPECT_NE(Feedback().find("2 points off the model kept their levels"), std::string::npos) << Feedback();
+    const std::map<int, std::string> levels = {{9, "50.000"}, {10, "30.900"}, {11, "50.000"}, {12, "30.500"}};
+    for (const auto& [row, z] : levels)
+        EXPECT_EQ(grids.gridRAW.TextMatrix(row, FieldOrder.RawXYZ).substr(18), z) << row;
+}
+
+// "roads select" runs a pick of the horizontal centre line: the picked
+// polyline's vertices become the road's horizontal grid and the mode goes back
+// to survey selection.
+TEST_F(InteractiveInProcess, RoadSelectTakesThePickedPolyline) {
+    cad::CADctrlWidget& cad = p.program->CAD();
+    bool closed = false;
+    const std::string handle =
+        cad.CREATEpoly({{1100, 2100, 0}, {1200, 2100, 0}, {1300, 2200, 0}}, "0", 1, "", closed, "");
+    Picks({{1150, 2100, 0}});
+    p.run("roads select");
+    const vn::roads::frmRoads& roads = p.program->Root().Roads().Logic();
+    EXPECT_EQ(roads.RoadName, handle);
+    EXPECT_EQ(roads.gridHRZ.TextMatrix(1, vn::roads::kHrzEasting), "1100.000");
+    EXPECT_EQ(cad.clickMode(), 99);
 }
 
 // A fence round the first kerb's three points adds them to what was selected.
@@ -526,6 +598,88 @@ TEST_F(InteractiveInProcess, RectanglesFromPicks) {
 
 // The selection window's operations: "+" adds a crossing box, "-" takes a
 // layer off, "*" with a layer keeps only the main set's entities on it.
+// ---- on screen: clicks on the drawing view ----
+
+void MouseAt(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+// The site in the program on screen (offscreen), its drawing zoomed to fit;
+// clicks are synthetic mouse events on the drawing view at drawing points.
+class ClickModesOnScreen : public testing::Test {
+protected:
+    ClickModesOnScreen() : p(true), grids(p.program->Grids()), cad(p.program->CAD()) {
+        Site(p).Build();
+        p.run("reprocess");
+        p.program->Window()->resize(1000, 800);
+        p.program->Window()->show();
+        QApplication::processEvents();
+        p.run("ze");
+    }
+    QPointF PixelOf(double x, double y) {
+        const cadengine::PixelPoint px = cad.View().WorldToPixel({x, y, 0});
+        return {px.x, px.y};
+    }
+    void ClickAt(double x, double y) {
+        const QPointF at = PixelOf(x, y);
+        MouseAt(&cad.View(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    // Runs a command whose picks wait on the view: each click is made once a
+    // pick waits; the pick after the last is ended (Esc).
+    void RunClicking(const std::string& command, std::vector<cadengine::Point3> clicks) {
+        bool awaitingNext = false;
+        std::size_t next = 0;
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!cad.View().Input().Waiting()) return (void)(awaitingNext = false);
+            if (awaitingNext) return;
+            if (next == clicks.size() || ++ticks > 2000) return cad.View().Input().EndInput();
+            awaitingNext = true;
+            ClickAt(clicks[next].x, clicks[next].y);
+            ++next;
+        });
+        timer.start(5);
+        p.run(command);
+        EXPECT_EQ(next, clicks.size()) << command;
+    }
+    StartedProgram p;
+    frmGrids& grids;
+    cad::CADctrlWidget& cad;
+};
+
+TEST_F(ClickModesOnScreen, ClicksOnTheDrawingRunTheClickModes) {
+    RunClicking("reverse", {{1020, 2000, 0}});
+    EXPECT_EQ(StringsOf(grids.gridFeat), "S1,|103,102,101,|104,105,106,|107,108,109,110,|");
+    bool closed = false;
+    const std::string handle =
+        cad.CREATEpoly({{1005, 2025, 0}, {1025, 2025, 0}, {1030, 2028, 0}}, "0", 1, "", closed, "");
+    RunClicking("roads select", {{1012, 2025, 0}});
+    EXPECT_EQ(p.program->Root().Roads().Logic().RoadName, handle);
+    EXPECT_EQ(cad.clickMode(), 99);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+}
+
+// A double click on a survey point shows its survey properties; one that
+// selects nothing does not.
+TEST_F(ClickModesOnScreen, DoubleClickOnASurveyPointShowsItsProperties) {
+    auto* pane = p.program->Window()->findChild<QDockWidget*>("barSurveyProp");
+    ASSERT_NE(pane, nullptr);
+    auto doubleClick = [&](QPointF at) {
+        MouseAt(&cad.View(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        MouseAt(&cad.View(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        MouseAt(&cad.View(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    };
+    doubleClick(PixelOf(1025, 1995));
+    EXPECT_FALSE(pane->isVisible());
+    doubleClick(PixelOf(1010, 2000));
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(grids.gridFeat.TextMatrix(grids.gridFeat.Row(), 0), "101");
+}
+
 TEST(SelectWindowLogic, AddRemoveAndIntersect) {
     cadengine::Document drawing;
     auto line = [&](double x, const char* layer) {

@@ -631,6 +631,8 @@ std::shared_ptr<ClickModes> RegisterInteractiveCommands(CommandKeywordTable& tab
     auto c = std::make_shared<Interactive>(alpha, grids, cad, window);
     alpha.SetClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.selectionChnage = [c](std::string& handle) { c->clicks.CAD_selectionChnage(handle); };
+    cad.clickMode = [c] { return int(c->clicks.ClickMode); };
+    cad.setClickMode = [c](int mode) { c->clicks.SetClickMode(mode); };
     cad.Rclick = [c] { c->PopUpMenu(); };
     alpha.mnuErase_Click = [c] { c->Erase(); };
     if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {

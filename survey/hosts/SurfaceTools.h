@@ -6,4 +6,6 @@ public:
     virtual ~SurfaceTools() = default;
     // Redoes the contour labels of the drawing.
     virtual void redoContourLabels() = 0;
+    // The main model's level at x, y; -9999.9 off the model (or with no model).
+    virtual double CalcModelZ(double /*x*/, double /*y*/) { return -9999.9; }
 };

@@ -191,13 +191,22 @@ TEST_F(SelectionTest, MovingPointsToAnotherFeature) {
     // Two points of KERB 1 go to the new feature WALL: a new group and string.
     grids.gridFeat.SetIsSelected(PointRow("2"), true);
     grids.gridFeat.SetIsSelected(PointRow("3"), true);
+    const std::string site = Strings();
+    grids.gridFeat.StartUndoGroup(7);
     grids.ReFeatureSelectedPoints("WALL");
     EXPECT_EQ(Strings(), "KERB|1*|1,4, KERB|2*|8,9,10, CL|1*|5,6,7, WALL|*|2,3, ");
     EXPECT_EQ(drawing.calls,
               (std::vector<std::string>{"FullDeleteSelected", "CreateDrawing", "CreateDrawing"}));
     EXPECT_EQ(cad.redraws, 1);
     EXPECT_EQ(Selected(grids.gridRAW), "2,3,"); // the moved points stay selected
-    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+    // Kept whole for undo: the history stands, one undo gives the tree back and
+    // redo moves the points again.
+    EXPECT_FALSE(grids.gridFeat.CannotUndo());
+    const std::string moved = Strings();
+    grids.gridFeat.Undo(7);
+    EXPECT_EQ(Strings(), site);
+    grids.gridFeat.Redo(7);
+    EXPECT_EQ(Strings(), moved);
 
     // The last points of CL go to WALL, which has a string: a new open string;
     // the emptied CL string and its group go.

@@ -18,10 +18,21 @@ protected:
         ASSERT_EQ(Strings(), "KERB|1*|1,2,3,4, KERB|2*|5,6,7, CL|1*|8,9, TREE|P|10, ");
     }
     void Answer(int answer) { messages.answers.push_back(answer); }
+    // The feature grid records under undo id 7, as while a command runs.
+    void Recording() { grids.gridFeat.StartUndoGroup(7); }
+    // The edit moved rows of the tree, yet the history stands: one undo of its
+    // group gives the tree back.
+    void ExpectOneUndoGivesBack(const std::string& tree) {
+        EXPECT_FALSE(grids.gridFeat.CannotUndo());
+        grids.gridFeat.Undo(7);
+        EXPECT_EQ(Strings(), tree);
+    }
 };
 
 TEST_F(StringEditsTest, JoinEndToStartKeepsTheFirstStringsRow) {
     Strings3();
+    const std::string site = Strings();
+    Recording();
     int kerb1 = PointRow("1") - 1;
     Answer(vb::Yes);
     grids.JoinStrings(PointRow("4"), PointRow("5"));
@@ -34,7 +45,7 @@ TEST_F(StringEditsTest, JoinEndToStartKeepsTheFirstStringsRow) {
               (std::vector<std::string>{"TempHideConstruction", "DeleteFeatureCAD S1", "DeleteFeatureCAD S5",
                                         "MatchFeatGridSelection", "TempRestoreConstruction"}));
     EXPECT_EQ(Selected(grids.gridRAW), "1,2,3,4,5,6,7,"); // string 1 selected for the reprocess
-    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+    ExpectOneUndoGivesBack(site);
 }
 
 TEST_F(StringEditsTest, JoinStartToStartPutsTheSecondStringReversedFirst) {
@@ -94,6 +105,8 @@ TEST_F(StringEditsTest, ExtendToTheOnlyPointOfAPointFeatureRemovesItsString) {
 
 TEST_F(StringEditsTest, BreakMakesANewOpenStringDrawnByItsTemporaryHandle) {
     Strings3();
+    const std::string site = Strings();
+    Recording();
     std::vector<std::string> selectedAtReprocess;
     drawing.onReprocess = [&] { selectedAtReprocess.push_back(Selected(grids.gridRAW)); };
     grids.BreakString(PointRow("2"));
@@ -104,7 +117,7 @@ TEST_F(StringEditsTest, BreakMakesANewOpenStringDrawnByItsTemporaryHandle) {
     EXPECT_EQ(drawing.calls,
               (std::vector<std::string>{"RemoveGeneratedFeaturesOf S1", "Reprocess 528", "Reprocess 528"}));
     EXPECT_EQ(selectedAtReprocess, (std::vector<std::string>{"1,2,", "3,4,"}));
-    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+    ExpectOneUndoGivesBack(site);
 }
 
 TEST_F(StringEditsTest, BreakAtTheLastPointChangesNothing) {
@@ -131,6 +144,8 @@ TEST_F(StringEditsTest, BreakOfAWidthsStringLendsTheWidthsInForce) {
 
 TEST_F(StringEditsTest, ReverseMovesCurveCodesToTheirSegments) {
     Strings3();
+    const std::string site = Strings();
+    Recording();
     grids.gridFeat.SetTextMatrix(PointRow("2"), FieldOrder.FeatCurve, "3");
     grids.gridFeat.SetTextMatrix(PointRow("1"), FieldOrder.FeatCurve, "2");
     grids.ReverseString(PointRow("2"));
@@ -140,7 +155,7 @@ TEST_F(StringEditsTest, ReverseMovesCurveCodesToTheirSegments) {
     EXPECT_EQ(curves, "0,1,4,2,");
     EXPECT_EQ(drawing.calls, std::vector<std::string>{"Reprocess 528"});
     EXPECT_EQ(cad.surveyCalls.front(), "DeleteFeatureCAD S1");
-    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+    ExpectOneUndoGivesBack(site);
 }
 
 TEST_F(StringEditsTest, InsertBeforeOrAfterTheFirstPointAndUndo) {
@@ -192,6 +207,8 @@ TEST_F(StringEditsTest, DeletePointMarksItDeletedAndRetriangulates) {
 
 TEST_F(StringEditsTest, SwitchFeature) {
     Strings3();
+    const std::string site = Strings();
+    Recording();
     bool oldWasString = false, newIsString = false;
     std::string oldHandle, newHandle;
     // Into an existing feature: after the last point of a lower raw row.
@@ -208,7 +225,7 @@ TEST_F(StringEditsTest, SwitchFeature) {
     EXPECT_NE(Strings().find("WALL|"), std::string::npos);
     EXPECT_FALSE(oldWasString);
     EXPECT_EQ(oldHandle, "P10");
-    EXPECT_TRUE(grids.gridFeat.CannotUndo());
+    ExpectOneUndoGivesBack(site);
     // A feature the library lacks.
     std::string before = Strings();
     EXPECT_THROW(grids.SwitchFeature(PointRow("1"), "NOPE", oldWasString, newIsString, oldHandle, newHandle),

@@ -14,6 +14,7 @@
 #include "RoadQueries.h"
 #include "VerticalEditing.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +116,7 @@ public:
     // order of the build (hidden list). turnDrawingIntoFeatures: the program's
     // conversion of the drawing into survey features (none: no commit).
     std::vector<std::string> lstTmpCodes;
+    double previewInterval = 10.0; // m between the preview strings' vertices
     std::function<void()> turnDrawingIntoFeatures;
     // Loads the named template into gridTMPdef; false when there is none.
     bool cnoTmpDefList_Click(const std::string& name);
@@ -127,9 +129,10 @@ public:
     bool btnPrepareForModelling_Click();
     void btnRemoveSecLines_Click();
 
-    // "Export Road To TrimLink". surfaceSection: the surface control's section
-    // of the model along "pe,pn,qe,qn", answering the report text (none: the
-    // road goes without ground sections).
+    // "Export Road To TrimLink". surfaceSection: the section of the model along
+    // "pe,pn,qe,qn", answering the report text; unset, the surface control of
+    // the program cuts it (no control either: the road goes without ground
+    // sections).
     std::function<std::string(const std::string& model, const std::string& line)> surfaceSection;
     bool btnExportTrimLink_Click();
 
@@ -148,9 +151,17 @@ private:
     // The layers of the drawing whose names begin with a prefix.
     std::vector<std::string> LayersStartingWith(const std::vector<std::string>& prefixes,
                                                 bool matching) const;
-    // One side's strings ('L' or 'R'): every feature of the templates in use.
-    void BuildSide(char side);
+    // One side's strings ('L' or 'R'): every feature of the templates in use,
+    // the outermost carried to the ground model when chkExtendBatter is ticked
+    // and a model exists. False when the batter could not be computed.
+    bool BuildSide(char side);
+    void PreviewString(const std::string& layer, std::int16_t colour,
+                       const std::vector<std::vector<double>>& points);
+    bool ExtendBatter(char side, const std::vector<std::vector<double>>& inner, double slope,
+                      const std::string& layer, std::int16_t colour, const std::string& model);
     std::vector<std::string> previewLayers_; // made by builds of this session
+    std::string GroundSectionReport(const std::string& model, const std::string& line);
+    bool stringTaken_ = false; // NewClick took the picked string
     void Changed();
 
     CADctrl& cad_;

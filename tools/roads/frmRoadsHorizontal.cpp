@@ -60,8 +60,11 @@ bool frmRoads::btnSelect_Click() {
         if (AskedYes("Use Imported Definition For '" + name + "' as Master Alignment"))
             return (this->*import)(file);
     }
+    // The pick runs here (a pick command of the main window); the string it
+    // picks comes back through NewClick.
+    stringTaken_ = false;
     if (setClickMode) setClickMode(kPickStringMode);
-    return false;
+    return stringTaken_;
 }
 
 void frmRoads::NewClick(int mode, const std::string& handle, const std::string& stringId) {
@@ -69,10 +72,8 @@ void frmRoads::NewClick(int mode, const std::string& handle, const std::string& 
     std::string name = stringId;
     std::erase(name, '#');
     const std::filesystem::path trd = std::filesystem::path(vn::App().strWorkFolder) / (name + ".TRD");
-    if (!name.empty() && NonEmptyFile(trd))
-        ImportTrdFile(trd.string());
-    else
-        GenerateHRZGeomtry(handle);
+    stringTaken_ =
+        !name.empty() && NonEmptyFile(trd) ? ImportTrdFile(trd.string()) : GenerateHRZGeomtry(handle);
     if (setClickMode) setClickMode(kPlainSelectionMode);
 }
 

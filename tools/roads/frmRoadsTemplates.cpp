@@ -5,15 +5,20 @@
 #include "Document.h"
 #include "GridFile.h"
 #include "Messages.h"
+#include "RoadBatter.h"
 #include "RoadTemplates.h"
 #include "RoadTolerances.h"
 #include "RoadTransfer.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/TesselHost.h"
 #include "frmRoads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace vn::roads {
@@ -22,7 +27,6 @@ namespace {
 
 using vn::grid::Grid;
 
-constexpr double kPreviewInterval = 10.0; // m between the preview strings' vertices
 constexpr const char* kSectionLinesLayer = "CL-SECTIONS";
 constexpr const char* kStartPointLayer = "CL-TRAN";
 
@@ -81,7 +85,22 @@ bool frmRoads::btnSaveTmp_Click(const std::string& name) {
     return true;
 }
 
-void frmRoads::BuildSide(char side) {
+namespace {
+
+// The slope of a template's batter: its own rise over its own run from the
+// feature before it (the slope from the centre line when it is the first).
+double BatterSlope(const std::vector<TemplateFeature>& features, const std::string& name) {
+    const auto at = std::find_if(features.begin(), features.end(),
+                                 [&](const TemplateFeature& f) { return f.name == name; });
+    if (at == features.end()) return 0;
+    const TemplateFeature before = at == features.begin() ? TemplateFeature{} : *(at - 1);
+    const double run = std::abs(at->offset - before.offset);
+    return run > 0 ? (at->height - before.height) / run : 0;
+}
+
+} // namespace
+
+bool frmRoads::BuildSide(char side) {
     const int templateColumn = side == 'L' ? kTmpLeft : kTmpRight;
     // Each template in use, read once: its features in order.
     std::map<std::string, std::vector<TemplateFeature>> templates;
@@ -99,10 +118,23 @@ void frmRoads::BuildSide(char side) {
     }
     const double s = CellValue(gridTMP, 1, kTmpStartChn),
                  e = CellValue(gridTMP, gridTMP.Rows() - 1, kTmpStartChn);
+    const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
+    const bool extend = chkExtendBatter && !model.empty() && vn::App().Tessel;
+    std::vector<Vertex> built; // the string built last on this side
     for (size_t colour = 0; colour < lstTmpCodes.size(); ++colour) {
         const std::string layer = std::string(1, side) + "-" + lstTmpCodes[colour];
-        std::string handle;
-        for (double c = s + kEndInset; c < e; c = NextChainage(gridHRZ, c, kPreviewInterval)) {
+        if (extend && colour + 1 == lstTmpCodes.size() && colour > 0) {
+            const int usage = UsageRowAt(gridTMP, s + kEndInset);
+            const double slope =
+                usage == 0 ? 0
+                           : BatterSlope(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))],
+                                         lstTmpCodes[colour]);
+            if (!ExtendBatter(side, built, slope, layer, static_cast<std::int16_t>(colour), model))
+                return false;
+            continue;
+        }
+        built.clear();
+        for (double c = s + kEndInset; c < e; c = NextChainage(gridHRZ, c, previewInterval)) {
             const int usage = UsageRowAt(gridTMP, c);
             if (usage == 0) continue;
             const auto feature = FindFeature(templates[vb::Trim(gridTMP.TextView(usage, templateColumn))],
@@ -110,17 +142,38 @@ void frmRoads::BuildSide(char side) {
             if (!feature) continue;
             double x = 0, y = 0, z = 0, b = kNotWanted;
             if (!QuickGetXY(c, side == 'L' ? -feature->offset : feature->offset, x, y, z, b)) continue;
-            if (handle.empty()) {
-                bool closed = false;
-                handle = cad_.CREATEpoly({{x, y, z + feature->height}}, layer,
-                                         static_cast<std::int16_t>(colour), "", closed, "");
-                if (std::find(previewLayers_.begin(), previewLayers_.end(), layer) == previewLayers_.end())
-                    previewLayers_.push_back(layer);
-            } else {
-                cad_.appendPoly(handle, {x, y, z + feature->height});
-            }
+            built.push_back({x, y, z + feature->height});
         }
+        PreviewString(layer, static_cast<std::int16_t>(colour), built);
     }
+    return true;
+}
+
+void frmRoads::PreviewString(const std::string& layer, std::int16_t colour,
+                             const std::vector<Vertex>& points) {
+    if (points.empty()) return;
+    bool closed = false;
+    const std::string handle = cad_.CREATEpoly({points.front()}, layer, colour, "", closed, "");
+    for (std::size_t i = 1; i < points.size(); ++i) cad_.appendPoly(handle, points[i]);
+    if (std::find(previewLayers_.begin(), previewLayers_.end(), layer) == previewLayers_.end())
+        previewLayers_.push_back(layer);
+}
+
+// The outermost feature carried to the ground model from the string built
+// before it, at the template's batter slope. False, with the message shown,
+// when the model's report is locked.
+bool frmRoads::ExtendBatter(char side, const std::vector<Vertex>& inner, double slope,
+                            const std::string& layer, std::int16_t colour, const std::string& model) {
+    if (inner.size() < 2 || slope == 0) return true;
+    const std::optional<std::vector<Vertex>> points =
+        BatterIntercepts(*vn::App().Tessel, model, inner, slope, side == 'L');
+    if (!points) {
+        LastProblem = "The Batter File is Locked - Please Restart";
+        VN5::ShowMessage(LastProblem);
+        return false;
+    }
+    PreviewString(layer, colour, *points);
+    return true;
 }
 
 bool frmRoads::btnBuildRoad_Click() {
@@ -133,9 +186,9 @@ bool frmRoads::btnBuildRoad_Click() {
         VN5::ShowMessage("Two Rows Required");
         return false;
     }
-    BuildSide('L');
-    BuildSide('R');
+    const bool built = BuildSide('L') && BuildSide('R');
     cad_.Redraw();
+    if (!built) return false;
     Changed();
     return true;
 }
@@ -171,14 +224,25 @@ bool frmRoads::btnExportTrimLink_Click() {
                             nullptr};
     const std::string model = vn::App().ProjectSettings.ModelSettings.strModelFile;
     std::error_code ec;
-    if (surfaceSection && !model.empty() && std::filesystem::file_size(model, ec) > 0 && !ec)
+    if ((surfaceSection || vn::App().Tessel) && !model.empty() && std::filesystem::file_size(model, ec) > 0 &&
+        !ec)
         input.groundSection = [this, model](double pe, double pn, double qe, double qn) {
             cad_.CREATEline({pe, pn, 0}, {qe, qn, 0}, kSectionLinesLayer, 0);
             const std::string line = vb::FormatFixed(pe, 3) + "," + vb::FormatFixed(pn, 3) + "," +
                                      vb::FormatFixed(qe, 3) + "," + vb::FormatFixed(qn, 3);
-            return SectionReportPoints(surfaceSection(model, line));
+            return SectionReportPoints(GroundSectionReport(model, line));
         };
     return ExportRoadToTrimLink(input, *this);
+}
+
+// The hook's answer when one is set, else the surface control's: the model cut
+// along the line, its report read back ("" when it could not cut).
+std::string frmRoads::GroundSectionReport(const std::string& model, const std::string& line) {
+    if (surfaceSection) return surfaceSection(model, line);
+    TesselHost* surface = vn::App().Tessel;
+    if (!surface || surface->GetXsect(model, line) != 1) return {};
+    std::ifstream report(std::filesystem::path(model).replace_extension("RPT"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()};
 }
 
 void frmRoads::btnRemoveSecLines_Click() {

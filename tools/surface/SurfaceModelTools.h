@@ -140,7 +140,7 @@ public:
 
     // ---- model level, contour labels, tadpoles, markers ----
     // The main model's level at x, y; -9999.9 off the model or in a hidden triangle.
-    double CalcModelZ(double x, double y);
+    double CalcModelZ(double x, double y) override;
     void doContourAnno();
     void redoContourLabels() override;
     void GetTadpolePoints();

@@ -6,6 +6,7 @@
 #include "QivText.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
+#include "RecordingTesselHost.h"
 #include "RoadFixture.h"
 #include "TempFolder.h"
 #include "TrimLink.h"
@@ -206,6 +207,30 @@ TEST_F(RoadTransfer, GroundSectionsAreSentAtTheIntervalAndElementStartsWithinThe
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "AddSectionPoint 10.000 -4.000 GND"), 4);
     EXPECT_EQ(std::count_if(cad.calls.begin(), cad.calls.end(),
                             [](const std::string& c) { return c.rfind("CREATEline CL-SECTIONS", 0) == 0; }),
+              4);
+}
+
+// With no section hook the program's surface control cuts the model along
+// each section line and its report gives the ground points.
+TEST_F(RoadTransfer, WithoutAHookTheSurfaceControlCutsTheSections) {
+    const std::string model = folder / "ground.dtm";
+    std::ofstream(model) << "model";
+    std::ofstream(folder / "ground.RPT") << "1050.000,2050.000,95,0,0,0,0,\"GND\"\r\n";
+    vn::App().ProjectSettings.ModelSettings.strModelFile = model;
+    vn::test::RecordingTesselHost surface;
+    surface.sectionAnswer = 1;
+    vn::App().Tessel = &surface;
+    roads.txtLimit = "50,150";
+    roads.txtExportSectionInterval = "25";
+    Engine({1});
+    const bool sent = roads.btnExportTrimLink_Click();
+    vn::App().Tessel = nullptr;
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(surface.sections.size(), 4u);
+    EXPECT_EQ(surface.sections[0],
+              (std::pair<std::string, std::string>{model, "1050.001,2050.000,1050.001,1950.000"}));
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.rfind("AddSectionPoint", 0) == 0; }),
               4);
 }
 

@@ -4,14 +4,19 @@
 #include "AppGlobals.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
+#include "RoadBatter.h"
 #include "RoadFixture.h"
 #include "RoadTemplates.h"
 #include "TempFolder.h"
+#include "core/hosts/TesselHost.h"
 #include "frmRoads.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace vn::roads {
 namespace {
@@ -120,6 +125,111 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
               "Warning! This will replace any Survey Infomation in this Project");
     EXPECT_EQ(Count("EraseLayer CL-TRAN"), 1);
     EXPECT_EQ(converted, 1);
+}
+
+// A surface control whose intercepts lie 100 m east of each given vertex, and
+// that keeps each batter definition it was given.
+class InterceptSurface final : public TesselHost {
+public:
+    std::int32_t SetSetting(std::int32_t, double) override { return 0; }
+    std::int32_t SetPointSetting2(const std::string&, std::int32_t, std::int32_t,
+                                  const std::string&) override {
+        return 0;
+    }
+    std::int32_t BatchTriangulate(const std::string&, std::int32_t) override { return 0; }
+    std::int32_t GetXsect(const std::string&, const std::string&) override { return -1; }
+    std::int32_t doCalcBatterIntercept(const std::string& model, const std::string& batterFile, double cut,
+                                       double fill, std::int32_t mode) override {
+        std::ifstream in(batterFile);
+        std::vector<std::string> lines;
+        std::ofstream report(std::filesystem::path(model).replace_extension("RPT"));
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+            double x = 0, y = 0, z = 0;
+            char comma;
+            std::istringstream(line) >> x >> comma >> y >> comma >> z;
+            report << "generated pt " << ++n << " x=" << x + 100 << " y=" << y << " z=" << z << "\n";
+        }
+        runs.push_back({lines, cut, fill, mode});
+        return 1;
+    }
+    struct Run {
+        std::vector<std::string> lines;
+        double cut, fill;
+        std::int32_t mode;
+    };
+    std::vector<Run> runs;
+};
+
+struct BatterPreview : Preview {
+    void SetUp() override {
+        Preview::SetUp();
+        model = folder / "GROUND.TRI";
+        std::ofstream(model) << "model";
+        vn::App().ProjectSettings.ModelSettings.strModelFile = model;
+        vn::App().Tessel = &surface;
+        roads.chkExtendBatter = true;
+    }
+    void TearDown() override {
+        vn::App().Tessel = nullptr;
+        vn::App().ProjectSettings.ModelSettings.strModelFile.clear();
+        Preview::TearDown();
+    }
+    // The vertices given to the polyline made on a layer: 1 + its appends.
+    int Vertices(const std::string& layer) const {
+        const auto made = std::find(cad.calls.begin(), cad.calls.end(), "CREATEpoly " + layer);
+        if (made == cad.calls.end()) return 0;
+        int n = 1;
+        for (auto it = made + 1; it != cad.calls.end() && it->rfind("appendPoly", 0) == 0; ++it) ++n;
+        return n;
+    }
+    std::string model;
+    InterceptSurface surface;
+};
+
+// The outer feature (Batter) is carried from the back of kerb to the model at
+// the template's own batter slope (10 up over 10 out), the right side's string
+// forward and the left side's reversed; a 1.5 km road goes in two runs sharing
+// a vertex, and the intercepts come back in chainage order.
+TEST_F(BatterPreview, TheOuterStringIsCarriedToTheGroundModel) {
+    roads.gridHRZ.SetRows(1);
+    HorizontalBuilder(roads.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(1500).End();
+    roads.gridTMP.SetRows(1);
+    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.gridTMP, {"2", "1500", "TEMPLATE1", "TEMPLATE1"});
+    roads.btnSaveTmp_Click("TEMPLATE1");
+    ASSERT_TRUE(roads.btnBuildRoad_Click()) << roads.LastProblem;
+    ASSERT_EQ(surface.runs.size(), 4u); // two runs a side, left first
+    const int kerb = Vertices("L-BackKerb");
+    EXPECT_EQ(kerb, 150); // 0.001, 10, 20 ... 1490
+    for (const auto& run : surface.runs) {
+        EXPECT_DOUBLE_EQ(run.cut, 1.0);
+        EXPECT_DOUBLE_EQ(run.fill, -1.0); // falling where the ground is below
+        EXPECT_EQ(run.mode, 0);
+    }
+    EXPECT_EQ(surface.runs[0].lines.size(), kBatterRun);
+    EXPECT_EQ(surface.runs[1].lines.size(), std::size_t(kerb) - kBatterRun + 1);
+    EXPECT_EQ(surface.runs[0].lines.back(), surface.runs[1].lines.front()); // the shared vertex
+    // Left: reversed, from the last chainage (1490 m, 3.001 m left is north).
+    EXPECT_EQ(surface.runs[0].lines.front().substr(0, 18), "2490.000,2003.001,");
+    // Right: forward, from the first.
+    EXPECT_EQ(surface.runs[2].lines.front().substr(0, 18), "1000.001,1996.999,");
+    EXPECT_EQ(Vertices("L-Batter"), kerb);
+    EXPECT_EQ(Vertices("R-Batter"), kerb);
+}
+
+TEST_F(BatterPreview, ALockedReportStopsTheBuildWithItsMessage) {
+    std::filesystem::create_directories(folder / "GROUND.RPT/held"); // cannot be removed
+    roads.gridTMP.SetRows(1);
+    AppendGridRow(roads.gridTMP, {"1", "0", "TEMPLATE1", "TEMPLATE1"});
+    AppendGridRow(roads.gridTMP, {"2", "150", "TEMPLATE1", "TEMPLATE1"});
+    roads.btnSaveTmp_Click("TEMPLATE1");
+    EXPECT_FALSE(roads.btnBuildRoad_Click());
+    EXPECT_EQ(messages.messages.back().prompt, "The Batter File is Locked - Please Restart");
+    EXPECT_TRUE(surface.runs.empty());
+    EXPECT_EQ(Vertices("L-BackKerb"), 15); // the strings built so far stay: 0.001, 10 ... 140
+    EXPECT_EQ(Vertices("R-BackKerb"), 0);  // the right side was not started
 }
 
 } // namespace
