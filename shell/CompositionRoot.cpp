@@ -13,6 +13,7 @@
 #include "CoordinateCommands.h"
 #include "DefaultLibrary.h"
 #include "DocumentViewer.h"
+#include "DrawingCommandWindows.h"
 #include "DrawingCommands.h"
 #include "DrawingEditCommands.h"
 #include "DrawingEditWiring.h"
@@ -50,7 +51,6 @@
 #include "VbNumber.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
-#include "frmChainSymsView.h"
 #include "frmComputations.h"
 #include "frmDiamondView.h"
 #include "frmExternalCoordsPane.h"
@@ -274,7 +274,10 @@ void CompositionRoot::RegisterCommands() {
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
         return surfaceTools->CalcModelZ(x, y);
     };
-    drawing::RegisterDrawingCommands(table, *surveyDrawing_, drawing::ChainSymbolsWindowFor(shell_.window));
+    drawing::RegisterDrawingCommands(
+        table, *surveyDrawing_,
+        drawing::DrawingCommandWindowsFor(
+            shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {
                                                        vn::shell::Tool* tool =
