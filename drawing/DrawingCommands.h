@@ -1,14 +1,17 @@
 #pragma once
-// The command keywords of the drawing generation: "reprocess" (the wizard,
-// preset for a rebuild from the raw data; headless its preset choices run at
-// once), "reprocess <stages> [selected]" (those stage flags; "selected" first
-// deletes the drawing of the selected feature rows, as the wizard's
-// selected-only choice does), "rebuild" (the wizard preset for a redraw from
-// the features), "parstr" (a parallel of the current string), "tri" (the triangulation dump) and "dh" (the
-// depends table with its entities described), "loadcad" (the drawing turned into survey features), "txtto3d"
-// (level texts made points) and "cadto3d" (the drawing draped onto the surface model), "ptbetween <symbol>
-// [<master> [<align>]]" (the chainage symbols window; "TADPOLE" for slope marks; string ids given place the
-// symbols at once).
+// The command keywords of the drawing generation:
+// - "reprocess": the wizard, preset for a rebuild from the raw data (headless
+//   its preset choices run at once); "rebuild": the wizard preset for a redraw
+//   from the features; "reprocess <stages> [selected]": those stage flags,
+//   "selected" first deleting the drawing of the selected feature rows as the
+//   wizard's selected-only choice does;
+// - "parstr": a parallel of the current string;
+// - "tri" (the triangulation dump), "dh" (the depends table with its entities
+//   described), "loadcad" (the drawing turned into survey features),
+//   "txtto3d" (level texts made points), "cadto3d" (the drawing draped onto
+//   the surface model);
+// - "ptbetween <symbol> [<master> [<align>]]": the chainage symbols window
+//   ("TADPOLE" for slope marks; string ids given place the symbols at once).
 #include <functional>
 #include <memory>
 #include <string>
