@@ -178,7 +178,7 @@ void SurveyDrawing::drawStages(std::int32_t stages) {
     } else if (Has(stages, RedrawAll) || Has(stages, AsElevation)) {
         if (Has(stages, NewDrawing))
             newDrawing();
-        else
+        else if (!Has(stages, RebuildFeatures)) // removed before the rebuild
             RemoveSurveyEntities();
         walk_.CreateDrawing(true);
         control_.AddControlShots();
