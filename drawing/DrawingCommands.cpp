@@ -1,5 +1,6 @@
 #include "DrawingCommands.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "AppGlobals.h"
@@ -16,27 +17,13 @@ namespace {
 
 // Wizard modes of the keywords.
 constexpr int kRebuildFromRaw = 2, kRedrawFromFeatures = 3;
+// Every stage bit (1023): larger numbers are no stage set.
+constexpr double kAllStages = 1023;
 
 bool ElevationDefined() {
     std::error_code ec;
     const std::string file = vn::App().strWorkFolder + "/Elvation.ELD";
     return std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) > 0;
-}
-
-// The wizard preset by the mode and run with its choices; a number as the
-// argument runs those stage flags instead.
-void RunReprocess(SurveyDrawing& drawing, int mode, const std::string& argument) {
-    ReprocessStage stage;
-    if (!argument.empty()) {
-        const std::optional<double> flags = vb::ParseNumber(argument);
-        if (!flags || *flags < 0) vn::Raise(5, "Not a set of reprocess stages: " + argument);
-        return drawing.Reprocess(static_cast<std::int32_t>(*flags), stage);
-    }
-    frmReprocess wizard;
-    wizard.elevationOffered = ElevationDefined();
-    wizard.Configure(mode, drawing.Walk().Rows().Feat().SelectedRows());
-    wizard.Go([&] { drawing.RemoveSelectedCAD(); },
-              [&](std::int32_t flags) { drawing.Reprocess(flags, stage); });
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -51,6 +38,38 @@ std::vector<std::string> Words(const std::string& text) {
         }
     }
     return words;
+}
+
+// The stages run as the user's run; with selected, the drawing of the
+// selected feature rows is deleted first, under the same roll-back.
+void RunChoices(SurveyDrawing& drawing, std::int32_t stages, bool selected) {
+    ReprocessStage stage;
+    SurveyDrawing::UserRun run;
+    if (selected) run.first = [&] { drawing.RemoveSelectedCAD(); };
+    drawing.Reprocess(stages, stage, run);
+}
+
+// "reprocess <stages> [selected]".
+void RunStages(SurveyDrawing& drawing, const std::vector<std::string>& words, const std::string& argument) {
+    const std::optional<double> flags = vb::ParseNumber(words[0]);
+    const bool selected = words.size() == 2 && vb::EqualsNoCase(words[1], "selected");
+    if (!flags || *flags < 0 || *flags != std::floor(*flags) || *flags > kAllStages ||
+        (words.size() > 1 && !selected))
+        vn::Raise(5, "Not a set of reprocess stages: " + argument);
+    RunChoices(drawing, static_cast<std::int32_t>(*flags), selected);
+}
+
+// The wizard preset by the mode: shown when there is a window, its preset
+// choices run at once when not; stage flags as the argument run those instead.
+void RunReprocess(SurveyDrawing& drawing, const DrawingCommandWindows& windows, int mode,
+                  const std::string& argument) {
+    if (const std::vector<std::string> words = Words(argument); !words.empty())
+        return RunStages(drawing, words, argument);
+    auto wizard = std::make_shared<frmReprocess>();
+    wizard->elevationOffered = ElevationDefined();
+    wizard->Configure(mode, drawing.Walk().Rows().Feat().SelectedRows());
+    if (windows.reprocessWizard) return windows.reprocessWizard(wizard);
+    RunChoices(drawing, wizard->Stages(), wizard->chkSelected);
 }
 
 // "ptbetween <symbol> [<master> [<align>]]": with the strings given the symbols
@@ -78,17 +97,21 @@ void ChainSymbols(SurveyDrawing& drawing, const ChainSymbolsWindow& window, cons
 } // namespace
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
-                             ChainSymbolsWindow chainSymbols) {
+                             DrawingCommandWindows windows) {
     table.Register("ptbetween", vn::UndoClass::Undoable,
-                   [&drawing, chainSymbols](const std::string& argument) {
+                   [&drawing, chainSymbols = windows.chainSymbols](const std::string& argument) {
                        ChainSymbols(drawing, chainSymbols, argument);
                    });
-    table.Register("reprocess", vn::UndoClass::Reset, [&drawing](const std::string& argument) {
-        RunReprocess(drawing, kRebuildFromRaw, argument);
+    table.Register("reprocess", vn::UndoClass::Reset, [&drawing, windows](const std::string& argument) {
+        RunReprocess(drawing, windows, kRebuildFromRaw, argument);
     });
-    table.Register("rebuild", vn::UndoClass::Reset, [&drawing](const std::string& argument) {
-        RunReprocess(drawing, kRedrawFromFeatures, argument);
+    table.Register("rebuild", vn::UndoClass::Reset, [&drawing, windows](const std::string& argument) {
+        RunReprocess(drawing, windows, kRedrawFromFeatures, argument);
     });
+    table.Register("parstr", vn::UndoClass::Undoable,
+                   [&drawing, ask = windows.featureAndOffsets](const std::string&) {
+                       drawing.Parallels().AddPStr(ask);
+                   });
     table.Register("dh", vn::UndoClass::Undoable,
                    [&drawing](const std::string&) { drawing.Depends().LoadDependHelp(); });
     table.Register("loadcad", vn::UndoClass::Reset,

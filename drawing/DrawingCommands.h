@@ -1,15 +1,20 @@
 #pragma once
-// The command keywords of the drawing generation: "reprocess" (the wizard's
-// choices for a rebuild from the raw data, or "reprocess <stages>" with the
-// stage flags given), "rebuild" (the wizard's choices for a redraw from the
-// features), "tri" (the triangulation dump) and "dh" (the depends table with
-// its entities described), "loadcad" (the drawing turned into survey
-// features), "txtto3d" (level texts made points) and "cadto3d" (the drawing
-// draped onto the surface model), "ptbetween <symbol> [<master> [<align>]]"
-// (the chainage symbols window; "TADPOLE" for slope marks; string ids given
-// place the symbols at once).
+// The command keywords of the drawing generation:
+// - "reprocess": the wizard, preset for a rebuild from the raw data (headless
+//   its preset choices run at once); "rebuild": the wizard preset for a redraw
+//   from the features; "reprocess <stages> [selected]": those stage flags,
+//   "selected" first deleting the drawing of the selected feature rows as the
+//   wizard's selected-only choice does;
+// - "parstr": a parallel of the current string;
+// - "tri" (the triangulation dump), "dh" (the depends table with its entities
+//   described), "loadcad" (the drawing turned into survey features),
+//   "txtto3d" (level texts made points), "cadto3d" (the drawing draped onto
+//   the surface model);
+// - "ptbetween <symbol> [<master> [<align>]]": the chainage symbols window
+//   ("TADPOLE" for slope marks; string ids given place the symbols at once).
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "CommandKeywordTable.h"
 
@@ -17,11 +22,23 @@ namespace drawing {
 
 class SurveyDrawing;
 class frmChainSyms;
+class frmReprocess;
 
 // Shows the chainage symbols window over the form (empty headless).
 using ChainSymbolsWindow = std::function<void(std::shared_ptr<frmChainSyms> form)>;
 
+// The windows and questions of the drawing commands.
+struct DrawingCommandWindows {
+    ChainSymbolsWindow chainSymbols;
+    // Shows the reprocess wizard over the preset form; its Go runs the form's
+    // command line. Empty headless: the preset choices run at once.
+    std::function<void(std::shared_ptr<frmReprocess> form)> reprocessWizard;
+    // The general prompt's feature-and-offsets question for "parstr":
+    // "feature,hor,ver", or "" when cancelled.
+    std::function<std::string(const std::string& featureList)> featureAndOffsets;
+};
+
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
-                             ChainSymbolsWindow chainSymbols = {});
+                             DrawingCommandWindows windows = {});
 
 } // namespace drawing

@@ -1,6 +1,8 @@
 #include "DrawingWalk.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "AppGlobals.h"
 #include "Document.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr auto kReportInterval = std::chrono::seconds(5);
 constexpr const char* kStationFeature = "STATION";
+// The highest colour number of a library row (256: by layer).
+constexpr double kByLayerColour = 256;
 constexpr int kDecimalsWhenUnset = 3;
 // Colours of the surface-model display.
 constexpr const char* kNotModelledColour = "1";
@@ -70,6 +74,23 @@ void DrawingWalk::prepareRun() {
 void DrawingWalk::loadFeature(int groupRow) {
     feature_ = rows_.FeatureOfGroup(groupRow);
     vis_ = library_.LoadVisGrid(feature_) ? CopyVisGrid(library_.gridVis) : VisTable();
+    if (state_.stopOnLibraryFaults) checkLibraryRows();
+}
+
+// A row the walk draws must have a colour number (0 to 256) or none.
+void DrawingWalk::checkLibraryRows() const {
+    for (int n = 1; n <= vis_.LastLine(); ++n) {
+        const std::string_view kind = vis_.Kind(n);
+        if (kind != kSymbolRow && kind != kTextRow && kind != kLineRow) continue;
+        const std::string& colour = vis_.Cell(n, 1);
+        const std::optional<double> value = vb::ParseNumber(colour);
+        if (colour.empty() ||
+            (value && *value >= 0 && *value <= kByLayerColour && *value == std::floor(*value)))
+            continue;
+        vn::Raise(errors::CreateDrawing, "feature library row " + std::to_string(n) + " of " + feature_ +
+                                             ": the colour \"" + colour +
+                                             "\" is not a colour number (0 to 256)");
+    }
 }
 
 bool DrawingWalk::anyPointSelected(int stringRow) const {
@@ -129,6 +150,7 @@ void DrawingWalk::CreateDrawing(bool all) {
 }
 
 void DrawingWalk::drawFeature(int groupRow, bool all) {
+    state_.rowAtWork = groupRow;
     loadFeature(groupRow);
     const vn::grid::Grid& feat = rows_.Feat();
     std::vector<int> strings;

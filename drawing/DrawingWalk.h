@@ -61,6 +61,7 @@ public:
 private:
     void prepareRun();
     void loadFeature(int groupRow);
+    void checkLibraryRows() const;
     void drawFeature(int groupRow, bool all);
     bool anyPointSelected(int stringRow) const;
     int nextFeature(int groupRow, bool all) const;

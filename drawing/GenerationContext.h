@@ -50,6 +50,9 @@ struct GenerationState {
     std::string pendingSuffix;
     bool asElevation = false; // "STATION" strings are not drawn
     int rowAtWork = -1;       // the feature-grid row being drawn (-1 between walks)
+    // Set during a reprocess: a missing symbol or a library row that cannot be
+    // drawn as written stops the run (which then puts everything back).
+    bool stopOnLibraryFaults = false;
     bool Skips(int line) const { return iOnlyLine != kEveryLine && iOnlyLine != line; }
 };
 

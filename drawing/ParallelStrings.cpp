@@ -9,11 +9,13 @@
 #include "DrawingWalk.h"
 #include "FeatureArrays.h"
 #include "GenerationErrors.h"
+#include "Messages.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
+#include "frmLib.h"
 
 namespace drawing {
 
@@ -31,6 +33,10 @@ std::string Attribute(const std::string& key, const std::string& line) {
 // The point moved d along the whole-circle bearing b (clockwise from north).
 Point Along(const Point& p, double b, double d) {
     return {p[0] + d * std::sin(b), p[1] + d * std::cos(b), p[2]};
+}
+
+void Tell(const std::string& text) {
+    VN5::ShowMessage(text);
 }
 
 // Exactly the raw rows from the first to the last are selected.
@@ -96,14 +102,45 @@ void ParallelStrings::generate(int pointRow, int stringRow) {
     const std::string attributes(rows_.Attribute(pointRow));
     const double hor = vb::Val(Attribute("HOR:", attributes));
     if (hor == 0) return;
+    makeParallel(stringRow, hor, vb::Val(Attribute("VER:", attributes)), Attribute("PCODE:", attributes),
+                 std::string(rows_.Handle(stringRow)));
+}
+
+bool ParallelStrings::makeParallel(int stringRow, double hor, double ver, const std::string& code,
+                                   const std::optional<std::string>& source) {
     PointArray pts;
     const int n = walk_.Strings().GetFeatureString(stringRow, pts, kLivePointsOnly);
-    if (n <= 1) return;
-    doParallelFeatureArray(pts, n, hor, vb::Val(Attribute("VER:", attributes)));
+    if (n <= 1) return false;
+    doParallelFeatureArray(pts, n, hor, ver);
     const std::vector<std::array<std::string, 2>> cells = liveCurveAndModel(stringRow);
     const int firstRaw = rows_.Grids().gridRAW.Rows();
-    convertToSurvey(pts, n, Attribute("PCODE:", attributes), std::string(rows_.Handle(stringRow)));
+    convertToSurvey(pts, n, code, source);
     copyCurveAndModel(cells, firstRaw);
+    return true;
+}
+
+void ParallelStrings::AddPStr(const FeatureAndOffsetsQuestion& ask) {
+    vn::Guarded("AddPStr", errors::AddPStr, [&] {
+        frmGrids& grids = rows_.Grids();
+        const int row = grids.gridFeat.Row();
+        if (row <= 0 || row >= grids.gridFeat.Rows() || vb::Val(cad_.GetSelectionInfo("COUNT")) < 1)
+            return Tell("No Valid Selection");
+        const int level = rows_.Feat().RowOutlineLevel(row);
+        if (level == kGroupLevel) return Tell("No Feature Selected");
+        const int stringRow = level == kPointLevel ? rows_.StringOf(row) : row;
+        if (grids.mkStringId(stringRow, false).empty()) return Tell("Not a String Feature");
+        const std::string answer = ask ? ask(grids.Library().GetFeatureList(99)) : std::string();
+        const std::string feature = Qivutils::GetField(0, answer, ",");
+        if (feature.empty()) return; // cancelled, or no feature given
+        const std::string code = grids.Library().FeatureBACKTOfield(feature);
+        if (!makeParallel(stringRow, vb::Val(Qivutils::GetField(1, answer, ",")),
+                          vb::Val(Qivutils::GetField(2, answer, ",")), code.empty() ? feature : code,
+                          std::nullopt))
+            return;
+        grids.MatchRawGridSelectionInFeatGrid();
+        walk_.CreateDrawing(false);
+        cad_.Redraw();
+    });
 }
 
 // A later point of the string asking for the same parallel is answered by this one.
@@ -122,7 +159,7 @@ void ParallelStrings::answerRepeats(int stringRow, int requestRow) {
 // The points become raw rows coded with the field code and are built into the
 // feature tree; their attribute lines carry the generated marker.
 void ParallelStrings::convertToSurvey(const PointArray& pts, int count, const std::string& code,
-                                      const std::string& source) {
+                                      const std::optional<std::string>& source) {
     frmGrids& grids = rows_.Grids();
     const int firstRaw = grids.gridRAW.Rows();
     for (int i = 0; i < count; ++i) {
@@ -132,7 +169,8 @@ void ParallelStrings::convertToSurvey(const PointArray& pts, int count, const st
     SelectRawRowsFrom(grids, firstRaw);
     grids.CreateFeatureGrid(false);
     grids.SetFieldorder();
-    const std::string marker = std::string(kGeneratedMark) + source + "$";
+    if (!source) return;
+    const std::string marker = std::string(kGeneratedMark) + *source + "$";
     for (int row = 1; row < grids.gridFeat.Rows(); ++row) {
         if (rows_.Feat().RowOutlineLevel(row) != kPointLevel || rows_.RawRow(row) < firstRaw) continue;
         std::string line(rows_.Attribute(row));

@@ -10,6 +10,8 @@
 // surveyed one; its points carry "$GENERATED <source handle>$" in their
 // attribute line, by which every run deletes and remakes them.
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ public:
     // The parallel strings of every request (all) or of the requests on
     // selected feature-grid rows.
     void AppendParStrs(bool all);
+    // "parstr": a parallel of the current feature-grid row's string under the
+    // feature and offsets the question answers ("feature,hor,ver"; "" ends),
+    // made survey data and drawn. Its points are the user's own: not marked
+    // generated, so no run removes them.
+    using FeatureAndOffsetsQuestion = std::function<std::string(const std::string& featureList)>;
+    void AddPStr(const FeatureAndOffsetsQuestion& ask);
     // Deletes the strings generated from the string of the handle (points,
     // raw rows and drawing entities).
     void RemoveGeneratedFeaturesOf(const std::string& handle);
@@ -51,8 +59,13 @@ public:
 private:
     void generate(int pointRow, int stringRow);
     void answerRepeats(int stringRow, int requestRow);
+    // The string's parallel made survey points coded with the field code; the
+    // source handle marks them generated (none: not marked). False when the
+    // string has fewer than two live points.
+    bool makeParallel(int stringRow, double hor, double ver, const std::string& code,
+                      const std::optional<std::string>& source);
     void convertToSurvey(const PointArray& pts, int count, const std::string& code,
-                         const std::string& source);
+                         const std::optional<std::string>& source);
     std::vector<std::array<std::string, 2>> liveCurveAndModel(int stringRow) const;
     void copyCurveAndModel(const std::vector<std::array<std::string, 2>>& cells, int firstRaw);
     int featureRowOfRaw(int raw) const;

@@ -30,6 +30,13 @@ std::string NowText() {
     return text;
 }
 
+// The drawing stage removes the survey's entities (rather than starting a new
+// drawing or drawing the selection into the current one).
+bool RemovesSurveyEntities(std::int32_t stages) {
+    return !Has(stages, SelectedOnly) && !Has(stages, NewDrawing) &&
+           (Has(stages, RedrawAll) || Has(stages, AsElevation));
+}
+
 } // namespace
 
 // The four survey grids, the depends write position and the drawing as they
@@ -68,8 +75,18 @@ private:
 };
 
 void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage) {
+    Reprocess(stageFlags, stage, UserRun{{}, false});
+}
+
+void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, const UserRun& run) {
     ReprocessSnapshot before(grids_, depends_, cad_);
+    struct LibraryFaults {
+        LibraryFaults(GenerationState& s, bool stop) : state(s) { state.stopOnLibraryFaults = stop; }
+        ~LibraryFaults() { state.stopOnLibraryFaults = false; }
+        GenerationState& state;
+    } faults(walk_.State(), run.stopOnLibraryFaults);
     try {
+        if (run.first) run.first();
         runStages(stageFlags, stage);
     } catch (const vn::VnError& failure) {
         failed(before, failure.description());
@@ -95,6 +112,9 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
     vn::Guarded("Reprocess", errors::Reprocess, [&] {
         processingNote_ = "Processing started at " + NowText() + "\r\n";
         if (Has(stages, RecoordinateShots)) recoordinateShots();
+        // The feature rows about to be rebuilt are what names the survey's
+        // point entities: those the drawing stage removes go while named.
+        if (Has(stages, RebuildFeatures) && RemovesSurveyEntities(stages)) RemoveSurveyEntities();
         if (Has(stages, RebuildFeatures))
             rebuildFeatures(Has(stages, SelectedOnly));
         else if (!Has(stages, KeepFeatureCoordinates))
@@ -158,7 +178,7 @@ void SurveyDrawing::drawStages(std::int32_t stages) {
     } else if (Has(stages, RedrawAll) || Has(stages, AsElevation)) {
         if (Has(stages, NewDrawing))
             newDrawing();
-        else
+        else if (!Has(stages, RebuildFeatures)) // removed before the rebuild
             RemoveSurveyEntities();
         walk_.CreateDrawing(true);
         control_.AddControlShots();

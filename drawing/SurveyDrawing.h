@@ -3,6 +3,7 @@
 // and the drawing walk over the project's grids, the feature library and the
 // CAD control, behind the interface the survey data model calls
 // (survey/hosts/DrawingGeneration.h). The composition root makes one.
+#include <functional>
 #include <memory>
 
 #include "ChangePropagation.h"
@@ -57,6 +58,16 @@ public:
     // as they were before the run and raises an error that names the
     // feature-grid row being drawn.
     void Reprocess(std::int32_t stageFlags, ReprocessStage& stage) override;
+    // A run the user starts ("reprocess", "rebuild", the wizard): a step run
+    // first under the same roll-back (the removal of the selected features'
+    // drawing), and a missing symbol or a library row that cannot be drawn as
+    // written stopping the run. The program's own calls (imports, edits) pass
+    // them over, drawing what they can.
+    struct UserRun {
+        std::function<void()> first;
+        bool stopOnLibraryFaults = true;
+    };
+    void Reprocess(std::int32_t stageFlags, ReprocessStage& stage, const UserRun& run);
     // Redraws the string of a feature-grid row.
     void FullReprocessSingle(int row) override;
     // Deletes the drawing of every selected feature-grid row with its dependants.

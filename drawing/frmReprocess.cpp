@@ -48,10 +48,8 @@ std::int32_t frmReprocess::Stages() const {
     return stages;
 }
 
-void frmReprocess::Go(const std::function<void()>& removeSelected,
-                      const std::function<void(std::int32_t)>& reprocess) const {
-    if (chkSelected) removeSelected();
-    reprocess(Stages());
+std::string frmReprocess::CommandLine() const {
+    return "reprocess " + std::to_string(Stages()) + (chkSelected ? " selected" : "");
 }
 
 } // namespace drawing

@@ -4,7 +4,7 @@
 // flags those choices make. The choices are plain members, so a script or a
 // test sets them as the window would.
 #include <cstdint>
-#include <functional>
+#include <string>
 
 namespace drawing {
 
@@ -22,6 +22,8 @@ public:
     // Option6 features).
     bool option1 = false, option4 = false, option5 = false;
     int question = 1;
+    // The caption of btnNext: "Go" on the last question.
+    const char* NextCaption() const { return question == 3 ? "Go" : "Next"; }
 
     // Presets: 1 re-coordinate and redraw from the features, 2 re-coordinate
     // and rebuild from the raw data, 3 redraw from the features. More than one
@@ -32,11 +34,11 @@ public:
     // Next: true when the third Next means Go.
     bool Next();
     void Back();
-    // The stage flags of the choices; removeSelected runs first when the
-    // selected-only choice is made.
+    // The stage flags of the choices.
     std::int32_t Stages() const;
-    void Go(const std::function<void()>& removeSelected,
-            const std::function<void(std::int32_t)>& reprocess) const;
+    // The command line that runs the choices: "reprocess <stages>", with
+    // " selected" when the selected features' drawing goes first.
+    std::string CommandLine() const;
 };
 
 } // namespace drawing

@@ -14,6 +14,7 @@
 #include "CoordinateCommands.h"
 #include "DefaultLibrary.h"
 #include "DocumentViewer.h"
+#include "DrawingCommandWindows.h"
 #include "DrawingCommands.h"
 #include "DrawingEditCommands.h"
 #include "DrawingEditWiring.h"
@@ -55,7 +56,6 @@
 #include "VbNumber.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
-#include "frmChainSymsView.h"
 #include "frmComputations.h"
 #include "frmDiamondView.h"
 #include "frmElevationView.h"
@@ -289,7 +289,10 @@ void CompositionRoot::RegisterCommands() {
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
         return surfaceTools->CalcModelZ(x, y);
     };
-    drawing::RegisterDrawingCommands(table, *surveyDrawing_, drawing::ChainSymbolsWindowFor(shell_.window));
+    drawing::RegisterDrawingCommands(
+        table, *surveyDrawing_,
+        drawing::DrawingCommandWindowsFor(
+            shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }));
     backdrop_ = drawing::RegisterBackdropCommands(table, shell_.cad,
                                                   {[this](const std::string& name) {
                                                        vn::shell::Tool* tool =

@@ -230,8 +230,9 @@ bool TestSuite::CompareGrids(std::string& report) {
 
 void RegisterTestSuiteCommands(vn::CommandKeywordTable& table, frmGrids& grids, ProjectFiles& project) {
     auto suite = std::make_shared<TestSuite>(grids, project);
-    table.Register("runtestsuite", StandingUndoClass("runtestsuite"),
-                   [suite](const std::string&) { suite->RunTestSuite(App().strAppPath + "/TestSuite.txt"); });
+    table.Register("runtestsuite", StandingUndoClass("runtestsuite"), [suite](const std::string& list) {
+        suite->RunTestSuite(Trim(list).empty() ? App().strAppPath + "/TestSuite.txt" : Trim(list));
+    });
     table.Register("savecompare", StandingUndoClass("savecompare"),
                    [suite](const std::string&) { suite->SaveCompaisonGrids(); });
     table.Register("docompare", StandingUndoClass("docompare"), [suite](const std::string&) {

@@ -1,11 +1,11 @@
 #pragma once
 // The regression test suite of the import road and the grid baseline compare.
 //
-// "runtestsuite": every reference project named in "TestSuite.txt" (program
-// folder; lines "archive path,1,1": test coordinates, test attributes; ";"
-// comments; "#" lines copied to the log) is unpacked, its raw files imported
-// again through the project's own import, and the resulting coordinates and
-// attributes compared with those stored in the reference project. The log is
+// "runtestsuite [list]": every reference project named in the list (by
+// default "TestSuite.txt" in the program folder; lines "archive path,1,1": test coordinates, test attributes;
+// ";" comments; "#" lines copied to the log) is unpacked, its raw files imported again through the project's
+// own import, and the resulting coordinates and attributes compared with those stored in the reference
+// project. The log is
 // "<data root>/TestSuite/TestLog.txt", rewritten each run; a point off by more
 // than the tolerance in X, Y or Z is logged "<id>: <axes> Failure".
 //

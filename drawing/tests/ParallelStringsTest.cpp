@@ -91,3 +91,59 @@ TEST(OffsetLists, EmptyLeadingFieldsTakeTheFirstValueAndClosedListsRepeatIt) {
 }
 
 } // namespace
+
+namespace {
+
+// "parstr": the current row's string copied at the answered offsets under the
+// answered feature and drawn; its points are the user's (not marked generated,
+// so a run of the requests leaves them). Without a current string and a
+// drawing selection it names what is missing and asks nothing.
+TEST_F(ParallelStringsTest, AddPStrCopiesTheCurrentStringUnderTheAnsweredFeature) {
+    KerbWithRequests({});
+    Visualised("TREE", "0", {"+|3|TREE|1m|0"});
+    Shot("201", "TREE", 5, 5, 9);
+    Draw();
+    int asked = 0;
+    std::string answer;
+    const auto ask = [&](const std::string&) {
+        ++asked;
+        return answer;
+    };
+    const struct {
+        std::string row;
+        bool selection;
+        const char* message;
+    } refusals[] = {
+        {"101", false, "No Valid Selection"},
+        {"KERB Features", true, "No Feature Selected"},
+        {"201", true, "Not a String Feature"},
+    };
+    for (const auto& r : refusals) {
+        cad.ClearSelection(false);
+        if (r.selection) cad.Click().Add(Doc().FindByHandle(HandleOf("101")));
+        grids.gridFeat.SetRow(FeatRow(r.row));
+        drawing.Parallels().AddPStr(ask);
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages.back().prompt, r.message) << r.row;
+    }
+    EXPECT_EQ(asked, 0);
+
+    const int rawRows = grids.gridRAW.Rows();
+    grids.gridFeat.SetRow(FeatRow("102"));
+    answer = ""; // cancelled
+    drawing.Parallels().AddPStr(ask);
+    EXPECT_EQ(grids.gridRAW.Rows(), rawRows);
+    answer = "EDGE,-3,1";
+    drawing.Parallels().AddPStr(ask);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(grids.gridRAW.Rows(), rawRows + 3);
+    ASSERT_EQ(On("EDGE", EntityKind::Polyline).size(), 1u);
+    const auto& edge = *static_cast<cadengine::PolylineEntity*>(On("EDGE", EntityKind::Polyline)[0]);
+    EXPECT_NEAR(std::abs(edge.vertices[0].point.y), 3, 1e-9);
+    EXPECT_NEAR(edge.vertices[0].point.z, 11, 1e-9);
+    EXPECT_EQ(Generated(), 0);
+    drawing.Parallels().AppendParStrs(true);
+    EXPECT_EQ(On("EDGE", EntityKind::Polyline).size(), 1u);
+}
+
+} // namespace

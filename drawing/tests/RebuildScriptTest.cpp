@@ -60,7 +60,8 @@ protected:
         // The program's own data root holds the symbols and the master library.
         const std::string symbols = folder.dataRoot() + "/Symbols";
         fs::create_directories(symbols);
-        for (const char* name : {"KB", "TREE"})
+        Symbol("CROSS"); // the library's symbol for the features "loadcad" adds
+        for (const char* name : {"KB", "TREE", "CROSS"})
             fs::copy_file(vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF",
                           symbols + "/" + name + ".VDF");
         const std::string master = folder.dataRoot() + "/STYLES/Master.LIB";

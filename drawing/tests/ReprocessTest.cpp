@@ -4,6 +4,9 @@
 #include "ReprocessStages.h"
 #include "VnError.h"
 #include "frmReprocess.h"
+#include "frmReprocessView.h"
+
+#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,51 @@ TEST_F(ReprocessTest, FailedRunLeavesGridsAndDrawingAsTheyWereAndNamesTheRow) {
     EXPECT_EQ(drawing.Walk().State().rowAtWork, -1);
 }
 
+// A missing symbol, or a library row whose colour is no colour number, stops
+// the run: the grids and the drawing are as they were, and the error names
+// the library row and the feature-grid row at work. A run the program starts
+// itself (an import's) passes the missing symbol over, as before.
+TEST_F(ReprocessTest, LibraryFaultsStopTheRunAndPutEverythingBack) {
+    ThreeKerbs();
+    Draw();
+    const vn::grid::Grid rawBefore = grids.gridRAW.VSFlexgrid();
+    const vn::grid::Grid featBefore = grids.gridFeat.VSFlexgrid();
+    const vn::grid::Grid dependsBefore = grids.gridDepends.VSFlexgrid();
+    const std::vector<std::string> drawingBefore = Entities();
+    const std::string point = "feature-grid row " + std::to_string(FeatRow("101"));
+    const std::string feature = "feature-grid row " + std::to_string(FeatRow("KERB Features"));
+    const struct {
+        const char* line;
+        const char* symbol;
+        std::string named, row;
+    } cases[] = {
+        {"/|1||||", "+|2|GONE|1m|0", "feature library row 2 of KERB: the symbol \"GONE\" is missing", point},
+        {"/|red||||", "+|2|KB|1m|0", "feature library row 1 of KERB: the colour \"red\" is not a colour",
+         feature},
+        {"/|1||||", "+|257|KB|1m|0", "feature library row 2 of KERB: the colour \"257\"", feature},
+    };
+    for (const auto& c : cases) {
+        Visualised("KERB", "1", {c.line, c.symbol});
+        try {
+            ReprocessStage stage;
+            drawing.Reprocess(drawing::RecoordinateShots + drawing::RebuildFeatures + drawing::RedrawAll,
+                              stage, drawing::SurveyDrawing::UserRun{});
+            ADD_FAILURE() << "the run did not stop: " << c.named;
+        } catch (const vn::VnError& e) {
+            EXPECT_NE(e.description().find(c.named), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find(c.row), std::string::npos) << e.description();
+        }
+        EXPECT_TRUE(grids.gridRAW.VSFlexgrid() == rawBefore) << c.named;
+        EXPECT_TRUE(grids.gridFeat.VSFlexgrid() == featBefore) << c.named;
+        EXPECT_TRUE(grids.gridDepends.VSFlexgrid() == dependsBefore) << c.named;
+        EXPECT_EQ(Entities(), drawingBefore) << c.named;
+    }
+    Visualised("KERB", "1", {"/|1||||", "+|2|GONE|1m|0"});
+    Reprocess(drawing::RebuildFeatures + drawing::RedrawAll);
+    EXPECT_EQ(On("KERB", EntityKind::Polyline).size(), 1u);
+    EXPECT_TRUE(On("KERB", EntityKind::Insert).empty());
+}
+
 TEST(ReprocessWizard, ChoicesMakeTheStageFlags) {
     using Source = drawing::frmReprocess::Source;
     struct Case {
@@ -124,13 +172,46 @@ TEST(ReprocessWizard, ChoicesMakeTheStageFlags) {
     elevation.chkNew = true;
     elevation.chkSelected = true;
     EXPECT_EQ(elevation.Stages(), 64 + 128 + 16);
-    std::vector<std::string> calls;
-    elevation.Go([&] { calls.push_back("remove"); },
-                 [&](std::int32_t s) { calls.push_back(std::to_string(s)); });
-    EXPECT_EQ(calls, (std::vector<std::string>{"remove", "208"}));
+    EXPECT_EQ(elevation.CommandLine(), "reprocess 208 selected");
     // Choosing a new drawing clears the selected-only choice.
     elevation.ChooseNewDrawing();
     EXPECT_FALSE(elevation.chkSelected);
+}
+
+QAbstractButton* Button(QWidget& window, const QString& text) {
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (b->text().startsWith(text)) return b;
+    return nullptr;
+}
+
+// The wizard on screen, clicked through as a user would: a new drawing
+// (which clears the selected-only choice), the coordinates kept from the
+// preset, back a question and on, then a redraw from the features; Go closes
+// the window and runs its command line.
+TEST(ReprocessWizardWindow, QuestionsClickedThroughRunTheChoices) {
+    auto form = std::make_shared<drawing::frmReprocess>();
+    form->chkSelected = true;
+    form->Configure(2, 0);
+    std::vector<std::string> ran;
+    drawing::frmReprocessView view(form, [&](const std::string& line) { ran.push_back(line); });
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Reprocess Wizard");
+    Button(view, "Completely remove ALL CAD")->click();
+    EXPECT_FALSE(Button(view, "Reprocess Selected Data Only")->isChecked());
+    Button(view, "Next")->click();
+    EXPECT_TRUE(Button(view, "Reprocess all Coordinates")->isChecked()); // the preset of mode 2
+    EXPECT_FALSE(Button(view, "Completely remove ALL CAD")->isVisible());
+    Button(view, "Next")->click();
+    ASSERT_NE(Button(view, "Go"), nullptr);
+    Button(view, "Back")->click();
+    EXPECT_NE(Button(view, "Next"), nullptr);
+    Button(view, "Next")->click();
+    Button(view, "Rebuild the Drawing directly")->click();
+    view.resize(620, 220);
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/reprocess-wizard.png"));
+    Button(view, "Go")->click();
+    EXPECT_EQ(ran, std::vector<std::string>{"reprocess 138"}); // re-coordinate, redraw, new drawing
+    EXPECT_FALSE(view.isVisible());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The regression test suite's comparisons and the grid baseline commands, in
 // the started program.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "HeadlessRun.h"
 #include "ProjectArchive.h"
 #include "ShellFixture.h"
 #include "TestSuite.h"
+#include "VbNumber.h"
 #include "frmGrids.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +92,58 @@ TEST_F(TestSuiteTest, ListWithCommentsAndMissingArchivesWritesTheLog) {
         << text.str();
     EXPECT_FALSE(vn::App().bTestSuite);
     EXPECT_EQ(suite.RunTestSuite(program.write("empty.txt", "")), "");
+}
+
+// End to end: two reference projects made by the program from jobs, the
+// suite run over them headless passes; a coordinate planted in one reference
+// makes the next run report that point's failure, and only that.
+TEST(TestSuiteEndToEnd, ReferenceProjectsPassUntilACoordinateIsPlanted) {
+    vn::test::TempAppFolder folder;
+    for (const char* job : {"drawing/kerbs.job", "exchange/beach.job"})
+        std::filesystem::copy_file(vn::test::TestDataPath(job),
+                                   folder.root() + "/" + std::filesystem::path(job).filename().string());
+    const vn::test::ProgramRun made = vn::test::RunScenario(folder, "shell/testsuite-references");
+    ASSERT_EQ(made.status, 0) << made.output << made.errors;
+    folder.write("TestSuite.txt", "; the reference projects\r\n# Kerbs and beach\r\n" + folder.root() +
+                                      "/RefA.VN5,1,1\r\n" + folder.root() + "/RefB.VN5,1,0\r\n");
+    const std::string logPath = folder.dataRoot() + "/TestSuite/TestLog.txt";
+    const auto runSuite = [&] {
+        const vn::test::ProgramRun run = vn::test::RunScenario(folder, "shell/testsuite-run");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        return vn::test::TempAppFolder::read(logPath);
+    };
+    const std::string passed = runSuite();
+    for (const char* line : {"\r\n# Kerbs and beach\r\n",
+                             "/RefA.VN5 loaded\r\nTesting Coordinates\r\nEnd of "
+                             "Coordinates Testing\r\n\r\n\r\nAttribute Testing\r\n",
+                             "/RefB.VN5 loaded\r\nTesting Coordinates\r\nEnd of Coordinates Testing\r\nTest "
+                             "Suite Ended at "})
+        EXPECT_NE(passed.find(line), std::string::npos) << line << "\n" << passed;
+    EXPECT_EQ(passed.find("Failure"), std::string::npos) << passed;
+
+    // Point 2 of the beach moved 5 cm in X in the reference's raw grid.
+    const std::string unpacked = folder.root() + "/RefB";
+    VN5::RestoreFolder(folder.root() + "/RefB.VN5", unpacked);
+    vn::grid::Grid raw;
+    raw.LoadGrid(unpacked + "/RAW.GRD");
+    const int id = raw.ColIndex("5"), xyz = raw.ColIndex("373839");
+    int planted = 0;
+    for (int row = 1; row < raw.Rows(); ++row) {
+        const std::string text = raw.TextMatrix(row, xyz);
+        if (raw.TextMatrix(row, id) != "2" || text.empty()) continue;
+        const std::size_t comma = text.find(',');
+        raw.SetTextMatrix(row, xyz,
+                          vb::NumberText(vb::Val(text.substr(0, comma)) + 0.05) + text.substr(comma));
+        ++planted;
+    }
+    ASSERT_EQ(planted, 1);
+    raw.SaveGrid(unpacked + "/RAW.GRD");
+    VN5::ArchiveFolder(folder.root() + "/RefB.VN5", unpacked);
+    const std::string failed = runSuite();
+    const std::size_t refB = failed.find("/RefB.VN5 loaded");
+    ASSERT_NE(refB, std::string::npos) << failed;
+    EXPECT_NE(failed.find("\r\n2: X Failure\r\n", refB), std::string::npos) << failed;
+    EXPECT_EQ(vn::test::Occurrences(failed, "Failure"), 1) << failed;
 }
 
 } // namespace
