@@ -21,6 +21,7 @@
 #include "ImportSequence.h"
 #include "ImportWiring.h"
 #include "InputBox.h"
+#include "InteractiveCommands.h"
 #include "InteractiveWiring.h"
 #include "LibraryFiles.h"
 #include "LinkedProjectsWiring.h"
@@ -254,6 +255,7 @@ void CompositionRoot::RegisterCommands() {
     survey::RegisterLibraryCommands(table, surveyWindows_->Editor(),
                                     [this] { return surveyWindows_->ShowLibrary(); });
     cad::RegisterCadCommands(table, shell_.cad);
+    cad::RegisterInteractiveCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     cad::RegisterPaperSpaceCommands(

@@ -7,6 +7,7 @@
 #include "CompositionRoot.h"
 #include "ComputationsRun.h"
 #include "HeadlessRun.h"
+#include "InteractiveCommands.h"
 #include "LibraryFiles.h"
 #include "ProjectArchive.h"
 #include "QivAngles.h"
@@ -18,7 +19,7 @@
 #include "SurveyCommands.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
-#include "platform/cadengine/ui/ViewTransform.h"
+#include "platform/cadengine/ViewTransform.h"
 #include "tessel/Tessel.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ vn::CommandKeywordTable SubsystemKeywords(VN51Program& program) {
     vn::CommandKeywordTable table;
     survey::RegisterSurveyCommands(table, program.Grids());
     cad::RegisterCadCommands(table, program.CAD());
+    cad::RegisterInteractiveCommands(table, program.CAD());
     vn::sections::RegisterSectionCommands(table, program.CAD());
     return table;
 }
