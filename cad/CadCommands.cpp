@@ -1,6 +1,5 @@
 #include "CadCommands.h"
 
-#include "InteractiveCommands.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
 
@@ -38,7 +37,6 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
 void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control) {
     RegisterClipboard(table, control);
     RegisterViewModes(table, control);
-    RegisterInteractiveCommands(table, control);
 }
 
 } // namespace cad

@@ -1,7 +1,8 @@
 #include "PaperSpaceCommands.h"
 
-#include "CADctrlWidget.h"
+#include "PaperSpace.h"
 #include "VbNumber.h"
+#include "cad/hosts/ControlKeywordsHost.h"
 
 namespace cad {
 
@@ -9,7 +10,7 @@ namespace {
 
 // Back to model space from a layout; else to the last layout, or, with none,
 // placing the first title block.
-void TogglePaperSpace(CADctrlWidget& cad) {
+void TogglePaperSpace(ControlKeywordsHost& cad) {
     bool paper = !cad.InPaperSpace();
     std::string layout;
     if (paper && PaperLayoutNames(cad.Drawing()).empty()) {
@@ -21,11 +22,10 @@ void TogglePaperSpace(CADctrlWidget& cad) {
 
 } // namespace
 
-void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, CADctrlWidget& cad,
+void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsHost& cad,
                                 std::function<StyleRows()> lineStyles,
                                 std::function<StyleRows()> textStyles) {
-    cad.lineStyleRows = std::move(lineStyles);
-    cad.textStyleRows = std::move(textStyles);
+    cad.SetStyleTables(std::move(lineStyles), std::move(textStyles));
     table.Register("toolpaper", vn::UndoClass::NoUndo, [&cad](const std::string&) { TogglePaperSpace(cad); });
     // "ps <layout>": that layout (blanks trimmed); without a name the toggle.
     table.Register("ps", vn::UndoClass::NoUndo, [&cad](const std::string& argument) {

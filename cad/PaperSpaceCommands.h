@@ -12,9 +12,9 @@
 
 namespace cad {
 
-class CADctrlWidget;
+class ControlKeywordsHost;
 
-void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, CADctrlWidget& cad,
+void RegisterPaperSpaceCommands(vn::CommandKeywordTable& table, ControlKeywordsHost& cad,
                                 std::function<StyleRows()> lineStyles, std::function<StyleRows()> textStyles);
 
 } // namespace cad

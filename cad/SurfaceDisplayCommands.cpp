@@ -1,7 +1,9 @@
 #include "SurfaceDisplayCommands.h"
 
-#include "CADctrlWidget.h"
+#include "ConstructionDisplay.h"
+#include "ContourLabels.h"
 #include "Painter.h"
+#include "cad/hosts/ControlKeywordsHost.h"
 
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace {
 
 // The handles of the selection "Click" when it holds more than one entity:
 // then only those are taken; otherwise none (every text).
-std::vector<std::string> SelectedHandles(CADctrlWidget& cad) {
+std::vector<std::string> SelectedHandles(ControlKeywordsHost& cad) {
     std::vector<std::string> handles;
     const cadengine::SelectionSet& click = cad.Click();
     if (click.Count() <= 1) return handles;
@@ -20,11 +22,11 @@ std::vector<std::string> SelectedHandles(CADctrlWidget& cad) {
     return handles;
 }
 
-void RegisterContourLabels(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
+void RegisterContourLabels(vn::CommandKeywordTable& table, ControlKeywordsHost& cad) {
     // "canno" and "redocontanno" are the surface tools' (they label through
     // Contours().AddContourAnno).
     table.Register("breakcontanno", vn::UndoClass::Undoable, [&cad](const std::string&) {
-        if (cad.feedback) cad.feedback("Breaking Contours at Labels");
+        cad.Feedback("Breaking Contours at Labels");
         cad.Contours().breakContAnno();
     });
     table.Register("contlabeldelete", vn::UndoClass::Undoable,
@@ -39,7 +41,7 @@ void RegisterContourLabels(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
 }
 
 // Each toggle inverts its flag, as its toolbar tool is inverted.
-void RegisterConstructionToggles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
+void RegisterConstructionToggles(vn::CommandKeywordTable& table, ControlKeywordsHost& cad) {
     for (const ConstructionToggle& toggle : kConstructionToggles)
         table.Register(toggle.keyword, vn::UndoClass::NoUndo, [&cad, bit = toggle.bit](const std::string&) {
             ConstructionDisplay& display = cad.Construction();
@@ -50,7 +52,7 @@ void RegisterConstructionToggles(vn::CommandKeywordTable& table, CADctrlWidget& 
 
 } // namespace
 
-void RegisterSurfaceDisplayCommands(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
+void RegisterSurfaceDisplayCommands(vn::CommandKeywordTable& table, ControlKeywordsHost& cad) {
     RegisterContourLabels(table, cad);
     RegisterConstructionToggles(table, cad);
 }

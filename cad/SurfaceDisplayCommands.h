@@ -11,8 +11,8 @@
 
 namespace cad {
 
-class CADctrlWidget;
+class ControlKeywordsHost;
 
-void RegisterSurfaceDisplayCommands(vn::CommandKeywordTable& table, CADctrlWidget& cad);
+void RegisterSurfaceDisplayCommands(vn::CommandKeywordTable& table, ControlKeywordsHost& cad);
 
 } // namespace cad

@@ -23,9 +23,14 @@ public:
         if (closeOption) closeOption(option);
     }
     bool OpenSelectionWindow() override { return selectionWindow && selectionWindow(); }
+    void RefreshSurveyProperties() override {
+        if (surveyProperties) surveyProperties();
+    }
     // Connected by the interactive commands (shell/ui/InteractiveWiring).
     std::function<void(int option)> closeOption;
     std::function<bool()> selectionWindow;
+    // The survey properties pane, filled again while shown (survey/ui/SurveyWindows).
+    std::function<void()> surveyProperties;
     // The report window (shell/ui/DrawingEditWiring): a file (or none) shown
     // under a title; false when the file could not be read.
     std::function<bool(const std::string& file, const std::string& title)> reportWindow;

@@ -23,6 +23,7 @@
 #include "ImportSequence.h"
 #include "ImportWiring.h"
 #include "InputBox.h"
+#include "InteractiveCommands.h"
 #include "InteractiveWiring.h"
 #include "LibraryFiles.h"
 #include "LinkedProjects.h"
@@ -267,7 +268,10 @@ void CompositionRoot::RegisterCommands() {
     surveyWindows_ = std::make_unique<SurveyWindows>(*grids_, shell_.window);
     survey::RegisterLibraryCommands(table, surveyWindows_->Editor(),
                                     [this] { return surveyWindows_->ShowLibrary(); });
+    RegisterSurveyWindowCommands(table, *surveyWindows_);
+    services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
     cad::RegisterCadCommands(table, shell_.cad);
+    cad::RegisterInteractiveCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
     cad::RegisterPaperSpaceCommands(
@@ -475,6 +479,10 @@ void CompositionRoot::DockWindows() {
                                           Qt::RightDockWidgetArea);
         },
         [this](const std::string& line) { shell_.alpha.RunCommand(line); });
+    gridsView_->RawScreen().hooks.undoStep = [this](const std::string& caption, bool begin) {
+        CommandUndo& undo = shell_.alpha.Undo();
+        begin ? undo.BeginCommandUndo(caption) : undo.EndCommandUndo(caption);
+    };
     roads_->Dock([this](QWidget& pane) {
         return shell_.window->AddPane("bandRoads", "Roads", pane, Qt::BottomDockWidgetArea);
     });

@@ -125,8 +125,9 @@ void RawGridScreen::gridRAW_ValidateEdit(int row, int col, bool& cancel) {
     }
     if (raw.SelectedRows() < 2) return;
     // Every selected row takes the text, the edited one included, through the
-    // recording setters: one undo step for the whole edit.
+    // recording setters: one step of the undo list for the whole edit.
     const std::string text = raw.EditText();
+    if (hooks.undoStep) hooks.undoStep(kMasterEditCaption, true);
     bool editedRowSelected = false;
     for (int i = 0; i < raw.SelectedRows(); ++i) {
         int selected = raw.SelectedRow(i);
@@ -134,6 +135,7 @@ void RawGridScreen::gridRAW_ValidateEdit(int row, int col, bool& cancel) {
         raw.SetTextMatrix(selected, col, text);
     }
     if (!editedRowSelected) raw.SetTextMatrix(row, col, text);
+    if (hooks.undoStep) hooks.undoStep(kMasterEditCaption, false);
 }
 
 void RawGridScreen::gridRAW_MouseDown(int button, int) {

@@ -4,6 +4,7 @@
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "Messages.h"
 #include "QivText.h"
 #include "SurveyEdits.h"
 #include "VbNumber.h"
@@ -12,6 +13,8 @@
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
+
+#include <cmath>
 
 namespace {
 
@@ -165,10 +168,40 @@ void frmSurveyProp::txtXYZ_LostFocus() {
         if (txtXYZ.tag != kChanged) return;
         txtXYZ.tag.clear();
         const int raw = RawRow();
-        if (raw > 0) grids_.gridRAW.SetTextMatrix(raw, grids_.rcol("373839", true), txtXYZ.text);
+        if (raw <= 0) return;
+        const int xyzCol = grids_.rcol("373839", true);
+        const std::string before = grids_.gridRAW.TextMatrix(raw, xyzCol);
+        const std::optional<std::string> cell = XYZCell(txtXYZ.text, before);
+        if (!cell) {
+            VN5::ShowMessage(
+                "The XYZ box needs two or three numbers separated by commas (x,y or x,y,z), not \"" +
+                txtXYZ.text + "\"; nothing changed");
+            txtXYZ.text = before;
+            return;
+        }
+        grids_.gridRAW.SetTextMatrix(raw, xyzCol, *cell);
+        txtXYZ.text = *cell;
         reprocessPoint();
         grids_.UpdateXYZStatus(featureRow_);
     });
+}
+
+std::optional<std::string> frmSurveyProp::XYZCell(const std::string& typed, const std::string& before) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = typed.find(',', start);
+        parts.push_back(
+            vb::Trim(typed.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    for (const std::string& part : parts) {
+        const std::optional<double> number = vb::ParseNumber(part);
+        if (!number || !std::isfinite(*number)) return std::nullopt;
+    }
+    if (parts.size() == 2) parts.push_back(Qivutils::GetCommaField(2, before)); // the level stays
+    return parts[0] + "," + parts[1] + "," + parts[2];
 }
 
 void frmSurveyProp::txtRaw_LostFocus() {

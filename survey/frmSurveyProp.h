@@ -10,6 +10,7 @@
 // screen after init and back before a commit, and calls the commit handlers
 // when a box loses the focus or a list or box is clicked.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
     std::string CompileRawData(int rawRow);
     // "<ADJIO:>,<ADJLR:>" of an attribute text. Error 448.
     static std::string GetMovemoventAttributes(const std::string& attributes);
+    // The raw grid's XYZ cell for what was typed in the XYZ box: two or three
+    // numbers separated by commas (blanks around each allowed); with two, the
+    // level of the cell before stays. Nothing for any other text.
+    static std::optional<std::string> XYZCell(const std::string& typed, const std::string& before);
     // A combo list text ("#n;text" items at position n, others appended) as entries.
     static std::vector<std::string> ComboItems(const std::string& list);
 
@@ -85,6 +90,8 @@ public:
     // (txtTh: when its text differs from its tag); the list and check box
     // handlers only while the window is enabled.
     void txtID_LostFocus();
+    // Refuses, with a message naming the box, a text that is not two or three
+    // numbers: the grid keeps its point and the box shows it again.
     void txtXYZ_LostFocus();
     void txtRaw_LostFocus();
     void txtTh_LostFocus();

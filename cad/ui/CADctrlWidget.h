@@ -19,6 +19,7 @@
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "ViewRules.h"
+#include "cad/hosts/ControlKeywordsHost.h"
 #include "core/hosts/CADctrl.h"
 
 #include <QLabel>
@@ -59,12 +60,12 @@ private:
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
-class CADctrlWidget : public QWidget, public CADctrl {
+class CADctrlWidget : public QWidget, public CADctrl, public ControlKeywordsHost {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
 
-    cadengine::Document& Drawing() { return main_.document; }
+    cadengine::Document& Drawing() override { return main_.document; }
     cadengine::Document& Scratch() { return scratch_.document; }
     cadengine::CadView& View() { return *view_; }
 
@@ -225,7 +226,7 @@ public:
     void MultiSelectMenu(cadengine::SelectionSet& set);
     void AcceptSingleObject(cadengine::SelectionSet& set);
     void ListSelection(const cadengine::SelectionSet& set);
-    cadengine::SelectionSet& Click(); // found or made
+    cadengine::SelectionSet& Click() override; // found or made
     bool HasSelectedTriangles = false;
     bool cadSelectMode = false; // the click mode is a CAD selection mode
     // The feature grid's point id and menu text for a point entity's handle
@@ -258,8 +259,8 @@ public:
 
     // ---- the surface model and the construction display over every redraw ----
     SurfaceDisplay& Surface() { return surface_; }
-    ContourLabels& Contours() { return contours_; }
-    ConstructionDisplay& Construction() { return construction_; }
+    ContourLabels& Contours() override { return contours_; }
+    ConstructionDisplay& Construction() override { return construction_; }
     // 1, 2 and 99 capture the surface display (99 the construction labels too)
     // in one pass over the view; -1 erases the captured triangles and contours.
     void Explode(std::int16_t what, const std::string& argument) override;
@@ -415,6 +416,11 @@ public:
     // The feature library's line-style and text-style tables, header row first
     // (empty when no library is loaded).
     std::function<StyleRows()> lineStyleRows, textStyleRows;
+    void SetStyleTables(std::function<StyleRows()> lineStyles,
+                        std::function<StyleRows()> textStyles) override {
+        lineStyleRows = std::move(lineStyles);
+        textStyleRows = std::move(textStyles);
+    }
     bool ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure);
     // A plain style of the table, else the pattern line style of that name.
     void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
@@ -448,15 +454,15 @@ public:
         textStyleBoxChanged;
 
     // ---- layouts, title blocks and paper space (CADctrlPaperSpace.cpp) ----
-    bool goPaper(bool& paper, std::string& layoutName);
-    bool AddTitleBlock();
+    bool goPaper(bool& paper, std::string& layoutName) override;
+    bool AddTitleBlock() override;
     std::string UpdateUserVars(const std::string& layoutName);
     cadengine::ViewportEntity* GetBiggestViewportOnLayout(cadengine::Layout& layout) {
         return cad::GetBiggestViewportOnLayout(layout);
     }
     void AddAllLayoutsToDropdown();
     const std::string& LastLayoutName() const { return lastLayoutName_; }
-    bool InPaperSpace() const { return &main_.document.ActiveLayout() != &main_.document.Model(); }
+    bool InPaperSpace() const override { return &main_.document.ActiveLayout() != &main_.document.Model(); }
     // The main window's layout list: adds a name made unique, returns it.
     std::function<std::string(const std::string& name)> addPaperSpaceDropDown;
     // The "User Variables" window, shown modally when a layout lacks a value
@@ -471,9 +477,9 @@ public:
 
     // ---- plot grid and screen grid (CADctrlGrids.cpp) ----
     // Toggles the plot grid of the sheet outline first in the selection "Click".
-    PlotGridResult PlotGrid();
+    PlotGridResult PlotGrid() override;
     void DisplayGrid(cadengine::Painter& render);
-    void ToggleScreenGrid(); // the command "grid"
+    void ToggleScreenGrid() override; // the command "grid"
     bool ScreenGridOn = false;
 
 protected:
@@ -494,7 +500,7 @@ private:
     std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
     void SelectLayerAndErase(const std::string& setName, const std::string& layer);
     void ShowSelection(); // highlight and grips of "Click", and a redraw
-    void Feedback(const std::string& line);
+    void Feedback(const std::string& line) override;
     bool inverseRunning_ = false;
     std::string clipboardBlock_;
     void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);

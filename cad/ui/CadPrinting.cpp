@@ -5,7 +5,7 @@
 #include "core/FolderListing.h"
 #include "core/VnError.h"
 #include "platform/cadengine/ui/LayoutPrinter.h"
-#include "platform/ui/AnswerQueue.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QPdfWriter>
 #include <QPrinter>

@@ -8,7 +8,7 @@
 #include "frmLayerControlView.h"
 #include "frmOverviewView.h"
 #include "frmPropView.h"
-#include "platform/ui/AnswerQueue.h"
+#include "platform/headless/AnswerQueue.h"
 
 #include <QDockWidget>
 #include <QPageSetupDialog>

@@ -3,7 +3,7 @@
 #include "SymbolThumbnails.h"
 #include "core/AppGlobals.h"
 #include "core/VnError.h"
-#include "platform/ui/AnswerQueue.h"
+#include "platform/headless/AnswerQueue.h"
 #include "platform/ui/FormSettings.h"
 
 #include <QApplication>

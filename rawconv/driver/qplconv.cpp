@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
+#include <fstream>
 #include <string>
 #include <strings.h>
-#include <unistd.h>
 
 #include "JobObservations.h"
 #include "QPLFileIn.h"
+#include "platform/loader/SharedLibrary.h"
 
 namespace {
 
@@ -45,24 +45,15 @@ int PickNamed(const char* const* names, int count, int, int* doNotAsk, void* use
     return found;
 }
 
-std::string FolderOfThisProgram() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    std::string text(path, static_cast<std::size_t>(n));
-    return text.substr(0, text.rfind('/') + 1);
+// The converter library beside this program, else where the build made it.
+bool LoadLibrary(vn::SharedLibrary& library) {
+    if (library.Open(vn::LibraryPlaces("libQPLFileIn.so", QPLFILEIN_LIBRARY_FILE))) return true;
+    std::fprintf(stderr, "qplconv: cannot load the converter library: %s\n", library.Error().c_str());
+    return false;
 }
 
-void* LoadLibrary() {
-    const std::string beside = FolderOfThisProgram() + "libQPLFileIn.so";
-    void* library = dlopen(beside.c_str(), RTLD_NOW);
-    if (!library) library = dlopen(QPLFILEIN_LIBRARY_FILE, RTLD_NOW);
-    if (!library) std::fprintf(stderr, "qplconv: cannot load the converter library: %s\n", dlerror());
-    return library;
-}
-
-template <typename Function> Function Bind(void* library, const char* name) {
-    auto function = reinterpret_cast<Function>(dlsym(library, name));
+template <typename Function> Function Bind(const vn::SharedLibrary& library, const char* name) {
+    auto function = library.Bind<Function>(name);
     if (!function) std::fprintf(stderr, "qplconv: the library has no %s\n", name);
     return function;
 }
@@ -101,8 +92,8 @@ int main(int argc, char** argv) {
     int code = 0;
     if (!choice.name && !ParseCode(argv[3], code)) return Usage();
 
-    void* library = LoadLibrary();
-    if (!library) return 1;
+    vn::SharedLibrary library;
+    if (!LoadLibrary(library)) return 1;
     auto setCallbacks = Bind<decltype(&QPLFileInSetCallbacks)>(library, "QPLFileInSetCallbacks");
     auto convertByCode = Bind<decltype(&VNConvertRawFile)>(library, "VNConvertRawFile");
     auto convertChosen = Bind<decltype(&TMTestConvertRawFile)>(library, "TMTestConvertRawFile");

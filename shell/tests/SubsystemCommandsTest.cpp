@@ -8,6 +8,7 @@
 #include "ComputationsRun.h"
 #include "ElevationCommands.h"
 #include "HeadlessRun.h"
+#include "InteractiveCommands.h"
 #include "LibraryFiles.h"
 #include "ProjectArchive.h"
 #include "QivAngles.h"
@@ -20,7 +21,7 @@
 #include "SurveyCommands.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
-#include "platform/cadengine/ui/ViewTransform.h"
+#include "platform/cadengine/ViewTransform.h"
 #include "tessel/Tessel.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ vn::CommandKeywordTable SubsystemKeywords(VN51Program& program) {
     vn::CommandKeywordTable table;
     survey::RegisterSurveyCommands(table, program.Grids());
     cad::RegisterCadCommands(table, program.CAD());
+    cad::RegisterInteractiveCommands(table, program.CAD());
     vn::sections::RegisterSectionCommands(table, program.CAD());
     vn::exchange::RegisterSceneCommands(table, program.CAD(),
                                         vn::exchange::SceneSourcesFor(program.Library(), {}));

@@ -100,7 +100,12 @@ TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
 
     screen.mnuMasterEdit_Click();
     ASSERT_TRUE(screen.mnuMasterEdit);
-    raw.StartUndoGroup(77);
+    // The program's undo list opens a group of its own for the step.
+    std::vector<std::string> steps;
+    screen.hooks.undoStep = [&](const std::string& caption, bool begin) {
+        steps.push_back(caption + (begin ? " begin " : " end ") + RawCell(9, "6"));
+        raw.StartUndoGroup(begin ? 77 : 78);
+    };
     SelectRows(raw, {5, 8, 9});
     raw.SetEditText("1.700");
     cancel = false;
@@ -108,6 +113,7 @@ TEST_F(RawGridScreenTest, MasterEditWritesEverySelectedRowAsOneUndoStep) {
     EXPECT_FALSE(cancel);
     for (int row : {5, 8, 9}) EXPECT_EQ(RawCell(row, "6"), "1.700") << row;
     EXPECT_EQ(RawCell(7, "6"), "");
+    EXPECT_EQ(steps, (std::vector<std::string>{"Master Edit begin ", "Master Edit end 1.700"}));
 
     raw.Undo(77);
     EXPECT_EQ(RawCell(5, "6"), "1.5");

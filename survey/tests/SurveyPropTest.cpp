@@ -79,6 +79,52 @@ TEST_F(SurveyPropTest, RawObservationWithRunsOfBlanksFillsItsThreeColumns) {
               (std::vector<std::string>{"FullReprocessSingle " + std::to_string(PointRow("1"))}));
 }
 
+TEST_F(SurveyPropTest, XYZBoxWritesTwoOrThreeNumbersAndRefusesAnythingElse) {
+    int a = Shot("1", "TR", 10, 20);
+    grids.gridRAW.SetTextMatrix(a, grids.rcol("373839", true), "10,20,7.5");
+    Build();
+    const std::string frow = std::to_string(PointRow("1"));
+    struct Case {
+        const char* typed;
+        const char* cell; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"11.5,21.25,8", "11.5,21.25,8"},
+        {" 12 , 22 ", "12,22,7.5"}, // two numbers: the level stays
+        {"", nullptr},
+        {"13", nullptr},
+        {"1,2,3,4", nullptr},
+        {"1,,3", nullptr},
+        {"1;2;3", nullptr},
+        {"1 2 3", nullptr},
+        {"x,2,3", nullptr},
+        {"1,2,3m", nullptr},
+        {"1,2,nan", nullptr},
+        {"1e999,2", nullptr},
+    };
+    for (const Case& c : cases) {
+        grids.gridRAW.SetTextMatrix(a, grids.rcol("373839", true), "10,20,7.5");
+        ShowPoint("1");
+        drawing.calls.clear();
+        messages.messages.clear();
+        pane.txtXYZ.text = c.typed;
+        pane.txtXYZ.tag = "*";
+        pane.txtXYZ_LostFocus();
+        if (c.cell) {
+            EXPECT_EQ(RawCell(a, "373839"), c.cell) << c.typed;
+            EXPECT_EQ(drawing.calls, (std::vector<std::string>{"FullReprocessSingle " + frow})) << c.typed;
+            EXPECT_TRUE(messages.messages.empty()) << c.typed;
+        } else {
+            EXPECT_EQ(RawCell(a, "373839"), "10,20,7.5") << c.typed;
+            EXPECT_TRUE(drawing.calls.empty()) << c.typed;
+            ASSERT_EQ(messages.messages.size(), 1u) << c.typed;
+            EXPECT_NE(messages.messages[0].prompt.find("XYZ box"), std::string::npos) << c.typed;
+            EXPECT_NE(messages.messages[0].prompt.find("nothing changed"), std::string::npos) << c.typed;
+            EXPECT_EQ(pane.txtXYZ.text, "10,20,7.5") << c.typed; // the box shows the point again
+        }
+    }
+}
+
 TEST_F(SurveyPropTest, SuppressionBoxesAddAndRemoveTheirMarkers) {
     Shot("1", "TR");
     Build();

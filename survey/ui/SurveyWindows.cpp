@@ -47,8 +47,29 @@ void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidge
 
 void SurveyWindows::ShowSurveyProperties() {
     const OrlithGrid& f = grids_.gridFeat;
-    if (!propertiesView_ || f.Rows() < 2 || f.Row() < 1) return;
-    propertiesView_->init();
+    if (f.Rows() < 2 || f.Row() < 1) return;
+    if (propertiesView_)
+        propertiesView_->init();
+    else
+        properties_.init();
     if (propertiesBand_) propertiesBand_->show();
     properties_.Visible = true;
+}
+
+bool SurveyWindows::PropertiesShown() const {
+    if (!properties_.Visible) return false;
+    return !propertiesBand_ || propertiesBand_->isVisible();
+}
+
+void SurveyWindows::RefreshSurveyProperties() {
+    if (!PropertiesShown()) return;
+    if (propertiesView_)
+        propertiesView_->init();
+    else
+        properties_.init();
+}
+
+void RegisterSurveyWindowCommands(vn::CommandKeywordTable& table, SurveyWindows& windows) {
+    table.Register("toolsurveyprop", vn::UndoClass::NoUndo,
+                   [&windows](const std::string&) { windows.ShowSurveyProperties(); });
 }

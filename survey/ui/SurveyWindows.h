@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "CommandKeywordTable.h"
+
 #include "LibraryEditor.h"
 #include "SurveyEdits.h"
 #include "VisualisationEditor.h"
@@ -34,10 +36,16 @@ public:
     // is its "gridedit 6").
     void Dock(frmGridsView& gridsView, const std::function<QDockWidget*(QWidget&)>& addPane,
               std::function<void(const std::string&)> runCommand);
-    // The pane shown for the feature grid's current row (nothing without one).
+    // The pane shown for the feature grid's current row (nothing without one or
+    // without rows); headless the pane's logic is filled and marked shown.
     void ShowSurveyProperties();
+    // Fills the pane again from the current row while it is shown (after a
+    // selection in the survey grids).
+    void RefreshSurveyProperties();
 
 private:
+    bool PropertiesShown() const;
+
     frmGrids& grids_;
     QWidget* mainWindow_;
     LibraryEditor editor_;
@@ -48,3 +56,7 @@ private:
     frmSurveyPropView* propertiesView_ = nullptr;
     QDockWidget* propertiesBand_ = nullptr;
 };
+
+// "toolsurveyprop", the main window's menu item "Survey &Properties": shows the
+// survey properties pane for the feature grid's current row.
+void RegisterSurveyWindowCommands(vn::CommandKeywordTable& table, SurveyWindows& windows);

@@ -1,6 +1,7 @@
 // The survey windows on screen: the raw grid in its three views, the survey
 // properties pane, the library editor and its visualisation editor, driven by
 // synthetic clicks and written as screenshots beside the test output.
+#include "SurveyWindows.h"
 #include "AppGlobals.h"
 #include "Document.h"
 #include "Entities.h"
@@ -23,7 +24,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -160,6 +163,49 @@ TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
     QTest::mouseClick(&view.chkSuppSym(), Qt::LeftButton, {}, QPoint(6, view.chkSuppSym().height() / 2));
     EXPECT_EQ(grids.gridFeat.TextMatrix(featureRow("2"), FieldOrder.FeatAttribute), "DIM1:0.5 SYM:NO");
     EXPECT_EQ(view.txtATTR().text(), "DIM1:0.5 SYM:NO");
+}
+
+// The menu item "Survey Properties" ("toolsurveyprop") shows the docked pane for
+// the current row, and only while the pane is shown does a refresh fill it again.
+TEST_F(SurveyWindows, SurveyPropertiesMenuShowsThePaneAndRefreshFollowsTheCurrentRow) {
+    QMainWindow main;
+    ::SurveyWindows windows(grids, &main);
+    frmGridsView gridsView(grids);
+    QDockWidget* band = nullptr;
+    windows.Dock(
+        gridsView,
+        [&](QWidget& pane) {
+            band = new QDockWidget("Survey Properties", &main);
+            band->setWidget(&pane);
+            main.addDockWidget(Qt::RightDockWidgetArea, band);
+            return band;
+        },
+        nullptr);
+    main.show();
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(band->isVisible());
+    vn::CommandKeywordTable table;
+    RegisterSurveyWindowCommands(table, windows);
+    const vn::CommandEntry* menu = table.Find("toolsurveyprop");
+    ASSERT_NE(menu, nullptr);
+
+    grids.gridFeat.SetRow(0); // no current row: nothing happens
+    menu->run("");
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_FALSE(windows.Properties().Visible);
+
+    grids.gridFeat.SetRow(featureRow("2"));
+    menu->run("");
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(windows.Properties().txtID.text, "2");
+
+    grids.gridFeat.SetRow(featureRow("4"));
+    windows.RefreshSurveyProperties();
+    EXPECT_EQ(windows.Properties().txtID.text, "4");
+    band->hide(); // closed by the user: a selection leaves it alone
+    grids.gridFeat.SetRow(featureRow("5"));
+    windows.RefreshSurveyProperties();
+    EXPECT_EQ(windows.Properties().txtID.text, "4");
 }
 
 TEST_F(SurveyWindows, LibraryEditorAndItsVisualisationEditor) {
