@@ -60,9 +60,9 @@ public:
     void Reprocess(std::int32_t stageFlags, ReprocessStage& stage) override;
     // A run the user starts ("reprocess", "rebuild", the wizard): a step run
     // first under the same roll-back (the removal of the selected features'
-    // drawing), and a missing symbol or a library row that cannot be drawn as
-    // written stopping the run. The program's own calls (imports, edits) pass
-    // them over, drawing what they can.
+    // drawing), and a library row that cannot be drawn as written stopping the
+    // run. The program's own calls (imports, edits) pass it over, drawing what
+    // they can; a missing symbol is passed over in both.
     struct UserRun {
         std::function<void()> first;
         bool stopOnLibraryFaults = true;

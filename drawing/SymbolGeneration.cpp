@@ -228,10 +228,6 @@ void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string
             static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), orientation == 1);
         // A symbol that could not be inserted takes no later points either.
         state.pendingSymbol = handle;
-        if (handle.empty() && state.stopOnLibraryFaults)
-            vn::Raise(errors::ProcessIndividualSymbol,
-                      "feature library row " + std::to_string(n) + " of " + feature + ": the symbol \"" +
-                          symbol + "\" is missing from the symbols folder or cannot be read");
         if (handle.empty()) return;
         ctx_.depends.AddDepends(master, handle, lineDetails + suffix);
         state.pendingSuffix = suffix;

@@ -99,10 +99,10 @@ TEST_F(ReprocessTest, FailedRunLeavesGridsAndDrawingAsTheyWereAndNamesTheRow) {
     EXPECT_EQ(drawing.Walk().State().rowAtWork, -1);
 }
 
-// A missing symbol, or a library row whose colour is no colour number, stops
-// the run: the grids and the drawing are as they were, and the error names
-// the library row and the feature-grid row at work. A run the program starts
-// itself (an import's) passes the missing symbol over, as before.
+// A library row whose colour is no colour number stops the run: the grids and
+// the drawing are as they were, and the error names the library row and the
+// feature-grid row at work. A missing symbol is passed over (the default
+// library's symbol for unknown codes need not exist), drawing the rest.
 TEST_F(ReprocessTest, LibraryFaultsStopTheRunAndPutEverythingBack) {
     ThreeKerbs();
     Draw();
@@ -110,14 +110,12 @@ TEST_F(ReprocessTest, LibraryFaultsStopTheRunAndPutEverythingBack) {
     const vn::grid::Grid featBefore = grids.gridFeat.VSFlexgrid();
     const vn::grid::Grid dependsBefore = grids.gridDepends.VSFlexgrid();
     const std::vector<std::string> drawingBefore = Entities();
-    const std::string point = "feature-grid row " + std::to_string(FeatRow("101"));
     const std::string feature = "feature-grid row " + std::to_string(FeatRow("KERB Features"));
     const struct {
         const char* line;
         const char* symbol;
         std::string named, row;
     } cases[] = {
-        {"/|1||||", "+|2|GONE|1m|0", "feature library row 2 of KERB: the symbol \"GONE\" is missing", point},
         {"/|red||||", "+|2|KB|1m|0", "feature library row 1 of KERB: the colour \"red\" is not a colour",
          feature},
         {"/|1||||", "+|257|KB|1m|0", "feature library row 2 of KERB: the colour \"257\"", feature},
