@@ -38,8 +38,13 @@ int ChangePropagation::walkMatches(const std::string& match, const std::string& 
         }
         previous = dependant;
     }
-    if (remove)
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) depends_.RemoveRow(*row);
+    if (remove) {
+        // Deleting a dependant may have removed rows of its own (a pattern's
+        // parts), moving the rest up: the rows are found again before they go.
+        std::vector<int> left = depends_.RowsNaming(match);
+        std::sort(left.begin(), left.end());
+        for (auto row = left.rbegin(); row != left.rend(); ++row) depends_.RemoveRow(*row);
+    }
     cad_.Redraw();
     return changed;
 }

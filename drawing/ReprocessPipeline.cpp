@@ -123,6 +123,9 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
         drawStages(stages);
         stage.reached = stages;
         processingNote_ += "Processing Ended at " + NowText() + "\r\n";
+        // A string edit redrawing its strings is undone as one step with the
+        // drawing's changes: the history stays. Any other run clears it.
+        if (grids_.gridFeat.InWholeGridChange()) return;
         for (OrlithGrid* grid :
              {&grids_.gridRAW, &grids_.gridFeat, &grids_.gridDepends, &grids_.gridFeatDepends})
             grid->ResetUndo();

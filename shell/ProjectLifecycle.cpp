@@ -661,11 +661,19 @@ void ProjectLifecycle::TempSave(int mode) {
             grids_.gridRAW.SaveGrid(WorkFile(kRawTemp));
             cadengine::SaveDrawing(Drawing(), WorkFile(kDrawingTemp));
             tempSavedProject_ = vn::App().strProjectFile;
+            tempSavedSurvey_ = {grids_.gridFeat.VSFlexgrid(), grids_.gridDepends.VSFlexgrid(),
+                                grids_.gridFeatDepends.VSFlexgrid()};
         } else if (mode == -1) {
             vn::grid::Grid raw;
             raw.LoadGrid(WorkFile(kRawTemp));
             cadengine::OpenDrawing(Drawing(), WorkFile(kDrawingTemp));
             grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(raw));
+            if (tempSavedSurvey_.size() == 3) {
+                grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[0]));
+                grids_.gridDepends.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[1]));
+                grids_.gridFeatDepends.VSFlexgrid().TakeContentsOf(std::move(tempSavedSurvey_[2]));
+            }
+            tempSavedSurvey_.clear();
             grids_.SetFieldorder();
             RefreshGrids();
             std::error_code ec;

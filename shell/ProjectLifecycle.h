@@ -6,6 +6,7 @@
 // and the ".VN5" archive. Every replacement of the user's work happens only
 // after the new content was read whole: an archive or drawing that cannot be
 // read leaves the open project as it was and says which file and member failed.
+#include "Grid.h"
 #include "ProjectFiles.h"
 
 #include <functional>
@@ -83,4 +84,7 @@ private:
     frmAlpha& alpha_;
     frmGrids& grids_;
     std::string tempSavedProject_;
+    // The survey tables a temporary save keeps beside the raw grid: the feature
+    // tree and the two depends tables, which a reprocess in between rewrites.
+    std::vector<vn::grid::Grid> tempSavedSurvey_;
 };

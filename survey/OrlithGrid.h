@@ -67,6 +67,7 @@ public:
     // between. Without recording on, nothing is kept.
     void BeginWholeGridChange();
     void EndWholeGridChange();
+    bool InWholeGridChange() const { return wholeDepth_ > 0; }
     std::int32_t CurrentUndoId() const { return undoId_; }
     int UndoPosition() const { return undoPos_; }
     const vn::grid::Grid& UndoTable() const { return grdUndo_; }

@@ -46,7 +46,13 @@ void Reprocess(frmGrids& grids, std::int32_t stages) {
 // Saves the reprocessed survey as the new project, then brings the project back.
 std::string SaveAsNewProject(const ElevationProject& project) {
     const std::string target = ElevationProjectName(vn::App().strProjectFile);
-    const bool saved = project.saveVN5 && project.saveVN5(target);
+    bool saved = false;
+    try {
+        saved = project.saveVN5 && project.saveVN5(target);
+    } catch (...) { // the open project comes back whatever the save did
+        if (project.tempSave) project.tempSave(-1);
+        throw;
+    }
     if (project.tempSave) project.tempSave(-1);
     if (!saved) return "";
     Tell("Elevation saved as " + target);
@@ -85,6 +91,7 @@ void KeepOnlySelectedRawRows(frmGrids& grids) {
         else
             raw.RemoveItem(row);
     }
+    if (raw.Rows() > 1 && raw.TextMatrix(1, 0) == kKeepMark) raw.SetTextMatrix(1, 0, "");
 }
 
 } // namespace

@@ -10,6 +10,15 @@
 
 namespace vn::roads {
 
+namespace {
+
+bool SamePlace(const Vertex& a, const Vertex& b) {
+    constexpr double kMillimetre = 1e-3;
+    return a.size() >= 2 && b.size() >= 2 && std::hypot(a[0] - b[0], a[1] - b[1]) < kMillimetre;
+}
+
+} // namespace
+
 std::optional<std::vector<Vertex>> BatterIntercepts(TesselHost& surface, const std::string& model,
                                                     const std::vector<Vertex>& string, double slope,
                                                     bool leftSide) {
@@ -28,8 +37,9 @@ std::optional<std::vector<Vertex>> BatterIntercepts(TesselHost& surface, const s
         surface.doCalcBatterIntercept(model, bdf, std::abs(slope), -std::abs(slope), 0);
         std::vector<Vertex> found = vn::surface::ReadInterceptPoints(report);
         // A run after the first starts on the last vertex of the one before: its
-        // intercept there is already listed.
-        if (first > 0 && !found.empty() && !points.empty()) found.erase(found.begin());
+        // intercept there is already listed (when the slope met the ground there).
+        if (first > 0 && !found.empty() && !points.empty() && SamePlace(found.front(), points.back()))
+            found.erase(found.begin());
         points.insert(points.end(), found.begin(), found.end());
     }
     if (leftSide) std::reverse(points.begin(), points.end());

@@ -82,4 +82,16 @@ TEST_F(ElevationCommands, AFailedReprocessBringsTheProjectBack) {
     EXPECT_EQ(calls, (std::vector<std::string>{"TempSave 1", "TempSave -1"}));
 }
 
+// A save that fails (a full disk, a folder that cannot be written) must not
+// leave the open project holding the elevation.
+TEST_F(ElevationCommands, AFailedSaveBringsTheProjectBack) {
+    Shot("1,2,3");
+    project.saveVN5 = [this](const std::string&) -> bool {
+        calls.push_back("SaveVN5");
+        throw std::runtime_error("disk full");
+    };
+    EXPECT_ANY_THROW(vn::elevation::ReprocessAsElevation(grids, project));
+    EXPECT_EQ(calls, (std::vector<std::string>{"TempSave 1", "SaveVN5", "TempSave -1"}));
+}
+
 } // namespace
