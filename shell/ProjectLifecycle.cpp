@@ -184,6 +184,7 @@ bool ProjectLifecycle::ConfirmClose() {
 void ProjectLifecycle::DiscardWorkFolder(bool fullClose) {
     const std::string& folder = vn::App().strWorkFolder;
     if (vb::UCase(folder).find("TEMP") == std::string::npos) return;
+    VN5::FlushCommandLog(); // held entries belong to the log being discarded
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
         if (entry.path().filename().string().front() != '.') fs::remove_all(entry.path(), ec);
@@ -527,6 +528,7 @@ bool ProjectLifecycle::SaveProject(const std::string& requested) {
 // The work folder into the archive; a failure says that the archive already
 // there was kept.
 void ProjectLifecycle::PackWorkFolder(const std::string& archive) {
+    VN5::FlushCommandLog(); // the archive carries the log whole
     try {
         VN5::ArchiveFolder(archive, vn::App().strWorkFolder);
     } catch (const std::exception& failure) {

@@ -3,6 +3,7 @@
 #include "frmAlpha.h"
 
 #include "AppGlobals.h"
+#include "CommandLog.h"
 #include "CommandScript.h"
 #include "MainWindowView.h"
 #include "Messages.h"
@@ -19,8 +20,9 @@
 
 namespace {
 
-// While a script runs: bInScript set and autosave off; both put back however
-// the script ends, so the save question on closing is never skipped for good.
+// While a script runs: bInScript set, autosave off and the command log written
+// in blocks; all put back however the script ends, so the save question on
+// closing is never skipped for good and no log entry is lost.
 class ScriptScope {
 public:
     explicit ScriptScope(frmAlpha& alpha) : alpha_(alpha) {
@@ -36,6 +38,7 @@ public:
 
 private:
     frmAlpha& alpha_;
+    VN5::CommandLogBatch logBatch_;
 };
 
 // An existing, non-empty file under this name or the same name in another case.

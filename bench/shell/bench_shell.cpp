@@ -1,8 +1,9 @@
 // Times the program VN51 run headless: start-up to a ready command line (a
 // one-command script, the whole process from start to exit, median of runs),
 // and a script of 100,000 zooms through the dispatcher with the feedback, the
-// command log and the undo bracket included. Targets: start-up under 1 s,
-// over 20,000 commands per second.
+// command log and the undo bracket included; the log the run saves is read back
+// and its entries counted, so a run that dispatched nothing fails. Targets:
+// start-up under 0.3 s, over 50,000 commands per second.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,9 +28,12 @@ struct Sandbox {
             << "[FOLDERS]\r\nMASTERLIB=" << (root / "data/styles/Master.LIB").string() << "\r\n";
     }
     ~Sandbox() { fs::remove_all(root); }
-    std::string Script(const std::string& name, int commands) const {
+    std::string Project() const { return (root / "run.VN5").string(); }
+    // "ze" a number of times; the last ones save the project so its log can be counted.
+    std::string Script(const std::string& name, int commands, bool save = false) const {
         std::ofstream script(root / name, std::ios::binary);
         for (int i = 0; i < commands; ++i) script << "ze\r\n";
+        if (save) script << "saveas " << Project() << "\r\n";
         return (root / name).string();
     }
 };
@@ -45,6 +49,21 @@ double RunSeconds(const Sandbox& box, const std::string& script) {
     return seconds;
 }
 
+// The zooms in the saved project's command log.
+long LoggedCommands(const Sandbox& box) {
+    std::FILE* pipe = ::popen(("unzip -p '" + box.Project() + "' QivWSPH.BIN").c_str(), "r");
+    if (!pipe) return 0;
+    const std::string entry = "Command Executed : ze\r\n";
+    std::string log;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) log.append(buffer, n);
+    ::pclose(pipe);
+    long count = 0;
+    for (std::size_t at = log.find(entry); at != std::string::npos; at = log.find(entry, at + entry.size()))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 int main() {
@@ -54,12 +73,20 @@ int main() {
     for (int i = 0; i < 7; ++i) startups.push_back(RunSeconds(box, one));
     std::sort(startups.begin(), startups.end());
     const double startup = startups[startups.size() / 2];
-    std::printf("start-up to a ready command line and exit (median of 7): %.3f s (target < 1 s)\n", startup);
+    std::printf(
+        "start-up to a ready command line and exit (median of 7): %.3f s for 1 command (target < 0.3 s)\n",
+        startup);
 
     constexpr int kCommands = 100000;
-    const double total = RunSeconds(box, box.Script("many.scr", kCommands));
+    const double total = RunSeconds(box, box.Script("many.scr", kCommands, true));
     const double rate = kCommands / std::max(total - startup, 1e-9);
-    std::printf("script of %d commands: %.3f s in all, %.0f commands/s after start-up (target > 20000)\n",
-                kCommands, total, rate);
+    const long logged = LoggedCommands(box);
+    std::printf("script of %d commands (%ld logged): %.3f s in all, %.0f commands/s after start-up (target > "
+                "50000)\n",
+                kCommands, logged, total, rate);
+    if (logged != kCommands) {
+        std::fprintf(stderr, "the saved log holds %ld commands, not %d\n", logged, kCommands);
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The command dispatcher: keyword and argument, the bypasses, counters, the
 // command log, failures and "exit"; and the keyword table it reads.
 #include "CommandUndoBracket.h"
+#include "SharedUtils.h"
 #include "ShellFixture.h"
 #include "VnError.h"
 #include "frmStatus.h"
@@ -135,6 +136,62 @@ TEST(DispatcherTest, CommandLogGetsOneLinePerCommandAppended) {
     EXPECT_NE(log.find("   :   Command Executed : bogus\r\n"), std::string::npos);
     VN5::QA("$$$NEW");
     EXPECT_EQ(p.commandLog(), "<missing>");
+}
+
+// The texts after "<date time>   :   " of each log line, in order.
+std::vector<std::string> LogEntries(const std::string& log) {
+    std::vector<std::string> entries;
+    for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::size_t text = log.find("   :   ", start);
+        entries.push_back(text < end ? log.substr(text + 7, end - text - 7) : "<no separator>");
+    }
+    return entries;
+}
+
+// A script's log entries are written in blocks, yet the log is whole once the
+// script ends, however it ends, and whole for anything reading it mid-script.
+TEST(DispatcherTest, ScriptLogIsWholeAfterTheScriptHoweverItEnds) {
+    struct Case {
+        const char* name;
+        int zooms;         // "ze" lines before the failing command
+        bool debugRethrow; // the failure escapes the script instead of being reported
+    };
+    for (const Case c : {Case{"many blocks", 3000, false}, Case{"failing command", 2, false},
+                         Case{"failure escapes the script", 2, true}}) {
+        StartedProgram p;
+        p.alpha().Keywords().Register("boom", UndoClass::NoUndo,
+                                      [](const std::string&) { throw vn::VnError(9, "disk on fire"); });
+        std::string script;
+        std::vector<std::string> expected{"New Project Created by " + VN5::userID()};
+        for (int i = 0; i < c.zooms; ++i) {
+            script += "ze\r\n";
+            expected.push_back("Command Executed : ze");
+        }
+        script += "boom\r\nzi\r\n";
+        expected.push_back("Command Executed : boom");
+        if (!c.debugRethrow) expected.push_back("Command Executed : zi");
+        std::string path = p.write("log.scr", script);
+        vn::SetDebugFlag(c.debugRethrow);
+        try {
+            p.alpha().RunScript(path);
+        } catch (const vn::VnError&) {
+        }
+        vn::SetDebugFlag(false);
+        EXPECT_EQ(LogEntries(p.commandLog()), expected) << c.name;
+        EXPECT_FALSE(p.alpha().bInScript) << c.name;
+    }
+}
+
+TEST(DispatcherTest, LogReadMidScriptHoldsEveryEarlierEntry) {
+    StartedProgram p;
+    std::string path = p.write("qa.scr", "ze\r\nzi\r\nqa\r\nze\r\n");
+    p.alpha().RunScript(path);
+    const std::vector<std::string> shown =
+        LogEntries(vn::test::TempAppFolder::read(vn::App().strWorkFolder + "/QA.TXT"));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"New Project Created by " + VN5::userID(), "Command Executed : ze",
+                                        "Command Executed : zi", "Command Executed : qa"}));
+    EXPECT_EQ(LogEntries(p.commandLog()).size(), 5u);
 }
 
 TEST(DispatcherTest, FailingCommandIsReportedAndDepthAndBracketRestored) {

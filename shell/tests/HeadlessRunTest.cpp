@@ -1,6 +1,7 @@
 // The program run headless end to end: VN51 --headless --script ... as a user
 // would start it, its standard output and exit status.
 #include "HeadlessRun.h"
+#include "SharedUtils.h"
 #include "ShellFixture.h"
 #include "TempAppFolder.h"
 #include "frmLib.h"
@@ -125,6 +126,27 @@ TEST_F(HeadlessRunTest, ProjectSavedRevertedAndRescuedByAScript) {
     const ProgramRun reopened = RunProgram(folder, "--headless --script open.scr " + project);
     EXPECT_EQ(reopened.status, 0) << reopened.output;
     EXPECT_NE(reopened.output.find("Opened OK"), std::string::npos) << reopened.output;
+}
+
+// A long script's log, held in blocks while it runs, is whole in the project
+// it saves, and the run still ends cleanly when a command fails after it.
+TEST_F(HeadlessRunTest, LongScriptLogIsWholeInTheSavedProject) {
+    const std::string project = folder.root() + "/Jobs/long.VN5";
+    std::filesystem::create_directories(folder.root() + "/Jobs");
+    std::string script;
+    for (int i = 0; i < 2000; ++i) script += "ze\r\n";
+    folder.write("long.scr", script + "saveas " + project + "\r\nnosuchcommand\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script long.scr");
+    EXPECT_EQ(run.status, 1) << run.output; // the unknown word fails the run
+    std::string log;
+    std::FILE* pipe = ::popen(("unzip -p '" + project + "' QivWSPH.BIN").c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) log.append(buffer, n);
+    if (pipe) ::pclose(pipe);
+    EXPECT_EQ(Occurrences(log, "   :   Command Executed : ze\r\n"), 2000);
+    EXPECT_EQ(Occurrences(log, "\r\n"), 2003) << "the new project's line, the zooms, the saveas and its save";
+    EXPECT_NE(log.find("   :   Command Executed : saveas\r\n"), std::string::npos);
+    EXPECT_TRUE(log.ends_with("   :   Project Saved by " + VN5::userID() + "\r\n"));
 }
 
 // A fresh machine: no settings at all. The run makes the default library in
