@@ -611,7 +611,7 @@ class ClickModesOnScreen : public testing::Test {
 protected:
     ClickModesOnScreen() : p(true), grids(p.program->Grids()), cad(p.program->CAD()) {
         Site(p).Build();
-        p.run("reprocess");
+        p.run("reprocess 14"); // on screen the bare word opens the wizard
         p.program->Window()->resize(1000, 800);
         p.program->Window()->show();
         QApplication::processEvents();
