@@ -179,15 +179,11 @@ void OrlithGrid::EndWholeGridChange() {
     wholeGrids_[undoPos_] = {std::move(before), std::make_shared<vn::grid::Grid>(grid_)};
 }
 
-// Takes a copy made earlier. The change counters are then moved on past where
-// they were (a touch of a column width each), so that no view or cache of the
-// grid stamped with a count seen before takes the restored grid as current.
+// Takes a copy made earlier. The assignment moves the change counters on past
+// where they were, so that no view or cache of the grid stamped with a count
+// seen before takes the restored grid as current.
 void OrlithGrid::restoreWhole(const vn::grid::Grid& copy) {
-    const std::uint64_t changes = grid_.ChangeCount(), layouts = grid_.LayoutChangeCount();
     grid_ = copy;
-    if (grid_.Cols() == 0) return;
-    while (grid_.ChangeCount() <= changes || grid_.LayoutChangeCount() <= layouts)
-        grid_.SetColWidth(0, grid_.ColWidth(0));
 }
 
 // Changes the inner grid, then records the change: a change that fails leaves no

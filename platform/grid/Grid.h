@@ -35,6 +35,7 @@
 // text that names the index and the valid range.
 #include "GridValue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -385,8 +386,8 @@ public:
     // ChangeCount moves on every change of contents or layout (selection and the
     // current cell excepted); LayoutChangeCount only when rows or columns are added,
     // removed, moved, hidden, outlined, collapsed or resized.
-    std::uint64_t ChangeCount() const { return changeCount_; }
-    std::uint64_t LayoutChangeCount() const { return layoutChangeCount_; }
+    std::uint64_t ChangeCount() const { return changeCount_.value; }
+    std::uint64_t LayoutChangeCount() const { return layoutChangeCount_.value; }
 
 private:
     friend class GridFileReader;
@@ -405,10 +406,10 @@ private:
     CellProps& propsRef(int row, int col);
     void clampCursor();
     void invalidateKeys() { keyIndexValid_ = false; }
-    void touch() { ++changeCount_; }
+    void touch() { ++changeCount_.value; }
     void touchLayout() {
-        ++changeCount_;
-        ++layoutChangeCount_;
+        ++changeCount_.value;
+        ++layoutChangeCount_.value;
     }
     GridColumn& layoutColumnRef(int col) {
         touchLayout();
@@ -433,8 +434,20 @@ private:
     std::uint32_t nextRowId_ = 1;
     mutable std::unordered_map<std::string, int> keyIndex_;
     mutable bool keyIndexValid_ = false;
-    std::uint64_t changeCount_ = 0;
-    std::uint64_t layoutChangeCount_ = 0;
+    // A change count that an assignment moves forward, past both its own value
+    // and the one assigned: a grid given back an earlier copy (an undo, a
+    // restore) never shows a count that a cache stamped before.
+    struct ChangeCounter {
+        std::uint64_t value = 0;
+        ChangeCounter() = default;
+        ChangeCounter(const ChangeCounter&) = default;
+        ChangeCounter& operator=(const ChangeCounter& other) {
+            value = std::max(value, other.value) + 1;
+            return *this;
+        }
+    };
+    ChangeCounter changeCount_;
+    ChangeCounter layoutChangeCount_;
 };
 
 // A readable dump of a grid (sizes, settings, columns, rows), for test failures.
