@@ -188,11 +188,13 @@ TEST(FirstUseTest, EscapeInTheCommandLineEndsAWaitingPick) {
     QLineEdit* line = p.program->StatusPane()->utxtStatus().txtbox();
     bool waited = false, rescued = false;
     // Timers of the test's own, so that none outlives it.
+    // Escape polls until the pick waits: a loaded machine may take a while to get there.
     QTimer escape, rescue;
-    escape.setSingleShot(true);
     rescue.setSingleShot(true);
     QObject::connect(&escape, &QTimer::timeout, [&] {
         waited = p.alpha().drawingCommandActive();
+        if (!waited) return;
+        escape.stop();
         line->setFocus();
         QTest::keyClick(line, Qt::Key_Escape);
     });
@@ -201,8 +203,8 @@ TEST(FirstUseTest, EscapeInTheCommandLineEndsAWaitingPick) {
                          rescued = p.alpha().drawingCommandActive();
                          if (rescued) p.program->CAD().InteruptGetPoint("CANCEL");
                      });
-    escape.start(300);
-    rescue.start(5000);
+    escape.start(100);
+    rescue.start(30000);
     p.run("line"); // waits for its first point
     EXPECT_TRUE(waited);
     EXPECT_FALSE(rescued) << "Escape left the pick waiting";
