@@ -12,6 +12,7 @@
 #include "ModelState.h"
 #include "PointLocation.h"
 #include "Tessel.h"
+#include "TriangleCells.h"
 #include "Volumes.h"
 
 namespace TESSELLib {
@@ -178,10 +179,6 @@ bool PeekVertex(const ModelState& m, int32_t pent, ContourVertex& v) {
     return true;
 }
 
-bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
-    return PeekVertex(m, t.pent1, v[0]) && PeekVertex(m, t.pent2, v[1]) && PeekVertex(m, t.pent3, v[2]);
-}
-
 // A triangle as the contour threads read it: its record, its vertices and, once
 // asked for, its fall.
 struct SeenTriangle {
@@ -224,11 +221,14 @@ OutsideNeighbour ReadNeighbour(const ModelState& m, const TriangleRecord& t, int
     return read;
 }
 
-// The triangles of a run of numbers, all read before the contours of any: a
-// triangle's neighbours among them are taken from here, each fall worked out once.
-// Its neighbours outside the run were read with it, where reading runs fastest.
+// The triangles of a run, all read before the contours of any: a triangle's
+// neighbours among them are taken from here, each fall worked out once. Its
+// neighbours outside the run were read with it, where reading runs fastest. The
+// run's numbers are first, first + 1, ... or, when drawn through the cells, the
+// rising numbers given.
 struct SeenRun {
     int32_t first = 1;
+    const int32_t* numbers = nullptr; // one a triangle; null: numbered from first on
     std::vector<SeenTriangle>* triangles = nullptr;
     const std::vector<OutsideNeighbour>* outside = nullptr;
 
@@ -239,9 +239,20 @@ struct SeenRun {
         return &(*outside)[t.outsideFirst + static_cast<unsigned>(__builtin_popcount(before))];
     }
 
+    // Where triangle `mut` is in the run, -1 when it is not.
+    int64_t Place(int32_t mut) const {
+        const int64_t count = static_cast<int64_t>(triangles->size());
+        if (!numbers) {
+            const int64_t at = int64_t{mut} - first;
+            return at >= 0 && at < count ? at : -1;
+        }
+        const int32_t* found = std::lower_bound(numbers, numbers + count, mut);
+        return found != numbers + count && *found == mut ? found - numbers : -1;
+    }
+
     SeenTriangle* Find(int32_t mut) const {
-        const int64_t at = int64_t{mut} - first;
-        if (at < 0 || at >= static_cast<int64_t>(triangles->size())) return nullptr;
+        const int64_t at = Place(mut);
+        if (at < 0) return nullptr;
         SeenTriangle& t = (*triangles)[static_cast<size_t>(at)];
         return t.readable ? &t : nullptr;
     }
@@ -313,15 +324,6 @@ void ContourTriangle(const ModelState& m, const SeenRun& run, SeenTriangle& seen
     TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
 }
 
-bool ReadVertices(ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
-    const int32_t pents[3] = {t.pent1, t.pent2, t.pent3};
-    for (int i = 0; i < 3; ++i) {
-        if (!ReadPoint(m, pents[i])) return false;
-        v[i] = {m.point.x, m.point.y, m.point.z};
-    }
-    return true;
-}
-
 int threadsWanted = 0;
 
 int ThreadsToUse() {
@@ -341,38 +343,44 @@ void PrefetchPoint(const ModelState& m, int32_t pent) {
         __builtin_prefetch(&m.bxy.At(static_cast<size_t>(pent - 1)));
 }
 
-// The contour lines of the triangles, worked out ahead of their events on several
-// threads: a triangle's lines depend only on the model's records, which the threads
-// read without touching the state, while the events go out in triangle order from
-// the caller's thread. The triangles are cut into chunks; each thread takes the
-// next chunk not taken and works it out into a slot of a ring, which the caller
-// frees once it has fired the chunk's events. So many chunks are in flight at once
-// and a slow chunk holds up no thread but the caller, and it only when the caller
-// has caught up with it: the caller then works out a chunk not yet taken itself.
-// A chunk's triangles are all read first, with their neighbours outside it, so that
-// the tracing finds what it needs at hand.
+// The vertices and contour lines of the triangles, read and worked out ahead of
+// their events on several threads (with contours off, the vertices alone, which lie
+// far apart in memory): a triangle's lines depend only on the model's records, which
+// the threads read without touching the state, while the events go out in triangle
+// order from the caller's thread. The triangles are cut into chunks; each thread
+// takes the next chunk not taken and works it out into a slot of a ring, which the
+// caller frees once it has fired the chunk's events. So many chunks are in flight at
+// once and a slow chunk holds up no thread but the caller, and it only when the
+// caller has caught up with it: the caller then works out a chunk not yet taken
+// itself. A chunk's triangles are all read first, with their neighbours outside it,
+// so that the tracing finds what it needs at hand. The triangles are every one of
+// the model's or, when drawn through the cells, those numbered in `near`; either way
+// they are asked for by their place k in that order.
 class ContoursAhead {
 public:
-    ContoursAhead(const ModelState& m, const DrawingSettings& s, const WindowBox& box)
-        : m_(m), s_(s), box_(box), chunks_((std::max(m.ntri, 0) + kChunk - 1) / kChunk) {}
+    ContoursAhead(const ModelState& m, const DrawingSettings& s, const WindowBox& box,
+                  const std::vector<int32_t>* near)
+        : m_(m), s_(s), box_(box), near_(near),
+          count_(near ? static_cast<int32_t>(near->size()) : std::max(m.ntri, 0)),
+          chunks_((count_ + kChunk - 1) / kChunk) {}
     ContoursAhead(const ContoursAhead&) = delete;
     ContoursAhead& operator=(const ContoursAhead&) = delete;
     ~ContoursAhead() { Stop(); }
 
-    // The vertices of triangle `mut` as the threads read them; false when one could
-    // not be read. The triangles are asked for in rising order.
-    bool Vertices(int32_t mut, ContourVertex v[3]) {
-        const int32_t chunk = (mut - 1) / kChunk;
+    // The vertices of the triangle in place k as the threads read them; false when
+    // one could not be read. The places are asked for in rising order.
+    bool Vertices(int32_t k, ContourVertex v[3]) {
+        const int32_t chunk = k / kChunk;
         if (chunk != current_) Advance(chunk);
-        const Triangle& t = Slot(chunk).triangles[static_cast<size_t>((mut - 1) % kChunk)];
+        const Triangle& t = Slot(chunk).triangles[static_cast<size_t>(k % kChunk)];
         std::copy(t.v, t.v + 3, v);
         return t.readable;
     }
 
-    // The lines of triangle `mut`, once its vertices were asked for.
-    LineRange Lines(int32_t mut) const {
-        const Slot_& slot = Slot((mut - 1) / kChunk);
-        const Triangle& t = slot.triangles[static_cast<size_t>((mut - 1) % kChunk)];
+    // The lines of the triangle in place k, once its vertices were asked for.
+    LineRange Lines(int32_t k) const {
+        const Slot_& slot = Slot(k / kChunk);
+        const Triangle& t = slot.triangles[static_cast<size_t>(k % kChunk)];
         return {&slot.lines, t.firstLine, t.endLine};
     }
 
@@ -466,18 +474,20 @@ private:
     void Compute(int32_t chunk, Slot_& slot) const {
         slot.failure = nullptr;
         try {
-            const int32_t first = chunk * kChunk + 1, count = std::min(kChunk, m_.ntri - first + 1);
+            const int32_t place = chunk * kChunk, count = std::min(kChunk, count_ - place);
             slot.lines.Clear();
             slot.outside.clear();
             slot.triangles.resize(static_cast<size_t>(count));
+            const SeenRun run{place + 1, near_ ? near_->data() + place : nullptr, &slot.triangles,
+                              &slot.outside};
+            auto number = [&](int32_t i) { return near_ ? run.numbers[i] : place + 1 + i; };
             for (int32_t i = 0; i < count; ++i) {
-                Prefetch(first + i + kPrefetch, first, first + count);
+                if (i + kPrefetch < count) Prefetch(number(i + kPrefetch), run);
                 Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
-                Read(first + i, triangle);
-                if (s_.smoothing > 0.0 && triangle.readable)
-                    ReadOutsideNeighbours(triangle, first, first + count, slot.outside);
+                Read(number(i), triangle);
+                if (s_.contours && s_.smoothing > 0.0 && triangle.readable)
+                    ReadOutsideNeighbours(triangle, run, slot.outside);
             }
-            const SeenRun run{first, &slot.triangles, &slot.outside};
             for (int32_t i = 0; i < count; ++i) {
                 Triangle& triangle = slot.triangles[static_cast<size_t>(i)];
                 triangle.firstLine = slot.lines.lines.size();
@@ -489,28 +499,27 @@ private:
         }
     }
 
-    // Asks for the vertices of a coming triangle and, with smoothing, for the records
-    // of its neighbours outside [first, end).
-    void Prefetch(int32_t mut, int32_t first, int32_t end) const {
-        if (mut >= end || static_cast<size_t>(mut) > m_.tri.Count()) return;
+    // Asks for the vertices of a coming triangle of the run and, with smoothing, for
+    // the records of its neighbours outside it.
+    void Prefetch(int32_t mut, const SeenRun& run) const {
+        if (mut < 1 || static_cast<size_t>(mut) > m_.tri.Count()) return;
         const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
         for (int32_t p : {t.pent1, t.pent2, t.pent3}) PrefetchPoint(m_, p);
-        if (s_.smoothing <= 0.0) return;
+        if (!s_.contours || s_.smoothing <= 0.0) return;
         for (int32_t opp : {t.opp1, t.opp2, t.opp3})
-            if ((opp < first || opp >= end) && opp >= 1 && static_cast<size_t>(opp) <= m_.tri.Count())
+            if (opp >= 1 && static_cast<size_t>(opp) <= m_.tri.Count() && run.Place(opp) < 0)
                 __builtin_prefetch(&m_.tri.At(static_cast<size_t>(opp - 1)));
     }
 
-    // Reads the triangle's neighbours numbered outside [first, end) for its smoothed
-    // contours' turns.
-    void ReadOutsideNeighbours(Triangle& triangle, int32_t first, int32_t end,
+    // Reads the triangle's neighbours outside the run for its smoothed contours' turns.
+    void ReadOutsideNeighbours(Triangle& triangle, const SeenRun& run,
                                std::vector<OutsideNeighbour>& outside) const {
         const TriangleRecord& t = triangle.record;
         triangle.outsideEdges = 0;
         triangle.outsideFirst = static_cast<uint32_t>(outside.size());
         const int32_t opp[3] = {t.opp1, t.opp2, t.opp3};
         for (int i = 0; i < 3; ++i) {
-            if (opp[i] <= 0 || (opp[i] >= first && opp[i] < end)) continue;
+            if (opp[i] <= 0 || run.Place(opp[i]) >= 0) continue;
             triangle.outsideEdges |= static_cast<uint8_t>(1u << i);
             outside.push_back(ReadNeighbour(m_, t, i, opp[i]));
         }
@@ -525,7 +534,7 @@ private:
 
     void Work(const SeenRun& run, Triangle& triangle, ContourBuffer& out) const {
         const TriangleRecord& t = triangle.record;
-        if (!triangle.readable || t.Has(kFlax) || t.Has(kFreed)) return;
+        if (!s_.contours || !triangle.readable || t.Has(kFlax) || t.Has(kFreed)) return;
         const ContourVertex* v = triangle.v;
         if (!OutsideWindow(v, box_.xmin, box_.xmax, box_.ymin, box_.ymax))
             ContourTriangle(m_, run, triangle, s_, out);
@@ -534,6 +543,8 @@ private:
     const ModelState& m_;
     const DrawingSettings& s_;
     const WindowBox box_;
+    const std::vector<int32_t>* near_; // null: every triangle
+    const int32_t count_;              // triangles to draw
     const int32_t chunks_;
     int32_t current_ = -1; // the chunk being fired
     std::vector<Slot_> slots_;
@@ -544,7 +555,7 @@ private:
 };
 
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
-                  const DrawingWindow& w, ContoursAhead* contours, int32_t mut, _DTesselEvents& sink) {
+                  const DrawingWindow& w, ContoursAhead* contours, int32_t place, _DTesselEvents& sink) {
     if (s.triangles) {
         const int16_t status = static_cast<int16_t>((t.Has(kFlax) ? 1 : 0) + (t.Has(kPicked) ? 2 : 0));
         sink.DrawTri4(v[0].x, v[0].y, v[0].z, v[1].x, v[1].y, v[1].z, v[2].x, v[2].y, v[2].z, status,
@@ -552,13 +563,17 @@ void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[
     }
     if (!t.Has(kFlax) && !t.Has(kFreed)) {
         if (s.bands) FireBandPolygons(v, s.interval, sink);
-        if (contours) FireContours(contours->Lines(mut), s, w, sink);
+        if (contours) FireContours(contours->Lines(place), s, w, sink);
         if (s.arrows) FireFlowArrow(m, v, sink);
     }
     FireBreaklines(t, v, sink);
 }
 
 } // namespace
+
+bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]) {
+    return PeekVertex(m, t.pent1, v[0]) && PeekVertex(m, t.pent2, v[1]) && PeekVertex(m, t.pent3, v[2]);
+}
 
 void SetDrawingThreads(int count) {
     threadsWanted = std::max(count, 0);
@@ -597,17 +612,24 @@ int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& s, const Drawin
                            _DTesselEvents& sink) {
     const WindowBox box{std::min(w.x1, w.x2), std::max(w.x1, w.x2), std::min(w.y1, w.y2),
                         std::max(w.y1, w.y2)};
-    ContoursAhead contours(m, s, box);
-    int32_t mut = 1;
-    for (; mut <= m.ntri && ReadTriangle(m, mut); ++mut) {
+    std::vector<int32_t> near;
+    const bool throughCells = TrianglesNearWindow(m, {box.xmin, box.xmax, box.ymin, box.ymax}, near);
+    ContoursAhead ahead(m, s, box, throughCells ? &near : nullptr);
+    const int32_t count = throughCells ? static_cast<int32_t>(near.size()) : m.ntri;
+    // The place of each triangle in the order drawn; through the cells every one
+    // was read when they were filed, so only a model that cannot be read ends early.
+    int32_t k = 0;
+    for (; k < count; ++k) {
+        const int32_t mut = throughCells ? near[static_cast<size_t>(k)] : k + 1;
+        if (!ReadTriangle(m, mut)) return mut;
         const TriangleRecord t = m.triangle;
         ContourVertex v[3];
-        // With contours the threads working them out have read the vertices.
-        if (!(s.contours ? contours.Vertices(mut, v) : ReadVertices(m, t, v))) return 0;
+        // The threads working out the contours have read the vertices.
+        if (!ahead.Vertices(k, v)) return 0;
         if (!OutsideWindow(v, box.xmin, box.xmax, box.ymin, box.ymax))
-            DrawTriangle(m, t, v, s, w, s.contours ? &contours : nullptr, mut, sink);
+            DrawTriangle(m, t, v, s, w, s.contours ? &ahead : nullptr, k, sink);
     }
-    return mut;
+    return throughCells ? m.ntri + 1 : std::max(k, 0) + 1;
 }
 
 } // namespace TESSELLib

@@ -30,7 +30,9 @@ struct DrawingWindow {
 };
 
 // Streams the open model's drawing. Returns the number of triangle records plus 1
-// after a complete pass, 0 when a vertex could not be read.
+// after a complete pass, 0 when a vertex could not be read. A window over a small
+// part of a large model reads only the triangles filed near it (TriangleCells.h);
+// the events are the same as when every triangle is read.
 int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& settings, const DrawingWindow& window,
                            _DTesselEvents& sink);
 
@@ -49,6 +51,11 @@ struct ContourLine {
 struct ContourVertex {
     double x, y, z;
 };
+
+struct TriangleRecord;
+// The plan and level of the three vertices of a triangle read without touching the
+// state's buffers; false when one cannot be read.
+bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[3]);
 
 // Contour lines of many triangles in flat storage: each line a level and a run of
 // nodes, so a long stream of lines costs no allocation per line.

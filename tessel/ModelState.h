@@ -15,6 +15,7 @@
 #include "RecordFile.h"
 #include "Records.h"
 #include "ReportFile.h"
+#include "TriangleCells.h"
 #include "Walking.h"
 
 namespace TESSELLib {
@@ -85,11 +86,15 @@ struct ModelState {
     // Meshes of at least this many points are built in bands on threads (BandMesh.h).
     size_t bandPoints = size_t{1} << 17;
     bool lastMeshInBands = false; // the last triangulation's mesh was joined from bands
+    // Models of at least this many triangles are drawn through their cells
+    // (TriangleCells.h) when the window is small.
+    int32_t cellTriangles = int32_t{1} << 14;
     int32_t pointCursor = 0;
 
     WalkState walk;   // the current triangle turned, and the line walked
     TraceState trace; // the traced line's ends and the last triangle found
     WalkLandmarks landmarks;
+    TriangleCells triangleCells;
     uint64_t measuredContent = 0; // the point records whose extents were last measured
     Extents measuredExtents;
     BatterSettings batter;

@@ -5,7 +5,8 @@
 // the model (goal under 50 ms: the stream culls by the view), and the capture
 // of the contours of that view into entities (goal under 3 s), each beside a
 // redraw of the same view with the surface off and the ratio to it. Best of
-// three; what was drawn or made is printed beside each time.
+// three; what was drawn or made is printed beside each time, with the first pass
+// over each view (over a small view it files the model's triangles by cells).
 #include "CADctrlWidget.h"
 #include "Painter.h"
 #include "SurfaceControlSource.h"
@@ -126,12 +127,14 @@ int main(int argc, char** argv) {
         model.bCont = false;
         const double off = Redraw(cad);
         model.bCont = true;
-        const size_t lines = ContourLinesDrawn(cad);
+        // The first pass over a small view also files the model's triangles by cells.
+        size_t lines = 0;
+        const double first = Best(1, [&] { lines = ContourLinesDrawn(cad); });
         const double on = Redraw(cad);
         std::printf(
             "%-11s 1920x1080, contours at 0.1 m: %.3f s (best of 3, goal under %.2f s), %zu contour lines "
-            "drawn | surface off %.4f s, ratio %.0f\n",
-            v.name, on, v.goal, lines, off, on / std::max(off, 1e-9));
+            "drawn | surface off %.4f s, ratio %.0f | first pass %.3f s\n",
+            v.name, on, v.goal, lines, off, on / std::max(off, 1e-9), first);
     }
 
     // Capture of the 1 % view's contours into entities.

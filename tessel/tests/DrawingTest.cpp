@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -456,6 +457,60 @@ TEST_F(DrawingTest, ThreadsWorkingOutContoursLeaveTheStreamUnchanged) {
             }
         }
     }
+}
+
+// A window over a small part of a large model reads only the triangles filed near
+// it: every event is the same, in the same order, as when every triangle is read,
+// at the model's edges and beside it, across a window given the other way round,
+// after an edit has changed triangles and after the model was replaced by another.
+TEST_F(DrawingTest, SmallWindowThroughCellsDrawsWhatReadingEveryTriangleDraws) {
+    const std::string model = Hills(100);
+    Display d;
+    d.contours = d.bands = d.arrows = d.labels = true;
+    d.interval = 0.5;
+    d.smoothing = 1.0;
+    Show(d);
+    const char* windows[] = {
+        "50,50,0,60,60,0",         // inside
+        "-5,-5,0,10,12,0",         // over a corner, partly outside
+        "90,20,0,110,30,0",        // across the right edge
+        "60,60,0,50,50,0",         // corners the other way round
+        "40.2,40.6,0,40.3,40.7,0", // within one triangle
+        "200,200,0,210,210,0",     // beside the model
+        "55,-10,0,56,110,0",       // a thin strip across it
+    };
+    // The events of the window read both ways, compared; those of reading every triangle.
+    auto drawnBothWays = [&](const char* window, std::vector<Event>& expected) {
+        SCOPED_TRACE(window);
+        Model().cellTriangles = std::numeric_limits<int32_t>::max();
+        const int32_t all = Export(model, window);
+        expected = sink.events;
+        Model().cellTriangles = 1;
+        EXPECT_EQ(Export(model, window), all);
+        EXPECT_TRUE(Model().triangleCells.filed && Model().triangleCells.usable) << "drawn through the cells";
+        ASSERT_EQ(sink.events.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(sink.events[i].name, expected[i].name) << i;
+            ASSERT_EQ(sink.events[i].a, expected[i].a) << i;
+        }
+    };
+    std::vector<Event> before, events;
+    for (const char* window : windows) drawnBothWays(window, window == windows[0] ? before : events);
+    EXPECT_GT(before.size(), 1000u);
+
+    EXPECT_EQ(control.FlipTriangle(model, 52.52, 52.5, Variant()), 1);
+    std::vector<Event> after;
+    drawnBothWays(windows[0], after);
+    bool changed = after.size() != before.size();
+    for (size_t i = 0; !changed && i < after.size(); ++i) changed = after[i].a != before[i].a;
+    EXPECT_TRUE(changed) << "the flipped edge is drawn";
+
+    // The same file now holds hills shifted 40 m east: filed afresh.
+    Write("HILLS",
+          GridModel(100, 100, 40.0, 0.0, 1.0, [](double x, double y) { return std::sin(x / 5) + y / 9; }));
+    drawnBothWays(windows[0], after);
+    EXPECT_GT(after.size(), 1000u);
+    Model().cellTriangles = ModelState{}.cellTriangles;
 }
 
 // The stream's smoothed contours are the ones each triangle gives when traced alone
