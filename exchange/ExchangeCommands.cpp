@@ -28,16 +28,19 @@ void ExportSurface() {
 } // namespace
 
 void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
-                              std::function<void(const std::string& argument)> printData) {
+                              std::function<void(const std::string& argument)> printData,
+                              GenioTargetDialog genioTarget) {
     table.Register("import", vn::UndoClass::Reset,
                    [&import](const std::string& argument) { import.ImportSurvey(Unquoted(argument)); });
     table.Register("exportsurface", vn::UndoClass::NoUndo, [](const std::string&) { ExportSurface(); });
     // The exports run on a fresh export window each time; the target is chosen
     // (an argument names it, as scripts do).
-    auto exportCommand = [&table](const char* keyword, void (frmExports::*run)(std::string)) {
-        table.Register(keyword, vn::UndoClass::NoUndo, [run](const std::string& argument) {
+    auto exportCommand = [&table, genioTarget](const char* keyword, void (frmExports::*run)(std::string)) {
+        table.Register(keyword, vn::UndoClass::NoUndo, [run, genioTarget](const std::string& argument) {
             if (frmGrids* grids = vn::App().pGrids) {
-                frmExports exports(*grids);
+                ExportServices services;
+                services.chooseGenioTarget = genioTarget;
+                frmExports exports(*grids, services);
                 (exports.*run)(Unquoted(argument));
             }
         });

@@ -15,8 +15,12 @@ namespace vn::exchange {
 class ImportSequence;
 
 // printData runs "printdata" (the report window lives with the windows); the
-// keyword stays unregistered without it.
+// keyword stays unregistered without it. genioTarget is the GENIO export's save
+// dialog (filter, folder key) with its settings-file choice; the plain save
+// dialog when empty.
+using GenioTargetDialog = std::function<std::string(const std::string& filter, const std::string& folderKey)>;
 void RegisterExchangeCommands(vn::CommandKeywordTable& table, ImportSequence& import,
-                              std::function<void(const std::string& argument)> printData = {});
+                              std::function<void(const std::string& argument)> printData = {},
+                              GenioTargetDialog genioTarget = {});
 
 } // namespace vn::exchange

@@ -4,6 +4,7 @@
 #include "VbNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -54,7 +55,7 @@ std::string FitToWidth(std::string value, int width) {
 double CoordinateValue(std::string_view field) {
     double value = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error == std::errc() && end == field.data() + field.size()) return value;
+    if (error == std::errc() && end == field.data() + field.size() && std::isfinite(value)) return value;
     return vb::Val(field);
 }
 
@@ -127,14 +128,24 @@ XYZLayout ParseXYZLayout(std::string_view order, std::string_view separator, int
     return layout;
 }
 
-void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
-                   std::string_view code) {
-    std::string_view coordinates[3];
+namespace {
+
+// The X, Y and Z parts of an "X,Y,Z" text; missing parts are empty.
+std::array<std::string_view, 3> Coordinates(std::string_view xyz) {
+    std::array<std::string_view, 3> coordinates;
     for (std::size_t i = 0, start = 0; i < 3 && start <= xyz.size(); ++i) {
         const std::size_t comma = xyz.find(',', start);
         coordinates[i] = xyz.substr(start, comma == std::string_view::npos ? comma : comma - start);
         start = comma == std::string_view::npos ? xyz.size() + 1 : comma + 1;
     }
+    return coordinates;
+}
+
+} // namespace
+
+void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
+                   std::string_view code) {
+    const std::array<std::string_view, 3> coordinates = Coordinates(xyz);
     const std::size_t lineStart = out.size();
     for (const auto& [letter, width] : layout.tokens) {
         const std::size_t valueStart = out.size();
@@ -162,6 +173,17 @@ void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view i
         out += layout.separator;
     }
     if (out.size() > lineStart && !layout.separator.empty()) out.pop_back();
+}
+
+void AppendImporterXYZRecord(std::string& out, int decimals, std::string_view id, std::string_view xyz,
+                             std::string_view code) {
+    out += code;
+    out += ',';
+    out += id;
+    for (std::string_view field : Coordinates(xyz)) {
+        out += ',';
+        if (!field.empty()) AppendXYZNumber(out, CoordinateValue(field), decimals);
+    }
 }
 
 std::string FormatXYZLine(std::string_view record, std::string_view order, std::string_view separator,
@@ -206,24 +228,55 @@ std::string MakeGenioStringLabel(std::string_view prefix, long number) {
     return std::string(prefix) + digits.substr(digits.size() - (4 - prefix.size()));
 }
 
+namespace {
+
+// GenioFixed appended to a line.
+void AppendGenioFixed(std::string& out, double value) {
+    std::string magnitude; // short enough for the string's own buffer
+    AppendXYZNumber(magnitude, std::fabs(value), 3);
+    const bool negative = value < 0 && magnitude != ".000";
+    const std::size_t width = negative ? 14 : 15;
+    if (negative) out += '-';
+    if (magnitude.size() > width) {
+        out.append(magnitude, magnitude.size() - width, width);
+    } else {
+        out.append(width - magnitude.size(), ' ');
+        out += magnitude;
+    }
+}
+
+} // namespace
+
 std::string GenioFixed(double value) {
-    std::string magnitude = XYZNumber(std::fabs(value), 3);
-    if (value < 0 && magnitude != ".000") return "-" + FitToWidth(std::move(magnitude), -14);
-    return FitToWidth(std::move(magnitude), -15);
+    std::string text;
+    AppendGenioFixed(text, value);
+    return text;
 }
 
 std::string GenioDouble(double value, double divisor, std::string_view exponent) {
     return vb::FormatFixed(value / divisor, 17) + std::string(exponent);
 }
 
+void AppendGenioXYZ(std::string& out, std::string_view xyz, std::string_view label, int layout) {
+    const std::array<std::string_view, 3> fields = Coordinates(xyz);
+    double values[3];
+    for (std::size_t i = 0; i < 3; ++i) values[i] = fields[i].empty() ? 0.0 : CoordinateValue(fields[i]);
+    if (layout == kGenioDouble) {
+        out += GenioDouble(values[0], 1e6, "D+06");
+        out += GenioDouble(values[1], 1e6, "D+06");
+        out += GenioDouble(values[2], 100, "D+02");
+    } else {
+        for (double value : values) AppendGenioFixed(out, value);
+    }
+    out += label;
+}
+
 std::string GenioXYZLine(std::string_view record, std::string_view label, int layout) {
-    const std::vector<std::string_view> fields = Fields(record);
-    const double x = vb::Val(FieldOf(fields, 1)), y = vb::Val(FieldOf(fields, 2)),
-                 z = vb::Val(FieldOf(fields, 3));
-    std::string line = layout == kGenioDouble ? GenioDouble(x, 1e6, "D+06") + GenioDouble(y, 1e6, "D+06") +
-                                                    GenioDouble(z, 100, "D+02")
-                                              : GenioFixed(x) + GenioFixed(y) + GenioFixed(z);
-    return line + std::string(label);
+    const std::size_t comma = record.find(',');
+    std::string line;
+    AppendGenioXYZ(line, comma == std::string_view::npos ? std::string_view() : record.substr(comma + 1),
+                   label, layout);
+    return line;
 }
 
 std::string GenioTextFormatLine(int layout) {

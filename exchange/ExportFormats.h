@@ -38,6 +38,11 @@ XYZLayout ParseXYZLayout(std::string_view order, std::string_view separator, int
 // Appends one line (no line end) of a point: its id, its "X,Y,Z" text and code.
 void AppendXYZLine(std::string& out, const XYZLayout& layout, std::string_view id, std::string_view xyz,
                    std::string_view code);
+// Appends one record (no line end) in the field order the importer's coordinate
+// writers read, whatever the user's order: code, id, E, N, Z, comma-separated,
+// every field in its place (an empty one stays empty), numbers with the decimals.
+void AppendImporterXYZRecord(std::string& out, int decimals, std::string_view id, std::string_view xyz,
+                             std::string_view code);
 
 // ---- Geodimeter job ----
 
@@ -65,6 +70,8 @@ std::string GenioDouble(double value, double divisor, std::string_view exponent)
 // One coordinate line (without its line end) of a record "id,X,Y,Z"; the label,
 // when not empty, follows the Z value directly.
 std::string GenioXYZLine(std::string_view record, std::string_view label, int layout);
+// The same appended to a text, from the point's "X,Y,Z" text (the export's per-point path).
+void AppendGenioXYZ(std::string& out, std::string_view xyz, std::string_view label, int layout);
 // The format line before the first text, and the lines of one drawing text.
 std::string GenioTextFormatLine(int layout);
 std::vector<std::string> GenioTextLines(std::string_view text, double x, double y, double height,

@@ -23,13 +23,17 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vn::exchange {
 
 namespace {
 
 constexpr int kStringLevel = 2, kPointLevel = 3;
+// About the length of one coordinate line, to size an export's text once.
+constexpr std::size_t kBytesPerLine = 48;
 constexpr const char* kGenioFilter =
     "GENIO Files (*.crd,*.txt,*.mos,*.inp,*.gio)|*.crd;*.txt;*.mos;*.inp;*.gio|All Files (*.*)|*.*";
 
@@ -53,15 +57,74 @@ bool PointIdItalic(const OrlithGrid& raw, int row, int idCol) {
     return props && props->italic;
 }
 
-// The raw row a point row names, or 0 when it names none that may be exported.
-int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int rawCol) {
+// The raw row a point row names, or 0 when it names none that may be exported
+// (rawIdCol: the raw grid's point-id column, whose italics mark a deleted row).
+int LiveRawRow(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow, int rawCol, int rawIdCol) {
     const std::string_view cell = feat.VSFlexgrid().TextView(pointRow, rawCol);
     int rawRow = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), rawRow);
     if (error != std::errc() || end != cell.data() + cell.size()) rawRow = vb::ClampedInt(vb::Val(cell));
-    if (rawRow <= 0 || rawRow >= raw.Rows() || PointIdItalic(raw, rawRow, raw.ColIndex("5"))) return 0;
+    if (rawRow <= 0 || rawRow >= raw.Rows() || PointIdItalic(raw, rawRow, rawIdCol)) return 0;
     return rawRow;
 }
+
+// How many points of a string one symbol of a generation method takes:
+// "Girth & Spread" 1, the two-point symbols 2, the three-point ones 3; 0 for a
+// method that draws no such symbol.
+int SymbolPointCount(int method) {
+    switch (method) {
+    case 2:
+        return 1;
+    case 10:
+    case 12:
+        return 2;
+    case 11:
+    case 13:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The symbol inserts the drawing generation made from points, found through
+// the depends table: the first row whose master is the point and whose details
+// begin ",SYM," and name the generation method (",GEN<method>,"). The rows are
+// indexed by master on the first look-up.
+class GeneratedSymbols {
+public:
+    explicit GeneratedSymbols(const vn::grid::Grid& depends) : depends_(depends) {}
+
+    std::optional<cadengine::Point3> InsertionOf(const std::string& master, int method,
+                                                 const cadengine::Document* drawing) {
+        if (!drawing || master.empty()) return std::nullopt;
+        if (!indexed_) Index();
+        const auto found = rowsOf_.find(master);
+        if (found == rowsOf_.end()) return std::nullopt;
+        const std::string generated = ",GEN" + std::to_string(method) + ",";
+        for (int row : found->second) {
+            const std::string_view details = depends_.TextView(row, 2);
+            if (!details.starts_with(",SYM,") || details.find(generated) == std::string_view::npos) continue;
+            const cadengine::Entity* entity = drawing->FindByHandle(std::string(depends_.TextView(row, 1)));
+            const auto* insert = entity ? cadengine::As<const cadengine::InsertEntity>(entity) : nullptr;
+            if (!insert) return std::nullopt;
+            return insert->insertion;
+        }
+        return std::nullopt;
+    }
+
+private:
+    void Index() {
+        indexed_ = true;
+        if (depends_.Cols() < 3) return;
+        for (int row = 0; row < depends_.Rows(); ++row)
+            if (!depends_.TextView(row, 0).empty())
+                rowsOf_[std::string(depends_.TextView(row, 0))].push_back(row);
+    }
+
+    const vn::grid::Grid& depends_;
+    bool indexed_ = false;
+    std::unordered_map<std::string, std::vector<int>> rowsOf_;
+};
 
 } // namespace
 
@@ -143,8 +206,10 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
         const vn::grid::Grid& featCells = feat.VSFlexgrid();
         const vn::grid::Grid& rawCells = raw.VSFlexgrid();
         const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
+        const int rawIdCol = raw.ColIndex("5");
         const bool limited = !exportAll && raw.SelectedRows() >= 2;
         std::string text, code;
+        text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine); // grown once, not copied on
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
             const int level = feat.RowOutlineLevel(row);
             if (level == kStringLevel) {
@@ -152,14 +217,19 @@ bool frmExports::exportXYZfile(const std::string& file, bool exportAll) {
                 if (code.empty()) code = feat.TextMatrix(row, 0);
             }
             if (level != kPointLevel) continue;
-            const int rawRow = LiveRawRow(feat, raw, row, rawCol);
+            const int rawRow = LiveRawRow(feat, raw, row, rawCol, rawIdCol);
             if (rawRow == 0 || (limited && !raw.IsSelected(rawRow))) continue;
-            AppendXYZLine(text, layout, featCells.TextView(row, idCol),
-                          xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view(), code);
+            const std::string_view id = featCells.TextView(row, idCol);
+            const std::string_view xyz = xyzCol >= 0 ? rawCells.TextView(rawRow, xyzCol) : std::string_view();
+            // The importer's writers read their fields by place, not by the user's order.
+            if (mode > 0)
+                AppendImporterXYZRecord(text, layout.decimals, id, xyz, code);
+            else
+                AppendXYZLine(text, layout, id, xyz, code);
             text += "\r\n";
         }
         if (mode <= 0) return WriteExportFile(file, text);
-        // Through the importer control: the text as a grid file beside the target.
+        // Through the importer control: the records as a grid file beside the target.
         const std::string temporary = Qivutils::GetFolder(file) + "/" + Qivutils::GetFileTitle(file) + ".tmp";
         if (!WriteExportFile(temporary, text)) return false;
         vn::grid::Grid scratch;
@@ -213,7 +283,9 @@ bool frmExports::SaveGeodimeter(std::string file) {
 
 void frmExports::SaveGENIO(std::string file) {
     vn::Guarded("SaveGENIO", 1855, [&] {
-        if (file.empty()) file = ChooseTarget(kGenioFilter, "GENIOFILES");
+        if (file.empty())
+            file = services_.chooseGenioTarget ? services_.chooseGenioTarget(kGenioFilter, "GENIOFILES")
+                                               : ChooseTarget(kGenioFilter, "GENIOFILES");
         file = file.substr(0, file.find('\0'));
         if (file.empty()) return;
         const int layout =
@@ -250,13 +322,18 @@ struct frmExports::GenioWriter {
     std::string text;
     bool unlabelledFormatWritten = false;
 
-    void Line(const std::string& line) { text += line + "\r\n"; }
-    void Record(const std::string& record, const std::string& label) {
-        Line(GenioXYZLine(record, label, layout));
+    void Line(std::string_view line) {
+        text += line;
+        text += "\r\n";
+    }
+    // One coordinate record from an "X,Y,Z" text ("" for the closing 0, 0, 0).
+    void Record(std::string_view xyz, std::string_view label) {
+        AppendGenioXYZ(text, xyz, label, layout);
+        text += "\r\n";
     }
     static std::string Rounded(const cadengine::Point3& p) {
-        return "," + vb::NumberText(vb::RoundHalfAway(p.x, 3)) + "," +
-               vb::NumberText(vb::RoundHalfAway(p.y, 3)) + "," + vb::NumberText(vb::RoundHalfAway(p.z, 3));
+        return vb::NumberText(vb::RoundHalfAway(p.x, 3)) + "," + vb::NumberText(vb::RoundHalfAway(p.y, 3)) +
+               "," + vb::NumberText(vb::RoundHalfAway(p.z, 3));
     }
     void Polyline(const cadengine::PolylineEntity& polyline) {
         for (const cadengine::Vertex& v : polyline.vertices) Record(Rounded(v.point), "");
@@ -300,7 +377,11 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
         const OrlithGrid& feat = grids_.gridFeat;
         const OrlithGrid& raw = grids_.gridRAW;
         const int modelCol = feat.ColIndex("Model"), handleCol = feat.ColIndex("Handle");
+        out.text.reserve(static_cast<std::size_t>(feat.Rows()) * kBytesPerLine);
         const int rawCol = feat.ColIndex("Raw"), idCol = feat.ColIndex("ID"), xyzCol = raw.ColIndex("373839");
+        const int rawIdCol = raw.ColIndex("5");
+        const int methodCol = feat.ColIndex("Method");
+        GeneratedSymbols symbols(grids_.gridDepends.VSFlexgrid());
         std::string feature, prefix;
         long stringNumber = 0;
         bool station = false, stringOpen = false;
@@ -345,13 +426,26 @@ bool frmExports::exportGENIOfile(const std::string& file, int layout) {
                 }
                 continue;
             }
-            const int rawRow = LiveRawRow(feat, raw, row, rawCol);
+            const std::string_view methodText =
+                methodCol >= 0 ? feat.VSFlexgrid().TextView(row, methodCol) : std::string_view();
+            if (const int method = methodText.empty() ? 0 : vb::ClampedInt(vb::Val(methodText));
+                SymbolPointCount(method) > 0) {
+                // The symbol's insertion point stands for the points it was drawn from.
+                const std::string handle = handleCol >= 0 ? feat.TextMatrix(row, handleCol) : std::string();
+                if (const auto at = symbols.InsertionOf(handle, method, drawing))
+                    out.Record(GenioWriter::Rounded(*at), "");
+                for (int other = 1; other < SymbolPointCount(method) && row + 1 < feat.Rows() &&
+                                    feat.RowOutlineLevel(row + 1) == kPointLevel;
+                     ++other)
+                    ++row;
+                continue;
+            }
+            const int rawRow = LiveRawRow(feat, raw, row, rawCol, rawIdCol);
             if (rawRow == 0 || xyzCol < 0) continue;
             // A shot without coordinates would read as 0,0,0: the record that ends a string.
-            const std::string xyz = raw.TextMatrix(rawRow, xyzCol);
+            const std::string_view xyz = raw.VSFlexgrid().TextView(rawRow, xyzCol);
             if (xyz.empty()) continue;
-            const std::string id = feat.TextMatrix(row, idCol);
-            out.Record(id + "," + xyz, station ? id : std::string());
+            out.Record(xyz, station ? feat.VSFlexgrid().TextView(row, idCol) : std::string_view());
         }
         if (stringOpen) out.Record("", "");
         out.Texts(drawing);

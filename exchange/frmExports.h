@@ -30,6 +30,9 @@ struct ExportServices {
     std::function<cadengine::Document*()> drawing;
     // Shows a written file; the text viewer when empty.
     std::function<void(const std::string& path)> showFile;
+    // The GENIO export's save dialog (filter, folder key), which also offers
+    // the export settings files; the plain save dialog when empty.
+    std::function<std::string(const std::string& filter, const std::string& folderKey)> chooseGenioTarget;
 };
 
 // The chooser's filter over an export file-type table ("ext<TAB>mode<TAB>name"

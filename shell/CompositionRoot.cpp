@@ -422,9 +422,7 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         vn::shell::Tool* tool = shell_.alpha.Layout.findtool(name);
         return tool ? &tool->ticked : nullptr;
     };
-    hosts.selectLinkedProject = [this] {
-        return shell_.alpha.SelectFile("Project Files (*.VN5)|*.VN5", true, "");
-    };
+    hosts.selectLinkedProject = [this] { return ChooseLinkedProject(shell_.alpha, shell_.window); };
     // Accepted batter lines become survey strings of the chosen feature, drawn,
     // not marked as generated.
     hosts.convertPolyToSurvey = [this](const std::string& handle, const std::string& feature) {

@@ -149,9 +149,9 @@ struct SurveyTablesEnd {
 vn::shell::MergeHandleTable HandleTableOf(const std::vector<const cadengine::Entity*>& originals,
                                           const std::vector<cadengine::Entity*>& copies) {
     vn::shell::MergeHandleTable table;
-    table.reserve(copies.size());
+    table.Reserve(copies.size());
     for (std::size_t i = 0; i < copies.size() && i < originals.size(); ++i)
-        table.emplace(originals[i]->HandleString(), copies[i]->HandleString());
+        table.Add(originals[i]->GetHandle(), copies[i]->GetHandle());
     return table;
 }
 
@@ -161,10 +161,34 @@ void RemapHandleReferences(const std::vector<cadengine::Entity*>& copies,
         for (std::size_t i = 0; i < copy->XData().size(); ++i) {
             const cadengine::ExtendedProperty& property = copy->XData()[i];
             if (property.typeCode != cadengine::kXDataHandle) continue;
-            const auto found = table.find(vb::UCase(property.value));
-            if (found != table.end())
-                copy->SetXData(std::string(property.name), cadengine::kXDataHandle, found->second);
+            if (const cadengine::Handle moved = table.CopyOf(property.value))
+                copy->SetXData(std::string(property.name), cadengine::kXDataHandle,
+                               cadengine::HandleText(moved));
         }
+}
+
+// Copies the entities into the target's active layout as one undo step, the
+// progress bar counting the entities copied (stepped after each short run, so
+// that the bar moves without a call per entity).
+int CopyWithProgress(const cadengine::Document& source, cadengine::Document& target,
+                     const std::vector<const cadengine::Entity*>& entities, CADctrl& cad) {
+    constexpr std::size_t kRun = 256;
+    cad.ProgressBarMax(static_cast<double>(entities.size()));
+    target.Journal().Begin();
+    std::size_t copied = 0;
+    try {
+        for (std::size_t first = 0; first < entities.size(); first += kRun) {
+            const std::vector<const cadengine::Entity*> run(
+                entities.begin() + first, entities.begin() + std::min(entities.size(), first + kRun));
+            copied += target.CopyFrom(source, run, &target.ActiveLayout().entities).size();
+            cad.ProgressBarPercent(static_cast<double>(first + run.size()));
+        }
+    } catch (...) {
+        target.Journal().End();
+        throw;
+    }
+    target.Journal().End();
+    return static_cast<int>(copied);
 }
 
 } // namespace
@@ -231,6 +255,14 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
     MergeCounts counts;
     Grid& raw = grids_.gridRAW.VSFlexgrid();
     Grid& feat = grids_.gridFeat.VSFlexgrid();
+    // The command resets the undo history when it ends, and a failure is rolled
+    // back by handle: the engine need not journal a million copies.
+    struct JournalOff {
+        cadengine::UndoJournal& journal;
+        bool was = journal.Recording();
+        explicit JournalOff(cadengine::UndoJournal& j) : journal(j) { journal.SetRecording(false); }
+        ~JournalOff() { journal.SetRecording(was); }
+    } journalOff(target.Journal());
     try {
         const std::vector<cadengine::Entity*> copies = modMerge::MergeIntoLayout(
             other.drawing, target, target.ActiveLayout(), modMerge::kMergeTables | modMerge::kMergeEntities);
@@ -266,11 +298,9 @@ int ProjectMerge::MergeDrawingFile(const std::string& path) {
     const TableNames before(target);
     try {
         modMerge::MergeIntoLayout(scratch, target, target.ActiveLayout(), modMerge::kMergeTables);
-        const std::vector<const cadengine::Entity*> entities = modMerge::LayoutEntities(scratch);
-        alpha_.CAD().ProgressBarMax(static_cast<double>(entities.size()));
-        const std::size_t copied = target.CopyFrom(scratch, entities, &target.ActiveLayout().entities).size();
+        const int copied = CopyWithProgress(scratch, target, modMerge::LayoutEntities(scratch), alpha_.CAD());
         alpha_.CAD().ProgressBarPercent(0);
-        return static_cast<int>(copied);
+        return copied;
     } catch (...) {
         before.RollBack(target);
         throw;

@@ -40,10 +40,10 @@ std::vector<int> MatchRawColumns(Grid& raw, const Grid& other) {
 
 // A handle through the table: the new handle, the placeholder as it is, ""
 // for a handle the merged drawing does not hold.
-std::string MappedHandle(const std::string& handle, const MergeHandleTable& handles) {
-    if (handle.empty() || handle == kPlaceholderHandle) return handle;
-    const auto found = handles.find(Upper(handle));
-    return found == handles.end() ? std::string() : found->second;
+std::string MappedHandle(std::string_view handle, const MergeHandleTable& handles) {
+    if (handle.empty() || handle == kPlaceholderHandle) return std::string(handle);
+    const cadengine::Handle copy = handles.CopyOf(handle);
+    return copy == 0 ? std::string() : cadengine::HandleText(copy);
 }
 
 void ShiftRawReference(Grid& feat, int row, int col, int offset) {
@@ -103,6 +103,19 @@ void FoldInto(FeatureGroup& existing, FeatureGroup& merged) {
 
 } // namespace
 
+MergeHandleTable::MergeHandleTable(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+    for (const auto& [original, copy] : pairs)
+        Add(cadengine::ParseHandle(original), cadengine::ParseHandle(copy));
+}
+
+cadengine::Handle MergeHandleTable::CopyOf(std::string_view handle) const {
+    const cadengine::Handle original = cadengine::ParseHandle(handle);
+    if (original == 0) return 0;
+    const auto found = copies_.find(original);
+    return found == copies_.end() ? 0 : found->second;
+}
+
 int AppendRawRows(Grid& raw, const Grid& other) {
     const std::vector<int> target = MatchRawColumns(raw, other);
     for (int row = 1; row < other.Rows(); ++row) {
@@ -126,7 +139,7 @@ int AppendFeatureRows(Grid& feat, const Grid& other, int rawOffset, const MergeH
     const int rawCol = feat.ColIndex("Raw");
     for (int row = first; row < feat.Rows(); ++row) {
         if (handleCol >= 0 && !feat.TextView(row, handleCol).empty())
-            feat.SetTextMatrix(row, handleCol, MappedHandle(feat.TextMatrix(row, handleCol), handles));
+            feat.SetTextMatrix(row, handleCol, MappedHandle(feat.TextView(row, handleCol), handles));
         if (rawCol >= 0) ShiftRawReference(feat, row, rawCol, rawOffset);
     }
     return feat.Rows() - first;
@@ -136,8 +149,8 @@ int AppendDependsRows(Grid& depends, const Grid& other, const MergeHandleTable& 
     if (depends.Cols() < other.Cols()) depends.SetCols(other.Cols());
     int appended = 0;
     for (int row = 0; row < other.Rows(); ++row) {
-        const std::string master = MappedHandle(other.TextMatrix(row, 0), handles);
-        const std::string dependant = other.Cols() > 1 ? MappedHandle(other.TextMatrix(row, 1), handles) : "";
+        const std::string master = MappedHandle(other.TextView(row, 0), handles);
+        const std::string dependant = other.Cols() > 1 ? MappedHandle(other.TextView(row, 1), handles) : "";
         if (master.empty() || dependant.empty()) continue;
         GridRow copy(other.RowAt(row));
         copy.cells.resize(std::max<std::size_t>(copy.cells.size(), 2));

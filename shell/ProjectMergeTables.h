@@ -11,14 +11,32 @@
 // the other project held is lost. The functions work on grids the caller owns,
 // so the open project changes only when the caller hands the results over.
 #include "Grid.h"
+#include "platform/cadengine/Entity.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace vn::shell {
 
-// The handle of an entity in the other drawing -> the handle of its copy.
-using MergeHandleTable = std::unordered_map<std::string, std::string>;
+// The handle of an entity in the other drawing -> the handle of its copy, kept
+// as numbers (a handle text is read as hexadecimal in any case).
+class MergeHandleTable {
+public:
+    MergeHandleTable() = default;
+    // From pairs of handle texts.
+    MergeHandleTable(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+
+    void Reserve(std::size_t entries) { copies_.reserve(entries); }
+    void Add(cadengine::Handle original, cadengine::Handle copy) { copies_.emplace(original, copy); }
+    // The copy of the handle written as a handle text; 0 when the table does not hold it.
+    cadengine::Handle CopyOf(std::string_view handle) const;
+
+private:
+    std::unordered_map<cadengine::Handle, cadengine::Handle> copies_;
+};
 
 // The survey grids' placeholder handle, which names no entity and is kept.
 inline constexpr const char* kPlaceholderHandle = "999";

@@ -1,7 +1,9 @@
 // The coordinate and GENIO exports at scale: a survey of 1,000,000 coordinated
 // points in 100,000 strings of 10 (10 features) written by "exportxyz" (goal
 // under 1 s) and as GENIO (goal under 2 s for 100,000 strings). Prints the lines
-// and bytes written beside the time of each (best of three).
+// and bytes written beside the time of each (best of three). Reference, in the
+// same run: awk writing as many coordinate lines of the same form (best of
+// three), and each export's ratio to it, which holds on a loaded machine.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +69,32 @@ template <class Run> double Best(Run run) {
     return best;
 }
 
-void Report(const char* what, const std::string& path, double seconds, double goal) {
+void Report(const char* what, const std::string& path, double seconds, double goal, double reference) {
     const std::string text = vn::files::ReadWholeFile(path).value_or("");
     const std::size_t lines = vn::files::SplitLines(text).size();
-    std::printf("%-10s %9zu lines %11zu bytes  %.3f s  (goal under %.0f s: %s)\n", what, lines, text.size(),
-                seconds, goal, seconds < goal ? "met" : "NOT met");
+    std::printf("%-10s %9zu lines %11zu bytes  %.3f s  (goal under %.0f s: %s)  ratio to awk %.2f\n", what,
+                lines, text.size(), seconds, goal, seconds < goal ? "met" : "NOT met",
+                reference > 0 ? seconds / reference : 0.0);
+}
+
+// awk writing the survey's coordinate lines ("id,E,N,Z,code" with 3 decimals);
+// 0 when awk cannot run.
+double AwkSeconds(const std::string& path) {
+    const std::string command =
+        "awk 'BEGIN { for (i = 1; i <= " + std::to_string(kStrings * kPointsPerString) +
+        "; ++i) printf \"%d,%.3f,%.3f,%.3f,K%c#%d\\r\\n\", i, 500000 + i * 0.125, 200000 + i * 0.25, "
+        "10 + (i % 10) * 0.5, 65 + int((i - 1) / " +
+        std::to_string(kStrings * kPointsPerString / kFeatures) + "), int((i - 1) / 10) + 1 }' > '" + path +
+        "'";
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) return 0;
+        best = std::min(best, survey_bench::SecondsSince(start));
+    }
+    const std::size_t lines = vn::files::SplitLines(vn::files::ReadWholeFile(path).value_or("")).size();
+    std::printf("awk       %9zu lines  %.3f s  (reference)\n", lines, best);
+    return best;
 }
 
 } // namespace
@@ -94,8 +117,9 @@ int main() {
     services.drawing = [] { return static_cast<cadengine::Document*>(nullptr); };
     vn::exchange::frmExports exports(grids, services);
     const std::string xyz = root + "/survey.xyz", genio = root + "/survey.gio";
-    Report("exportxyz", xyz, Best([&] { exports.exportXYZfile(xyz, true); }), 1);
-    Report("GENIO", genio, Best([&] { exports.exportGENIOfile(genio, vn::exchange::kGenioFixed); }), 2);
+    const double awk = AwkSeconds(root + "/awk.xyz");
+    Report("exportxyz", xyz, Best([&] { exports.exportXYZfile(xyz, true); }), 1, awk);
+    Report("GENIO", genio, Best([&] { exports.exportGENIOfile(genio, vn::exchange::kGenioFixed); }), 2, awk);
     vn::SetProgramLog(nullptr);
     std::filesystem::remove_all(root);
 }

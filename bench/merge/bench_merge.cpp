@@ -4,7 +4,9 @@
 // entities; target under 5 s), and prints what each merge produced and its
 // time per thousand rows and entities, which stays flat when the merge is
 // linear. Every group of the merged project meets a group of the same
-// feature, so the group fold works on every row.
+// feature, so the group fold works on every row. Reference, in the same run:
+// unzip unpacking the same archive (the least a merge must do), and the ratio
+// of the merge to it, which holds on a loaded machine where seconds do not.
 //
 // bench_merge [rows] [entities]
 #include "AnswerQueue.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -36,6 +39,17 @@ constexpr int kPointsPerString = 50;
 
 double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The seconds unzip takes to unpack the archive into a scratch folder; 0 when
+// unzip is not installed.
+double UnzipSeconds(const std::string& archive, const std::string& folder) {
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0) return 0;
+    const auto start = Clock::now();
+    const int status = std::system(("unzip -o -qq '" + archive + "' -d '" + folder + "'").c_str());
+    const double seconds = Seconds(start);
+    std::filesystem::remove_all(folder);
+    return status == 0 ? seconds : 0;
 }
 
 std::string AddText(cadengine::Document& doc, int i) {
@@ -143,16 +157,19 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         program.Alpha().RunCommand("importvn5 " + archive);
         const double seconds = Seconds(start);
+        const double unzip = UnzipSeconds(archive, folder.root() + "/unzipped");
         const bool ok = program.Alpha().CommandsFailed == 0 && grids.gridRAW.Rows() == 2 * rawBefore - 1 &&
                         doc.Model().entities.Count() == 2 * entitiesBefore &&
                         grids.gridDepends.Rows() == 2 * dependsBefore;
         whole = whole && ok;
         std::printf(
             "merged %d raw rows, %d depends rows, %zu entities into an equal project: now %d raw rows, "
-            "%d feature rows, %zu entities; %.2f s, %.3f ms per thousand rows and entities%s%s\n",
+            "%d feature rows, %zu entities; %.2f s, %.3f ms per thousand rows and entities; unzip of the "
+            "archive %.2f s, merge/unzip %.1f%s%s\n",
             rawBefore - 1, dependsBefore, entitiesBefore, grids.gridRAW.Rows() - 1, grids.gridFeat.Rows() - 1,
-            doc.Model().entities.Count(), seconds, seconds * 1000.0 / ((n + e) / 1000.0),
-            part == 1 ? " (target under 5 s)" : "", ok ? "" : ", NOT WHOLE");
+            doc.Model().entities.Count(), seconds, seconds * 1000.0 / ((n + e) / 1000.0), unzip,
+            unzip > 0 ? seconds / unzip : 0.0, part == 1 ? " (target under 5 s)" : "",
+            ok ? "" : ", NOT WHOLE");
     }
     vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
     return whole ? 0 : 3;

@@ -92,11 +92,17 @@ TEST_F(ExportsTest, ModeAboveZeroGoesThroughTheImporterControl) {
     VN5::VN5SetINI("exportsettings", "FileTypes", "xyz\t103\tXYZ File", VN5::UserLevel);
     frmExports exports = Exports();
     ASSERT_TRUE(exports.exportXYZfile(Out("site.xyz"), false));
-    const std::string written = TempAppFolder::read(Out("site.xyz"));
-    // The importer reads the rows as code, id, E, N, Z: every point reaches it,
-    // the first included, in the fields of the coordinate order.
-    EXPECT_EQ(vn::files::SplitLines(written).size(), 5u) << written;
-    EXPECT_NE(written.find("1234.500,2345.250,10.000,KERB#3,17"), std::string::npos) << written;
+    // The importer's writer gets every point, the first included, each field in
+    // its place whatever the user's order (code first there, id, E, N, Z).
+    const std::string expected = "17,1234.500,2345.250,10.000,KERB#3\r\n"
+                                 "18,1240.000,2350.000,10.500,KERB#3\r\n"
+                                 "19,1250.000,2360.000,11.000,KERB#4\r\n"
+                                 "T1,1300.000,2400.000,12.000,TREE\r\n"
+                                 "T2,,,,TREE\r\n";
+    EXPECT_EQ(TempAppFolder::read(Out("site.xyz")), expected);
+    VN5::VN5SetINI("fraExport", "XYZOrder", "C,Z,N,E,P", VN5::SystemLevel);
+    ASSERT_TRUE(exports.exportXYZfile(Out("order.xyz"), false));
+    EXPECT_EQ(TempAppFolder::read(Out("order.xyz")), expected);
     EXPECT_FALSE(std::filesystem::exists(Out("site.tmp")));
     // A script name is no number: the export fails and writes nothing.
     VN5::VN5SetINI("exportsettings", "FileTypes", "xyz\tconv.php\tScript", VN5::UserLevel);
@@ -283,6 +289,36 @@ TEST_F(ExportsTest, GenioDrawnStringsClosedOnceAndTexts) {
     EXPECT_EQ(lines[19], "001,FORMAT(3F15.3,/,F15.3,11A4)");
     EXPECT_EQ(lines[20], "080,*000,,5=0.000,0.000,1706");
     EXPECT_EQ(lines.back(), "fini");
+}
+
+TEST_F(ExportsTest, GenioSymbolPointsWriteTheirInsertOnce) {
+    // GATE: a two-point symbol (method 10) drawn, a three-point one (11) whose
+    // insert is missing, then a plain point; the points a symbol took are passed over.
+    auto insert = std::make_unique<cadengine::InsertEntity>();
+    insert->insertion = {100.0004, 200, 3};
+    const std::string gate =
+        cadengine::HandleText(drawing.Add(std::move(insert), &drawing.Model().entities)->GetHandle());
+    vn::grid::Grid& depends = grids.gridDepends.VSFlexgrid();
+    depends.SetCols(3);
+    depends.SetRows(3);
+    const std::string rows[3][3] = {{"A1", "FF", ",TXT,GATE,LINE1,GEN10,"},
+                                    {"A1", gate, ",SYM,GATE,LINE2,GEN10,"},
+                                    {"B1", "FE", ",SYM,GATE,LINE2,GEN11,"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) depends.SetTextMatrix(r, c, rows[r][c]);
+    AddString("GATE", "1", true);
+    const std::pair<const char*, const char*> points[] = {{"A1", "10"}, {"A2", "10"}, {"B1", "11"},
+                                                          {"B2", "11"}, {"B3", "11"}, {"C1", ""}};
+    for (const auto& [id, method] : points)
+        AddFeat(3, id, {{"Raw", std::to_string(AddShot(id, "7,8,9"))}, {"Method", method}, {"Handle", id}});
+    frmExports exports = Exports();
+    ASSERT_TRUE(exports.exportGENIOfile(Out("gate.gio"), vn::exchange::kGenioFixed));
+    const std::vector<std::string> lines = vn::files::SplitLines(TempAppFolder::read(Out("gate.gio")));
+    const std::vector<std::string> records(lines.begin() + 7, lines.end() - 2);
+    const std::vector<std::string> expected{
+        "080,GA01,5=0.0,6=0.0,7703", "        100.000        200.000          3.000",
+        "          7.000          8.000          9.000", "           .000           .000           .000"};
+    EXPECT_EQ(records, expected);
 }
 
 } // namespace

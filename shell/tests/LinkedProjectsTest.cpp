@@ -7,6 +7,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "Entities.h"
+#include "LinkedProjectsWiring.h"
 #include "ProjectArchive.h"
 #include "ShellFixture.h"
 #include "frmGrids.h"
@@ -126,6 +127,20 @@ TEST_F(LinkedProjectsTest, ShowBoxesPutTheLinkedDrawingsOnTheLinkLayer) {
         [&] { return PackProject("Second", 1); });
     EXPECT_EQ(offers.size(), 2u);
     EXPECT_EQ(chosen, project + "," + jobs + "/Second.VN5,");
+}
+
+// A tool that wants a second surface is offered the linked projects in the
+// list "Select": "+" adds a link (the file asked for) and offers the list again,
+// the first chosen path is taken, nothing chosen gives "".
+TEST_F(LinkedProjectsTest, SecondSurfaceToolChoosesALinkedProject) {
+    const std::string first = PackProject("First", 1), second = PackProject("Second", 1);
+    p.run("links " + first);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    vn::ui::AnswerQueue::Instance().Set({"+", second, second + "," + first});
+    EXPECT_EQ(ChooseLinkedProject(p.alpha(), nullptr), first);
+    EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 0u);
+    vn::ui::AnswerQueue::Instance().Set({""});
+    EXPECT_EQ(ChooseLinkedProject(p.alpha(), nullptr), "");
 }
 
 // The list travels with the project; reopening it shows the linked project's

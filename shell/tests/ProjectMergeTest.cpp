@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -378,6 +379,33 @@ TEST_F(ProjectMergeTest, DrawingsMergeByExtension) {
     EXPECT_EQ(drawing().Model().entities.Count(), before.entities.size() + 2);
     EXPECT_TRUE(grids().gridRAW.VSFlexgrid() == before.raw);
     EXPECT_TRUE(grids().gridFeat.VSFlexgrid() == before.feat);
+
+    // A larger drawing moves the progress bar forward as its entities are
+    // copied, and sets it back at the end.
+    const std::string many = jobs + "/Many.dxf";
+    {
+        cadengine::Document lines;
+        for (int i = 0; i < 600; ++i) {
+            auto line = lines.NewEntity<cadengine::LineEntity>();
+            line->end = {double(i), 1, 0};
+            lines.Add(std::move(line));
+        }
+        cadengine::SaveDrawing(lines, many);
+    }
+    std::vector<double> bar;
+    p.program->CAD().progressShown = [&bar](bool, double position) { bar.push_back(position); };
+    p.run("importdwg " + many);
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    EXPECT_EQ(drawing().Model().entities.Count(), before.entities.size() + 602);
+    // Set to 0, then forward in more than one step to the whole, then back to 0.
+    ASSERT_GE(bar.size(), 5u);
+    EXPECT_EQ(bar.front(), 0.0);
+    const std::vector<double> moving(bar.begin() + 1, bar.end() - 1);
+    EXPECT_TRUE(std::is_sorted(moving.begin(), moving.end()));
+    EXPECT_GT(moving.front(), 0.0);
+    EXPECT_LT(moving.front(), 1.0);
+    EXPECT_DOUBLE_EQ(moving.back(), 1.0);
+    EXPECT_EQ(bar.back(), 0.0);
 
     const std::string vdf = jobs + "/One.VDF";
     {

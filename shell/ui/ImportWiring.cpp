@@ -6,6 +6,7 @@
 #include "Cp1252.h"
 #include "ExchangeCommands.h"
 #include "FileDialogView.h"
+#include "FileKinds.h"
 #include "ImportSequence.h"
 #include "LeicaImportDialog.h"
 #include "LinkEngine.h"
@@ -79,6 +80,30 @@ ImportDialogAnswer RunImportDialog(QWidget* window, frmAlpha& alpha, const Impor
     return answer;
 }
 
+// The GENIO export's save dialog: the export settings files ("Export Options")
+// and the Options button below the file list; the folder is remembered under
+// the key as by the program's other file dialogs.
+std::string RunGenioSaveDialog(QWidget* window, frmAlpha& alpha, const std::string& filter,
+                               const std::string& folderKey) {
+    const vn::shell::FileDialogSetup setup = vn::shell::FileKinds().Prepare(filter, false, folderKey);
+    FileDialogRequest request{setup.title,
+                              setup.filter,
+                              setup.folder,
+                              {},
+                              setup.filterIndex,
+                              false,
+                              vn::shell::PlacesBarFromSettings()};
+    vn::shell::ExtraDialogActions actions;
+    actions.showOptions = [&alpha, window](const std::string& page) {
+        vn::shell::ShowOptions(window, alpha.Status(), vn::App().pGrids, page);
+    };
+    int filterIndex = setup.filterIndex;
+    const std::string chosen =
+        RunFileDialog(window, request, filterIndex, vn::shell::ExtraDialog::ExportGenio, actions);
+    vn::shell::FileKinds::Remember(setup, chosen, filterIndex);
+    return chosen;
+}
+
 } // namespace
 
 std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
@@ -136,8 +161,11 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     };
     host.focusCommandLine = [&alpha] { alpha.Status().SetCommandFocus(true); };
     auto import = std::make_unique<vn::exchange::ImportSequence>(grids, std::move(host));
-    vn::exchange::RegisterExchangeCommands(alpha.Keywords(), *import,
-                                           vn::exchange::PrintDataCommand(window, grids));
+    vn::exchange::RegisterExchangeCommands(
+        alpha.Keywords(), *import, vn::exchange::PrintDataCommand(window, grids),
+        [window, &alpha](const std::string& filter, const std::string& folderKey) {
+            return RunGenioSaveDialog(window, alpha, filter, folderKey);
+        });
     project.importSurvey = [opener = vn::exchange::MakeOldProjectImports(*import)](const std::string& path) {
         opener->OpenProject(path);
     };

@@ -1,5 +1,6 @@
 #include "LinkedProjectsWiring.h"
 
+#include "AnswerQueue.h"
 #include "CommandKeywordTable.h"
 #include "LinkedProjects.h"
 #include "ProjectLifecycle.h"
@@ -8,6 +9,8 @@
 #include "VnError.h"
 #include "frmAlpha.h"
 #include "frmLinkFilesView.h"
+#include "frmMultiSelect.h"
+#include "frmMultiSelectView.h"
 #include "frmStatus.h"
 
 #include <memory>
@@ -64,7 +67,33 @@ void RefreshLinks(LinkedFiles& state) {
     }
 }
 
+// The offered comma list in the check-box list with "&Add": the checked paths,
+// "+" for the Add button, "" when cancelled.
+std::string ChooseFromOffered(const std::string& offered, QWidget* window) {
+    frmMultiSelect form;
+    form.LoadList(offered);
+    form.addShown = true;
+    if (vn::ui::IsHeadless() || !window) {
+        const std::string answer =
+            vn::ui::AnswerQueue::Instance().Take(frmMultiSelect::kCaption, offered, "");
+        if (answer == "+") return answer;
+        form.CheckNamed(answer);
+        form.btnOK_Click();
+    } else {
+        frmMultiSelectView::ShowModal(form, window);
+    }
+    return form.strListResults;
+}
+
 } // namespace
+
+std::string ChooseLinkedProject(frmAlpha& alpha, QWidget* window) {
+    frmLinkFiles links(alpha.CAD());
+    const std::string chosen = SelectLinkedVN5project(
+        links, [window](const std::string& offered) { return ChooseFromOffered(offered, window); },
+        [&alpha] { return AskLinkFile(alpha); });
+    return chosen.substr(0, chosen.find(','));
+}
 
 void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
                         ProjectLifecycle& project, QWidget* window) {

@@ -3,7 +3,10 @@
 // "Linked Files" on screen; headless, "links" lists the links and
 // "links <path>" adds one and keeps the list), the command "source" (the raw
 // file the current raw row came from), and the links' references rebuilt on
-// "$LINK" whenever a project with links is opened.
+// "$LINK" whenever a project with links is opened; and the choice of a linked
+// project for a tool that wants a second surface model.
+#include <string>
+
 class QWidget;
 class frmAlpha;
 class frmGrids;
@@ -14,3 +17,9 @@ class CommandKeywordTable;
 
 void WireLinkedProjects(vn::CommandKeywordTable& table, frmAlpha& alpha, frmGrids& grids,
                         ProjectLifecycle& project, QWidget* window);
+
+// The linked projects offered in the check-box list "Select" with its "&Add"
+// button (a link added, the list offered again); the first chosen project's
+// path, "" when none. Headless the answer queue answers: the chosen paths
+// separated by commas, or "+" to add a link first.
+std::string ChooseLinkedProject(frmAlpha& alpha, QWidget* window);
