@@ -1,5 +1,6 @@
 #include "frmLibView.h"
 
+#include "AppGlobals.h"
 #include "CadView.h"
 #include "Cp1252.h"
 #include "Document.h"
@@ -8,9 +9,12 @@
 #include "LibraryChoices.h"
 #include "LibraryEditor.h"
 #include "LibraryStyles.h"
+#include "StyleChoosers.h"
 #include "VisualisationEditor.h"
 #include "VnError.h"
+#include "core/hosts/CADctrl.h"
 #include "frmLib.h"
+#include "frmSymPageView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -71,6 +76,7 @@ frmLibView::frmLibView(LibraryEditor& editor, VisualisationEditor& vis, QWidget*
         return VN5::myInputBox(prompt, defaultText, false);
     };
     visEditor_.ask = editor_.ask;
+    wireChoosers();
     editor_.hide = [this] { hide(); };
     Refresh();
 }
@@ -145,6 +151,14 @@ QWidget* frmLibView::globalsPane() {
             editor_.ValidateGlobalGridEntry(*grid, row, col, view->EditText(), defaults);
             cancel = true; // stored (or refused) by the rule itself
             view->Refresh();
+        };
+        // Colours and patterns are chosen, not typed.
+        view->events.Click = [this, view, grid, &lib] {
+            const bool changed =
+                grid == &lib.grdMaterials    ? editor_.grdMaterials_Click(grid->Row(), grid->Col())
+                : grid == &lib.grdTextStyles ? editor_.grdTextStyles_MouseUp(grid->Row(), grid->Col())
+                                             : false;
+            if (changed) view->Refresh();
         };
     }
     connect(chkAdvanced_, &QCheckBox::clicked, this, [this](bool on) {
@@ -250,6 +264,40 @@ QWidget* frmLibView::buttons() {
     QPushButton* cancel = button("&Cancel", [this] { editor_.btnCancel_Click(); });
     cancel->setShortcut(Qt::Key_Escape);
     return bar;
+}
+
+// ---- choosers ----
+
+namespace {
+
+// The project drawing's hatch patterns by name, with the current one.
+std::vector<std::string> HatchNames(const std::string& current) {
+    std::vector<std::string> names;
+    CADctrl* cad = vn::App().pCAD;
+    CADDocument* document = cad ? cad->GetVD() : nullptr;
+    if (const cadengine::Document* drawing = document ? document->Engine() : nullptr)
+        for (const auto& pattern : drawing->HatchPatterns()) names.push_back(pattern->name);
+    if (!current.empty() && std::find(names.begin(), names.end(), current) == names.end())
+        names.insert(names.begin(), current);
+    return names;
+}
+
+} // namespace
+
+void frmLibView::wireChoosers() {
+    editor_.chooseColour = [this](int current, const std::string& byLayer) {
+        return survey::ui::ChoosePaletteColour(this, current, byLayer);
+    };
+    editor_.choosePattern = [this](const std::string& current) {
+        return survey::ui::ChooseName(this, "Hatch Pattern", HatchNames(current), current);
+    };
+    visEditor_.chooseColour = [this](int current) {
+        return survey::ui::ChoosePaletteColour(this, current, "").value_or(-1);
+    };
+    visEditor_.chooseStyle = [this](const std::string& kind, const std::string& current) {
+        return cad::ChooseFromSymbolPage(this, kind, current);
+    };
+    visEditor_.hatchNames = [] { return HatchNames(""); };
 }
 
 // ---- tree and visualisation grid ----

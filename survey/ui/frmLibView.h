@@ -54,6 +54,7 @@ private:
     QComboBox* choice(QWidget* pane, const char* label, const std::vector<std::string>& items, int* value,
                       int clearing);
     void pending();
+    void wireChoosers();
     void wireTree();
     void wireVisGrid();
 
