@@ -208,6 +208,16 @@ TEST_F(InteractiveScripts, TargetHeightOfRowTenAloneOrWithTheRowsAfterIt) {
     }
 }
 
+// The raw grid's field-code editor from a script: typed in lower case, stored
+// in upper case; the tree moves to the first kerb, row 10 keeps its own code.
+TEST_F(InteractiveScripts, FieldCodeOfARawRowFromAScript) {
+    Run("field-code");
+    LoadOut();
+    EXPECT_EQ(RawCell(9, "4"), "KB");
+    EXPECT_EQ(RawCell(10, "4"), "TR");
+    EXPECT_EQ(Strings(), "S1,|108,109,110,|101,102,103,107,|104,105,106,|");
+}
+
 TEST_F(InteractiveScripts, LevelAdjustTimesTwoDoublesTheSelectedPoints) {
     Run("double-z");
     LoadOut();
