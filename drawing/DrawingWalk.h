@@ -44,6 +44,8 @@ public:
     SurveyRows& Rows() { return rows_; }
 
     void CreateDrawing(bool all);
+    // Reads the library's decimals and text sizes again, as a run does at its start.
+    void ReadRunSettings() { prepareRun(); }
     // Draws one string with the table of its feature; count: the point array's count.
     void ProcessIndividualString(int stringRow, PointArray& pts, int& count, bool all);
     bool ProcessIndividualPoint(int row, Point& p, bool all);

@@ -75,6 +75,13 @@ public:
     // Deletes the drawing entity of every selected feature-grid row.
     void RemoveAllSelectedPoints();
     void CreateDrawing(bool all) override { walk_.CreateDrawing(all); }
+    void RedoAllFeature(const std::string& feature, const std::string& selectionChange) override {
+        propagation_.RedoAllFeature(feature, selectionChange);
+    }
+    void UpdateTextFormulas() override {
+        walk_.ReadRunSettings();
+        upkeep_.UpdateTextFormulas();
+    }
     void FullDeleteSelected() override;
     void FullReprocessSelected() override;
     void FullredoPolyByRow(int featureRow) override;

@@ -5,6 +5,8 @@
 #include "AppGlobals.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "Entities.h"
+#include "LibraryStyles.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "QivText.h"
@@ -121,6 +123,7 @@ bool LibraryEditor::ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int 
             for (int c = 1; c < table.Cols(); ++c)
                 table.SetTextMatrix(row, c, Qivutils::GetCommaField(c - 1, defaults));
             table.AddItem("");
+            if (&table == &lib_.grdLineStyles) lineStyleEdited(row);
             return true;
         }
         if (col == 0 && text.empty()) {
@@ -129,6 +132,7 @@ bool LibraryEditor::ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int 
                 return false;
             table.RemoveItem(row);
             if (&table == &lib_.grdTextStyles) renameTextStyle(oldName, "STANDARD");
+            if (&table == &lib_.grdLineStyles) lineStyleEdited(-1);
             return true;
         }
         std::string value = text;
@@ -139,8 +143,94 @@ bool LibraryEditor::ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int 
         }
         table.SetTextMatrix(row, col, value);
         if (col == 0 && &table == &lib_.grdTextStyles && !oldName.empty()) renameTextStyle(oldName, text);
+        if (&table == &lib_.grdLineStyles) lineStyleEdited(row);
         return true;
     });
+}
+
+// A valid line-style edit refills the drawing's line-style box and, for an
+// entry (row -1: one was removed), writes its sample drawing.
+void LibraryEditor::lineStyleEdited(int row) {
+    if (CADctrl* cad = vn::App().pCAD) cad->UpdateLineStyleDropDown();
+    if (row >= 1 && row < lib_.grdLineStyles.Rows() - 1) WriteLineStyleSample(row);
+}
+
+std::string LibraryEditor::WriteLineStyleSample(int row) {
+    return vn::Guarded("CREATEline", 721, [&] {
+        const vn::grid::Grid& styles = lib_.grdLineStyles;
+        const std::string name = styles.TextMatrix(row, 0);
+        if (name.empty()) return std::string();
+        cadengine::Document& sample = *preview_;
+        sample.New();
+        sample.SetActiveLayer("CAD");
+        auto line = sample.NewEntity<cadengine::LineEntity>();
+        line->end = {10, 0, 0};
+        line->layer = "CAD";
+        line->lineType = int(vb::Val(styles.TextMatrix(row, 1)));
+        line->lineWeight = int(vb::Val(styles.TextMatrix(row, 2)));
+        const double scale = vb::Val(styles.TextMatrix(row, 3));
+        line->lineTypeScale = scale > 0 ? scale : 1.0;
+        sample.Add(std::move(line));
+        // Library drawings are kept on the white background the style previews show.
+        sample.Model().backgroundColour = 255;
+        const std::string folder = vn::App().UserSettings.strLStylesFolder;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        // A name is a file name here: separators in it must not lead elsewhere.
+        std::string file = name;
+        for (char& c : file)
+            if (c == '/' || c == '\\' || c == ':') c = '_';
+        const std::string path = folder + "/" + file + ".VDF";
+        cadengine::SaveDrawing(sample, path);
+        sample.Model().backgroundColour = 0;
+        sample.New();
+        return path;
+    });
+}
+
+bool LibraryEditor::grdMaterials_Click(int row, int col) {
+    bool changed = false;
+    vn::GuardedEvent("grdMaterials_Click", [&] {
+        vn::grid::Grid& materials = lib_.grdMaterials;
+        if (row < 1 || row >= materials.Rows() - 1) return;
+        const std::string cell = materials.TextMatrix(row, col);
+        std::string chosen;
+        if ((col == 1 || col == 3 || col == 5) && chooseColour) {
+            const std::optional<int> colour = chooseColour(cell.empty() ? 1 : int(vb::Val(cell)), "");
+            if (colour) chosen = std::to_string(*colour);
+        } else if ((col == 2 || col == 4) && choosePattern) {
+            chosen = choosePattern(cell.empty() ? "1" : cell);
+        }
+        if (chosen.empty() || chosen == cell) return;
+        materials.SetTextMatrix(row, col, chosen);
+        styleTableEdited();
+        changed = true;
+    });
+    return changed;
+}
+
+bool LibraryEditor::grdTextStyles_MouseUp(int row, int col) {
+    bool changed = false;
+    vn::GuardedEvent("grdTextStyles_MouseUp", [&] {
+        constexpr int kColourCol = 3;
+        vn::grid::Grid& texts = lib_.grdTextStyles;
+        if (col != kColourCol || row < 1 || row >= texts.Rows() || !chooseColour) return;
+        const std::string cell = texts.TextMatrix(row, col);
+        const std::optional<int> colour = chooseColour(cell.empty() ? -1 : int(vb::Val(cell)), "By Layer");
+        if (!colour) return;
+        texts.SetTextMatrix(row, col, std::to_string(*colour));
+        texts.SetCell(vn::grid::CellSetting::BackColor, row, col, row, col,
+                      LibraryStyles::CellColourOf(*colour));
+        styleTableEdited();
+        changed = true;
+    });
+    return changed;
+}
+
+// A style table changed outside its cell editor: the globals pane stores it.
+void LibraryEditor::styleTableEdited() {
+    lib_.pendingEdit = true;
+    LibraryChanged();
 }
 
 // Every visualisation cell (between two tabs) that names the old style takes the new name.
@@ -161,9 +251,17 @@ bool LibraryEditor::txtSep_Validate(const std::string& text) {
 }
 
 bool LibraryEditor::txtDefaultDecimalPlaces_Validate(const std::string& text) {
-    if (text.empty() || vb::ParseNumber(text)) return true;
-    VN5::ShowMessage("Default No of Decimal Places: " + text + " is not a number");
-    return false;
+    if (!text.empty() && !vb::ParseNumber(text)) {
+        VN5::ShowMessage("Default No of Decimal Places: " + text + " is not a number");
+        return false;
+    }
+    // The drawing's formula texts show the new decimals at once.
+    lib_.globals.txtDefaultDecimalPlaces = text;
+    if (lib_.gridLib.TextMatrix(0, GlobalDecimals) == text) return true;
+    lib_.gridLib.SetTextMatrix(0, GlobalDecimals, text);
+    if (DrawingGeneration* drawing = grids_.Drawing()) drawing->UpdateTextFormulas();
+    if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+    return true;
 }
 
 // ---- model boxes ----

@@ -13,6 +13,7 @@
 // show the error box on a fault.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -32,7 +33,12 @@ public:
     LibraryEditor(frmLib& library, frmGrids& grids);
     ~LibraryEditor();
 
-    AskText ask;                           // the input box; unset answers empty
+    AskText ask; // the input box; unset answers empty
+    // The colour dialog with the current index: the chosen index, nullopt when
+    // cancelled; with a caption it has a by-layer button, which answers -1.
+    std::function<std::optional<int>(int current, const std::string& byLayerCaption)> chooseColour;
+    // The hatch pattern chooser with the current name: the chosen name, "" when cancelled.
+    std::function<std::string(const std::string& current)> choosePattern;
     std::function<void()> drawingReplaced; // the drawing was opened again from "Safe.VDF"
     std::function<void()> hide;            // hides the window
 
@@ -54,11 +60,26 @@ public:
     // defaults: the new entry's columns 1 onwards (comma text). Error 723.
     bool ValidateGlobalGridEntry(vn::grid::Grid& table, int row, int col, const std::string& text,
                                  const std::string& defaults);
+    // The sample drawing of a line-style entry: a 10 m line on layer "CAD" with
+    // the entry's line type, weight and scale, on the library's white background,
+    // saved as "<name>.VDF" in the line-style folder; its path ("" for a row
+    // without a name). Written after every valid edit of an entry. Error 721.
+    std::string WriteLineStyleSample(int row);
+    // A click on a materials cell of an entry: the colour cells (Above, Below
+    // and VRML Colour) open the colour dialog (1 when empty), the pattern cells
+    // (Above and Below Pattern) the hatch pattern chooser ("1" when empty); the
+    // choice is stored. True when a cell changed.
+    bool grdMaterials_Click(int row, int col);
+    // The mouse released on a text style's Colour cell: the colour dialog with
+    // the cell's colour (-1 when empty) and a "By Layer" button; the choice is
+    // stored and the cell painted in it. True when the cell changed.
+    bool grdTextStyles_MouseUp(int row, int col);
     // The feature pane's DTM and breakline boxes applied to the feature's points. Error 713.
     void ApplyNewDTMStatus();
     // The globals pane's separator box: an empty text or a single blank is refused.
     bool txtSep_Validate(const std::string& text);
-    // The decimals box: a text that is not a number is refused with the reason.
+    // The decimals box: a text that is not a number is refused with the reason;
+    // a new number is stored and the drawing's formula texts computed again.
     bool txtDefaultDecimalPlaces_Validate(const std::string& text);
 
     // The tree's menu.
@@ -77,6 +98,8 @@ public:
 
 private:
     void noteEdits();
+    void lineStyleEdited(int row);
+    void styleTableEdited();
     void redrawChanged();
     void renameTextStyle(const std::string& oldName, const std::string& newName);
 

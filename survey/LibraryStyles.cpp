@@ -1,5 +1,7 @@
 #include "LibraryStyles.h"
 
+#include "Colours.h"
+
 #include <algorithm>
 
 namespace LibraryStyles {
@@ -107,6 +109,11 @@ std::vector<std::string> SplitOverrides(std::string_view list) {
     std::vector<std::string> fields = Split(list, ',');
     fields.resize(OverrideFieldCount);
     return fields;
+}
+
+std::int32_t CellColourOf(int index) {
+    const cadengine::Rgb c = cadengine::PaletteRgb(index);
+    return c.r | (c.g << 8) | (c.b << 16);
 }
 
 } // namespace LibraryStyles

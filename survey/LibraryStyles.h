@@ -7,6 +7,7 @@
 // are stored too, so n CRs read back as n entries and the empty row. A
 // visualisation table has no empty row; no items is the empty text. Short rows
 // read their missing cells as "".
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ void FillGrid(vn::grid::Grid& grid, std::string_view text);
 std::string GridText(const vn::grid::Grid& grid);
 // The visualisation grid: a header row and one row per item (none for "").
 void FillVisGrid(vn::grid::Grid& grid, std::string_view text);
+
+// A palette colour index as a grid cell's colour (red in the low byte).
+std::int32_t CellColourOf(int index);
 
 // Visualisation item kinds (column 0).
 inline constexpr std::string_view kSymbolItem = "+";

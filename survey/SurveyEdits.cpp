@@ -10,6 +10,7 @@
 #include "core/hosts/CADctrl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
+#include "modMyGetFeature.h"
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/SurfaceTools.h"
 
@@ -249,6 +250,136 @@ bool SurveyEdits::ProcessSelectedTargetHeightChange(const std::string& newHeight
             break;
         }
         ReprocessStringsTouched();
+        return true;
+    });
+}
+
+// ---- field codes ----
+
+namespace {
+
+// The codes of a field-code text, split at the library's separator.
+std::vector<std::string> SplitCodes(const std::string& codes, const std::string& separator) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = separator.empty() ? std::string::npos : codes.find(separator, from);
+        if (std::string code = Trim(codes.substr(from, at - from)); !code.empty()) out.push_back(code);
+        if (at == std::string::npos) return out;
+        from = at + separator.size();
+    }
+}
+
+std::string Separator(frmLib& library) {
+    const std::string separator = library.gridLib.TextMatrix(0, GlobalSeparator);
+    return separator.empty() ? "," : separator;
+}
+
+} // namespace
+
+// The library feature each code names, each once; codes that name none are left out.
+std::vector<std::string> SurveyEdits::FeaturesOfCodes(const std::string& codes) const {
+    std::vector<std::string> features;
+    for (std::string code : SplitCodes(codes, Separator(grids_.Library()))) {
+        FeatureDefinition definition;
+        VN5::ResetFeature(definition);
+        if (!modMyGetFeature::MyGetFeature(grids_.Library().Table(), code, definition) ||
+            definition.Name.empty())
+            continue;
+        if (std::find(features.begin(), features.end(), definition.Name) == features.end())
+            features.push_back(definition.Name);
+    }
+    return features;
+}
+
+bool SurveyEdits::ConfirmUnknownCodes(const std::string& codes) const {
+    for (std::string code : SplitCodes(codes, Separator(grids_.Library()))) {
+        const std::string asTyped = code;
+        FeatureDefinition definition;
+        VN5::ResetFeature(definition);
+        if (modMyGetFeature::MyGetFeature(grids_.Library().Table(), code, definition) &&
+            !definition.Name.empty())
+            continue;
+        if (VN5::ShowMessage("The Field Code '" + asTyped + "' is unknown! \r\nReally Continue?",
+                             vb::YesNo) != vb::Yes)
+            return false;
+    }
+    return true;
+}
+
+bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool allSubsequent) {
+    return vn::Guarded("mnuEditFieldCode_Click", 1610, [&] {
+        OrlithGrid& raw = grids_.gridRAW;
+        if (rawRow < 1 || rawRow >= raw.Rows() || !grids_.isRAWaXYZrow(rawRow)) {
+            Tell("The current raw row is not a shot; nothing changed");
+            return false;
+        }
+        const std::string code = Upper(Trim(newCode));
+        if (code.empty() || !ConfirmUnknownCodes(code)) return false;
+        const std::string savedSelection = frmGrids::SaveGridSelection(raw);
+        int row = rawRow;
+        const std::string oldCode = grids_.GetRawFieldCodebyRow(row);
+        // Points move between features: one undo takes the whole tree back.
+        WholeGridChange undoable(grids_.gridFeat);
+        const int codeCol = grids_.rcol("4", true);
+        raw.SetTextMatrix(rawRow, codeCol, code);
+        const int next = rawRow + 1;
+        if (!allSubsequent && next < raw.Rows() && grids_.isRAWaXYZrow(next) &&
+            raw.TextMatrix(next, codeCol).empty())
+            raw.SetTextMatrix(next, codeCol, oldCode);
+        CADctrl* cad = vn::App().pCAD;
+        if (cad) cad->SETREDRAW(false);
+        if (DrawingGeneration* drawing = grids_.Drawing()) {
+            for (const std::string& feature : FeaturesOfCodes(oldCode)) drawing->RedoAllFeature(feature, "");
+            for (const std::string& feature : FeaturesOfCodes(code))
+                drawing->RedoAllFeature(feature, "+" + savedSelection);
+        }
+        frmGrids::RestoreGridSelection(raw, savedSelection);
+        if (cad) {
+            cad->SETREDRAW(true);
+            cad->Redraw();
+        }
+        if (commandLog)
+            commandLog("FIELD CODE Changed (" + std::to_string(rawRow) + "," + oldCode + "," + code + ")");
+        return true;
+    });
+}
+
+bool SurveyEdits::ChangeSelectedFieldCodes(const std::string& newCode) {
+    return vn::Guarded("mnuEditCode_Click", 1614, [&] {
+        const std::string code = Upper(Trim(newCode));
+        if (code.empty()) return false;
+        if (FeaturesOfCodes(code).empty()) {
+            VN5::ShowMessage(code + " is an unknown Field Code");
+            return false;
+        }
+        OrlithGrid& raw = grids_.gridRAW;
+        OrlithGrid& feat = grids_.gridFeat;
+        grids_.MatchRawGridSelectionInFeatGrid();
+        const std::string savedSelection = frmGrids::SaveGridSelection(raw);
+        WholeGridChange undoable(feat);
+        const int codeCol = grids_.rcol("4", true);
+        std::vector<std::string> oldFeatures;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (!feat.IsSelected(row) || feat.RowOutlineLevel(row) != kPointRowLevel) continue;
+            const std::string feature = grids_.GetRowsFeatureName(row);
+            if (std::find(oldFeatures.begin(), oldFeatures.end(), feature) == oldFeatures.end())
+                oldFeatures.push_back(feature);
+            const int rawRow = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
+            if (rawRow > 0 && rawRow < raw.Rows()) raw.SetTextMatrix(rawRow, codeCol, code);
+        }
+        if (oldFeatures.empty()) {
+            Tell("No survey points are selected; nothing changed");
+            return false;
+        }
+        DrawingGeneration* drawing = grids_.Drawing();
+        if (drawing)
+            for (const std::string& feature : oldFeatures)
+                drawing->RedoAllFeature(feature, "-" + savedSelection);
+        frmGrids::RestoreGridSelection(raw, savedSelection);
+        grids_.CreateFeatureGrid(false);
+        grids_.MatchRawGridSelectionInFeatGrid();
+        if (drawing) drawing->CreateDrawing(false);
+        if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
         return true;
     });
 }

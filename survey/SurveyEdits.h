@@ -58,6 +58,20 @@ public:
     // The batch change over the selected raw rows: z + height in force - new height.
     bool ProcessSelectedTargetHeightChange(const std::string& newHeight);
 
+    // ---- field codes ----
+    // The field code of one raw row. The codes of the reply (split at the
+    // library's separator) that the library does not know are asked about
+    // ("Really Continue?"); No changes nothing. Unless allSubsequent, the next
+    // live shot with a blank code keeps the old code in force. The features of
+    // the old codes and then of the new ones are built again and drawn, the raw
+    // selection kept. False when nothing changed.
+    bool ChangeFieldCode(int rawRow, const std::string& newCode, bool allSubsequent);
+    // The batch change: every point selected through the raw grid takes the
+    // code; the features they leave are built again without them, then they are
+    // built into the new code's feature and drawn. A code the library does not
+    // know is refused ("<code> is an unknown Field Code") and nothing changes.
+    bool ChangeSelectedFieldCodes(const std::string& newCode);
+
     // ---- levels ----
     // "ADDZ", "MULTZ", "SETZ" or "DTM" on the selected points' XYZ; false when
     // the value is not a number (a "DTM" expression aside).
@@ -70,6 +84,8 @@ public:
     std::function<double(double x, double y)> modelLevel;
 
 private:
+    std::vector<std::string> FeaturesOfCodes(const std::string& codes) const;
+    bool ConfirmUnknownCodes(const std::string& codes) const;
     bool IsNumber(const std::string& text, const std::string& what);
     double ModelLevel(double x, double y) const;
     void ReprocessStringsTouched();

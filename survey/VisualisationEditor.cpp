@@ -35,11 +35,6 @@ void LibraryChanged() {
     vn::Core().bLibraryChanged = true;
 }
 
-std::int32_t WindowsRgb(int index) {
-    const cadengine::Rgb c = cadengine::PaletteRgb(index);
-    return c.r | (c.g << 8) | (c.b << 16);
-}
-
 // The code of a list's chosen text; the text itself when no entry shows it.
 std::string CodeOf(const std::string& list, const std::string& chosen) {
     std::string code = VN5::GetGridComboValue(list, chosen);
@@ -300,7 +295,7 @@ void VisualisationEditor::SelectNewColor(int row) {
         const int chosen = chooseColour(static_cast<int>(vb::Val(vis.TextView(row, 1))));
         if (chosen < 0) return;
         vis.SetTextMatrix(row, 1, std::to_string(chosen));
-        vis.SetCell(vn::grid::CellSetting::BackColor, row, 1, row, 1, WindowsRgb(chosen));
+        vis.SetCell(vn::grid::CellSetting::BackColor, row, 1, row, 1, styles::CellColourOf(chosen));
         updateItem(row, "COL", std::to_string(chosen), Kind(row) != styles::kSymbolItem);
         LibraryChanged();
     });
@@ -333,7 +328,7 @@ void VisualisationEditor::ColoriseGrid() {
         vn::grid::Grid& vis = editor_.Library().gridVis;
         for (int row = 1; row < vis.Rows(); ++row)
             vis.SetCell(vn::grid::CellSetting::BackColor, row, 1, row, 1,
-                        WindowsRgb(static_cast<int>(vb::Val(vis.TextView(row, 1)))));
+                        styles::CellColourOf(static_cast<int>(vb::Val(vis.TextView(row, 1)))));
     });
 }
 

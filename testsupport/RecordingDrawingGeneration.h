@@ -32,6 +32,7 @@ public:
     void FullReprocessSingle(int row) override {
         calls.push_back("FullReprocessSingle " + std::to_string(row));
     }
+    void UpdateTextFormulas() override { calls.push_back("UpdateTextFormulas"); }
     void SURVEYUPDATE(const std::string& handle, const std::string& change,
                       const std::string& value) override {
         calls.push_back("SURVEYUPDATE " + handle + " " + change + " " + value);

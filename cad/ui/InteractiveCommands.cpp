@@ -3,6 +3,7 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "Document.h"
+#include "InputBox.h"
 #include "QivFiles.h"
 #include "QivGeometry.h"
 #include "QivPoints.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace cad {
 
@@ -76,15 +78,48 @@ std::string AskLines(const std::string& title) {
 }
 
 // The symbol to place, chosen on the symbol page (headless: the answer queue).
-std::string ChooseSymbol() {
+// Steps take the user's "SQUARE" symbol without asking when there is one.
+std::string ChooseSymbol(int kind) {
+    if (kind == 4 && std::filesystem::exists(vn::App().UserSettings.strSymbolsFolder + "/SQUARE.VDF"))
+        return "SQUARE";
     if (vn::ui::IsHeadless()) return vn::ui::AnswerQueue::Instance().Take("Symbols", "Symbol", "");
     return ChooseFromSymbolPage(nullptr, "+", "");
+}
+
+// Asks how many steps to draw across a placed flight: 0 for an empty reply,
+// -1 for one that is not a whole number above 0 (told on the feedback line).
+int AskSteps() {
+    std::string reply;
+    reply = VN5::myInputBox("Enter Number of Steps", reply, true);
+    if (reply.empty()) return 0;
+    const std::optional<double> steps = vb::ParseNumber(reply);
+    if (!steps || *steps < 1 || *steps > 1000 || *steps != std::floor(*steps)) {
+        Feedback("The number of steps is not a whole number from 1 to 1000: \"" + reply +
+                 "\"; the flight is taken back");
+        return -1;
+    }
+    return static_cast<int>(*steps);
+}
+
+// The step lines across a placed flight, on the current layer and colour; with
+// steps -1 the number is asked. False when the reply was a slip.
+bool AddStepLines(CADctrl& control, const Qivutils::pt3d& centre, double width, double length, double bearing,
+                  int steps) {
+    if (steps < 0) steps = AskSteps();
+    if (steps < 0) return false;
+    const Current current = CurrentOf(control);
+    for (const auto& [from, to] : StepLines(centre, width, length, bearing, steps)) {
+        bool closed = false;
+        control.CREATEpoly({{from.x, from.y, from.z}, {to.x, to.y, to.z}}, current.layer, current.colour, "",
+                           closed, "");
+    }
+    return true;
 }
 
 // ---- the symbol placements ----
 
 void GetSymPoints(CADctrl& control, int kind) {
-    std::string symbol = ChooseSymbol();
+    std::string symbol = ChooseSymbol(kind);
     if (symbol.empty()) return;
     const Current current = CurrentOf(control);
     for (;;) {
@@ -104,8 +139,13 @@ void GetSymPoints(CADctrl& control, int kind) {
             if (!control.get3rdPt(a, b, c, "Offset Point", 1)) return;
             at = VN5::ScaleBetween3Points(Pt(a), Pt(b), Pt(c), distance, offset, bearing);
         }
-        control.CREATEsymbol({at.x, at.y, at.z}, symbol, offset, bearing, distance, current.layer,
-                             current.colour, false);
+        const std::string placed = control.CREATEsymbol({at.x, at.y, at.z}, symbol, offset, bearing, distance,
+                                                        current.layer, current.colour, false);
+        if (kind == 4 && !placed.empty() && !AddStepLines(control, at, offset, distance, bearing, -1)) {
+            control.DeletebyHandle(placed);
+            control.Redraw();
+            return;
+        }
         control.Redraw();
     }
 }
@@ -173,7 +213,7 @@ void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control) {
     });
     table.Register("textedit", UndoClass::Undoable,
                    [&control](const std::string&) { TextEditMode(control); });
-    const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}};
+    const std::pair<const char*, int> symbols[] = {{"cadsym", 1}, {"cad2pt", 2}, {"cad3pt", 3}, {"steps", 4}};
     for (const auto& [keyword, kind] : symbols)
         table.Register(keyword, UndoClass::Undoable,
                        [&control, kind = kind](const std::string&) { GetSymPoints(control, kind); });
@@ -185,6 +225,21 @@ void RegisterPlacements(vn::CommandKeywordTable& table, CADctrl& control) {
 }
 
 } // namespace
+
+std::vector<std::pair<Qivutils::pt3d, Qivutils::pt3d>> StepLines(const Qivutils::pt3d& centre, double width,
+                                                                 double length, double bearing, int steps) {
+    // Along the bearing (clockwise from north) and across it to the right.
+    const double alongX = std::sin(bearing), alongY = std::cos(bearing);
+    const double acrossX = std::cos(bearing), acrossY = -std::sin(bearing);
+    std::vector<std::pair<Qivutils::pt3d, Qivutils::pt3d>> lines;
+    for (int k = 1; k < steps; ++k) {
+        const double along = -length / 2 + k * length / steps;
+        const double x = centre.x + along * alongX, y = centre.y + along * alongY;
+        lines.push_back({{x - width / 2 * acrossX, y - width / 2 * acrossY, centre.z},
+                         {x + width / 2 * acrossX, y + width / 2 * acrossY, centre.z}});
+    }
+    return lines;
+}
 
 bool GetImageSize(const std::string& path, int& width, int& height) {
     const QSize size = QImageReader(QString::fromStdString(path)).size();

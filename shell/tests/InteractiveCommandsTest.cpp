@@ -40,8 +40,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -204,6 +208,16 @@ TEST_F(InteractiveScripts, TargetHeightOfRowTenAloneOrWithTheRowsAfterIt) {
     }
 }
 
+// The raw grid's field-code editor from a script: typed in lower case, stored
+// in upper case; the tree moves to the first kerb, row 10 keeps its own code.
+TEST_F(InteractiveScripts, FieldCodeOfARawRowFromAScript) {
+    Run("field-code");
+    LoadOut();
+    EXPECT_EQ(RawCell(9, "4"), "KB");
+    EXPECT_EQ(RawCell(10, "4"), "TR");
+    EXPECT_EQ(Strings(), "S1,|108,109,110,|101,102,103,107,|104,105,106,|");
+}
+
 TEST_F(InteractiveScripts, LevelAdjustTimesTwoDoublesTheSelectedPoints) {
     Run("double-z");
     LoadOut();
@@ -326,6 +340,12 @@ protected:
         vn::ui::AnswerQueue::Instance().Set(std::move(answers));
     }
     std::string Feedback() { return p.alpha().Status().FeedBack(); }
+    // The kerbs drawn as solid lines, so that each kerb string has its polyline.
+    void DrawKerbsAsLines() {
+        frmLib& lib = grids.Library();
+        lib.gridLib.SetTextMatrix(lib.Table().Find("KERB"), 5, "/\t1\tvnSolid\t\t\t\t\t");
+        p.run("reprocess 14");
+    }
     int SelectedPoints() {
         int n = 0;
         for (int row = 1; row < grids.gridFeat.Rows(); ++row)
@@ -375,8 +395,33 @@ TEST_F(InteractiveInProcess, CloseOptionsMarkTheCurrentString) {
     EXPECT_NE(Feedback().find("\"Close\" is not in the right-click menu now"), std::string::npos);
 }
 
-// String edits move rows of the feature tree: one undo takes each back and
-// redo makes it again.
+// The drawing as the kind, layer and shape of each model-space entity, sorted
+// (handles aside): polylines by their vertices, other kinds by their bounds.
+std::vector<std::string> DrawingOf(const cadengine::Document& doc) {
+    std::vector<std::string> entities;
+    for (const auto& e : doc.Model().entities) {
+        if (!e) continue;
+        std::string text = std::string(e->TypeName()) + " " + e->layer + ":";
+        char xyz[100];
+        const auto add = [&](const cadengine::Point3& p) {
+            std::snprintf(xyz, sizeof xyz, " %.3f,%.3f,%.3f", p.x, p.y, p.z);
+            text += xyz;
+        };
+        if (const auto* polyline = cadengine::As<cadengine::PolylineEntity>(e.get())) {
+            for (const cadengine::Vertex& v : polyline->vertices) add(v.point);
+            text += polyline->IsClosed() ? " closed" : "";
+        } else {
+            const cadengine::Box box = e->Bounds(&doc);
+            add(box.lo), add(box.hi);
+        }
+        entities.push_back(text);
+    }
+    std::sort(entities.begin(), entities.end());
+    return entities;
+}
+
+// String edits move rows of the feature tree and redraw their strings through
+// a reprocess: one undo takes back tree and drawing, redo makes both again.
 TEST_F(InteractiveInProcess, EachStringEditIsOneUndoStep) {
     struct Case {
         const char* keyword;
@@ -388,19 +433,145 @@ TEST_F(InteractiveInProcess, EachStringEditIsOneUndoStep) {
         {"reverse", {{1020, 2000, 0}}, "S1,|103,102,101,|104,105,106,|107,108,109,110,|"},
         {"break", {{1012, 2000, 0}}, "S1,|101,|104,105,106,|102,103,|107,108,109,110,|"},
     };
+    DrawKerbsAsLines();
     OrlithGrid& feat = grids.gridFeat;
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
     const std::string site = StringsOf(feat);
+    const std::vector<std::string> siteDrawing = DrawingOf(drawing);
+    ASSERT_EQ(std::count_if(siteDrawing.begin(), siteDrawing.end(),
+                            [](const std::string& e) { return e.starts_with("VDPOLYLINE KERB:"); }),
+              2);
     for (const Case& c : cases) {
         Picks(c.picks);
         p.run(c.keyword);
         EXPECT_EQ(StringsOf(feat), c.edited) << c.keyword;
+        const std::vector<std::string> edited = DrawingOf(drawing);
+        EXPECT_NE(edited, siteDrawing) << c.keyword;
         p.run("undo");
         EXPECT_EQ(StringsOf(feat), site) << c.keyword;
+        EXPECT_EQ(DrawingOf(drawing), siteDrawing) << c.keyword;
         p.run("redo");
         EXPECT_EQ(StringsOf(feat), c.edited) << c.keyword;
+        EXPECT_EQ(DrawingOf(drawing), edited) << c.keyword;
         p.run("undo");
         EXPECT_EQ(p.alpha().CommandsFailed, 0) << c.keyword << " " << Feedback();
     }
+}
+
+// The raw grid's field-code editor on the first tree (raw row 9; row 10's code
+// is blank and follows it): alone, row 10 keeps the old code; with "Change all
+// subsequent records" it follows the new one. The point moves between features
+// in tree and drawing (the features rebuilt come last in the tree), and one
+// undo takes the edit back whole.
+TEST_F(InteractiveInProcess, FieldCodeOfARawRowMovesItsPointsToTheNewFeature) {
+    OrlithGrid& raw = grids.gridRAW;
+    const int codeCol = grids.rcol("4", true);
+    raw.SetTextMatrix(10, codeCol, "");
+    DrawKerbsAsLines();
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
+    const std::string site = StringsOf(grids.gridFeat);
+    const std::vector<std::string> siteDrawing = DrawingOf(drawing);
+    struct Case {
+        const char* reply;
+        const char* row10Code;
+        const char* strings;
+    } const cases[] = {
+        {"kb", "TR", "S1,|108,109,110,|101,102,103,107,|104,105,106,|"},
+        {"kb|1", "", "S1,|109,110,|101,102,103,107,108,|104,105,106,|"},
+    };
+    for (const Case& c : cases) {
+        raw.SetRow(9);
+        Answers({c.reply});
+        p.run("gridedit 4");
+        EXPECT_EQ(raw.TextMatrix(9, codeCol), "KB") << c.reply;
+        EXPECT_EQ(raw.TextMatrix(10, codeCol), c.row10Code) << c.reply;
+        EXPECT_EQ(StringsOf(grids.gridFeat), c.strings) << c.reply;
+        const std::vector<std::string> edited = DrawingOf(drawing);
+        EXPECT_NE(edited, siteDrawing) << c.reply;
+        p.run("undo");
+        EXPECT_EQ(raw.TextMatrix(9, codeCol), "TR") << c.reply;
+        EXPECT_EQ(raw.TextMatrix(10, codeCol), "") << c.reply;
+        EXPECT_EQ(StringsOf(grids.gridFeat), site) << c.reply;
+        EXPECT_EQ(DrawingOf(drawing), siteDrawing) << c.reply;
+    }
+    // A code the library does not know is asked about; No changes nothing.
+    raw.SetRow(9);
+    Answers({"ZZ"});
+    p.messages.answers.push_back(vb::No);
+    p.run("gridedit 4");
+    ASSERT_FALSE(p.messages.messages.empty());
+    EXPECT_EQ(p.messages.messages.back().prompt, "The Field Code 'ZZ' is unknown! \r\nReally Continue?");
+    EXPECT_EQ(raw.TextMatrix(9, codeCol), "TR");
+    EXPECT_EQ(DrawingOf(drawing), siteDrawing);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << Feedback();
+}
+
+// The batch change: the two selected trees become kerb points of the first
+// kerb; one undo gives them back.
+TEST_F(InteractiveInProcess, BatchFieldCodeChangeMovesTheSelectedPoints) {
+    DrawKerbsAsLines();
+    OrlithGrid& raw = grids.gridRAW;
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
+    const std::string site = StringsOf(grids.gridFeat);
+    const std::vector<std::string> siteDrawing = DrawingOf(drawing);
+    grids.currentTab = 0;
+    for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, row == 9 || row == 10);
+    Answers({"KB"});
+    p.run("rclick (batch) Field Code Change");
+    EXPECT_EQ(raw.TextMatrix(9, grids.rcol("4", true)), "KB");
+    EXPECT_EQ(StringsOf(grids.gridFeat), "S1,|101,102,103,107,108,|104,105,106,|109,110,|") << Feedback();
+    const std::vector<std::string> edited = DrawingOf(drawing);
+    EXPECT_NE(std::find(edited.begin(), edited.end(),
+                        "VDPOLYLINE KERB: 1010.000,2000.000,50.000 1020.000,2000.000,50.000 "
+                        "1030.000,2000.000,50.000 1010.000,2010.000,50.000 1020.000,2020.000,50.000"),
+              edited.end());
+    p.run("undo");
+    EXPECT_EQ(StringsOf(grids.gridFeat), site);
+    EXPECT_EQ(DrawingOf(drawing), siteDrawing);
+    Answers({"QQ"}); // not offered, not in the library
+    p.run("rclick (batch) Field Code Change");
+    EXPECT_EQ(StringsOf(grids.gridFeat), site);
+}
+
+// "steps" takes the user's SQUARE symbol without asking, spans it over the
+// rectangle of its three picks and draws one line fewer than the steps asked
+// across it; a count that is not a whole number takes that flight back.
+TEST_F(InteractiveInProcess, StepsPlaceAFlightWithItsStepLines) {
+    cadengine::Document square;
+    auto outline = square.NewEntity<cadengine::PolylineEntity>();
+    outline->vertices = {{{-0.5, -0.5, 0}}, {{0.5, -0.5, 0}}, {{0.5, 0.5, 0}}, {{-0.5, 0.5, 0}}};
+    outline->flags = cadengine::kPolylineClosed;
+    square.Add(std::move(outline));
+    std::filesystem::create_directories(vn::App().UserSettings.strSymbolsFolder);
+    cadengine::SaveDrawing(square, vn::App().UserSettings.strSymbolsFolder + "/SQUARE.VDF");
+    const cadengine::Document& drawing = p.program->CAD().Drawing();
+    const auto added = [&, before = DrawingOf(drawing)] {
+        std::vector<std::string> now = DrawingOf(drawing), out;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(out));
+        return out;
+    };
+    // A flight 4 m long northwards from 1200,2000 and 2 m wide to the east.
+    Picks({{1200, 2000, 0}, {1200, 2004, 0}, {1202, 2002, 0}});
+    Answers({"4"});
+    p.run("steps");
+    const std::vector<std::string> flight = {"VDINSERT 0: 1200.000,2000.000,0.000 1202.000,2004.000,0.000",
+                                             "VDPOLYLINE 0: 1200.000,2001.000,0.000 1202.000,2001.000,0.000",
+                                             "VDPOLYLINE 0: 1200.000,2002.000,0.000 1202.000,2002.000,0.000",
+                                             "VDPOLYLINE 0: 1200.000,2003.000,0.000 1202.000,2003.000,0.000"};
+    EXPECT_EQ(added(), flight) << Feedback();
+    const auto* insert = cadengine::As<cadengine::InsertEntity>(
+        drawing.Model().entities.Item(drawing.Model().entities.Count() - 4));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->blockName, "SQUARE");
+    p.run("undo");
+    EXPECT_TRUE(added().empty());
+
+    Picks({{1200, 2000, 0}, {1200, 2004, 0}, {1202, 2002, 0}});
+    Answers({"three"});
+    p.run("steps");
+    EXPECT_TRUE(added().empty());
+    EXPECT_EQ(vn::test::Occurrences(Feedback(), "not a whole number from 1 to 1000: \"three\""), 1)
+        << Feedback();
 }
 
 // "DTM" levels come from the surface tools the grids hold: the trees take the

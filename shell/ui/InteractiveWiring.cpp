@@ -408,17 +408,40 @@ public:
     }
 
     // ---- the survey edits of the menus and the grid ----
-    void EditRawTargetHeight() {
-        int row = grids_.gridRAW.Row();
-        if (row < 1 || !grids_.isRAWaXYZrow(row))
-            return Tell("The current raw row is not a shot; nothing changed");
-        const std::string old = grids_.GetRawTHbyRow(row);
-        const std::string reply = AskValue("Enter New Target Height", old);
+    // The value page's reply split into the value and "Change all subsequent records".
+    struct ValueReply {
+        std::string value;
+        bool allSubsequent = false;
+    };
+    ValueReply AskRowValue(const std::string& prompt, const std::string& old) {
+        const std::string reply = AskValue(prompt, old);
         const std::size_t bar = reply.find('|');
-        const std::string value = reply.substr(0, bar);
-        if (value.empty()) return;
-        const bool allSubsequent = bar != std::string::npos && reply.substr(bar + 1) == "1";
-        edits.SetNewTargetHeight(row, value, old, !allSubsequent);
+        return {reply.substr(0, bar), bar != std::string::npos && reply.substr(bar + 1) == "1"};
+    }
+    // The current raw row when it is a shot, else -1 with one feedback line.
+    int CurrentShotRow() {
+        const int row = grids_.gridRAW.Row();
+        if (row >= 1 && grids_.isRAWaXYZrow(row)) return row;
+        Tell("The current raw row is not a shot; nothing changed");
+        return -1;
+    }
+    void EditRawTargetHeight() {
+        int row = CurrentShotRow();
+        if (row < 0) return;
+        const std::string old = grids_.GetRawTHbyRow(row);
+        const ValueReply reply = AskRowValue("Enter New Target Height", old);
+        if (!reply.value.empty()) edits.SetNewTargetHeight(row, reply.value, old, !reply.allSubsequent);
+    }
+    void EditRawFieldCode() {
+        int row = CurrentShotRow();
+        if (row < 0) return;
+        const ValueReply reply = AskRowValue("Enter New Field Code", grids_.GetRawFieldCodebyRow(row));
+        if (!reply.value.empty()) edits.ChangeFieldCode(row, reply.value, reply.allSubsequent);
+    }
+    void BatchFieldCodeChange() {
+        const std::string code =
+            ChooseFromList(grids_.Library().GetFieldCodeList(""), "Select New Field Code");
+        if (!code.empty()) edits.ChangeSelectedFieldCodes(code);
     }
     void BatchTargetHeight() {
         const std::string reply = AskText("New Target Height");
@@ -447,7 +470,9 @@ public:
     }
     void GridEdit(const std::string& key) {
         if (key == "6") return EditRawTargetHeight();
-        Tell("gridedit: the raw grid's double click edits column 6 (the target height)");
+        if (key == "4") return EditRawFieldCode();
+        Tell(
+            "gridedit: the raw grid's double click edits column 6 (the target height) or 4 (the field code)");
     }
 
     // ---- the right-click menu ----
@@ -505,6 +530,7 @@ public:
               {"&Square Close", true, [this] { edits.setCloseoption(2); }, {}}}},
             {"&Adjust Level", SelectionCount() > 0, [this] { LevelAdjust(); }, {}},
             {"(batch) Feature Change", featGridChoice, [this] { BatchFeatureChange(); }, {}},
+            {"(batch) Field Code Change", RawGridHasSelection(), [this] { BatchFieldCodeChange(); }, {}},
             {"(batch) &Target Height Change", RawGridHasSelection(), [this] { BatchTargetHeight(); }, {}},
         };
         if (clicks.editMenuEntries)

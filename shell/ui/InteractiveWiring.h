@@ -11,7 +11,7 @@
 // "rclick <entry>" runs an entry of the drawing's right-click menu by its caption
 // (without "&", e.g. "rclick Adjust Level"), and "gridedit <column key>" runs
 // the raw grid's double click on that column of its current row ("gridedit 6":
-// the target height).
+// the target height, "gridedit 4": the field code).
 #include "CommandKeywordTable.h"
 
 #include <memory>

@@ -39,6 +39,16 @@ public:
     // does not keep them.
     // Redraws the string of one feature-grid row.
     virtual void FullReprocessSingle(int featureRow) { (void)featureRow; }
+    // Every drawing text that holds a formula between "$" signs computed again,
+    // with the library's decimals as they are now.
+    virtual void UpdateTextFormulas() {}
+    // Every string of a feature taken out and built again from its raw rows
+    // (their codes as they are now) and drawn; the selection change ("+" or "-"
+    // and raw rows, each followed by ",") adds rows to those rebuilt or takes
+    // them out.
+    virtual void RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
+        (void)feature, (void)selectionChange;
+    }
     // A property change of a survey point's master entity and its dependants
     // ("MOVE" with "0,0,<dz>", "SETZ").
     virtual void SURVEYUPDATE(const std::string& handle, const std::string& change,

@@ -4,9 +4,14 @@
 // visualisation editor's items, refusals and preview.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "Document.h"
+#include "DrawingFiles.h"
 #include "Entities.h"
 #include "LibraryEditor.h"
+#include "LibraryStyles.h"
 #include "SurveyEditFixture.h"
 #include "VisualisationEditor.h"
 
@@ -184,11 +189,117 @@ TEST_F(LibraryEditorTest, StyleTableEntriesAreMadeRemovedAndRenamedByName) {
     EXPECT_TRUE(editor.ValidateGlobalGridEntry(texts, 1, 0, "Dims", "Arial,2,-1,1"));
     EXPECT_EQ(lib.gridLib.TextMatrix(Row("KERB"), 5), "T\t1\tDims\tF\t0\tDimension\t\t");
 
+    // The decimals: a slip refused with the library as it was; a new number
+    // stored and the drawing's formula texts computed again, once.
+    const std::string decimals = lib.gridLib.TextMatrix(0, GlobalDecimals);
+    drawing.calls.clear();
     for (const char* bad : {"two", "3x"}) EXPECT_FALSE(editor.txtDefaultDecimalPlaces_Validate(bad)) << bad;
-    EXPECT_TRUE(editor.txtDefaultDecimalPlaces_Validate("3"));
+    EXPECT_EQ(lib.gridLib.TextMatrix(0, GlobalDecimals), decimals);
+    EXPECT_TRUE(drawing.calls.empty());
+    EXPECT_TRUE(editor.txtDefaultDecimalPlaces_Validate("1"));
+    EXPECT_TRUE(editor.txtDefaultDecimalPlaces_Validate("1"));
+    EXPECT_EQ(lib.gridLib.TextMatrix(0, GlobalDecimals), "1");
+    EXPECT_EQ(drawing.calls, std::vector<std::string>{"UpdateTextFormulas"});
     EXPECT_FALSE(editor.txtSep_Validate(" "));
     EXPECT_EQ(LastMessage(), "Illegal Separator!");
     EXPECT_TRUE(editor.txtSep_Validate(","));
+}
+
+// Each valid line-style edit refills the drawing's line-style box; an entry's
+// edit writes its sample: a 10 m line on "CAD" with the entry's type, weight and
+// scale on the white background. A name cannot put its file outside the folder.
+TEST_F(LibraryEditorTest, LineStyleEditsWriteTheEntrysSampleDrawing) {
+    App().UserSettings.strLStylesFolder = folder.root() + "/LStyles";
+    vn::grid::Grid& lines = lib.grdLineStyles;
+    lines.SetRows(1);
+    lines.AddItem("");
+    const int refills = cad.lineStyleDropDownRefills;
+    ASSERT_TRUE(editor.ValidateGlobalGridEntry(lines, 1, 0, "Fence", "0,0,1"));
+    ASSERT_TRUE(editor.ValidateGlobalGridEntry(lines, 1, 1, "102", "0,0,1"));
+    ASSERT_TRUE(editor.ValidateGlobalGridEntry(lines, 1, 2, "30", "0,0,1"));
+    ASSERT_TRUE(editor.ValidateGlobalGridEntry(lines, 1, 3, "2.5", "0,0,1"));
+    EXPECT_EQ(cad.lineStyleDropDownRefills, refills + 4);
+
+    cadengine::Document sample;
+    cadengine::OpenDrawing(sample, App().UserSettings.strLStylesFolder + "/Fence.VDF");
+    ASSERT_EQ(sample.Model().entities.Count(), 1u);
+    const auto* line = cadengine::As<cadengine::LineEntity>(sample.Model().entities.Item(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->layer, "CAD");
+    EXPECT_EQ(line->end.x - line->start.x, 10.0);
+    EXPECT_EQ(line->lineType, 102);
+    EXPECT_EQ(line->lineWeight, 30);
+    EXPECT_EQ(line->lineTypeScale, 2.5);
+    EXPECT_EQ(sample.Model().backgroundColour, 255);
+    EXPECT_EQ(editor.Preview().Model().entities.Count(), 0u); // the preview emptied again
+
+    ASSERT_TRUE(editor.ValidateGlobalGridEntry(lines, 2, 0, "../Up", "0,0,1"));
+    EXPECT_TRUE(std::filesystem::exists(App().UserSettings.strLStylesFolder + "/.._Up.VDF"));
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/Up.VDF"));
+    // A name cleared removes the entry and writes nothing.
+    ASSERT_TRUE(editor.ValidateGlobalGridEntry(lines, 1, 0, "", "0,0,1"));
+    EXPECT_EQ(cad.lineStyleDropDownRefills, refills + 6);
+}
+
+// Materials: colour cells ask the colour dialog (1 when empty), pattern cells
+// the hatch chooser ("1" when empty); the empty last row and a cancelled
+// dialog change nothing. Text styles: the Colour cell asks with a "By Layer"
+// button (-1 when empty), stores the choice and paints the cell.
+TEST_F(LibraryEditorTest, StyleTableCellsOpenTheColourAndHatchChoosers) {
+    std::vector<std::string> asked;
+    std::optional<int> colour;
+    std::string pattern;
+    editor.chooseColour = [&](int current, const std::string& byLayer) {
+        asked.push_back("colour " + std::to_string(current) + " " + byLayer);
+        return colour;
+    };
+    editor.choosePattern = [&](const std::string& current) {
+        asked.push_back("pattern " + current);
+        return pattern;
+    };
+    vn::grid::Grid& materials = lib.grdMaterials;
+    materials.SetRows(1);
+    materials.AddItem("Grass\t\t\t8\tANSI31\t");
+    materials.AddItem("");
+    struct Case {
+        int row, col;
+        std::optional<int> colour;
+        const char* pattern;
+        const char* asked; // "" when nothing is asked
+        const char* cell;  // afterwards
+    } const cases[] = {
+        {1, 1, 5, "", "colour 1 ", "5"},           // empty: 1 offered
+        {1, 3, 12, "", "colour 8 ", "12"},         // the cell's own colour offered
+        {1, 5, std::nullopt, "", "colour 1 ", ""}, // cancelled
+        {1, 2, 0, "GRATE", "pattern 1", "GRATE"},  // empty: "1" offered
+        {1, 4, 0, "", "pattern ANSI31", "ANSI31"}, // cancelled
+        {2, 1, 5, "", "", ""},                     // the empty last row
+        {1, 0, 5, "X", "", "Grass"},               // the name is typed, not chosen
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        colour = c.colour, pattern = c.pattern;
+        editor.grdMaterials_Click(c.row, c.col);
+        EXPECT_EQ(asked, c.asked[0] ? std::vector<std::string>{c.asked} : std::vector<std::string>{})
+            << c.row << "," << c.col;
+        EXPECT_EQ(materials.TextMatrix(c.row, c.col), c.cell) << c.row << "," << c.col;
+    }
+
+    vn::grid::Grid& texts = lib.grdTextStyles;
+    texts.SetRows(1);
+    texts.AddItem("Dim\tArial\t2\t\t1");
+    texts.AddItem("");
+    asked.clear();
+    colour = 3;
+    EXPECT_TRUE(editor.grdTextStyles_MouseUp(1, 3));
+    EXPECT_EQ(asked, std::vector<std::string>{"colour -1 By Layer"});
+    EXPECT_EQ(texts.TextMatrix(1, 3), "3");
+    EXPECT_EQ(texts.Cell(vn::grid::CellSetting::BackColor, 1, 3).AsInteger(), LibraryStyles::CellColourOf(3));
+    colour = -1; // "By Layer"
+    EXPECT_TRUE(editor.grdTextStyles_MouseUp(1, 3));
+    EXPECT_EQ(texts.TextMatrix(1, 3), "-1");
+    EXPECT_FALSE(editor.grdTextStyles_MouseUp(1, 2)); // not the Colour cell
+    EXPECT_TRUE(lib.pendingEdit);
 }
 
 TEST_F(LibraryEditorTest, ModelBoxesReachTheFeaturesPointsAndUnusedFeaturesHide) {

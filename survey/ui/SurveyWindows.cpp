@@ -41,7 +41,10 @@ void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidge
     raw.ask = [](const std::string& prompt, std::string& defaultText) {
         return VN5::myInputBox(prompt, defaultText, true);
     };
-    if (runCommand) raw.editTargetHeight = [runCommand] { runCommand("gridedit 6"); };
+    if (runCommand) {
+        raw.editTargetHeight = [runCommand] { runCommand("gridedit 6"); };
+        raw.editFieldCode = [runCommand] { runCommand("gridedit 4"); };
+    }
     gridsView.FeatureScreen().hooks.showProperties = [this] { ShowSurveyProperties(); };
 }
 

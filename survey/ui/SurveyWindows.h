@@ -33,7 +33,7 @@ public:
     // Docks the survey properties pane (hidden until asked for) and wires the
     // grid window's raw and feature grids to the editors they open; runCommand
     // runs a command line of the program (the raw grid's target-height editor
-    // is its "gridedit 6").
+    // and field-code editors are its "gridedit 6" and "gridedit 4").
     void Dock(frmGridsView& gridsView, const std::function<QDockWidget*(QWidget&)>& addPane,
               std::function<void(const std::string&)> runCommand);
     // The pane shown for the feature grid's current row (nothing without one or

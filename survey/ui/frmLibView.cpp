@@ -1,5 +1,6 @@
 #include "frmLibView.h"
 
+#include "AppGlobals.h"
 #include "CadView.h"
 #include "Cp1252.h"
 #include "Document.h"
@@ -7,10 +8,14 @@
 #include "InputBox.h"
 #include "LibraryChoices.h"
 #include "LibraryEditor.h"
+#include "LibraryLayout.h"
 #include "LibraryStyles.h"
+#include "StyleChoosers.h"
 #include "VisualisationEditor.h"
 #include "VnError.h"
+#include "core/hosts/CADctrl.h"
 #include "frmLib.h"
+#include "frmSymPageView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -53,24 +59,21 @@ frmLibView::frmLibView(LibraryEditor& editor, VisualisationEditor& vis, QWidget*
     lib.gridLib.SetSetting(vn::grid::GridSetting::OutlineCol, 0);
     lib.gridLib.SetSetting(vn::grid::GridSetting::OutlineBar, kOutlineBarComplete);
     for (int col = 2; col < lib.gridLib.Cols(); ++col) lib.gridLib.SetColHidden(col, true);
-    fra_ = new QGroupBox(vn::ui::ToQString(lib.fraCaption));
-    panes_ = new QStackedWidget;
+    tree_->setParent(this);
+    tree_->show();
+    fra_ = new QGroupBox(vn::ui::ToQString(lib.fraCaption), this);
+    panes_ = new QStackedWidget(fra_);
     panes_->addWidget(globalsPane());
     panes_->addWidget(fieldCodePane());
     panes_->addWidget(featurePane());
-    (new QVBoxLayout(fra_))->addWidget(panes_);
-    auto* top = new QHBoxLayout;
-    top->addWidget(tree_, 2);
-    top->addWidget(fra_, 5);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(top, 1);
-    outer->addWidget(buttons());
+    buttons();
     wireTree();
     wireVisGrid();
     editor_.ask = [](const std::string& prompt, std::string& defaultText) {
         return VN5::myInputBox(prompt, defaultText, false);
     };
     visEditor_.ask = editor_.ask;
+    wireChoosers();
     editor_.hide = [this] { hide(); };
     Refresh();
 }
@@ -133,11 +136,12 @@ QWidget* frmLibView::globalsPane() {
         vn::grid::Grid* grid;
         const char* defaults;
     };
+    globals_ = pane;
+    // The style tables are placed under the boxes by the window's layout.
     for (const Table t : {Table{&lib.grdLineStyles, "0,0,1"}, Table{&lib.grdTextStyles, "Arial,2,-1,1"},
                           Table{&lib.grdMaterials, "1,GRATE,3,LINE"}}) {
         auto* view = new vn::ui::GridView(*t.grid);
-        view->setMinimumHeight(60);
-        Form(pane)->addRow(view);
+        view->setParent(pane);
         styleTables_.push_back(view);
         vn::grid::Grid* grid = t.grid;
         const std::string defaults = t.defaults;
@@ -145,6 +149,14 @@ QWidget* frmLibView::globalsPane() {
             editor_.ValidateGlobalGridEntry(*grid, row, col, view->EditText(), defaults);
             cancel = true; // stored (or refused) by the rule itself
             view->Refresh();
+        };
+        // Colours and patterns are chosen, not typed.
+        view->events.Click = [this, view, grid, &lib] {
+            const bool changed =
+                grid == &lib.grdMaterials    ? editor_.grdMaterials_Click(grid->Row(), grid->Col())
+                : grid == &lib.grdTextStyles ? editor_.grdTextStyles_MouseUp(grid->Row(), grid->Col())
+                                             : false;
+            if (changed) view->Refresh();
         };
     }
     connect(chkAdvanced_, &QCheckBox::clicked, this, [this](bool on) {
@@ -220,36 +232,110 @@ QWidget* frmLibView::featurePane() {
     return tabFeat_;
 }
 
-QWidget* frmLibView::buttons() {
+void frmLibView::buttons() {
     frmLib& lib = editor_.Library();
-    auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
     auto button = [&](const char* caption, std::function<void()> act) {
-        auto* b = new QPushButton(caption);
-        row->addWidget(b);
+        auto* b = new QPushButton(caption, this);
         connect(b, &QPushButton::clicked, this, [this, act] {
             act();
             Refresh();
         });
         return b;
     };
-    button("&Load", [&lib] { vn::GuardedEvent("btnLoad_Click", [&] { lib.btnLoad_Click(); }); });
-    button("&Save as", [this] { editor_.btnSaveas_Click(); });
-    button("&New", [&lib] { vn::GuardedEvent("btnNew_Click", [&] { lib.btnNew_Click(); }); });
-    button("Export Report", [&lib] { lib.btnExportReport_Click(); });
-    button("Export TSC", [&lib] { lib.btnExportACU_Click(); })->setVisible(lib.exportTscVisible);
-    chkHideUnused_ = new QCheckBox("Hide Unused");
-    row->addWidget(chkHideUnused_);
+    btnLoad_ = button("&Load", [&lib] { vn::GuardedEvent("btnLoad_Click", [&] { lib.btnLoad_Click(); }); });
+    btnSaveas_ = button("&Save as", [this] { editor_.btnSaveas_Click(); });
+    btnNew_ = button("&New", [&lib] { vn::GuardedEvent("btnNew_Click", [&] { lib.btnNew_Click(); }); });
+    btnExportReport_ = button("Export Report", [&lib] { lib.btnExportReport_Click(); });
+    btnExportTsc_ = button("Export TSC", [&lib] { lib.btnExportACU_Click(); });
+    btnExportTsc_->setVisible(lib.exportTscVisible);
+    chkHideUnused_ = new QCheckBox("Hide Unused", this);
     connect(chkHideUnused_, &QCheckBox::clicked, this, [this](bool on) {
         editor_.hideUnused = on;
         editor_.chkHideUnused_Click();
         tree_->Refresh();
     });
-    row->addStretch(1);
-    button("&Accept", [this] { editor_.btnAccept_Click(); });
-    QPushButton* cancel = button("&Cancel", [this] { editor_.btnCancel_Click(); });
-    cancel->setShortcut(Qt::Key_Escape);
-    return bar;
+    btnAccept_ = button("&Accept", [this] { editor_.btnAccept_Click(); });
+    btnCancel_ = button("&Cancel", [this] { editor_.btnCancel_Click(); });
+    btnCancel_->setShortcut(Qt::Key_Escape);
+}
+
+// ---- layout ----
+
+namespace {
+
+int Pixels(int twips) {
+    return twips / survey::kLibTwipsPerPixel;
+}
+
+void Place(QWidget* w, const survey::LibTwipRect& r) {
+    w->setGeometry(Pixels(r.left), Pixels(r.top), Pixels(r.width), Pixels(r.height));
+}
+
+} // namespace
+
+// The parts where LayOutLibrary puts them for the window's size (its height
+// counting the title bar, as the layout expects); the style tables start under
+// the globals' own boxes.
+void frmLibView::PlaceParts() {
+    const int decoration = frameGeometry().height() - height();
+    const int stylesTop = Form(globals_)->sizeHint().height() * survey::kLibTwipsPerPixel;
+    const survey::LibraryLayout l = survey::LayOutLibrary(
+        width() * survey::kLibTwipsPerPixel, (height() + decoration) * survey::kLibTwipsPerPixel, stylesTop);
+    Place(tree_, l.tree);
+    // The tree's names take half its width (grid widths are in pixels).
+    editor_.Library().gridLib.SetColWidth(0, Pixels(l.tree.width) / 2);
+    tree_->Refresh();
+    Place(fra_, l.frame);
+    Place(panes_, l.pane);
+    const survey::LibTwipRect* tables[] = {&l.lineStyles, &l.textStyles, &l.materials};
+    for (std::size_t i = 0; i < styleTables_.size() && i < 3; ++i) Place(styleTables_[i], *tables[i]);
+    Place(btnExportReport_, l.exportReport);
+    Place(btnExportTsc_, l.exportTsc);
+    Place(chkHideUnused_, l.hideUnused);
+    Place(btnAccept_, l.accept);
+    Place(btnLoad_, l.load);
+    Place(btnSaveas_, l.saveAs);
+    Place(btnNew_, l.newLibrary);
+    Place(btnCancel_, l.cancel);
+}
+
+void frmLibView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!isMinimized()) PlaceParts();
+}
+
+// ---- choosers ----
+
+namespace {
+
+// The project drawing's hatch patterns by name, with the current one.
+std::vector<std::string> HatchNames(const std::string& current) {
+    std::vector<std::string> names;
+    CADctrl* cad = vn::App().pCAD;
+    CADDocument* document = cad ? cad->GetVD() : nullptr;
+    if (const cadengine::Document* drawing = document ? document->Engine() : nullptr)
+        for (const auto& pattern : drawing->HatchPatterns()) names.push_back(pattern->name);
+    if (!current.empty() && std::find(names.begin(), names.end(), current) == names.end())
+        names.insert(names.begin(), current);
+    return names;
+}
+
+} // namespace
+
+void frmLibView::wireChoosers() {
+    editor_.chooseColour = [this](int current, const std::string& byLayer) {
+        return survey::ui::ChoosePaletteColour(this, current, byLayer);
+    };
+    editor_.choosePattern = [this](const std::string& current) {
+        return survey::ui::ChooseName(this, "Hatch Pattern", HatchNames(current), current);
+    };
+    visEditor_.chooseColour = [this](int current) {
+        return survey::ui::ChoosePaletteColour(this, current, "").value_or(-1);
+    };
+    visEditor_.chooseStyle = [this](const std::string& kind, const std::string& current) {
+        return cad::ChooseFromSymbolPage(this, kind, current);
+    };
+    visEditor_.hatchNames = [] { return HatchNames(""); };
 }
 
 // ---- tree and visualisation grid ----

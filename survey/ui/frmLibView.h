@@ -45,15 +45,20 @@ public:
     QPushButton& Preview() { return *btnPreview_; }
     QCheckBox& Advanced() { return *chkAdvanced_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* globalsPane();
     QWidget* fieldCodePane();
     QWidget* featurePane();
-    QWidget* buttons();
+    void buttons();
+    void PlaceParts();
     QLineEdit* edit(QWidget* pane, const char* label, std::string* value);
     QComboBox* choice(QWidget* pane, const char* label, const std::vector<std::string>& items, int* value,
                       int clearing);
     void pending();
+    void wireChoosers();
     void wireTree();
     void wireVisGrid();
 
@@ -62,6 +67,8 @@ private:
     bool filling_ = false;
     vn::ui::GridView* tree_;
     QGroupBox* fra_;
+    QWidget* globals_ = nullptr;
+    QPushButton *btnLoad_, *btnSaveas_, *btnNew_, *btnExportReport_, *btnExportTsc_, *btnAccept_, *btnCancel_;
     QStackedWidget* panes_;
     QTabWidget* tabFeat_;
     vn::ui::GridView* vis_;
