@@ -1,14 +1,13 @@
 #pragma once
-// LoadFile's mode step: prepares the input grid from the source file as the
-// importer mode needs it and runs the mode's reader. Some modes do part of the
-// reading here: 103 numbers coordinate lines, 118 reads the header line, 113 and
-// 120 read a DC file in two parts split at a line of ten asterisks. An unknown
-// mode reads nothing. Failures are thrown to LoadFile.
+// LoadFile's mode step: runs the step its reader file registered for the importer
+// mode (ModeRegistry.h), which prepares the input grid from the source file as the
+// mode needs it and runs the reader. A mode without a step reads nothing.
+// Failures are thrown to LoadFile.
 #include <cstdint>
 #include <string>
 
 #include "ImportContext.h"
-#include "ModeReaders.h"
+#include "ModeRegistry.h"
 
 namespace importer {
 
@@ -45,6 +44,6 @@ inline constexpr const char* kDCPartSeparator = "**********";
 // Empties the grid and loads the text file one line a row, cells split at the separator.
 void LoadTextInto(vn::grid::Grid& grid, const std::string& source, char separator);
 
-void RunImporterMode(ImportContext& ctx, ModeReaders& readers, std::int32_t mode, const std::string& source);
+void RunImporterMode(ModeRun& run, std::int32_t mode);
 
 } // namespace importer

@@ -47,6 +47,12 @@ template <std::size_t N> std::string ListOf(const ModeName (&modes)[N]) {
 
 } // namespace
 
+std::vector<std::int32_t> ImportModeNumbers() {
+    std::vector<std::int32_t> modes;
+    for (const auto& [mode, name] : kImportModes) modes.push_back(mode);
+    return modes;
+}
+
 std::string ImportTypesList() {
     return ListOf(kImportModes);
 }

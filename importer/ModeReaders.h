@@ -1,10 +1,9 @@
 #pragma once
-// The readers that LoadFile hands a prepared input to, one member per reader. The
-// Geodimeter job reader (readers/JobReader.h) is LoadFile's own; the others read
-// their formats into the output raw grid through ctx.out. Each built reader is a
-// free function of the same name in its own file under readers/, which its member
-// calls (tests hand in members of their own). Until a format's reader is built its
-// member adds nothing, so such a file yields its header row only.
+// The reader calls that the mode steps make (each reader file registers its
+// modes' steps, ModeRegistry.h), one member per reader, so that tests can stand in
+// for a reader and see what its step handed it. The Geodimeter job reader
+// (readers/JobReader.h) is called directly; each other member calls the free
+// function of the same name in its own file under readers/.
 #include <string>
 
 #include "ImportContext.h"

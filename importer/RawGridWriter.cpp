@@ -21,6 +21,12 @@ bool StartsRow(const std::string& label) {
     return label == "2" || label == "5" || label == "50" || label == "62" || label == "-1" || label == "102";
 }
 
+// Blanks off both ends, in place (vb::Trim without a copy of every value).
+void TrimBlanks(std::string& text) {
+    text.erase(text.find_last_not_of(' ') + 1); // npos + 1: all blanks, all go
+    text.erase(0, text.find_first_not_of(' '));
+}
+
 bool IsAngleColumn(const std::string& label) {
     return label == "7" || label == "8" || label == "21";
 }
@@ -73,6 +79,11 @@ void RawGridWriter::startRow() {
     ++currentRow_;
     if (currentRow_ == kFitWidthsRow && grid_.Cols() > 0) grid_.AutoSize(0, grid_.Cols() - 1);
     if (currentRow_ >= grid_.Rows()) grid_.SetRows(std::max(grid_.Rows() + kGrowth, currentRow_ + 1));
+    // The row takes its cells' memory once, as many as the row before used, not again
+    // at each new column written (the rows of one file are alike).
+    const int previousWidth =
+        currentRow_ > 0 ? static_cast<int>(grid_.RowAt(currentRow_ - 1).cells.size()) : 0;
+    grid_.ReserveRowCells(currentRow_, std::max(previousWidth, 1));
 }
 
 int RawGridWriter::columnOf(const std::string& key) {
@@ -88,8 +99,8 @@ int RawGridWriter::columnOf(const std::string& key) {
 // collecting: the value joins text already in the cell, so it is no duplicate.
 void RawGridWriter::write(std::string& label, std::string& value, bool collecting) {
     if (value.empty()) return;
-    label = vb::Trim(label);
-    value = vb::Trim(value);
+    TrimBlanks(label);
+    TrimBlanks(value);
     // An empty key would name no column that can be found again (and could be the kind column's).
     if (label.empty()) vn::Raise(FaultNoLabel, "the value \"" + value + "\" has no label");
     if (StartsRow(label)) startRow();

@@ -10,7 +10,6 @@
 #include "QivFiles.h"
 #include "ReaderWarnings.h"
 #include "VnError.h"
-#include "readers/Leica1200Folder.h"
 
 #include <ctime>
 
@@ -76,13 +75,10 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
         std::string label = "-1", value = strSource;
         writer_.AddDataItem(label, value);
         ImportContext ctx = context(strSource);
-        if (iMode == ModeLeica1200Folder) {
-            LoadLeicaFolder(ctx, strSource);
-        } else {
-            if (Qivutils::GetFileLen(strSource) == 0)
-                WarnAboutFile(ctx, "the file is empty; nothing was read");
-            RunImporterMode(ctx, *readers_, iMode, strSource);
-        }
+        if (iMode != ModeLeica1200Folder && Qivutils::GetFileLen(strSource) == 0)
+            WarnAboutFile(ctx, "the file is empty; nothing was read");
+        ModeRun run{ctx, *readers_, strSource, leicaFormRoutine(), leicaJobLoader()};
+        RunImporterMode(run, iMode);
         FinishWarnings(ctx);
         writer_.Trim();
         writer_.grid().SaveGrid(outputGridFile_);
@@ -99,8 +95,8 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     }
 }
 
-void VN5FileImporter::LoadLeicaFolder(ImportContext& ctx, const std::string& source) {
-    auto showForm = [this](frmLeica& form, const std::string& selectionFile) {
+LeicaFormRoutine VN5FileImporter::leicaFormRoutine() {
+    return [this](frmLeica& form, const std::string& selectionFile) {
         if (!leicaForm_) return;
         const std::optional<std::vector<bool>> ticks = leicaForm_(form.Surveys());
         if (!ticks) return;
@@ -108,11 +104,13 @@ void VN5FileImporter::LoadLeicaFolder(ImportContext& ctx, const std::string& sou
             form.SetTicked(row, (*ticks)[row]);
         form.btnGo_Click(selectionFile);
     };
-    auto loadJob = [this](const std::string& job) {
+}
+
+LeicaJobLoader VN5FileImporter::leicaJobLoader() {
+    return [this](const std::string& job) {
         std::int32_t mode = ModeGeodimeterJob;
         return LoadFile(job, mode);
     };
-    Leica1200Folder(ctx, source, showForm, loadJob);
 }
 
 bool VN5FileImporter::ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) {

@@ -18,6 +18,7 @@
 #include "ProgramLog.h"
 #include "ProgressBar.h"
 #include "RawGridWriter.h"
+#include "readers/Leica1200Folder.h"
 
 class VN5FileImporter final : public DVN5FileImporter {
 public:
@@ -51,8 +52,10 @@ public:
 
 private:
     importer::ImportContext context(const std::string& source = {});
-    // Mode 115: the outside converter's jobs, each loaded by a LoadFile of its own.
-    void LoadLeicaFolder(importer::ImportContext& ctx, const std::string& source);
+    // Mode 115: the survey form, and the outside converter's jobs each loaded by a
+    // LoadFile of its own.
+    importer::LeicaFormRoutine leicaFormRoutine();
+    importer::LeicaJobLoader leicaJobLoader();
 
     std::unique_ptr<importer::ModeReaders> readers_;
     INIutils::ProgramLogFile log_;

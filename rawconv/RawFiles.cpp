@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rawconv {
 
@@ -15,6 +18,28 @@ namespace {
 
 // Input is read in blocks of this size.
 constexpr std::size_t kInputBlock = 1 << 20;
+
+// The files' block buffers, kept for the next file once a file object is done with
+// its own: a run allocates each buffer once (per file open at the same time) and
+// never clears one, since every byte is written before it is read.
+using Block = std::unique_ptr<char[]>;
+
+std::vector<Block>& SpareBlocks(std::size_t size) {
+    thread_local std::map<std::size_t, std::vector<Block>> spare;
+    return spare[size];
+}
+
+Block TakeBlock(std::size_t size) {
+    std::vector<Block>& spare = SpareBlocks(size);
+    if (spare.empty()) return std::make_unique_for_overwrite<char[]>(size);
+    Block block = std::move(spare.back());
+    spare.pop_back();
+    return block;
+}
+
+void GiveBack(Block& block, std::size_t size) {
+    if (block) SpareBlocks(size).push_back(std::move(block));
+}
 
 bool IsRegularFile(int fd) {
     struct stat st {};
@@ -42,6 +67,7 @@ int OpenUnique(const std::string& base, const std::string& suffix, std::string& 
 
 RawInput::~RawInput() {
     Close();
+    GiveBack(buffer_, kInputBlock);
 }
 
 bool RawInput::Open(const std::string& path) {
@@ -54,7 +80,7 @@ bool RawInput::Open(const std::string& path) {
     }
     fd_ = fd;
     path_ = path;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kInputBlock);
+    if (!buffer_) buffer_ = TakeBlock(kInputBlock);
     pos_ = size_ = 0;
     blockStart_ = 0;
     lineNumber_ = 0;
@@ -119,6 +145,7 @@ bool RawInput::SeekTo(std::int64_t offset) {
 
 RawOutput::~RawOutput() {
     Discard();
+    GiveBack(buffer_, kOutputBlock);
 }
 
 bool RawOutput::Create(const std::string& path) {
@@ -131,7 +158,7 @@ bool RawOutput::Create(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     fd_ = OpenUnique(path, ".part", writingPath_);
     if (fd_ < 0) return false;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kOutputBlock);
+    if (!buffer_) buffer_ = TakeBlock(kOutputBlock);
     return true;
 }
 
@@ -142,7 +169,7 @@ bool RawOutput::CreateUnique(const std::string& base, const std::string& suffix)
     fd_ = OpenUnique(base, suffix, writingPath_);
     if (fd_ < 0) return false;
     path_ = writingPath_;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kOutputBlock);
+    if (!buffer_) buffer_ = TakeBlock(kOutputBlock);
     return true;
 }
 

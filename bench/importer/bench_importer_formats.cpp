@@ -4,7 +4,10 @@
 // LoadFile into an empty raw grid, saved; and each export writer over a
 // 200,000-row setting-out grid through ConvertFile. Prints the best of three runs
 // of each (the readers each into a new control) with what it produced (rows added, bytes written) against the
-// targets: a reader under 3 s, a writer under 1 s. Arguments, when given, are the modes to run
+// targets: a reader under 3 s, a writer under 1 s. Beside each text reader's time stands the
+// time awk takes to read the same file and split its lines into fields (best of three,
+// same run) and the ratio of the two, which holds when the machine is loaded and the
+// seconds do not. Arguments, when given, are the modes to run
 // ("bench_importer_formats 108 -107").
 #include "GridFile.h"
 #include "ImporterBenchTiming.h"
@@ -223,6 +226,19 @@ void Report(const char* what, double seconds, const std::string& produced, doubl
                 met ? "met" : "NOT MET");
 }
 
+// An outside tool over the same file: awk reading every line and splitting it into fields.
+double AwkSeconds(const std::string& source) {
+    const std::string command = "awk '{ n += NF } END { print n }' '" + source + "' > /dev/null";
+    return BestOfThree([&] {
+        if (std::system(command.c_str()) != 0) std::printf("  awk failed on %s\n", source.c_str());
+    });
+}
+
+void ReportAgainstAwk(double seconds, const std::string& source) {
+    const double awk = AwkSeconds(source);
+    std::printf("%-34s %7.3f s  reader/awk %.2f\n", "  awk over the same file", awk, seconds / awk);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -241,7 +257,7 @@ int main(int argc, char** argv) {
 
     // Each run reads into a new control with an empty raw grid, as the first file of
     // an import does; making and dropping the control and its grids is not timed.
-    auto read = [&](const char* name, std::int32_t mode, const std::string& source) {
+    auto read = [&](const char* name, std::int32_t mode, const std::string& source) -> double {
         int rows = 0;
         double best = 1e9;
         for (int run = 0; run < 3; ++run) {
@@ -256,6 +272,7 @@ int main(int argc, char** argv) {
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
         if (rows <= 0) ok = false, std::printf("  FAILED: %s added no rows\n", name);
+        return best;
     };
     const Reader readers[] = {{"XYZ text (101), 1,000,000 lines", 101, XYZLine},
                               {"point-code text (112)", 112, PointCodeLine},
@@ -273,7 +290,7 @@ int main(int argc, char** argv) {
         if (!runs(r.mode)) continue;
         const std::string source = folder + "/input.txt";
         WriteFile(source, Generate(r.line));
-        read(r.name, r.mode, source);
+        ReportAgainstAwk(read(r.name, r.mode, source), source);
     }
     if (runs(107)) {
         const std::string previous = folder + "/temprac.grd";

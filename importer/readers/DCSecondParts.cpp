@@ -131,4 +131,42 @@ void dcCSVfile(ImportContext& ctx, int first, int last) {
     });
 }
 
+// The mode steps of this reader (ModeRegistry.h).
+namespace {
+
+// A DC file with a second part: the DC records before the separator line, then
+// the second part over the whole file for the rows the DC reader added. Without a
+// separator (or with it on the first line) nothing is read.
+void ReadDCInTwoParts(ModeRun& run, bool jobPart) {
+    ImportContext& ctx = run.ctx;
+    int first = ctx.out.CurrentRow() + 1;
+    LoadTextInto(ctx.grdIN, run.source, '\t');
+    int separator = ctx.grdIN.Cols() > 0 ? ctx.grdIN.FindRow(kDCPartSeparator, 0, 0, true, true) : -1;
+    if (separator <= 0) return;
+    ctx.grdIN.SetRows(separator);
+    if (jobPart) {
+        run.readers.TrimbleDC2VN5(ctx);
+        LoadTextInto(ctx.grdIN, run.source, '\t');
+        int last = ctx.out.CurrentRow();
+        run.readers.dcjobfile(ctx, first, last);
+    } else {
+        run.readers.OldTrimbleDC2VN5(ctx);
+        LoadTextInto(ctx.grdIN, run.source, ',');
+        run.readers.dcCSVfile(ctx, first, ctx.out.CurrentRow());
+    }
+}
+
+void ReadDCWithJobPartMode(ModeRun& run) {
+    ReadDCInTwoParts(run, true);
+}
+
+void ReadDCWithCsvPartMode(ModeRun& run) {
+    ReadDCInTwoParts(run, false);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeTrimbleDCJob, ReadDCWithJobPartMode);
+IMPORTER_REGISTER_MODE(ModeTrimbleDCCsv, ReadDCWithCsvPartMode);
+
 } // namespace importer

@@ -1,4 +1,5 @@
 #include "DwyLines.h"
+#include "ModeLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,5 +376,17 @@ std::string DwyLine(ImportContext& ctx, int row, double chainage, double offset,
 void GPS2Dwy(ImportContext& ctx, const std::string& source, DwyState& state) {
     vn::Guarded("GPS2Dwy", ErrGPS2Dwy, [&] { DwyWriter(ctx, state).Convert(source); });
 }
+
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+void ReadGPSLineDataMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.GPS2Dwy(run.ctx, run.source);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeGPSLineData, ReadGPSLineDataMode);
 
 } // namespace importer

@@ -1,4 +1,6 @@
 #include "GenioReader.h"
+#include "ModeLoader.h"
+#include "SourceFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -197,5 +199,18 @@ std::string AddGIOCommas(const std::string& text) {
 void ReadGIOfile(ImportContext& ctx, int fileNumber, int function) {
     vn::Guarded("ReadGIOfile", ErrReadGIOfile, [&] { GenioReading(ctx, fileNumber, function).Run(); });
 }
+
+// The mode steps of this reader (ModeRegistry.h).
+namespace {
+
+void ReadGenioMode(ModeRun& run) {
+    OpenSource file(run.source);
+    run.readers.ReadGIOfile(run.ctx, file.handle(), 1);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeGenio, ReadGenioMode);
+IMPORTER_REGISTER_MODE(ModeGenioFile, ReadGenioMode);
 
 } // namespace importer

@@ -1,4 +1,5 @@
 #include "IdxSdrReaders.h"
+#include "ModeLoader.h"
 
 #include <algorithm>
 
@@ -145,5 +146,23 @@ void SDRCoordinatesToVN5(ImportContext& ctx) {
         }
     });
 }
+
+// The mode steps of this reader (ModeRegistry.h).
+namespace {
+
+void ReadLeicaIDXMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.LeicaIDXtoVN5(run.ctx);
+}
+
+void ReadSDRCoordinatesMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.SDRCoordinatesToVN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode);
+IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode);
 
 } // namespace importer

@@ -1,4 +1,6 @@
 #include "JobReader.h"
+#include "ModeLoader.h"
+#include "SourceFile.h"
 
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
@@ -67,5 +69,24 @@ void Job2VN5(ImportContext& ctx) {
         }
     });
 }
+
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+// A job file: the field software's own, read from the open file, or a Geodimeter
+// job as tab text.
+void ReadJobMode(ModeRun& run) {
+    if (run.readers.isaCorvanejob(run.source)) {
+        OpenSource file(run.source);
+        run.readers.ReadVarnelCEJobFile(run.ctx, file.handle());
+        return;
+    }
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    Job2VN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeGeodimeterJob, ReadJobMode);
 
 } // namespace importer

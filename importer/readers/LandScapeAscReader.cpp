@@ -429,4 +429,15 @@ bool LS2VN5(ImportContext& ctx, const std::string& source) {
     });
 }
 
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+void ReadLandScapeAscMode(ModeRun& run) {
+    run.readers.LS2VN5(run.ctx, run.source);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeLandScapeAsc, ReadLandScapeAscMode);
+
 } // namespace importer

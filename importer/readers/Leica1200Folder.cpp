@@ -111,4 +111,15 @@ void Leica1200Folder(ImportContext& ctx, const std::string& source, const LeicaF
     }
 }
 
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+void ReadLeicaFolderMode(ModeRun& run) {
+    Leica1200Folder(run.ctx, run.source, run.showLeicaForm, run.loadJob);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeLeica1200Folder, ReadLeicaFolderMode);
+
 } // namespace importer

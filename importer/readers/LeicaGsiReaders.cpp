@@ -1,4 +1,5 @@
 #include "LeicaGsiReaders.h"
+#include "ModeLoader.h"
 
 #include <optional>
 
@@ -260,5 +261,23 @@ void LeicaQuenbytoVN5(ImportContext& ctx) {
 void LeicaVastreltoVN5(ImportContext& ctx) {
     vn::Guarded("LeicaVastreltoVN5", ErrLeicaGsiReader, [&] { ReadLines(ctx, 8, Gsi8Line); });
 }
+
+// The mode steps of this reader (ModeRegistry.h).
+namespace {
+
+void ReadGsi16Mode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.LeicaQuenbytoVN5(run.ctx);
+}
+
+void ReadGsi8Mode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.LeicaVastreltoVN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeLeicaGsi16, ReadGsi16Mode);
+IMPORTER_REGISTER_MODE(ModeLeicaGsi8, ReadGsi8Mode);
 
 } // namespace importer

@@ -1,4 +1,5 @@
 #include "Nikon400Reader.h"
+#include "ModeLoader.h"
 
 #include "FieldChecks.h"
 #include "GridCells.h"
@@ -138,5 +139,17 @@ void Nik4002VN5(ImportContext& ctx) {
         Pass(ctx, [](RecordReader& record) { record.Record(); });
     });
 }
+
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+void ReadNikon400Mode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    run.readers.Nik4002VN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode);
 
 } // namespace importer

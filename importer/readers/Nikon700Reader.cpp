@@ -1,4 +1,5 @@
 #include "Nikon700Reader.h"
+#include "ModeLoader.h"
 
 #include <algorithm>
 
@@ -308,5 +309,17 @@ void Read700file(ImportContext& ctx) {
         }
     });
 }
+
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+void ReadNikon700Mode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    run.readers.FM7002VN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeNikon700, ReadNikon700Mode);
 
 } // namespace importer

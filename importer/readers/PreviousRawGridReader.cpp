@@ -1,4 +1,6 @@
 #include "PreviousRawGridReader.h"
+#include "GridFile.h"
+#include "ModeLoader.h"
 
 #include "GridCells.h"
 #include "ImporterErrors.h"
@@ -136,5 +138,20 @@ void VN42VN5(ImportContext& ctx) {
         }
     });
 }
+
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+// The previous version's raw grid file, loaded whole.
+void ReadPreviousRawGridMode(ModeRun& run) {
+    run.ctx.grdIN.SetRows(0);
+    run.ctx.grdIN.SetCols(0);
+    run.ctx.grdIN.LoadGrid(run.source, vn::grid::GridFileNative);
+    run.readers.VN42VN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModePreviousRawGrid, ReadPreviousRawGridMode);
 
 } // namespace importer

@@ -1,4 +1,5 @@
 #include "TC315Reader.h"
+#include "ModeLoader.h"
 
 #include "FieldChecks.h"
 #include "ImporterErrors.h"
@@ -151,5 +152,17 @@ void TrimbleTC315toVN5(ImportContext& ctx) {
         }
     });
 }
+
+// The mode step of this reader (ModeRegistry.h).
+namespace {
+
+void ReadTC315Mode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.TrimbleTC315toVN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeTC315, ReadTC315Mode);
 
 } // namespace importer

@@ -1,4 +1,5 @@
 #include "TrimbleDCReader.h"
+#include "ModeLoader.h"
 
 #include <map>
 #include <set>
@@ -394,5 +395,23 @@ void TrimbleDC2VN5(ImportContext& ctx) {
 void OldTrimbleDC2VN5(ImportContext& ctx) {
     vn::Guarded("OldTrimbleDC2VN5", ErrTrimbleDC2VN5, [&] { DCReader(ctx, false).Read(); });
 }
+
+// The mode steps of this reader (ModeRegistry.h).
+namespace {
+
+void ReadOldTrimbleDCMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.OldTrimbleDC2VN5(run.ctx);
+}
+
+void ReadTrimbleDCMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, '\t');
+    run.readers.TrimbleDC2VN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeOldTrimbleDC, ReadOldTrimbleDCMode);
+IMPORTER_REGISTER_MODE(ModeTrimbleDC, ReadTrimbleDCMode);
 
 } // namespace importer

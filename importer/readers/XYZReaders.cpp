@@ -1,4 +1,5 @@
 #include "XYZReaders.h"
+#include "ModeLoader.h"
 
 #include "FieldChecks.h"
 #include "GridCells.h"
@@ -112,5 +113,52 @@ void PTXYZFDD2VN5(ImportContext& ctx) {
         }
     });
 }
+
+// The mode steps of this reader (ModeRegistry.h).
+namespace {
+
+// Coordinate lines without point names: five cells, the fifth moved to the front
+// and filled with the line number from 1.
+void NumberRows(vn::grid::Grid& grid) {
+    grid.SetCols(5);
+    grid.SetColPosition(4, 0);
+    for (int r = 0; r < grid.Rows(); ++r) grid.SetTextMatrix(r, 0, std::to_string(r + 1));
+}
+
+// The XYZ header rule: the reader's flag is false when the second character of
+// the first line's second field is "E".
+bool XYZHeaderFlag(const vn::grid::Grid& grid) {
+    std::string_view field = grid.Rows() > 0 && grid.Cols() > 1 ? grid.TextView(0, 1) : std::string_view();
+    return !(field.size() > 1 && field[1] == 'E');
+}
+
+void ReadXYZMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    run.readers.XYZ2VN5(run.ctx, 0, false);
+}
+
+void ReadUnnamedCoordinatesMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    NumberRows(run.ctx.grdIN);
+    run.readers.XYZ2VN5(run.ctx, 0, false);
+}
+
+// The first line is a header: the rows from the second on.
+void ReadXYZWithHeaderMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    run.readers.XYZ2VN5(run.ctx, 1, XYZHeaderFlag(run.ctx.grdIN));
+}
+
+void ReadPointCodeMode(ModeRun& run) {
+    LoadTextInto(run.ctx.grdIN, run.source, ',');
+    run.readers.PTXYZFDD2VN5(run.ctx);
+}
+
+} // namespace
+
+IMPORTER_REGISTER_MODE(ModeXYZ, ReadXYZMode);
+IMPORTER_REGISTER_MODE(ModeUnnamedCoordinates, ReadUnnamedCoordinatesMode);
+IMPORTER_REGISTER_MODE(ModeXYZWithHeader, ReadXYZWithHeaderMode);
+IMPORTER_REGISTER_MODE(ModePointXYZCode, ReadPointCodeMode);
 
 } // namespace importer

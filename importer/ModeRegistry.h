@@ -1,0 +1,51 @@
+#pragma once
+// The importer's modes and the readers that take them: how a reader joins LoadFile.
+//
+// How a reader plugs in:
+//  1. Write it in its own file under readers/ as a free function over an
+//     ImportContext (ctx.grdIN holds the file as its mode step prepared it; rows go
+//     out through ctx.out; bad lines are warned about with WarnAtRow, ReaderWarnings.h).
+//  2. In the same file write the mode step, a function taking a ModeRun&, that
+//     prepares the input (LoadTextInto with the file's separator, or the open file)
+//     and calls the reader; register it:  IMPORTER_REGISTER_MODE(ModeTC315, ReadTC315Mode);
+//  3. Give the mode its number in ModeLoader.h and its name in the mode table
+//     (ModeNames.cpp), which the options window lists. A registered mode the table
+//     does not name, or a named mode nobody registered, fails the registry test.
+// The readers that tests stand in for are called through run.readers (ModeReaders.h).
+// A mode without a registration (105, 127, any other number) reads nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ImportContext.h"
+#include "ModeReaders.h"
+#include "readers/Leica1200Folder.h"
+
+namespace importer {
+
+// What a mode step works on: the reader's context, the readers, the source path, and
+// for the Leica job folder the control's survey form and its load of each job.
+struct ModeRun {
+    ImportContext& ctx;
+    ModeReaders& readers;
+    const std::string& source;
+    LeicaFormRoutine showLeicaForm = {};
+    LeicaJobLoader loadJob = {};
+};
+
+using ModeStep = void (*)(ModeRun&);
+
+// Makes a mode's step known; returns true so it can set a static.
+bool RegisterModeStep(std::int32_t mode, ModeStep step);
+// The step registered for a mode, or nullptr.
+ModeStep FindModeStep(std::int32_t mode);
+// Every registered mode, in order (for the registry test).
+std::vector<std::int32_t> RegisteredModes();
+
+} // namespace importer
+
+#define IMPORTER_REGISTER_MODE_JOIN(a, b) a##b
+#define IMPORTER_REGISTER_MODE_NAME(line) IMPORTER_REGISTER_MODE_JOIN(importerModeRegistered_, line)
+#define IMPORTER_REGISTER_MODE(mode, step)                                                                   \
+    [[maybe_unused]] static const bool IMPORTER_REGISTER_MODE_NAME(__LINE__) =                               \
+        ::importer::RegisterModeStep(mode, &step)
