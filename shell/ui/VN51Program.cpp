@@ -12,6 +12,7 @@
 #include "MessageBoxRoutine.h"
 #include "Messages.h"
 #include "PickQueue.h"
+#include "PrivateProfile.h"
 #include "ProgramLog.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
@@ -157,7 +158,10 @@ int RunOnScreen(const vn::shell::ProgramOptions& options) {
     INIutils::WriteLog(std::string_view("Alpha Load Event"));
     // A failing start-up step shows the error box; the window still opens.
     bool libraryChosen = true;
-    vn::GuardedEvent("Form_Load", [&] { libraryChosen = program.Alpha().InitialLoad(); });
+    vn::GuardedEvent("Form_Load", [&] {
+        const vn::profile::WriteBatch settingsWrittenOnce;
+        libraryChosen = program.Alpha().InitialLoad();
+    });
     if (!libraryChosen) return 1;
     INIutils::WriteLog(std::string_view("Alpha Loaded"));
     program.Alpha().ProgramCommandLine = options.project;
@@ -175,7 +179,12 @@ int RunHeadless(VN51Program& program, const vn::shell::ProgramOptions& options) 
         return 2;
     }
     try {
-        if (!alpha.InitialLoad()) {
+        bool libraryChosen = false;
+        {
+            const vn::profile::WriteBatch settingsWrittenOnce;
+            libraryChosen = alpha.InitialLoad();
+        }
+        if (!libraryChosen) {
             std::fprintf(stderr, "VN51: start-up ended: no master feature library\n");
             return 3;
         }
