@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 // The main window's services without a screen: files from --answers, no
 // placement, no sound; unloading ends the run.
@@ -210,7 +211,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options.headless || options.listUnbuilt) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     if (options.listUnbuilt) return ListUnbuilt();
     if (!options.headless) return RunOnScreen(options);
     vn::ui::SetHeadless(true);
@@ -230,6 +231,9 @@ int Main(int argc, char** argv) {
         std::filesystem::remove(vn::shell::UndoArchivePath(vn::App().strWorkFolder), ec);
         vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
     }
+    // The application object is left to the process's exit: taking it down would
+    // load the font configuration for fonts a headless run never needed.
+    (void)application.release();
     return status;
 }
 
