@@ -317,7 +317,7 @@ int main(int, char** argv) {
     // NETADJ_BENCH_ONLY=<points> runs one of the sizes.
     const char* only = std::getenv("NETADJ_BENCH_ONLY");
     for (Size size :
-         {Size{40, 50, true, 1, 1.0}, Size{100, 100, true, 10, 10.0}, Size{250, 200, false, 0, 20.0}}) {
+         {Size{40, 50, true, 1, 1.0}, Size{100, 100, true, 10, 10.0}, Size{250, 200, false, 0, 8.0}}) {
         if (only && std::atoi(only) != size.columns * size.rows) continue;
         const int n = size.columns * size.rows;
         std::string data =
