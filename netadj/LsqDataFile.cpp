@@ -1,7 +1,7 @@
 #include "LsqDataFile.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace Netadj {
 
@@ -75,9 +75,15 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 bool LsqDataFile::Open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file (the passes open it several times).
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    content_.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    in.read(content_.data(), static_cast<std::streamsize>(content_.size()));
+    content_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    header_.clear();
     pos_ = 0;
     lineNumber_ = 0;
     headerSeen_ = false;
@@ -132,6 +138,9 @@ RecordKind LsqDataFile::Next() {
 
 void LsqDataFile::ReadHeader() {
     size_t close = text_.find('\'', 1);
+    // A file repeats the same header before every set-up: its columns are known.
+    if (headerSeen_ && std::string_view(text_).substr(0, close + 2) == header_) return;
+    header_.assign(text_, 0, close + 2);
     commas_.clear();
     for (size_t i = 1; i < close; ++i) {
         if (text_[i] == ',') commas_.push_back(i);

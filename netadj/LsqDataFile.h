@@ -57,6 +57,7 @@ private:
     int lineNumber_ = 0;
     std::string text_;
     bool headerSeen_ = false;
+    std::string header_; // the last column header read, to the character after its closing quote
     std::vector<size_t> commas_;
     size_t recordLength_ = 0;
     std::array<int, static_cast<size_t>(Role::Count)> roleColumn_{};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "LsqDataFile.h"
 #include "LsqGeometry.h"
@@ -45,7 +46,9 @@ bool WriteCrLf(const std::string& path, const std::string& text, bool append = f
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
 }
 
 std::string WithoutLineFeedSpace(std::string text) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <Eigen/Dense>
+
 namespace Netadj {
 
 namespace {
@@ -155,10 +157,7 @@ std::vector<int> NestedDissectionOrder(const std::vector<std::vector<int>>& adja
 SparseNormals::SparseNormals(int unknownsPerPoint, const std::vector<std::vector<int>>& coupled)
     : k_(unknownsPerPoint), u_(unknownsPerPoint * static_cast<int>(coupled.size())) {
     Order(coupled);
-    std::vector<size_t> columnStart;
-    std::vector<int> rowIndex;
-    Analyse(coupled, columnStart, rowIndex);
-    FormSupernodes(columnStart, rowIndex);
+    Analyse(coupled);
     rhs_.assign(u_, 0.0);
 }
 
@@ -175,11 +174,15 @@ void SparseNormals::Order(const std::vector<std::vector<int>>& coupled) {
     }
 }
 
-// The factor's pattern: column j holds the couplings of unknown j with later ones
-// and the pattern of every column whose first row below the diagonal is j (its
-// children in the elimination tree).
-void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled, std::vector<size_t>& columnStart,
-                            std::vector<int>& rowIndex) const {
+// The factor's pattern, column by column: column j holds the couplings of unknown j
+// with later ones and the pattern of every column whose first row below the
+// diagonal is j (its children in the elimination tree). Column j joins the
+// supernode of column j - 1 when j is the first row below the diagonal of j - 1 and
+// the two have the same rows below j (one more row for j - 1). Only a supernode's
+// first column keeps its rows: a later column's pattern is the same list from its
+// own row on. (Joining supernodes further at the price of stored zeros was measured
+// and gave nothing on survey networks.)
+void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled) {
     std::vector<std::vector<int>> columns(u_);
     for (size_t p = 0; p < coupled.size(); ++p) {
         for (int q : coupled[p]) {
@@ -194,8 +197,9 @@ void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled, std::v
     std::vector<std::vector<int>> children(u_);
     std::vector<int> mark(u_, -1);
     std::vector<int> rows;
-    columnStart.assign(u_ + 1, 0);
-    rowIndex.clear();
+    supernodeOf_.assign(u_, 0);
+    size_t previousCount = 0;
+    int previousParent = -1;
     for (int j = 0; j < u_; ++j) {
         rows.clear();
         auto take = [&](int r) {
@@ -207,43 +211,33 @@ void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled, std::v
         for (int r : columns[j]) take(r);
         std::vector<int>().swap(columns[j]);
         for (int child : children[j]) {
-            for (size_t q = columnStart[child] + 1; q < columnStart[child + 1]; ++q) take(rowIndex[q]);
+            const Supernode& c = supernodes_[supernodeOf_[child]];
+            const size_t from = c.rows + static_cast<size_t>(child - c.first) + 1;
+            for (size_t q = from; q < c.rows + c.count; ++q) take(rows_[q]);
         }
+        std::vector<int>().swap(children[j]);
         std::sort(rows.begin(), rows.end());
-        if (rows.size() > 1) children[rows[1]].push_back(j);
-        rowIndex.insert(rowIndex.end(), rows.begin(), rows.end());
-        columnStart[j + 1] = rowIndex.size();
-    }
-}
-
-// Column j joins the supernode of column j - 1 when j is the first row below the
-// diagonal of j - 1 and the two have the same rows below j (one more row for j - 1).
-// (Joining supernodes further at the price of stored zeros was measured and gave
-// nothing on survey networks.)
-void SparseNormals::FormSupernodes(const std::vector<size_t>& columnStart, const std::vector<int>& rowIndex) {
-    supernodeOf_.assign(u_, 0);
-    size_t block = 0;
-    for (int j = 0; j < u_; ++j) {
-        const size_t count = columnStart[j + 1] - columnStart[j];
-        const bool joins = j > 0 && columnStart[j] - columnStart[j - 1] == count + 1 &&
-                           rowIndex[columnStart[j - 1] + 1] == j;
-        if (joins) {
-            Supernode& s = supernodes_.back();
-            block += s.count;
-            ++s.width;
+        const int parent = rows.size() > 1 ? rows[1] : -1;
+        if (parent >= 0) children[parent].push_back(j);
+        if (j > 0 && previousParent == j && previousCount == rows.size() + 1) {
+            ++supernodes_.back().width;
         } else {
             Supernode s;
             s.first = j;
             s.width = 1;
             s.rows = rows_.size();
-            s.count = count;
-            s.block = block;
-            block += count;
-            rows_.insert(rows_.end(), rowIndex.begin() + columnStart[j],
-                         rowIndex.begin() + columnStart[j + 1]);
+            s.count = rows.size();
+            rows_.insert(rows_.end(), rows.begin(), rows.end());
             supernodes_.push_back(s);
         }
         supernodeOf_[j] = static_cast<int>(supernodes_.size()) - 1;
+        previousCount = rows.size();
+        previousParent = parent;
+    }
+    size_t block = 0;
+    for (Supernode& s : supernodes_) {
+        s.block = block;
+        block += s.count * static_cast<size_t>(s.width);
     }
     l_.assign(block, 0.0);
 }
@@ -287,17 +281,41 @@ double Dot(const double* a, const double* b, int n) {
     return sum;
 }
 
+using Block = Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>;
+using Dense = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
 } // namespace
 
-// Supernode by supernode: Cholesky of its columns (the updates of earlier supernodes
-// are already in), then the update its rows below make to later supernodes.
+// Subtracts a supernode's update (its rows below by the same rows, lower half) from
+// the later supernodes those rows belong to.
+void SparseNormals::ScatterUpdate(const Supernode& s, const double* update) {
+    const int* rows = &rows_[s.rows];
+    const int w = s.width, n = static_cast<int>(s.count) - s.width;
+    for (int jj = 0; jj < n; ++jj) {
+        const int column = rows[w + jj];
+        const Supernode& t = supernodes_[supernodeOf_[column]];
+        const int* target = &rows_[t.rows];
+        double* tb = &l_[t.block];
+        const int kc = column - t.first;
+        size_t p = kc;
+        for (int ii = jj; ii < n; ++ii) {
+            while (target[p] != rows[w + ii]) ++p;
+            tb[p * t.width + kc] -= update[static_cast<size_t>(ii) * n + jj];
+        }
+    }
+}
+
+// Supernode by supernode: Cholesky of its diagonal block (the updates of earlier
+// supernodes are already in), the rows below it by a triangular solve, then the
+// update those rows make to later supernodes, formed as one dense product.
 SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
+    Dense update;
     for (const Supernode& s : supernodes_) {
         double* b = &l_[s.block];
-        const int w = s.width, m = static_cast<int>(s.count);
+        const int w = s.width, m = static_cast<int>(s.count), n = m - w;
         for (int j = 0; j < w; ++j) {
             const double* rowJ = b + static_cast<size_t>(j) * w;
-            for (int i = j; i < m; ++i) {
+            for (int i = j; i < w; ++i) {
                 double* rowI = b + static_cast<size_t>(i) * w;
                 rowI[j] -= Dot(rowI, rowJ, j);
             }
@@ -309,22 +327,15 @@ SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
             const double ljj = std::sqrt(d);
             if (ljj == 0.0 && j + 1 < m) return FactorResult::ZeroDivisor;
             b[static_cast<size_t>(j) * w + j] = ljj;
-            for (int i = j + 1; i < m; ++i) b[static_cast<size_t>(i) * w + j] /= ljj;
+            for (int i = j + 1; i < w; ++i) b[static_cast<size_t>(i) * w + j] /= ljj;
         }
-        const int* rows = &rows_[s.rows];
-        for (int jj = w; jj < m; ++jj) {
-            const int column = rows[jj];
-            const Supernode& t = supernodes_[supernodeOf_[column]];
-            const int* target = &rows_[t.rows];
-            double* tb = &l_[t.block];
-            const int kc = column - t.first;
-            const double* rowJ = b + static_cast<size_t>(jj) * w;
-            size_t p = kc;
-            for (int ii = jj; ii < m; ++ii) {
-                while (target[p] != rows[ii]) ++p;
-                tb[p * t.width + kc] -= Dot(b + static_cast<size_t>(ii) * w, rowJ, w);
-            }
-        }
+        if (n == 0) continue;
+        const Block diagonal(b, w, w);
+        Block below(b + static_cast<size_t>(w) * w, n, w);
+        diagonal.transpose().triangularView<Eigen::Upper>().solveInPlace<Eigen::OnTheRight>(below);
+        update.resize(n, n);
+        update.triangularView<Eigen::Lower>() = below * below.transpose();
+        ScatterUpdate(s, update.data());
     }
     return FactorResult::Ok;
 }
@@ -359,22 +370,23 @@ std::vector<double> SparseNormals::Solve(double& rootVtPv) const {
     return x;
 }
 
-// Takahashi: with N = L L', Z = N^-1 satisfies for the rows i below j of column j
-//   Z(i,j) = -(sum over the rows k below j of l(k,j) Z(i,k)) / l(j,j),
-//   Z(j,j) = (1 / l(j,j) - sum over the rows k below j of l(k,j) Z(k,j)) / l(j,j),
-// and every Z(i,k) needed lies on the factor's pattern. A supernode's columns need
-// Z among its rows below them (gathered from later supernodes, done first) and Z of
-// its own later columns.
+// Takahashi: with N = L L' and Z = N^-1, Z L = L'^-1, which is upper triangular. For
+// a supernode's columns J with the rows B below them, L11 = L(J,J), L21 = L(B,J):
+//   Z(B,J) = -Z(B,B) L21 L11^-1,   Z(J,J) = (L11'^-1 - Z(B,J)' L21) L11^-1,
+// and Z(B,B) lies on the factor's pattern, in later supernodes (done first).
 bool SparseNormals::Invert() {
     z_.assign(l_.size(), 0.0);
-    std::vector<double> below, own, column;
+    Dense below, own, inverse;
     for (auto s = supernodes_.rbegin(); s != supernodes_.rend(); ++s) {
         const double* b = &l_[s->block];
         double* z = &z_[s->block];
         const int* rows = &rows_[s->rows];
         const int w = s->width, m = static_cast<int>(s->count), n = m - w;
+        for (int j = 0; j < w; ++j) {
+            if (b[static_cast<size_t>(j) * w + j] == 0.0) return false;
+        }
         // Z among the rows below the supernode's columns, from the supernodes they belong to.
-        below.assign(static_cast<size_t>(n) * n, 0.0);
+        below.resize(n, n);
         for (int jj = 0; jj < n; ++jj) {
             const int c = rows[w + jj];
             const Supernode& t = supernodes_[supernodeOf_[c]];
@@ -384,38 +396,19 @@ bool SparseNormals::Invert() {
             size_t p = kc;
             for (int ii = jj; ii < n; ++ii) {
                 while (target[p] != rows[w + ii]) ++p;
-                below[static_cast<size_t>(ii) * n + jj] = below[static_cast<size_t>(jj) * n + ii] =
-                    tz[p * t.width + kc];
+                below(ii, jj) = below(jj, ii) = tz[p * t.width + kc];
             }
         }
-        auto zAt = [&](int i, int k) { // Z of rows i, k of the supernode, k < w, i >= k... or symmetric
-            return i >= k ? z[static_cast<size_t>(i) * w + k] : z[static_cast<size_t>(k) * w + i];
-        };
-        for (int j = w - 1; j >= 0; --j) {
-            const double ljj = b[static_cast<size_t>(j) * w + j];
-            if (ljj == 0.0) return false;
-            column.resize(n);
-            for (int r = 0; r < n; ++r) column[r] = b[static_cast<size_t>(w + r) * w + j];
-            own.resize(w);
-            for (int k = j + 1; k < w; ++k) own[k] = b[static_cast<size_t>(k) * w + j];
-            // Rows below the supernode's columns.
-            for (int i = 0; i < n; ++i) {
-                double acc = Dot(&below[static_cast<size_t>(i) * n], column.data(), n);
-                for (int k = j + 1; k < w; ++k) acc += own[k] * z[static_cast<size_t>(w + i) * w + k];
-                z[static_cast<size_t>(w + i) * w + j] = -acc / ljj;
-            }
-            // The supernode's own later columns.
-            for (int i = j + 1; i < w; ++i) {
-                double acc = 0;
-                for (int r = 0; r < n; ++r) acc += column[r] * z[static_cast<size_t>(w + r) * w + i];
-                for (int k = j + 1; k < w; ++k) acc += own[k] * zAt(i, k);
-                z[static_cast<size_t>(i) * w + j] = -acc / ljj;
-            }
-            double acc = 0;
-            for (int r = 0; r < n; ++r) acc += column[r] * z[static_cast<size_t>(w + r) * w + j];
-            for (int k = j + 1; k < w; ++k) acc += own[k] * z[static_cast<size_t>(k) * w + j];
-            z[static_cast<size_t>(j) * w + j] = (1.0 / ljj - acc) / ljj;
-        }
+        const Eigen::Map<const Dense> l11(b, w, w), l21(b + static_cast<size_t>(w) * w, n, w);
+        Block z21(z + static_cast<size_t>(w) * w, n, w);
+        z21.noalias() = -(below * l21);
+        l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(z21);
+        inverse.setIdentity(w, w);
+        l11.triangularView<Eigen::Lower>().solveInPlace(inverse);
+        own = inverse.transpose();
+        own.noalias() -= z21.transpose() * l21;
+        l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(own);
+        Block(z, w, w).triangularView<Eigen::Lower>() = own;
     }
     return true;
 }

@@ -47,12 +47,10 @@ public:
 
 private:
     void Order(const std::vector<std::vector<int>>& coupled);
-    // The factor's pattern by columns (each column's rows, the diagonal first).
-    void Analyse(const std::vector<std::vector<int>>& coupled, std::vector<size_t>& columnStart,
-                 std::vector<int>& rowIndex) const;
-    // Consecutive columns with the same rows below them form one supernode, stored
-    // as a dense block: its rows by its columns, row by row.
-    void FormSupernodes(const std::vector<size_t>& columnStart, const std::vector<int>& rowIndex);
+    // The factor's pattern in supernodes: consecutive columns with the same rows
+    // below them form one supernode, stored as a dense block (its rows by its
+    // columns, row by row).
+    void Analyse(const std::vector<std::vector<int>>& coupled);
     // Position of element (row, column) of the factor (row >= column), or npos.
     size_t Find(int row, int column) const;
 
@@ -61,6 +59,8 @@ private:
         size_t rows = 0, count = 0; // its rows in rows_: the columns' own, then those below
         size_t block = 0;           // its block in l_ and z_
     };
+    // Subtracts a supernode's update (n x n, row by row, lower half) from later supernodes.
+    void ScatterUpdate(const Supernode& s, const double* update);
 
     int k_ = 1;
     int u_ = 0;

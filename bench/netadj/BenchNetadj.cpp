@@ -1,11 +1,18 @@
 // Timed adjustment of generated plan networks (a grid of set-ups observing their
 // neighbours with directions and distances, the four corners fixed): the whole run
 // with its peak memory, and each iteration's solution and the cofactors beside
-// Eigen's sparse LDL' on the same normal equations.
+// Eigen's sparse LDL' and SuiteSparse's supernodal Cholesky (CHOLMOD, analysed once,
+// single-threaded with the reference BLAS) on the same normal equations.
 #include <sys/resource.h>
+#include <unistd.h>
+
+#ifdef NETADJ_BENCH_CHOLMOD
+#include <cholmod.h>
+#endif
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCholesky>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -130,6 +137,8 @@ Timed RunLibrary(const std::string& data, const std::filesystem::path& work) {
 struct Comparison {
     int iterations = 0;
     double librarySolve = 0, eigenSolve = 0; // seconds per iteration, factorisation and solution
+    double cholmodSolve = 0;                 // 0 when CHOLMOD is not built in
+    double largestCholmodDifference = 0;     // m
     double libraryCofactors = 0, eigenCofactors = 0;
     double largestSolutionDifference = 0;      // m
     double largestCofactorDifference = 0;      // relative to the largest cofactor
@@ -139,6 +148,45 @@ struct Comparison {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using EigenLdlt = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
+
+#ifdef NETADJ_BENCH_CHOLMOD
+// CHOLMOD's supernodal factorisation, analysed on the first matrix it is given;
+// Solve returns seconds for the factorisation and the solution.
+class Cholmod {
+public:
+    Cholmod() {
+        cholmod_start(&common_);
+        common_.supernodal = CHOLMOD_SUPERNODAL;
+    }
+    ~Cholmod() {
+        if (factor_) cholmod_free_factor(&factor_, &common_);
+        cholmod_finish(&common_);
+    }
+    double Solve(const SparseMatrix& lower, const Eigen::VectorXd& b, Eigen::VectorXd& x) {
+        const int u = static_cast<int>(lower.rows());
+        cholmod_sparse* a = cholmod_allocate_sparse(u, u, lower.nonZeros(), 1, 1, -1, CHOLMOD_REAL, &common_);
+        std::copy(lower.outerIndexPtr(), lower.outerIndexPtr() + u + 1, static_cast<int*>(a->p));
+        std::copy(lower.innerIndexPtr(), lower.innerIndexPtr() + lower.nonZeros(), static_cast<int*>(a->i));
+        std::copy(lower.valuePtr(), lower.valuePtr() + lower.nonZeros(), static_cast<double*>(a->x));
+        cholmod_dense* rhs = cholmod_allocate_dense(u, 1, u, CHOLMOD_REAL, &common_);
+        std::copy(b.data(), b.data() + u, static_cast<double*>(rhs->x));
+        if (!factor_) factor_ = cholmod_analyze(a, &common_);
+        const auto start = Clock::now();
+        cholmod_factorize(a, factor_, &common_);
+        cholmod_dense* solution = cholmod_solve(CHOLMOD_A, factor_, rhs, &common_);
+        const double seconds = Seconds(start);
+        x = Eigen::Map<Eigen::VectorXd>(static_cast<double*>(solution->x), u);
+        cholmod_free_dense(&solution, &common_);
+        cholmod_free_dense(&rhs, &common_);
+        cholmod_free_sparse(&a, &common_);
+        return seconds;
+    }
+
+private:
+    cholmod_common common_{};
+    cholmod_factor* factor_ = nullptr;
+};
+#endif
 
 Comparison CompareWithEigen(const std::string& data, int cofactorStride) {
     Netadj::ResetLibrarySettings();
@@ -156,6 +204,9 @@ Comparison CompareWithEigen(const std::string& data, int cofactorStride) {
     const int u = engine.UnknownCount();
     Comparison c;
     EigenLdlt ldlt;
+#ifdef NETADJ_BENCH_CHOLMOD
+    Cholmod cholmod;
+#endif
     for (int iteration = 1; iteration <= 20; ++iteration) {
         engine.FormNormals(false);
         std::vector<Eigen::Triplet<double>> triplets;
@@ -176,6 +227,11 @@ Comparison CompareWithEigen(const std::string& data, int cofactorStride) {
         ldlt.compute(n);
         Eigen::VectorXd y = ldlt.solve(b);
         c.eigenSolve += Seconds(start);
+#ifdef NETADJ_BENCH_CHOLMOD
+        Eigen::VectorXd z;
+        c.cholmodSolve += cholmod.Solve(n, b, z);
+        c.largestCholmodDifference = std::max(c.largestCholmodDifference, (z - y).cwiseAbs().maxCoeff());
+#endif
         c.libraryFactor = engine.MatrixStorage();
         c.eigenFactor = static_cast<size_t>(ldlt.matrixL().nestedExpression().nonZeros()) + u;
 
@@ -195,6 +251,7 @@ Comparison CompareWithEigen(const std::string& data, int cofactorStride) {
     }
     c.librarySolve /= c.iterations;
     c.eigenSolve /= c.iterations;
+    c.cholmodSolve /= c.iterations;
 
     auto start = Clock::now();
     engine.ComputeCofactors();
@@ -239,7 +296,16 @@ double PeakMegabytes() {
 
 } // namespace
 
-int main() {
+int main(int, char** argv) {
+#ifdef NETADJ_BENCH_CHOLMOD
+    // CHOLMOD asks OpenMP for 4 threads, which spin on a loaded machine: it runs
+    // single-threaded, as the comparison is meant (the limit is read when the
+    // program loads).
+    if (!std::getenv("OMP_THREAD_LIMIT")) {
+        ::setenv("OMP_THREAD_LIMIT", "1", 1);
+        ::execv("/proc/self/exe", argv);
+    }
+#endif
     auto work = std::filesystem::temp_directory_path() / "bench_netadj";
     std::filesystem::create_directories(work);
     struct Size {
@@ -251,7 +317,7 @@ int main() {
     // NETADJ_BENCH_ONLY=<points> runs one of the sizes.
     const char* only = std::getenv("NETADJ_BENCH_ONLY");
     for (Size size :
-         {Size{40, 50, true, 1, 1.0}, Size{100, 100, true, 10, 10.0}, Size{250, 200, false, 0, 20.0}}) {
+         {Size{40, 50, true, 1, 1.0}, Size{100, 100, true, 10, 10.0}, Size{250, 200, false, 0, 8.0}}) {
         if (only && std::atoi(only) != size.columns * size.rows) continue;
         const int n = size.columns * size.rows;
         std::string data =
@@ -263,6 +329,14 @@ int main() {
                     library.outcome.converged ? ", converged" : ", NOT converged", PeakMegabytes());
         if (!size.compare) continue;
         Comparison c = CompareWithEigen(data, size.cofactorStride);
+        if (c.cholmodSolve > 0) {
+            std::printf("plan grid %5d points: factorisation and solution per iteration: library %.4f s, "
+                        "CHOLMOD supernodal %.4f s, ratio %.2f (goal <= 1); largest difference %.2g m\n",
+                        n, c.librarySolve, c.cholmodSolve, c.librarySolve / c.cholmodSolve,
+                        c.largestCholmodDifference);
+        } else {
+            std::printf("plan grid %5d points: CHOLMOD not built in (libsuitesparse-dev)\n", n);
+        }
         std::printf(
             "plan grid %5d points: solve per iteration: library %.4f s, Eigen SimplicialLDLT (AMD) %.4f s, "
             "ratio %.2f (goal <= 2); factor: library %zu doubles in supernode blocks, Eigen %zu non-zeros; "

@@ -18,7 +18,6 @@ namespace cad {
 using vn::UndoClass;
 
 CadWindows::CadWindows(CADctrlWidget& cad, PaneHost host) : QObject(&cad), cad_(cad), host_(std::move(host)) {
-    printer_.setPageSize(QPageSize(QPageSize::A4));
     LayerControlActions actions;
     actions.redraw = [&cad] { cad.Redraw(); };
     actions.eraseLayer = [&cad](const std::string& layer) { cad.EraseLayer(layer); };
@@ -85,9 +84,17 @@ void CadWindows::Print() {
     if (!outcome.pdfPath.empty() && cad_.feedback) cad_.feedback("Written: " + outcome.pdfPath);
 }
 
+CadWindows::LazyPrinter::operator QPrinter&() {
+    if (!printer) {
+        printer = std::make_unique<QPrinter>();
+        printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *printer;
+}
+
 void CadWindows::PrinterSetup() {
     if (vn::ui::IsHeadless()) return; // the page stays A4 portrait
-    QPageSetupDialog dialog(&printer_, cad_.window());
+    QPageSetupDialog dialog(&Printer(), cad_.window());
     dialog.exec();
 }
 

@@ -66,7 +66,12 @@ private:
     bool PaneShown(const QWidget* pane) const;
     CADctrlWidget& cad_;
     PaneHost host_;
-    QPrinter printer_;
+    // Made on first use: a printer loads the print system (CUPS), which a start-up
+    // and a run that prints nothing do not need.
+    struct LazyPrinter {
+        std::unique_ptr<QPrinter> printer;
+        operator QPrinter&();
+    } printer_;
     std::unique_ptr<frmLayerControl> layers_;
     QPointer<frmLayerControlView> layerView_;
     QPointer<frmOverviewView> overview_;

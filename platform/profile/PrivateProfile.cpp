@@ -150,7 +150,13 @@ struct CachedFile {
     off_t size = 0;
     struct timespec modified {};
     Profile profile;
+    bool held = false; // changed in memory, to be saved when the write batch ends
 };
+
+int& OpenBatches() {
+    static int batches = 0;
+    return batches;
+}
 
 std::unordered_map<std::string, CachedFile>& Cache() {
     static std::unordered_map<std::string, CachedFile> cache;
@@ -178,21 +184,42 @@ Profile& Load(const std::string& file) {
     struct stat st {};
     bool exists = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     auto it = Cache().find(file);
-    if (it != Cache().end() && SameStamp(it->second, exists, st)) return it->second.profile;
+    if (it != Cache().end() && (it->second.held || SameStamp(it->second, exists, st)))
+        return it->second.profile;
     CachedFile& c = Cache()[file];
     c.profile.Parse(exists ? files::ReadWholeFile(file).value_or("") : "");
     Stamp(c, file);
     return c.profile;
 }
 
-// Settings are written key by key, many in a row: no disk flush for each.
-bool Save(const std::string& file, Profile& profile) {
-    if (!files::ReplaceFileContents(file, profile.Text(), nullptr, false)) {
+bool WriteNow(const std::string& file, CachedFile& cached) {
+    cached.held = false;
+    if (!files::ReplaceFileContents(file, cached.profile.Text(), nullptr, false)) {
         Cache().erase(file);
         return false;
     }
-    Stamp(Cache()[file], file);
+    Stamp(cached, file);
     return true;
+}
+
+// Settings are written key by key, many in a row: no disk flush for each. Inside a
+// write batch the file is saved once, when the batch ends; a file that does not
+// exist yet is created at once, so that it is there for whoever looks for it.
+bool Save(const std::string& file) {
+    CachedFile& cached = Cache()[file];
+    if (OpenBatches() > 0 && cached.exists) {
+        cached.held = true;
+        return true;
+    }
+    return WriteNow(file, cached);
+}
+
+void SaveHeldFiles() {
+    std::vector<std::string> held;
+    for (const auto& [file, cached] : Cache()) {
+        if (cached.held) held.push_back(file);
+    }
+    for (const std::string& file : held) WriteNow(file, Cache()[file]);
 }
 
 // A line break inside a name or value would end its line and let the rest of
@@ -214,13 +241,13 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
                  std::string_view value) {
     if (file.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     Profile& profile = Load(file);
-    return !profile.Set(section, key, value) || Save(file, profile);
+    return !profile.Set(section, key, value) || Save(file);
 }
 
 bool DeleteKey(const std::string& file, std::string_view section, std::string_view key) {
     if (file.empty()) return false;
     Profile& profile = Load(file);
-    return profile.Remove(section, key) && Save(file, profile);
+    return profile.Remove(section, key) && Save(file);
 }
 
 std::vector<std::string> SectionNames(const std::string& file) {
@@ -235,7 +262,16 @@ std::vector<std::string> KeyNames(const std::string& file, std::string_view sect
 }
 
 void ForgetCachedFiles() {
+    SaveHeldFiles();
     Cache().clear();
+}
+
+WriteBatch::WriteBatch() {
+    ++OpenBatches();
+}
+
+WriteBatch::~WriteBatch() {
+    if (--OpenBatches() == 0) SaveHeldFiles();
 }
 
 } // namespace vn::profile

@@ -37,7 +37,18 @@ std::vector<std::string> SectionNames(const std::string& file);
 std::vector<std::string> KeyNames(const std::string& file, std::string_view section);
 
 // Drops the cache (for code that changes files behind the profile's back within
-// one clock tick).
+// one clock tick); held writes are saved first.
 void ForgetCachedFiles();
+
+// While one lives, writes to an existing file change the cached copy only (reads
+// see them) and each changed file is saved once when the outermost batch ends: a
+// start-up that writes many settings puts each file back once, not per key.
+class WriteBatch {
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+};
 
 } // namespace vn::profile

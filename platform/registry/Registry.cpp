@@ -90,7 +90,10 @@ std::string Unescape(const std::string& text) {
 
 class Store {
 public:
-    Store() { Load(); }
+    Store() {
+        Load();
+        loaded_ = Text();
+    }
 
     Key* Find(const std::string& full) {
         auto it = keys_.find(Lower(full));
@@ -116,22 +119,15 @@ public:
         return names;
     }
 
+    // Puts the file back when a change left it different; no disk flush per value
+    // (settings are written one by one, many at start-up).
     void Save() const {
+        const std::string text = Text();
+        if (text == loaded_) return;
         const fs::path file = RegistryFile();
         fs::create_directories(file.parent_path());
-        std::ostringstream out;
-        for (const auto& [lower, key] : keys_) {
-            out << "[" << key.spelling << "]\n";
-            for (const auto& [name, value] : key.values) {
-                out << Escape(name, true) << "=";
-                if (const auto* text = std::get_if<std::string>(&value))
-                    out << "sz:" << Escape(*text, false) << "\n";
-                else
-                    out << "dword:" << std::get<std::uint32_t>(value) << "\n";
-            }
-        }
         std::string reason;
-        if (!vn::files::ReplaceFileContents(file.string(), out.str(), &reason))
+        if (!vn::files::ReplaceFileContents(file.string(), text, &reason, false))
             throw std::runtime_error(reason);
     }
 
@@ -164,7 +160,23 @@ private:
                                     static_cast<std::uint32_t>(std::strtoul(rest.c_str() + 6, nullptr, 10)));
     }
 
+    std::string Text() const {
+        std::ostringstream out;
+        for (const auto& [lower, key] : keys_) {
+            out << "[" << key.spelling << "]\n";
+            for (const auto& [name, value] : key.values) {
+                out << Escape(name, true) << "=";
+                if (const auto* text = std::get_if<std::string>(&value))
+                    out << "sz:" << Escape(*text, false) << "\n";
+                else
+                    out << "dword:" << std::get<std::uint32_t>(value) << "\n";
+            }
+        }
+        return out.str();
+    }
+
     std::map<std::string, Key> keys_; // by lower-case full path
+    std::string loaded_;              // the text of the keys as read
 };
 
 auto FindValue(Key& key, const std::string& name) {

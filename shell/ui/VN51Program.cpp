@@ -12,6 +12,7 @@
 #include "MessageBoxRoutine.h"
 #include "Messages.h"
 #include "PickQueue.h"
+#include "PrivateProfile.h"
 #include "ProgramLog.h"
 #include "ProjectLifecycle.h"
 #include "QivFiles.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 // The main window's services without a screen: files from --answers, no
 // placement, no sound; unloading ends the run.
@@ -157,7 +159,10 @@ int RunOnScreen(const vn::shell::ProgramOptions& options) {
     INIutils::WriteLog(std::string_view("Alpha Load Event"));
     // A failing start-up step shows the error box; the window still opens.
     bool libraryChosen = true;
-    vn::GuardedEvent("Form_Load", [&] { libraryChosen = program.Alpha().InitialLoad(); });
+    vn::GuardedEvent("Form_Load", [&] {
+        const vn::profile::WriteBatch settingsWrittenOnce;
+        libraryChosen = program.Alpha().InitialLoad();
+    });
     if (!libraryChosen) return 1;
     INIutils::WriteLog(std::string_view("Alpha Loaded"));
     program.Alpha().ProgramCommandLine = options.project;
@@ -175,7 +180,12 @@ int RunHeadless(VN51Program& program, const vn::shell::ProgramOptions& options) 
         return 2;
     }
     try {
-        if (!alpha.InitialLoad()) {
+        bool libraryChosen = false;
+        {
+            const vn::profile::WriteBatch settingsWrittenOnce;
+            libraryChosen = alpha.InitialLoad();
+        }
+        if (!libraryChosen) {
             std::fprintf(stderr, "VN51: start-up ended: no master feature library\n");
             return 3;
         }
@@ -201,7 +211,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     if (options.headless || options.listUnbuilt) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     if (options.listUnbuilt) return ListUnbuilt();
     if (!options.headless) return RunOnScreen(options);
     vn::ui::SetHeadless(true);
@@ -221,6 +231,9 @@ int Main(int argc, char** argv) {
         std::filesystem::remove(vn::shell::UndoArchivePath(vn::App().strWorkFolder), ec);
         vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
     }
+    // The application object is left to the process's exit: taking it down would
+    // load the font configuration for fonts a headless run never needed.
+    (void)application.release();
     return status;
 }
 

@@ -57,8 +57,11 @@ bool CadView::SetView(Point3 centre, double height) {
 
 bool CadView::ZoomExtents() {
     if (!doc_) return false;
+    // An empty drawing has no extents to zoom to: nothing to do and nothing to log.
+    const Box extents = doc_->Extents();
+    if (extents.IsEmpty()) return false;
     Transform();
-    const bool done = navigator_.ZoomExtents(doc_->Extents());
+    const bool done = navigator_.ZoomExtents(extents);
     if (done) Regen();
     return done;
 }

@@ -140,3 +140,29 @@ TEST_F(ProfileFiles, SeesChangesMadeByOthers) {
 }
 
 } // namespace
+
+// Inside a write batch an existing file is put back once, when the batch ends;
+// reads see the held values meanwhile, a new file is made at once, and nothing
+// held is lost when the cache is dropped inside the batch.
+TEST_F(ProfileFiles, AWriteBatchPutsEachFileBackOnce) {
+    const std::string ini = Make("batch.ini", "[A]\r\nkept=1\r\n");
+    const std::string fresh = (dir / "fresh.ini").string();
+    {
+        const vn::profile::WriteBatch batch;
+        const vn::profile::WriteBatch nested;
+        EXPECT_TRUE(WriteString(ini, "A", "one", "1"));
+        EXPECT_TRUE(WriteString(ini, "B", "two", "2"));
+        EXPECT_EQ(GetString(ini, "B", "two"), "2") << "a held value reads back";
+        EXPECT_EQ(Contents(ini), "[A]\r\nkept=1\r\n") << "not yet on disc";
+        EXPECT_TRUE(WriteString(fresh, "N", "k", "v"));
+        EXPECT_EQ(Contents(fresh), "[N]\r\nk=v\r\n") << "a new file is made at once";
+    }
+    EXPECT_EQ(Contents(ini), "[A]\r\nkept=1\r\none=1\r\n[B]\r\ntwo=2\r\n");
+    {
+        const vn::profile::WriteBatch batch;
+        EXPECT_TRUE(WriteString(ini, "A", "one", "changed"));
+        vn::profile::ForgetCachedFiles();
+        EXPECT_EQ(GetString(ini, "A", "one"), "changed");
+    }
+    EXPECT_EQ(GetString(ini, "A", "one"), "changed");
+}

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace INIutils;
 using vn::HKEY_CURRENT_USER;
@@ -21,6 +24,25 @@ protected:
 
 TEST_F(RegistryTest, LivesInTheUsersApplicationFolder) {
     EXPECT_EQ(vn::RegistryFile(), config.appFolder() + "/registry.ini");
+}
+
+// A value set to what it already is leaves the file alone (start-up sets many).
+TEST_F(RegistryTest, AnUnchangedValueDoesNotRewriteTheFile) {
+    ASSERT_EQ(SetRegistryApp("varnel5", true), 0);
+    SetAppRegValue("userini", "/home/u/varnel.ini", true);
+    const auto written = std::filesystem::last_write_time(vn::RegistryFile());
+    const auto inode = [] {
+        struct stat st {};
+        ::stat(vn::RegistryFile().c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    SetAppRegValue("userini", "/home/u/varnel.ini", true);
+    EXPECT_EQ(inode(), before) << "replacing the file would give it a new inode";
+    EXPECT_EQ(std::filesystem::last_write_time(vn::RegistryFile()), written);
+    SetAppRegValue("userini", "/home/u/other.ini", true);
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(GetAppRegValue("userini"), "/home/u/other.ini");
 }
 
 TEST_F(RegistryTest, ProgramKeyValuesRoundTripThroughTheFile) {
