@@ -1,5 +1,6 @@
 #include "EntityPool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -63,14 +64,20 @@ SlabPool::~SlabPool() {
             Unlink(static_cast<std::size_t>(&list - withRoom_), slab);
             ::munmap(slab, kSlabBytes);
         }
-    if (spare_) ::munmap(spare_, kSlabBytes);
+    while (spare_) {
+        Slab* slab = spare_;
+        spare_ = slab->next;
+        ::munmap(slab, kSlabBytes);
+    }
 }
 
 SlabPool::Slab* SlabPool::NewSlab(std::size_t slotBytes) {
     static_assert(sizeof(Slab) <= kHeaderBytes);
     void* at = spare_;
-    spare_ = nullptr;
-    if (!at) {
+    if (spare_) {
+        spare_ = spare_->next;
+        --spares_;
+    } else {
         at = MapAlignedSlab();
         if (!at) throw std::bad_alloc();
         ++slabs_;
@@ -97,10 +104,12 @@ void SlabPool::Unlink(std::size_t sizeClass, Slab* slab) {
     slab->listed = false;
 }
 
-// An empty slab: kept as the spare, or given back when there is one already.
+// An empty slab: kept as a spare, or given back when there are spares enough.
 void SlabPool::Release(Slab* slab) {
-    if (!spare_) {
+    if (spares_ < std::max(kSpareSlabs, (slabs_ - spares_) / 4)) {
+        slab->next = spare_;
         spare_ = slab;
+        ++spares_;
         return;
     }
     ::munmap(slab, kSlabBytes);

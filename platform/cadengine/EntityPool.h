@@ -3,7 +3,8 @@
 // sizes; from the general heap each costs a block header and rounding, and a
 // large drawing faults its memory in 4 KB at a time. Here objects of one size
 // share slabs of 2 MB (huge pages where the system gives them) with no header
-// per object; a slab whose objects are all gone goes back to the system.
+// per object; a slab whose objects are all gone goes back to the system
+// (beyond a few kept spare).
 #include <cstddef>
 #include <mutex>
 
@@ -15,6 +16,10 @@ public:
     static constexpr std::size_t kGrain = 8;        // sizes are rounded up to this
     static constexpr std::size_t kLargest = 1024;   // larger objects are not pooled
     static constexpr std::size_t kHeaderBytes = 64; // a slab's own bookkeeping
+    // Empty slabs kept for reuse: at least this many, or a quarter of those in
+    // use, so that drawings made and dropped in turn (the tiles of a split) do
+    // not map fresh memory for every one.
+    static constexpr std::size_t kSpareSlabs = 4;
 
     SlabPool() = default;
     ~SlabPool(); // unmaps every slab: only for a pool whose objects are all freed
@@ -26,7 +31,7 @@ public:
     void* Allocate(std::size_t bytes);
     // Gives back what Allocate handed out for the same number of bytes.
     void Free(void* at, std::size_t bytes);
-    std::size_t SlabCount() const; // slabs mapped now, the one kept spare included
+    std::size_t SlabCount() const; // slabs mapped now, the spares included
 
 private:
     struct Slab;
@@ -38,8 +43,9 @@ private:
 
     mutable std::mutex mutex_;
     Slab* withRoom_[kLargest / kGrain + 1] = {}; // per size class, slabs with a free slot
-    Slab* spare_ = nullptr;                      // one empty slab kept for reuse
-    std::size_t slabs_ = 0;
+    Slab* spare_ = nullptr;                      // empty slabs kept for reuse (through next)
+    std::size_t spares_ = 0;
+    std::size_t slabs_ = 0; // mapped, the spares included
 };
 
 // The pool every entity comes from (Entity's operator new and delete). Under

@@ -23,7 +23,8 @@ struct Held {
 // Every object still holds the bytes written into it when it was handed out.
 void ExpectIntact(const std::vector<Held>& held) {
     for (const Held& h : held)
-        for (size_t i = 0; i < h.bytes; ++i) ASSERT_EQ(h.at[i], h.mark) << "object of " << h.bytes << " bytes";
+        for (size_t i = 0; i < h.bytes; ++i)
+            ASSERT_EQ(h.at[i], h.mark) << "object of " << h.bytes << " bytes";
 }
 
 } // namespace
@@ -54,21 +55,23 @@ TEST(EntityPool, ObjectsOfMixedSizesNeverOverlapThroughFreesAndReuse) {
     for (const Held& h : held) pool.Free(h.at, h.bytes);
 }
 
-TEST(EntityPool, SlabsGoBackToTheSystemWhenTheirObjectsAreGone) {
+TEST(EntityPool, SlabsGoBackToTheSystemWhenTheirObjectsAreGoneBeyondAFewSpares) {
     SlabPool pool;
     const size_t perSlab = (SlabPool::kSlabBytes - SlabPool::kHeaderBytes) / 256;
     std::vector<void*> held;
-    for (size_t i = 0; i < 3 * perSlab + 1; ++i) held.push_back(pool.Allocate(256));
-    EXPECT_EQ(pool.SlabCount(), 4u);
-    // Freed slot by slot, out of order: every slab empties and only one is kept spare.
+    for (size_t i = 0; i < 11 * perSlab + 1; ++i) held.push_back(pool.Allocate(256));
+    EXPECT_EQ(pool.SlabCount(), 12u);
+    // Freed slot by slot, out of order: no slab empties until its last slot goes.
     for (size_t i = 0; i < held.size(); i += 2) pool.Free(held[i], 256);
-    EXPECT_EQ(pool.SlabCount(), 4u);
+    EXPECT_EQ(pool.SlabCount(), 12u);
     for (size_t i = 1; i < held.size(); i += 2) pool.Free(held[i], 256);
-    EXPECT_EQ(pool.SlabCount(), 1u);
-    // The spare serves the next size asked for.
-    void* again = pool.Allocate(40);
-    EXPECT_EQ(pool.SlabCount(), 1u);
-    pool.Free(again, 40);
+    EXPECT_EQ(pool.SlabCount(), SlabPool::kSpareSlabs);
+    // The spares serve the next sizes asked for.
+    void* small = pool.Allocate(40);
+    void* large = pool.Allocate(SlabPool::kLargest);
+    EXPECT_EQ(pool.SlabCount(), SlabPool::kSpareSlabs);
+    pool.Free(small, 40);
+    pool.Free(large, SlabPool::kLargest);
 }
 
 TEST(EntityPool, ThreadsAllocatingAndFreingAtOnceGetDistinctObjects) {
@@ -94,5 +97,5 @@ TEST(EntityPool, ThreadsAllocatingAndFreingAtOnceGetDistinctObjects) {
     EXPECT_EQ(distinct.size(), a.size() + b.size());
     for (void* p : a) pool.Free(p, 248);
     for (void* p : b) pool.Free(p, 248);
-    EXPECT_EQ(pool.SlabCount(), 1u);
+    EXPECT_LE(pool.SlabCount(), SlabPool::kSpareSlabs);
 }
