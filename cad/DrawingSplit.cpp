@@ -141,9 +141,12 @@ public:
             if (p.save.valid()) p.save.wait();
     }
     void Write(const std::vector<Entity*>& entities, const std::string& path) {
+        // The tile is only saved: no undo records, and no grid of its own
+        // (its extents are still kept as entities come in).
         auto tile = std::make_shared<Document>();
+        tile->Journal().SetRecording(false);
+        tile->Model().index->Defer(true);
         tile->CopyFrom(doc_, {entities.begin(), entities.end()}, &tile->Model().entities);
-        tile->ClearUndo();
         Pending p;
         for (Entity* e : entities) {
             e->visible = false; // not journalled: shown again before it is deleted or kept

@@ -1,9 +1,11 @@
 // DXF exchange of a generated 1,000,000-entity survey drawing: export and import
 // timed, and the same file summarised by GDAL's `ogrinfo -al -so` (gdal-bin) in
 // the same run as the reference. Target: import at least 2x faster than
-// ogrinfo, export no slower than it. Prints the figures and the ratios.
+// ogrinfo, export no slower than it, and the imported drawing holding under
+// 400 bytes an entity. Prints the figures and the ratios.
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "EntityPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <string>
 
 using namespace cadengine;
@@ -21,6 +24,8 @@ constexpr size_t kEntities = 1000000;
 // The export and the reference run this often and their best time counts: a
 // machine shared with other work slows single runs unevenly.
 constexpr int kRuns = 2;
+// Memory the imported drawing holds, per entity.
+constexpr double kBytesPerEntity = 400.0;
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -85,6 +90,13 @@ void Generate(Document& doc) {
     }
 }
 
+// Bytes the allocator has handed out and not had back, and the engine's
+// entity slabs.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd + EntityPoolBytes();
+}
+
 // ogrinfo's best wall time of kRuns on the file, or a negative number when it did not run.
 double OgrinfoSeconds(const std::string& path) {
     const std::string command = "ogrinfo -ro -al -so '" + path + "' > /dev/null 2>&1";
@@ -100,7 +112,9 @@ double OgrinfoSeconds(const std::string& path) {
 
 } // namespace
 
-int main() {
+// "--no-reference" leaves ogrinfo out (for profiling the engine alone).
+int main(int argc, char** argv) {
+    const bool reference = !(argc > 1 && std::string(argv[1]) == "--no-reference");
     const std::string folder = (std::filesystem::temp_directory_path() / "bench_dxf").string();
     std::filesystem::create_directories(folder);
     const std::string dxf = folder + "/survey.dxf";
@@ -119,29 +133,38 @@ int main() {
     // The first import takes fresh memory from the system, as opening a drawing
     // in a new session does; a second one reuses what the first gave back. The
     // target is judged on the first.
-    size_t entities = 0, notes = 0;
+    size_t entities = 0, notes = 0, held = 0;
     double again = 0.0;
     for (int run = 0; run < 2; ++run) {
+        const size_t heapBefore = HeapInUse();
         Document imported;
         (run == 0 ? importSeconds : again) = Seconds([&] { notes = OpenDrawing(imported, dxf).size(); });
         entities = imported.Model().entities.Count();
+        if (run == 0) held = HeapInUse() - heapBefore;
     }
+    const double bytesPerEntity = entities ? static_cast<double>(held) / static_cast<double>(entities) : 0.0;
     std::printf("DXF import: %.2f s in a fresh process (%.2f s again), %zu entities, %zu report lines\n",
                 importSeconds, again, entities, notes);
+    std::printf("memory held by the imported drawing: %.1f MB, %.0f bytes an entity (target under %.0f): "
+                "%s\n",
+                static_cast<double>(held) / 1e6, bytesPerEntity, kBytesPerEntity,
+                bytesPerEntity < kBytesPerEntity ? "met" : "MISSED");
 
-    const double reference = OgrinfoSeconds(dxf);
+    const double ogrinfo = reference ? OgrinfoSeconds(dxf) : -1.0;
     int status = 0;
-    if (reference < 0.0) {
+    if (!reference) {
+        status = bytesPerEntity < kBytesPerEntity ? 0 : 1;
+    } else if (ogrinfo < 0.0) {
         std::printf("ogrinfo -al -so: did not run (install gdal-bin): no ratio\n");
         status = 1;
     } else {
-        const double importRatio = reference / importSeconds, exportRatio = reference / exportSeconds;
-        std::printf("ogrinfo -al -so on the same file: %.2f s (best of %d)\n", reference, kRuns);
+        const double importRatio = ogrinfo / importSeconds, exportRatio = ogrinfo / exportSeconds;
+        std::printf("ogrinfo -al -so on the same file: %.2f s (best of %d)\n", ogrinfo, kRuns);
         std::printf("import is %.2fx faster than ogrinfo (target at least 2x): %s\n", importRatio,
                     importRatio >= 2.0 ? "met" : "MISSED");
         std::printf("export is %.2fx ogrinfo's speed (target at least 1x): %s\n", exportRatio,
                     exportRatio >= 1.0 ? "met" : "MISSED");
-        status = importRatio >= 2.0 && exportRatio >= 1.0 ? 0 : 1;
+        status = importRatio >= 2.0 && exportRatio >= 1.0 && bytesPerEntity < kBytesPerEntity ? 0 : 1;
     }
     std::filesystem::remove_all(folder);
     return status;

@@ -56,7 +56,7 @@ DrawingFormat FormatOfPath(std::string_view path) {
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
     if (SupportedFormat(path, "reads") == DrawingFormat::Native)
         return ReadNativeDrawing(doc, ReadWholeFile(path), path);
-    const MappedFile file(path);
+    const FileBytes file(path);
     return ImportReport(ReadDxf(doc, file.Bytes(), path));
 }
 

@@ -1060,7 +1060,9 @@ DxfImportSummary ReadDxf(Document& doc, std::string_view text, const std::string
     // Read into a scratch document; the target takes it over only when all of it was read.
     Document scratch;
     scratch.Journal().SetRecording(false);
+    scratch.Model().index->Defer(true); // built once when all is read
     DxfImportSummary summary = DxfReader(text, source).Read(scratch);
+    scratch.Model().index->Defer(false);
     doc.TakeDrawingOf(scratch);
     return summary;
 }

@@ -24,9 +24,9 @@ Handle ParseHandle(std::string_view text) {
 }
 
 Entity::Entity(const Entity& other)
-    : tag(other.tag), layer(other.layer), colour(other.colour), lineType(other.lineType),
-      lineTypeScale(other.lineTypeScale), lineWeight(other.lineWeight), visible(other.visible),
-      plotState(other.plotState), highlight(other.highlight), xdata_(other.xdata_) {}
+    : tag(other.tag), layer(other.layer), lineTypeScale(other.lineTypeScale), colour(other.colour),
+      lineType(other.lineType), lineWeight(other.lineWeight), plotState(other.plotState),
+      visible(other.visible), highlight(other.highlight), xdata_(other.xdata_) {}
 
 Entity& Entity::operator=(const Entity& other) {
     // Handle, owner and index place stay: they belong to this entity's slot.

@@ -5,6 +5,7 @@
 // that lists them (type names and construction by name).
 #include "Colours.h"
 #include "EngineMatrix.h"
+#include "EntityPool.h"
 #include "Geometry.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ class EntityList;
 class Entity {
 public:
     virtual ~Entity() = default;
+    // Entities come from the engine's slab pool (EntityPool.h).
+    static void* operator new(std::size_t bytes) { return AllocateEntity(bytes); }
+    static void operator delete(void* at, std::size_t bytes) { FreeEntity(at, bytes); }
 
     virtual EntityKind Kind() const = 0;
     const char* TypeName() const { return TypeNameOf(Kind()); }
@@ -102,16 +106,21 @@ public:
 
     // Common properties (plain data; change entities of a document through
     // Document::Edit so the change is journalled and re-indexed).
+    // (Ordered so that they pack: a drawing holds millions of entities.)
     std::string tag;
     std::string layer = "0";
+    double lineTypeScale = 1.0;
     int colour = kColourByLayer;
     int lineType = kLineTypeByLayer;
-    double lineTypeScale = 1.0;
     int lineWeight = kWeightByLayer;
-    bool visible = true;
     int plotState = 0; // 0 plotted, 2 hidden when plotted
+    bool visible = true;
     bool highlight = false;
 
+private:
+    mutable std::uint32_t queryStamp_ = 0; // de-duplicates index queries
+
+public:
     // Takes the common properties (tag, layer, display, extended properties) of
     // another entity of any kind.
     void TakeCommonProperties(const Entity& other) { Entity::operator=(other); }
@@ -136,10 +145,9 @@ private:
     std::vector<ExtendedProperty> xdata_;
     Handle handle_ = 0;
     EntityList* owner_ = nullptr;
-    Box indexedBox_;                       // box under which the spatial index holds it
-    size_t indexSlot_ = 0;                 // place in the index's list of all entities
-    size_t listSlot_ = 0;                  // place in its entity list (holes included)
-    mutable std::uint32_t queryStamp_ = 0; // de-duplicates index queries
+    Box indexedBox_;              // box under which the spatial index holds it
+    std::uint32_t indexSlot_ = 0; // place in the index's list of all entities
+    std::uint32_t listSlot_ = 0;  // place in its entity list (holes included)
 };
 
 // The boilerplate of one kind: kind code, clone and state assignment.

@@ -23,7 +23,7 @@ void UnmapLarge(void* at, std::size_t bytes) {
     ::munmap(at, bytes);
 }
 
-MappedFile::MappedFile(const std::string& path) {
+FileBytes::FileBytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -32,20 +32,33 @@ MappedFile::MappedFile(const std::string& path) {
         if (fd >= 0) ::close(fd);
         throw DrawingFileError(path + ": cannot be opened: " + why);
     }
-    size_ = static_cast<std::size_t>(info.st_size);
-    void* at = size_ > 0 ? ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
-    ::close(fd);
-    if (at != MAP_FAILED) {
-        at_ = at;
+    const auto expected = static_cast<std::size_t>(info.st_size);
+    if (!S_ISREG(info.st_mode) || expected < (std::size_t(1) << 20) || !(at_ = MapLarge(expected))) {
+        ::close(fd);
+        copy_ = ReadWholeFile(path); // small, or not a plain file (a pipe)
+        at_ = copy_.data();
+        size_ = copy_.size();
         return;
     }
-    copy_ = ReadWholeFile(path); // empty, or not a file the system maps (a pipe)
-    at_ = copy_.data();
-    size_ = copy_.size();
+    capacity_ = expected;
+    // Up to the size it had when opened: a file cut short meanwhile ends early.
+    while (size_ < capacity_) {
+        const ssize_t got = ::read(fd, static_cast<char*>(at_) + size_, capacity_ - size_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            UnmapLarge(at_, capacity_);
+            throw DrawingFileError(path + ": cannot be read: " + why);
+        }
+        if (got == 0) break;
+        size_ += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
 }
 
-MappedFile::~MappedFile() {
-    if (copy_.empty() && at_ && size_ > 0) ::munmap(at_, size_);
+FileBytes::~FileBytes() {
+    if (capacity_ > 0) UnmapLarge(at_, capacity_);
 }
 
 } // namespace cadengine

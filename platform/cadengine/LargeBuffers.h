@@ -1,6 +1,6 @@
 #pragma once
-// Memory for the very large buffers of a drawing file read: the file itself,
-// mapped rather than copied, and the DXF reader's list of group pairs. Both
+// Memory for the very large buffers of a drawing file read: the file itself
+// and the DXF reader's list of group pairs. Both
 // run to hundreds of megabytes for a million entities; taken straight from the
 // system in huge pages where it gives them, they are not faulted in 4 KB at a
 // time, which on its own took longer than reading the file.
@@ -32,20 +32,24 @@ template <class T> struct LargeBufferAllocator {
     template <class U> bool operator==(const LargeBufferAllocator<U>&) const { return true; }
 };
 
-// A whole file's bytes, mapped read-only for as long as it lives; throws
+// A whole file's bytes, read into memory of their own (huge pages where the
+// system gives them) rather than mapped: a mapped file that another program
+// cuts short while it is read would stop the program (SIGBUS); read, it is
+// only as long as what was there, and the reader says it is truncated. Throws
 // DrawingFileError naming the file when it cannot be opened or read.
-class MappedFile {
+class FileBytes {
 public:
-    explicit MappedFile(const std::string& path);
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
+    explicit FileBytes(const std::string& path);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
     std::string_view Bytes() const { return {static_cast<const char*>(at_), size_}; }
 
 private:
-    void* at_ = nullptr;
+    void* at_ = nullptr; // MapLarge memory of capacity_ bytes
+    std::size_t capacity_ = 0;
     std::size_t size_ = 0;
-    std::string copy_; // an empty file, or one the system would not map
+    std::string copy_; // a file of no known size (a pipe), or a small one
 };
 
 } // namespace cadengine

@@ -32,13 +32,37 @@ void SpatialIndex::Place(Entity* e) {
     if (cell_ == 0.0) return;
     const Box& box = e->indexedBox_;
     if (box.IsEmpty()) return; // nothing to find it by: only in all_
-    const CellRange r = RangeOf(box);
-    if (r.Cells() > kMaxCellsPerEntity) {
+    if (!InGrid(box)) {
         large_.push_back(e);
         return;
     }
-    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
-        for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) MakeCell(cx, cy).push_back(e);
+    ForEachCell(box, [&](std::int64_t cx, std::int64_t cy) { MakeCell(cx, cy).push_back(e); });
+}
+
+// Each cell of the dense part sized for what it will hold, before placing.
+void SpatialIndex::ReserveDenseCells() {
+    std::vector<std::uint32_t> counts(dense_.size(), 0);
+    for (const Entity* e : all_)
+        if (InGrid(e->indexedBox_))
+            ForEachCell(e->indexedBox_, [&](std::int64_t cx, std::int64_t cy) {
+                if (InDense(cx, cy))
+                    ++counts[static_cast<size_t>((cy - denseY0_) * denseWidth_ + (cx - denseX0_))];
+            });
+    for (size_t i = 0; i < dense_.size(); ++i) dense_[i].reserve(counts[i]);
+}
+
+void SpatialIndex::Defer(bool deferred) {
+    if (deferred == deferred_) return;
+    deferred_ = deferred;
+    if (!deferred) {
+        Regrid();
+        return;
+    }
+    cell_ = 0.0; // no grid: queries walk every entity until it is built
+    cells_.clear();
+    large_.clear();
+    dense_.clear();
+    denseWidth_ = denseHeight_ = 0;
 }
 
 void SpatialIndex::Unplace(Entity* e) {
@@ -69,11 +93,12 @@ void SpatialIndex::Unplace(Entity* e) {
 
 void SpatialIndex::Insert(Entity* e, const Box& box) {
     e->indexedBox_ = box;
-    e->indexSlot_ = all_.size();
+    e->indexSlot_ = static_cast<std::uint32_t>(all_.size());
     all_.push_back(e);
     ++count_;
     if (!box.IsEmpty()) sizeSum_ += (box.hi.x - box.lo.x) + (box.hi.y - box.lo.y);
     if (!extentsStale_) CountBounds(box, +1);
+    if (deferred_) return;
     if (count_ >= regridAt_)
         Regrid();
     else
@@ -167,6 +192,7 @@ void SpatialIndex::Regrid() {
             dense_.resize(static_cast<size_t>(denseWidth_ * denseHeight_));
         }
     }
+    ReserveDenseCells();
     for (Entity* e : all_) Place(e);
     regridAt_ = std::max<size_t>(count_ * 4, 64);
 }

@@ -20,6 +20,11 @@ public:
     void Update(Entity* e, const Box& box); // Remove and Insert
     void Clear();
     size_t Count() const { return count_; }
+    // While deferred, entities are only listed (a query walks them all); ending
+    // it builds the grid once, sized for everything held. A file read defers
+    // it, so the grid is built once rather than again each time it outgrows
+    // itself, and its cells hold no spare room from growing.
+    void Defer(bool deferred);
 
     // Calls visit(Entity*) once for every entity whose indexed box overlaps the
     // area in plan. Candidates only: callers test the entity itself.
@@ -66,7 +71,14 @@ private:
         return cx >= denseX0_ && cy >= denseY0_ && cx - denseX0_ < denseWidth_ &&
                cy - denseY0_ < denseHeight_;
     }
+    template <class Visit> void ForEachCell(const Box& box, Visit&& visit) const {
+        const CellRange r = RangeOf(box);
+        for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
+            for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) visit(cx, cy);
+    }
+    bool InGrid(const Box& box) const { return !box.IsEmpty() && RangeOf(box).Cells() <= kMaxCellsPerEntity; }
     void Place(Entity* e);
+    void ReserveDenseCells();
     void Unplace(Entity* e);
     void Regrid();
     void CountBounds(const Box& box, int delta) const;
@@ -80,6 +92,7 @@ private:
     std::vector<Entity*> all_; // every indexed entity, for regridding and extents
     size_t count_ = 0;
     size_t regridAt_ = 64;
+    bool deferred_ = false;
     double sizeSum_ = 0.0; // sum of box widths and heights, for the cell size
     mutable Box extents_;
     mutable size_t atBound_[6] = {}; // entities on lo.x, lo.y, lo.z, hi.x, hi.y, hi.z

@@ -63,7 +63,7 @@ size_t EntityList::SlotOf(size_t position) const {
 }
 
 void EntityList::Renumber(size_t fromSlot) const {
-    for (size_t s = fromSlot; s < items_.size(); ++s) items_[s]->listSlot_ = s;
+    for (size_t s = fromSlot; s < items_.size(); ++s) items_[s]->listSlot_ = static_cast<std::uint32_t>(s);
 }
 
 void EntityList::Compact() const {
@@ -76,7 +76,7 @@ void EntityList::Compact() const {
 
 void EntityList::Append(std::unique_ptr<Entity> e) {
     e->owner_ = this;
-    e->listSlot_ = items_.size();
+    e->listSlot_ = static_cast<std::uint32_t>(items_.size());
     items_.push_back(std::move(e));
     if (holeTree_.size() * kBlock < items_.size()) AddBlock();
 }

@@ -456,3 +456,36 @@ TEST(DxfImport, DamagedFilesFailWithTheLineAndLeaveTheDocumentAlone) {
         EXPECT_EQ(NativeDrawingBytes(open), before);
     }
 }
+
+// Files of a megabyte and more are read into memory of their own, not mapped:
+// one cut short on disk is refused as truncated (a mapped one cut short while
+// read would stop the program), and one read whole comes in whole.
+TEST(DxfImport, ALargeFileReadsWholeAndTheSameFileCutShortIsRefused) {
+    Document big;
+    for (int i = 0; i < 15000; ++i) {
+        auto point = std::make_unique<PointEntity>();
+        point->position = {500000.0 + i, 6000000.0 + i % 97, 12.5};
+        big.Add(std::move(point));
+    }
+    TempFolder folder;
+    const std::string path = folder.File("big.dxf");
+    SaveDrawing(big, path);
+    const auto bytes = std::filesystem::file_size(path);
+    ASSERT_GT(bytes, size_t(1) << 20);
+
+    Document read;
+    OpenDrawing(read, path);
+    EXPECT_EQ(read.Model().entities.Count(), big.Model().entities.Count());
+    const Entity* last = read.Model().entities.Item(read.Model().entities.Count() - 1);
+    EXPECT_EQ(last->HandleString(), big.Model().entities.Item(14999)->HandleString());
+
+    std::filesystem::resize_file(path, bytes / 2);
+    const std::string before = NativeDrawingBytes(read);
+    try {
+        OpenDrawing(read, path);
+        ADD_FAILURE() << "accepted";
+    } catch (const DrawingFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("truncated"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(NativeDrawingBytes(read), before);
+}

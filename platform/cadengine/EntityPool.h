@@ -1,0 +1,59 @@
+#pragma once
+// Memory for entities. A drawing holds millions of small objects of a few
+// sizes; from the general heap each costs a block header and rounding, and a
+// large drawing faults its memory in 4 KB at a time. Here objects of one size
+// share slabs of 2 MB (huge pages where the system gives them) with no header
+// per object; a slab whose objects are all gone goes back to the system
+// (beyond a few kept spare).
+#include <cstddef>
+#include <mutex>
+
+namespace cadengine {
+
+class SlabPool {
+public:
+    static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
+    static constexpr std::size_t kGrain = 8;        // sizes are rounded up to this
+    static constexpr std::size_t kLargest = 1024;   // larger objects are not pooled
+    static constexpr std::size_t kHeaderBytes = 64; // a slab's own bookkeeping
+    // Empty slabs kept for reuse: at least this many, or a quarter of those in
+    // use, so that drawings made and dropped in turn (the tiles of a split) do
+    // not map fresh memory for every one.
+    static constexpr std::size_t kSpareSlabs = 4;
+
+    SlabPool() = default;
+    ~SlabPool(); // unmaps every slab: only for a pool whose objects are all freed
+    SlabPool(const SlabPool&) = delete;
+    SlabPool& operator=(const SlabPool&) = delete;
+
+    // Memory for an object of 1..kLargest bytes; throws std::bad_alloc when the
+    // system has none. Safe from any thread.
+    void* Allocate(std::size_t bytes);
+    // Gives back what Allocate handed out for the same number of bytes.
+    void Free(void* at, std::size_t bytes);
+    std::size_t SlabCount() const; // slabs mapped now, the spares included
+
+private:
+    struct Slab;
+    static std::size_t ClassOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+    Slab* NewSlab(std::size_t slotBytes);
+    void Link(std::size_t sizeClass, Slab* slab);
+    void Unlink(std::size_t sizeClass, Slab* slab);
+    void Release(Slab* slab);
+
+    mutable std::mutex mutex_;
+    Slab* withRoom_[kLargest / kGrain + 1] = {}; // per size class, slabs with a free slot
+    Slab* spare_ = nullptr;                      // empty slabs kept for reuse (through next)
+    std::size_t spares_ = 0;
+    std::size_t slabs_ = 0; // mapped, the spares included
+};
+
+// The pool every entity comes from (Entity's operator new and delete). Under
+// the address sanitizer entities come from the general heap instead, so that a
+// use after delete is still caught.
+void* AllocateEntity(std::size_t bytes);
+void FreeEntity(void* at, std::size_t bytes);
+// Bytes of the entity pool's slabs mapped now (for the memory benchmark).
+std::size_t EntityPoolBytes();
+
+} // namespace cadengine
