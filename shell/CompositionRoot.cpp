@@ -229,6 +229,9 @@ void CompositionRoot::WireProject() {
         if (!chosen.empty()) VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
         return chosen;
     };
+    // A DWG or DXF export moves each layer's entities where the feature library says.
+    frmLib* library = library_.get();
+    cad->layerOverrides = [library](const std::string& layer) { return library->GetLayerOverrides(layer); };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
         return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
     };

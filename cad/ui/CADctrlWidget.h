@@ -401,6 +401,9 @@ public:
     void ListEntities();                              // "LIST.TXT" of the selection
     void PrepareDrawingForDWGExport(std::string& target);
     void RelayerForExport();
+    // The drawing's images handed over beside an exported drawing, when the
+    // user wants them; target moves into their folder.
+    void ExportImagesForDWG(std::string& target);
     // fileName becomes its file title.
     void SplitDWG(std::string& fileName, double size);
     void WritePart(const std::string& blockName, double originX, double originY,
@@ -488,7 +491,9 @@ protected:
 
 private:
     void Trace(const std::string& text);
-    void OpenViewUndoGroup(); // a drawing undo group under the last id
+    void SaveJpg(const std::string& file);   // the view at 3200 pixels wide, with its world file
+    void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
+    void OpenViewUndoGroup();                // a drawing undo group under the last id
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);
     void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
