@@ -193,6 +193,12 @@ void CompositionRoot::WireSurveyDrawing() {
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.surveyUpkeep = &drawing->Upkeep();
     shell_.cad.patternPainter = &drawing->Paint();
+    // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
+    shell_.cad.offsetFormulas = &drawing->Parallels();
+    cad::CADctrlWidget* cad = &shell_.cad;
+    drawing->Walk().offsetPoly = [cad](const std::string& h, const std::string& o, const std::string& m) {
+        cad->offsetPoly(h, o, m);
+    };
     shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);
     };

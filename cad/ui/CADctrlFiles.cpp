@@ -155,7 +155,9 @@ void CADctrlWidget::SaveJpg(const std::string& file) {
 // The export is prepared on a copy read back from the work folder's native
 // save; the user's drawing waits aside, whole, and comes back afterwards, also
 // when the preparation or the write fails. The "BAK" copy stays in the work
-// folder.
+// folder. The construction display is hidden meanwhile: its labels are screen
+// aids, and the preparation's capture pass would otherwise turn them into
+// texts of the export.
 void CADctrlWidget::ExportDxf(const std::string& file) {
     const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + ".VDF";
     cadengine::SaveDrawing(main_.document, copy);
@@ -164,6 +166,7 @@ void CADctrlWidget::ExportDxf(const std::string& file) {
     users.Journal().SetRecording(false);
     users.TakeDrawingOf(main_.document);
     bool keepPrepared = false;
+    construction_.TempHideConstruction();
     try {
         cadengine::OpenDrawing(main_.document, copy);
         std::string target = file;
@@ -173,11 +176,13 @@ void CADctrlWidget::ExportDxf(const std::string& file) {
         keepPrepared = Setting("GENERAL", "ISME") == "1" && !vn::ui::IsHeadless() &&
                        VN5::ShowMessage("Reopen Original?", vb::YesNo) == vb::No;
     } catch (...) {
+        construction_.TempRestoreConstruction();
         main_.document.TakeDrawingOf(users);
         AfterOpenReInit();
         fs::remove(copy);
         throw;
     }
+    construction_.TempRestoreConstruction();
     if (!keepPrepared) {
         main_.document.TakeDrawingOf(users);
         AfterOpenReInit();
