@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 
 using namespace cadengine;
@@ -129,11 +130,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> lines;
     for (const auto& e : styled.Model().entities) lines.push_back(e->HandleString());
     const auto layStart = Clock::now();
+    const std::clock_t layCpuStart = std::clock();
     for (const std::string& handle : lines) control.ApplyLStyle("", "TICKS", "", handle);
     const double layMs = std::chrono::duration<double, std::milli>(Clock::now() - layStart).count();
+    const double layCpuMs = 1000.0 * double(std::clock() - layCpuStart) / CLOCKS_PER_SEC;
     const size_t parts = styled.Model().entities.Count() - lines.size();
-    std::printf("pattern laid:   %zu polylines, %zu parts in %.0f ms (%d depends rows; load %.1f)\n",
-                lines.size(), parts, layMs, grids.gridDepends.Rows(), LoadAverage());
+    // On a loaded machine the wall time is mostly waiting for a processor: the
+    // processor time is the figure to compare between runs.
+    std::printf(
+        "pattern laid:   %zu polylines, %zu parts in %.0f ms, %.0f ms of processor time (%d depends rows; "
+        "load %.1f)\n",
+        lines.size(), parts, layMs, layCpuMs, grids.gridDepends.Rows(), LoadAverage());
 
     const RedrawTimes t = MedianRedraws(plain, styled);
     std::printf("plain lines:    %zu polylines, redraw at extents %.1f ms (drawn %zu, as pixels %zu)\n",
