@@ -214,6 +214,12 @@ bool HasPlotGrid(const cadengine::Document& doc, const std::string& outlineLayer
     return false;
 }
 
+std::string PlotGridCaption(const vn::GridSettings& settings, double outlineWidth) {
+    const GridIntervals d = PlotGridIntervals(settings, outlineWidth);
+    return std::to_string(std::llround(d.east)) + "x" + std::to_string(std::llround(d.north)) +
+           (settings.iGridFlag == 1 ? " Crosses" : " Full") + " Plot Grid";
+}
+
 std::string GridLabelText(double value, char axis) {
     return vb::NumberText(value) + " " + axis;
 }

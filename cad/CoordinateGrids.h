@@ -41,6 +41,10 @@ std::string GridLineLayer(const std::string& outlineLayer);
 std::string GridTextLayer(const std::string& outlineLayer);
 // Whether an outline already has a grid (anything on its grid layers).
 bool HasPlotGrid(const cadengine::Document& doc, const std::string& outlineLayer);
+// The caption of an outline's "Plot Grid" item: the intervals a grid of that
+// width takes (whole numbers), "Crosses" or "Full", and " Plot Grid", as
+// "200x200 Full Plot Grid".
+std::string PlotGridCaption(const vn::GridSettings& settings, double outlineWidth);
 
 // The screen grid of the visible window, as lines and labels to draw.
 struct GridLabel {

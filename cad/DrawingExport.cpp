@@ -3,6 +3,7 @@
 #include "DrawingFiles.h"
 #include "VbNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -265,6 +266,100 @@ void RelayerByOverrides(Document& doc, const std::function<std::string(const std
             doc.Edit(*e, [&](Entity& x) { x.layer = target; });
         }
     }
+}
+
+int PurgeUnusedBlocks(Document& doc) {
+    int removed = 0;
+    for (bool again = true; again;) { // a removed block may free the blocks it inserted
+        again = false;
+        std::vector<std::string> names;
+        for (const auto& block : doc.Blocks()) names.push_back(block->name);
+        for (const std::string& name : names)
+            if (doc.DeleteBlock(name)) ++removed, again = true; // refused while inserted
+    }
+    return removed;
+}
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string TitleOf(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// A Windows-style relative name (".\x.jpg") read from a file lies beside it.
+std::string LocalPath(const std::string& fileName) {
+    std::string path = fileName;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+std::vector<cadengine::ImageEntity*> Images(Document& doc) {
+    std::vector<cadengine::ImageEntity*> images;
+    auto collect = [&](const cadengine::EntityList& list) {
+        for (const auto& held : list)
+            if (auto* image = As<cadengine::ImageEntity>(held.get())) images.push_back(image);
+    };
+    for (const auto& layout : doc.Layouts()) collect(layout->entities);
+    for (const auto& block : doc.Blocks()) collect(block->entities);
+    return images;
+}
+
+void PurgeUnusedImageDefinitions(Document& doc, const std::vector<cadengine::ImageEntity*>& images) {
+    std::vector<std::string> unused;
+    for (const auto& def : doc.ImageDefinitions()) {
+        const bool used = std::any_of(images.begin(), images.end(), [&](const cadengine::ImageEntity* i) {
+            return vb::UCase(i->imageDefinition) == vb::UCase(def->name);
+        });
+        if (!used) unused.push_back(def->name);
+    }
+    for (const std::string& name : unused) doc.ImageDefinitions().Remove(name);
+}
+
+// Copies the file into the folder under name; false when it cannot be read.
+bool CopyInto(const std::string& file, const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::copy_file(LocalPath(file), folder + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+} // namespace
+
+std::string ExportImagesBeside(Document& doc, const std::string& target, const std::function<bool()>& confirm,
+                               std::vector<std::string>& missing) {
+    const std::vector<cadengine::ImageEntity*> images = Images(doc);
+    PurgeUnusedImageDefinitions(doc, images);
+    if (doc.ImageDefinitions().Count() == 0 || !confirm()) return target;
+    const std::string folder = FolderOf(target) + "/" + TitleOf(target);
+    std::filesystem::create_directories(folder);
+    for (const auto& def : doc.ImageDefinitions()) {
+        const std::string name = FileNameOf(def->fileName);
+        if (!CopyInto(def->fileName, folder, name)) missing.push_back(def->fileName);
+        def->fileName = ".\\" + name;
+    }
+    for (cadengine::ImageEntity* image : images) {
+        const std::string name = FileNameOf(image->fileName);
+        const bool copied = image->fileName.empty() || image->fileName.rfind(".\\", 0) == 0 ||
+                            CopyInto(image->fileName, folder, name);
+        if (!copied && std::find(missing.begin(), missing.end(), image->fileName) == missing.end())
+            missing.push_back(image->fileName);
+        doc.EditAs<cadengine::ImageEntity>(*image,
+                                           [&](cadengine::ImageEntity& x) { x.fileName = ".\\" + name; });
+    }
+    return folder + "/" + FileNameOf(target);
 }
 
 std::string PatchExportDxfText(const std::string& dxf) {

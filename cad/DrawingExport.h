@@ -50,6 +50,20 @@ int RelayerByMap(cadengine::Document& doc, const std::vector<std::pair<std::stri
 void RelayerByOverrides(cadengine::Document& doc,
                         const std::function<std::string(const std::string&)>& overridesOf);
 
+// Removes the block definitions that nothing inserts (and those freed by
+// that in turn); returns how many. Removing one clears the drawing's history.
+int PurgeUnusedBlocks(cadengine::Document& doc);
+
+// The images of a drawing exported to target, handed over beside it: unused
+// image definitions are removed first; when images remain and confirm()
+// agrees, a folder named after the target's title is made in its folder, every
+// image file is copied into it under its own name, every image (definition and
+// entity) refers to it as ".\<file name>", and the target moves into that
+// folder. Returns the target to write (the one given when nothing moved).
+// Image files that cannot be copied are named in missing.
+std::string ExportImagesBeside(cadengine::Document& doc, const std::string& target,
+                               const std::function<bool()>& confirm, std::vector<std::string>& missing);
+
 // Patches an exported DXF text: $INSUNITS 6 (metres), no extended data in the
 // tables, LWPOLYLINE flags with the continuous-pattern bit 128. The bit is set,
 // not added, so a file that has it already keeps its flags.

@@ -84,7 +84,11 @@ Point3 RightOfFirstSegment(const std::vector<Point3>& points) {
     return Polar(middle, Bearing(points[0], points[1]) + cadengine::kPi / 2, 0.1);
 }
 
-// Per-vertex offsets from "v0,v1,...," text; empty when a field is not a number.
+Point3 PointOfVector(const std::vector<double>& p) {
+    return {p.size() > 0 ? p[0] : 0.0, p.size() > 1 ? p[1] : 0.0, p.size() > 2 ? p[2] : 0.0};
+}
+
+// Per-vertex offsets from "v0,v1,...," text (a field that is no number counts 0).
 std::vector<double> OffsetList(const std::string& text) {
     std::vector<double> values;
     size_t start = 0;
@@ -343,30 +347,69 @@ bool GetClosingCorner(const std::vector<Point3>& points, Point3& corner) {
     return true;
 }
 
-bool OffsetPolylineCopy(Document& doc, PolylineEntity& copy, const std::string& offsets) {
-    if (offsets.empty() || copy.vertices.size() < 2 || copy.Length() == 0.0) return false;
+std::vector<Point3> OffsetPerVertex(std::vector<Point3> points, const std::vector<double>& values,
+                                    bool closed) {
+    if (points.size() < 2) return points;
+    const Point3 side = RightOfFirstSegment(points);
+    const bool uniform = !values.empty() &&
+                         std::all_of(values.begin(), values.end(), [&](double v) { return v == values[0]; });
+    if (uniform && values[0] != 0.0) {
+        points = cadengine::OffsetPointList(points, values[0], side);
+    } else if (!uniform) {
+        const std::vector<Point3> source = points;
+        for (size_t i = 0; i < points.size() && i < values.size(); ++i)
+            if (values[i] != 0.0) points[i] = cadengine::OffsetPointList(source, values[i], side)[i];
+    }
+    if (closed) CloseAtCorner(points);
+    return points;
+}
+
+namespace {
+
+// The copy's own vertices offset by the values (one per vertex, a closed copy
+// with one more for its closing vertex); false when every value is 0.
+bool OffsetCopyVertices(Document& doc, PolylineEntity& copy, std::vector<double> values, bool uniform) {
     std::vector<Point3> points = PointsOf(copy);
     const bool closed = copy.IsClosed();
     if (closed) points.push_back(points.front());
-    std::vector<double> values;
-    if (PlainNumber(offsets))
-        values.assign(points.size(), vb::Val(offsets));
-    else
-        values = OffsetList(offsets);
-    if (values.empty()) return false;
-    const bool uniform = std::all_of(values.begin(), values.end(), [&](double v) { return v == values[0]; });
-    if (uniform && values[0] == 0.0) return false;
-    const Point3 side = RightOfFirstSegment(points);
-    std::vector<Point3> result = points;
-    if (uniform) {
-        result = cadengine::OffsetPointList(points, values[0], side);
-    } else {
-        for (size_t i = 0; i < result.size() && i < values.size(); ++i)
-            if (values[i] != 0.0) result[i] = cadengine::OffsetPointList(points, values[i], side)[i];
-    }
-    if (closed) CloseAtCorner(result);
+    if (uniform) values.resize(points.size(), values.empty() ? 0.0 : values[0]);
+    if (std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; })) return false;
+    const std::vector<Point3> result = OffsetPerVertex(points, values, closed);
     doc.EditAs<PolylineEntity>(copy, [&](PolylineEntity& p) {
         SetPoints(p, result);
+        p.SetClosed(closed);
+    });
+    return true;
+}
+
+} // namespace
+
+bool OffsetPolylineCopy(Document& doc, PolylineEntity& copy, const std::string& offsets) {
+    if (offsets.empty() || copy.vertices.size() < 2 || copy.Length() == 0.0) return false;
+    if (PlainNumber(offsets)) return OffsetCopyVertices(doc, copy, {vb::Val(offsets)}, true);
+    return OffsetCopyVertices(doc, copy, OffsetList(offsets), false);
+}
+
+bool OffsetPolylineByFormula(Document& doc, PolylineEntity& copy, const std::string& formula,
+                             const std::string& master, OffsetFormulaSource& source) {
+    if (formula.empty() || copy.vertices.size() < 2 || copy.Length() == 0.0) return false;
+    const bool closed = copy.IsClosed();
+    const std::string list = source.FullOffsets(master, formula, closed);
+    const std::vector<double> values = OffsetList(list);
+    if (values.empty()) return false;
+    if (std::all_of(values.begin(), values.end(), [&](double v) { return v == values[0]; }))
+        return OffsetCopyVertices(doc, copy, {values[0]}, true); // one offset for the whole string
+    std::vector<Point3> points;
+    for (const std::vector<double>& p : source.StringPoints(master)) points.push_back(PointOfVector(p));
+    if (points.size() < 2) return false;
+    if (closed) points.push_back(points.front());
+    OffsetFormulaSource::Points offset;
+    for (const Point3& p : OffsetPerVertex(points, values, closed)) offset.push_back({p.x, p.y, p.z});
+    std::vector<Point3> fitted;
+    for (const std::vector<double>& p : source.CurveFitted(master, offset))
+        fitted.push_back(PointOfVector(p));
+    doc.EditAs<PolylineEntity>(copy, [&](PolylineEntity& p) {
+        SetPoints(p, fitted);
         p.SetClosed(closed);
     });
     return true;

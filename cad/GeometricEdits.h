@@ -11,6 +11,7 @@
 // lie less than 0.01 apart in plan; the join of a chain accepts ends 0.001 apart
 // (what agreement to three decimals allows).
 #include "Document.h"
+#include "core/hosts/OffsetFormulas.h"
 
 #include <functional>
 #include <string>
@@ -56,6 +57,23 @@ bool ExtendConstruction(const cadengine::Entity* polyline, double d, cadengine::
 // length, fewer than two vertices).
 bool OffsetPolylineCopy(cadengine::Document& doc, cadengine::PolylineEntity& copy,
                         const std::string& offsets);
+
+// The parallel by an offset formula resolved on the string of the master
+// polyline: when every vertex gets the same value the copy is offset by it as
+// by a number; otherwise the string's points are offset per vertex (point i
+// taken from the whole list's parallel at value i; 0 keeps the point) and
+// curve-fitted again, and they become the copy's vertices. False when the
+// copy was left alone (no values, no string, zero length).
+bool OffsetPolylineByFormula(cadengine::Document& doc, cadengine::PolylineEntity& copy,
+                             const std::string& formula, const std::string& master,
+                             OffsetFormulaSource& source);
+
+// Point i of the list moved to point i of the list's parallel at values[i] (0
+// keeps it; one value for all: the plain parallel). A closed list has its
+// first point repeated at the end: the repeat goes and the first point becomes
+// the closing corner. Positive values lie right of the first segment.
+std::vector<cadengine::Point3> OffsetPerVertex(std::vector<cadengine::Point3> points,
+                                               const std::vector<double>& values, bool closed);
 
 // The plan corner where the line through the first two points meets the line
 // through the last two; false when they are parallel.

@@ -273,28 +273,9 @@ std::string DrawingWalk::ProcessIndividualLine(int n, int stringRow, const std::
             depends_.AddDepends(state_.strStringMaster, handle,
                                 feature + ",LINE" + std::to_string(n) + ",OFFSET:" + offset + " ");
         }
-        if (!offset.empty()) OffsetPolyline(handle, offset);
+        if (!offset.empty() && offsetPoly) offsetPoly(handle, offset, state_.strStringMaster);
         ++lineCounter;
         return handle;
-    });
-}
-
-void DrawingWalk::OffsetPolyline(const std::string& handle, const std::string& offset) {
-    const std::optional<double> distance = vb::ParseNumber(offset);
-    if (!distance) {
-        INIutils::WriteLog(std::string_view("ProcessIndividualLine: the offset formula \"" + offset +
-                                            "\" is not drawn yet; the line stays on the string"));
-        return;
-    }
-    cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
-    auto* polyline = cadengine::As<cadengine::PolylineEntity>(doc ? doc->FindByHandle(handle) : nullptr);
-    if (*distance == 0 || !polyline) return;
-    PointArray points;
-    for (const cadengine::Vertex& v : polyline->vertices) points.push_back({v.point.x, v.point.y, v.point.z});
-    doParallelFeatureArray(points, static_cast<int>(points.size()), *distance, 0);
-    doc->EditAs<cadengine::PolylineEntity>(*polyline, [&](cadengine::PolylineEntity& pl) {
-        for (std::size_t i = 0; i < pl.vertices.size() && i < points.size(); ++i)
-            pl.vertices[i].point = {points[i][0], points[i][1], points[i][2]};
     });
 }
 

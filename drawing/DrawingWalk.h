@@ -57,8 +57,11 @@ public:
     // The surface-model colouring of the points and of the strings' legs.
     void ColorPoints(bool colour);
     void ColorLines(bool colour);
-    // A numeric offset moves the polyline to its parallel (right positive).
-    void OffsetPolyline(const std::string& handle, const std::string& offset);
+    // Moves a line row's polyline to its parallel by the offset text (a number
+    // or an offset formula), relative to the string's master polyline: the CAD
+    // control's offsetPoly, set at start-up. Unset, the line stays on the string.
+    std::function<void(const std::string& handle, const std::string& offset, const std::string& master)>
+        offsetPoly;
 
 private:
     void prepareRun();

@@ -285,6 +285,23 @@ std::string ParallelStrings::GetFullOffsetString(const std::string& master, cons
     });
 }
 
+std::string ParallelStrings::FullOffsets(const std::string& master, const std::string& formula, bool closed) {
+    return FixFullOffsetString(GetFullOffsetString(master, formula), closed);
+}
+
+OffsetFormulaSource::Points ParallelStrings::StringPoints(const std::string& master) {
+    PointArray pts;
+    if (const std::optional<OrlithNode> string = rows_.Grids().GetSurveyNode(master))
+        walk_.Strings().GetFeatureString(string->Row(), pts, kWithShapes);
+    return pts;
+}
+
+OffsetFormulaSource::Points ParallelStrings::CurveFitted(const std::string& master, Points points) {
+    if (const std::optional<OrlithNode> string = rows_.Grids().GetSurveyNode(master))
+        doCurveFeatureArray(rows_, string->Row(), points);
+    return points;
+}
+
 std::string FixFullOffsetString(const std::string& list, bool closed) {
     return vn::Guarded("FixFullOffsetString", errors::FixFullOffsetString, [&] {
         std::vector<std::string> fields;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "SurveyRows.h"
+#include "core/hosts/OffsetFormulas.h"
 
 class CADctrl;
 
@@ -28,7 +29,7 @@ class DrawingWalk;
 
 inline constexpr int kMethodParallel = 1;
 
-class ParallelStrings {
+class ParallelStrings : public OffsetFormulaSource {
 public:
     ParallelStrings(SurveyRows& rows, DrawingWalk& walk, CADctrl& cad, DependsTable& depends);
 
@@ -55,6 +56,12 @@ public:
     // by a comma; a formula with an "L" and no "math(" gives left (negative)
     // offsets; a point without a value takes the previous one's.
     std::string GetFullOffsetString(const std::string& master, const std::string& formula);
+
+    // Offset formulas for the CAD control's parallels: the fixed per-vertex
+    // list, the string's points with its shapes, and their curve fit.
+    std::string FullOffsets(const std::string& master, const std::string& formula, bool closed) override;
+    Points StringPoints(const std::string& master) override;
+    Points CurveFitted(const std::string& master, Points points) override;
 
 private:
     void generate(int pointRow, int stringRow);

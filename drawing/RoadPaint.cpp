@@ -93,8 +93,12 @@ std::string RoadPaint::makePolyline(const PointArray& points, const cadengine::P
     bool closed = pattern.IsClosed();
     const std::string handle = cad_.CREATEpoly(points, target.layer, static_cast<std::int16_t>(target.colour),
                                                lineStyle, closed, pattern.hatchName);
+    // The control closes a part whose ends meet; the part keeps the pattern's
+    // own closing and fill. Most parts need neither: an edit would journal and
+    // re-index each of them for nothing.
     cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
-    if (auto* pl = cadengine::As<cadengine::PolylineEntity>(doc ? doc->FindByHandle(handle) : nullptr))
+    auto* pl = cadengine::As<cadengine::PolylineEntity>(doc ? doc->FindByHandle(handle) : nullptr);
+    if (pl && (pl->IsClosed() != pattern.IsClosed() || pl->fillStyle != pattern.fillStyle))
         doc->EditAs<cadengine::PolylineEntity>(*pl, [&](cadengine::PolylineEntity& x) {
             x.SetClosed(pattern.IsClosed());
             x.fillStyle = pattern.fillStyle;

@@ -167,7 +167,7 @@ void SurveyUpkeep::UpdateAnyDependantFeatures(const std::string& master) {
         for (const auto& [dependant, offset] : offsets) {
             if (!cadengine::As<cadengine::PolylineEntity>(entity(dependant))) continue;
             redoPolyCooords(dependant, master);
-            if (!offset.empty()) walk_.OffsetPolyline(dependant, offset);
+            if (!offset.empty() && walk_.offsetPoly) walk_.offsetPoly(dependant, offset, master);
         }
     });
 }

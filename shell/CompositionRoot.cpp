@@ -193,6 +193,12 @@ void CompositionRoot::WireSurveyDrawing() {
     drawing::SurveyDrawing* drawing = surveyDrawing_.get();
     shell_.cad.surveyUpkeep = &drawing->Upkeep();
     shell_.cad.patternPainter = &drawing->Paint();
+    // Parallels of line rows: laid by the drawing control, formulas resolved on the strings.
+    shell_.cad.offsetFormulas = &drawing->Parallels();
+    cad::CADctrlWidget* cad = &shell_.cad;
+    drawing->Walk().offsetPoly = [cad](const std::string& h, const std::string& o, const std::string& m) {
+        cad->offsetPoly(h, o, m);
+    };
     shell_.cad.textFormula = [drawing](const std::string& h, const std::string& f) {
         return drawing->TextFormulaByHandle(h, f);
     };
@@ -229,6 +235,9 @@ void CompositionRoot::WireProject() {
         if (!chosen.empty()) VN5::VN5SetINI("FOLDERS", "DWG", Qivutils::GetFolder(chosen), VN5::SystemLevel);
         return chosen;
     };
+    // A DWG or DXF export moves each layer's entities where the feature library says.
+    frmLib* library = library_.get();
+    cad->layerOverrides = [library](const std::string& layer) { return library->GetLayerOverrides(layer); };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
         return vn::shell::SaveDrawingPicture(cad->Drawing(), path, error);
     };

@@ -552,7 +552,9 @@ void ProjectLifecycle::SaveDataDown() {
 }
 
 // The drawing to a DXF, native drawing or JPEG picture; DWG and DGN are
-// offered as DXF instead. The project keeps its name.
+// offered as DXF instead. The project keeps its name. Drawings go through the
+// drawing control's save, which prepares a DXF for other CAD systems on a copy
+// and gives the user's drawing back as it was.
 bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
     std::string path = requested;
     if (!RefuseForeignDrawing(path)) return false;
@@ -561,7 +563,7 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
         if (!savePicture) throw std::runtime_error("pictures of the drawing cannot be made here: " + path);
         if (!savePicture(path, error)) throw std::runtime_error(error);
     } else {
-        cadengine::SaveDrawing(Drawing(), path);
+        alpha_.CAD().SaveDWG(path);
     }
     alpha_.Status().AddFeedBack("Exported OK");
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);

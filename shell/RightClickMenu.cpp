@@ -29,7 +29,9 @@ const MenuEntry* FindShownEntry(const std::vector<MenuEntry>& menu, const std::s
     const std::string wanted = Lower(caption);
     for (const MenuEntry& entry : menu) {
         if (!entry.shown) continue;
-        if (entry.children.empty() && Lower(PlainCaption(entry.caption)) == wanted) return &entry;
+        if (entry.children.empty() && (Lower(PlainCaption(entry.caption)) == wanted ||
+                                       (!entry.name.empty() && Lower(entry.name) == wanted)))
+            return &entry;
         if (const MenuEntry* inner = FindShownEntry(entry.children, caption)) return inner;
     }
     return nullptr;

@@ -14,13 +14,15 @@ struct MenuEntry {
     bool shown = true;
     std::function<void()> run;
     std::vector<MenuEntry> children; // a sub-menu when not empty
+    bool checked = false;
+    std::string name; // a script's name for an entry whose caption changes
 };
 
 // The caption without its "&" marks ("&&" stays one "&").
 std::string PlainCaption(const std::string& caption);
 
-// The shown entry whose plain caption equals the text (letter case aside),
-// searched through the sub-menus; null when none.
+// The shown entry whose plain caption (or name) equals the text (letter case
+// aside), searched through the sub-menus; null when none.
 const MenuEntry* FindShownEntry(const std::vector<MenuEntry>& menu, const std::string& caption);
 
 } // namespace vn::shell

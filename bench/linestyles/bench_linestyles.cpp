@@ -4,9 +4,10 @@
 // every 5 m, the polylines on the invisible line type), each redrawn at its
 // extents into a 1920 x 1080 picture. The pattern is laid as a surveyor gets
 // it: through the drawing control's line-style call and the drawing
-// generation's road paint, every part recorded in the depends table. Target:
-// the patterned drawing within 2x of the plain one. Prints the entities of
-// each, the times and the ratio.
+// generation's road paint, every part recorded in the depends table. The two
+// are redrawn in turns, so that the machine's load weighs on both alike.
+// Target: the patterned drawing within 2x of the plain one. Prints the
+// entities of each, the times, the ratio and the load average.
 #include "CADctrlWidget.h"
 #include "PictureExport.h"
 #include "Styles.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <random>
 
 using namespace cadengine;
@@ -60,19 +63,46 @@ void TickStyle(Document& doc) {
     doc.Add(std::move(tick), &block.entities);
 }
 
-double MedianRedrawMs(const Document& doc, RenderStats& stats) {
-    ViewTransform view;
-    view.SetPixelSize(1920, 1080);
-    ViewNavigator(view).ZoomExtents(doc.Extents());
+// Redraws of both drawings at their extents into a 1920 x 1080 picture, taken
+// in turns, so that a load on the machine falls on both alike; the median of
+// each.
+struct RedrawTimes {
+    double plainMs = 0, styledMs = 0;
+    RenderStats plain, styled;
+};
+
+RedrawTimes MedianRedraws(const Document& plain, const Document& styled) {
+    auto viewOf = [](const Document& doc) {
+        ViewTransform view;
+        view.SetPixelSize(1920, 1080);
+        ViewNavigator(view).ZoomExtents(doc.Extents());
+        return view;
+    };
+    const ViewTransform plainView = viewOf(plain), styledView = viewOf(styled);
     QImage image(1920, 1080, QImage::Format_RGB32);
-    std::vector<double> ms;
-    for (int pass = 0; pass < 7; ++pass) {
+    auto timed = [&](const Document& doc, const ViewTransform& view, RenderStats& stats) {
         const auto start = Clock::now();
         RenderIntoImage(image, doc, nullptr, view, RenderOptions(), nullptr, &stats);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    RedrawTimes t;
+    std::vector<double> plainMs, styledMs;
+    for (int pass = 0; pass < 9; ++pass) {
+        plainMs.push_back(timed(plain, plainView, t.plain));
+        styledMs.push_back(timed(styled, styledView, t.styled));
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    auto median = [](std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    t.plainMs = median(plainMs);
+    t.styledMs = median(styledMs);
+    return t;
+}
+
+double LoadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 } // namespace
@@ -85,10 +115,6 @@ int main(int argc, char** argv) {
     Document plain;
     plain.Journal().SetRecording(false);
     BuildPolylines(plain);
-    RenderStats plainStats;
-    const double plainMs = MedianRedrawMs(plain, plainStats);
-    std::printf("plain lines:    %zu polylines, redraw at extents %.1f ms (drawn %zu, as pixels %zu)\n",
-                plain.Model().entities.Count(), plainMs, plainStats.drawn, plainStats.dotted);
 
     frmLib lib;
     frmGrids grids(lib);
@@ -104,17 +130,25 @@ int main(int argc, char** argv) {
     std::vector<std::string> lines;
     for (const auto& e : styled.Model().entities) lines.push_back(e->HandleString());
     const auto layStart = Clock::now();
+    const std::clock_t layCpuStart = std::clock();
     for (const std::string& handle : lines) control.ApplyLStyle("", "TICKS", "", handle);
     const double layMs = std::chrono::duration<double, std::milli>(Clock::now() - layStart).count();
+    const double layCpuMs = 1000.0 * double(std::clock() - layCpuStart) / CLOCKS_PER_SEC;
     const size_t parts = styled.Model().entities.Count() - lines.size();
-    RenderStats styledStats;
-    const double styledMs = MedianRedrawMs(styled, styledStats);
-    std::printf("pattern style:  %zu polylines and %zu parts laid in %.0f ms (%d depends rows), redraw at "
-                "extents %.1f ms (drawn %zu, as pixels %zu)\n",
-                lines.size(), parts, layMs, grids.gridDepends.Rows(), styledMs, styledStats.drawn,
-                styledStats.dotted);
-    const double ratio = styledMs / plainMs;
-    std::printf("ratio pattern / plain: %.2f (target within 2x: %s)\n", ratio,
-                ratio <= 2.0 ? "met" : "MISSED");
+    // On a loaded machine the wall time is mostly waiting for a processor: the
+    // processor time is the figure to compare between runs.
+    std::printf(
+        "pattern laid:   %zu polylines, %zu parts in %.0f ms, %.0f ms of processor time (%d depends rows; "
+        "load %.1f)\n",
+        lines.size(), parts, layMs, layCpuMs, grids.gridDepends.Rows(), LoadAverage());
+
+    const RedrawTimes t = MedianRedraws(plain, styled);
+    std::printf("plain lines:    %zu polylines, redraw at extents %.1f ms (drawn %zu, as pixels %zu)\n",
+                plain.Model().entities.Count(), t.plainMs, t.plain.drawn, t.plain.dotted);
+    std::printf("pattern style:  %zu entities, redraw at extents %.1f ms (drawn %zu, as pixels %zu)\n",
+                styled.Model().entities.Count(), t.styledMs, t.styled.drawn, t.styled.dotted);
+    const double ratio = t.styledMs / t.plainMs;
+    std::printf("ratio pattern / plain: %.2f (target within 2x: %s; load %.1f)\n", ratio,
+                ratio <= 2.0 ? "met" : "MISSED", LoadAverage());
     return 0;
 }

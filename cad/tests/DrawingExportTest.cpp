@@ -2,8 +2,12 @@
 // export, the entity list, the layer map, colours by layer and
 // flattening, and the patch of an exported DXF.
 #include "DrawingExport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace cad;
 using cadengine::As;
@@ -124,4 +128,92 @@ TEST(DxfPatch, UnitsTablesAndPolylineFlags) {
     const std::string noUnits =
         "  0\r\nSECTION\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
     EXPECT_EQ(PatchExportDxfText(noUnits), noUnits) << "a header without $INSUNITS is copied unchanged";
+}
+
+namespace {
+
+cadengine::InsertEntity* Insert(Document& doc, const std::string& block,
+                                cadengine::EntityList* list = nullptr) {
+    auto insert = std::make_unique<cadengine::InsertEntity>();
+    insert->blockName = block;
+    return doc.Add(std::move(insert), list);
+}
+
+} // namespace
+
+// Only blocks nothing inserts go, and a block inserted only by one that goes
+// follows it; a block inserted in model space stays with what it inserts.
+TEST(PurgeUnusedBlocks, RemovesUninsertedBlocksAndThoseTheyFreed) {
+    Document doc;
+    doc.AddBlock("LEAF", {0, 0, 0});
+    doc.AddBlock("USED", {0, 0, 0});
+    doc.AddBlock("INNER", {0, 0, 0});
+    Insert(doc, "LEAF", &doc.AddBlock("OUTER", {0, 0, 0}).entities);
+    Insert(doc, "INNER", &doc.FindBlock("USED")->entities);
+    Insert(doc, "USED");
+    EXPECT_EQ(PurgeUnusedBlocks(doc), 2);
+    std::vector<std::string> left;
+    for (const auto& block : doc.Blocks()) left.push_back(block->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"USED", "INNER"}));
+}
+
+namespace {
+
+class ExportImages : public testing::Test {
+protected:
+    void SetUp() override {
+        source = (folder.path() / "photos").string();
+        std::filesystem::create_directories(source);
+        std::ofstream(source + "/aerial.jpg") << "jpeg bytes";
+        std::filesystem::create_directories(folder.path() / "out");
+        target = (folder.path() / "out" / "Site.dxf").string();
+    }
+    cadengine::ImageEntity* AddImage(const std::string& definition, const std::string& file) {
+        cadengine::ImageDefinition& def = doc.ImageDefinitions().Ensure(definition);
+        def.fileName = file;
+        auto image = std::make_unique<cadengine::ImageEntity>();
+        image->imageDefinition = definition;
+        image->fileName = file;
+        return doc.Add(std::move(image));
+    }
+    std::string Export(bool answer) {
+        asked = 0;
+        return ExportImagesBeside(
+            doc, target, [&] { return ++asked, answer; }, missing);
+    }
+    vn::test::TempFolder folder;
+    Document doc;
+    std::string source, target;
+    std::vector<std::string> missing;
+    int asked = 0;
+};
+
+} // namespace
+
+// Yes: the target moves into a folder named after its title, the image is
+// copied there and every reference to it is relative; an unused definition
+// goes and a missing file is named.
+TEST_F(ExportImages, YesCopiesTheImagesBesideTheMovedTarget) {
+    cadengine::ImageEntity* image = AddImage("AERIAL", source + "/aerial.jpg");
+    AddImage("LOST", source + "/lost.png");
+    doc.ImageDefinitions().Ensure("UNUSED").fileName = source + "/aerial.jpg";
+    EXPECT_EQ(Export(true), (folder.path() / "out" / "Site" / "Site.dxf").string());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "Site" / "aerial.jpg"));
+    EXPECT_EQ(image->fileName, ".\\aerial.jpg");
+    EXPECT_EQ(doc.ImageDefinitions().Find("AERIAL")->fileName, ".\\aerial.jpg");
+    EXPECT_EQ(doc.ImageDefinitions().Find("UNUSED"), nullptr);
+    EXPECT_EQ(missing, std::vector<std::string>{source + "/lost.png"});
+}
+
+// No, or no images at all (then nobody is asked): the target and the images
+// stay as they were.
+TEST_F(ExportImages, NoOrNoImagesLeaveTargetAndImagesAlone) {
+    EXPECT_EQ(Export(true), target);
+    EXPECT_EQ(asked, 0);
+    cadengine::ImageEntity* image = AddImage("AERIAL", source + "/aerial.jpg");
+    EXPECT_EQ(Export(false), target);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(image->fileName, source + "/aerial.jpg");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "Site"));
 }

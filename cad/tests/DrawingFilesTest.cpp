@@ -34,6 +34,45 @@ TEST(DrawingFilesOnTheControl, ADxfSaveLeavesTheDrawingAsItWasAndDwgIsRefused) {
     vn::ui::SetHeadless(false);
 }
 
+namespace {
+
+// One labelled survey point on the layer "L".
+class OnePoint final : public ConstructionSource {
+public:
+    bool HasPoints() override { return true; }
+    bool HasRemarks() override { return false; }
+    void ForEachPoint(const std::function<bool(const ConstructionPoint&)>& each) override {
+        ConstructionPoint p;
+        p.feature = "L";
+        p.at = {5, 0, 5};
+        p.id = "101";
+        each(p);
+    }
+};
+
+} // namespace
+
+// The construction labels shown on screen are no part of the exported file,
+// and they are still shown afterwards.
+TEST(DrawingFilesOnTheControl, ADxfExportLeavesTheConstructionLabelsOut) {
+    vn::ui::SetHeadless(true);
+    vn::test::TempFolder folder;
+    CADctrlWidget cad;
+    cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
+    OnePoint points;
+    cad.Construction().source = &points;
+    std::int16_t ids = kConstructionReplace + 4;
+    cad.Construction().SetConstruction(ids, true);
+    const std::string dxf = (folder.path() / "out.dxf").string();
+    cad.SaveDWG(dxf);
+    cadengine::Document back;
+    cadengine::OpenDrawing(back, dxf);
+    EXPECT_EQ(back.Model().entities.Count(), 1u);
+    for (const auto& layer : back.Layers()) EXPECT_EQ(layer->name.find("CONSTRUCTION"), std::string::npos);
+    EXPECT_EQ(cad.Construction().ConstructionFlags, 4);
+    vn::ui::SetHeadless(false);
+}
+
 TEST(DrawingFilesOnTheControl, SplitTakesTheFileTitleAndWritesTiles) {
     vn::test::TempFolder folder;
     CADctrlWidget cad;

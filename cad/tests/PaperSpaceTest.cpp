@@ -169,6 +169,26 @@ TEST(GridIntervalTest, AutomaticIntervalsByWidth) {
     EXPECT_EQ(PlotGridIntervals(fixed, 600).north, 25.0); // northing falls back to the easting
 }
 
+// The right-click item names the intervals the outline's grid takes and its style.
+TEST(GridIntervalTest, PlotGridItemCaption) {
+    struct Case {
+        double east, north;
+        int flag;
+        double width;
+        const char* caption;
+    };
+    for (const Case& c :
+         {Case{0, 0, 2, 600, "200x200 Full Plot Grid"}, Case{0, 0, 1, 30, "10x10 Crosses Plot Grid"},
+          Case{100, 25, 2, 600, "100x25 Full Plot Grid"}, Case{50, 0, 1, 600, "50x50 Crosses Plot Grid"},
+          Case{12.5, 0, 0, 600, "13x13 Full Plot Grid"}}) {
+        vn::GridSettings s;
+        s.sGridSizeE = c.east;
+        s.sGridSizeN = c.north;
+        s.iGridFlag = c.flag;
+        EXPECT_EQ(PlotGridCaption(s, c.width), c.caption) << c.caption;
+    }
+}
+
 namespace {
 
 vn::GridSettings Defaults() {

@@ -53,15 +53,20 @@ void CADctrlWidget::NiceExplode(const std::string& insertHandle, bool keep) {
     });
 }
 
+// A number, or a list of numbers each followed by ",", is laid as it is; any
+// other text is an offset formula of the feature library.
 void CADctrlWidget::offsetPoly(const std::string& strHandle, const std::string& strOffset,
                                const std::string& strMasterHandle) {
-    (void)strMasterHandle; // the per-vertex values come resolved in strOffset
     vn::Guarded("offsetPoly", 1332, [&] {
         auto* copy = As<PolylineEntity>(main_.document.FindByHandle(strHandle));
         if (!copy || strOffset.empty()) return;
         if (copy->vertices.size() > 1 && copy->Length() == 0.0 && vn::DebugFlag())
             VN5::ShowMessage("Zeb Zero Length Polyline");
-        OffsetPolylineCopy(main_.document, *copy, strOffset);
+        const bool numbers = strOffset.find_first_not_of("0123456789.-+ ,") == std::string::npos;
+        if (numbers || !offsetFormulas)
+            OffsetPolylineCopy(main_.document, *copy, strOffset);
+        else
+            OffsetPolylineByFormula(main_.document, *copy, strOffset, strMasterHandle, *offsetFormulas);
     });
 }
 

@@ -110,53 +110,20 @@ void CADctrlWidget::openDWG(const std::string& file) {
 
 void CADctrlWidget::SaveDWG(const std::string& file) {
     vn::Guarded("SaveDWG", 1162, [&] {
-        std::string target = file;
-        const cadengine::DrawingFormat format = cadengine::FormatOfPath(target);
+        PurgeUnusedBlocks(main_.document);
+        const cadengine::DrawingFormat format = cadengine::FormatOfPath(file);
         if (format == cadengine::DrawingFormat::Native) {
             const bool symbol = iDrawingType == 3;
             if (symbol) iDrawingType = -3;
-            cadengine::SaveDrawing(main_.document, target);
+            cadengine::SaveDrawing(main_.document, file);
             if (symbol) iDrawingType = 3;
-        } else if (EndsWithUpper(target, ".JPG")) {
-            double llx, lly, urx, ury;
-            GetScreenExtents(llx, lly, urx, ury);
-            cadengine::ViewTransform view;
-            const double width = std::max(urx - llx, 1e-9), height = std::max(ury - lly, 1e-9);
-            view.SetPixelSize(kJpgPixels, std::max(1, int(std::lround(kJpgPixels * height / width))));
-            cadengine::ViewState state;
-            state.target = {(llx + urx) / 2, (lly + ury) / 2, 0};
-            state.height = height;
-            view.SetView(state);
-            const int background = main_.document.ActiveLayout().backgroundColour;
-            main_.document.ActiveLayout().backgroundColour = kLibraryBackground;
-            const QImage image =
-                cadengine::RenderToImage(main_.document, nullptr, view, cadengine::RenderOptions{});
-            main_.document.ActiveLayout().backgroundColour = background;
-            // Its world file keeps every digit of the pixel size: at three
-            // decimals the far edge of a 3200-pixel picture could move by
-            // more than a pixel's worth of ground.
-            std::string error;
-            if (!cadengine::SaveJpegWithWorldFile(image, view, target, error))
-                throw std::runtime_error(error);
+        } else if (EndsWithUpper(file, ".JPG")) {
+            SaveJpg(file);
         } else if (format == cadengine::DrawingFormat::Dxf) {
-            const std::string copy = WorkFolderOr(target) + "/" + Qivutils::GetFileTitle(target) + ".VDF";
-            cadengine::SaveDrawing(main_.document, copy);
-            fs::copy_file(copy, WithExtension(copy, "BAK"), fs::copy_options::overwrite_existing);
-            PrepareDrawingForDWGExport(target);
-            cadengine::SaveDrawing(main_.document, target);
-            PatchExportDxf(target);
-            const bool keepPrepared = Setting("GENERAL", "ISME") == "1" && !vn::ui::IsHeadless() &&
-                                      VN5::ShowMessage("Reopen Original?", vb::YesNo) == vb::No;
-            if (!keepPrepared) { // the drawing as it was before the preparation
-                fs::copy_file(WithExtension(copy, "BAK"), copy, fs::copy_options::overwrite_existing);
-                cadengine::OpenDrawing(main_.document, copy);
-                AfterOpenReInit();
-            }
-            fs::remove(copy);
-            Feedback("Save Complete");
+            ExportDxf(file);
         } else if (format == cadengine::DrawingFormat::Dwg || format == cadengine::DrawingFormat::Dgn) {
             try {
-                cadengine::SaveDrawing(main_.document, target);
+                cadengine::SaveDrawing(main_.document, file);
             } catch (const cadengine::DrawingFileError& refused) {
                 VN5::ShowMessage(refused.what()); // the message names the format
             }
@@ -164,9 +131,68 @@ void CADctrlWidget::SaveDWG(const std::string& file) {
     });
 }
 
+void CADctrlWidget::SaveJpg(const std::string& file) {
+    double llx, lly, urx, ury;
+    GetScreenExtents(llx, lly, urx, ury);
+    cadengine::ViewTransform view;
+    const double width = std::max(urx - llx, 1e-9), height = std::max(ury - lly, 1e-9);
+    view.SetPixelSize(kJpgPixels, std::max(1, int(std::lround(kJpgPixels * height / width))));
+    cadengine::ViewState state;
+    state.target = {(llx + urx) / 2, (lly + ury) / 2, 0};
+    state.height = height;
+    view.SetView(state);
+    const int background = main_.document.ActiveLayout().backgroundColour;
+    main_.document.ActiveLayout().backgroundColour = kLibraryBackground;
+    const QImage image = cadengine::RenderToImage(main_.document, nullptr, view, cadengine::RenderOptions{});
+    main_.document.ActiveLayout().backgroundColour = background;
+    // Its world file keeps every digit of the pixel size: at three decimals
+    // the far edge of a 3200-pixel picture could move by more than a pixel's
+    // worth of ground.
+    std::string error;
+    if (!cadengine::SaveJpegWithWorldFile(image, view, file, error)) throw std::runtime_error(error);
+}
+
+// The export is prepared on a copy read back from the work folder's native
+// save; the user's drawing waits aside, whole, and comes back afterwards, also
+// when the preparation or the write fails. The "BAK" copy stays in the work
+// folder. The construction display is hidden meanwhile: its labels are screen
+// aids, and the preparation's capture pass would otherwise turn them into
+// texts of the export.
+void CADctrlWidget::ExportDxf(const std::string& file) {
+    const std::string copy = WorkFolderOr(file) + "/" + Qivutils::GetFileTitle(file) + ".VDF";
+    cadengine::SaveDrawing(main_.document, copy);
+    fs::copy_file(copy, WithExtension(copy, "BAK"), fs::copy_options::overwrite_existing);
+    cadengine::Document users;
+    users.Journal().SetRecording(false);
+    users.TakeDrawingOf(main_.document);
+    bool keepPrepared = false;
+    construction_.TempHideConstruction();
+    try {
+        cadengine::OpenDrawing(main_.document, copy);
+        std::string target = file;
+        PrepareDrawingForDWGExport(target);
+        cadengine::SaveDrawing(main_.document, target);
+        PatchExportDxf(target);
+        keepPrepared = Setting("GENERAL", "ISME") == "1" && !vn::ui::IsHeadless() &&
+                       VN5::ShowMessage("Reopen Original?", vb::YesNo) == vb::No;
+    } catch (...) {
+        construction_.TempRestoreConstruction();
+        main_.document.TakeDrawingOf(users);
+        AfterOpenReInit();
+        fs::remove(copy);
+        throw;
+    }
+    construction_.TempRestoreConstruction();
+    if (!keepPrepared) {
+        main_.document.TakeDrawingOf(users);
+        AfterOpenReInit();
+    }
+    fs::remove(copy);
+    Feedback("Save Complete");
+}
+
 void CADctrlWidget::PrepareDrawingForDWGExport(std::string& target) {
     vn::Guarded("PrepareDrawingForDWGExport", 1159, [&] {
-        (void)target; // images stay where they are: the DXF refers to them by name
         const bool make2D = Setting("DWGExportOptions", "bMake2D") == "1";
         const bool byLayer = Setting("DWGExportOptions", "ColourByLayer") == "1";
         const bool join = Setting("DWGExportOptions", "bJoinContours") == "1";
@@ -183,7 +209,21 @@ void CADctrlWidget::PrepareDrawingForDWGExport(std::string& target) {
         }
         Feedback("Purging");
         main_.document.Purge();
+        ExportImagesForDWG(target);
         RelayerForExport();
+    });
+}
+
+void CADctrlWidget::ExportImagesForDWG(std::string& target) {
+    vn::Guarded("ExportImagesForDWG", 11581, [&] {
+        auto wanted = [] {
+            return VN5::ShowMessage("This File contains images.  Do you wish to export them so they are "
+                                    "available in AutoCAD ?",
+                                    vb::YesNo | vb::Question, "Export Images ?") == vb::Yes;
+        };
+        std::vector<std::string> missing;
+        target = ExportImagesBeside(main_.document, target, wanted, missing);
+        for (const std::string& image : missing) Feedback("Image not found, not exported: " + image);
     });
 }
 

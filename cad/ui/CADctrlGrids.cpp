@@ -37,6 +37,12 @@ PlotGridResult CADctrlWidget::PlotGrid() {
     return result;
 }
 
+std::string CADctrlWidget::PlotGridCaption() {
+    const cadengine::SelectionSet& click = Click();
+    const cadengine::Box box = click.Count() > 0 ? click.Item(0)->Bounds(&main_.document) : cadengine::Box{};
+    return cad::PlotGridCaption(vn::App().ProjectSettings.PlotGrid, box.hi.x - box.lo.x);
+}
+
 void CADctrlWidget::DisplayGrid(cadengine::Painter& render) {
     if (InPaperSpace() || render.renderState != 0) return;
     const vn::GridSettings& settings = vn::App().UserSettings.ScreenGrid;

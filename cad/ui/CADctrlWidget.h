@@ -21,6 +21,7 @@
 #include "ViewRules.h"
 #include "cad/hosts/ControlKeywordsHost.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/OffsetFormulas.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -372,10 +373,13 @@ public:
     std::int32_t TrimEnts(const std::vector<double>& p1) override;
     std::int32_t ExtendEnts(const std::vector<double>& p1) override;
     void NiceExplode(const std::string& insertHandle, bool keep) override;
-    // Rewrites the copy of a string as its parallel: a number, or one value per
-    // vertex each followed by ",".
+    // Rewrites the copy of a string as its parallel: a number, one value per
+    // vertex each followed by ",", or an offset formula (offsetFormulas).
     void offsetPoly(const std::string& strHandle, const std::string& strOffset,
                     const std::string& strMasterHandle);
+    // Resolves offset formulas on the survey strings (set at start-up and by
+    // tests); null: only numbers move a parallel.
+    OffsetFormulaSource* offsetFormulas = nullptr;
     std::string AddPfig(); // "parfig": a parallel of the first selected polyline
     std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
     bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
@@ -401,6 +405,9 @@ public:
     void ListEntities();                              // "LIST.TXT" of the selection
     void PrepareDrawingForDWGExport(std::string& target);
     void RelayerForExport();
+    // The drawing's images handed over beside an exported drawing, when the
+    // user wants them; target moves into their folder.
+    void ExportImagesForDWG(std::string& target);
     // fileName becomes its file title.
     void SplitDWG(std::string& fileName, double size);
     void WritePart(const std::string& blockName, double originX, double originY,
@@ -478,6 +485,8 @@ public:
     // ---- plot grid and screen grid (CADctrlGrids.cpp) ----
     // Toggles the plot grid of the sheet outline first in the selection "Click".
     PlotGridResult PlotGrid() override;
+    // The caption of the "Plot Grid" item for the first selected outline.
+    std::string PlotGridCaption();
     void DisplayGrid(cadengine::Painter& render);
     void ToggleScreenGrid() override; // the command "grid"
     bool ScreenGridOn = false;
@@ -488,7 +497,9 @@ protected:
 
 private:
     void Trace(const std::string& text);
-    void OpenViewUndoGroup(); // a drawing undo group under the last id
+    void SaveJpg(const std::string& file);   // the view at 3200 pixels wide, with its world file
+    void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
+    void OpenViewUndoGroup();                // a drawing undo group under the last id
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);
     void SetLayerBox(std::vector<std::string> names, bool resetCurrent);

@@ -3,6 +3,7 @@
 #include "CADctrlWidget.h"
 #include "core/AppGlobals.h"
 #include "core/FolderListing.h"
+#include "core/Messages.h"
 #include "core/VnError.h"
 #include "platform/cadengine/ui/LayoutPrinter.h"
 #include "platform/headless/AnswerQueue.h"
@@ -48,14 +49,33 @@ template <class Body> bool WithoutInvisibleLines(CADctrlWidget& cad, Body&& body
 
 } // namespace
 
+// Beside the project: a project named without a folder lies in the folder the
+// program was started from.
 std::string PrintPdfPath(const std::string& layoutName) {
     const vn::AppGlobals& app = vn::App();
     std::string folder = app.strMyData;
     if (!app.strProjectFile.empty())
-        folder = std::filesystem::path(vn::WithSlashes(app.strProjectFile)).parent_path();
+        folder = std::filesystem::absolute(vn::WithSlashes(app.strProjectFile)).parent_path().string();
     if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
     return folder + "/" + layoutName + ".pdf";
 }
+
+namespace {
+
+// Whether the PDF may be written: a file already there is replaced only when
+// the user says so. Headless, only an answer given in the answers file
+// replaces it; without one the print is refused, naming the file.
+bool MayWritePdf(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    if (vn::ui::IsHeadless() && vn::ui::AnswerQueue::Instance().Remaining() == 0) {
+        error = path + " already exists and no answer says to replace it: nothing was printed";
+        return false;
+    }
+    return VN5::ShowMessage(path + " Already exists\r\nDo you want to replace it?", vb::YesNo) == vb::Yes;
+}
+
+} // namespace
 
 bool PrintCAD(CADctrlWidget& cad, QPagedPaintDevice& device) {
     return vn::Guarded("PrintCAD", 1299, [&] {
@@ -75,6 +95,10 @@ PrintOutcome PrintCAD(CADctrlWidget& cad, QPrinter& printer) {
         return outcome;
     }
     outcome.pdfPath = PrintPdfPath(cad.Drawing().ActiveLayout().name);
+    if (!MayWritePdf(outcome.pdfPath, outcome.error)) {
+        outcome.declined = outcome.error.empty();
+        return outcome;
+    }
     QPdfWriter writer(QString::fromStdString(outcome.pdfPath));
     writer.setPageLayout(printer.pageLayout());
     writer.setResolution(300);

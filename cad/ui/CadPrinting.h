@@ -21,11 +21,13 @@ struct PrintOutcome {
     bool printed = false;
     std::string pdfPath; // set when the print went to a PDF file
     std::string error;
+    bool declined = false; // the user kept the PDF already there
 };
 
 // Prints onto the device (a printer or a PDF writer).
 bool PrintCAD(CADctrlWidget& cad, QPagedPaintDevice& device);
-// Prints on the printer when it can print, else to a PDF in the work folder.
+// Prints on the printer when it can print, else to "<layout>.pdf" beside the
+// project, asking before it replaces one.
 PrintOutcome PrintCAD(CADctrlWidget& cad, QPrinter& printer);
 std::string PrintPdfPath(const std::string& layoutName);
 

@@ -80,6 +80,10 @@ void CadWindows::Register(vn::CommandKeywordTable& table) {
 
 void CadWindows::Print() {
     const PrintOutcome outcome = PrintCAD(cad_, printer_);
+    if (outcome.declined) {
+        if (cad_.feedback) cad_.feedback("Not printed: " + outcome.pdfPath + " kept");
+        return;
+    }
     if (!outcome.printed) throw vn::VnError(1299, "Print: " + outcome.error, "PrintCAD");
     if (!outcome.pdfPath.empty() && cad_.feedback) cad_.feedback("Written: " + outcome.pdfPath);
 }

@@ -32,6 +32,10 @@ protected:
         cad.SetPrintingScale(500);
         drawing.Walk().SetFeedback([this](const std::string& line) { feedback.push_back(line); });
         cad.patternPainter = &drawing.Paint();
+        cad.offsetFormulas = &drawing.Parallels();
+        drawing.Walk().offsetPoly = [this](const std::string& h, const std::string& o, const std::string& m) {
+            cad.offsetPoly(h, o, m);
+        };
         cad.lineStyleRows = [this] { return cad::StyleRowsOf(lib.grdLineStyles); };
     }
     ~DrawingFixture() override { App().pCAD = nullptr; }

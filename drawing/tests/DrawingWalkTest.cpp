@@ -137,6 +137,38 @@ TEST_F(DrawingWalkTest, OffsetLineRowIsAParallelOfTheString) {
         rows.end());
 }
 
+// An offset formula is worked out at every point of the string: each vertex
+// of the parallel lies at its own point's offset ("L": to the left); equal
+// values make a plain parallel.
+TEST_F(DrawingWalkTest, OffsetFormulaIsResolvedAtEveryVertex) {
+    const struct {
+        const char* formula;
+        double z0, z1;
+        double x0, x1; // the parallel's eastings at its two vertices
+    } cases[] = {
+        {"$Z$", 1, 2, 1, 2},
+        {"$Z$L", 1, 2, -1, -2},
+        {"$Z$", 3, 3, 3, 3},
+        {"$Z$", 0, 2, 0, 2}, // a zero value keeps its point
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string feature = "KERB" + std::to_string(++n);
+        StartOver();
+        Visualised(feature, "1", {"/|1||||", std::string("/|2||") + c.formula + "||"});
+        Shot("1", feature, 0, 0, c.z0);
+        Shot("2", feature, 0, 10, c.z1);
+        Draw();
+        const auto lines = On(feature, EntityKind::Polyline);
+        ASSERT_EQ(lines.size(), 2u) << c.formula;
+        const auto& v = cadengine::As<PolylineEntity>(lines[1])->vertices;
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[0].point.x, c.x0, 1e-9) << c.formula << " " << c.z0;
+        EXPECT_NEAR(v[1].point.x, c.x1, 1e-9) << c.formula << " " << c.z1;
+        EXPECT_NEAR(v[1].point.y, 10, 1e-9);
+    }
+}
+
 TEST_F(DrawingWalkTest, ClosedStringsAndHatchesGoToTheirPolyline) {
     Visualised("POND", "2", {"/|4|||SOLID"});
     Shot("1", "POND", 0, 0, 0);

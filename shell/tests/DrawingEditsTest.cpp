@@ -361,6 +361,28 @@ TEST_F(SelectionEdits, RightClickEntriesFollowTheSelectionType) {
     EXPECT_EQ(cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(text))->text, "OLD");
 }
 
+// A sheet outline's "Plot Grid" item carries the grid's intervals and style;
+// a script still finds it by its plain name, and it takes the grid away again.
+TEST_F(SelectionEdits, PlotGridItemNamesItsIntervalsAndToggles) {
+    p.run("cadselect");
+    bool closed = true;
+    const std::string outline = cad.CREATEpoly({{10, 10, 0}, {610, 10, 0}, {610, 410, 0}, {10, 410, 0}},
+                                               "$TBOUTLINE-Site 01", 7, "", closed, "");
+    cad.doSelectionFunction(11, "");
+    cad.Click().Add(cad.Drawing().FindByHandle(outline));
+    auto gridLines = [&] {
+        size_t n = 0;
+        for (const auto& e : cad.Drawing().Model().entities) n += e->layer == "$TBOUTLINE-Site 01_GRIDLINE";
+        return n;
+    };
+    EXPECT_EQ(cad.PlotGridCaption(), "200x200 Full Plot Grid");
+    p.run("rclick 200x200 Full Plot Grid");
+    EXPECT_EQ(gridLines(), 5u); // eastings 200, 400, 600 and northings 200, 400
+    EXPECT_EQ(cad.GetSelectionInfo("HASPLOTGRID"), "True");
+    p.run("rclick Plot Grid");
+    EXPECT_EQ(gridLines(), 0u);
+}
+
 TEST(PaperSpaceDropDown, NumbersFollowTheLastMatchingLayout) {
     Headless headless;
     StartedProgram p;

@@ -13,10 +13,12 @@
 #include "ShellFixture.h"
 #include "WorkFolders.h"
 #include "frmGrids.h"
+#include "frmLib.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <sys/resource.h>
 #include <tuple>
 
@@ -520,6 +522,52 @@ TEST_F(ProjectLifecycleTest, ExportCommandsWriteTheDrawing) {
         << LastMessage();
     EXPECT_FALSE(fs::exists(jobs + "/Plan.dgn"));
     EXPECT_EQ(VN5::VN5GetINI("FOLDERS", "JPGFILES"), jobs);
+}
+
+// The layers of the LINE and TEXT entities of a DXF file, in file order.
+std::vector<std::pair<std::string, std::string>> DxfEntityLayers(const std::string& path) {
+    std::istringstream in(TempAppFolder::read(path));
+    std::vector<std::pair<std::string, std::string>> layers;
+    std::string code, value, type;
+    bool entities = false;
+    auto trim = [](std::string t) {
+        t.erase(0, t.find_first_not_of(" \r"));
+        return t.erase(t.find_last_not_of(" \r") + 1);
+    };
+    while (std::getline(in, code) && std::getline(in, value)) {
+        code = trim(code), value = trim(value);
+        if (code == "2" && value == "ENTITIES") entities = true;
+        if (code == "0") type = entities ? value : "", entities = entities && value != "ENDSEC";
+        if (code == "8" && (type == "LINE" || type == "TEXT")) layers.emplace_back(type, value);
+    }
+    return layers;
+}
+
+// A DXF export goes through the drawing control's preparation: the feature
+// library's overrides move the KERB lines to the library's line layer, the
+// export layer map renames the point names' layer, and the unused block is
+// purged; the drawing the user has open is the same afterwards.
+TEST_F(ProjectLifecycleTest, DxfExportIsPreparedOnACopyOfTheDrawing) {
+    frmLib& library = p.program->Library();
+    const int kerb = library.FindSection("KERB").Row();
+    library.gridLib.SetTextMatrix(kerb, 2, "1");
+    library.gridLib.SetTextMatrix(kerb, 5, "/\t1\tvnSolid\t\t\t\tKL,KT,LT,FL,VR,MXK,SL\t");
+    library.AddToSection(library.FindSection("KERB"), "KB");
+    const std::string map = p.write("map.txt", "$id*,POINTNAMES\r\n");
+    VN5::VN5SetINI("DWGExportOptions", "File", map, VN5::SystemLevel);
+    FillProject(p);
+    Drawing(p).AddBlock("UNUSED", {0, 0, 0});
+    const std::vector<EntityRecord> before = Entities(p);
+
+    vn::ui::AnswerQueue::Instance().Set({jobs + "/Plan.dxf"});
+    p.run("exportdwg");
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
+    using Layers = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(DxfEntityLayers(jobs + "/Plan.dxf"),
+              (Layers{{"LINE", "KL"}, {"LINE", "KL"}, {"TEXT", "POINTNAMES"}}));
+    EXPECT_EQ(Entities(p), before);
+    EXPECT_EQ(Drawing(p).Layers().Find("KL"), nullptr);
+    EXPECT_EQ(Drawing(p).FindBlock("UNUSED"), nullptr);
 }
 
 } // namespace

@@ -210,12 +210,21 @@ public:
              type == "VDINSERT",
              [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },
              {}},
-            // A sheet outline's plot grid, drawn or taken away again.
-            {"Plot Grid",
-             type == "VDPOLYLINE" && Upper(cad_.GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0,
-             [this] { Bracketed("Plot Grid", [this] { cad_.PlotGrid(); }); },
-             {}},
+            PlotGridEntry(type),
         };
+    }
+    // A sheet outline's plot grid, drawn or taken away again: the item shows
+    // the grid's intervals and style and is ticked while the outline has one.
+    MenuEntry PlotGridEntry(const std::string& type) {
+        MenuEntry entry{
+            "Plot Grid", false, [this] { Bracketed("Add Plot Grid", [this] { cad_.PlotGrid(); }); }, {}};
+        entry.name = "Plot Grid";
+        entry.shown =
+            type == "VDPOLYLINE" && Upper(cad_.GetSelectionInfo("LAYER")).rfind("$TBOUTLINE-", 0) == 0;
+        if (!entry.shown) return entry;
+        entry.caption = cad_.PlotGridCaption();
+        entry.checked = cad_.GetSelectionInfo("HASPLOTGRID") == "True";
+        return entry;
     }
     // The selected symbol dragged again for a new scale and rotation.
     void mnuSymScaleRot_Click() {

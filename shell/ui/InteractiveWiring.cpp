@@ -571,7 +571,10 @@ public:
                 continue;
             }
             std::function<void()> run = entry.run;
-            QObject::connect(menu.addAction(caption), &QAction::triggered, [run] { run(); });
+            QAction* action = menu.addAction(caption);
+            action->setCheckable(entry.checked);
+            action->setChecked(entry.checked);
+            QObject::connect(action, &QAction::triggered, [run] { run(); });
         }
     }
 

@@ -240,3 +240,36 @@ TEST_F(CadHeadlessTest, TitleBlockSheetWithPlotGrid) {
     EXPECT_EQ(outlines, 1u);
     EXPECT_GT(gridLines, 0u);
 }
+
+namespace {
+
+// "print" of a project named without a folder writes "<layout>.pdf" beside the
+// project, where the program was started; a PDF already there is replaced
+// only when the answers file says so, else the print is refused naming it.
+TEST(CadHeadlessPrint, PdfBesideAProjectNamedWithoutAFolderReplacedOnlyWhenAnswered) {
+    vn::test::TempAppFolder folder;
+    {
+        cadengine::Document drawing;
+        auto line = std::make_unique<cadengine::LineEntity>();
+        line->start = {0, 0, 0}, line->end = {10, 10, 0};
+        drawing.Add(std::move(line));
+        cadengine::SaveDrawing(drawing, folder.root() + "/plan.dxf");
+    }
+    const std::string pdf = folder.root() + "/Model.pdf";
+    vn::test::ProgramRun run = vn::test::RunScenario(folder, "cad/print", "plan.dxf");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(vn::test::TempAppFolder::read(pdf).substr(0, 4), "%PDF") << run.output;
+
+    folder.write("Model.pdf", "kept");
+    run = vn::test::RunScenario(folder, "cad/print", "plan.dxf");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE((run.output + run.errors).find("Model.pdf already exists"), std::string::npos)
+        << run.output << run.errors;
+    EXPECT_EQ(vn::test::TempAppFolder::read(pdf), "kept");
+
+    run = vn::test::RunScenario(folder, "cad/print-replace", "plan.dxf");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(vn::test::TempAppFolder::read(pdf).substr(0, 4), "%PDF");
+}
+
+} // namespace
