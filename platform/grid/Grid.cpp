@@ -296,11 +296,21 @@ void Grid::SetColPosition(int col, int pos) {
     };
     cols_.Move(col, pos);
     int reach = std::max(col, pos);
+    static const GridCell empty;
     for (auto& row : rows_) {
         auto& cells = row->cells;
-        if (static_cast<int>(cells.size()) <= std::min(col, pos)) continue;
-        if (static_cast<int>(cells.size()) <= reach) cells.resize(reach + 1);
-        rotateOne(cells);
+        const int size = static_cast<int>(cells.size());
+        if (size <= std::min(col, pos)) continue;
+        if (size > reach) {
+            rotateOne(cells);
+        } else if (pos < col) { // the moved cell lies past the row's end: an empty one comes in
+            cells.insert(cells.begin() + pos, GridCell());
+        } else if (cells[col] == empty) { // an empty cell goes past the row's end
+            cells.erase(cells.begin() + col);
+        } else {
+            cells.resize(reach + 1);
+            rotateOne(cells);
+        }
     }
     invalidateKeys();
 }
