@@ -123,7 +123,15 @@ GridCell& Grid::cellRef(int row, int col) {
     checkCell(row, col);
     touch();
     auto& cells = rows_[row]->cells;
-    if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
+    if (static_cast<int>(cells.size()) <= col) {
+        // A row written cell by cell (an importer's) would otherwise grow two or
+        // three times; a few columns of room at once cost little even in a wide grid.
+        constexpr int kFirstRoom = 8;
+        if (cells.capacity() <= static_cast<std::size_t>(col))
+            cells.reserve(std::max<std::size_t>({static_cast<std::size_t>(col) + 1, cells.capacity() * 2,
+                                                 static_cast<std::size_t>(std::min(kFirstRoom, Cols()))}));
+        cells.resize(col + 1);
+    }
     return cells[col];
 }
 
