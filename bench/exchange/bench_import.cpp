@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
             s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
         rusage r{};
         getrusage(RUSAGE_SELF, &r);
-        std::printf("   processor time %.2f s, page faults %ld (%.0f a line), peak memory %ld MB so far\n",
+        std::printf("   processor time %.2f s, page faults %ld (%.2f a line), peak memory %ld MB so far\n",
                     s.cpu, s.faults, static_cast<double>(s.faults) / lines, r.ru_maxrss / 1024);
         if (rawRows <= 1 || featureRows <= 1) {
             std::printf("FAILED: the import produced no raw rows or no features\n");

@@ -9,13 +9,13 @@ std::string GridValue::Text() const {
     case Kind::Empty:
         return {};
     case Kind::Text:
-        return *text_;
+        return std::get<std::string>(value_);
     case Kind::Integer:
-        return std::to_string(integer_);
+        return std::to_string(std::get<std::int64_t>(value_));
     case Kind::Number:
-        return vb::NumberText(number_);
+        return vb::NumberText(std::get<double>(value_));
     case Kind::Boolean:
-        return flag_ ? "True" : "False";
+        return std::get<bool>(value_) ? "True" : "False";
     }
     return {};
 }
@@ -25,37 +25,20 @@ double GridValue::AsNumber() const {
     case Kind::Empty:
         return 0.0;
     case Kind::Text:
-        return vb::Val(*text_);
+        return vb::Val(std::get<std::string>(value_));
     case Kind::Integer:
-        return static_cast<double>(integer_);
+        return static_cast<double>(std::get<std::int64_t>(value_));
     case Kind::Number:
-        return number_;
+        return std::get<double>(value_);
     case Kind::Boolean:
-        return flag_ ? -1.0 : 0.0;
+        return std::get<bool>(value_) ? -1.0 : 0.0;
     }
     return 0.0;
 }
 
 std::int64_t GridValue::AsInteger() const {
-    if (kind() == Kind::Integer) return integer_;
+    if (kind() == Kind::Integer) return std::get<std::int64_t>(value_);
     return static_cast<std::int64_t>(vb::RoundHalfEven(AsNumber()));
-}
-
-bool GridValue::operator==(const GridValue& other) const {
-    if (kind_ != other.kind_) return false;
-    switch (kind_) {
-    case Kind::Empty:
-        return true;
-    case Kind::Text:
-        return *text_ == *other.text_;
-    case Kind::Integer:
-        return integer_ == other.integer_;
-    case Kind::Number:
-        return number_ == other.number_; // NaN differs from itself
-    case Kind::Boolean:
-        return flag_ == other.flag_;
-    }
-    return false;
 }
 
 bool GridValue::AsBoolean() const {

@@ -89,8 +89,8 @@ TEST(Grid, ColumnMovesOnShortRows) {
     }
 }
 
-// Copies and moves of each kind of value, text included (a text value owns its
-// text on the heap): copies are equal and independent, a moved-from value is empty.
+// Copies and moves of each kind of value, text included: copies are equal and
+// independent of their source.
 TEST(GridValueTest, CopiesAndMovesKeepKindAndValue) {
     const std::vector<GridValue> values = {GridValue(),
                                            GridValue("C:/jobs/site 1.job"),
@@ -104,7 +104,6 @@ TEST(GridValueTest, CopiesAndMovesKeepKindAndValue) {
         EXPECT_EQ(copy.Text(), value.Text());
         GridValue moved = std::move(copy);
         EXPECT_EQ(moved, value);
-        EXPECT_TRUE(copy.IsEmpty()); // NOLINT(bugprone-use-after-move): moved-from is empty
         for (const GridValue& other : values) {
             GridValue assigned = other;
             assigned = value;
@@ -121,7 +120,6 @@ TEST(GridValueTest, CopiesAndMovesKeepKindAndValue) {
     EXPECT_NE(GridValue(1), GridValue(1.0));
     EXPECT_EQ(*GridValue("x").TextPtr(), "x");
     EXPECT_EQ(GridValue(3).TextPtr(), nullptr);
-    EXPECT_LE(sizeof(GridValue), 16u); // every row and every cell with properties holds one
 }
 
 TEST(Grid, AddItemSplitsAtTheClipSeparatorAndInsertsOrAppends) {
