@@ -263,10 +263,16 @@ void frmImport::GridFormatting() {
     vn::Guarded("GridFormatting", 1602, [&] {
         std::string order = VN5::VN5GetINI("RAWDATADISPLAY", "ColumnOrder");
         if (order.empty()) order = kDefaultColumnOrder;
-        const std::vector<std::string> keys = Qivutils::SplitFields(order, ',');
-        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-            const int col = key->empty() ? -1 : raw_.ColIndex(*key);
-            if (col > 0) raw_.SetColPosition(col, 1);
+        // The listed columns follow the kind column in the list's order, the others
+        // after them in their own order. Only a column not yet in its place is
+        // moved: each move walks every row, and the importer mostly writes the
+        // columns in this order already.
+        int place = 1;
+        for (const std::string& key : Qivutils::SplitFields(order, ',')) {
+            const int col = key.empty() ? -1 : raw_.ColIndex(key);
+            if (col <= 0 || col < place) continue; // absent, the kind column, or placed already
+            if (col != place) raw_.SetColPosition(col, place);
+            ++place;
         }
         for (int col = 1; col < raw_.Cols(); ++col) raw_.SetTextMatrix(0, col, TitleOf(raw_.ColKey(col)));
         if (raw_.ColIndex(kCoordinatesKey) < 0) {

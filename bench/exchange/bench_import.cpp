@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kShotsPerSetup = 50;
@@ -35,6 +37,20 @@ constexpr double kTargetSeconds = 10.0;
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The process's processor time (user and system) and its page faults so far: on a
+// machine shared with other work these vary less than the clock, and fresh memory
+// (a page fault per page first touched) is much of an import's time.
+struct Usage {
+    double cpu = 0;
+    long faults = 0;
+    static Usage Now() {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return {seconds(r.ru_utime) + seconds(r.ru_stime), r.ru_minflt + r.ru_majflt};
+    }
+};
 
 std::string Word(int label, char unit, long long value) {
     char text[32];
@@ -76,6 +92,8 @@ void WriteGsi(const std::string& path, int lines) {
 struct Stages {
     double convert = 0, import = 0, reload = 0, tree = 0;
     double load = 0, formatting = 0, controlShots = 0, fieldCodes = 0, build = 0; // parts of reload and tree
+    double cpu = 0;  // processor time of the four stages
+    long faults = 0; // page faults of the four stages
     double Total() const { return convert + import + reload + tree; }
 };
 
@@ -89,6 +107,7 @@ Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureR
     frmGrids grids(library);
     grids.NewGrids();
     Stages s;
+    const Usage before = Usage::Now();
     auto start = std::chrono::steady_clock::now();
     vn::exchange::ConverterLibrary().Convert(gsi, job, 61);
     s.convert = SecondsSince(start);
@@ -120,6 +139,9 @@ Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureR
     s.tree = SecondsSince(start);
     s.build = s.tree - s.controlShots - s.fieldCodes;
 
+    const Usage after = Usage::Now();
+    s.cpu = after.cpu - before.cpu;
+    s.faults = after.faults - before.faults;
     rawRows = grids.gridRAW.Rows();
     featureRows = grids.gridFeat.Rows();
     return s;
@@ -153,6 +175,10 @@ int main(int argc, char** argv) {
             "   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
             "%.2f s, field codes %.2f s, tree build %.2f s)\n",
             s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        std::printf("   processor time %.2f s, page faults %ld (%.2f a line), peak memory %ld MB so far\n",
+                    s.cpu, s.faults, static_cast<double>(s.faults) / lines, r.ru_maxrss / 1024);
         if (rawRows <= 1 || featureRows <= 1) {
             std::printf("FAILED: the import produced no raw rows or no features\n");
             return 1;

@@ -123,7 +123,15 @@ GridCell& Grid::cellRef(int row, int col) {
     checkCell(row, col);
     touch();
     auto& cells = rows_[row]->cells;
-    if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
+    if (static_cast<int>(cells.size()) <= col) {
+        // A row written cell by cell (an importer's) would otherwise grow two or
+        // three times; a few columns of room at once cost little even in a wide grid.
+        constexpr int kFirstRoom = 8;
+        if (cells.capacity() <= static_cast<std::size_t>(col))
+            cells.reserve(std::max<std::size_t>({static_cast<std::size_t>(col) + 1, cells.capacity() * 2,
+                                                 static_cast<std::size_t>(std::min(kFirstRoom, Cols()))}));
+        cells.resize(col + 1);
+    }
     return cells[col];
 }
 
@@ -296,11 +304,21 @@ void Grid::SetColPosition(int col, int pos) {
     };
     cols_.Move(col, pos);
     int reach = std::max(col, pos);
+    static const GridCell empty;
     for (auto& row : rows_) {
         auto& cells = row->cells;
-        if (static_cast<int>(cells.size()) <= std::min(col, pos)) continue;
-        if (static_cast<int>(cells.size()) <= reach) cells.resize(reach + 1);
-        rotateOne(cells);
+        const int size = static_cast<int>(cells.size());
+        if (size <= std::min(col, pos)) continue;
+        if (size > reach) {
+            rotateOne(cells);
+        } else if (pos < col) { // the moved cell lies past the row's end: an empty one comes in
+            cells.insert(cells.begin() + pos, GridCell());
+        } else if (cells[col] == empty) { // an empty cell goes past the row's end
+            cells.erase(cells.begin() + col);
+        } else {
+            cells.resize(reach + 1);
+            rotateOne(cells);
+        }
     }
     invalidateKeys();
 }

@@ -219,11 +219,7 @@ public:
         if (!line_.empty()) EndLine();
     }
 
-    void PutInto(Grid& grid) && {
-        grid.SetRows(0);
-        grid.SetCols(static_cast<int>(width_));
-        for (auto& row : rows_) grid.AppendRow(std::move(row));
-    }
+    void PutInto(Grid& grid) &&;
 
 private:
     bool IsLineEnd(char ch) const { return anyLineEnd_ ? ch == '\r' || ch == '\n' : ch == rowSeparator_; }
@@ -271,7 +267,7 @@ private:
     bool afterCr_ = false;
     std::string line_;
     std::size_t width_ = 0;
-    std::vector<std::unique_ptr<GridRow>> rows_;
+    GridRowStore rows_;
 };
 
 void LoadText(Grid& grid, const std::string& path, char separator) {
@@ -339,6 +335,7 @@ private:
 
 class GridFileReader {
 public:
+    static void TakeTextRows(Grid& grid, GridRowStore&& rows, int width);
     static Grid Read(const std::string& bytes, const std::string& source) {
         Reader r(bytes, source);
         if (bytes.size() < kMagic.size() || std::string_view(bytes).substr(0, kMagic.size()) != kMagic)
@@ -410,6 +407,24 @@ private:
         grid.rows_.push_back(std::make_unique<GridRow>(std::move(row)));
     }
 };
+
+// The rows read from a text file become the grid's rows in one move, as
+// AppendRow would take them one by one: each with an identity of its own and
+// without its trailing empty cells.
+void GridFileReader::TakeTextRows(Grid& grid, GridRowStore&& rows, int width) {
+    grid.SetRows(0);
+    grid.SetCols(width);
+    for (auto& row : rows) {
+        auto& cells = row->cells;
+        while (!cells.empty() && cells.back().text.empty()) cells.pop_back();
+        row->id = grid.nextRowId_++;
+    }
+    grid.rows_ = std::move(rows);
+}
+
+void TextLoader::PutInto(Grid& grid) && {
+    GridFileReader::TakeTextRows(grid, std::move(rows_), static_cast<int>(width_));
+}
 
 std::string GridFileBytes(const Grid& grid) {
     return GridFileWriter::Bytes(grid);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -203,6 +205,12 @@ TEST_F(GridFileTest, TextLoadsSplitLinesAndCellsAndSavesWithCrLf) {
             for (int col = 0; col < grid.Cols(); ++col)
                 EXPECT_EQ(grid.TextMatrix(r, col), c.cells[r][col]) << c.what;
         }
+        if (grid.Rows() == 0) continue;
+        // Each loaded row has an identity of its own: a node follows its row.
+        std::optional<GridNode> last = grid.GetNode(grid.Rows() - 1);
+        ASSERT_TRUE(last) << c.what;
+        grid.AddItem("added", 0);
+        EXPECT_EQ(last->Row(), grid.Rows() - 1) << c.what;
     }
     Grid grid(2, 2);
     grid.SetTextMatrix(0, 0, "a");

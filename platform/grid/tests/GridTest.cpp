@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace vn::grid;
 
@@ -50,6 +52,74 @@ TEST(Grid, ColumnMovesCarryCellsAndPropertiesBothWays) {
         grid.SetColPosition(c.to, c.from);
         EXPECT_EQ(grid.ClipRange(0, 0, 0, 5), Numbered(1, 6).ClipRange(0, 0, 0, 5));
     }
+}
+
+// Rows whose cells end before a moved column (a raw grid's shot rows end at
+// their last written column): the texts move as in a full row, and moving back
+// gives the same grid.
+TEST(Grid, ColumnMovesOnShortRows) {
+    struct Case {
+        int from, to;
+    };
+    for (const Case& c : {Case{1, 4}, Case{4, 1}, Case{2, 5}, Case{5, 0}, Case{0, 3}}) {
+        Grid grid(4, 6);
+        grid.SetTextMatrix(0, 5, "0.5");                         // a full row
+        grid.SetTextMatrix(1, 1, "1.1");                         // ends at column 1
+        grid.SetTextMatrix(2, 3, "2.3");                         // ends at column 3
+        grid.SetTextMatrix(3, 0, "3.0");                         // ends at column 0
+        grid.SetCell(CellSetting::FontBold, 2, 2, -1, -1, true); // a property without text
+        const Grid before = grid;
+        grid.SetColPosition(c.from, c.to);
+        for (int r = 0; r < 4; ++r) {
+            std::vector<std::string> expected;
+            for (int col = 0; col < 6; ++col) expected.push_back(before.TextMatrix(r, col));
+            std::string moved = expected[c.from];
+            expected.erase(expected.begin() + c.from);
+            expected.insert(expected.begin() + c.to, moved);
+            for (int col = 0; col < 6; ++col)
+                EXPECT_EQ(grid.TextMatrix(r, col), expected[col]) << c.from << "->" << c.to << " row " << r;
+        }
+        const int boldAt = c.from == 2                 ? c.to
+                           : (c.from < 2 && c.to >= 2) ? 1
+                           : (c.from > 2 && c.to <= 2) ? 3
+                                                       : 2;
+        EXPECT_TRUE(grid.Cell(CellSetting::FontBold, 2, boldAt).AsBoolean()) << c.from << "->" << c.to;
+        grid.SetColPosition(c.to, c.from);
+        EXPECT_EQ(grid, before) << c.from << "->" << c.to;
+    }
+}
+
+// Copies and moves of each kind of value, text included: copies are equal and
+// independent of their source.
+TEST(GridValueTest, CopiesAndMovesKeepKindAndValue) {
+    const std::vector<GridValue> values = {GridValue(),
+                                           GridValue("C:/jobs/site 1.job"),
+                                           GridValue(std::int64_t{-7}),
+                                           GridValue(2.5),
+                                           GridValue(true),
+                                           GridValue("")};
+    for (const GridValue& value : values) {
+        GridValue copy = value;
+        EXPECT_EQ(copy, value);
+        EXPECT_EQ(copy.Text(), value.Text());
+        GridValue moved = std::move(copy);
+        EXPECT_EQ(moved, value);
+        for (const GridValue& other : values) {
+            GridValue assigned = other;
+            assigned = value;
+            EXPECT_EQ(assigned, value);
+            assigned = GridValue(other);
+            EXPECT_EQ(assigned, other);
+        }
+        GridValue self = value;
+        const GridValue& alias = self;
+        self = alias;
+        EXPECT_EQ(self, value);
+    }
+    EXPECT_NE(GridValue("1"), GridValue(1));
+    EXPECT_NE(GridValue(1), GridValue(1.0));
+    EXPECT_EQ(*GridValue("x").TextPtr(), "x");
+    EXPECT_EQ(GridValue(3).TextPtr(), nullptr);
 }
 
 TEST(Grid, AddItemSplitsAtTheClipSeparatorAndInsertsOrAppends) {
