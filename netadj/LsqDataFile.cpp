@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace Netadj {
 
@@ -79,10 +80,15 @@ bool LsqDataFile::Open(const std::string& path) {
     if (!in) return false;
     // One read of the whole file (the passes open it several times).
     const std::streamoff size = in.tellg();
-    in.seekg(0);
-    content_.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    in.read(content_.data(), static_cast<std::streamsize>(content_.size()));
-    content_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (size < 0) { // not a file that knows its size (a pipe): read it as a stream
+        in.clear();
+        content_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        in.seekg(0);
+        content_.resize(static_cast<size_t>(size));
+        in.read(content_.data(), static_cast<std::streamsize>(content_.size()));
+        content_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
     header_.clear();
     pos_ = 0;
     lineNumber_ = 0;
@@ -139,7 +145,8 @@ RecordKind LsqDataFile::Next() {
 void LsqDataFile::ReadHeader() {
     size_t close = text_.find('\'', 1);
     // A file repeats the same header before every set-up: its columns are known.
-    if (headerSeen_ && std::string_view(text_).substr(0, close + 2) == header_) return;
+    if (headerSeen_ && close != std::string::npos && std::string_view(text_).substr(0, close + 2) == header_)
+        return;
     header_.assign(text_, 0, close + 2);
     commas_.clear();
     for (size_t i = 1; i < close; ++i) {

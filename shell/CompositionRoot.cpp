@@ -217,6 +217,7 @@ void CompositionRoot::WireProject() {
         cad->AfterOpenReInit();
         cad->ZoomFactor(-1);
     };
+    project_->undoHistoryLost = [this] { shell_.alpha.Undo().ResetAllUndo(); };
     // The DWG export dialog: the export settings below the file list.
     project_->selectDrawingExport = [this](const std::string& filter) {
         // The export options first, unless the user asked not to see them; Cancel stops.

@@ -563,7 +563,11 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested) {
         if (!savePicture) throw std::runtime_error("pictures of the drawing cannot be made here: " + path);
         if (!savePicture(path, error)) throw std::runtime_error(error);
     } else {
+        // The save purges unused blocks and prepares a DXF with the user's
+        // drawing set aside: both drop the drawing's undo journal, so the
+        // command undo list is emptied too, keeping grids and drawing in step.
         alpha_.CAD().SaveDWG(path);
+        if (undoHistoryLost) undoHistoryLost();
     }
     alpha_.Status().AddFeedBack("Exported OK");
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);

@@ -51,6 +51,9 @@ public:
     bool bAutoSaving = false;
     // After the drawing was replaced (new or opened): the control's re-init.
     std::function<void()> drawingReplaced;
+    // After an operation that dropped the drawing's undo journal (an export
+    // purges blocks and sets the drawing aside): the command undo list follows.
+    std::function<void()> undoHistoryLost;
     // Saves the drawing as a JPEG picture with its world file; false with the reason.
     std::function<bool(const std::string& path, std::string& error)> savePicture;
     // After a project or drawing was opened (its files in the work folder).

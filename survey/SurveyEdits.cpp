@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace survey {
 
@@ -328,16 +329,18 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
             raw.SetTextMatrix(next, codeCol, oldCode);
         CADctrl* cad = vn::App().pCAD;
         if (cad) cad->SETREDRAW(false);
+        // Redraw comes back on also when the rebuild fails part-way.
+        const std::unique_ptr<CADctrl, void (*)(CADctrl*)> redrawBack(cad, [](CADctrl* c) {
+            if (!c) return;
+            c->SETREDRAW(true);
+            c->Redraw();
+        });
         if (DrawingGeneration* drawing = grids_.Drawing()) {
             for (const std::string& feature : FeaturesOfCodes(oldCode)) drawing->RedoAllFeature(feature, "");
             for (const std::string& feature : FeaturesOfCodes(code))
                 drawing->RedoAllFeature(feature, "+" + savedSelection);
         }
         frmGrids::RestoreGridSelection(raw, savedSelection);
-        if (cad) {
-            cad->SETREDRAW(true);
-            cad->Redraw();
-        }
         if (commandLog)
             commandLog("FIELD CODE Changed (" + std::to_string(rawRow) + "," + oldCode + "," + code + ")");
         return true;

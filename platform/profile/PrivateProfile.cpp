@@ -2,6 +2,7 @@
 
 #include "FileContents.h"
 
+#include <iostream>
 #include <optional>
 #include <unordered_map>
 
@@ -202,6 +203,18 @@ bool WriteNow(const std::string& file, CachedFile& cached) {
     return true;
 }
 
+// A held file that cannot be written when its batch ends: its writes had been
+// answered as done, so the failure is said, and the values stay cached for
+// this session instead of falling back to the file's older ones.
+void WriteHeld(const std::string& file, CachedFile& cached) {
+    cached.held = false;
+    if (files::ReplaceFileContents(file, cached.profile.Text(), nullptr, false)) {
+        Stamp(cached, file);
+        return;
+    }
+    std::cerr << "Settings could not be saved to " << file << ": they hold for this session only\n";
+}
+
 // Settings are written key by key, many in a row: no disk flush for each. Inside a
 // write batch the file is saved once, when the batch ends; a file that does not
 // exist yet is created at once, so that it is there for whoever looks for it.
@@ -219,7 +232,7 @@ void SaveHeldFiles() {
     for (const auto& [file, cached] : Cache()) {
         if (cached.held) held.push_back(file);
     }
-    for (const std::string& file : held) WriteNow(file, Cache()[file]);
+    for (const std::string& file : held) WriteHeld(file, Cache()[file]);
 }
 
 // A line break inside a name or value would end its line and let the rest of

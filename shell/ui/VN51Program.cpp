@@ -232,8 +232,11 @@ int Main(int argc, char** argv) {
         vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
     }
     // The application object is left to the process's exit: taking it down would
-    // load the font configuration for fonts a headless run never needed.
+    // load the font configuration for fonts a headless run never needed. The
+    // address-checking build takes it down, so that its leak check stays exact.
+#if !defined(__SANITIZE_ADDRESS__)
     (void)application.release();
+#endif
     return status;
 }
 

@@ -166,3 +166,23 @@ TEST_F(ProfileFiles, AWriteBatchPutsEachFileBackOnce) {
     }
     EXPECT_EQ(GetString(ini, "A", "one"), "changed");
 }
+
+// A batch's file that cannot be written when the batch ends (the disk is full):
+// the file keeps its older contents and the session keeps the values it was
+// told were written.
+TEST_F(ProfileFiles, AHeldFileThatCannotBeWrittenKeepsItsValuesForTheSession) {
+    const std::string ini = Make("heldfull.ini", "[A]\nk=1\n");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    {
+        const vn::profile::WriteBatch batch;
+        EXPECT_TRUE(WriteString(ini, "A", "k", std::string(200, 'x')));
+        rlimit small = old;
+        small.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(Contents(ini), "[A]\nk=1\n");
+    EXPECT_EQ(GetString(ini, "A", "k"), std::string(200, 'x'));
+}
