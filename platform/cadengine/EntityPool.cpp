@@ -171,7 +171,8 @@ void* AllocateEntity(std::size_t bytes) {
 }
 
 void FreeEntity(void* at, std::size_t bytes) {
-    if (!VN_POOL_ENTITIES || bytes > SlabPool::kLargest) return ::operator delete(at, bytes);
+    // The unsized delete: not every compiler enables sized deallocation.
+    if (!VN_POOL_ENTITIES || bytes > SlabPool::kLargest) return ::operator delete(at);
     EntityPool().Free(at, bytes);
 }
 
