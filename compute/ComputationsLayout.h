@@ -4,14 +4,11 @@
 // diagram, the report's Print button, and the frame below the tabs with the
 // route list and the buttons Reset, Adjust, LSq (one row) and Accept, Cancel
 // (the row under it).
+#include "core/TwipRect.h"
+
 namespace vn::compute {
 
-struct TwipRect {
-    int left = 0, top = 0, width = 0, height = 0;
-    int Right() const { return left + width; }
-    int Bottom() const { return top + height; }
-    bool operator==(const TwipRect&) const = default;
-};
+using vn::TwipRect;
 
 struct ComputationsLayout {
     int width = 0, height = 0;                         // the window, held at 5000 by 5250 at the least
@@ -24,7 +21,6 @@ struct ComputationsLayout {
     TwipRect list, reset, adjust, lsq, accept, cancel; // relative to the frame
 };
 
-inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kLayoutButtonWidth = 1095, kLayoutButtonHeight = 375, kLayoutListHeight = 900;
 
 ComputationsLayout LayOutComputations(int width, int height);

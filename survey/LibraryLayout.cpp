@@ -13,7 +13,7 @@ constexpr int kEdge = 60; // the tree's and the frame's distance from the top, t
 constexpr int kBorder = 60, kCaption = 270, kBottom = 30;
 constexpr int kTableGap = 100;
 
-LibTwipRect Button(int left, int top, int width = kLibButtonWidth) {
+vn::TwipRect Button(int left, int top, int width = kLibButtonWidth) {
     return {left, top, width, kLibButtonHeight};
 }
 

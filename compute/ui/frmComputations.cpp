@@ -17,6 +17,7 @@
 #include "StationSolving.h"
 #include "TableEditing.h"
 #include "TraverseAdjustment.h"
+#include "core/ui/TwipPlacement.h"
 #include "frmComputationsProgress.h"
 #include "survey/hosts/ShellServices.h"
 
@@ -55,14 +56,8 @@ QWidget* Page(std::initializer_list<QWidget*> widgets) {
     return page;
 }
 
-int Pixels(int twips) {
-    return twips / kTwipsPerPixel;
-}
-
-void Place(QWidget* w, const TwipRect& r, QPoint origin = {}) {
-    w->setGeometry(Pixels(r.left) - origin.x(), Pixels(r.top) - origin.y(), Pixels(r.width),
-                   Pixels(r.height));
-}
+using vn::ui::PlaceInTwips;
+using vn::ui::TwipsToPixels;
 
 void ShowPage(QTextBrowser* browser, const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -132,7 +127,7 @@ void frmComputations::SetupForm() {
     btnLsq = new QPushButton("&LSq", frame_);
     btnAccept = new QPushButton("&Accept", frame_);
     btnCancel = new QPushButton("&Cancel", frame_);
-    setMinimumSize(Pixels(5000), Pixels(5250) - 30); // the least window, less its title bar
+    setMinimumSize(TwipsToPixels(5000), TwipsToPixels(5250) - 30); // the least window, less its title bar
     PlaceParts();
 
     diagram_ = std::make_unique<PreviewDiagram>(*CAD);
@@ -172,30 +167,33 @@ void frmComputations::PlaceParts() {
     const int decoration = frameGeometry().height() - height();
     const ComputationsLayout l =
         LayOutComputations(width() * kTwipsPerPixel, (height() + decoration) * kTwipsPerPixel);
-    Place(SSTab1, l.tab);
+    PlaceInTwips(SSTab1, l.tab);
     const QPoint inPage(3, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{gridCONTROL, VSHDist, VSVDist, VSHA, VSLevel, STNGrid,
                                                       wwwTravResults, wwwLSQ, CAD})
-        w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.tableHeight));
+        w->setGeometry(inPage.x(), inPage.y(), TwipsToPixels(l.tableWidth), TwipsToPixels(l.tableHeight));
     for (QWidget* w : {static_cast<QWidget*>(VSSettings), static_cast<QWidget*>(wwwReport)})
-        w->setGeometry(inPage.x(), inPage.y(), Pixels(l.tableWidth), Pixels(l.shortTableHeight));
+        w->setGeometry(inPage.x(), inPage.y(), TwipsToPixels(l.tableWidth),
+                       TwipsToPixels(l.shortTableHeight));
     // Save 100 to the left of Print, the zoom buttons on to the left in turn.
     const QPoint page = btnPrint->parentWidget()->mapTo(SSTab1, QPoint());
     TwipRect at = l.print;
     for (QPushButton* b : {btnPrint, btnSave, btnBigger, btnSmaller}) {
-        Place(b, at, page);
+        PlaceInTwips(b, at, page);
         at.left -= at.width + 100;
     }
-    Place(frame_, l.frame);
-    Place(lstRoutes, l.list);
-    Place(btnReset, l.reset);
-    Place(btnAdjust, l.adjust);
-    Place(btnLsq, l.lsq);
-    Place(btnAccept, l.accept);
-    Place(btnCancel, l.cancel);
+    PlaceInTwips(frame_, l.frame);
+    PlaceInTwips(lstRoutes, l.list);
+    PlaceInTwips(btnReset, l.reset);
+    PlaceInTwips(btnAdjust, l.adjust);
+    PlaceInTwips(btnLsq, l.lsq);
+    PlaceInTwips(btnAccept, l.accept);
+    PlaceInTwips(btnCancel, l.cancel);
     // The label and the check box fill the rows left of the buttons.
-    lblRoute_->setGeometry(0, Pixels(l.reset.top), Pixels(l.reset.left), Pixels(l.reset.height));
-    chkReduceMinor->setGeometry(0, Pixels(l.accept.top), Pixels(l.accept.left), Pixels(l.accept.height));
+    lblRoute_->setGeometry(0, TwipsToPixels(l.reset.top), TwipsToPixels(l.reset.left),
+                           TwipsToPixels(l.reset.height));
+    chkReduceMinor->setGeometry(0, TwipsToPixels(l.accept.top), TwipsToPixels(l.accept.left),
+                                TwipsToPixels(l.accept.height));
 }
 
 void frmComputations::resizeEvent(QResizeEvent* event) {

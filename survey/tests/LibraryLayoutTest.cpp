@@ -28,7 +28,7 @@ TEST(LibraryLayout, PartsFollowTheWindowSize) {
         EXPECT_EQ(l.tree.height, k.heldHeight - 1300);
         // The style tables: equal heights, 100 apart, inside the pane.
         EXPECT_EQ(l.lineStyles.top, stylesTop);
-        for (const LibTwipRect* t : {&l.lineStyles, &l.textStyles, &l.materials})
+        for (const vn::TwipRect* t : {&l.lineStyles, &l.textStyles, &l.materials})
             EXPECT_EQ(t->height, k.tableHeight) << k.width << "x" << k.height;
         EXPECT_EQ(l.textStyles.top, l.lineStyles.Bottom() + 100);
         EXPECT_EQ(l.materials.top, l.textStyles.Bottom() + 100);

@@ -14,6 +14,7 @@
 #include "VisualisationEditor.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/ui/TwipPlacement.h"
 #include "frmLib.h"
 #include "frmSymPageView.h"
 
@@ -261,42 +262,33 @@ void frmLibView::buttons() {
 
 // ---- layout ----
 
-namespace {
-
-int Pixels(int twips) {
-    return twips / survey::kLibTwipsPerPixel;
-}
-
-void Place(QWidget* w, const survey::LibTwipRect& r) {
-    w->setGeometry(Pixels(r.left), Pixels(r.top), Pixels(r.width), Pixels(r.height));
-}
-
-} // namespace
+using vn::ui::PlaceInTwips;
+using vn::ui::TwipsToPixels;
 
 // The parts where LayOutLibrary puts them for the window's size (its height
 // counting the title bar, as the layout expects); the style tables start under
 // the globals' own boxes.
 void frmLibView::PlaceParts() {
     const int decoration = frameGeometry().height() - height();
-    const int stylesTop = Form(globals_)->sizeHint().height() * survey::kLibTwipsPerPixel;
+    const int stylesTop = Form(globals_)->sizeHint().height() * vn::kTwipsPerPixel;
     const survey::LibraryLayout l = survey::LayOutLibrary(
-        width() * survey::kLibTwipsPerPixel, (height() + decoration) * survey::kLibTwipsPerPixel, stylesTop);
-    Place(tree_, l.tree);
+        width() * vn::kTwipsPerPixel, (height() + decoration) * vn::kTwipsPerPixel, stylesTop);
+    PlaceInTwips(tree_, l.tree);
     // The tree's names take half its width (grid widths are in pixels).
-    editor_.Library().gridLib.SetColWidth(0, Pixels(l.tree.width) / 2);
+    editor_.Library().gridLib.SetColWidth(0, TwipsToPixels(l.tree.width) / 2);
     tree_->Refresh();
-    Place(fra_, l.frame);
-    Place(panes_, l.pane);
-    const survey::LibTwipRect* tables[] = {&l.lineStyles, &l.textStyles, &l.materials};
-    for (std::size_t i = 0; i < styleTables_.size() && i < 3; ++i) Place(styleTables_[i], *tables[i]);
-    Place(btnExportReport_, l.exportReport);
-    Place(btnExportTsc_, l.exportTsc);
-    Place(chkHideUnused_, l.hideUnused);
-    Place(btnAccept_, l.accept);
-    Place(btnLoad_, l.load);
-    Place(btnSaveas_, l.saveAs);
-    Place(btnNew_, l.newLibrary);
-    Place(btnCancel_, l.cancel);
+    PlaceInTwips(fra_, l.frame);
+    PlaceInTwips(panes_, l.pane);
+    const vn::TwipRect* tables[] = {&l.lineStyles, &l.textStyles, &l.materials};
+    for (std::size_t i = 0; i < styleTables_.size() && i < 3; ++i) PlaceInTwips(styleTables_[i], *tables[i]);
+    PlaceInTwips(btnExportReport_, l.exportReport);
+    PlaceInTwips(btnExportTsc_, l.exportTsc);
+    PlaceInTwips(chkHideUnused_, l.hideUnused);
+    PlaceInTwips(btnAccept_, l.accept);
+    PlaceInTwips(btnLoad_, l.load);
+    PlaceInTwips(btnSaveas_, l.saveAs);
+    PlaceInTwips(btnNew_, l.newLibrary);
+    PlaceInTwips(btnCancel_, l.cancel);
 }
 
 void frmLibView::resizeEvent(QResizeEvent* event) {
