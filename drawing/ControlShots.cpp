@@ -44,7 +44,8 @@ ControlPoint ReadControlPoint(const vn::grid::Grid& raw, int row, int idCol, int
 std::string ShippedSymbol(const std::string& name) {
     const std::string own = vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF";
     if (std::filesystem::exists(own)) return name;
-    return std::string(VN_SHIPPED_SYMBOLS) + "/" + name + ".VDF";
+    const std::string shipped = std::string(VN_SHIPPED_SYMBOLS) + "/" + name + ".VDF";
+    return std::filesystem::exists(shipped) ? shipped : name;
 }
 
 // Walks the files' set-ups and their control shots; every station gets one

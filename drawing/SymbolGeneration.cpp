@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AttributeLine.h"
+#include "ControlShots.h"
 #include "Document.h"
 #include "GenerationErrors.h"
 #include "PlanGeometry.h"
@@ -224,8 +225,8 @@ void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string
         if (symbol.empty()) return;
         if (Qivutils::InStrNoCase(ctx_.rows.Attribute(row), "SYM:NO") > 0) return;
         const std::string handle = ctx_.cad.CREATEsymbol(
-            {p[0] + dx, p[1] + dy, p[2]}, symbol, params.xScale, params.rotation, params.yScale, feature,
-            static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), orientation == 1);
+            {p[0] + dx, p[1] + dy, p[2]}, symbolFile(symbol), params.xScale, params.rotation, params.yScale,
+            feature, static_cast<std::int16_t>(WholeValue(vis.Cell(n, 1))), orientation == 1);
         // A symbol that could not be inserted takes no later points either.
         state.pendingSymbol = handle;
         if (handle.empty()) return;
@@ -234,6 +235,12 @@ void SymbolGeneration::ProcessIndividualSymbol(int n, int row, const std::string
         markTextOver(handle, vis.Cell(n, 7));
         // Step lines (params.steps) belong to the parallel-string generation, not built yet.
     });
+}
+
+const std::string& SymbolGeneration::symbolFile(const std::string& name) {
+    auto found = symbolFiles_.find(name);
+    if (found == symbolFiles_.end()) found = symbolFiles_.emplace(name, ShippedSymbol(name)).first;
+    return found->second;
 }
 
 } // namespace drawing

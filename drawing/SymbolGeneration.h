@@ -10,6 +10,7 @@
 // orientation (0 grid, 1 sheet, 2 segment), 7 text-over flag.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "GenerationContext.h"
 
@@ -54,7 +55,10 @@ private:
     double attributeValue(int row, const char* key) const;
     void applySpread(int row, InsertionParameters& params, double& dx, double& dy) const;
     void markTextOver(const std::string& handle, const std::string& flag);
+    // The user's symbol of the name, else the program's own (looked up once a name).
+    const std::string& symbolFile(const std::string& name);
     GenerationContext& ctx_;
+    std::unordered_map<std::string, std::string> symbolFiles_;
 };
 
 // The level of a multi-point symbol by its rule, over two or three points.

@@ -71,6 +71,22 @@ TEST_F(SymbolTest, SymNoDrawsNoSymbol) {
     EXPECT_TRUE(On("KERB", EntityKind::Insert).empty());
 }
 
+// "CROSS" marks codes the library does not know; the program ships it, so it
+// draws even when the user's symbol folder has none of that name.
+TEST_F(SymbolTest, ASymbolMissingFromTheUsersFolderComesFromTheProgramsOwn) {
+    Visualised("ODD", "0", {"+|1|CROSS|1|0", "+|2|NOSUCH|1|0"});
+    Shot("1", "ODD", 10, 20, 0);
+    Build();
+    drawing.Rebuild();
+    const auto inserts = On("ODD", EntityKind::Insert);
+    ASSERT_EQ(inserts.size(), 1u); // the symbol nobody has is passed over
+    const InsertEntity& cross = *cadengine::As<InsertEntity>(inserts[0]);
+    EXPECT_EQ(cross.blockName, "CROSS");
+    const cadengine::Block* block = Doc().FindBlock("CROSS");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->entities.Count(), 2u);
+}
+
 // Method 10: one symbol between two points, the second point a further master.
 TEST_F(SymbolTest, TwoPointSymbolSpansItsPointsAndTakesTheSecondAsMaster) {
     Visualised("GATE", "1", {"+|1|KB|1m|0"});
