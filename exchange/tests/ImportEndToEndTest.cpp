@@ -88,15 +88,20 @@ TEST(ImportEndToEnd, TraverseImportedJobAppendedSavedAndReopened) {
 
     // The drawing: what drawing generation made of the features, by kind: a
     // point per coordinated shot and accepted station, a polyline per string
-    // of FN and KB, and the control network's legs on "$Computations".
+    // of FN and KB, the control network's legs on "$Computations", and the
+    // program's CROSS on each shot whose code the library does not know.
     cadengine::Document drawing;
     EXPECT_TRUE(cadengine::OpenDrawing(drawing, saved + "/DRAWING.VDF").empty());
     std::map<std::string, int> kinds;
-    for (const auto& entity : drawing.Model().entities)
-        if (entity) ++kinds[entity->TypeName()];
+    for (const auto& entity : drawing.Model().entities) {
+        if (!entity) continue;
+        const auto* insert = cadengine::As<cadengine::InsertEntity>(entity.get());
+        ++kinds[entity->TypeName() + (insert ? " " + insert->blockName : std::string())];
+    }
     std::string counted;
     for (const auto& [kind, count] : kinds) counted += kind + " " + std::to_string(count) + "; ";
-    EXPECT_EQ(counted, "VDLINE 5; VDPOINT 18; VDPOLYLINE 4; ") << "entities by kind: " << counted;
+    EXPECT_EQ(counted, "VDINSERT CROSS 4; VDLINE 5; VDPOINT 18; VDPOLYLINE 4; ")
+        << "entities by kind: " << counted;
 
     // Reopened and saved again: the same grids.
     const ProgramRun again = vn::test::RunScenario(folder, "exchange/reopen-save", "Site.VN5");

@@ -66,6 +66,24 @@ protected:
         VN5::ArchiveFolder(archive, members.path().string());
     }
 
+    // Takes the symbols out of the saved project's drawing: the ground's code is
+    // unknown to the library, so each shot carries the program's CROSS, which
+    // reaches past the model's own extents.
+    void RemoveSymbols() {
+        vn::test::TempFolder members;
+        const std::string archive = folder.root() + "/Job.VN5";
+        VN5::RestoreFolder(archive, members.path().string());
+        cadengine::Document drawing;
+        cadengine::OpenDrawing(drawing, members / "DRAWING.VDF");
+        std::vector<cadengine::Entity*> symbols;
+        for (const auto& entity : drawing.Model().entities)
+            if (entity && entity->Kind() == cadengine::EntityKind::Insert) symbols.push_back(entity.get());
+        ASSERT_FALSE(symbols.empty());
+        for (cadengine::Entity* symbol : symbols) drawing.Delete(symbol);
+        cadengine::SaveDrawing(drawing, members / "DRAWING.VDF");
+        VN5::ArchiveFolder(archive, members.path().string());
+    }
+
     vn::test::TempAppFolder folder;
     vn::test::TempFolder saved;
 };
@@ -134,7 +152,9 @@ TEST_F(SurfaceHeadlessTest, ADrawnTriangleGivesASecondSurfaceDumpOfFourVertexLin
 }
 
 TEST_F(SurfaceHeadlessTest, DtmGridOverTheTwoHundredByHundredModel) {
-    const vn::test::ProgramRun run = Run("dtmgrid", Project());
+    const std::string project = Project();
+    RemoveSymbols();
+    const vn::test::ProgramRun run = Run("dtmgrid", project);
     EXPECT_NE(run.output.find("Model shape 200m x 100m: interval 10x10, points 20x10, total 200"),
               std::string::npos)
         << run.output;
