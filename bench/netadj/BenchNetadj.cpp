@@ -22,6 +22,7 @@
 #include <string>
 
 #include "AdjustmentRun.h"
+#include "ParallelWork.h"
 
 namespace {
 
@@ -306,6 +307,10 @@ int main(int, char** argv) {
         ::execv("/proc/self/exe", argv);
     }
 #endif
+    // NETADJ_BENCH_THREADS=<n> sets the adjustment's thread count (default: up to 4).
+    if (const char* threads = std::getenv("NETADJ_BENCH_THREADS"))
+        Netadj::SetWorkerThreads(std::atoi(threads));
+    std::printf("adjustment threads: %d\n", Netadj::WorkerThreads());
     auto work = std::filesystem::temp_directory_path() / "bench_netadj";
     std::filesystem::create_directories(work);
     struct Size {
@@ -323,6 +328,16 @@ int main(int, char** argv) {
         std::string data =
             GenerateGrid(work / ("grid" + std::to_string(n) + ".txt"), size.columns, size.rows);
         Timed library = RunLibrary(data, work);
+        // NETADJ_BENCH_OUTPUT=<folder> keeps each size's listing and coordinates there,
+        // to compare them byte for byte between two builds.
+        if (const char* keep = std::getenv("NETADJ_BENCH_OUTPUT")) {
+            const std::filesystem::path folder(keep);
+            std::filesystem::create_directories(folder);
+            for (const char* file : {"listing.txt", "coords.txt"}) {
+                std::filesystem::copy_file(work / file, folder / (std::to_string(n) + "-" + file),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
         std::printf("plan grid %5d points: whole run %.3f s (target < %.0f s), result %d, %d iterations%s, "
                     "peak memory %.0f MB\n",
                     n, library.seconds, size.target, library.outcome.result, library.outcome.iterations,
