@@ -314,7 +314,9 @@ void SparseNormals::Partition() {
 }
 
 void SparseNormals::Clear() {
-    l_.Fill(0.0);
+    // A block just allocated is zero already; its first touch is its costly part.
+    if (!freshBlock_) l_.Fill(0.0);
+    freshBlock_ = false;
     std::fill(rhs_.begin(), rhs_.end(), 0.0);
     constant_ = 0;
 }
@@ -341,6 +343,7 @@ bool SparseNormals::Add(int row, int column, double value) {
     const size_t at = Find(r, c);
     if (at == kNotFound) return false;
     l_[at] += value;
+    freshBlock_ = false;
     return true;
 }
 
@@ -543,10 +546,10 @@ std::vector<double> SparseNormals::Solve(double& rootVtPv) const {
 // Takahashi: with N = L L' and Z = N^-1, Z L = L'^-1, which is upper triangular. For
 // a supernode's columns J with the rows B below them, L11 = L(J,J), L21 = L(B,J):
 //   Z(B,J) = -Z(B,B) L21 L11^-1,   Z(J,J) = (L11'^-1 - Z(B,J)' L21) L11^-1,
-// and Z(B,B) lies on the factor's pattern, in later supernodes (done first).
+// and Z(B,B) lies on the factor's pattern, in later supernodes (done first). Only
+// the supernode's own block of L is read after that, so Z takes its place.
 bool SparseNormals::InvertSupernode(const Supernode& s, bool parallel) {
-    const double* b = &l_[s.block];
-    double* z = &z_[s.block];
+    double* b = &l_[s.block];
     const int* rows = &rows_[s.rows];
     const int w = s.width, m = static_cast<int>(s.count), n = m - w;
     for (int j = 0; j < w; ++j) {
@@ -558,7 +561,7 @@ bool SparseNormals::InvertSupernode(const Supernode& s, bool parallel) {
         const int c = rows[w + jj];
         const Supernode& t = supernodes_[supernodeOf_[c]];
         const int* target = &rows_[t.rows];
-        const double* tz = &z_[t.block];
+        const double* tz = &l_[t.block];
         const int kc = c - t.first;
         size_t p = kc;
         for (int ii = jj; ii < n; ++ii) {
@@ -567,7 +570,7 @@ bool SparseNormals::InvertSupernode(const Supernode& s, bool parallel) {
         }
     }
     const Eigen::Map<const Dense> l11(b, w, w), l21(b + static_cast<size_t>(w) * w, n, w);
-    Block z21(z + static_cast<size_t>(w) * w, n, w);
+    Dense z21(n, w);
     const int blockSize = parallel ? kBlock : 0;
     const bool threads = parallel && static_cast<double>(n) * n * w > kParallelWork;
     ForBlocks(n, blockSize, threads, [&](int from, int to) {
@@ -583,14 +586,14 @@ bool SparseNormals::InvertSupernode(const Supernode& s, bool parallel) {
         rowsOfOwn.noalias() -= z21.middleCols(from, to - from).transpose() * l21;
         l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(rowsOfOwn);
     });
-    Block(z, w, w).triangularView<Eigen::Lower>() = own;
+    Block(b + static_cast<size_t>(w) * w, n, w) = z21;
+    Block(b, w, w).triangularView<Eigen::Lower>() = own;
     return true;
 }
 
 // The supernodes above the subtrees first (from the last), then the subtrees on the
 // threads, each from its root down; a subtree reads only its own and the top's elements.
 bool SparseNormals::Invert() {
-    z_.Allocate(l_.size());
     for (auto i = top_.rbegin(); i != top_.rend(); ++i) {
         if (!InvertSupernode(supernodes_[*i], true)) return false;
     }
@@ -612,7 +615,7 @@ double SparseNormals::InverseAt(int row, int column) const {
     int r = factorOf_[row], c = factorOf_[column];
     if (r < c) std::swap(r, c);
     const size_t at = Find(r, c);
-    return at == kNotFound ? 0.0 : z_[at];
+    return at == kNotFound ? 0.0 : l_[at];
 }
 
 } // namespace Netadj

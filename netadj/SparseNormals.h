@@ -48,7 +48,8 @@ public:
     FactorResult Factorise(bool firstIteration);
     // The solution against the absolute terms, and sqrt(v'Pv) (0 when negative).
     std::vector<double> Solve(double& rootVtPv) const;
-    // The elements of the inverse on the factor's pattern; false on a zero diagonal.
+    // The elements of the inverse on the factor's pattern, in the factor's place (the
+    // factor is gone after it); false on a zero diagonal.
     bool Invert();
     // An element of the inverse of two unknowns of one point (after Invert).
     double InverseAt(int row, int column) const;
@@ -67,7 +68,7 @@ private:
     struct Supernode {
         int first = 0, width = 0;   // its columns
         size_t rows = 0, count = 0; // its rows in rows_: the columns' own, then those below
-        size_t block = 0;           // its block in l_ and z_
+        size_t block = 0;           // its block in l_
     };
     // A subtree of the elimination tree, worked on by one thread: its supernodes in
     // rising order (the root last), and the sum of its updates to the supernodes above
@@ -101,8 +102,8 @@ private:
     std::vector<Subtree> subtrees_; // by rising root
     std::vector<int> subtreeOrder_; // the subtrees by falling work
     std::vector<int> top_;          // the supernodes above the subtrees, rising
-    LargeBuffer l_;                 // the assembled matrix, then its factor
-    LargeBuffer z_;                 // the inverse on the same pattern
+    LargeBuffer l_;                 // the assembled matrix, its factor, then the inverse
+    bool freshBlock_ = true;        // l_ as allocated, all zero
     std::vector<double> rhs_;
     double constant_ = 0; // v'Pv of the provisional values
 };
