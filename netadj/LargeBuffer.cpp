@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "ParallelWork.h"
+
 namespace Netadj {
 
 namespace {
@@ -42,6 +44,10 @@ void LargeBuffer::Allocate(size_t count) {
 #endif
     data_ = reinterpret_cast<double*>(aligned);
     count_ = count;
+    // The kernel clears each page on its first touch: the threads share that out.
+    const size_t perPage = kHugePage / sizeof(double);
+    const int pages = static_cast<int>((count + perPage - 1) / perPage);
+    ParallelFor(pages, [this, perPage](int page) { data_[static_cast<size_t>(page) * perPage] = 0.0; });
 }
 
 void LargeBuffer::Fill(double value) {

@@ -23,7 +23,7 @@ constexpr double kSubtreeShare = 1.0 / 32;
 // The dense work of a supernode above the subtrees is cut into blocks of this many
 // rows or columns, shared out over the threads when the supernode is large enough.
 constexpr int kBlock = 64;
-constexpr double kParallelWork = 4.0e6;
+constexpr double kParallelWork = 3.0e7;
 
 // Breadth-first levels of the nodes marked with a stamp, from a start node.
 class LevelWalker {

@@ -12,11 +12,9 @@
 namespace Netadj {
 namespace {
 
-// A 12 x 12 grid whose points are coupled with their eight neighbours, a separate
-// chain of 20 points, and one point coupled with nothing but itself.
-std::vector<std::vector<int>> TestGraph() {
-    const int side = 12, chain = 20;
-    std::vector<std::vector<int>> coupled(side * side + chain + 1);
+// A side x side grid whose points are coupled with their eight neighbours.
+std::vector<std::vector<int>> Grid(int side) {
+    std::vector<std::vector<int>> coupled(side * side);
     for (int r = 0; r < side; ++r) {
         for (int c = 0; c < side; ++c) {
             for (int dr = -1; dr <= 1; ++dr) {
@@ -28,6 +26,15 @@ std::vector<std::vector<int>> TestGraph() {
             }
         }
     }
+    return coupled;
+}
+
+// A 12 x 12 grid, a separate chain of 20 points, and one point coupled with nothing
+// but itself.
+std::vector<std::vector<int>> TestGraph() {
+    const int side = 12, chain = 20;
+    std::vector<std::vector<int>> coupled = Grid(side);
+    coupled.resize(side * side + chain + 1);
     for (int i = 0; i < chain; ++i) {
         const int p = side * side + i;
         coupled[p].push_back(p);
@@ -108,18 +115,7 @@ TEST(NetadjSparseNormals, SolutionAndInverseBlocksMatchADenseSolution) {
 // the same numbers, bit for bit, and they solve the equations.
 TEST(NetadjSparseNormals, ResultsDoNotDependOnTheThreadCount) {
     const int side = 36, k = 2;
-    std::vector<std::vector<int>> graph(side * side);
-    for (int r = 0; r < side; ++r) {
-        for (int c = 0; c < side; ++c) {
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = r + dr, cc = c + dc;
-                    if (rr >= 0 && cc >= 0 && rr < side && cc < side)
-                        graph[r * side + c].push_back(rr * side + cc);
-                }
-            }
-        }
-    }
+    const std::vector<std::vector<int>> graph = Grid(side);
     const int u = k * side * side;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
