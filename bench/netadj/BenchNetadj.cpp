@@ -343,7 +343,10 @@ int main(int, char** argv) {
                     n, library.seconds, size.target, library.outcome.result, library.outcome.iterations,
                     library.outcome.converged ? ", converged" : ", NOT converged", PeakMegabytes());
         if (!size.compare) continue;
-        Comparison c = CompareWithEigen(data, size.cofactorStride);
+        // NETADJ_BENCH_EIGEN_STRIDE=<n> samples Eigen's cofactors at every n-th point
+        // (its unit-vector solves take minutes at 10,000 points).
+        const char* stride = std::getenv("NETADJ_BENCH_EIGEN_STRIDE");
+        Comparison c = CompareWithEigen(data, stride ? std::max(1, std::atoi(stride)) : size.cofactorStride);
         if (c.cholmodSolve > 0) {
             std::printf("plan grid %5d points: factorisation and solution per iteration: library %.4f s, "
                         "CHOLMOD supernodal %.4f s, ratio %.2f (goal <= 1); largest difference %.2g m\n",
@@ -362,7 +365,7 @@ int main(int, char** argv) {
         std::printf("plan grid %5d points: cofactors: library %.4f s, Eigen %.4f s%s, ratio %.3f; largest "
                     "difference %.2g of the largest cofactor\n",
                     n, c.libraryCofactors, c.eigenCofactors,
-                    c.cofactorsSampled ? " (from every tenth point, scaled)" : "",
+                    c.cofactorsSampled ? " (from sampled points, scaled)" : "",
                     c.libraryCofactors / c.eigenCofactors, c.largestCofactorDifference);
         std::printf("plan grid %5d points: solve and cofactors per iteration: library %.4f s, Eigen %.4f s, "
                     "ratio %.2f\n",
