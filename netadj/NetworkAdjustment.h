@@ -175,7 +175,6 @@ private:
     int UnknownOf(int point, int axis) const;
     double NumberFrom(int start, int largestGroup, std::vector<int>& position, std::vector<int>& order) const;
     bool FindTarget(const std::string& name, int& index, bool& undefined) const;
-    bool AddGroupToMatrix(const GroupEquations& eq);
     // The equations of each group kind.
     void KnownLevelEquations(const Group& group, GroupEquations& out) const;
     void KnownPlanEquations(const Group& group, GroupEquations& out) const;
