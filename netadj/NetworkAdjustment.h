@@ -173,9 +173,8 @@ private:
     class GroupWalker;
 
     int UnknownOf(int point, int axis) const;
-    void ComputeRowStarts();
+    double NumberFrom(int start, int largestGroup, std::vector<int>& position, std::vector<int>& order) const;
     bool FindTarget(const std::string& name, int& index, bool& undefined) const;
-    bool AddGroupToMatrix(const GroupEquations& eq);
     // The equations of each group kind.
     void KnownLevelEquations(const Group& group, GroupEquations& out) const;
     void KnownPlanEquations(const Group& group, GroupEquations& out) const;
@@ -193,8 +192,7 @@ private:
     std::vector<std::vector<int>> neighbours_; // sorted, the point itself included
     std::vector<int> degree_;
     std::vector<int> position_;
-    std::vector<int> order_;           // position -> point
-    std::vector<int> lowestNeighbour_; // per position: lowest position connected
+    std::vector<int> order_; // position -> point
     int active_ = 0;
     int orderStart_ = -1;
 
@@ -205,7 +203,6 @@ private:
     int degreesOfFreedom_ = 0;
     int parameters_ = 0;
 
-    std::vector<int> rowStart_;
     std::unique_ptr<SparseNormals> matrix_;
     double sigma0_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "LsqSections.h"
 #include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
+#include "ParallelWork.h"
 #include "PassSupport.h"
 
 namespace Netadj {
@@ -204,54 +205,54 @@ Failure PassEngine::Connect(FailureDetail& detail) {
 }
 
 double PassEngine::OrderFrom(int start, int largestGroup) {
+    if (start >= 0 && degree_[start] == 0) return kUnusableStart;
+    const double estimate = NumberFrom(start, largestGroup, position_, order_);
+    if (estimate != kNetBuildingError) orderStart_ = start;
+    return estimate;
+}
+
+// Cuthill-McKee from a start point into position and order (which hold the inactive
+// points' places already); the memory estimate of the profile that order gives.
+double PassEngine::NumberFrom(int start, int largestGroup, std::vector<int>& position,
+                              std::vector<int>& order) const {
     const int n = static_cast<int>(run_.points.size());
     if (start >= 0 && degree_[start] == 0) return kUnusableStart;
     for (int p = 0; p < n; ++p) {
-        if (degree_[p] > 0) position_[p] = -1;
+        if (degree_[p] > 0) position[p] = -1;
     }
     auto smallestUnnumbered = [&]() {
         int best = -1;
         for (int p = 0; p < n; ++p) {
-            if (degree_[p] > 0 && position_[p] < 0 && (best < 0 || degree_[p] < degree_[best])) best = p;
+            if (degree_[p] > 0 && position[p] < 0 && (best < 0 || degree_[p] < degree_[best])) best = p;
         }
         return best;
     };
     int numbered = 0, queue = 0;
     int current = start >= 0 ? start : smallestUnnumbered();
-    lowestNeighbour_.assign(active_, 0);
     while (numbered < active_) {
         if (current < 0) return kNetBuildingError;
         for (int q : neighbours_[current]) {
-            if (position_[q] >= 0) continue;
-            position_[q] = numbered;
-            order_[numbered++] = q;
+            if (position[q] >= 0) continue;
+            position[q] = numbered;
+            order[numbered++] = q;
         }
         if (queue < numbered) {
-            current = order_[queue++];
+            current = order[queue++];
         } else if (numbered < active_) {
             current = smallestUnnumbered();
         }
     }
-    orderStart_ = start;
-    ComputeRowStarts();
+    // The profile: each unknown's row runs from the first unknown of the lowest
+    // position its point is connected with; the absolute terms' row is whole.
     const int k = UnknownsPerPoint(kind_);
     const int u = UnknownCount();
-    size_t storage = 0;
-    for (int r = 0; r <= u; ++r) storage += static_cast<size_t>(r - rowStart_[r] + 1);
-    return (static_cast<double>(storage) * 8 + (u + 1) * 6.0 + k * (largestGroup + 1) * 10.0) / 1024.0;
-}
-
-void PassEngine::ComputeRowStarts() {
-    const int k = UnknownsPerPoint(kind_);
-    const int u = UnknownCount();
-    rowStart_.assign(u + 1, 0);
+    size_t storage = static_cast<size_t>(u) + 1;
     for (int pos = 0; pos < active_; ++pos) {
         int lowest = pos;
-        for (int q : neighbours_[order_[pos]]) lowest = std::min(lowest, position_[q]);
-        lowestNeighbour_[pos] = lowest;
-        for (int axis = 0; axis < k; ++axis) rowStart_[pos * k + axis] = lowest * k;
+        for (int q : neighbours_[order[pos]]) lowest = std::min(lowest, position[q]);
+        for (int axis = 0; axis < k; ++axis) storage += static_cast<size_t>(pos * k + axis - lowest * k + 1);
     }
-    rowStart_[u] = 0;
+    return (static_cast<double>(storage) * 8 + (u + 1) * 6.0 + k * (largestGroup + 1) * 10.0) / 1024.0;
 }
 
 double PassEngine::OptimiseOrder(int largestGroup, double largestEstimate, bool reportProgress) {
@@ -273,17 +274,24 @@ double PassEngine::OptimiseOrder(int largestGroup, double largestEstimate, bool 
         std::sort(candidates.begin(), candidates.end());
     }
     if (reportProgress) progress_(Texts::kOrderSearch);
+    // The starts are tried on the threads, each numbering a copy of the order; the
+    // progress and the choice then follow the starts in their order.
+    std::vector<double> estimates(candidates.size());
+    ParallelFor(static_cast<int>(candidates.size()), [&](int i) {
+        std::vector<int> position = position_, order = order_;
+        estimates[i] = NumberFrom(candidates[i], largestGroup, position, order);
+    });
     double best = -1;
     int bestStart = -1, dots = 0;
-    for (int start : candidates) {
-        double estimate = OrderFrom(start, largestGroup);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const double estimate = estimates[i];
         if (estimate < 0) return estimate; // net-building error
         ++dots;
         if (reportProgress) progress_(Texts::kOrderTried);
         bool newBest = estimate < largestEstimate && (best < 0 || estimate < best);
         if (newBest) {
             best = estimate;
-            bestStart = start;
+            bestStart = candidates[i];
         }
         if (reportProgress && (newBest || dots % 25 == 0)) {
             progress_(Texts::kOrderMemory + Fixed(estimate, 0, 1) + Texts::kOrderMemoryEnd);

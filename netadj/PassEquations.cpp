@@ -7,6 +7,7 @@
 #include "NetadjConstants.h"
 #include "NetadjTexts.h"
 #include "NetworkAdjustment.h"
+#include "ParallelWork.h"
 
 namespace Netadj {
 
@@ -318,12 +319,6 @@ template <class Add> bool ScatterGroup(const PassEngine::GroupEquations& group, 
 
 } // namespace
 
-bool PassEngine::AddGroupToMatrix(const GroupEquations& group) {
-    SparseNormals& matrix = *matrix_;
-    return ScatterGroup(group, UnknownCount(),
-                        [&matrix](int r, int c, double v) { return matrix.Add(r, c, v); });
-}
-
 bool PassEngine::AccumulateNormals(const std::function<void(int, int, double)>& add) const {
     GroupEquations eq;
     for (const Group& g : groups_) {
@@ -344,11 +339,40 @@ void PassEngine::AllocateMatrix() {
     matrix_ = std::make_unique<SparseNormals>(UnknownsPerPoint(kind_), coupled);
 }
 
+// The groups' equations, reduced by their parameters, are formed on the threads a
+// slice of groups at a time, then added to the matrix in group order: the same
+// additions in the same order as one thread makes.
 Failure PassEngine::FormNormals(bool analysisOnly) {
     matrix_->Clear();
-    GroupEquations eq;
-    for (const Group& g : groups_) {
-        if (!EquationsOf(g, analysisOnly, eq) || !AddGroupToMatrix(eq)) return Failure::NormalEquations;
+    struct Term {
+        int row, column;
+        double value;
+    };
+    constexpr int kGroupsPerTask = 64, kTasksPerSlice = 64;
+    std::vector<std::vector<Term>> terms(static_cast<size_t>(kGroupsPerTask) * kTasksPerSlice);
+    std::vector<char> formed(terms.size());
+    const int groups = static_cast<int>(groups_.size()), u = UnknownCount();
+    for (int first = 0; first < groups; first += static_cast<int>(terms.size())) {
+        const int count = std::min(groups - first, static_cast<int>(terms.size()));
+        ParallelFor((count + kGroupsPerTask - 1) / kGroupsPerTask, [&](int task) {
+            GroupEquations eq;
+            const int from = task * kGroupsPerTask, to = std::min(count, from + kGroupsPerTask);
+            for (int i = from; i < to; ++i) {
+                std::vector<Term>& out = terms[i];
+                out.clear();
+                formed[i] = EquationsOf(groups_[first + i], analysisOnly, eq) &&
+                            ScatterGroup(eq, u, [&out](int r, int c, double v) {
+                                out.push_back({r, c, v});
+                                return true;
+                            });
+            }
+        });
+        for (int i = 0; i < count; ++i) {
+            if (!formed[i]) return Failure::NormalEquations;
+            for (const Term& t : terms[i]) {
+                if (!matrix_->Add(t.row, t.column, t.value)) return Failure::NormalEquations;
+            }
+        }
     }
     return Failure::None;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 #include <Eigen/Dense>
+
+#include "ParallelWork.h"
 
 namespace Netadj {
 
@@ -14,6 +17,13 @@ constexpr size_t kNotFound = std::numeric_limits<size_t>::max();
 // Parts this small are not dissected further: their nodes are eliminated first,
 // in the order given.
 constexpr size_t kSmallestPart = 16;
+// The elimination tree is cut until no subtree holds more than this share of the
+// factorisation's work, so that a few threads can share the subtrees.
+constexpr double kSubtreeShare = 1.0 / 32;
+// The dense work of a supernode above the subtrees is cut into blocks of this many
+// rows or columns, shared out over the threads when the supernode is large enough.
+constexpr int kBlock = 64;
+constexpr double kParallelWork = 3.0e7;
 
 // Breadth-first levels of the nodes marked with a stamp, from a start node.
 class LevelWalker {
@@ -158,6 +168,7 @@ SparseNormals::SparseNormals(int unknownsPerPoint, const std::vector<std::vector
     : k_(unknownsPerPoint), u_(unknownsPerPoint * static_cast<int>(coupled.size())) {
     Order(coupled);
     Analyse(coupled);
+    Partition();
     rhs_.assign(u_, 0.0);
 }
 
@@ -239,11 +250,73 @@ void SparseNormals::Analyse(const std::vector<std::vector<int>>& coupled) {
         s.block = block;
         block += s.count * static_cast<size_t>(s.width);
     }
-    l_.assign(block, 0.0);
+    l_.Allocate(block);
+}
+
+// The elimination tree of the supernodes (a supernode's parent holds the first row
+// below its columns) is cut from the top: the subtree with the most work (about its
+// rows squared by its columns, summed over the subtree) moves its root to the top and
+// its children's subtrees take its place, until every subtree is small enough. The
+// cut depends on the pattern alone.
+void SparseNormals::Partition() {
+    const int count = static_cast<int>(supernodes_.size());
+    std::vector<int> parent(count, -1);
+    std::vector<std::vector<int>> children(count);
+    std::vector<double> work(count, 0.0);
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const Supernode& s = supernodes_[i];
+        work[i] += static_cast<double>(s.count) * static_cast<double>(s.count) * s.width;
+        if (s.count > static_cast<size_t>(s.width)) {
+            parent[i] = supernodeOf_[rows_[s.rows + s.width]];
+            children[parent[i]].push_back(i);
+            work[parent[i]] += work[i];
+        } else {
+            total += work[i];
+        }
+    }
+    std::priority_queue<std::pair<double, int>> pending;
+    for (int i = 0; i < count; ++i) {
+        if (parent[i] < 0) pending.emplace(work[i], i);
+    }
+    std::vector<char> top(count, 0);
+    while (!pending.empty() && pending.top().first > total * kSubtreeShare) {
+        const int s = pending.top().second;
+        pending.pop();
+        top[s] = 1;
+        for (int c : children[s]) pending.emplace(work[c], c);
+    }
+    std::vector<int> owner(count, -1);
+    std::vector<std::pair<double, int>> roots;
+    for (; !pending.empty(); pending.pop()) roots.push_back(pending.top());
+    std::sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    subtrees_.assign(roots.size(), Subtree{});
+    for (size_t k = 0; k < roots.size(); ++k) {
+        subtrees_[k].root = roots[k].second;
+        owner[roots[k].second] = static_cast<int>(k);
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        if (!top[i] && owner[i] < 0) owner[i] = owner[parent[i]];
+    }
+    top_.clear();
+    for (int i = 0; i < count; ++i) {
+        if (owner[i] < 0) {
+            top_.push_back(i);
+        } else {
+            subtrees_[owner[i]].members.push_back(i);
+        }
+    }
+    // The threads take the largest subtrees first.
+    subtreeOrder_.resize(roots.size());
+    for (size_t k = 0; k < roots.size(); ++k) subtreeOrder_[k] = static_cast<int>(k);
+    std::stable_sort(subtreeOrder_.begin(), subtreeOrder_.end(),
+                     [&](int a, int b) { return roots[a].first > roots[b].first; });
 }
 
 void SparseNormals::Clear() {
-    std::fill(l_.begin(), l_.end(), 0.0);
+    // A block just allocated is zero already; its first touch is its costly part.
+    if (!freshBlock_) l_.Fill(0.0);
+    freshBlock_ = false;
     std::fill(rhs_.begin(), rhs_.end(), 0.0);
     constant_ = 0;
 }
@@ -270,72 +343,180 @@ bool SparseNormals::Add(int row, int column, double value) {
     const size_t at = Find(r, c);
     if (at == kNotFound) return false;
     l_[at] += value;
+    freshBlock_ = false;
     return true;
 }
 
 namespace {
 
+// Four running sums, so that the additions do not wait for each other.
 double Dot(const double* a, const double* b, int n) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += a[i] * b[i];
-    return sum;
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i) s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
 }
 
 using Block = Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>;
 using Dense = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
+// Calls work(from, to) for [0, n) cut into blocks of blockSize (one block when
+// blockSize is 0), on the threads when parallel.
+template <class Work> void ForBlocks(int n, int blockSize, bool parallel, Work&& work) {
+    const int size = blockSize > 0 ? blockSize : std::max(n, 1);
+    const int blocks = (n + size - 1) / size;
+    auto task = [&](int k) { work(k * size, std::min(n, (k + 1) * size)); };
+    if (parallel) {
+        ParallelFor(blocks, task);
+    } else {
+        for (int k = 0; k < blocks; ++k) task(k);
+    }
+}
+
 } // namespace
 
-// Subtracts a supernode's update (its rows below by the same rows, lower half) from
-// the later supernodes those rows belong to.
-void SparseNormals::ScatterUpdate(const Supernode& s, const double* update) {
-    const int* rows = &rows_[s.rows];
-    const int w = s.width, n = static_cast<int>(s.count) - s.width;
-    for (int jj = 0; jj < n; ++jj) {
-        const int column = rows[w + jj];
+// Subtracts, column by column, the update of the rows rows[0..n) from the factor's
+// elements it falls on: element (ii, jj) of the update, jj in [from, to), ii >= jj,
+// is part[(ii - from) * stride + jj - from].
+void SparseNormals::Subtract(const int* rows, int n, const double* part, int from, int to, size_t stride) {
+    for (int jj = from; jj < to; ++jj) {
+        const int column = rows[jj];
         const Supernode& t = supernodes_[supernodeOf_[column]];
         const int* target = &rows_[t.rows];
         double* tb = &l_[t.block];
         const int kc = column - t.first;
         size_t p = kc;
-        for (int ii = jj; ii < n; ++ii) {
-            while (target[p] != rows[w + ii]) ++p;
-            tb[p * t.width + kc] -= update[static_cast<size_t>(ii) * n + jj];
+        const double* source = part + static_cast<size_t>(jj - from) * stride + (jj - from);
+        for (int ii = jj; ii < n; ++ii, source += stride) {
+            while (target[p] != rows[ii]) ++p;
+            tb[p * t.width + kc] -= *source;
         }
     }
 }
 
-// Supernode by supernode: Cholesky of its diagonal block (the updates of earlier
-// supernodes are already in), the rows below it by a triangular solve, then the
-// update those rows make to later supernodes, formed as one dense product.
-SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
-    Dense update;
-    for (const Supernode& s : supernodes_) {
-        double* b = &l_[s.block];
-        const int w = s.width, m = static_cast<int>(s.count), n = m - w;
-        for (int j = 0; j < w; ++j) {
-            const double* rowJ = b + static_cast<size_t>(j) * w;
-            for (int i = j; i < w; ++i) {
-                double* rowI = b + static_cast<size_t>(i) * w;
-                rowI[j] -= Dot(rowI, rowJ, j);
-            }
-            double d = b[static_cast<size_t>(j) * w + j];
-            if (d < 0) {
-                if (!firstIteration) return FactorResult::NegativeRoot;
-                d = 0;
-            }
-            const double ljj = std::sqrt(d);
-            if (ljj == 0.0 && j + 1 < m) return FactorResult::ZeroDivisor;
-            b[static_cast<size_t>(j) * w + j] = ljj;
-            for (int i = j + 1; i < w; ++i) b[static_cast<size_t>(i) * w + j] /= ljj;
+// Cholesky of the diagonal block (the updates of earlier supernodes are already in),
+// then the rows below it by a triangular solve.
+SparseNormals::FactorResult SparseNormals::FactorSupernode(const Supernode& s, bool firstIteration,
+                                                           bool parallel) {
+    double* b = &l_[s.block];
+    const int w = s.width, m = static_cast<int>(s.count), n = m - w;
+    for (int j = 0; j < w; ++j) {
+        const double* rowJ = b + static_cast<size_t>(j) * w;
+        for (int i = j; i < w; ++i) {
+            double* rowI = b + static_cast<size_t>(i) * w;
+            rowI[j] -= Dot(rowI, rowJ, j);
         }
-        if (n == 0) continue;
-        const Block diagonal(b, w, w);
-        Block below(b + static_cast<size_t>(w) * w, n, w);
+        double d = b[static_cast<size_t>(j) * w + j];
+        if (d < 0) {
+            if (!firstIteration) return FactorResult::NegativeRoot;
+            d = 0;
+        }
+        const double ljj = std::sqrt(d);
+        if (ljj == 0.0 && j + 1 < m) return FactorResult::ZeroDivisor;
+        b[static_cast<size_t>(j) * w + j] = ljj;
+        for (int i = j + 1; i < w; ++i) b[static_cast<size_t>(i) * w + j] /= ljj;
+    }
+    const Block diagonal(b, w, w);
+    const double work = static_cast<double>(n) * n * w;
+    ForBlocks(n, parallel ? kBlock : 0, parallel && work > kParallelWork, [&](int from, int to) {
+        Block below(b + static_cast<size_t>(w) * w + static_cast<size_t>(from) * w, to - from, w);
         diagonal.transpose().triangularView<Eigen::Upper>().solveInPlace<Eigen::OnTheRight>(below);
-        update.resize(n, n);
-        update.triangularView<Eigen::Lower>() = below * below.transpose();
-        ScatterUpdate(s, update.data());
+    });
+    return FactorResult::Ok;
+}
+
+// The update the rows below a supernode make (their product with themselves) is
+// subtracted from the supernodes those rows belong to. Above the subtrees it is formed
+// a block of columns at a time; inside a subtree as one product, with the columns
+// beyond the subtree's root summed into its outward update.
+void SparseNormals::UpdateFrom(const Supernode& s, Subtree* subtree, std::vector<double>& scratch) {
+    const int* rows = &rows_[s.rows];
+    const int w = s.width, n = static_cast<int>(s.count) - s.width;
+    if (n == 0) return;
+    const Block below(&l_[s.block] + static_cast<size_t>(w) * w, n, w);
+    if (!subtree) {
+        const double work = static_cast<double>(n) * n * w;
+        ForBlocks(n, kBlock, work > kParallelWork, [&](int from, int to) {
+            const Dense part = below.bottomRows(n - from) * below.middleRows(from, to - from).transpose();
+            Subtract(rows + w, n, part.data(), from, to, static_cast<size_t>(to - from));
+        });
+        return;
+    }
+    scratch.resize(static_cast<size_t>(n) * n);
+    Block update(scratch.data(), n, n);
+    update.triangularView<Eigen::Lower>() = below * below.transpose();
+    const Supernode& root = supernodes_[subtree->root];
+    const int last = root.first + root.width - 1;
+    const int beyond = static_cast<int>(std::upper_bound(rows + w, rows + w + n, last) - (rows + w));
+    Subtract(rows + w, n, scratch.data(), 0, beyond, static_cast<size_t>(n));
+    if (beyond == n) return;
+    // The outward rows' places among the root's rows below its columns.
+    const int* outwardRows = &rows_[root.rows + root.width];
+    const int outwardCount = static_cast<int>(root.count) - root.width;
+    std::vector<int> at(n - beyond);
+    for (int ii = beyond, p = 0; ii < n; ++ii) {
+        while (outwardRows[p] != rows[w + ii]) ++p;
+        at[ii - beyond] = p;
+    }
+    for (int jj = beyond; jj < n; ++jj) {
+        double* column = subtree->outward.data() + at[jj - beyond];
+        for (int ii = jj; ii < n; ++ii) {
+            column[static_cast<size_t>(at[ii - beyond]) * outwardCount] += update(ii, jj);
+        }
+    }
+}
+
+SparseNormals::FactorResult SparseNormals::FactoriseSubtree(Subtree& subtree, bool firstIteration,
+                                                            int& failedAt) {
+    const Supernode& root = supernodes_[subtree.root];
+    const size_t outward = root.count - root.width;
+    subtree.outward.assign(outward * outward, 0.0);
+    std::vector<double> scratch;
+    for (int i : subtree.members) {
+        const Supernode& s = supernodes_[i];
+        if (const FactorResult result = FactorSupernode(s, firstIteration, false);
+            result != FactorResult::Ok) {
+            failedAt = i;
+            return result;
+        }
+        UpdateFrom(s, &subtree, scratch);
+    }
+    return FactorResult::Ok;
+}
+
+// The subtrees on the threads, their outward updates subtracted in subtree order,
+// then the supernodes above them in order, each one's dense work shared out.
+SparseNormals::FactorResult SparseNormals::Factorise(bool firstIteration) {
+    std::vector<FactorResult> results(subtrees_.size(), FactorResult::Ok);
+    std::vector<int> failedAt(subtrees_.size(), std::numeric_limits<int>::max());
+    ParallelFor(static_cast<int>(subtrees_.size()), [&](int k) {
+        const int i = subtreeOrder_[k];
+        results[i] = FactoriseSubtree(subtrees_[i], firstIteration, failedAt[i]);
+    });
+    // A failure is reported as the one met first in supernode order.
+    const auto first = std::min_element(failedAt.begin(), failedAt.end());
+    if (first != failedAt.end() && *first != std::numeric_limits<int>::max()) {
+        return results[first - failedAt.begin()];
+    }
+    for (const Subtree& subtree : subtrees_) {
+        const Supernode& root = supernodes_[subtree.root];
+        const int n = static_cast<int>(root.count) - root.width;
+        Subtract(&rows_[root.rows + root.width], n, subtree.outward.data(), 0, n, static_cast<size_t>(n));
+    }
+    std::vector<double> scratch;
+    for (int i : top_) {
+        const Supernode& s = supernodes_[i];
+        if (const FactorResult result = FactorSupernode(s, firstIteration, true);
+            result != FactorResult::Ok) {
+            return result;
+        }
+        UpdateFrom(s, nullptr, scratch);
     }
     return FactorResult::Ok;
 }
@@ -373,51 +554,76 @@ std::vector<double> SparseNormals::Solve(double& rootVtPv) const {
 // Takahashi: with N = L L' and Z = N^-1, Z L = L'^-1, which is upper triangular. For
 // a supernode's columns J with the rows B below them, L11 = L(J,J), L21 = L(B,J):
 //   Z(B,J) = -Z(B,B) L21 L11^-1,   Z(J,J) = (L11'^-1 - Z(B,J)' L21) L11^-1,
-// and Z(B,B) lies on the factor's pattern, in later supernodes (done first).
-bool SparseNormals::Invert() {
-    z_.assign(l_.size(), 0.0);
-    Dense below, own, inverse;
-    for (auto s = supernodes_.rbegin(); s != supernodes_.rend(); ++s) {
-        const double* b = &l_[s->block];
-        double* z = &z_[s->block];
-        const int* rows = &rows_[s->rows];
-        const int w = s->width, m = static_cast<int>(s->count), n = m - w;
-        for (int j = 0; j < w; ++j) {
-            if (b[static_cast<size_t>(j) * w + j] == 0.0) return false;
+// and Z(B,B) lies on the factor's pattern, in later supernodes (done first). Only
+// the supernode's own block of L is read after that, so Z takes its place.
+bool SparseNormals::InvertSupernode(const Supernode& s, bool parallel) {
+    double* b = &l_[s.block];
+    const int* rows = &rows_[s.rows];
+    const int w = s.width, m = static_cast<int>(s.count), n = m - w;
+    for (int j = 0; j < w; ++j) {
+        if (b[static_cast<size_t>(j) * w + j] == 0.0) return false;
+    }
+    // Z among the rows below the supernode's columns, from the supernodes they belong to.
+    Dense below(n, n);
+    for (int jj = 0; jj < n; ++jj) {
+        const int c = rows[w + jj];
+        const Supernode& t = supernodes_[supernodeOf_[c]];
+        const int* target = &rows_[t.rows];
+        const double* tz = &l_[t.block];
+        const int kc = c - t.first;
+        size_t p = kc;
+        for (int ii = jj; ii < n; ++ii) {
+            while (target[p] != rows[w + ii]) ++p;
+            below(ii, jj) = below(jj, ii) = tz[p * t.width + kc];
         }
-        // Z among the rows below the supernode's columns, from the supernodes they belong to.
-        below.resize(n, n);
-        for (int jj = 0; jj < n; ++jj) {
-            const int c = rows[w + jj];
-            const Supernode& t = supernodes_[supernodeOf_[c]];
-            const int* target = &rows_[t.rows];
-            const double* tz = &z_[t.block];
-            const int kc = c - t.first;
-            size_t p = kc;
-            for (int ii = jj; ii < n; ++ii) {
-                while (target[p] != rows[w + ii]) ++p;
-                below(ii, jj) = below(jj, ii) = tz[p * t.width + kc];
+    }
+    const Eigen::Map<const Dense> l11(b, w, w), l21(b + static_cast<size_t>(w) * w, n, w);
+    Dense z21(n, w);
+    const int blockSize = parallel ? kBlock : 0;
+    const bool threads = parallel && static_cast<double>(n) * n * w > kParallelWork;
+    ForBlocks(n, blockSize, threads, [&](int from, int to) {
+        auto rowsOfZ21 = z21.middleRows(from, to - from);
+        rowsOfZ21.noalias() = -(below.middleRows(from, to - from) * l21);
+        l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(rowsOfZ21);
+    });
+    Dense inverse = Dense::Identity(w, w);
+    l11.triangularView<Eigen::Lower>().solveInPlace(inverse);
+    Dense own = inverse.transpose();
+    ForBlocks(w, blockSize, threads, [&](int from, int to) {
+        auto rowsOfOwn = own.middleRows(from, to - from);
+        rowsOfOwn.noalias() -= z21.middleCols(from, to - from).transpose() * l21;
+        l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(rowsOfOwn);
+    });
+    Block(b + static_cast<size_t>(w) * w, n, w) = z21;
+    Block(b, w, w).triangularView<Eigen::Lower>() = own;
+    return true;
+}
+
+// The supernodes above the subtrees first (from the last), then the subtrees on the
+// threads, each from its root down; a subtree reads only its own and the top's elements.
+bool SparseNormals::Invert() {
+    for (auto i = top_.rbegin(); i != top_.rend(); ++i) {
+        if (!InvertSupernode(supernodes_[*i], true)) return false;
+    }
+    std::vector<char> inverted(subtrees_.size(), 1);
+    ParallelFor(static_cast<int>(subtrees_.size()), [&](int k) {
+        const int i = subtreeOrder_[k];
+        const std::vector<int>& members = subtrees_[i].members;
+        for (auto s = members.rbegin(); s != members.rend(); ++s) {
+            if (!InvertSupernode(supernodes_[*s], false)) {
+                inverted[i] = 0;
+                return;
             }
         }
-        const Eigen::Map<const Dense> l11(b, w, w), l21(b + static_cast<size_t>(w) * w, n, w);
-        Block z21(z + static_cast<size_t>(w) * w, n, w);
-        z21.noalias() = -(below * l21);
-        l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(z21);
-        inverse.setIdentity(w, w);
-        l11.triangularView<Eigen::Lower>().solveInPlace(inverse);
-        own = inverse.transpose();
-        own.noalias() -= z21.transpose() * l21;
-        l11.triangularView<Eigen::Lower>().solveInPlace<Eigen::OnTheRight>(own);
-        Block(z, w, w).triangularView<Eigen::Lower>() = own;
-    }
-    return true;
+    });
+    return std::find(inverted.begin(), inverted.end(), 0) == inverted.end();
 }
 
 double SparseNormals::InverseAt(int row, int column) const {
     int r = factorOf_[row], c = factorOf_[column];
     if (r < c) std::swap(r, c);
     const size_t at = Find(r, c);
-    return at == kNotFound ? 0.0 : z_[at];
+    return at == kNotFound ? 0.0 : l_[at];
 }
 
 } // namespace Netadj

@@ -12,10 +12,18 @@
 // recurrence for the inverse), with only the order of the eliminations changed.
 // Columns with the same rows below them are kept together as dense blocks
 // (supernodes), so most of the arithmetic runs over contiguous rows.
+//
+// The work runs on a few threads: the elimination tree is cut into independent
+// subtrees and the supernodes above them, and the large dense products are cut into
+// blocks of columns. The cuts follow the tree alone, and each subtree's updates to
+// the supernodes above it are summed apart and subtracted in subtree order, so the
+// numbers do not depend on the thread count.
 #pragma once
 
 #include <cstddef>
 #include <vector>
+
+#include "LargeBuffer.h"
 
 namespace Netadj {
 
@@ -40,7 +48,8 @@ public:
     FactorResult Factorise(bool firstIteration);
     // The solution against the absolute terms, and sqrt(v'Pv) (0 when negative).
     std::vector<double> Solve(double& rootVtPv) const;
-    // The elements of the inverse on the factor's pattern; false on a zero diagonal.
+    // The elements of the inverse on the factor's pattern, in the factor's place (the
+    // factor is gone after it); false on a zero diagonal.
     bool Invert();
     // An element of the inverse of two unknowns of one point (after Invert).
     double InverseAt(int row, int column) const;
@@ -51,16 +60,37 @@ private:
     // below them form one supernode, stored as a dense block (its rows by its
     // columns, row by row).
     void Analyse(const std::vector<std::vector<int>>& coupled);
+    // Cuts the elimination tree of the supernodes into subtrees and the top above them.
+    void Partition();
     // Position of element (row, column) of the factor (row >= column), or npos.
     size_t Find(int row, int column) const;
 
     struct Supernode {
         int first = 0, width = 0;   // its columns
         size_t rows = 0, count = 0; // its rows in rows_: the columns' own, then those below
-        size_t block = 0;           // its block in l_ and z_
+        size_t block = 0;           // its block in l_
     };
-    // Subtracts a supernode's update (n x n, row by row, lower half) from later supernodes.
-    void ScatterUpdate(const Supernode& s, const double* update);
+    // A subtree of the elimination tree, worked on by one thread: its supernodes in
+    // rising order (the root last), and the sum of its updates to the supernodes above
+    // it, on the root's rows below its columns.
+    struct Subtree {
+        int root = 0;
+        std::vector<int> members;
+        std::vector<double> outward; // rows below the root by the same rows, lower half
+    };
+    // Cholesky of a supernode's diagonal block and the triangular solve of its rows below.
+    FactorResult FactorSupernode(const Supernode& s, bool firstIteration, bool parallel);
+    // Subtracts a supernode's update from the later supernodes it reaches (above the
+    // subtrees when subtree is null); inside a subtree, updates to columns beyond its
+    // root go to the subtree's outward sum instead.
+    void UpdateFrom(const Supernode& s, Subtree* subtree, std::vector<double>& scratch);
+    // Subtracts the update of the rows rows[0..n), its columns [from, to), from the
+    // supernodes they belong to.
+    void Subtract(const int* rows, int n, const double* part, int from, int to, size_t stride);
+    // false with failedAt on the supernode whose factorisation failed.
+    FactorResult FactoriseSubtree(Subtree& subtree, bool firstIteration, int& failedAt);
+    // The inverse's elements of one supernode's columns, from those of later supernodes.
+    bool InvertSupernode(const Supernode& s, bool parallel);
 
     int k_ = 1;
     int u_ = 0;
@@ -69,8 +99,11 @@ private:
     std::vector<Supernode> supernodes_;
     std::vector<int> supernodeOf_; // factor column -> supernode
     std::vector<int> rows_;
-    std::vector<double> l_; // the assembled matrix, then its factor
-    std::vector<double> z_; // the inverse on the same pattern
+    std::vector<Subtree> subtrees_; // by rising root
+    std::vector<int> subtreeOrder_; // the subtrees by falling work
+    std::vector<int> top_;          // the supernodes above the subtrees, rising
+    LargeBuffer l_;                 // the assembled matrix, its factor, then the inverse
+    bool freshBlock_ = true;        // l_ as allocated, all zero
     std::vector<double> rhs_;
     double constant_ = 0; // v'Pv of the provisional values
 };

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "AdjustmentRun.h"
+#include "ParallelWork.h"
 
 namespace {
 
@@ -306,6 +307,10 @@ int main(int, char** argv) {
         ::execv("/proc/self/exe", argv);
     }
 #endif
+    // NETADJ_BENCH_THREADS=<n> sets the adjustment's thread count (default: up to 4).
+    if (const char* threads = std::getenv("NETADJ_BENCH_THREADS"))
+        Netadj::SetWorkerThreads(std::atoi(threads));
+    std::printf("adjustment threads: %d\n", Netadj::WorkerThreads());
     auto work = std::filesystem::temp_directory_path() / "bench_netadj";
     std::filesystem::create_directories(work);
     struct Size {
@@ -323,12 +328,25 @@ int main(int, char** argv) {
         std::string data =
             GenerateGrid(work / ("grid" + std::to_string(n) + ".txt"), size.columns, size.rows);
         Timed library = RunLibrary(data, work);
+        // NETADJ_BENCH_OUTPUT=<folder> keeps each size's listing and coordinates there,
+        // to compare them byte for byte between two builds.
+        if (const char* keep = std::getenv("NETADJ_BENCH_OUTPUT")) {
+            const std::filesystem::path folder(keep);
+            std::filesystem::create_directories(folder);
+            for (const char* file : {"listing.txt", "coords.txt"}) {
+                std::filesystem::copy_file(work / file, folder / (std::to_string(n) + "-" + file),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
         std::printf("plan grid %5d points: whole run %.3f s (target < %.0f s), result %d, %d iterations%s, "
                     "peak memory %.0f MB\n",
                     n, library.seconds, size.target, library.outcome.result, library.outcome.iterations,
                     library.outcome.converged ? ", converged" : ", NOT converged", PeakMegabytes());
         if (!size.compare) continue;
-        Comparison c = CompareWithEigen(data, size.cofactorStride);
+        // NETADJ_BENCH_EIGEN_STRIDE=<n> samples Eigen's cofactors at every n-th point
+        // (its unit-vector solves take minutes at 10,000 points).
+        const char* stride = std::getenv("NETADJ_BENCH_EIGEN_STRIDE");
+        Comparison c = CompareWithEigen(data, stride ? std::max(1, std::atoi(stride)) : size.cofactorStride);
         if (c.cholmodSolve > 0) {
             std::printf("plan grid %5d points: factorisation and solution per iteration: library %.4f s, "
                         "CHOLMOD supernodal %.4f s, ratio %.2f (goal <= 1); largest difference %.2g m\n",
@@ -347,7 +365,7 @@ int main(int, char** argv) {
         std::printf("plan grid %5d points: cofactors: library %.4f s, Eigen %.4f s%s, ratio %.3f; largest "
                     "difference %.2g of the largest cofactor\n",
                     n, c.libraryCofactors, c.eigenCofactors,
-                    c.cofactorsSampled ? " (from every tenth point, scaled)" : "",
+                    c.cofactorsSampled ? " (from sampled points, scaled)" : "",
                     c.libraryCofactors / c.eigenCofactors, c.largestCofactorDifference);
         std::printf("plan grid %5d points: solve and cofactors per iteration: library %.4f s, Eigen %.4f s, "
                     "ratio %.2f\n",

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCholesky>
 #include <random>
 
+#include "ParallelWork.h"
 #include "SparseNormals.h"
 
 namespace Netadj {
 namespace {
 
-// A 12 x 12 grid whose points are coupled with their eight neighbours, a separate
-// chain of 20 points, and one point coupled with nothing but itself.
-std::vector<std::vector<int>> TestGraph() {
-    const int side = 12, chain = 20;
-    std::vector<std::vector<int>> coupled(side * side + chain + 1);
+// A side x side grid whose points are coupled with their eight neighbours.
+std::vector<std::vector<int>> Grid(int side) {
+    std::vector<std::vector<int>> coupled(side * side);
     for (int r = 0; r < side; ++r) {
         for (int c = 0; c < side; ++c) {
             for (int dr = -1; dr <= 1; ++dr) {
@@ -26,6 +26,15 @@ std::vector<std::vector<int>> TestGraph() {
             }
         }
     }
+    return coupled;
+}
+
+// A 12 x 12 grid, a separate chain of 20 points, and one point coupled with nothing
+// but itself.
+std::vector<std::vector<int>> TestGraph() {
+    const int side = 12, chain = 20;
+    std::vector<std::vector<int>> coupled = Grid(side);
+    coupled.resize(side * side + chain + 1);
     for (int i = 0; i < chain; ++i) {
         const int p = side * side + i;
         coupled[p].push_back(p);
@@ -98,6 +107,73 @@ TEST(NetadjSparseNormals, SolutionAndInverseBlocksMatchADenseSolution) {
                 }
             }
         }
+    }
+}
+
+// A grid large enough that its elimination tree is cut into subtrees shared by the
+// threads and its upper supernodes' products into blocks: one thread and four give
+// the same numbers, bit for bit, and they solve the equations.
+TEST(NetadjSparseNormals, ResultsDoNotDependOnTheThreadCount) {
+    const int side = 36, k = 2;
+    const std::vector<std::vector<int>> graph = Grid(side);
+    const int u = k * side * side;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<Eigen::Triplet<double>> lower; // (row, column, value), row >= column
+    for (size_t p = 0; p < graph.size(); ++p) {
+        for (int q : graph[p]) {
+            for (int a = 0; a < k; ++a) {
+                for (int b = 0; b < k; ++b) {
+                    const int r = q * k + b, c = static_cast<int>(p) * k + a;
+                    if (r >= c) lower.emplace_back(r, c, r == c ? 20.0 : value(random));
+                }
+            }
+        }
+    }
+    Eigen::VectorXd terms(u);
+    for (int i = 0; i < u; ++i) terms(i) = value(random);
+
+    struct Results {
+        std::vector<double> x, inverseBlocks;
+        double root = 0;
+    };
+    auto solve = [&](int threads) {
+        SetWorkerThreads(threads);
+        SparseNormals normals(k, graph);
+        normals.Clear();
+        for (const auto& t : lower) EXPECT_TRUE(normals.Add(t.row(), t.col(), t.value()));
+        for (int i = 0; i < u; ++i) normals.Add(u, i, terms(i));
+        normals.Add(u, u, 1000.0);
+        Results results;
+        EXPECT_EQ(normals.Factorise(false), SparseNormals::FactorResult::Ok);
+        results.x = normals.Solve(results.root);
+        EXPECT_TRUE(normals.Invert());
+        for (int p = 0; p < side * side; ++p) {
+            for (auto [a, c] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}})
+                results.inverseBlocks.push_back(normals.InverseAt(k * p + a, k * p + c));
+        }
+        SetWorkerThreads(0);
+        return results;
+    };
+    const Results one = solve(1), four = solve(4);
+    EXPECT_EQ(one.x, four.x);
+    EXPECT_EQ(one.inverseBlocks, four.inverseBlocks);
+    EXPECT_EQ(one.root, four.root);
+
+    Eigen::SparseMatrix<double> n(u, u);
+    n.setFromTriplets(lower.begin(), lower.end());
+    const Eigen::SparseMatrix<double> full = n.selfadjointView<Eigen::Lower>();
+    const Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(one.x.data(), u);
+    EXPECT_LT((full * x - terms).cwiseAbs().maxCoeff(), 1e-12);
+    // Some points' blocks of the inverse against solutions for unit vectors.
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> reference(full);
+    for (int p : {0, side / 2 * side + side / 2, side * side - 1, 17 * side + 3}) {
+        Eigen::MatrixXd units = Eigen::MatrixXd::Zero(u, 2);
+        units(k * p, 0) = units(k * p + 1, 1) = 1;
+        const Eigen::MatrixXd q = reference.solve(units);
+        EXPECT_NEAR(one.inverseBlocks[3 * p], q(k * p, 0), 1e-14) << "point " << p;
+        EXPECT_NEAR(one.inverseBlocks[3 * p + 1], q(k * p + 1, 0), 1e-14) << "point " << p;
+        EXPECT_NEAR(one.inverseBlocks[3 * p + 2], q(k * p + 1, 1), 1e-14) << "point " << p;
     }
 }
 

@@ -1,0 +1,19 @@
+// Work shared out over a few threads. Callers cut their work into a fixed list of
+// tasks that does not depend on the number of threads, and each task writes only
+// its own results, so a run gives the same numbers whatever the thread count.
+#pragma once
+
+#include <functional>
+
+namespace Netadj {
+
+// Threads the adjustment uses: the processor count, at most 4; at least 1.
+int WorkerThreads();
+// Sets the thread count (0: back to the default); for tests and benchmarks.
+void SetWorkerThreads(int threads);
+
+// Runs task(0) .. task(count - 1), each once, on up to WorkerThreads() threads (the
+// caller's among them); tasks are started in index order. Returns when all are done.
+void ParallelFor(int count, const std::function<void(int)>& task);
+
+} // namespace Netadj
