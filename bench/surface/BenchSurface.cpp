@@ -147,16 +147,19 @@ int main() {
     const std::string model = app.strSurfaceFile;
     TESSELLib::Variant on(int32_t{1});
     control->DisplaySettings(1, on); // the triangles drawn
-    double drawSeconds = 0, toolSeconds = 0;
+    // The parts of the best run: the dump written, triangulated and listed, drawn.
+    double parts[3] = {1e9, 0, 0};
     const double tri = Best([&] {
         bool full = true, ask = false;
         const auto triangulation = Clock::now();
         tools.FullTriangulation(full, ask);
-        toolSeconds = Seconds(triangulation) - dumpSeconds;
+        const double toolSeconds = Seconds(triangulation) - dumpSeconds;
         const auto start = Clock::now();
         sink.triangles = 0;
         control->ExportTriangles(model, 0, "-1e9,-1e9,0,1e9,1e9,0");
-        drawSeconds = Seconds(start);
+        const double drawSeconds = Seconds(start);
+        if (dumpSeconds + toolSeconds + drawSeconds < parts[0] + parts[1] + parts[2])
+            parts[0] = dumpSeconds, parts[1] = toolSeconds, parts[2] = drawSeconds;
     });
     const auto triangles = sink.triangles;
 
@@ -178,7 +181,7 @@ int main() {
                 tri, triangles, tri / batch);
     std::printf(
         "  of which the dump written   %.3f s, triangulated and listed %.3f s, the drawing pass %.3f s\n",
-        dumpSeconds, toolSeconds, drawSeconds);
+        parts[0], parts[1], parts[2]);
     std::printf("vol                           %.3f s  (net %.0f m3 to 100)  (goal < 0.5 s)\n", vol, volume);
     std::printf("  of which the control's sum  %.3f s\n", volumeOnly);
     std::printf("DTM grid 1000 x 1000          %.3f s  (%d points written)  (goal < 1 s)\n", dtm, written);
