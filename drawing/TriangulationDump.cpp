@@ -1,5 +1,7 @@
 #include "TriangulationDump.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -32,10 +34,33 @@ std::string Fixed3(double v) {
     return text;
 }
 
+// One line written at once: the walk writes a line per shot, 900,000 on a large
+// project, so the line is put together in place rather than item by item.
 void WriteLine(std::ostream& out, const std::string& code, std::string_view xyz, int number, char type,
                int state) {
-    out << code << ',' << xyz << ',' << number << ',' << type << ',' << (state == NotModelled ? 1 : 0) << ','
-        << (state == Breakline ? 1 : 0) << kLineEnd;
+    thread_local std::string line;
+    line.assign(code);
+    line += ',';
+    line += xyz;
+    line += ',';
+    char digits[16];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    line += ',';
+    line += type;
+    line += state == NotModelled ? ",1," : ",0,";
+    line += state == Breakline ? '1' : '0';
+    line += kLineEnd;
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+// Whether the raw "x,y,z" text has a level: a first field and a third one.
+bool HasLevel(std::string_view xyz) {
+    if (xyz.empty() || xyz.front() == ',') return false;
+    const std::size_t first = xyz.find(',');
+    const std::size_t second = first == std::string_view::npos ? first : xyz.find(',', first + 1);
+    if (second == std::string_view::npos) return false;
+    const std::size_t end = std::min(xyz.find(',', second + 1), xyz.size());
+    return end > second + 1;
 }
 
 } // namespace
@@ -45,6 +70,11 @@ struct Window {
     bool on = false;
     double llx = 0, lly = 0, urx = 0, ury = 0;
     bool Outside(double x, double y) const { return on && (x < llx || x > urx || y < lly || y > ury); }
+    // The raw "x,y,z" text is read only when there is a window.
+    bool Outside(std::string_view xyz) const {
+        return on &&
+               Outside(vb::Val(Qivutils::GetField(0, xyz, ",")), vb::Val(Qivutils::GetField(1, xyz, ",")));
+    }
 };
 
 // One string's walk (a gap continuation carries it into the next string).
@@ -66,11 +96,13 @@ std::int16_t isaMultiPointString(std::string_view method) {
 }
 
 std::string TriangulationDump::BatchTriangulationPreparation() {
+    std::vector<char> buffer(std::size_t{1} << 20); // outlives the stream, which writes through it
     std::ofstream out;
     return vn::Guarded("BatchTriangulationPreparation", errors::BatchTriangulationPreparation, [&] {
         const vn::grid::Grid& feat = rows_.Feat();
         if (feat.Rows() <= feat.FixedRows() + 2) return std::string();
         const std::string path = vn::App().strWorkFolder + "/SURFACE1.SRT";
+        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         out.open(path, std::ios::binary | std::ios::trunc);
         if (!out) {
             VN5::ShowMessage("Error Opening " + path);
@@ -99,14 +131,12 @@ void TriangulationDump::writeFeature(std::ostream& out, int groupRow, const Wind
     std::vector<int> strings;
     for (int row = groupRow + 1; row < feat.Rows() && feat.RowOutlineLevel(row) > kGroupLevel; ++row)
         if (feat.RowOutlineLevel(row) == kStringLevel) strings.push_back(row);
+    const std::string pointCode = "\"" + rows_.FeatureOfGroup(groupRow) + "\""; // the group's point shots
     for (std::size_t i = 0; i < strings.size(); ++i) {
         Walk walk;
         const bool pointFeature = rows_.Model(strings[i]).rfind("P", 0) == 0;
         walk.type = pointFeature ? 'P' : 'S';
-        walk.code =
-            "\"" +
-            (pointFeature ? rows_.FeatureOfGroup(groupRow) : rows_.Grids().mkStringId(strings[i], true)) +
-            "\"";
+        walk.code = pointFeature ? pointCode : "\"" + rows_.Grids().mkStringId(strings[i], true) + "\"";
         if (rows_.Model(strings[i]).find(']') != std::string_view::npos) walk.mode = 1, walk.modeSet = true;
         int last = strings[i];
         // A gap at a string's last point carries the walk into the next string.
@@ -134,10 +164,7 @@ bool TriangulationDump::walkString(std::ostream& out, int stringRow, Walk& walk,
             FieldOrder.FeatID >= 0 ? feat.CellPropsAt(row, FieldOrder.FeatID) : nullptr;
         const std::string_view xyz = rows_.RawXYZ(raw);
         const bool deleted = (id && id->italic) || rows_.RawDeleted(raw);
-        const bool noLevel = xyz.empty() || xyz.front() == ',' || Qivutils::GetField(2, xyz, ",").empty();
-        if (!deleted && !noLevel &&
-            !window.Outside(vb::Val(Qivutils::GetField(0, xyz, ",")),
-                            vb::Val(Qivutils::GetField(1, xyz, ",")))) {
+        if (!deleted && HasLevel(xyz) && !window.Outside(xyz)) {
             WriteLine(out, walk.code, xyz, row, walk.type, state);
             walk.lastWritten = true;
             walk.lastState = state;

@@ -8,8 +8,11 @@
 // file's identity (FileIdentity.h). The next opening of the same path still opens
 // the file, and takes the kept records instead of reading it when the file is the
 // same on disk and had settled when they were read; anything else reads it afresh.
-// Any change made through this object drops what was kept, so the kept records are
-// always the file's content.
+// Records this object wrote are kept too, with the identity the file had once
+// they were written: they are the file's content for as long as that identity
+// holds, settled or not, so the next step of the same run takes them unread, and
+// a file anyone changes afterwards is read afresh. Records changed in memory and
+// never written are not kept.
 //
 // A method that makes a file and works on it at once can hand it over open
 // (HandOverOpen): the next opening of the same path takes it as it stands, records
@@ -54,6 +57,7 @@ public:
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
         if (!file_) return Abandon();
+        openedAs_ = path;
         FileIdentity identity;
         bool identified = IdentifyOpenFile(file_, identity);
         if (identified && kept_.valid && kept_.path == path && kept_.identity.SameFile(identity)) {
@@ -90,6 +94,7 @@ public:
         Reset();
         file_ = std::fopen(path.c_str(), "r+b");
         if (!file_) file_ = std::fopen(path.c_str(), "w+b");
+        openedAs_ = path;
         NoteChange();
         created_ = true;
         return file_ != nullptr;
@@ -158,29 +163,35 @@ public:
     }
     void Reserve(size_t count) { records_.reserve(count); }
 
-    // Fills a file just created with `count` records without holding them:
-    // `make(first, out, n)` makes records first .. first + n - 1 into out, a piece
-    // at a time, and each piece is written while the next is made. For a file
-    // written once in full and not read back while open: Count() stays 0. False
-    // when a write failed.
+    // Fills a file just created with `count` records: `make(first, out, n)` makes
+    // records first .. first + n - 1 into out, a piece at a time, and each piece
+    // is written while the next is made. For a file written once in full and not
+    // changed afterwards while open. While records are kept (KeepRecords) they are
+    // made in place and stay for reading and for the next opening; otherwise the
+    // pieces are dropped as written and Count() stays 0. False when a write failed.
     template <class Make> bool WriteThrough(size_t count, Make make) {
         if (!file_ || !records_.empty()) return false;
         NoteChange();
         constexpr size_t kPiece = size_t{1} << 16;
+        if (keep_) records_.resize(count);
         std::vector<Record> pieces[2];
         std::future<bool> writing;
         bool ok = true;
         for (size_t first = 0, turn = 0; first < count; first += kPiece, turn ^= 1) {
-            std::vector<Record>& piece = pieces[turn]; // its last write ended before the one in flight began
-            piece.resize(std::min(kPiece, count - first));
-            make(first, piece.data(), piece.size());
+            const size_t n = std::min(kPiece, count - first);
+            Record* out = records_.data() + first;
+            if (records_.empty()) { // its last write ended before the one in flight began
+                pieces[turn].resize(n);
+                out = pieces[turn].data();
+            }
+            make(first, out, n);
             if (writing.valid()) ok = writing.get() && ok;
-            writing = std::async(std::launch::async, [this, &piece] {
-                return std::fwrite(piece.data(), sizeof(Record), piece.size(), file_) == piece.size();
-            });
+            writing = std::async(std::launch::async,
+                                 [this, out, n] { return std::fwrite(out, sizeof(Record), n, file_) == n; });
         }
         if (writing.valid()) ok = writing.get() && ok;
         writtenThrough_ = count;
+        written_ = true;
         return std::fflush(file_) == 0 && CutTo(count) && ok;
     }
 
@@ -200,6 +211,7 @@ public:
             if (from < to)
                 ok = ok && std::fseek(file_, static_cast<long>(from * sizeof(Record)), SEEK_SET) == 0 &&
                      std::fwrite(records_.data() + from, sizeof(Record), to - from, file_) == to - from;
+            written_ = written_ || from < to;
             page = end;
         }
         dirtyPages_.clear();
@@ -208,13 +220,19 @@ public:
     }
 
     // Flushes and closes; a file not open is skipped. False when a write failed.
-    // Records read and left unchanged are kept for the next opening.
+    // Records read and left unchanged, or written, are kept for the next opening.
     bool Close() {
         if (!file_) return true;
         handedOverTo_.clear();
         bool ok = Flush();
+        if (ok && keep_ && changed_ && written_ && IdentifyOpenFile(file_, identity_)) {
+            kept_ = Kept{true,         std::move(openedAs_), identity_, std::move(records_),
+                         partialTail_, CurrentContent()};
+            path_.clear();
+        }
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
+        if (!ok) kept_ = Kept{};
         if (ok && keep_ && !changed_ && !path_.empty())
             kept_ = Kept{true, std::move(path_), identity_, std::move(records_), partialTail_, contentId_};
         Reset();
@@ -269,9 +287,11 @@ private:
         created_ = false;
         writtenThrough_ = 0;
         changed_ = false;
+        written_ = false;
         contentId_ = 0;
         current_ = 0;
         path_.clear();
+        openedAs_.clear();
     }
 
     // Whether the records can be written later: the file is a regular file (a
@@ -309,11 +329,13 @@ private:
     std::vector<Record> records_;
     bool partialTail_ = false;
     bool changed_ = false;      // anything may have changed the records since loading
+    bool written_ = false;      // records were written to the file since loading
     bool created_ = false;      // made by Create: cut to its records when flushed
     size_t writtenThrough_ = 0; // records WriteThrough wrote
     uint64_t contentId_ = 0;    // names the records as loaded
     uint64_t current_ = 0;      // names them as they stand; 0 until asked after a change
     std::string path_;          // path and identity of a settled file, kept on close
+    std::string openedAs_;      // the path the file was opened or created by
     FileIdentity identity_;
     std::string handedOverTo_; // the path whose next opening takes this file open
     bool keep_ = true;

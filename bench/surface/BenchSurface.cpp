@@ -1,23 +1,29 @@
 // Speed of the surface commands on a generated 900,000-shot project, printed
 // with what each produced:
-//  - "tri" as the program runs it (the point dump written, triangulated, the
-//    duplicate list made, the model streamed for drawing) against the surface
-//    control's own batch triangulation of the same dump; goal within 1.5x;
+//  - "tri" as the program runs it (the point dump written from the feature
+//    tree by drawing generation, triangulated, the duplicate list made, the
+//    model streamed for drawing) against the surface control's own batch
+//    triangulation of the same dump; goal within 1.5x;
 //  - "vol" (volume to a datum) on that model; goal under 0.5 s;
 //  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s.
 // Each figure is the best of three runs, as other work on the machine only slows a run.
 #include "AppGlobals.h"
 #include "ModelTriangles.h"
+#include "QivPoints.h"
 #include "RecordingCADctrl.h"
 #include "RecordingShellServices.h"
 #include "SurfaceCommands.h"
 #include "SurfaceModelTools.h"
+#include "SurveyDrawing.h"
 #include "frmDTMgrid.h"
+#include "frmGrids.h"
+#include "frmLib.h"
 #include "tessel/Tessel.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -39,29 +45,39 @@ double Ground(double x, double y) {
     return 100 + 10 * std::sin(x / 300) * std::cos(y / 250) + 0.01 * x;
 }
 
-struct Shot {
-    double x, y, z;
-};
-
-std::vector<Shot> Shots() {
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> coordinate(0.0, kSide);
-    std::vector<Shot> shots(kShots);
-    for (Shot& s : shots) {
-        s.x = coordinate(random);
-        s.y = coordinate(random);
-        s.z = Ground(s.x, s.y);
-    }
-    return shots;
+// A library with one point feature, modelled: "GR" (ground shots).
+void MakeLibrary(frmLib& lib) {
+    lib.CreateNewLibrary();
+    const int row = lib.FindSection("GR").Row();
+    lib.gridLib.SetTextMatrix(row, 2, "0");
+    lib.gridLib.SetTextMatrix(row, 3, "1"); // modelled
+    lib.AddToSection(lib.FindSection("GR"), "GR");
 }
 
-// The dump as the drawing generation writes it from the feature tree.
-void WriteDump(const std::string& path, const std::vector<Shot>& shots) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fprintf(f, "VN5 Mass Triangulation Dump\r\n");
-    for (size_t i = 0; i < shots.size(); ++i)
-        std::fprintf(f, "\"GROUND\",%.3f,%.3f,%.3f,%zu,P,0,0\r\n", shots[i].x, shots[i].y, shots[i].z, i + 1);
+// The project's shots: random positions over the square on a rolling ground,
+// coded "GR", and the feature tree built from them.
+void MakeShots(frmGrids& grids) {
+    grids.NewGrids();
+    vn::grid::Grid& g = grids.gridRAW.VSFlexgrid();
+    const int id = grids.rcol("5", true), code = grids.rcol("4", true), xyz = grids.rcol("373839", true);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> coordinate(0.0, kSide);
+    g.SetRows(kShots + 1);
+    for (int i = 0; i < kShots; ++i) {
+        const double x = coordinate(random), y = coordinate(random);
+        g.SetTextMatrix(i + 1, id, std::to_string(i + 1));
+        g.SetTextMatrix(i + 1, code, "GR");
+        g.SetTextMatrix(i + 1, xyz, Qivutils::Pt3DToCSV({x, y, Ground(x, y)}));
+    }
+    grids.CreateFeatureGrid(true);
+}
+
+long LinesOf(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    long lines = 0;
+    for (int c; (c = std::fgetc(f)) != EOF;) lines += c == '\n';
     std::fclose(f);
+    return lines;
 }
 
 // Counts what a drawing pass streams, as the program's drawing receives it.
@@ -95,30 +111,34 @@ int main() {
     app.strProjectFile = (work / "Bench.VN5").string();
     vn::test::RecordingShellServices shell;
     app.pShell = &shell;
-    const std::vector<Shot> shots = Shots();
+    frmLib lib;
+    MakeLibrary(lib);
+    frmGrids grids(lib);
+    MakeShots(grids);
+    vn::test::RecordingCADctrl cad;
+    drawing::SurveyDrawing drawing(grids, lib, cad);
 
     TESSELLib::_DTessel* control = CreateTesselCtrl();
     CountingSink sink;
     control->Advise(&sink);
 
-    // The control's own batch on a dump written beforehand.
+    // The control's own batch on the program's dump, written beforehand.
     const std::string referenceDump = (work / "reference" / "SURFACE1.SRT").string();
-    WriteDump(referenceDump, shots);
+    fs::copy_file(drawing.Dump().BatchTriangulationPreparation(), referenceDump);
+    const long dumpLines = LinesOf(referenceDump) - 1;
     const double batch = Best([&] {
         TESSELLib::Variant full(int32_t{1});
         control->BatchTriangulate(referenceDump, full);
     });
 
     // "tri" as the program runs it.
-    vn::test::RecordingCADctrl cad;
     vn::surface::SurfaceHosts hosts;
     hosts.cad = &cad;
     hosts.surface = [control] { return control; };
     double dumpSeconds = 0;
     hosts.prepareDump = [&] {
         const auto start = Clock::now();
-        const std::string dump = (work / "SURFACE1.SRT").string();
-        WriteDump(dump, shots);
+        const std::string dump = drawing.Dump().BatchTriangulationPreparation();
         dumpSeconds = Seconds(start);
         return dump;
     };
@@ -127,14 +147,19 @@ int main() {
     const std::string model = app.strSurfaceFile;
     TESSELLib::Variant on(int32_t{1});
     control->DisplaySettings(1, on); // the triangles drawn
-    double drawSeconds = 0;
+    // The parts of the best run: the dump written, triangulated and listed, drawn.
+    double parts[3] = {1e9, 0, 0};
     const double tri = Best([&] {
         bool full = true, ask = false;
+        const auto triangulation = Clock::now();
         tools.FullTriangulation(full, ask);
+        const double toolSeconds = Seconds(triangulation) - dumpSeconds;
         const auto start = Clock::now();
         sink.triangles = 0;
         control->ExportTriangles(model, 0, "-1e9,-1e9,0,1e9,1e9,0");
-        drawSeconds = Seconds(start);
+        const double drawSeconds = Seconds(start);
+        if (dumpSeconds + toolSeconds + drawSeconds < parts[0] + parts[1] + parts[2])
+            parts[0] = dumpSeconds, parts[1] = toolSeconds, parts[2] = drawSeconds;
     });
     const auto triangles = sink.triangles;
 
@@ -150,17 +175,19 @@ int main() {
     const double dtm =
         Best([&] { written = grid.Generate(-3, -3, kSide, kSide, vn::surface::MainModelLevels); });
 
-    std::printf("shots                         %d\n", kShots);
+    std::printf("shots                         %d  (%ld dump lines)\n", kShots, dumpLines);
     std::printf("Tessel batch (same dump)      %.3f s\n", batch);
     std::printf("tri from the program          %.3f s  (%ld triangles drawn)  ratio %.2f (goal <= 1.5)\n",
                 tri, triangles, tri / batch);
-    std::printf("  of which the dump written   %.3f s, the drawing pass %.3f s\n", dumpSeconds, drawSeconds);
+    std::printf(
+        "  of which the dump written   %.3f s, triangulated and listed %.3f s, the drawing pass %.3f s\n",
+        parts[0], parts[1], parts[2]);
     std::printf("vol                           %.3f s  (net %.0f m3 to 100)  (goal < 0.5 s)\n", vol, volume);
     std::printf("  of which the control's sum  %.3f s\n", volumeOnly);
     std::printf("DTM grid 1000 x 1000          %.3f s  (%d points written)  (goal < 1 s)\n", dtm, written);
     std::printf("  of which the levels sampled %.3f s\n", sampleSeconds);
     DestroyTesselCtrl(control);
     app.pShell = nullptr;
-    fs::remove_all(work);
+    if (!std::getenv("VN_BENCH_KEEP")) fs::remove_all(work);
     return 0;
 }

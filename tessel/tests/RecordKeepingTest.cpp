@@ -207,6 +207,62 @@ TEST_F(RecordKeepingTest, FilesChangedAgainAtOnceAreReadAgain) {
     }
 }
 
+// Records a step wrote are the file's content while its identity holds, settled
+// or not: the next opening takes them unread; a file changed after the write in a
+// way its identity shows is read afresh.
+TEST_F(RecordKeepingTest, RecordsWrittenServeTheNextOpeningUntilTheFileChanges) {
+    SetFileClock(TheEpoch); // every file just written: nothing read would be kept
+    const std::string path = PathOf("W.BXY");
+    PointRecord one;
+    one.x = 1.0;
+    auto writeOnePoint = [&](RecordFile<PointRecord>& file) {
+        EXPECT_TRUE(file.Create(path));
+        EXPECT_TRUE(file.Write(0, one));
+        const uint64_t written = file.CurrentContent();
+        EXPECT_TRUE(file.Close());
+        return written;
+    };
+    const ChangeCase cases[] = {
+        {"unchanged", [](const std::string&) {}},
+        {"replaced by a file renamed over it",
+         [](const std::string& file) {
+             PointRecord other;
+             other.x = 2.0;
+             WriteBytes(file + ".new", std::string(reinterpret_cast<const char*>(&other), sizeof other));
+             std::filesystem::rename(file + ".new", file);
+         }},
+        {"grown by a record",
+         [](const std::string& file) {
+             auto points = tessel_test::ReadRecords<PointRecord>(file);
+             points.push_back(points.front());
+             points.front().x = 2.0;
+             WriteBytes(file, std::string(reinterpret_cast<const char*>(points.data()),
+                                          points.size() * sizeof(PointRecord)));
+         }},
+    };
+    for (const ChangeCase& c : cases) {
+        RecordFile<PointRecord> file;
+        const uint64_t written = writeOnePoint(file);
+        c.change(path);
+        ASSERT_TRUE(file.OpenExisting(path)) << c.how;
+        const bool unchanged = std::string(c.how) == "unchanged";
+        EXPECT_EQ(file.ContentId() == written, unchanged) << c.how << ": taken unread only when unchanged";
+        EXPECT_EQ(file.At(0).x, unchanged ? 1.0 : 2.0) << c.how;
+        ASSERT_TRUE(file.Close());
+    }
+
+    RecordFile<PointRecord> file; // written through in pieces, as the triangles are
+    ASSERT_TRUE(file.Create(path));
+    ASSERT_TRUE(file.WriteThrough(3, [](size_t first, PointRecord* out, size_t n) {
+        for (size_t k = 0; k < n; ++k) out[k].x = static_cast<double>(first + k);
+    }));
+    ASSERT_TRUE(file.Close());
+    ASSERT_EQ(tessel_test::ReadRecords<PointRecord>(path).size(), 3u);
+    ASSERT_TRUE(file.OpenExisting(path));
+    ASSERT_EQ(file.Count(), 3u);
+    EXPECT_EQ(file.At(2).x, 2.0);
+}
+
 TEST_F(RecordKeepingTest, TriangleInfoSeesTheModelTriangulatedAgain) {
     const std::string dump = PathOf("S.SRT");
     auto triangulate = [&](double lift) {
