@@ -7,6 +7,7 @@
 
 #include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "FeatureTreeBuilder.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -29,6 +30,7 @@ constexpr double kProvisionalHeight = 100.0;
 // Target heights of larger magnitude mark shots without a usable level.
 constexpr double kNoLevelHeight = 98.0;
 constexpr double kHalfPi = 1.570796326794895;
+constexpr int kPointLevel = 3; // point rows of the feature tree
 
 // A number cell that must hold a number (empty reads as the fallback).
 double StrictNumber(const std::string& text, double fallback, int row, const char* key) {
@@ -157,27 +159,11 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
 }
 
 bool frmGrids::isAadjustment(const std::string& text, double& inOut, double& leftRight) {
-    return vn::Guarded("isAadjustment", 1524, [&] {
-        if (text.empty()) return false;
-        char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        if (kind != 'L' && kind != 'R' && kind != 'I' && kind != 'O') return false;
-        std::string number = text.substr(1);
-        if (number.find_first_not_of("0123456789.-") != std::string::npos) return false;
-        double value = vb::Val(Qivutils::Format3DP(number));
-        if (kind == 'L') leftRight = -value;
-        if (kind == 'R') leftRight = value;
-        if (kind == 'I') inOut = -value;
-        if (kind == 'O') inOut = value;
-        return true;
-    });
+    return FeatureTreeBuilder::isAadjustment(text, inOut, leftRight);
 }
 
 void frmGrids::FindHardcodedAdjustments(int& consumed, FeatureDefinition& definition) {
-    vn::Guarded("FindHardcodedAdjustments", 1525, [&] {
-        const std::string* dims[] = {&definition.Dim1, &definition.Dim2, &definition.Dim3};
-        for (int k = 1; k <= 3; ++k)
-            if (isAadjustment(*dims[k - 1], definition.ADJIO, definition.ADJLR) && consumed < k) consumed = k;
-    });
+    FeatureTreeBuilder::FindHardcodedAdjustments(consumed, definition);
 }
 
 void frmGrids::ReCoordinateFeatureRecord(int featureRow) {
@@ -266,5 +252,18 @@ bool frmGrids::UpdateBXYStatus(int featureRow, int setting) {
             value = 0;
         surface->SetPointSetting2(model, featureRow, setting, std::to_string(value));
         return true;
+    });
+}
+
+// Points whose attribute line carries offsets are recoordinated by their shots.
+void frmGrids::ReCoordinateAdjustedRecords() {
+    vn::Guarded("ReCoordinateAdjustedRecords", 1526, [&] {
+        for (int row = 1; row < gridFeat.Rows(); ++row) {
+            if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
+            std::string_view line = gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatAttribute);
+            if (line.find("ADJLR:") != std::string_view::npos ||
+                line.find("ADJIO:") != std::string_view::npos)
+                ReCoordinateFeatureRecord(row);
+        }
     });
 }

@@ -146,18 +146,20 @@ void frmGrids::VerifyStandardRAWCols(bool addObservations, bool addAttributes) {
 
 // ---- Row tests and carried values ---------------------------------------------
 
+bool RawRows::IsShot(const OrlithGrid& raw, int row, bool includeDeleted) {
+    if (raw.RowOutlineLevel(row) != 0 || !raw.VSFlexgrid().TextView(row, 0).empty()) return false;
+    if (includeDeleted) return true;
+    const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(row, 0);
+    return !(props && props->italic);
+}
+
 bool frmGrids::isRAWaXYZrowIncDeletedRows(int row) const {
-    return vn::Guarded("isRAWaXYZrowIncDeletedRows", 1517, [&] {
-        return gridRAW.RowOutlineLevel(row) == 0 && gridRAW.VSFlexgrid().TextView(row, 0).empty();
-    });
+    return vn::Guarded("isRAWaXYZrowIncDeletedRows", 1517,
+                       [&] { return RawRows::IsShot(gridRAW, row, true); });
 }
 
 bool frmGrids::isRAWaXYZrow(int row) const {
-    return vn::Guarded("isRAWaXYZrow", 1517, [&] {
-        if (!isRAWaXYZrowIncDeletedRows(row)) return false;
-        const vn::grid::CellProps* props = gridRAW.VSFlexgrid().CellPropsAt(row, 0);
-        return !(props && props->italic);
-    });
+    return vn::Guarded("isRAWaXYZrow", 1517, [&] { return RawRows::IsShot(gridRAW, row, false); });
 }
 
 std::string frmGrids::GetLastValidRAWentry(int row, int col) const {
@@ -214,11 +216,7 @@ int frmGrids::AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, st
 }
 
 void frmGrids::ShiftRawRowRefs(int fromRow, int delta) {
-    int rawCol = FieldOrder.FeatRaw;
-    for (int row = 1; row < gridFeat.Rows(); ++row) {
-        double raw = vb::Val(gridFeat.VSFlexgrid().TextView(row, rawCol));
-        if (raw > 0 && raw >= fromRow) gridFeat.SetTextMatrix(row, rawCol, vb::NumberText(raw + delta));
-    }
+    featureTree().ShiftRawRowRefs(fromRow, delta);
 }
 
 void frmGrids::SetToItalalic(OrlithGrid& grid, int row, bool italic) {
@@ -252,13 +250,7 @@ std::string frmGrids::ExtractCellData(OrlithGrid& grid, int row, int col, const 
 }
 
 std::string frmGrids::AppendEndCondtion(const std::string& code) {
-    return vn::Guarded("AppendEndCondtion", 1546, [&] {
-        FeatureDefinition definition;
-        std::string parsed = code;
-        modMyGetFeature::MyGetFeature(lib_.Table(), parsed, definition);
-        if (definition.FeatureType == "0") return code;
-        return code + (lib_.GetLibGlobal(GlobalSpaces) == "1" ? " -" : "-");
-    });
+    return featureTree().AppendEndCondtion(code);
 }
 
 bool frmGrids::IsLastSibling(int featureRow) {
