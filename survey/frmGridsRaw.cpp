@@ -36,6 +36,10 @@ constexpr FeatureColumn kFeatureColumns[] = {
 };
 constexpr int kFeatureGridColumns = 10;
 
+int fcolOf(const OrlithGrid& gridFeat, const std::string& key) {
+    return vn::Guarded("fcol", 1506, [&] { return gridFeat.ColIndex(key); });
+}
+
 } // namespace
 
 frmGrids::frmGrids(frmLib& library) : lib_(library), viewer_(&SystemDocumentViewer()) {
@@ -77,22 +81,30 @@ void frmGrids::NewGrids() {
 // ---- Columns and FieldOrder ------------------------------------------------
 
 int frmGrids::rcol(const std::string& key, bool createNew) {
+    return RawRows::Column(gridRAW, gridFeat, key, createNew);
+}
+
+int RawRows::Column(OrlithGrid& gridRAW, const OrlithGrid& gridFeat, const std::string& key, bool createNew) {
     return vn::Guarded("rcol", 1508, [&] {
         int col = gridRAW.ColIndex(key);
         if (col >= 0 || !createNew) return col;
         col = gridRAW.Cols();
         gridRAW.SetCols(col + 1);
         gridRAW.SetColKey(col, key);
-        SetFieldorder();
+        SetFieldOrder(gridRAW, gridFeat);
         return col;
     });
 }
 
 int frmGrids::fcol(const std::string& key) const {
-    return vn::Guarded("fcol", 1506, [&] { return gridFeat.ColIndex(key); });
+    return fcolOf(gridFeat, key);
 }
 
 void frmGrids::SetFieldorder() {
+    RawRows::SetFieldOrder(gridRAW, gridFeat);
+}
+
+void RawRows::SetFieldOrder(const OrlithGrid& gridRAW, const OrlithGrid& gridFeat) {
     vn::Guarded("SetFieldorder", 1523, [&] {
         FieldOrderRecord& f = FieldOrder;
         struct RawField {
@@ -107,14 +119,14 @@ void frmGrids::SetFieldorder() {
             {&f.RawADJLR, "73"},  {&f.RawExtra, "0"},
         };
         for (const RawField& r : raw) *r.field = gridRAW.ColIndex(r.key);
-        f.FeatID = fcol("ID");
-        f.FeatRaw = fcol("Raw");
-        f.FeatHandle = fcol("Handle");
-        f.FeatModel = fcol("Model");
-        f.FeatModel2 = fcol("Model");
-        f.FeatCurve = fcol("Curve");
-        f.FeatMethod = fcol("Method");
-        f.FeatAttribute = fcol("Attribute");
+        f.FeatID = fcolOf(gridFeat, "ID");
+        f.FeatRaw = fcolOf(gridFeat, "Raw");
+        f.FeatHandle = fcolOf(gridFeat, "Handle");
+        f.FeatModel = fcolOf(gridFeat, "Model");
+        f.FeatModel2 = fcolOf(gridFeat, "Model");
+        f.FeatCurve = fcolOf(gridFeat, "Curve");
+        f.FeatMethod = fcolOf(gridFeat, "Method");
+        f.FeatAttribute = fcolOf(gridFeat, "Attribute");
     });
 }
 
@@ -194,8 +206,14 @@ bool frmGrids::isNoLevelHeight(const std::string& heightText, bool previousVerdi
 // ---- Row writers ------------------------------------------------------------------
 
 int frmGrids::AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, std::string& pointId) {
+    return RawRows::AddShot(gridRAW, code, point, pointId);
+}
+
+int RawRows::AddShot(OrlithGrid& gridRAW, const std::string& code, const Qivutils::pt3d& point,
+                     std::string& pointId) {
     return vn::Guarded("AddRawXYZ", 1652, [&] {
-        int xyzCol = rawCol("373839"), idCol = rawCol("5"), codeCol = rawCol("4");
+        int xyzCol = gridRAW.ColIndex("373839"), idCol = gridRAW.ColIndex("5"),
+            codeCol = gridRAW.ColIndex("4");
         if (gridRAW.Rows() == 1) {
             gridRAW.AddItem(kKindData);
             gridRAW.SetRowOutlineLevel(1, 1);
@@ -260,6 +278,10 @@ bool frmGrids::IsLastSibling(int featureRow) {
 // ---- Group rows of the feature tree ----------------------------------------------
 
 std::optional<OrlithNode> frmGrids::FindNode(OrlithGrid& grid, const std::string& text) {
+    return FeatureRows::Find(grid, text);
+}
+
+std::optional<OrlithNode> FeatureRows::Find(OrlithGrid& grid, const std::string& text) {
     return vn::Guarded("FindNode", 1512, [&]() -> std::optional<OrlithNode> {
         for (int row = 0; row < grid.Rows(); ++row)
             if (grid.VSFlexgrid().TextView(row, 0) == text) return grid.getNode(row);
@@ -268,6 +290,10 @@ std::optional<OrlithNode> frmGrids::FindNode(OrlithGrid& grid, const std::string
 }
 
 OrlithNode frmGrids::CreateNewParentFeature(const std::string& featureName) {
+    return FeatureRows::NewGroup(gridFeat, featureName);
+}
+
+OrlithNode FeatureRows::NewGroup(OrlithGrid& gridFeat, const std::string& featureName) {
     return vn::Guarded("CreateNewParentFeature", 1513, [&] {
         int row = gridFeat.Rows();
         gridFeat.AddItem("");
