@@ -22,6 +22,7 @@
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
 #include "QivPoints.h"
+#include "ShotCoordinates.h"
 #include "frmGridsRawRows.h"
 
 class Computations;
@@ -226,19 +227,12 @@ private:
     }
     bool hasKind(const char* kind) const;
     void feedback(const std::string& text);
-    // The raw columns a walk reads, looked up once per walk.
-    struct WalkColumns {
-        int xyz, height, id, ha, va, sd, x, y, z, haPlus;
-    };
-    WalkColumns walkColumns() const;
     std::string_view rawView(int row, int col) const {
         return col > 0 ? gridRAW.VSFlexgrid().TextView(row, col) : std::string_view();
     }
-    Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
-                                 double targetHeight) const;
-    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
-                       std::string& text);
     void recoordinateShot(int rawRow, const std::string& attributeLine);
+    // The shot coordinates over this window's grids, the shell and the surface model.
+    ShotCoordinator shots();
     // The feature tree's builder over this window's grids, library and shell.
     FeatureTreeBuilder featureTree();
 

@@ -307,8 +307,12 @@ OrlithNode FeatureRows::NewGroup(OrlithGrid& gridFeat, const std::string& featur
 }
 
 bool frmGrids::hasKind(const char* kind) const {
-    for (int row = 0; row < gridRAW.Rows(); ++row)
-        if (gridRAW.VSFlexgrid().TextView(row, 0) == kind) return true;
+    return RawRows::HasKind(gridRAW, kind);
+}
+
+bool RawRows::HasKind(const OrlithGrid& raw, const char* kind) {
+    for (int row = 0; row < raw.Rows(); ++row)
+        if (raw.VSFlexgrid().TextView(row, 0) == kind) return true;
     return false;
 }
 

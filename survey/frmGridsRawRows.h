@@ -40,6 +40,8 @@ void SetFieldOrder(const OrlithGrid& raw, const OrlithGrid& feat);
 // Appends a shot (and a "DATA" row first to an empty grid); an empty pointId
 // becomes the row count, one below 1 becomes "1". The new row.
 int AddShot(OrlithGrid& raw, const std::string& code, const Qivutils::pt3d& point, std::string& pointId);
+// Whether any row of the raw grid is of the kind.
+bool HasKind(const OrlithGrid& raw, const char* kind);
 // A shot row: an empty kind at outline level 0. A deleted shot is one in italics;
 // includeDeleted counts it as a shot too.
 bool IsShot(const OrlithGrid& raw, int row, bool includeDeleted);
