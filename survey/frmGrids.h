@@ -9,8 +9,8 @@
 // position. Feature grid: 10 columns, row 0 the header; group rows (level 1),
 // string rows (level 2) and point rows (level 3).
 //
-// Operations follow the error convention: each logs its name and raises its own
-// number on failure.
+// Operations follow the error convention (each logs its name, raises its own number). The feature tree, shot
+// coordinates and station file forward to FeatureTreeBuilder, ShotCoordinator and StationFiles.
 #include <optional>
 #include <string>
 #include <vector>
