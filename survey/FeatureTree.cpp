@@ -5,13 +5,16 @@
 #include <chrono>
 #include <set>
 
-#include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "FeatureTreeBuilder.h"
 #include "FeatureTreeStore.h"
+#include "FieldOrder.h"
+#include "OrlithNode.h"
+#include "QivFormat.h"
 #include "QivText.h"
-#include "SettingsStore.h"
 #include "VbNumber.h"
-#include "frmGrids.h"
+#include "VnError.h"
+#include "frmGridsRawRows.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 #include "survey/hosts/ShellServices.h"
@@ -28,6 +31,23 @@ std::string Quoted(const std::string& value) {
     return value.find(' ') == std::string::npos ? value : "'" + value + "'";
 }
 
+// Undo recording of the survey grids off while it lives, on again however the
+// scope ends (a build that throws part-way must not leave recording off).
+class UndoPause {
+public:
+    explicit UndoPause(ShellServices* shell) : shell_(shell) {
+        if (shell_) shell_->DisableAllUndo();
+    }
+    ~UndoPause() {
+        if (shell_) shell_->EnableAllUndo();
+    }
+    UndoPause(const UndoPause&) = delete;
+    UndoPause& operator=(const UndoPause&) = delete;
+
+private:
+    ShellServices* shell_;
+};
+
 // The raw columns a build reads, looked up once.
 struct BuildColumns {
     int code, id, height, adjio, adjlr;
@@ -35,21 +55,29 @@ struct BuildColumns {
 
 } // namespace
 
-void frmGrids::EnsureFirstShotCoded() {
+FeatureTreeBuilder::FeatureTreeBuilder(OrlithGrid& raw, OrlithGrid& feat, frmLib& library,
+                                       ShellServices* shell, Recoordinate recoordinate)
+    : raw_(raw), feat_(feat), lib_(library), shell_(shell), recoordinate_(std::move(recoordinate)) {}
+
+void FeatureTreeBuilder::feedback(const std::string& text) {
+    if (shell_) shell_->AddFeedBack(text);
+}
+
+void FeatureTreeBuilder::EnsureFirstShotCoded() {
     vn::Guarded("EnsureFirstShotCoded", 1514, [&] {
         int codeCol = rawCol("4");
-        for (int row = 1; row < gridRAW.Rows(); ++row) {
-            if (!isRAWaXYZrow(row)) continue;
-            if (codeCol > 0 && gridRAW.TextMatrix(row, codeCol).empty()) {
+        for (int row = 1; row < raw_.Rows(); ++row) {
+            if (!RawRows::IsShot(raw_, row, false)) continue;
+            if (codeCol > 0 && raw_.TextMatrix(row, codeCol).empty()) {
                 std::string code = lib_.GetFieldCodeList("1STPT");
-                gridRAW.SetTextMatrix(row, codeCol, code.empty() ? "SPOT" : code);
+                raw_.SetTextMatrix(row, codeCol, code.empty() ? "SPOT" : code);
             }
             return;
         }
     });
 }
 
-std::string frmGrids::RemoveStartEndCondtions(const std::string& code) {
+std::string FeatureTreeBuilder::RemoveStartEndCondtions(const std::string& code) {
     return vn::Guarded("RemoveStartEndCondtions", 1515, [&] {
         const LibraryTable& table = lib_.Table();
         auto isEndingGlobal = [&](std::string_view text) {
@@ -86,7 +114,7 @@ std::string frmGrids::RemoveStartEndCondtions(const std::string& code) {
     });
 }
 
-void frmGrids::RemoveUnStickyAttributes(FeatureDefinition& definition) {
+void FeatureTreeBuilder::RemoveUnStickyAttributes(FeatureDefinition& definition) {
     definition.ADJIO = 0;
     definition.ADJLR = 0;
     if (definition.Method == kParallel) {
@@ -96,23 +124,23 @@ void frmGrids::RemoveUnStickyAttributes(FeatureDefinition& definition) {
     definition.StartEnd = 0;
 }
 
-int frmGrids::MultiPointsRequired(int method) {
+int FeatureTreeBuilder::MultiPointsRequired(int method) {
     if (method == 10 || method == 12) return 2;
     if (method == 11 || method == 13) return 3;
     return 1;
 }
 
-bool frmGrids::SamePreviousGenMethod(int pointRow, int method, int count) {
+bool FeatureTreeBuilder::SamePreviousGenMethod(int pointRow, int method, int count) {
     int matched = 0;
-    for (auto point = gridFeat.getNode(pointRow).getNode(vn::grid::NodePreviousSibling);
+    for (auto point = feat_.getNode(pointRow).getNode(vn::grid::NodePreviousSibling);
          point && matched < count; point = point->getNode(vn::grid::NodePreviousSibling)) {
-        if (vb::Val(gridFeat.TextMatrix(point->Row(), FieldOrder.FeatMethod)) != method) return false;
+        if (vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatMethod)) != method) return false;
         ++matched;
     }
     return matched == count;
 }
 
-bool frmGrids::LinearGeneratedFeatueReadyForClosing(int pointRow, int method) {
+bool FeatureTreeBuilder::LinearGeneratedFeatueReadyForClosing(int pointRow, int method) {
     switch (method) {
     case 3:
         return true;
@@ -132,7 +160,7 @@ bool frmGrids::LinearGeneratedFeatueReadyForClosing(int pointRow, int method) {
 }
 
 // Only an open string closes: "}" (how 3), "]" (how 4) or "!" (any other).
-void frmGrids::closeString(TreeStore& store, int string, int how) {
+void FeatureTreeBuilder::closeString(TreeStore& store, int string, int how) {
     std::string mark = store.Mark(string);
     std::size_t open = mark.find('*');
     if (open == std::string::npos) return;
@@ -140,31 +168,31 @@ void frmGrids::closeString(TreeStore& store, int string, int how) {
     store.SetMark(string, mark);
 }
 
-void frmGrids::CloseFeature(int stringRow, int how) {
+void FeatureTreeBuilder::CloseFeature(int stringRow, int how) {
     vn::Guarded("CloseFeature", 1516, [&] {
-        GridTreeStore store(gridFeat);
+        GridTreeStore store(feat_);
         closeString(store, stringRow, how);
     });
 }
 
-void frmGrids::endAllOpenStrings(TreeStore& store) {
+void FeatureTreeBuilder::endAllOpenStrings(TreeStore& store) {
     store.ForEachString([&](int string) { closeString(store, string, 1); });
 }
 
-void frmGrids::EndAllOpenStrings() {
+void FeatureTreeBuilder::EndAllOpenStrings() {
     vn::Guarded("EndAllOpenStrings", 1518, [&] {
-        if (gridFeat.Rows() < 2) return;
-        GridTreeStore store(gridFeat);
+        if (feat_.Rows() < 2) return;
+        GridTreeStore store(feat_);
         endAllOpenStrings(store);
     });
 }
 
-std::string frmGrids::mkStringId(int row, bool unique) {
+std::string FeatureTreeBuilder::mkStringId(int row, bool unique) {
     return vn::Guarded("mkStringId", 1519, [&] {
-        int level = gridFeat.RowOutlineLevel(row);
-        if (level == kPointLevel) row = gridFeat.GetNodeRow(row, vn::grid::NodeParent), level = kStringLevel;
+        int level = feat_.RowOutlineLevel(row);
+        if (level == kPointLevel) row = feat_.GetNodeRow(row, vn::grid::NodeParent), level = kStringLevel;
         if (row < 0 || level != kStringLevel) return std::string();
-        std::string mark = gridFeat.TextMatrix(row, FieldOrder.FeatModel2);
+        std::string mark = feat_.TextMatrix(row, FieldOrder.FeatModel2);
         if (mark == "P") return std::string();
         // The last run of digits in the mark (12* and 12! both give 12).
         std::size_t end = mark.find_last_of("0123456789");
@@ -175,36 +203,36 @@ std::string frmGrids::mkStringId(int row, bool unique) {
             number = mark.substr(start, end - start + 1);
         }
         if (number.empty() || unique) number = std::to_string(row);
-        return gridFeat.TextMatrix(row, 0) + "#" + number;
+        return feat_.TextMatrix(row, 0) + "#" + number;
     });
 }
 
-bool frmGrids::isPtIDinThisString(int stringRow, const std::string& pointId) {
-    for (int row = stringRow + 1; row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) > kStringLevel;
-         ++row)
-        if (gridFeat.TextMatrix(row, 0) == pointId) return true;
+bool FeatureTreeBuilder::isPtIDinThisString(int stringRow, const std::string& pointId) {
+    for (int row = stringRow + 1; row < feat_.Rows() && feat_.RowOutlineLevel(row) > kStringLevel; ++row)
+        if (feat_.TextMatrix(row, 0) == pointId) return true;
     return false;
 }
 
-void frmGrids::AddFeatureTypeMarker(int row, const std::string& featureName) {
+void FeatureTreeBuilder::AddFeatureTypeMarker(int row, const std::string& featureName) {
     int feature = lib_.Table().Find(featureName);
     std::string type = feature > 0 ? lib_.gridLib.TextMatrix(feature, 2) : std::string();
-    gridFeat.SetTextMatrix(row, FieldOrder.FeatModel2, type.empty() || type == "0" ? "P" : "*");
+    feat_.SetTextMatrix(row, FieldOrder.FeatModel2, type.empty() || type == "0" ? "P" : "*");
 }
 
-std::string frmGrids::GetUserColumnAttributes(int rawRow) {
+std::string FeatureTreeBuilder::GetUserColumnAttributes(int rawRow) {
     std::string tokens;
-    for (int col = 1; col < gridRAW.Cols(); ++col) {
-        double key = vb::Val(gridRAW.ColKey(col));
-        if (!(key > 93 && key < 99) || gridRAW.ColKey(col).empty()) continue;
-        std::string text = gridRAW.TextMatrix(rawRow, col);
+    for (int col = 1; col < raw_.Cols(); ++col) {
+        double key = vb::Val(raw_.ColKey(col));
+        if (!(key > 93 && key < 99) || raw_.ColKey(col).empty()) continue;
+        std::string text = raw_.TextMatrix(rawRow, col);
         if (text.empty()) continue;
-        tokens += (tokens.empty() ? "" : " ") + std::string("USER") + gridRAW.ColKey(col) + ":'" + text + "'";
+        tokens += (tokens.empty() ? "" : " ") + std::string("USER") + raw_.ColKey(col) + ":'" + text + "'";
     }
     return tokens;
 }
 
-std::string frmGrids::BuildAttributeLine(FeatureDefinition& d, const std::string& featureName, int& method) {
+std::string FeatureTreeBuilder::BuildAttributeLine(FeatureDefinition& d, const std::string& featureName,
+                                                   int& method) {
     std::string line = d.InitialAttributes;
     auto token = [&](const std::string& key, const std::string& value) {
         AttributeLine::AddAttributeToken(line, key, value);
@@ -271,7 +299,7 @@ std::string frmGrids::BuildAttributeLine(FeatureDefinition& d, const std::string
     return line.empty() ? line : vb::Trim(line);
 }
 
-TreePoint frmGrids::pointCells(FeatureDefinition& d, const std::string& pointId, int rawRow) {
+TreePoint FeatureTreeBuilder::pointCells(FeatureDefinition& d, const std::string& pointId, int rawRow) {
     TreePoint p;
     p.id = pointId;
     p.model = std::to_string(d.BRK == 1 ? 2 : d.DTM == 1 ? 1 : 0);
@@ -284,13 +312,13 @@ TreePoint frmGrids::pointCells(FeatureDefinition& d, const std::string& pointId,
     return p;
 }
 
-void frmGrids::AddFeatureDetails(int row, FeatureDefinition& d) {
+void FeatureTreeBuilder::AddFeatureDetails(int row, FeatureDefinition& d) {
     vn::Guarded("AddFeatureDetails", 1520, [&] {
         TreePoint p = pointCells(d, "", 0);
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, p.model);
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, p.curve);
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, p.method);
-        gridFeat.SetTextMatrix(row, FieldOrder.FeatAttribute, p.attribute);
+        feat_.SetTextMatrix(row, FieldOrder.FeatModel, p.model);
+        feat_.SetTextMatrix(row, FieldOrder.FeatCurve, p.curve);
+        feat_.SetTextMatrix(row, FieldOrder.FeatMethod, p.method);
+        feat_.SetTextMatrix(row, FieldOrder.FeatAttribute, p.attribute);
     });
 }
 
@@ -321,8 +349,8 @@ static int PointsBeforeClosing(int method) {
     }
 }
 
-int frmGrids::appendTo(TreeStore& store, FeatureDefinition& d, const std::string& pointId, int rawRow,
-                       bool checkDuplicate, int& pointRow) {
+int FeatureTreeBuilder::appendTo(TreeStore& store, FeatureDefinition& d, const std::string& pointId,
+                                 int rawRow, bool checkDuplicate, int& pointRow) {
     const std::string& n = d.StringNumber;
     auto newString = [&](int group) {
         return store.NewString(group, d.Name, d.Name + "#" + n, vb::Val(d.FeatureType) > 0 ? n + "*" : "P");
@@ -361,38 +389,35 @@ int frmGrids::appendTo(TreeStore& store, FeatureDefinition& d, const std::string
     return string;
 }
 
-bool frmGrids::AppendFeature(FeatureDefinition& d, const std::string& pointId, int rawRow,
-                             bool checkDuplicate, int& stringRow, int& pointRow) {
+bool FeatureTreeBuilder::AppendFeature(FeatureDefinition& d, const std::string& pointId, int rawRow,
+                                       bool checkDuplicate, int& stringRow, int& pointRow) {
     return vn::Guarded("AppendFeature", 1521, [&] {
         if (d.Name.empty()) return false;
-        GridTreeStore store(gridFeat);
+        GridTreeStore store(feat_);
         stringRow = appendTo(store, d, pointId, rawRow, checkDuplicate, pointRow);
         return stringRow >= 0;
     });
 }
 
-void frmGrids::CreateFeatureGrid(bool all) {
+void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
     vn::Guarded("CreateFeatureGrid", 1522, [&] {
         std::string separator = lib_.GetLibGlobal(GlobalSeparator);
         if (separator.empty()) separator = ",";
-        bool endPerFile = VN5::VN5GetINI("importsettings", "bendstrings") == "1";
         int firstSelected = -1; // looked for only when the selection is rebuilt
-        for (int row = 1; !all && row < gridRAW.Rows() && firstSelected < 0; ++row)
-            if (gridRAW.IsSelected(row)) firstSelected = row;
+        for (int row = 1; !all && row < raw_.Rows() && firstSelected < 0; ++row)
+            if (raw_.IsSelected(row)) firstSelected = row;
         if (!all && firstSelected < 0) return;
         auto started = std::chrono::steady_clock::now();
         feedback("Creating Features...");
         const BuildColumns c{rawCol("4"), rawCol("5"), rawCol("6"), rawCol("72"), rawCol("73")};
         const DimensionColumns dims = dimensionColumns();
         EnsureFirstShotCoded();
-        ShellServices* shell = vn::App().pShell;
-        if (all) {
-            if (shell) shell->DisableAllUndo();
-            gridFeat.SetRows(1);
-        }
+        ShellServices* shell = shell_;
+        UndoPause undoOff(all ? shell : nullptr);
+        if (all) feat_.SetRows(1);
         // A full build assembles the tree aside and writes the grid once.
         AsideTreeStore aside;
-        GridTreeStore inPlace(gridFeat);
+        GridTreeStore inPlace(feat_);
         TreeStore& store = all ? static_cast<TreeStore&>(aside) : inPlace;
         FeatureDefinition d;
         std::string previousCode = "UNK";
@@ -413,12 +438,12 @@ void frmGrids::CreateFeatureGrid(bool all) {
             bareKnown = true;
             return bare;
         };
-        for (int row = all ? 1 : firstSelected; row < gridRAW.Rows(); ++row) {
-            if (!all && !gridRAW.IsSelected(row)) continue;
+        for (int row = all ? 1 : firstSelected; row < raw_.Rows(); ++row) {
+            if (!all && !raw_.IsSelected(row)) continue;
             if (!railRows.empty() && railRows.count(row)) continue;
-            if (endPerFile && gridRAW.RowOutlineLevel(row) == 1) endAllOpenStrings(store);
+            if (endPerFile && raw_.RowOutlineLevel(row) == 1) endAllOpenStrings(store);
             std::string pointId = text(row, c.id);
-            if (isRAWaXYZrow(row)) {
+            if (RawRows::IsShot(raw_, row, false)) {
                 std::string_view height = rawView(row, c.height);
                 if (!height.empty()) outOfDtm = std::abs(vb::Val(height)) > 98;
                 std::string codeText = text(row, c.code);
@@ -443,7 +468,7 @@ void frmGrids::CreateFeatureGrid(bool all) {
                     if (!modMyGetFeature::MyGetFeature(lib_.Table(), parsed, d)) continue;
                     if (d.Method == kGeismar)
                         for (const char* side : {"LRAIL", "RRAIL"})
-                            for (int r = row + 1; r < gridRAW.Rows(); ++r)
+                            for (int r = row + 1; r < raw_.Rows(); ++r)
                                 if (text(r, c.id) == pointId + side) {
                                     railRows.insert(r);
                                     break;
@@ -457,15 +482,15 @@ void frmGrids::CreateFeatureGrid(bool all) {
                     int pointRow = -1;
                     bool added = !d.Name.empty() && appendTo(store, d, pointId, row, false, pointRow) >= 0;
                     if (added && (c.adjio > 0 || c.adjlr > 0) && (d.ADJIO != 0 || d.ADJLR != 0))
-                        recoordinateShot(row, lastAttributeLine_);
+                        recoordinate_(row, lastAttributeLine_);
                     RemoveUnStickyAttributes(d);
                 }
                 if (++liveShots % kProgressEvery == 0 && shell)
                     shell->SetCommandLine("Sorting " + std::to_string(row) + "/" +
-                                          std::to_string(gridRAW.Rows()));
+                                          std::to_string(raw_.Rows()));
                 previousCode = field.empty() ? previousCode : field;
                 previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;
-            } else if (std::string_view kind = gridRAW.VSFlexgrid().TextView(row, 0);
+            } else if (std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
                        kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
                 FeatureDefinition station;
                 std::string code = "STATION";
@@ -474,31 +499,30 @@ void frmGrids::CreateFeatureGrid(bool all) {
                     appendTo(store, station, pointId, row, true, pointRow);
             }
         }
-        if (all) std::move(aside).WriteInto(gridFeat);
+        if (all) std::move(aside).WriteInto(feat_);
         for (auto it = railRows.rbegin(); it != railRows.rend(); ++it) {
-            gridRAW.RemoveItem(*it);
+            raw_.RemoveItem(*it);
             ShiftRawRowRefs(*it + 1, -1);
         }
-        gridFeat.Outline(1);
-        gridFeat.SetRow(0);
-        gridFeat.SetColWidth(0, kKindColumnWidth);
+        feat_.Outline(1);
+        feat_.SetRow(0);
+        feat_.SetColWidth(0, kKindColumnWidth);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         feedback("Features Created in " + vb::NumberText(vb::RoundHalfEven(seconds, 2)));
-        if (all && shell) shell->EnableAllUndo();
     });
 }
 
 // The raw row's own dimensions, free text, user columns and initial attributes
 // override what the code and the library gave.
-frmGrids::DimensionColumns frmGrids::dimensionColumns() const {
+FeatureTreeBuilder::DimensionColumns FeatureTreeBuilder::dimensionColumns() const {
     return {{rawCol("91"), rawCol("92"), rawCol("93")}, rawCol("99"), rawCol("94"), rawCol("0")};
 }
 
-void frmGrids::UpdateDimensions(FeatureDefinition& d, int rawRow) {
+void FeatureTreeBuilder::UpdateDimensions(FeatureDefinition& d, int rawRow) {
     vn::Guarded("UpdateDimensions", 1527, [&] { updateDimensions(d, rawRow, dimensionColumns()); });
 }
 
-void frmGrids::updateDimensions(FeatureDefinition& d, int rawRow, const DimensionColumns& c) {
+void FeatureTreeBuilder::updateDimensions(FeatureDefinition& d, int rawRow, const DimensionColumns& c) {
     std::string* dims[] = {&d.Dim1, &d.Dim2, &d.Dim3};
     for (int k = 0; k < 3; ++k) {
         std::string value = rawText(rawRow, c.dims[k]);
@@ -510,15 +534,44 @@ void frmGrids::updateDimensions(FeatureDefinition& d, int rawRow, const Dimensio
     if (!initial.empty()) d.InitialAttributes = initial;
 }
 
-// Points whose attribute line carries offsets are recoordinated by their shots.
-void frmGrids::ReCoordinateAdjustedRecords() {
-    vn::Guarded("ReCoordinateAdjustedRecords", 1526, [&] {
-        for (int row = 1; row < gridFeat.Rows(); ++row) {
-            if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
-            std::string_view line = gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatAttribute);
-            if (line.find("ADJLR:") != std::string_view::npos ||
-                line.find("ADJIO:") != std::string_view::npos)
-                ReCoordinateFeatureRecord(row);
-        }
+void FeatureTreeBuilder::ShiftRawRowRefs(int fromRow, int delta) {
+    int rawCol = FieldOrder.FeatRaw;
+    for (int row = 1; row < feat_.Rows(); ++row) {
+        double raw = vb::Val(feat_.VSFlexgrid().TextView(row, rawCol));
+        if (raw > 0 && raw >= fromRow) feat_.SetTextMatrix(row, rawCol, vb::NumberText(raw + delta));
+    }
+}
+
+std::string FeatureTreeBuilder::AppendEndCondtion(const std::string& code) {
+    return vn::Guarded("AppendEndCondtion", 1546, [&] {
+        FeatureDefinition definition;
+        std::string parsed = code;
+        modMyGetFeature::MyGetFeature(lib_.Table(), parsed, definition);
+        if (definition.FeatureType == "0") return code;
+        return code + (lib_.GetLibGlobal(GlobalSpaces) == "1" ? " -" : "-");
+    });
+}
+
+bool FeatureTreeBuilder::isAadjustment(const std::string& text, double& inOut, double& leftRight) {
+    return vn::Guarded("isAadjustment", 1524, [&] {
+        if (text.empty()) return false;
+        char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        if (kind != 'L' && kind != 'R' && kind != 'I' && kind != 'O') return false;
+        std::string number = text.substr(1);
+        if (number.find_first_not_of("0123456789.-") != std::string::npos) return false;
+        double value = vb::Val(Qivutils::Format3DP(number));
+        if (kind == 'L') leftRight = -value;
+        if (kind == 'R') leftRight = value;
+        if (kind == 'I') inOut = -value;
+        if (kind == 'O') inOut = value;
+        return true;
+    });
+}
+
+void FeatureTreeBuilder::FindHardcodedAdjustments(int& consumed, FeatureDefinition& definition) {
+    vn::Guarded("FindHardcodedAdjustments", 1525, [&] {
+        const std::string* dims[] = {&definition.Dim1, &definition.Dim2, &definition.Dim3};
+        for (int k = 1; k <= 3; ++k)
+            if (isAadjustment(*dims[k - 1], definition.ADJIO, definition.ADJLR) && consumed < k) consumed = k;
     });
 }

@@ -5,18 +5,20 @@
 #include <optional>
 #include <stdexcept>
 
-#include "AppGlobals.h"
 #include "AttributeLine.h"
+#include "FieldOrder.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
 #include "QivGeometry.h"
 #include "QivText.h"
 #include "SettingsStore.h"
+#include "ShotCoordinates.h"
 #include "VbNumber.h"
+#include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/TesselHost.h"
-#include "frmGrids.h"
+#include "survey/hosts/ShellServices.h"
 
 using Qivutils::pt3d;
 
@@ -29,6 +31,7 @@ constexpr double kProvisionalHeight = 100.0;
 // Target heights of larger magnitude mark shots without a usable level.
 constexpr double kNoLevelHeight = 98.0;
 constexpr double kHalfPi = 1.570796326794895;
+constexpr int kPointLevel = 3; // point rows of the feature tree
 
 // A number cell that must hold a number (empty reads as the fallback).
 double StrictNumber(const std::string& text, double fallback, int row, const char* key) {
@@ -42,19 +45,26 @@ double StrictNumber(const std::string& text, double fallback, int row, const cha
 
 } // namespace
 
-frmGrids::WalkColumns frmGrids::walkColumns() const {
+ShotCoordinator::ShotCoordinator(OrlithGrid& raw, OrlithGrid& feat, ShellServices* shell, SurfaceLink surface)
+    : raw_(raw), feat_(feat), shell_(shell), surface_(std::move(surface)) {}
+
+void ShotCoordinator::feedback(const std::string& text) {
+    if (shell_) shell_->AddFeedBack(text);
+}
+
+ShotCoordinator::WalkColumns ShotCoordinator::walkColumns() const {
     return {rawCol("373839"), rawCol("6"),  rawCol("5"),  rawCol("7"),  rawCol("8"),
             rawCol("9"),      rawCol("38"), rawCol("37"), rawCol("39"), rawCol("HA+")};
 }
 
-StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
+StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
     return vn::Guarded("CoordinateShotsNow", 1542, [&] {
         bool single = singleRow > 0;
         if (single) selectedOnly = false;
         bool allRows = !single && !selectedOnly;
         if (allRows) feedback("Coordinating Shots...");
-        rcol("HA+", true);
-        rcol("373839", true);
+        RawRows::Column(raw_, feat_, "HA+", true);
+        RawRows::Column(raw_, feat_, "373839", true);
         const WalkColumns c = walkColumns();
         std::optional<bool> hasSetups; // looked up when a control row needs it
 
@@ -64,11 +74,11 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
             // The shot's set-up: the nearest "SETUP" row above (a shot after a
             // control row is that row's child in the outline, not the set-up's).
             for (int r = singleRow - 1; r >= 1 && start == 1; --r)
-                if (gridRAW.VSFlexgrid().TextView(r, 0) == kKindSetup) start = r;
+                if (raw_.VSFlexgrid().TextView(r, 0) == kKindSetup) start = r;
             // The height a full walk has in force here: the nearest height above.
             for (int r = start - 1; r >= 1 && c.height > 0; --r) {
                 bool carries =
-                    isRAWaXYZrowIncDeletedRows(r) || gridRAW.VSFlexgrid().TextView(r, 0) == kKindControl;
+                    RawRows::IsShot(raw_, r, true) || raw_.VSFlexgrid().TextView(r, 0) == kKindControl;
                 if (carries && !rawView(r, c.height).empty()) {
                     targetHeight = vb::Val(rawView(r, c.height));
                     break;
@@ -78,12 +88,12 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
         StationSetup setup;
         int provisional = 0;
         std::string text; // the coordinate text of one row, its buffer kept between rows
-        for (int row = start; row < gridRAW.Rows(); ++row) {
-            std::string_view kind = gridRAW.VSFlexgrid().TextView(row, 0);
-            if (kind.empty() && gridRAW.RowOutlineLevel(row) == 0) { // a shot, deleted ones included
+        for (int row = start; row < raw_.Rows(); ++row) {
+            std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
+            if (kind.empty() && raw_.RowOutlineLevel(row) == 0) { // a shot, deleted ones included
                 std::string_view height = rawView(row, c.height);
                 if (!height.empty()) targetHeight = vb::Val(height);
-                bool wanted = allRows || row == singleRow || (selectedOnly && gridRAW.IsSelected(row));
+                bool wanted = allRows || row == singleRow || (selectedOnly && raw_.IsSelected(row));
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
@@ -104,7 +114,7 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
             } else if (kind == kKindControl) {
                 setup.Orientation = Qivutils::DMSToRad(rawView(row, c.haPlus));
                 if (!rawView(row, c.x).empty()) {
-                    if (!hasSetups) hasSetups = hasKind(kKindSetup);
+                    if (!hasSetups) hasSetups = RawRows::HasKind(raw_, kKindSetup);
                     if (!*hasSetups) coordinateRow(c, setup, row, targetHeight, text);
                 }
                 std::string_view height = rawView(row, c.height);
@@ -116,24 +126,20 @@ StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
     });
 }
 
-void frmGrids::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
-                             std::string& text) {
+void ShotCoordinator::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row,
+                                    double targetHeight, std::string& text) {
     if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
     Qivutils::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight), text);
-    gridRAW.SetTextMatrix(row, c.xyz, text);
+    raw_.SetTextMatrix(row, c.xyz, text);
 }
 
-void frmGrids::DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
-    CoordinateShotsNow(singleRow, selectedOnly);
-}
-
-pt3d frmGrids::CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const {
+pt3d ShotCoordinator::CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const {
     return vn::Guarded("CalcRowCoordinate", 1539,
                        [&] { return rowCoordinate(walkColumns(), setup, row, targetHeight); });
 }
 
-pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
-                             double targetHeight) const {
+pt3d ShotCoordinator::rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
+                                    double targetHeight) const {
     if (c.ha > 0 && c.sd > 0) {
         if (c.va <= 0)
             throw std::invalid_argument("raw row " + std::to_string(row) +
@@ -156,44 +162,20 @@ pt3d frmGrids::rowCoordinate(const WalkColumns& c, const StationSetup& setup, in
     return pt3d{};
 }
 
-bool frmGrids::isAadjustment(const std::string& text, double& inOut, double& leftRight) {
-    return vn::Guarded("isAadjustment", 1524, [&] {
-        if (text.empty()) return false;
-        char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        if (kind != 'L' && kind != 'R' && kind != 'I' && kind != 'O') return false;
-        std::string number = text.substr(1);
-        if (number.find_first_not_of("0123456789.-") != std::string::npos) return false;
-        double value = vb::Val(Qivutils::Format3DP(number));
-        if (kind == 'L') leftRight = -value;
-        if (kind == 'R') leftRight = value;
-        if (kind == 'I') inOut = -value;
-        if (kind == 'O') inOut = value;
-        return true;
-    });
-}
-
-void frmGrids::FindHardcodedAdjustments(int& consumed, FeatureDefinition& definition) {
-    vn::Guarded("FindHardcodedAdjustments", 1525, [&] {
-        const std::string* dims[] = {&definition.Dim1, &definition.Dim2, &definition.Dim3};
-        for (int k = 1; k <= 3; ++k)
-            if (isAadjustment(*dims[k - 1], definition.ADJIO, definition.ADJLR) && consumed < k) consumed = k;
-    });
-}
-
-void frmGrids::ReCoordinateFeatureRecord(int featureRow) {
+void ShotCoordinator::ReCoordinateFeatureRecord(int featureRow) {
     vn::Guarded("ReCoordinateFeatureRecord", 1543, [&] {
-        int rawRow = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(featureRow, FieldOrder.FeatRaw)));
+        int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
         if (rawRow == 0) return;
-        recoordinateShot(rawRow, gridFeat.TextMatrix(featureRow, FieldOrder.FeatAttribute));
+        RecoordinateShot(rawRow, feat_.TextMatrix(featureRow, FieldOrder.FeatAttribute));
     });
 }
 
 // Recomputes a shot and moves it by the offsets of its attribute line.
-void frmGrids::recoordinateShot(int rawRow, const std::string& line) {
+void ShotCoordinator::RecoordinateShot(int rawRow, const std::string& line) {
     bool selectedOnly = false;
     StationSetup setup = CoordinateShotsNow(rawRow, selectedOnly);
     int xyzCol = rawCol("373839");
-    pt3d p = Qivutils::CSVToPt3D(gridRAW.TextMatrix(rawRow, xyzCol));
+    pt3d p = Qivutils::CSVToPt3D(raw_.TextMatrix(rawRow, xyzCol));
     std::string ioKey = "ADJIO:", lrKey = "ADJLR:";
     double inOut = vb::Val(AttributeLine::ExtractAttribute(ioKey, line));
     double leftRight = vb::Val(AttributeLine::ExtractAttribute(lrKey, line));
@@ -201,70 +183,81 @@ void frmGrids::recoordinateShot(int rawRow, const std::string& line) {
     double bearing = Qivutils::PtBearing(setup.Position, p);
     p.x += inOut * std::sin(bearing) + leftRight * std::sin(bearing + kHalfPi);
     p.y += inOut * std::cos(bearing) + leftRight * std::cos(bearing + kHalfPi);
-    gridRAW.SetTextMatrix(rawRow, xyzCol, Qivutils::Pt3DToCSV(p));
+    raw_.SetTextMatrix(rawRow, xyzCol, Qivutils::Pt3DToCSV(p));
 }
 
-void frmGrids::UpdateXYonly(int featureRow, const std::string& xyText) {
+void ShotCoordinator::UpdateXYonly(int featureRow, const std::string& xyText) {
     vn::Guarded("UpdateXYonly", 1609, [&] {
-        int rawRow = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(featureRow, FieldOrder.FeatRaw)));
+        int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
         int xyzCol = rawCol("373839");
-        std::string old = gridRAW.TextMatrix(rawRow, xyzCol);
-        gridRAW.SetTextMatrix(rawRow, xyzCol,
-                              Qivutils::GetCommaField(0, xyText) + "," + Qivutils::GetCommaField(1, xyText) +
-                                  "," + Qivutils::GetCommaField(2, old));
+        std::string old = raw_.TextMatrix(rawRow, xyzCol);
+        raw_.SetTextMatrix(rawRow, xyzCol,
+                           Qivutils::GetCommaField(0, xyText) + "," + Qivutils::GetCommaField(1, xyText) +
+                               "," + Qivutils::GetCommaField(2, old));
     });
 }
 
-void frmGrids::ApplyElevation(const std::string& file) {
+void ShotCoordinator::ApplyElevation(const std::string& file) {
     vn::Guarded("ApplyElevation", 1600, [&] {
         auto read = [&](const char* key) { return vb::Val(INIutils::ReadINI("ELEVDEF", key, file)); };
         double ox = read("OX"), oy = read("OY"), s = read("S"), c = read("C");
         int xyzCol = rawCol("373839");
-        for (int row = gridFeat.FixedRows(); row < gridFeat.Rows(); ++row) {
-            if (gridFeat.RowOutlineLevel(row) != 3) continue;
-            int rawRow = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(row, FieldOrder.FeatRaw)));
+        for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
+            if (feat_.RowOutlineLevel(row) != 3) continue;
+            int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(row, FieldOrder.FeatRaw)));
             if (rawRow <= 0) continue;
-            pt3d p = Qivutils::CSVToPt3D(gridRAW.TextMatrix(rawRow, xyzCol));
+            pt3d p = Qivutils::CSVToPt3D(raw_.TextMatrix(rawRow, xyzCol));
             double dx = p.x - ox, dy = p.y - oy;
-            gridRAW.SetTextMatrix(rawRow, xyzCol,
-                                  Qivutils::Pt3DToCSV({dx * s + dy * c, p.z, dx * c - dy * s}));
+            raw_.SetTextMatrix(rawRow, xyzCol, Qivutils::Pt3DToCSV({dx * s + dy * c, p.z, dx * c - dy * s}));
         }
     });
 }
 
-void frmGrids::UpdateXYZStatus(int featureRow) {
+void ShotCoordinator::UpdateXYZStatus(int featureRow) {
     vn::Guarded("UpdateXYZStatus", 1486, [&] {
-        const std::string& model = vn::App().strSurfaceFile;
-        TesselHost* surface = vn::App().Tessel;
+        const std::string& model = surface_.surfaceFile;
+        TesselHost* surface = surface_.surface;
         if (!surface || !Qivutils::FileHasData(model)) return;
-        int rawRow = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(featureRow, FieldOrder.FeatRaw)));
+        int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
         if (rawRow <= 0) return;
-        std::string xyz = gridRAW.TextMatrix(rawRow, rawCol("373839"));
+        std::string xyz = raw_.TextMatrix(rawRow, rawCol("373839"));
         if (surface->SetPointSetting2(model, featureRow, TesselHost::kPointPosition, xyz) != 0)
             surface->BatchTriangulate(model, 0);
-        else if (CADctrl* cad = vn::App().pCAD)
+        else if (CADctrl* cad = surface_.cad)
             cad->Redraw();
     });
 }
 
-void frmGrids::UpdateXYZStatusByRaw(int rawRow) {
+void ShotCoordinator::UpdateXYZStatusByRaw(int rawRow) {
     vn::Guarded("UpdateXYZStatusByRaw", 1487, [&] {
-        for (int row = 0; row < gridFeat.Rows(); ++row)
-            if (vb::Val(gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)) == rawRow)
-                UpdateXYZStatus(row);
+        for (int row = 0; row < feat_.Rows(); ++row)
+            if (vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)) == rawRow) UpdateXYZStatus(row);
     });
 }
 
-bool frmGrids::UpdateBXYStatus(int featureRow, int setting) {
+bool ShotCoordinator::UpdateBXYStatus(int featureRow, int setting) {
     return vn::Guarded("UpdateBXYStatus", 1488, [&] {
-        const std::string& model = vn::App().ProjectSettings.ModelSettings.strModelFile;
-        TesselHost* surface = vn::App().Tessel;
+        const std::string& model = surface_.modelFile;
+        TesselHost* surface = surface_.surface;
         if (!surface || !Qivutils::FileHasData(model)) return false;
-        std::string mark = gridFeat.TextMatrix(featureRow, FieldOrder.FeatModel);
+        std::string mark = feat_.TextMatrix(featureRow, FieldOrder.FeatModel);
         int value = setting == TesselHost::kPointDTM ? (mark == "1" || mark == "2") : mark == "2";
-        if (gridFeat.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean())
+        if (feat_.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean())
             value = 0;
         surface->SetPointSetting2(model, featureRow, setting, std::to_string(value));
         return true;
+    });
+}
+
+// Points whose attribute line carries offsets are recoordinated by their shots.
+void ShotCoordinator::ReCoordinateAdjustedRecords() {
+    vn::Guarded("ReCoordinateAdjustedRecords", 1526, [&] {
+        for (int row = 1; row < feat_.Rows(); ++row) {
+            if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
+            std::string_view line = feat_.VSFlexgrid().TextView(row, FieldOrder.FeatAttribute);
+            if (line.find("ADJLR:") != std::string_view::npos ||
+                line.find("ADJIO:") != std::string_view::npos)
+                ReCoordinateFeatureRecord(row);
+        }
     });
 }

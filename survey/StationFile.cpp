@@ -5,15 +5,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "AppGlobals.h"
 #include "DocumentViewer.h"
+#include "FieldOrder.h"
 #include "FileContents.h"
 #include "Messages.h"
 #include "ProgramLog.h"
 #include "QivFiles.h"
 #include "QivText.h"
+#include "StationFiles.h"
 #include "VbNumber.h"
-#include "frmGrids.h"
+#include "frmGridsRawRows.h"
 #include "survey/hosts/ShellServices.h"
 
 namespace {
@@ -68,22 +69,21 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
 
 } // namespace
 
-void frmGrids::ExportStns() {
+void StationFiles::ExportStns() {
     vn::Guarded("ExportStns", 1679, [&] {
-        std::optional<OrlithNode> group = FindNode(gridFeat, kStationGroup);
+        std::optional<OrlithNode> group = FeatureRows::Find(feat_, kStationGroup);
         if (!group) {
             VN5::ShowMessage("No Stations To Export", vb::OKOnly, vn::kProgramTitle);
             return;
         }
-        ShellServices* shell = vn::App().pShell;
-        std::string path = shell ? shell->SelectFile(kStationFilter, false, "") : std::string();
+        std::string path = shell_ ? shell_->SelectFile(kStationFilter, false, "") : std::string();
         if (path.empty()) return;
         std::string text;
-        int idCol = rawCol("5"), xyzCol = rawCol("373839"), codeCol = rawCol("4");
+        int idCol = raw_.ColIndex("5"), xyzCol = raw_.ColIndex("373839"), codeCol = raw_.ColIndex("4");
         if (auto string = group->getNode(vn::grid::NodeFirstChild)) {
             for (auto point = string->getNode(vn::grid::NodeFirstChild); point;
                  point = point->getNode(vn::grid::NodeNextSibling)) {
-                int rawRow = vb::ClampedInt(vb::Val(gridFeat.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
+                int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(point->Row(), FieldOrder.FeatRaw)));
                 text += rawText(rawRow, idCol) + "," + rawText(rawRow, xyzCol) + "," +
                         rawText(rawRow, codeCol) + "\r\n";
             }
@@ -93,14 +93,13 @@ void frmGrids::ExportStns() {
             VN5::ShowMessage("Error Opening " + path + "\n" + fault, vb::OKOnly, vn::kProgramTitle);
             return;
         }
-        viewer_->ShowTextFile(Qivutils::NativePath(path));
+        viewer_.ShowTextFile(Qivutils::NativePath(path));
     });
 }
 
-void frmGrids::ImportStns() {
+void StationFiles::ImportStns() {
     vn::Guarded("ImportStns", 1678, [&] {
-        ShellServices* shell = vn::App().pShell;
-        std::string path = shell ? shell->SelectFile(kStationFilter, true, "") : std::string();
+        std::string path = shell_ ? shell_->SelectFile(kStationFilter, true, "") : std::string();
         if (path.empty()) return;
         std::string fault;
         auto bytes = vn::files::ReadWholeFile(Qivutils::ResolveFileName(path), &fault);
@@ -111,38 +110,39 @@ void frmGrids::ImportStns() {
         }
         std::vector<StationLine> stations = ReadStationLines(path, *bytes);
 
-        int yCol = rcol("37", true), xCol = rcol("38", true), zCol = rcol("39", true);
-        int idCol = rawCol("5"), xyzCol = rawCol("373839");
-        std::optional<OrlithNode> group = FindNode(gridFeat, kStationGroup);
-        if (!group) group = CreateNewParentFeature("STATION");
+        int yCol = RawRows::Column(raw_, feat_, "37", true), xCol = RawRows::Column(raw_, feat_, "38", true),
+            zCol = RawRows::Column(raw_, feat_, "39", true);
+        int idCol = raw_.ColIndex("5"), xyzCol = raw_.ColIndex("373839");
+        std::optional<OrlithNode> group = FeatureRows::Find(feat_, kStationGroup);
+        if (!group) group = FeatureRows::NewGroup(feat_, "STATION");
         std::optional<OrlithNode> string = group->getNode(vn::grid::NodeFirstChild);
         if (!string) {
-            string = group->AddNode(vn::grid::NodeLastChild, "STATION",
-                                    "STATION#" + std::to_string(gridFeat.Rows()));
-            gridFeat.SetTextMatrix(string->Row(), FieldOrder.FeatModel2, "P");
+            string =
+                group->AddNode(vn::grid::NodeLastChild, "STATION", "STATION#" + std::to_string(feat_.Rows()));
+            feat_.SetTextMatrix(string->Row(), FieldOrder.FeatModel2, "P");
         }
         // The first raw row of each point id, kept as rows are added.
         std::unordered_map<std::string, int> rowOfId;
-        for (int row = gridRAW.Rows() - 1; row >= 1; --row) rowOfId[rawText(row, idCol)] = row;
+        for (int row = raw_.Rows() - 1; row >= 1; --row) rowOfId[rawText(row, idCol)] = row;
         for (StationLine& station : stations) {
             auto found = rowOfId.find(station.id);
             int row;
             if (found == rowOfId.end()) {
                 Qivutils::pt3d point{vb::Val(station.x), vb::Val(station.y), vb::Val(station.z)};
-                row = AddRawXYZ(kStationCode, point, station.id);
+                row = RawRows::AddShot(raw_, kStationCode, point, station.id);
                 rowOfId.emplace(station.id, row);
                 auto pointNode = string->AddNode(vn::grid::NodeLastChild, station.id, "");
                 int featureRow = pointNode->Row();
                 for (int col : {FieldOrder.FeatCurve, FieldOrder.FeatModel, FieldOrder.FeatMethod})
-                    gridFeat.SetTextMatrix(featureRow, col, "0");
-                gridFeat.SetTextMatrix(featureRow, FieldOrder.FeatRaw, std::to_string(row));
+                    feat_.SetTextMatrix(featureRow, col, "0");
+                feat_.SetTextMatrix(featureRow, FieldOrder.FeatRaw, std::to_string(row));
             } else {
                 row = found->second;
-                gridRAW.SetTextMatrix(row, xyzCol, station.x + "," + station.y + "," + station.z);
+                raw_.SetTextMatrix(row, xyzCol, station.x + "," + station.y + "," + station.z);
             }
-            gridRAW.SetTextMatrix(row, xCol, station.x);
-            gridRAW.SetTextMatrix(row, yCol, station.y);
-            gridRAW.SetTextMatrix(row, zCol, station.z);
+            raw_.SetTextMatrix(row, xCol, station.x);
+            raw_.SetTextMatrix(row, yCol, station.y);
+            raw_.SetTextMatrix(row, zCol, station.z);
         }
     });
 }

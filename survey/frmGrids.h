@@ -9,44 +9,27 @@
 // position. Feature grid: 10 columns, row 0 the header; group rows (level 1),
 // string rows (level 2) and point rows (level 3).
 //
-// Operations follow the error convention: each logs its name and raises its own
-// number on failure.
+// Operations follow the error convention (each logs its name, raises its own number). The feature tree, shot
+// coordinates and station file forward to FeatureTreeBuilder, ShotCoordinator and StationFiles.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FeatureDefinition.h"
+#include "FeatureTreeBuilder.h"
 #include "FeatureTreeStore.h"
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
 #include "QivPoints.h"
+#include "ShotCoordinates.h"
+#include "frmGridsRawRows.h"
 
 class Computations;
 class DocumentViewer;
 class DrawingGeneration;
 class SurfaceTools;
 class frmLib;
-
-// The set-up in force while the raw rows are walked.
-struct StationSetup {
-    std::string StationID;
-    std::string Unused; // a second text that nothing fills or reads
-    Qivutils::pt3d Position;
-    double InstrumentHeight = 0;
-    double Orientation = 0; // radians, added to every horizontal circle reading
-    double Scale = 0;       // factor applied to plan distances
-};
-
-// Row kinds of the raw grid (column 0).
-inline constexpr const char* kKindData = "DATA";
-inline constexpr const char* kKindSetup = "SETUP";
-inline constexpr const char* kKindControl = "CONTROL";
-inline constexpr const char* kKindCheck = "CHECK";
-inline constexpr const char* kKindLevel = "LEVEL";
-
-// A computed height of this value: the shot has no usable level.
-inline constexpr double kNoLevel = -999.0;
 
 class frmGrids {
 public:
@@ -244,32 +227,14 @@ private:
     }
     bool hasKind(const char* kind) const;
     void feedback(const std::string& text);
-    // The raw columns a walk reads, looked up once per walk.
-    struct WalkColumns {
-        int xyz, height, id, ha, va, sd, x, y, z, haPlus;
-    };
-    WalkColumns walkColumns() const;
     std::string_view rawView(int row, int col) const {
         return col > 0 ? gridRAW.VSFlexgrid().TextView(row, col) : std::string_view();
     }
-    Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
-                                 double targetHeight) const;
-    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
-                       std::string& text);
-    void closeString(TreeStore& store, int string, int how);
-    void endAllOpenStrings(TreeStore& store);
-    TreePoint pointCells(FeatureDefinition& definition, const std::string& pointId, int rawRow);
-    // Adds a point to the store by the build's rules; the string, or -1 when a
-    // duplicate was refused. pointRow: the grid row, -1 aside.
-    int appendTo(TreeStore& store, FeatureDefinition& definition, const std::string& pointId, int rawRow,
-                 bool checkDuplicate, int& pointRow);
     void recoordinateShot(int rawRow, const std::string& attributeLine);
-    std::string lastAttributeLine_; // of the point added last
-    struct DimensionColumns {
-        int dims[3], attrib, user, initial;
-    };
-    DimensionColumns dimensionColumns() const;
-    void updateDimensions(FeatureDefinition& definition, int rawRow, const DimensionColumns& columns);
+    // The shot coordinates over this window's grids, the shell and the surface model.
+    ShotCoordinator shots();
+    // The feature tree's builder over this window's grids, library and shell.
+    FeatureTreeBuilder featureTree();
 
     frmLib& lib_;
     Computations* computations_ = nullptr;

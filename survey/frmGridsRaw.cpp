@@ -36,6 +36,10 @@ constexpr FeatureColumn kFeatureColumns[] = {
 };
 constexpr int kFeatureGridColumns = 10;
 
+int fcolOf(const OrlithGrid& gridFeat, const std::string& key) {
+    return vn::Guarded("fcol", 1506, [&] { return gridFeat.ColIndex(key); });
+}
+
 } // namespace
 
 frmGrids::frmGrids(frmLib& library) : lib_(library), viewer_(&SystemDocumentViewer()) {
@@ -77,22 +81,30 @@ void frmGrids::NewGrids() {
 // ---- Columns and FieldOrder ------------------------------------------------
 
 int frmGrids::rcol(const std::string& key, bool createNew) {
+    return RawRows::Column(gridRAW, gridFeat, key, createNew);
+}
+
+int RawRows::Column(OrlithGrid& gridRAW, const OrlithGrid& gridFeat, const std::string& key, bool createNew) {
     return vn::Guarded("rcol", 1508, [&] {
         int col = gridRAW.ColIndex(key);
         if (col >= 0 || !createNew) return col;
         col = gridRAW.Cols();
         gridRAW.SetCols(col + 1);
         gridRAW.SetColKey(col, key);
-        SetFieldorder();
+        SetFieldOrder(gridRAW, gridFeat);
         return col;
     });
 }
 
 int frmGrids::fcol(const std::string& key) const {
-    return vn::Guarded("fcol", 1506, [&] { return gridFeat.ColIndex(key); });
+    return fcolOf(gridFeat, key);
 }
 
 void frmGrids::SetFieldorder() {
+    RawRows::SetFieldOrder(gridRAW, gridFeat);
+}
+
+void RawRows::SetFieldOrder(const OrlithGrid& gridRAW, const OrlithGrid& gridFeat) {
     vn::Guarded("SetFieldorder", 1523, [&] {
         FieldOrderRecord& f = FieldOrder;
         struct RawField {
@@ -107,14 +119,14 @@ void frmGrids::SetFieldorder() {
             {&f.RawADJLR, "73"},  {&f.RawExtra, "0"},
         };
         for (const RawField& r : raw) *r.field = gridRAW.ColIndex(r.key);
-        f.FeatID = fcol("ID");
-        f.FeatRaw = fcol("Raw");
-        f.FeatHandle = fcol("Handle");
-        f.FeatModel = fcol("Model");
-        f.FeatModel2 = fcol("Model");
-        f.FeatCurve = fcol("Curve");
-        f.FeatMethod = fcol("Method");
-        f.FeatAttribute = fcol("Attribute");
+        f.FeatID = fcolOf(gridFeat, "ID");
+        f.FeatRaw = fcolOf(gridFeat, "Raw");
+        f.FeatHandle = fcolOf(gridFeat, "Handle");
+        f.FeatModel = fcolOf(gridFeat, "Model");
+        f.FeatModel2 = fcolOf(gridFeat, "Model");
+        f.FeatCurve = fcolOf(gridFeat, "Curve");
+        f.FeatMethod = fcolOf(gridFeat, "Method");
+        f.FeatAttribute = fcolOf(gridFeat, "Attribute");
     });
 }
 
@@ -146,18 +158,20 @@ void frmGrids::VerifyStandardRAWCols(bool addObservations, bool addAttributes) {
 
 // ---- Row tests and carried values ---------------------------------------------
 
+bool RawRows::IsShot(const OrlithGrid& raw, int row, bool includeDeleted) {
+    if (raw.RowOutlineLevel(row) != 0 || !raw.VSFlexgrid().TextView(row, 0).empty()) return false;
+    if (includeDeleted) return true;
+    const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(row, 0);
+    return !(props && props->italic);
+}
+
 bool frmGrids::isRAWaXYZrowIncDeletedRows(int row) const {
-    return vn::Guarded("isRAWaXYZrowIncDeletedRows", 1517, [&] {
-        return gridRAW.RowOutlineLevel(row) == 0 && gridRAW.VSFlexgrid().TextView(row, 0).empty();
-    });
+    return vn::Guarded("isRAWaXYZrowIncDeletedRows", 1517,
+                       [&] { return RawRows::IsShot(gridRAW, row, true); });
 }
 
 bool frmGrids::isRAWaXYZrow(int row) const {
-    return vn::Guarded("isRAWaXYZrow", 1517, [&] {
-        if (!isRAWaXYZrowIncDeletedRows(row)) return false;
-        const vn::grid::CellProps* props = gridRAW.VSFlexgrid().CellPropsAt(row, 0);
-        return !(props && props->italic);
-    });
+    return vn::Guarded("isRAWaXYZrow", 1517, [&] { return RawRows::IsShot(gridRAW, row, false); });
 }
 
 std::string frmGrids::GetLastValidRAWentry(int row, int col) const {
@@ -192,8 +206,14 @@ bool frmGrids::isNoLevelHeight(const std::string& heightText, bool previousVerdi
 // ---- Row writers ------------------------------------------------------------------
 
 int frmGrids::AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, std::string& pointId) {
+    return RawRows::AddShot(gridRAW, code, point, pointId);
+}
+
+int RawRows::AddShot(OrlithGrid& gridRAW, const std::string& code, const Qivutils::pt3d& point,
+                     std::string& pointId) {
     return vn::Guarded("AddRawXYZ", 1652, [&] {
-        int xyzCol = rawCol("373839"), idCol = rawCol("5"), codeCol = rawCol("4");
+        int xyzCol = gridRAW.ColIndex("373839"), idCol = gridRAW.ColIndex("5"),
+            codeCol = gridRAW.ColIndex("4");
         if (gridRAW.Rows() == 1) {
             gridRAW.AddItem(kKindData);
             gridRAW.SetRowOutlineLevel(1, 1);
@@ -214,11 +234,7 @@ int frmGrids::AddRawXYZ(const std::string& code, const Qivutils::pt3d& point, st
 }
 
 void frmGrids::ShiftRawRowRefs(int fromRow, int delta) {
-    int rawCol = FieldOrder.FeatRaw;
-    for (int row = 1; row < gridFeat.Rows(); ++row) {
-        double raw = vb::Val(gridFeat.VSFlexgrid().TextView(row, rawCol));
-        if (raw > 0 && raw >= fromRow) gridFeat.SetTextMatrix(row, rawCol, vb::NumberText(raw + delta));
-    }
+    featureTree().ShiftRawRowRefs(fromRow, delta);
 }
 
 void frmGrids::SetToItalalic(OrlithGrid& grid, int row, bool italic) {
@@ -252,13 +268,7 @@ std::string frmGrids::ExtractCellData(OrlithGrid& grid, int row, int col, const 
 }
 
 std::string frmGrids::AppendEndCondtion(const std::string& code) {
-    return vn::Guarded("AppendEndCondtion", 1546, [&] {
-        FeatureDefinition definition;
-        std::string parsed = code;
-        modMyGetFeature::MyGetFeature(lib_.Table(), parsed, definition);
-        if (definition.FeatureType == "0") return code;
-        return code + (lib_.GetLibGlobal(GlobalSpaces) == "1" ? " -" : "-");
-    });
+    return featureTree().AppendEndCondtion(code);
 }
 
 bool frmGrids::IsLastSibling(int featureRow) {
@@ -268,6 +278,10 @@ bool frmGrids::IsLastSibling(int featureRow) {
 // ---- Group rows of the feature tree ----------------------------------------------
 
 std::optional<OrlithNode> frmGrids::FindNode(OrlithGrid& grid, const std::string& text) {
+    return FeatureRows::Find(grid, text);
+}
+
+std::optional<OrlithNode> FeatureRows::Find(OrlithGrid& grid, const std::string& text) {
     return vn::Guarded("FindNode", 1512, [&]() -> std::optional<OrlithNode> {
         for (int row = 0; row < grid.Rows(); ++row)
             if (grid.VSFlexgrid().TextView(row, 0) == text) return grid.getNode(row);
@@ -276,6 +290,10 @@ std::optional<OrlithNode> frmGrids::FindNode(OrlithGrid& grid, const std::string
 }
 
 OrlithNode frmGrids::CreateNewParentFeature(const std::string& featureName) {
+    return FeatureRows::NewGroup(gridFeat, featureName);
+}
+
+OrlithNode FeatureRows::NewGroup(OrlithGrid& gridFeat, const std::string& featureName) {
     return vn::Guarded("CreateNewParentFeature", 1513, [&] {
         int row = gridFeat.Rows();
         gridFeat.AddItem("");
@@ -289,8 +307,12 @@ OrlithNode frmGrids::CreateNewParentFeature(const std::string& featureName) {
 }
 
 bool frmGrids::hasKind(const char* kind) const {
-    for (int row = 0; row < gridRAW.Rows(); ++row)
-        if (gridRAW.VSFlexgrid().TextView(row, 0) == kind) return true;
+    return RawRows::HasKind(gridRAW, kind);
+}
+
+bool RawRows::HasKind(const OrlithGrid& raw, const char* kind) {
+    for (int row = 0; row < raw.Rows(); ++row)
+        if (raw.VSFlexgrid().TextView(row, 0) == kind) return true;
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "AttributeLine.h"
 #include "RawGridFixture.h"
+#include "VnError.h"
 
 namespace vn::test {
 namespace {
@@ -129,6 +130,23 @@ TEST_F(FeatureTreeTest, RailRowsAreRemovedWithTheReferencesShifted) {
         int raw = std::stoi(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw));
         EXPECT_EQ(RawCell(raw, "5"), grids.gridFeat.TextMatrix(row, 0));
     }
+}
+
+// A full build that fails part-way (an adjusted shot recoordinated under a
+// set-up whose scale is no number) still turns undo recording back on.
+TEST_F(FeatureTreeTest, AFailedBuildTurnsUndoRecordingBackOn) {
+    Raw("SETUP", {{"373839", "0,0,0"}, {"HA+", "abc"}});
+    Shot("1", "CL1"), Shot("2", "CL1");
+    grids.gridRAW.SetTextMatrix(3, grids.rcol("72", true), "1");
+    grids.rcol("73", true);
+    EXPECT_THROW(grids.CreateFeatureGrid(true), VnError);
+    EXPECT_EQ(shell.undoSwitches, (std::vector<bool>{false, true}));
+    // A selected rebuild never touches the switch.
+    shell.undoSwitches.clear();
+    grids.gridRAW.SetTextMatrix(3, grids.rcol("72", false), "");
+    grids.gridRAW.SetIsSelected(2, true);
+    grids.CreateFeatureGrid(false);
+    EXPECT_TRUE(shell.undoSwitches.empty());
 }
 
 } // namespace

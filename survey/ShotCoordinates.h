@@ -1,0 +1,67 @@
+#pragma once
+// Coordinates of the raw grid's shots from their set-ups, offsets from attribute
+// lines, the elevation view transform, and changed positions and surface-model
+// states passed on to the surface model. frmGrids forwards its shot-coordinate
+// members here.
+//
+// Reads: the raw grid's observations and set-ups, the feature grid's raw
+// references, attribute lines and model marks. Writes: the raw grid's
+// coordinate column (and the "HA+" and "373839" columns when missing). The shell
+// (may be null) takes feedback; the surface link names the surface model and
+// the drawing to tell of a moved point.
+#include <string>
+
+#include "OrlithGrid.h"
+#include "QivPoints.h"
+#include "frmGridsRawRows.h"
+
+class CADctrl;
+class ShellServices;
+class TesselHost;
+
+class ShotCoordinator {
+public:
+    struct SurfaceLink {
+        TesselHost* surface = nullptr;
+        CADctrl* cad = nullptr;  // redrawn when a point moves without a new triangulation
+        std::string surfaceFile; // the model a moved point is written to
+        std::string modelFile;   // the model whose point states follow the model marks
+    };
+    ShotCoordinator(OrlithGrid& raw, OrlithGrid& feat, ShellServices* shell, SurfaceLink surface);
+
+    // Walks the raw rows from the top (a single shot: from its set-up) and writes
+    // the coordinates of every, the selected or the single shot; the set-up in
+    // force at the end.
+    StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly);
+    Qivutils::pt3d CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const;
+    // Recomputes a shot and moves it by the offsets of its attribute line.
+    void RecoordinateShot(int rawRow, const std::string& attributeLine);
+    void ReCoordinateFeatureRecord(int featureRow);
+    void ReCoordinateAdjustedRecords();
+    void UpdateXYonly(int featureRow, const std::string& xyText);
+    void ApplyElevation(const std::string& file);
+    void UpdateXYZStatus(int featureRow);
+    void UpdateXYZStatusByRaw(int rawRow);
+    bool UpdateBXYStatus(int featureRow, int setting);
+
+private:
+    // The raw columns a walk reads, looked up once per walk.
+    struct WalkColumns {
+        int xyz, height, id, ha, va, sd, x, y, z, haPlus;
+    };
+    WalkColumns walkColumns() const;
+    int rawCol(const char* key) const { return raw_.ColIndex(key); }
+    std::string_view rawView(int row, int col) const {
+        return col > 0 ? raw_.VSFlexgrid().TextView(row, col) : std::string_view();
+    }
+    Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
+                                 double targetHeight) const;
+    void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
+                       std::string& text);
+    void feedback(const std::string& text);
+
+    OrlithGrid& raw_;
+    OrlithGrid& feat_;
+    ShellServices* shell_;
+    SurfaceLink surface_;
+};
