@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "FileIdentity.h"
+#include "core/WorkThreads.h"
 
 namespace TESSELLib {
 
@@ -175,7 +176,7 @@ public:
             piece.resize(std::min(kPiece, count - first));
             make(first, piece.data(), piece.size());
             if (writing.valid()) ok = writing.get() && ok;
-            writing = std::async(std::launch::async, [this, &piece] {
+            writing = vn::Alongside([this, &piece] {
                 return std::fwrite(piece.data(), sizeof(Record), piece.size(), file_) == piece.size();
             });
         }
