@@ -24,7 +24,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "AppGlobals.h"
@@ -34,6 +33,7 @@
 #include "QivFiles.h"
 #include "VnError.h"
 #include "WildcardMatch.h"
+#include "WorkThreads.h"
 
 namespace fs = std::filesystem;
 
@@ -467,7 +467,8 @@ DeflatedChunk DeflatePiece(const PackEntry& entry, const Chunk& chunk) {
     return result;
 }
 
-// Deflates the chunks on worker threads and hands them out in order. Workers
+// Deflates the chunks on worker threads and hands them out in order; with no
+// worker (a thread setting of 1) the taker deflates each chunk itself. Workers
 // only start chunks that lie within a window of bytes after the one taken last,
 // which bounds the memory held; within it the longest waiting chunk goes first,
 // so a member deflated whole is not left running alone at the end.
@@ -476,12 +477,12 @@ public:
     ChunkPipeline(const std::vector<PackEntry>& entries, std::vector<Chunk> chunks, unsigned threads)
         : entries_(entries), chunks_(std::move(chunks)), results_(chunks_.size()),
           started_(chunks_.size(), false), offsets_(chunks_.size() + 1, 0) {
-        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-        threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks_.size()));
+        const std::size_t count =
+            std::min<std::size_t>(threads == 0 ? vn::WorkThreads() : threads, chunks_.size());
         for (std::size_t i = 0; i < chunks_.size(); ++i) offsets_[i + 1] = offsets_[i] + chunks_[i].length;
-        window_ = kWholeMemberLimit + std::uint64_t{16} * threads * kChunkBytes;
-        chunksAhead_ = std::size_t{64} * threads;
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+        window_ = kWholeMemberLimit + std::uint64_t{16} * count * kChunkBytes;
+        chunksAhead_ = std::size_t{64} * std::max<std::size_t>(count, 1);
+        if (count > 1) workers_.Start(count, [this] { Work(); });
     }
     ~ChunkPipeline() {
         {
@@ -489,7 +490,7 @@ public:
             stop_ = true;
         }
         changed_.notify_all();
-        for (std::thread& t : workers_) t.join();
+        workers_.Join();
     }
     ChunkPipeline(const ChunkPipeline&) = delete;
     ChunkPipeline& operator=(const ChunkPipeline&) = delete;
@@ -498,18 +499,23 @@ public:
 
     // Waits for chunk i (taken in order) and gives it out; a failure throws.
     DeflatedChunk Take(std::size_t i) {
+        if (workers_.Size() == 0) return Checked(DeflatePiece(entries_[chunks_[i].entry], chunks_[i]));
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return results_[i].done; });
         DeflatedChunk result = std::move(results_[i]);
         taken_ = i + 1;
         lock.unlock();
         changed_.notify_all();
-        if (!result.error.empty()) Fail(result.error);
-        return result;
+        return Checked(std::move(result));
     }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static DeflatedChunk Checked(DeflatedChunk result) {
+        if (!result.error.empty()) Fail(result.error);
+        return result;
+    }
 
     // The longest chunk not yet started within the window (the first of equals), or kNone.
     // The window is counted in bytes and, so that a folder of many small files is not
@@ -558,7 +564,7 @@ private:
     bool stop_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::thread> workers_;
+    vn::Crew workers_; // last: joined before the rest goes
 };
 
 // ---- packing: the zip structure ----------------------------------------------------

@@ -26,8 +26,8 @@ namespace VN5 {
 // under innerPath, as the walk does for a ".$$$" sub-folder. An empty selection
 // gives an archive of length 0, which restores to nothing.
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath = {});
-// The same with the number of threads that deflate a new archive (0: one per
-// core). The archive's bytes do not depend on it.
+// The same with the number of threads that deflate a new archive (0: the thread
+// setting, core/WorkThreads.h). The archive's bytes do not depend on it.
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath,
                    unsigned threads);
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <thread>
 
 #include "BlockPlan.h"
 #include "WorkPieces.h"
@@ -18,36 +17,12 @@
 namespace TESSELLib {
 namespace {
 
-// Runs work(band) for every band on up to one thread a core, each thread taking
-// the next band not yet taken. A band's work depends on the band alone, so which
-// thread runs it changes nothing. What a band throws (out of memory, say) is
+// Runs work(band) for every band on the threads the setting allows, each thread
+// taking the next band not yet taken. A band's work depends on the band alone, so
+// which thread runs it changes nothing. What a band throws (out of memory, say) is
 // handed to the caller, the lowest band's first, once every band has ended.
 template <class Work> void ForEachBand(Work work) {
-    std::atomic<int> next{0};
-    std::exception_ptr failure[kMeshBands];
-    auto run = [&] {
-        for (int k = next++; k < kMeshBands; k = next++) {
-            try {
-                work(k);
-            } catch (...) {
-                failure[k] = std::current_exception();
-            }
-        }
-    };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned{kMeshBands});
-    std::vector<std::thread> others;
-    others.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            others.emplace_back(run);
-        } catch (...) { // a thread that cannot start leaves its bands to the others
-            break;
-        }
-    }
-    run();
-    for (std::thread& t : others) t.join();
-    for (const std::exception_ptr& e : failure)
-        if (e) std::rethrow_exception(e);
+    vn::ShareOut(kMeshBands, WorkThreads(), [&](size_t band) { work(static_cast<int>(band)); });
 }
 
 // How far inside its bounds a kept triangle's circumcircle must stay, in metres:
@@ -247,8 +222,8 @@ public:
     BandResult Run() {
         // The whole mesh's array is made on another thread while the bands are
         // meshed: filling that much fresh memory would otherwise hold up the copy.
-        std::future<std::vector<MeshTriangle>> whole = std::async(
-            std::launch::async, [n = WholeMeshTriangles()] { return std::vector<MeshTriangle>(n); });
+        std::future<std::vector<MeshTriangle>> whole =
+            vn::Alongside([n = WholeMeshTriangles()] { return std::vector<MeshTriangle>(n); });
         MeshBands();
         for (const Band& band : bands_)
             if (!band.inserted) return BandResult::InsertFailed;
@@ -258,7 +233,7 @@ public:
         // its triangle in the whole mesh, and their border edges are gathered:
         // neither side writes what the other reads (the seam mesh reads only the
         // whole mesh's coordinates).
-        std::future<std::vector<MeshTriangle>> copying = std::async(std::launch::async, [this, &whole] {
+        std::future<std::vector<MeshTriangle>> copying = vn::Alongside([this, &whole] {
             mesh_.Clear();
             std::vector<MeshTriangle> all = CopyAllKept(whole.get());
             GatherBorder();

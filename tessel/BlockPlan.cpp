@@ -166,8 +166,7 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
     std::vector<int32_t> cellCount(static_cast<size_t>(nx) * ny, 0);
     // The order's room is made, its memory first touched, on another thread while
     // the points are given their cells.
-    std::future<void> room = std::async(std::launch::async | std::launch::deferred,
-                                        [&plan, count = points.Count()] { MakeOrderRoom(count, plan); });
+    std::future<void> room = vn::Alongside([&plan, count = points.Count()] { MakeOrderRoom(count, plan); });
     const std::vector<int32_t> cellOfPoint = CellsOfPoints(e, points, plan, cellCount);
 
     std::vector<int32_t> rowCount(static_cast<size_t>(ny), 0);

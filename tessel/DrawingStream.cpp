@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "ContourSmoothing.h"
@@ -14,6 +13,7 @@
 #include "Tessel.h"
 #include "TriangleCells.h"
 #include "Volumes.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -324,13 +324,9 @@ void ContourTriangle(const ModelState& m, const SeenRun& run, SeenTriangle& seen
     TraceSmoothContours(v, fall, tangent, breakline, s.interval, s.smoothing, t.Smoothing(), out);
 }
 
-int threadsWanted = 0;
-
-int ThreadsToUse() {
-    if (threadsWanted > 0) return threadsWanted;
-    // Half the cores at most: the host draws the events as they come.
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
-}
+// Threads beside the caller's, which fires the events and which the host draws
+// them on: up to four, more gain little.
+constexpr int kMostDrawingThreads = 4;
 
 struct WindowBox {
     double xmin, xmax, ymin, ymax;
@@ -403,7 +399,7 @@ private:
 
     // Frees the slot of the chunk fired and waits for the chunk asked for.
     void Advance(int32_t chunk) {
-        if (threads_.empty()) StartThreads();
+        if (!started_) StartThreads();
         released_.store(chunk, std::memory_order_release); // the chunks before it are fired
         released_.notify_all();
         current_ = chunk;
@@ -429,23 +425,20 @@ private:
         return false;
     }
 
+    // With no thread beside it (the setting, or none could start) the caller works
+    // out every chunk itself as it comes.
     void StartThreads() {
-        const int count = ThreadsToUse();
-        slots_ = std::vector<Slot_>(static_cast<size_t>(count * kSlotsPerThread));
-        try {
-            for (int k = 0; k < count; ++k) threads_.emplace_back([this] { Run(); });
-        } catch (...) {
-            Stop();
-            throw;
-        }
+        const int count = DrawingThreads();
+        slots_ = std::vector<Slot_>(static_cast<size_t>(std::max(count, 1) * kSlotsPerThread));
+        started_ = true;
+        threads_.Start(static_cast<size_t>(count), [this] { Run(); });
     }
 
     void Stop() {
         stop_.store(true);
         released_.store(chunks_);
         released_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-        threads_.clear();
+        threads_.Join();
     }
 
     // Runs on a thread of its own: takes chunks until none is left or the stream
@@ -551,7 +544,8 @@ private:
     std::atomic<int32_t> next_{0};     // the next chunk for a thread to take
     std::atomic<int32_t> released_{0}; // the chunks before it are fired
     std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
+    bool started_ = false;
+    vn::Crew threads_;
 };
 
 void DrawTriangle(ModelState& m, const TriangleRecord& t, const ContourVertex v[3], const DrawingSettings& s,
@@ -576,11 +570,11 @@ bool PeekVertices(const ModelState& m, const TriangleRecord& t, ContourVertex v[
 }
 
 void SetDrawingThreads(int count) {
-    threadsWanted = std::max(count, 0);
+    vn::SetWorkThreads(count > 0 ? static_cast<size_t>(count) + 1 : 0);
 }
 
 int DrawingThreads() {
-    return ThreadsToUse();
+    return static_cast<int>(std::min<size_t>(WorkThreads() - 1, kMostDrawingThreads));
 }
 
 void TraceStraightContours(const ContourVertex v[3], double interval, ContourBuffer& out) {

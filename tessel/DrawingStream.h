@@ -36,10 +36,12 @@ struct DrawingWindow {
 int32_t StreamModelDrawing(ModelState& m, const DrawingSettings& settings, const DrawingWindow& window,
                            _DTesselEvents& sink);
 
-// How many threads work out contour lines ahead of the stream; 0 (the start value)
-// chooses by the machine's cores. The events are the same whatever the count.
+// How many threads work out contour lines ahead of the stream, beside the caller's:
+// sets the one thread setting (core/WorkThreads.h) to that many and the caller's;
+// 0 goes back to one a core. The events are the same whatever the count.
 void SetDrawingThreads(int count);
-// The number of those threads a drawing starts now.
+// The number of those threads a drawing starts now: the setting less the caller's,
+// up to four.
 int DrawingThreads();
 
 // One contour line: its level and its nodes in order, the lower ground on its right.

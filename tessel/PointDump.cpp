@@ -12,8 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -356,7 +354,7 @@ bool WithinReach(const DumpLine& line) {
 
 // The dump is read in chunks: small ones first, so that filing starts early, then
 // kBlock bytes each. Chunks are parsed on a thread for each kWorthThreads bytes
-// of the dump, up to one a core: a smaller dump is read on the caller's thread
+// of the dump, up to the thread setting less the caller's: a smaller dump is read on the caller's thread
 // alone, where starting threads would cost more than they save.
 constexpr size_t kFirstBlock = size_t{1} << 15;
 constexpr size_t kBlock = size_t{1} << 17;
@@ -411,11 +409,8 @@ struct DumpPart {
 class PagesAhead {
 public:
     PagesAhead() {
-        try {
-            thread_ = std::thread([this] { Run(); });
-        } catch (const std::system_error&) { // the writer maps its own pages
-        }
-    }
+        mapper_.Start(1, [this] { Run(); });
+    } // with no thread the writer maps its own pages
     PagesAhead(const PagesAhead&) = delete;
     PagesAhead& operator=(const PagesAhead&) = delete;
     ~PagesAhead() {
@@ -424,7 +419,7 @@ public:
             stop_ = true;
         }
         asked_.notify_one();
-        if (thread_.joinable()) thread_.join();
+        mapper_.Join();
     }
     // Asks for the pages of [from, to) to be mapped; the pages of the memory asked
     // for before are left behind.
@@ -456,11 +451,11 @@ private:
         }
     }
 
-    std::thread thread_;
     std::mutex mutex_;
     std::condition_variable asked_;
     uintptr_t from_ = 0, to_ = 0, done_ = 0;
     bool stop_ = false;
+    vn::Crew mapper_; // last: it ends first, its thread gone before what it reads
 };
 
 // Keeps the pages of the next kRecordsAhead point records mapped ahead of the
@@ -513,7 +508,7 @@ bool ReadPointDump(ModelState& m, const ModelFileSet& set) {
     // Chunks are read from the file in order and their pieces read on other
     // threads, several chunks at once, while the points of the chunks before are
     // filed, in order, on this thread.
-    const size_t threads = std::min(OtherCores(), dump.Size() / kWorthThreads);
+    const size_t threads = std::min(WorkThreads() - 1, dump.Size() / kWorthThreads);
     std::vector<DumpPart> parts;
     parts.reserve(threads + 2);
     while (parts.size() < (threads == 0 ? 1 : threads + 2)) parts.emplace_back(std::min(kBlock, dump.Size()));

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "FileIdentity.h"
+#include "core/WorkThreads.h"
 
 namespace TESSELLib {
 
@@ -186,8 +187,8 @@ public:
             }
             make(first, out, n);
             if (writing.valid()) ok = writing.get() && ok;
-            writing = std::async(std::launch::async,
-                                 [this, out, n] { return std::fwrite(out, sizeof(Record), n, file_) == n; });
+            writing =
+                vn::Alongside([this, out, n] { return std::fwrite(out, sizeof(Record), n, file_) == n; });
         }
         if (writing.valid()) ok = writing.get() && ok;
         writtenThrough_ = count;

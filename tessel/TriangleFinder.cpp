@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "ModelFiles.h"
 #include "ModelState.h"
 #include "TesselConstants.h"
+#include "WorkPieces.h"
 
 namespace TESSELLib {
 namespace {
@@ -104,33 +104,15 @@ std::vector<int32_t> TriangleFinder::FindAll(const std::vector<Plan>& points) co
     std::vector<int32_t> found(points.size(), 0);
     if (points.empty()) return found;
     const size_t runs = (points.size() + kRun - 1) / kRun;
-    const size_t threads =
-        std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, std::min<size_t>(runs, 4));
-    auto work = [&](size_t first) {
-        for (size_t run = first; run < runs; run += threads) {
-            int32_t near = 0;
-            for (size_t i = run * kRun; i < std::min(points.size(), (run + 1) * kRun); ++i) {
-                found[i] = Find(points[i].x, points[i].y, near);
-                if (found[i] > 0) near = found[i];
-            }
+    // Runs are found side by side, up to four at once, each from its own start, so
+    // the answers do not depend on the threads.
+    vn::ShareOut(runs, std::min<size_t>(WorkThreads(), 4), [&](size_t run) {
+        int32_t near = 0;
+        for (size_t i = run * kRun; i < std::min(points.size(), (run + 1) * kRun); ++i) {
+            found[i] = Find(points[i].x, points[i].y, near);
+            if (found[i] > 0) near = found[i];
         }
-    };
-    // A helper that cannot start (no memory for its stack, say) leaves its runs to
-    // the caller's thread; the started ones are always joined.
-    std::vector<std::thread> helpers;
-    std::vector<size_t> unstarted;
-    helpers.reserve(threads);
-    unstarted.reserve(threads);
-    for (size_t k = 1; k < threads; ++k) {
-        try {
-            helpers.emplace_back(work, k);
-        } catch (...) { // no thread, or no memory for its start
-            unstarted.push_back(k);
-        }
-    }
-    work(0);
-    for (size_t k : unstarted) work(k);
-    for (std::thread& helper : helpers) helper.join();
+    });
     return found;
 }
 

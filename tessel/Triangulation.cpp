@@ -224,9 +224,8 @@ std::vector<FramePoint> TriangulationRun::PlaceFrame() {
 // The vertices are numbered on another thread while the blocks are sieved: the
 // numbering reads only the plan's order, the sieve only the mesh's coordinates.
 void TriangulationRun::NumberAndSieve(size_t framePoints) {
-    std::future<void> numbering = std::async(std::launch::async | std::launch::deferred, [&] {
-        numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(framePoints));
-    });
+    std::future<void> numbering =
+        vn::Alongside([&] { numbering_.Assign(m_.npts, plan_.order, static_cast<int32_t>(framePoints)); });
     sieve_.Run(*mesh_, plan_.blockStart);
     numbering.get();
 }
@@ -377,8 +376,7 @@ bool TriangulationRun::WriteTriangles() {
 // (RecordFile::HandOverOpen), the changes are the whole file. Nothing changes the
 // points once the breaklines are in. False when a write failed.
 bool TriangulationRun::WriteModelFiles() {
-    std::future<bool> points =
-        std::async(std::launch::async | std::launch::deferred, [this] { return m_.bxy.Flush(); });
+    std::future<bool> points = vn::Alongside([this] { return m_.bxy.Flush(); });
     const bool trianglesWritten = WriteTriangles();
     return points.get() && trianglesWritten;
 }

@@ -6,11 +6,11 @@
 //    clustered sets, against CGAL's Delaunay triangulation (spatially sorted
 //    insertion, one thread) of the same points; goal a ratio of 0.5 or less for
 //    900,000 uniform points and 1 or less for the corridor and clustered sets,
-//    under 250 bytes per point. The dump's chunks are parsed on up to one thread
-//    a core while the points of the chunks before are filed on one more; the
+//    under 250 bytes per point. The dump's chunks are parsed on the threads the
+//    setting allows (one a core) while the points before are filed on one; the
 //    block plan is made and the duplicates found on kWorkPieces threads; a
-//    model of 131,072 points or more is meshed in kMeshBands bands on up to one
-//    thread a core; the triangle file is written on a thread of its own while the
+//    model of 131,072 points or more is meshed in kMeshBands bands on up to the
+//    setting's threads; the triangle file is written on a thread of its own while the
 //    next piece is made, and the point file, handed from the indexing to the
 //    triangulation unwritten, on another meanwhile.
 // Each model is built in a child process so that its peak memory is its own; the
@@ -189,13 +189,12 @@ void BenchIndexing(const std::filesystem::path& folder) {
                 count, seconds, peak / count);
 }
 
-// The most threads a model's build keeps busy at once: the dump's parsers on the
-// other cores and the filer, the bands, or the block plan's fixed pieces (the
+// The most threads a model's build keeps busy at once: the dump's parsers and the
+// filer (the thread setting), the bands, or the block plan's fixed pieces (the
 // thread that maps the point records' pages ahead of the filer mostly waits).
 size_t Threads() {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t reading = TESSELLib::OtherCores() + 1;
-    return std::max({TESSELLib::kWorkPieces + 1, reading, std::min(cores, size_t{TESSELLib::kMeshBands})});
+    const size_t threads = TESSELLib::WorkThreads();
+    return std::max({TESSELLib::kWorkPieces + 1, threads, std::min(threads, size_t{TESSELLib::kMeshBands})});
 }
 
 void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int count) {

@@ -2,6 +2,7 @@
 #include "AppGlobals.h"
 #include "RecordingFakes.h"
 #include "TempFolder.h"
+#include "WorkThreads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -156,6 +157,24 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     expected["Deep.$$$/nested.txt"] = expected["RawData.$$$/Deep.$$$/nested.txt"];
     expected.erase("RawData.$$$/Deep.$$$/nested.txt");
     EXPECT_EQ(FolderContents(restored), expected);
+}
+
+// The program's thread setting decides how many threads deflate; 1 deflates on the
+// caller's thread alone. The bytes are the same either way.
+TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadSetting) {
+    // Cut into parts: plain bytes after survey lines, which deflate quickly.
+    WriteFile(work / "BIG.VDF", SurveyLines(1u << 20, 3) + std::string(16u << 20, 'x'));
+    for (int i = 0; i < 12; ++i)
+        WriteFile(work / ("F" + std::to_string(i) + ".TXT"), SurveyLines(20000 * i, i));
+    std::map<std::size_t, std::string> packed;
+    for (std::size_t threads : {1u, 4u}) {
+        vn::ScopedWorkThreads setting(threads);
+        const std::string archive = temp / ("S" + std::to_string(threads) + ".VN5");
+        VN5::ArchiveFolder(archive, work.string());
+        packed[threads] = ReadFile(archive);
+    }
+    EXPECT_GT(packed[1].size(), 1000u);
+    EXPECT_TRUE(packed[1] == packed[4]);
 }
 
 TEST_F(ProjectArchiveTest, PackingOverAnArchiveStartsANewOne) {
