@@ -113,15 +113,19 @@ TEST_F(JobReaderTest, AnyBytesAreReadWithoutAFailure) {
 // end, and a CR LF whose LF opens the next block, are each one line.
 TEST_F(JobReaderTest, LinesAcrossTheFileReadsBlockEndsAreWhole) {
     for (std::size_t crAt : {std::size_t{65535}, std::size_t{65540}}) {
-        std::string job;
-        int shots = 0;
-        while (job.size() < crAt - 12) job += "5=" + std::to_string(++shots) + "\r\n";
-        job += std::string(crAt - job.size() - 4, '0').insert(0, "5=") + "77\r\n4=LAST\r\n";
+        // Lines without "=" (read, giving nothing) up to 8 bytes before crAt, then
+        // an 8-byte shot line whose CR lands on crAt.
+        std::string job = "5=1\r\n";
+        while (job.size() + 60 < crAt - 8) job += std::string(50, 'x') + "\r\n";
+        job += std::string(crAt - 8 - job.size() - 2, 'x') + "\r\n";
+        job += "5=000077\r\n4=LAST\r\n";
+        ASSERT_EQ(job[crAt], '\r');
         SCOPED_TRACE(crAt);
         out = RawGridWriter();
         Read(job);
-        EXPECT_EQ(out.CurrentRow(), shots + 1);
-        EXPECT_EQ(Cell(shots + 1, "4"), "LAST");
+        EXPECT_EQ(out.CurrentRow(), 2);
+        EXPECT_EQ(Cell(2, "5"), "000077");
+        EXPECT_EQ(Cell(2, "4"), "LAST");
     }
 }
 
