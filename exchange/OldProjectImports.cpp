@@ -162,7 +162,8 @@ void OldProjectImports::importRawGrid(const std::string& rawGrid) {
         vn::Raise(1705,
                   "The raw observation grid " + rawGrid + " could not be read: " + importer->Warnings());
     vn::grid::Grid loaded;
-    loaded.LoadGrid(exchange);
+    if (!importer->TakeOutputGrid(loaded))
+        vn::Raise(1705, "The raw observation grid " + rawGrid + " could not be read back from " + exchange);
     grids.gridRAW.VSFlexgrid().TakeContentsOf(std::move(loaded));
     grids.SetFieldorder();
 }

@@ -213,8 +213,9 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     return false;
 }
 
-// Appends the rows the importer reads to the raw grid through the exchange
-// file; the raw grid takes the result only when survey rows came in.
+// Appends the rows the importer reads to the raw grid: the importer starts from
+// the exchange file and saves its result there, then hands the rows over in
+// memory (no read back). The raw grid takes them only when survey rows came in.
 bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode) {
     const std::string work = vn::App().strWorkFolder.empty() ? gstrTempFolder : vn::App().strWorkFolder;
     const std::string exchange = work + "/" + kExchangeGrid;
@@ -233,7 +234,10 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
         return false;
     }
     vn::grid::Grid loaded;
-    loaded.LoadGrid(exchange);
+    if (!importer_->TakeOutputGrid(loaded)) {
+        Fail(file, "the importer's result " + exchange + " could not be read");
+        return false;
+    }
     if (SurveyRowsFrom(loaded, rowsBefore) == 0) {
         Fail(file, "no survey data was found in it: it is not in the format its extension gives (mode " +
                        std::to_string(mode) + ")");

@@ -19,7 +19,10 @@
 
 namespace vn {
 class MessageRoutine;
+namespace grid {
+class Grid;
 }
+} // namespace vn
 
 // Dispatch ids of the members; the host's calls fix those it uses.
 namespace VN5FileImporterDispId {
@@ -80,6 +83,11 @@ public:
     // Reads a survey file by importer mode into the output raw grid and saves it;
     // true when the file was read and the grid saved.
     virtual bool LoadFile(std::string strSource, std::int32_t& iMode) = 0;
+    // Moves the output raw grid, as the last LoadFile saved it, into grid: the
+    // contents a load of the saved file would give, without reading it back (the
+    // grid's own settings stay). The output is then unset until the next
+    // SetGridOutFile. False, with grid untouched, when no output is set.
+    virtual bool TakeOutputGrid(vn::grid::Grid& grid) = 0;
     // Writes an export or upload file from a grid file by export mode (a positive
     // mode is negated in the caller's variable first); true when the target was
     // written. A failure is reported and leaves any old target file as it was.

@@ -57,6 +57,13 @@ void RawGridWriter::Trim() {
     grid_.SetRows(currentRow_ + 1);
 }
 
+vn::grid::Grid RawGridWriter::Take() {
+    vn::grid::Grid taken = std::move(grid_);
+    grid_ = vn::grid::Grid(1, 1, 1, 0);
+    currentRow_ = 0;
+    return taken;
+}
+
 RawGridWriter::Mark RawGridWriter::Remember() const {
     Mark mark{grid_.Rows(), grid_.Cols(), currentRow_, warnings_.size(), {}};
     for (int c = 0; c < grid_.Cols(); ++c) mark.widths.push_back(grid_.ColWidth(c));

@@ -42,6 +42,8 @@ public:
     void Start(vn::grid::Grid&& loaded);
     // Cuts the grid to the rows up to the last one written.
     void Trim();
+    // Hands the grid over, leaving an empty one (a header cell and no rows) in its place.
+    vn::grid::Grid Take();
 
     // What a failed load puts back: the rows, columns, widths and warnings as they were.
     struct Mark {

@@ -60,6 +60,7 @@ void VN5FileImporter::SetGridOutFile(const std::string& path) {
         vn::grid::LoadGridFile(loaded, path);
         writer_.Start(std::move(loaded));
         outputGridFile_ = path;
+        outputMatchesFile_ = false; // Start may have added the header row or kind column
     } catch (...) {
         outputGridFile_.clear();
         ReportFailure("GridOutFile", "The output grid file could not be loaded.");
@@ -69,6 +70,7 @@ void VN5FileImporter::SetGridOutFile(const std::string& path) {
 bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
     ImporterLogScope scope(log_);
     const RawGridWriter::Mark before = writer_.Remember();
+    outputMatchesFile_ = false;
     try {
         if (outputGridFile_.empty())
             vn::Raise(FaultNoOutputGrid, "no output grid file is set to read " + strSource + " into");
@@ -82,17 +84,44 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
         FinishWarnings(ctx);
         writer_.Trim();
         writer_.grid().SaveGrid(outputGridFile_);
+        outputMatchesFile_ = true;
         return true;
     } catch (const LeicaImportStopped& stopped) {
+        outputMatchesFile_ = false;
         // The converter failed (its message was shown). Jobs already loaded were
         // saved by their own loads and stay; without any, nothing changed.
         if (stopped.jobsLoaded == 0) writer_.RollBack(before);
         return stopped.jobsLoaded > 0;
     } catch (...) {
+        outputMatchesFile_ = false;
         writer_.RollBack(before);
         ReportFailure("LoadFile", kLoadFailedText);
         return false;
     }
+}
+
+bool VN5FileImporter::TakeOutputGrid(vn::grid::Grid& grid) {
+    if (outputGridFile_.empty()) return false;
+    vn::grid::Grid taken;
+    if (outputMatchesFile_) {
+        taken = writer_.Take();
+        vn::grid::NormalizeAsLoaded(taken);
+    } else {
+        // A load stopped part way (a Leica folder's converter failing after some
+        // jobs) may leave rows the file does not hold: the file is what counts.
+        ImporterLogScope scope(log_);
+        try {
+            vn::grid::LoadGridFile(taken, outputGridFile_);
+        } catch (...) {
+            ReportFailure("GridOutFile", "The output grid file could not be loaded.");
+            return false;
+        }
+        writer_.Take();
+    }
+    outputGridFile_.clear();
+    outputMatchesFile_ = false;
+    grid.TakeContentsOf(std::move(taken));
+    return true;
 }
 
 LeicaFormRoutine VN5FileImporter::leicaFormRoutine() {

@@ -37,6 +37,7 @@ public:
     std::string ImportTypes() const override;
     std::string ExportTypes() const override;
     bool LoadFile(std::string strSource, std::int32_t& iMode) override;
+    bool TakeOutputGrid(vn::grid::Grid& grid) override;
     bool ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) override;
     std::int32_t vn4AddSTNentry(std::string& StnType, std::string& StnID, double& e, double& n, double& z,
                                 std::string Desc) override;
@@ -63,6 +64,7 @@ private:
     vn::grid::Grid grdIN_;
     importer::RawGridWriter writer_;
     std::string outputGridFile_;
+    bool outputMatchesFile_ = false; // the output raw grid is what its file holds
     std::function<std::chrono::year_month_day()> today_;
     LeicaSurveyForm leicaForm_;
 };

@@ -1,7 +1,8 @@
 // Importing a generated GSI-16 file into a new project (set-ups every 50 shots,
 // two control shots each, coded kerb strings and trees): the conversion to a
 // Geodimeter job by the converter library, the importer's read into the raw
-// grid through the exchange file, the raw grid's reload, and the feature tree
+// grid (saved to the exchange file), the rows handed to the program's raw grid
+// in memory with its columns ordered and titled ("reload"), and the feature tree
 // (control shots marked, field codes checked, the tree built). The drawing is
 // left out. Runs at 250,000, 500,000 and 1,000,000 lines (or the line counts
 // given as arguments) to show the time grows in proportion to the lines; prints
@@ -121,7 +122,9 @@ Stages RunOnce(const std::string& folder, int lines, int& rawRows, int& featureR
     s.import = SecondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    grids.gridRAW.LoadGrid(grid);
+    vn::grid::Grid loaded;
+    if (!importer->TakeOutputGrid(loaded)) std::printf("FAILED: the importer handed over no grid\n");
+    grids.gridRAW.VSFlexgrid().TakeContentsOf(std::move(loaded));
     s.load = SecondsSince(start);
     vn::exchange::frmImport(grids.gridRAW, {}).GridFormatting();
     grids.SetFieldorder();
@@ -171,10 +174,10 @@ int main(int argc, char** argv) {
                     "feature tree %5.2f s (%4.1f%%)\n",
                     s.convert, 100 * s.convert / total, s.import, 100 * s.import / total, s.reload,
                     100 * s.reload / total, s.tree, 100 * s.tree / total);
-        std::printf(
-            "   (reload: grid file %.2f s, columns ordered and titled %.2f s; feature tree: control shots "
-            "%.2f s, field codes %.2f s, tree build %.2f s)\n",
-            s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
+        std::printf("   (reload: rows handed over %.2f s, columns ordered and titled %.2f s; feature tree: "
+                    "control shots "
+                    "%.2f s, field codes %.2f s, tree build %.2f s)\n",
+                    s.load, s.formatting, s.controlShots, s.fieldCodes, s.build);
         rusage r{};
         getrusage(RUSAGE_SELF, &r);
         std::printf("   processor time %.2f s, page faults %ld (%.2f a line), peak memory %ld MB so far\n",

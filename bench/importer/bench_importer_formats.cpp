@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -259,18 +260,22 @@ int main(int argc, char** argv) {
     // an import does; making and dropping the control and its grids is not timed.
     auto read = [&](const char* name, std::int32_t mode, const std::string& source) -> double {
         int rows = 0;
-        double best = 1e9;
+        double best = 1e9, bestCpu = 1e9;
         for (int run = 0; run < 3; ++run) {
             auto reader = std::make_unique<VN5FileImporter>();
             vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
             reader->SetGridOutFile(grid);
             std::int32_t m = mode;
             auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpuStart = std::clock();
             ok = reader->LoadFile(source, m) && ok;
             best = std::min(best, importer::bench::SecondsSince(start));
+            bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
             rows = reader->Output().grid().Rows() - 2;
         }
         Report(name, best, std::to_string(rows) + " rows", kReaderTarget);
+        // Processor time varies less than the clock on a machine shared with other work.
+        std::printf("%-34s %7.3f s\n", "  its processor time", bestCpu);
         if (rows <= 0) ok = false, std::printf("  FAILED: %s added no rows\n", name);
         return best;
     };

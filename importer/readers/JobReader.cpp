@@ -2,6 +2,7 @@
 #include "ModeLoader.h"
 #include "SourceFile.h"
 
+#include "GridFile.h"
 #include "ImporterErrors.h"
 #include "ImporterNumber.h"
 #include "VbNumber.h"
@@ -70,19 +71,35 @@ void Job2VN5(ImportContext& ctx) {
     });
 }
 
+void ReadJobFile(ImportContext& ctx, const std::string& path) {
+    // A first pass counts the lines for the progress bar (and meets an unreadable
+    // file before anything is written); the second reads them.
+    const std::size_t lines = vn::grid::ForEachTextLine(path, '\r', [](std::string_view) {});
+    ctx.grdIN.SetRows(0);
+    ctx.grdIN.SetCols(0);
+    vn::Guarded("Job2VN5", ErrJob2VN5, [&] {
+        ProgressWalk walk(ctx.bar, static_cast<int>(lines));
+        int r = 0;
+        vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
+            walk.Row(r);
+            ForEachJobPair(line.substr(0, line.find('\t')), [&](JobPair& pair) { WritePair(ctx, pair, r); });
+            ++r;
+        });
+    });
+}
+
 // The mode step of this reader (ModeRegistry.h).
 namespace {
 
 // A job file: the field software's own, read from the open file, or a Geodimeter
-// job as tab text.
+// job line by line.
 void ReadJobMode(ModeRun& run) {
     if (run.readers.isaCorvanejob(run.source)) {
         OpenSource file(run.source);
         run.readers.ReadVarnelCEJobFile(run.ctx, file.handle());
         return;
     }
-    LoadTextInto(run.ctx.grdIN, run.source, '\t');
-    Job2VN5(run.ctx);
+    ReadJobFile(run.ctx, run.source);
 }
 
 } // namespace

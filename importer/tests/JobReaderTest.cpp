@@ -1,6 +1,7 @@
 // The Geodimeter job reader: pairs of a line, and a job read into the raw grid.
 #include <gtest/gtest.h>
 
+#include "GridFile.h"
 #include "ImporterFixture.h"
 #include "ModeLoader.h"
 #include "readers/JobReader.h"
@@ -49,9 +50,20 @@ TEST(JobLinePairs, SplitsLinesAsTheJobFormatReadsThem) {
 class JobReaderTest : public test::ImporterFixture {
 protected:
     void Read(const std::string& text) {
-        LoadTextInto(grdIN, Write("in.job", text), '\t');
+        const std::string job = Write("in.job", text);
+        LoadTextInto(grdIN, job, '\t');
         ImportContext ctx{grdIN, out, bar};
         Job2VN5(ctx);
+        // The file read line by line gives the same rows, warnings and bar.
+        vn::grid::Grid unused;
+        RawGridWriter streamed;
+        ProgressBar streamedBar;
+        ImportContext streamedCtx{unused, streamed, streamedBar};
+        ReadJobFile(streamedCtx, job);
+        EXPECT_EQ(streamed.grid(), out.grid());
+        EXPECT_EQ(streamed.Warnings(), out.Warnings());
+        EXPECT_EQ(streamed.CurrentRow(), out.CurrentRow());
+        EXPECT_EQ(streamedBar.Value(), bar.Value());
     }
     std::string Cell(int row, const char* key) const {
         int col = out.grid().ColIndex(key);
@@ -95,6 +107,26 @@ TEST_F(JobReaderTest, AnyBytesAreReadWithoutAFailure) {
     Read(bytes);
     EXPECT_EQ(vn::Err().Number, 0);
     for (int c = 1; c < out.grid().Cols(); ++c) EXPECT_FALSE(out.grid().ColKey(c).empty());
+}
+
+// Read line by line, the file comes in blocks of 64 KiB: a line across a block
+// end, and a CR LF whose LF opens the next block, are each one line.
+TEST_F(JobReaderTest, LinesAcrossTheFileReadsBlockEndsAreWhole) {
+    for (std::size_t crAt : {std::size_t{65535}, std::size_t{65540}}) {
+        // Lines without "=" (read, giving nothing) up to 8 bytes before crAt, then
+        // an 8-byte shot line whose CR lands on crAt.
+        std::string job = "5=1\r\n";
+        while (job.size() + 60 < crAt - 8) job += std::string(50, 'x') + "\r\n";
+        job += std::string(crAt - 8 - job.size() - 2, 'x') + "\r\n";
+        job += "5=000077\r\n4=LAST\r\n";
+        ASSERT_EQ(job[crAt], '\r');
+        SCOPED_TRACE(crAt);
+        out = RawGridWriter();
+        Read(job);
+        EXPECT_EQ(out.CurrentRow(), 2);
+        EXPECT_EQ(Cell(2, "5"), "000077");
+        EXPECT_EQ(Cell(2, "4"), "LAST");
+    }
 }
 
 TEST_F(JobReaderTest, TheBarRisesOncePerLineOfASmallJob) {

@@ -217,6 +217,33 @@ TEST_F(LoadFileTest, LoadsFollowOneAnotherWithoutAnEmptyRow) {
     EXPECT_EQ(saved.TextMatrix(5, 0), "DATA");
 }
 
+// The host takes the output raw grid in memory instead of reading the saved file
+// back: it must be what that read would give, cell for cell (down to each row's
+// cell count), also when the last load failed and was rolled back.
+TEST_F(LoadFileTest, TheOutputGridHandedOverIsWhatTheSavedFileReadsBack) {
+    const std::string job = Write("a.job", test::JobText({"2=STN1", "3=1.550", "5=101 4=KERB", "7=123.4530",
+                                                          "8=90.0000", "5=102", "0=note"}));
+    for (bool failLast : {false, true}) {
+        SCOPED_TRACE(failLast ? "after a failed load" : "after a load");
+        const std::string grid = NewRawGrid("handed.grd");
+        control.SetGridOutFile(grid);
+        ASSERT_TRUE(Load(job, 100));
+        if (failLast) {
+            EXPECT_FALSE(Load(app.root() + "/missing.job", 100));
+        }
+        const Grid saved = LoadSaved(grid);
+        Grid taken;
+        ASSERT_TRUE(control.TakeOutputGrid(taken));
+        EXPECT_EQ(taken, saved);
+        ASSERT_EQ(taken.Rows(), saved.Rows());
+        for (int r = 0; r < taken.Rows(); ++r)
+            EXPECT_EQ(taken.RowAt(r).cells.size(), saved.RowAt(r).cells.size()) << "row " << r;
+        // The output is unset until the next SetGridOutFile.
+        EXPECT_FALSE(control.TakeOutputGrid(taken));
+        EXPECT_FALSE(Load(job, 100));
+    }
+}
+
 TEST_F(LoadFileTest, AFailedLoadReportsNamesTheFileAndLeavesTheGridFileAndOutputAsTheyWere) {
     std::string good = Write("good.job", "5=1\r\n");
     control.SetGridOutFile(rawGrid);

@@ -11,7 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vn::grid {
@@ -24,8 +28,21 @@ constexpr std::string_view kEnd{"END!"};
 constexpr unsigned RowNode = 1, RowHidden = 2, RowCollapsed = 4, RowSelected = 8, RowMerge = 16;
 constexpr unsigned PropBold = 1, PropItalic = 2, PropBack = 4, PropFore = 8;
 
+// Builds the file's bytes; with a sink it hands them on a block at a time, so a
+// large grid's file is never held whole in memory.
 class Writer {
 public:
+    Writer() = default;
+    explicit Writer(const vn::files::ContentSink* sink) : sink_(sink) { out_.reserve(kBlock + kBlock / 8); }
+
+    // Hands the bytes so far to the sink once a block has gathered (on every row).
+    void FlushIfFull() {
+        if (sink_ && out_.size() >= kBlock) Flush();
+    }
+    void Flush() {
+        if (sink_ && !out_.empty()) (*sink_)(out_);
+        if (sink_) out_.clear();
+    }
     void Bytes(std::string_view bytes) { out_.append(bytes); }
     void Byte(unsigned value) { out_.push_back(static_cast<char>(value)); }
     void Unsigned(std::uint64_t value) {
@@ -68,12 +85,14 @@ public:
     std::string& out() { return out_; }
 
 private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    const vn::files::ContentSink* sink_ = nullptr;
     std::string out_;
 };
 
 class Reader {
 public:
-    Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+    Reader(std::string_view bytes, const std::string& source) : bytes_(bytes), source_(source) {}
 
     [[noreturn]] void Fail(const std::string& fault) const {
         throw GridFileError(source_ + ": " + fault + " (at byte " + std::to_string(pos_) + " of " +
@@ -117,6 +136,12 @@ public:
         if (size > bytes_.size() - pos_) Fail("the grid file is truncated");
         return std::string(Bytes(size));
     }
+    // A text read straight into its place (a cell's text: no temporary string).
+    void TextInto(std::string& into) {
+        std::uint64_t size = Unsigned();
+        if (size > bytes_.size() - pos_) Fail("the grid file is truncated");
+        into.assign(Bytes(size));
+    }
     double Double() {
         std::uint64_t bits = 0;
         for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(Byte()) << (8 * i);
@@ -140,7 +165,7 @@ public:
     std::size_t Left() const { return bytes_.size() - pos_; }
 
 private:
-    const std::string& bytes_;
+    std::string_view bytes_;
     const std::string& source_;
     std::size_t pos_ = 0;
 };
@@ -155,24 +180,48 @@ FileHandle OpenForReading(const std::string& path) {
     return file;
 }
 
-// The file's bytes in blocks straight into one buffer sized from the file.
-std::string ReadWholeFile(const std::string& path) {
-    FileHandle file = OpenForReading(path);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    std::string bytes;
-    if (!ec) bytes.reserve(size);
-    std::vector<char> block(1 << 20);
-    while (std::size_t got = std::fread(block.data(), 1, block.size(), file.get()))
-        bytes.append(block.data(), got);
-    if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
-    return bytes;
-}
+// A file's bytes, mapped into memory read-only: no copy and no buffer to fill (a
+// saved grid is replaced by rename, never rewritten in place, so the mapping stays
+// whole). What cannot be mapped (an empty file, a pipe) is read instead.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) {
+        FileHandle file = OpenForReading(path);
+        struct stat info {};
+        const int fd = ::fileno(file.get());
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
+                                  MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                mapped_ = mapped;
+                view_ = std::string_view(static_cast<const char*>(mapped),
+                                         static_cast<std::size_t>(info.st_size));
+                return;
+            }
+        }
+        char block[1 << 16];
+        while (std::size_t got = std::fread(block, 1, sizeof block, file.get())) read_.append(block, got);
+        if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
+        view_ = read_;
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+        if (mapped_) ::munmap(mapped_, view_.size());
+    }
+    std::string_view view() const { return view_; }
 
-// Writes to a temporary file beside the target and renames it over the target.
-void ReplaceFile(const std::string& path, const std::string& bytes) {
+private:
+    void* mapped_ = nullptr;
+    std::string read_;
+    std::string_view view_;
+};
+
+// Writes to a temporary file beside the target and renames it over the target;
+// write hands the bytes to the sink it is given, in pieces.
+void ReplaceFile(const std::string& path, const std::function<void(const vn::files::ContentSink&)>& write) {
     std::string reason;
-    if (!vn::files::ReplaceFileContents(path, bytes, &reason))
+    if (!vn::files::ReplaceFileContentsWith(path, write, &reason))
         throw GridFileError(path + ": cannot be written: " + reason);
 }
 
@@ -189,63 +238,77 @@ char SeparatorOf(const Grid& grid, int format) {
     }
 }
 
-std::string TextBytes(const Grid& grid, char separator) {
-    std::string out;
+void WriteText(Writer& w, const Grid& grid, char separator) {
     for (int r = 0; r < grid.Rows(); ++r) {
         for (int c = 0; c < grid.Cols(); ++c) {
-            if (c > 0) out += separator;
-            out += grid.TextView(r, c);
+            if (c > 0) w.Byte(static_cast<unsigned char>(separator));
+            w.Bytes(grid.TextView(r, c));
         }
-        out += "\r\n";
+        w.Bytes("\r\n");
+        w.FlushIfFull();
     }
-    return out;
+    w.Flush();
 }
 
-// Reads a text file into rows, a block at a time: only the line being read is held
-// as text, and each row's cells are sized to its line. The grid takes the rows once
-// the whole file is read, so a failed read leaves it as it was.
-class TextLoader {
-public:
-    TextLoader(char rowSeparator, char separator)
-        : anyLineEnd_(rowSeparator == '\r' || rowSeparator == '\n'), rowSeparator_(rowSeparator),
-          separator_(separator) {}
-
-    void Read(const std::string& path) {
-        FileHandle file = OpenForReading(path);
-        std::vector<char> block(1 << 16);
-        while (std::size_t got = std::fread(block.data(), 1, block.size(), file.get()))
-            Take(std::string_view(block.data(), got));
-        if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
-        if (!line_.empty()) EndLine();
-    }
-
-    void PutInto(Grid& grid) &&;
-
-private:
-    bool IsLineEnd(char ch) const { return anyLineEnd_ ? ch == '\r' || ch == '\n' : ch == rowSeparator_; }
-
-    void Take(std::string_view bytes) {
+// Splits a text file into lines, a block at a time: CR LF, LF and a lone CR end a
+// line when the row separator is CR or LF, the row separator alone otherwise; a
+// last line without an end counts unless it is empty. A line inside one block is
+// handed on where it lies; only one that straddles two blocks is copied.
+template <class Each> void ForEachLineOf(const std::string& path, char rowSeparator, Each&& each) {
+    const bool anyLineEnd = rowSeparator == '\r' || rowSeparator == '\n';
+    auto isLineEnd = [&](char ch) { return anyLineEnd ? ch == '\r' || ch == '\n' : ch == rowSeparator; };
+    FileHandle file = OpenForReading(path);
+    std::unique_ptr<char[]> block(new char[1 << 16]); // no need to clear it: only what fread put is read
+    std::string carried;                              // the start of a line that straddles blocks
+    bool afterCr = false;
+    while (std::size_t got = std::fread(block.get(), 1, 1 << 16, file.get())) {
+        std::string_view bytes(block.get(), got);
         std::size_t i = 0;
-        if (afterCr_ && bytes[0] == '\n') ++i; // the LF of a CR LF split between blocks
-        afterCr_ = false;
+        if (afterCr && bytes[0] == '\n') ++i; // the LF of a CR LF split between blocks
+        afterCr = false;
         while (i < bytes.size()) {
             std::size_t end = i;
-            while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
-            line_.append(bytes.substr(i, end - i));
-            if (end == bytes.size()) return;
-            EndLine();
-            if (anyLineEnd_ && bytes[end] == '\r') {
+            while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
+            if (end == bytes.size()) {
+                carried.append(bytes.substr(i));
+                break;
+            }
+            if (carried.empty()) {
+                each(bytes.substr(i, end - i));
+            } else {
+                carried.append(bytes.substr(i, end - i));
+                each(std::string_view(carried));
+                carried.clear();
+                if (carried.capacity() > (1u << 20)) carried.shrink_to_fit(); // a long line's buffer goes
+            }
+            if (anyLineEnd && bytes[end] == '\r') {
                 if (end + 1 == bytes.size())
-                    afterCr_ = true;
+                    afterCr = true;
                 else if (bytes[end + 1] == '\n')
                     ++end;
             }
             i = end + 1;
         }
     }
+    if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
+    if (!carried.empty()) each(std::string_view(carried));
+}
 
-    void EndLine() {
-        std::string_view line(line_);
+// Reads a text file into rows: only the line being read is held as text, and each
+// row's cells are sized to its line. The grid takes the rows once the whole file
+// is read, so a failed read leaves it as it was.
+class TextLoader {
+public:
+    TextLoader(char rowSeparator, char separator) : rowSeparator_(rowSeparator), separator_(separator) {}
+
+    void Read(const std::string& path) {
+        ForEachLineOf(path, rowSeparator_, [this](std::string_view line) { AddRow(line); });
+    }
+
+    void PutInto(Grid& grid) &&;
+
+private:
+    void AddRow(std::string_view line) {
         auto row = std::make_unique<GridRow>();
         row->cells.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), separator_)) + 1);
         std::size_t start = 0;
@@ -258,14 +321,9 @@ private:
         }
         width_ = std::max(width_, row->cells.size());
         rows_.push_back(std::move(row));
-        line_.clear();
-        if (line_.capacity() > (1u << 20)) line_.shrink_to_fit(); // a long line's buffer goes with it
     }
 
-    bool anyLineEnd_;
     char rowSeparator_, separator_;
-    bool afterCr_ = false;
-    std::string line_;
     std::size_t width_ = 0;
     GridRowStore rows_;
 };
@@ -283,6 +341,10 @@ public:
     static std::string Bytes(const Grid& grid) {
         Writer w;
         w.out().reserve(64 + static_cast<std::size_t>(grid.Rows()) * (8 + grid.Cols() * 6));
+        Write(w, grid);
+        return std::move(w.out());
+    }
+    static void Write(Writer& w, const Grid& grid) {
         w.Bytes(kMagic);
         w.Unsigned(GridFileVersion);
         w.Unsigned(grid.Rows());
@@ -296,10 +358,14 @@ public:
             w.Byte(col.hidden ? 1 : 0);
             w.Signed(col.dataType);
             w.Text(col.comboList);
+            w.FlushIfFull();
         }
-        for (const auto& row : grid.rows_) WriteRow(w, *row);
+        for (const auto& row : grid.rows_) {
+            WriteRow(w, *row);
+            w.FlushIfFull();
+        }
         w.Bytes(kEnd);
-        return std::move(w.out());
+        w.Flush();
     }
 
 private:
@@ -336,9 +402,10 @@ private:
 class GridFileReader {
 public:
     static void TakeTextRows(Grid& grid, GridRowStore&& rows, int width);
-    static Grid Read(const std::string& bytes, const std::string& source) {
+    static void NormalizeAsLoaded(Grid& grid);
+    static Grid Read(std::string_view bytes, const std::string& source) {
         Reader r(bytes, source);
-        if (bytes.size() < kMagic.size() || std::string_view(bytes).substr(0, kMagic.size()) != kMagic)
+        if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic)
             throw GridFileError(source + ": not a grid file");
         r.Bytes(kMagic.size());
         auto version = r.Unsigned();
@@ -373,7 +440,8 @@ public:
 
 private:
     static void ReadRow(Reader& r, Grid& grid, int cols) {
-        GridRow row = grid.newRow();
+        auto made = std::make_unique<GridRow>(grid.newRow());
+        GridRow& row = *made;
         unsigned flags = r.Byte();
         row.subTotal = flags & RowNode;
         row.hidden = flags & RowHidden;
@@ -387,7 +455,7 @@ private:
         row.data = r.Value();
         int used = r.Count("a row's cell count", cols);
         row.cells.resize(used);
-        for (auto& cell : row.cells) cell.text = r.Text();
+        for (auto& cell : row.cells) r.TextInto(cell.text);
         int withProps = r.Count("a row's cell property count", used);
         for (int i = 0; i < withProps; ++i) {
             int col = r.Count("a cell property's column", used > 0 ? used - 1 : 0);
@@ -404,7 +472,7 @@ private:
             props->data = r.Value();
             row.cells[col].props = std::move(props);
         }
-        grid.rows_.push_back(std::make_unique<GridRow>(std::move(row)));
+        grid.rows_.push_back(std::move(made));
     }
 };
 
@@ -422,6 +490,32 @@ void GridFileReader::TakeTextRows(Grid& grid, GridRowStore&& rows, int width) {
     grid.rows_ = std::move(rows);
 }
 
+void GridFileReader::NormalizeAsLoaded(Grid& grid) {
+    grid.nextRowId_ = 1;
+    for (auto& row : grid.rows_) {
+        auto& cells = row->cells;
+        for (auto& cell : cells)
+            if (cell.props && cell.props->IsDefault()) cell.props.reset();
+        while (!cells.empty() && cells.back() == GridCell{}) cells.pop_back();
+        row->id = grid.nextRowId_++;
+    }
+    grid.invalidateKeys();
+}
+
+void NormalizeAsLoaded(Grid& grid) {
+    GridFileReader::NormalizeAsLoaded(grid);
+}
+
+std::size_t ForEachTextLine(const std::string& path, char rowSeparator,
+                            const std::function<void(std::string_view line)>& each) {
+    std::size_t count = 0;
+    ForEachLineOf(path, rowSeparator, [&](std::string_view line) {
+        each(line);
+        ++count;
+    });
+    return count;
+}
+
 void TextLoader::PutInto(Grid& grid) && {
     GridFileReader::TakeTextRows(grid, std::move(rows_), static_cast<int>(width_));
 }
@@ -435,10 +529,14 @@ Grid GridFromBytes(const std::string& bytes, const std::string& source) {
 }
 
 void SaveGridFile(const Grid& grid, const std::string& path, int format) {
-    if (format == GridFileNative)
-        ReplaceFile(path, GridFileBytes(grid));
-    else
-        ReplaceFile(path, TextBytes(grid, SeparatorOf(grid, format)));
+    const char separator = format == GridFileNative ? 0 : SeparatorOf(grid, format);
+    ReplaceFile(path, [&](const vn::files::ContentSink& sink) {
+        Writer w(&sink);
+        if (format == GridFileNative)
+            GridFileWriter::Write(w, grid);
+        else
+            WriteText(w, grid, separator);
+    });
 }
 
 void LoadGridFile(Grid& grid, const std::string& path, int format) {
@@ -446,7 +544,8 @@ void LoadGridFile(Grid& grid, const std::string& path, int format) {
         LoadText(grid, path, SeparatorOf(grid, format));
         return;
     }
-    grid.TakeContentsOf(GridFromBytes(ReadWholeFile(path), path));
+    const FileBytes bytes(path);
+    grid.TakeContentsOf(GridFileReader::Read(bytes.view(), path));
 }
 
 void Grid::SaveGrid(const std::string& path, int format) const {

@@ -21,8 +21,11 @@
 //
 // Every write goes to a temporary file in the target's folder and is renamed over
 // the target, so a failed write leaves the old file.
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vn::grid {
 
@@ -44,6 +47,18 @@ public:
 
 void SaveGridFile(const Grid& grid, const std::string& path, int format = GridFileNative);
 void LoadGridFile(Grid& grid, const std::string& path, int format = GridFileNative);
+
+// Puts a grid in the form that saving and loading it gives: no row keeps cells past
+// its last one holding text or a property, no cell keeps a property block at its
+// defaults, and the rows take new identities in order. A caller that saved a grid
+// can then hand it on as if it had read the file back, without the read.
+void NormalizeAsLoaded(Grid& grid);
+
+// Hands each line of a text file to each, split as a custom-text load splits its
+// rows (the row separator and line ends as above), without holding more than one
+// line; the lines are counted and the count returned. Errors as a load's.
+std::size_t ForEachTextLine(const std::string& path, char rowSeparator,
+                            const std::function<void(std::string_view line)>& each);
 
 // The grid file's bytes, and a grid from them (source names the file in errors).
 std::string GridFileBytes(const Grid& grid);

@@ -40,7 +40,7 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
-bool WriteAll(int fd, std::string_view contents, bool flush) {
+bool WriteAll(int fd, std::string_view contents) {
     while (!contents.empty()) {
         ssize_t n = ::write(fd, contents.data(), contents.size());
         if (n < 0) {
@@ -49,7 +49,7 @@ bool WriteAll(int fd, std::string_view contents, bool flush) {
         }
         contents.remove_prefix(static_cast<std::size_t>(n));
     }
-    return !flush || ::fsync(fd) == 0;
+    return true;
 }
 
 // The permissions of the file being replaced; a new file gets the usual ones.
@@ -64,6 +64,12 @@ mode_t ModeFor(const fs::path& target) {
 } // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error, bool flush) {
+    return ReplaceFileContentsWith(
+        path, [&](const ContentSink& sink) { sink(contents); }, error, flush);
+}
+
+bool ReplaceFileContentsWith(const std::string& path, const std::function<void(const ContentSink&)>& produce,
+                             std::string* error, bool flush) {
     std::error_code ec;
     fs::path target(path);
     if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
@@ -71,7 +77,15 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents, std
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return Fail(error, "Cannot create a temporary file beside " + path);
-    bool written = WriteAll(fd, contents, flush);
+    bool written = true;
+    try {
+        produce([&](std::string_view piece) { return written = written && WriteAll(fd, piece); });
+    } catch (...) { // a producer that fails leaves no temporary file behind
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (written && flush) written = ::fsync(fd) == 0;
     ::fchmod(fd, ModeFor(target));
     if (::close(fd) != 0) written = false;
     if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {

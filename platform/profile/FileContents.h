@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and safe replacement of a file's contents, and the one line
 // splitter for CR LF, LF and lone CR line ends.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
 // False, with the reason in error, when the new contents could not be put in place.
 bool ReplaceFileContents(const std::string& path, std::string_view contents, std::string* error = nullptr,
                          bool flush = true);
+
+// The same replacement with the contents written in pieces, so that a large file
+// need not be held whole in memory: produce is called once and hands each piece
+// to the sink, which answers false once a write has failed.
+using ContentSink = std::function<bool(std::string_view piece)>;
+bool ReplaceFileContentsWith(const std::string& path, const std::function<void(const ContentSink&)>& produce,
+                             std::string* error = nullptr, bool flush = true);
 
 // The lines of a text, ended by CR LF, LF or a lone CR; a final line end starts
 // no new line.

@@ -1,6 +1,7 @@
 #include "GridFile.h"
 #include "Grid.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -82,6 +83,40 @@ TEST_F(GridFileTest, SaveAndLoadKeepEveryPropertyAndASecondSaveIsIdentical) {
     EXPECT_EQ(Read(Path("a.grd")), Read(Path("b.grd")));
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().extension(), ".grd") << "no temporary file is left behind";
+}
+
+// A save hands its bytes to the file a block (1 MiB) at a time: a grid of a few
+// blocks, with cells that straddle the block ends, saves exactly the bytes that
+// GridFileBytes builds whole, and text saves every line whole.
+TEST_F(GridFileTest, AGridOfSeveralBlocksSavesTheSameBytesAsOneBuiltWhole) {
+    Grid grid(30001, 3, 1, 0);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        grid.SetTextMatrix(r, 0, "P" + std::to_string(r));
+        grid.SetTextMatrix(r, 1, std::string(static_cast<std::size_t>(r % 97), 'x'));
+        grid.SetCell(CellSetting::Data, r, 2, -1, -1, GridValue(r * 0.5));
+    }
+    grid.SaveGrid(Path("big.grd"));
+    const std::string saved = Read(Path("big.grd"));
+    ASSERT_GT(saved.size(), 2u << 20);
+    EXPECT_EQ(saved, GridFileBytes(grid));
+    Grid loaded;
+    loaded.LoadGrid(Path("big.grd"));
+    EXPECT_EQ(loaded, grid);
+
+    grid.SaveGrid(Path("big.csv"), GridFileCommaText);
+    const std::string text = Read(Path("big.csv"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), grid.Rows());
+    EXPECT_TRUE(text.ends_with("\r\nP30000," + std::string(30000 % 97, 'x') + ",\r\n"))
+        << text.substr(text.size() - 40);
+}
+
+// An empty file is no grid file (it cannot be mapped; it is read, and refused).
+TEST_F(GridFileTest, AnEmptyFileIsRefusedAndTheGridKept) {
+    Write(Path("empty.grd"), "");
+    Grid grid(2, 2);
+    grid.SetTextMatrix(1, 1, "kept");
+    EXPECT_THROW(grid.LoadGrid(Path("empty.grd")), GridFileError);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "kept");
 }
 
 TEST_F(GridFileTest, TheLoadingGridKeepsItsOwnSettings) {
