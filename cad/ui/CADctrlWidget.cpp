@@ -76,8 +76,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
           view_->SetProgress(position);
           // The status line's bar runs from a caller's first item to its final 0.
           if (progressShown) progressShown(position > 0.0, position);
-      }),
-      undo_(main_.document) {
+      }) {
     Trace("pCAD Initilise1");
     view_->SetDocument(&main_.document);
     Trace("pCAD Initilise2");

@@ -5,6 +5,7 @@
 // drawing side of undo. It implements the interface the rest of the program
 // calls (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform and
 // its inputs take the pick queue.
+#include "CADcontrol.h"
 #include "CadView.h"
 #include "ClickRouting.h"
 #include "ConstructionDisplay.h"
@@ -33,16 +34,6 @@
 
 namespace cad {
 
-// A CADDocument over an engine document.
-class EngineDocument final : public CADDocument {
-public:
-    void SetSupportPath(const std::string& folders) override { supportPath = folders; }
-    cadengine::Document* Engine() override { return &document; }
-    bool HasLayer(const std::string& name) override { return document.Layers().Find(name) != nullptr; }
-    cadengine::Document document;
-    std::string supportPath;
-};
-
 // The utility object over the view's interactive inputs.
 class ViewUtility final : public CADUtility {
 public:
@@ -61,23 +52,19 @@ private:
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
-class CADctrlWidget : public QWidget, public CADctrl, public ControlKeywordsHost {
+class CADctrlWidget : public QWidget, public CADcontrol {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
 
-    cadengine::Document& Drawing() override { return main_.document; }
-    cadengine::Document& Scratch() { return scratch_.document; }
     cadengine::CadView& View() { return *view_; }
 
     // ---- CADctrl: existing members ----
-    CADDocument* GetVD() override { return &main_; }
     double SetPrintingScale(double scale) override;
     bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
                  long rubberMode, bool only2D) override;
 
     // ---- the frame ----
-    CADDocument* GetVDTemp() override { return &scratch_; }
     CADUtility* GetVDUtility() override { return &utility_; }
     std::int32_t VdColorIndexToRGB(std::int16_t index) override;
     std::string Version() override;
@@ -108,25 +95,6 @@ public:
     int ViewWidthPixels() const { return viewWidthPixels_; }
     int ViewHeightPixels() const { return viewHeightPixels_; }
 
-    // ---- layers ----
-    std::string SafeLayer(const std::string& name) override;
-    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override;
-    void EraseLayer(const std::string& name) override;
-    void DeleteLayer(const std::string& name) override;
-    void visibleLayerToggle(const std::string& handle, const std::string& filter) override;
-    void LayerControl(bool show) override;
-    void UpdateLayerDropDown() override;
-    void SafeActiveLayer(const std::string& name);
-    void SafeRenameLayer(const std::string& oldName, const std::string& newName);
-    // The main window's layer box: its entries and current entry.
-    const std::vector<std::string>& LayerBox() const { return layerBox_; }
-    const std::string& LayerBoxCurrent() const { return layerBoxCurrent_; }
-    std::function<void(const std::vector<std::string>& names, const std::string& current)> layerBoxChanged;
-    // The other dependants of an entity's master (the depends table), for the
-    // hiding of labels; none when not registered.
-    std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
-    // Shows (or only loads) the layer window.
-    std::function<void(bool show)> layerWindow;
     // ---- the panes and windows over the drawing (CadWindows.h) ----
     // The property pane with the selection "Click" ("CAD P&roperties"), and a
     // visibility set of the layer window run without showing it (hidden texts).
@@ -152,20 +120,13 @@ public:
     const Window2D& Saved2DView() const { return saved2DView_; }
 
     // ---- undo ----
-    void StartUndoGroup(std::int32_t& id) override { undo_.StartUndoGroup(id); }
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
-    void ResetUndo() override { undo_.ResetUndo(); }
-    bool CannotUndo() override { return undo_.CannotUndo(); }
-    bool UndoGroupOpen() override { return undo_.UndoGroupOpen(); }
-    void UndoGroupBegin() override { undo_.ReopenEngineGroup(); }
     // The line-style box lives in the program's style toolbar: the host refills it.
     void UpdateLineStyleDropDown() override {
         if (lineStyleDropDownRefill) lineStyleDropDownRefill();
     }
     std::function<void()> lineStyleDropDownRefill;
-    std::int32_t LastUndoID() override { return undo_.LastUndoID(); }
-    UndoGroups& UndoStack() { return undo_; }
 
     // ---- entities by handle ----
     std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
@@ -334,6 +295,7 @@ public:
     std::string appendDynamicShape(double x, double y, int shapes);
     cadengine::PixelPoint m2pix(cadengine::Point3 p) const { return view_->WorldToPixel(p); }
     double pixel2m(double n) const { return n * view_->PixelSize(); }
+    double PixelSize() const override { return view_->PixelSize(); }
     long m2pixel(double length) const;
     bool isPtOnScreen(const std::string& xy) const;
 
@@ -502,14 +464,8 @@ private:
     void OpenViewUndoGroup();                // a drawing undo group under the last id
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);
-    void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
     void RefreshPixelSize();
     void OnRedrawFinished();
-    void HideLabel(cadengine::Entity& e, int hiddenColour);
-    void ShowLabel(cadengine::Entity& e);
-    void MoveToLayer(cadengine::Entity& e, const std::string& layer);
-    std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
-    void SelectLayerAndErase(const std::string& setName, const std::string& layer);
     void ShowSelection(); // highlight and grips of "Click", and a redraw
     void Feedback(const std::string& line) override;
     bool inverseRunning_ = false;
@@ -563,16 +519,11 @@ private:
     bool markSet_ = false;                     // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
 
-    EngineDocument main_;
-    EngineDocument scratch_;
     cadengine::CadView* view_;
     ViewUtility utility_;
     ProgressRelay progress_;
-    UndoGroups undo_;
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
-    std::vector<std::string> layerBox_;
-    std::string layerBoxCurrent_;
     Window2D saved2DView_;
     std::string lastLayoutName_;
     double printScale_ = 500.0;
