@@ -230,11 +230,6 @@ std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
 
 // ---- frame members ----
 
-double CADctrlWidget::SetPrintingScale(double scale) {
-    if (scale != -1) printScale_ = scale;
-    return printScale_;
-}
-
 std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
     const cadengine::Rgb rgb = cadengine::PaletteRgb(index);
     return rgb.r | (rgb.g << 8) | (rgb.b << 16);

@@ -60,7 +60,6 @@ public:
     cadengine::CadView& View() { return *view_; }
 
     // ---- CADctrl: existing members ----
-    double SetPrintingScale(double scale) override;
     bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
                  long rubberMode, bool only2D) override;
 
@@ -123,51 +122,6 @@ public:
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
     // The line-style box lives in the program's style toolbar: the host refills it.
-    void UpdateLineStyleDropDown() override {
-        if (lineStyleDropDownRefill) lineStyleDropDownRefill();
-    }
-    std::function<void()> lineStyleDropDownRefill;
-
-    // ---- entities by handle ----
-    std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
-                           std::int16_t colour, const std::string& style, bool& bclosed,
-                           const std::string& hatch) override;
-    bool appendPoly(const std::string& handle, const std::vector<double>& point) override;
-    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
-                           const std::string& layer, std::int16_t colour) override;
-    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer,
-                            std::int16_t colour) override;
-    std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
-                             std::int16_t colour) override;
-    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
-                           double rotation, std::string& position, const std::string& style,
-                           const std::string& layer, std::int16_t colour, const std::string& label,
-                           bool alignToSheet, const std::string& textOver) override;
-    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
-                             double rotation, double scale2, const std::string& layer, std::int16_t colour,
-                             bool alignToSheet) override;
-    bool LoadSymbol(const std::string& file, bool reCentre) override;
-    void DeleteSymbolDef(const std::string& name) override;
-    void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) override;
-    void DeletebyHandle(const std::string& handle) override { DeleteHandle("DeletebyHandle", handle); }
-    void REMOVEhandle(const std::string& handle) override { DeleteHandle("REMOVEhandle", handle); }
-    std::string GetXYZbyhandle(const std::string& handle) override;
-    std::int32_t GetPolyListByHandle(const std::string& handle,
-                                     std::vector<std::vector<double>>& nodes) override;
-    std::string EntityInfo(std::int16_t what, const std::string& handle) override;
-    void group(std::int16_t function) override;
-    // Applies a text position code to the text of a handle (property "POS").
-    bool reCalcTextOrigin(std::string& code, const std::string& handle);
-    // Makes the block from the selection "Click": its insertion point becomes
-    // the block's origin when asked; the selected entities are deleted when asked.
-    bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
-    void AddTag(const std::string& handle, const std::string& tag);
-    // The first print scale of the setting "DefaultPrintScales" ("General") not
-    // below the scale (title-block placement).
-    double Rescale(double scale);
-    // The "@" size formulas of text positions (the feature grid's formulas);
-    // plain numbers when not registered.
-    SizeFormula sizeFormula;
 
     // ---- selection ----
     std::int32_t doSelect(const std::string& keyword, const std::string& param) override;
@@ -381,46 +335,10 @@ public:
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
 
-    // ---- line styles, hatches, text styles and colours (CADctrlStyles.cpp) ----
-    // The feature library's line-style and text-style tables, header row first
-    // (empty when no library is loaded).
-    std::function<StyleRows()> lineStyleRows, textStyleRows;
-    void SetStyleTables(std::function<StyleRows()> lineStyles,
-                        std::function<StyleRows()> textStyles) override {
-        lineStyleRows = std::move(lineStyles);
-        textStyleRows = std::move(textStyles);
-    }
-    bool ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure);
-    // A plain style of the table, else the pattern line style of that name.
-    void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
-                     const std::string& handle) override;
-    void makeInvisible(const std::string& handle);
-    void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
-                        const std::string& width);
-    // Lays a polyline's pattern again (with its stored style when the name is empty).
-    void UpdateLStyle(cadengine::PolylineEntity& polyline, const std::string& name);
-    void MakeFancy();
-    std::string GetHatchList() const { return cad::GetHatchList(main_.document); }
-    void UpdateHatch(cadengine::PolylineEntity& polyline, const std::string& name);
-    void UpdateHatchs();
-    void UpdateLineStyles() { cad::UpdateLineStyles(main_.document); }
-    void UpdateTextStyleDropDown();
-    // After every new or opened drawing: the invisible line type, the hatch
-    // patterns of the settings, the text styles and the style boxes.
-    void ReinitStyles();
-    bool ApplyVNtextstyle(const std::string& name, cadengine::TextEntity& text);
-    bool isTextStyleFixedColor(const std::string& name) const;
-    std::string GetTextStyleList() const { return cad::GetTextStyleList(main_.document); }
+    // ---- the colour dialog (CADctrlStyles.cpp) ----
     // The colour dialog: the chosen index, -1 when none was chosen.
     std::int16_t GetFromColorDlg(std::int16_t defaultIndex, bool extraButtons,
                                  const std::string& byLayerCaption);
-    std::int32_t GetRGB(std::int16_t index) { return cad::GetRGB(index); }
-    std::int16_t GetFromRGB(std::int32_t rgb) { return cad::GetFromRGB(rgb); }
-    double PrintScale() const { return printScale_; }
-    const std::vector<std::string>& TextStyleBox() const { return textStyleBox_; }
-    // The main window's text-style box: entries and current entry.
-    std::function<void(const std::vector<std::string>& names, const std::string& current)>
-        textStyleBoxChanged;
 
     // ---- layouts, title blocks and paper space (CADctrlPaperSpace.cpp) ----
     bool goPaper(bool& paper, std::string& layoutName) override;
@@ -474,11 +392,6 @@ private:
     void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
                    const std::string& value, bool follow);
     void RefreshDollarZ(cadengine::TextEntity& text);
-    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
-                             std::int16_t colour);
-    std::string Created(cadengine::Entity* e);
-    void DeleteHandle(const char* member, const std::string& handle);
-    cadengine::Entity* Lookup(const char* member, const std::string& handle);
 
     // Input and pick state.
     void WireInput();
@@ -516,8 +429,6 @@ private:
     DynamicShape shape_;
     cadengine::Point3 cursorAnchor_;
     bool coordFieldSized_ = false;
-    bool markSet_ = false;                     // the temporary-graphics mark
-    std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
 
     cadengine::CadView* view_;
     ViewUtility utility_;
@@ -526,8 +437,6 @@ private:
     std::string redrawTimerTag_;
     Window2D saved2DView_;
     std::string lastLayoutName_;
-    double printScale_ = 500.0;
-    std::vector<std::string> textStyleBox_;
     bool screenGridHooked_ = false;
     bool PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout);
     std::string PlaceOneSheet(TitleBlockDialog& dialog, cadengine::Point3 at, double scale,

@@ -21,8 +21,7 @@ public:
     }
     void Regen() override { ++regens; }
 
-    // ---- the rest of the screen side: nothing happens ----
-    double SetPrintingScale(double) override { return {}; }
+    // ---- what the widget still implements: nothing happens ----
     bool getLine(std::vector<double>&, std::vector<double>&, const std::string&, long, bool) override {
         return {};
     }
@@ -50,41 +49,6 @@ public:
     void GoView(std::int16_t) override {}
     void Undo(std::int32_t) override {}
     void Redo(std::int32_t) override {}
-    std::string CREATEpoly(const std::vector<std::vector<double>>&, const std::string&, std::int16_t,
-                           const std::string&, bool&, const std::string&) override {
-        return {};
-    }
-    bool appendPoly(const std::string&, const std::vector<double>&) override { return {}; }
-    std::string CREATEline(const std::vector<double>&, const std::vector<double>&, const std::string&,
-                           std::int16_t) override {
-        return {};
-    }
-    std::string CREATEpoint(const std::vector<double>&, const std::string&, std::int16_t) override {
-        return {};
-    }
-    std::string CREATEcircle(const std::vector<double>&, double, const std::string&, std::int16_t) override {
-        return {};
-    }
-    std::string CREATEtext(const std::vector<double>&, const std::string&, double&, double, std::string&,
-                           const std::string&, const std::string&, std::int16_t, const std::string&, bool,
-                           const std::string&) override {
-        return {};
-    }
-    std::string CREATEsymbol(const std::vector<double>&, const std::string&, double, double, double,
-                             const std::string&, std::int16_t, bool) override {
-        return {};
-    }
-    bool LoadSymbol(const std::string&, bool) override { return {}; }
-    void DeleteSymbolDef(const std::string&) override {}
-    void CREATExref(const std::string&, double, double, double, const std::string&) override {}
-    void DeletebyHandle(const std::string&) override {}
-    void REMOVEhandle(const std::string&) override {}
-    std::string GetXYZbyhandle(const std::string&) override { return {}; }
-    std::int32_t GetPolyListByHandle(const std::string&, std::vector<std::vector<double>>&) override {
-        return {};
-    }
-    std::string EntityInfo(std::int16_t, const std::string&) override { return {}; }
-    void group(std::int16_t) override {}
     std::int32_t doSelect(const std::string&, const std::string&) override { return {}; }
     std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return {}; }
     void AddToSelection(std::int16_t, const std::string&) override {}
@@ -99,16 +63,12 @@ public:
     void Copy(bool) override {}
     void Paste(const std::string&, bool) override {}
     void ToBack(bool) override {}
-    void UpdateLineStyleDropDown() override {}
-    void ApplyLStyle(const std::string&, const std::string&, const std::string&,
-                     const std::string&) override {}
     void Feedback(const std::string&) override {}
     bool InPaperSpace() const override { return {}; }
     bool goPaper(bool&, std::string&) override { return {}; }
     bool AddTitleBlock() override { return {}; }
     PlotGridResult PlotGrid() override { return {}; }
     void ToggleScreenGrid() override {}
-    void SetStyleTables(std::function<StyleRows()>, std::function<StyleRows()>) override {}
 };
 
 } // namespace cad::test
