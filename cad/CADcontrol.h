@@ -3,9 +3,10 @@
 // scratch document, the drawing side of undo, layers and the layer box, line
 // and text styles, and the members that make, read and delete entities by
 // handle. It implements that part of the interface the rest of the program
-// calls (core/hosts/CADctrl.h); what needs the screen (views, picks, menus,
-// painting) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
-// implements it over the view. Tests drive this class with no Qt linked.
+// calls (core/hosts/CADctrl.h); the rest (views and picks over the screen, and
+// for now selection, the selection functions, drawing files, paper space and
+// geometric edits) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
+// implements it. Tests drive this class with no Qt linked (cad_control_tests).
 #include "Styles.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
