@@ -76,8 +76,7 @@ CADctrlWidget::CADctrlWidget(QWidget* parent)
           view_->SetProgress(position);
           // The status line's bar runs from a caller's first item to its final 0.
           if (progressShown) progressShown(position > 0.0, position);
-      }),
-      undo_(main_.document) {
+      }) {
     Trace("pCAD Initilise1");
     view_->SetDocument(&main_.document);
     Trace("pCAD Initilise2");
@@ -230,11 +229,6 @@ std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
 }
 
 // ---- frame members ----
-
-double CADctrlWidget::SetPrintingScale(double scale) {
-    if (scale != -1) printScale_ = scale;
-    return printScale_;
-}
 
 std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
     const cadengine::Rgb rgb = cadengine::PaletteRgb(index);

@@ -5,6 +5,7 @@
 // drawing side of undo. It implements the interface the rest of the program
 // calls (core/hosts/CADctrl.h); without a screen it runs on the offscreen platform and
 // its inputs take the pick queue.
+#include "CADcontrol.h"
 #include "CadView.h"
 #include "ClickRouting.h"
 #include "ConstructionDisplay.h"
@@ -33,16 +34,6 @@
 
 namespace cad {
 
-// A CADDocument over an engine document.
-class EngineDocument final : public CADDocument {
-public:
-    void SetSupportPath(const std::string& folders) override { supportPath = folders; }
-    cadengine::Document* Engine() override { return &document; }
-    bool HasLayer(const std::string& name) override { return document.Layers().Find(name) != nullptr; }
-    cadengine::Document document;
-    std::string supportPath;
-};
-
 // The utility object over the view's interactive inputs.
 class ViewUtility final : public CADUtility {
 public:
@@ -61,23 +52,18 @@ private:
     cadengine::InputExit lastExit_ = cadengine::InputExit::Cancelled;
 };
 
-class CADctrlWidget : public QWidget, public CADctrl, public ControlKeywordsHost {
+class CADctrlWidget : public QWidget, public CADcontrol {
 public:
     explicit CADctrlWidget(QWidget* parent = nullptr); // the start-up sequence
     ~CADctrlWidget() override;
 
-    cadengine::Document& Drawing() override { return main_.document; }
-    cadengine::Document& Scratch() { return scratch_.document; }
     cadengine::CadView& View() { return *view_; }
 
     // ---- CADctrl: existing members ----
-    CADDocument* GetVD() override { return &main_; }
-    double SetPrintingScale(double scale) override;
     bool getLine(std::vector<double>& first, std::vector<double>& second, const std::string& prompt,
                  long rubberMode, bool only2D) override;
 
     // ---- the frame ----
-    CADDocument* GetVDTemp() override { return &scratch_; }
     CADUtility* GetVDUtility() override { return &utility_; }
     std::int32_t VdColorIndexToRGB(std::int16_t index) override;
     std::string Version() override;
@@ -108,25 +94,6 @@ public:
     int ViewWidthPixels() const { return viewWidthPixels_; }
     int ViewHeightPixels() const { return viewHeightPixels_; }
 
-    // ---- layers ----
-    std::string SafeLayer(const std::string& name) override;
-    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) override;
-    void EraseLayer(const std::string& name) override;
-    void DeleteLayer(const std::string& name) override;
-    void visibleLayerToggle(const std::string& handle, const std::string& filter) override;
-    void LayerControl(bool show) override;
-    void UpdateLayerDropDown() override;
-    void SafeActiveLayer(const std::string& name);
-    void SafeRenameLayer(const std::string& oldName, const std::string& newName);
-    // The main window's layer box: its entries and current entry.
-    const std::vector<std::string>& LayerBox() const { return layerBox_; }
-    const std::string& LayerBoxCurrent() const { return layerBoxCurrent_; }
-    std::function<void(const std::vector<std::string>& names, const std::string& current)> layerBoxChanged;
-    // The other dependants of an entity's master (the depends table), for the
-    // hiding of labels; none when not registered.
-    std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
-    // Shows (or only loads) the layer window.
-    std::function<void(bool show)> layerWindow;
     // ---- the panes and windows over the drawing (CadWindows.h) ----
     // The property pane with the selection "Click" ("CAD P&roperties"), and a
     // visibility set of the layer window run without showing it (hidden texts).
@@ -152,61 +119,9 @@ public:
     const Window2D& Saved2DView() const { return saved2DView_; }
 
     // ---- undo ----
-    void StartUndoGroup(std::int32_t& id) override { undo_.StartUndoGroup(id); }
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
-    void ResetUndo() override { undo_.ResetUndo(); }
-    bool CannotUndo() override { return undo_.CannotUndo(); }
-    bool UndoGroupOpen() override { return undo_.UndoGroupOpen(); }
-    void UndoGroupBegin() override { undo_.ReopenEngineGroup(); }
     // The line-style box lives in the program's style toolbar: the host refills it.
-    void UpdateLineStyleDropDown() override {
-        if (lineStyleDropDownRefill) lineStyleDropDownRefill();
-    }
-    std::function<void()> lineStyleDropDownRefill;
-    std::int32_t LastUndoID() override { return undo_.LastUndoID(); }
-    UndoGroups& UndoStack() { return undo_; }
-
-    // ---- entities by handle ----
-    std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
-                           std::int16_t colour, const std::string& style, bool& bclosed,
-                           const std::string& hatch) override;
-    bool appendPoly(const std::string& handle, const std::vector<double>& point) override;
-    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
-                           const std::string& layer, std::int16_t colour) override;
-    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer,
-                            std::int16_t colour) override;
-    std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
-                             std::int16_t colour) override;
-    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
-                           double rotation, std::string& position, const std::string& style,
-                           const std::string& layer, std::int16_t colour, const std::string& label,
-                           bool alignToSheet, const std::string& textOver) override;
-    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
-                             double rotation, double scale2, const std::string& layer, std::int16_t colour,
-                             bool alignToSheet) override;
-    bool LoadSymbol(const std::string& file, bool reCentre) override;
-    void DeleteSymbolDef(const std::string& name) override;
-    void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) override;
-    void DeletebyHandle(const std::string& handle) override { DeleteHandle("DeletebyHandle", handle); }
-    void REMOVEhandle(const std::string& handle) override { DeleteHandle("REMOVEhandle", handle); }
-    std::string GetXYZbyhandle(const std::string& handle) override;
-    std::int32_t GetPolyListByHandle(const std::string& handle,
-                                     std::vector<std::vector<double>>& nodes) override;
-    std::string EntityInfo(std::int16_t what, const std::string& handle) override;
-    void group(std::int16_t function) override;
-    // Applies a text position code to the text of a handle (property "POS").
-    bool reCalcTextOrigin(std::string& code, const std::string& handle);
-    // Makes the block from the selection "Click": its insertion point becomes
-    // the block's origin when asked; the selected entities are deleted when asked.
-    bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
-    void AddTag(const std::string& handle, const std::string& tag);
-    // The first print scale of the setting "DefaultPrintScales" ("General") not
-    // below the scale (title-block placement).
-    double Rescale(double scale);
-    // The "@" size formulas of text positions (the feature grid's formulas);
-    // plain numbers when not registered.
-    SizeFormula sizeFormula;
 
     // ---- selection ----
     std::int32_t doSelect(const std::string& keyword, const std::string& param) override;
@@ -334,6 +249,7 @@ public:
     std::string appendDynamicShape(double x, double y, int shapes);
     cadengine::PixelPoint m2pix(cadengine::Point3 p) const { return view_->WorldToPixel(p); }
     double pixel2m(double n) const { return n * view_->PixelSize(); }
+    double PixelSize() const override { return view_->PixelSize(); }
     long m2pixel(double length) const;
     bool isPtOnScreen(const std::string& xy) const;
 
@@ -419,46 +335,10 @@ public:
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
 
-    // ---- line styles, hatches, text styles and colours (CADctrlStyles.cpp) ----
-    // The feature library's line-style and text-style tables, header row first
-    // (empty when no library is loaded).
-    std::function<StyleRows()> lineStyleRows, textStyleRows;
-    void SetStyleTables(std::function<StyleRows()> lineStyles,
-                        std::function<StyleRows()> textStyles) override {
-        lineStyleRows = std::move(lineStyles);
-        textStyleRows = std::move(textStyles);
-    }
-    bool ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure);
-    // A plain style of the table, else the pattern line style of that name.
-    void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
-                     const std::string& handle) override;
-    void makeInvisible(const std::string& handle);
-    void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
-                        const std::string& width);
-    // Lays a polyline's pattern again (with its stored style when the name is empty).
-    void UpdateLStyle(cadengine::PolylineEntity& polyline, const std::string& name);
-    void MakeFancy();
-    std::string GetHatchList() const { return cad::GetHatchList(main_.document); }
-    void UpdateHatch(cadengine::PolylineEntity& polyline, const std::string& name);
-    void UpdateHatchs();
-    void UpdateLineStyles() { cad::UpdateLineStyles(main_.document); }
-    void UpdateTextStyleDropDown();
-    // After every new or opened drawing: the invisible line type, the hatch
-    // patterns of the settings, the text styles and the style boxes.
-    void ReinitStyles();
-    bool ApplyVNtextstyle(const std::string& name, cadengine::TextEntity& text);
-    bool isTextStyleFixedColor(const std::string& name) const;
-    std::string GetTextStyleList() const { return cad::GetTextStyleList(main_.document); }
+    // ---- the colour dialog (CADctrlStyles.cpp) ----
     // The colour dialog: the chosen index, -1 when none was chosen.
     std::int16_t GetFromColorDlg(std::int16_t defaultIndex, bool extraButtons,
                                  const std::string& byLayerCaption);
-    std::int32_t GetRGB(std::int16_t index) { return cad::GetRGB(index); }
-    std::int16_t GetFromRGB(std::int32_t rgb) { return cad::GetFromRGB(rgb); }
-    double PrintScale() const { return printScale_; }
-    const std::vector<std::string>& TextStyleBox() const { return textStyleBox_; }
-    // The main window's text-style box: entries and current entry.
-    std::function<void(const std::vector<std::string>& names, const std::string& current)>
-        textStyleBoxChanged;
 
     // ---- layouts, title blocks and paper space (CADctrlPaperSpace.cpp) ----
     bool goPaper(bool& paper, std::string& layoutName) override;
@@ -502,14 +382,8 @@ private:
     void OpenViewUndoGroup();                // a drawing undo group under the last id
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);
-    void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
     void RefreshPixelSize();
     void OnRedrawFinished();
-    void HideLabel(cadengine::Entity& e, int hiddenColour);
-    void ShowLabel(cadengine::Entity& e);
-    void MoveToLayer(cadengine::Entity& e, const std::string& layer);
-    std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
-    void SelectLayerAndErase(const std::string& setName, const std::string& layer);
     void ShowSelection(); // highlight and grips of "Click", and a redraw
     void Feedback(const std::string& line) override;
     bool inverseRunning_ = false;
@@ -518,11 +392,6 @@ private:
     void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
                    const std::string& value, bool follow);
     void RefreshDollarZ(cadengine::TextEntity& text);
-    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
-                             std::int16_t colour);
-    std::string Created(cadengine::Entity* e);
-    void DeleteHandle(const char* member, const std::string& handle);
-    cadengine::Entity* Lookup(const char* member, const std::string& handle);
 
     // Input and pick state.
     void WireInput();
@@ -560,23 +429,14 @@ private:
     DynamicShape shape_;
     cadengine::Point3 cursorAnchor_;
     bool coordFieldSized_ = false;
-    bool markSet_ = false;                     // the temporary-graphics mark
-    std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
 
-    EngineDocument main_;
-    EngineDocument scratch_;
     cadengine::CadView* view_;
     ViewUtility utility_;
     ProgressRelay progress_;
-    UndoGroups undo_;
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
-    std::vector<std::string> layerBox_;
-    std::string layerBoxCurrent_;
     Window2D saved2DView_;
     std::string lastLayoutName_;
-    double printScale_ = 500.0;
-    std::vector<std::string> textStyleBox_;
     bool screenGridHooked_ = false;
     bool PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout);
     std::string PlaceOneSheet(TitleBlockDialog& dialog, cadengine::Point3 at, double scale,

@@ -4,7 +4,7 @@
 // references and the temporary-graphics mark.
 #include "AppGlobals.h"
 #include "BlockFiles.h"
-#include "CADctrlWidget.h"
+#include "CADcontrol.h"
 #include "DrawingFiles.h"
 #include "DrawingKind.h"
 #include "EntityLocation.h"
@@ -62,32 +62,32 @@ bool FileHasBytes(const std::string& path) {
 
 // ---- shared steps ----
 
-Entity* CADctrlWidget::Place(std::unique_ptr<Entity> e, const std::string& layer, std::int16_t colour) {
+Entity* CADcontrol::Place(std::unique_ptr<Entity> e, const std::string& layer, std::int16_t colour) {
     if (!layer.empty()) e->layer = SafeLayer(layer);
     e->colour = colour;
     return main_.document.Add(std::move(e));
 }
 
-std::string CADctrlWidget::Created(Entity* e) {
+std::string CADcontrol::Created(Entity* e) {
     if (markSet_) sinceMark_.push_back(e->GetHandle());
     return e->HandleString();
 }
 
-Entity* CADctrlWidget::Lookup(const char* member, const std::string& handle) {
+Entity* CADcontrol::Lookup(const char* member, const std::string& handle) {
     Entity* e = main_.document.FindByHandle(handle);
     if (!e) Log(member, "no entity has the handle \"" + handle + "\"");
     return e;
 }
 
-void CADctrlWidget::DeleteHandle(const char* member, const std::string& handle) {
+void CADcontrol::DeleteHandle(const char* member, const std::string& handle) {
     if (Entity* e = Lookup(member, handle)) main_.document.Delete(e);
 }
 
 // ---- creating members ----
 
-std::string CADctrlWidget::CREATEpoly(const std::vector<std::vector<double>>& points,
-                                      const std::string& layer, std::int16_t colour, const std::string& style,
-                                      bool& bclosed, const std::string& hatch) {
+std::string CADcontrol::CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
+                                   std::int16_t colour, const std::string& style, bool& bclosed,
+                                   const std::string& hatch) {
     auto pl = main_.document.NewEntity<cadengine::PolylineEntity>();
     pl->vertices.reserve(points.size());
     for (const auto& v : points) {
@@ -112,7 +112,7 @@ std::string CADctrlWidget::CREATEpoly(const std::vector<std::vector<double>>& po
     return Created(main_.document.Add(std::move(pl)));
 }
 
-bool CADctrlWidget::appendPoly(const std::string& handle, const std::vector<double>& point) {
+bool CADcontrol::appendPoly(const std::string& handle, const std::vector<double>& point) {
     Point3 p;
     if (!ReadPoint("appendPoly", point, p)) return false;
     cadengine::Document& doc = main_.document;
@@ -130,22 +130,22 @@ bool CADctrlWidget::appendPoly(const std::string& handle, const std::vector<doub
     return true;
 }
 
-std::string CADctrlWidget::CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
-                                      const std::string& layer, std::int16_t colour) {
+std::string CADcontrol::CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
+                                   const std::string& layer, std::int16_t colour) {
     auto line = main_.document.NewEntity<cadengine::LineEntity>();
     if (!ReadPoint("CREATEline", p1, line->start) || !ReadPoint("CREATEline", p2, line->end)) return "";
     return Created(Place(std::move(line), layer, colour));
 }
 
-std::string CADctrlWidget::CREATEpoint(const std::vector<double>& p, const std::string& layer,
-                                       std::int16_t colour) {
+std::string CADcontrol::CREATEpoint(const std::vector<double>& p, const std::string& layer,
+                                    std::int16_t colour) {
     auto point = main_.document.NewEntity<cadengine::PointEntity>();
     if (!ReadPoint("CREATEpoint", p, point->position)) return "";
     return Created(Place(std::move(point), layer, colour));
 }
 
-std::string CADctrlWidget::CREATEcircle(const std::vector<double>& centre, double radius,
-                                        const std::string& layer, std::int16_t colour) {
+std::string CADcontrol::CREATEcircle(const std::vector<double>& centre, double radius,
+                                     const std::string& layer, std::int16_t colour) {
     auto circle = main_.document.NewEntity<cadengine::CircleEntity>();
     if (!ReadPoint("CREATEcircle", centre, circle->centre)) return "";
     if (!std::isfinite(radius)) {
@@ -156,10 +156,10 @@ std::string CADctrlWidget::CREATEcircle(const std::vector<double>& centre, doubl
     return Created(Place(std::move(circle), layer, colour));
 }
 
-std::string CADctrlWidget::CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
-                                      double rotation, std::string& position, const std::string& style,
-                                      const std::string& layer, std::int16_t colour, const std::string& label,
-                                      bool alignToSheet, const std::string& textOver) {
+std::string CADcontrol::CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
+                                   double rotation, std::string& position, const std::string& style,
+                                   const std::string& layer, std::int16_t colour, const std::string& label,
+                                   bool alignToSheet, const std::string& textOver) {
     auto t = main_.document.NewEntity<cadengine::TextEntity>();
     if (!ReadPoint("CREATEtext", p, t->insertion)) return "";
     if (!std::isfinite(height) || !std::isfinite(rotation)) {
@@ -167,7 +167,7 @@ std::string CADctrlWidget::CREATEtext(const std::vector<double>& p, const std::s
         return "";
     }
     if (position.empty()) position = "F";
-    if (height < 0.0) height = std::round(-height) * view_->PixelSize();
+    if (height < 0.0) height = std::round(-height) * PixelSize();
     t->text = text;
     t->height = height;
     t->colour = colour;
@@ -183,7 +183,7 @@ std::string CADctrlWidget::CREATEtext(const std::vector<double>& p, const std::s
     return Created(main_.document.Add(std::move(t)));
 }
 
-bool CADctrlWidget::reCalcTextOrigin(std::string& code, const std::string& handle) {
+bool CADcontrol::reCalcTextOrigin(std::string& code, const std::string& handle) {
     auto* t = cadengine::As<cadengine::TextEntity>(Lookup("reCalcTextOrigin", handle));
     if (!t) return false;
     main_.document.EditAs<cadengine::TextEntity>(
@@ -191,9 +191,9 @@ bool CADctrlWidget::reCalcTextOrigin(std::string& code, const std::string& handl
     return true;
 }
 
-std::string CADctrlWidget::CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
-                                        double rotation, double scale2, const std::string& layer,
-                                        std::int16_t colour, bool alignToSheet) {
+std::string CADcontrol::CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
+                                     double rotation, double scale2, const std::string& layer,
+                                     std::int16_t colour, bool alignToSheet) {
     auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
     if (!ReadPoint("CREATEsymbol", p, insert->insertion)) return "";
     const std::string file =
@@ -213,7 +213,7 @@ std::string CADctrlWidget::CREATEsymbol(const std::vector<double>& p, const std:
 
 // ---- the symbol library and external references ----
 
-bool CADctrlWidget::LoadSymbol(const std::string& file, bool reCentre) {
+bool CADcontrol::LoadSymbol(const std::string& file, bool reCentre) {
     cadengine::Document& doc = main_.document;
     const std::string name = Qivutils::GetFileTitle(file);
     if (const cadengine::Block* block = doc.FindBlock(name); block && block->entities.Count() > 0)
@@ -233,12 +233,12 @@ bool CADctrlWidget::LoadSymbol(const std::string& file, bool reCentre) {
     }
 }
 
-void CADctrlWidget::DeleteSymbolDef(const std::string& name) {
+void CADcontrol::DeleteSymbolDef(const std::string& name) {
     if (main_.document.FindBlock(name) && !main_.document.DeleteBlock(name))
         Log("DeleteSymbolDef", "the block " + name + " is still inserted and stays");
 }
 
-void CADctrlWidget::CREATExref(const std::string& file, double, double, double, const std::string& layer) {
+void CADcontrol::CREATExref(const std::string& file, double, double, double, const std::string& layer) {
     cadengine::Document& doc = main_.document;
     if (file == "ERASEALL") {
         std::vector<Entity*> doomed;
@@ -270,7 +270,7 @@ void CADctrlWidget::CREATExref(const std::string& file, double, double, double, 
 
 // ---- reading back ----
 
-std::string CADctrlWidget::GetXYZbyhandle(const std::string& handle) {
+std::string CADcontrol::GetXYZbyhandle(const std::string& handle) {
     const Entity* e = Lookup("GetXYZbyhandle", handle);
     if (auto* p = cadengine::As<cadengine::PointEntity>(e)) return Xyz(p->position);
     if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e); pl && !pl->vertices.empty())
@@ -279,8 +279,8 @@ std::string CADctrlWidget::GetXYZbyhandle(const std::string& handle) {
     return "";
 }
 
-std::int32_t CADctrlWidget::GetPolyListByHandle(const std::string& handle,
-                                                std::vector<std::vector<double>>& nodes) {
+std::int32_t CADcontrol::GetPolyListByHandle(const std::string& handle,
+                                             std::vector<std::vector<double>>& nodes) {
     const auto* pl = cadengine::As<cadengine::PolylineEntity>(Lookup("GetPolyListByHandle", handle));
     if (!pl) return 0;
     nodes.clear();
@@ -289,24 +289,24 @@ std::int32_t CADctrlWidget::GetPolyListByHandle(const std::string& handle,
     return std::int32_t(nodes.size());
 }
 
-std::string CADctrlWidget::EntityInfo(std::int16_t what, const std::string& handle) {
+std::string CADcontrol::EntityInfo(std::int16_t what, const std::string& handle) {
     const Entity* e = main_.document.FindByHandle(handle);
     if (what != 1 || !e) return "";
     return std::string(e->TypeName()) + " on " + e->layer;
 }
 
-void CADctrlWidget::AddTag(const std::string& handle, const std::string& tag) {
+void CADcontrol::AddTag(const std::string& handle, const std::string& tag) {
     if (Entity* e = Lookup("AddTag", handle)) main_.document.Edit(*e, [&](Entity& x) { x.tag = tag; });
 }
 
-double CADctrlWidget::Rescale(double scale) {
+double CADcontrol::Rescale(double scale) {
     const std::string list = VN5::VN5GetINI("General", "DefaultPrintScales");
     return list.empty() ? cad::Rescale(scale) : cad::Rescale(scale, list);
 }
 
 // ---- temporary graphics ----
 
-void CADctrlWidget::group(std::int16_t function) {
+void CADcontrol::group(std::int16_t function) {
     switch (function) {
     case 1:
         markSet_ = true;
@@ -328,7 +328,7 @@ void CADctrlWidget::group(std::int16_t function) {
 
 // ---- blocks from the selection ----
 
-bool CADctrlWidget::CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin) {
+bool CADcontrol::CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin) {
     cadengine::Document& doc = main_.document;
     cadengine::SelectionSet* click = doc.FindSelectionSet("Click");
     if (!click || click->Count() == 0) return false;

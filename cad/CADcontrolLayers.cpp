@@ -1,6 +1,6 @@
 // The CAD control's layer members: making, switching, emptying and deleting
 // layers, the layer box of the main window and the hiding of label entities.
-#include "CADctrlWidget.h"
+#include "CADcontrol.h"
 #include "LayerRules.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
@@ -33,7 +33,7 @@ bool IsLabelSymbol(const Entity& e) {
 
 } // namespace
 
-std::string CADctrlWidget::SafeLayer(const std::string& name) {
+std::string CADcontrol::SafeLayer(const std::string& name) {
     cadengine::Document& doc = main_.document;
     if (doc.Layers().Find(name)) return name;
     cadengine::Layer& layer = doc.EnsureLayer(name);
@@ -46,13 +46,13 @@ std::string CADctrlWidget::SafeLayer(const std::string& name) {
     return name;
 }
 
-void CADctrlWidget::SafeActiveLayer(const std::string& name) {
+void CADcontrol::SafeActiveLayer(const std::string& name) {
     cadengine::Document& doc = main_.document;
     if (doc.Layers().Find(name) == nullptr) SafeLayer(name);
     doc.SetActiveLayer(name);
 }
 
-void CADctrlWidget::SafeRenameLayer(const std::string& oldName, const std::string& newName) {
+void CADcontrol::SafeRenameLayer(const std::string& oldName, const std::string& newName) {
     cadengine::Document& doc = main_.document;
     if (!doc.Layers().Find(oldName)) return;
     if (!doc.Layers().Find(newName)) {
@@ -70,7 +70,7 @@ void CADctrlWidget::SafeRenameLayer(const std::string& oldName, const std::strin
     doc.DeleteLayer(oldName);
 }
 
-bool CADctrlWidget::setLayer(const std::string& keyword, const std::string& layerName, std::string& value) {
+bool CADcontrol::setLayer(const std::string& keyword, const std::string& layerName, std::string& value) {
     cadengine::Layer* layer = main_.document.Layers().Find(layerName);
     if (!layer) return false;
     if (keyword == "COL")
@@ -83,7 +83,7 @@ bool CADctrlWidget::setLayer(const std::string& keyword, const std::string& laye
     return true;
 }
 
-void CADctrlWidget::SelectLayerAndErase(const std::string& setName, const std::string& layer) {
+void CADcontrol::SelectLayerAndErase(const std::string& setName, const std::string& layer) {
     cadengine::Document& doc = main_.document;
     cadengine::SelectionSet& set = doc.AddSelectionSet(setName);
     set.Clear();
@@ -94,12 +94,12 @@ void CADctrlWidget::SelectLayerAndErase(const std::string& setName, const std::s
     set.Clear();
 }
 
-void CADctrlWidget::EraseLayer(const std::string& name) {
+void CADcontrol::EraseLayer(const std::string& name) {
     SelectLayerAndErase("FILTER1", name);
     Regen();
 }
 
-void CADctrlWidget::DeleteLayer(const std::string& name) {
+void CADcontrol::DeleteLayer(const std::string& name) {
     if (name.empty() || !main_.document.Layers().Find(name)) return;
     SelectLayerAndErase("DeleteLayer", name);
     if (!main_.document.DeleteLayer(name)) {
@@ -110,16 +110,16 @@ void CADctrlWidget::DeleteLayer(const std::string& name) {
     Regen();
 }
 
-void CADctrlWidget::LayerControl(bool show) {
+void CADcontrol::LayerControl(bool show) {
     if (layerWindow) layerWindow(show);
 }
 
-void CADctrlWidget::UpdateLayerDropDown() {
+void CADcontrol::UpdateLayerDropDown() {
     SafeLayer(kUserLayer);
     SetLayerBox(LayerBoxNames(main_.document), true);
 }
 
-void CADctrlWidget::SetLayerBox(std::vector<std::string> names, bool resetCurrent) {
+void CADcontrol::SetLayerBox(std::vector<std::string> names, bool resetCurrent) {
     layerBox_ = std::move(names);
     if (resetCurrent || layerBoxCurrent_.empty()) layerBoxCurrent_ = kUserLayer;
     if (layerBoxChanged) layerBoxChanged(layerBox_, layerBoxCurrent_);
@@ -127,7 +127,7 @@ void CADctrlWidget::SetLayerBox(std::vector<std::string> names, bool resetCurren
 
 // ---- hiding and showing labels ----
 
-std::vector<Entity*> CADctrlWidget::Siblings(const Entity& e) {
+std::vector<Entity*> CADcontrol::Siblings(const Entity& e) {
     std::vector<Entity*> found;
     if (!siblingsOf) return found;
     for (const std::string& handle : siblingsOf(e.HandleString()))
@@ -136,12 +136,12 @@ std::vector<Entity*> CADctrlWidget::Siblings(const Entity& e) {
     return found;
 }
 
-void CADctrlWidget::MoveToLayer(Entity& e, const std::string& layer) {
+void CADcontrol::MoveToLayer(Entity& e, const std::string& layer) {
     SafeLayer(layer);
     main_.document.Edit(e, [&](Entity& x) { x.layer = layer; });
 }
 
-void CADctrlWidget::HideLabel(Entity& e, int hiddenColour) {
+void CADcontrol::HideLabel(Entity& e, int hiddenColour) {
     if (IsHideLayer(e.layer)) return;
     const int colour = e.colour;
     MoveToLayer(e, HiddenLayerOf(e.layer));
@@ -151,7 +151,7 @@ void CADctrlWidget::HideLabel(Entity& e, int hiddenColour) {
     });
 }
 
-void CADctrlWidget::ShowLabel(Entity& e) {
+void CADcontrol::ShowLabel(Entity& e) {
     if (!IsHideLayer(e.layer)) return;
     MoveToLayer(e, ShownLayerOf(e.layer));
     if (const cadengine::ExtendedProperty* old = e.FindXData(kOldColour)) {
@@ -160,7 +160,7 @@ void CADctrlWidget::ShowLabel(Entity& e) {
     }
 }
 
-void CADctrlWidget::visibleLayerToggle(const std::string& handle, const std::string& filter) {
+void CADcontrol::visibleLayerToggle(const std::string& handle, const std::string& filter) {
     Entity* e = main_.document.FindByHandle(handle);
     if (!e || (filter != "ALL" && filter != e->TypeName())) return;
     const std::string setting = VN5::VN5GetINI("Display", "ToggledTextColour");
@@ -189,7 +189,7 @@ void CADctrlWidget::visibleLayerToggle(const std::string& handle, const std::str
             for (Entity* s : siblings) HideLabel(*s, hidden);
         HideLabel(*e, hidden);
     }
-    view_->Regen();
+    Regen();
 }
 
 } // namespace cad

@@ -1,0 +1,188 @@
+#pragma once
+// The CAD control's logic without a screen: the project drawing and the hidden
+// scratch document, the drawing side of undo, layers and the layer box, line
+// and text styles, and the members that make, read and delete entities by
+// handle. It implements that part of the interface the rest of the program
+// calls (core/hosts/CADctrl.h); the rest (views and picks over the screen, and
+// for now selection, the selection functions, drawing files, paper space and
+// geometric edits) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
+// implements it. Tests drive this class with no Qt linked (cad_control_tests).
+#include "Styles.h"
+#include "TextPosition.h"
+#include "UndoGroups.h"
+#include "cad/hosts/ControlKeywordsHost.h"
+#include "core/hosts/CADctrl.h"
+
+#include "Document.h"
+#include "Entities.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cad {
+
+// A CADDocument over an engine document.
+class EngineDocument final : public CADDocument {
+public:
+    void SetSupportPath(const std::string& folders) override { supportPath = folders; }
+    cadengine::Document* Engine() override { return &document; }
+    bool HasLayer(const std::string& name) override { return document.Layers().Find(name) != nullptr; }
+    cadengine::Document document;
+    std::string supportPath;
+};
+
+class CADcontrol : public CADctrl, public ControlKeywordsHost {
+public:
+    cadengine::Document& Drawing() final { return main_.document; }
+    cadengine::Document& Scratch() { return scratch_.document; }
+    CADDocument* GetVD() final { return &main_; }
+    CADDocument* GetVDTemp() final { return &scratch_; }
+    // The size of one screen pixel in drawing units (negative text heights
+    // are given in pixels).
+    virtual double PixelSize() const = 0;
+
+    // ---- undo ----
+    void StartUndoGroup(std::int32_t& id) final { undo_.StartUndoGroup(id); }
+    void ResetUndo() final { undo_.ResetUndo(); }
+    bool CannotUndo() final { return undo_.CannotUndo(); }
+    bool UndoGroupOpen() final { return undo_.UndoGroupOpen(); }
+    void UndoGroupBegin() final { undo_.ReopenEngineGroup(); }
+    std::int32_t LastUndoID() final { return undo_.LastUndoID(); }
+    UndoGroups& UndoStack() { return undo_; }
+
+    // ---- layers (CADcontrolLayers.cpp) ----
+    std::string SafeLayer(const std::string& name) final;
+    bool setLayer(const std::string& keyword, const std::string& layer, std::string& value) final;
+    void EraseLayer(const std::string& name) final;
+    void DeleteLayer(const std::string& name) final;
+    void visibleLayerToggle(const std::string& handle, const std::string& filter) final;
+    void LayerControl(bool show) final;
+    void UpdateLayerDropDown() final;
+    void SafeActiveLayer(const std::string& name);
+    void SafeRenameLayer(const std::string& oldName, const std::string& newName);
+    // The main window's layer box: its entries and current entry.
+    const std::vector<std::string>& LayerBox() const { return layerBox_; }
+    const std::string& LayerBoxCurrent() const { return layerBoxCurrent_; }
+    std::function<void(const std::vector<std::string>& names, const std::string& current)> layerBoxChanged;
+    // The other dependants of an entity's master (the depends table), for the
+    // hiding of labels; none when not registered.
+    std::function<std::vector<std::string>(const std::string& handle)> siblingsOf;
+    // Shows (or only loads) the layer window.
+    std::function<void(bool show)> layerWindow;
+
+    // With a scale other than -1 sets the printing scale denominator (1:scale).
+    double SetPrintingScale(double scale) final;
+    // The line-style box lives in the program's style toolbar: the host refills it.
+    void UpdateLineStyleDropDown() final {
+        if (lineStyleDropDownRefill) lineStyleDropDownRefill();
+    }
+    std::function<void()> lineStyleDropDownRefill;
+
+    // ---- entities by handle (CADcontrolEntities.cpp) ----
+    std::string CREATEpoly(const std::vector<std::vector<double>>& points, const std::string& layer,
+                           std::int16_t colour, const std::string& style, bool& bclosed,
+                           const std::string& hatch) final;
+    bool appendPoly(const std::string& handle, const std::vector<double>& point) final;
+    std::string CREATEline(const std::vector<double>& p1, const std::vector<double>& p2,
+                           const std::string& layer, std::int16_t colour) final;
+    std::string CREATEpoint(const std::vector<double>& p, const std::string& layer,
+                            std::int16_t colour) final;
+    std::string CREATEcircle(const std::vector<double>& centre, double radius, const std::string& layer,
+                             std::int16_t colour) final;
+    std::string CREATEtext(const std::vector<double>& p, const std::string& text, double& height,
+                           double rotation, std::string& position, const std::string& style,
+                           const std::string& layer, std::int16_t colour, const std::string& label,
+                           bool alignToSheet, const std::string& textOver) final;
+    std::string CREATEsymbol(const std::vector<double>& p, const std::string& symbol, double scale,
+                             double rotation, double scale2, const std::string& layer, std::int16_t colour,
+                             bool alignToSheet) final;
+    bool LoadSymbol(const std::string& file, bool reCentre) final;
+    void DeleteSymbolDef(const std::string& name) final;
+    void CREATExref(const std::string& file, double x, double y, double z, const std::string& layer) final;
+    void DeletebyHandle(const std::string& handle) final { DeleteHandle("DeletebyHandle", handle); }
+    void REMOVEhandle(const std::string& handle) final { DeleteHandle("REMOVEhandle", handle); }
+    std::string GetXYZbyhandle(const std::string& handle) final;
+    std::int32_t GetPolyListByHandle(const std::string& handle,
+                                     std::vector<std::vector<double>>& nodes) final;
+    std::string EntityInfo(std::int16_t what, const std::string& handle) final;
+    void group(std::int16_t function) final;
+    // Applies a text position code to the text of a handle (property "POS").
+    bool reCalcTextOrigin(std::string& code, const std::string& handle);
+    // Makes the block from the selection "Click": its insertion point becomes
+    // the block's origin when asked; the selected entities are deleted when asked.
+    bool CREATEsymboldef(const std::string& name, bool deleteOriginals, bool withOrigin);
+    void AddTag(const std::string& handle, const std::string& tag);
+    // The first print scale of the setting "DefaultPrintScales" ("General") not
+    // below the scale (title-block placement).
+    double Rescale(double scale);
+    // The "@" size formulas of text positions (the feature grid's formulas);
+    // plain numbers when not registered.
+    SizeFormula sizeFormula;
+
+    // ---- line styles, hatches, text styles and colours (CADcontrolStyles.cpp) ----
+    // The feature library's line-style and text-style tables, header row first
+    // (empty when no library is loaded).
+    std::function<StyleRows()> lineStyleRows, textStyleRows;
+    void SetStyleTables(std::function<StyleRows()> lineStyles, std::function<StyleRows()> textStyles) final {
+        lineStyleRows = std::move(lineStyles);
+        textStyleRows = std::move(textStyles);
+    }
+    bool ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure);
+    // A plain style of the table, else the pattern line style of that name.
+    void ApplyLStyle(const std::string& ignored, const std::string& name, const std::string& width,
+                     const std::string& handle) final;
+    void makeInvisible(const std::string& handle);
+    void AddFluffToPoly(cadengine::PolylineEntity& polyline, const std::string& name,
+                        const std::string& width);
+    // Lays a polyline's pattern again (with its stored style when the name is empty).
+    void UpdateLStyle(cadengine::PolylineEntity& polyline, const std::string& name);
+    void MakeFancy();
+    std::string GetHatchList() const { return cad::GetHatchList(main_.document); }
+    void UpdateHatch(cadengine::PolylineEntity& polyline, const std::string& name);
+    void UpdateHatchs();
+    void UpdateLineStyles() { cad::UpdateLineStyles(main_.document); }
+    void UpdateTextStyleDropDown();
+    // After every new or opened drawing: the invisible line type, the hatch
+    // patterns of the settings, the text styles and the style boxes.
+    void ReinitStyles();
+    bool ApplyVNtextstyle(const std::string& name, cadengine::TextEntity& text);
+    bool isTextStyleFixedColor(const std::string& name) const;
+    std::string GetTextStyleList() const { return cad::GetTextStyleList(main_.document); }
+    std::int32_t GetRGB(std::int16_t index) { return cad::GetRGB(index); }
+    std::int16_t GetFromRGB(std::int32_t rgb) { return cad::GetFromRGB(rgb); }
+    double PrintScale() const { return printScale_; }
+    const std::vector<std::string>& TextStyleBox() const { return textStyleBox_; }
+    // The main window's text-style box: entries and current entry.
+    std::function<void(const std::vector<std::string>& names, const std::string& current)>
+        textStyleBoxChanged;
+
+protected:
+    cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
+                             std::int16_t colour);
+    std::string Created(cadengine::Entity* e);
+    void DeleteHandle(const char* member, const std::string& handle);
+    cadengine::Entity* Lookup(const char* member, const std::string& handle);
+    void SetLayerBox(std::vector<std::string> names, bool resetCurrent);
+
+    EngineDocument main_;
+    EngineDocument scratch_;
+    UndoGroups undo_{main_.document};
+    double printScale_ = 500.0;
+
+private:
+    std::vector<std::string> textStyleBox_;
+    void HideLabel(cadengine::Entity& e, int hiddenColour);
+    void ShowLabel(cadengine::Entity& e);
+    void MoveToLayer(cadengine::Entity& e, const std::string& layer);
+    std::vector<cadengine::Entity*> Siblings(const cadengine::Entity& e);
+    void SelectLayerAndErase(const std::string& setName, const std::string& layer);
+
+    std::vector<std::string> layerBox_;
+    std::string layerBoxCurrent_;
+    bool markSet_ = false;                     // the temporary-graphics mark
+    std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
+};
+
+} // namespace cad
