@@ -90,10 +90,12 @@ bool BreakPoint(const PolylineEntity& p, const PolylineEntity& frame, Point3& at
     return false;
 }
 
-// One cycle over the crossing entities; true when it changed the drawing.
-bool MakeSplittable(Document& doc, const Tile& tile, bool breakPolylines, std::vector<Entity*>* texts) {
+// One cycle over the crossing entities of the content; true when it changed
+// the drawing (the content is then out of date).
+bool MakeSplittable(Document& doc, const Tile& tile, const TileContent& content, bool breakPolylines,
+                    std::vector<Entity*>* texts) {
     bool changed = false;
-    for (Entity* e : ContentOf(doc, tile).crossing) {
+    for (Entity* e : content.crossing) {
         if (auto* line = As<cadengine::LineEntity>(e)) {
             LineToPolyline(doc, *line);
             changed = true;
@@ -110,6 +112,16 @@ bool MakeSplittable(Document& doc, const Tile& tile, bool breakPolylines, std::v
     return changed;
 }
 
+// Cycles until nothing crosses the tile's edge that can still be made
+// splittable; the tile's content as it then is.
+TileContent SplittableContent(Document& doc, const Tile& tile, bool breakPolylines,
+                              std::vector<Entity*>* texts) {
+    for (;;) {
+        TileContent content = ContentOf(doc, tile);
+        if (!MakeSplittable(doc, tile, content, breakPolylines, texts)) return content;
+    }
+}
+
 void Say(const std::function<void(const std::string&)>& feedback, const std::string& line) {
     if (feedback) feedback(line);
 }
@@ -123,6 +135,7 @@ std::vector<Tile> TilesOf(const TileGrid& grid) {
 
 // The texts that cross the tile, once each (they may be found in several cycles).
 void AddUnique(std::vector<Entity*>& to, const std::vector<Entity*>& texts) {
+    if (texts.empty()) return;
     std::unordered_set<const Entity*> seen(to.begin(), to.end());
     for (Entity* e : texts)
         if (seen.insert(e).second) to.push_back(e);
@@ -248,19 +261,19 @@ SplitReport SplitDWG(Document& doc, const std::string& file, double size,
         count = doc.Model().entities.Count();
         Say(feedback, "Step " + std::to_string(++step) + ".  Exploding Entities");
         for (const Tile& tile : TilesOf(TileGridOf(doc.Extents(), size)))
-            while (MakeSplittable(doc, tile, false, nullptr)) {
-            }
+            SplittableContent(doc, tile, false, nullptr);
     }
     const TileGrid grid = TileGridOf(doc.Extents(), size);
     const auto tiles = TilesOf(grid);
+    // Every entity left may leave the drawing: room for their records in the
+    // one undo step at once, rather than the step growing tile by tile.
+    doc.Journal().Reserve(doc.Model().entities.Count());
     TileWriter writer(doc);
     for (const Tile& tile : tiles) {
         Say(feedback, "Step " + std::to_string(++step) + ".  Exporting Entites from " +
                           Shortest(tile.box.lo.x) + "," + Shortest(tile.box.lo.y));
         std::vector<Entity*> texts;
-        while (MakeSplittable(doc, tile, true, &texts)) {
-        }
-        std::vector<Entity*> exported = ContentOf(doc, tile).inside;
+        std::vector<Entity*> exported = SplittableContent(doc, tile, true, &texts).inside;
         AddUnique(exported, texts);
         if (exported.empty()) continue;
         const std::string path = TileFileName(folder, title, tile.box.lo.x, tile.box.lo.y);

@@ -80,8 +80,10 @@ void Split() {
 
 } // namespace
 
-int main() {
-    Crossings();
-    Split();
+// "split" or "crossings" runs that part alone (for a profile of it).
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only != "split") Crossings();
+    if (only != "crossings") Split();
     return 0;
 }

@@ -78,7 +78,9 @@ public:
     void Dot(Point3 p);
     // One pixel in a colour of its own, leaving the pen to the next call that
     // sets one (the renderer's path for the many entities below a pixel).
-    void DotInColour(Point3 p, Rgb colour) { DeviceDotIn(WorldToPixel(p), colour); }
+    void DotInColour(Point3 p, Rgb colour) { DotAtPixel(WorldToPixel(p), colour); }
+    // The same at a pixel position already worked out.
+    void DotAtPixel(PixelPoint p, Rgb colour) { DeviceDotIn(p, colour); }
     // A hint that a dot may soon be drawn at a point: a device writing pixels
     // to memory fetches the spot ahead (a wide view of a large drawing writes
     // a million dots at scattered places).

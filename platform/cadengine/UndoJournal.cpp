@@ -28,6 +28,10 @@ void UndoJournal::Record(JournalRecord record) {
     done_.push_back(std::move(step));
 }
 
+void UndoJournal::Reserve(size_t records) {
+    if (recording_ && depth_ > 0) open_.reserve(open_.size() + records);
+}
+
 void UndoJournal::Clear() {
     done_.clear();
     undone_.clear();

@@ -31,6 +31,10 @@ public:
     bool GroupOpen() const { return depth_ > 0; }
 
     void Record(JournalRecord record);
+    // Room for that many more records in the open group (nothing when no group
+    // is open or nothing is recorded): a caller about to change a great many
+    // entities in one step spares the group's growth record by record.
+    void Reserve(size_t records);
     void Clear();
     void SetRecording(bool on) { recording_ = on; }
     bool Recording() const { return recording_; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -94,6 +95,12 @@ public:
         if (frozen)
             for (const std::string& name : *frozen) frozen_.insert(NameKey(name));
         pixel_ = painter_.PixelSize();
+        const ViewTransform& view = painter_.View();
+        plan_ = view.IsPlan();
+        planScale_ = 1.0 / view.PixelSize();
+        planLeft_ = view.PixelLeft() + view.PixelWidth() / 2.0;
+        planTop_ = view.PixelTop() + view.PixelHeight() / 2.0;
+        planTarget_ = view.View().target;
         for (int i = 0; i <= kColourByLayer; ++i) drawn_[i] = DrawnColour(i, options_.background);
         const auto& settings = doc_.settings;
         pointSymbols_ = settings.pointDisplayMode != 0 &&
@@ -182,20 +189,31 @@ private:
         }
     }
 
+    // The memory lines from one address to another (the one past the end).
+    static void FetchLines(const void* from, const void* to) {
+        constexpr std::uintptr_t kLine = 64;
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) - 1;
+        for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1); at <= last;
+             at += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+    }
+
+    // What every entity is looked at for first, up to its indexed box: an
+    // entity below a pixel, drawn as a dot, needs no more of it (a pattern's
+    // many parts would otherwise bring in twice the memory they use).
     static void FetchEntity(const Entity* e) {
-        const char* at = reinterpret_cast<const char*>(e);
-        const size_t size = e == nullptr ? 0 : sizeof(PolylineEntity); // the largest common kind
-        for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(at + offset);
+        if (e) FetchLines(e, &e->IndexedBox() + 1);
     }
 
     // What drawing an entity (already fetched) will touch: its spot in the
-    // picture when it is below a pixel, a polyline's vertices.
+    // picture when it is below a pixel; else the rest of it (up to the size
+    // of the largest common kind) and a polyline's vertices.
     void FetchDrawn(const Entity& e) {
         const Box& box = e.IndexedBox();
         if (!box.IsEmpty() && box.hi.x - box.lo.x < pixel_ && box.hi.y - box.lo.y < pixel_)
-            painter_.DotAhead({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
-        else
-            FetchVertices(&e);
+            return painter_.DotAhead({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z});
+        FetchLines(&box + 1, reinterpret_cast<const char*>(&e) + sizeof(PolylineEntity));
+        if (e.lineType != kInvisibleLineType) FetchVertices(&e); // a pattern's polyline is never drawn
     }
 
     static void FetchVertices(const Entity* e) {
@@ -221,15 +239,22 @@ private:
         return all <= 0.0 || w * h > 0.25 * all;
     }
 
+    // Entities of a layer mostly come in runs (a pattern's parts follow their
+    // polyline): the last layer looked up is compared before the table.
     const LayerLook& Look(const std::string& name) {
+        if (lastLook_ && name == *lastLookName_) return *lastLook_;
         auto it = layers_.find(name);
-        if (it != layers_.end()) return it->second;
-        LayerLook look;
-        if (const Layer* layer = doc_.Layers().Find(name)) {
-            look = {layer->on, layer->colour, layer->lineType, layer->lineWeight};
+        if (it == layers_.end()) {
+            LayerLook look;
+            if (const Layer* layer = doc_.Layers().Find(name)) {
+                look = {layer->on, layer->colour, layer->lineType, layer->lineWeight};
+            }
+            if (frozen_.count(NameKey(name))) look.on = false;
+            it = layers_.emplace(name, look).first;
         }
-        if (frozen_.count(NameKey(name))) look.on = false;
-        return layers_.emplace(name, look).first->second;
+        lastLookName_ = &it->first;
+        lastLook_ = &it->second;
+        return it->second;
     }
 
     bool Clipped(const Box& box) const {
@@ -255,20 +280,44 @@ private:
         if (!layer->on || Clipped(box)) return;
         if (hooks_ && hooks_->perEntity) {
             bool draw = true;
+            lastDot_.valid = false; // the hook may draw
             hooks_->perEntity(e, painter_, draw);
             if (!draw) return;
             layer = &Look(e.layer); // the hook may have moved the entity to another layer
         }
-        if (painter_.View().IsPlan() && !box.IsEmpty() && box.hi.x - box.lo.x < pixel_ &&
-            box.hi.y - box.lo.y < pixel_ && e.Kind() != EntityKind::Viewport &&
-            !(e.Kind() == EntityKind::Point && pointSymbols_)) {
+        if (plan_ && !box.IsEmpty() && box.hi.x - box.lo.x < pixel_ && box.hi.y - box.lo.y < pixel_ &&
+            DrawsAsDot(e.Kind())) {
             if (!std::isfinite(box.lo.x + box.lo.y + box.hi.x + box.hi.y)) return Skip(e);
-            painter_.DotInColour({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z},
-                                 ColourOf(e, *layer));
+            DrawDot({(box.lo.x + box.hi.x) / 2.0, (box.lo.y + box.hi.y) / 2.0, box.lo.z},
+                    ColourOf(e, *layer));
             ++stats.dotted;
             return;
         }
+        lastDot_.valid = false; // what is drawn now may cover the last dot's pixel
         DrawOnLayer(e, *layer, Inherited{});
+    }
+
+    // The pixel of an entity below a pixel. A pattern's parts at a wide view
+    // fall several to a pixel, one after another: a dot on the pixel the dot
+    // just before it painted in the same colour, with nothing drawn between
+    // them, leaves the picture as it is and is not drawn again.
+    bool DrawsAsDot(EntityKind kind) const {
+        return kind != EntityKind::Viewport && !(kind == EntityKind::Point && pointSymbols_);
+    }
+
+    // The view's own plan conversion, its terms worked out once per pass (the
+    // same sums in the same order, so the same pixel).
+    PixelPoint PlanPixel(Point3 p) const {
+        return {planLeft_ + (p.x - planTarget_.x) * planScale_,
+                planTop_ - (p.y - planTarget_.y) * planScale_};
+    }
+
+    void DrawDot(Point3 at, Rgb colour) {
+        const PixelPoint p = PlanPixel(at);
+        const double x = std::floor(p.x), y = std::floor(p.y);
+        if (lastDot_.valid && x == lastDot_.x && y == lastDot_.y && colour == lastDot_.colour) return;
+        lastDot_ = {true, x, y, colour};
+        painter_.DotAtPixel(p, colour);
     }
 
     void Skip(const Entity& e) {
@@ -338,9 +387,9 @@ private:
     }
 
     void DrawOnLayer(const Entity& e, const LayerLook& layer, const Inherited& in) {
-        if (!AllFinite(e)) return Skip(e);
         if (in.insideBlock && (!layer.on || !e.visible)) return;
-        if (Invisible(e, layer, in)) return;
+        if (Invisible(e, layer, in)) return; // draws nothing, so its coordinates are never read
+        if (!AllFinite(e)) return Skip(e);
         UsePen(e, layer, in);
         UseLineType(e, layer, in);
         ++stats.drawn;
@@ -594,12 +643,22 @@ private:
     EngineMatrix placement_;
     bool paper_ = false;
     double pixel_ = 1.0;
+    bool plan_ = true; // a plan view: its conversion terms
+    double planScale_ = 1.0, planLeft_ = 0.0, planTop_ = 0.0;
+    Point3 planTarget_;
     std::array<Rgb, kColourByLayer + 1> drawn_; // each palette index over this background
     bool pointSymbols_ = false;                 // points draw a symbol of at least a pixel
     std::vector<HatchSegment> hatch_;
     bool lastLineTypeKnown_ = false;
     int lastLineTypeNumber_ = 0;
     const LineType* lastLineType_ = nullptr;
+    const std::string* lastLookName_ = nullptr; // the last layer looked up (a key of layers_)
+    const LayerLook* lastLook_ = nullptr;
+    struct LastDot {
+        bool valid = false;
+        double x = 0.0, y = 0.0; // its pixel's column and row
+        Rgb colour;
+    } lastDot_;
 };
 
 } // namespace

@@ -438,3 +438,73 @@ TEST_F(RenderTest, HatchesFillTheFigureAndTheInvisibleOutlineStaysBlank) {
     far.Line({0, 0, 0}, {1000, 0, 0});
     EXPECT_EQ(far.polylines, 0u);
 }
+
+namespace {
+
+// Each entity of the model drawn by a pass of its own, in list order, over
+// one picture: what a single pass over the whole drawing must paint, whatever
+// it leaves undrawn because it would not change a pixel.
+QImage EachEntityByItself(const Document& doc, const ViewTransform& view) {
+    QImage image(int(view.PixelWidth()), int(view.PixelHeight()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    RenderOptions options = WhiteBackground();
+    options.fillBackground = false;
+    Document single;
+    single.Journal().SetRecording(false);
+    for (const auto& e : doc.Model().entities) {
+        for (Entity* copy : single.CopyFrom(doc, {e.get()})) {
+            RenderIntoImage(image, single, nullptr, view, options);
+            single.Delete(copy);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// A pattern line style's parts (short ticks every 0.4 m on the polyline's
+// "-Fluff" layer, by layer or in a colour of their own) lie several to a pixel
+// at a wide view; plain lines in other colours are laid between them over the
+// same pixels, and a tick follows a line on the pixel of the tick before it.
+// Zoomed in, where each tick shows, and zoomed out, where ticks are single
+// pixels, the picture is the one each entity paints by itself, in turn.
+TEST_F(RenderTest, PatternPartsBelowAPixelPaintWhatEachPaintsByItself) {
+    doc.EnsureLayer("KERB-Fluff").colour = 1;
+    auto tick = [&](double x, double y, int colour) {
+        auto p = doc.NewEntity<PolylineEntity>();
+        p->vertices = {{{x, y - 0.15, 0}, 0.0}, {{x, y + 0.15, 0}, 0.0}};
+        p->layer = "KERB-Fluff", p->colour = colour;
+        doc.Add(std::move(p));
+    };
+    for (int run = 0; run < 16; ++run) {
+        const double y = 2.0 + run * 1.7, x0 = 1.0 + (run * 7) % 11;
+        for (int i = 0; i < 50; ++i) {
+            const double x = x0 + i * 0.4;
+            tick(x, y, i % 9 == 8 ? 3 : kColourByLayer);
+            if (i == 12 && run % 3 == 0) {
+                AddLine(doc, {x, y - 3.0, 0}, {x, y + 3.0, 0}, "0", 5); // over the tick just drawn
+                tick(x, y, kColourByLayer);                             // and the tick again over the line
+            }
+        }
+    }
+    struct Case {
+        const char* name;
+        double pixelsPerMetre;
+        Point3 target;
+    };
+    for (const Case& c : {Case{"extents, ticks below a pixel", 0.8, {30, 37.5, 0}},
+                          Case{"zoomed in, ticks 6 px long", 20.0, {8, 7.5, 0}}}) {
+        ViewState state;
+        state.target = c.target;
+        state.height = 600.0 / c.pixelsPerMetre;
+        ASSERT_TRUE(view.SetView(state));
+        RenderStats stats;
+        const QImage once = Render(nullptr, &stats);
+        const QImage reference = EachEntityByItself(doc, view);
+        EXPECT_TRUE(once == reference) << c.name;
+        EXPECT_GT(InkIn(once, 0, 0, 799, 599), 0) << c.name;
+        if (c.pixelsPerMetre < 1.0) EXPECT_GT(stats.dotted, 700u) << c.name;
+        once.save(QString::fromStdString(
+            OutputPath(c.pixelsPerMetre < 1.0 ? "pattern_parts_extents.png" : "pattern_parts_zoomed.png")));
+    }
+}
