@@ -144,20 +144,28 @@ struct SurveyTablesEnd {
     }
 };
 
-// Handle in the other drawing -> handle of its copy; handle references kept in
-// the copies' extended properties follow.
-vn::shell::MergeHandleTable HandleTableOf(const std::vector<const cadengine::Entity*>& originals,
-                                          const std::vector<cadengine::Entity*>& copies) {
+// Handle in the other drawing -> handle of the entity it became; handle
+// references kept in the merged entities' extended properties follow.
+vn::shell::MergeHandleTable HandleTableOf(const std::vector<cadengine::Handle>& originals,
+                                          const std::vector<cadengine::Entity*>& merged) {
     vn::shell::MergeHandleTable table;
-    table.Reserve(copies.size());
-    for (std::size_t i = 0; i < copies.size() && i < originals.size(); ++i)
-        table.Add(originals[i]->GetHandle(), copies[i]->GetHandle());
+    table.Reserve(merged.size());
+    for (std::size_t i = 0; i < merged.size() && i < originals.size(); ++i)
+        table.Add(originals[i], merged[i]->GetHandle());
+    table.Seal();
     return table;
 }
 
-void RemapHandleReferences(const std::vector<cadengine::Entity*>& copies,
+std::vector<cadengine::Handle> HandlesOf(const std::vector<const cadengine::Entity*>& entities) {
+    std::vector<cadengine::Handle> handles;
+    handles.reserve(entities.size());
+    for (const cadengine::Entity* e : entities) handles.push_back(e->GetHandle());
+    return handles;
+}
+
+void RemapHandleReferences(const std::vector<cadengine::Entity*>& merged,
                            const vn::shell::MergeHandleTable& table) {
-    for (cadengine::Entity* copy : copies)
+    for (cadengine::Entity* copy : merged)
         for (std::size_t i = 0; i < copy->XData().size(); ++i) {
             const cadengine::ExtendedProperty& property = copy->XData()[i];
             if (property.typeCode != cadengine::kXDataHandle) continue;
@@ -264,12 +272,14 @@ MergeCounts ProjectMerge::MergeArchive(const std::string& path) {
         ~JournalOff() { journal.SetRecording(was); }
     } journalOff(target.Journal());
     try {
-        const std::vector<cadengine::Entity*> copies = modMerge::MergeIntoLayout(
-            other.drawing, target, target.ActiveLayout(), modMerge::kMergeTables | modMerge::kMergeEntities);
-        const vn::shell::MergeHandleTable handles =
-            HandleTableOf(modMerge::LayoutEntities(other.drawing), copies);
-        RemapHandleReferences(copies, handles);
-        counts.entities = static_cast<int>(copies.size());
+        // The other drawing is dropped afterwards: its entities move over, not copied.
+        modMerge::MergeIntoLayout(other.drawing, target, target.ActiveLayout(), modMerge::kMergeTables);
+        const std::vector<cadengine::Handle> originals = HandlesOf(modMerge::LayoutEntities(other.drawing));
+        const std::vector<cadengine::Entity*> moved = target.MoveFrom(
+            other.drawing, other.drawing.ActiveLayout().entities, &target.ActiveLayout().entities);
+        const vn::shell::MergeHandleTable handles = HandleTableOf(originals, moved);
+        RemapHandleReferences(moved, handles);
+        counts.entities = static_cast<int>(moved.size());
         counts.rawRows = vn::shell::AppendRawRows(raw, other.raw);
         counts.featureRows = vn::shell::AppendFeatureRows(feat, other.feat, ends.rawRows - 1, handles);
         counts.dependsRows =

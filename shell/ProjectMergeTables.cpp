@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vn::shell {
@@ -107,26 +109,41 @@ MergeHandleTable::MergeHandleTable(
     std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
     for (const auto& [original, copy] : pairs)
         Add(cadengine::ParseHandle(original), cadengine::ParseHandle(copy));
+    Seal();
+}
+
+void MergeHandleTable::Seal() {
+    auto byOriginal = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(copies_.begin(), copies_.end(), byOriginal))
+        std::stable_sort(copies_.begin(), copies_.end(), byOriginal);
 }
 
 cadengine::Handle MergeHandleTable::CopyOf(std::string_view handle) const {
     const cadengine::Handle original = cadengine::ParseHandle(handle);
     if (original == 0) return 0;
-    const auto found = copies_.find(original);
-    return found == copies_.end() ? 0 : found->second;
+    const auto found =
+        std::lower_bound(copies_.begin(), copies_.end(), original,
+                         [](const auto& entry, cadengine::Handle wanted) { return entry.first < wanted; });
+    return found == copies_.end() || found->first != original ? 0 : found->second;
 }
 
 int AppendRawRows(Grid& raw, const Grid& other) {
     const std::vector<int> target = MatchRawColumns(raw, other);
     for (int row = 1; row < other.Rows(); ++row) {
         const GridRow& source = other.RowAt(row);
-        GridRow copy;
-        copy.cells.resize(raw.Cols());
+        // Cells only as far as the last one written (the grid drops trailing
+        // empty cells anyway): most rows need far fewer than the grid's columns.
+        int width = 0;
         for (int col = 0; col < static_cast<int>(source.cells.size()); ++col)
-            copy.cells[target[col]] = source.cells[col];
-        copy.data = source.data;
-        copy.level = std::max<std::int16_t>(source.level, 0);
-        copy.subTotal = source.level > 0;
+            if (!source.cells[col].text.empty() || source.cells[col].props)
+                width = std::max(width, target[col] + 1);
+        auto copy = std::make_unique<GridRow>();
+        copy->cells.resize(width);
+        for (int col = 0; col < static_cast<int>(source.cells.size()); ++col)
+            if (target[col] < width) copy->cells[target[col]] = source.cells[col];
+        copy->data = source.data;
+        copy->level = std::max<std::int16_t>(source.level, 0);
+        copy->subTotal = source.level > 0;
         raw.AppendRow(std::move(copy));
     }
     return std::max(other.Rows() - 1, 0);
@@ -134,7 +151,7 @@ int AppendRawRows(Grid& raw, const Grid& other) {
 
 int AppendFeatureRows(Grid& feat, const Grid& other, int rawOffset, const MergeHandleTable& handles) {
     const int first = feat.Rows();
-    for (int row = 1; row < other.Rows(); ++row) feat.AppendRow(GridRow(other.RowAt(row)));
+    for (int row = 1; row < other.Rows(); ++row) feat.AppendRow(std::make_unique<GridRow>(other.RowAt(row)));
     const int handleCol = feat.ColIndex("Handle");
     const int rawCol = feat.ColIndex("Raw");
     for (int row = first; row < feat.Rows(); ++row) {
@@ -152,10 +169,10 @@ int AppendDependsRows(Grid& depends, const Grid& other, const MergeHandleTable& 
         const std::string master = MappedHandle(other.TextView(row, 0), handles);
         const std::string dependant = other.Cols() > 1 ? MappedHandle(other.TextView(row, 1), handles) : "";
         if (master.empty() || dependant.empty()) continue;
-        GridRow copy(other.RowAt(row));
-        copy.cells.resize(std::max<std::size_t>(copy.cells.size(), 2));
-        copy.cells[0].text = master;
-        copy.cells[1].text = dependant;
+        auto copy = std::make_unique<GridRow>(other.RowAt(row));
+        copy->cells.resize(std::max<std::size_t>(copy->cells.size(), 2));
+        copy->cells[0].text = master;
+        copy->cells[1].text = dependant;
         depends.AppendRow(std::move(copy));
         ++appended;
     }

@@ -16,13 +16,15 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vn::shell {
 
 // The handle of an entity in the other drawing -> the handle of its copy, kept
-// as numbers (a handle text is read as hexadecimal in any case).
+// as numbers (a handle text is read as hexadecimal in any case) in one array
+// sorted by the original handle (a drawing's entities mostly come in handle
+// order already), not a node per entity.
 class MergeHandleTable {
 public:
     MergeHandleTable() = default;
@@ -30,12 +32,14 @@ public:
     MergeHandleTable(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
 
     void Reserve(std::size_t entries) { copies_.reserve(entries); }
-    void Add(cadengine::Handle original, cadengine::Handle copy) { copies_.emplace(original, copy); }
+    // Adds a pair; Seal must follow the last one, before any look-up.
+    void Add(cadengine::Handle original, cadengine::Handle copy) { copies_.emplace_back(original, copy); }
+    void Seal();
     // The copy of the handle written as a handle text; 0 when the table does not hold it.
     cadengine::Handle CopyOf(std::string_view handle) const;
 
 private:
-    std::unordered_map<cadengine::Handle, cadengine::Handle> copies_;
+    std::vector<std::pair<cadengine::Handle, cadengine::Handle>> copies_;
 };
 
 // The survey grids' placeholder handle, which names no entity and is kept.

@@ -136,6 +136,41 @@ Entity* Document::Add(std::unique_ptr<Entity> e, EntityList* list) {
     return raw;
 }
 
+// One bulk instead of an Add per entity: the list grows once, a layer named as
+// the entity before's is not looked up again, and when the entities are at
+// least as many as the layout's index holds the index is built once at the end
+// rather than grown as they come.
+std::vector<Entity*> Document::AppendAll(std::vector<std::unique_ptr<Entity>> entities, EntityList& list) {
+    std::vector<Entity*> added;
+    added.reserve(entities.size());
+    list.Reserve(entities.size());
+    SpatialIndex* index = list.index_;
+    const bool deferHere = index && !index->Deferred() && entities.size() >= index->Count();
+    if (deferHere) index->Defer(true);
+    const std::string* lastLayer = nullptr;
+    for (auto& e : entities) {
+        if (!e) continue;
+        if (e->layer.empty()) e->layer = settings.activeLayer;
+        if (!lastLayer || *lastLayer != e->layer) EnsureLayer(e->layer);
+        lastLayer = &e->layer;
+        e->handle_ = IssueHandle();
+        Entity* raw = e.get();
+        Attach(std::move(e), list, list.Count());
+        if (journal_.Recording()) JournalAdded(*raw);
+        added.push_back(raw);
+    }
+    if (deferHere) index->Defer(false);
+    return added;
+}
+
+std::vector<std::unique_ptr<Entity>> Document::TakeAllOf(EntityList& list) {
+    journal_.Clear();
+    std::vector<std::unique_ptr<Entity>> taken = list.TakeAll();
+    for (const auto& e : taken) byHandle_.Erase(e->handle_);
+    if (list.index_) list.index_->Clear();
+    return taken;
+}
+
 bool Document::Delete(Entity* e) {
     if (!e || FindByHandle(e->handle_) != e) return false;
     EntityList* list = e->owner_;
@@ -448,6 +483,11 @@ void Document::AddTableContent(std::unique_ptr<Entity> e, EntityList& list) {
 std::vector<Entity*> Document::CopyFrom(const Document& source, const std::vector<const Entity*>& entities,
                                         EntityList* list) {
     return DocumentCopy(*this, source).Entities(entities, list);
+}
+
+std::vector<Entity*> Document::MoveFrom(Document& source, EntityList& from, EntityList* list) {
+    if (&source == this) return {};
+    return DocumentCopy(*this, source).Move(source.TakeAllOf(from), list);
 }
 
 } // namespace cadengine

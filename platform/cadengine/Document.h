@@ -208,6 +208,13 @@ public:
     // lacks (see DocumentCopy).
     std::vector<Entity*> CopyFrom(const Document& source, const std::vector<const Entity*>& entities,
                                   EntityList* list = nullptr);
+    // Moves every entity of a list of another document (which loses them) to
+    // the end of a list of this one (the active layout's when null), with the
+    // table entries they use that this document lacks, as one undo step: no
+    // entity is copied. The moved entities get new handles; they are returned
+    // in their list order. For a document that is dropped afterwards (a file
+    // read to be merged).
+    std::vector<Entity*> MoveFrom(Document& source, EntityList& from, EntityList* list = nullptr);
 
 private:
     friend class DocumentCopy;
@@ -215,6 +222,12 @@ private:
     void ApplyCurrentSettings(Entity& e) const;
     Handle IssueHandle();
     void Attach(std::unique_ptr<Entity> e, EntityList& list, size_t position);
+    // Appends entities to a list with new handles, journalled, as Add does one
+    // at a time, in bulk (see the definition).
+    std::vector<Entity*> AppendAll(std::vector<std::unique_ptr<Entity>> entities, EntityList& list);
+    // Every entity of one of this document's lists, taken out of it, its
+    // handles and its index; the history is cleared (it may name them).
+    std::vector<std::unique_ptr<Entity>> TakeAllOf(EntityList& list);
     std::unique_ptr<Entity> Detach(Entity& e);
     void Reindex(Entity& e);
     void JournalAdded(const Entity& e);

@@ -10,6 +10,22 @@ template <class T> void BringRecord(NamedTable<T>& into, const NamedTable<T>& fr
     if (const T* source = from.Find(name)) into.Ensure(name) = *source;
 }
 
+// The table entry an entity uses beyond its layer and line type ("" for none).
+std::string_view EntryNameOf(const Entity& e) {
+    if (const auto* text = As<TextEntity>(&e)) return text->styleName;
+    if (const auto* dimension = As<DimensionEntity>(&e)) return dimension->styleName;
+    if (const auto* polyline = As<PolylineEntity>(&e)) return polyline->hatchName;
+    if (const auto* image = As<ImageEntity>(&e)) return image->imageDefinition;
+    if (const auto* insert = As<InsertEntity>(&e)) return insert->blockName;
+    return {};
+}
+
+// Whether two entities use the same table entries.
+bool SameEntries(const Entity& a, const Entity& b) {
+    return a.Kind() == b.Kind() && a.lineType == b.lineType && a.layer == b.layer &&
+           EntryNameOf(a) == EntryNameOf(b);
+}
+
 } // namespace
 
 void DocumentCopy::EnsureLineType(int number) {
@@ -52,15 +68,31 @@ void DocumentCopy::EnsureBlock(std::string_view name) {
 }
 
 std::vector<Entity*> DocumentCopy::Entities(const std::vector<const Entity*>& entities, EntityList* list) {
-    std::vector<Entity*> copies;
+    std::vector<std::unique_ptr<Entity>> copies;
+    copies.reserve(entities.size());
+    for (const Entity* e : entities)
+        if (e) copies.push_back(e->Clone());
+    return Move(std::move(copies), list);
+}
+
+std::vector<Entity*> DocumentCopy::Move(std::vector<std::unique_ptr<Entity>> entities, EntityList* list) {
+    EnsureAllDependencies(entities);
     target_.Journal().Begin();
-    for (const Entity* e : entities) {
-        if (!e) continue;
-        EnsureDependencies(*e);
-        copies.push_back(target_.Add(e->Clone(), list));
-    }
+    std::vector<Entity*> added =
+        target_.AppendAll(std::move(entities), list ? *list : target_.ActiveLayout().entities);
     target_.Journal().End();
-    return copies;
+    return added;
+}
+
+// The table entries of each entity, looked up once for a run of entities of
+// one kind that use the same ones (most of a survey drawing).
+void DocumentCopy::EnsureAllDependencies(const std::vector<std::unique_ptr<Entity>>& entities) {
+    const Entity* last = nullptr;
+    for (const auto& e : entities) {
+        if (!e || (last && SameEntries(*e, *last))) continue;
+        EnsureDependencies(*e);
+        last = e.get();
+    }
 }
 
 void DocumentCopy::AllTables() {

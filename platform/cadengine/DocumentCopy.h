@@ -5,6 +5,7 @@
 // every table entry at once. Entries the target has already are kept as they are.
 #include "Tables.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,12 +20,16 @@ public:
     // Copies the entities into a list of the target (its active layout's when
     // null) as one undo step; the copies get new handles.
     std::vector<Entity*> Entities(const std::vector<const Entity*>& entities, EntityList* list = nullptr);
+    // Puts entities taken out of the source into a list of the target in the
+    // same way, without copying them.
+    std::vector<Entity*> Move(std::vector<std::unique_ptr<Entity>> entities, EntityList* list = nullptr);
     // Brings every table entry of the source that the target lacks.
     void AllTables();
 
 private:
     void EnsureLineType(int number);
     void EnsureDependencies(const Entity& e);
+    void EnsureAllDependencies(const std::vector<std::unique_ptr<Entity>>& entities);
     void EnsureBlock(std::string_view name);
 
     Document& target_;

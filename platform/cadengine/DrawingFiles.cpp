@@ -54,9 +54,9 @@ DrawingFormat FormatOfPath(std::string_view path) {
 }
 
 std::vector<std::string> OpenDrawing(Document& doc, const std::string& path) {
-    if (SupportedFormat(path, "reads") == DrawingFormat::Native)
-        return ReadNativeDrawing(doc, ReadWholeFile(path), path);
+    const DrawingFormat format = SupportedFormat(path, "reads");
     const FileBytes file(path);
+    if (format == DrawingFormat::Native) return ReadNativeDrawing(doc, file.Bytes(), path);
     return ImportReport(ReadDxf(doc, file.Bytes(), path));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Entity by handle in O(1). Handles the document issues are dense (a counter),
-// so they index a plain vector; a handle far beyond it (kept from a loaded file)
-// goes to a hash map instead, so one odd handle cannot make the vector huge.
+// so they index a plain vector from the first handle set (a drawing whose
+// handles start high, one read after many edits, stays dense); a handle far
+// from that range (kept from a loaded file) goes to a hash map instead, so one
+// odd handle cannot make the vector huge.
 #include "Entity.h"
 
 #include <unordered_map>
@@ -12,30 +14,36 @@ namespace cadengine {
 class HandleTable {
 public:
     Entity* Find(Handle h) const {
-        if (h < dense_.size()) return dense_[h];
+        if (InDense(h)) return dense_[h - base_];
+        if (sparse_.empty()) return nullptr;
         auto it = sparse_.find(h);
         return it == sparse_.end() ? nullptr : it->second;
     }
     void Set(Handle h, Entity* e) {
-        if (h >= dense_.size() && h - dense_.size() < kMaxGap) dense_.resize(h + 1, nullptr);
-        if (h < dense_.size())
-            dense_[h] = e;
+        if (dense_.empty()) base_ = h;
+        if (h >= base_ && h - base_ >= dense_.size() && h - base_ - dense_.size() < kMaxGap)
+            dense_.resize(h - base_ + 1, nullptr);
+        if (InDense(h))
+            dense_[h - base_] = e;
         else
             sparse_[h] = e;
     }
     void Erase(Handle h) {
-        if (h < dense_.size())
-            dense_[h] = nullptr;
+        if (InDense(h))
+            dense_[h - base_] = nullptr;
         else
             sparse_.erase(h);
     }
     void Clear() {
         dense_.clear();
         sparse_.clear();
+        base_ = 0;
     }
 
 private:
     static constexpr Handle kMaxGap = 1 << 16;
+    bool InDense(Handle h) const { return h >= base_ && h - base_ < dense_.size(); }
+    Handle base_ = 0; // handle of dense_[0]
     std::vector<Entity*> dense_;
     std::unordered_map<Handle, Entity*> sparse_;
 };

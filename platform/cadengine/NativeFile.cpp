@@ -252,7 +252,7 @@ public:
     template <class T, class ReadOne>
     static void ReadItems(std::vector<T>& items, size_t n, ReadOne&& readOne) {
         items.clear();
-        items.reserve(std::min<size_t>(n, 4096));
+        items.reserve(std::max(items.capacity(), std::min<size_t>(n, 4096)));
         for (size_t i = 0; i < n; ++i) readOne(items.emplace_back());
     }
     template <class R>
@@ -330,7 +330,10 @@ private:
     }
 
     void ReadEntities(std::vector<LoadedEntity>& into) {
-        Reader::ReadItems(into, r_.Count(kMinEntityBytes), [&](LoadedEntity& item) {
+        const size_t count = r_.Count(kMinEntityBytes);
+        into.reserve(count); // safe: the count was checked against the bytes left
+        handles_.reserve(handles_.size() + count);
+        Reader::ReadItems(into, count, [&](LoadedEntity& item) {
             std::uint8_t kind = 0;
             r_(kind);
             if (kind >= kinds_.size()) r_.Fail("an entity has an unknown type code " + std::to_string(kind));
@@ -405,6 +408,14 @@ template <class T> void ReplaceTable(NamedTable<T>& table, const std::vector<T>&
 
 void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, EntityList& list) {
     for (auto& item : entities) doc.AddWithHandle(std::move(item.entity), item.handle, list);
+    entities.clear();
+}
+
+// A layout's entities added with its index built once, when all are in.
+void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, Layout& layout) {
+    layout.index->Defer(true);
+    AddLoaded(doc, entities, layout.entities);
+    layout.index->Defer(false);
 }
 
 // Fills a document from a checked drawing; nothing here can fail.
@@ -433,7 +444,7 @@ void Apply(Document& doc, LoadedDrawing& d) {
         layout.viewCentreY = loaded.viewCentreY;
         layout.viewHeight = loaded.viewHeight;
         layout.clipPlanes = loaded.clipPlanes;
-        AddLoaded(doc, loaded.entities, layout.entities);
+        AddLoaded(doc, loaded.entities, layout);
     }
     doc.SetActiveLayout(d.activeLayout);
 }

@@ -25,6 +25,7 @@ public:
     // it, so the grid is built once rather than again each time it outgrows
     // itself, and its cells hold no spare room from growing.
     void Defer(bool deferred);
+    bool Deferred() const { return deferred_; }
 
     // Calls visit(Entity*) once for every entity whose indexed box overlaps the
     // area in plan. Candidates only: callers test the entity itself.

@@ -81,6 +81,15 @@ void EntityList::Append(std::unique_ptr<Entity> e) {
     if (holeTree_.size() * kBlock < items_.size()) AddBlock();
 }
 
+std::vector<std::unique_ptr<Entity>> EntityList::TakeAll() {
+    Compact();
+    std::vector<std::unique_ptr<Entity>> taken = std::move(items_);
+    items_.clear();
+    holeTree_.clear();
+    for (const auto& e : taken) e->owner_ = nullptr;
+    return taken;
+}
+
 void EntityList::InsertAt(size_t position, std::unique_ptr<Entity> e) {
     Compact();
     if (position >= items_.size()) {

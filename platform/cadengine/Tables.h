@@ -95,6 +95,8 @@ private:
     static constexpr size_t kBlock = 64;
 
     void Append(std::unique_ptr<Entity> e);
+    void Reserve(size_t more) { items_.reserve(items_.size() + more); }
+    std::vector<std::unique_ptr<Entity>> TakeAll(); // in list order; the list is left empty
     void InsertAt(size_t position, std::unique_ptr<Entity> e);
     std::unique_ptr<Entity> Take(Entity& e); // leaves a hole
     void MoveTo(Entity& e, size_t position);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -99,6 +100,26 @@ TEST(Handles, CopyGetsANewHandleAndALoadedHandleIsKept) {
     }
     EXPECT_EQ(doc.Model().entities.Count(), 7u); // the line, its copy and the five loaded
     EXPECT_GT(doc.Add(std::make_unique<PointEntity>())->GetHandle(), Handle(0x4F0));
+}
+
+// A drawing whose handles start high (one saved after many edits), with a
+// handle below its first and one far beyond it: each is found until deleted.
+TEST(Handles, FoundWhereverTheyStart) {
+    Document doc;
+    std::vector<Entity*> loaded;
+    for (Handle h : {Handle(0x100000), Handle(0x100001), Handle(0x10), Handle(0x100000 + 0x30000)})
+        loaded.push_back(doc.AddWithHandle(std::make_unique<PointEntity>(), h, doc.Model().entities));
+    Entity* issued = doc.Add(std::make_unique<PointEntity>());
+    EXPECT_EQ(issued->GetHandle(), Handle(0x100000 + 0x30001));
+    loaded.push_back(issued);
+    for (Entity* e : loaded) EXPECT_EQ(doc.FindByHandle(e->GetHandle()), e) << e->HandleString();
+    EXPECT_EQ(doc.FindByHandle(Handle(0x100002)), nullptr);
+    EXPECT_EQ(doc.FindByHandle(Handle(0xF)), nullptr);
+    for (Entity* e : loaded) {
+        const Handle h = e->GetHandle();
+        ASSERT_TRUE(doc.Delete(e));
+        EXPECT_EQ(doc.FindByHandle(h), nullptr);
+    }
 }
 
 TEST(Extents, EmptyDefaultGrowOnAddAndShrinkAfterDeletingTheOutermost) {
@@ -321,7 +342,14 @@ TEST(Tables, LayersBlocksStylesAndPurge) {
     EXPECT_EQ(doc.FindLineType(120)->pattern, (std::vector<double>{-0.5, -0.5}));
 }
 
-TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
+// Copying and moving between documents bring the same table entries; moving
+// leaves the source's list empty. Two texts in a row on one layer with
+// different styles both bring theirs (entries are looked up once per run of
+// entities that use the same ones).
+class BetweenDocuments : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BetweenDocuments, BringsTheTableEntriesTheEntitiesUse) {
+    const bool move = GetParam();
     Document source;
     Layer& survey = source.EnsureLayer("SURVEY");
     survey.colour = 3;
@@ -330,6 +358,7 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     source.SetLineType({130, "FENCE", "Fence", {1.0, -0.5}});
     source.SetLineType({140, "HEDGE", "Hedge", {2.0, -1.0}});
     source.TextStyles().Ensure("LABELS").font = "romans";
+    source.TextStyles().Ensure("NOTES").font = "italic";
     Block& dotBlock = source.AddBlock("DOT", {0, 0, 0});
     auto dotLine = std::make_unique<LineEntity>();
     dotLine->layer = "SYMBOLS";
@@ -339,26 +368,33 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
 
     InsertEntity* insert = AddInsert(source, "SYM", {E, N, 0}, 0, 1);
     insert->layer = "SURVEY";
-    auto text = source.NewEntity<TextEntity>();
-    text->styleName = "LABELS";
-    text->layer = "SURVEY";
-    TextEntity* label = source.Add(std::move(text));
+    for (const char* style : {"LABELS", "NOTES"}) {
+        auto text = source.NewEntity<TextEntity>();
+        text->styleName = style;
+        text->layer = "SURVEY";
+        source.Add(std::move(text));
+    }
     auto hidden = source.NewEntity<PolylineEntity>();
     hidden->layer = "NEW";
     hidden->lineType = 130;
     hidden->vertices = {{{E, N, 0}, 0}, {{E + 1, N, 0}, 0}};
-    PolylineEntity* master = source.Add(std::move(hidden));
+    source.Add(std::move(hidden));
+    std::vector<const Entity*> originals;
+    for (const auto& e : source.Model().entities) originals.push_back(e.get());
 
     Document target;
     target.EnsureLayer("survey").colour = 5; // the target's own entry is kept
     AddLine(target, {0, 0, 0}, {1, 1, 0});
-    std::vector<Entity*> copies = target.CopyFrom(source, {insert, label, master});
-    ASSERT_EQ(copies.size(), 3u);
+    std::vector<Entity*> copies =
+        move ? target.MoveFrom(source, source.Model().entities) : target.CopyFrom(source, originals);
+    ASSERT_EQ(copies.size(), 4u);
+    EXPECT_EQ(copies[3]->Kind(), EntityKind::Polyline);
 
     EXPECT_EQ(target.Layers().Find("SURVEY")->colour, 5);
     EXPECT_EQ(target.Layers().Find("NEW")->colour, 126);
     EXPECT_EQ(target.Layers().Find("SYMBOLS")->colour, 7);
     EXPECT_EQ(target.TextStyles().Find("labels")->font, "romans");
+    ASSERT_NE(target.TextStyles().Find("notes"), nullptr);
     ASSERT_NE(target.FindLineType(130), nullptr);
     EXPECT_EQ(target.FindLineType(130)->name, "FENCE");
     ASSERT_NE(target.FindLineType(140), nullptr);
@@ -381,12 +417,19 @@ TEST(Copy, BetweenDocumentsBringsTheTableEntriesTheEntitiesUse) {
     };
     check(target.Model().entities);
     for (const auto& block : target.Blocks()) check(block->entities);
-    EXPECT_EQ(source.Model().entities.Count(), 3u);
-    EXPECT_EQ(target.Model().entities.Count(), 4u);
+    EXPECT_EQ(source.Model().entities.Count(), move ? 0u : 4u);
+    EXPECT_EQ(target.Model().entities.Count(), 5u);
+    // The layout's index finds them (it was built once after the bulk append).
+    const std::vector<Entity*> near = target.Candidates(Box::Of({E - 1, N - 1, -1}, {E + 2, N + 1, 1}));
+    EXPECT_NE(std::find(near.begin(), near.end(), copies[3]), near.end());
+    EXPECT_EQ(target.Extents().hi.x, E + 1);
 
     target.Undo(); // the copy is one step
     EXPECT_EQ(target.Model().entities.Count(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(CopyAndMove, BetweenDocuments, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Move" : "Copy"; });
 
 // Deletions bunched in some blocks and scattered in others, not a regular
 // stride: every position and index agrees with a plain walk of the survivors.
