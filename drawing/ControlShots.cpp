@@ -8,6 +8,7 @@
 #include "AppGlobals.h"
 #include "GenerationContext.h"
 #include "GenerationErrors.h"
+#include "QivFiles.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -42,8 +43,9 @@ ControlPoint ReadControlPoint(const vn::grid::Grid& raw, int row, int idCol, int
 } // namespace
 
 std::string ShippedSymbol(const std::string& name) {
+    // The user's symbol is found whatever the case of its file name, as inserting it does.
     const std::string own = vn::App().UserSettings.strSymbolsFolder + "/" + name + ".VDF";
-    if (std::filesystem::exists(own)) return name;
+    if (std::filesystem::exists(Qivutils::ResolveFileName(own))) return name;
     const std::string shipped = std::string(VN_SHIPPED_SYMBOLS) + "/" + name + ".VDF";
     return std::filesystem::exists(shipped) ? shipped : name;
 }

@@ -144,6 +144,7 @@ LeicaJobLoader VN5FileImporter::leicaJobLoader() {
 
 bool VN5FileImporter::ConvertFile(std::string strSource, std::string& strNewFile, std::int32_t& iMode) {
     ImporterLogScope scope(log_);
+    outputMatchesFile_ = false; // the output grid may change without being saved
     if (iMode > 0) iMode = -iMode;
     try {
         ImportContext io = context(strSource);
@@ -163,6 +164,7 @@ void VN5FileImporter::SetClock(std::function<std::chrono::year_month_day()> toda
 std::int32_t VN5FileImporter::vn4AddSTNentry(std::string&, std::string& StnID, double& e, double& n,
                                              double& z, std::string) {
     ImporterLogScope scope(log_);
+    outputMatchesFile_ = false; // the output grid may change without being saved
     try {
         writer_.vn4AddSTNentry(StnID, e, n, z);
         return 0;
@@ -174,6 +176,7 @@ std::int32_t VN5FileImporter::vn4AddSTNentry(std::string&, std::string& StnID, d
 
 void VN5FileImporter::ReadGIOfile(std::int16_t& h, std::int16_t& iFunc) {
     ImporterLogScope scope(log_);
+    outputMatchesFile_ = false; // the output grid may change without being saved
     try {
         ImportContext ctx = context();
         readers_->ReadGIOfile(ctx, h, iFunc);
@@ -184,6 +187,7 @@ void VN5FileImporter::ReadGIOfile(std::int16_t& h, std::int16_t& iFunc) {
 
 void VN5FileImporter::Read700file() {
     ImporterLogScope scope(log_);
+    outputMatchesFile_ = false; // the output grid may change without being saved
     try {
         ImportContext ctx = context();
         readers_->Read700file(ctx);

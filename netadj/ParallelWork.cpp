@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
-#include <vector>
+
+#include "core/WorkThreads.h"
 
 namespace Netadj {
 
@@ -25,20 +26,9 @@ void SetWorkerThreads(int threads) {
 }
 
 void ParallelFor(int count, const std::function<void(int)>& task) {
-    const int threads = std::min(WorkerThreads(), count);
-    if (threads <= 1) {
-        for (int i = 0; i < count; ++i) task(i);
-        return;
-    }
-    std::atomic<int> next{0};
-    auto work = [&]() {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i);
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    if (count <= 0) return;
+    vn::ShareOut(static_cast<size_t>(count), static_cast<size_t>(WorkerThreads()),
+                 [&task](size_t k) { task(static_cast<int>(k)); });
 }
 
 } // namespace Netadj

@@ -87,6 +87,20 @@ TEST_F(SymbolTest, ASymbolMissingFromTheUsersFolderComesFromTheProgramsOwn) {
     EXPECT_EQ(block->entities.Count(), 2u);
 }
 
+// The user's own symbol wins over the program's, whatever the case of its file name.
+TEST_F(SymbolTest, TheUsersOwnSymbolWinsWhateverItsFileNameCase) {
+    Symbol("cross"); // one circle, where the program's CROSS has two lines
+    Visualised("ODD", "0", {"+|1|CROSS|1|0"});
+    Shot("1", "ODD", 10, 20, 0);
+    Build();
+    drawing.Rebuild();
+    ASSERT_EQ(On("ODD", EntityKind::Insert).size(), 1u);
+    const cadengine::Block* block = Doc().FindBlock("CROSS");
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->entities.Count(), 1u);
+    EXPECT_EQ(block->entities.Item(0)->Kind(), EntityKind::Circle);
+}
+
 // Method 10: one symbol between two points, the second point a further master.
 TEST_F(SymbolTest, TwoPointSymbolSpansItsPointsAndTakesTheSecondAsMaster) {
     Visualised("GATE", "1", {"+|1|KB|1m|0"});

@@ -13,8 +13,10 @@ namespace cadengine {
 
 class HandleTable {
 public:
+    // A handle filed in the hash map stays there when the vector later grows
+    // over it, so an empty vector slot still looks in the map.
     Entity* Find(Handle h) const {
-        if (InDense(h)) return dense_[h - base_];
+        if (InDense(h) && dense_[h - base_]) return dense_[h - base_];
         if (sparse_.empty()) return nullptr;
         auto it = sparse_.find(h);
         return it == sparse_.end() ? nullptr : it->second;
@@ -23,16 +25,16 @@ public:
         if (dense_.empty()) base_ = h;
         if (h >= base_ && h - base_ >= dense_.size() && h - base_ - dense_.size() < kMaxGap)
             dense_.resize(h - base_ + 1, nullptr);
-        if (InDense(h))
+        if (InDense(h)) {
             dense_[h - base_] = e;
-        else
+            if (!sparse_.empty()) sparse_.erase(h);
+        } else {
             sparse_[h] = e;
+        }
     }
     void Erase(Handle h) {
-        if (InDense(h))
-            dense_[h - base_] = nullptr;
-        else
-            sparse_.erase(h);
+        if (InDense(h)) dense_[h - base_] = nullptr;
+        if (!sparse_.empty()) sparse_.erase(h);
     }
     void Clear() {
         dense_.clear();

@@ -86,7 +86,12 @@ std::vector<std::unique_ptr<Entity>> EntityList::TakeAll() {
     std::vector<std::unique_ptr<Entity>> taken = std::move(items_);
     items_.clear();
     holeTree_.clear();
-    for (const auto& e : taken) e->owner_ = nullptr;
+    // An entity leaving for another document's index must not carry this index's
+    // query mark, which that index could take for one of its own queries.
+    for (const auto& e : taken) {
+        e->owner_ = nullptr;
+        e->queryStamp_ = 0;
+    }
     return taken;
 }
 

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,40 +179,49 @@ FileHandle OpenForReading(const std::string& path) {
     return file;
 }
 
-// A file's bytes, mapped into memory read-only: no copy and no buffer to fill (a
-// saved grid is replaced by rename, never rewritten in place, so the mapping stays
-// whole). What cannot be mapped (an empty file, a pipe) is read instead.
+// A file's bytes, read once into memory that is not cleared first (every byte is
+// read over). Not mapped: a grid file picked by the user may be cut short by
+// another program while it is read, which a mapping would turn into a crash; here
+// it gives what the file still held, which the parser then refuses as short.
 class FileBytes {
 public:
-    explicit FileBytes(const std::string& path) {
+    explicit FileBytes(const std::string& path) : path_(path) {
         FileHandle file = OpenForReading(path);
         struct stat info {};
-        const int fd = ::fileno(file.get());
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                                  MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                mapped_ = mapped;
-                view_ = std::string_view(static_cast<const char*>(mapped),
-                                         static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            const auto size = static_cast<std::size_t>(info.st_size);
+            sized_.reset(new char[size]);
+            got = std::fread(sized_.get(), 1, size, file.get());
+            CheckRead(file.get());
+            if (got < size) { // cut short while read
+                view_ = std::string_view(sized_.get(), got);
                 return;
             }
         }
+        // A pipe, an empty file, or one that grew while read: the rest to its end.
         char block[1 << 16];
-        while (std::size_t got = std::fread(block, 1, sizeof block, file.get())) read_.append(block, got);
-        if (std::ferror(file.get())) throw GridFileError(path + ": cannot be read: " + std::strerror(errno));
-        view_ = read_;
+        while (std::size_t more = std::fread(block, 1, sizeof block, file.get())) rest_.append(block, more);
+        CheckRead(file.get());
+        if (rest_.empty()) {
+            view_ = std::string_view(sized_.get(), got);
+        } else {
+            rest_.insert(0, sized_.get(), got);
+            sized_.reset();
+            view_ = rest_;
+        }
     }
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() {
-        if (mapped_) ::munmap(mapped_, view_.size());
-    }
     std::string_view view() const { return view_; }
 
 private:
-    void* mapped_ = nullptr;
-    std::string read_;
+    void CheckRead(std::FILE* file) const {
+        if (std::ferror(file)) throw GridFileError(path_ + ": cannot be read: " + std::strerror(errno));
+    }
+    std::string path_;
+    std::unique_ptr<char[]> sized_;
+    std::string rest_;
     std::string_view view_;
 };
 

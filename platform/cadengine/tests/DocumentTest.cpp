@@ -103,14 +103,16 @@ TEST(Handles, CopyGetsANewHandleAndALoadedHandleIsKept) {
 }
 
 // A drawing whose handles start high (one saved after many edits), with a
-// handle below its first and one far beyond it: each is found until deleted.
+// handle below its first and one far beyond it, which later handles then come
+// to surround: each is found until deleted.
 TEST(Handles, FoundWhereverTheyStart) {
     Document doc;
     std::vector<Entity*> loaded;
-    for (Handle h : {Handle(0x100000), Handle(0x100001), Handle(0x10), Handle(0x100000 + 0x30000)})
+    for (Handle h : {Handle(0x100000), Handle(0x100001), Handle(0x10), Handle(0x130000), Handle(0x10F000),
+                     Handle(0x11E000), Handle(0x12D000), Handle(0x130010)})
         loaded.push_back(doc.AddWithHandle(std::make_unique<PointEntity>(), h, doc.Model().entities));
     Entity* issued = doc.Add(std::make_unique<PointEntity>());
-    EXPECT_EQ(issued->GetHandle(), Handle(0x100000 + 0x30001));
+    EXPECT_EQ(issued->GetHandle(), Handle(0x130011));
     loaded.push_back(issued);
     for (Entity* e : loaded) EXPECT_EQ(doc.FindByHandle(e->GetHandle()), e) << e->HandleString();
     EXPECT_EQ(doc.FindByHandle(Handle(0x100002)), nullptr);
