@@ -8,6 +8,7 @@
 #include "DrawingFiles.h"
 #include "DrawingKind.h"
 #include "EntityLocation.h"
+#include "MemberLog.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "TitleBlocks.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr double kClosingGap = 0.001; // ends nearer than this make a closed polyline
 constexpr const char* kAlignToSheet = "ALIGNTOSHEET";
 constexpr const char* kLinkLayer = "$LINK";
-
-void Log(const std::string& member, const std::string& text) {
-    std::string line = member + ": " + text;
-    vn::GetProgramLog().WriteLog(line);
-}
 
 // The point of two or three finite numbers; false (logged) for anything else.
 bool ReadPoint(const char* member, const std::vector<double>& v, Point3& p) {

@@ -1,6 +1,7 @@
 // The CAD control's styles: plain and pattern line styles, hatches, text
 // styles, the style boxes and the printing scale they are sized for.
 #include "CADcontrol.h"
+#include "MemberLog.h"
 #include "PatternLineStyle.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -10,15 +11,6 @@
 #include "core/VbNumber.h"
 
 namespace cad {
-
-namespace {
-
-void Log(const std::string& member, const std::string& text) {
-    std::string line = member + ": " + text;
-    vn::GetProgramLog().WriteLog(line);
-}
-
-} // namespace
 
 bool CADcontrol::ApplyVNlinestyle(const std::string& name, cadengine::Entity& figure) {
     return cad::ApplyVNlinestyle(lineStyleRows ? lineStyleRows() : StyleRows{}, name, figure);

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "EntityLocation.h"
+#include "MemberLog.h"
 #include "QivAngles.h"
 #include "QivFiles.h"
 #include "QivText.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr int kInvisibleLineType = 120;
 constexpr double kExplodeStep = 0.25; // drawing units along an exploded arc or circle
 constexpr int kMostExplodeParts = 20;
-
-void Log(const std::string& member, const std::string& text) {
-    std::string line = member + ": " + text;
-    vn::GetProgramLog().WriteLog(line);
-}
 
 double Field(const std::string& arg, int n) {
     return Qivutils::GetCommaFieldVal(n, arg);

@@ -4,6 +4,7 @@
 #include "CADctrlWidget.h"
 #include "DocumentCopy.h"
 #include "DrawingFiles.h"
+#include "MemberLog.h"
 #include "TitleBlocks.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -26,11 +27,6 @@ constexpr double kDefaultOverlap = 10.0; // per cent, when the window gives none
 
 void Trace(const std::string& text) {
     std::string line = "goPaper: " + text;
-    vn::GetProgramLog().WriteLog(line);
-}
-
-void Log(const std::string& member, const std::string& text) {
-    std::string line = member + ": " + text;
     vn::GetProgramLog().WriteLog(line);
 }
 

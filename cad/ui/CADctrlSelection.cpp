@@ -6,6 +6,7 @@
 #include "CADctrlWidget.h"
 #include "EntityLocation.h"
 #include "LayerRules.h"
+#include "MemberLog.h"
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -31,11 +32,6 @@ namespace {
 constexpr const char* kClick = "Click";
 constexpr double kPickBoxPixels = 5.0;
 constexpr size_t kMostGrips = 10000; // a huge selection shows its outline, not a carpet of grips
-
-void Log(const std::string& member, const std::string& text) {
-    std::string line = member + ": " + text;
-    vn::GetProgramLog().WriteLog(line);
-}
 
 // The window of a keyword argument: fields 0, 1 and 3, 4 of six numbers.
 std::optional<cadengine::Box> ParseWindow(const std::string& text) {

@@ -1,20 +1,12 @@
 // The CAD control's colour dialog: the standard colour dialog over the
 // drawing palette.
 #include "CADctrlWidget.h"
+#include "MemberLog.h"
 #include "core/ProgramLog.h"
 
 #include <QColorDialog>
 
 namespace cad {
-
-namespace {
-
-void Log(const std::string& member, const std::string& text) {
-    std::string line = member + ": " + text;
-    vn::GetProgramLog().WriteLog(line);
-}
-
-} // namespace
 
 // Our palette dialog: the standard colour dialog, its answer snapped to the
 // nearest palette index. Headless the default index is kept (there is nobody
