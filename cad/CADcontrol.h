@@ -7,6 +7,7 @@
 // for now selection, the selection functions, drawing files, paper space and
 // geometric edits) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
 // implements it. Tests drive this class with no Qt linked (cad_control_tests).
+#include "ControlScreen.h"
 #include "Styles.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
@@ -42,6 +43,9 @@ public:
     // The size of one screen pixel in drawing units (negative text heights
     // are given in pixels).
     virtual double PixelSize() const = 0;
+    // The screen the drawing is shown on (set by the widget, or by a test).
+    ControlScreen& Screen() { return *screen_; }
+    const ControlScreen& Screen() const { return *screen_; }
 
     // ---- undo ----
     void StartUndoGroup(std::int32_t& id) final { undo_.StartUndoGroup(id); }
@@ -158,7 +162,29 @@ public:
     std::function<void(const std::vector<std::string>& names, const std::string& current)>
         textStyleBoxChanged;
 
+    // ---- views and view undo (CADcontrolViews.cpp) ----
+    // (members of this concern go here)
+
+    // ---- plot grid and screen grid (CADcontrolGrids.cpp) ----
+    // (members of this concern go here)
+
+    // ---- selection (CADcontrolSelection.cpp) ----
+    // (members of this concern go here)
+
+    // ---- selection functions (CADcontrolFunctions.cpp) ----
+    // (members of this concern go here)
+
+    // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
+    // (members of this concern go here)
+
+    // ---- layouts, title blocks and paper space (CADcontrolPaperSpace.cpp) ----
+    // (members of this concern go here)
+
+    // ---- drawing files and export preparation (CADcontrolFiles.cpp) ----
+    // (members of this concern go here)
+
 protected:
+    void SetScreen(ControlScreen& screen) { screen_ = &screen; }
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,
                              std::int16_t colour);
     std::string Created(cadengine::Entity* e);
@@ -172,6 +198,7 @@ protected:
     double printScale_ = 500.0;
 
 private:
+    ControlScreen* screen_ = nullptr;
     std::vector<std::string> textStyleBox_;
     void HideLabel(cadengine::Entity& e, int hiddenColour);
     void ShowLabel(cadengine::Entity& e);

@@ -71,12 +71,13 @@ bool ViewUtility::GetDistance(const std::vector<double>& base, const std::string
 // ---- start-up ----
 
 CADctrlWidget::CADctrlWidget(QWidget* parent)
-    : QWidget(parent), view_(new cadengine::CadView(this)), utility_(*view_),
+    : QWidget(parent), view_(new cadengine::CadView(this)), screen_(*view_), utility_(*view_),
       progress_([this](double position) {
           view_->SetProgress(position);
           // The status line's bar runs from a caller's first item to its final 0.
           if (progressShown) progressShown(position > 0.0, position);
       }) {
+    SetScreen(screen_);
     Trace("pCAD Initilise1");
     view_->SetDocument(&main_.document);
     Trace("pCAD Initilise2");

@@ -7,6 +7,7 @@
 // its inputs take the pick queue.
 #include "CADcontrol.h"
 #include "CadView.h"
+#include "CadViewScreen.h"
 #include "ClickRouting.h"
 #include "ConstructionDisplay.h"
 #include "ContourLabels.h"
@@ -431,6 +432,7 @@ private:
     bool coordFieldSized_ = false;
 
     cadengine::CadView* view_;
+    CadViewScreen screen_;
     ViewUtility utility_;
     ProgressRelay progress_;
     QTimer redrawTimer_;

@@ -3,6 +3,7 @@
 // redraws, menus) does nothing and answers "nothing picked", so tests drive
 // the control's logic with no Qt linked. Regens are counted.
 #include "CADcontrol.h"
+#include "OffscreenScreen.h"
 
 #include <stdexcept>
 
@@ -10,6 +11,8 @@ namespace cad::test {
 
 class HeadlessControl final : public CADcontrol {
 public:
+    HeadlessControl() { SetScreen(screen); }
+    OffscreenScreen screen{Drawing()};
     int regens = 0;
     double pixelSize = 0.01;
 

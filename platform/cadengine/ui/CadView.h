@@ -8,6 +8,7 @@
 // operation changes the document.
 #include "DocumentRenderer.h"
 #include "InteractiveInput.h"
+#include "TransientGraphics.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,23 +19,6 @@
 #include <vector>
 
 namespace cadengine {
-
-// Graphics drawn over the drawing without entering it.
-struct TransientGraphics {
-    struct TempLine {
-        Point3 a, b;
-    };
-    struct TempArc {
-        Point3 centre;
-        double radius = 0.0, startAngle = 0.0, endAngle = 0.0;
-    };
-    std::vector<TempLine> lines;
-    std::vector<TempArc> arcs;
-    std::vector<Handle> highlighted; // drawn in the highlight colour
-    std::vector<Point3> grips;
-    int colour = kColourContrast; // -7: contrasting with the background
-    void Clear() { *this = {}; }
-};
 
 // Mouse buttons and shift states as the events report them.
 constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
