@@ -169,11 +169,77 @@ public:
     // (members of this concern go here)
 
     // ---- selection (CADcontrolSelection.cpp) ----
-    // (members of this concern go here)
+    std::int32_t doSelect(const std::string& keyword, const std::string& param) final;
+    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) final;
+    void AddToSelection(std::int16_t what, const std::string& id) final;
+    void AcadSelect() final;
+    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) final;
+    void MatchVDGridSelection() final;
+    std::string GetSelectionInfo(const std::string& keyword) final;
+    bool GetSelectionInsertionPoint(std::vector<double>& point) final;
+    void ClearSelection(bool redraw);
+    void CopySelection(cadengine::SelectionSet& set, bool toClick);
+    void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
+    void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);
+    bool isinSelection(const cadengine::SelectionSet& set, const cadengine::Entity& e) const;
+    // Lets the user choose one of several survey points (ChooseSurveyPoint);
+    // the set keeps only the chosen one.
+    void MultiSelectMenu(cadengine::SelectionSet& set);
+    void AcceptSingleObject(cadengine::SelectionSet& set);
+    void ListSelection(const cadengine::SelectionSet& set);
+    cadengine::SelectionSet& Click() final; // found or made
+    // The feedback hook when set, else the shell's feedback.
+    void Feedback(const std::string& line) final;
+    bool HasSelectedTriangles = false;
+    bool cadSelectMode = false; // the click mode is a CAD selection mode
+    // The feature grid's point id and menu text for a point entity's handle
+    // ("" when it has no node), and the matching of grid rows to a handle.
+    std::function<std::string(const std::string&handle)> surveyNodeText, surveyNodeDescription;
+    std::function<void(const std::string& handle)> selectGridRow;
+    // The feedback log of the main window.
+    std::function<void(const std::string& line)> feedback;
 
+protected:
+    void ShowSelection(); // highlight and grips of "Click", and a redraw
+    // The menu of survey points: the 1-based number of the chosen text (the
+    // first when the menu is dismissed).
+    virtual std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) = 0;
+    // Ends the interactive input under way, if any.
+    virtual void EndInteractiveInput() = 0;
+    bool inverseRunning_ = false;
+
+public:
     // ---- selection functions (CADcontrolFunctions.cpp) ----
-    // (members of this concern go here)
+    void doSelectionFunction(std::int32_t function, const std::string& arg) final;
+    void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
+                        bool additionDependancy) final;
+    void MoveSelection(double dx, double dy) final;
+    // Makes a block of the selection under a name from the time of day.
+    void Copy(bool cut) final;
+    // Inserts the last copied block at a point the user gives.
+    void Paste(const std::string& layer, bool explode) final;
+    void ToBack(bool back) final;
+    void ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
+                                   const std::string& value);
+    const std::string& ClipboardBlockName() const { return clipboardBlock_; }
+    // What the survey side provides: a material's colour (code 4), a text
+    // formula's value for the point behind a handle ("TXT", "$Z" refresh), a
+    // size formula ("SIZE"; -1 for none), a string's vertices from its survey
+    // points ("MOVE" on a polyline), and the triangle contours to erase (code 1).
+    std::function<int(int material)> materialColour;
+    std::function<std::string(const std::string& handle, const std::string& formula)> textFormula;
+    std::function<double(const std::string& handle, const std::string& formula)> sizeOfFormula;
+    std::function<std::vector<cadengine::Point3>(const std::string& handle)> stringVertices;
+    std::function<void(const std::string& triangle)> eraseTriangleContours;
 
+protected:
+    void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);
+    void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
+                   const std::string& value, bool follow);
+    void RefreshDollarZ(cadengine::TextEntity& text);
+    std::string clipboardBlock_;
+
+public:
     // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
     // (members of this concern go here)
 

@@ -124,56 +124,14 @@ public:
     void Redo(std::int32_t id) override;
     // The line-style box lives in the program's style toolbar: the host refills it.
 
-    // ---- selection ----
-    std::int32_t doSelect(const std::string& keyword, const std::string& param) override;
-    std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) override;
-    void AddToSelection(std::int16_t what, const std::string& id) override;
-    void AcadSelect() override;
-    bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) override;
-    void MatchVDGridSelection() override;
-    std::string GetSelectionInfo(const std::string& keyword) override;
-    bool GetSelectionInsertionPoint(std::vector<double>& point) override;
-    void ClearSelection(bool redraw);
-    void CopySelection(cadengine::SelectionSet& set, bool toClick);
-    void ReduceSelection(cadengine::SelectionSet& set, const std::string& mode, const std::string& window);
-    void FurtherFilter(cadengine::SelectionSet& a, const cadengine::SelectionSet& b);
-    bool isinSelection(const cadengine::SelectionSet& set, const cadengine::Entity& e) const;
-    // Lets the user choose one of several survey points (headless: the answer
-    // queue's number, or the first); the set keeps only the chosen one.
-    void MultiSelectMenu(cadengine::SelectionSet& set);
-    void AcceptSingleObject(cadengine::SelectionSet& set);
-    void ListSelection(const cadengine::SelectionSet& set);
-    cadengine::SelectionSet& Click() override; // found or made
-    bool HasSelectedTriangles = false;
-    bool cadSelectMode = false; // the click mode is a CAD selection mode
-    // The feature grid's point id and menu text for a point entity's handle
-    // ("" when it has no node), and the matching of grid rows to a handle.
-    std::function<std::string(const std::string&handle)> surveyNodeText, surveyNodeDescription;
-    std::function<void(const std::string& handle)> selectGridRow;
-    // The feedback log of the main window.
-    std::function<void(const std::string& line)> feedback;
+    // ---- selection (its logic is CADcontrol's) ----
+protected:
+    // The survey-point menu at the cursor (headless: the answer queue's
+    // number, or the first).
+    std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) override;
+    void EndInteractiveInput() override;
 
-    // ---- selection functions ----
-    void doSelectionFunction(std::int32_t function, const std::string& arg) override;
-    void ChangeProperty(const std::string& handle, const std::string& change, const std::string& value,
-                        bool additionDependancy) override;
-    void MoveSelection(double dx, double dy) override;
-    void Copy(bool cut) override;
-    void Paste(const std::string& layer, bool explode) override;
-    void ToBack(bool back) override;
-    void ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
-                                   const std::string& value);
-    const std::string& ClipboardBlockName() const { return clipboardBlock_; }
-    // What the survey side provides: a material's colour (code 4), a text
-    // formula's value for the point behind a handle ("TXT", "$Z" refresh), a
-    // size formula ("SIZE"; -1 for none), a string's vertices from its survey
-    // points ("MOVE" on a polyline), and the triangle contours to erase (code 1).
-    std::function<int(int material)> materialColour;
-    std::function<std::string(const std::string& handle, const std::string& formula)> textFormula;
-    std::function<double(const std::string& handle, const std::string& formula)> sizeOfFormula;
-    std::function<std::vector<cadengine::Point3>(const std::string& handle)> stringVertices;
-    std::function<void(const std::string& triangle)> eraseTriangleContours;
-
+public:
     // ---- the surface model and the construction display over every redraw ----
     SurfaceDisplay& Surface() { return surface_; }
     ContourLabels& Contours() override { return contours_; }
@@ -385,14 +343,6 @@ private:
     void ViewStep(const std::function<void()>& change);
     void RefreshPixelSize();
     void OnRedrawFinished();
-    void ShowSelection(); // highlight and grips of "Click", and a redraw
-    void Feedback(const std::string& line) override;
-    bool inverseRunning_ = false;
-    std::string clipboardBlock_;
-    void ApplyFunction(std::int32_t function, const std::string& arg, cadengine::Entity& e);
-    void ChangeOne(cadengine::Entity& e, const std::string& handle, const std::string& change,
-                   const std::string& value, bool follow);
-    void RefreshDollarZ(cadengine::TextEntity& text);
 
     // Input and pick state.
     void WireInput();

@@ -15,20 +15,28 @@ public:
     OffscreenScreen screen{Drawing()};
     int regens = 0;
     double pixelSize = 0.01;
+    CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
     double PixelSize() const override { return pixelSize; }
-    cadengine::SelectionSet& Click() override { return Drawing().AddSelectionSet("Click"); }
     ContourLabels& Contours() override { throw std::logic_error("no contour labels without a screen"); }
     ConstructionDisplay& Construction() override {
         throw std::logic_error("no construction display without a screen");
     }
     void Regen() override { ++regens; }
+    // The survey-point menu takes menuChoice (1-based) and keeps what it offered.
+    std::size_t menuChoice = 1;
+    std::vector<std::string> menuOffered;
+    std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) override {
+        menuOffered = texts;
+        return menuChoice;
+    }
+    void EndInteractiveInput() override {}
 
     // ---- what the widget still implements: nothing happens ----
     bool getLine(std::vector<double>&, std::vector<double>&, const std::string&, long, bool) override {
         return {};
     }
-    CADUtility* GetVDUtility() override { return {}; }
+    CADUtility* GetVDUtility() override { return utility; }
     std::int32_t VdColorIndexToRGB(std::int16_t) override { return {}; }
     std::string Version() override { return {}; }
     void Redraw() override {}
@@ -52,21 +60,6 @@ public:
     void GoView(std::int16_t) override {}
     void Undo(std::int32_t) override {}
     void Redo(std::int32_t) override {}
-    std::int32_t doSelect(const std::string&, const std::string&) override { return {}; }
-    std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return {}; }
-    void AddToSelection(std::int16_t, const std::string&) override {}
-    void AcadSelect() override {}
-    bool SelectTwoStrings(const std::string&, const std::string&) override { return {}; }
-    void MatchVDGridSelection() override {}
-    std::string GetSelectionInfo(const std::string&) override { return {}; }
-    bool GetSelectionInsertionPoint(std::vector<double>&) override { return {}; }
-    void doSelectionFunction(std::int32_t, const std::string&) override {}
-    void ChangeProperty(const std::string&, const std::string&, const std::string&, bool) override {}
-    void MoveSelection(double, double) override {}
-    void Copy(bool) override {}
-    void Paste(const std::string&, bool) override {}
-    void ToBack(bool) override {}
-    void Feedback(const std::string&) override {}
     bool InPaperSpace() const override { return {}; }
     bool goPaper(bool&, std::string&) override { return {}; }
     bool AddTitleBlock() override { return {}; }

@@ -2,7 +2,7 @@
 // operations on every entity of "Click", one named property of an entity or of
 // the selection, moving the selection, a clipboard block, and drawing order.
 #include "AppGlobals.h"
-#include "CADctrlWidget.h"
+#include "CADcontrol.h"
 #include "EntityLocation.h"
 #include "MemberLog.h"
 #include "QivAngles.h"
@@ -11,10 +11,10 @@
 #include "VbNumber.h"
 #include "VnError.h"
 
-#include <QDateTime>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iterator>
 
 namespace cad {
@@ -85,6 +85,17 @@ bool ChangeHeights(Entity& e, const std::function<double(double)>& z) {
     return true;
 }
 
+// Tenths of a second since local midnight: the clipboard block's name.
+long TenthsOfTheDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const long millis =
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    return ((local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 1000 + millis) / 100;
+}
+
 bool IsPropertyKeyword(const std::string& word) {
     static const char* const kWords[] = {"COL",  "DEL",    "TXT",    "SYM", "MOVE",  "ADDZ", "SETZ",
                                          "SIZE", "LSTYLE", "TSTYLE", "POS", "HATCH", "ORIEN"};
@@ -93,7 +104,7 @@ bool IsPropertyKeyword(const std::string& word) {
 
 } // namespace
 
-void CADctrlWidget::doSelectionFunction(std::int32_t function, const std::string& arg) {
+void CADcontrol::doSelectionFunction(std::int32_t function, const std::string& arg) {
     cadengine::Document& doc = main_.document;
     cadengine::SelectionSet* click = doc.FindSelectionSet("Click");
     if (!click) return;
@@ -106,7 +117,7 @@ void CADctrlWidget::doSelectionFunction(std::int32_t function, const std::string
     }
     if (function == 11) {
         click->Clear();
-        view_->Transient().highlighted.clear();
+        Screen().Transient().highlighted.clear();
         Regen();
         return;
     }
@@ -114,7 +125,7 @@ void CADctrlWidget::doSelectionFunction(std::int32_t function, const std::string
     Regen();
 }
 
-void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg, Entity& e) {
+void CADcontrol::ApplyFunction(std::int32_t function, const std::string& arg, Entity& e) {
     cadengine::Document& doc = main_.document;
     const Point3 base = BasePoint(arg);
     switch (function) {
@@ -188,8 +199,8 @@ void CADctrlWidget::ApplyFunction(std::int32_t function, const std::string& arg,
     }
 }
 
-void CADctrlWidget::ChangeProperty(const std::string& handle, const std::string& change,
-                                   const std::string& value, bool additionDependancy) {
+void CADcontrol::ChangeProperty(const std::string& handle, const std::string& change,
+                                const std::string& value, bool additionDependancy) {
     if (handle == "SELSET") {
         cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
         if (!click) return;
@@ -197,17 +208,17 @@ void CADctrlWidget::ChangeProperty(const std::string& handle, const std::string&
     } else if (Entity* e = Lookup("ChangeProperty", handle)) {
         ChangeOne(*e, handle, change, value, additionDependancy);
     }
-    view_->Regen();
+    Screen().Regen();
 }
 
-void CADctrlWidget::RefreshDollarZ(cadengine::TextEntity& text) {
+void CADcontrol::RefreshDollarZ(cadengine::TextEntity& text) {
     const std::string label = Qivutils::DecodeCommas(Qivutils::GetCommaField(0, text.tag));
     if (label.find("$Z") == std::string::npos || !textFormula) return;
     text.text = textFormula(text.HandleString(), label);
 }
 
-void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
-                              const std::string& value, bool follow) {
+void CADcontrol::ChangeOne(Entity& e, const std::string& handle, const std::string& change,
+                           const std::string& value, bool follow) {
     cadengine::Document& doc = main_.document;
     auto* text = cadengine::As<cadengine::TextEntity>(&e);
     auto* insert = cadengine::As<cadengine::InsertEntity>(&e);
@@ -280,8 +291,8 @@ void CADctrlWidget::ChangeOne(Entity& e, const std::string& handle, const std::s
     }
 }
 
-void CADctrlWidget::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
-                                              const std::string& value) {
+void CADcontrol::ChangeSelectionProperties(cadengine::SelectionSet& set, const std::string& what,
+                                           const std::string& value) {
     for (Entity* e : Members(set)) {
         if (what == "COL")
             main_.document.Edit(*e, [&](Entity& x) { x.colour = int(std::lround(vb::Val(value))); });
@@ -291,7 +302,7 @@ void CADctrlWidget::ChangeSelectionProperties(cadengine::SelectionSet& set, cons
 
 // Every entity of the selection moves, lines, arcs and circles included; a
 // title-block outline takes its sheet's largest viewport with it.
-void CADctrlWidget::MoveSelection(double dx, double dy) {
+void CADcontrol::MoveSelection(double dx, double dy) {
     cadengine::Document& doc = main_.document;
     if (doc.SelectionSetCount() < 2 || !std::isfinite(dx) || !std::isfinite(dy)) return;
     for (Entity* e : Members(doc.SelectionSetAt(1))) {
@@ -314,18 +325,18 @@ void CADctrlWidget::MoveSelection(double dx, double dy) {
     Regen();
 }
 
-void CADctrlWidget::Copy(bool cut) {
-    const int tenths = QTime::currentTime().msecsSinceStartOfDay() / 100;
-    std::string name = "SYM" + std::to_string(tenths);
+void CADcontrol::Copy(bool cut) {
+    std::string name = "SYM" + std::to_string(TenthsOfTheDay());
     while (main_.document.FindBlock(name)) name += "A"; // two copies within a tenth of a second
     if (CREATEsymboldef(name, cut, true)) clipboardBlock_ = name;
     Regen();
 }
 
-void CADctrlWidget::Paste(const std::string& layer, bool explode) {
+void CADcontrol::Paste(const std::string& layer, bool explode) {
     if (clipboardBlock_.empty() || !main_.document.FindBlock(clipboardBlock_)) return;
+    CADUtility* input = GetVDUtility();
     std::vector<double> at;
-    if (!utility_.GetPoint("Insertion point", at)) return;
+    if (!input || !input->GetPoint("Insertion point", at) || at.size() < 2) return;
     auto insert = main_.document.NewEntity<cadengine::InsertEntity>();
     insert->blockName = clipboardBlock_;
     insert->insertion = {at[0], at[1], at.size() > 2 ? at[2] : 0.0};
@@ -334,7 +345,7 @@ void CADctrlWidget::Paste(const std::string& layer, bool explode) {
     Regen();
 }
 
-void CADctrlWidget::ToBack(bool back) {
+void CADcontrol::ToBack(bool back) {
     cadengine::SelectionSet* click = main_.document.FindSelectionSet("Click");
     if (!click) return;
     for (Entity* e : Members(*click)) {

@@ -1,0 +1,205 @@
+// The control's selection with no screen: what is selected shows on the
+// screen's overlay, the pick box is five of the screen's pixels, the survey
+// point menu offers only described points, a window reduction keeps what
+// crosses it, and the selection queries and listing give their texts.
+#include "HeadlessControl.h"
+#include "RecordedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using cad::test::HeadlessControl;
+using cad::test::RecordedLog;
+using cadengine::Point3;
+
+namespace {
+
+class ControlSelectionTest : public ::testing::Test {
+protected:
+    std::string PointAt(double x, double y, const char* layer = "P") {
+        return cad.CREATEpoint({x, y}, layer, 7);
+    }
+    std::string Line(Point3 a, Point3 b, const char* layer = "L") {
+        return cad.CREATEline({a.x, a.y}, {b.x, b.y}, layer, 1);
+    }
+    std::string Insert(const char* block, Point3 at) {
+        cad.Drawing().AddBlock(block, {0, 0, 0});
+        auto insert = cad.Drawing().NewEntity<cadengine::InsertEntity>();
+        insert->blockName = block, insert->insertion = at;
+        return cad.Drawing().Add(std::move(insert))->HandleString();
+    }
+    cadengine::Entity* At(const std::string& handle) { return cad.Drawing().FindByHandle(handle); }
+    std::vector<std::string> Handles(const cadengine::SelectionSet& set) {
+        std::vector<std::string> handles;
+        for (size_t i = 0; i < set.Count(); ++i) handles.push_back(set.Item(i)->HandleString());
+        return handles;
+    }
+    HeadlessControl cad;
+};
+
+TEST_F(ControlSelectionTest, SelectionShowsOnTheScreenOverlayAndClearsFromIt) {
+    const std::string point = PointAt(2, 3);
+    const std::string line = Line({0, 0}, {10, 0});
+    PointAt(50, 50, "OTHER");
+    const int regensBefore = cad.screen.regens;
+    EXPECT_EQ(cad.doSelect("LAYER", ",p,L,"), 2); // layer names match whatever their case
+    const cadengine::TransientGraphics& shown = cad.screen.Transient();
+    EXPECT_EQ(shown.highlighted.size(), 2u);
+    // A point's grip is its position; a line has no location, so its box centre.
+    EXPECT_EQ(shown.grips, (std::vector<Point3>{{2, 3, 0}, {5, 0, 0}}));
+    EXPECT_GT(cad.screen.regens, regensBefore);
+    EXPECT_EQ(Handles(cad.Click()), (std::vector<std::string>{point, line}));
+
+    const int regensShown = cad.screen.regens;
+    cad.ClearSelection(false);
+    EXPECT_EQ(cad.Click().Count(), 0u);
+    EXPECT_TRUE(cad.screen.Transient().highlighted.empty());
+    EXPECT_TRUE(cad.screen.Transient().grips.empty());
+    EXPECT_EQ(cad.screen.regens, regensShown); // no redraw asked for
+}
+
+TEST_F(ControlSelectionTest, PickBoxIsFivePixelsOfTheScreen) {
+    struct Case {
+        double viewHeight, offset;
+        int count;
+    };
+    // 600 pixels tall: a view 60 high is 0.1 a pixel (the box reaches 0.5 each
+    // way), one 120 high is 0.2 a pixel (1.0 each way).
+    for (const Case& c : {Case{60, 0.4, 1}, Case{60, 0.6, 0}, Case{120, 0.9, 1}, Case{120, 1.1, 0}}) {
+        HeadlessControl fresh;
+        fresh.screen.SetView({0, 0, 0}, c.viewHeight);
+        fresh.CREATEpoint({10 + c.offset, 10}, "P", 7);
+        EXPECT_EQ(fresh.cadSelect({10, 10}, ""), c.count) << c.viewHeight << " " << c.offset;
+    }
+}
+
+TEST_F(ControlSelectionTest, PickAtAPointThatIsNotANumberKeepsTheSelection) {
+    RecordedLog log;
+    const std::string kept = PointAt(1, 1);
+    cad.Click().Add(At(kept));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const std::vector<double>& p : {std::vector<double>{nan, 1}, std::vector<double>{1}}) {
+        EXPECT_EQ(cad.cadSelect(p, ""), 1);
+        EXPECT_EQ(Handles(cad.Click()), std::vector<std::string>{kept});
+    }
+    EXPECT_TRUE(log.Has("cadSelect_Err: the pick point is not two numbers"));
+}
+
+TEST_F(ControlSelectionTest, SurveyPointMenuOffersOnlyDescribedPoints) {
+    const std::string a = PointAt(1, 1), b = PointAt(2, 2), plain = PointAt(3, 3), c = PointAt(4, 4);
+    cad.surveyNodeDescription = [&](const std::string& h) { return h == plain ? "" : "Shot " + h; };
+    struct Case {
+        std::size_t choice;
+        std::string kept;
+    };
+    for (const Case& k : {Case{2, b}, Case{3, c}, Case{0, a}, Case{9, a}}) {
+        cad.menuChoice = k.choice;
+        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+        set.Clear();
+        for (const std::string& h : {a, b, plain, c}) set.Add(At(h));
+        cad.MultiSelectMenu(set);
+        EXPECT_EQ(cad.menuOffered, (std::vector<std::string>{"Shot " + a, "Shot " + b, "Shot " + c}));
+        EXPECT_EQ(Handles(set), std::vector<std::string>{k.kept}) << "choice " << k.choice;
+    }
+
+    // With no described point there is no menu and the set stays whole.
+    cad.surveyNodeDescription = nullptr;
+    cad.menuOffered.clear();
+    cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("hits");
+    set.Clear();
+    for (const std::string& h : {a, b}) set.Add(At(h));
+    cad.MultiSelectMenu(set);
+    EXPECT_TRUE(cad.menuOffered.empty());
+    EXPECT_EQ(set.Count(), 2u);
+}
+
+TEST_F(ControlSelectionTest, WindowReductionKeepsWhatCrossesTheWindow) {
+    const std::string inside = PointAt(5, 5);
+    const std::string crossing = Line({4, 4}, {20, 4});
+    const std::string outside = PointAt(30, 30);
+    struct Case {
+        const char* mode;
+        const char* window;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"WINDOW", "0,0,0,10,10,0", {crossing, outside}},
+        {"WINDOW", "10,10,0,0,0,0", {crossing, outside}}, // corners either way round
+        {"WINDOW", "0,0,0,40,40,0", {}},
+        {"CROSSING", "0,0,0,10,10,0", {inside, crossing, outside}}, // only WINDOW reduces
+        {"WINDOW", "0,0,0,ten,10,0", {inside, crossing, outside}},  // not a window: left whole
+    };
+    for (const Case& c : cases) {
+        cadengine::SelectionSet& set = cad.Drawing().AddSelectionSet("reduced");
+        set.Clear();
+        for (const std::string& h : {inside, crossing, outside}) set.Add(At(h));
+        cad.ReduceSelection(set, c.mode, c.window);
+        EXPECT_EQ(Handles(set), c.kept) << c.mode << " " << c.window;
+    }
+}
+
+TEST_F(ControlSelectionTest, QueriesOfTheFirstSelectedAndViewportActivation) {
+    RecordedLog log;
+    const std::string tree = Insert("TREE", {7, 8, 0});
+    auto vp = cad.Drawing().NewEntity<cadengine::ViewportEntity>();
+    vp->width = 10, vp->height = 10;
+    const std::string viewport = cad.Drawing().Add(std::move(vp))->HandleString();
+    EXPECT_EQ(cad.GetSelectionInfo("BLKNAME"), ""); // nothing selected
+
+    cad.SelectTwoStrings(tree, "FFFF");
+    struct Case {
+        const char* keyword;
+        const char* text;
+    };
+    for (const Case& c : {Case{"BLKNAME", "TREE"}, Case{"TYPE", "VDINSERT"}, Case{"COUNT", "1"},
+                          Case{"ACTIVATEVP", ""}, Case{"ACTIVEVIEW", ""}, Case{"NOPE", ""}})
+        EXPECT_EQ(cad.GetSelectionInfo(c.keyword), c.text) << c.keyword;
+    EXPECT_TRUE(log.Has("ACTIVATEVP needs a viewport"));
+    EXPECT_TRUE(log.Has("the keyword \"NOPE\" is not known"));
+
+    cad.doSelect("CLR", "");
+    cad.SelectTwoStrings(viewport, viewport);
+    EXPECT_EQ(cad.GetSelectionInfo("BLKNAME"), ""); // not an insert
+    cad.GetSelectionInfo("ACTIVATEVP");
+    EXPECT_EQ(cad.GetSelectionInfo("ACTIVEVIEW"), "YES");
+    cad.GetSelectionInfo("CLEARVP");
+    EXPECT_EQ(cad.GetSelectionInfo("ACTIVEVIEW"), "");
+}
+
+TEST_F(ControlSelectionTest, ListingOfOnePointNamesItsSurveyNode) {
+    const std::string point = PointAt(1, 1, "SHOTS");
+    struct Case {
+        const char* node;
+        bool cadMode;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"", false, "SHOTS (handle:" + point + ")"},
+        {"104", false, "SURVEY:104"},
+        {"104", true, "POINT Layer:SHOTS (handle:" + point + ")"}, // a CAD selection mode lists the entity
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        cad.feedback = [&](const std::string& line) { lines.push_back(line); };
+        cad.surveyNodeText = [&](const std::string&) { return std::string(c.node); };
+        cad.cadSelectMode = c.cadMode;
+        cad.doSelect("ALL", "");
+        cad.ListSelection(cad.Click());
+        EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.node << " " << c.cadMode;
+    }
+}
+
+TEST_F(ControlSelectionTest, GridRowsFollowOnlyASelectionOfSeveral) {
+    const std::string a = PointAt(1, 1), b = PointAt(2, 2);
+    std::vector<std::string> rows;
+    cad.selectGridRow = [&](const std::string& h) { rows.push_back(h); };
+    cad.SelectTwoStrings(a, a);
+    cad.MatchVDGridSelection();
+    EXPECT_TRUE(rows.empty());
+    cad.SelectTwoStrings(a, b);
+    cad.MatchVDGridSelection();
+    EXPECT_EQ(rows, (std::vector<std::string>{a, b}));
+}
+
+} // namespace
