@@ -1,30 +1,19 @@
-// Look-ups that lead from a drawing handle, a grid row or the grid's selection to
-// a feature, a string or a point of the feature tree.
+// Look-ups that lead from a drawing handle or a grid row to a feature, a string
+// or a point of the feature tree.
 #include <charconv>
 
+#include "AppGlobals.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
-constexpr std::size_t kFeaturesSuffix = 9; // " Features"
-
-int RowWithHandle(const OrlithGrid& grid, int col, const std::string& handle) {
-    for (int row = 0; row < grid.Rows(); ++row)
-        if (vb::EqualsNoCase(grid.VSFlexgrid().TextView(row, col), handle)) return row;
-    return -1;
-}
+constexpr int kStringLevel = 2, kPointLevel = 3;
 
 } // namespace
 
 std::optional<OrlithNode> frmGrids::GetSurveyNode(const std::string& handle) {
-    int row = RowWithHandle(gridFeat, FieldOrder.FeatHandle, handle);
-    if (row < 0) {
-        feedback("handle:" + handle + " not found");
-        return std::nullopt;
-    }
-    return gridFeat.getNode(row);
+    return FeatureRows::SurveyNode(gridFeat, handle, vn::App().pShell);
 }
 
 std::string frmGrids::GetSurveyHandle(const std::string& handle) {
@@ -39,7 +28,7 @@ std::optional<OrlithNode> frmGrids::GetFeatNodeByAnyChildHandle(const std::strin
         feedback("childhandle:" + handle + " not found");
         return std::nullopt;
     }
-    int row = RowWithHandle(gridFeat, FieldOrder.FeatHandle, master);
+    int row = FeatureRows::RowWithHandle(gridFeat, master);
     if (row < 0) {
         feedback("parenthandle:" + master + " not found");
         return std::nullopt;
@@ -53,20 +42,7 @@ std::string frmGrids::GetFeatHandleByRow(int row) {
 }
 
 std::string frmGrids::GetRowsFeatureName(int row) {
-    if (row < gridFeat.FixedRows() || row >= gridFeat.Rows()) return {};
-    std::string text = gridFeat.TextMatrix(row, 0);
-    switch (gridFeat.RowOutlineLevel(row)) {
-    case kGroupLevel:
-        return text.size() >= kFeaturesSuffix ? text.substr(0, text.size() - kFeaturesSuffix) : "";
-    case kStringLevel:
-        return text;
-    case kPointLevel: {
-        int parent = gridFeat.GetNodeRow(row, vn::grid::NodeParent);
-        return parent < 0 ? std::string() : gridFeat.TextMatrix(parent, 0);
-    }
-    default:
-        return {};
-    }
+    return FeatureRows::FeatureName(gridFeat, row);
 }
 
 std::string frmGrids::GetRowsFeatureHandle(int row) {
@@ -90,28 +66,11 @@ std::string frmGrids::GetSpecialSiblingIndex(int pointRow) {
     return "0";
 }
 
-std::optional<OrlithNode> frmGrids::GetSingleParentNode() {
-    int parent = -1;
-    for (int row = 0; row < gridFeat.Rows(); ++row) {
-        if (!gridFeat.IsSelected(row) || gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
-        int string = gridFeat.GetNodeRow(row, vn::grid::NodeParent);
-        if (parent >= 0 && string != parent) return std::nullopt;
-        parent = string;
-    }
-    if (parent < 0) return std::nullopt;
-    return gridFeat.getNode(parent);
-}
-
 bool frmGrids::isfirstInstrance(const std::string& pointId, int rawRow) {
     int idCol = rawCol("5");
     for (int row = 1; row < rawRow && idCol > 0; ++row)
         if (!gridRAW.RowHidden(row) && gridRAW.VSFlexgrid().TextView(row, idCol) == pointId) return false;
     return true;
-}
-
-bool frmGrids::isbetween(const Qivutils::pt2d& point, const Qivutils::pt2d& corner1,
-                         const Qivutils::pt2d& corner2) {
-    return corner1.x <= point.x && point.x <= corner2.x && corner1.y <= point.y && point.y <= corner2.y;
 }
 
 // Every Handle cell becomes the number its hexadecimal text gives (0 when empty

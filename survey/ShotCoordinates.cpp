@@ -52,9 +52,10 @@ void ShotCoordinator::feedback(const std::string& text) {
     if (shell_) shell_->AddFeedBack(text);
 }
 
-ShotCoordinator::WalkColumns ShotCoordinator::walkColumns() const {
-    return {rawCol("373839"), rawCol("6"),  rawCol("5"),  rawCol("7"),  rawCol("8"),
-            rawCol("9"),      rawCol("38"), rawCol("37"), rawCol("39"), rawCol("HA+")};
+ShotCoordinator::WalkColumns ShotCoordinator::walkColumns(const OrlithGrid& raw) {
+    auto col = [&](const char* key) { return raw.ColIndex(key); };
+    return {col("373839"), col("6"),  col("5"),  col("7"),  col("8"),
+            col("9"),      col("38"), col("37"), col("39"), col("HA+")};
 }
 
 StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
@@ -65,7 +66,7 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         if (allRows) feedback("Coordinating Shots...");
         RawRows::Column(raw_, feat_, "HA+", true);
         RawRows::Column(raw_, feat_, "373839", true);
-        const WalkColumns c = walkColumns();
+        const WalkColumns c = walkColumns(raw_);
         std::optional<bool> hasSetups; // looked up when a control row needs it
 
         int start = 1;
@@ -129,26 +130,28 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
 void ShotCoordinator::coordinateRow(const WalkColumns& c, const StationSetup& setup, int row,
                                     double targetHeight, std::string& text) {
     if (rawView(row, c.ha).empty() && rawView(row, c.x).empty()) return;
-    Qivutils::Pt3DToCSV(rowCoordinate(c, setup, row, targetHeight), text);
+    Qivutils::Pt3DToCSV(rowCoordinate(raw_, c, setup, row, targetHeight), text);
     raw_.SetTextMatrix(row, c.xyz, text);
 }
 
-pt3d ShotCoordinator::CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const {
+pt3d ShotCoordinator::CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
+                                        double targetHeight) {
     return vn::Guarded("CalcRowCoordinate", 1539,
-                       [&] { return rowCoordinate(walkColumns(), setup, row, targetHeight); });
+                       [&] { return rowCoordinate(raw, walkColumns(raw), setup, row, targetHeight); });
 }
 
-pt3d ShotCoordinator::rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
-                                    double targetHeight) const {
+pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c, const StationSetup& setup,
+                                    int row, double targetHeight) {
+    auto cell = [&](int col) { return cellView(raw, row, col); };
     if (c.ha > 0 && c.sd > 0) {
         if (c.va <= 0)
             throw std::invalid_argument("raw row " + std::to_string(row) +
                                         ": columns 7 and 9 are there but column 8 is not");
-        std::string_view va = rawView(row, c.va);
+        std::string_view va = cell(c.va);
         if (!va.empty()) {
-            double ha = Qivutils::DMSToRad(rawView(row, c.ha));
+            double ha = Qivutils::DMSToRad(cell(c.ha));
             double zenith = Qivutils::DMSToRad(va);
-            double sd = vb::Val(rawView(row, c.sd));
+            double sd = vb::Val(cell(c.sd));
             double bearing = ha + setup.Orientation;
             double plan = sd * std::sin(zenith) * setup.Scale;
             pt3d p{setup.Position.x + plan * std::sin(bearing), setup.Position.y + plan * std::cos(bearing),
@@ -157,8 +160,8 @@ pt3d ShotCoordinator::rowCoordinate(const WalkColumns& c, const StationSetup& se
             return p;
         }
     }
-    if (c.x > 0 && !rawView(row, c.x).empty())
-        return pt3d{vb::Val(rawView(row, c.x)), vb::Val(rawView(row, c.y)), vb::Val(rawView(row, c.z))};
+    if (c.x > 0 && !cell(c.x).empty())
+        return pt3d{vb::Val(cell(c.x)), vb::Val(cell(c.y)), vb::Val(cell(c.z))};
     return pt3d{};
 }
 

@@ -33,7 +33,10 @@ public:
     // the coordinates of every, the selected or the single shot; the set-up in
     // force at the end.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly);
-    Qivutils::pt3d CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const;
+    // A shot's coordinate from the set-up: by its observations when it has them,
+    // else its own X, Y and Z cells. Reads the raw grid only.
+    static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
+                                            double targetHeight);
     // Recomputes a shot and moves it by the offsets of its attribute line.
     void RecoordinateShot(int rawRow, const std::string& attributeLine);
     void ReCoordinateFeatureRecord(int featureRow);
@@ -49,13 +52,14 @@ private:
     struct WalkColumns {
         int xyz, height, id, ha, va, sd, x, y, z, haPlus;
     };
-    WalkColumns walkColumns() const;
+    static WalkColumns walkColumns(const OrlithGrid& raw);
     int rawCol(const char* key) const { return raw_.ColIndex(key); }
-    std::string_view rawView(int row, int col) const {
-        return col > 0 ? raw_.VSFlexgrid().TextView(row, col) : std::string_view();
+    static std::string_view cellView(const OrlithGrid& raw, int row, int col) {
+        return col > 0 ? raw.VSFlexgrid().TextView(row, col) : std::string_view();
     }
-    Qivutils::pt3d rowCoordinate(const WalkColumns& c, const StationSetup& setup, int row,
-                                 double targetHeight) const;
+    std::string_view rawView(int row, int col) const { return cellView(raw_, row, col); }
+    static Qivutils::pt3d rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
+                                        const StationSetup& setup, int row, double targetHeight);
     void coordinateRow(const WalkColumns& c, const StationSetup& setup, int row, double targetHeight,
                        std::string& text);
     void feedback(const std::string& text);

@@ -10,7 +10,8 @@
 // string rows (level 2) and point rows (level 3).
 //
 // Operations follow the error convention (each logs its name, raises its own number). The feature tree, shot
-// coordinates and station file forward to FeatureTreeBuilder, ShotCoordinator and StationFiles.
+// coordinates, station file, selection and string edits forward to FeatureTreeBuilder, ShotCoordinator,
+// StationFiles, SelectionSync and StringEditor.
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "OrlithGrid.h"
 #include "OrlithNode.h"
 #include "QivPoints.h"
+#include "SelectionSync.h"
 #include "ShotCoordinates.h"
+#include "StringEditor.h"
 #include "frmGridsRawRows.h"
 
 class Computations;
@@ -199,25 +202,7 @@ public:
     void CollapseChildren(int row);
 
 private:
-    // Selection helpers.
-    class GridsDisabled;
-    int rawRowOf(int featureRow) const;
-    std::vector<int> selectedRows(const OrlithGrid& grid) const;
-    static void clearSelection(OrlithGrid& grid);
-    void selectStringPoints(int stringRow, int& count);
-    int firstFeatureRowOfRaw(int rawRow) const;
-    std::int32_t selectByRule(const std::string& function, const std::string& value,
-                              const Qivutils::pt2d& low, const Qivutils::pt2d& high, bool clearPrevious);
-    OrlithNode targetStringFor(const std::string& feature);
-    void movePointsToEndOf(OrlithNode& target, const std::vector<int>& points);
-    // String edit helpers.
-    bool validPick(int row);
-    std::string stringHandle(int pointRow);
-    void reprocessByHandle(const std::string& handle, std::int32_t stages);
-    void removeEmptiedString(OrlithNode& string);
-    void copyWidthsAcrossBreak(int breakRow, int firstMovedRow);
-    void finishJoin(OrlithNode& string1, bool reversed, const std::string& handle1);
-    std::string libraryCodeOf(const std::string& feature);
+    std::vector<int> selectedRows(const OrlithGrid& grid) const { return SelectionSync::SelectedRows(grid); }
     std::string dtmState(int row) const;
     bool surfaceModelPresent() const;
 
@@ -231,8 +216,15 @@ private:
         return col > 0 ? gridRAW.VSFlexgrid().TextView(row, col) : std::string_view();
     }
     void recoordinateShot(int rawRow, const std::string& attributeLine);
+    // The surface model, its files and the drawing, as the application holds them now.
+    ShotCoordinator::SurfaceLink surfaceLink() const;
     // The shot coordinates over this window's grids, the shell and the surface model.
     ShotCoordinator shots();
+    // The CAD control, this window's drawing generation and the shell.
+    SurveyPorts ports() const;
+    // The selection and the string edits over this window's grids, library and ports.
+    SelectionSync selection();
+    StringEditor stringEdits();
     // The feature tree's builder over this window's grids, library and shell.
     FeatureTreeBuilder featureTree();
 

@@ -238,9 +238,7 @@ void frmGrids::ShiftRawRowRefs(int fromRow, int delta) {
 }
 
 void frmGrids::SetToItalalic(OrlithGrid& grid, int row, bool italic) {
-    vn::Guarded("SetToItalalic", 1672, [&] {
-        grid.SetCell(CellSetting::FontItalic, row, 0, row, grid.Cols() - 1, GridValue(italic));
-    });
+    GridRows::SetItalic(grid, row, italic);
 }
 
 void frmGrids::CopyRow(int fromRow, int toRow, int firstColumn) {

@@ -4,11 +4,13 @@
 #include "FeatureTreeBuilder.h"
 #include "frmGrids.h"
 
-ShotCoordinator frmGrids::shots() {
+ShotCoordinator::SurfaceLink frmGrids::surfaceLink() const {
     const vn::AppGlobals& app = vn::App();
-    return ShotCoordinator(
-        gridRAW, gridFeat, app.pShell,
-        {app.Tessel, app.pCAD, app.strSurfaceFile, app.ProjectSettings.ModelSettings.strModelFile});
+    return {app.Tessel, app.pCAD, app.strSurfaceFile, app.ProjectSettings.ModelSettings.strModelFile};
+}
+
+ShotCoordinator frmGrids::shots() {
+    return ShotCoordinator(gridRAW, gridFeat, vn::App().pShell, surfaceLink());
 }
 
 StationSetup frmGrids::CoordinateShotsNow(int singleRow, bool& selectedOnly) {
@@ -20,8 +22,7 @@ void frmGrids::DoCoordinateShotsNow(int singleRow, bool selectedOnly) {
 }
 
 Qivutils::pt3d frmGrids::CalcRowCoordinate(const StationSetup& setup, int row, double targetHeight) const {
-    // The coordinator only reads the grids on this path.
-    return const_cast<frmGrids*>(this)->shots().CalcRowCoordinate(setup, row, targetHeight);
+    return ShotCoordinator::CalcRowCoordinate(gridRAW, setup, row, targetHeight);
 }
 
 bool frmGrids::isAadjustment(const std::string& text, double& inOut, double& leftRight) {

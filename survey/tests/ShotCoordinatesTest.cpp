@@ -108,6 +108,20 @@ TEST_F(ShotCoordinatesTest, ASingleShotAsInAFullWalk) {
     EXPECT_EQ(setup.Position.x, 100);
 }
 
+// Asked of grids that may not change, a shot's coordinate is the one the walk
+// writes; a coordinate record gives its own cells.
+TEST_F(ShotCoordinatesTest, ReadOnlyCoordinateAsTheWalkWritesIt) {
+    Raw("SETUP", {{"373839", "100,0,10"}});
+    int shot = Shot("90.0000", "5", "1.5");
+    int record = Raw("", {{"38", "12.5"}, {"37", "7"}, {"39", "1.2"}});
+    bool selectedOnly = false;
+    StationSetup setup = grids.CoordinateShotsNow(0, selectedOnly);
+    const frmGrids& readOnly = grids;
+    EXPECT_EQ(Qivutils::Pt3DToCSV(readOnly.CalcRowCoordinate(setup, shot, 1.5)), XYZ(shot));
+    EXPECT_EQ(XYZ(shot), "105.000,0.000,8.500");
+    EXPECT_EQ(Qivutils::Pt3DToCSV(readOnly.CalcRowCoordinate(setup, record, 0)), "12.500,7.000,1.200");
+}
+
 TEST_F(ShotCoordinatesTest, SelectedRowsOnly) {
     Raw("SETUP", {{"373839", "0,0,0"}});
     int picked = Shot("0.0000", "5");

@@ -1,22 +1,15 @@
-// Selection kept in step between the raw grid, the feature grid and the drawing:
-// selection by a rule, the two matchers between the grids, the reaction to a pick
-// in the drawing and the moving of selected points to another feature.
-//
-// Each operation reads the grids in one pass per call (the selection collected
-// once, raw rows indexed once), so that selecting or matching every point of a
-// large survey costs a few passes over the grids, not one per selected row.
+// Selection kept in step between the raw grid, the feature grid and the drawing.
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
-#include "AppGlobals.h"
+#include "FieldOrder.h"
 #include "Messages.h"
 #include "QivFormat.h"
 #include "QivText.h"
+#include "SelectionSync.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
@@ -25,14 +18,6 @@ namespace {
 
 constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
 constexpr std::size_t kFeaturesSuffix = 9; // " Features"
-
-// A whole number read from the start of a cell (0 when there is none).
-int LeadingInt(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 // Comma field n of a text, empty when the text has fewer fields.
 std::string_view CommaField(std::string_view text, int n) {
@@ -52,29 +37,33 @@ bool IsDeleted(const OrlithGrid& grid, int row) {
 
 // Both grids are disabled while a selection changes them, so that their click
 // handling does not run in between; enabled again however the operation ends.
-class frmGrids::GridsDisabled {
+class SelectionSync::GridsDisabled {
 public:
-    explicit GridsDisabled(frmGrids& grids) : grids_(grids) {
-        grids_.gridRAW.SetEnabled(false);
-        grids_.gridFeat.SetEnabled(false);
+    GridsDisabled(OrlithGrid& raw, OrlithGrid& feat) : raw_(raw), feat_(feat) {
+        raw_.SetEnabled(false);
+        feat_.SetEnabled(false);
     }
     ~GridsDisabled() {
-        grids_.gridRAW.SetEnabled(true);
-        grids_.gridFeat.SetEnabled(true);
+        raw_.SetEnabled(true);
+        feat_.SetEnabled(true);
     }
     GridsDisabled(const GridsDisabled&) = delete;
     GridsDisabled& operator=(const GridsDisabled&) = delete;
 
 private:
-    frmGrids& grids_;
+    OrlithGrid& raw_;
+    OrlithGrid& feat_;
 };
 
-int frmGrids::rawRowOf(int featureRow) const {
-    int raw = LeadingInt(gridFeat.VSFlexgrid().TextView(featureRow, FieldOrder.FeatRaw));
-    return raw > 0 && raw < gridRAW.Rows() ? raw : 0;
+SelectionSync::SelectionSync(OrlithGrid& raw, OrlithGrid& feat, frmLib& library, SurveyPorts ports)
+    : raw_(raw), feat_(feat), lib_(library), ports_(ports) {}
+
+// The selection never builds the tree, so no shot is recoordinated through it.
+FeatureTreeBuilder SelectionSync::featureTree() {
+    return FeatureTreeBuilder(raw_, feat_, lib_, ports_.shell, [](int, const std::string&) {});
 }
 
-std::vector<int> frmGrids::selectedRows(const OrlithGrid& grid) const {
+std::vector<int> SelectionSync::SelectedRows(const OrlithGrid& grid) {
     std::vector<int> rows;
     for (int row = 0; row < grid.Rows(); ++row)
         if (grid.IsSelected(row)) rows.push_back(row);
@@ -82,32 +71,32 @@ std::vector<int> frmGrids::selectedRows(const OrlithGrid& grid) const {
 }
 
 // No row selected; the current cell becomes (0, 0).
-void frmGrids::clearSelection(OrlithGrid& grid) {
+void SelectionSync::ClearSelection(OrlithGrid& grid) {
     if (grid.Rows() == 0) return;
     grid.Select_(0, 0);
     for (int row = 0; row < grid.Rows(); ++row)
         if (grid.IsSelected(row)) grid.SetIsSelected(row, false);
 }
 
-int frmGrids::firstFeatureRowOfRaw(int rawRow) const {
+int SelectionSync::firstFeatureRowOfRaw(int rawRow) const {
     if (rawRow < 1) return -1; // the header row, or no current row: no point
-    for (int row = 0; row < gridFeat.Rows(); ++row)
-        if (gridFeat.RowOutlineLevel(row) == kPointLevel && rawRowOf(row) == rawRow) return row;
+    for (int row = 0; row < feat_.Rows(); ++row)
+        if (feat_.RowOutlineLevel(row) == kPointLevel && rawRowOf(row) == rawRow) return row;
     return -1;
 }
 
 // Selects and counts every live point of a string, with its raw row.
-void frmGrids::selectStringPoints(int stringRow, int& count) {
-    for (int row = stringRow + 1; row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) > kStringLevel;
-         ++row) {
-        if (IsDeleted(gridFeat, row)) continue;
-        gridFeat.SetIsSelected(row, true);
-        if (int raw = rawRowOf(row)) gridRAW.SetIsSelected(raw, true);
+void SelectionSync::selectStringPoints(int stringRow, int& count) {
+    for (int row = stringRow + 1; row < feat_.Rows() && feat_.RowOutlineLevel(row) > kStringLevel; ++row) {
+        if (IsDeleted(feat_, row)) continue;
+        feat_.SetIsSelected(row, true);
+        if (int raw = rawRowOf(row)) raw_.SetIsSelected(raw, true);
         ++count;
     }
 }
 
-std::int32_t frmGrids::doSelect(const std::string& function, const std::string& value, bool clearPrevious) {
+std::int32_t SelectionSync::doSelect(const std::string& function, const std::string& value,
+                                     bool clearPrevious) {
     return vn::Guarded("doSelect", 1654, [&]() -> std::int32_t {
         Qivutils::pt2d low{}, high{};
         if (function == "WINDOW") {
@@ -118,18 +107,18 @@ std::int32_t frmGrids::doSelect(const std::string& function, const std::string& 
         }
         std::int32_t count = 0;
         {
-            GridsDisabled disabled(*this);
-            if (gridFeat.Rows() > gridFeat.FixedRows()) {
+            GridsDisabled disabled(raw_, feat_);
+            if (feat_.Rows() > feat_.FixedRows()) {
                 if (function == "FEATBYHANDLE" || function == "SINFEAT") {
-                    if (clearPrevious) clearSelection(gridFeat), clearSelection(gridRAW);
+                    if (clearPrevious) ClearSelection(feat_), ClearSelection(raw_);
                     int points = 0;
-                    for (int row = gridFeat.FixedRows(); row < gridFeat.Rows(); ++row) {
-                        if (gridFeat.RowOutlineLevel(row) != kStringLevel) continue;
+                    for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
+                        if (feat_.RowOutlineLevel(row) != kStringLevel) continue;
                         if (function == "FEATBYHANDLE") {
-                            if (gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == value)
+                            if (feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == value)
                                 selectStringPoints(row, points);
-                        } else if (value.starts_with(gridFeat.VSFlexgrid().TextView(row, 0)) &&
-                                   mkStringId(row, false) == value) {
+                        } else if (value.starts_with(feat_.VSFlexgrid().TextView(row, 0)) &&
+                                   featureTree().mkStringId(row, false) == value) {
                             selectStringPoints(row, points);
                             break;
                         }
@@ -138,39 +127,39 @@ std::int32_t frmGrids::doSelect(const std::string& function, const std::string& 
                 } else {
                     count = selectByRule(function, value, low, high, clearPrevious);
                 }
-                if (gridFeat.IsSelected(0)) gridFeat.SetIsSelected(0, false);
+                if (feat_.IsSelected(0)) feat_.SetIsSelected(0, false);
                 if (count > 0)
-                    if (CADctrl* cad = vn::App().pCAD) cad->MatchFeatGridSelection();
+                    if (ports_.cad) ports_.cad->MatchFeatGridSelection();
             }
         }
-        if (ShellServices* shell = vn::App().pShell) shell->RefreshSurveyProperties();
+        if (ports_.shell) ports_.shell->RefreshSurveyProperties();
         return count;
     });
 }
 
 // Visits every live point row in tree order and selects those that pass the
 // rule, with their raw rows; with clearPrevious the others are deselected.
-std::int32_t frmGrids::selectByRule(const std::string& function, const std::string& value,
-                                    const Qivutils::pt2d& low, const Qivutils::pt2d& high,
-                                    bool clearPrevious) {
+std::int32_t SelectionSync::selectByRule(const std::string& function, const std::string& value,
+                                         const Qivutils::pt2d& low, const Qivutils::pt2d& high,
+                                         bool clearPrevious) {
     const bool window = function == "WINDOW", feature = function == "FEAT", inverse = function == "INVERSE",
                byHandle = function == "PNTBYHANDLE";
-    const int xyzCol = rawCol("373839");
+    const int xyzCol = raw_.ColIndex("373839");
     std::vector<char> rawWasSelected;
     if (inverse) {
-        rawWasSelected.resize(gridRAW.Rows());
-        for (int row = 0; row < gridRAW.Rows(); ++row) rawWasSelected[row] = gridRAW.IsSelected(row);
+        rawWasSelected.resize(raw_.Rows());
+        for (int row = 0; row < raw_.Rows(); ++row) rawWasSelected[row] = raw_.IsSelected(row);
     }
     std::string_view stringName;
     std::int32_t count = 0;
-    for (int row = gridFeat.FixedRows(); row < gridFeat.Rows(); ++row) {
-        int level = gridFeat.RowOutlineLevel(row);
-        if (level == kStringLevel) stringName = gridFeat.VSFlexgrid().TextView(row, 0);
-        if (level != kPointLevel || IsDeleted(gridFeat, row)) continue;
+    for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
+        int level = feat_.RowOutlineLevel(row);
+        if (level == kStringLevel) stringName = feat_.VSFlexgrid().TextView(row, 0);
+        if (level != kPointLevel || IsDeleted(feat_, row)) continue;
         int raw = rawRowOf(row);
         bool pass = true;
         if (window) {
-            std::string_view xyz = rawView(raw, xyzCol);
+            std::string_view xyz = xyzCol > 0 ? raw_.VSFlexgrid().TextView(raw, xyzCol) : std::string_view();
             Qivutils::pt2d point{vb::Val(CommaField(xyz, 0)), vb::Val(CommaField(xyz, 1))};
             pass = raw > 0 && isbetween(point, low, high);
         } else if (feature) {
@@ -178,21 +167,26 @@ std::int32_t frmGrids::selectByRule(const std::string& function, const std::stri
         } else if (inverse) {
             pass = raw > 0 && !rawWasSelected[raw];
         } else if (byHandle) {
-            pass = gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == value;
+            pass = feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == value;
         }
         if (pass) {
             ++count;
-            if (raw > 0) gridRAW.SetIsSelected(raw, true);
-            gridFeat.SetIsSelected(row, true);
+            if (raw > 0) raw_.SetIsSelected(raw, true);
+            feat_.SetIsSelected(row, true);
         } else if (clearPrevious) {
-            if (raw > 0 && gridRAW.IsSelected(raw)) gridRAW.SetIsSelected(raw, false);
-            if (gridFeat.IsSelected(row)) gridFeat.SetIsSelected(row, false);
+            if (raw > 0 && raw_.IsSelected(raw)) raw_.SetIsSelected(raw, false);
+            if (feat_.IsSelected(row)) feat_.SetIsSelected(row, false);
         }
     }
     return count;
 }
 
-void frmGrids::EnsureCurrentRowVisible(OrlithGrid& grid, bool expand) {
+bool SelectionSync::isbetween(const Qivutils::pt2d& point, const Qivutils::pt2d& corner1,
+                              const Qivutils::pt2d& corner2) {
+    return corner1.x <= point.x && point.x <= corner2.x && corner1.y <= point.y && point.y <= corner2.y;
+}
+
+void SelectionSync::EnsureCurrentRowVisible(OrlithGrid& grid, bool expand) {
     vn::Guarded("EnsureCurrentRowVisible", 1509, [&] {
         int row = grid.Row();
         if (row <= 1) return;
@@ -204,70 +198,69 @@ void frmGrids::EnsureCurrentRowVisible(OrlithGrid& grid, bool expand) {
     });
 }
 
-void frmGrids::MatchFeatGridSelectionInRawGrid() {
+void SelectionSync::MatchFeatGridSelectionInRawGrid() {
     vn::Guarded("MatchFeatGridSelectionInRawGrid", 1501, [&] {
-        clearSelection(gridRAW);
-        std::vector<int> selected = selectedRows(gridFeat);
+        ClearSelection(raw_);
+        std::vector<int> selected = SelectedRows(feat_);
         auto selectRawOf = [&](int featureRow, bool makeCurrent) {
-            if (gridFeat.RowOutlineLevel(featureRow) != kPointLevel) return;
+            if (feat_.RowOutlineLevel(featureRow) != kPointLevel) return;
             int raw = rawRowOf(featureRow);
             if (raw == 0) return;
-            gridRAW.SetIsSelected(raw, true);
-            if (makeCurrent) gridRAW.SetRow(raw);
+            raw_.SetIsSelected(raw, true);
+            if (makeCurrent) raw_.SetRow(raw);
         };
         if (selected.size() < 2) {
-            int current = gridFeat.Row();
-            if (current >= 0 && current < gridFeat.Rows()) selectRawOf(current, true);
+            int current = feat_.Row();
+            if (current >= 0 && current < feat_.Rows()) selectRawOf(current, true);
         } else {
             for (std::size_t i = 0; i < selected.size(); ++i) selectRawOf(selected[i], i == 0);
         }
-        EnsureCurrentRowVisible(gridRAW, false);
+        EnsureCurrentRowVisible(raw_, false);
     });
 }
 
-void frmGrids::MatchRawGridSelectionInFeatGrid() {
+void SelectionSync::MatchRawGridSelectionInFeatGrid() {
     vn::Guarded("MatchRawGridSelectionInFeatGrid", 1500, [&] {
-        clearSelection(gridFeat);
-        std::vector<char> rawSelected(gridRAW.Rows(), 0);
+        ClearSelection(feat_);
+        std::vector<char> rawSelected(raw_.Rows(), 0);
         bool any = false;
-        for (int row = 1; row < gridRAW.Rows(); ++row)
-            if (gridRAW.IsSelected(row)) rawSelected[row] = 1, any = true;
+        for (int row = 1; row < raw_.Rows(); ++row)
+            if (raw_.IsSelected(row)) rawSelected[row] = 1, any = true;
         if (!any) {
-            int row = firstFeatureRowOfRaw(gridRAW.Row());
+            int row = firstFeatureRowOfRaw(raw_.Row());
             if (row < 0) return;
-            gridFeat.SetRow(row);
-            EnsureCurrentRowVisible(gridFeat, true);
+            feat_.SetRow(row);
+            EnsureCurrentRowVisible(feat_, true);
             return;
         }
-        for (int row = gridFeat.FixedRows(); row < gridFeat.Rows(); ++row)
-            if (gridFeat.RowOutlineLevel(row) == kPointLevel && rawSelected[rawRowOf(row)])
-                gridFeat.SetIsSelected(row, true);
+        for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row)
+            if (feat_.RowOutlineLevel(row) == kPointLevel && rawSelected[rawRowOf(row)])
+                feat_.SetIsSelected(row, true);
     });
 }
 
-void frmGrids::NewSelectionFromCAD(const std::string& handle) {
+void SelectionSync::NewSelectionFromCAD(const std::string& handle) {
     vn::Guarded("NewSelectionFromCAD", 1494, [&] {
         int f = -1;
-        for (int row = 0; row < gridFeat.Rows() && f < 0; ++row)
-            if (gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == handle) f = row;
+        for (int row = 0; row < feat_.Rows() && f < 0; ++row)
+            if (feat_.VSFlexgrid().TextView(row, FieldOrder.FeatHandle) == handle) f = row;
         if (f < 0) return;
-        GridsDisabled disabled(*this);
-        gridFeat.SetRow(f);
-        EnsureCurrentRowVisible(gridFeat, true);
+        GridsDisabled disabled(raw_, feat_);
+        feat_.SetRow(f);
+        EnsureCurrentRowVisible(feat_, true);
         if (int raw = rawRowOf(f)) {
-            gridRAW.SetRow(raw);
-            EnsureCurrentRowVisible(gridRAW, false);
+            raw_.SetRow(raw);
+            EnsureCurrentRowVisible(raw_, false);
         }
-        if (lib_.Visible) lib_.LoadVisGrid(GetRowsFeatureName(f));
+        if (lib_.Visible) lib_.LoadVisGrid(FeatureRows::FeatureName(feat_, f));
     });
 }
 
-int frmGrids::GetHightlightedHandle(int index, std::string& type, std::string& handle) {
-    (void)index; // not read
+int SelectionSync::HighlightedRow(int shownTab, std::string& type, std::string& handle) {
     return vn::Guarded("GetHightlightedHandle", 1608, [&] {
-        int row = currentTab == 0 ? firstFeatureRowOfRaw(gridRAW.Row()) : gridFeat.Row();
-        if (row < 0 || row >= gridFeat.Rows()) return -1;
-        switch (gridFeat.RowOutlineLevel(row)) {
+        int row = shownTab == 0 ? firstFeatureRowOfRaw(raw_.Row()) : feat_.Row();
+        if (row < 0 || row >= feat_.Rows()) return -1;
+        switch (feat_.RowOutlineLevel(row)) {
         case kGroupLevel:
             type = "F";
             break;
@@ -276,7 +269,7 @@ int frmGrids::GetHightlightedHandle(int index, std::string& type, std::string& h
             break;
         case kPointLevel:
             type = "I";
-            handle = gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
+            handle = feat_.TextMatrix(row, FieldOrder.FeatHandle);
             break;
         default:
             break;
@@ -285,7 +278,7 @@ int frmGrids::GetHightlightedHandle(int index, std::string& type, std::string& h
     });
 }
 
-void frmGrids::AdjustSelectionSet(const std::string& list) {
+void SelectionSync::AdjustSelectionSet(const std::string& list) {
     vn::Guarded("AdjustSelectionSet", 1625, [&] {
         if (list.empty() || (list[0] != '+' && list[0] != '-')) return;
         bool select = list[0] == '+';
@@ -294,45 +287,45 @@ void frmGrids::AdjustSelectionSet(const std::string& list) {
             std::size_t comma = rest.find(',');
             int row = static_cast<int>(vb::Val(rest.substr(0, comma)));
             // Rows outside the grid, and the header row, are no survey rows.
-            if (row > 0 && row < gridRAW.Rows()) gridRAW.SetIsSelected(row, select);
+            if (row > 0 && row < raw_.Rows()) raw_.SetIsSelected(row, select);
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
     });
 }
 
-void frmGrids::MarkRAWFeatureCodeAsSelected(const std::string& feature, bool clearFirst) {
+void SelectionSync::MarkRAWFeatureCodeAsSelected(const std::string& feature, bool clearFirst) {
     vn::Guarded("MarkRAWFeatureCodeAsSelected", 1624, [&] {
-        if (clearFirst) clearSelection(gridRAW);
-        if (gridFeat.Rows() <= gridFeat.FixedRows()) return;
+        if (clearFirst) ClearSelection(raw_);
+        if (feat_.Rows() <= feat_.FixedRows()) return;
         bool inFeature = false;
-        for (int row = gridFeat.FixedRows(); row < gridFeat.Rows(); ++row) {
-            int level = gridFeat.RowOutlineLevel(row);
+        for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
+            int level = feat_.RowOutlineLevel(row);
             if (level == kGroupLevel) {
-                std::string_view text = gridFeat.VSFlexgrid().TextView(row, 0);
+                std::string_view text = feat_.VSFlexgrid().TextView(row, 0);
                 inFeature = text.size() >= kFeaturesSuffix &&
                             text.substr(0, text.size() - kFeaturesSuffix) == feature;
             } else if (level == kPointLevel && inFeature) {
-                if (int raw = rawRowOf(row)) gridRAW.SetIsSelected(raw, true);
+                if (int raw = rawRowOf(row)) raw_.SetIsSelected(raw, true);
             }
         }
     });
 }
 
-std::string frmGrids::SaveGridSelection(const OrlithGrid& grid) {
+std::string SelectionSync::SaveGridSelection(const OrlithGrid& grid) {
     std::string text;
     for (int row = 0; row < grid.Rows(); ++row)
         if (grid.IsSelected(row)) text += std::to_string(row) + ",";
     return text;
 }
 
-void frmGrids::RestoreGridSelection(OrlithGrid& grid, const std::string& saved) {
-    clearSelection(grid);
+void SelectionSync::RestoreGridSelection(OrlithGrid& grid, const std::string& saved) {
+    ClearSelection(grid);
     bool first = true;
     std::string_view rest = saved;
     while (!rest.empty()) {
         std::size_t comma = rest.find(',');
-        int row = LeadingInt(rest.substr(0, comma));
+        int row = GridRows::LeadingInt(rest.substr(0, comma));
         if (row >= 0 && row < grid.Rows()) {
             if (first) grid.Select_(row, 0), first = false;
             if (row > 0) grid.SetIsSelected(row, true);
@@ -342,70 +335,83 @@ void frmGrids::RestoreGridSelection(OrlithGrid& grid, const std::string& saved) 
     }
 }
 
-void frmGrids::SelectAllStringsTouched() {
+void SelectionSync::SelectAllStringsTouched() {
     std::vector<int> strings;
-    for (int row : selectedRows(gridFeat)) {
-        if (gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
-        int string = gridFeat.GetNodeRow(row, vn::grid::NodeParent);
+    for (int row : SelectedRows(feat_)) {
+        if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
+        int string = feat_.GetNodeRow(row, vn::grid::NodeParent);
         if (string >= 0 && (strings.empty() || strings.back() != string)) strings.push_back(string);
     }
     int count = 0;
     for (int string : strings) selectStringPoints(string, count);
 }
 
-void frmGrids::ReFeatureSelectedPoints(const std::string& newFeature) {
+std::optional<OrlithNode> SelectionSync::GetSingleParentNode() {
+    int parent = -1;
+    for (int row = 0; row < feat_.Rows(); ++row) {
+        if (!feat_.IsSelected(row) || feat_.RowOutlineLevel(row) != kPointLevel) continue;
+        int string = feat_.GetNodeRow(row, vn::grid::NodeParent);
+        if (parent >= 0 && string != parent) return std::nullopt;
+        parent = string;
+    }
+    if (parent < 0) return std::nullopt;
+    return feat_.getNode(parent);
+}
+
+void SelectionSync::ReFeatureSelectedPoints(const std::string& newFeature) {
     vn::Guarded("ReFeatureSelectedPoints", 1677, [&] {
-        WholeGridChange undoable(gridFeat); // points move between strings: one undo takes them back
+        WholeGridChange undoable(feat_); // points move between strings: one undo takes them back
         std::optional<OrlithNode> source = GetSingleParentNode();
         if (!source) {
             VN5::ShowMessage("Selected features must be belong to same Parent!", vb::OKOnly);
             return;
         }
-        std::string savedFeature = SaveGridSelection(gridFeat);
+        std::string savedFeature = SaveGridSelection(feat_);
         SelectAllStringsTouched();
-        if (drawing_) drawing_->FullDeleteSelected();
-        if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+        if (ports_.drawing) ports_.drawing->FullDeleteSelected();
+        if (ports_.cad) ports_.cad->Redraw();
 
         OrlithNode target = targetStringFor(newFeature);
 
-        RestoreGridSelection(gridFeat, savedFeature);
+        RestoreGridSelection(feat_, savedFeature);
         MatchFeatGridSelectionInRawGrid();
-        std::string savedRaw = SaveGridSelection(gridRAW);
+        std::string savedRaw = SaveGridSelection(raw_);
 
         // The selected points, collected once, moved to the end of the target in order.
         std::vector<int> moving;
-        for (int row : selectedRows(gridFeat))
-            if (gridFeat.RowOutlineLevel(row) == kPointLevel) moving.push_back(row);
-        clearSelection(gridFeat);
+        for (int row : SelectedRows(feat_))
+            if (feat_.RowOutlineLevel(row) == kPointLevel) moving.push_back(row);
+        ClearSelection(feat_);
         movePointsToEndOf(target, moving);
 
         if (source->Children() > 0) {
-            std::string id = mkStringId(source->Row(), false);
-            if (!id.empty() && doSelect("SINFEAT", id, true) > 0 && drawing_) drawing_->CreateDrawing(false);
+            std::string id = featureTree().mkStringId(source->Row(), false);
+            if (!id.empty() && doSelect("SINFEAT", id, true) > 0 && ports_.drawing)
+                ports_.drawing->CreateDrawing(false);
         } else {
-            removeEmptiedString(*source);
+            FeatureRows::RemoveEmptiedString(*source);
         }
-        RestoreGridSelection(gridRAW, savedRaw);
+        RestoreGridSelection(raw_, savedRaw);
         MatchRawGridSelectionInFeatGrid();
-        if (drawing_) drawing_->CreateDrawing(false);
+        if (ports_.drawing) ports_.drawing->CreateDrawing(false);
     });
 }
 
 // Moves point rows, in the given order, to the end of a string: in one
 // permutation of the grid's rows when every row is a point without rows of its
 // own, else node by node.
-void frmGrids::movePointsToEndOf(OrlithNode& target, const std::vector<int>& points) {
-    vn::grid::Grid& g = gridFeat.VSFlexgrid();
+void SelectionSync::movePointsToEndOf(OrlithNode& target, const std::vector<int>& points) {
+    vn::grid::Grid& g = feat_.VSFlexgrid();
     bool plain = true;
     for (int row : points) plain = plain && g.NodeSubtreeEnd(row) == row + 1;
     if (!plain) {
         std::vector<OrlithNode> nodes;
-        for (int row : points) nodes.push_back(gridFeat.getNode(row));
+        for (int row : points) nodes.push_back(feat_.getNode(row));
         for (OrlithNode& node : nodes) node.Move(vn::grid::NodeMoveChildOf, &target);
         return;
     }
     if (points.empty()) return;
-    gridFeat.SetCannotUndo(true);
+    feat_.SetCannotUndo(true);
     const int first = std::min(points.front(), target.Row() + 1);
     const int insertAt = g.NodeSubtreeEnd(target.Row());
     std::vector<char> isMoving(g.Rows(), 0);
@@ -423,28 +429,20 @@ void frmGrids::movePointsToEndOf(OrlithNode& target, const std::vector<int>& poi
 // The string that points moved to a feature join: a new open string of a string
 // feature, or the one "P" string of a point feature; the group is made when the
 // tree has none.
-OrlithNode frmGrids::targetStringFor(const std::string& feature) {
-    std::string key = feature + "#" + std::to_string(gridFeat.Rows());
-    std::optional<OrlithNode> group = FindNode(gridFeat, feature + " Features");
+OrlithNode SelectionSync::targetStringFor(const std::string& feature) {
+    std::string key = feature + "#" + std::to_string(feat_.Rows());
+    std::optional<OrlithNode> group = FeatureRows::Find(feat_, feature + " Features");
     if (!group) {
-        group = CreateNewParentFeature(feature);
+        group = FeatureRows::NewGroup(feat_, feature);
     } else if (auto last = group->getNode(vn::grid::NodeLastChild)) {
-        if (mkStringId(last->Row(), false).empty()) return *last;
+        if (featureTree().mkStringId(last->Row(), false).empty()) return *last;
         std::optional<OrlithNode> added = last->AddNode(vn::grid::NodeNextSibling, feature, key);
         if (!added) throw vn::VnError(1677, "no string could be added to " + feature);
-        gridFeat.SetTextMatrix(added->Row(), FieldOrder.FeatModel2, "*");
+        feat_.SetTextMatrix(added->Row(), FieldOrder.FeatModel2, "*");
         return *added;
     }
     std::optional<OrlithNode> added = group->AddNode(vn::grid::NodeLastChild, feature, key);
     if (!added) throw vn::VnError(1677, "no string could be added to " + feature);
-    AddFeatureTypeMarker(added->Row(), feature);
+    featureTree().AddFeatureTypeMarker(added->Row(), feature);
     return *added;
-}
-
-// A string left without points goes, and its group with it when the group holds
-// no other string.
-void frmGrids::removeEmptiedString(OrlithNode& string) {
-    std::optional<OrlithNode> group = string.getNode(vn::grid::NodeParent);
-    string.RemoveNode();
-    if (group && group->level() == kGroupLevel && group->Children() == 0) group->RemoveNode();
 }

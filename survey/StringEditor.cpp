@@ -1,24 +1,23 @@
-// String edits on the feature tree, run with the feature-grid row of a picked
-// point: join, extend, break, reverse, insert a point, delete a point and move a
-// point to another feature. Each edit deletes the drawing entities it makes stale
-// and has the strings concerned drawn again. The edits that move rows of the
-// tree record the feature grid whole, so one undo takes each back.
-#include "AppGlobals.h"
+// String edits on the feature tree. Each edit deletes the drawing entities it
+// makes stale and has the strings concerned drawn again.
+#include "StringEditor.h"
+
 #include "AttributeLine.h"
+#include "FieldOrder.h"
 #include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/TesselHost.h"
-#include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
+#include "vn5enum.h"
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+constexpr int kStringLevel = 2, kPointLevel = 3;
 constexpr int kWidthsMethod = 16; // "Width(s)"
 constexpr const char* kNewStringHandle = "999";
 
@@ -39,7 +38,7 @@ bool Asked(const std::string& prompt) {
 // however it ends.
 class ConstructionHidden {
 public:
-    ConstructionHidden() : cad_(vn::App().pCAD) {
+    explicit ConstructionHidden(CADctrl* cad) : cad_(cad) {
         if (cad_) cad_->TempHideConstruction();
     }
     ~ConstructionHidden() {
@@ -52,93 +51,107 @@ private:
     CADctrl* cad_;
 };
 
-void DeleteStringEntity(const std::string& handle) {
-    if (CADctrl* cad = vn::App().pCAD) cad->DeleteFeatureCAD(handle);
-}
-
 } // namespace
 
-bool frmGrids::validPick(int row) {
-    if (row >= 1 && row < gridFeat.Rows()) return true;
+StringEditor::StringEditor(OrlithGrid& raw, OrlithGrid& feat, frmLib& library, SurveyPorts ports,
+                           ShotCoordinator::SurfaceLink surface)
+    : raw_(raw), feat_(feat), lib_(library), ports_(ports), surface_(std::move(surface)) {}
+
+SelectionSync StringEditor::selection() {
+    return SelectionSync(raw_, feat_, lib_, ports_);
+}
+
+FeatureTreeBuilder StringEditor::featureTree() {
+    return FeatureTreeBuilder(raw_, feat_, lib_, ports_.shell, [this](int rawRow, const std::string& line) {
+        shots().RecoordinateShot(rawRow, line);
+    });
+}
+
+ShotCoordinator StringEditor::shots() {
+    return ShotCoordinator(raw_, feat_, ports_.shell, surface_);
+}
+
+void StringEditor::deleteStringEntity(const std::string& handle) {
+    if (ports_.cad) ports_.cad->DeleteFeatureCAD(handle);
+}
+
+bool StringEditor::validPick(int row) {
+    if (row >= 1 && row < feat_.Rows()) return true;
     VN5::ShowMessage("Invalid Selection", vb::OKOnly);
     return false;
 }
 
-std::string frmGrids::stringHandle(int pointRow) {
-    int string = gridFeat.GetNodeRow(pointRow, vn::grid::NodeParent);
-    return string < 0 ? std::string() : gridFeat.TextMatrix(string, FieldOrder.FeatHandle);
-}
-
-void frmGrids::reprocessByHandle(const std::string& handle, std::int32_t stages) {
-    doSelect("FEATBYHANDLE", handle, true);
-    if (!drawing_) return;
+void StringEditor::reprocessByHandle(const std::string& handle, std::int32_t stages) {
+    selection().doSelect("FEATBYHANDLE", handle, true);
+    if (!ports_.drawing) return;
     ReprocessStage stage;
-    drawing_->Reprocess(stages, stage);
+    ports_.drawing->Reprocess(stages, stage);
 }
 
-void frmGrids::JoinStrings(int row1, int row2) {
+void StringEditor::JoinStrings(int row1, int row2) {
     vn::Guarded("JoinStrings", 1530, [&] {
-        WholeGridChange undoable(gridFeat);
+        WholeGridChange undoable(feat_);
         auto isPoint = [&](int row) {
-            return row >= 1 && row < gridFeat.Rows() && gridFeat.RowOutlineLevel(row) == kPointLevel;
+            return row >= 1 && row < feat_.Rows() && feat_.RowOutlineLevel(row) == kPointLevel;
         };
         if (!isPoint(row1) || !isPoint(row2) || row1 == row2)
             return (void)VN5::ShowMessage("Invalid Selection", vb::OKOnly);
-        std::string id1 = mkStringId(row1, false);
+        std::string id1 = featureTree().mkStringId(row1, false);
         if (id1.empty()) return (void)VN5::ShowMessage("Point 1 was not a string", vb::OKOnly);
-        End end1 = EndOf(gridFeat, row1);
+        End end1 = EndOf(feat_, row1);
         if (end1 == End::Neither)
             return (void)VN5::ShowMessage("Point 1 is not the Start/End of a string", vb::OKOnly);
-        OrlithNode string1 = gridFeat.getNode(row1).getNode(vn::grid::NodeParent).value();
-        OrlithNode point2 = gridFeat.getNode(row2);
+        OrlithNode string1 = feat_.getNode(row1).getNode(vn::grid::NodeParent).value();
+        OrlithNode point2 = feat_.getNode(row2);
         OrlithNode string2 = point2.getNode(vn::grid::NodeParent).value();
-        std::string handle1 = gridFeat.TextMatrix(string1.Row(), FieldOrder.FeatHandle);
-        std::string id2 = mkStringId(row2, false);
+        std::string handle1 = feat_.TextMatrix(string1.Row(), FieldOrder.FeatHandle);
+        std::string id2 = featureTree().mkStringId(row2, false);
         const bool reverse1 = end1 == End::First && string1.Children() > 1;
 
         if (!id2.empty()) {
-            End end2 = EndOf(gridFeat, row2);
+            End end2 = EndOf(feat_, row2);
             if (end2 == End::Neither)
                 return (void)VN5::ShowMessage("Point 2 is not the Start/End of a string", vb::OKOnly);
             if (string1.Row() == string2.Row()) {
                 if (Asked("Close " + id1))
-                    if (ShellServices* shell = vn::App().pShell) shell->setCloseoption(1);
+                    if (ports_.shell) ports_.shell->setCloseoption(1);
                 return;
             }
             if (!Asked("Join " + id1 + " to " + id2)) return;
-            ConstructionHidden hidden;
-            std::string handle2 = gridFeat.TextMatrix(string2.Row(), FieldOrder.FeatHandle);
-            if (drawing_)
-                drawing_->RemoveGeneratedFeaturesOf(handle1), drawing_->RemoveGeneratedFeaturesOf(handle2);
+            ConstructionHidden hidden(ports_.cad);
+            std::string handle2 = feat_.TextMatrix(string2.Row(), FieldOrder.FeatHandle);
+            if (ports_.drawing)
+                ports_.drawing->RemoveGeneratedFeaturesOf(handle1),
+                    ports_.drawing->RemoveGeneratedFeaturesOf(handle2);
             if (reverse1) ReverseFeature(string1);
             if (end2 == End::Last && string2.Children() > 1) ReverseFeature(string2);
-            DeleteStringEntity(handle1);
-            DeleteStringEntity(handle2);
+            deleteStringEntity(handle1);
+            deleteStringEntity(handle2);
             MergeFeatures(string1, string2);
             finishJoin(string1, reverse1, handle1);
             return;
         }
         if (!Asked("Point 2 was not a string! Do you want to extend string to this point")) return;
-        ConstructionHidden hidden;
+        ConstructionHidden hidden(ports_.cad);
         if (reverse1) ReverseFeature(string1);
-        DeleteStringEntity(handle1);
-        if (CADctrl* cad = vn::App().pCAD)
-            cad->DeletePointCAD(gridFeat.TextMatrix(row2, FieldOrder.FeatHandle));
+        deleteStringEntity(handle1);
+        if (ports_.cad) ports_.cad->DeletePointCAD(feat_.TextMatrix(row2, FieldOrder.FeatHandle));
         MergePointIntoFeature(string1, point2);
         // The point's old string of a point feature goes when this was its only point.
-        if (string2.level() == kStringLevel && string2.Children() == 0) removeEmptiedString(string2);
+        if (string2.level() == kStringLevel && string2.Children() == 0)
+            FeatureRows::RemoveEmptiedString(string2);
         finishJoin(string1, reverse1, handle1);
     });
 }
 
 // String 1 gets its direction back and is drawn again.
-void frmGrids::finishJoin(OrlithNode& string1, bool reversed, const std::string& handle1) {
+void StringEditor::finishJoin(OrlithNode& string1, bool reversed, const std::string& handle1) {
     if (reversed) ReverseFeature(string1);
     reprocessByHandle(handle1, DrawingGeneration::kSelectedOnly);
-    if (CADctrl* cad = vn::App().pCAD) cad->Redraw();
+    if (ports_.cad) ports_.cad->Redraw();
 }
 
-void frmGrids::ReverseFeature(OrlithNode& string) {
+void StringEditor::ReverseFeature(OrlithNode& string) {
     vn::Guarded("ReverseFeature", 1531, [&] {
         std::vector<OrlithNode> points;
         for (auto p = string.getNode(vn::grid::NodeFirstChild); p; p = p->getNode(vn::grid::NodeNextSibling))
@@ -146,7 +159,7 @@ void frmGrids::ReverseFeature(OrlithNode& string) {
         if (points.size() < 2) return;
         std::vector<std::string> curve;
         for (auto it = points.rbegin(); it != points.rend(); ++it)
-            curve.push_back(gridFeat.TextMatrix(it->Row(), FieldOrder.FeatCurve));
+            curve.push_back(feat_.TextMatrix(it->Row(), FieldOrder.FeatCurve));
         for (std::size_t i = 1; i < points.size(); ++i) points[i].Move(vn::grid::NodeMoveFirst);
         // Each point takes the code of the segment that now follows it: the point
         // after it, except that a discontinuity's start and end swap roles.
@@ -163,43 +176,45 @@ void frmGrids::ReverseFeature(OrlithNode& string) {
         }
         int row = string.Row() + 1;
         for (std::size_t i = 0; i < shifted.size();
-             ++i, row = gridFeat.GetNodeRow(row, vn::grid::NodeNextSibling))
-            if (gridFeat.TextMatrix(row, FieldOrder.FeatCurve) != shifted[i])
-                gridFeat.SetTextMatrix(row, FieldOrder.FeatCurve, shifted[i]);
+             ++i, row = feat_.GetNodeRow(row, vn::grid::NodeNextSibling))
+            if (feat_.TextMatrix(row, FieldOrder.FeatCurve) != shifted[i])
+                feat_.SetTextMatrix(row, FieldOrder.FeatCurve, shifted[i]);
     });
 }
 
-void frmGrids::ReverseString(int row) {
+void StringEditor::ReverseString(int row) {
     vn::Guarded("ReverseString", 1532, [&] {
-        WholeGridChange undoable(gridFeat);
+        WholeGridChange undoable(feat_);
         if (!validPick(row)) return;
-        if (mkStringId(row, false).empty()) return (void)VN5::ShowMessage("not a string", vb::OKOnly);
-        OrlithNode string = gridFeat.getNode(row).getNode(vn::grid::NodeParent).value();
-        std::string handle = gridFeat.TextMatrix(string.Row(), FieldOrder.FeatHandle);
-        DeleteStringEntity(handle);
+        if (featureTree().mkStringId(row, false).empty())
+            return (void)VN5::ShowMessage("not a string", vb::OKOnly);
+        OrlithNode string = feat_.getNode(row).getNode(vn::grid::NodeParent).value();
+        std::string handle = feat_.TextMatrix(string.Row(), FieldOrder.FeatHandle);
+        deleteStringEntity(handle);
         ReverseFeature(string);
         reprocessByHandle(handle, DrawingGeneration::kSelectedKeepingCoordinates);
     });
 }
 
-void frmGrids::BreakString(int row) {
+void StringEditor::BreakString(int row) {
     vn::Guarded("BreakString", 1533, [&] {
-        WholeGridChange undoable(gridFeat);
+        WholeGridChange undoable(feat_);
         if (!validPick(row)) return;
-        if (mkStringId(row, false).empty()) return (void)VN5::ShowMessage("not a string", vb::OKOnly);
+        if (featureTree().mkStringId(row, false).empty())
+            return (void)VN5::ShowMessage("not a string", vb::OKOnly);
         // A break at the last point would leave an empty string: nothing changes.
-        if (gridFeat.GetNodeRow(row, vn::grid::NodeNextSibling) < 0) return;
-        OrlithNode breakPoint = gridFeat.getNode(row);
+        if (feat_.GetNodeRow(row, vn::grid::NodeNextSibling) < 0) return;
+        OrlithNode breakPoint = feat_.getNode(row);
         OrlithNode string = breakPoint.getNode(vn::grid::NodeParent).value();
         OrlithNode group = string.getNode(vn::grid::NodeParent).value();
-        std::string handle = gridFeat.TextMatrix(string.Row(), FieldOrder.FeatHandle);
-        if (drawing_) drawing_->RemoveGeneratedFeaturesOf(handle);
+        std::string handle = feat_.TextMatrix(string.Row(), FieldOrder.FeatHandle);
+        if (ports_.drawing) ports_.drawing->RemoveGeneratedFeaturesOf(handle);
 
         std::optional<OrlithNode> added = group.AddNode(vn::grid::NodeLastChild, string.text(), "");
         if (!added) throw vn::VnError(1533, "no string could be added after " + string.text());
         OrlithNode newString = *added;
-        gridFeat.SetTextMatrix(newString.Row(), FieldOrder.FeatModel2, "*");
-        gridFeat.SetTextMatrix(newString.Row(), FieldOrder.FeatHandle, kNewStringHandle);
+        feat_.SetTextMatrix(newString.Row(), FieldOrder.FeatModel2, "*");
+        feat_.SetTextMatrix(newString.Row(), FieldOrder.FeatHandle, kNewStringHandle);
 
         std::vector<OrlithNode> moving;
         for (auto p = breakPoint.getNode(vn::grid::NodeNextSibling); p;
@@ -208,7 +223,7 @@ void frmGrids::BreakString(int row) {
         copyWidthsAcrossBreak(breakPoint.Row(), moving.front().Row());
         for (OrlithNode& point : moving) MergePointIntoFeature(newString, point);
 
-        DeleteStringEntity(handle);
+        deleteStringEntity(handle);
         reprocessByHandle(handle, DrawingGeneration::kSelectedKeepingCoordinates);
         reprocessByHandle(kNewStringHandle, DrawingGeneration::kSelectedKeepingCoordinates);
     });
@@ -217,18 +232,17 @@ void frmGrids::BreakString(int row) {
 // A "Width(s)" string broken where the next point names no widths: the new
 // string starts with the widths in force, lent by the nearest earlier point that
 // has them (the break point itself is not looked at).
-void frmGrids::copyWidthsAcrossBreak(int breakRow, int firstMovedRow) {
+void StringEditor::copyWidthsAcrossBreak(int breakRow, int firstMovedRow) {
     const int attrCol = FieldOrder.FeatAttribute;
-    if (static_cast<int>(vb::Val(gridFeat.TextMatrix(breakRow, FieldOrder.FeatMethod))) != kWidthsMethod)
-        return;
+    if (static_cast<int>(vb::Val(feat_.TextMatrix(breakRow, FieldOrder.FeatMethod))) != kWidthsMethod) return;
     auto hasWidths = [&](const std::string& line) {
         return line.find("WIDL:") != std::string::npos || line.find("THICK:") != std::string::npos;
     };
-    std::string target = gridFeat.TextMatrix(firstMovedRow, attrCol);
+    std::string target = feat_.TextMatrix(firstMovedRow, attrCol);
     if (hasWidths(target)) return;
-    for (int row = gridFeat.GetNodeRow(breakRow, vn::grid::NodePreviousSibling); row >= 0;
-         row = gridFeat.GetNodeRow(row, vn::grid::NodePreviousSibling)) {
-        std::string line = gridFeat.TextMatrix(row, attrCol);
+    for (int row = feat_.GetNodeRow(breakRow, vn::grid::NodePreviousSibling); row >= 0;
+         row = feat_.GetNodeRow(row, vn::grid::NodePreviousSibling)) {
+        std::string line = feat_.TextMatrix(row, attrCol);
         if (!hasWidths(line)) continue;
         auto lend = [&](const char* key) {
             std::string request = key;
@@ -240,89 +254,88 @@ void frmGrids::copyWidthsAcrossBreak(int breakRow, int firstMovedRow) {
         } else {
             lend("THICK:");
         }
-        gridFeat.SetTextMatrix(firstMovedRow, attrCol, target);
+        feat_.SetTextMatrix(firstMovedRow, attrCol, target);
         return;
     }
 }
 
 // The first field code of a feature in the library, the feature's name when it
 // has none.
-std::string frmGrids::libraryCodeOf(const std::string& feature) {
+std::string StringEditor::libraryCodeOf(const std::string& feature) {
     int row = lib_.Table().Find(feature);
     int code = row > 0 ? lib_.gridLib.GetNodeRow(row, vn::grid::NodeFirstChild) : -1;
     return code > 0 ? lib_.gridLib.TextMatrix(code, 0) : feature;
 }
 
-void frmGrids::insertSurveyStringNode(int& row, const Qivutils::pt3d& newPoint) {
+void StringEditor::insertSurveyStringNode(int& row, const Qivutils::pt3d& newPoint) {
     vn::Guarded("insertSurveyStringNode", 1534, [&] {
-        WholeGridChange undoable(gridFeat);
-        if (!validPick(row) || gridFeat.RowOutlineLevel(row) != kPointLevel) return;
-        std::string id = mkStringId(row, false);
+        WholeGridChange undoable(feat_);
+        if (!validPick(row) || feat_.RowOutlineLevel(row) != kPointLevel) return;
+        std::string id = featureTree().mkStringId(row, false);
         if (id.empty()) return; // a point of a point feature has no string to insert into
         bool before = false;
-        if (EndOf(gridFeat, row) == End::First) {
+        if (EndOf(feat_, row) == End::First) {
             int answer = VN5::ShowMessage("Insert New Node At VERY Beginning of String", vb::YesNoCancel);
             if (answer == vb::Cancel) return;
             before = answer == vb::Yes;
         }
-        OrlithNode picked = gridFeat.getNode(row);
-        std::string feature = GetRowsFeatureName(row);
+        OrlithNode picked = feat_.getNode(row);
+        std::string feature = FeatureRows::FeatureName(feat_, row);
         std::string code = libraryCodeOf(feature) + "#" + id.substr(id.rfind('#') + 1);
         std::string pointId;
-        int rawRow = AddRawXYZ(code, newPoint, pointId);
+        int rawRow = RawRows::AddShot(raw_, code, newPoint, pointId);
         std::optional<OrlithNode> added =
             picked.AddNode(before ? vn::grid::NodePreviousSibling : vn::grid::NodeNextSibling, pointId, "");
         if (!added) throw vn::VnError(1534, "no point could be added beside row " + std::to_string(row));
-        for (int col = 1; col < gridFeat.Cols(); ++col)
-            gridFeat.SetTextMatrix(added->Row(), col, gridFeat.TextMatrix(picked.Row(), col));
-        gridFeat.SetTextMatrix(added->Row(), FieldOrder.FeatRaw, std::to_string(rawRow));
+        for (int col = 1; col < feat_.Cols(); ++col)
+            feat_.SetTextMatrix(added->Row(), col, feat_.TextMatrix(picked.Row(), col));
+        feat_.SetTextMatrix(added->Row(), FieldOrder.FeatRaw, std::to_string(rawRow));
         row = picked.Row();
-        doSelect("SINFEAT", id, true);
-        if (drawing_) drawing_->FullReprocessSelected();
+        selection().doSelect("SINFEAT", id, true);
+        if (ports_.drawing) ports_.drawing->FullReprocessSelected();
     });
 }
 
-int frmGrids::deleteFeature(const std::string& pointHandle, bool select) {
+int StringEditor::deleteFeature(const std::string& pointHandle, bool select) {
     return vn::Guarded("deleteFeature", 1535, [&] {
-        std::optional<OrlithNode> node = GetSurveyNode(pointHandle);
+        std::optional<OrlithNode> node = FeatureRows::SurveyNode(feat_, pointHandle, ports_.shell);
         if (!node || node->level() != kPointLevel) return 0;
         int row = node->Row();
-        SetToItalalic(gridFeat, row, true);
-        if (int raw = rawRowOf(row)) SetToItalalic(gridRAW, raw, true);
-        if (surfaceModelPresent()) {
-            UpdateBXYStatus(row, TesselHost::kPointDTM);
-            if (TesselHost* surface = vn::App().Tessel)
-                surface->BatchTriangulate(vn::App().ProjectSettings.ModelSettings.strModelFile, 0);
+        GridRows::SetItalic(feat_, row, true);
+        if (int raw = FeatureRows::RawRowOf(feat_, raw_, row)) GridRows::SetItalic(raw_, raw, true);
+        if (!surface_.modelFile.empty()) {
+            shots().UpdateBXYStatus(row, TesselHost::kPointDTM);
+            if (surface_.surface) surface_.surface->BatchTriangulate(surface_.modelFile, 0);
         }
-        std::string id = mkStringId(row, false);
+        std::string id = featureTree().mkStringId(row, false);
         if (!select || id.empty()) return 0;
-        doSelect("SINFEAT", id, true);
+        selection().doSelect("SINFEAT", id, true);
         return 1;
     });
 }
 
-std::optional<OrlithNode> frmGrids::FindInsertionLocation(OrlithNode& group, int rawRow) {
+std::optional<OrlithNode> StringEditor::FindInsertionLocation(OrlithNode& group, int rawRow) {
     return vn::Guarded("FindInsertionLocation", 1536, [&]() -> std::optional<OrlithNode> {
         int found = -1;
-        int end = gridFeat.VSFlexgrid().NodeSubtreeEnd(group.Row());
+        int end = feat_.VSFlexgrid().NodeSubtreeEnd(group.Row());
         for (int row = group.Row() + 1; row < end; ++row)
-            if (gridFeat.RowOutlineLevel(row) == kPointLevel &&
-                vb::Val(gridFeat.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)) < rawRow)
+            if (feat_.RowOutlineLevel(row) == kPointLevel &&
+                vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)) < rawRow)
                 found = row;
         if (found < 0) return std::nullopt;
-        return gridFeat.getNode(found);
+        return feat_.getNode(found);
     });
 }
 
-void frmGrids::SwitchFeature(int row, const std::string& newFeature, bool& oldWasString, bool& newIsString,
-                             std::string& oldHandle, std::string& newHandle) {
+void StringEditor::SwitchFeature(int row, const std::string& newFeature, bool& oldWasString,
+                                 bool& newIsString, std::string& oldHandle, std::string& newHandle) {
     vn::Guarded("SwitchFeature", 1537, [&] {
-        WholeGridChange undoable(gridFeat);
-        OrlithNode oldPoint = gridFeat.getNode(row);
-        int rawRow = rawRowOf(row);
-        std::string pointId = gridFeat.TextMatrix(row, 0);
+        WholeGridChange undoable(feat_);
+        OrlithNode oldPoint = feat_.getNode(row);
+        int rawRow = FeatureRows::RawRowOf(feat_, raw_, row);
+        std::string pointId = feat_.TextMatrix(row, 0);
         std::optional<OrlithNode> added;
-        if (std::optional<OrlithNode> group = FindNode(gridFeat, newFeature + " Features")) {
+        if (std::optional<OrlithNode> group = FeatureRows::Find(feat_, newFeature + " Features")) {
             if (auto after = FindInsertionLocation(*group, rawRow)) {
                 added = after->AddNode(vn::grid::NodeNextSibling, pointId, "");
             } else if (auto first = group->getNode(vn::grid::NodeFirstChild)) {
@@ -339,31 +352,31 @@ void frmGrids::SwitchFeature(int row, const std::string& newFeature, bool& oldWa
             modMyGetFeature::MyGetFeature(lib_.Table(), code, definition);
             definition.Name = newFeature;
             int stringRow = -1, pointRow = -1;
-            if (AppendFeature(definition, pointId, rawRow, false, stringRow, pointRow) && pointRow > 0)
-                added = gridFeat.getNode(pointRow);
+            if (featureTree().AppendFeature(definition, pointId, rawRow, false, stringRow, pointRow) &&
+                pointRow > 0)
+                added = feat_.getNode(pointRow);
         }
         if (!added) throw vn::VnError(1537, "point " + pointId + " could not be added to " + newFeature);
-        for (int col = 0; col < gridFeat.Cols(); ++col)
-            gridFeat.SetTextMatrix(added->Row(), col, gridFeat.TextMatrix(oldPoint.Row(), col));
+        for (int col = 0; col < feat_.Cols(); ++col)
+            feat_.SetTextMatrix(added->Row(), col, feat_.TextMatrix(oldPoint.Row(), col));
 
         OrlithNode oldString = oldPoint.getNode(vn::grid::NodeParent).value();
         OrlithNode newString = added->getNode(vn::grid::NodeParent).value();
-        oldWasString = gridFeat.TextMatrix(oldString.Row(), FieldOrder.FeatModel2) != "P";
-        oldHandle =
-            gridFeat.TextMatrix(oldWasString ? oldString.Row() : oldPoint.Row(), FieldOrder.FeatHandle);
-        newIsString = gridFeat.TextMatrix(newString.Row(), FieldOrder.FeatModel2) != "P";
-        newHandle = newIsString ? gridFeat.TextMatrix(newString.Row(), FieldOrder.FeatHandle) : std::string();
+        oldWasString = feat_.TextMatrix(oldString.Row(), FieldOrder.FeatModel2) != "P";
+        oldHandle = feat_.TextMatrix(oldWasString ? oldString.Row() : oldPoint.Row(), FieldOrder.FeatHandle);
+        newIsString = feat_.TextMatrix(newString.Row(), FieldOrder.FeatModel2) != "P";
+        newHandle = newIsString ? feat_.TextMatrix(newString.Row(), FieldOrder.FeatHandle) : std::string();
 
         oldPoint.RemoveNode();
-        if (oldString.Children() == 0) removeEmptiedString(oldString);
+        if (oldString.Children() == 0) FeatureRows::RemoveEmptiedString(oldString);
     });
 }
 
-void frmGrids::MergePointIntoFeature(OrlithNode& target, OrlithNode& point) {
+void StringEditor::MergePointIntoFeature(OrlithNode& target, OrlithNode& point) {
     vn::Guarded("MergePointIntoFeature", 1538, [&] { point.Move(vn::grid::NodeMoveChildOf, &target); });
 }
 
-void frmGrids::MergeFeatures(OrlithNode& target, OrlithNode& source) {
+void StringEditor::MergeFeatures(OrlithNode& target, OrlithNode& source) {
     vn::Guarded("MergeFeatures", 1539, [&] {
         while (auto point = source.getNode(vn::grid::NodeFirstChild)) MergePointIntoFeature(target, *point);
         source.RemoveNode();
