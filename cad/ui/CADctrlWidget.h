@@ -285,20 +285,27 @@ public:
     std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
 
     // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
-    std::string InputText(const std::string& prompt) override; // the input box
     std::int16_t CaptureMode() const { return surface_.iCaptureMode; }
 
+protected:
+    std::string InputText(const std::string& prompt) override; // the input box
+
+public:
     // ---- drawing files, export preparation and split (CADcontrolFiles.cpp) ----
+protected:
     void SaveJpg(const std::string& file) override; // renders through Qt
 
+public:
     // ---- the colour dialog (CADctrlStyles.cpp) ----
     // The colour dialog: the chosen index, -1 when none was chosen.
     std::int16_t GetFromColorDlg(std::int16_t defaultIndex, bool extraButtons,
                                  const std::string& byLayerCaption);
 
     // ---- layouts, title blocks and paper space (CADcontrolPaperSpace.cpp) ----
+protected:
     void RunUserVariablesWindow() override; // the modal "User Variables" window
 
+public:
     // ---- plot grid and screen grid (CADctrlGrids.cpp) ----
     // Toggles the plot grid of the sheet outline first in the selection "Click".
     PlotGridResult PlotGrid() override;

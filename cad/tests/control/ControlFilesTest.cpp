@@ -2,8 +2,8 @@
 // a file that cannot be read leaving the drawing as it was, each save format
 // going its own way (the JPG to the widget's renderer), the split's tiles and
 // its refusal, and the block files.
-#include "HeadlessControl.h"
 #include "DrawingFiles.h"
+#include "HeadlessControl.h"
 #include "VnError.h"
 
 #include <gtest/gtest.h>
