@@ -8,11 +8,14 @@
 // geometric edits) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
 // implements it. Tests drive this class with no Qt linked (cad_control_tests).
 #include "ControlScreen.h"
+#include "DynamicShape.h"
+#include "PaperSpace.h"
 #include "Styles.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
 #include "cad/hosts/ControlKeywordsHost.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/OffsetFormulas.h"
 
 #include "Document.h"
 #include "Entities.h"
@@ -241,14 +244,105 @@ protected:
 
 public:
     // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
-    // (members of this concern go here)
+    std::int32_t TrimEnts(const std::vector<double>& p1) override;
+    std::int32_t ExtendEnts(const std::vector<double>& p1) override;
+    void NiceExplode(const std::string& insertHandle, bool keep) override;
+    // Rewrites the copy of a string as its parallel: a number, one value per
+    // vertex each followed by ",", or an offset formula (offsetFormulas).
+    void offsetPoly(const std::string& strHandle, const std::string& strOffset,
+                    const std::string& strMasterHandle);
+    // Resolves offset formulas on the survey strings (set at start-up and by
+    // tests); null: only numbers move a parallel.
+    OffsetFormulaSource* offsetFormulas = nullptr;
+    std::string AddPfig(); // "parfig": a parallel of the first selected polyline
+    std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
+    bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
+    void PolyFiller();
+    void Damage();
+    void Make2D(cadengine::Entity& fig);
+    bool doExtendConstruction(const std::string& strhandle1, double dDist,
+                              std::vector<double>& ptCloseTo) override;
+    // Rows of x, y, z; empty when none (option bits: 1 extend the first, 2 the second).
+    std::vector<std::vector<double>> TwoDPolyLineIntersect(const std::string& poly1, const std::string& poly2,
+                                                           std::int32_t intersectOption);
+    bool doIntersectionConstruction(const std::string& strhandle1, const std::string& strhandle2,
+                                    std::vector<double>& ptCloseTo) override;
+    void FindAllIntersects(); // "cadfindint": crossing lines marked on "INTERSECT"
 
+protected:
+    // The user's typed answer to a prompt; empty when cancelled (the input box).
+    virtual std::string InputText(const std::string& prompt) = 0;
+    // The shell's command line.
+    virtual void CommandLine(const std::string& text) = 0;
+
+public:
     // ---- layouts, title blocks and paper space (CADcontrolPaperSpace.cpp) ----
-    // (members of this concern go here)
+    bool goPaper(bool& paper, std::string& layoutName) override;
+    bool AddTitleBlock() override;
+    std::string UpdateUserVars(const std::string& layoutName);
+    cadengine::ViewportEntity* GetBiggestViewportOnLayout(cadengine::Layout& layout) {
+        return cad::GetBiggestViewportOnLayout(layout);
+    }
+    void AddAllLayoutsToDropdown();
+    const std::string& LastLayoutName() const { return lastLayoutName_; }
+    bool InPaperSpace() const override { return &main_.document.ActiveLayout() != &main_.document.Model(); }
+    // The main window's layout list: adds a name made unique, returns it.
+    std::function<std::string(const std::string& name)> addPaperSpaceDropDown;
+    // The "User Variables" window, shown modally when a layout lacks a value
+    // (with no screen: a line in the log); OK stores the values and fills again.
+    void ShowUserVariables();
+    std::function<void()> showUserVariables; // replaces the window when set
+    bool userVariablesVisible = false;
+    // Autosaves the project to "RESCUE.VN5" before switching to paper space.
+    std::function<void()> autoSave;
+    // The main window's paper-space tool follows the state.
+    std::function<void(bool paper)> paperToolChanged;
+    // The drawing extents as text when the last title block was added.
+    std::string TitleBlockExtents;
 
+protected:
+    // The window itself (the widget's); here only the layout's texts are filled.
+    virtual void RunUserVariablesWindow();
+    // The rubber-band shape a title-block sheet is placed with (the widget's input).
+    virtual bool SetupDynamic(std::int16_t kind, const std::string& text) = 0;
+    virtual DynamicShape& Shape() = 0;
+    bool PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout);
+    std::string PlaceOneSheet(TitleBlockDialog& dialog, cadengine::Point3 at, double scale,
+                              const std::string& folder, const std::string& archive);
+    std::string lastLayoutName_;
+
+public:
     // ---- drawing files and export preparation (CADcontrolFiles.cpp) ----
-    // (members of this concern go here)
+    void newDWG() override;
+    void openDWG(const std::string& file) override;
+    void SaveDWG(const std::string& file) override;
+    void ToDxf12(const std::string& file);
+    void QuickExport(const std::string& projectFile); // the ".XYZ" beside the project file
+    void ListEntities();                              // "LIST.TXT" of the selection
+    void PrepareDrawingForDWGExport(std::string& target);
+    void RelayerForExport();
+    // The drawing's images handed over beside an exported drawing, when the
+    // user wants them; target moves into their folder.
+    void ExportImagesForDWG(std::string& target);
+    // fileName becomes its file title.
+    void SplitDWG(std::string& fileName, double size);
+    void WritePart(const std::string& blockName, double originX, double originY,
+                   const std::string& file) override;
+    void UniqueissBlockNames(const std::string& block);
+    // The feature library's layer overrides of a layer name ("" when none), and
+    // the text viewer (default: the user's viewer).
+    std::function<std::string(const std::string& layer)> layerOverrides;
+    std::function<void(const std::string& path)> showTextFile;
+    void ShowText(const std::string& path);
+    virtual void AfterOpenReInit() = 0;           // on the widget until its concern moves
+    virtual void SetInvisibleLines(int mode) = 0; // on the widget until its concern moves
 
+protected:
+    // The view at 3200 pixels wide, with its world file (rendered by the widget).
+    virtual void SaveJpg(const std::string& file) = 0;
+    void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
+
+public:
 protected:
     void SetScreen(ControlScreen& screen) { screen_ = &screen; }
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,

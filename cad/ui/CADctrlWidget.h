@@ -233,8 +233,6 @@ public:
     void USERerase(bool cadMode) override;
     void USERunerase() override;
     void DrawCadCircle(std::int16_t mode) override;
-    // The drawing extents as text when the last title block was added.
-    std::string TitleBlockExtents;
     // The survey side of erase and unerase: the point entities erased as
     // survey points, and the strings touching the erased or restored entities
     // reprocessed; the survey rows un-erased (true when any was).
@@ -244,83 +242,28 @@ public:
     // that its append button replaces the block (USERtextblock).
     std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
 
-    // ---- geometric edits and intersections (CADctrlEdits.cpp) ----
-    std::int32_t TrimEnts(const std::vector<double>& p1) override;
-    std::int32_t ExtendEnts(const std::vector<double>& p1) override;
-    void NiceExplode(const std::string& insertHandle, bool keep) override;
-    // Rewrites the copy of a string as its parallel: a number, one value per
-    // vertex each followed by ",", or an offset formula (offsetFormulas).
-    void offsetPoly(const std::string& strHandle, const std::string& strOffset,
-                    const std::string& strMasterHandle);
-    // Resolves offset formulas on the survey strings (set at start-up and by
-    // tests); null: only numbers move a parallel.
-    OffsetFormulaSource* offsetFormulas = nullptr;
-    std::string AddPfig(); // "parfig": a parallel of the first selected polyline
-    std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
-    bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
-    void PolyFiller();
-    void Damage();
-    void Make2D(cadengine::Entity& fig);
-    bool doExtendConstruction(const std::string& strhandle1, double dDist,
-                              std::vector<double>& ptCloseTo) override;
-    // Rows of x, y, z; empty when none (option bits: 1 extend the first, 2 the second).
-    std::vector<std::vector<double>> TwoDPolyLineIntersect(const std::string& poly1, const std::string& poly2,
-                                                           std::int32_t intersectOption);
-    bool doIntersectionConstruction(const std::string& strhandle1, const std::string& strhandle2,
-                                    std::vector<double>& ptCloseTo) override;
-    void FindAllIntersects(); // "cadfindint": crossing lines marked on "INTERSECT"
+    // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
     std::int16_t CaptureMode() const { return surface_.iCaptureMode; }
 
-    // ---- drawing files, export preparation and split (CADctrlFiles.cpp) ----
-    void newDWG() override;
-    void openDWG(const std::string& file) override;
-    void SaveDWG(const std::string& file) override;
-    void ToDxf12(const std::string& file);
-    void QuickExport(const std::string& projectFile); // the ".XYZ" beside the project file
-    void ListEntities();                              // "LIST.TXT" of the selection
-    void PrepareDrawingForDWGExport(std::string& target);
-    void RelayerForExport();
-    // The drawing's images handed over beside an exported drawing, when the
-    // user wants them; target moves into their folder.
-    void ExportImagesForDWG(std::string& target);
-    // fileName becomes its file title.
-    void SplitDWG(std::string& fileName, double size);
-    void WritePart(const std::string& blockName, double originX, double originY,
-                   const std::string& file) override;
-    void UniqueissBlockNames(const std::string& block);
-    // The feature library's layer overrides of a layer name ("" when none), and
-    // the text viewer (default: the user's viewer).
-    std::function<std::string(const std::string& layer)> layerOverrides;
-    std::function<void(const std::string& path)> showTextFile;
-    void ShowText(const std::string& path);
+protected:
+    std::string InputText(const std::string& prompt) override; // the input box
 
+public:
+    // ---- drawing files, export preparation and split (CADcontrolFiles.cpp) ----
+protected:
+    void SaveJpg(const std::string& file) override; // renders through Qt
+
+public:
     // ---- the colour dialog (CADctrlStyles.cpp) ----
     // The colour dialog: the chosen index, -1 when none was chosen.
     std::int16_t GetFromColorDlg(std::int16_t defaultIndex, bool extraButtons,
                                  const std::string& byLayerCaption);
 
-    // ---- layouts, title blocks and paper space (CADctrlPaperSpace.cpp) ----
-    bool goPaper(bool& paper, std::string& layoutName) override;
-    bool AddTitleBlock() override;
-    std::string UpdateUserVars(const std::string& layoutName);
-    cadengine::ViewportEntity* GetBiggestViewportOnLayout(cadengine::Layout& layout) {
-        return cad::GetBiggestViewportOnLayout(layout);
-    }
-    void AddAllLayoutsToDropdown();
-    const std::string& LastLayoutName() const { return lastLayoutName_; }
-    bool InPaperSpace() const override { return &main_.document.ActiveLayout() != &main_.document.Model(); }
-    // The main window's layout list: adds a name made unique, returns it.
-    std::function<std::string(const std::string& name)> addPaperSpaceDropDown;
-    // The "User Variables" window, shown modally when a layout lacks a value
-    // (headless: a line in the log); OK stores the values and fills again.
-    void ShowUserVariables();
-    std::function<void()> showUserVariables; // replaces the window when set
-    bool userVariablesVisible = false;
-    // Autosaves the project to "RESCUE.VN5" before switching to paper space.
-    std::function<void()> autoSave;
-    // The main window's paper-space tool follows the state.
-    std::function<void(bool paper)> paperToolChanged;
+    // ---- layouts, title blocks and paper space (CADcontrolPaperSpace.cpp) ----
+protected:
+    void RunUserVariablesWindow() override; // the modal "User Variables" window
 
+public:
     // ---- plot grid and screen grid (CADctrlGrids.cpp) ----
     // Toggles the plot grid of the sheet outline first in the selection "Click".
     PlotGridResult PlotGrid() override;
@@ -336,9 +279,7 @@ protected:
 
 private:
     void Trace(const std::string& text);
-    void SaveJpg(const std::string& file);   // the view at 3200 pixels wide, with its world file
-    void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
-    void OpenViewUndoGroup();                // a drawing undo group under the last id
+    void OpenViewUndoGroup(); // a drawing undo group under the last id
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);
     void RefreshPixelSize();
@@ -388,11 +329,7 @@ private:
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
     Window2D saved2DView_;
-    std::string lastLayoutName_;
     bool screenGridHooked_ = false;
-    bool PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, std::string& firstLayout);
-    std::string PlaceOneSheet(TitleBlockDialog& dialog, cadengine::Point3 at, double scale,
-                              const std::string& folder, const std::string& archive);
     int viewWidthPixels_ = 0, viewHeightPixels_ = 0;
 
     void WireOverlays(); // the draw hooks, Escape and the polls of a long draw

@@ -60,11 +60,33 @@ public:
     void GoView(std::int16_t) override {}
     void Undo(std::int32_t) override {}
     void Redo(std::int32_t) override {}
-    bool InPaperSpace() const override { return {}; }
-    bool goPaper(bool&, std::string&) override { return {}; }
-    bool AddTitleBlock() override { return {}; }
     PlotGridResult PlotGrid() override { return {}; }
     void ToggleScreenGrid() override {}
+
+    // ---- the widget's input, windows and rendering, answered here ----
+    // The input box takes the typed answers in order (empty: cancelled); the
+    // command line keeps its last text.
+    std::vector<std::string> typedAnswers;
+    std::string commandLine;
+    std::string InputText(const std::string&) override {
+        if (typedAnswers.empty()) return {};
+        std::string answer = typedAnswers.front();
+        typedAnswers.erase(typedAnswers.begin());
+        return answer;
+    }
+    void CommandLine(const std::string& text) override { commandLine = text; }
+    // No screen to show a rubber-band shape on: a sheet cannot be placed.
+    DynamicShape shape;
+    bool SetupDynamic(std::int16_t, const std::string&) override { return false; }
+    DynamicShape& Shape() override { return shape; }
+    // No screen to render a picture of: the JPG's file name is kept.
+    std::string jpgAsked;
+    void SaveJpg(const std::string& file) override { jpgAsked = file; }
+
+    // ---- on the widget until its concern moves ----
+    int reinits = 0;
+    void AfterOpenReInit() override { ++reinits; }
+    void SetInvisibleLines(int) override {}
 };
 
 } // namespace cad::test

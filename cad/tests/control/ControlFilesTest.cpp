@@ -1,0 +1,144 @@
+// Drawing files on the control with no screen: a native save read back whole,
+// a file that cannot be read leaving the drawing as it was, each save format
+// going its own way (the JPG to the widget's renderer), the split's tiles and
+// its refusal, and the block files.
+#include "DrawingFiles.h"
+#include "HeadlessControl.h"
+#include "VnError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using cad::test::HeadlessControl;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder for the test's files, removed with them afterwards.
+class Scratch {
+public:
+    Scratch()
+        : path_(fs::temp_directory_path() / ("vn_control_files_" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(path_);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    size_t CountFiles(const std::string& folder) const {
+        size_t n = 0;
+        for (const auto& entry : fs::directory_iterator(path_ / folder)) n += entry.is_regular_file();
+        return n;
+    }
+
+private:
+    fs::path path_;
+};
+
+const cadengine::LineEntity* LineOf(HeadlessControl& cad, const std::string& handle) {
+    return cadengine::As<cadengine::LineEntity>(cad.Drawing().FindByHandle(handle));
+}
+
+TEST(FilesOnTheControl, ANativeSaveReadsBackWholeAndASymbolKeepsItsKind) {
+    Scratch folder;
+    HeadlessControl cad;
+    const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "KERB", 3);
+    cad.iDrawingType = 3;
+    cad.SaveDWG(folder / "site.vdf");
+    EXPECT_EQ(cad.iDrawingType, 3) << "a symbol drawing is a symbol again after its save";
+
+    cad.iDrawingType = 2; // a title block: no template is read in
+    cad.newDWG();
+    EXPECT_EQ(cad.Drawing().Model().entities.Count(), 0u);
+    cad.openDWG(folder / "site.vdf");
+    EXPECT_EQ(cad.reinits, 2) << "after the new drawing and after the open";
+    ASSERT_EQ(cad.Drawing().Model().entities.Count(), 1u);
+    const auto* line = LineOf(cad, handle);
+    ASSERT_TRUE(line) << "the handle comes back";
+    EXPECT_EQ(line->layer, "KERB");
+    EXPECT_EQ(line->colour, 3);
+    EXPECT_EQ(line->end, (cadengine::Point3{10, 0, 5}));
+}
+
+TEST(FilesOnTheControl, AFileThatCannotBeReadLeavesTheDrawingAsItWas) {
+    Scratch folder;
+    std::ofstream(folder / "broken.vdf") << "not a drawing";
+    HeadlessControl cad;
+    const std::string handle = cad.CREATEline({0, 0, 0}, {1, 1, 0}, "0", 1);
+    for (const std::string& file : {folder / "broken.vdf", folder / "missing.vdf"}) {
+        cad.openDWG(file);
+        EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << file;
+        EXPECT_TRUE(LineOf(cad, handle)) << file;
+    }
+}
+
+TEST(FilesOnTheControl, EachSaveFormatGoesItsOwnWay) {
+    struct Case {
+        const char* name;
+        bool written, jpgAsked;
+    };
+    const Case cases[] = {
+        {"plan.dxf", true, false},  // prepared on a copy
+        {"plan.jpg", false, true},  // the widget renders it
+        {"plan.dwg", false, false}, // refused with a message naming the format
+        {"plan.dgn", false, false},
+    };
+    for (const Case& c : cases) {
+        Scratch folder;
+        HeadlessControl cad;
+        const std::string handle = cad.CREATEline({0, 0, 5}, {10, 0, 5}, "L", 3);
+        cad.SaveDWG(folder / c.name);
+        EXPECT_EQ(fs::exists(folder / c.name), c.written) << c.name;
+        EXPECT_EQ(cad.jpgAsked == folder / c.name, c.jpgAsked) << c.name;
+        const auto* line = LineOf(cad, handle);
+        ASSERT_TRUE(line) << c.name << ": the drawing is the one before the save";
+        EXPECT_EQ(line->start.z, 5.0) << c.name;
+        EXPECT_EQ(cad.Drawing().Model().entities.Count(), 1u) << c.name;
+    }
+}
+
+TEST(FilesOnTheControl, SplitWritesOneTilePerOccupiedSquareAndKeepsAllWhenItCannot) {
+    Scratch folder;
+    HeadlessControl cad;
+    // Three squares of 500 hold entities: one line crosses from the first into the second.
+    cad.CREATEline({100, 100, 0}, {700, 100, 0}, "L", 1);
+    cad.CREATEpoint({1200, 1200, 0}, "L", 1);
+    std::string name = folder / "tiles/site";
+    cad.SplitDWG(name, 500);
+    EXPECT_EQ(name, "site") << "the name becomes its file title";
+    EXPECT_EQ(folder.CountFiles("tiles"), 3u);
+
+    HeadlessControl refused;
+    refused.CREATEline({100, 100, 0}, {700, 100, 0}, "L", 1);
+    std::ofstream(folder / "blocked") << "a file where the tiles' folder should be";
+    std::string blocked = folder / "blocked/site";
+    try {
+        refused.SplitDWG(blocked, 500);
+        ADD_FAILURE() << "a split into a file was not refused";
+    } catch (const vn::VnError& error) {
+        EXPECT_EQ(error.number(), 1);
+    }
+    EXPECT_EQ(refused.Drawing().Model().entities.Count(), 1u) << "nothing lost";
+}
+
+TEST(FilesOnTheControl, WritePartWritesANamedBlockAndNothingForAnUnknownOne) {
+    Scratch folder;
+    HeadlessControl cad;
+    cadengine::Block& block = cad.Drawing().AddBlock("TREE", {0, 0, 0});
+    auto part = std::make_unique<cadengine::LineEntity>();
+    part->end = {1, 0, 0};
+    cad.Drawing().Add(std::move(part), &block.entities);
+    cad.WritePart("C:\\Syms\\TREE.VDF", 0, 0, folder / "out/tree.vdf");
+    cad.WritePart("NONE", 0, 0, folder / "none.vdf");
+    EXPECT_TRUE(fs::exists(folder / "out/tree.vdf"));
+    EXPECT_FALSE(fs::exists(folder / "none.vdf"));
+    cadengine::Document back;
+    cadengine::OpenDrawing(back, folder / "out/tree.vdf");
+    EXPECT_EQ(back.Model().entities.Count(), 1u);
+}
+
+} // namespace
