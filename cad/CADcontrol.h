@@ -8,9 +8,11 @@
 // geometric edits) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
 // implements it. Tests drive this class with no Qt linked (cad_control_tests).
 #include "ControlScreen.h"
+#include "CoordinateGrids.h"
 #include "Styles.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
+#include "ViewRules.h"
 #include "cad/hosts/ControlKeywordsHost.h"
 #include "core/hosts/CADctrl.h"
 
@@ -163,11 +165,63 @@ public:
         textStyleBoxChanged;
 
     // ---- views and view undo (CADcontrolViews.cpp) ----
-    // (members of this concern go here)
+    void Redraw() final;                                 // draws again from the document
+    void Regen() final;                                  // the same
+    void Refresh() final;                                // shows the kept picture and the overlays again
+    std::int32_t SETREDRAW(bool on) final;               // false: the screen keeps its picture
+    void ZoomCentre(double x, double y, double z) final; // z only counts in a 3D view
+    void ZoomPrevious() final;
+    void ZoomWindow(double x1, double y1, double x2, double y2) final;
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) final;
+    void GetExtentsZ(double& zLow, double& zHigh) final;
+    std::string GetExtentsString() final;
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) final;
+    void SetScreenExtents(double llx, double lly, double urx, double ury) final;
+    // -1 zooms to the extents, below -1 to the display scale 1:-f, else by
+    // the factor (above 1 in); an undoable step of the open group.
+    void ZoomFactor(double f) final;
+    void Pan(std::int16_t direction) final; // an eighth of the view; another number redraws
+    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) final;
+    void Go3D(std::int16_t mode) final;
+    void GoView(std::int16_t view) final;
+    void FixedZoom(double n); // the display scale 1:n
+    // Keeps only what lies over the plan window; -1 for both x clears the planes.
+    void CreateClipWindow(double x1, double y1, double x2, double y2);
+    // The plan window kept on the way into 3D, shown again on the way back.
+    const Window2D& Saved2DView() const { return saved2DView_; }
+    int ViewWidthPixels() const;
+    int ViewHeightPixels() const;
+    // Undo and redo of every row of the application's id, then a regen.
+    void Undo(std::int32_t id) final;
+    void Redo(std::int32_t id) final;
+    // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
+    // -1 deleted; every polyline gets the continuous-pattern flag.
+    void SetInvisibleLines(int mode);
+    void AlignTextsToView(double x, double y, double z);
 
+protected:
+    void OpenViewUndoGroup(); // a drawing undo group under the last id
+    // Runs a view change as an undoable step of the open group.
+    void ViewStep(const std::function<void()>& change);
+    // Ends an interactive input that waits for a pick (the plan view ends it).
+    virtual void EndInteractiveInput() = 0;
+    Window2D saved2DView_;
+
+public:
     // ---- plot grid and screen grid (CADcontrolGrids.cpp) ----
-    // (members of this concern go here)
+    // Toggles the plot grid of the sheet outline first in the selection "Click".
+    PlotGridResult PlotGrid() final;
+    // The caption of the "Plot Grid" item for the first selected outline.
+    std::string PlotGridCaption();
+    void ToggleScreenGrid() final; // the command "grid"
+    bool ScreenGridOn = false;
+    virtual const std::string& LastLayoutName() const = 0; // on the widget until its concern moves
 
+protected:
+    // From now on the screen grid is drawn after every draw pass while it is on.
+    virtual void DrawScreenGridAfterEachPass() = 0;
+
+public:
     // ---- selection (CADcontrolSelection.cpp) ----
     // (members of this concern go here)
 

@@ -23,7 +23,6 @@ namespace {
 constexpr int kRedrawFinishedMs = 100;
 constexpr int kFramePixels = 3;
 constexpr size_t kCoordinateFieldWidth = 65;
-constexpr int kInvisibleLineType = 120;
 constexpr int kDefaultBackground = 249;
 constexpr int kLibraryBackground = 255;
 constexpr double kNoModelLevel = -9999.9;
@@ -202,14 +201,7 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     // The view fills the control inside a thin frame (also while hidden, when
     // no layout would run).
     view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
-    RefreshPixelSize();
     Regen();
-}
-
-void CADctrlWidget::RefreshPixelSize() {
-    const double pixel = view_->PixelSize();
-    viewHeightPixels_ = int(std::lround(view_->ViewSize() / pixel));
-    viewWidthPixels_ = int(std::lround(view_->Transform().ViewWidth() / pixel));
 }
 
 std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
@@ -238,74 +230,6 @@ std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
 
 std::string CADctrlWidget::Version() {
     return "Varnel drawing engine 1.0";
-}
-
-void CADctrlWidget::Redraw() {
-    view_->Redraw();
-}
-
-void CADctrlWidget::Regen() {
-    view_->Regen();
-}
-
-void CADctrlWidget::Refresh() {
-    view_->Repaint();
-}
-
-std::int32_t CADctrlWidget::SETREDRAW(bool on) {
-    view_->SetFrozen(!on);
-    return 0;
-}
-
-void CADctrlWidget::SetInvisibleLines(int mode) {
-    cadengine::Document& doc = main_.document;
-    std::vector<Entity*> invisible;
-    for (const auto& e : doc.Model().entities) {
-        if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get()))
-            pl->flags |= cadengine::kPolylineContinuousPattern;
-        if (e->lineType != kInvisibleLineType) continue;
-        if (mode == -1)
-            invisible.push_back(e.get());
-        else
-            e->plotState = mode == 1 ? 2 : 0;
-    }
-    for (Entity* e : invisible) doc.Delete(e);
-}
-
-void CADctrlWidget::AlignTextsToView(double x, double y, double z) {
-    for (const auto& e : main_.document.Model().entities)
-        if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) text->extrusion = {x, y, z};
-}
-
-// ---- undo ----
-
-void CADctrlWidget::Undo(std::int32_t id) {
-    undo_.Undo(id);
-    Regen();
-}
-
-void CADctrlWidget::Redo(std::int32_t id) {
-    undo_.Redo(id);
-    Regen();
-}
-
-void CADctrlWidget::OpenViewUndoGroup() {
-    std::int32_t id = 0;
-    undo_.StartUndoGroup(id);
-}
-
-void CADctrlWidget::ViewStep(const std::function<void()>& change) {
-    const cadengine::ViewState before = view_->Transform().View();
-    const int modeBefore = main_.document.settings.renderMode;
-    change();
-    const cadengine::ViewState after = view_->Transform().View();
-    const int modeAfter = main_.document.settings.renderMode;
-    if (before == after && modeBefore == modeAfter) return;
-    auto restore = [this](cadengine::ViewState view, int mode) {
-        view_->Navigator().SetView(view);
-        view_->SetRenderMode(mode);
-    };
-    undo_.AddViewStep([=] { restore(before, modeBefore); }, [=] { restore(after, modeAfter); });
 }
 
 } // namespace cad

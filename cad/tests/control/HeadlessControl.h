@@ -1,7 +1,7 @@
 #pragma once
 // The CAD control with no screen at all: what needs a view (picks, zooms,
 // redraws, menus) does nothing and answers "nothing picked", so tests drive
-// the control's logic with no Qt linked. Regens are counted.
+// the control's logic with no Qt linked. The screen counts its draws.
 #include "CADcontrol.h"
 #include "OffscreenScreen.h"
 
@@ -13,7 +13,6 @@ class HeadlessControl final : public CADcontrol {
 public:
     HeadlessControl() { SetScreen(screen); }
     OffscreenScreen screen{Drawing()};
-    int regens = 0;
     double pixelSize = 0.01;
 
     double PixelSize() const override { return pixelSize; }
@@ -22,7 +21,6 @@ public:
     ConstructionDisplay& Construction() override {
         throw std::logic_error("no construction display without a screen");
     }
-    void Regen() override { ++regens; }
 
     // ---- what the widget still implements: nothing happens ----
     bool getLine(std::vector<double>&, std::vector<double>&, const std::string&, long, bool) override {
@@ -31,27 +29,9 @@ public:
     CADUtility* GetVDUtility() override { return {}; }
     std::int32_t VdColorIndexToRGB(std::int16_t) override { return {}; }
     std::string Version() override { return {}; }
-    void Redraw() override {}
-    void Refresh() override {}
-    std::int32_t SETREDRAW(bool) override { return {}; }
     void ProgressBarMax(double) override {}
     void ProgressBarPercent(double) override {}
     void EnableProgressBar(bool) override {}
-    void ZoomCentre(double, double, double) override {}
-    void ZoomPrevious() override {}
-    void ZoomWindow(double, double, double, double) override {}
-    void GETEXTENTS(double&, double&, double&, double&) override {}
-    void GetExtentsZ(double&, double&) override {}
-    std::string GetExtentsString() override { return {}; }
-    void GetScreenExtents(double&, double&, double&, double&) override {}
-    void SetScreenExtents(double, double, double, double) override {}
-    void ZoomFactor(double) override {}
-    void Pan(std::int16_t) override {}
-    void LookAt(const std::vector<double>&, const std::vector<double>&) override {}
-    void Go3D(std::int16_t) override {}
-    void GoView(std::int16_t) override {}
-    void Undo(std::int32_t) override {}
-    void Redo(std::int32_t) override {}
     std::int32_t doSelect(const std::string&, const std::string&) override { return {}; }
     std::int32_t cadSelect(const std::vector<double>&, const std::string&) override { return {}; }
     void AddToSelection(std::int16_t, const std::string&) override {}
@@ -70,8 +50,18 @@ public:
     bool InPaperSpace() const override { return {}; }
     bool goPaper(bool&, std::string&) override { return {}; }
     bool AddTitleBlock() override { return {}; }
-    PlotGridResult PlotGrid() override { return {}; }
-    void ToggleScreenGrid() override {}
+
+protected:
+    // ---- the screen's own hooks: no input waits, no pass is drawn ----
+    void EndInteractiveInput() override {}
+    void DrawScreenGridAfterEachPass() override {}
+
+public:
+    // ---- on the widget until its concern moves ----
+    const std::string& LastLayoutName() const override {
+        static const std::string none;
+        return none;
+    }
 };
 
 } // namespace cad::test
