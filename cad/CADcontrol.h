@@ -198,8 +198,15 @@ public:
     // -1 deleted; every polyline gets the continuous-pattern flag.
     void SetInvisibleLines(int mode);
     void AlignTextsToView(double x, double y, double z);
+    // After every new or opened drawing (CADcontrolFrame.cpp): point display,
+    // drawing kind from the project file's folder, grid, snap, limits,
+    // colours, layers, styles, the layer box and the plan view.
+    void AfterOpenReInit();
 
 protected:
+    // The drawing was set up anew: the screen shows its first picture again
+    // once the draw pass has run, and no paper layout counts as last shown.
+    virtual void ReInitialised() = 0;
     void OpenViewUndoGroup(); // a drawing undo group under the last id
     // Runs a view change as an undoable step of the open group.
     void ViewStep(const std::function<void()>& change);

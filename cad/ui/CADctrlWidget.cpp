@@ -1,16 +1,11 @@
 #include "CADctrlWidget.h"
 
-#include "AppGlobals.h"
-#include "DrawingKind.h"
-#include "LayerRules.h"
-#include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include <cmath>
 #include <cstdio>
 
 namespace cad {
@@ -23,16 +18,10 @@ namespace {
 constexpr int kRedrawFinishedMs = 100;
 constexpr int kFramePixels = 3;
 constexpr size_t kCoordinateFieldWidth = 65;
-constexpr int kDefaultBackground = 249;
-constexpr int kLibraryBackground = 255;
 constexpr double kNoModelLevel = -9999.9;
 
 Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
-}
-
-int SettingNumber(const char* section, const char* key) {
-    return int(std::lround(vb::Val(VN5::VN5GetINI(section, key))));
 }
 
 } // namespace
@@ -142,45 +131,7 @@ void CADctrlWidget::Trace(const std::string& text) {
     vn::GetProgramLog().WriteLog(line);
 }
 
-void CADctrlWidget::AfterOpenReInit() {
-    cadengine::Document& doc = main_.document;
-    const vn::UserSettings& user = vn::App().UserSettings;
-    doc.settings.pointDisplayMode = user.iSurveyPointStyle;
-    doc.settings.pointDisplaySize = user.dSurveyPointSize;
-    doc.settings.pickBoxSize = user.iCursorPickBoxSize;
-    doc.settings.crossHairSize = 0;
-
-    Regen();
-    const auto e = doc.ExtentsValues(doc.ActiveLayout());
-    if (e[0] == 0 && e[1] == 0 && e[3] == 12 && e[4] == 9)
-        view_->ZoomWindow({1000, 1000, 0}, {1100, 1100, 0});
-    doc.Journal().SetRecording(true);
-    undo_.SetDocument(doc);
-
-    const DrawingKind kind =
-        KindOfFolder(FolderOf(vn::App().strProjectFile),
-                     {user.strSymbolsFolder, user.strLStylesFolder, user.strTitleBlocksFolder});
-    iDrawingType = kind.type;
-    doc.settings.gridX = kind.gridX, doc.settings.gridY = kind.gridY;
-    doc.settings.snapX = kind.snapX, doc.settings.snapY = kind.snapY;
-    if (kind.limitsLow) doc.settings.limitsLow = {kind.limitsLow->first, kind.limitsLow->second, 0};
-    if (kind.limitsHigh) doc.settings.limitsHigh = {kind.limitsHigh->first, kind.limitsHigh->second, 0};
-
-    if (iDrawingType == kProjectDrawing) {
-        const int background = SettingNumber("Display", "BkgndColor");
-        doc.Model().backgroundColour = background == 0 ? kDefaultBackground : background;
-        const int grip = SettingNumber("Display", "GripColor");
-        if (grip > 0 && grip < 255) doc.settings.gripColour = grip;
-        SafeLayer(kPointsLayer);
-        const int pointColour = SettingNumber("DISPLAY", "SurveyPointColour");
-        if (pointColour > 0) doc.Layers().Find(kPointsLayer)->colour = pointColour;
-    } else {
-        doc.Model().backgroundColour = kLibraryBackground;
-    }
-    for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
-    ReinitStyles();
-    SetLayerBox(LayerBoxNames(doc), true);
-    if (vn::App().pCAD) Go3D(0);
+void CADctrlWidget::ReInitialised() {
     lastLayoutName_.clear();
     redrawTimerTag_ = "1";
     redrawTimer_.start();

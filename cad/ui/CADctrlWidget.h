@@ -75,9 +75,6 @@ public:
     // progress bar's position (0 to 1; 0 hides it).
     std::function<void(const std::string& text)> coordinatesShown;
     std::function<void(bool visible, double position)> progressShown;
-    // After every new or opened drawing: point display, drawing kind from the
-    // project file's folder, grid, snap, limits, colours, layers, plan view.
-    void AfterOpenReInit();
     bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
     // Called when the redraw-finished timer has run (after each draw pass).
     std::function<void()> redrawFinished;
@@ -338,6 +335,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void EndInteractiveInput() override { view_->Input().EndInput(); }
     void DrawScreenGridAfterEachPass() override;
+    void ReInitialised() override;
 
 private:
     void Trace(const std::string& text);

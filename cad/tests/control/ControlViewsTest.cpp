@@ -1,13 +1,15 @@
 // The control's views with no window: zooms to the extents of tiny and empty
 // drawings, refused screen windows, pans in whole-pixel eighths of the view,
 // view steps undone and redone with their command, and the plot grid and
-// screen grid switches. The screen is 800 x 600 pixels.
+// screen grid switches, and the set-up of an opened drawing. The screen is
+// 800 x 600 pixels.
 #include "HeadlessControl.h"
 #include "core/AppGlobals.h"
 #include "core/VnError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using cad::test::HeadlessControl;
@@ -193,6 +195,26 @@ TEST(ControlViewsTest, ScreenGridSwitchesLinesAndLabelsTogether) {
     EXPECT_FALSE(cad.ScreenGridOn);
     EXPECT_FALSE(settings.bDoGrid || settings.bDoText);
     settings = kept;
+}
+
+// An opened drawing with content keeps the view it is shown in (only an empty
+// one moves to the default window) and its layers fill the layer box.
+TEST(ControlViewsTest, ReInitOfAnOpenedDrawingKeepsItsViewAndFillsTheLayerBox) {
+    vn::ResetAppState();
+    HeadlessControl cad;
+    cad.Drawing().EnsureLayer("KERB");
+    auto line = cad.Drawing().NewEntity<cadengine::LineEntity>();
+    line->layer = "KERB", line->end = {10, 10, 0};
+    Add(cad, std::move(line));
+    cad.SetScreenExtents(0, 0, 40, 30);
+    const cadengine::ViewState opened = ViewOf(cad);
+    std::vector<std::string> shown;
+    cad.layerBoxChanged = [&](const std::vector<std::string>& names, const std::string&) { shown = names; };
+    cad.AfterOpenReInit();
+    EXPECT_EQ(ViewOf(cad), opened);
+    EXPECT_EQ(cad.iDrawingType, 0); // no project folder: a project drawing
+    EXPECT_TRUE(cad.Drawing().Layers().Find("POINTS"));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "KERB"), shown.end());
 }
 
 } // namespace

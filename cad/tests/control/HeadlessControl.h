@@ -55,6 +55,7 @@ protected:
     // ---- the screen's own hooks: no input waits, no pass is drawn ----
     void EndInteractiveInput() override {}
     void DrawScreenGridAfterEachPass() override {}
+    void ReInitialised() override {}
 
 public:
     // ---- on the widget until its concern moves ----
