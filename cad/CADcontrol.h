@@ -1,18 +1,23 @@
 #pragma once
 // The CAD control's logic without a screen: the project drawing and the hidden
-// scratch document, the drawing side of undo, layers and the layer box, line
-// and text styles, and the members that make, read and delete entities by
-// handle. It implements that part of the interface the rest of the program
-// calls (core/hosts/CADctrl.h); the rest (views and picks over the screen, and
-// for now selection, the selection functions, drawing files, paper space and
-// geometric edits) stays abstract here and the widget (cad/ui/CADctrlWidget.h)
-// implements it. Tests drive this class with no Qt linked (cad_control_tests).
+// scratch document, undo, layers and the layer box, line and text styles, the
+// members that make, read and delete entities by handle, views and view undo,
+// selection and the selection functions, geometric edits, paper space and
+// title blocks, drawing files and the plot and screen grids. It implements the
+// interface the rest of the program calls (core/hosts/CADctrl.h) except what
+// needs a person at the screen (picks, rubber bands, interactive drawing
+// commands, menus, dialogs and painting): that stays abstract here, or behind
+// a protected hook, and the widget (cad/ui/CADctrlWidget.h) implements it. The
+// screen is reached through a port (ControlScreen.h). Tests drive this class
+// with no Qt linked (cad_control_tests).
 #include "ControlScreen.h"
+#include "CoordinateGrids.h"
 #include "DynamicShape.h"
 #include "PaperSpace.h"
 #include "Styles.h"
 #include "TextPosition.h"
 #include "UndoGroups.h"
+#include "ViewRules.h"
 #include "cad/hosts/ControlKeywordsHost.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/OffsetFormulas.h"
@@ -166,11 +171,70 @@ public:
         textStyleBoxChanged;
 
     // ---- views and view undo (CADcontrolViews.cpp) ----
-    // (members of this concern go here)
+    void Redraw() final;                                 // draws again from the document
+    void Regen() final;                                  // the same
+    void Refresh() final;                                // shows the kept picture and the overlays again
+    std::int32_t SETREDRAW(bool on) final;               // false: the screen keeps its picture
+    void ZoomCentre(double x, double y, double z) final; // z only counts in a 3D view
+    void ZoomPrevious() final;
+    void ZoomWindow(double x1, double y1, double x2, double y2) final;
+    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) final;
+    void GetExtentsZ(double& zLow, double& zHigh) final;
+    std::string GetExtentsString() final;
+    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) final;
+    void SetScreenExtents(double llx, double lly, double urx, double ury) final;
+    // -1 zooms to the extents, below -1 to the display scale 1:-f, else by
+    // the factor (above 1 in); an undoable step of the open group.
+    void ZoomFactor(double f) final;
+    void Pan(std::int16_t direction) final; // an eighth of the view; another number redraws
+    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) final;
+    void Go3D(std::int16_t mode) final;
+    void GoView(std::int16_t view) final;
+    void FixedZoom(double n); // the display scale 1:n
+    // Keeps only what lies over the plan window; -1 for both x clears the planes.
+    void CreateClipWindow(double x1, double y1, double x2, double y2);
+    // The plan window kept on the way into 3D, shown again on the way back.
+    const Window2D& Saved2DView() const { return saved2DView_; }
+    int ViewWidthPixels() const;
+    int ViewHeightPixels() const;
+    // Undo and redo of every row of the application's id, then a regen.
+    void Undo(std::int32_t id) final;
+    void Redo(std::int32_t id) final;
+    // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
+    // -1 deleted; every polyline gets the continuous-pattern flag.
+    void SetInvisibleLines(int mode);
+    void AlignTextsToView(double x, double y, double z);
+    // After every new or opened drawing (CADcontrolFrame.cpp): point display,
+    // drawing kind from the project file's folder, grid, snap, limits,
+    // colours, layers, styles, the layer box and the plan view.
+    void AfterOpenReInit();
 
+protected:
+    // The drawing was set up anew: the screen shows its first picture again
+    // once the draw pass has run.
+    virtual void ReInitialised() = 0;
+    void OpenViewUndoGroup(); // a drawing undo group under the last id
+    // Runs a view change as an undoable step of the open group.
+    void ViewStep(const std::function<void()>& change);
+    // Ends an interactive input that waits for a pick (the plan view and a new
+    // selection end it).
+    virtual void EndInteractiveInput() = 0;
+    Window2D saved2DView_;
+
+public:
     // ---- plot grid and screen grid (CADcontrolGrids.cpp) ----
-    // (members of this concern go here)
+    // Toggles the plot grid of the sheet outline first in the selection "Click".
+    PlotGridResult PlotGrid() final;
+    // The caption of the "Plot Grid" item for the first selected outline.
+    std::string PlotGridCaption();
+    void ToggleScreenGrid() final; // the command "grid"
+    bool ScreenGridOn = false;
 
+protected:
+    // From now on the screen grid is drawn after every draw pass while it is on.
+    virtual void DrawScreenGridAfterEachPass() = 0;
+
+public:
     // ---- selection (CADcontrolSelection.cpp) ----
     std::int32_t doSelect(const std::string& keyword, const std::string& param) final;
     std::int32_t cadSelect(const std::vector<double>& p, const std::string& filter) final;
@@ -207,8 +271,6 @@ protected:
     // The menu of survey points: the 1-based number of the chosen text (the
     // first when the menu is dismissed).
     virtual std::size_t ChooseSurveyPoint(const std::vector<std::string>& texts) = 0;
-    // Ends the interactive input under way, if any.
-    virtual void EndInteractiveInput() = 0;
     bool inverseRunning_ = false;
 
 public:
@@ -334,8 +396,6 @@ public:
     std::function<std::string(const std::string& layer)> layerOverrides;
     std::function<void(const std::string& path)> showTextFile;
     void ShowText(const std::string& path);
-    virtual void AfterOpenReInit() = 0;           // on the widget until its concern moves
-    virtual void SetInvisibleLines(int mode) = 0; // on the widget until its concern moves
 
 protected:
     // The view at 3200 pixels wide, with its world file (rendered by the widget).

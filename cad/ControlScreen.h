@@ -29,6 +29,8 @@ public:
 
     // ---- view changes: false when refused (nothing changed) ----
     virtual bool SetView(cadengine::Point3 centre, double height) = 0;
+    // The whole view (direction and twist too) with no redraw, as undo restores it.
+    virtual bool SetViewState(const cadengine::ViewState& view) = 0;
     virtual bool ZoomExtents() = 0;
     virtual bool ZoomWindow(cadengine::Point3 corner1, cadengine::Point3 corner2) = 0;
     virtual bool ZoomPrevious() = 0;

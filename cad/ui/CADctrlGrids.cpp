@@ -1,47 +1,9 @@
-// The coordinate grids on the CAD control: the plot grid of a sheet outline
-// (drawing entities) and the screen grid over the model view after each draw.
+// The screen grid painted over the model view after each draw pass.
 #include "CADctrlWidget.h"
 #include "Painter.h"
 #include "core/AppGlobals.h"
-#include "core/ProgramLog.h"
 
 namespace cad {
-
-namespace {
-
-// The sheet outline of a layout: the handle its main viewport keeps.
-cadengine::Entity* OutlineOfLayout(cadengine::Document& doc, const std::string& name) {
-    cadengine::Layout* layout = PaperLayout(doc, name);
-    cadengine::ViewportEntity* main = layout ? GetBiggestViewportOnLayout(*layout) : nullptr;
-    const auto* handle = main ? main->FindXData(kOutlineHandleProperty) : nullptr;
-    return handle ? doc.FindByHandle(handle->value) : nullptr;
-}
-
-} // namespace
-
-// The outline first in the selection "Click"; with nothing selected, the
-// outline of the last paper layout shown.
-PlotGridResult CADctrlWidget::PlotGrid() {
-    cadengine::SelectionSet& click = Click();
-    cadengine::Entity* chosen =
-        click.Count() > 0 ? click.Item(0) : OutlineOfLayout(main_.document, lastLayoutName_);
-    auto* outline = cadengine::As<cadengine::PolylineEntity>(chosen);
-    if (!outline) {
-        std::string line = "PlotGrid: select a sheet outline first";
-        vn::GetProgramLog().WriteLog(line);
-        return {};
-    }
-    const PlotGridResult result =
-        cad::PlotGrid(main_.document, *outline, vn::App().ProjectSettings.PlotGrid, printScale_);
-    Redraw();
-    return result;
-}
-
-std::string CADctrlWidget::PlotGridCaption() {
-    const cadengine::SelectionSet& click = Click();
-    const cadengine::Box box = click.Count() > 0 ? click.Item(0)->Bounds(&main_.document) : cadengine::Box{};
-    return cad::PlotGridCaption(vn::App().ProjectSettings.PlotGrid, box.hi.x - box.lo.x);
-}
 
 void CADctrlWidget::DisplayGrid(cadengine::Painter& render) {
     if (InPaperSpace() || render.renderState != 0) return;
@@ -58,21 +20,15 @@ void CADctrlWidget::DisplayGrid(cadengine::Painter& render) {
         render.Text(label.text, label.at, grid.labelHeight, label.rotation, label.horizontal, 0, style);
 }
 
-// Inverts the screen grid (lines and labels together, for this session) and
-// draws it after every draw pass from now on.
-void CADctrlWidget::ToggleScreenGrid() {
-    ScreenGridOn = !ScreenGridOn;
-    vn::GridSettings& settings = vn::App().UserSettings.ScreenGrid;
-    settings.bDoGrid = settings.bDoText = ScreenGridOn;
-    if (!screenGridHooked_) {
-        screenGridHooked_ = true;
-        auto afterDraw = view_->hooks.afterDraw;
-        view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
-            if (afterDraw) afterDraw(render);
-            if (ScreenGridOn) DisplayGrid(render);
-        };
-    }
-    Redraw();
+// The view's after-draw hook is wrapped once; the grid shows while it is on.
+void CADctrlWidget::DrawScreenGridAfterEachPass() {
+    if (screenGridHooked_) return;
+    screenGridHooked_ = true;
+    auto afterDraw = view_->hooks.afterDraw;
+    view_->hooks.afterDraw = [this, afterDraw](cadengine::Painter& render) {
+        if (afterDraw) afterDraw(render);
+        if (ScreenGridOn) DisplayGrid(render);
+    };
 }
 
 } // namespace cad

@@ -1,16 +1,11 @@
 #include "CADctrlWidget.h"
 
-#include "AppGlobals.h"
-#include "DrawingKind.h"
-#include "LayerRules.h"
-#include "SettingsStore.h"
 #include "VbNumber.h"
 #include "VnError.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include <cmath>
 #include <cstdio>
 
 namespace cad {
@@ -23,17 +18,10 @@ namespace {
 constexpr int kRedrawFinishedMs = 100;
 constexpr int kFramePixels = 3;
 constexpr size_t kCoordinateFieldWidth = 65;
-constexpr int kInvisibleLineType = 120;
-constexpr int kDefaultBackground = 249;
-constexpr int kLibraryBackground = 255;
 constexpr double kNoModelLevel = -9999.9;
 
 Point3 PointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
-}
-
-int SettingNumber(const char* section, const char* key) {
-    return int(std::lround(vb::Val(VN5::VN5GetINI(section, key))));
 }
 
 } // namespace
@@ -143,46 +131,7 @@ void CADctrlWidget::Trace(const std::string& text) {
     vn::GetProgramLog().WriteLog(line);
 }
 
-void CADctrlWidget::AfterOpenReInit() {
-    cadengine::Document& doc = main_.document;
-    const vn::UserSettings& user = vn::App().UserSettings;
-    doc.settings.pointDisplayMode = user.iSurveyPointStyle;
-    doc.settings.pointDisplaySize = user.dSurveyPointSize;
-    doc.settings.pickBoxSize = user.iCursorPickBoxSize;
-    doc.settings.crossHairSize = 0;
-
-    Regen();
-    const auto e = doc.ExtentsValues(doc.ActiveLayout());
-    if (e[0] == 0 && e[1] == 0 && e[3] == 12 && e[4] == 9)
-        view_->ZoomWindow({1000, 1000, 0}, {1100, 1100, 0});
-    doc.Journal().SetRecording(true);
-    undo_.SetDocument(doc);
-
-    const DrawingKind kind =
-        KindOfFolder(FolderOf(vn::App().strProjectFile),
-                     {user.strSymbolsFolder, user.strLStylesFolder, user.strTitleBlocksFolder});
-    iDrawingType = kind.type;
-    doc.settings.gridX = kind.gridX, doc.settings.gridY = kind.gridY;
-    doc.settings.snapX = kind.snapX, doc.settings.snapY = kind.snapY;
-    if (kind.limitsLow) doc.settings.limitsLow = {kind.limitsLow->first, kind.limitsLow->second, 0};
-    if (kind.limitsHigh) doc.settings.limitsHigh = {kind.limitsHigh->first, kind.limitsHigh->second, 0};
-
-    if (iDrawingType == kProjectDrawing) {
-        const int background = SettingNumber("Display", "BkgndColor");
-        doc.Model().backgroundColour = background == 0 ? kDefaultBackground : background;
-        const int grip = SettingNumber("Display", "GripColor");
-        if (grip > 0 && grip < 255) doc.settings.gripColour = grip;
-        SafeLayer(kPointsLayer);
-        const int pointColour = SettingNumber("DISPLAY", "SurveyPointColour");
-        if (pointColour > 0) doc.Layers().Find(kPointsLayer)->colour = pointColour;
-    } else {
-        doc.Model().backgroundColour = kLibraryBackground;
-    }
-    for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
-    ReinitStyles();
-    SetLayerBox(LayerBoxNames(doc), true);
-    if (vn::App().pCAD) Go3D(0);
-    lastLayoutName_.clear();
+void CADctrlWidget::ReInitialised() {
     redrawTimerTag_ = "1";
     redrawTimer_.start();
 }
@@ -202,14 +151,7 @@ void CADctrlWidget::resizeEvent(QResizeEvent* event) {
     // The view fills the control inside a thin frame (also while hidden, when
     // no layout would run).
     view_->setGeometry(rect().adjusted(kFramePixels, kFramePixels, -kFramePixels, -kFramePixels));
-    RefreshPixelSize();
     Regen();
-}
-
-void CADctrlWidget::RefreshPixelSize() {
-    const double pixel = view_->PixelSize();
-    viewHeightPixels_ = int(std::lround(view_->ViewSize() / pixel));
-    viewWidthPixels_ = int(std::lround(view_->Transform().ViewWidth() / pixel));
 }
 
 std::string CADctrlWidget::CoordinateReadOut(Point3 p) {
@@ -238,74 +180,6 @@ std::int32_t CADctrlWidget::VdColorIndexToRGB(std::int16_t index) {
 
 std::string CADctrlWidget::Version() {
     return "Varnel drawing engine 1.0";
-}
-
-void CADctrlWidget::Redraw() {
-    view_->Redraw();
-}
-
-void CADctrlWidget::Regen() {
-    view_->Regen();
-}
-
-void CADctrlWidget::Refresh() {
-    view_->Repaint();
-}
-
-std::int32_t CADctrlWidget::SETREDRAW(bool on) {
-    view_->SetFrozen(!on);
-    return 0;
-}
-
-void CADctrlWidget::SetInvisibleLines(int mode) {
-    cadengine::Document& doc = main_.document;
-    std::vector<Entity*> invisible;
-    for (const auto& e : doc.Model().entities) {
-        if (auto* pl = cadengine::As<cadengine::PolylineEntity>(e.get()))
-            pl->flags |= cadengine::kPolylineContinuousPattern;
-        if (e->lineType != kInvisibleLineType) continue;
-        if (mode == -1)
-            invisible.push_back(e.get());
-        else
-            e->plotState = mode == 1 ? 2 : 0;
-    }
-    for (Entity* e : invisible) doc.Delete(e);
-}
-
-void CADctrlWidget::AlignTextsToView(double x, double y, double z) {
-    for (const auto& e : main_.document.Model().entities)
-        if (auto* text = cadengine::As<cadengine::TextEntity>(e.get())) text->extrusion = {x, y, z};
-}
-
-// ---- undo ----
-
-void CADctrlWidget::Undo(std::int32_t id) {
-    undo_.Undo(id);
-    Regen();
-}
-
-void CADctrlWidget::Redo(std::int32_t id) {
-    undo_.Redo(id);
-    Regen();
-}
-
-void CADctrlWidget::OpenViewUndoGroup() {
-    std::int32_t id = 0;
-    undo_.StartUndoGroup(id);
-}
-
-void CADctrlWidget::ViewStep(const std::function<void()>& change) {
-    const cadengine::ViewState before = view_->Transform().View();
-    const int modeBefore = main_.document.settings.renderMode;
-    change();
-    const cadengine::ViewState after = view_->Transform().View();
-    const int modeAfter = main_.document.settings.renderMode;
-    if (before == after && modeBefore == modeAfter) return;
-    auto restore = [this](cadengine::ViewState view, int mode) {
-        view_->Navigator().SetView(view);
-        view_->SetRenderMode(mode);
-    };
-    undo_.AddViewStep([=] { restore(before, modeBefore); }, [=] { restore(after, modeAfter); });
 }
 
 } // namespace cad

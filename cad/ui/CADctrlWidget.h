@@ -68,10 +68,6 @@ public:
     CADUtility* GetVDUtility() override { return &utility_; }
     std::int32_t VdColorIndexToRGB(std::int16_t index) override;
     std::string Version() override;
-    void Redraw() override;
-    void Regen() override;
-    void Refresh() override;
-    std::int32_t SETREDRAW(bool on) override;
     void ProgressBarMax(double steps) override { progress_.SetMax(steps); }
     void ProgressBarPercent(double step) override { progress_.SetStep(step); }
     void EnableProgressBar(bool on) override { view_->SetProgressVisible(on); }
@@ -79,50 +75,18 @@ public:
     // progress bar's position (0 to 1; 0 hides it).
     std::function<void(const std::string& text)> coordinatesShown;
     std::function<void(bool visible, double position)> progressShown;
-    // After every new or opened drawing: point display, drawing kind from the
-    // project file's folder, grid, snap, limits, colours, layers, plan view.
-    void AfterOpenReInit();
-    // Entities on the invisible line type (120): 1 hidden when plotted, 0 shown,
-    // -1 deleted; every polyline gets the continuous-pattern flag.
-    void SetInvisibleLines(int mode);
-    void AlignTextsToView(double x, double y, double z);
     bool RedrawFinishedPending() const { return redrawTimer_.isActive(); }
     // Called when the redraw-finished timer has run (after each draw pass).
     std::function<void()> redrawFinished;
     // The coordinate read-out for a cursor position: "x,y" with three decimals;
     // the very first answer is 65 blanks, which sizes the status field.
     std::string CoordinateReadOut(cadengine::Point3 p);
-    int ViewWidthPixels() const { return viewWidthPixels_; }
-    int ViewHeightPixels() const { return viewHeightPixels_; }
 
     // ---- the panes and windows over the drawing (CadWindows.h) ----
     // The property pane with the selection "Click" ("CAD P&roperties"), and a
     // visibility set of the layer window run without showing it (hidden texts).
     std::function<void()> showPropertyPane;
     std::function<void(int set, bool on)> layerQuickVis;
-
-    // ---- views ----
-    void ZoomCentre(double x, double y, double z) override;
-    void ZoomPrevious() override;
-    void ZoomWindow(double x1, double y1, double x2, double y2) override;
-    void GETEXTENTS(double& llx, double& lly, double& urx, double& ury) override;
-    void GetExtentsZ(double& zLow, double& zHigh) override;
-    std::string GetExtentsString() override;
-    void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override;
-    void SetScreenExtents(double llx, double lly, double urx, double ury) override;
-    void ZoomFactor(double f) override;
-    void Pan(std::int16_t direction) override;
-    void LookAt(const std::vector<double>& camera, const std::vector<double>& target) override;
-    void Go3D(std::int16_t mode) override;
-    void GoView(std::int16_t view) override;
-    void FixedZoom(double n);
-    void CreateClipWindow(double x1, double y1, double x2, double y2);
-    const Window2D& Saved2DView() const { return saved2DView_; }
-
-    // ---- undo ----
-    void Undo(std::int32_t id) override;
-    void Redo(std::int32_t id) override;
-    // The line-style box lives in the program's style toolbar: the host refills it.
 
     // ---- selection (its logic is CADcontrol's) ----
 protected:
@@ -263,26 +227,17 @@ public:
 protected:
     void RunUserVariablesWindow() override; // the modal "User Variables" window
 
-public:
-    // ---- plot grid and screen grid (CADctrlGrids.cpp) ----
-    // Toggles the plot grid of the sheet outline first in the selection "Click".
-    PlotGridResult PlotGrid() override;
-    // The caption of the "Plot Grid" item for the first selected outline.
-    std::string PlotGridCaption();
+    // ---- the screen grid's painting (CADctrlGrids.cpp) ----
     void DisplayGrid(cadengine::Painter& render);
-    void ToggleScreenGrid() override; // the command "grid"
-    bool ScreenGridOn = false;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void DrawScreenGridAfterEachPass() override;
+    void ReInitialised() override;
 
 private:
     void Trace(const std::string& text);
-    void OpenViewUndoGroup(); // a drawing undo group under the last id
-    // Runs a view change as an undoable step of the open group.
-    void ViewStep(const std::function<void()>& change);
-    void RefreshPixelSize();
     void OnRedrawFinished();
 
     // Input and pick state.
@@ -328,9 +283,7 @@ private:
     ProgressRelay progress_;
     QTimer redrawTimer_;
     std::string redrawTimerTag_;
-    Window2D saved2DView_;
     bool screenGridHooked_ = false;
-    int viewWidthPixels_ = 0, viewHeightPixels_ = 0;
 
     void WireOverlays(); // the draw hooks, Escape and the polls of a long draw
     void DrawSurface(cadengine::Painter& render);

@@ -13,6 +13,7 @@ public:
     int HeightPixels() const override { return view_.height(); }
     int DotsPerInch() const override { return view_.logicalDpiX(); }
     bool SetView(cadengine::Point3 centre, double height) override { return view_.SetView(centre, height); }
+    bool SetViewState(const cadengine::ViewState& view) override { return view_.Navigator().SetView(view); }
     bool ZoomExtents() override { return view_.ZoomExtents(); }
     bool ZoomWindow(cadengine::Point3 a, cadengine::Point3 b) override { return view_.ZoomWindow(a, b); }
     bool ZoomPrevious() override { return view_.ZoomPrevious(); }

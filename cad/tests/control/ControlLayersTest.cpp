@@ -54,7 +54,7 @@ TEST(ControlLayersTest, OnlyVisibleChangesRegen) {
         cad.SafeLayer("ROAD");
         std::string value = "2";
         EXPECT_EQ(cad.setLayer(c.keyword, c.layer, value), c.found) << c.keyword << " " << c.layer;
-        EXPECT_EQ(cad.regens, c.regens) << c.keyword << " " << c.layer;
+        EXPECT_EQ(cad.screen.regens, c.regens) << c.keyword << " " << c.layer;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The CAD control with no screen at all: what needs a view (picks, zooms,
 // redraws, menus) does nothing and answers "nothing picked", so tests drive
-// the control's logic with no Qt linked. Regens are counted.
+// the control's logic with no Qt linked. The screen counts its draws.
 #include "CADcontrol.h"
 #include "OffscreenScreen.h"
 
@@ -13,7 +13,6 @@ class HeadlessControl final : public CADcontrol {
 public:
     HeadlessControl() { SetScreen(screen); }
     OffscreenScreen screen{Drawing()};
-    int regens = 0;
     double pixelSize = 0.01;
     CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
@@ -22,7 +21,6 @@ public:
     ConstructionDisplay& Construction() override {
         throw std::logic_error("no construction display without a screen");
     }
-    void Regen() override { ++regens; }
     // The survey-point menu takes menuChoice (1-based) and keeps what it offered.
     std::size_t menuChoice = 1;
     std::vector<std::string> menuOffered;
@@ -30,7 +28,6 @@ public:
         menuOffered = texts;
         return menuChoice;
     }
-    void EndInteractiveInput() override {}
 
     // ---- what the widget still implements: nothing happens ----
     bool getLine(std::vector<double>&, std::vector<double>&, const std::string&, long, bool) override {
@@ -39,30 +36,9 @@ public:
     CADUtility* GetVDUtility() override { return utility; }
     std::int32_t VdColorIndexToRGB(std::int16_t) override { return {}; }
     std::string Version() override { return {}; }
-    void Redraw() override {}
-    void Refresh() override {}
-    std::int32_t SETREDRAW(bool) override { return {}; }
     void ProgressBarMax(double) override {}
     void ProgressBarPercent(double) override {}
     void EnableProgressBar(bool) override {}
-    void ZoomCentre(double, double, double) override {}
-    void ZoomPrevious() override {}
-    void ZoomWindow(double, double, double, double) override {}
-    void GETEXTENTS(double&, double&, double&, double&) override {}
-    void GetExtentsZ(double&, double&) override {}
-    std::string GetExtentsString() override { return {}; }
-    void GetScreenExtents(double&, double&, double&, double&) override {}
-    void SetScreenExtents(double, double, double, double) override {}
-    void ZoomFactor(double) override {}
-    void Pan(std::int16_t) override {}
-    void LookAt(const std::vector<double>&, const std::vector<double>&) override {}
-    void Go3D(std::int16_t) override {}
-    void GoView(std::int16_t) override {}
-    void Undo(std::int32_t) override {}
-    void Redo(std::int32_t) override {}
-    PlotGridResult PlotGrid() override { return {}; }
-    void ToggleScreenGrid() override {}
-
     // ---- the widget's input, windows and rendering, answered here ----
     // The input box takes the typed answers in order (empty: cancelled); the
     // command line keeps its last text.
@@ -82,11 +58,14 @@ public:
     // No screen to render a picture of: the JPG's file name is kept.
     std::string jpgAsked;
     void SaveJpg(const std::string& file) override { jpgAsked = file; }
-
-    // ---- on the widget until its concern moves ----
+    // The drawings set up anew (after each new or opened drawing).
     int reinits = 0;
-    void AfterOpenReInit() override { ++reinits; }
-    void SetInvisibleLines(int) override {}
+
+protected:
+    // ---- the screen's own hooks: no input waits, no pass is drawn ----
+    void EndInteractiveInput() override {}
+    void DrawScreenGridAfterEachPass() override {}
+    void ReInitialised() override { ++reinits; }
 };
 
 } // namespace cad::test

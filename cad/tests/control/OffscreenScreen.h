@@ -25,6 +25,7 @@ public:
         next.height = height;
         return Drawn(navigator_.SetView(next));
     }
+    bool SetViewState(const cadengine::ViewState& view) override { return navigator_.SetView(view); }
     bool ZoomExtents() override {
         const cadengine::Box extents = document_.Extents();
         return !extents.IsEmpty() && Drawn(navigator_.ZoomExtents(extents));

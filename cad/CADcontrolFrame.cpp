@@ -1,0 +1,74 @@
+// The CAD control's set-up after every new or opened drawing: point display,
+// the drawing kind from the project file's folder (grid, snap, limits),
+// colours, the layers that kind needs, styles, the layer box and the plan view.
+#include "AppGlobals.h"
+#include "CADcontrol.h"
+#include "DrawingKind.h"
+#include "LayerRules.h"
+#include "SettingsStore.h"
+#include "VbNumber.h"
+
+#include <array>
+#include <cmath>
+
+namespace cad {
+
+namespace {
+
+constexpr int kDefaultBackground = 249;
+constexpr int kLibraryBackground = 255;
+
+int SettingNumber(const char* section, const char* key) {
+    return int(std::lround(vb::Val(VN5::VN5GetINI(section, key))));
+}
+
+// An empty drawing reads back the default extents window.
+bool HasDefaultExtents(const std::array<double, 6>& e) {
+    return e[0] == 0 && e[1] == 0 && e[3] == 12 && e[4] == 9;
+}
+
+} // namespace
+
+void CADcontrol::AfterOpenReInit() {
+    cadengine::Document& doc = main_.document;
+    const vn::UserSettings& user = vn::App().UserSettings;
+    doc.settings.pointDisplayMode = user.iSurveyPointStyle;
+    doc.settings.pointDisplaySize = user.dSurveyPointSize;
+    doc.settings.pickBoxSize = user.iCursorPickBoxSize;
+    doc.settings.crossHairSize = 0;
+
+    Regen();
+    if (HasDefaultExtents(doc.ExtentsValues(doc.ActiveLayout())))
+        Screen().ZoomWindow({1000, 1000, 0}, {1100, 1100, 0});
+    doc.Journal().SetRecording(true);
+    undo_.SetDocument(doc);
+
+    const DrawingKind kind =
+        KindOfFolder(FolderOf(vn::App().strProjectFile),
+                     {user.strSymbolsFolder, user.strLStylesFolder, user.strTitleBlocksFolder});
+    iDrawingType = kind.type;
+    doc.settings.gridX = kind.gridX, doc.settings.gridY = kind.gridY;
+    doc.settings.snapX = kind.snapX, doc.settings.snapY = kind.snapY;
+    if (kind.limitsLow) doc.settings.limitsLow = {kind.limitsLow->first, kind.limitsLow->second, 0};
+    if (kind.limitsHigh) doc.settings.limitsHigh = {kind.limitsHigh->first, kind.limitsHigh->second, 0};
+
+    if (iDrawingType == kProjectDrawing) {
+        const int background = SettingNumber("Display", "BkgndColor");
+        doc.Model().backgroundColour = background == 0 ? kDefaultBackground : background;
+        const int grip = SettingNumber("Display", "GripColor");
+        if (grip > 0 && grip < 255) doc.settings.gripColour = grip;
+        SafeLayer(kPointsLayer);
+        const int pointColour = SettingNumber("DISPLAY", "SurveyPointColour");
+        if (pointColour > 0) doc.Layers().Find(kPointsLayer)->colour = pointColour;
+    } else {
+        doc.Model().backgroundColour = kLibraryBackground;
+    }
+    for (const std::string& layer : kind.extraLayers) SafeLayer(layer);
+    ReinitStyles();
+    SetLayerBox(LayerBoxNames(doc), true);
+    if (vn::App().pCAD) Go3D(0);
+    lastLayoutName_.clear();
+    ReInitialised();
+}
+
+} // namespace cad
