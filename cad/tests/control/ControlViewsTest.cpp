@@ -4,6 +4,7 @@
 // screen grid switches, and the set-up of an opened drawing. The screen is
 // 800 x 600 pixels.
 #include "HeadlessControl.h"
+#include "RecordedLog.h"
 #include "core/AppGlobals.h"
 #include "core/VnError.h"
 
@@ -13,19 +14,10 @@
 #include <limits>
 
 using cad::test::HeadlessControl;
+using cad::test::RecordedLog;
 using cadengine::Point3;
 
 namespace {
-
-// The program log's lines while a test runs.
-class LogLines final : public vn::ProgramLog {
-public:
-    LogLines() { vn::SetProgramLog(this); }
-    ~LogLines() override { vn::SetProgramLog(nullptr); }
-    void WriteLog(std::string& text) override { lines.push_back(text); }
-    void ShowErrorBox(const std::string&) override {}
-    std::vector<std::string> lines;
-};
 
 template <class T> T* Add(HeadlessControl& cad, std::unique_ptr<T> e) {
     return cad.Drawing().Add(std::move(e));
@@ -91,7 +83,7 @@ TEST(ControlViewsTest, ScreenWindowsOfNoHeightAreRefusedAndNamed) {
         HeadlessControl cad;
         cad.SetScreenExtents(0, 0, 40, 30);
         const cadengine::ViewState before = ViewOf(cad);
-        LogLines log;
+        RecordedLog log;
         cad.SetScreenExtents(c.llx, c.lly, c.urx, c.ury);
         EXPECT_EQ(ViewOf(cad), before) << c.what;
         if (c.logged) {
@@ -163,7 +155,7 @@ TEST(ControlViewsTest, ViewStepIsUndoneAndRedoneWithItsCommand) {
 TEST(ControlViewsTest, PlotGridTogglesOnTheSelectedOutlineOnly) {
     HeadlessControl cad;
     cadengine::PolylineEntity* outline = AddOutline(cad, 451050, 300030, 600, 400);
-    LogLines log;
+    RecordedLog log;
     EXPECT_EQ(cad.PlotGrid().lines, 0u); // nothing selected and no layout shown
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "PlotGrid: select a sheet outline first");
