@@ -25,6 +25,7 @@
 #include "Document.h"
 #include "Entities.h"
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,10 +51,16 @@ public:
     CADDocument* GetVDTemp() final { return &scratch_; }
     // The size of one screen pixel in drawing units (negative text heights
     // are given in pixels).
-    virtual double PixelSize() const = 0;
+    double PixelSize() const { return Screen().PixelSize(); }
     // The screen the drawing is shown on (set by the widget, or by a test).
-    ControlScreen& Screen() { return *screen_; }
-    const ControlScreen& Screen() const { return *screen_; }
+    ControlScreen& Screen() {
+        assert(screen_ && "the widget or test sets the screen first");
+        return *screen_;
+    }
+    const ControlScreen& Screen() const {
+        assert(screen_ && "the widget or test sets the screen first");
+        return *screen_;
+    }
 
     // ---- undo ----
     void StartUndoGroup(std::int32_t& id) final { undo_.StartUndoGroup(id); }
@@ -402,7 +409,6 @@ protected:
     virtual void SaveJpg(const std::string& file) = 0;
     void ExportDxf(const std::string& file); // prepared on a copy; the drawing stays as it was
 
-public:
 protected:
     void SetScreen(ControlScreen& screen) { screen_ = &screen; }
     cadengine::Entity* Place(std::unique_ptr<cadengine::Entity> e, const std::string& layer,

@@ -10,6 +10,7 @@
 #include "DrawingFiles.h"
 #include "DrawingSplit.h"
 #include "GeometricEdits.h"
+#include "MemberLog.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
@@ -57,12 +58,6 @@ std::string WorkFolderOr(const std::string& path) {
 
 std::string Setting(const char* section, const char* key) {
     return VN5::VN5GetINI(section, key);
-}
-
-// A step of a new drawing in the program's log.
-void Trace(const std::string& text) {
-    std::string line = text;
-    vn::GetProgramLog().WriteLog(line);
 }
 
 // Milliseconds since the epoch, kept to 31 bits: a suffix that makes block names unique.

@@ -26,12 +26,6 @@ namespace {
 
 constexpr double kDefaultOverlap = 10.0; // per cent, when the window gives none
 
-// The switch's progress in the program's log.
-void Trace(const std::string& text) {
-    std::string line = text;
-    vn::GetProgramLog().WriteLog(line);
-}
-
 bool FileHasBytes(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0;

@@ -1,4 +1,5 @@
 #include "CADctrlWidget.h"
+#include "MemberLog.h"
 
 #include "VbNumber.h"
 #include "VnError.h"
@@ -124,11 +125,6 @@ bool CADctrlWidget::eventFilter(QObject* watched, QEvent* event) {
         MouseDown(button, 0, view_->PixelToWorld(mouse->position().x(), mouse->position().y()));
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CADctrlWidget::Trace(const std::string& text) {
-    std::string line = text;
-    vn::GetProgramLog().WriteLog(line);
 }
 
 void CADctrlWidget::ReInitialised() {

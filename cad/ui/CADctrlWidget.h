@@ -165,14 +165,13 @@ public:
     std::function<double(double x, double y)> modelLevel;
 
     // ---- rubber-band shapes and pixel conversions ----
-    bool SetupDynamic(std::int16_t kind, const std::string& text);
+    bool SetupDynamic(std::int16_t kind, const std::string& text) override;
     void SetTrailMode(std::int16_t mode, const std::string& point) override;
-    DynamicShape& Shape() { return shape_; }
+    DynamicShape& Shape() override { return shape_; }
     void drawDynamicShape(double x, double y, bool cross);
     std::string appendDynamicShape(double x, double y, int shapes);
     cadengine::PixelPoint m2pix(cadengine::Point3 p) const { return view_->WorldToPixel(p); }
     double pixel2m(double n) const { return n * view_->PixelSize(); }
-    double PixelSize() const override { return view_->PixelSize(); }
     long m2pixel(double length) const;
     bool isPtOnScreen(const std::string& xy) const;
 
@@ -237,7 +236,6 @@ protected:
     void ReInitialised() override;
 
 private:
-    void Trace(const std::string& text);
     void OnRedrawFinished();
 
     // Input and pick state.
@@ -256,7 +254,7 @@ private:
     std::string PlaceTextAtShape(const std::string& text, double height, const std::string& style,
                                  const std::string& layer, std::int16_t colour);
     bool AlignShapeToSegment();
-    void CommandLine(const std::string& text);
+    void CommandLine(const std::string& text) override;
     cadengine::Point3 downPoint_;
     cadengine::PixelPoint downPixel_;
     bool buttonDown_ = false, zoomDragActive_ = false, panActive_ = false;

@@ -45,7 +45,7 @@ TEST(ControlEntitiesTest, PolylineClosesWhenItsEndsMeet) {
 
 TEST(ControlEntitiesTest, NegativeTextHeightIsInScreenPixels) {
     HeadlessControl cad;
-    cad.pixelSize = 0.05;
+    cad.screen.SetView({0, 0, 0}, 0.05 * cad.screen.HeightPixels());
     double height = -12.4;
     std::string position;
     const std::string handle =

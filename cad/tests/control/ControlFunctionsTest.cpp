@@ -154,8 +154,13 @@ TEST_F(ControlFunctionsTest, CopyNamesTheBlockByTheTimeOfDayAndPastePlacesIt) {
     EXPECT_LT(std::stol(tenths[1]), 24L * 3600 * 10);
     EXPECT_NE(At(a), nullptr);
     Select({a, b});
+    // Blocks named for this tenth and the next 50 stand in the way: the copy's
+    // name takes an "A" rather than replace one of them.
+    const long now = std::stol(tenths[1]);
+    for (long t = now; t <= now + 50; ++t) cad.Drawing().AddBlock("SYM" + std::to_string(t), {0, 0, 0});
     cad.Copy(false);
-    EXPECT_NE(cad.ClipboardBlockName(), first); // a copy within the same tenth gets its own name
+    const std::string second = cad.ClipboardBlockName();
+    EXPECT_TRUE(std::regex_match(second, std::regex("SYM[0-9]+A"))) << second;
     EXPECT_TRUE(cad.Drawing().FindBlock(first));
 
     const size_t before = cad.Drawing().Model().entities.Count();

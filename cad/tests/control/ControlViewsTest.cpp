@@ -150,6 +150,11 @@ TEST(ControlViewsTest, ViewStepIsUndoneAndRedoneWithItsCommand) {
     EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderShaded);
     EXPECT_EQ(ViewOf(cad), shaded);
     EXPECT_NE(ViewOf(cad).direction, isoDirection);
+
+    ASSERT_EQ(cad.inputsEnded, 0);
+    cad.Go3D(0); // back to plan: a pick waiting in the 3D view ends
+    EXPECT_EQ(cad.inputsEnded, 1);
+    EXPECT_EQ(cad.Drawing().settings.renderMode, cadengine::kRenderWire2D);
 }
 
 TEST(ControlViewsTest, PlotGridTogglesOnTheSelectedOutlineOnly) {
@@ -183,6 +188,7 @@ TEST(ControlViewsTest, ScreenGridSwitchesLinesAndLabelsTogether) {
     cad.ToggleScreenGrid();
     EXPECT_TRUE(cad.ScreenGridOn);
     EXPECT_TRUE(settings.bDoGrid && settings.bDoText);
+    EXPECT_EQ(cad.gridHooks, 1) << "the grid is drawn over every draw pass from now on";
     cad.ToggleScreenGrid();
     EXPECT_FALSE(cad.ScreenGridOn);
     EXPECT_FALSE(settings.bDoGrid || settings.bDoText);

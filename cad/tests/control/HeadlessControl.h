@@ -13,10 +13,8 @@ class HeadlessControl final : public CADcontrol {
 public:
     HeadlessControl() { SetScreen(screen); }
     OffscreenScreen screen{Drawing()};
-    double pixelSize = 0.01;
     CADUtility* utility = nullptr; // the point inputs a test answers, if any
 
-    double PixelSize() const override { return pixelSize; }
     ContourLabels& Contours() override { throw std::logic_error("no contour labels without a screen"); }
     ConstructionDisplay& Construction() override {
         throw std::logic_error("no construction display without a screen");
@@ -58,13 +56,14 @@ public:
     // No screen to render a picture of: the JPG's file name is kept.
     std::string jpgAsked;
     void SaveJpg(const std::string& file) override { jpgAsked = file; }
-    // The drawings set up anew (after each new or opened drawing).
-    int reinits = 0;
+    // The drawings set up anew (after each new or opened drawing), the
+    // interactive inputs ended and the screen grid's hookings.
+    int reinits = 0, inputsEnded = 0, gridHooks = 0;
 
 protected:
     // ---- the screen's own hooks: no input waits, no pass is drawn ----
-    void EndInteractiveInput() override {}
-    void DrawScreenGridAfterEachPass() override {}
+    void EndInteractiveInput() override { ++inputsEnded; }
+    void DrawScreenGridAfterEachPass() override { ++gridHooks; }
     void ReInitialised() override { ++reinits; }
 };
 
