@@ -20,11 +20,11 @@
 namespace cad {
 
 using cadengine::Entity;
+using cadengine::kInvisibleLineType;
 using cadengine::Point3;
 
 namespace {
 
-constexpr int kInvisibleLineType = 120;
 constexpr double kExplodeStep = 0.25; // drawing units along an exploded arc or circle
 constexpr int kMostExplodeParts = 20;
 

@@ -11,11 +11,10 @@
 
 namespace cad {
 
+using cadengine::kInvisibleLineType;
 using cadengine::Point3;
 
 namespace {
-
-constexpr int kInvisibleLineType = 120;
 
 bool IsEngineering() {
     return VN5::VN5GetINI("GENERAL", "ISENG") == "1";
