@@ -224,6 +224,10 @@ std::optional<ChainageOffset> Alignment::ProjectOnArc(const HrzRecord& r, double
         turn = tangent - r.startBearing;
         if (turn > 0.0) turn -= kTwoPi;
     }
+    // A point at the arc's start whose bearing rounds to just behind it would be
+    // carried a whole circle round (and then to the arc's end): keep it at the start.
+    if ((kTwoPi - std::fabs(turn)) * std::fabs(r.radius) < kJointTolerance)
+        turn -= std::copysign(kTwoPi, turn);
     return ChainageOffset{r.startChainage + turn * r.radius, offset};
 }
 

@@ -129,6 +129,30 @@ TEST(Alignment, StraightAndArcKnownAnswers) {
     EXPECT_NEAR(arc.ConvertToBrg(quarter), kHalfPi, 1e-15);
 }
 
+TEST(Alignment, PointAtAnArcsStartProjectsToTheStart) {
+    // Rounding in the bearing from the centre can put a point at the start just
+    // behind it; a whole-circle turn would then carry it to the arc's end.
+    struct Case {
+        const char* hand;
+        double radius;
+    };
+    for (const Case c : {Case{"left", -250.0}, Case{"right", 250.0}, Case{"tight left", -12.5}}) {
+        for (double degrees = 0.0; degrees < 360.0; degrees += 2.5) {
+            const double bearing = degrees * kDegree;
+            const HrzRecord arc = Record(kArc, 1455.75, 512345.678, 6123456.789, bearing, c.radius);
+            Alignment a({arc, EndRecord(1545.75)});
+            for (double offset : {0.0, 7.5, -3.25}) {
+                const auto start = PointOnRecord(arc, 1455.75, offset);
+                ASSERT_TRUE(start);
+                const ChainageOffset at = a.ConvertToChOff(start->easting, start->northing, -1.0);
+                EXPECT_NEAR(at.chainage, 1455.75, 1e-6)
+                    << c.hand << " at " << degrees << " offset " << offset;
+                EXPECT_NEAR(at.offset, offset, 1e-6) << c.hand << " at " << degrees << " offset " << offset;
+            }
+        }
+    }
+}
+
 TEST(Alignment, ChainagesOutsideTheElementsHaveNoPoint) {
     Alignment a(
         {Record(kStraight, 10.0, 0.0, 0.0, 0.0), Record(kArc, 30.0, 0.0, 20.0, 0.0, 50.0), EndRecord(60.0)});

@@ -66,9 +66,9 @@ TEST_F(AlignorRoad, CoordinatesAndBearingsAgreeWithTheGridsGeometry) {
     int compared = 0;
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
         const double start = elements[i].start, end = elements[i + 1].start;
-        // Inside each element: a point exactly at the start of a left-hand arc is
-        // placed at the arc's end by the control's projection (its own fault).
-        for (double c = start + (end - start) / 14; c < end; c += (end - start) / 7) {
+        // Each element from its start (a joint, where rounding picks the side)
+        // and then through it.
+        for (double c = start; c < end; c += (end - start) / 7) {
             for (double offset : {0.0, 7.5, -12.25}) {
                 SCOPED_TRACE("row " + std::to_string(elements[i].row) + " chainage " + std::to_string(c));
                 const PlanPoint expected = PointOnElement(elements[i], c, offset);
