@@ -201,7 +201,8 @@ void CADcontrol::ExportImagesForDWG(std::string& target) {
                                     vb::YesNo | vb::Question, "Export Images ?") == vb::Yes;
         };
         std::vector<std::string> missing;
-        target = ExportImagesBeside(main_.document, target, wanted, missing);
+        // The drawing being prepared was read back from the work folder's copy.
+        target = ExportImagesBeside(main_.document, target, WorkFolderOr(target), wanted, missing);
         for (const std::string& image : missing) Feedback("Image not found, not exported: " + image);
     });
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace cad {
@@ -298,12 +300,15 @@ std::string TitleOf(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// A Windows-style relative name (".\x.jpg") read from a file lies beside it.
-std::string LocalPath(const std::string& fileName) {
+// A Windows-style name (".\\x.jpg") with "/" for "\\"; a relative one lies in the
+// drawing's folder (base), not in the program's.
+std::string LocalPath(const std::string& fileName, const std::string& base) {
     std::string path = fileName;
     for (char& c : path)
         if (c == '\\') c = '/';
-    return path;
+    std::filesystem::path local(path);
+    if (!local.is_absolute() && !base.empty()) local = std::filesystem::path(base) / local;
+    return local.lexically_normal().string();
 }
 
 std::vector<cadengine::ImageEntity*> Images(Document& doc) {
@@ -328,34 +333,58 @@ void PurgeUnusedImageDefinitions(Document& doc, const std::vector<cadengine::Ima
     for (const std::string& name : unused) doc.ImageDefinitions().Remove(name);
 }
 
-// Copies the file into the folder under name; false when it cannot be read.
-bool CopyInto(const std::string& file, const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    std::filesystem::copy_file(LocalPath(file), folder + "/" + name,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec;
-}
+// Copies each source image into the export folder once, under its own name; a
+// second file of the same name (from another folder) takes "_2", "_3", ...
+// before its extension, so that neither overwrites the other.
+class ImageCopier {
+public:
+    ImageCopier(std::string base, std::string folder, std::vector<std::string>& missing)
+        : base_(std::move(base)), folder_(std::move(folder)), missing_(missing) {}
+
+    // The name the file has in the folder; files that cannot be read are named in missing.
+    std::string Place(const std::string& fileName) {
+        if (fileName.empty()) return "";
+        const std::string source = LocalPath(fileName, base_);
+        if (const auto known = placed_.find(source); known != placed_.end()) return known->second;
+        const std::string name = FreeName(FileNameOf(source));
+        placed_.emplace(source, name);
+        std::error_code ec;
+        std::filesystem::copy_file(source, folder_ + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) missing_.push_back(fileName);
+        return name;
+    }
+
+private:
+    std::string FreeName(const std::string& name) {
+        const size_t dot = name.find_last_of('.');
+        const std::string stem = name.substr(0, dot),
+                          extension = dot == std::string::npos ? "" : name.substr(dot);
+        std::string candidate = name;
+        for (int n = 2; !taken_.insert(vb::UCase(candidate)).second; ++n)
+            candidate = stem + "_" + std::to_string(n) + extension;
+        return candidate;
+    }
+
+    std::string base_, folder_;
+    std::vector<std::string>& missing_;
+    std::map<std::string, std::string> placed_; // source path -> name in the folder
+    std::set<std::string> taken_;               // names in the folder, upper case
+};
 
 } // namespace
 
-std::string ExportImagesBeside(Document& doc, const std::string& target, const std::function<bool()>& confirm,
-                               std::vector<std::string>& missing) {
+std::string ExportImagesBeside(Document& doc, const std::string& target, const std::string& drawingFolder,
+                               const std::function<bool()>& confirm, std::vector<std::string>& missing) {
     const std::vector<cadengine::ImageEntity*> images = Images(doc);
     PurgeUnusedImageDefinitions(doc, images);
     if (doc.ImageDefinitions().Count() == 0 || !confirm()) return target;
     const std::string folder = FolderOf(target) + "/" + TitleOf(target);
     std::filesystem::create_directories(folder);
-    for (const auto& def : doc.ImageDefinitions()) {
-        const std::string name = FileNameOf(def->fileName);
-        if (!CopyInto(def->fileName, folder, name)) missing.push_back(def->fileName);
-        def->fileName = ".\\" + name;
-    }
+    ImageCopier copier(drawingFolder, folder, missing);
+    for (const auto& def : doc.ImageDefinitions()) def->fileName = ".\\" + copier.Place(def->fileName);
     for (cadengine::ImageEntity* image : images) {
-        const std::string name = FileNameOf(image->fileName);
-        const bool copied = image->fileName.empty() || image->fileName.rfind(".\\", 0) == 0 ||
-                            CopyInto(image->fileName, folder, name);
-        if (!copied && std::find(missing.begin(), missing.end(), image->fileName) == missing.end())
-            missing.push_back(image->fileName);
+        const std::string name = copier.Place(image->fileName);
         doc.EditAs<cadengine::ImageEntity>(*image,
                                            [&](cadengine::ImageEntity& x) { x.fileName = ".\\" + name; });
     }

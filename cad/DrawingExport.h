@@ -57,12 +57,15 @@ int PurgeUnusedBlocks(cadengine::Document& doc);
 // The images of a drawing exported to target, handed over beside it: unused
 // image definitions are removed first; when images remain and confirm()
 // agrees, a folder named after the target's title is made in its folder, every
-// image file is copied into it under its own name, every image (definition and
+// image file is copied into it under its own name (a second file of one name
+// takes "_2", "_3", ... before its extension), every image (definition and
 // entity) refers to it as ".\<file name>", and the target moves into that
-// folder. Returns the target to write (the one given when nothing moved).
-// Image files that cannot be copied are named in missing.
+// folder. Relative image names are found from drawingFolder, the folder of the
+// drawing that holds them. Returns the target to write (the one given when
+// nothing moved). Image files that cannot be copied are named in missing.
 std::string ExportImagesBeside(cadengine::Document& doc, const std::string& target,
-                               const std::function<bool()>& confirm, std::vector<std::string>& missing);
+                               const std::string& drawingFolder, const std::function<bool()>& confirm,
+                               std::vector<std::string>& missing);
 
 // Patches an exported DXF text: $INSUNITS 6 (metres), no extended data in the
 // tables, LWPOLYLINE flags with the continuous-pattern bit 128. The bit is set,

@@ -26,7 +26,7 @@ std::string FoldSigns(std::string text) {
     return text;
 }
 
-// Recursive descent over the blank-free, sign-folded text. nullopt is an evaluation
+// Recursive descent over the call's blank-free, sign-folded text. nullopt is an evaluation
 // that fails (the call is removed); a fault throws ExpressionFault.
 class Parser {
 public:
@@ -158,9 +158,11 @@ bool clsMathParse::Evaluate(std::string_view text, std::string& value) {
     return true;
 }
 
+// Blanks are removed inside each call only: the text around the calls (a label's
+// words and spacing) is kept as written.
 bool clsMathParse::Expression(std::string_view sExpression) {
-    std::string text = WithoutBlanks(sExpression);
-    if (text.empty()) return false;
+    if (WithoutBlanks(sExpression).empty()) return false;
+    std::string text(sExpression);
     static constexpr std::string_view kCall = "math(";
     auto fail = [&] {
         result_ = text;
@@ -172,7 +174,7 @@ bool clsMathParse::Expression(std::string_view sExpression) {
             auto close = MatchingParenthesis(text, inner);
             if (!close) return fail();
             std::string value;
-            if (Evaluate(std::string_view(text).substr(inner, *close - inner), value))
+            if (Evaluate(WithoutBlanks(std::string_view(text).substr(inner, *close - inner)), value))
                 text.replace(p, *close + 1 - p, value);
             else
                 text.erase(p, *close + 1 - p);

@@ -191,7 +191,7 @@ std::string ImportSequence::Import(const std::string& path) {
 bool ImportSequence::AddUnknownCodes() {
     const std::string list = ParseFieldCodes();
     if (list.empty()) return true;
-    const std::string shown = list.substr(1);
+    const std::string shown = list.substr(1, list.size() - 2); // without the list's outer commas
     if (!vn::App().bTestSuite && !Asks("The following Field Codes were not recognized:\r\n\r\n" + shown +
                                            "\r\n\r\nAdd to Library and continue?",
                                        "Unrecognised Field Codes"))

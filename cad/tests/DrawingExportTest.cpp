@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace cad;
 using cadengine::As;
@@ -179,7 +180,7 @@ protected:
     std::string Export(bool answer) {
         asked = 0;
         return ExportImagesBeside(
-            doc, target, [&] { return ++asked, answer; }, missing);
+            doc, target, folder.path().string(), [&] { return ++asked, answer; }, missing);
     }
     vn::test::TempFolder folder;
     Document doc;
@@ -204,6 +205,31 @@ TEST_F(ExportImages, YesCopiesTheImagesBesideTheMovedTarget) {
     EXPECT_EQ(doc.ImageDefinitions().Find("AERIAL")->fileName, ".\\aerial.jpg");
     EXPECT_EQ(doc.ImageDefinitions().Find("UNUSED"), nullptr);
     EXPECT_EQ(missing, std::vector<std::string>{source + "/lost.png"});
+}
+
+// A relative name is found from the drawing's folder, not the program's; two
+// files of one name from two folders land on two files, each image keeping its
+// own picture; one file used twice is copied once.
+TEST_F(ExportImages, RelativeNamesAndSharedNamesKeepEveryPicture) {
+    std::filesystem::create_directories(folder.path() / "older");
+    std::ofstream(folder.path() / "older" / "aerial.jpg") << "older bytes";
+    cadengine::ImageEntity* relative = AddImage("NEAR", ".\\photos\\aerial.jpg");
+    cadengine::ImageEntity* older = AddImage("OLDER", (folder.path() / "older" / "aerial.jpg").string());
+    cadengine::ImageEntity* again = AddImage("AGAIN", source + "/aerial.jpg");
+    Export(true);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    const auto exported = folder.path() / "out" / "Site";
+    auto contents = [&](const std::string& reference) {
+        std::ifstream in(exported / reference.substr(2));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(relative->fileName, ".\\aerial.jpg");
+    EXPECT_EQ(contents(relative->fileName), "jpeg bytes");
+    EXPECT_EQ(older->fileName, ".\\aerial_2.jpg");
+    EXPECT_EQ(contents(older->fileName), "older bytes");
+    EXPECT_EQ(again->fileName, ".\\aerial.jpg"); // the same file as the relative name
+    EXPECT_EQ(doc.ImageDefinitions().Find("OLDER")->fileName, ".\\aerial_2.jpg");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(exported), {}), 2);
 }
 
 // No, or no images at all (then nobody is asked): the target and the images

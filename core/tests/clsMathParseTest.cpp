@@ -44,13 +44,15 @@ TEST(clsMathParse, OrdinaryPrecedenceAndLeftToRightGrouping) {
     Check(std::begin(cases), std::end(cases));
 }
 
-TEST(clsMathParse, CallsAreReplacedInTheBlankFreeText) {
+TEST(clsMathParse, CallsAreReplacedAndTheTextAroundThemKeepsItsBlanks) {
     const Case cases[] = {
-        {"Z = math(2*3) m", true, "Z=6m"},
-        {"a math(1+1) b math(2*2)", true, "a2b4"},
-        {"no call here", true, "nocallhere"},
+        {"Z = math(2*3) m", true, "Z = 6 m"},
+        {"a math(1+1) b math(2*2)", true, "a 2 b 4"},
+        {"no call here", true, "no call here"},
+        {"  lead and trail  ", true, "  lead and trail  "},
         {"math(math(1+1)*3)", false, "math(math(1+1)*3)"}, // an inner call is not a number
-        {"L=math( 12.5 * 2 )", true, "L=25"},
+        {"L=math( 12.5 * 2 )", true, "L=25"},              // blanks inside a call do not matter
+        {"math( - 5 + 3 )", true, "-2"},
         {"math()x", true, "x"},
     };
     Check(std::begin(cases), std::end(cases));
@@ -58,8 +60,8 @@ TEST(clsMathParse, CallsAreReplacedInTheBlankFreeText) {
 
 TEST(clsMathParse, FailedEvaluationRemovesTheCall) {
     const Case cases[] = {
-        {"a math(1/0) b", true, "ab"}, {"math(+5)", true, ""},   {"math(5-)", true, ""},
-        {"x math(2*+3)", true, "x"},   {"math(-5)", true, "-5"}, {"math(1/(2-2))+1", true, "+1"},
+        {"a math(1/0) b", true, "a  b"}, {"math(+5)", true, ""},   {"math(5-)", true, ""},
+        {"x math(2*+3)", true, "x "},    {"math(-5)", true, "-5"}, {"math(1/(2-2))+1", true, "+1"},
     };
     Check(std::begin(cases), std::end(cases));
 }
@@ -73,8 +75,8 @@ TEST(clsMathParse, FaultsEndTheCallWithFalse) {
         {"math(1.2.3)", false, "math(1.2.3)"},
         {"math(2(3))", false, "math(2(3))"},
         {"math(1E308*10)", false, "math(1E308*10)"},
-        {"math(2)math(1+", false, "2math(1+"},  // no ")" at all: earlier calls stay replaced
-        {"math((1+2) x", false, "math((1+2)x"}, // parentheses never close
+        {"math(2)math(1+", false, "2math(1+"},   // no ")" at all: earlier calls stay replaced
+        {"math((1+2) x", false, "math((1+2) x"}, // parentheses never close
         {"math(()+1)", false, "math(()+1)"},
     };
     Check(std::begin(cases), std::end(cases));

@@ -117,6 +117,23 @@ TEST_F(DependsTableTest, RowsOfAVisualisationRowFollowEveryChangeOfTheTable) {
     EXPECT_EQ(dependants("KERB,LINE2"), List{});
 }
 
+// A grid given back an earlier copy (an undo, a restore) whose change count
+// equals the one the index was built at: the index is built again all the same.
+TEST_F(DependsTableTest, IndexIsRebuiltAfterARestoreThatMatchesItsChangeCount) {
+    table().AddDepends("", "", "");
+    table().AddDepends("P1", "S1", "SYM,KERB,LINE2");
+    table().AddDepends("P2", "S2", "SYM,KERB,LINE3");
+    table().AddDepends(".", "", "");
+    vn::grid::Grid copy = grid();
+    grid().SetTextMatrix(1, 2, ",SYM,WALL,LINE1,");
+    ASSERT_EQ(table().RowsNaming("KERB,LINE2"), std::vector<int>{0}); // indexed at this count
+    copy.SetTextMatrix(0, 2, ",SYM,KERB,LINE3,"); // one change: the same count as the grid's
+    grid() = copy;
+    EXPECT_EQ(table().RowsNaming("KERB,LINE2"), std::vector<int>{});
+    EXPECT_EQ(table().RowsNaming("KERB,LINE3"), (std::vector<int>{0, 1}));
+    EXPECT_EQ(table().RowOfDependant("S2"), 1);
+}
+
 TEST_F(DependsTableTest, DependsMethodRecordsItsSourceOncePerString) {
     Kerb();
     for (const char* id : {"1", "2", "3"}) Shot(id, "KERB", std::atof(id), 0, 0);

@@ -70,13 +70,14 @@ TEST_F(ImportSequenceTest, FieldCodesParsedOncePerRunAndListedOnce) {
 
 TEST_F(ImportSequenceTest, DecliningToAddUnknownCodesKeepsTheRowsWithoutFeaturesOrDrawing) {
     messages.answers = {vb::No};
-    ImportSequence sequence(grids, Host(3, [](int) { return std::string("WALL1"); }));
+    ImportSequence sequence(grids, Host(3, [](int i) { return std::string(i == 1 ? "FENCE" : "WALL1"); }));
     sequence.ImportSurvey("");
     EXPECT_EQ(grids.gridRAW.Rows(), 5); // header, DATA and the three rows
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].title, "Unrecognised Field Codes");
-    EXPECT_NE(messages.messages[0].prompt.find("\r\n\r\nWALL1,\r\n\r\nAdd to Library and continue?"),
-              std::string::npos);
+    EXPECT_NE(messages.messages[0].prompt.find("\r\n\r\nWALL1,FENCE\r\n\r\nAdd to Library and continue?"),
+              std::string::npos)
+        << messages.messages[0].prompt;
     EXPECT_EQ(grids.gridFeat.Rows(), 1);
     EXPECT_TRUE(drawing.calls.empty());
 }

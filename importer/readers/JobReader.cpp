@@ -30,6 +30,22 @@ void WritePair(ImportContext& ctx, JobPair& pair, int row) {
     }
 }
 
+// A value runs to the end of its line, tabs and all (a trolley record's attribute
+// is tab-separated fields); tabs that end a line end no field and are dropped.
+std::string_view WithoutTrailingTabs(std::string_view line) {
+    while (!line.empty() && line.back() == '\t') line.remove_suffix(1);
+    return line;
+}
+
+// A job line loaded split at tabs, joined again.
+std::string WholeLine(const vn::grid::Grid& grid, int row) {
+    int last = grid.Cols() - 1;
+    while (last > 0 && grid.TextView(row, last).empty()) --last;
+    std::string line(grid.TextView(row, 0));
+    for (int col = 1; col <= last; ++col) (line += '\t') += grid.TextView(row, col);
+    return line;
+}
+
 } // namespace
 
 namespace detail {
@@ -66,7 +82,7 @@ void Job2VN5(ImportContext& ctx) {
         if (ctx.grdIN.Cols() == 0) return;
         for (int r = 0; r < rows; ++r) {
             walk.Row(r);
-            ForEachJobPair(ctx.grdIN.TextView(r, 0), [&](JobPair& pair) { WritePair(ctx, pair, r); });
+            ForEachJobPair(WholeLine(ctx.grdIN, r), [&](JobPair& pair) { WritePair(ctx, pair, r); });
         }
     });
 }
@@ -82,7 +98,7 @@ void ReadJobFile(ImportContext& ctx, const std::string& path) {
         int r = 0;
         vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
             walk.Row(r);
-            ForEachJobPair(line.substr(0, line.find('\t')), [&](JobPair& pair) { WritePair(ctx, pair, r); });
+            ForEachJobPair(WithoutTrailingTabs(line), [&](JobPair& pair) { WritePair(ctx, pair, r); });
             ++r;
         });
     });

@@ -27,12 +27,12 @@ template <class Take> void ForEachJobPair(std::string_view line, Take&& take);
 // The pairs of one job line, in order.
 std::vector<JobPair> JobLinePairs(std::string_view line);
 
-// Reads the job in ctx.grdIN (one line a row, in cell 0) through ctx.out, moving
-// the progress bar. A value that cannot be written adds a warning naming its line.
+// Reads the job in ctx.grdIN (one line a row, split at tabs: the cells are joined
+// again, as a value runs to the end of its line) through ctx.out, moving the
+// progress bar. A value that cannot be written adds a warning naming its line.
 void Job2VN5(ImportContext& ctx);
-// The same over a job file read line by line (as a tab-text load splits it, cell 0
-// being the text before the first tab), never held whole: a job of millions of
-// lines costs no grid of them. ctx.grdIN is left empty.
+// The same over a job file read line by line, never held whole: a job of
+// millions of lines costs no grid of them. ctx.grdIN is left empty.
 void ReadJobFile(ImportContext& ctx, const std::string& path);
 
 namespace detail {

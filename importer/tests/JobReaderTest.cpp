@@ -77,7 +77,7 @@ protected:
 
 TEST_F(JobReaderTest, ReadsSetupsShotsAndTextAcrossLineEnds) {
     Read("2=STN1\r\n3=1.550\n62=STN2\r21=90.0000\r\n5=101 4=KERB\r\n0=first\r\n0=second\r\n\r\nx\r\n"
-         "5=102\tignored after the tab\r\n");
+         "5=102\r\n0=Geismar:T1\t0\t1435.2\t\t-3.5\r\n");
     EXPECT_EQ(out.CurrentRow(), 4);
     EXPECT_EQ(Cell(1, "5"), "STN1");
     EXPECT_EQ(Cell(1, "6"), "1.550");
@@ -85,6 +85,8 @@ TEST_F(JobReaderTest, ReadsSetupsShotsAndTextAcrossLineEnds) {
     EXPECT_EQ(Cell(3, "4"), "KERB");
     EXPECT_EQ(Cell(3, "0"), "second first");
     EXPECT_EQ(Cell(4, "5"), "102");
+    // A value runs to the end of its line: a trolley record's tab-separated fields arrive whole.
+    EXPECT_EQ(Cell(4, "0"), "Geismar:T1\t0\t1435.2\t\t-3.5");
     EXPECT_EQ(out.Warnings(), "");
 }
 
