@@ -299,8 +299,8 @@ TEST(DockedPanesTest, ViewoverShowsTheOverviewAndThePropertiesFollowTheSelection
     cad->showPropertyPane();
     cad->doSelect("LAYER", ",TREES,");
     cad->Redraw();
-    QTest::qWait(400); // the draw pass ends on the control's timer
-    ASSERT_NE(windows.Properties()->Row("Radius"), nullptr);
+    // The draw pass ends on the control's timer, and the pane fills then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.Properties()->Row("Radius") != nullptr; }, 10000));
     EXPECT_EQ(windows.Properties()->Row("Radius")->text(1), "25");
     Save(main, "docked_panes.png");
 }

@@ -267,9 +267,10 @@ TEST_F(PickingTest, DtmActiveZWithoutAModelWarnsAndSwitchesItOff) {
 
 TEST_F(PickingTest, RightButtonHeldOpensTheZoomMenu) {
     Mouse(view, QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::RightButton);
-    QTest::qWait(650);
-    auto* menu = cad.findChild<QMenu*>("zoomMenu");
-    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(cad.findChild<QMenu*>("zoomMenu"), nullptr) << "shown before the button was held";
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (menu = cad.findChild<QMenu*>("zoomMenu")) != nullptr; }, 10000));
     ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[0]->text(), "Zoom &In");
     EXPECT_EQ(menu->actions()[3]->text(), "Zoom &Extents");

@@ -3,6 +3,8 @@
 #include "CADctrlWidget.h"
 #include "RecordingFakes.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace cad;
@@ -86,14 +88,28 @@ TEST_F(ViewTest, ThreeDModesAndStandardViews) {
     EXPECT_EQ(t->extrusion, (cadengine::Point3{0.5, -0.5, 0.5}));
 }
 
-TEST_F(ViewTest, PanMovesAnEighthOfTheView) {
-    cad.SetScreenExtents(0, 0, 80, 60);
-    const cadengine::Point3 c = cad.View().ViewCentre();
-    cad.Pan(1);
-    EXPECT_NEAR(cad.View().ViewCentre().y - c.y, 60.0 / 8, 60.0 / cad.ViewHeightPixels());
-    cad.Pan(3);
-    EXPECT_LT(cad.View().ViewCentre().x, c.x);
-    cad.Pan(9);
+// A pan step is an eighth of the view rounded to whole pixels, so the picture
+// moves without resampling: 806 x 604 pixels step 101 across and 76 up and down
+// (an eighth is 100.75 and 75.5).
+TEST_F(ViewTest, PanMovesAnEighthOfTheViewInWholePixels) {
+    // The widget's frame around the view stays as it is.
+    cad.resize(cad.width() + 806 - cad.ViewWidthPixels(), cad.height() + 604 - cad.ViewHeightPixels());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return cad.ViewWidthPixels() == 806 && cad.ViewHeightPixels() == 604;
+    })) << cad.ViewWidthPixels()
+        << " x " << cad.ViewHeightPixels() << " in " << cad.width() << " x " << cad.height();
+    cad.SetScreenExtents(0, 0, 80.6, 60.4);
+    struct Case {
+        std::int16_t direction;
+        double dxPixels, dyPixels;
+    };
+    for (const Case c : {Case{1, 0, 76}, Case{2, 0, -76}, Case{3, -101, 0}, Case{4, 101, 0}, Case{9, 0, 0}}) {
+        const cadengine::Point3 before = cad.View().ViewCentre();
+        const double pixel = cad.View().PixelSize();
+        cad.Pan(c.direction);
+        EXPECT_NEAR((cad.View().ViewCentre().x - before.x) / pixel, c.dxPixels, 1e-6) << c.direction;
+        EXPECT_NEAR((cad.View().ViewCentre().y - before.y) / pixel, c.dyPixels, 1e-6) << c.direction;
+    }
 }
 
 TEST_F(ViewTest, UndoOfACommandWithTwoZoomsAndRedoOfAllOfThem) {

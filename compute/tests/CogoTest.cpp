@@ -1,10 +1,12 @@
 // The COGO entries, the connection report and the radius analysis.
 #include "CogoGeometry.h"
+#include "QivAngles.h"
 #include "frmCoGo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace vn::compute {
 namespace {
@@ -76,6 +78,41 @@ TEST(ConnectionReport, ValuesAndEdits) {
     ConnectionReport again;
     ComputeConnectionReport(flat1, EditConnection(ReportBox::Percentage, "5", flat1, flat2, flat), again);
     EXPECT_EQ(again.percentage, "5.000%");
+}
+
+// Every quadrant and the four axes: bearing from Ref 1 to Ref 2, the deltas with
+// their signs, the slope distance and the vertical angle from the zenith.
+TEST(ConnectionReport, BearingDeltasSlopeAndVerticalAngleInEveryQuadrant) {
+    struct Case {
+        double dE, dN, dZ;
+        double bearing, zenith; // degrees
+        const char *deltaE, *deltaN, *slope;
+    };
+    const double steep = std::atan(2.0 / 50.0) * 180 / std::numbers::pi,
+                 half = std::atan(30.0 / 40.0) * 180 / std::numbers::pi;
+    const Case cases[] = {
+        {30, 40, 2, half, 90 - steep, "30.000", "40.000", "50.040"},
+        {30, -40, -2, 180 - half, 90 + steep, "30.000", "-40.000", "50.040"},
+        {-30, -40, 2, 180 + half, 90 - steep, "-30.000", "-40.000", "50.040"},
+        {-30, 40, -2, 360 - half, 90 + steep, "-30.000", "40.000", "50.040"},
+        {50, 0, 0, 90, 90, "50.000", "0.000", "50.000"},
+        {0, -50, 0, 180, 90, "0.000", "-50.000", "50.000"},
+        {-50, 0, 0, 270, 90, "-50.000", "0.000", "50.000"},
+        {0, 50, 2, 0, 90 - steep, "0.000", "50.000", "50.040"},
+    };
+    const pt3d ref1{1000, 2000, 100};
+    auto dms = [](double degrees) { return Qivutils::RadToDMS(degrees * std::numbers::pi / 180); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dE) + ", " + std::to_string(c.dN));
+        ConnectionReport r;
+        ASSERT_TRUE(ComputeConnectionReport(ref1, {ref1.x + c.dE, ref1.y + c.dN, ref1.z + c.dZ}, r));
+        EXPECT_EQ(r.bearing, dms(c.bearing));
+        EXPECT_EQ(r.va, dms(c.zenith));
+        EXPECT_EQ(r.deltaE, c.deltaE);
+        EXPECT_EQ(r.deltaN, c.deltaN);
+        EXPECT_EQ(r.slope, c.slope);
+        EXPECT_EQ(r.plan, "50.000");
+    }
 }
 
 TEST(ConnectionReport, NoSecondPointOrNoHeight) {

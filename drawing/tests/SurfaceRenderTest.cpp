@@ -52,7 +52,13 @@ TEST_F(SurfaceRenderTest, BandsContoursLabelsAndArrowsMatchTheReference) {
     const QImage picture = Render();
     const std::string written = std::string(VN_TEST_OUTPUT_DIR) + "/surface_render.png";
     ASSERT_TRUE(picture.save(QString::fromStdString(written)));
-    if (std::getenv("VN_UPDATE_REFERENCE")) picture.save(QString::fromStdString(kReference));
+    // Updating the reference is a step of its own: the run that writes it compares
+    // nothing and never passes.
+    if (std::getenv("VN_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(picture.save(QString::fromStdString(kReference)));
+        FAIL() << "reference written to " << kReference
+               << "; look at it, then run without VN_UPDATE_REFERENCE";
+    }
     const QImage reference(QString::fromStdString(kReference));
     ASSERT_FALSE(reference.isNull()) << kReference;
     EXPECT_LT(PictureDifference(picture, reference), kTolerance) << "see " << written;

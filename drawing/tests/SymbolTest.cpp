@@ -124,6 +124,49 @@ TEST_F(SymbolTest, TwoPointSymbolSpansItsPointsAndTakesTheSecondAsMaster) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), HandleOf("2") + " " + h + " ,SYM,GATE,LINE1,GEN10,"), 1);
 }
 
+// Method 12: a symbol between two points and beside them by "WID:" (of the first
+// point, else of the second), half the width to the right of the direction of
+// travel; a negative width lays it to the left.
+TEST_F(SymbolTest, TwoPointAndWidthSymbolLiesToTheRightOfItsPoints) {
+    struct Case {
+        const char* what;
+        double x2, y2;
+        const char *first, *second;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"north", 0, 4, "WID:2", "", 1, 2},
+        {"east", 4, 0, "WID:2", "", 2, -1},
+        {"south", 0, -4, "WID:2", "", -1, -2},
+        {"west", -4, 0, "WID:2", "", -2, 1},
+        {"north, width left", 0, 4, "WID:-2", "", -1, 2},
+        {"north, second's width", 0, 4, "", "WID:2", 1, 2},
+    };
+    // One feature for each case, 100 m apart.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "BAY" + std::to_string(i), id = std::to_string(10 * i + 1);
+        Visualised(name, "1", {"+|1|KB|1m|0"});
+        Shot(id, name, 100.0 * i, 0, 10);
+        Shot(id + "b", name, 100.0 * i + cases[i].x2, cases[i].y2, 10);
+    }
+    Build();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string id = std::to_string(10 * i + 1);
+        SetMethod(id, "12", cases[i].first);
+        SetMethod(id + "b", "12", cases[i].second);
+    }
+    drawing.Rebuild();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const InsertEntity& bay = OnlySymbol("BAY" + std::to_string(i));
+        EXPECT_NEAR(bay.insertion.x, 100.0 * i + c.x, 1e-9);
+        EXPECT_NEAR(bay.insertion.y, c.y, 1e-9);
+        EXPECT_DOUBLE_EQ(bay.xScale, 2);
+        EXPECT_DOUBLE_EQ(bay.yScale, 4);
+    }
+}
+
 // A survey point's move reaches a symbol generated from several points as a
 // regeneration from its survey points, not as a plain shift.
 TEST_F(SymbolTest, ASurveyMoveGeneratesATwoPointSymbolAgain) {

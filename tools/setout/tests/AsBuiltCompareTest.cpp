@@ -80,6 +80,23 @@ TEST(AsBuiltCompareTest, ErrorsOfPlantedOffsetsAreThePlantedOffsets) {
     EXPECT_TRUE(IsFlagged(Compared(asBuilt, kDesign, o), 2));
 }
 
+// Two design rows of one id (a peg set out twice): the as-built point is
+// compared with the first, by the table and by the single look-up alike.
+TEST(AsBuiltCompareTest, AnIdHeldTwiceInTheDesignMatchesItsFirstRow) {
+    const vn::grid::Grid design = RawCopy({{"", "1002", "PEG", "200,100,10"},
+                                           {"", "1001", "PEG", "100,100,10"},
+                                           {"", "1002", "OLD", "250,150,12"}});
+    const vn::grid::Grid asBuilt = RawCopy({{"", "2", "PEG", "200.010,100,10"}});
+    CompareOptions o;
+    o.match = Match::ById;
+    o.offset = 1000;
+    const vn::grid::Grid t = Compared(asBuilt, design, o);
+    ASSERT_EQ(t.Rows(), kCompareHeaderRows + 1);
+    EXPECT_EQ(Row(t, 2),
+              "2\tPEG\t200.010\t100\t10\t1002\tPEG\t200\t100\t10\t0.010\t0.000\t0.000\t0.010\t0.010");
+    EXPECT_EQ(FindDesignRecord(SurveyPoints(asBuilt)[0], SurveyPoints(design), -1, 1000), 0);
+}
+
 TEST(AsBuiltCompareTest, FindDesignRecordByIdByClosestAndTheirEdges) {
     const std::vector<SurveyPoint> design = SurveyPoints(
         RawCopy({{"", "1005", "A", "10,0,0"}, {"", "1006", "B", "0,10,0"}, {"", "7", "C", "abc"}}));
