@@ -427,9 +427,13 @@ void FixedStations(Computation& c, HtmlPage& page) {
         const std::string name = stations.TextMatrix(row, StnName);
         std::string source = FixedStationSource(c.Raw(), name);
         if (source.empty()) source = "accepted by an earlier run";
+        auto coordinate = [&](int col) {
+            const double value = CellNumber(stations, row, col);
+            return value == kNoValue ? std::string() : vb::FormatFixed(value, 3);
+        };
         std::string cells;
-        for (const std::string& text : {name, stations.TextMatrix(row, StnE), stations.TextMatrix(row, StnN),
-                                        stations.TextMatrix(row, StnZ), status, source})
+        for (const std::string& text :
+             {name, coordinate(StnE), coordinate(StnN), coordinate(StnZ), status, source})
             cells += HTMLElement("TD", Esc(text));
         rows += HTMLElement("TR", cells);
     }
