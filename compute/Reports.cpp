@@ -6,6 +6,7 @@
 #include "ProgramVersion.h"
 #include "QivFiles.h"
 #include "QivText.h"
+#include "StationTable.h"
 #include "TableCells.h"
 #include "VbNumber.h"
 #include "VnError.h"
@@ -413,6 +414,42 @@ void LoadReports(Computation& c) {
     });
 }
 
+namespace {
+
+// The stations the run held, with the coordinates held and where they came
+// from, so that a surveyor sees which control the results stand on.
+void FixedStations(Computation& c, HtmlPage& page) {
+    const Grid& stations = c.tables.STNGrid;
+    std::string rows;
+    for (int row = 1; row < stations.Rows(); ++row) {
+        const std::string status = stations.TextMatrix(row, StnStatus);
+        if (status.find("FIX") == std::string::npos) continue;
+        const std::string name = stations.TextMatrix(row, StnName);
+        std::string source = FixedStationSource(c.Raw(), name);
+        if (source.empty()) source = "accepted by an earlier run";
+        auto coordinate = [&](int col) {
+            const double value = CellNumber(stations, row, col);
+            return value == kNoValue ? std::string() : vb::FormatFixed(value, 3);
+        };
+        std::string cells;
+        for (const std::string& text :
+             {name, coordinate(StnE), coordinate(StnN), coordinate(StnZ), status, source})
+            cells += HTMLElement("TD", Esc(text));
+        rows += HTMLElement("TR", cells);
+    }
+    page.Line("H2", "FIXED STATIONS");
+    if (rows.empty()) {
+        page.Line("P", "No station was held: the survey stands on assumed coordinates.");
+        return;
+    }
+    page.Line(
+        "", HTMLElement(kTableOpening, HTMLElement("TR", "<TH>Station</TH><TH>Easting</TH><TH>Northing</TH>"
+                                                         "<TH>Elevation</TH><TH>Status</TH><TH>Source</TH>") +
+                                           rows));
+}
+
+} // namespace
+
 bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
                 const DiagramPictureWriter& picture) {
     return Guarded("MakeReport", 1732, [&] {
@@ -459,8 +496,10 @@ bool MakeReport(Computation& c, std::string& path, const ReportSections& s,
             page.Line("H1", anchor("Least Squares", "Least Squares"));
             if (!c.strTempLSQ.empty()) CopyPage(page, c.strTempLSQ);
         }
-        if (s.stations)
+        if (s.stations) {
+            FixedStations(c, page);
             page.Line("H2", anchor("Final Coordinates", "FINAL COORDINATES")), page.Table(t.STNGrid);
+        }
         if (s.diagram) {
             page.Line("H2", anchor("Diagram", "Diagram"));
             std::string jpg = path + ".jpg";

@@ -112,6 +112,24 @@ void AddStation(Computation& c, int rawRow) {
     });
 }
 
+std::string FixedStationSource(const Grid& raw, const std::string& name) {
+    const int idCol = raw.ColIndex("5"), xCol = raw.ColIndex("38");
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (idCol < 0 || vb::Trim(raw.TextMatrix(row, idCol)) != name) continue;
+        if (RawCell(raw, row, "38").empty() && RawCell(raw, row, "37").empty() &&
+            RawCell(raw, row, "39").empty())
+            continue;
+        if (xCol >= 0) {
+            std::string noted = raw.Cell(vn::grid::CellSetting::Data, row, xCol).Text();
+            if (!noted.empty()) return noted;
+        }
+        for (int head = row; head >= 1; --head)
+            if (raw.RowOutlineLevel(head) == 1) return "raw data " + raw.TextMatrix(head, 1);
+        return "raw data";
+    }
+    return {};
+}
+
 namespace {
 // The station table's change handler: a station written outside a reset follows
 // its new position on the diagram.

@@ -20,6 +20,10 @@ int StationRow(Computation& c, const std::string& name);
 StnInfo GetStnInfo(Computation& c, const std::string& name);
 // Enters the station of a raw row (set-up, station-information or control row).
 void AddStation(Computation& c, int rawRow);
+// Where a held station's coordinates came from, for the report: the source
+// noted on the first raw row that holds them (a station file), else the raw
+// data file of that row's group; "" when no raw row of the station holds any.
+std::string FixedStationSource(const vn::grid::Grid& raw, const std::string& name);
 // Writes a station; kNoValue leaves a value unchanged, an empty status the status.
 void UpdateStation(Computation& c, const std::string& name, double E, double N, double Z,
                    const std::string& status, double ellMajor = kNoValue, double ellMinor = kNoValue,

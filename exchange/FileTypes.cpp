@@ -15,19 +15,35 @@ namespace {
 
 using Default = std::pair<std::string_view, int>;
 
-constexpr std::array<Default, 13> kImportDefaults{{{"job", 100},
-                                                   {"xyz", 101},
-                                                   {"csv", 101},
-                                                   {"700", 102},
-                                                   {"70c", 102},
-                                                   {"gio", 104},
-                                                   {"crd", 104},
-                                                   {"400", 108},
-                                                   {"asc", 110},
-                                                   {"jobdc", 113},
-                                                   {"dc", 117},
-                                                   {"dccsv", 120},
-                                                   {"xml", 127}}};
+// Every raw format the importer or the converter reads, by its customary
+// extension, so that such a file imports on a fresh installation without a
+// hand-typed row. Importer modes are 100 and up, converter codes 1 to 99.
+constexpr std::array<Default, 22> kImportDefaults{{
+    // the importer's readers
+    {"job", 100},
+    {"xyz", 101},
+    {"csv", 101},
+    {"700", 102},
+    {"70c", 102},
+    {"gio", 104},
+    {"crd", 104},
+    {"400", 108},
+    {"asc", 110},
+    {"jobdc", 113},
+    {"idx", 114},
+    {"dc", 117},
+    {"dccsv", 120},
+    {"tc3", 122},
+    {"xml", 127},
+    // the converter's readers
+    {"gsi", 61},   // Leica GSI-16, codes in word 71
+    {"gsi16", 61}, // the same, named by its width
+    {"gsi8", 8},   // Leica GSI-8, codes in word 73
+    {"nss", 3},
+    {"sdr", 4},
+    {"xit", 37},
+    {"m5", 28},
+}};
 constexpr std::array<Default, 4> kExportDefaults{
     {{"are", -100}, {"pts", -101}, {"400", -102}, {"xyz", -103}}};
 

@@ -3,6 +3,7 @@
 // "STATION" string; import puts stations into the raw grid and the feature tree.
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "DocumentViewer.h"
@@ -65,6 +66,25 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
         stations.push_back(std::move(station));
     }
     return stations;
+}
+
+// The source the computations report gives for a station held at a station
+// file's coordinates (the data of its raw row's "38" cell).
+const std::string kStationFileSource = "station file ";
+
+// A station file's coordinates are known: an earlier run's accepted position of
+// a station (the data of the coordinate cell, on every raw row of its id) would
+// stand in for them at the next computations, so it goes.
+void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& stations) {
+    const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
+    if (idCol < 0 || xyzCol < 0) return;
+    std::unordered_set<std::string> ids;
+    for (const StationLine& station : stations) ids.insert(station.id);
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (ids.contains(raw.TextMatrix(row, idCol)) &&
+            !raw.Cell(vn::grid::CellSetting::Data, row, xyzCol).Text().empty())
+            raw.SetCell(vn::grid::CellSetting::Data, row, xyzCol, row, xyzCol,
+                        vn::grid::GridValue(std::string()));
 }
 
 } // namespace
@@ -143,6 +163,9 @@ void StationFiles::ImportStns() {
             raw_.SetTextMatrix(row, xCol, station.x);
             raw_.SetTextMatrix(row, yCol, station.y);
             raw_.SetTextMatrix(row, zCol, station.z);
+            raw_.SetCell(vn::grid::CellSetting::Data, row, xCol, row, xCol,
+                         vn::grid::GridValue(kStationFileSource + Qivutils::GetFileName(path)));
         }
+        ForgetAcceptedPositions(raw_, stations);
     });
 }

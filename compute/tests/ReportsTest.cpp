@@ -132,6 +132,48 @@ RawBuilder SmallNetwork() {
     return raw;
 }
 
+// The report says which stations the run held and where their coordinates
+// came from: the file noted on the raw row that holds them (a station file),
+// else the raw data; a survey on assumed coordinates says that instead.
+TEST_F(Reports, HeldStationsAreListedWithTheSourceOfTheirCoordinates) {
+    RawBuilder raw = SmallNetwork();
+    Grid& g = raw.grid();
+    const int a = 1, east = g.ColIndex("38");
+    ASSERT_EQ(g.TextMatrix(a, g.ColIndex("5")), "A");
+    g.SetCell(CellSetting::Data, a, east, a, east, GridValue(std::string("station file control.stn")));
+    Computation c(g, settings, module);
+    c.dataRoot = folder;
+    GetSettings(c, false);
+    GetRawData(c);
+    ResetStations(c, false);
+    ReportSections only;
+    only.settings = only.rawData = only.horizDist = only.trigHts = only.ha = only.levelling = only.results =
+        only.lsq = only.diagram = false;
+    std::string path;
+    ASSERT_TRUE(MakeReport(c, path, only));
+    const std::string report = ReadFile(path);
+    const std::size_t held = report.find("<H2>FIXED STATIONS</H2>");
+    ASSERT_NE(held, std::string::npos) << report;
+    EXPECT_NE(report.find("<TD>A</TD><TD>1000.000</TD><TD>2000.000</TD><TD>50.000</TD><TD>FIX</TD>"
+                          "<TD>station file control.stn</TD>",
+                          held),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("<TD>B</TD><TD>1300.000</TD><TD>2050.000</TD><TD>52.000</TD><TD>FIX</TD>"
+                          "<TD>raw data</TD>",
+                          held),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("<TD>Q</TD>", held), report.find("<TD>Q</TD>", report.find("FINAL COORDINATES")))
+        << "a computed station is not listed as held";
+
+    Grid unplaced = RawBuilder().grid();
+    Computation none(unplaced, settings, module);
+    none.dataRoot = folder;
+    ASSERT_TRUE(MakeReport(none, path, only));
+    EXPECT_NE(ReadFile(path).find("No station was held"), std::string::npos);
+}
+
 TEST_F(Reports, TheCombinedReportOfARealRunPassesTidy) {
     RawBuilder raw = SmallNetwork();
     Computation c(raw.grid(), settings, module);

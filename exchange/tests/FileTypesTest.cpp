@@ -20,6 +20,12 @@ TEST(FileTypes, LookUpByExtensionDirectionAndUserRows) {
         {"xyz on import", "", "xyz", VN5::kImportDirection, "101"},
         {"xyz on export", "", "XYZ", VN5::kExportDirection, "-103"},
         {"no default", "", "raw", VN5::kImportDirection, "0"},
+        // Raw formats import on a fresh installation: GSI through the converter.
+        {"gsi on import", "", "GSI", VN5::kImportDirection, "61"},
+        {"gsi8 on import", "", "gsi8", VN5::kImportDirection, "8"},
+        {"sdr on import", "", "sdr", VN5::kImportDirection, "4"},
+        {"idx on import", "", "idx", VN5::kImportDirection, "114"},
+        {"gsi has no export default", "", "gsi", VN5::kExportDirection, "0"},
         {"a direction other than 0 and 1", "job\t5\tJob", "job", 2, "0"},
         {"a user row overrides the default", "job\t5\tMy Jobs", "job", VN5::kImportDirection, "5"},
         {"a row with an empty mode", "raw\t\tRaw", "raw", VN5::kImportDirection, ""},

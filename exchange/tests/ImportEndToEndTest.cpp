@@ -135,4 +135,59 @@ TEST(ImportEndToEnd, UnreadableFilesFailTheirImportAndLoseNothing) {
     EXPECT_EQ(KindCounts(GridOf(saved, "RAW.GRD")), expected);
 }
 
+// The exported coordinates of the points of a run, by point id: "E,N,Z".
+std::map<std::string, std::string> Exported(const TempAppFolder& folder, const std::string& file) {
+    std::map<std::string, std::string> points;
+    std::string text = TempAppFolder::read(folder.root() + "/" + file);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (std::size_t first = line.find(','); first != std::string::npos) {
+            std::size_t last = line.rfind(',');
+            points[line.substr(0, first)] = line.substr(first + 1, last - first - 1);
+        }
+        at = end + 1;
+    }
+    return points;
+}
+
+// A raw file and the control: on a fresh installation (no file-type rows) a
+// ".gsi" imports as GSI-16; the stations are held where the control puts them,
+// and the survey comes out on the control's grid, not at the assumed start.
+TEST(ImportEndToEnd, RawFileAndControlGiveCoordinatesOnTheControlsGrid) {
+    struct Case {
+        const char* scenario;
+        const char* settings;
+        std::map<std::string, std::string> expected;
+    } const cases[] = {
+        // The set-ups carry no coordinates; the station file holds S1 and S0.
+        {"day/station-file",
+         "",
+         {{"S1", "5000.000,8000.000,40.000"},
+          {"S0", "5000.000,8100.000,40.000"},
+          {"S2", "5050.000,8000.000,40.000"}}},
+        // S1's set-up carries its coordinates, and the import is told to use them.
+        {"day/held-setup",
+         "[ImportSettings]\r\nFixStnsInDataFile=1\r\n",
+         {{"S1", "1040.000,2030.000,50.000"}}},
+    };
+    for (const Case& c : cases) {
+        TempAppFolder folder;
+        folder.write("config/varnel/varnel.ini", c.settings);
+        for (const char* fixture : {"exchange/traverse.gsi", "day/traverse.stn", "day/held-setup.gsi"})
+            std::filesystem::copy_file(vn::test::TestDataPath(fixture),
+                                       folder.root() + "/" +
+                                           std::filesystem::path(fixture).filename().string());
+        const ProgramRun run = vn::test::RunScenario(folder, c.scenario);
+        ASSERT_EQ(run.status, 0) << c.scenario << "\n" << run.output << run.errors;
+        const std::string name = std::filesystem::path(c.scenario).filename().string();
+        const std::map<std::string, std::string> points = Exported(folder, name + ".xyz");
+        for (const auto& [id, where] : c.expected) {
+            ASSERT_TRUE(points.contains(id)) << c.scenario << " " << id;
+            EXPECT_EQ(points.at(id), where) << c.scenario << " " << id;
+        }
+    }
+}
+
 } // namespace

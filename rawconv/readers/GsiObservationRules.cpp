@@ -95,8 +95,15 @@ void GroupARecord(GsiReading& r, const GsiLine& line) {
     GroupAShot(r, line, false);
 }
 
+// Code 61 also keeps a set-up's station coordinates (words 84 to 86) when the
+// instrument recorded them: a set-up on a known station is then held at them, as
+// the same set-up in a job file is. All-zero words mean no coordinates.
 void Gsi61Record(GsiReading& r, const GsiLine& line) {
-    if (GroupAShot(r, line, true)) r.WriteIfAny("99=", line.Trimmed(72, "+0 "));
+    if (GroupAShot(r, line, true)) {
+        r.WriteIfAny("99=", line.Trimmed(72, "+0 "));
+        return;
+    }
+    if (!IsZeroGsiValue(line.Plain(84)) || !IsZeroGsiValue(line.Plain(85))) Coordinates(r, line, 84);
 }
 
 void Gsi38Record(GsiReading& r, const GsiLine& line) {

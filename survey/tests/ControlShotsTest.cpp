@@ -165,6 +165,30 @@ TEST_F(StationFileTest, KnownStationsChangeFourCellsAndNothingIsAddedTwice) {
     EXPECT_EQ(grids.gridFeat.TextMatrix(pointRow - 1, FieldOrder.FeatModel2), "P");
 }
 
+// A station already computed (an accepted position with its status in the data
+// of the coordinate cell, on every row of its id) is held at the file's
+// coordinates: the accepted positions go, so that the next computations take the
+// fixed columns; the row that holds them names the file as their source.
+TEST_F(StationFileTest, StationsComputedBeforeAreHeldAtTheFilesCoordinates) {
+    int setup = Raw("SETUP", {{"5", "S1"}});
+    int control = Raw("CONTROL", {{"5", "S1"}});
+    int other = Raw("CONTROL", {{"5", "S9"}});
+    int xyz = grids.rcol("373839", true);
+    auto data = [&](int row, int col) {
+        return grids.gridRAW.Cell(vn::grid::CellSetting::Data, row, col).Text();
+    };
+    for (int row : {setup, control, other})
+        grids.gridRAW.SetCell(vn::grid::CellSetting::Data, row, xyz, row, xyz,
+                              vn::grid::GridValue(std::string("1000,2000,50,0,0,000.00'00\",UNK")));
+    Import("S1,5014.895,8035.583,42.980\r\n");
+    EXPECT_EQ(RawCell(setup, "38"), "5014.895");
+    EXPECT_EQ(RawCell(setup, "37"), "8035.583");
+    EXPECT_EQ(data(setup, xyz), "");
+    EXPECT_EQ(data(control, xyz), "");
+    EXPECT_EQ(data(other, xyz), "1000,2000,50,0,0,000.00'00\",UNK"); // another station: untouched
+    EXPECT_EQ(data(setup, grids.rcol("38", false)), "station file in.stn");
+}
+
 // The whole file is checked first: a bad line stops the import, naming its line.
 TEST_F(StationFileTest, BadLinesChangeNothing) {
     Import("A,1,2,3,STN\r\n");
