@@ -40,6 +40,7 @@ frmGridsView::frmGridsView(frmGrids& grids, QWidget* parent)
     xyz_ = new QCheckBox("XYZ View", picTab_);
     stn_ = new QCheckBox("STN View", picTab_);
     tabs_->Click = [this](int& tab) { usrTab_Click(tab); };
+    grids_.showTab = [this](int tab) { tabs_->setITab(tab); };
     layout_.picTab.top = kTabHeight * GridsWindow::kTwipsPerPixel;
     setMinimumSize(160, 120);
     wireRawGrid();
@@ -186,12 +187,17 @@ void frmGridsView::Form_Start() {
     tabs_->setITab(GridsWindow::TabRaw);
 }
 
+frmGridsView::~frmGridsView() {
+    grids_.showTab = nullptr;
+}
+
 int frmGridsView::CurrentTab() const {
     return tabs_->iTab();
 }
 
 void frmGridsView::usrTab_Click(int tab) {
     vn::GuardedEvent("usrTab_Click", [&] {
+        grids_.currentTab = tab;
         const GridsWindow::TabContents shown = GridsWindow::ContentsOf(tab);
         raw_->setVisible(shown.raw);
         features_->setVisible(shown.features);
