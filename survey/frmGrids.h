@@ -12,7 +12,6 @@
 // Operations follow the error convention (each logs its name, raises its own number). The feature tree, shot
 // coordinates, station file, selection and string edits forward to FeatureTreeBuilder, ShotCoordinator,
 // StationFiles, SelectionSync and StringEditor.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,8 +57,6 @@ public:
 
     // The tab the window shows: 0 the raw grid, 1 the feature grid, 2 the depends grid.
     int currentTab = 0;
-    // Switches the window to a tab (set by the window, frmGridsView).
-    std::function<void(int tab)> showTab;
 
     // A new project's grids: the raw grid's header row and standard columns, the
     // feature grid's header row and columns.

@@ -341,7 +341,7 @@ constexpr const char* kToleranceFilter = "Tolerance Files (*.tol)|*.tol";
 
 // The master tolerance file's folder, where both dialogs start.
 std::string MasterTolFolder() {
-    const std::string& master = vn::App().strMasterTol;
+    const std::string& master = vn::App().ProjectSettings.strMasterTol;
     const std::size_t slash = master.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : master.substr(0, slash);
 }
@@ -353,12 +353,12 @@ std::string AskToleranceFile(bool open) {
 } // namespace
 
 void frmComputations::ImportTolerances() {
-    ImportSettings(c_, AskToleranceFile(true), vn::App().strMasterTol);
+    ImportSettings(c_, AskToleranceFile(true), vn::App().ProjectSettings.strMasterTol);
     VSSettings->Refresh();
 }
 
 void frmComputations::ExportTolerances() {
-    ExportSettings(c_, AskToleranceFile(false), vn::App().strMasterTol);
+    ExportSettings(c_, AskToleranceFile(false), vn::App().ProjectSettings.strMasterTol);
 }
 
 void frmComputations::ZoomReport(int step) {

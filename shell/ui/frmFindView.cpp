@@ -36,9 +36,6 @@ frmFindView::frmFindView(frmGrids& grids, QWidget* parent) : QDialog(parent), lo
     setWindowTitle(frmFind::kCaption);
     setModal(false);
     logic_.message = [](const std::string& text) { VN5::ShowMessage(text); };
-    logic_.showRawTab = [&grids] {
-        if (grids.showTab) grids.showTab(0);
-    };
     txtFind_ = new QLineEdit;
     cboWhat_ = new QComboBox;
     for (const std::string& kind : frmFind::kKinds) cboWhat_->addItem(Q(kind));

@@ -40,7 +40,6 @@ frmGridsView::frmGridsView(frmGrids& grids, QWidget* parent)
     xyz_ = new QCheckBox("XYZ View", picTab_);
     stn_ = new QCheckBox("STN View", picTab_);
     tabs_->Click = [this](int& tab) { usrTab_Click(tab); };
-    grids_.showTab = [this](int tab) { tabs_->setITab(tab); };
     layout_.picTab.top = kTabHeight * GridsWindow::kTwipsPerPixel;
     setMinimumSize(160, 120);
     wireRawGrid();
@@ -185,10 +184,6 @@ void frmGridsView::Form_Start() {
     tabs_->lblTab(GridsWindow::TabDepends)->show(); // the depends tab, without a caption
     GridsWindow::ResetGridFontSizes(grids_);
     tabs_->setITab(GridsWindow::TabRaw);
-}
-
-frmGridsView::~frmGridsView() {
-    grids_.showTab = nullptr;
 }
 
 int frmGridsView::CurrentTab() const {

@@ -22,7 +22,6 @@ class usrTab;
 class frmGridsView final : public QWidget {
 public:
     explicit frmGridsView(frmGrids& grids, QWidget* parent = nullptr);
-    ~frmGridsView() override;
 
     // The start: grid settings, tab captions, font sizes, tab 0.
     void Form_Start();

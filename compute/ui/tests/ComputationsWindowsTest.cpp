@@ -376,7 +376,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
     QTemporaryDir work;
     std::string& defaultIni = vn::Core().strDefaultIni;
     const std::string iniBefore = std::exchange(defaultIni, work.path().toStdString() + "/varnel.ini");
-    const std::string masterBefore = vn::App().strMasterTol;
+    const std::string masterBefore = vn::App().ProjectSettings.strMasterTol;
     Computation c(raw.grid(), settings, module);
     c.workFolder = work.path().toStdString();
     c.localTolPath = c.workFolder + "/LOCALCOPY.tol";
@@ -405,7 +405,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         EXPECT_FALSE(QFile::exists(QString::fromStdString(exported)));
         window.btnExport->click();
         EXPECT_TRUE(QFile::exists(QString::fromStdString(exported)));
-        EXPECT_EQ(vn::App().strMasterTol, exported);
+        EXPECT_EQ(vn::App().ProjectSettings.strMasterTol, exported);
         ASSERT_EQ(shell.fileCalls.size(), 2u);
         EXPECT_EQ(shell.fileCalls[1].kindOrFilter, "Tolerance Files (*.tol)|*.tol");
         EXPECT_FALSE(shell.fileCalls[1].open);
@@ -416,7 +416,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         window.btnImport->click();
         EXPECT_FALSE(messages.messages.empty()) << "the error box";
         EXPECT_EQ(table.TextMatrix(row, 2), "999");
-        EXPECT_EQ(vn::App().strMasterTol, exported);
+        EXPECT_EQ(vn::App().ProjectSettings.strMasterTol, exported);
 
         shell.fileAnswers = {exported};
         window.btnImport->click();
@@ -424,14 +424,15 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         EXPECT_EQ(shell.fileCalls.back().folderKey, c.workFolder) << "the master file's folder";
         EXPECT_TRUE(shell.fileCalls.back().open);
         QTest::qWait(50);
-        EXPECT_TRUE(window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png"))));
+        EXPECT_TRUE(
+            window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png"))));
         window.btnCancel->click();
     }
     frmComputations again(c);
     EXPECT_EQ(again.geometry().topLeft(), QPoint(40, 60));
     EXPECT_EQ(again.size(), QSize(900, 600));
     vn::App().pShell = shellBefore;
-    vn::App().strMasterTol = masterBefore;
+    vn::App().ProjectSettings.strMasterTol = masterBefore;
     defaultIni = iniBefore;
 }
 
