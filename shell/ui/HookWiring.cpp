@@ -1,5 +1,6 @@
 #include "HookWiring.h"
 
+#include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "ClickModes.h"
 #include "FeatureGridScreen.h"
@@ -7,9 +8,13 @@
 #include "RawGridScreen.h"
 #include "SurveyWindows.h"
 #include "frmGridsView.h"
+#include "survey/hosts/ShellServices.h"
 
 void WireProgramHooks(const ProgramHookParts& parts) {
     SurveyWindows* survey = &parts.survey;
+    // The command line shows "XYZ:" while a pick waits.
+    if (ShellServices* services = vn::App().pShell)
+        parts.cad.setCommandLine = [services](const std::string& text) { services->SetCommandLine(text); };
     parts.clicks.refreshSurveyProperties = [survey] { survey->RefreshSurveyProperties(); };
     if (!parts.gridsView) return;
     // A right click on a grid row opens the drawing's menu over the rows it matched.
