@@ -308,6 +308,7 @@ void CompositionRoot::RegisterCommands() {
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
         return surfaceTools->CalcModelZ(x, y);
     };
+    shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     drawing::RegisterDrawingCommands(
         table, *surveyDrawing_,
         drawing::DrawingCommandWindowsFor(

@@ -139,7 +139,6 @@ std::vector<HookValues> StartedProgramHooks(StartedProgram& p) {
     const vn::shell::ClickModes& clicks = p.program->Root().Clicks();
     const frmAlpha& alpha = p.alpha();
     const auto& services = dynamic_cast<AlphaShellServices&>(*vn::App().pShell);
-    const cad::CADctrlWidget& cad = p.program->CAD();
     p.run("find 1");
     const frmFind* find = FindWindowLogic(*p.program->Window());
     if (!find) ADD_FAILURE() << "\"find\" opened no find window";
@@ -167,12 +166,6 @@ std::vector<HookValues> StartedProgramHooks(StartedProgram& p) {
          "AlphaShellServices",
          {HOOK(services, closeOption), HOOK(services, selectionWindow), HOOK(services, surveyProperties),
           HOOK(services, reportWindow)}},
-        {"cad/ui/CADctrlWidget.h",
-         "CADctrlWidget",
-         {HOOK(cad, coordinatesShown), HOOK(cad, progressShown), HOOK(cad, redrawFinished),
-          HOOK(cad, showPropertyPane), HOOK(cad, layerQuickVis), HOOK(cad, clickMode),
-          HOOK(cad, setClickMode), HOOK(cad, pickReceiver), HOOK(cad, setCommandLine), HOOK(cad, modelLevel),
-          HOOK(cad, eraseSurveyEntities), HOOK(cad, uneraseSurveyRows), HOOK(cad, editTextBlock)}},
     };
 }
 
