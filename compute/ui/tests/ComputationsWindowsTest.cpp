@@ -388,6 +388,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a settings table\r\n");
     bad.close();
+    QPoint placedAt;
     {
         frmComputations window(c);
         GetSettings(c, true);
@@ -426,10 +427,11 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         QTest::qWait(50);
         EXPECT_TRUE(
             window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png"))));
+        placedAt = window.pos();
         window.btnCancel->click();
     }
     frmComputations again(c);
-    EXPECT_EQ(again.geometry().topLeft(), QPoint(40, 60));
+    EXPECT_EQ(again.pos(), placedAt);
     EXPECT_EQ(again.size(), QSize(900, 600));
     vn::App().pShell = shellBefore;
     vn::App().ProjectSettings.strMasterTol = masterBefore;
