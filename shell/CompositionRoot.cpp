@@ -11,6 +11,7 @@
 #include "ClickModes.h"
 #include "ComputationsRun.h"
 #include "ConstructionPoints.h"
+#include "ContourLabels.h"
 #include "CoordinateCommands.h"
 #include "DefaultLibrary.h"
 #include "DocumentViewer.h"
@@ -20,6 +21,7 @@
 #include "DrawingEditWiring.h"
 #include "DrawingPicture.h"
 #include "FileDialogView.h"
+#include "HookWiring.h"
 #include "ImportSequence.h"
 #include "ImportWiring.h"
 #include "InputBox.h"
@@ -39,11 +41,13 @@
 #include "ProjectLifecycle.h"
 #include "ProjectMerge.h"
 #include "QivFiles.h"
+#include "QivText.h"
 #include "ReservedCommands.h"
 #include "RoadCommands.h"
 #include "SectionsOnScreen.h"
 #include "SetoutWindowsQt.h"
 #include "SettingsStore.h"
+#include "Styles.h"
 #include "SurfaceCommands.h"
 #include "SurfaceControlHost.h"
 #include "SurfaceDisplayCommands.h"
@@ -89,6 +93,7 @@ CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
     LoadLibraries();
     RegisterCommands();
     DockWindows();
+    WireProgramHooks({shell_.cad, gridsView_, *surveyWindows_, *clicks_});
 }
 
 CompositionRoot::~CompositionRoot() {
@@ -303,6 +308,7 @@ void CompositionRoot::RegisterCommands() {
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {
         return surfaceTools->CalcModelZ(x, y);
     };
+    shell_.cad.modelLevel = surveyDrawing_->ToSurvey().Hooks().modelLevel; // "DTM" levels of picks
     drawing::RegisterDrawingCommands(
         table, *surveyDrawing_,
         drawing::DrawingCommandWindowsFor(
@@ -371,10 +377,9 @@ void CompositionRoot::RegisterCommands() {
     RegisterGridsWindowCommands(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
-    const auto clicks =
-        vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
-    vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks);
-    WireToolPicks(*clicks);
+    clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
+    vn::shell::RegisterDrawingEditCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window, clicks_);
+    WireToolPicks(*clicks_);
     cad::RegisterDrawingEditCommands(table, shell_.cad);
     // Last: what nobody registered is reserved and answers "not available yet".
     vn::shell::ReserveCommandKeywords(table);
@@ -458,7 +463,8 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         GridsWindow::Copy(*grids_, gridsView_ ? gridsView_->CurrentTab() : GridsWindow::TabRaw);
     });
     // "printscale [scale]": without a scale the user is asked. The drawing
-    // takes the new scale and is redrawn.
+    // takes the new scale, its contour labels the "Contour" style's height at
+    // that scale, and it is redrawn.
     table.Register("printscale", vn::UndoClass::NoUndo, [cad](const std::string& argument) {
         const double scale = argument.empty() ? -1 : vb::Val(argument);
         auto ask = [](const std::string& prompt, std::string& defaultText) {
@@ -466,6 +472,10 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
         };
         GridsWindow::SetPrintScale(scale, cad->SetPrintingScale(-1), ask, [cad](double newScale) {
             cad->SetPrintingScale(newScale);
+            const cadengine::TextStyle* style = cad->Drawing().TextStyles().Find("Contour");
+            if (style && !style->tag.empty())
+                cad->Contours().UpdateContourLabels(
+                    cad::PrintedHeight(Qivutils::GetCommaFieldVal(0, style->tag), newScale));
             cad->Redraw();
         });
     });

@@ -89,6 +89,7 @@ public:
     frmGridsView* GridsView() { return gridsView_; }
     vn::compute::ComputationsRun& Computations() { return *computations_; }
     SurfaceControlHost& Surface() { return *surface_; }
+    vn::shell::ClickModes& Clicks() { return *clicks_; }
 
 private:
     void CreateSubsystems();
@@ -128,4 +129,5 @@ private:
     std::unique_ptr<SurveyWindows> surveyWindows_; // the library editor and the survey properties pane
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
     std::shared_ptr<drawing::BackdropDraw> backdrop_;
+    std::shared_ptr<vn::shell::ClickModes> clicks_; // the drawing's click modes, shared by its commands
 };

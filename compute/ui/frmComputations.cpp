@@ -17,8 +17,10 @@
 #include "StationSolving.h"
 #include "TableEditing.h"
 #include "TraverseAdjustment.h"
+#include "VnError.h"
 #include "core/ui/TwipPlacement.h"
 #include "frmComputationsProgress.h"
+#include "platform/ui/FormSettings.h"
 #include "survey/hosts/ShellServices.h"
 
 #include <QApplication>
@@ -68,10 +70,13 @@ void ShowPage(QTextBrowser* browser, const std::string& path) {
 } // namespace
 
 frmComputations::frmComputations(Computation& c, QWidget* owner) : QDialog(owner), c_(c) {
+    setObjectName("frmComputations");
     SetupForm();
+    INIutils::LoadFormPosition(*this, "");
 }
 
 frmComputations::~frmComputations() {
+    vn::GuardedEvent("Form_Unload", [&] { INIutils::SaveFormPosition(*this, "frmComputations", ""); });
     c_.diagram = nullptr;
 }
 
@@ -98,7 +103,9 @@ void frmComputations::SetupForm() {
     btnSave = new QPushButton("Save");
     btnBigger = new QPushButton("Bigger");
     btnSmaller = new QPushButton("Smaller");
-    SSTab1->addTab(Page({VSSettings}), "&Settings");
+    btnImport = new QPushButton("Import");
+    btnExport = new QPushButton("Export");
+    SSTab1->addTab(Page({VSSettings, btnImport, btnExport}), "&Settings");
     SSTab1->addTab(Page({gridCONTROL}), "Raw &Data");
     SSTab1->addTab(Page({VSHDist}), "&Horiz Dist");
     SSTab1->addTab(Page({VSVDist}), "&Trig Hts");
@@ -151,6 +158,10 @@ void frmComputations::SetupForm() {
             [this] { Guard("btnPrintReport_Click", [this] { PreviewReport(); }); });
     connect(btnSave, &QPushButton::clicked, this,
             [this] { Guard("btnSaveReport_Click", [this] { SaveReport(); }); });
+    connect(btnImport, &QPushButton::clicked, this,
+            [this] { Guard("btnLoadSettings_Click", [this] { ImportTolerances(); }); });
+    connect(btnExport, &QPushButton::clicked, this,
+            [this] { Guard("btnSaveSettings_Click", [this] { ExportTolerances(); }); });
     connect(btnBigger, &QPushButton::clicked, this, [this] { ZoomReport(+1); });
     connect(btnSmaller, &QPushButton::clicked, this, [this] { ZoomReport(-1); });
     connect(lstRoutes, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -180,6 +191,13 @@ void frmComputations::PlaceParts() {
     TwipRect at = l.print;
     for (QPushButton* b : {btnPrint, btnSave, btnBigger, btnSmaller}) {
         PlaceInTwips(b, at, page);
+        at.left -= at.width + 100;
+    }
+    // "Import" where "Print" stands on its tab, "Export" 100 to its left.
+    at = l.print;
+    const QPoint settingsPage = btnImport->parentWidget()->mapTo(SSTab1, QPoint());
+    for (QPushButton* b : {btnImport, btnExport}) {
+        PlaceInTwips(b, at, settingsPage);
         at.left -= at.width + 100;
     }
     PlaceInTwips(frame_, l.frame);
@@ -316,6 +334,31 @@ void frmComputations::SaveReport() {
         return CAD->grab().scaled(1000, 750).save(QString::fromStdString(jpg), "JPG");
     });
     ShowPage(wwwReport, path);
+}
+
+namespace {
+constexpr const char* kToleranceFilter = "Tolerance Files (*.tol)|*.tol";
+
+// The master tolerance file's folder, where both dialogs start.
+std::string MasterTolFolder() {
+    const std::string& master = vn::App().ProjectSettings.strMasterTol;
+    const std::size_t slash = master.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : master.substr(0, slash);
+}
+
+std::string AskToleranceFile(bool open) {
+    ShellServices* shell = vn::App().pShell;
+    return shell ? shell->SelectFile(kToleranceFilter, open, MasterTolFolder()) : std::string();
+}
+} // namespace
+
+void frmComputations::ImportTolerances() {
+    ImportSettings(c_, AskToleranceFile(true), vn::App().ProjectSettings.strMasterTol);
+    VSSettings->Refresh();
+}
+
+void frmComputations::ExportTolerances() {
+    ExportSettings(c_, AskToleranceFile(false), vn::App().ProjectSettings.strMasterTol);
 }
 
 void frmComputations::ZoomReport(int step) {

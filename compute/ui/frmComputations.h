@@ -57,6 +57,7 @@ public:
     QCheckBox* chkReduceMinor;
     QPushButton *btnReset, *btnAdjust, *btnLsq, *btnAccept, *btnCancel;
     QPushButton *btnPrint, *btnSave, *btnBigger, *btnSmaller; // the report's
+    QPushButton *btnImport, *btnExport;                       // the settings tab's tolerance file
     int ReportZoom() const { return reportZoom_; }
 
 protected:
@@ -70,6 +71,8 @@ private:
     void PreviewReport();
     void SaveReport();
     void ZoomReport(int step);
+    void ImportTolerances();
+    void ExportTolerances();
     void RouteTableEvents();
     void LoadPages();
     void Guard(const char* event, const std::function<void()>& body);

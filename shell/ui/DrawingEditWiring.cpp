@@ -199,6 +199,7 @@ public:
              type == "VDIMAGE",
              [this] { Bracketed("Resize Image", [this] { cad_.USERResizeImage(); }); },
              {}},
+            {"Text Mo&ve Loop", type == "VDTEXT", [this] { alpha_.RunCommand("textloop"); }, {}},
             {"Te&xt Edit",
              type == "VDTEXT" || type == "VDINSERT",
              [this] { Bracketed("Edit Text", [this] { cad_.EditText(true); }); },
@@ -210,8 +211,59 @@ public:
              type == "VDINSERT",
              [this] { Bracketed("Explode", [this] { cad_.doSelectionFunction(3, ""); }); },
              {}},
+            {"&Paper Space",
+             OnSheetOutline(type),
+             [this] { SetPaperSpace(cad_.GetSelectionInfo("TAG")); },
+             {}},
             PlotGridEntry(type),
+            {"Delete Layout", OnSheetOutline(type), [this] { mnuDeleteLayout_Click(); }, {}},
+            {"User Variables",
+             !cad_.GetSelectionInfo("PAPERSPACE").empty(),
+             [this] {
+                 cad_.ShowUserVariables();
+                 cad_.Regen();
+             },
+             {}},
+            {"Activate &ViewPort", type == "VDVIEWPORT", [this] { ViewportQuery("ACTIVATEVP"); }, {}},
+            PropertiesEntry(),
+            {"De-activate &ViewPort",
+             !cad_.GetSelectionInfo("ACTIVEVIEW").empty(),
+             [this] { ViewportQuery("CLEARVP"); },
+             {}},
         };
+    }
+    // A title block's sheet outline: a polyline on a "$TBOUTLINE-<layout>" layer.
+    bool OnSheetOutline(const std::string& type) {
+        return type == "VDPOLYLINE" && Upper(cad_.GetSelectionInfo("LAYER")).rfind("$TBOUTLINE", 0) == 0;
+    }
+    // The layout of the selected sheet outline goes, with its outline (and
+    // its plot grid first, when it has one).
+    void mnuDeleteLayout_Click() {
+        const std::string layout = cad_.GetSelectionInfo("TAG");
+        const std::string outline = cad_.GetSelectionInfo("HANDLE");
+        if (layout.empty() || vb::EqualsNoCase(layout, "Model"))
+            return Tell("The selected outline names no layout; nothing deleted");
+        Bracketed("Delete Layout", [&] {
+            if (cad_.GetSelectionInfo("HASPLOTGRID") == "True") cad_.PlotGrid();
+            if (vb::EqualsNoCase(cad_.Drawing().ActiveLayout().name, layout)) SetPaperSpace("Model");
+            edits.RemovePaperSpaceDropDown(layout);
+            if (!cad_.Drawing().RemoveLayout(layout)) Tell("The drawing has no layout \"" + layout + "\"");
+            cad_.DeletebyHandle(outline);
+        });
+        cad_.Regen();
+    }
+    // "ACTIVATEVP" makes the selected viewport the active one, "CLEARVP" releases it.
+    void ViewportQuery(const std::string& query) {
+        cad_.GetSelectionInfo(query);
+        cad_.Regen();
+    }
+    // The property pane, ticked while its band shows.
+    MenuEntry PropertiesEntry() {
+        MenuEntry entry{"CAD P&roperties", true, [this] {
+                            if (cad_.showPropertyPane) cad_.showPropertyPane();
+                        }};
+        entry.checked = alpha_.Layout.GetBarVis("barProp");
+        return entry;
     }
     // A sheet outline's plot grid, drawn or taken away again: the item shows
     // the grid's intervals and style and is ticked while the outline has one.

@@ -22,19 +22,24 @@
 #include "SymbolColours.h"
 #include "VbNumber.h"
 #include "frmAlpha.h"
+#include "frmAlphaView.h"
 #include "frmFind.h"
 #include "frmFindView.h"
 #include "frmGeneral.h"
 #include "frmGeneralView.h"
 #include "frmGrids.h"
+#include "frmGridsView.h"
+#include "frmGridsWindow.h"
 #include "frmLib.h"
 #include "frmMultiSelect.h"
 #include "frmMultiSelectView.h"
 #include "frmSelectView.h"
 #include "frmStatus.h"
 #include "survey/hosts/DrawingGeneration.h"
+#include "usrTab.h"
 
 #include <QCursor>
+#include <QDockWidget>
 #include <QMenu>
 #include <QPointer>
 
@@ -330,10 +335,19 @@ public:
         if (!findWindow_) {
             findWindow_ = new frmFindView(grids_, window_);
             findWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            findWindow_->Logic().showRawTab = [this] { ShowRawTab(); };
         }
         findWindow_->SetText(text);
         findWindow_->show();
         findWindow_->raise();
+    }
+
+    // The grid window docked in band "barGrids" turns to its raw tab.
+    void ShowRawTab() {
+        auto* main = dynamic_cast<frmAlphaView*>(window_);
+        QDockWidget* dock = main ? main->Pane("barGrids") : nullptr;
+        if (auto* view = dock ? dynamic_cast<frmGridsView*>(dock->widget()) : nullptr)
+            view->Tabs().setITab(GridsWindow::TabRaw);
     }
 
     // ---- the drawing selection window ----

@@ -63,6 +63,13 @@ public:
             cad_.Redraw();
         };
         notepad.show = [this] { ShowNotepad(); };
+        // A text block's texts in the report window; "Add To Plan" puts the
+        // edited text back in place of the block (its insert is the tag).
+        cad_.editTextBlock = [this](const std::string& text, const std::string& insertHandle) {
+            notepad.Text = text;
+            notepad.Tag = insertHandle;
+            notepad.show();
+        };
         if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell))
             services->reportWindow = [this](const std::string& file, const std::string& title) {
                 return notepad.LoadVarnelNotepad(file, true, title);

@@ -21,6 +21,7 @@
 #include "UndoRecorders.h"
 #include "VbNumber.h"
 #include "WorkFolders.h"
+#include "frmAboutView.h"
 #include "frmAlpha.h"
 #include "frmAlphaView.h"
 #include "frmGrids.h"
@@ -154,7 +155,9 @@ int ListUnbuilt() {
 
 int RunOnScreen(const vn::shell::ProgramOptions& options) {
     StartLog();
+    ShowSplash();
     INIutils::WriteLog(std::string_view("Splash ON"));
+    QApplication::processEvents(); // the splash paints before the long start-up
     VN51Program program(true);
     INIutils::WriteLog(std::string_view("Alpha Load Event"));
     // A failing start-up step shows the error box; the window still opens.
@@ -200,6 +203,13 @@ int RunHeadless(VN51Program& program, const vn::shell::ProgramOptions& options) 
     }
     std::fflush(stdout);
     return alpha.CommandsFailed > 0 ? 1 : 0;
+}
+
+frmSplashView* ShowSplash() {
+    auto* splash = new frmSplashView;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    return splash;
 }
 
 int Main(int argc, char** argv) {

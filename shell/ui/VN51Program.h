@@ -20,6 +20,7 @@ class frmLib;
 class frmAlphaView;
 class frmStatusView;
 class HeadlessWindow;
+class frmSplashView;
 class ProjectLifecycle;
 
 class VN51Program {
@@ -61,4 +62,7 @@ int Main(int argc, char** argv);
 // script; 0 when every command was recognized and none failed. The work
 // folder is left for the caller (VN5::Main removes it).
 int RunHeadless(VN51Program& program, const vn::shell::ProgramOptions& options);
+// The splash window, shown on screen while start-up runs; it deletes itself
+// when it closes (after five seconds or a click).
+frmSplashView* ShowSplash();
 } // namespace VN5

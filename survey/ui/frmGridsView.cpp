@@ -192,6 +192,7 @@ int frmGridsView::CurrentTab() const {
 
 void frmGridsView::usrTab_Click(int tab) {
     vn::GuardedEvent("usrTab_Click", [&] {
+        grids_.currentTab = tab;
         const GridsWindow::TabContents shown = GridsWindow::ContentsOf(tab);
         raw_->setVisible(shown.raw);
         features_->setVisible(shown.features);

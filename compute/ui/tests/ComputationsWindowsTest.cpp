@@ -363,3 +363,80 @@ TEST_F(ComputationsWindows, ReportZoomsPreviewsAndSaves) {
 
 } // namespace
 } // namespace vn::compute
+
+namespace vn::compute {
+namespace {
+
+// The settings tab's "Import" and "Export" exchange the table with a master
+// tolerance file through the file dialog: a cancelled dialog changes nothing,
+// an exported file imported again brings the exported values back, a file that
+// is no settings table shows the error box and leaves the table as it was.
+// The window keeps its placement from one opening to the next.
+TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
+    QTemporaryDir work;
+    std::string& defaultIni = vn::Core().strDefaultIni;
+    const std::string iniBefore = std::exchange(defaultIni, work.path().toStdString() + "/varnel.ini");
+    const std::string masterBefore = vn::App().ProjectSettings.strMasterTol;
+    Computation c(raw.grid(), settings, module);
+    c.workFolder = work.path().toStdString();
+    c.localTolPath = c.workFolder + "/LOCALCOPY.tol";
+    vn::test::RecordingShellServices shell;
+    ShellServices* shellBefore = vn::App().pShell;
+    vn::App().pShell = &shell;
+    const std::string exported = c.workFolder + "/Master.tol", broken = c.workFolder + "/Broken.tol";
+    QFile bad(QString::fromStdString(broken));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a settings table\r\n");
+    bad.close();
+    QPoint placedAt;
+    {
+        frmComputations window(c);
+        GetSettings(c, true);
+        window.RefreshViews();
+        window.show();
+        window.SSTab1->setCurrentIndex(0);
+        window.setGeometry(40, 60, 900, 600);
+        ASSERT_TRUE(window.btnImport->isVisible() && window.btnExport->isVisible());
+        const vn::grid::Grid& table = c.tables.VSSettings;
+        const int row = table.Rows() - 1;
+        const std::string value = table.TextMatrix(row, 2);
+
+        shell.fileAnswers = {"", exported};
+        window.btnExport->click(); // cancelled
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(exported)));
+        window.btnExport->click();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(exported)));
+        EXPECT_EQ(vn::App().ProjectSettings.strMasterTol, exported);
+        ASSERT_EQ(shell.fileCalls.size(), 2u);
+        EXPECT_EQ(shell.fileCalls[1].kindOrFilter, "Tolerance Files (*.tol)|*.tol");
+        EXPECT_FALSE(shell.fileCalls[1].open);
+
+        c.tables.VSSettings.SetTextMatrix(row, 2, "999");
+        shell.fileAnswers = {broken};
+        messages.messages.clear();
+        window.btnImport->click();
+        EXPECT_FALSE(messages.messages.empty()) << "the error box";
+        EXPECT_EQ(table.TextMatrix(row, 2), "999");
+        EXPECT_EQ(vn::App().ProjectSettings.strMasterTol, exported);
+
+        shell.fileAnswers = {exported};
+        window.btnImport->click();
+        EXPECT_EQ(table.TextMatrix(row, 2), value);
+        EXPECT_EQ(shell.fileCalls.back().folderKey, c.workFolder) << "the master file's folder";
+        EXPECT_TRUE(shell.fileCalls.back().open);
+        QTest::qWait(50);
+        EXPECT_TRUE(
+            window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png"))));
+        placedAt = window.pos();
+        window.btnCancel->click();
+    }
+    frmComputations again(c);
+    EXPECT_EQ(again.pos(), placedAt);
+    EXPECT_EQ(again.size(), QSize(900, 600));
+    vn::App().pShell = shellBefore;
+    vn::App().ProjectSettings.strMasterTol = masterBefore;
+    defaultIni = iniBefore;
+}
+
+} // namespace
+} // namespace vn::compute

@@ -1,0 +1,169 @@
+// The ways in that start-up wires: a right click on a survey grid row opens
+// the drawing's right-click menu, the menu's paper-space, layout, text-loop
+// and property-pane entries, and the find window's switch to the raw tab.
+#include "AnswerQueue.h"
+#include "CADctrlWidget.h"
+#include "Document.h"
+#include "FeatureGridScreen.h"
+#include "PickQueue.h"
+#include "RawGridScreen.h"
+#include "ShellFixture.h"
+#include "frmAlphaView.h"
+#include "frmFindView.h"
+#include "frmGrids.h"
+#include "frmGridsView.h"
+#include "usrTab.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using vn::test::StartedProgram;
+
+std::string Shot(const std::string& name) {
+    return std::string(VN_TEST_OUTPUT_DIR) + "/" + name;
+}
+
+// The entries of the pop-up menu that `click` opens (closed again at once),
+// with a screenshot of it.
+QStringList PopUpEntries(const std::function<void()>& click, const std::string& screenshot) {
+    QStringList entries;
+    QTimer::singleShot(200, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) entries << action->text();
+        menu->grab().save(QString::fromStdString(Shot(screenshot)));
+        menu->close();
+    });
+    click();
+    return entries;
+}
+
+// A right click on a row of the raw or the feature grid opens the drawing's
+// menu; on the raw grid's kind column it is the kind menu instead.
+TEST(RightClickWiring, GridRowsOpenTheDrawingsMenu) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmGridsView& view = *p.program->GridsView();
+    frmGrids& grids = p.program->Grids();
+    grids.gridRAW.SetRows(3);
+    grids.gridFeat.SetRows(2);
+    struct Case {
+        const char* name;
+        std::function<void()> click;
+    };
+    const Case cases[] = {
+        {"raw-grid-right-click.png",
+         [&] {
+             grids.gridRAW.SetMousePosition(1, 2);
+             view.RawScreen().gridRAW_MouseDown(RawGridScreen::kRightButton, 0);
+         }},
+        {"feature-grid-right-click.png",
+         [&] {
+             grids.gridFeat.SetMousePosition(1, 1);
+             view.FeatureScreen().gridFeat_MouseDown(FeatureGridScreen::kRightButton, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        const QStringList entries = PopUpEntries(c.click, c.name);
+        EXPECT_TRUE(entries.contains("&Move")) << c.name << ": " << entries.join("|").toStdString();
+        EXPECT_TRUE(entries.contains("CAD P&roperties")) << c.name;
+    }
+}
+
+// "CAD Properties" shows the property pane's band, which start-up hides, and
+// the entry is ticked from then on.
+TEST(RightClickWiring, CadPropertiesShowsThePropertyPane) {
+    StartedProgram p(true);
+    frmAlphaView& window = *p.program->Window();
+    window.resize(1000, 700);
+    window.show();
+    QDockWidget* pane = window.Pane("barProp");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->isVisible());
+    cad::CADctrlWidget& cad = p.program->CAD();
+    const std::string line = cad.CREATEline({0, 0, 0}, {10, 5, 0}, "0", 3);
+    cad.Click().Add(cad.Drawing().FindByHandle(line));
+    p.run("rclick CAD Properties");
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(p.alpha().Layout.GetBarVis("barProp"));
+    QTest::qWait(50);
+    window.grab().save(QString::fromStdString(Shot("property-pane-from-right-click.png")));
+    const QStringList entries = PopUpEntries([&] { cad.Rclick(); }, "right-click-properties-ticked.png");
+    EXPECT_TRUE(entries.contains("CAD P&roperties"));
+}
+
+// A sheet outline (layer "$TBOUTLINE-<layout>", the layout in its tag) offers
+// "Paper Space", which opens its layout, and "Delete Layout", which removes
+// the layout and the outline; a text offers "Text Move Loop", which runs
+// "textloop"; "User Variables" shows only in paper space.
+TEST(RightClickWiring, SheetOutlineAndTextEntries) {
+    vn::ui::SetHeadless(true);
+    StartedProgram p;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    cadengine::Document& drawing = cad.Drawing();
+    drawing.AddLayout("Sheet1");
+    bool closed = true;
+    const std::string outline = cad.CREATEpoly({{0, 0, 0}, {100, 0, 0}, {100, 70, 0}, {0, 70, 0}},
+                                               "$TBOUTLINE-Sheet1", 7, "", closed, "");
+    drawing.Edit(*drawing.FindByHandle(outline), [](cadengine::Entity& e) { e.tag = "Sheet1"; });
+    p.run("cadselect");
+    auto select = [&](const std::string& handle) {
+        cad.doSelectionFunction(11, "");
+        cad.Click().Add(drawing.FindByHandle(handle));
+    };
+    auto told = [&](const std::string& text) {
+        return p.alpha().Status().FeedBack().find(text) != std::string::npos;
+    };
+    select(outline);
+    p.run("rclick User Variables");
+    EXPECT_TRUE(told("\"User Variables\" is not in the right-click menu now")) << "model space";
+    p.run("rclick Paper Space");
+    EXPECT_EQ(drawing.ActiveLayout().name, "Sheet1");
+    drawing.SetActiveLayout("Model");
+    select(outline);
+    p.run("rclick Delete Layout");
+    EXPECT_EQ(drawing.FindByHandle(outline), nullptr);
+    bool sheetLeft = false;
+    for (size_t i = 0; i < drawing.Layouts().Count(); ++i)
+        sheetLeft |= drawing.Layouts().Item(i).name == "Sheet1";
+    EXPECT_FALSE(sheetLeft);
+
+    double height = 2.0;
+    std::string position = "1";
+    const std::string text =
+        cad.CREATEtext({5, 5, 0}, "LABEL", height, 0.0, position, "", "0", 7, "", false, "");
+    select(text);
+    p.run("rclick Text Move Loop");
+    EXPECT_TRUE(told("textloop")) << p.alpha().Status().FeedBack();
+    vn::ui::SetHeadless(false);
+    vn::ui::PickQueue::Instance().Clear();
+    vn::ui::AnswerQueue::Instance().Clear();
+}
+
+// The find window's search, when it finds a shot while another tab shows,
+// turns the grid window to its raw tab (and the grids know the tab shown).
+TEST(RightClickWiring, FindTurnsTheGridWindowToTheRawTab) {
+    StartedProgram p(true);
+    frmGridsView& view = *p.program->GridsView();
+    view.Tabs().setITab(1);
+    EXPECT_EQ(p.program->Grids().currentTab, 1);
+    p.run("find 1");
+    frmFindView* find = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = dynamic_cast<frmFindView*>(widget)) find = candidate;
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(find->Logic().showRawTab);
+    find->Logic().showRawTab(); // what a search does when it finds a shot
+    EXPECT_EQ(view.CurrentTab(), 0);
+    EXPECT_EQ(p.program->Grids().currentTab, 0);
+}
+
+} // namespace

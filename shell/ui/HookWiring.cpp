@@ -1,0 +1,30 @@
+#include "HookWiring.h"
+
+#include "AppGlobals.h"
+#include "CADctrlWidget.h"
+#include "ClickModes.h"
+#include "FeatureGridScreen.h"
+#include "InputBox.h"
+#include "RawGridScreen.h"
+#include "SurveyWindows.h"
+#include "frmGridsView.h"
+#include "survey/hosts/ShellServices.h"
+
+void WireProgramHooks(const ProgramHookParts& parts) {
+    SurveyWindows* survey = &parts.survey;
+    // The command line shows "XYZ:" while a pick waits.
+    if (ShellServices* services = vn::App().pShell)
+        parts.cad.setCommandLine = [services](const std::string& text) { services->SetCommandLine(text); };
+    parts.clicks.refreshSurveyProperties = [survey] { survey->RefreshSurveyProperties(); };
+    if (!parts.gridsView) return;
+    // A right click on a grid row opens the drawing's menu over the rows it matched.
+    cad::CADctrlWidget* cad = &parts.cad;
+    auto drawingMenu = [cad] {
+        if (cad->Rclick) cad->Rclick();
+    };
+    parts.gridsView->RawScreen().hooks.drawingMenu = drawingMenu;
+    parts.gridsView->FeatureScreen().hooks.drawingMenu = drawingMenu;
+    parts.gridsView->RawScreen().hooks.ask = [](const std::string& prompt, std::string& defaultText) {
+        return VN5::myInputBox(prompt, defaultText, false);
+    };
+}
