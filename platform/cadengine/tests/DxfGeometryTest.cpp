@@ -8,10 +8,12 @@
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "Hatching.h"
+#include "NativeFile.h"
 #include "TempFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -122,7 +124,27 @@ Checked Check(const std::string& dxf, const std::string& drawn) {
 struct Case {
     const char* name;
     const char* whatItHolds;
+    std::vector<std::string> notes = {}; // lines the import report must hold
 };
+
+std::vector<std::string> ImportCase(Document& doc, const std::string& name) {
+    const std::string source = TempPath(name + ".dxf");
+    const auto [made, ok] = RunScript("make " + name + " '" + source + "'");
+    EXPECT_TRUE(ok) << made;
+    const auto report = ImportReport(ReadDxf(doc, Slurp(source), source));
+    fs::remove(source);
+    return report;
+}
+
+std::vector<std::string> DrawnTexts(const Document& doc, EntityKind kind) {
+    std::vector<std::string> texts;
+    for (const auto& e : doc.Model().entities)
+        if (const auto* d = As<DimensionEntity>(e.get()); d && kind == EntityKind::Dimension)
+            texts.push_back(d->DrawnText());
+        else if (const auto* t = As<TextEntity>(e.get()); t && kind == EntityKind::Text)
+            texts.push_back(t->paragraph ? "paragraph " + t->text : t->text);
+    return texts;
+}
 
 } // namespace
 
@@ -132,7 +154,10 @@ TEST(DxfGeometry, EachCaseIsDrawnAsItsWriterReadsItAndWrittenBackTheSame) {
          "edge paths of lines, arcs both ways, elliptic arcs and a spline, with round islands"},
         {"hatch-polylines", "polyline paths with bulges: a patterned field with two islands"},
         {"texts", "%% codes in texts; multi-line texts with formatting codes"},
-        {"curves", "ellipses, an elliptic arc, open and rational splines"},
+        {"curves",
+         "ellipses, an elliptic arc, open and rational splines",
+         {"2 ELLIPSE read as polylines along the curve (within 1 mm)",
+          "3 SPLINE read as polylines along the curve (within 1 mm)"}},
         {"block-stretch", "bulges, widths, circles and arcs of a block under unequal scales"},
         {"block-stretch-r12", "the same with R12's heavy polylines"},
         {"attdefs", "attribute definitions in a block and in the drawing, attributes of an insert"},
@@ -146,6 +171,11 @@ TEST(DxfGeometry, EachCaseIsDrawnAsItsWriterReadsItAndWrittenBackTheSame) {
         Document doc;
         const DxfImportSummary summary = ReadDxf(doc, Slurp(source), source);
         EXPECT_TRUE(summary.skippedKinds.empty()) << ::testing::PrintToString(summary.skippedKinds);
+        const auto report = ImportReport(summary);
+        for (const std::string& note : c.notes)
+            EXPECT_NE(std::find(report.begin(), report.end(), note), report.end())
+                << note << "\n"
+                << ::testing::PrintToString(report);
         const std::string drawn = TempPath(std::string(c.name) + ".drawn");
         {
             std::ofstream out(drawn);
@@ -165,4 +195,42 @@ TEST(DxfGeometry, EachCaseIsDrawnAsItsWriterReadsItAndWrittenBackTheSame) {
         EXPECT_EQ(back.kinds["MTEXT"], read.kinds["MTEXT"]) << "a multi-line text goes out as one";
         for (const std::string& file : {source, drawn, exported}) fs::remove(file);
     }
+}
+
+// Kinds the reader has no use for are counted by name in the report; the rest
+// of the file is read.
+TEST(DxfImport, KindsNotReadAreCountedInTheReport) {
+    const std::string text = "0\nSECTION\n2\nENTITIES\n"
+                             "0\nZZWIDGET\n8\n0\n10\n1\n20\n2\n"
+                             "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n"
+                             "0\nZZWIDGET\n8\n0\n"
+                             "0\nMESH\n8\n0\n"
+                             "0\nENDSEC\n0\nEOF\n";
+    Document doc;
+    const DxfImportSummary summary = ReadDxf(doc, text, "widgets.dxf");
+    EXPECT_EQ(doc.Model().entities.Count(), 1u);
+    EXPECT_EQ(summary.skippedKinds, (std::map<std::string, size_t>{{"MESH", 1}, {"ZZWIDGET", 2}}));
+    EXPECT_EQ(ImportReport(summary), (std::vector<std::string>{"1 MESH not read", "2 ZZWIDGET not read"}));
+}
+
+// A dimension shows its length times its style's linear factor, or its own;
+// both, and a multi-line text, stay so through a DXF written back and the
+// native file.
+TEST(DxfImport, LinearFactorsAndMultiLineTextsSurviveWritingBack) {
+    Document doc;
+    ImportCase(doc, "dimensions");
+    const std::vector<std::string> dimensions{"1250.000", "12500.000"};
+    const std::vector<std::string> texts{"paragraph First\nSecond"};
+    EXPECT_EQ(DrawnTexts(doc, EntityKind::Dimension), dimensions);
+    EXPECT_EQ(DrawnTexts(doc, EntityKind::Text), texts);
+
+    Document back;
+    ReadDxf(back, DxfText(doc), "back.dxf");
+    EXPECT_EQ(DrawnTexts(back, EntityKind::Dimension), dimensions);
+    EXPECT_EQ(DrawnTexts(back, EntityKind::Text), texts);
+
+    Document reopened;
+    ReadNativeDrawing(reopened, NativeDrawingBytes(doc), "site.vdf");
+    EXPECT_EQ(DrawnTexts(reopened, EntityKind::Dimension), dimensions);
+    EXPECT_EQ(DrawnTexts(reopened, EntityKind::Text), texts);
 }

@@ -120,7 +120,18 @@ def attdefs(msp, doc):
     msp.add_attdef("LEVEL", (0, 0), dxfattribs={"height": 1.0, "text": "0.000"})
 
 
+def dimensions(msp, doc):
+    # A site plan drawn in metres, dimensioned in centimetres by the style, and
+    # one dimension that sets its own factor.
+    doc.dimstyles.new("SITE", dxfattribs={"dimlfac": 100, "dimtxt": 0.5})
+    msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(12.5, 0), dimstyle="SITE").render()
+    msp.add_linear_dim(base=(0, -3), p1=(0, 0), p2=(12.5, 0), dimstyle="SITE",
+                       override={"dimlfac": 1000}).render()
+    msp.add_mtext("First\\PSecond", dxfattribs={"insert": (0, 10), "char_height": 0.5, "width": 8})
+
+
 CASES = {
+    "dimensions": ("R2000", lambda doc: dimensions(doc.modelspace(), doc)),
     "hatch-edges": ("R2000", lambda doc: hatch_edges(doc.modelspace())),
     "hatch-polylines": ("R2018", lambda doc: hatch_polylines(doc.modelspace())),
     "texts": ("R2000", lambda doc: texts(doc.modelspace())),
