@@ -115,7 +115,7 @@ TEST(GenioRecords, DoubleFieldsFitTheirWidthAndReadBackEqual) {
             EXPECT_NEAR(std::stod(field), expected[i], 5e-4) << field;
         }
     }
-    EXPECT_EQ(GenioDouble(-1.5707963267948966, 10, "D+01"), "-0.1570796326794897D+01");
+    EXPECT_EQ(GenioDouble(-12.5, 10, "D+01"), "-1.2500000000000000D+01"); // a text line's angle
 }
 
 TEST(GenioRecords, TextStringLines) {
