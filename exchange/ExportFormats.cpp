@@ -254,7 +254,16 @@ std::string GenioFixed(double value) {
 }
 
 std::string GenioDouble(double value, double divisor, std::string_view exponent) {
-    return vb::FormatFixed(value / divisor, 17) + std::string(exponent);
+    // The field is 23 characters whatever the value: 17 decimals where they
+    // fit, fewer where the sign or the whole part needs their places.
+    const std::size_t width = kGenioDoubleWidth - exponent.size();
+    std::string mantissa;
+    for (int decimals = 17; decimals >= 0; --decimals) {
+        mantissa = vb::FormatFixed(value / divisor, decimals);
+        if (mantissa.size() <= width) break;
+    }
+    if (mantissa.size() < width) mantissa.insert(0, width - mantissa.size(), ' ');
+    return mantissa + std::string(exponent);
 }
 
 void AppendGenioXYZ(std::string& out, std::string_view xyz, std::string_view label, int layout) {

@@ -65,7 +65,11 @@ std::string MakeGenioStringLabel(std::string_view prefix, long number);
 // 15 characters, right-justified, 3 decimals, no leading zero; a negative value
 // is "-" and its magnitude in 14; a longer text loses its leading characters.
 std::string GenioFixed(double value);
-// value / divisor in the pattern "0.00000000000000000" and the exponent text.
+// value / divisor in the pattern "0.00000000000000000" and the exponent text,
+// kGenioDoubleWidth characters in all: a value whose sign or whole part needs
+// more places keeps fewer decimals ("-0.5000000000000000D+02",
+// "20.0899999990000000D+06"), so every field fits the declared width.
+inline constexpr std::size_t kGenioDoubleWidth = 23;
 std::string GenioDouble(double value, double divisor, std::string_view exponent);
 // One coordinate line (without its line end) of a record "id,X,Y,Z"; the label,
 // when not empty, follows the Z value directly.

@@ -82,6 +82,42 @@ TEST(GenioRecords, FixedAndDoubleLayouts) {
     EXPECT_EQ(GenioXYZLine("1,9999999.999,0,999.99", "", kGenioDouble).size(), 69u);
 }
 
+// Every double field is 23 characters: a value whose sign or whole part needs
+// more places keeps fewer decimals, and reads back equal to the printed
+// decimals (the GENIO reader's test reads these very lines).
+TEST(GenioRecords, DoubleFieldsFitTheirWidthAndReadBackEqual) {
+    const struct {
+        const char* record;
+        const char* line;
+        double east, north, height;
+    } cases[] = {
+        {"1,20089999.999,6000000.5,-50",
+         "20.0899999990000000D+066.00000050000000000D+06-0.5000000000000000D+02", 20089999.999, 6000000.5,
+         -50},
+        {"2,512345.678,6123456.789,999.999",
+         "0.51234567800000000D+066.12345678900000000D+069.99999000000000000D+02", 512345.678, 6123456.789,
+         999.999},
+        {"3,512345.678,6123456.789,1000",
+         "0.51234567800000000D+066.12345678900000000D+0610.0000000000000000D+02", 512345.678, 6123456.789,
+         1000},
+        {"4,512345.678,6123456.789,2500.125",
+         "0.51234567800000000D+066.12345678900000000D+0625.0012500000000000D+02", 512345.678, 6123456.789,
+         2500.125},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string line = GenioXYZLine(c.record, "", kGenioDouble);
+        EXPECT_EQ(line, c.line);
+        const double expected[] = {c.east, c.north, c.height};
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string field = line.substr(i * kGenioDoubleWidth, kGenioDoubleWidth);
+            field[field.find('D')] = 'E';
+            EXPECT_NEAR(std::stod(field), expected[i], 5e-4) << field;
+        }
+    }
+    EXPECT_EQ(GenioDouble(-12.5, 10, "D+01"), "-1.2500000000000000D+01"); // a text line's angle
+}
+
 TEST(GenioRecords, TextStringLines) {
     const std::pair<std::size_t, const char*> counts[] = {{0, "05"}, {2, "05"}, {3, "06"},
                                                           {6, "06"}, {7, "07"}, {44, "16"}};

@@ -47,7 +47,11 @@ public:
         Qivutils::YieldToUi();
         std::string line;
         while (Next(line))
-            if (!Classify(line)) return;
+            if (!Classify(line)) break;
+        if (offGrid_ > 0)
+            WarnAtRow(ctx_, row_,
+                      std::to_string(offGrid_) + (offGrid_ == 1 ? " point was" : " points were") +
+                          " left out: a point's east and north must both be above 0");
     }
 
 private:
@@ -63,10 +67,14 @@ private:
         return true;
     }
 
+    // A number line starts with a blank, a sign, a point, or a whole part and
+    // its point ("20.08999..." of a wide easting); records start with their
+    // number and a comma or a name.
     static bool IsNumberLine(std::string_view line) {
-        if (line.empty()) return false;
-        return line[0] == ' ' || line[0] == '-' || line[0] == '+' || line[0] == '.' ||
-               (line.size() > 1 && line[1] == '.');
+        if (line.find_first_not_of(' ') == std::string_view::npos) return false;
+        if (line[0] == ' ' || line[0] == '-' || line[0] == '+' || line[0] == '.') return true;
+        const std::size_t notDigit = line.find_first_not_of("0123456789");
+        return notDigit != std::string_view::npos && notDigit > 0 && line[notDigit] == '.';
     }
 
     bool FormatRecord(std::string_view line) {
@@ -139,11 +147,16 @@ private:
         }
         const std::size_t w = static_cast<std::size_t>(width_), s = static_cast<std::size_t>(valuesPerPoint_);
         for (std::size_t i = 0; i < static_cast<std::size_t>(pointsPerLine_); ++i) {
+            // A short last line holds fewer points.
+            if (vb::Trim(Mid(line, s * i * w, 2 * w)).empty()) continue;
             bool sound = true;
             double east = Value(line, s * i * w, sound), north = Value(line, (s * i + 1) * w, sound);
             double height = valuesPerPoint_ == 3 ? Value(line, (3 * i + 2) * w, sound) : defaultHeight_;
-            if (sound && east > 0 && north > 0 && adding_ && !label_.starts_with('*'))
+            if (!sound || !adding_ || label_.starts_with('*')) continue;
+            if (east > 0 && north > 0)
                 AddPoint(east, north, height);
+            else
+                ++offGrid_;
         }
         SkipContinuationLines();
     }
@@ -178,6 +191,7 @@ private:
     std::string label_;
     double defaultHeight_ = 0;
     std::int32_t pointCounter_ = 1;
+    int offGrid_ = 0; // points left out for an east or north of 0 or below
 };
 
 } // namespace

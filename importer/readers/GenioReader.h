@@ -6,7 +6,8 @@
 // height>") and fixed-width number lines. Every point of every string whose east
 // and north are above 0 becomes a coordinate point row, numbered 1, 2, ... over the
 // whole file, coded with its string's label; strings labelled "*..." are read and
-// not added. Numbers follow the importer's number rule (D exponents included).
+// not added. The points left out for an east or north of 0 or below are counted
+// in one warning at the end. Numbers follow the importer's number rule (D exponents included).
 //
 // A format record without its F or D field shows the message "001 option F/D field
 // missing" and stops the reading; the rows already added stay. Bad lines are warned

@@ -61,10 +61,21 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
         {"a fixed-column header gives its label",
          Lines({"001FORMAT(3D23.17)", "080M001 rest", D23({d100, d200, d5})}),
          {Point("1", "100.000", "200.000", "5.000", "M001")}},
-        {"points at 0 or below are left out and use no number",
-         Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"0", "5", "1"}, 10), Fields({"-1", "5", "1"}, 10),
-                Fields({"7", "0", "1"}, 10), Fields({"7", "8", "9"}, 10)}),
-         {Point("1", "7.000", "8.000", "9.000", "M1")}},
+        {"values too wide for 17 decimals, as the GENIO writer gives them fewer (ExportFormatsTest)",
+         Lines({"001FORMAT(3D23.17)", "080,M001",
+                "20.0899999990000000D+066.00000050000000000D+06-0.5000000000000000D+02",
+                "0.51234567800000000D+066.12345678900000000D+069.99999000000000000D+02",
+                "0.51234567800000000D+066.12345678900000000D+0610.0000000000000000D+02",
+                "0.51234567800000000D+066.12345678900000000D+0625.0012500000000000D+02"}),
+         {Point("1", "20089999.999", "6000000.500", "-50.000", "M001"),
+          Point("2", "512345.678", "6123456.789", "999.999", "M001"),
+          Point("3", "512345.678", "6123456.789", "1000.000", "M001"),
+          Point("4", "512345.678", "6123456.789", "2500.125", "M001")}},
+        {"a short last line holds fewer points",
+         Lines({"001FORMAT(6F10.3)", "003,ORDR,4=2", "080,M1", Fields({"1", "2", "3", "4", "5", "6"}, 10),
+                Fields({"7", "8", "9"}, 10)}),
+         {Point("1", "1.000", "2.000", "3.000", "M1"), Point("2", "4.000", "5.000", "6.000", "M1"),
+          Point("3", "7.000", "8.000", "9.000", "M1")}},
         {"strings labelled * are read and not added",
          Lines({"001FORMAT(3F10.3)", "080,*TMP", Fields({"1", "2", "3"}, 10), "080,M2",
                 Fields({"4", "5", "6"}, 10)}),
@@ -88,6 +99,18 @@ TEST_F(GenioReaderTest, StringsBecomeNumberedCoordinatePoints) {
         EXPECT_EQ(Import("strings.gio", c.file, 104), c.rows);
         EXPECT_EQ(control.Warnings(), "");
     }
+}
+
+// The rule stays (east and north above 0), and the points it leaves out are
+// counted in one warning.
+TEST_F(GenioReaderTest, PointsAtZeroOrBelowAreLeftOutCountedAndUseNoNumber) {
+    const std::string file =
+        Lines({"001FORMAT(3F10.3)", "080,M1", Fields({"0", "5", "1"}, 10), Fields({"-1", "5", "1"}, 10),
+               Fields({"7", "0", "1"}, 10), Fields({"7", "8", "9"}, 10)});
+    EXPECT_EQ(Import("zero.gio", file, 104),
+              (std::vector<RowCells>{Point("1", "7.000", "8.000", "9.000", "M1")}));
+    EXPECT_EQ(control.Warnings(),
+              "\r\nzero.gio line 6: 3 points were left out: a point's east and north must both be above 0");
 }
 
 TEST_F(GenioReaderTest, AFormatWithoutItsFieldStopsTheReadingKeepingTheRowsBefore) {

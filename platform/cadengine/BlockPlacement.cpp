@@ -34,6 +34,72 @@ std::unique_ptr<Entity> StretchedCurve(const Entity& part, Point3 centre, double
     return curve;
 }
 
+// The drawn width of a band across a chord in block space once the matrix has
+// placed it: the band keeps its area per length, so a stretch along the chord
+// leaves it and a stretch across it widens it.
+double PlacedWidth(double width, Point3 chord, const EngineMatrix& m) {
+    const double length = PlanLength(chord);
+    if (width == 0.0 || length == 0.0) return width;
+    const Point3 along = m.TransformVector({chord.x / length, chord.y / length, 0.0});
+    const double alongLength = PlanLength(along);
+    return alongLength > 0.0 ? width * std::fabs(m.PlanDeterminant()) / alongLength : width;
+}
+
+// A polyline of a block placed by a stretching matrix: each bulge becomes the
+// elliptic arc the stretch makes of it (points along it), and each width
+// follows the direction of its segment.
+std::unique_ptr<Entity> StretchedPolyline(const PolylineEntity& part, const EngineMatrix& m) {
+    auto placed = std::unique_ptr<PolylineEntity>(static_cast<PolylineEntity*>(part.Clone().release()));
+    placed->Transform(m);
+    placed->vertices.clear();
+    placed->vertexWidths.clear();
+    const double stretch =
+        PlanLength(m.TransformVector({1, 0, 0})) + PlanLength(m.TransformVector({0, 1, 0}));
+    std::vector<SegmentWidth> widths;
+    for (size_t i = 0; i < part.SegmentCount(); ++i) {
+        const Vertex& a = part.SegmentStart(i);
+        const Point3 b = part.SegmentEnd(i).point;
+        std::vector<Point3> points{a.point, b};
+        if (a.bulge != 0.0) {
+            const double sweep = 4.0 * std::atan(a.bulge);
+            const Point3 chord{b.x - a.point.x, b.y - a.point.y, b.z - a.point.z};
+            const double k = (1.0 - a.bulge * a.bulge) / (4.0 * a.bulge);
+            const Point3 centre{(a.point.x + b.x) / 2 - k * chord.y, (a.point.y + b.y) / 2 + k * chord.x,
+                                a.point.z};
+            const double radius = std::hypot(a.point.x - centre.x, a.point.y - centre.y);
+            const double start = std::atan2(a.point.y - centre.y, a.point.x - centre.x);
+            points =
+                PlacedArcPoints(centre, radius, start, sweep, radius * stretch, [](Point3 q) { return q; });
+            points.back() = b; // the arc ends on the next vertex exactly
+            // Along the arc the height runs from one vertex to the next.
+            for (size_t j = 0; j < points.size(); ++j)
+                points[j].z = a.point.z + (b.z - a.point.z) * double(j) / double(points.size() - 1);
+        }
+        const SegmentWidth w = part.WidthOfSegment(i);
+        const size_t pieces = points.size() - 1;
+        for (size_t j = 0; j < pieces; ++j) {
+            const Point3 chord{points[j + 1].x - points[j].x, points[j + 1].y - points[j].y, 0.0};
+            const double from = w.start + (w.end - w.start) * double(j) / double(pieces);
+            const double to = w.start + (w.end - w.start) * double(j + 1) / double(pieces);
+            placed->vertices.push_back({m.Transform(points[j]), 0.0});
+            widths.push_back({PlacedWidth(from, chord, m), PlacedWidth(to, chord, m)});
+        }
+    }
+    if (!part.IsClosed() && !part.vertices.empty()) {
+        placed->vertices.push_back({m.Transform(part.vertices.back().point), 0.0});
+        widths.push_back({});
+    }
+    placed->width = 0.0;
+    placed->vertexWidths = std::move(widths);
+    if (!part.HasWidth()) placed->vertexWidths.clear();
+    return placed;
+}
+
+bool NeedsStretching(const PolylineEntity& polyline) {
+    return polyline.HasWidth() || std::any_of(polyline.vertices.begin(), polyline.vertices.end(),
+                                              [](const Vertex& v) { return v.bulge != 0.0; });
+}
+
 void PlaceNestedParts(const InsertEntity& insert, const EngineMatrix& m, const BlockSource* blocks,
                       std::vector<std::unique_ptr<Entity>>& placed, int depth) {
     if (const Block* block = blocks ? blocks->FindBlock(insert.blockName) : nullptr) {
@@ -74,6 +140,8 @@ void PlacePart(const Entity& part, const EngineMatrix& m, const BlockSource* blo
         if (const auto* circle = As<CircleEntity>(&part))
             return placed.push_back(
                 StretchedCurve(part, circle->centre, circle->radius, 0.0, 2.0 * kPi, true, m));
+        if (const auto* polyline = As<PolylineEntity>(&part); polyline && NeedsStretching(*polyline))
+            return placed.push_back(StretchedPolyline(*polyline, m));
         if (const auto* arc = As<ArcEntity>(&part))
             return placed.push_back(
                 StretchedCurve(part, arc->centre, arc->radius, arc->startAngle, arc->Sweep(), false, m));

@@ -3,9 +3,11 @@
 #include "BlockNesting.h"
 #include "BlockPlacement.h"
 #include "Cp1252Text.h"
+#include "CurveFlattening.h"
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "DxfCodes.h"
+#include "DxfTextCodes.h"
 #include "Hatching.h"
 #include "LargeBuffers.h"
 #include "NativeFile.h"
@@ -14,10 +16,14 @@
 #include "VbNumber.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -270,6 +276,18 @@ struct Record {
     ObjectFrame Frame() const { return Find(210) ? ObjectFrame(Point(210)) : ObjectFrame(); }
 };
 
+// Reads the groups of a record one after another, where their order is fixed
+// (the boundary paths of a HATCH).
+struct GroupCursor {
+    const Record& record;
+    GroupPairs::const_iterator it;
+    bool Done() const { return it == record.end; }
+    bool Is(int code) const { return !Done() && it->code == code; }
+    void Skip() { ++it; }
+    // The group's number when the next group is it; 0, and nothing read, otherwise.
+    double Number(int code) { return Is(code) ? record.Number(*it++) : 0.0; }
+};
+
 class DxfReader {
 public:
     DxfReader(std::string_view text, const std::string& source)
@@ -299,6 +317,9 @@ public:
             summary_.notes.push_back(std::to_string(tiltedCurves_) +
                                      " circles and arcs lie on tilted planes: each was read as a 3D polyline "
                                      "along it (seen from above, an ellipse)");
+        for (const auto& [kind, count] : flattenedCurves_)
+            summary_.notes.push_back(std::to_string(count) + " " + kind +
+                                     " read as polylines along the curve (within 1 mm)");
         if (decoding_.UnknownCodePage())
             summary_.notes.push_back("the code page " + decoding_.CodePage() +
                                      " is not known here: its texts were read as Windows-1252");
@@ -463,6 +484,7 @@ private:
         if (name.empty()) return;
         DimensionStyle& style = doc_->DimensionStyles().Ensure(name);
         style.textHeight = r.Number(140, style.textHeight);
+        style.linearFactor = r.Number(144, style.linearFactor);
         auto textStyle = styleNames_.find(r.Text(340));
         if (textStyle != styleNames_.end()) style.textStyle = textStyle->second;
     }
@@ -562,6 +584,7 @@ private:
             return;
         }
         ReadCommon(r, *e);
+        if (r.type == "ATTDEF" && (currentList_ || (r.Int(70) & 1))) e->visible = false;
         Entity* added = doc_->AddWithHandle(std::move(e), ParseHandle(r.Text(5)), *list);
         if (auto* image = As<ImageEntity>(added)) pendingImages_.push_back({image->GetHandle(), r.Text(340)});
         ++summary_.entities;
@@ -570,11 +593,12 @@ private:
 
     // A HATCH: the fill of the closed polyline it names as its boundary, when
     // that came before it in the file; otherwise a closed polyline of its own
-    // along its first boundary, on the invisible line type so that only the
-    // fill shows, as in the program that wrote it.
+    // along its boundary paths (islands joined as JoinedBoundaryPaths tells), on
+    // the invisible line type so that only the fill shows, as in the program
+    // that wrote it.
     struct HatchRead {
-        std::vector<Vertex> boundary;
-        Handle source = 0;
+        std::vector<std::vector<Vertex>> paths;
+        Handle source = 0;            // the one polyline every path names as its source
         std::vector<HatchLine> lines; // as placed in the file
         bool solid = false;
         double scale = 1.0, angle = 0.0, elevation = 0.0;
@@ -583,9 +607,11 @@ private:
         const HatchRead h = ParseHatch(r);
         auto* source = As<PolylineEntity>(h.source ? doc_->FindByHandle(h.source) : nullptr);
         if (source && source->IsClosed()) return ApplyHatch(r, h, *source);
-        if (h.boundary.size() < 3) return Skip(r.type);
+        std::vector<Vertex> boundary = JoinedBoundaryPaths(h.paths);
+        if (boundary.size() < 3 && !(boundary.size() == 2 && boundary.front().bulge != 0.0))
+            return Skip(r.type);
         auto e = std::make_unique<PolylineEntity>();
-        e->vertices = h.boundary;
+        e->vertices = std::move(boundary);
         for (Vertex& v : e->vertices) v.point.z = h.elevation;
         e->SetClosed(true);
         ReadCommon(r, *e);
@@ -613,41 +639,135 @@ private:
         for (const HatchLine& placed : h.lines)
             pattern.lines.push_back(UnplacedHatchLine(placed, h.scale, polyline.hatchAngle));
     }
-    // The groups of a HATCH in their order: header, boundary paths (only the
-    // first is kept: polyline paths, or the start points of edge paths), then
-    // the pattern lines and the seed points.
+    // The groups of a HATCH in their order: header, boundary paths (91: their
+    // count), then the pattern (from 75) and the seed points.
     HatchRead ParseHatch(const Record& r) {
         HatchRead h;
         h.solid = r.Int(70) == 1;
         h.elevation = r.Number(30);
-        enum { Header, Path, Later, Pattern, Seeds } phase = Header;
-        int paths = 0;
-        for (auto it = r.begin; it != r.end; ++it) {
-            const int code = it->code;
-            if (code == 91)
-                phase = Path;
-            else if (code == 92)
-                ++paths;
-            else if (code == 75 && phase == Path)
-                phase = Later;
-            else if (code == 78)
-                phase = Pattern;
-            else if (code == 98)
-                phase = Seeds;
-            if (phase == Path && paths == 1) HatchPathGroup(r, *it, h);
-            if (phase == Later || phase == Pattern) HatchPatternGroup(r, *it, h);
+        GroupCursor at{r, r.begin};
+        while (!at.Done() && !at.Is(91)) at.Skip();
+        const long paths = std::lround(at.Number(91));
+        std::set<Handle> sources;
+        bool unsourced = false;
+        for (long i = 0; i < paths && at.Is(92); ++i) {
+            Handle source = 0;
+            h.paths.push_back(HatchPath(at, source));
+            if (source)
+                sources.insert(source);
+            else
+                unsourced = true;
         }
+        if (sources.size() == 1 && !unsourced) h.source = *sources.begin();
+        for (; !at.Done(); at.Skip()) HatchPatternGroup(r, *at.it, h);
         return h;
     }
-    void HatchPathGroup(const Record& r, const GroupPair& g, HatchRead& h) {
-        if (g.code == 10)
-            h.boundary.push_back({{r.Number(g), 0.0, 0.0}, 0.0});
-        else if (g.code == 20 && !h.boundary.empty())
-            h.boundary.back().point.y = r.Number(g);
-        else if (g.code == 42 && !h.boundary.empty())
-            h.boundary.back().bulge = r.Number(g);
-        else if (g.code == 330 && !h.source)
-            h.source = ParseHandle(g.Value());
+    // One boundary path: a polyline (flag 2), or edges (lines, arcs, elliptic
+    // arcs, splines) joined end to end; then the source objects it names.
+    static std::vector<Vertex> HatchPath(GroupCursor& at, Handle& source) {
+        const int flags = static_cast<int>(at.Number(92));
+        std::vector<Vertex> path;
+        if (flags & 2) {
+            const bool bulged = at.Number(72) != 0.0;
+            at.Number(73); // closed: a boundary always is
+            const long count = std::lround(at.Number(93));
+            for (long i = 0; i < count && at.Is(10); ++i) {
+                Vertex v{{at.Number(10), at.Number(20), 0.0}, 0.0};
+                if (bulged && at.Is(42)) v.bulge = at.Number(42);
+                path.push_back(v);
+            }
+        } else {
+            const long edges = std::lround(at.Number(93));
+            for (long i = 0; i < edges && at.Is(72); ++i) AppendEdge(at, path);
+            if (path.size() > 1 && Near(path.back().point, path.front().point)) path.pop_back();
+        }
+        const long sources = std::lround(at.Number(97));
+        for (long i = 0; i < sources && at.Is(330); ++i) {
+            const Handle h = ParseHandle(at.it->Value());
+            at.Skip();
+            if (!source) source = h;
+        }
+        return path;
+    }
+    // Appends an edge to a path: its start point is dropped where it is the
+    // path's last point; an edge given the other way round is turned.
+    static void AppendEdge(GroupCursor& at, std::vector<Vertex>& path) {
+        std::vector<Vertex> edge = EdgeOf(at);
+        if (edge.empty()) return;
+        if (!path.empty() && !Near(path.back().point, edge.front().point) &&
+            Near(path.back().point, edge.back().point))
+            ReverseVertices(edge, false);
+        if (!path.empty() && Near(path.back().point, edge.front().point)) {
+            path.back().bulge = edge.front().bulge;
+            edge.erase(edge.begin());
+        }
+        path.insert(path.end(), edge.begin(), edge.end());
+    }
+    static bool Near(Point3 a, Point3 b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6; }
+    // One edge as vertices from its start to its end: an arc as bulges, an
+    // elliptic arc or a spline as points along it.
+    static std::vector<Vertex> EdgeOf(GroupCursor& at) {
+        const int type = static_cast<int>(at.Number(72));
+        std::vector<Vertex> edge;
+        if (type == 1) {
+            const Point3 a{at.Number(10), at.Number(20), 0.0};
+            const Point3 b{at.Number(11), at.Number(21), 0.0};
+            return {{a, 0.0}, {b, 0.0}};
+        }
+        if (type == 2 || type == 3) {
+            const Point3 centre{at.Number(10), at.Number(20), 0.0};
+            Point3 major;
+            if (type == 3) major = {at.Number(11), at.Number(21), 0.0};
+            const double size = at.Number(40); // the radius, or the ratio of the axes
+            double start = at.Number(50) / kDegreesPerRadian;
+            double end = at.Number(51) / kDegreesPerRadian;
+            const bool anticlockwise = !at.Is(73) || at.Number(73) != 0.0;
+            // A clockwise edge keeps its angles mirrored in x (360 - angle), the ends swapped.
+            if (!anticlockwise) std::tie(start, end) = std::pair(2 * kPi - end, 2 * kPi - start);
+            double sweep = std::fmod(end - start, 2 * kPi);
+            if (sweep < 0.0) sweep += 2 * kPi;
+            if (sweep <= 1e-12) sweep = 2 * kPi;
+            if (type == 2) edge = ArcVertices(centre, size, start, sweep);
+            if (type == 3) {
+                const double from = EllipseParameterOfAngle(size, start);
+                double along = EllipseParameterOfAngle(size, start + sweep) - from;
+                while (along <= 1e-12) along += 2 * kPi;
+                for (const Point3 p : EllipsePoints(centre, major, size, from, along))
+                    edge.push_back({p, 0.0});
+            }
+            if (!anticlockwise) ReverseVertices(edge, false);
+            return edge;
+        }
+        if (type == 4)
+            for (const Point3 p : SplinePoints(SplineEdge(at))) edge.push_back({p, 0.0});
+        return edge;
+    }
+    // A circular arc as vertices with bulges (more than half a circle as two halves).
+    static std::vector<Vertex> ArcVertices(Point3 centre, double radius, double start, double sweep) {
+        const int pieces = sweep > kPi + 1e-9 ? 2 : 1;
+        std::vector<Vertex> edge;
+        for (int i = 0; i <= pieces; ++i) {
+            const double a = start + sweep * i / pieces;
+            edge.push_back({{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), 0.0},
+                            i < pieces ? std::tan(sweep / pieces / 4) : 0.0});
+        }
+        return edge;
+    }
+    static SplineCurve SplineEdge(GroupCursor& at) {
+        SplineCurve s;
+        s.degree = static_cast<int>(at.Number(94));
+        const bool rational = at.Number(73) != 0.0;
+        at.Number(74); // periodic: the knots say it
+        const long knots = std::lround(at.Number(95)), controls = std::lround(at.Number(96));
+        for (long i = 0; i < knots && at.Is(40); ++i) s.knots.push_back(at.Number(40));
+        for (long i = 0; i < controls && at.Is(10); ++i) {
+            s.controls.push_back({at.Number(10), at.Number(20), 0.0});
+            if (rational && at.Is(42)) s.weights.push_back(at.Number(42));
+        }
+        const long fits = at.Is(97) ? std::lround(at.Number(97)) : 0;
+        for (long i = 0; i < fits && at.Is(11); ++i) at.Number(11), at.Number(21);
+        for (int code : {12, 22, 13, 23}) at.Number(code);
+        return s;
     }
     void HatchPatternGroup(const Record& r, const GroupPair& g, HatchRead& h) {
         if (g.code == 41)
@@ -757,6 +877,10 @@ private:
         if (t == "LWPOLYLINE") return LightPolyline(r);
         if (t == "POLYLINE") return HeavyPolyline(r);
         if (t == "TEXT") return TextOf(r);
+        if (t == "MTEXT") return Paragraph(r);
+        if (t == "ATTDEF") return AttributeDefinition(r);
+        if (t == "ELLIPSE") return Ellipse(r);
+        if (t == "SPLINE") return Spline(r);
         if (t == "INSERT") return Insert(r);
         if (t == "CIRCLE") {
             if (r.Frame().Tilted()) return CurveOnTiltedPlane(r, 0.0, 2.0 * kPi);
@@ -920,7 +1044,7 @@ private:
         const bool stretched = h == 3 || h == 5, middle = h == 4;
         e->insertion = !stretched && (h != 0 || v != 0) && r.Find(11) ? r.Point(11) : r.Point(10);
         e->height = r.Number(40, 1.0);
-        e->text = r.Text(1);
+        e->text = ResolvePercentCodes(r.Text(1));
         e->rotation = r.Number(50) / kDegreesPerRadian;
         e->widthFactor = r.Number(41, 1.0);
         e->styleName = r.Text(7, "STANDARD");
@@ -930,6 +1054,98 @@ private:
         // as read, so the text keeps its facing.
         if (r.Find(210)) e->extrusion = r.Point(210);
         e->insertion = r.Frame().ToWorld(e->insertion);
+        return e;
+    }
+
+    // A multi-line text: its chunks (3, then the last in 1) with their
+    // formatting codes resolved; the attachment point (71: 1..9, top left to
+    // bottom right) becomes the justification.
+    std::unique_ptr<Entity> Paragraph(const Record& r) {
+        auto e = std::make_unique<TextEntity>();
+        e->paragraph = true;
+        std::string raw;
+        for (auto it = r.begin; it != r.end; ++it)
+            if (it->code == 3 || it->code == 1) raw += it->Value();
+        e->text = MTextPlainText(decoding_.Decode(raw));
+        e->height = r.Number(40, 1.0);
+        e->boxWidth = r.Number(41);
+        e->lineSpacing = TextEntity::kParagraphLineSpacing * r.Number(44, 1.0);
+        e->styleName = r.Text(7, "STANDARD");
+        const int attachment = std::clamp(r.Int(71, 1), 1, 9);
+        constexpr int kAcross[] = {kJustifyLeft, kJustifyCentre, kJustifyRight};
+        constexpr int kDown[] = {kJustifyTop, kJustifyMiddle, kJustifyBaseline};
+        e->horizontalJustify = kAcross[(attachment - 1) % 3];
+        e->verticalJustify = kDown[(attachment - 1) / 3];
+        const ObjectFrame frame = r.Frame();
+        // The direction of the first line (11, in world coordinates) rules over a rotation (50, degrees).
+        e->rotation = r.Find(11) ? frame.ObjectAngle(std::atan2(r.Number(21), r.Number(11)))
+                                 : r.Number(50) / kDegreesPerRadian;
+        if (r.Find(210)) e->extrusion = r.Point(210);
+        e->insertion = r.Point(10); // already in world coordinates
+        return e;
+    }
+
+    // An attribute definition: where it stands in the drawing it shows its
+    // tag; in a block it is the form the inserts' attributes take, not drawn.
+    std::unique_ptr<Entity> AttributeDefinition(const Record& r) {
+        auto e = TextOf(r, 74);
+        e->text = r.Text(2);
+        return e;
+    }
+
+    // An ellipse or elliptic arc (parameters 41 to 42) and a spline: the
+    // engine has no such kinds; polylines along them within the chord
+    // tolerance, counted for the report.
+    std::unique_ptr<Entity> Ellipse(const Record& r) {
+        const double start = r.Number(41), end = r.Number(42, 2 * kPi);
+        double sweep = std::fmod(end - start, 2 * kPi);
+        if (sweep < 0.0) sweep += 2 * kPi;
+        const bool whole = sweep <= 1e-12;
+        if (whole) sweep = 2 * kPi;
+        const ObjectFrame frame = r.Frame();
+        // Centre and axis are in world coordinates; the curve runs anticlockwise
+        // about the extrusion, so a mirrored one runs the other way seen from above.
+        const Point3 centre = r.Point(10), major = r.Point(11);
+        const double ratio = r.Number(40, 1.0);
+        auto e = std::make_unique<PolylineEntity>();
+        Point3 minor{0, 0, 0};
+        const Point3 z = frame.ToWorld({0, 0, 1}) - frame.ToWorld({0, 0, 0});
+        minor = {(z.y * major.z - z.z * major.y) * ratio, (z.z * major.x - z.x * major.z) * ratio,
+                 (z.x * major.y - z.y * major.x) * ratio};
+        const int steps =
+            CurveSteps(std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z), sweep);
+        for (int i = 0; i <= steps; ++i) {
+            const double t = start + sweep * i / steps;
+            const double c = std::cos(t), s = std::sin(t);
+            e->vertices.push_back({centre + major * c + minor * s, 0.0});
+        }
+        if (whole) {
+            e->vertices.pop_back();
+            e->SetClosed(true);
+        }
+        ++flattenedCurves_[std::string(r.type)];
+        return e;
+    }
+    std::unique_ptr<Entity> Spline(const Record& r) {
+        SplineCurve s;
+        s.degree = r.Int(71, 3);
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code == 40) s.knots.push_back(r.Number(*it));
+            if (it->code == 41) s.weights.push_back(r.Number(*it));
+            if (it->code == 10) s.controls.push_back({r.Number(*it), 0.0, 0.0});
+            if (it->code == 20 && !s.controls.empty()) s.controls.back().y = r.Number(*it);
+            if (it->code == 30 && !s.controls.empty()) s.controls.back().z = r.Number(*it);
+        }
+        if (!s.weights.empty() && s.weights.size() != s.controls.size()) s.weights.clear();
+        if (!IsValidSpline(s)) return nullptr; // fit points only, or broken: counted as not read
+        auto e = std::make_unique<PolylineEntity>();
+        for (const Point3 p : SplinePoints(s)) e->vertices.push_back({p, 0.0});
+        if (r.Int(70) & 1 && e->vertices.size() > 2 &&
+            e->vertices.back().point == e->vertices.front().point) {
+            e->vertices.pop_back();
+            e->SetClosed(true);
+        }
+        ++flattenedCurves_[std::string(r.type)];
         return e;
     }
 
@@ -967,6 +1183,8 @@ private:
         auto e = std::make_unique<DimensionEntity>();
         e->textOverride = r.Text(1);
         e->styleName = r.Text(3, "STANDARD");
+        const DimensionStyle* style = doc_->DimensionStyles().Find(e->styleName);
+        e->linearFactor = StyleOverride(r, 144).value_or(style ? style->linearFactor : 1.0);
         if (type == 0 || type == 1) {
             e->dimensionType = kDimensionRotated;
             e->points = {r.Point(13), r.Point(14), r.Point(10)};
@@ -979,6 +1197,23 @@ private:
             return nullptr;
         }
         return e;
+    }
+
+    // A dimension variable the entity sets for itself: the ACAD application's
+    // "DSTYLE" list of extended data, pairs of a 1070 variable code and its value.
+    std::optional<double> StyleOverride(const Record& r, int variable) const {
+        bool acad = false, inList = false;
+        for (auto it = r.begin; it != r.end; ++it) {
+            if (it->code == 1001) acad = it->Value() == "ACAD", inList = false;
+            if (!acad) continue;
+            if (it->code == 1000 && it->Value() == "DSTYLE") inList = true;
+            if (!inList || it->code != 1070 || it + 1 == r.end) continue;
+            const auto value = it + 1; // the variable's code, then its value
+            if (std::lround(r.Number(*it)) == variable && value->code >= 1040 && value->code <= 1071)
+                return r.Number(*value);
+            ++it;
+        }
+        return std::nullopt;
     }
 
     // ---- objects ------------------------------------------------------------
@@ -1026,7 +1261,8 @@ private:
     GroupPairs::const_iterator at_;
     Handle nextFreshHandle_;
     size_t tiltedCurves_ = 0;
-    bool blocksAfterEntities_ = false; // entities came before a BLOCKS section
+    std::map<std::string, size_t> flattenedCurves_; // ellipses and splines read as polylines
+    bool blocksAfterEntities_ = false;              // entities came before a BLOCKS section
     Document* doc_ = nullptr;
     DxfImportSummary summary_;
     std::unordered_map<std::string, int> lineTypes_;

@@ -2,10 +2,16 @@
 // DXF import (ASCII, any release from R12 on): the tables (layers, line types,
 // text and dimension styles), blocks and the model space entities become a
 // document. Read kinds: POINT, LINE, LWPOLYLINE, POLYLINE (2D and 3D, with their
-// VERTEX records), TEXT, INSERT, CIRCLE, ARC, 3DFACE, SOLID (as a filled closed
-// polyline), IMAGE (with its IMAGEDEF), DIMENSION (rotated, aligned and
-// three-point angular) and VIEWPORT; paper space entities go to their paper
+// VERTEX records), TEXT, MTEXT (a multi-line text, its formatting codes
+// resolved), ATTDEF (a text showing its tag; in a block, not shown), INSERT,
+// CIRCLE, ARC, ELLIPSE and SPLINE (polylines along them within 1 mm, counted
+// in a note), 3DFACE, SOLID (as a filled closed polyline), HATCH (every
+// boundary path: polylines, or edges of lines, arcs, elliptic arcs and
+// splines; islands left empty), IMAGE (with its IMAGEDEF), DIMENSION
+// (rotated, aligned and three-point angular, with the linear factor of its
+// style or its own) and VIEWPORT; paper space entities go to their paper
 // layouts, named by the LAYOUT objects. Other kinds are skipped and counted.
+// Texts' %% codes (degree, plus-minus, diameter) become their characters.
 // Polyline widths (constant, or per vertex) are kept; circles and arcs on
 // tilted planes become 3D polylines along them (noted). Layer and block names
 // that Windows-1252 cannot hold stay apart, each such name noted. Entity

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DxfCodes.h"
+#include "DxfTextCodes.h"
 #include "EntityVisit.h"
 #include "Hatching.h"
 #include "ObjectFrame.h"
@@ -300,7 +301,7 @@ private:
         for (const auto& style : doc_.DimensionStyles()) {
             RecordStart("DIMSTYLE", "DIMSTYLE", "AcDbDimStyleTableRecord",
                         dimensionStyleName_.Of(style->name));
-            Int(70, 0), Num(140, style->textHeight);
+            Int(70, 0), Num(140, style->textHeight), Num(144, style->linearFactor);
             auto textStyle = styleHandle_.find(vb::UCase(style->textStyle));
             if (textStyle != styleHandle_.end()) Hex(340, textStyle->second);
         }
@@ -478,16 +479,23 @@ private:
             HatchPatternLines(*pattern, p.hatchScale, p.fillStyle == kFillPattern ? p.hatchAngle : 0.0);
         Int(98, 0);
     }
+    // One polyline path for each boundary path of the polyline (a fill with
+    // islands holds several), each naming the polyline as its source.
     void HatchBoundary(const PolylineEntity& p) {
-        const bool bulged =
-            std::any_of(p.vertices.begin(), p.vertices.end(), [](const Vertex& v) { return v.bulge != 0.0; });
-        Int(91, 1), Int(92, 3), Int(72, bulged ? 1 : 0), Int(73, 1),
-            Int(93, static_cast<long>(p.vertices.size()));
-        for (const Vertex& v : p.vertices) {
-            Num(10, v.point.x), Num(20, v.point.y);
-            if (bulged) Num(42, v.bulge);
+        const auto paths = BoundaryPaths(p.vertices);
+        Int(91, static_cast<long>(paths.size()));
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const auto& path = paths[i];
+            const bool bulged =
+                std::any_of(path.begin(), path.end(), [](const Vertex& v) { return v.bulge != 0.0; });
+            Int(92, i == 0 ? 3 : 2), Int(72, bulged ? 1 : 0), Int(73, 1),
+                Int(93, static_cast<long>(path.size()));
+            for (const Vertex& v : path) {
+                Num(10, v.point.x), Num(20, v.point.y);
+                if (bulged) Num(42, v.bulge);
+            }
+            Int(97, 1), Hex(330, p.GetHandle());
         }
-        Int(97, 1), Hex(330, p.GetHandle());
     }
     void HatchPatternLines(const HatchPattern& pattern, double scale, double angle) {
         Num(52, angle * kDegreesPerRadian), Num(41, scale), Int(77, 0);
@@ -522,10 +530,41 @@ private:
     }
 
     void Write(const TextEntity& t, const Place& at) {
+        if (t.paragraph) return WriteParagraph(t, at);
         EntityStart("TEXT", t, at);
         TextBody(t);
         Group(100, "AcDbText");
         if (const int v = DxfVerticalJustify(t.verticalJustify)) Int(73, v);
+    }
+    // A multi-line text goes out as one MTEXT: its lines joined by \P, in
+    // chunks of 250 characters (3 groups, the last in 1), the justification as
+    // the attachment point, the direction of its lines as a world vector.
+    void WriteParagraph(const TextEntity& t, const Place& at) {
+        EntityStart("MTEXT", t, at), Group(100, "AcDbMText");
+        Point(10, t.insertion), Num(40, t.height), Num(41, t.boxWidth);
+        const int across = t.horizontalJustify == kJustifyCentre  ? 2
+                           : t.horizontalJustify == kJustifyRight ? 3
+                                                                  : 1;
+        const int down = t.verticalJustify == kJustifyTop ? 0 : t.verticalJustify == kJustifyMiddle ? 1 : 2;
+        Int(71, down * 3 + across), Int(72, 1);
+        const std::string contents = MTextContents(t.text);
+        constexpr size_t kChunk = 250;
+        size_t start = 0;
+        // A chunk never ends inside an escape ("\\P", "\\\\").
+        while (contents.size() - start > kChunk) {
+            size_t end = start + kChunk;
+            while (end > start + 1 && contents[end - 1] == '\\') --end;
+            Group(3, contents.substr(start, end - start));
+            start = end;
+        }
+        Group(1, contents.substr(start));
+        Group(7, styleName_.Of(t.styleName));
+        const ObjectFrame frame(t.extrusion);
+        const Point3 direction =
+            frame.ToWorld({std::cos(t.rotation), std::sin(t.rotation), 0.0}) - frame.ToWorld({0.0, 0.0, 0.0});
+        if (t.extrusion != Point3{0.0, 0.0, 1.0}) Point(210, t.extrusion);
+        Point(11, direction);
+        Int(73, 1), Num(44, t.lineSpacing / TextEntity::kParagraphLineSpacing);
     }
     // What a text and an attribute share. The position is written in the text's
     // object coordinate system, as DXF holds it.
@@ -584,6 +623,11 @@ private:
             Group(100, "AcDbAlignedDimension"), Point(13, point(0)), Point(14, point(1));
             Num(50, d.rotation * kDegreesPerRadian), Group(100, "AcDbRotatedDimension");
         }
+        // A linear factor of its own, not its style's: the dimension's override.
+        const DimensionStyle* style = doc_.DimensionStyles().Find(d.styleName);
+        if (d.linearFactor != (style ? style->linearFactor : 1.0))
+            Group(1001, "ACAD"), Group(1000, "DSTYLE"), Group(1002, "{"), Int(1070, 144),
+                Num(1040, d.linearFactor), Group(1002, "}");
     }
 
     // ---- objects ------------------------------------------------------------

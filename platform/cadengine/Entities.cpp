@@ -334,7 +334,47 @@ std::vector<std::unique_ptr<Entity>> PolylineEntity::Explode(const BlockSource*)
 // ---- text -----------------------------------------------------------------
 
 double TextEntity::EstimatedWidth() const {
-    return height * kCharWidthRatio * widthFactor * static_cast<double>(text.size());
+    size_t longest = 0;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = paragraph ? std::min(text.find('\n', start), text.size()) : text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return height * kCharWidthRatio * widthFactor * static_cast<double>(longest);
+}
+
+size_t TextEntity::LineCount() const {
+    return paragraph ? static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1 : 1;
+}
+
+double TextEntity::BlockHeight() const {
+    return height * (1.0 + static_cast<double>(LineCount() - 1) * lineSpacing);
+}
+
+std::vector<TextEntity> TextEntity::Lines() const {
+    if (LineCount() == 1) return {*this};
+    // Each line keeps the horizontal justification; its baseline lies its
+    // spacing below the one above, from the top of the block.
+    const double top = verticalJustify == kJustifyTop      ? 0.0
+                       : verticalJustify == kJustifyMiddle ? BlockHeight() / 2.0
+                                                           : BlockHeight();
+    const ObjectFrame frame(extrusion);
+    const Point3 origin = frame.ToObject(insertion);
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    std::vector<TextEntity> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < LineCount(); ++i) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        TextEntity line = *this;
+        line.paragraph = false;
+        line.text = text.substr(start, end - start);
+        line.verticalJustify = kJustifyBaseline;
+        const double y = top - height - static_cast<double>(i) * lineSpacing * height;
+        line.insertion = frame.ToWorld({origin.x - y * s, origin.y + y * c, origin.z});
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
 }
 
 std::array<Point3, 4> TextEntity::OutlinePoints() const {
@@ -345,8 +385,10 @@ std::array<Point3, 4> TextEntity::OutlinePoints(double w) const {
     const double x0 = horizontalJustify == kJustifyRight    ? -w
                       : horizontalJustify == kJustifyCentre ? -w / 2.0
                                                             : 0.0;
-    const double y0 = verticalJustify == kJustifyTop      ? -height
-                      : verticalJustify == kJustifyMiddle ? -height / 2.0
+    const double tall = BlockHeight();
+    // A paragraph's bottom line sits on its baseline like a single line.
+    const double y0 = verticalJustify == kJustifyTop      ? -tall
+                      : verticalJustify == kJustifyMiddle ? -tall / 2.0
                                                           : 0.0;
     // The box lies in the text's own plane (its extrusion), where the rotation
     // is measured; a text read with a mirrored plane runs the other way in plan.
@@ -356,7 +398,7 @@ std::array<Point3, 4> TextEntity::OutlinePoints(double w) const {
     auto place = [&](double x, double y) {
         return frame.ToWorld({origin.x + x * c - y * s, origin.y + x * s + y * c, origin.z});
     };
-    return {place(x0, y0), place(x0 + w, y0), place(x0 + w, y0 + height), place(x0, y0 + height)};
+    return {place(x0, y0), place(x0 + w, y0), place(x0 + w, y0 + tall), place(x0, y0 + tall)};
 }
 
 Box TextEntity::Bounds(const BlockSource*) const {
@@ -376,6 +418,7 @@ void TextEntity::Transform(const EngineMatrix& m) {
     const double upScale =
         alongScale > 0.0 ? std::fabs(along.x * up.y - along.y * up.x) / alongScale : PlanScale(m);
     height *= upScale;
+    boxWidth *= alongScale;
     if (upScale > 0.0 && alongScale > 0.0) widthFactor *= alongScale / upScale;
     rotation = frame.ObjectAngle(TransformedAngle(m, frame.WorldAngle(rotation)));
     // A mirrored text stays readable: when its baseline would run backwards it is
@@ -637,7 +680,7 @@ double DimensionEntity::Measurement() const {
 std::string DimensionEntity::DrawnText() const {
     const std::string measured = dimensionType == kDimensionAngular
                                      ? vb::FormatFixed(Measurement() * 180.0 / kPi, 2) + "\xB0"
-                                     : vb::FormatFixed(Measurement(), 3);
+                                     : vb::FormatFixed(Measurement() * linearFactor, 3);
     if (textOverride.empty()) return measured;
     std::string text = textOverride;
     for (size_t at = text.find("<>"); at != std::string::npos; at = text.find("<>", at + measured.size()))

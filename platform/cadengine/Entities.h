@@ -107,6 +107,14 @@ public:
     std::string styleName = "STANDARD";
     double widthFactor = 1.0;
     Point3 extrusion{0.0, 0.0, 1.0};
+    // A multi-line text (a paragraph, as DXF's MTEXT): the text holds its line
+    // breaks ('\n'), each line lineSpacing times the height below the last; the
+    // justification places the whole block at the insertion point. boxWidth is
+    // the width it was set in (0: none), kept for writing it back.
+    bool paragraph = false;
+    double boxWidth = 0.0;
+    double lineSpacing = kParagraphLineSpacing;
+    static constexpr double kParagraphLineSpacing = 5.0 / 3.0;
 
     // Width estimate used until a caller passes real font metrics: each
     // character is this fraction of the height wide.
@@ -117,6 +125,12 @@ public:
     std::array<Point3, 4> OutlinePoints() const;
     // The same box for a width measured by the caller's font metrics.
     std::array<Point3, 4> OutlinePoints(double width) const;
+    // The lines of a paragraph as single-line texts in their places (the
+    // text itself when it is one line).
+    std::vector<TextEntity> Lines() const;
+    size_t LineCount() const;
+    // The height of the box of all its lines.
+    double BlockHeight() const;
 
     Box Bounds(const BlockSource*) const override;
     void Transform(const EngineMatrix& m) override;
@@ -253,10 +267,12 @@ public:
     std::string textOverride;
     std::string styleName = "STANDARD";
     double textHeight = 2.5;
+    double linearFactor = 1.0; // of its style, or its own: lengths are shown multiplied by it
 
     double Measurement() const; // distance along the rotation, or the angle
     // The text drawn: the override with each "<>" standing for the measurement
-    // (3 decimals, or degrees to 2 decimals), or the measurement alone.
+    // (3 decimals, times the linear factor, or degrees to 2 decimals), or the
+    // measurement alone.
     std::string DrawnText() const;
     Box Bounds(const BlockSource*) const override;
     void Transform(const EngineMatrix& m) override;

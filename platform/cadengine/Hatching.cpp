@@ -1,5 +1,7 @@
 #include "Hatching.h"
 
+#include "Entities.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -202,6 +204,37 @@ double NarrowestSpacing(const HatchPattern& pattern, double scale) {
         if (s > 0.0 && (narrowest == 0.0 || s < narrowest)) narrowest = s;
     }
     return narrowest;
+}
+
+std::vector<Vertex> JoinedBoundaryPaths(const std::vector<std::vector<Vertex>>& paths) {
+    std::vector<Vertex> joined;
+    for (const auto& path : paths) {
+        if (path.empty()) continue;
+        if (!joined.empty()) joined.push_back({joined.front().point, 0.0}); // the bridge out
+        joined.insert(joined.end(), path.begin(), path.end());
+        if (paths.size() > 1) joined.push_back({path.front().point, 0.0}); // the path closed, the bridge back
+    }
+    return joined;
+}
+
+std::vector<std::vector<Vertex>> BoundaryPaths(const std::vector<Vertex>& vertices) {
+    std::vector<std::vector<Vertex>> paths;
+    if (vertices.empty()) return paths;
+    const Point3 outerStart = vertices.front().point;
+    size_t i = 0;
+    while (i < vertices.size()) {
+        if (i > 0 && vertices[i].point == outerStart) { // a bridge back to the outer path
+            ++i;
+            continue;
+        }
+        const Point3 start = vertices[i].point;
+        size_t end = i + 1;
+        while (end < vertices.size() && !(vertices[end].point == start)) ++end;
+        paths.emplace_back(vertices.begin() + static_cast<std::ptrdiff_t>(i),
+                           vertices.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end + 1;
+    }
+    return paths;
 }
 
 } // namespace cadengine

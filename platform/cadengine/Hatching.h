@@ -21,6 +21,7 @@
 namespace cadengine {
 
 class PolylineEntity;
+struct Vertex;
 
 constexpr int kFillNone = 0;
 constexpr int kFillSolid = 1;
@@ -50,6 +51,16 @@ bool HatchSegments(const std::vector<Point3>& figure, const HatchPattern& patter
 // and back.
 HatchLine PlacedHatchLine(const HatchLine& line, double scale, double angle);
 HatchLine UnplacedHatchLine(const HatchLine& placed, double scale, double angle);
+
+// A fill with islands: one closed polyline holds every boundary path of the
+// fill. After the outer path comes its first point again, then each further
+// path, its first point again and the outer path's first point once more: the
+// bridges between the paths run there and back, so the even-odd fill leaves
+// every island empty and the outline adds no area.
+std::vector<Vertex> JoinedBoundaryPaths(const std::vector<std::vector<Vertex>>& paths);
+// The paths of such a polyline, each closed by its last-to-first edge; one
+// path for an ordinary closed polyline.
+std::vector<std::vector<Vertex>> BoundaryPaths(const std::vector<Vertex>& vertices);
 
 // The smallest spacing across the lines of a pattern at a scale (drawing
 // units); 0 for a pattern without lines.

@@ -23,9 +23,11 @@ constexpr size_t kMinEntityBytes = 1 + 8 + 4 + 4 + 4 + 4 + 8 + 4 + 1 + 4 + 1 + 4
 
 // ---- field lists: one per record, shared by the writer and the reader ----------
 
-// Files of version 1 have no insert attributes, those before 3 no polyline widths.
+// Files of version 1 have no insert attributes, those before 3 no polyline widths,
+// those before 4 no multi-line texts and no dimension linear factors.
 constexpr std::uint32_t kFirstVersionWithAttributes = 2;
 constexpr std::uint32_t kFirstVersionWithWidths = 3;
+constexpr std::uint32_t kFirstVersionWithParagraphs = 4;
 
 template <class V, class E> void CommonFields(V& v, E& e);
 template <class V, class E> void KindFields(V& v, E& e);
@@ -56,9 +58,10 @@ template <class V, class R> void Fields(V& v, R& r) {
         v(r.name), v(r.on), v(r.colour), v(r.lineType), v(r.lineWeight);
     else if constexpr (Is<R, TextStyle>)
         v(r.name), v(r.font), v(r.tag), v(r.widthFactor);
-    else if constexpr (Is<R, DimensionStyle>)
+    else if constexpr (Is<R, DimensionStyle>) {
         v(r.name), v(r.textStyle), v(r.textHeight);
-    else if constexpr (Is<R, HatchPattern>)
+        if (v.version >= kFirstVersionWithParagraphs) v(r.linearFactor);
+    } else if constexpr (Is<R, HatchPattern>)
         v(r.name), v(r.lines);
     else if constexpr (Is<R, ImageDefinition>)
         v(r.name), v(r.fileName), v(r.pixelWidth), v(r.pixelHeight);
@@ -86,10 +89,11 @@ template <class V, class E> void KindFields(V& v, E& e) {
     else if constexpr (Is<E, PolylineEntity>) {
         v(e.vertices), v(e.flags), v(e.fillStyle), v(e.hatchName), v(e.hatchScale), v(e.hatchAngle);
         if (v.version >= kFirstVersionWithWidths) v(e.width), v(e.vertexWidths);
-    } else if constexpr (Is<E, TextEntity>)
+    } else if constexpr (Is<E, TextEntity>) {
         v(e.text), v(e.insertion), v(e.height), v(e.rotation), v(e.horizontalJustify), v(e.verticalJustify),
             v(e.styleName), v(e.widthFactor), v(e.extrusion);
-    else if constexpr (Is<E, InsertEntity>) {
+        if (v.version >= kFirstVersionWithParagraphs) v(e.paragraph), v(e.boxWidth), v(e.lineSpacing);
+    } else if constexpr (Is<E, InsertEntity>) {
         v(e.blockName), v(e.insertion), v(e.rotation), v(e.xScale), v(e.yScale), v(e.zScale);
         if (v.version >= kFirstVersionWithAttributes) v(e.attributes);
     } else if constexpr (Is<E, CircleEntity>)
@@ -104,9 +108,10 @@ template <class V, class E> void KindFields(V& v, E& e) {
             v(e.frozenLayers), v(e.on), v(e.extraPoint);
     else if constexpr (Is<E, Face3DEntity>)
         for (auto& corner : e.corners) v(corner);
-    else if constexpr (Is<E, DimensionEntity>)
+    else if constexpr (Is<E, DimensionEntity>) {
         v(e.dimensionType), v(e.points), v(e.rotation), v(e.textOverride), v(e.styleName), v(e.textHeight);
-    else
+        if (v.version >= kFirstVersionWithParagraphs) v(e.linearFactor);
+    } else
         static_assert(Is<E, void>, "a record without a field list");
 }
 

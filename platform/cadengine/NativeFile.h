@@ -19,7 +19,8 @@ namespace cadengine {
 
 class Document;
 
-constexpr std::uint32_t kNativeFormatVersion = 3; // 2: inserts keep their attributes; 3: polyline widths
+constexpr std::uint32_t kNativeFormatVersion = 4; // 2: inserts keep their attributes; 3: polyline widths;
+// 4: multi-line texts, dimension linear factors
 
 std::string NativeDrawingBytes(const Document& doc);
 

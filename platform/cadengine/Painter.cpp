@@ -225,6 +225,10 @@ void Painter::Text(const std::string& text, Point3 at, double height, double rot
 
 void Painter::Text(const TextEntity& t, const TextStyleSpec& style) {
     if (t.text.empty() || !(t.height > 0.0)) return;
+    if (t.LineCount() > 1) {
+        for (const TextEntity& line : t.Lines()) Text(line, style);
+        return;
+    }
     if (t.height / PixelSize() < 1.0) {
         // Below a pixel: a line along the baseline, as long as the text entity's
         // own estimate (the width its box in the spatial index has); no font is

@@ -39,6 +39,7 @@ struct DimensionStyle {
     std::string name;
     std::string textStyle = "STANDARD";
     double textHeight = 2.5;
+    double linearFactor = 1.0; // measured lengths are multiplied by it in the text
 };
 
 struct HatchLine {

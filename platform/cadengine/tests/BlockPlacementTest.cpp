@@ -162,3 +162,58 @@ TEST(BlockPlacement, NestedBlocksUnderUnequalScalesLandWhereTheComposedMatricesP
         EXPECT_EQ(doc.EntityAt(nearEnd, 0.01), placed);
     }
 }
+
+// A polyline of a block under an insert scaled 2 in x and 1 in y, or 3 and 1
+// turned: a bulge becomes its elliptic arc, and a band keeps its width across
+// each segment's own direction (along x it stays 0.5; along y it triples).
+TEST(BlockPlacement, BulgesBecomeTheirEllipticArcsAndWidthsFollowTheDirection) {
+    Document doc;
+    Block& block = doc.AddBlock("ARCH", {0, 0, 0});
+    auto semicircle = std::make_unique<PolylineEntity>();
+    semicircle->vertices = {{{0, 0, 0}, 1.0}, {{10, 0, 0}, 0.0}}; // centre (5, 0), radius 5, below the chord
+    doc.AddWithHandle(std::move(semicircle), 0, block.entities);
+    auto band = std::make_unique<PolylineEntity>();
+    band->vertices = {{{0, 5, 0}, 0.0}, {{10, 5, 0}, 0.0}, {{10, 15, 0}, 0.0}};
+    band->width = 0.5;
+    doc.AddWithHandle(std::move(band), 0, block.entities);
+
+    const struct {
+        double degrees, xScale, yScale, bandAlongX, bandAlongY;
+    } cases[] = {{0, 2, 1, 0.5, 1.0}, {30, 3, 1, 0.5, 1.5}, {0, 1, -0.5, 0.25, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.degrees << " degrees, scales " << c.xScale << ", " << c.yScale);
+        InsertEntity insert;
+        insert.blockName = "ARCH";
+        insert.insertion = {100, 200, 0};
+        insert.rotation = c.degrees * kDegree;
+        insert.xScale = c.xScale, insert.yScale = c.yScale;
+        const Affine map = InsertMap({insert.insertion, c.degrees, c.xScale, c.yScale}, {0, 0, 0});
+        const Affine back = map.Inverse();
+        const auto parts = insert.Explode(&doc);
+        ASSERT_EQ(parts.size(), 2u);
+        const auto* arc = As<PolylineEntity>(parts[0].get());
+        ASSERT_NE(arc, nullptr);
+        ASSERT_GT(arc->vertices.size(), 8u);
+        for (const Vertex& v : arc->vertices) {
+            EXPECT_EQ(v.bulge, 0.0);
+            const Point3 p = back(v.point); // in the block: on the lower half of the circle
+            EXPECT_NEAR(std::hypot(p.x - 5, p.y), 5.0, 1e-9);
+            EXPECT_LE(p.y, 1e-9);
+        }
+        // Every chord within the tolerance of the ellipse: its middle, mapped back, on the circle.
+        for (size_t i = 0; i + 1 < arc->vertices.size(); ++i) {
+            const Point3 a = arc->vertices[i].point, b = arc->vertices[i + 1].point;
+            const Point3 mid = back({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+            EXPECT_LT(5.0 - std::hypot(mid.x - 5, mid.y),
+                      0.001 / std::max(c.xScale, std::fabs(c.yScale)) + 1e-9);
+        }
+        const auto* placedBand = As<PolylineEntity>(parts[1].get());
+        ASSERT_NE(placedBand, nullptr);
+        ASSERT_EQ(placedBand->vertexWidths.size(), 3u);
+        EXPECT_NEAR(placedBand->vertexWidths[0].start, c.bandAlongX, 1e-12);
+        EXPECT_NEAR(placedBand->vertexWidths[0].end, c.bandAlongX, 1e-12);
+        EXPECT_NEAR(placedBand->vertexWidths[1].start, c.bandAlongY, 1e-12);
+        EXPECT_NEAR(placedBand->vertexWidths[1].end, c.bandAlongY, 1e-12);
+    }
+}

@@ -131,7 +131,8 @@ TEST(DxfExchange, AttributesAreKeptThroughTheNativeFileAndExplodeAsTexts) {
     EXPECT_EQ(back->attributes[2].text.text, "KERB");
 
     size_t texts = 0;
-    for (const auto& part : spot->Explode(&doc)) texts += part->Kind() == EntityKind::Text;
+    // The block's attribute definitions come along, not shown.
+    for (const auto& part : spot->Explode(&doc)) texts += part->Kind() == EntityKind::Text && part->visible;
     EXPECT_EQ(texts, 3u);
 }
 

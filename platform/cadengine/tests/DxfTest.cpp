@@ -35,6 +35,7 @@ std::string DxfTypeOf(const Entity& e) {
             if (v.point.z != p->vertices.front().point.z) return "POLYLINE";
         return "LWPOLYLINE";
     }
+    if (const auto* t = As<TextEntity>(&e); t && t->paragraph) return "MTEXT";
     return types.at(e.Kind());
 }
 
@@ -178,14 +179,14 @@ TEST(DxfExport, ReadsBackWithHandlesCoordinatesTablesAndExtendedProperties) {
 }
 
 // Drawings of two releases written by the other writer, with every kind we read
-// that the release has (and an MTEXT, which we do not read).
+// that the release has.
 TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoordinates) {
     struct Case {
         const char* version;
         std::map<std::string, size_t> skipped;
         size_t imageDefinitions;
     };
-    const Case cases[] = {{"R2000", {{"MTEXT", 1}}, 1}, {"R12", {}, 0}};
+    const Case cases[] = {{"R2000", {}, 1}, {"R12", {}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         const std::string path = TempPath(std::string("made") + c.version + ".dxf");
@@ -200,7 +201,7 @@ TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoord
         for (const auto& [typeAndLayer, n] : made.counts) {
             std::string key = typeAndLayer;
             if (key.rfind("LWPOLYLINE ", 0) == 0) key.erase(0, 2);
-            if (key.rfind("MTEXT ", 0) != 0) expected[key] += n;
+            expected[key] += n;
         }
         std::map<std::string, int> ours;
         for (const auto& e : doc.Model().entities) {
@@ -218,7 +219,8 @@ TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoord
             EXPECT_NEAR(p.y, point.y, 1e-9) << e->TypeName() << " " << handle;
             EXPECT_NEAR(p.z, point.z, 1e-9) << e->TypeName() << " " << handle;
         }
-        EXPECT_EQ(made.firsts.size(), doc.Model().entities.Count()); // an MTEXT has no first point there
+        const size_t paragraphs = made.counts.count("MTEXT 0"); // which have no first point there
+        EXPECT_EQ(made.firsts.size() + paragraphs, doc.Model().entities.Count());
         EXPECT_EQ(doc.FindBlock("TREE")->entities.Count(), 2u);
         EXPECT_EQ(doc.FindBlock("TREE")->basePoint, (Point3{1, 1, 0}));
         EXPECT_EQ(doc.ImageDefinitions().Count(), c.imageDefinitions);

@@ -153,7 +153,7 @@ def make(path, version="R2000"):
         msp.add_image(image_def, (e0 - 50, n0 - 50), size_in_units=(40, 30))
         msp.add_angular_dim_3p(base=(e0 + 5, n0 + 5), center=(e0, n0), p1=(e0 + 10, n0),
                                p2=(e0, n0 + 10)).render()
-        msp.add_mtext("not read", dxfattribs={"insert": (e0, n0)})
+        msp.add_mtext("a note", dxfattribs={"insert": (e0, n0)})
     doc.saveas(path)
     report(ezdxf.readfile(path))
 
