@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -111,6 +112,56 @@ TEST(SectionsHeadlessTest, VolumesAndExportsOfCrossSections) {
     // The second format adds easting and northing: two more fields a line.
     EXPECT_EQ(std::count(withPlan.begin(), withPlan.end(), ','),
               std::count(plain.begin(), plain.end(), ',') + 2 * std::count(plain.begin(), plain.end(), '\n'));
+}
+
+// The project's feature library with its first material (the library's
+// "Default", 1, GRATE, 3, LINE) renamed "Topsoil", cut colour 5 in BRICK,
+// fill colour 2 in DOTS.
+void NameFirstMaterial(const std::string& project) {
+    vn::test::TempFolder members;
+    VN5::RestoreFolder(project, members.path().string());
+    const std::string library = FindFile(members.path().string(), "LOCALCOPY.LIB");
+    ASSERT_FALSE(library.empty());
+    const std::string text = ReadAll(library);
+    const std::regex material("Default(.{1,4})1(.{1,4})GRATE(.{1,4})3(.{1,4})LINE");
+    ASSERT_TRUE(std::regex_search(text, material)) << text.substr(0, 400);
+    std::ofstream(library, std::ios::binary) << std::regex_replace(
+        text, material, "Topsoil${1}5${2}BRICK${3}2${4}DOTS", std::regex_constants::format_first_only);
+    VN5::ArchiveFolder(project, members.path().string());
+}
+
+// Cross sections with a linked project's model as a third source (a level
+// of 25 over the same ground), hatched between the first two sources with the
+// library's first material; the end-area report shown in the report window.
+TEST(SectionsHeadlessTest, LinkedModelsAndTheLibrarysMaterialsReachTheSections) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder, true);
+    NameFirstMaterial(project);
+    const std::string other = folder.root() + "/Other.VN5";
+    folder.write("other.scr", "saveas " + other + "\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script other.scr").status, 0);
+    {
+        vn::test::TempFolder members;
+        VN5::RestoreFolder(other, members.path().string());
+        tessel_test::WriteModel(
+            members / "SURFACE1",
+            tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, [](double, double) { return 25.0; }));
+        VN5::ArchiveFolder(other, members.path().string());
+    }
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/linked", project);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Cross sections: 5 chainages 0.000 to 32.000, 3 surfaces, 3 profiles"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Cut and fill 1-2: Topsoil (cut BRICK, fill DOTS)"), std::string::npos)
+        << run.output;
+    const std::string dxf = ReadAll(folder.root() + "/sections.dxf");
+    EXPECT_NE(dxf.find("BRICK"), std::string::npos) << "the hatches carry the material's pattern";
+    EXPECT_EQ(dxf.find("GRATE"), std::string::npos);
+    // The report's text itself reaches the report window.
+    const size_t window = run.output.find("Varnel Notepad:");
+    ASSERT_NE(window, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Volume between surfaces 1-2", window), std::string::npos) << run.output;
 }
 
 // A long section laid into the plan at a picked point.

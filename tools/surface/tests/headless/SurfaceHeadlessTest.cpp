@@ -122,6 +122,16 @@ TEST_F(SurfaceHeadlessTest, VolumesToADatumNeutralAndBetweenTheSurfaces) {
     EXPECT_EQ(run.output.find("Attempt 2 "), std::string::npos) << "a huge tolerance: one attempt";
     EXPECT_NE(run.output.find("Volume between the surfaces: "), std::string::npos) << run.output;
     EXPECT_NE(Member("Volumes.VN5", "SURFACEISO.RPT").find("Bulk Factor : 1.200\r\n"), std::string::npos);
+    // Each report opens in the report window: its title, the report's own
+    // lines, the footer block.
+    const size_t window = run.output.find("Varnel Notepad:");
+    ASSERT_NE(window, std::string::npos) << run.output;
+    const size_t title = run.output.find("   Job - Volume To 11.000m", window);
+    ASSERT_NE(title, std::string::npos) << run.output;
+    const std::string report = Member("Volumes.VN5", "SURFACE1.RPT");
+    EXPECT_NE(run.output.find(report.substr(0, report.find("\r\n")), title), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Volume Report From Varnel 5 by Orlith", title), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Job - Neutral Datum", title), std::string::npos) << run.output;
 }
 
 // Two square heaps on a level base of 10: 1,600 m² each at mean heights of
