@@ -308,7 +308,7 @@ void CompositionRoot::RegisterCommands() {
     vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
     auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
                                                              vn::surface::SurfaceWindowsFor(shell_.window));
-    vn::shell::WireSectionHooks(sectionButtons->Sections().Services(), toolHooks, surfaceTools);
+    vn::shell::WireSectionHooks(*sectionButtons, toolHooks, surfaceTools);
     grids_->SetSurfaceTools(surfaceTools.get());
     surface_->OnProgress([tools = surfaceTools](const std::string& text) { tools->ControlProgress(text); });
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {

@@ -4,6 +4,7 @@
 #include "LinkedProjects.h"
 #include "OrlithNode.h"
 #include "PopupList.h"
+#include "SectionCommands.h"
 #include "SurfaceModelTools.h"
 #include "SurveyEdits.h"
 #include "VbNumber.h"
@@ -86,8 +87,9 @@ void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts&
     };
 }
 
-void WireSectionHooks(vn::sections::SectionServices& services, const ToolHookParts& parts,
+void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHookParts& parts,
                       std::shared_ptr<vn::surface::SurfaceModelTools> surfaceTools) {
+    vn::sections::SectionServices& services = sections.Sections().Services();
     services.showTextFile = [parts](const std::string& path) {
         frmNotepad* notepad = ReportWindow(parts);
         if (!notepad || !ShowToolReport(*notepad, path, "", nullptr))

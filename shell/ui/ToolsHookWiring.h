@@ -20,7 +20,7 @@ struct SurfaceHosts;
 class SurfaceModelTools;
 } // namespace vn::surface
 namespace vn::sections {
-struct SectionServices;
+class SectionViewButtons;
 }
 
 namespace vn::shell {
@@ -47,7 +47,7 @@ void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts&
 
 // The sections' volume report in the report window, the library's materials
 // and the linked projects' models (extracted by the surface tools).
-void WireSectionHooks(vn::sections::SectionServices& services, const ToolHookParts& parts,
+void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHookParts& parts,
                       std::shared_ptr<vn::surface::SurfaceModelTools> surfaceTools);
 
 // The survey side of an accepted level adjustment: the points of the survey
