@@ -130,7 +130,8 @@ TEST_F(SurfaceHeadlessTest, VolumesToADatumNeutralAndBetweenTheSurfaces) {
     ASSERT_NE(title, std::string::npos) << run.output;
     const std::string report = Member("Volumes.VN5", "SURFACE1.RPT");
     EXPECT_NE(run.output.find(report.substr(0, report.find("\r\n")), title), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Volume Report From Varnel 5 by Orlith", title), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Volume Report From Varnel 5 by Orlith", title), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("Job - Neutral Datum", title), std::string::npos) << run.output;
 }
 
@@ -211,6 +212,27 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
         std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+}
+
+// The toe line of a first batter (accepted: a survey string on the ground)
+// picked and battered again after raising it 1 m with the level adjustment.
+// The accept carries the metre to the string's survey points, and the new toe
+// points are cut from the raised string: at x = 100 the raised string lies at
+// (57.692, 17.154); its left facet, z = 17.154 - (y - 57.692) / 2, meets the
+// ground where 0.52 y = 31, so y = 59.615 and z = 16.192.
+TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentRaisesTheSurveyStringAndItsToe) {
+    const std::string project = Project();
+    AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
+    const vn::test::ProgramRun run = Run("batterlevel", project);
+    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+    const size_t second = run.output.find("Batter left: ", run.output.find("Batter left: ") + 1);
+    ASSERT_NE(second, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(100.000,59.615,16.192)", second), std::string::npos) << run.output;
+    const std::string raw = Member("BatterLevel.VN5", "RAW.GRD");
+    for (const char* raised : {"160.000,51.923,20.038", "100.000,57.692,17.154", "40.000,63.462,14.269"})
+        EXPECT_NE(raw.find(raised), std::string::npos) << raised;
+    EXPECT_EQ(raw.find("100.000,57.692,16.154"), std::string::npos) << "the string's old level is gone";
+    EXPECT_NE(raw.find("100.000,59.615,16.192"), std::string::npos) << "the new toe is a survey string";
 }
 
 } // namespace
