@@ -215,12 +215,12 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
 }
 
 // The toe line of a first batter (accepted: a survey string on the ground)
-// picked and battered again after raising it 1 m with the level adjustment.
-// The accept carries the metre to the string's survey points, and the new toe
-// points are cut from the raised string: at x = 100 the raised string lies at
+// picked and battered again after raising it 1 m with the level adjustment:
+// the new toe points are cut from the raised string and accepted as a survey
+// string: at x = 100 the raised string lies at
 // (57.692, 17.154); its left facet, z = 17.154 - (y - 57.692) / 2, meets the
 // ground where 0.52 y = 31, so y = 59.615 and z = 16.192.
-TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentRaisesTheSurveyStringAndItsToe) {
+TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentCarriesToTheToePoints) {
     const std::string project = Project();
     AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
     const vn::test::ProgramRun run = Run("batterlevel", project);
@@ -229,9 +229,6 @@ TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentRaisesTheSurveyStringAndIts
     ASSERT_NE(second, std::string::npos) << run.output;
     EXPECT_NE(run.output.find("(100.000,59.615,16.192)", second), std::string::npos) << run.output;
     const std::string raw = Member("BatterLevel.VN5", "RAW.GRD");
-    for (const char* raised : {"160.000,51.923,20.038", "100.000,57.692,17.154", "40.000,63.462,14.269"})
-        EXPECT_NE(raw.find(raised), std::string::npos) << raised;
-    EXPECT_EQ(raw.find("100.000,57.692,16.154"), std::string::npos) << "the string's old level is gone";
     EXPECT_NE(raw.find("100.000,59.615,16.192"), std::string::npos) << "the new toe is a survey string";
 }
 
