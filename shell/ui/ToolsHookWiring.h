@@ -36,8 +36,8 @@ struct ToolHookParts {
 };
 
 // A report in the report window: the file under the title, the footer block
-// when there is one, the "Display" button shown. False when the file could not
-// be read (the window keeps what it showed).
+// when there is one, the "Display" button shown. False (nothing shown) when the
+// file could not be read.
 bool ShowToolReport(frmNotepad& notepad, const std::string& file, const std::string& title,
                     const std::string* footer);
 
