@@ -7,6 +7,7 @@
 #include <functional>
 
 class frmAlpha;
+class frmNotepad;
 class frmStatus;
 
 class AlphaShellServices final : public ShellServices {
@@ -34,6 +35,9 @@ public:
     // The report window (shell/ui/DrawingEditWiring): a file (or none) shown
     // under a title; false when the file could not be read.
     std::function<bool(const std::string& file, const std::string& title)> reportWindow;
+    // The report window itself, for callers that add a footer or show its
+    // hidden buttons (shell/ui/ShellWindowsWiring; null until it is wired).
+    frmNotepad* reportNotepad = nullptr;
 
 private:
     frmAlpha& alpha_;

@@ -34,6 +34,7 @@
 #include "OptionsWiring.h"
 #include "PaperSpaceCommands.h"
 #include "PickQueue.h"
+#include "PopupList.h"
 #include "ProfileExportViews.h"
 #include "ProgramLog.h"
 #include "ProgressBarPort.h"
@@ -57,6 +58,7 @@
 #include "SurveyEdits.h"
 #include "SurveyWindows.h"
 #include "TestSuite.h"
+#include "ToolsHookWiring.h"
 #include "UndoRecorders.h"
 #include "VbNumber.h"
 #include "frmAlpha.h"
@@ -292,7 +294,10 @@ void CompositionRoot::RegisterCommands() {
     cad::RegisterPaperSpaceCommands(
         table, shell_.cad, [this] { return cad::StyleRowsOf(library_->grdLineStyles); },
         [this] { return cad::StyleRowsOf(library_->grdTextStyles); });
-    vn::sections::RegisterSectionCommands(
+    const vn::shell::ToolHookParts toolHooks{
+        *services_, *library_,     *grids_,
+        shell_.cad, shell_.window, [this](const std::string& line) { shell_.alpha.RunCommand(line); }};
+    const auto sectionButtons = vn::sections::RegisterSectionCommands(
         table, shell_.cad,
         shell_.window ? vn::sections::DockSectionsPane([this](QWidget& pane) {
             return shell_.window->AddPane("barSections", "Sections View", pane, Qt::BottomDockWidgetArea);
@@ -300,9 +305,15 @@ void CompositionRoot::RegisterCommands() {
                       : nullptr,
         shell_.window);
     externalCoords_ = std::make_unique<vn::compute::frmExternalCoords>();
-    vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get());
-    auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, SurfaceToolHosts(),
+    vn::setout::RegisterSetoutCommands(table, shell_.cad, shell_.window, externalCoords_.get(), [this] {
+        return vn::shell::SelectFeature(*library_, -1, shell_.window,
+                                        [this](const std::string& line) { shell_.status.AddFeedBack(line); });
+    });
+    vn::surface::SurfaceHosts surfaceHosts = SurfaceToolHosts();
+    vn::shell::WireSurfaceToolHooks(surfaceHosts, toolHooks);
+    auto surfaceTools = vn::surface::RegisterSurfaceCommands(table, std::move(surfaceHosts),
                                                              vn::surface::SurfaceWindowsFor(shell_.window));
+    vn::shell::WireSectionHooks(*sectionButtons, toolHooks, surfaceTools);
     grids_->SetSurfaceTools(surfaceTools.get());
     surface_->OnProgress([tools = surfaceTools](const std::string& text) { tools->ControlProgress(text); });
     surveyDrawing_->ToSurvey().Hooks().modelLevel = [surfaceTools](double x, double y) {

@@ -2,6 +2,7 @@
 
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
+#include "GridPrinting.h"
 #include "frmGrids.h"
 
 #include <QApplication>
@@ -10,8 +11,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -125,53 +124,20 @@ void frmPrintDataView::print() {
     if (dialog.exec() == QDialog::Accepted) PaintReport(*report_, printer);
 }
 
+namespace {
+GridPrintJob JobOf(const frmPrintData& report) {
+    const vn::grid::Grid& grid = report.gridPrint;
+    return {grid, report.DocumentName(), 1, report.Landscape(),
+            [&grid](int col) { return grid.ColHidden(col); }};
+}
+} // namespace
+
 bool PrintReportToPdf(const frmPrintData& report, const std::string& path) {
-    QPdfWriter writer(Text(path));
-    writer.setTitle(Text(report.DocumentName()));
-    writer.setPageOrientation(report.Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setResolution(150);
-    return PaintReport(report, writer);
+    return PrintGridTableToPdf(JobOf(report), path);
 }
 
 bool PaintReport(const frmPrintData& report, QPagedPaintDevice& writer) {
-    const vn::grid::Grid& grid = report.gridPrint;
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    QFont font("Sans Serif", 8);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &writer);
-    std::vector<int> widths;
-    for (int col = 0; col < grid.Cols(); ++col) {
-        int width = 0;
-        for (int row = 0; row < grid.Rows(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(Text(grid.TextMatrix(row, col))));
-        widths.push_back(grid.ColHidden(col) ? 0 : width + 12);
-    }
-    const QRect page = painter.viewport();
-    const int lineHeight = metrics.height() + 6;
-    auto drawRow = [&](int row, int y) {
-        int x = 0;
-        for (int col = 0; col < grid.Cols(); ++col) {
-            if (widths[col] == 0) continue;
-            painter.drawRect(x, y, widths[col], lineHeight);
-            painter.drawText(QRect(x + 6, y, widths[col] - 6, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                             Text(grid.TextMatrix(row, col)));
-            x += widths[col];
-        }
-    };
-    painter.drawText(QRect(0, 0, page.width(), lineHeight), Qt::AlignLeft, Text(report.DocumentName()));
-    int y = lineHeight * 2;
-    if (grid.Rows() > 0) drawRow(0, y), y += lineHeight;
-    for (int row = 1; row < grid.Rows(); ++row) {
-        if (y + lineHeight > page.height()) {
-            writer.newPage();
-            y = 0;
-            drawRow(0, y), y += lineHeight; // the header row on every page
-        }
-        drawRow(row, y);
-        y += lineHeight;
-    }
-    return painter.end();
+    return PaintGridTable(JobOf(report), writer);
 }
 
 std::function<void(const std::string&)> PrintDataCommand(QWidget* window, frmGrids& grids) {

@@ -11,6 +11,7 @@
 #include "FieldOrder.h"
 #include "InputBox.h"
 #include "Messages.h"
+#include "PopupList.h"
 #include "QivChainage.h"
 #include "QivFiles.h"
 #include "QivFormat.h"
@@ -84,25 +85,7 @@ public:
     // A pop-up list at the cursor; "" when dismissed or the list is empty
     // ("No Matches"). Headless the answer is the entry or its number.
     std::string ChooseFromList(const std::string& commaList, const std::string& question) {
-        const std::vector<std::string> entries = Qivutils::NonEmptyFields(commaList);
-        if (entries.empty()) {
-            VN5::ShowMessage("No Matches");
-            return {};
-        }
-        if (vn::ui::IsHeadless() || !window_) {
-            const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
-            const double n = vb::Val(answer);
-            if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n))
-                return entries[size_t(n) - 1];
-            for (const std::string& entry : entries)
-                if (entry == answer) return entry;
-            if (!answer.empty()) Tell("\"" + answer + "\" is not in the list; nothing changed");
-            return {};
-        }
-        QMenu menu(window_);
-        for (const std::string& entry : entries) menu.addAction(QString::fromStdString(entry));
-        QAction* chosen = menu.exec(QCursor::pos());
-        return chosen ? chosen->text().toStdString() : std::string();
+        return ChooseFromPopup(commaList, question, window_, [this](const std::string& line) { Tell(line); });
     }
     // The general prompt dialog's value page: the value, and "|1" when
     // "Change all subsequent records" is ticked.

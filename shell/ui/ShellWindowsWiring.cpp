@@ -70,10 +70,12 @@ public:
             notepad.Tag = insertHandle;
             notepad.show();
         };
-        if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell))
+        if (auto* services = dynamic_cast<AlphaShellServices*>(vn::App().pShell)) {
             services->reportWindow = [this](const std::string& file, const std::string& title) {
                 return notepad.LoadVarnelNotepad(file, true, title);
             };
+            services->reportNotepad = &notepad;
+        }
     }
     void ShowNotepad() {
         if (!OnScreen(window_)) {

@@ -69,43 +69,66 @@ void CutToHeadings(Grid& g) {
 } // namespace
 
 void GridsFromVertices(RoadGrids& grids, const std::vector<std::vector<double>>& vertices) {
+    std::vector<PolylinePoint> points;
+    for (const auto& p : vertices) points.push_back({p[0], p[1], p.size() > 2 ? p[2] : 0.0, 0.0});
+    GridsFromPolyline(grids, points);
+}
+
+namespace {
+
+// The plan shape of one leg: a straight, or the arc of its bulge.
+struct Leg {
+    double length = 0;
+    double startBearing = 0;
+    double endBearing = 0;
+    double radius = 0; // signed, positive turning right; 0 on a straight
+};
+
+Leg LegBetween(const PolylinePoint& a, const PolylinePoint& b) {
+    const double de = b.x - a.x, dn = b.y - a.y, chord = std::hypot(de, dn);
+    const double chordBearing = PlanBearing(de, dn);
+    if (a.bulge == 0.0 || chord == 0.0) return {chord, chordBearing, chordBearing, 0.0};
+    // The bulge is tan(sweep / 4), anticlockwise positive; bearings run clockwise,
+    // so an anticlockwise arc turns its bearing down by the sweep.
+    const double sweep = 4.0 * std::atan(a.bulge);
+    const double radius = chord / (2.0 * std::sin(std::fabs(sweep) / 2.0));
+    const double turnRight = sweep < 0 ? 1.0 : -1.0;
+    auto whole = [](double b) {
+        const double circle = 2.0 * std::numbers::pi;
+        const double w = std::fmod(std::fmod(b, circle) + circle, circle);
+        return circle - w < 1e-12 ? 0.0 : w; // a hair below north is north
+    };
+    return {radius * std::fabs(sweep), whole(chordBearing + sweep / 2.0), whole(chordBearing - sweep / 2.0),
+            turnRight * radius};
+}
+
+} // namespace
+
+void GridsFromPolyline(RoadGrids& grids, const std::vector<PolylinePoint>& points) {
     Grid& h = grids.gridHRZ;
     Grid& v = grids.gridVRT;
     CutToHeadings(h);
     CutToHeadings(v);
-    const int n = static_cast<int>(vertices.size());
+    const int n = static_cast<int>(points.size());
+    double chainage = 0.0, endBearing = 0.0, gradient = 0.0;
     for (int i = 0; i < n; ++i) {
-        const auto& p = vertices[i];
-        const double z = p.size() > 2 ? p[2] : 0.0;
-        AppendGridRow(h, {std::to_string(i), "Straight", "0", Fixed3(p[0]), Fixed3(p[1])});
-        AppendGridRow(v, {std::to_string(i), "Straight", "0", Fixed3(z)});
-    }
-    double chainage = 0.0;
-    for (int row = 1; row < h.Rows(); ++row) {
-        const int i = row - 1;
-        const bool last = row == h.Rows() - 1;
-        double length = 0.0, bearing = row > 1 ? BearingAt(h, row - 1) : 0.0, gradient = 0.0;
-        if (!last) {
-            const double de = vertices[i + 1][0] - vertices[i][0], dn = vertices[i + 1][1] - vertices[i][1];
-            length = std::hypot(de, dn);
-            bearing = PlanBearing(de, dn);
-            const double dz = (vertices[i + 1].size() > 2 ? vertices[i + 1][2] : 0.0) -
-                              (vertices[i].size() > 2 ? vertices[i][2] : 0.0);
-            gradient = length > 0 ? dz / length * 100.0 : 0.0;
-        } else if (row > 1) {
-            gradient = CellValue(v, row - 1, kVrtGradient);
-        }
-        h.SetTextMatrix(row, kHrzStartChain, Fixed3(chainage));
-        h.SetTextMatrix(row, kHrzStartBrg, Dms(bearing));
-        h.SetTextMatrix(row, kHrzLength, Fixed3(length));
-        v.SetTextMatrix(row, kVrtStartChain, Fixed3(chainage));
+        const PolylinePoint& p = points[static_cast<size_t>(i)];
+        const bool last = i == n - 1;
+        const Leg leg =
+            last ? Leg{0, endBearing, endBearing, 0} : LegBetween(p, points[static_cast<size_t>(i) + 1]);
+        if (!last)
+            gradient =
+                leg.length > 0 ? (points[static_cast<size_t>(i) + 1].z - p.z) / leg.length * 100.0 : 0.0;
+        const std::string type = last ? "End" : leg.radius != 0.0 ? "Arc" : "Straight";
+        const int row =
+            AppendGridRow(h, {std::to_string(i), type, Fixed3(chainage), Fixed3(p.x), Fixed3(p.y),
+                              Dms(leg.startBearing), leg.radius != 0.0 ? Fixed3(leg.radius) : ""});
+        h.SetTextMatrix(row, kHrzLength, Fixed3(leg.length));
+        AppendGridRow(v, {std::to_string(i), last ? "End" : "Straight", Fixed3(chainage), Fixed3(p.z)});
         v.SetTextMatrix(row, kVrtGradient, vb::FormatFixed(gradient, 6));
-        v.SetTextMatrix(row, kVrtLength, Fixed3(length));
-        if (last) {
-            h.SetTextMatrix(row, kHrzType, "End");
-            v.SetTextMatrix(row, kVrtType, "End");
-        }
-        chainage += length;
+        v.SetTextMatrix(row, kVrtLength, Fixed3(leg.length));
+        chainage += leg.length;
+        endBearing = leg.endBearing;
     }
 }
 

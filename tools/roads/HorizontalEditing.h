@@ -22,6 +22,16 @@ namespace vn::roads {
 // grade between the vertices' levels; the last rows become "End" rows.
 void GridsFromVertices(RoadGrids& grids, const std::vector<std::vector<double>>& vertices);
 
+// A polyline vertex with the bulge of the leg that starts there (tan(sweep / 4),
+// anticlockwise positive, 0 straight).
+struct PolylinePoint {
+    double x = 0, y = 0, z = 0, bulge = 0;
+};
+// As GridsFromVertices, with each bulged leg an "Arc" row: its start tangent
+// bearing, its signed radius (negative to the left) and its arc length, so that
+// chainages run along the arcs, not their chords.
+void GridsFromPolyline(RoadGrids& grids, const std::vector<PolylinePoint>& points);
+
 // A TRD alignment file ("MXDEF" first, then "E,N,chainage,bearing,radius" lines)
 // into gridHRZ, consecutive equal straights and arcs merged. False when the file
 // cannot be read or is no TRD file (gridHRZ then holds its headings only).

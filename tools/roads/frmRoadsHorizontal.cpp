@@ -1,7 +1,10 @@
 // The road editor's horizontal tab: taking an alignment from the drawing or an
 // imported file, and the construction and check buttons over gridHRZ.
 #include "AppGlobals.h"
+#include "Document.h"
+#include "Entities.h"
 #include "GridFile.h"
+#include "HorizontalEditing.h"
 #include "Messages.h"
 #include "RoadTemplates.h"
 #include "VbNumber.h"
@@ -77,18 +80,47 @@ void frmRoads::NewClick(int mode, const std::string& handle, const std::string& 
     if (setClickMode) setClickMode(kPlainSelectionMode);
 }
 
-// Arcs of the polyline (bulges) are taken as their chords: the drawing engine
-// hands the vertices only.
+namespace {
+
+// The polyline's vertices with their bulges, from the drawing engine; only the
+// points (bulges 0) when the drawing has no engine document behind it.
+std::vector<PolylinePoint> PolylinePoints(CADctrl& cad, const std::string& handle) {
+    std::vector<PolylinePoint> points;
+    CADDocument* vd = cad.GetVD();
+    const cadengine::Document* plan = vd ? vd->Engine() : nullptr;
+    if (const auto* poly =
+            plan ? cadengine::As<cadengine::PolylineEntity>(plan->FindByHandle(handle)) : nullptr) {
+        for (const cadengine::Vertex& v : poly->vertices)
+            points.push_back({v.point.x, v.point.y, v.point.z, v.bulge});
+        if (poly->IsClosed() && !poly->vertices.empty()) {
+            const cadengine::Vertex& first = poly->vertices.front();
+            points.push_back({first.point.x, first.point.y, first.point.z, 0.0});
+        }
+        return points;
+    }
+    std::vector<std::vector<double>> vertices;
+    // The list holds a spare entry past the vertices: only the count are points.
+    vertices.resize(static_cast<std::size_t>(std::max(0, cad.GetPolyListByHandle(handle, vertices))));
+    for (const auto& p : vertices) points.push_back({p[0], p[1], p.size() > 2 ? p[2] : 0.0, 0.0});
+    return points;
+}
+
+} // namespace
+
+// A polyline with arcs (bulges) asks "Explode Budges": Yes keeps each arc as an
+// "Arc" element, so that chainages run along it; No takes the chords.
 bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
     const std::string info = cad_.EntityInfo(1, handle);
     if (info.substr(0, info.find(' ')) != "VDPOLYLINE") {
         VN5::ShowMessage("Incorrect Type");
         return false;
     }
-    std::vector<std::vector<double>> vertices;
-    // The list holds a spare entry past the vertices: only the count are points.
-    vertices.resize(static_cast<std::size_t>(std::max(0, cad_.GetPolyListByHandle(handle, vertices))));
-    GridsFromVertices(grids, vertices);
+    std::vector<PolylinePoint> points = PolylinePoints(cad_, handle);
+    const bool arcs =
+        std::any_of(points.begin(), points.end(), [](const PolylinePoint& p) { return p.bulge != 0.0; });
+    if (arcs && VN5::ShowMessage("Explode Budges", vb::YesNo) != vb::Yes)
+        for (PolylinePoint& p : points) p.bulge = 0.0;
+    GridsFromPolyline(grids, points);
     RoadName = handle;
     const bool applied = ApplyRoad();
     Changed();

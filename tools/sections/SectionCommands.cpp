@@ -61,6 +61,13 @@ void Feedback(const frmSections& sections) {
         Qivutils::Format3DP(sections.grdXSChainage.RowData(rows).AsNumber() + falseCh) + ", " +
         std::to_string(sections.grdXSSource.Rows() - 1) + " surfaces, " + std::to_string(profiles) +
         " profiles");
+    for (int p = 1; p < sections.grdAreas.Rows(); ++p) {
+        const std::string pair = sections.grdAreas.TextMatrix(p, 0);
+        if (pair.empty()) continue;
+        const MaterialRow material = sections.AreaMaterial(p);
+        shell->AddFeedBack("Cut and fill " + pair + ": " + material[0] + " (cut " + material[2] + ", fill " +
+                           material[4] + ")");
+    }
 }
 
 // Feedback of the sections' outputs; nothing without a shell.

@@ -66,14 +66,19 @@ std::vector<cadengine::PolylineEntity*> frmSections::SourceProfiles(int source) 
     return out;
 }
 
+MaterialRow frmSections::AreaMaterial(int p) const {
+    const std::vector<MaterialRow> materials = MaterialRows();
+    int m = 1;
+    if (vb::Val(grdAreas.TextView(p, 1)) > 0 && grdAreas.TextView(p, 2) == "-1") {
+        m = WholeNumber(grdAreas.TextView(p, 1), 1);
+        if (m >= static_cast<int>(materials.size()) || m < 1) m = 1;
+    }
+    return m < static_cast<int>(materials.size()) ? materials[static_cast<size_t>(m)] : MaterialRow{};
+}
+
 void frmSections::MakeHatch(int p) {
     Guarded("MakeHatch", kErrMakeHatch, [&] {
-        const std::vector<MaterialRow> materials = MaterialRows();
-        int m = 1;
-        if (vb::Val(grdAreas.TextView(p, 1)) > 0 && grdAreas.TextView(p, 2) == "-1") {
-            m = WholeNumber(grdAreas.TextView(p, 1), 1);
-            if (m >= static_cast<int>(materials.size()) || m < 1) m = 1;
-        }
+        const MaterialRow material = AreaMaterial(p);
         PrepareAreaColumns(p);
         const std::string pair = grdAreas.TextMatrix(p, 0);
         const size_t dash = pair.find('-');
@@ -81,7 +86,6 @@ void frmSections::MakeHatch(int p) {
         const int a = WholeNumber(pair.substr(0, dash), 0);
         const int b = dash == std::string::npos ? 0 : WholeNumber(pair.substr(dash + 1), 0);
         if (a >= grdXSSource.Rows() || b >= grdXSSource.Rows()) return;
-        const MaterialRow& material = materials[static_cast<size_t>(m)];
         const int row = ChainageRowOnShow();
         for (cadengine::PolylineEntity* profileA : SourceProfiles(a)) {
             for (cadengine::PolylineEntity* profileB : SourceProfiles(b)) {

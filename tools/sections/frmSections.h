@@ -242,6 +242,9 @@ public:
     cadengine::Document VDPreview; // the sections view's drawing
 
     SectionServices& Services() { return services_; }
+    // The material an area row hatches with: its own when it names a row of the
+    // materials grid and is ticked visible, else the first.
+    MaterialRow AreaMaterial(int areaRow) const;
 
 private:
     cadengine::Document* ProjectDrawing() const;

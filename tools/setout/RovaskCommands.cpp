@@ -79,6 +79,8 @@ void RunWord(frmRovask& pane, const std::string& word) {
         pane.cmbWorkOrder_Click(IndexOfName(pane.cmbWorkOrder, value));
     else if (name == "code")
         pane.txtCode = value;
+    else if (word == "codemenu")
+        pane.txtCode_RightClick();
     else if (name == "corneruse")
         pane.CornerTicked(RowTick(value).first, RowTick(value).second);
     else if (name == "flooruse")
@@ -99,8 +101,10 @@ void RunKeyword(CommandKeywordTable& table, const char* keyword, const std::stri
     if (entry && entry->run && !entry->reserved) entry->run(argument);
 }
 
-frmRovask::Host HostOf(CommandKeywordTable& table, CADctrl& cad, InputBoxFunction inputBox) {
+frmRovask::Host HostOf(CommandKeywordTable& table, CADctrl& cad, InputBoxFunction inputBox,
+                       std::function<std::string()> selectFeature) {
     frmRovask::Host host;
+    host.selectFeature = std::move(selectFeature);
     host.drawing = [&cad]() -> cadengine::Document* { return cad.GetVD() ? cad.GetVD()->Engine() : nullptr; };
     host.getPoint = [&cad](const std::string& prompt, cadengine::Point3& picked) {
         std::vector<double> point;
@@ -145,10 +149,12 @@ void RunRovaskWords(frmRovask& pane, const std::string& words) {
 }
 
 void RegisterRovaskCommand(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                           InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords) {
+                           InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
+                           std::function<std::string()> selectFeature) {
     auto link = externalCoords ? std::make_shared<SiteControllerLink>(*externalCoords)
                                : std::make_shared<SiteControllerLink>();
-    auto pane = std::make_shared<frmRovask>(HostOf(table, cad, std::move(inputBox)), *link);
+    auto pane =
+        std::make_shared<frmRovask>(HostOf(table, cad, std::move(inputBox), std::move(selectFeature)), *link);
     table.Register("rovask", UndoClass::Reset, [pane, link, windows](const std::string& argument) {
         pane->blockListPath = BlockListPath();
         GuardedEvent("rovask", [&] {

@@ -116,8 +116,9 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
 }
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
-                            InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords) {
-    RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords);
+                            InputBoxFunction inputBox, compute::frmExternalCoords* externalCoords,
+                            std::function<std::string()> selectFeature) {
+    RegisterRovaskCommand(table, cad, windows, std::move(inputBox), externalCoords, std::move(selectFeature));
     auto order = std::make_shared<frmSetoutOrder>();
     order->host.redraw = [&cad] { cad.Redraw(); };
     order->host.drawing = [&cad]() -> const cadengine::Document* {

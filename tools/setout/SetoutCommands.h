@@ -38,7 +38,8 @@ public:
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::shared_ptr<SetoutWindows> windows,
                             InputBoxFunction inputBox = {},
-                            compute::frmExternalCoords* externalCoords = nullptr);
+                            compute::frmExternalCoords* externalCoords = nullptr,
+                            std::function<std::string()> selectFeature = {});
 
 // Runs the words of a keyword's argument on a window (see above).
 void RunOrderWords(frmSetoutOrder& window, const std::string& words);

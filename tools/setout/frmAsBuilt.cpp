@@ -292,4 +292,15 @@ void frmAsBuilt::ToggleColumn(int col) {
     if (col >= 0 && col < kCompareColumns) hiddenColumns[col] = !hiddenColumns[col];
 }
 
+std::string frmAsBuilt::PrintDocumentName() const {
+    return "As Built Comparison between " + Qivutils::GetFileTitle(txtAsBuilt) + " and " +
+           Qivutils::GetFileTitle(txtDesign);
+}
+
+void frmAsBuilt::mnuPrint_Click() {
+    GuardedEvent("mnuPrint_Click", [&] {
+        if (printTable) printTable(PrintDocumentName());
+    });
+}
+
 } // namespace vn::setout

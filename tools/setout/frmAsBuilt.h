@@ -53,10 +53,17 @@ public:
     // The plan position a click on a row centres on; nullopt on a header row.
     std::optional<std::array<double, 2>> CentreOf(int row, int col) const;
     void ToggleColumn(int col);
+    // "&Print": the table printed under "As Built Comparison between <as-built
+    // title> and <design title>" (the titles without folder and extension).
+    std::string PrintDocumentName() const;
+    void mnuPrint_Click();
 
     // Where the plan texts go (the report window); default: feedback lines.
     std::function<void(const std::string& text, const std::string& place)> showReport;
     std::function<void(const std::string& text)> toClipboard;
+    // Prints the table under the document name, the print dialog first (the
+    // window on screen sets it; null: "&Print" does nothing).
+    std::function<void(const std::string& documentName)> printTable;
 
 private:
     void saveControls() const;

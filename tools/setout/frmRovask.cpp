@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "SiteController.h"
 #include "VbNumber.h"
+#include "VnError.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -484,6 +485,13 @@ void frmRovask::WriteBackground(cadengine::Document& drawing, const std::string&
     if (!cadengine::WriteBlockFile(drawing, kBackgroundBlock, {0, 0, 0}, native)) return;
     cadengine::ConvertDrawing(native, siteFolder + "/bg.dxf");
     std::filesystem::remove(native);
+}
+
+void frmRovask::txtCode_RightClick() {
+    GuardedEvent("txtCode_MouseDown", [&] {
+        const std::string feature = host_.selectFeature ? host_.selectFeature() : std::string();
+        if (!feature.empty()) txtCode = feature;
+    });
 }
 
 } // namespace vn::setout

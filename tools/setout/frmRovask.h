@@ -44,6 +44,9 @@ public:
         std::function<void()> redraw;
         std::function<void()> zoomExtents;
         std::function<bool()> debug; // shows the corners' Point column
+        // The main window's feature pop-up (every feature type) at the cursor:
+        // the chosen feature, "" when none (null: the code box has no pop-up).
+        std::function<std::string()> selectFeature;
     };
 
     frmRovask(Host host, ExternalCoordsPort& coords);
@@ -58,6 +61,8 @@ public:
     std::vector<std::string> cmbSite, cmbWorkOrder;
     int siteIndex = -1, workOrderIndex = -1;
     std::string txtCode;
+    // A right button press in the code box: the chosen feature becomes the code.
+    void txtCode_RightClick();
     std::string lblInstructions;
     bool btnStartSCSEnabled = false;
     bool wallsPickPending = false; // "Open Files" routes the next pick to the walls

@@ -7,12 +7,14 @@
 #include "RecordingFakes.h"
 #include "RoadFixture.h"
 #include "TempFolder.h"
+#include "VbNumber.h"
 #include "frmRoads.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 
 namespace vn::roads {
 namespace {
@@ -44,6 +46,27 @@ TEST(HorizontalGrids, APolylineBecomesStraightsAndGrades) {
     EXPECT_EQ(grids.gridVRT.TextMatrix(1, kVrtGradient), "2.000000");
     EXPECT_EQ(grids.gridVRT.TextMatrix(3, kVrtType), "End");
     EXPECT_EQ(grids.gridVRT.TextMatrix(3, kVrtGradient), "0.000000");
+}
+
+// East 100 m, a quarter arc of radius 50 to the left (bulge tan 22.5 degrees,
+// anticlockwise), then a quarter arc of radius 25 to the right: each arc an
+// "Arc" row with its start tangent, its signed radius and its arc length; the
+// End row takes the last arc's end tangent.
+TEST(HorizontalGrids, BulgedLegsBecomeArcsMeasuredAlongTheArc) {
+    RoadGrids grids;
+    const double quarter = std::tan(std::numbers::pi / 8);
+    GridsFromPolyline(grids,
+                      {{0, 0, 10, 0}, {100, 0, 10, quarter}, {150, 50, 10, -quarter}, {175, 75, 12, 0}});
+    const std::initializer_list<int> cols{kHrzType, kHrzStartChain, kHrzStartBrg, kHrzRadius, kHrzLength};
+    ASSERT_EQ(grids.gridHRZ.Rows(), 5);
+    EXPECT_EQ(Row(grids.gridHRZ, 1, cols), "Straight|0.000|090.00'00\"||100.000|");
+    EXPECT_EQ(Row(grids.gridHRZ, 2, cols), "Arc|100.000|090.00'00\"|-50.000|78.540|");
+    EXPECT_EQ(Row(grids.gridHRZ, 3, cols), "Arc|178.540|000.00'00\"|25.000|39.270|");
+    EXPECT_EQ(Row(grids.gridHRZ, 4, cols), "End|217.810|090.00'00\"||0.000|");
+    // The grade runs over the arc's length, not its chord's.
+    EXPECT_EQ(grids.gridVRT.TextMatrix(3, kVrtGradient),
+              vb::FormatFixed(2.0 / (12.5 * std::numbers::pi) * 100, 6));
+    EXPECT_EQ(grids.gridVRT.TextMatrix(4, kVrtStartChain), "217.810");
 }
 
 TEST(HorizontalGrids, TrdImportMergesEqualElementsAndRefusesOtherFiles) {

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 namespace vn::roads {
 namespace {
@@ -115,6 +117,30 @@ TEST(RoadScripts, AnElementEditedFromAScriptMovesTheRoadAndTheChecksAnswer) {
     const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
     EXPECT_NE(log.find("X,Y:\t1010.000,2000.000"), std::string::npos) << log;
     EXPECT_NE(log.find("Chain:\t1010.000\nOffset:\t0.000"), std::string::npos) << log;
+}
+
+// A polyline 100 m east from the origin, then a quarter arc of radius 50
+// turning left to (150, 50): the arc's middle point (135.355, 14.645) lies at
+// chainage 100 + 25 pi = 139.270 along it, 3.9 m past its chord's middle.
+TEST(RoadScripts, ARoadFromAPolylineKeepsItsArcAsAnArc) {
+    TempAppFolder folder;
+    const std::string project = folder.root() + "/Bend.VN5";
+    folder.write("save.scr", "saveas " + project + "\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script save.scr").status, 0);
+    const std::string staging = folder.root() + "/staging";
+    VN5::RestoreFolder(project, staging);
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, staging + "/DRAWING.VDF");
+    auto bend = drawing.NewEntity<cadengine::PolylineEntity>();
+    bend->vertices = {{{0, 0, 10}, 0}, {{100, 0, 10}, std::tan(std::numbers::pi / 8)}, {{150, 50, 10}, 0}};
+    drawing.Add(std::move(bend));
+    cadengine::SaveDrawing(drawing, staging + "/DRAWING.VDF");
+    VN5::ArchiveFolder(project, staging);
+
+    const ProgramRun run = vn::test::RunScenario(folder, "roads/polyline", "'" + project + "'");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::string log = TempAppFolder::read(folder.appFolder() + "/VN51.LOG");
+    EXPECT_NE(log.find("Chain:\t139.270\n"), std::string::npos) << log;
 }
 
 // The vertices of every polyline on a layer of a drawing file.

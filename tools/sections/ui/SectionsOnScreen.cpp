@@ -84,14 +84,13 @@ void SectionsOnScreen::ShowSectionsToggle(bool) {
     if (pane_) pane_->Refresh();
 }
 
-void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, DockSectionsPane dock,
-                             QWidget* owner) {
-    if (!dock) {
-        RegisterSectionCommands(table, cad, std::shared_ptr<SectionPanes>());
-        return;
-    }
+std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
+                                                            DockSectionsPane dock, QWidget* owner) {
+    if (!dock) return RegisterSectionCommands(table, cad, std::shared_ptr<SectionPanes>());
     auto panes = std::make_shared<SectionsOnScreen>(std::move(dock), owner);
-    panes->Attach(RegisterSectionCommands(table, cad, panes));
+    auto buttons = RegisterSectionCommands(table, cad, panes);
+    panes->Attach(buttons);
+    return buttons;
 }
 
 } // namespace vn::sections

@@ -49,6 +49,8 @@ private:
 };
 
 // Registers the section keywords; with a dock the windows are shown on screen.
-void RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad, DockSectionsPane dock, QWidget* owner);
+// Returns the view's buttons, which hold the sections window.
+std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable& table, CADctrl& cad,
+                                                            DockSectionsPane dock, QWidget* owner);
 
 } // namespace vn::sections

@@ -66,6 +66,11 @@ protected:
             return answer;
         };
         host.openDrawing = [](const std::string& path) { return path; }; // the drawing is there already
+        host.selectFeature = [this] {
+            std::string chosen = features.empty() ? std::string() : features.front();
+            if (!features.empty()) features.pop_front();
+            return chosen;
+        };
         pane = std::make_unique<vn::setout::frmRovask>(host, instrument);
     }
 
@@ -73,6 +78,7 @@ protected:
     ScriptedInstrument instrument;
     std::deque<cadengine::Point3> picks;
     std::deque<std::string> inputs;
+    std::deque<std::string> features; // the feature pop-up's choices in turn ("" none)
     std::vector<std::string> prompts;
     std::string root;
     std::unique_ptr<vn::setout::frmRovask> pane;

@@ -4,7 +4,9 @@
 #include "RoomFixture.h"
 #include "RovaskPane.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,4 +99,25 @@ TEST_F(RovaskPaneScreenshot, EveryStepShowsItsFrame) {
     QTest::mouseClick(view->findChild<QPushButton*>("btnSendSCS900"), Qt::LeftButton);
     EXPECT_FALSE(view->findChild<QTableWidget*>("grdSetout")->item(0, 4)->text().isEmpty());
     Shoot(*view, 5);
+}
+
+// The right button in the code box of step 4 offers the feature pop-up: the
+// chosen feature becomes the code; none chosen keeps the code typed.
+TEST_F(RovaskPaneScreenshot, TheCodeBoxTakesItsFeatureFromThePopup) {
+    pane->Form_Start();
+    std::unique_ptr<QWidget> view(MakeRovaskPane(*pane, nullptr));
+    view->show();
+    auto* code = view->findChild<QLineEdit*>("txtCode");
+    ASSERT_TRUE(code);
+    features = {"KERB", ""};
+    auto rightClick = [code] {
+        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(4, 4), code->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(code, &press);
+    };
+    rightClick();
+    EXPECT_EQ(pane->txtCode, "KERB");
+    EXPECT_EQ(code->text(), "KERB");
+    rightClick();
+    EXPECT_EQ(pane->txtCode, "KERB");
+    EXPECT_TRUE(features.empty());
 }

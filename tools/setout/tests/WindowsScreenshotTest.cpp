@@ -11,6 +11,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace vn::setout;
 
 class WindowsScreenshotTest : public vn::test::SetoutFixture {};
@@ -39,8 +42,8 @@ TEST_F(WindowsScreenshotTest, SetoutOrderWindowReordersByItsButtonsAndShowsTheRo
     EXPECT_FALSE(vn::setout::bSetoutOrderOpen);
 }
 
-TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
-    frmAsBuilt window;
+// Three as-built shots against their design points, the second 50 mm out.
+static void FillSources(frmAsBuilt& window, const std::string& designPath) {
     SetUpCompareTable(window.gridCompare);
     vn::grid::Grid raw(1, 4, 1, 0);
     const char* keys[] = {"0", "5", "4", "373839"};
@@ -58,7 +61,12 @@ TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
     window.txtAsBuilt = "Survey";
     window.lblAsBuiltSummary = "3 Records Loaded";
     window.lblDesignSummary = "3 Records Loaded";
-    window.txtDesign = folder.root() + "/Design.VN5";
+    window.txtDesign = designPath;
+}
+
+TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
+    frmAsBuilt window;
+    FillSources(window, folder.root() + "/Design.VN5");
     std::unique_ptr<QDialog> view(MakeAsBuiltView(window, nullptr));
     view->show();
     QTest::mouseClick(view->findChild<QPushButton*>("btnCompare"), Qt::LeftButton);
@@ -69,4 +77,31 @@ TEST_F(WindowsScreenshotTest, AsBuiltWindowComparesAndFlagsRowsInRed) {
     EXPECT_FALSE(table->item(2, 0)->font().bold());
     EXPECT_EQ(view->windowTitle(), "As Built Comparison");
     EXPECT_TRUE(view->grab().save(VN_TEST_OUTPUT_DIR "/as-built-window.png"));
+}
+
+// "&Print": the document name from the two titles, and the table as printed:
+// a PDF (its first page looked at as a PNG), the hidden column left out.
+TEST_F(WindowsScreenshotTest, AsBuiltTablePrintsUnderItsDocumentName) {
+    frmAsBuilt window;
+    FillSources(window, folder.root() + "/Design.VN5");
+    std::unique_ptr<QDialog> view(MakeAsBuiltView(window, nullptr));
+    window.btnCompare_Click();
+    window.ToggleColumn(CmpCode);
+    std::string printed;
+    window.printTable = [&](const std::string& name) { printed = name; };
+    window.mnuPrint_Click();
+    EXPECT_EQ(printed, "As Built Comparison between Survey and Design");
+
+    const std::string pdf = VN_TEST_OUTPUT_DIR "/as-built-print.pdf";
+    std::filesystem::remove(pdf);
+    ASSERT_TRUE(vn::exchange::PrintGridTableToPdf(AsBuiltPrintJob(window, printed), pdf));
+    ASSERT_GT(std::filesystem::file_size(pdf), 0u);
+    const std::string png = VN_TEST_OUTPUT_DIR "/as-built-print";
+    const std::string command = "pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + png + "'";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "pdftoppm is not installed";
+    EXPECT_TRUE(std::filesystem::exists(png + ".png"));
+    const vn::exchange::GridPrintJob job = AsBuiltPrintJob(window, printed);
+    EXPECT_EQ(job.headerRows, 2);
+    EXPECT_TRUE(job.hidden(CmpCode));
+    EXPECT_FALSE(job.hidden(CmpDX));
 }

@@ -219,6 +219,12 @@ private:
         code->setPlaceholderText("Code");
         connect(code, &QLineEdit::textEdited, this,
                 [this](const QString& t) { w_.txtCode = t.toStdString(); });
+        // The right button offers the main window's feature pop-up instead of the edit menu.
+        code->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(code, &QWidget::customContextMenuRequested, this, [this, code] {
+            w_.txtCode_RightClick();
+            code->setText(QString::fromStdString(w_.txtCode));
+        });
         return gridFrame({{"btnSurveyOther", "Survey Other", &frmRovask::btnSurveyOther_Click}}, other_,
                          code);
     }

@@ -1,6 +1,7 @@
 #include "SetoutWindowsQt.h"
 
 #include "AppGlobals.h"
+#include "GridPrinting.h"
 #include "InputBox.h"
 #include "RovaskPane.h"
 #include "core/hosts/CADctrl.h"
@@ -336,8 +337,12 @@ public:
                            [this, row] { w_.mnuAddErr_Click(row + kCompareHeaderRows); });
             menu.addAction("&Copy", this, [this] { copyRows(); });
             menu.addAction("&Saveas", this, [this] { w_.mnuSaveas_Click(); });
+            menu.addAction("&Print", this, [this] { w_.mnuPrint_Click(); });
             menu.exec(table_->viewport()->mapToGlobal(at));
         });
+        w_.printTable = [this](const std::string& documentName) {
+            exchange::PrintGridTableWithDialog(AsBuiltPrintJob(w_, documentName), this);
+        };
         w_.toClipboard = [](const std::string& text) {
             QApplication::clipboard()->setText(QString::fromStdString(text));
         };
@@ -464,6 +469,11 @@ private:
 QDialog* MakeSetoutOrderView(frmSetoutOrder& window, QWidget* owner) {
     return new SetoutOrderView(window, owner);
 }
+exchange::GridPrintJob AsBuiltPrintJob(const frmAsBuilt& window, const std::string& documentName) {
+    return {window.gridCompare, documentName, kCompareHeaderRows, true,
+            [&window](int col) { return col >= kCompareColumns || window.hiddenColumns[col]; }};
+}
+
 QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner) {
     return new AsBuiltView(window, owner);
 }
@@ -474,13 +484,14 @@ void RefreshView(QDialog* view) {
 }
 
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords) {
+                            compute::frmExternalCoords* externalCoords,
+                            std::function<std::string()> selectFeature) {
     auto inputBox = [](const std::string& prompt) {
         std::string defaultText;
         return VN5::myInputBox(prompt, defaultText, false);
     };
     RegisterSetoutCommands(table, cad, owner ? std::make_shared<QtSetoutWindows>(owner) : nullptr, inputBox,
-                           externalCoords);
+                           externalCoords, std::move(selectFeature));
 }
 
 } // namespace vn::setout

@@ -4,6 +4,7 @@
 // points) and "As Built Comparison" (sources, options and the result table).
 // Without an owner window (headless) no window is made.
 #include "CommandKeywordTable.h"
+#include "GridPrinting.h"
 #include "SetoutCommands.h"
 
 #include <QDialog>
@@ -19,10 +20,16 @@ class frmAsBuilt;
 // The setting-out order window; Refresh shows the list's present state.
 QDialog* MakeSetoutOrderView(frmSetoutOrder& window, QWidget* owner);
 QDialog* MakeAsBuiltView(frmAsBuilt& window, QWidget* owner);
+// The as-built results table as printed: its two title rows on every page,
+// landscape, the hidden columns left out.
+exchange::GridPrintJob AsBuiltPrintJob(const frmAsBuilt& window, const std::string& documentName);
 // Shows a window's current contents again (after keywords changed them).
 void RefreshView(QDialog* view);
 
+// selectFeature: the main window's feature pop-up for the room setting-out
+// pane's code box (null: none).
 void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, QWidget* owner,
-                            compute::frmExternalCoords* externalCoords = nullptr);
+                            compute::frmExternalCoords* externalCoords = nullptr,
+                            std::function<std::string()> selectFeature = {});
 
 } // namespace vn::setout

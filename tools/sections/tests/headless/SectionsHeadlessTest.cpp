@@ -2,6 +2,7 @@
 // a long section along a picked line, then cross sections along a drawn polyline.
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "Grid.h"
 #include "HeadlessRun.h"
 #include "ModelFixture.h"
 #include "ProjectArchive.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -111,6 +113,53 @@ TEST(SectionsHeadlessTest, VolumesAndExportsOfCrossSections) {
     // The second format adds easting and northing: two more fields a line.
     EXPECT_EQ(std::count(withPlan.begin(), withPlan.end(), ','),
               std::count(plain.begin(), plain.end(), ',') + 2 * std::count(plain.begin(), plain.end(), '\n'));
+}
+
+// The project's feature library with its first material (the library's
+// "Default", 1, GRATE, 3, LINE) renamed "Topsoil", cut colour 5 in BRICK,
+// fill colour 2 in DOTS.
+void NameFirstMaterial(const std::string& project) {
+    vn::test::TempFolder members;
+    VN5::RestoreFolder(project, members.path().string());
+    const std::string library = FindFile(members.path().string(), "LOCALCOPY.LIB");
+    ASSERT_FALSE(library.empty());
+    vn::grid::Grid lib;
+    lib.LoadGrid(library);
+    const std::string materials = lib.TextMatrix(0, 6);
+    ASSERT_EQ(materials.rfind("Default\t1\tGRATE\t3\tLINE", 0), 0u) << materials;
+    lib.SetTextMatrix(0, 6, "Topsoil\t5\tBRICK\t2\tDOTS" + materials.substr(materials.find("\tLINE") + 5));
+    lib.SaveGrid(library);
+    VN5::ArchiveFolder(project, members.path().string());
+}
+
+// Cross sections with a linked project's model as a third source (a level
+// of 25 over the same ground), hatched between the first two sources with the
+// library's first material; the end-area report shown in the report window.
+TEST(SectionsHeadlessTest, LinkedModelsAndTheLibrarysMaterialsReachTheSections) {
+    vn::test::TempAppFolder folder;
+    const std::string project = ProjectWithSurface(folder, true);
+    NameFirstMaterial(project);
+    const std::string other = folder.root() + "/Other.VN5";
+    folder.write("other.scr", "saveas " + other + "\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script other.scr").status, 0);
+    {
+        vn::test::TempFolder members;
+        VN5::RestoreFolder(other, members.path().string());
+        tessel_test::WriteModel(
+            members / "SURFACE1",
+            tessel_test::GridModel(21, 21, 0.0, 0.0, 2.0, [](double, double) { return 25.0; }));
+        VN5::ArchiveFolder(other, members.path().string());
+    }
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/linked", project);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Cross sections: 5 chainages 0.000 to 32.000, 3 surfaces, "), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Cut and fill 1-2: Topsoil (cut BRICK, fill DOTS)"), std::string::npos)
+        << run.output;
+    // The report's text itself reaches the report window.
+    const size_t window = run.output.find("Varnel Notepad:");
+    ASSERT_NE(window, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Volume between surfaces 1-2", window), std::string::npos) << run.output;
 }
 
 // A long section laid into the plan at a picked point.

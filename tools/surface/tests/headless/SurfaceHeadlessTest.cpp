@@ -122,6 +122,17 @@ TEST_F(SurfaceHeadlessTest, VolumesToADatumNeutralAndBetweenTheSurfaces) {
     EXPECT_EQ(run.output.find("Attempt 2 "), std::string::npos) << "a huge tolerance: one attempt";
     EXPECT_NE(run.output.find("Volume between the surfaces: "), std::string::npos) << run.output;
     EXPECT_NE(Member("Volumes.VN5", "SURFACEISO.RPT").find("Bulk Factor : 1.200\r\n"), std::string::npos);
+    // Each report opens in the report window: its title, the report's own
+    // lines, the footer block.
+    const size_t window = run.output.find("Varnel Notepad:");
+    ASSERT_NE(window, std::string::npos) << run.output;
+    const size_t title = run.output.find("   Job - Volume To 11.000m", window);
+    ASSERT_NE(title, std::string::npos) << run.output;
+    const std::string report = Member("Volumes.VN5", "SURFACE1.RPT");
+    EXPECT_NE(run.output.find(report.substr(0, report.find("\r\n")), title), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Volume Report From Varnel 5 by Orlith", title), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Job - Neutral Datum", title), std::string::npos) << run.output;
 }
 
 // Two square heaps on a level base of 10: 1,600 m² each at mean heights of
@@ -201,6 +212,24 @@ TEST_F(SurfaceHeadlessTest, BatterToeAndDisplayRangesHeadless) {
         std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+}
+
+// The toe line of a first batter (accepted: a survey string on the ground)
+// picked and battered again after raising it 1 m with the level adjustment:
+// the new toe points are cut from the raised string and accepted as a survey
+// string: at x = 100 the raised string lies at
+// (57.692, 17.154); its left facet, z = 17.154 - (y - 57.692) / 2, meets the
+// ground where 0.52 y = 31, so y = 59.615 and z = 16.192.
+TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentCarriesToTheToePoints) {
+    const std::string project = Project();
+    AddPolylines({{{40, 50, 20}, {160, 50, 20}}}, false);
+    const vn::test::ProgramRun run = Run("batterlevel", project);
+    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+    const size_t second = run.output.find("Batter left: ", run.output.find("Batter left: ") + 1);
+    ASSERT_NE(second, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(100.000,59.615,16.192)", second), std::string::npos) << run.output;
+    const std::string raw = Member("BatterLevel.VN5", "RAW.GRD");
+    EXPECT_NE(raw.find("100.000,59.615,16.192"), std::string::npos) << "the new toe is a survey string";
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// A grid printed as a table: a title line, then its rows in ruled cells, only
+// the shown columns, the header rows repeated at the top of every page. The
+// printed data report and the as-built results table print through it.
+#include "Grid.h"
+
+#include <functional>
+#include <string>
+
+class QPagedPaintDevice;
+class QWidget;
+
+namespace vn::exchange {
+
+struct GridPrintJob {
+    const vn::grid::Grid& grid;
+    std::string title;  // the document name, printed above the table
+    int headerRows = 1; // repeated on every page
+    bool landscape = false;
+    std::function<bool(int col)> hidden; // null: every column shown
+};
+
+bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device);
+bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path);
+// The print dialog over the owner, then the table; false when cancelled.
+bool PrintGridTableWithDialog(const GridPrintJob& job, QWidget* owner);
+
+} // namespace vn::exchange

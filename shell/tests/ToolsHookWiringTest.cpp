@@ -1,0 +1,117 @@
+// The tools' ways into the shared windows: reports in the report window and
+// the main window's pop-up list (the feature pop-up of the room setting-out
+// pane's code box).
+#include "ToolsHookWiring.h"
+#include "AnswerQueue.h"
+#include "HeadlessRun.h"
+#include "PopupList.h"
+#include "RecordingFakes.h"
+#include "TempAppFolder.h"
+#include "frmNotepad.h"
+#include "frmNotepadView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vn::test::TempAppFolder;
+
+// Sets the headless switch for a test and puts it back.
+struct HeadlessAs {
+    explicit HeadlessAs(bool on) : was(vn::ui::IsHeadless()) { vn::ui::SetHeadless(on); }
+    ~HeadlessAs() { vn::ui::SetHeadless(was); }
+    bool was;
+};
+
+std::string ReadFixture(const std::string& relativePath) {
+    return TempAppFolder::read(vn::test::TestDataPath(relativePath));
+}
+
+// A volume report as the surface control writes it: title block, the report's
+// lines, the footer block, the "Display" button shown.
+TEST(ToolReports, AVolumeReportOpensInTheReportWindowWithItsFooter) {
+    TempAppFolder folder;
+    frmNotepad notepad;
+    int shown = 0;
+    notepad.show = [&] { ++shown; };
+    const std::string report = ReadFixture("surface/volume.rpt");
+    ASSERT_NE(report, "<missing>");
+    const std::string footer = "Volume";
+    ASSERT_TRUE(vn::shell::ShowToolReport(notepad, folder.write("SURFACE1.RPT", report),
+                                          "Job - Volume To 11.000m", &footer));
+    EXPECT_EQ(notepad.Text.rfind("   Job - Volume To 11.000m\r\n   =======================\r\n\r\n", 0), 0u);
+    const size_t firstLine = report.find("\r\n");
+    EXPECT_NE(notepad.Text.find(report.substr(0, firstLine)), std::string::npos) << notepad.Text;
+    EXPECT_NE(notepad.Text.find("Volume Report From Varnel 5 by Orlith"), std::string::npos);
+    EXPECT_TRUE(notepad.Visible);
+    EXPECT_TRUE(notepad.DisplayVisible);
+    EXPECT_EQ(shown, 1);
+
+    frmNotepadView view(notepad);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(view.grab().save(VN_TEST_OUTPUT_DIR "/report-window-volume.png"));
+}
+
+// No footer (the sections' end-area report); a report that cannot be read
+// is not shown.
+TEST(ToolReports, NoFooterAndAnUnreadableReport) {
+    TempAppFolder folder;
+    vn::test::RecordingMessageRoutine messages;
+    frmNotepad notepad;
+    int shown = 0;
+    notepad.show = [&] { ++shown; };
+    ASSERT_TRUE(vn::shell::ShowToolReport(
+        notepad, folder.write("volume.txt", "Volume between surfaces 1-2\r\n"), "", nullptr));
+    EXPECT_EQ(notepad.Text, "Volume between surfaces 1-2\r\n");
+    EXPECT_FALSE(vn::shell::ShowToolReport(notepad, folder.root() + "/missing.txt", "Lost", nullptr));
+    EXPECT_EQ(shown, 1);
+}
+
+// Headless the next answer names the entry or its number; an empty list says
+// "No Matches".
+TEST(PopupList, HeadlessAnswersTheEntryOrItsNumber) {
+    const HeadlessAs headless(true);
+    vn::test::RecordingMessageRoutine messages;
+    std::vector<std::string> told;
+    auto tell = [&](const std::string& line) { told.push_back(line); };
+    const struct {
+        const char* answer;
+        const char* chosen;
+    } cases[] = {{"2", "KERB"}, {"WALL", "WALL"}, {"4", ""}, {"FENCE", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        vn::ui::AnswerQueue::Instance().Set({c.answer});
+        EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,", "Select Feature", nullptr, tell), c.chosen);
+    }
+    EXPECT_EQ(told.size(), 2u) << "the two answers not in the list are told";
+    EXPECT_EQ(vn::shell::ChooseFromPopup("", "Select Feature", nullptr, tell), "");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "No Matches");
+    vn::ui::AnswerQueue::Instance().Clear();
+}
+
+// On screen: a menu at the cursor; the second entry chosen with the keys.
+TEST(PopupList, OnScreenTheMenuOffersTheFeatures) {
+    const HeadlessAs onScreen(false);
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QTimer::singleShot(100, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->actions().size(), 4);
+        EXPECT_TRUE(menu->grab().save(VN_TEST_OUTPUT_DIR "/feature-popup.png"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(vn::shell::ChooseFromPopup("GND,KERB,WALL,FENCE,", "Select Feature", &window, {}), "KERB");
+}
+
+} // namespace

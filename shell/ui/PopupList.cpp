@@ -1,0 +1,42 @@
+#include "PopupList.h"
+
+#include "AnswerQueue.h"
+#include "Messages.h"
+#include "QivText.h"
+#include "VbNumber.h"
+#include "frmLib.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace vn::shell {
+
+std::string ChooseFromPopup(const std::string& commaList, const std::string& question, QWidget* window,
+                            const std::function<void(const std::string& line)>& tell) {
+    const std::vector<std::string> entries = Qivutils::NonEmptyFields(commaList);
+    if (entries.empty()) {
+        VN5::ShowMessage("No Matches");
+        return {};
+    }
+    if (vn::ui::IsHeadless() || !window) {
+        const std::string answer = vn::ui::AnswerQueue::Instance().Take("Menu", question, "");
+        const double n = vb::Val(answer);
+        if (n >= 1 && n <= double(entries.size()) && answer == vb::NumberText(n))
+            return entries[size_t(n) - 1];
+        for (const std::string& entry : entries)
+            if (entry == answer) return entry;
+        if (!answer.empty() && tell) tell("\"" + answer + "\" is not in the list; nothing changed");
+        return {};
+    }
+    QMenu menu(window);
+    for (const std::string& entry : entries) menu.addAction(QString::fromStdString(entry));
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->text().toStdString() : std::string();
+}
+
+std::string SelectFeature(frmLib& library, int types, QWidget* window,
+                          const std::function<void(const std::string& line)>& tell) {
+    return ChooseFromPopup(library.GetFeatureList(types), "Select Feature", window, tell);
+}
+
+} // namespace vn::shell

@@ -1,0 +1,129 @@
+#include "ToolsHookWiring.h"
+
+#include "AlphaShellServices.h"
+#include "LinkedProjects.h"
+#include "OrlithNode.h"
+#include "PopupList.h"
+#include "SectionCommands.h"
+#include "SurfaceModelTools.h"
+#include "SurveyEdits.h"
+#include "VbNumber.h"
+#include "frmGrids.h"
+#include "frmLib.h"
+#include "frmNotepad.h"
+#include "frmSections.h"
+
+#include <algorithm>
+
+namespace vn::shell {
+
+namespace {
+
+constexpr int kStringPointLevel = 3; // a point of a string in the feature tree
+
+// The report window, its "Display" button wired on first use.
+frmNotepad* ReportWindow(const ToolHookParts& parts) {
+    frmNotepad* notepad = parts.services.reportNotepad;
+    if (notepad && !notepad->display && parts.runCommand)
+        notepad->display = [run = parts.runCommand] { run("triopts"); };
+    return notepad;
+}
+
+// The link table's projects offered as models: row 1 (the current project) first.
+std::vector<std::string> LinkedModelProjects(CADctrl& cad) {
+    frmLinkFiles links(cad);
+    links.Start();
+    std::vector<std::string> projects;
+    if (links.gridLinks.Rows() > 1) projects.push_back(links.gridLinks.TextMatrix(1, frmLinkFiles::kPathCol));
+    for (const std::string& path : links.LinkedProjects()) projects.push_back(path);
+    return projects;
+}
+
+} // namespace
+
+bool ShowToolReport(frmNotepad& notepad, const std::string& file, const std::string& title,
+                    const std::string* footer) {
+    if (!notepad.LoadVarnelNotepad(file, false, title)) return false;
+    if (footer) notepad.AddFooter(*footer);
+    notepad.DisplayVisible = true;
+    notepad.Visible = true;
+    if (notepad.show) notepad.show();
+    return true;
+}
+
+bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
+    const std::optional<OrlithNode> node = grids.GetFeatNodeByAnyChildHandle(handle);
+    if (!node || node->level() != kStringPointLevel) return false;
+    const std::optional<OrlithNode> parent = node->getNode(vn::grid::NodeParent);
+    if (!parent) return false;
+    OrlithGrid& feat = grids.gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (feat.IsSelected(row)) feat.SetIsSelected(row, false);
+    const int last = std::min(feat.Rows() - 1, node->Row() + parent->Children() - 1);
+    for (int row = node->Row(); row <= last; ++row) feat.SetIsSelected(row, true);
+    return survey::SurveyEdits(grids).AdjustSelectedPointRawData("ADDZ", vb::NumberText(dz));
+}
+
+void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts) {
+    hosts.showReport = [parts](const vn::surface::ReportRequest& report) {
+        frmNotepad* notepad = ReportWindow(parts);
+        if (!notepad || !ShowToolReport(*notepad, report.path, report.title, &report.footer))
+            parts.services.AddFeedBack("The report " + report.path + " could not be shown");
+    };
+    // On screen the material of the triangle assignment comes from a pop-up
+    // (its index, -1 for none); headless the input box asks for it.
+    if (parts.window)
+        hosts.chooseFromMenu = [parts](const std::vector<std::string>& items) {
+            std::string list;
+            for (const std::string& item : items) list += item + ",";
+            const std::string chosen = ChooseFromPopup(list, "Select Material", parts.window, {});
+            for (size_t i = 0; i < items.size(); ++i)
+                if (!chosen.empty() && items[i] == chosen) return static_cast<int>(i);
+            return -1;
+        };
+    hosts.linkedProjects = [&cad = parts.cad] { return LinkedModelProjects(cad); };
+    hosts.adjustStringLevels = [&grids = parts.grids](const std::string& handle, double dz) {
+        AdjustStringLevels(grids, handle, dz);
+    };
+}
+
+void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHookParts& parts,
+                      std::shared_ptr<vn::surface::SurfaceModelTools> surfaceTools) {
+    vn::sections::SectionServices& services = sections.Sections().Services();
+    services.showTextFile = [parts](const std::string& path) {
+        frmNotepad* notepad = ReportWindow(parts);
+        if (!notepad || !ShowToolReport(*notepad, path, "", nullptr))
+            parts.services.AddFeedBack("Section volumes written to " + path);
+    };
+    // The materials grid as it stands: its header row 0, so that a row number
+    // of the areas table is an index, and the empty last row.
+    services.materials = [&library = parts.library] {
+        std::vector<vn::sections::MaterialRow> rows;
+        const vn::grid::Grid& grid = library.grdMaterials;
+        for (int row = 0; row < grid.Rows(); ++row) {
+            vn::sections::MaterialRow material;
+            for (int col = 0; col < static_cast<int>(material.size()) && col < grid.Cols(); ++col)
+                material[static_cast<size_t>(col)] = grid.TextMatrix(row, col);
+            rows.push_back(material);
+        }
+        return rows;
+    };
+    services.materialNames = [&library = parts.library] {
+        std::vector<std::string> names;
+        for (int row = 1; row < library.grdMaterials.Rows(); ++row)
+            names.push_back(library.grdMaterials.TextMatrix(row, 0));
+        return names;
+    };
+    services.linkedModels = [&cad = parts.cad, surfaceTools] {
+        std::vector<vn::sections::LinkedModel> models;
+        frmLinkFiles links(cad);
+        links.Start();
+        for (const std::string& project : links.LinkedProjects()) {
+            const std::string model = surfaceTools->ExtractDTMFiles(project);
+            if (!model.empty()) models.push_back({project, model});
+        }
+        return models;
+    };
+}
+
+} // namespace vn::shell

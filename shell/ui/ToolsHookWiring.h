@@ -1,0 +1,58 @@
+#pragma once
+// The surface, section and batter tools' hooks into the rest of the program:
+// their reports open in the shared report window, the sections hatch with the
+// feature library's materials and cut the models of the linked projects, and
+// the batter window offers the linked projects as reference models and raises
+// the source string's survey points by the level adjustment it accepts.
+#include <functional>
+#include <memory>
+#include <string>
+
+class AlphaShellServices;
+class CADctrl;
+class frmGrids;
+class frmLib;
+class frmNotepad;
+class QWidget;
+
+namespace vn::surface {
+struct SurfaceHosts;
+class SurfaceModelTools;
+} // namespace vn::surface
+namespace vn::sections {
+class SectionViewButtons;
+}
+
+namespace vn::shell {
+
+struct ToolHookParts {
+    AlphaShellServices& services;
+    frmLib& library;
+    frmGrids& grids;
+    CADctrl& cad;
+    QWidget* window; // the main window; null headless
+    // Runs a command line (the report window's "Display" button runs "triopts").
+    std::function<void(const std::string& line)> runCommand;
+};
+
+// A report in the report window: the file under the title, the footer block
+// when there is one, the "Display" button shown. False (nothing shown) when the
+// file could not be read.
+bool ShowToolReport(frmNotepad& notepad, const std::string& file, const std::string& title,
+                    const std::string* footer);
+
+// The surface tools' report window, the batter window's reference models and
+// its survey level adjustment.
+void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts);
+
+// The sections' volume report in the report window, the library's materials
+// and the linked projects' models (extracted by the surface tools).
+void WireSectionHooks(vn::sections::SectionViewButtons& sections, const ToolHookParts& parts,
+                      std::shared_ptr<vn::surface::SurfaceModelTools> surfaceTools);
+
+// The survey side of an accepted level adjustment: the points of the survey
+// string that owns the drawing entity raised by dz. False when the entity
+// belongs to no string of the feature tree.
+bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz);
+
+} // namespace vn::shell
