@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "ConversionScripts.h"
+#include "FileContents.h"
 #include "FileTypes.h"
 #include "Messages.h"
 #include "OrlithGrid.h"
@@ -45,13 +46,7 @@ ProgramMessages& TheProgramMessages() {
 
 // What keeps a named file from being read, "" when nothing does.
 std::string WhyUnreadable(const std::string& file) {
-    const std::string path = Qivutils::ResolveFileName(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "the file was not found";
-    if (!std::filesystem::is_regular_file(path, ec)) return "it is a folder or a device, not a file";
-    if (!std::ifstream(path, std::ios::binary)) return "the file cannot be read (no permission)";
-    if (Qivutils::GetFileLen(path) == 0) return "the file is empty";
-    return {};
+    return vn::files::WhyUnreadable(Qivutils::ResolveFileName(file));
 }
 
 bool RowIsEmpty(const OrlithGrid& grid, int row) {
