@@ -224,7 +224,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     if (!read) {
         // The importer has told the user why; the log names the file as well.
         failedFiles.push_back(file);
-        failures.push_back(file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        failures.push_back("The file " + file + " was not imported: the importer could not read it (mode " +
+                           std::to_string(mode) + ")");
         Log("\r\n" + failures.back());
         return false;
     }

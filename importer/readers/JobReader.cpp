@@ -103,9 +103,10 @@ void ReadJobFile(ImportContext& ctx, const std::string& path) {
         if (fault.empty() && !(fault = JobLineFault(line)).empty()) faultLine = counted;
     });
     if (!fault.empty())
-        throw vn::CommandRefused(
-            ErrJob2VN5, path + ", line " + std::to_string(faultLine) + ": this is not a job file: " + fault,
-            "ReadJobFile");
+        throw vn::CommandRefused(ErrJob2VN5,
+                                 "The file " + path + " was not imported: line " + std::to_string(faultLine) +
+                                     " is no job line: " + fault,
+                                 "ReadJobFile");
     ctx.grdIN.SetRows(0);
     ctx.grdIN.SetCols(0);
     vn::Guarded("Job2VN5", ErrJob2VN5, [&] {

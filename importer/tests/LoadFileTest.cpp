@@ -295,10 +295,11 @@ TEST_F(LoadFileTest, AFileThatIsNoJobIsRefusedPlainlyAndAddsNothing) {
         std::string text;
         const char* told;
     } const cases[] = {
-        {"random bytes with one key=value line", random, ", line "},
-        {"plain text", "hello world\r\nthis is not survey data\r\n", ", line 1: this is not a job file"},
-        {"key=value lines", "5=1\r\nname=site\r\n", ", line 2: this is not a job file"},
-        {"truncated binary", std::string("5=1\r\n\x01\x02", 7), ", line 2: this is not a job file"},
+        {"random bytes with one key=value line", random, " was not imported: line "},
+        {"plain text", "hello world\r\nthis is not survey data\r\n",
+         " was not imported: line 1 is no job line"},
+        {"key=value lines", "5=1\r\nname=site\r\n", " was not imported: line 2 is no job line"},
+        {"truncated binary", std::string("5=1\r\n\x01\x02", 7), " was not imported: line 2 is no job line"},
     };
     control.SetGridOutFile(rawGrid);
     const std::string before = vn::test::TempAppFolder::read(rawGrid);
@@ -310,7 +311,8 @@ TEST_F(LoadFileTest, AFileThatIsNoJobIsRefusedPlainlyAndAddsNothing) {
         EXPECT_EQ(vn::test::TempAppFolder::read(rawGrid), before);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_NE(messages.messages[0].title, "Varnel Error");
-        EXPECT_EQ(messages.messages[0].prompt.rfind(job + c.told, 0), 0u) << messages.messages[0].prompt;
+        EXPECT_EQ(messages.messages[0].prompt.rfind("The file " + job + c.told, 0), 0u)
+            << messages.messages[0].prompt;
     }
     Grid taken;
     std::string good = Write("good.job", "5=1\r\n");
