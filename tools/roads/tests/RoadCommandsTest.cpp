@@ -57,6 +57,7 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
     frmRoads roads(nullptr, cad);
     vn::CommandKeywordTable table;
     RegisterRoadCommands(table, roads);
+    roads.ShowRoadsBar(); // the editor open, so that a command does not start it afresh
     std::string random(4096, '\0');
     for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
     random.insert(2000, "\r\nkey=value\r\n");
@@ -71,7 +72,8 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
         {"missing", nullptr, "Unable to open", "the file was not found"},
         {"folder", "<folder>", "is a folder", "is a folder"},
         {"empty", "", "line 1 should start with MXDEF", "the file is empty"},
-        {"garbage", "hello world\r\nnot an alignment\r\n", "line 1 should start with MXDEF", "line 2:"},
+        {"garbage", "hello world\r\nnot an alignment\r\nat all\r\n", "line 1 should start with MXDEF",
+         "line 2:"},
         {"random bytes with key=value", random.c_str(), "line 1 should start with MXDEF", ": "},
         {"truncated", "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,20", "line 3: expected", "line 2:"},
         {"the other kind", trd.c_str(), "", "line 2: expected an element type"},
