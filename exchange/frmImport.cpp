@@ -49,6 +49,12 @@ std::string WhyUnreadable(const std::string& file) {
     return vn::files::WhyUnreadable(Qivutils::ResolveFileName(file));
 }
 
+// Removes one file by its exact name (never a wildcard pattern).
+void RemoveFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(Qivutils::NativePath(path), ignored);
+}
+
 bool RowIsEmpty(const OrlithGrid& grid, int row) {
     for (int col = 0; col < grid.Cols(); ++col)
         if (!grid.TextMatrix(row, col).empty()) return false;
@@ -195,6 +201,7 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     if (fileMode.IsScript()) {
         VN5::RunPHPScript(file, source, fileMode.script);
         if (Qivutils::FileHasData(source)) return true;
+        RemoveFile(source); // no empty job is left behind
         Fail(file, "the conversion script " + fileMode.script + " wrote no job");
         return false;
     }
@@ -202,6 +209,7 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     const ConversionResult converted = converter.Convert(file, source, fileMode.mode);
     if (!converted.messages.empty()) Log("\r\n" + converted.messages);
     if (converted.converted && Qivutils::FileHasData(source)) return true;
+    RemoveFile(source); // a failed conversion leaves no blank job behind
     std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
     if (!converted.messages.empty()) why += ":\r\n" + converted.messages;
     Fail(file, why);
