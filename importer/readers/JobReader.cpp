@@ -92,13 +92,10 @@ void Job2VN5(ImportContext& ctx) {
     });
 }
 
-void ReadJobFile(ImportContext& ctx, const std::string& path) {
-    // A first pass counts the lines for the progress bar and checks each is a
-    // job line (an unreadable file or one of another kind is refused, naming
-    // the line, before anything is written); the second reads them.
+void CheckJobFile(const std::string& path) {
     std::string fault;
     std::size_t faultLine = 0, counted = 0;
-    const std::size_t lines = vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
+    vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
         ++counted;
         if (fault.empty() && !(fault = JobLineFault(line)).empty()) faultLine = counted;
     });
@@ -106,7 +103,13 @@ void ReadJobFile(ImportContext& ctx, const std::string& path) {
         throw vn::CommandRefused(ErrJob2VN5,
                                  "The file " + path + " was not imported: line " + std::to_string(faultLine) +
                                      " is no job line: " + fault,
-                                 "ReadJobFile");
+                                 "CheckJobFile");
+}
+
+void ReadJobFile(ImportContext& ctx, const std::string& path) {
+    // A first pass counts the lines for the progress bar (and meets an unreadable
+    // file before anything is written); the second reads them.
+    const std::size_t lines = vn::grid::ForEachTextLine(path, '\r', [](std::string_view) {});
     ctx.grdIN.SetRows(0);
     ctx.grdIN.SetCols(0);
     vn::Guarded("Job2VN5", ErrJob2VN5, [&] {
@@ -131,6 +134,7 @@ void ReadJobMode(ModeRun& run) {
         run.readers.ReadVarnelCEJobFile(run.ctx, file.handle());
         return;
     }
+    CheckJobFile(run.source);
     ReadJobFile(run.ctx, run.source);
 }
 
