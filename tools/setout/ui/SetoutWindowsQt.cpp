@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "InputBox.h"
 #include "RovaskPane.h"
+#include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmAsBuilt.h"
 #include "frmRovask.h"
@@ -305,7 +306,8 @@ public:
             Refresh();
         });
         connect(design_, &QComboBox::activated, this, [this] {
-            w_.SetDesign(design_->currentText().toStdString());
+            // A design that cannot be read is refused with a message; the one loaded stays.
+            GuardedEvent("cboDesign_Click", [&] { w_.SetDesign(design_->currentText().toStdString()); });
             Refresh();
         });
         connect(table_, &QTableWidget::cellClicked, this, [this](int row, int col) {
