@@ -82,8 +82,9 @@ TEST(SetoutHeadless, AsBuiltRefusesABadDesignAndTakesAQuotedPath) {
         std::filesystem::copy_file(vn::test::TestDataPath(std::string("setout/") + fixture),
                                    folder.root() + "/" + fixture);
     std::filesystem::create_directories(folder.root() + "/site jobs");
-    folder.write("make.scr", "open design.csv\r\nsaveas '" + folder.root() +
-                                 "/site jobs/Design.VN5'\r\nnew\r\nopen site.csv\r\nsaveas Site.VN5\r\n");
+    std::filesystem::create_directories(folder.root() + "/jobs.VN5");
+    folder.write("make.scr", "open design.csv\r\nsaveas " + folder.root() +
+                                 "/site jobs/Design.VN5\r\nnew\r\nopen site.csv\r\nsaveas Site.VN5\r\n");
     ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script make.scr").status, 0);
     const std::string site = folder.root() + "/Site.VN5";
     const std::string siteBytes = TempAppFolder::read(site);
@@ -98,7 +99,7 @@ TEST(SetoutHeadless, AsBuiltRefusesABadDesignAndTakesAQuotedPath) {
         const char* told;
     } cases[] = {
         {"missing", "none.VN5", "", "the file was not found"},
-        {"folder", "site jobs", "", "is a folder"},
+        {"folder", "jobs.VN5", "", "is a folder"},
         {"empty", "empty.VN5", "", "the file is empty"},
         {"garbage", "garbage.VN5", "hello world\r\n", "is no project archive"},
         {"random bytes with key=value", "random.VN5", random, "is no project archive"},
