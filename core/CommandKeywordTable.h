@@ -16,14 +16,7 @@
 
 namespace vn {
 
-// The user's input (a file that cannot be read, a wrong reply) left a command
-// nothing to do, and the user has been told why. The dispatcher counts the
-// command failed and shows no program-error box: that box is for the
-// program's own faults. It carries the refusing procedure's error number.
-class CommandRefused : public VnError {
-public:
-    using VnError::VnError;
-};
+// A command refused for the user's input throws vn::CommandRefused (VnError.h).
 
 enum class UndoClass {
     Undoable, // gets an undo group and an entry in the undo list

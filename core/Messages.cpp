@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "VnError.h"
+
 #include <iostream>
 #include <vector>
 
@@ -56,3 +58,12 @@ int ShowMessage(const std::string& prompt, int buttons, const std::string& title
 }
 
 } // namespace VN5
+
+namespace vn {
+
+void RefuseInput(const std::string& message, long number, const std::string& source) {
+    VN5::ShowMessage(message, vb::OKOnly + vb::Exclamation, kProgramTitle);
+    throw CommandRefused(number, message, source);
+}
+
+} // namespace vn

@@ -44,6 +44,16 @@ int DefaultAnswer(int buttons);
 // Whether an answer code is one of the buttons of the set.
 bool IsAnswerOf(int buttons, int answer);
 
+// The error number of a command refused for the user's input.
+inline constexpr long kInputRefused = 1799;
+
+// The user's input cannot be used: the message routine tells the user what is
+// wrong (naming the file and, where it applies, the line and what was expected)
+// and the command is refused with vn::CommandRefused: counted failed, no
+// program-error box, and a failed headless run.
+[[noreturn]] void RefuseInput(const std::string& message, long number = kInputRefused,
+                              const std::string& source = {});
+
 } // namespace vn
 
 namespace VN5 {

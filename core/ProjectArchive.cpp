@@ -1,5 +1,7 @@
 #include "ProjectArchive.h"
 
+#include "GridFileHeader.h"
+
 #include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
@@ -102,7 +104,7 @@ struct MemberKind {
     zip_uint64_t mostBytes;
 };
 constexpr zip_uint64_t kGiB = zip_uint64_t{1} << 30;
-constexpr std::string_view kGridSignature{"VarnelGrid\r\n\x1a\n", 14};
+constexpr std::string_view kGridSignature = vn::kGridFileSignature;
 constexpr MemberKind kGridMember{kGridSignature, kGiB};
 constexpr MemberKind kAnyMember{{}, 4 * kGiB};
 // Deflate packs at most about 1030 to 1: a large member near that is a bomb.
@@ -198,6 +200,20 @@ std::vector<Member> MembersOf(zip_t* z, const fs::path& archive) {
     return members;
 }
 
+// The grid head read so far: the signature's bytes, then a version this
+// program reads (a one-byte number: versions up to 127).
+void CheckGridHead(const std::string& head, std::string_view signature, const std::string& damaged) {
+    if (signature.empty()) return;
+    if (!signature.starts_with(std::string_view(head).substr(0, std::min(head.size(), signature.size()))))
+        Fail(damaged + "it is not a grid file).");
+    if (head.size() <= signature.size()) return;
+    const unsigned version = static_cast<unsigned char>(head[signature.size()]);
+    if (version == 0 || version > vn::kGridFileVersion)
+        Fail(damaged + "it is a grid file of " +
+             (version & 0x80 ? std::string("a later version") : "version " + std::to_string(version)) +
+             ", this program reads up to version " + std::to_string(vn::kGridFileVersion) + ").");
+}
+
 void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path& archive) {
     const std::string damaged =
         "The member '" + m.name + "' of the project archive " + Quoted(archive) + " cannot be unpacked (";
@@ -208,7 +224,10 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
     if (!out) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
     std::vector<char> buffer(1 << 20);
     const std::string_view signature = KindOf(m.name).signature;
-    std::string head; // the member's first bytes, up to its kind's signature
+    // A grid member's head (signature and version) is checked from its first
+    // bytes, before the rest is unpacked: a foreign or newer grid costs no disk.
+    const std::size_t headSize = signature.empty() ? 0 : signature.size() + 1;
+    std::string head;
     zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
@@ -219,14 +238,14 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
         // was checked against the declared sizes.
         if (total > m.size)
             Fail(damaged + "it unpacks to more than the " + std::to_string(m.size) + " bytes it declares).");
-        if (head.size() < signature.size()) {
+        if (head.size() < headSize) {
             head.append(buffer.data(),
-                        std::min<std::size_t>(static_cast<std::size_t>(n), signature.size() - head.size()));
-            if (!signature.starts_with(head)) Fail(damaged + "it is not a grid file).");
+                        std::min<std::size_t>(static_cast<std::size_t>(n), headSize - head.size()));
+            CheckGridHead(head, signature, damaged);
         }
         out.write(buffer.data(), n);
     }
-    if (total > 0 && head.size() < signature.size()) Fail(damaged + "it is not a grid file).");
+    if (total > 0 && head.size() < headSize) Fail(damaged + "it is not a grid file).");
     if (!out.flush()) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
 }
 

@@ -30,6 +30,16 @@ private:
     std::string source_;
 };
 
+// The user's input (a file that cannot be read, a wrong reply, nothing to
+// undo) left a command nothing to do, and the user has been told why. It is no
+// program fault: Guarded and GuardedEvent pass it on untouched, and the
+// command dispatcher counts the command failed without the program-error box.
+// It carries the refusing procedure's error number.
+class CommandRefused : public VnError {
+public:
+    using VnError::VnError;
+};
+
 // The pending error: what the last trapped failure was. The program log writer
 // reads it to turn an entry into an error entry.
 struct PendingError {
@@ -78,6 +88,8 @@ template <class Body> decltype(auto) Guarded(const char* procedure, long number,
     if (DebugFlag()) return std::forward<Body>(body)();
     try {
         return std::forward<Body>(body)();
+    } catch (const CommandRefused&) {
+        throw;
     } catch (...) {
         RecordPendingError(std::current_exception(), procedure);
     }
@@ -93,6 +105,8 @@ template <class Body> bool GuardedEvent(const char* handler, Body&& body) {
     try {
         std::forward<Body>(body)();
         return true;
+    } catch (const CommandRefused&) {
+        return false; // the user has been told
     } catch (...) {
         RecordPendingError(std::current_exception(), handler);
     }

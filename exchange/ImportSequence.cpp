@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "CommandKeywordTable.h"
 #include "FeatureDefinition.h"
+#include "Grid.h"
 #include "ImportCommandText.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
@@ -115,14 +116,13 @@ void ImportSequence::CommandLine(const std::string& text) {
     if (ShellServices* shell = vn::App().pShell) shell->SetCommandLine(text);
 }
 
-bool ImportSequence::AskAppend() {
+ImportSequence::Target ImportSequence::AskAppend() {
     CADctrl* cad = vn::App().pCAD;
-    if (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) <= 0) return true;
+    if (!cad || std::atol(cad->GetSelectionInfo("TOTALCOUNT").c_str()) <= 0) return Target::Append;
     const int answer =
         VN5::ShowMessage("Append Import To Current Project", vb::YesNoCancel, vn::kProgramTitle);
-    if (answer == vb::Cancel) return false;
-    if (answer == vb::No) return host_.newSurvey ? host_.newSurvey() : false;
-    return true;
+    if (answer == vb::Cancel) return Target::Cancelled;
+    return answer == vb::No ? Target::NewProject : Target::Append;
 }
 
 // A file the user could not import is the file's fault: the command is
@@ -133,19 +133,40 @@ void ImportSequence::ImportSurvey(const std::string& path) {
     if (!refused.empty()) throw vn::CommandRefused(kImportRefused, refused, "ImportSurvey");
 }
 
+// The import reads into the open project's raw grid. A file that brought
+// nothing in leaves that grid as it was (columns, widths and all). For a new
+// project the old grid is put back before the new project starts (so the
+// close's save question sees the project as it was), and the new project
+// takes the imported rows only: nothing the user had goes until the file has
+// been read.
+bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore) {
+    OrlithGrid& raw = grids_.gridRAW;
+    vn::grid::Grid imported = raw.VSFlexgrid();
+    vn::grid::Grid restored = before;
+    raw.VSFlexgrid().TakeContentsOf(std::move(restored));
+    if (!NewSurvey()) return false;
+    for (int row = rowsBefore - 1; row >= 1; --row) imported.RemoveItem(row);
+    raw.VSFlexgrid().TakeContentsOf(std::move(imported));
+    raw.SetColWidth(0, kRawKindColumnWidth);
+    return true;
+}
+
 std::string ImportSequence::Import(const std::string& path) {
     if (std::string why = QuotedPathRefusal(path); !why.empty()) {
         VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
         return why;
     }
-    if (!AskAppend()) return {};
+    const Target target = AskAppend();
+    if (target == Target::Cancelled) return {};
     if (VN5::VN5GetINI("ImportSettings", "HideDialog") != "1" && host_.showImportOptions &&
         !host_.showImportOptions())
         return {};
     OrlithGrid& raw = grids_.gridRAW;
+    const vn::grid::Grid before = raw.VSFlexgrid();
+    const std::string rawFileBefore = vn::App().ProjectSettings.strRawFile;
     const bool fixStations = VN5::VN5GetINI("importsettings", "bFixStations") == "1";
-    if (fixStations) grids_.FixStations(1);
-    const int rowsBefore = raw.Rows();
+    if (fixStations && target == Target::Append) grids_.FixStations(1);
+    int rowsBefore = raw.Rows();
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     ExternalLoadRaw(path);
@@ -153,9 +174,18 @@ std::string ImportSequence::Import(const std::string& path) {
     const std::vector<std::string> failures =
         host_.importFailures ? host_.importFailures() : std::vector<std::string>();
     if (raw.Rows() == rowsBefore) {
-        // Nothing came in: a cancelled choice ends quietly, files that
-        // could not be read fail the command (the user was told why).
+        // Nothing came in: the grid goes back as it was; a cancelled choice
+        // ends quietly, files that could not be read fail the command (the
+        // user was told why).
+        vn::grid::Grid restored = before;
+        raw.VSFlexgrid().TakeContentsOf(std::move(restored));
+        vn::App().ProjectSettings.strRawFile = rawFileBefore;
         return JoinLines(failures);
+    }
+    if (target == Target::NewProject) {
+        if (!StartNewProjectWith(before, rowsBefore)) return {};
+        vn::App().ProjectSettings.strRawFile = path;
+        rowsBefore = 1;
     }
     for (const std::string& failure : failures) Feedback(failure);
     if (host_.commandLog) host_.commandLog("Data Imported by " + UserName() + " (" + path + ")");

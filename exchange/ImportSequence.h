@@ -15,6 +15,9 @@
 #include <vector>
 
 class frmGrids;
+namespace vn::grid {
+class Grid;
+}
 
 namespace vn::exchange {
 
@@ -77,7 +80,9 @@ public:
 private:
     // The import; why nothing was imported, "" when it was or the user cancelled.
     std::string Import(const std::string& path);
-    bool AskAppend();
+    enum class Target { Append, NewProject, Cancelled };
+    Target AskAppend();
+    bool StartNewProjectWith(const vn::grid::Grid& before, int rowsBefore);
     void Compute();
     void BuildFeaturesAndDrawing(int firstNewRow, bool fixStations);
     void Feedback(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "ConversionScripts.h"
+#include "FileContents.h"
 #include "FileTypes.h"
 #include "Messages.h"
 #include "OrlithGrid.h"
@@ -45,13 +46,13 @@ ProgramMessages& TheProgramMessages() {
 
 // What keeps a named file from being read, "" when nothing does.
 std::string WhyUnreadable(const std::string& file) {
-    const std::string path = Qivutils::ResolveFileName(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "the file was not found";
-    if (!std::filesystem::is_regular_file(path, ec)) return "it is a folder or a device, not a file";
-    if (!std::ifstream(path, std::ios::binary)) return "the file cannot be read (no permission)";
-    if (Qivutils::GetFileLen(path) == 0) return "the file is empty";
-    return {};
+    return vn::files::WhyUnreadable(Qivutils::ResolveFileName(file));
+}
+
+// Removes one file by its exact name (never a wildcard pattern).
+void RemoveFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(Qivutils::NativePath(path), ignored);
 }
 
 bool RowIsEmpty(const OrlithGrid& grid, int row) {
@@ -200,6 +201,7 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     if (fileMode.IsScript()) {
         VN5::RunPHPScript(file, source, fileMode.script);
         if (Qivutils::FileHasData(source)) return true;
+        RemoveFile(source); // no empty job is left behind
         Fail(file, "the conversion script " + fileMode.script + " wrote no job");
         return false;
     }
@@ -207,6 +209,7 @@ bool frmImport::PrepareJob(const std::string& file, const std::string& copy, std
     const ConversionResult converted = converter.Convert(file, source, fileMode.mode);
     if (!converted.messages.empty()) Log("\r\n" + converted.messages);
     if (converted.converted && Qivutils::FileHasData(source)) return true;
+    RemoveFile(source); // a failed conversion leaves no blank job behind
     std::string why = "the converter could not read it as raw format " + std::to_string(fileMode.mode);
     if (!converted.messages.empty()) why += ":\r\n" + converted.messages;
     Fail(file, why);
@@ -229,7 +232,8 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     if (!read) {
         // The importer has told the user why; the log names the file as well.
         failedFiles.push_back(file);
-        failures.push_back(file + " could not be read (importer mode " + std::to_string(mode) + ")");
+        failures.push_back("The file " + file + " was not imported: the importer could not read it (mode " +
+                           std::to_string(mode) + ")");
         Log("\r\n" + failures.back());
         return false;
     }

@@ -86,6 +86,15 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
         writer_.grid().SaveGrid(outputGridFile_);
         outputMatchesFile_ = true;
         return true;
+    } catch (const vn::CommandRefused& refused) {
+        // The file is not what its kind says: the user's, not the program's. A
+        // plain message naming the file (and line), and nothing written.
+        outputMatchesFile_ = false;
+        writer_.RollBack(before);
+        std::string entry = "LoadFile: " + refused.description();
+        log_.WriteLog(entry);
+        VN5::ShowMessage(refused.description(), vb::OKOnly + vb::Exclamation, vn::kProgramTitle);
+        return false;
     } catch (const LeicaImportStopped& stopped) {
         outputMatchesFile_ = false;
         // The converter failed (its message was shown). Jobs already loaded were

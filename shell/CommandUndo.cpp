@@ -1,5 +1,6 @@
 #include "CommandUndo.h"
 
+#include "Messages.h"
 #include "ReservedCommands.h"
 #include "UndoRecorders.h"
 #include "VnError.h"
@@ -77,7 +78,9 @@ void CommandUndo::UndoGroupsFrom(std::int32_t id) {
 
 void CommandUndo::PerformUndo(std::int32_t id) {
     vn::Guarded("PerformUndo", 1008, [&] {
-        if (entries_.empty()) vn::Raise(5, "There is nothing to undo");
+        // Nothing to undo is the user's slip, told plainly; undoing from an id
+        // of 0 would undo every group.
+        if (!UndoToolEnabled() || id <= 0) vn::RefuseInput("There is nothing to undo", 1008, "PerformUndo");
         UndoGroupsFrom(id);
         while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
         if (!entries_.empty()) entries_.front().visible = false;
@@ -87,7 +90,8 @@ void CommandUndo::PerformUndo(std::int32_t id) {
 
 void CommandUndo::PerformRedo() {
     vn::Guarded("PerformRedo", 1009, [&] {
-        if (entries_.empty()) vn::Raise(5, "There is nothing to redo");
+        // Only an undone entry can be redone: redoing an applied one would apply it twice.
+        if (!RedoToolEnabled()) vn::RefuseInput("There is nothing to redo", 1009, "PerformRedo");
         UndoEntry& first = entries_.front();
         for (UndoRecorder* recorder : recorders_) recorder->Redo(first.id);
         for (Group& group : groups_)

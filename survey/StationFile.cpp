@@ -2,6 +2,7 @@
 // with an optional status prefix on reading. Export writes the points of the
 // "STATION" string; import puts stations into the raw grid and the feature tree.
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -121,14 +122,23 @@ void StationFiles::ImportStns() {
     vn::Guarded("ImportStns", 1678, [&] {
         std::string path = shell_ ? shell_->SelectFile(kStationFilter, true, "") : std::string();
         if (path.empty()) return;
+        // A file that cannot be taken is the user's: refused, naming the file
+        // (and the line), before the grids change.
+        const std::string resolved = Qivutils::ResolveFileName(path);
+        if (const std::string why = vn::files::WhyUnreadable(resolved); !why.empty())
+            vn::RefuseInput("The station file " + path + " was not imported: " + why);
         std::string fault;
-        auto bytes = vn::files::ReadWholeFile(Qivutils::ResolveFileName(path), &fault);
-        if (!bytes || bytes->empty()) {
-            VN5::ShowMessage("Error Opening " + path + "\n" + (bytes ? "the file is empty" : fault),
-                             vb::OKOnly, vn::kProgramTitle);
-            return;
+        auto bytes = vn::files::ReadWholeFile(resolved, &fault);
+        if (!bytes) vn::RefuseInput("The station file " + path + " was not imported: " + fault);
+        std::vector<StationLine> stations;
+        try {
+            stations = ReadStationLines(path, *bytes);
+        } catch (const std::runtime_error& bad) {
+            vn::RefuseInput(std::string("The station file was not imported: ") + bad.what());
         }
-        std::vector<StationLine> stations = ReadStationLines(path, *bytes);
+        if (stations.empty())
+            vn::RefuseInput("The station file " + path +
+                            " was not imported: it holds no station (id,easting,northing,height lines)");
 
         int yCol = RawRows::Column(raw_, feat_, "37", true), xCol = RawRows::Column(raw_, feat_, "38", true),
             zCol = RawRows::Column(raw_, feat_, "39", true);

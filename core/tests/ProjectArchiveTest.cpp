@@ -1,5 +1,6 @@
 #include "ProjectArchive.h"
 #include "AppGlobals.h"
+#include "GridFileHeader.h"
 #include "RecordingFakes.h"
 #include "TempFolder.h"
 #include "WorkThreads.h"
@@ -24,8 +25,7 @@ using vn::test::WriteFile;
 
 namespace {
 
-// A project grid's first bytes, as the grid library writes them.
-const std::string kGrid("VarnelGrid\r\n\x1a\n", 14);
+const std::string kGrid = std::string(vn::kGridFileSignature) + "\x01"; // signature and version
 
 struct MemberInfo {
     std::string name;
@@ -363,6 +363,25 @@ TEST_F(ProjectArchiveTest, BadArchivesFailAndLeaveTheFolderAsItWas) {
              WriteZip(a, {{"RAW.GRD", "5=KERB\r\n4=1\r\n"}});
          },
          "'RAW.GRD' of the project archive"},
+        // The head is checked as the member streams in: nothing of its
+        // megabytes is unpacked.
+        {"a newer grid",
+         [](const std::string& a) {
+             WriteZip(a, {{"RAW.GRD",
+                           std::string(vn::kGridFileSignature) + "\x02" + std::string(8u << 20, '\0')}});
+         },
+         "it is a grid file of version 2, this program reads up to version 1"},
+        {"a grid version past one byte",
+         [](const std::string& a) {
+             WriteZip(a,
+                      {{"RAW.GRD", std::string(vn::kGridFileSignature) + "\x85\x01" + std::string(64, 'x')}});
+         },
+         "it is a grid file of a later version"},
+        {"a grid with version 0",
+         [](const std::string& a) {
+             WriteZip(a, {{"DEPENDS.GRD", std::string(vn::kGridFileSignature) + '\0'}});
+         },
+         "'DEPENDS.GRD' of the project archive"},
         {"bomb",
          [](const std::string& a) {
              WriteZip(a, {{"FEAT.GRD", kGrid + std::string(24u << 20, '\0')}});

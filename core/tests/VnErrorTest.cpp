@@ -46,6 +46,33 @@ TEST(ErrorConvention, EventHandlerShowsErrorBoxAndGoesOn) {
     EXPECT_TRUE(vn::GuardedEvent("fine", [] {}));
 }
 
+// A refusal of the user's input is told once, passes procedures untouched (its
+// own number, nothing logged) and ends an event handler without the error box.
+TEST(ErrorConvention, ARefusalIsToldOnceAndIsNoProgramError) {
+    vn::test::RecordingProgramLog log;
+    vn::test::RecordingMessageRoutine messages;
+    const auto refuse = [] {
+        return vn::Guarded("Outer", 1002, [] {
+            return vn::Guarded("Inner", 1001,
+                               []() -> int { vn::RefuseInput("a.stn, line 3: expected a number"); });
+        });
+    };
+    try {
+        refuse();
+        FAIL() << "not refused";
+    } catch (const vn::CommandRefused& e) {
+        EXPECT_EQ(e.number(), vn::kInputRefused);
+        EXPECT_EQ(e.description(), "a.stn, line 3: expected a number");
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "a.stn, line 3: expected a number");
+    EXPECT_EQ(messages.messages[0].buttons, vb::OKOnly + vb::Exclamation);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_FALSE(vn::GuardedEvent("cmdOK_Click", [&] { refuse(); }));
+    EXPECT_TRUE(log.errorBoxes.empty());
+    EXPECT_EQ(vn::Err().Number, 0);
+}
+
 TEST(ErrorConvention, DebugFlagLetsTheOriginalThrough) {
     vn::test::RecordingProgramLog log;
     vn::SetDebugFlag(true);

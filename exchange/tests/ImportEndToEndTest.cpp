@@ -191,3 +191,53 @@ TEST(ImportEndToEnd, RawFileAndControlGiveCoordinatesOnTheControlsGrid) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Member(const std::string& folder, const char* name) {
+    return TempAppFolder::read(folder + "/" + name);
+}
+
+// A bad file imported into an open project, answering "No" to appending (a new
+// project): the import fails naming the file, without the program-error box,
+// and the project saved afterwards holds exactly what it held before.
+TEST(ImportEndToEnd, ABadFileLeavesTheOpenProjectAsItWas) {
+    TempAppFolder folder;
+    std::filesystem::copy_file(vn::test::TestDataPath("exchange/extra.job"), folder.root() + "/extra.job");
+    folder.write("make.scr", "new\r\nimport extra.job\r\nsaveas Site.VN5\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script make.scr").status, 0);
+    folder.write("control.scr", "saveas Control.VN5\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script control.scr Site.VN5").status, 0);
+    const std::string control = Unpack(folder, "Control.VN5", "control");
+
+    std::string random(20000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 256);
+    random.insert(9000, "\r\nkey=value\r\n");
+    std::filesystem::create_directories(folder.root() + "/jobs.job");
+    struct Case {
+        const char* file;
+        std::string contents; // "": no file written
+    } const cases[] = {
+        {"missing.job", ""},    {"jobs.job", ""}, // a folder
+        {"empty.job", ""},      {"garbage.job", "hello world\r\nthis is not survey data\r\n"},
+        {"random.job", random}, {"notes.csv", "hello world\r\n"},
+    };
+    folder.write("empty.job", "");
+    folder.write("answers.txt", "No\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.contents.empty()) folder.write(c.file, c.contents);
+        folder.write("s.scr", std::string("import ") + c.file + "\r\nsaveas After.VN5\r\n");
+        const ProgramRun run =
+            vn::test::RunProgram(folder, "--headless --script s.scr --answers answers.txt Site.VN5");
+        EXPECT_EQ(run.status, 1) << run.output << run.errors;
+        EXPECT_NE(run.errors.find(std::string(c.file) + " was not imported"), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        const std::string after = Unpack(folder, "After.VN5", std::string("after-") + c.file);
+        for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB"})
+            EXPECT_EQ(Member(after, member), Member(control, member)) << member;
+    }
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 // Messages and error boxes go to standard error. Exit status 1 on failure: an
 // unknown mode, or a file that yields no observation by the mode asked for.
 #include "DVN5FileImporter.h"
+#include "FileContents.h"
 #include "Grid.h"
 #include "GridFile.h"
 #include "Messages.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -58,6 +60,9 @@ Control MakeControl(StandardErrorRoutine& routine) {
     if (control) control->SetMessageRoutine(&routine);
     return control;
 }
+
+// The importer mode that reads a folder (a Leica 1200 job folder), not a file.
+constexpr std::int32_t kLeicaFolderMode = 115;
 
 // A raw grid with nothing in it yet: the header row and the kind column.
 void WriteEmptyRawGrid(const std::string& path) {
@@ -98,7 +103,14 @@ int Load(const std::string& gridPath, const std::string& file, const std::string
     Control control = MakeControl(routine);
     if (!control) return 1;
     if (!KnownMode(control->ImportTypes(), mode, "import")) return 1;
+    // A file that cannot be read is the user's: said plainly, the grid untouched.
+    if (const std::string why = vn::files::WhyUnreadable(file); !why.empty() && mode != kLeicaFolderMode) {
+        std::cerr << "vn5imp: " << file << ": " << why << "\n";
+        return 1;
+    }
     const bool madeGrid = !std::filesystem::exists(gridPath);
+    // The grid's bytes before the load, put back when the load brings nothing in.
+    const std::optional<std::string> before = madeGrid ? std::nullopt : vn::files::ReadWholeFile(gridPath);
     try {
         if (madeGrid) WriteEmptyRawGrid(gridPath);
     } catch (const std::exception& failure) {
@@ -116,6 +128,7 @@ int Load(const std::string& gridPath, const std::string& file, const std::string
         loaded = false;
     }
     if (!loaded && madeGrid) std::filesystem::remove(gridPath);
+    if (!loaded && before) vn::files::ReplaceFileContents(gridPath, *before);
     return loaded ? 0 : 1;
 }
 

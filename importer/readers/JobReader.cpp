@@ -46,6 +46,27 @@ std::string WholeLine(const vn::grid::Grid& grid, int row) {
     return line;
 }
 
+// Why a line is no job line ("" when it is one, or is too short to be read):
+// a job line holds label=value pairs, the label a number, and no control
+// characters. Only the text before the first tab is the job's.
+std::string JobLineFault(std::string_view line) {
+    line = line.substr(0, line.find('\t'));
+    for (char c : line)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f)
+            return "expected text, found binary bytes";
+    const std::string text = vb::Trim(line);
+    if (text.size() < 3) return {};
+    std::string_view rest(text);
+    if (rest.front() == '>') rest.remove_prefix(1);
+    const std::size_t equals = rest.find('=');
+    if (equals == std::string_view::npos) return "expected label=value (a number label), found no \"=\"";
+    const std::string label = vb::Trim(rest.substr(0, equals));
+    // (An empty label is the reader's to warn about, line by line.)
+    if (label.find_first_not_of("0123456789.") != std::string::npos)
+        return "expected a number label before \"=\", found \"" + label.substr(0, 40) + "\"";
+    return {};
+}
+
 } // namespace
 
 namespace detail {
@@ -87,6 +108,20 @@ void Job2VN5(ImportContext& ctx) {
     });
 }
 
+void CheckJobFile(const std::string& path) {
+    std::string fault;
+    std::size_t faultLine = 0, counted = 0;
+    vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
+        ++counted;
+        if (fault.empty() && !(fault = JobLineFault(line)).empty()) faultLine = counted;
+    });
+    if (!fault.empty())
+        throw vn::CommandRefused(ErrJob2VN5,
+                                 "The file " + path + " was not imported: line " + std::to_string(faultLine) +
+                                     " is no job line: " + fault,
+                                 "CheckJobFile");
+}
+
 void ReadJobFile(ImportContext& ctx, const std::string& path) {
     // A first pass counts the lines for the progress bar (and meets an unreadable
     // file before anything is written); the second reads them.
@@ -115,6 +150,7 @@ void ReadJobMode(ModeRun& run) {
         run.readers.ReadVarnelCEJobFile(run.ctx, file.handle());
         return;
     }
+    CheckJobFile(run.source);
     ReadJobFile(run.ctx, run.source);
 }
 

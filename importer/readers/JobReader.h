@@ -34,6 +34,10 @@ void Job2VN5(ImportContext& ctx);
 // The same over a job file read line by line, never held whole: a job of
 // millions of lines costs no grid of them. ctx.grdIN is left empty.
 void ReadJobFile(ImportContext& ctx, const std::string& path);
+// The import's check of a job file, whole, before anything is read into the
+// grid: a line that is no job line (binary bytes, no "=", a label that is no
+// number) throws vn::CommandRefused naming the file and the line.
+void CheckJobFile(const std::string& path);
 
 namespace detail {
 // One pair from the front of rest; rest keeps what follows it (empty after the last).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -81,8 +82,10 @@ struct DriverRun {
     std::string output;
 };
 
-DriverRun RunDriver(const std::string& arguments) {
-    std::string command = std::string(VN5IMP_PATH) + " " + arguments + " 2>/dev/null";
+// With withErrors the driver's standard error comes into the output as well.
+DriverRun RunDriver(const std::string& arguments, bool withErrors = false) {
+    std::string command =
+        std::string(VN5IMP_PATH) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     DriverRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -153,6 +156,39 @@ TEST(Vn5imp, WrongFormatFilesAndUnknownModesFail) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunDriver(c.arguments).status, 1);
         EXPECT_EQ(vn::test::TempAppFolder::read(grid), "<missing>");
+    }
+}
+
+// A load that brings nothing in leaves an existing grid byte for byte as it
+// was (no file row added), and a file that cannot be read is said plainly.
+TEST(Vn5imp, AFailedLoadLeavesAnExistingGridAsItWas) {
+    vn::test::TempAppFolder app;
+    const std::string grid = app.root() + "/site.grd";
+    ASSERT_EQ(RunDriver("load " + grid + " " + Fixture("coords.sdr") + " 121").status, 0);
+    const std::string before = vn::test::TempAppFolder::read(grid);
+    std::string random(5000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 256);
+    random.insert(2500, "\r\nkey=value\r\n");
+    std::filesystem::create_directories(app.root() + "/folder.job");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::int32_t mode;
+        const char* told; // on standard error
+    } const cases[] = {
+        {"missing", app.root() + "/missing.job", 100, "the file was not found"},
+        {"folder", app.root() + "/folder.job", 100, "is a folder"},
+        {"empty", app.write("empty.job", ""), 100, "the file is empty"},
+        {"text as SDR", app.write("notes.sdr", "hello world\r\n"), 121, "no observation was read"},
+        {"random bytes with key=value as a job", app.write("random.job", random), 100, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DriverRun run = RunDriver("load " + grid + " " + c.file + " " + std::to_string(c.mode), true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+        EXPECT_EQ(vn::test::TempAppFolder::read(grid), before);
     }
 }
 

@@ -283,6 +283,44 @@ TEST_F(LoadFileTest, AFailedLoadReportsNamesTheFileAndLeavesTheGridFileAndOutput
     EXPECT_EQ(Cell(saved, 3, "5"), "good.job");
 }
 
+// A file that is no job (text, binary junk with one key=value line) is the
+// user's: a plain message naming the file and line, no program-error box, and
+// nothing written: no column is made of its labels.
+TEST_F(LoadFileTest, AFileThatIsNoJobIsRefusedPlainlyAndAddsNothing) {
+    std::string random(20000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 256);
+    random.insert(9000, "\r\nkey=value\r\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* told;
+    } const cases[] = {
+        {"random bytes with one key=value line", random, " was not imported: line "},
+        {"plain text", "hello world\r\nthis is not survey data\r\n",
+         " was not imported: line 1 is no job line"},
+        {"key=value lines", "5=1\r\nname=site\r\n", " was not imported: line 2 is no job line"},
+        {"truncated binary", std::string("5=1\r\n\x01\x02", 7), " was not imported: line 2 is no job line"},
+    };
+    control.SetGridOutFile(rawGrid);
+    const std::string before = vn::test::TempAppFolder::read(rawGrid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string job = Write("bad.job", c.text);
+        messages.messages.clear();
+        EXPECT_FALSE(Load(job, 100));
+        EXPECT_EQ(vn::test::TempAppFolder::read(rawGrid), before);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].title, "Varnel Error");
+        EXPECT_EQ(messages.messages[0].prompt.rfind("The file " + job + c.told, 0), 0u)
+            << messages.messages[0].prompt;
+    }
+    Grid taken;
+    std::string good = Write("good.job", "5=1\r\n");
+    ASSERT_TRUE(Load(good, 100));
+    ASSERT_TRUE(control.TakeOutputGrid(taken));
+    EXPECT_LT(taken.ColIndex("key"), 0);
+}
+
 TEST_F(LoadFileTest, AnOutputGridFileThatIsNoGridFileIsReportedAndNeverWritten) {
     std::string notAGrid = Write("notes.grd", "my notes\r\n");
     std::string job = Write("a.job", "5=1\r\n");

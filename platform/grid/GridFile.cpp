@@ -1,6 +1,7 @@
 #include "GridFile.h"
 
 #include "FileContents.h"
+#include "GridFileHeader.h"
 
 #include "Grid.h"
 
@@ -21,7 +22,7 @@ namespace vn::grid {
 
 namespace {
 
-constexpr std::string_view kMagic{"VarnelGrid\r\n\x1a\n", 14};
+constexpr std::string_view kMagic = vn::kGridFileSignature;
 constexpr std::string_view kEnd{"END!"};
 
 constexpr unsigned RowNode = 1, RowHidden = 2, RowCollapsed = 4, RowSelected = 8, RowMerge = 16;

@@ -21,6 +21,8 @@
 //
 // Every write goes to a temporary file in the target's folder and is renamed over
 // the target, so a failed write leaves the old file.
+#include "GridFileHeader.h"
+
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -38,7 +40,7 @@ enum GridFileFormat : int {
     GridFileCustomText = 3
 };
 
-inline constexpr unsigned GridFileVersion = 1;
+inline constexpr unsigned GridFileVersion = vn::kGridFileVersion;
 
 class GridFileError : public std::runtime_error {
 public:

@@ -33,6 +33,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
     return text;
 }
 
+std::string WhyUnreadable(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return "the file was not found";
+    if (!fs::is_regular_file(path, ec)) return "it is a folder or a device, not a file";
+    if (!std::ifstream(path, std::ios::binary)) return "the file cannot be read (no permission)";
+    if (fs::file_size(path, ec) == 0 || ec) return "the file is empty";
+    return {};
+}
+
 namespace {
 
 bool Fail(std::string* error, const std::string& what) {

@@ -13,6 +13,11 @@ namespace vn::files {
 // (a folder is refused: it opens as a stream on Linux but holds no bytes).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr);
 
+// What keeps a user's file from being read, "" when nothing does: "the file
+// was not found", "it is a folder or a device, not a file", "the file cannot be
+// read (no permission)" or "the file is empty".
+std::string WhyUnreadable(const std::string& path);
+
 // Replaces a file's contents: writes a temporary file in the same folder and
 // renames it over the old one, so a failed write leaves the old file whole. A
 // symbolic link is followed (its target is replaced). With flush set the bytes

@@ -79,6 +79,8 @@ TEST_F(HeadlessRunTest, CommandsThatDidNothingFailTheRunWithTheirMessageOnStanda
         {"open notes.raw", 1, "notes.raw was not imported"},
         {"import notes.raw", 1, "notes.raw was not imported"},
         {"import no\"quote.raw", 1, "its name holds a double quote"},
+        {"undo", 1, "There is nothing to undo"},
+        {"redo", 1, "There is nothing to redo"},
         {"fooo", 1, ""},
         {"saveas ok.VN5", 0, ""},
     };

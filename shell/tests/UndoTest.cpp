@@ -70,6 +70,41 @@ TEST_F(UndoTest, TwoCommandsUndoUndoRedo) {
     EXPECT_EQ(undos, (std::vector<std::string>{"undo 4", "undo 3", "undo 2", "undo 1", "redo 1"}));
 }
 
+// Nothing to undo or redo is the user's slip: a plain message, the command
+// counted failed, no program-error box, and nothing undone or redone.
+TEST_F(UndoTest, NothingToUndoOrRedoIsAPlainMessageNotAProgramError) {
+    struct Case {
+        const char* before; // the script that sets the history up
+        const char* command;
+        const char* told;
+    } cases[] = {
+        {"", "undo", "There is nothing to undo"},
+        {"", "redo", "There is nothing to redo"},
+        {"edit1\r\n", "redo", "There is nothing to redo"}, // the entry is applied already
+        {"edit1\r\nundo\r\n", "undo", "There is nothing to undo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + c.command);
+        undo().ResetAllUndo();
+        script(c.before);
+        const std::string listBefore = ListOf(undo());
+        grid.calls.clear();
+        p.messages.messages.clear();
+        p.log.errorBoxes.clear();
+        const int failedBefore = p.alpha().CommandsFailed;
+        script(std::string(c.command) + "\r\n");
+        EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1);
+        ASSERT_EQ(p.messages.messages.size(), 1u);
+        EXPECT_EQ(p.messages.messages[0].prompt, c.told);
+        EXPECT_TRUE(p.log.errorBoxes.empty());
+        EXPECT_EQ(ListOf(undo()), listBefore);
+        for (const std::string& call : grid.calls) {
+            EXPECT_FALSE(call.starts_with("undo ")) << call;
+            EXPECT_FALSE(call.starts_with("redo ")) << call;
+        }
+    }
+}
+
 TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
     script("edit1\r\nbogsu\r\nze\r\n");
     EXPECT_EQ(ListOf(undo()), "+edit1 ");

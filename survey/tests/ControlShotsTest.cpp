@@ -1,6 +1,8 @@
 // Control shots, station fixing and the station file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "QivText.h"
 #include "RawGridFixture.h"
 #include "RecordingComputations.h"
@@ -198,8 +200,7 @@ TEST_F(StationFileTest, BadLinesChangeNothing) {
         try {
             Import(text);
             ADD_FAILURE() << text;
-        } catch (const VnError& e) {
-            EXPECT_EQ(e.number(), 1678);
+        } catch (const CommandRefused& e) { // the user's file: no program-error box
             EXPECT_NE(e.description().find("line 2"), std::string::npos) << e.description();
         }
         EXPECT_EQ(grids.gridRAW.VSFlexgrid(), rawBefore);
@@ -213,13 +214,54 @@ TEST_F(StationFileTest, BadLinesChangeNothing) {
     EXPECT_TRUE(logged);
 }
 
-TEST_F(StationFileTest, EmptyFilesAndCancelledDialogs) {
-    int rows = Import("");
-    EXPECT_EQ(rows, 1);
-    ASSERT_EQ(messages.messages.size(), 1u);
+// A file that cannot be taken is refused as the user's, naming it (and the
+// line), the user told once and the grids left as they were; a cancelled
+// dialog does nothing.
+TEST_F(StationFileTest, UnreadableFilesAreRefusedAndCancelledDialogsDoNothing) {
+    Import("A,1,2,3,STN\r\n");
+    const vn::grid::Grid rawBefore = grids.gridRAW.VSFlexgrid(), featBefore = grids.gridFeat.VSFlexgrid();
+    const std::string path = temp / "bad.stn";
+    std::string random(3000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>(1 + (i * 7919) % 250);
+    random.insert(1500, "\r\nkey=value\r\n");
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool file; // false: nothing at the path; "<folder>" makes a folder
+        const char* told;
+    } cases[] = {
+        {"missing", "", false, "the file was not found"},
+        {"folder", "<folder>", true, "is a folder"},
+        {"empty", "", true, "the file is empty"},
+        {"blank lines", "\r\n  \r\n", true, "holds no station"},
+        {"garbage", "hello world\r\n", true, "line 1"},
+        {"truncated", "B,1,2,3\r\nC,1,", true, "line 2"},
+        {"random bytes with key=value", random, true, ", line "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        if (c.contents == "<folder>")
+            std::filesystem::create_directory(path);
+        else if (c.file)
+            WriteFile(path, c.contents);
+        messages.messages.clear();
+        shell.fileAnswers = {path};
+        try {
+            grids.ImportStns();
+            ADD_FAILURE() << "not refused";
+        } catch (const CommandRefused& e) {
+            EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find(c.told), std::string::npos) << e.description();
+        }
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(log.errorBoxes.empty());
+        EXPECT_EQ(grids.gridRAW.VSFlexgrid(), rawBefore);
+        EXPECT_EQ(grids.gridFeat.VSFlexgrid(), featBefore);
+    }
     shell.fileAnswers.clear();
     grids.ImportStns(); // cancelled
-    EXPECT_EQ(grids.gridRAW.Rows(), 1);
+    EXPECT_EQ(grids.gridRAW.VSFlexgrid(), rawBefore);
 }
 
 TEST_F(StationFileTest, ExportThenImportElsewhere) {

@@ -8,6 +8,7 @@
 #include "VbNumber.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -132,30 +133,22 @@ void GridsFromPolyline(RoadGrids& grids, const std::vector<PolylinePoint>& point
     }
 }
 
-bool ImportTrd(Grid& h, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        VN5::ShowMessage("Unable to open " + path, vb::OKOnly + vb::Exclamation);
-        return false;
-    }
-    CutToHeadings(h);
-    std::string line;
-    if (!std::getline(in, line) || vb::Trim(line).rfind("MXDEF", 0) != 0) return false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (vb::Trim(line).empty()) continue;
-        const auto field = [&](int n) { return Qivutils::GetCommaFieldVal(n, line); };
-        std::string bearing = line;
-        for (int skip = 0; skip < 3 && bearing.find(',') != std::string::npos; ++skip)
-            bearing.erase(0, bearing.find(',') + 1);
-        bearing = vb::Trim(bearing.substr(0, bearing.find(',')));
-        const bool arc = std::fabs(field(4)) < kTrdStraightRadius;
-        AppendGridRow(h, {std::to_string(h.Rows()), arc ? "Arc" : "Straight", Fixed3(field(2)),
-                          Fixed3(field(0)), Fixed3(field(1)), bearing, arc ? vb::NumberText(field(4)) : ""});
-    }
-    // The file's last line closes the alignment; it is no element.
-    if (h.Rows() > 1) h.RemoveItem(h.Rows() - 1);
-    if (h.Rows() < 2) return true;
+namespace {
+
+// Why a TRD element line cannot be read ("" when it can): five comma fields,
+// all but the bearing numbers.
+std::string TrdLineFault(const std::string& line) {
+    const std::vector<std::string> fields = Qivutils::SplitFields(line, ',');
+    if (fields.size() < 5) return "expected E,N,chainage,bearing,radius";
+    for (int n : {0, 1, 2, 4})
+        if (!vb::ParseNumber(vb::Trim(fields[static_cast<std::size_t>(n)])))
+            return "expected a number in field " + std::to_string(n + 1) + ", found \"" +
+                   vb::Trim(fields[static_cast<std::size_t>(n)]) + "\"";
+    return {};
+}
+
+// Consecutive equal straights and arcs merged, the lengths from the chainages.
+void TidyTrdElements(Grid& h) {
     h.SetTextMatrix(h.Rows() - 1, kHrzType, "End");
     for (int row = 1; row < h.Rows() - 1;) {
         const std::string a = TypeOf(h, row), b = TypeOf(h, row + 1);
@@ -171,7 +164,40 @@ bool ImportTrd(Grid& h, const std::string& path) {
     for (int row = 1; row < h.Rows() - 1; ++row)
         h.SetTextMatrix(row, kHrzLength,
                         Fixed3(CellValue(h, row + 1, kHrzStartChain) - CellValue(h, row, kHrzStartChain)));
-    return true;
+}
+
+} // namespace
+
+std::string ImportTrd(Grid& h, const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return path + " is a folder, not a TRD alignment file";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "Unable to open " + path;
+    // The whole file is read into a copy first: the alignment loaded stays as
+    // it is unless the file is a sound TRD file.
+    Grid read = h;
+    CutToHeadings(read);
+    std::string line;
+    if (!std::getline(in, line) || vb::Trim(line).rfind("MXDEF", 0) != 0)
+        return path + " is not a TRD alignment file: line 1 should start with MXDEF";
+    for (int number = 2; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (vb::Trim(line).empty()) continue;
+        if (const std::string fault = TrdLineFault(line); !fault.empty())
+            return path + ", line " + std::to_string(number) + ": " + fault;
+        const auto field = [&](int n) { return Qivutils::GetCommaFieldVal(n, line); };
+        const std::string bearing = vb::Trim(Qivutils::SplitFields(line, ',')[3]);
+        const bool arc = std::fabs(field(4)) < kTrdStraightRadius;
+        AppendGridRow(read,
+                      {std::to_string(read.Rows()), arc ? "Arc" : "Straight", Fixed3(field(2)),
+                       Fixed3(field(0)), Fixed3(field(1)), bearing, arc ? vb::NumberText(field(4)) : ""});
+    }
+    // The file's last line closes the alignment; it is no element.
+    if (read.Rows() < 3) return path + " holds no alignment: expected at least two element lines after MXDEF";
+    read.RemoveItem(read.Rows() - 1);
+    TidyTrdElements(read);
+    h = std::move(read);
+    return {};
 }
 
 bool HrzNextStart(Grid& h, int row, const std::function<bool()>& applyRoad, AlignmentQueries& queries) {

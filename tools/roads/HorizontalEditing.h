@@ -33,9 +33,10 @@ struct PolylinePoint {
 void GridsFromPolyline(RoadGrids& grids, const std::vector<PolylinePoint>& points);
 
 // A TRD alignment file ("MXDEF" first, then "E,N,chainage,bearing,radius" lines)
-// into gridHRZ, consecutive equal straights and arcs merged. False when the file
-// cannot be read or is no TRD file (gridHRZ then holds its headings only).
-bool ImportTrd(vn::grid::Grid& gridHRZ, const std::string& path);
+// into gridHRZ, consecutive equal straights and arcs merged. The file is read
+// whole before gridHRZ changes: why it cannot be taken (naming the file and the
+// line), with gridHRZ untouched, or "" when it was.
+std::string ImportTrd(vn::grid::Grid& gridHRZ, const std::string& path);
 
 // "Calc Next Start": an "End" row at the end of row's element, appended at the
 // bottom. An incomplete row shows "Line Incomplete". True when a row was added.

@@ -1,6 +1,8 @@
 #include "RoadCommands.h"
 
+#include "Messages.h"
 #include "VbNumber.h"
+#include "VnError.h"
 #include "frmRoads.h"
 
 #include <functional>
@@ -91,8 +93,11 @@ void RegisterRoadCommands(vn::CommandKeywordTable& table, frmRoads& roads) {
         if (!roads.Visible) roads.ShowRoadsBar();
         roads.LastProblem.clear();
         if (RunRoadAction(roads, argument)) return;
-        throw std::runtime_error(roads.LastProblem.empty() ? "roads " + argument + " did not complete"
-                                                           : roads.LastProblem);
+        // A problem the editor named was shown to the user (a file not taken, a
+        // grid row the road cannot have): the user's, not the program's.
+        if (!roads.LastProblem.empty())
+            throw vn::CommandRefused(vn::kInputRefused, roads.LastProblem, "roads");
+        throw std::runtime_error("roads " + argument + " did not complete");
     };
     table.Register("roads", vn::UndoClass::Undoable, command);
     table.Register("toolroadsfly", vn::UndoClass::Reset, command);

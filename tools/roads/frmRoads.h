@@ -103,6 +103,8 @@ public:
     bool GenerateHRZGeomtry(const std::string& handle);
     bool ImportTrdFile(const std::string& path);
     bool ImportXgdFile(const std::string& path);
+    // Tells the user why a file was not taken and keeps it as LastProblem; false.
+    bool RefuseFile(const std::string& why);
     bool btnCalcNextStart_Click();
     bool btnInsTrans_Click();
     bool btnEditBrg_Click();

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "Document.h"
 #include "Entities.h"
+#include "FileContents.h"
 #include "GridFile.h"
 #include "HorizontalEditing.h"
 #include "Messages.h"
@@ -45,10 +46,41 @@ bool AskedYes(const std::string& question) {
     return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
 }
 
-// A grid's rows from an imported comma-text file, its last row dropped, the last row selected.
-void LoadCommaText(Grid& grid, const std::string& path) {
-    LoadCommaTextRows(grid, path, true);
-    grid.Select(grid.Rows() - 1, 1);
+bool KnownElement(std::string type, std::initializer_list<const char*> names) {
+    type = vb::UCase(vb::Trim(type));
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return type == vb::UCase(name); });
+}
+
+// An exported alignment file's rows (XGD plan elements, VGD levels; a heading
+// line, the rows, a closing line) read whole into a copy of the grid: why the
+// file cannot be taken, naming it and the line, or "" with the rows in read.
+std::string ReadAlignmentText(const Grid& grid, Grid& read, const std::string& path, bool plan) {
+    if (const std::string why = vn::files::WhyUnreadable(path); !why.empty()) return path + ": " + why;
+    read = grid;
+    try {
+        LoadCommaTextRows(read, path, true);
+    } catch (const vn::grid::GridFileError& failure) {
+        return failure.what();
+    }
+    if (read.Rows() < 2) return path + " holds no alignment: expected a heading line and element lines";
+    const int typeCol = plan ? static_cast<int>(kHrzType) : static_cast<int>(kVrtType);
+    const std::vector<int> numbers = plan ? std::vector<int>{kHrzStartChain, kHrzEasting, kHrzNorthing}
+                                          : std::vector<int>{kVrtStartChain, kVrtLevel};
+    for (int row = 1; row < read.Rows(); ++row) {
+        const std::string where = path + ", line " + std::to_string(row + 1) + ": ";
+        const std::string type(read.TextView(row, typeCol));
+        const bool known = plan ? KnownElement(type, {"Straight", "Arc", "Transition", "End"})
+                                : KnownElement(type, {"Straight", "Arc", "Parabolic", "End"});
+        if (!known)
+            return where + "expected an element type (" +
+                   (plan ? "Straight, Arc, Transition or End" : "Straight, Arc, Parabolic or End") +
+                   "), found \"" + vb::Trim(type) + "\"";
+        for (int col : numbers)
+            if (!vb::ParseNumber(vb::Trim(std::string(read.TextView(row, col)))))
+                return where + "expected a number in field " + std::to_string(col + 1) + ", found \"" +
+                       vb::Trim(std::string(read.TextView(row, col))) + "\"";
+    }
+    return {};
 }
 
 } // namespace
@@ -127,25 +159,37 @@ bool frmRoads::GenerateHRZGeomtry(const std::string& handle) {
     return applied;
 }
 
-bool frmRoads::ImportTrdFile(const std::string& path) {
-    const bool taken = ImportTrd(gridHRZ, path) && gridHRZ.Rows() > 1;
-    Changed();
-    return taken;
+bool frmRoads::RefuseFile(const std::string& why) {
+    VN5::ShowMessage(why, vb::OKOnly + vb::Exclamation);
+    LastProblem = why;
+    return false;
 }
 
+// The alignment loaded stays as it is unless the file is read whole and sound.
+bool frmRoads::ImportTrdFile(const std::string& path) {
+    if (const std::string why = ImportTrd(gridHRZ, path); !why.empty()) return RefuseFile(why);
+    Changed();
+    return true;
+}
+
+// The plan file and its level file (same name, VGD) are both read before either grid changes.
 bool frmRoads::ImportXgdFile(const std::string& path) {
-    try {
-        LoadCommaText(gridHRZ, path);
-        btnCalcNextStart_Click();
-        const std::filesystem::path vgd = std::filesystem::path(path).replace_extension("VGD");
-        if (NonEmptyFile(vgd)) {
-            LoadCommaText(gridVRT, vgd.string());
-            ConvertVipsToElements(gridVRT);
-        }
-    } catch (const vn::grid::GridFileError& failure) {
-        VN5::ShowMessage(failure.what(), vb::OKOnly + vb::Exclamation);
-        LastProblem = failure.what();
-        return false;
+    Grid plan, levels;
+    if (const std::string why = ReadAlignmentText(gridHRZ, plan, path, true); !why.empty())
+        return RefuseFile(why);
+    const std::filesystem::path vgd = std::filesystem::path(path).replace_extension("VGD");
+    const bool withLevels = NonEmptyFile(vgd);
+    if (withLevels) {
+        if (const std::string why = ReadAlignmentText(gridVRT, levels, vgd.string(), false); !why.empty())
+            return RefuseFile(why);
+    }
+    gridHRZ = std::move(plan);
+    gridHRZ.Select(gridHRZ.Rows() - 1, 1);
+    btnCalcNextStart_Click();
+    if (withLevels) {
+        gridVRT = std::move(levels);
+        gridVRT.Select(gridVRT.Rows() - 1, 1);
+        ConvertVipsToElements(gridVRT);
     }
     Changed();
     return true;

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Document.h"
+#include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
@@ -17,10 +18,26 @@ namespace vn::setout {
 
 namespace {
 
+// The words split at blanks; a double-quoted part keeps its blanks and loses
+// its quotes (design="/jobs/site a/Design.VN5").
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
     return words;
 }
 
@@ -34,8 +51,9 @@ std::string NameOf(const std::string& word) {
     return word.substr(0, word.find('='));
 }
 
+// A word the window does not know is the user's slip: told plainly, the command refused.
 void Refused(const std::string& word) {
-    throw VnError(0, "\"" + word + "\" is no action of this window", "RunWords");
+    vn::RefuseInput("\"" + word + "\" is no action of this window");
 }
 
 } // namespace
@@ -150,7 +168,14 @@ void RegisterSetoutCommands(CommandKeywordTable& table, CADctrl& cad, std::share
             (*asBuilt)->Form_Load();
         }
         frmAsBuilt& window = **asBuilt;
-        GuardedEvent("asbuilt", [&] { RunAsBuiltWords(window, argument); });
+        // A refused word or design fails the command (the dispatcher's
+        // refusal); the window is shown all the same.
+        try {
+            RunAsBuiltWords(window, argument);
+        } catch (...) {
+            if (windows) windows->ShowAsBuilt(window);
+            throw;
+        }
         if (windows) windows->ShowAsBuilt(window);
     });
 }

@@ -1,7 +1,9 @@
 #include "frmAsBuilt.h"
 
+#include "AppFolders.h"
 #include "AppGlobals.h"
 #include "Document.h"
+#include "FileContents.h"
 #include "Messages.h"
 #include "ProjectArchive.h"
 #include "QivFiles.h"
@@ -20,6 +22,8 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+
+#include <stdlib.h>
 
 namespace vn::setout {
 
@@ -64,10 +68,34 @@ std::string DefaultIni() {
     return Core().strDefaultIni;
 }
 
+// A design project's raw grid read into grid through a scratch folder outside
+// the work folder, so nothing of the design is saved with the open project.
+// Why it cannot be read, naming the file; "" when it was.
+std::string ReadDesignRawGrid(const std::string& path, vn::grid::Grid& grid) {
+    const std::string cannot = "The design " + path + " cannot be read: ";
+    if (const std::string why = vn::files::WhyUnreadable(Qivutils::NativePath(path)); !why.empty())
+        return cannot + why;
+    std::string scratch = (std::filesystem::temp_directory_path() / "varnel-design-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) return cannot + "no scratch folder could be made";
+    std::string fault;
+    try {
+        const std::string raw = VN5::ExtractLinkedFile(path, "RAW.grd", false, scratch);
+        if (raw.empty())
+            fault = "it is no project holding a raw grid (RAW.GRD)";
+        else
+            grid.LoadGrid(raw);
+    } catch (const std::exception& failure) {
+        fault = std::string("it is no project archive (") + failure.what() + ")";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return fault.empty() ? std::string() : cannot + fault;
+}
+
 } // namespace
 
 std::string LinkedProjectsIni() {
-    return (std::filesystem::path(App().strAppPath) / "LinkedPros.ini").string();
+    return (std::filesystem::path(AppFolder()) / "LinkedPros.ini").string();
 }
 
 void frmAsBuilt::Form_Load() {
@@ -138,18 +166,22 @@ void frmAsBuilt::LoadLinkedFiles() {
     if (txtDesign.empty() && !cboDesign.empty()) txtDesign = cboDesign.front();
 }
 
+// A design that cannot be read (a remembered one since moved) leaves the grid
+// empty and says why in the summary.
 void frmAsBuilt::LoadGrid(vn::grid::Grid& grid, const std::string& text, std::string& summary) {
     Guarded("LoadGrid", 0, [&] {
         grid = vn::grid::Grid();
         if (!text.empty()) {
             if (text.find('.') != std::string::npos) {
-                const std::string raw = VN5::ExtractLinkedFile(text, "RAW.grd", false);
-                if (!raw.empty()) grid.LoadGrid(raw);
+                if (std::string why = ReadDesignRawGrid(text, grid); !why.empty()) {
+                    grid = vn::grid::Grid();
+                    summary = std::move(why);
+                    return;
+                }
             } else if (grids_) {
-                const std::string copy = (std::filesystem::path(App().strWorkFolder) / "RAW.grd").string();
+                // The open project's survey, copied in memory (no file of it in the work folder).
                 const vn::grid::Grid& live = grids_->gridRAW.VSFlexgrid();
-                live.SaveGrid(copy);
-                grid.LoadGrid(copy);
+                grid = live;
                 // Two or more selected rows restrict the survey to them.
                 if (live.SelectedRows() > 1)
                     for (int r = grid.Rows() - 1; r >= grid.FixedRows(); --r)
@@ -160,7 +192,13 @@ void frmAsBuilt::LoadGrid(vn::grid::Grid& grid, const std::string& text, std::st
     });
 }
 
+// A design the user names that cannot be read is refused, naming the file; the
+// design loaded before stays.
 void frmAsBuilt::SetDesign(const std::string& path) {
+    if (path.find('.') != std::string::npos) {
+        vn::grid::Grid probe;
+        if (const std::string why = ReadDesignRawGrid(path, probe); !why.empty()) vn::RefuseInput(why);
+    }
     txtDesign = path;
     LoadGrid(gridDesign, txtDesign, lblDesignSummary);
 }

@@ -37,6 +37,7 @@ public:
     void LoadLinkedFiles();
     // Loads a source text into a grid copy; the summary "<n> Records Loaded".
     void LoadGrid(vn::grid::Grid& grid, const std::string& text, std::string& summary);
+    // A design file that cannot be read is refused (vn::CommandRefused), naming it.
     void SetDesign(const std::string& path);
     void btnCompare_Click();
 
@@ -72,7 +73,7 @@ private:
     CADctrl* cad_;
 };
 
-// The path of "LinkedPros.ini" in the program folder.
+// The path of "LinkedPros.ini" in the user's settings folder (never the program's).
 std::string LinkedProjectsIni();
 
 } // namespace vn::setout

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -69,28 +70,53 @@ TEST(HorizontalGrids, BulgedLegsBecomeArcsMeasuredAlongTheArc) {
     EXPECT_EQ(grids.gridVRT.TextMatrix(4, kVrtStartChain), "217.810");
 }
 
-TEST(HorizontalGrids, TrdImportMergesEqualElementsAndRefusesOtherFiles) {
+TEST(HorizontalGrids, TrdImportMergesEqualElements) {
     vn::test::TempFolder folder;
     const std::string path = (folder / "H1.TRD");
+    std::ofstream(path, std::ios::binary)
+        << "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00'00\",9999999\r\n"
+           "100,0,100,090.00'00\",300\r\n150,0,150,090.00'00\",9999999\r\n";
+    RoadGrids grids;
+    EXPECT_EQ(ImportTrd(grids.gridHRZ, path), "");
+    ASSERT_EQ(grids.gridHRZ.Rows() - 1, 2);
+    EXPECT_EQ(Row(grids.gridHRZ, 1, {kHrzType, kHrzStartChain, kHrzLength}), "Straight|0.000|100.000|");
+    EXPECT_EQ(Row(grids.gridHRZ, 2, {kHrzType, kHrzStartChain, kHrzRadius}), "End|100.000|300|");
+}
+
+// A file that is no sound TRD file is refused whole, naming the file (and the
+// line), and the alignment already loaded stays as it was.
+TEST(HorizontalGrids, TrdImportRefusesABadFileAndKeepsTheAlignment) {
+    vn::test::TempFolder folder;
+    const std::string path = (folder / "BAD.TRD");
     struct Case {
-        const char* text;
-        int rows; // data rows after tidying
+        const char* name;
+        const char* text; // nullptr: no file at all
+        const char* told;
     } cases[] = {
-        {"MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,50,090.00'00\",9999999\r\n"
-         "100,0,100,090.00'00\",300\r\n150,0,150,090.00'00\",9999999\r\n",
-         2},
-        {"HEADER\r\n0,0,0,090.00'00\",9999999\r\n", 0},
+        {"missing", nullptr, "Unable to open"},
+        {"empty", "", "line 1 should start with MXDEF"},
+        {"plain text", "hello world\r\nthis is not an alignment\r\n", "line 1 should start with MXDEF"},
+        {"header only", "MXDEF\r\n", "holds no alignment"},
+        {"garbage line", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\nkey=value\r\n", "line 3: expected E,N"},
+        {"truncated", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\n50,0,5", "line 3: expected E,N"},
+        {"text in a number", "MXDEF\r\n0,0,0,090.00'00\",9999999\r\nE,0,50,090.00'00\",9",
+         "line 3: expected a number"},
     };
     for (const Case& c : cases) {
-        std::ofstream(path, std::ios::binary) << c.text;
-        Grid h;
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.text) std::ofstream(path, std::ios::binary) << c.text;
         RoadGrids grids;
-        ImportTrd(grids.gridHRZ, path);
-        EXPECT_EQ(grids.gridHRZ.Rows() - 1, c.rows) << c.text;
-        if (c.rows != 2) continue;
-        EXPECT_EQ(Row(grids.gridHRZ, 1, {kHrzType, kHrzStartChain, kHrzLength}), "Straight|0.000|100.000|");
-        EXPECT_EQ(Row(grids.gridHRZ, 2, {kHrzType, kHrzStartChain, kHrzRadius}), "End|100.000|300|");
+        HorizontalBuilder(grids.gridHRZ, 0, 1000, 2000, Degrees(90)).Straight(100).End();
+        const Grid before = grids.gridHRZ;
+        const std::string why = ImportTrd(grids.gridHRZ, path);
+        EXPECT_NE(why.find(path), std::string::npos) << why;
+        EXPECT_NE(why.find(c.told), std::string::npos) << why;
+        EXPECT_TRUE(grids.gridHRZ == before);
     }
+    RoadGrids grids;
+    const std::string why = ImportTrd(grids.gridHRZ, folder.path().string());
+    EXPECT_NE(why.find("is a folder"), std::string::npos) << why;
 }
 
 struct HorizontalEditor : ::testing::Test {

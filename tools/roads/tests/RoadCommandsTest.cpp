@@ -3,11 +3,14 @@
 #include "AppGlobals.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
+#include "RoadGrids.h"
 #include "TempFolder.h"
 #include "frmRoads.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace vn::roads {
@@ -41,6 +44,72 @@ TEST(RoadCommands, ShowAndHideThePaneAndRunTheEditorsButtons) {
     EXPECT_EQ(messages.messages.back().prompt, "Line Incomplete");
     EXPECT_THROW(table.Find("roads")->run("fly"), std::invalid_argument);
     EXPECT_THROW(table.Find("roads")->run("vrtlevs"), std::invalid_argument);
+    vn::App().strWorkFolder.clear();
+}
+
+// A bad alignment file is the user's: the command is refused naming the file
+// (and the line), the user is told once, and the loaded alignment stays.
+TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
+    vn::test::TempFolder folder;
+    vn::App().strWorkFolder = folder.path().string();
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    frmRoads roads(nullptr, cad);
+    vn::CommandKeywordTable table;
+    RegisterRoadCommands(table, roads);
+    roads.ShowRoadsBar(); // the editor open, so that a command does not start it afresh
+    std::string random(4096, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    random.insert(2000, "\r\nkey=value\r\n");
+    const std::string trd =
+        "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,2000,100,090.00'00\",9999999\r\n";
+    struct Kind {
+        const char* name;
+        const char* contents; // nullptr: no file; "<folder>": a folder of that name
+        const char* trdTold;
+        const char* xgdTold;
+    } kinds[] = {
+        {"missing", nullptr, "Unable to open", "the file was not found"},
+        {"folder", "<folder>", "is a folder", "is a folder"},
+        {"empty", "", "line 1 should start with MXDEF", "the file is empty"},
+        {"garbage", "hello world\r\nnot an alignment\r\nat all\r\n", "line 1 should start with MXDEF",
+         "line 2:"},
+        {"random bytes with key=value", random.c_str(), "line 1 should start with MXDEF", ": "},
+        {"truncated", "MXDEF\r\n1000,2000,0,090.00'00\",9999999\r\n1100,20", "line 3: expected", "line 2:"},
+        {"the other kind", trd.c_str(), "", "line 2: expected an element type"},
+    };
+    for (const Kind& kind : kinds) {
+        for (const char* action : {"importtrd", "importxgd"}) {
+            const bool isTrd = std::string(action) == "importtrd";
+            const char* told = isTrd ? kind.trdTold : kind.xgdTold;
+            if (!*told) continue; // a sound file of the kind the action reads
+            SCOPED_TRACE(std::string(action) + " " + kind.name);
+            const std::string path = folder / (std::string("bad") + (isTrd ? ".TRD" : ".XGD"));
+            std::filesystem::remove_all(path);
+            if (kind.contents && std::string(kind.contents) == "<folder>")
+                std::filesystem::create_directory(path);
+            else if (kind.contents)
+                std::ofstream(path, std::ios::binary)
+                    << (std::string(kind.name) == "random bytes with key=value" ? random : kind.contents);
+            roads.gridHRZ.SetRows(1);
+            AppendGridRow(roads.gridHRZ, {"1", "Straight", "0.000", "1000.000", "2000.000", "090.00'00\"", "",
+                                          "", "100.000"});
+            AppendGridRow(roads.gridHRZ, {"2", "End", "100.000", "1100.000", "2000.000", "090.00'00\""});
+            const vn::grid::Grid plan = roads.gridHRZ, levels = roads.gridVRT;
+            messages.messages.clear();
+            try {
+                table.Find("roads")->run(std::string(action) + " " + path);
+                ADD_FAILURE() << "not refused";
+            } catch (const vn::CommandRefused& refused) {
+                EXPECT_NE(refused.description().find(path), std::string::npos) << refused.description();
+                EXPECT_NE(refused.description().find(told), std::string::npos) << refused.description();
+            }
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_NE(messages.messages[0].prompt.find(path), std::string::npos);
+            EXPECT_TRUE(roads.gridHRZ == plan);
+            EXPECT_TRUE(roads.gridVRT == levels);
+        }
+    }
     vn::App().strWorkFolder.clear();
 }
 

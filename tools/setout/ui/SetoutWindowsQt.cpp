@@ -4,6 +4,7 @@
 #include "GridPrinting.h"
 #include "InputBox.h"
 #include "RovaskPane.h"
+#include "VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "frmAsBuilt.h"
 #include "frmRovask.h"
@@ -306,7 +307,8 @@ public:
             Refresh();
         });
         connect(design_, &QComboBox::activated, this, [this] {
-            w_.SetDesign(design_->currentText().toStdString());
+            // A design that cannot be read is refused with a message; the one loaded stays.
+            GuardedEvent("cboDesign_Click", [&] { w_.SetDesign(design_->currentText().toStdString()); });
             Refresh();
         });
         connect(table_, &QTableWidget::cellClicked, this, [this](int row, int col) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 using vn::test::TempAppFolder;
@@ -44,4 +46,87 @@ TEST(SetoutHeadless, DesignOrderedSentAndTheAsBuiltSurveyCompared) {
             "2,KERB,1010.000,5000.050,10.000,2,KERB,1010.000,5000.000,10.000,0.000,0.050,0.000,0.050,0.050"),
         std::string::npos)
         << table;
+}
+
+namespace {
+
+std::string Listing(const std::string& archive) {
+    std::string listing;
+    std::FILE* pipe = ::popen(("unzip -l '" + archive + "'").c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    if (pipe) ::pclose(pipe);
+    return listing;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+// A design that cannot be read fails "asbuilt" with a message naming it (no
+// program-error box) and leaves the project as it was; a design path with a
+// blank can be given in quotes, and a compare adds nothing to the saved
+// project and writes nothing into the program's folder.
+TEST(SetoutHeadless, AsBuiltRefusesABadDesignAndTakesAQuotedPath) {
+    TempAppFolder folder;
+    for (const char* fixture : {"design.csv", "site.csv"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("setout/") + fixture),
+                                   folder.root() + "/" + fixture);
+    std::filesystem::create_directories(folder.root() + "/site jobs");
+    std::filesystem::create_directories(folder.root() + "/jobs.VN5");
+    folder.write("make.scr", "open design.csv\r\nsaveas " + folder.root() +
+                                 "/site jobs/Design.VN5\r\nnew\r\nopen site.csv\r\nsaveas Site.VN5\r\n");
+    ASSERT_EQ(vn::test::RunProgram(folder, "--headless --script make.scr").status, 0);
+    const std::string site = folder.root() + "/Site.VN5";
+    const std::string siteBytes = TempAppFolder::read(site);
+
+    std::string random(4000, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>(1 + (i * 7919) % 250);
+    random.insert(2000, "\r\nkey=value\r\n");
+    struct Case {
+        const char* name;
+        std::string file; // under the folder
+        std::string contents;
+        const char* told;
+    } cases[] = {
+        {"missing", "none.VN5", "", "the file was not found"},
+        {"folder", "jobs.VN5", "", "is a folder"},
+        {"empty", "empty.VN5", "", "the file is empty"},
+        {"garbage", "garbage.VN5", "hello world\r\n", "is no project archive"},
+        {"random bytes with key=value", "random.VN5", random, "is no project archive"},
+        {"wrong extension", "site.csv", "", "is no project archive"},
+        {"truncated", "cut.VN5", TempAppFolder::read(site).substr(0, 200), "is no project archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.root() + "/" + c.file;
+        if (!c.contents.empty() || c.file == "empty.VN5") folder.write(c.file, c.contents);
+        folder.write("s.scr", "asbuilt design=\"" + path + "\" id compare\r\n");
+        const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script s.scr Site.VN5");
+        EXPECT_EQ(run.status, 1) << run.output << run.errors;
+        EXPECT_NE(run.errors.find("VN51: message [Orlith Varnel]: The design " + path), std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find(c.told), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        EXPECT_EQ(TempAppFolder::read(site), siteBytes);
+    }
+
+    folder.write("good.scr", "asbuilt design=\"" + folder.root() +
+                                 "/site jobs/Design.VN5\" id compare close\r\nsave\r\n");
+    const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script good.scr Site.VN5");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("As built: 5 rows"), std::string::npos) << run.output;
+    const std::string listing = Listing(site);
+    EXPECT_EQ(Count(Lower(listing), "raw.grd"), 1) << listing;
+    EXPECT_EQ(listing.find("Design/"), std::string::npos) << listing;
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/config/varnel/LinkedPros.ini"));
 }
