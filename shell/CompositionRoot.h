@@ -64,6 +64,7 @@ class ImportSequence;
 }
 namespace vn::shell {
 class ClickModes;
+class HelpDesk;
 class Sidebar;
 } // namespace vn::shell
 
@@ -89,6 +90,8 @@ public:
     frmGridsView* GridsView() { return gridsView_; }
     vn::compute::ComputationsRun& Computations() { return *computations_; }
     SurfaceControlHost& Surface() { return *surface_; }
+    // What opens the user's guide ("helphelp", "helponline").
+    vn::shell::HelpDesk& Help() { return *help_; }
 
 private:
     void CreateSubsystems();
@@ -99,6 +102,7 @@ private:
     vn::surface::SurfaceHosts SurfaceToolHosts();
     void WireToolPicks(vn::shell::ClickModes& clicks);
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
+    void RegisterHelp(vn::CommandKeywordTable& table);
     void CreateComputations();
     void DockWindows();
     void WireDrawing();
@@ -128,4 +132,5 @@ private:
     std::unique_ptr<SurveyWindows> surveyWindows_; // the library editor and the survey properties pane
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
     std::shared_ptr<drawing::BackdropDraw> backdrop_;
+    std::shared_ptr<vn::shell::HelpDesk> help_;
 };
