@@ -2,21 +2,17 @@
 // yet", and the menu items built last do their work from a script (the
 // drawing's housekeeping, the help and window items, the contour labels'
 // switch, the texts to the grid) and in the program itself.
-#include "AnswerQueue.h"
 #include "CADctrlWidget.h"
-#include "ClickModes.h"
 #include "Document.h"
+#include "Entities.h"
 #include "HeadlessRun.h"
 #include "HelpCommands.h"
 #include "PickQueue.h"
 #include "ReservedCommands.h"
 #include "ShellFixture.h"
 #include "VersionStamp.h"
-#include "frmGrids.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -157,6 +153,31 @@ TEST(MenuCommands, QuietItemsRunAndReport) {
     const vn::shell::Band* band = p.alpha().Layout.findband("barLM80");
     ASSERT_NE(band, nullptr);
     EXPECT_TRUE(band->visible);
+}
+
+} // namespace
+
+namespace {
+
+// "textloop": a click on a text starts its move, the next click places it,
+// and the loop waits for the next text until the picks end.
+TEST(MenuCommands, TextLoopMovesTheClickedText) {
+    StartedProgram p;
+    cad::CADctrlWidget& cad = p.program->CAD();
+    double height = 1;
+    std::string justify;
+    const std::string handle =
+        cad.CREATEtext({10, 10, 0}, "T1", height, 0, justify, "", "", 0, "", false, "");
+    ASSERT_FALSE(handle.empty());
+    cad.ZoomWindow(0, 0, 100, 100);
+    vn::ui::PickQueue::Instance().Set({{10.2, 10.3, 0}, {50, 60, 0}});
+    p.run("textloop");
+    vn::ui::PickQueue::Instance().Clear();
+    auto* text = cadengine::As<cadengine::TextEntity>(cad.Drawing().FindByHandle(handle));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->insertion.x, 50, 1e-6);
+    EXPECT_NEAR(text->insertion.y, 60, 1e-6);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
 }
 
 } // namespace
