@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using vn::test::ProgramRun;
@@ -74,8 +76,9 @@ TEST_F(MenuScript, HousekeepingClearsTheSelectionAndPurgesWhatNothingUses) {
 TEST_F(MenuScript, HelpAndWindowItemsRunHeadless) {
     const ProgramRun run = vn::test::RunScenario(folder, "shell/about");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    const std::string guide = vn::shell::HelpGuidePath();
-    ASSERT_FALSE(guide.empty());
+    // The build puts the guide beside the program, where the program looks first.
+    const std::string guide = std::filesystem::path(VN51_PROGRAM).parent_path().string() + "/help/index.html";
+    ASSERT_TRUE(std::filesystem::exists(guide));
     EXPECT_NE(run.output.find("Help: " + guide + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Help: file://" + guide + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.errors.find("message [Orlith Varnel]: " + std::to_string(vn::shell::RunningVersionStamp())),
