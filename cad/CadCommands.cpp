@@ -1,7 +1,10 @@
 #include "CadCommands.h"
 
+#include "AppGlobals.h"
+#include "Document.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "survey/hosts/ShellServices.h"
 
 #include <cmath>
 #include <cstdint>
@@ -32,11 +35,39 @@ void RegisterViewModes(vn::CommandKeywordTable& table, CADctrl& control) {
     });
 }
 
+// "purge": every block, layer and image definition nothing uses goes; the
+// drawing's undo history cannot span that and is cleared. "cadselectclr"
+// empties the selection.
+void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control,
+                          std::function<void()> undoHistoryLost) {
+    table.Register("purge", vn::UndoClass::Undoable, [&control, undoHistoryLost](const std::string&) {
+        CADDocument* drawing = control.GetVD();
+        cadengine::Document* engine = drawing ? drawing->Engine() : nullptr;
+        if (!engine) return;
+        const size_t removed = engine->Purge();
+        control.ResetUndo();
+        if (undoHistoryLost) undoHistoryLost();
+        control.Redraw();
+        if (ShellServices* shell = vn::App().pShell)
+            shell->AddFeedBack(std::to_string(removed) + " unused items purged");
+    });
+    table.Register("cadselectclr", vn::UndoClass::Undoable, [&control](const std::string&) {
+        const std::string count = control.GetSelectionInfo("COUNT");
+        control.doSelect("CLR", "");
+        control.Redraw();
+        if (ShellServices* shell = vn::App().pShell)
+            shell->AddFeedBack("Selection cleared: " + (count.empty() ? std::string("0") : count) +
+                               " entities deselected");
+    });
+}
+
 } // namespace
 
-void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control) {
+void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
+                         std::function<void()> undoHistoryLost) {
     RegisterClipboard(table, control);
     RegisterViewModes(table, control);
+    RegisterHousekeeping(table, control, std::move(undoHistoryLost));
 }
 
 } // namespace cad

@@ -1,15 +1,21 @@
 #pragma once
 // The drawing's command keywords: the clipboard of the drawing ("cut", "copy",
 // "pastee", "pasteblock"), the 3D modes and standard views ("go2d", "go3d",
-// "goshade", "gowire", "go3dview"). The composition root calls this once with
+// "goshade", "gowire", "go3dview"), the purge of unused items ("purge") and the
+// selection emptied ("cadselectclr"). The composition root calls this once with
 // the program's CAD control, and registers the interactive drawing commands
 // (ui/InteractiveCommands.h), which need the screen, beside it.
 #include "CommandKeywordTable.h"
+
+#include <functional>
 
 class CADctrl;
 
 namespace cad {
 
-void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control);
+// undoHistoryLost: the program's whole undo history cleared, after "purge"
+// cleared the drawing's (optional: the drawing's alone is cleared).
+void RegisterCadCommands(vn::CommandKeywordTable& table, CADctrl& control,
+                         std::function<void()> undoHistoryLost = {});
 
 } // namespace cad

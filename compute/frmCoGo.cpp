@@ -153,6 +153,12 @@ void frmCoGo::FormUpdate() {
     ComputeConnectionReport(PointOfText(txtRef1b), PointOfText(txtRef2b), report);
 }
 
+void frmCoGo::PickReportLine(const pt3d& first, const pt3d& second) {
+    txtRef1b = PointText(first);
+    txtRef2b = PointText(second);
+    FormUpdate();
+}
+
 void frmCoGo::EditReport(ReportBox box, const std::string& value) {
     const pt3d moved = EditConnection(box, value, PointOfText(txtRef1b), PointOfText(txtRef2b), report);
     txtRef1b = PointText(PointOfText(txtRef1b));

@@ -52,6 +52,8 @@ public:
     bool cogofunc(const std::string& entry);
     void NewPick(double x, double y, double z);
     void FormUpdate();
+    // The report's two references from a line picked in the drawing (the ".." button).
+    void PickReportLine(const pt3d& first, const pt3d& second);
     void EditReport(ReportBox box, const std::string& value);
     void AnalysisCoords();
     void RedrawRadius();

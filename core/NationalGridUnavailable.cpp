@@ -15,6 +15,11 @@ constexpr double kGrs80E2 = kGrs80F * (2 - kGrs80F);
 constexpr double kRadiansPerDegree = vn::kLegacyPi / 180;
 } // namespace
 
+std::string NationalGridRefusal(const std::string& grid) {
+    return "National grid transformation is not available: no " + grid +
+           " or geoid model on this platform; use a site calibration";
+}
+
 std::unique_ptr<NationalGridTransformation> MakeNationalGridTransformation() {
     return std::make_unique<NationalGridUnavailable>();
 }
@@ -77,8 +82,7 @@ int NationalGridUnavailable::GetIrishGrid(double&, double&, double&, int) {
 int NationalGridUnavailable::RefuseGrid(const char* grid) {
     if (!logged_) {
         logged_ = true;
-        std::string line = std::string("National grid transformation is not available: no ") + grid +
-                           " or geoid model on this platform; use a site calibration";
+        std::string line = NationalGridRefusal(grid);
         GetProgramLog().WriteLog(line);
     }
     return kNationalGridNotAvailable;

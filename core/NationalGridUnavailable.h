@@ -12,6 +12,9 @@ namespace vn {
 inline constexpr int kNationalGridNotAvailable = 1;
 inline constexpr int kPositionOnPolarAxis = 2; // no geodetic form: the poles, the earth's centre
 
+// What the user is told when a grid is asked for that this build lacks.
+std::string NationalGridRefusal(const std::string& grid);
+
 class NationalGridUnavailable final : public NationalGridTransformation {
 public:
     int SetArea(int area) override;

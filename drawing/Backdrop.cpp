@@ -1,5 +1,7 @@
 #include "Backdrop.h"
 
+#include "Document.h"
+#include "Entities.h"
 #include "FileContents.h"
 #include "QivFiles.h"
 #include "QivText.h"
@@ -169,6 +171,30 @@ bool LoadCalibration(clsGeodesy& calibration, const std::string& jobFile, std::s
         return false;
     }
     return true;
+}
+
+std::optional<int> TextLatLongToGrid(cadengine::Document& drawing, clsGeodesy& calibration,
+                                     std::string& error) {
+    constexpr double kGridTextHeight = 1000;
+    std::vector<std::pair<cadengine::TextEntity*, cadengine::Point3>> moves;
+    for (const auto& entity : drawing.Model().entities) {
+        auto* text = cadengine::As<cadengine::TextEntity>(entity.get());
+        if (!text) continue;
+        double e = 0, n = 0;
+        if (!Wgs84ToGrid(calibration, text->insertion.y, text->insertion.x, e, n)) {
+            error = "the text \"" + text->text + "\" at " + vb::FormatFixed(text->insertion.x, 6) + "," +
+                    vb::FormatFixed(text->insertion.y, 6) +
+                    " is not a longitude and latitude the calibration converts";
+            return std::nullopt;
+        }
+        moves.emplace_back(text, cadengine::Point3{e, n, text->insertion.z});
+    }
+    for (auto& [text, at] : moves)
+        drawing.EditAs<cadengine::TextEntity>(*text, [&at](cadengine::TextEntity& t) {
+            t.insertion = at;
+            t.height = kGridTextHeight;
+        });
+    return static_cast<int>(moves.size());
 }
 
 } // namespace drawing

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace cadengine {
+class Document;
+}
+
 class clsGeodesy;
 
 namespace drawing {
@@ -92,5 +96,13 @@ bool GridToWgs84(clsGeodesy& calibration, double e, double n, double& latitude, 
 // A site calibration from the records of a job file ("<data root>/..." named
 // by [OnlineMap] CalibrationFile); false, with the reason, when it has none.
 bool LoadCalibration(clsGeodesy& calibration, const std::string& jobFile, std::string& error);
+
+// Every model-space text taken to stand at a longitude (its x) and latitude
+// (its y) moves to its grid position through the calibration (height 100 m),
+// keeping its z, and its height becomes 1000. Every position is converted
+// before any text moves: when one cannot be, nothing changes and the result is
+// empty with the text named in error. The count of texts moved otherwise.
+std::optional<int> TextLatLongToGrid(cadengine::Document& drawing, clsGeodesy& calibration,
+                                     std::string& error);
 
 } // namespace drawing

@@ -94,6 +94,41 @@ void ChainSymbols(SurveyDrawing& drawing, const ChainSymbolsWindow& window, cons
     }
 }
 
+std::string Ask(const DrawingCommandWindows& windows, const std::string& prompt,
+                const std::string& defaultText) {
+    return windows.askText ? windows.askText(prompt, defaultText) : defaultText;
+}
+
+// "fr": the feature asked for is drawn again from its survey rows, with its
+// points added to the selection.
+void RedrawFeature(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
+    const std::string feature = vb::Trim(Ask(windows, "Enter Feature to Remove", "TB"));
+    if (feature.empty()) return;
+    drawing.RedoAllFeature(feature, "True");
+    drawing.Cad().Redraw();
+    drawing.Walk().Report("Feature " + feature + " drawn again");
+}
+
+// "rc": the entity whose handle is asked for goes, with its dependants and masters.
+void DeleteFeatureDrawing(SurveyDrawing& drawing, const DrawingCommandWindows& windows) {
+    const std::string handle = vb::Trim(Ask(windows, "Enter Feature to Dete CAD", "1"));
+    if (handle.empty()) return;
+    drawing.Upkeep().DeleteFeatureCAD(handle);
+    drawing.Cad().Redraw();
+}
+
+void RegisterUpkeepCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
+                            const DrawingCommandWindows& windows) {
+    table.Register("fr", vn::UndoClass::Undoable,
+                   [&drawing, windows](const std::string&) { RedrawFeature(drawing, windows); });
+    table.Register("rc", vn::UndoClass::Undoable,
+                   [&drawing, windows](const std::string&) { DeleteFeatureDrawing(drawing, windows); });
+    table.Register("ras", vn::UndoClass::Undoable, [&drawing](const std::string&) {
+        drawing.Upkeep().removeALLsurvey();
+        drawing.Cad().Redraw();
+    });
+}
+
 } // namespace
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,
@@ -102,6 +137,8 @@ void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& draw
                    [&drawing, chainSymbols = windows.chainSymbols](const std::string& argument) {
                        ChainSymbols(drawing, chainSymbols, argument);
                    });
+    table.Register("ptalong", vn::UndoClass::Undoable, [](const std::string&) {});
+    RegisterUpkeepCommands(table, drawing, windows);
     table.Register("reprocess", vn::UndoClass::Reset, [&drawing, windows](const std::string& argument) {
         RunReprocess(drawing, windows, kRebuildFromRaw, argument);
     });

@@ -11,7 +11,11 @@
 //   "txtto3d" (level texts made points), "cadto3d" (the drawing draped onto
 //   the surface model);
 // - "ptbetween <symbol> [<master> [<align>]]": the chainage symbols window
-//   ("TADPOLE" for slope marks; string ids given place the symbols at once).
+//   ("TADPOLE" for slope marks; string ids given place the symbols at once);
+//   "ptalong" is accepted and does nothing;
+// - the upkeep of the survey's drawing: "fr" redraws one feature (asked for,
+//   default "TB"), "rc" deletes the drawing made from one entity and its
+//   dependants (its handle asked for), "ras" removes every survey entity.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +40,9 @@ struct DrawingCommandWindows {
     // The general prompt's feature-and-offsets question for "parstr":
     // "feature,hor,ver", or "" when cancelled.
     std::function<std::string(const std::string& featureList)> featureAndOffsets;
+    // The prompt dialog: the reply, "" when cancelled (optional: without it
+    // the default is taken).
+    std::function<std::string(const std::string& prompt, const std::string& defaultText)> askText;
 };
 
 void RegisterDrawingCommands(vn::CommandKeywordTable& table, SurveyDrawing& drawing,

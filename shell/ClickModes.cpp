@@ -43,7 +43,7 @@ const std::map<int, const char*>& Prompts() {
         {kToggleSymbol, "Select Symbol to Toggle"},
         {kToggleTextSymbol, "Select Symbol to Toggle Text & Symbol"},
         {kInsertNode, "Select String to Insert New node into"},
-        {26, "Select Next Text String"},
+        {kTextMoveLoop, "Select Next Text String"},
         {kToggleVisibility, "Select Item to Toggle"},
         {kRoadCentreLine, "Select Horizontal Centre Line"},
     };
@@ -71,8 +71,8 @@ std::string ClickModePrompt(int mode) {
 }
 
 bool IsCadSelectionMode(int mode) {
-    return mode == 1 || mode == 12 || mode == 14 || mode == 20 || mode == 22 || mode == 26 || mode == 27 ||
-           mode == kRoadCentreLine;
+    return mode == 1 || mode == 12 || mode == 14 || mode == 20 || mode == 22 || mode == kTextMoveLoop ||
+           mode == 27 || mode == kRoadCentreLine;
 }
 
 bool IsSegmentMode(int mode) {
@@ -231,12 +231,20 @@ void ClickModes::Route(int row, const std::string& handle) {
     case kInsertNode:
         if (!InsertNode(row, handle)) nodeCancelled_ = true;
         return;
+    case kTextMoveLoop:
+        if (cad_.GetSelectionInfo("COUNT") == "1" && cad_.GetSelectionInfo("TYPE") == "VDTEXT")
+            return SpecialTextMoveLoop();
+        return SetClickMode(kSurveySelect);
     case kRoadCentreLine:
         if (!stringPicked) return SetClickMode(kSurveySelect);
         return stringPicked(ClickMode, handle, StringIdOfHandle(handle));
     default:
         return cad_.MatchVDGridSelection();
     }
+}
+
+void ClickModes::SpecialTextMoveLoop() {
+    SetClickMode(cad_.EditText(false) ? kTextMoveLoop : kSurveySelect);
 }
 
 void ClickModes::RouteJoin(int row, const std::string& handle) {

@@ -53,6 +53,7 @@ enum ClickModeValue : std::int16_t {
     kToggleSymbol = 23,
     kToggleTextSymbol = 24,
     kInsertNode = 25,
+    kTextMoveLoop = 26,
     kToggleVisibility = 27,
     kRoadCentreLine = 28,
     kSurveySelect = 99,
@@ -93,6 +94,9 @@ public:
     // Sets the mode and routes picks until the user ends them; the mode then
     // returns to survey selection.
     void RunPickCommand(int mode);
+    // Moves the one selected text (the drawing's text move); after a move the
+    // next click on a text continues the loop (mode 26), else survey selection.
+    void SpecialTextMoveLoop();
 
     // The survey point under a pick: its feature-grid row, -1 for none.
     int SurveyPointAt(double x, double y, int mode) const;

@@ -22,6 +22,7 @@
 #include "DrawingPicture.h"
 #include "FileDialogView.h"
 #include "HookWiring.h"
+#include "HelpCommands.h"
 #include "ImportSequence.h"
 #include "ImportWiring.h"
 #include "InputBox.h"
@@ -74,6 +75,9 @@
 #include "frmPrintView.h"
 #include "frmRoads.h"
 #include "frmStatus.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <sstream>
 
@@ -287,7 +291,7 @@ void CompositionRoot::RegisterCommands() {
                                     [this] { return surveyWindows_->ShowLibrary(); });
     RegisterSurveyWindowCommands(table, *surveyWindows_);
     services_->surveyProperties = [this] { surveyWindows_->RefreshSurveyProperties(); };
-    cad::RegisterCadCommands(table, shell_.cad);
+    cad::RegisterCadCommands(table, shell_.cad, [this] { shell_.alpha.Undo().ResetAllUndo(); });
     cad::RegisterInteractiveCommands(table, shell_.cad);
     cad::RegisterSurfaceDisplayCommands(table, shell_.cad);
     WireCadWindows(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
@@ -386,6 +390,7 @@ void CompositionRoot::RegisterCommands() {
     vn::shell::RegisterProjectMergeCommands(table, *project_);
     WireLinkedProjects(table, shell_.alpha, *grids_, *project_, shell_.window);
     RegisterGridsWindowCommands(table);
+    RegisterHelp(table);
     sidebar_ = std::make_unique<vn::shell::Sidebar>(shell_.alpha, shell_.window);
     vn::shell::RegisterOptionsCommands(table, shell_.alpha, *grids_, *sidebar_, shell_.window);
     clicks_ = vn::shell::RegisterInteractiveCommands(table, shell_.alpha, *grids_, shell_.cad, shell_.window);
@@ -448,6 +453,9 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
         vn::shell::Tool* tool = shell_.alpha.Layout.findtool(name);
         return tool ? &tool->ticked : nullptr;
     };
+    hosts.toolsChanged = [this] {
+        if (shell_.alpha.toolStatesChanged) shell_.alpha.toolStatesChanged();
+    };
     hosts.selectLinkedProject = [this] { return ChooseLinkedProject(shell_.alpha, shell_.window); };
     // Accepted batter lines become survey strings of the chosen feature, drawn,
     // not marked as generated.
@@ -490,6 +498,21 @@ void CompositionRoot::RegisterGridsWindowCommands(vn::CommandKeywordTable& table
             cad->Redraw();
         });
     });
+}
+
+// The guide opens in the desktop's program for it; headless its address is
+// written to the feedback.
+void CompositionRoot::RegisterHelp(vn::CommandKeywordTable& table) {
+    help_ = std::make_shared<vn::shell::HelpDesk>();
+    frmStatus* status = &shell_.status;
+    help_->tell = [status](const std::string& line) { status->AddFeedBack(line); };
+    if (shell_.window)
+        help_->open = [](const std::string& address) {
+            const QString text = QString::fromStdString(address);
+            return QDesktopServices::openUrl(address.front() == '/' ? QUrl::fromLocalFile(text) : QUrl(text));
+        };
+    vn::shell::RegisterHelpCommands(
+        table, help_, [this]() -> const vn::grid::Grid& { return grids_->gridRAW.VSFlexgrid(); });
 }
 
 // ---- 5. the subsystems' windows ----

@@ -64,6 +64,7 @@ class ImportSequence;
 }
 namespace vn::shell {
 class ClickModes;
+class HelpDesk;
 class Sidebar;
 } // namespace vn::shell
 
@@ -90,6 +91,8 @@ public:
     vn::compute::ComputationsRun& Computations() { return *computations_; }
     SurfaceControlHost& Surface() { return *surface_; }
     vn::shell::ClickModes& Clicks() { return *clicks_; }
+    // What opens the user's guide ("helphelp", "helponline").
+    vn::shell::HelpDesk& Help() { return *help_; }
 
 private:
     void CreateSubsystems();
@@ -100,6 +103,7 @@ private:
     vn::surface::SurfaceHosts SurfaceToolHosts();
     void WireToolPicks(vn::shell::ClickModes& clicks);
     void RegisterGridsWindowCommands(vn::CommandKeywordTable& table);
+    void RegisterHelp(vn::CommandKeywordTable& table);
     void CreateComputations();
     void DockWindows();
     void WireDrawing();
@@ -130,4 +134,5 @@ private:
     std::unique_ptr<vn::shell::Sidebar> sidebar_;
     std::shared_ptr<drawing::BackdropDraw> backdrop_;
     std::shared_ptr<vn::shell::ClickModes> clicks_; // the drawing's click modes, shared by its commands
+    std::shared_ptr<vn::shell::HelpDesk> help_;
 };

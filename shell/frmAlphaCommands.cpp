@@ -176,9 +176,11 @@ void frmAlpha::RegisterShellCommands() {
     // The redo tool as a keyword, so that scripts can redo as well.
     keywords_.Register("redo", UndoClass::Ignored,
                        [this](const std::string&) { commandUndo_.PerformRedo(); });
-    // "Refresh Toolbars": the layout read again and shown. ("ptalong" stays
-    // reserved until the drawing edits register it.)
+    // "Refresh Toolbars": the layout read again and shown.
     keywords_.Register("tbrefresh", UndoClass::Undoable, [this](const std::string&) { LoadUserMenu(); });
+    // The dispatcher ends the dispatch of "exit" itself (RunKeyword); the
+    // entry makes it a keyword of the table like any other.
+    keywords_.Register("exit", UndoClass::Ignored, [this](const std::string&) { ExitCommand(); });
 }
 
 // The drawing-kind opens and exports, revert, rescue and autosave.

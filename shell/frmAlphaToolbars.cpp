@@ -201,6 +201,13 @@ void frmAlpha::RegisterToolbarCommands() {
     keywords_.Register("tb", UndoClass::NoUndo, toggle);
     keywords_.Register("textfuncs", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barText"); });
     keywords_.Register("toolrawfly", UndoClass::NoUndo, [toggle](const std::string&) { toggle("barGrids"); });
+    // "lm80": the handheld's band (it hosts no window) shown, the layout laid out again.
+    keywords_.Register("lm80", UndoClass::Undoable, [this](const std::string&) {
+        Band* band = Layout.findband("barLM80");
+        if (!band) return status_.AddFeedBack("The toolbar layout has no band barLM80");
+        band->visible = true;
+        if (layoutChanged) layoutChanged();
+    });
     keywords_.Register("viewsavelayout", UndoClass::NoUndo,
                        [this](const std::string&) { SaveLayout(false); });
 }

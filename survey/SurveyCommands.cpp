@@ -68,6 +68,27 @@ void RunSelfTest() {
                                   std::to_string(cases) + " cases differ");
 }
 
+// "radivovavovida": walks the rail features of the feature grid (those whose
+// name holds "RAIL") and reports what it found; nothing changes.
+void WalkRailFeatures(frmGrids& grids) {
+    constexpr int kFeatureLevel = 1, kStringLevel = 2, kPointLevel = 3;
+    const OrlithGrid& feat = grids.gridFeat;
+    int features = 0, strings = 0, points = 0;
+    bool inRail = false;
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const int level = feat.RowOutlineLevel(row);
+        if (level == kFeatureLevel) {
+            inRail = Upper(feat.TextMatrix(row, 0)).find("RAIL") != std::string::npos;
+            features += inRail;
+        } else if (inRail) {
+            strings += level == kStringLevel;
+            points += level == kPointLevel;
+        }
+    }
+    Feedback("Rail features: " + std::to_string(features) + ", " + std::to_string(strings) + " strings, " +
+             std::to_string(points) + " points; nothing changed");
+}
+
 } // namespace
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
@@ -83,6 +104,8 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
     table.Register("comps", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.ExternalComps(true); });
     table.Register("trav", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ExternalComps(true); });
+    table.Register("radivovavovida", vn::UndoClass::Reset,
+                   [&grids](const std::string&) { WalkRailFeatures(grids); });
 }
 
 void RegisterLibraryCommands(vn::CommandKeywordTable& table, LibraryEditor& editor,

@@ -2,7 +2,8 @@
 // The survey data's command keywords: the station file ("importstn",
 // "exportstn"), the field-code parser's self-test ("zebtestgetfeature"), the
 // handle cells as numbers ("aslong"), the selection ("select") and the control
-// computations over the raw grid ("comps", "trav"). The composition root calls
+// computations over the raw grid ("comps", "trav") and the walk over the rail
+// features ("radivovavovida", which changes nothing). The composition root calls
 // this once with the project's survey grids.
 #include "CommandKeywordTable.h"
 

@@ -128,22 +128,60 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
     ApplyToDrawing(cad, logic, filter, survey);
 }
 
+// The COGO window, modeless over the owner, its picks routed to it while it is open.
+frmCoGoWindow* OpenCogoWindow(cad::CADctrlWidget& cad, QWidget* owner,
+                              const std::function<void(const std::string&)>& run) {
+    auto* window = new frmCoGoWindow(owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->runCommand = run;
+    window->Logic().sendCommand = run;
+    window->Logic().drawRadius = [&cad](const std::vector<pt2d>& points, const std::string& centre,
+                                        double radius) { DrawRadius(cad, points, centre, radius); };
+    window->Logic().strInitialRefs =
+        SwallowPicks(cad, *window, cad::kSwallowCoGo,
+                     [window](double x, double y, double z) { window->NewPick(x, y, z); });
+    if (!window->Logic().strInitialRefs.empty()) window->Logic().SetupInitials();
+    window->ShowState();
+    window->show();
+    return window;
+}
+
+// "toolruler": the COGO window as the connection report between two points.
+// Its ".." button switches the window's pick routing off and takes a line in
+// the drawing. Headless the two picks fill the references and the report is
+// written to the feedback.
+void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
+                          const std::function<void(const std::string&)>& run) {
+    if (OnScreen(owner)) {
+        frmCoGoWindow* window = OpenCogoWindow(cad, owner, run);
+        window->pickReportLine = [&cad](pt3d& first, pt3d& second) {
+            cad.setSwallowMethod(cad::kSwallowNone);
+            std::vector<double> a, b;
+            if (!cad.getLine(a, b, "Select Reference Points", 1, false)) return false;
+            first = {a[0], a[1], a.size() > 2 ? a[2] : 0.0};
+            second = {b[0], b[1], b.size() > 2 ? b[2] : 0.0};
+            return true;
+        };
+        window->ShowAsConnectionReport();
+        return;
+    }
+    frmCoGo logic;
+    logic.tabFunc_Click(1);
+    RoutePicks(cad, "Pick Reference Point", [&logic](double x, double y, double z) {
+        logic.NewPick(x, y, z);
+        return logic.txtRef2b.empty();
+    });
+    if (logic.txtRef2b.empty()) return Tell("Connection Report: pick two points");
+    const ConnectionReport& r = logic.report;
+    Tell("Connection Report " + logic.txtRef1b + " to " + logic.txtRef2b + ": slope " + r.slope + ", plan " +
+         r.plan + ", vertical " + r.vertical + ", gradient " + r.percentage + "% (" + r.ratio +
+         "), bearing " + r.bearing);
+}
+
 void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(const std::string&)>& run,
           const std::string& entry) {
     if (OnScreen(owner)) {
-        auto* window = new frmCoGoWindow(owner);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->runCommand = run;
-        window->Logic().sendCommand = run;
-        window->Logic().drawRadius = [&cad](const std::vector<pt2d>& points, const std::string& centre,
-                                            double radius) { DrawRadius(cad, points, centre, radius); };
-        window->Logic().strInitialRefs =
-            SwallowPicks(cad, *window, cad::kSwallowCoGo,
-                         [window](double x, double y, double z) { window->NewPick(x, y, z); });
-        if (!window->Logic().strInitialRefs.empty()) window->Logic().SetupInitials();
-        window->ShowState();
-        window->show();
-        window->ShowModeFrame(!cad.View().Input().Waiting());
+        OpenCogoWindow(cad, owner, run)->ShowModeFrame(!cad.View().Input().Waiting());
         return;
     }
     // Headless: the picks fill the references, then the entry is worked out and
@@ -204,6 +242,9 @@ void RegisterCoordinateCommands(CommandKeywordTable& table, cad::CADctrlWidget& 
                        Transform(cad, owner, vb::Trim(filter), survey);
                    });
     table.Register("transform2sym", UndoClass::Reset, [&cad](const std::string&) { DrawingToSymbol(cad); });
+    table.Register("toolruler", UndoClass::NoUndo, [&cad, owner, run = runCommandLine](const std::string&) {
+        ShowConnectionReport(cad, owner, run);
+    });
     table.Register("cogo", UndoClass::NoUndo,
                    [&cad, owner, run = std::move(runCommandLine)](const std::string& entry) {
                        Cogo(cad, owner, run, vb::Trim(entry));

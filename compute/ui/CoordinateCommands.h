@@ -1,7 +1,8 @@
 #pragma once
 // The commands of the coordinate windows: "transform" (the coordinate
 // transformation window), "transform2sym" (the drawing into a unit symbol) and
-// "cogo" (the COGO input window).
+// "cogo" (the COGO input window) and "toolruler" (the same window as the
+// connection report between two points).
 #include "CommandKeywordTable.h"
 
 #include <functional>

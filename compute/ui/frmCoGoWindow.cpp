@@ -119,7 +119,19 @@ QWidget* frmCoGoWindow::ReportTab() {
     auto* tab = new QWidget;
     auto* layout = new QGridLayout(tab);
     layout->addWidget(new QLabel("Ref 1"), 0, 0);
-    layout->addWidget(Box(tab, &logic_.txtRef1b), 0, 1, 1, 3);
+    reportRef1_ = Box(tab, &logic_.txtRef1b);
+    reportRef1_->setObjectName("txtRef1b");
+    layout->addWidget(reportRef1_, 0, 1, 1, 2);
+    pickReport_ = new QPushButton("..", tab);
+    pickReport_->setObjectName("btnPickReport");
+    pickReport_->hide();
+    layout->addWidget(pickReport_, 0, 3);
+    connect(pickReport_, &QPushButton::clicked, this, [this] {
+        pt3d first{}, second{};
+        if (!pickReportLine || !pickReportLine(first, second)) return;
+        logic_.PickReportLine(first, second);
+        ShowState();
+    });
     layout->addWidget(new QLabel("Ref 2"), 1, 0);
     layout->addWidget(Box(tab, &logic_.txtRef2b), 1, 1, 1, 3);
     const char* kColumns[] = {"Slope", "Plan", "Vertical"};
@@ -189,6 +201,13 @@ void frmCoGoWindow::ShowModeFrame(bool show) {
     fraFuncSelect_->setAutoFillBackground(true);
     fraFuncSelect_->setVisible(show);
     if (show) fraFuncSelect_->raise();
+}
+
+void frmCoGoWindow::ShowAsConnectionReport() {
+    setWindowTitle("Connection Report");
+    tabFunc_->setCurrentIndex(1);
+    pickReport_->show();
+    reportRef1_->setFocus();
 }
 
 void frmCoGoWindow::NewPick(double x, double y, double z) {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QFrame;
+class QPushButton;
 
 namespace vn::compute {
 
@@ -23,8 +24,13 @@ public:
     frmCoGo& Logic() { return logic_; }
     // The mode frame's buttons run these commands through the command line.
     std::function<void(const std::string&)> runCommand;
+    // The ".." button's line pick in the drawing: true with both points taken
+    // (optional: without it the button does nothing).
+    std::function<bool(pt3d& first, pt3d& second)> pickReportLine;
 
     void ShowModeFrame(bool show);
+    // "Connection Report": the Report tab, its ".." button shown, the focus in Ref 1.
+    void ShowAsConnectionReport();
     void NewPick(double x, double y, double z);
     void ShowState();
 
@@ -42,6 +48,8 @@ private:
     std::map<QLineEdit*, ReportBox> reportBoxes_;
     QLabel *lblNum_, *lblMin_, *lblMax_, *lblRad_;
     QWidget* ref2Row_ = nullptr;
+    QLineEdit* reportRef1_ = nullptr;
+    QPushButton* pickReport_ = nullptr;
 };
 
 } // namespace vn::compute

@@ -6,6 +6,8 @@
 #include "AppGlobals.h"
 #include "BackdropDraw.h"
 #include "BackdropTiles.h"
+#include "Document.h"
+#include "Entities.h"
 #include "HeadlessRun.h"
 #include "PrivateProfile.h"
 #include "QtPainter.h"
@@ -233,6 +235,31 @@ TEST(Backdrop, GridToWgs84InvertsTheCalibration) {
     ASSERT_TRUE(drawing::GridToWgs84(calibration, e, n, lat, lng));
     EXPECT_NEAR(lat, 51.5, 1e-8);
     EXPECT_NEAR(lng, -0.12, 1e-8);
+}
+
+// "ll2xy": each text standing at a longitude and latitude goes to its grid
+// position through the calibration, keeps its z and gets the height 1000;
+// other entities stay.
+TEST(Backdrop, TextsAtLongitudeAndLatitudeMoveToTheGrid) {
+    clsGeodesy calibration;
+    ASSERT_EQ(calibration.SetUserDatumEllipsoid(6378137.0, 298.257222101), 0);
+    ASSERT_EQ(calibration.SetUserDatumProj(49.0, -2.0, 0, -100000.0, 400000.0, 0, 0.9996012717), 0);
+    cadengine::Document drawing;
+    auto text = std::make_unique<cadengine::TextEntity>();
+    text->insertion = {-0.12, 51.5, 7.0};
+    cadengine::TextEntity* placed = drawing.Add(std::move(text));
+    auto line = std::make_unique<cadengine::LineEntity>();
+    line->end = {-0.12, 51.5, 0};
+    cadengine::LineEntity* kept = drawing.Add(std::move(line));
+    std::string error;
+    EXPECT_EQ(drawing::TextLatLongToGrid(drawing, calibration, error), std::optional<int>(1)) << error;
+    double e = 0, n = 0;
+    ASSERT_TRUE(drawing::Wgs84ToGrid(calibration, 51.5, -0.12, e, n));
+    EXPECT_DOUBLE_EQ(placed->insertion.x, e);
+    EXPECT_DOUBLE_EQ(placed->insertion.y, n);
+    EXPECT_DOUBLE_EQ(placed->insertion.z, 7.0);
+    EXPECT_DOUBLE_EQ(placed->height, 1000.0);
+    EXPECT_DOUBLE_EQ(kept->end.x, -0.12);
 }
 
 } // namespace

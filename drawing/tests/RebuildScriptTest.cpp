@@ -29,7 +29,8 @@ std::string Output(const std::string& command) {
 class RebuildScriptTest : public vn::test::DrawingFixture {
 protected:
     // The fixture's grids, library and an empty drawing packed as a project archive.
-    std::string PackProject() {
+    // drawnLine: the drawing holds a line of its own (no survey entity).
+    std::string PackProject(bool drawnLine = false) {
         const std::string work = folder.root() + "/fixture";
         fs::create_directories(work);
         grids.gridRAW.SaveGrid(work + "/RAW.GRD");
@@ -37,6 +38,14 @@ protected:
         grids.gridDepends.SaveGrid(work + "/DEPENDS.GRD");
         lib.gridLib.SaveGrid(work + "/LOCALCOPY.LIB");
         cadengine::Document empty;
+        if (drawnLine) {
+            empty.EnsureLayer("DRAWN");
+            auto line = std::make_unique<cadengine::LineEntity>();
+            line->layer = "DRAWN";
+            line->start = {0, 0, 0};
+            line->end = {5, 5, 0};
+            empty.Add(std::move(line));
+        }
         cadengine::SaveDrawing(empty, work + "/DRAWING.VDF");
         const std::string archive = folder.root() + "/Kerbs.VN5";
         VN5::ArchiveFolder(archive, work);
@@ -44,7 +53,7 @@ protected:
     }
     // The KERB and TREE project packed, with the program's data root holding
     // its symbols and master library; the archive's path.
-    std::string InstallProject() {
+    std::string InstallProject(bool drawnLine = false) {
         Kerb();
         Visualised("TREE", "0", {"+|3|TREE|$spr$|0"});
         Shot("101", "KERB1", 10, 20, 12.3456);
@@ -56,7 +65,7 @@ protected:
         Shot("201", "TREE", 15, 30, 13.0, "SPR:2,1,1,3");
         Build();
         grids.gridFeat.SetTextMatrix(FeatRow("201"), FieldOrder.FeatAttribute, "SPR:2,1,1,3");
-        const std::string project = PackProject();
+        const std::string project = PackProject(drawnLine);
         // The program's own data root holds the symbols and the master library.
         const std::string symbols = folder.dataRoot() + "/Symbols";
         fs::create_directories(symbols);
@@ -121,6 +130,25 @@ TEST_F(RebuildScriptTest, SurfaceDisplayCommandsRunHeadless) {
     for (const char* fact : {"count POINT POINTS 7\n", "count TEXT KERB-Text 6\n", "count POLYLINE KERB 2\n"})
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts;
     EXPECT_EQ(facts.find("CONSTRUCTION"), std::string::npos) << facts;
+}
+
+// "fr" draws the kerbs again as they were; "ras" then removes every entity
+// the survey made and keeps the drawing's own line.
+TEST_F(RebuildScriptTest, FeatureRedrawnThenEverySurveyEntityRemoved) {
+    const std::string project = InstallProject(true);
+    const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/upkeep", "'" + project + "'");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Feature KERB drawn again"), std::string::npos) << run.output;
+    const auto facts = [this](const char* dxf) {
+        return Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") + "' '" +
+                      folder.root() + "/" + dxf + "' 2>&1");
+    };
+    const std::string redrawn = facts("redrawn.dxf");
+    for (const char* fact : {"count POLYLINE KERB 2\n", "count INSERT KERB 6\n", "count TEXT KERB-Text 6\n",
+                             "count INSERT TREE 1\n", "count LINE DRAWN 1\n"})
+        EXPECT_NE(redrawn.find(fact), std::string::npos) << fact << "\n" << redrawn;
+    const std::string removed = facts("removed.dxf");
+    EXPECT_EQ(removed, "count LINE DRAWN 1\n") << removed;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CADctrlWidget.h"
 #include "CadView.h"
 #include "Document.h"
+#include "NationalGridUnavailable.h"
 #include "SettingsStore.h"
 #include "clsGeodesy.h"
 
@@ -18,6 +19,27 @@ bool CentreToWgs84(double e, double n, double& latitude, double& longitude) {
     const std::string file = VN5::VN5GetINI("OnlineMap", "CalibrationFile");
     return !file.empty() && LoadCalibration(calibration, file, error) &&
            GridToWgs84(calibration, e, n, latitude, longitude);
+}
+
+// "ll2xy": the texts' longitudes and latitudes to grid positions through the
+// online map's site calibration; without one the national grid would be
+// needed, which this build lacks, and the command is refused.
+void TextLatLongToGrid(cad::CADctrlWidget& cad) {
+    constexpr long kRefused = 1;
+    clsGeodesy calibration;
+    std::string error;
+    const std::string file = VN5::VN5GetINI("OnlineMap", "CalibrationFile");
+    if (file.empty())
+        throw vn::CommandRefused(kRefused,
+                                 vn::NationalGridRefusal("national grid of Great Britain") +
+                                     " ([OnlineMap] CalibrationFile)",
+                                 "TextLatLongToGrid");
+    std::optional<int> moved;
+    if (LoadCalibration(calibration, file, error))
+        moved = drawing::TextLatLongToGrid(cad.Drawing(), calibration, error);
+    if (!moved) throw vn::CommandRefused(kRefused, error, "TextLatLongToGrid");
+    cad.Redraw();
+    if (cad.feedback) cad.feedback(std::to_string(*moved) + " texts moved to the grid");
 }
 
 } // namespace
@@ -44,6 +66,8 @@ std::shared_ptr<BackdropDraw> RegisterBackdropCommands(vn::CommandKeywordTable& 
         if (hosts.toolsChanged) hosts.toolsChanged();
         draw->SetGoogle(*tick, control->View());
     });
+    table.Register("ll2xy", vn::UndoClass::Undoable,
+                   [control](const std::string&) { TextLatLongToGrid(*control); });
     table.Register("cv", vn::UndoClass::Undoable, [](const std::string& argument) {
         vn::App().ProjectSettings.EcwSettings.iShow = argument.empty() ? 2 : 0;
     });

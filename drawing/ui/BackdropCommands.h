@@ -1,7 +1,9 @@
 #pragma once
 // The backdrop keywords: "togglegoogle" (the online map mode follows the tick
 // of its tool, which it inverts) and "cv" (the backdrop display flag: 0 with an
-// argument, 2 without; nothing is redrawn). The backdrop draw is put ahead of
+// argument, 2 without; nothing is redrawn) and "ll2xy" (the drawing's texts,
+// standing at longitude and latitude, moved to the grid through the online
+// map's site calibration; refused without one). The backdrop draw is put ahead of
 // the drawing control's surface pass here.
 #include <functional>
 #include <memory>

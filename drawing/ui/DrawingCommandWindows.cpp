@@ -1,5 +1,6 @@
 #include "DrawingCommandWindows.h"
 
+#include "InputBox.h"
 #include "frmChainSymsView.h"
 #include "frmGeneral.h"
 #include "frmGeneralView.h"
@@ -29,6 +30,10 @@ DrawingCommandWindows DrawingCommandWindowsFor(QWidget* owner,
     windows.chainSymbols = ChainSymbolsWindowFor(owner);
     windows.featureAndOffsets = [owner](const std::string& list) {
         return AskFeatureAndOffsets(owner, list);
+    };
+    windows.askText = [](const std::string& prompt, const std::string& defaultText) {
+        std::string text = defaultText;
+        return VN5::myInputBox(prompt, text, false);
     };
     if (owner)
         windows.reprocessWizard = [owner, runCommand](std::shared_ptr<frmReprocess> form) {

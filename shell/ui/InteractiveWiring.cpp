@@ -605,6 +605,7 @@ void RegisterClickModeCommands(CommandKeywordTable& table, const Context& c) {
         {"break", kBreak},
         {"togglecurve", kToggleCurve},
         {"ninsert", kInsertNode},
+        {"textloop", kTextMoveLoop},
         {"togsym", kToggleSymbol},
         {"togtextsym", kToggleTextSymbol},
         {"togvis", kToggleVisibility},

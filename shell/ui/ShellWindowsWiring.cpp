@@ -161,6 +161,14 @@ public:
         });
     }
 
+    // "vga" (in the normal state), "size": the main window at a fixed size.
+    void SizeWindow(int width, int height, bool normalState) {
+        if (!OnScreen(window_))
+            return Tell("Window size " + std::to_string(width) + " x " + std::to_string(height));
+        if (normalState) window_->showNormal();
+        window_->resize(width, height);
+    }
+
     frmAlpha& alpha_;
     cad::CADctrlWidget& cad_;
     frmAlphaView* window_;
@@ -199,6 +207,8 @@ void RegisterShellWindowCommands(CommandKeywordTable& table, frmAlpha& alpha, ca
     Register(table, "gridsoff", [c](const std::string&) { c->ToggleGrids(0); });
     Register(table, "gridson", [c](const std::string&) { c->ToggleGrids(1); });
     Register(table, "resize", [c](const std::string& text) { c->ResizeContainer(text); });
+    Register(table, "vga", [c](const std::string&) { c->SizeWindow(640, 480, true); });
+    Register(table, "size", [c](const std::string&) { c->SizeWindow(1024, 768, false); });
     Register(table, "err", [](const std::string&) { CreateErr(); });
 }
 

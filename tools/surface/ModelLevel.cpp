@@ -159,4 +159,14 @@ void SurfaceModelTools::ToggleXBLS() {
     Redraw();
 }
 
+void SurfaceModelTools::ToggleContourAnno() {
+    bool& shown = App().ProjectSettings.ModelSettings.bContAnno;
+    shown = !shown;
+    for (const char* tool : {"toolcontanno", "contanno"})
+        if (bool* ticked = hosts_.toolTick ? hosts_.toolTick(tool) : nullptr) *ticked = shown;
+    if (hosts_.toolsChanged) hosts_.toolsChanged();
+    Feedback(std::string("Contour annotation ") + (shown ? "on" : "off"));
+    Redraw();
+}
+
 } // namespace vn::surface

@@ -80,6 +80,10 @@ void RegisterLabels(CommandKeywordTable& table, const Tools& tools) {
     table.Register("tadpole", UndoClass::Undoable,
                    [tools](const std::string&) { tools->GetTadpolePoints(); });
     table.Register("xbls", UndoClass::Undoable, [tools](const std::string&) { tools->ToggleXBLS(); });
+    table.Register("contanno", UndoClass::Undoable,
+                   [tools](const std::string&) { tools->ToggleContourAnno(); });
+    table.Register("toolcontanno", UndoClass::NoUndo,
+                   [tools](const std::string&) { tools->ToggleContourAnno(); });
 }
 
 std::string ValueOf(const std::string& word, const char* key) {

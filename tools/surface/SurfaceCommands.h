@@ -7,7 +7,7 @@
 //   boundaries     "getbnd", "selbnd", "drawbnd", "drawbnd2", "selvn5"
 //   volumes        "vol", "ndatum", "ivol", "toolivol", "hvol", "setbulk"
 //   labels         "canno", "annocont", "redocontanno", "updatecontourlabels",
-//                  "tadpole", "xbls"
+//                  "tadpole", "xbls", "contanno", "toolcontanno"
 //   DTM grid       "dtmgrid" [interval=AxB | points=AxB | total=N] [file=PATH]
 //   display, batters  see DisplayCommands.h
 // Picks come from the drawing (headless: the pick file); "hvol" and "tripoly"

@@ -67,6 +67,8 @@ struct SurfaceHosts {
     std::function<int(const std::vector<std::string>&)> chooseFromMenu;
     // The ticked state of a toolbar tool; null when the tool is missing.
     std::function<bool*(const std::string& tool)> toolTick;
+    // Shows the tools' ticks again after a change (optional: nothing to show).
+    std::function<void()> toolsChanged;
     // The input box with its ruler button: the reply, "" when cancelled
     // (VN5::myInputBox on screen and headless).
     std::function<std::string(const std::string& prompt, std::string& defaultText, bool ruler)> inputBox;
@@ -145,6 +147,9 @@ public:
     void redoContourLabels() override;
     void GetTadpolePoints();
     void ToggleXBLS();
+    // "contanno", "toolcontanno": the contour labels' display switched, its
+    // two tools ticked to match, the drawing redrawn.
+    void ToggleContourAnno();
 
     // The shared pieces the commands use.
     CADctrl& Cad();

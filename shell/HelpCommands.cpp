@@ -1,0 +1,89 @@
+#include "HelpCommands.h"
+
+#include "AppFolders.h"
+#include "Grid.h"
+#include "Messages.h"
+#include "QivFiles.h"
+#include "SettingsStore.h"
+#include "VersionStamp.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace vn::shell {
+
+namespace {
+
+constexpr long kHelpRefused = 1;
+
+bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+std::string FileAddress(const std::string& path) {
+    return "file://" + path;
+}
+
+} // namespace
+
+std::string HelpGuidePath() {
+    std::error_code ec;
+    for (const std::string& candidate :
+         {vn::ProgramFolder() + "/help/index.html", std::string(VN_SOURCE_TREE) + "/docs/help/index.html"})
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    return {};
+}
+
+std::string HelpOnlineAddress(std::string& error) {
+    const std::string address = VN5::VN5GetINI("Help", "OnlineAddress");
+    if (address.empty()) {
+        const std::string guide = HelpGuidePath();
+        return guide.empty() ? guide : FileAddress(guide);
+    }
+    if (StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://") ||
+        StartsWithNoCase(address, "file://"))
+        return address;
+    if (address.front() == '/') return FileAddress(address);
+    error = "the setting [Help] OnlineAddress \"" + address + "\" is not a web or file address";
+    return {};
+}
+
+void HelpDesk::Open(const std::string& address) {
+    if (!open) {
+        if (tell) tell("Help: " + address);
+        return;
+    }
+    if (!open(address)) throw vn::CommandRefused(kHelpRefused, "no program opened " + address, "Help");
+}
+
+void HelpDesk::OpenGuide() {
+    const std::string guide = HelpGuidePath();
+    if (guide.empty())
+        throw vn::CommandRefused(kHelpRefused,
+                                 "the user's guide is missing: neither " + vn::ProgramFolder() +
+                                     "/help/index.html nor " + VN_SOURCE_TREE + "/docs/help/index.html",
+                                 "Help");
+    Open(guide);
+}
+
+void HelpDesk::OpenOnline() {
+    std::string error;
+    const std::string address = HelpOnlineAddress(error);
+    if (address.empty())
+        throw vn::CommandRefused(kHelpRefused, error.empty() ? "the user's guide is missing" : error, "Help");
+    Open(address);
+}
+
+void RegisterHelpCommands(CommandKeywordTable& table, std::shared_ptr<HelpDesk> desk,
+                          std::function<const vn::grid::Grid&()> rawGrid) {
+    table.Register("helphelp", UndoClass::NoUndo, [desk](const std::string&) { desk->OpenGuide(); });
+    table.Register("helponline", UndoClass::Undoable, [desk](const std::string&) { desk->OpenOnline(); });
+    table.Register("varbld", UndoClass::Undoable, [rawGrid = std::move(rawGrid)](const std::string&) {
+        VN5::ShowMessage(std::to_string(StoredVersionStamp(rawGrid())), vb::OKOnly, vn::kProgramTitle);
+    });
+}
+
+} // namespace vn::shell
