@@ -16,6 +16,10 @@ bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptio
             options.listUnbuilt = true;
             continue;
         }
+        if (option == "--list-keywords") {
+            options.listKeywords = true;
+            continue;
+        }
         std::string* value = option == "--script"    ? &options.script
                              : option == "--answers" ? &options.answers
                              : option == "--picks"   ? &options.picks

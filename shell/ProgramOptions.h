@@ -3,6 +3,7 @@
 //   VN51 [PROJECT]
 //   VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]
 //   VN51 --list-unbuilt   (the command keywords no subsystem has registered yet)
+//   VN51 --list-keywords  (the command keywords a subsystem has registered)
 // PROJECT is the file opened after start-up. Everything after the options is
 // taken whole as that one path (a quoted path keeps its quotes here; start-up
 // removes them).
@@ -14,6 +15,7 @@ namespace vn::shell {
 struct ProgramOptions {
     bool headless = false;
     bool listUnbuilt = false;
+    bool listKeywords = false;
     std::string script;
     std::string answers;
     std::string picks;
@@ -28,6 +30,7 @@ bool ParseProgramOptions(const std::vector<std::string>& arguments, ProgramOptio
 inline constexpr const char* kUsage =
     "usage: VN51 [PROJECT]\n"
     "       VN51 --headless --script FILE.scr [--answers FILE] [--picks FILE] [PROJECT]\n"
-    "       VN51 --list-unbuilt\n";
+    "       VN51 --list-unbuilt\n"
+    "       VN51 --list-keywords\n";
 
 } // namespace vn::shell

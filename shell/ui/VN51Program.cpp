@@ -145,11 +145,14 @@ void EchoMessagesToStandardError() {
 
 // Prints the keywords of the vocabulary that no subsystem registered, one a
 // line, sorted: what a user still hears "not available yet" for.
-int ListUnbuilt() {
+// With registered set, the keywords that run a handler instead (what the
+// user's guide may name).
+int ListKeywords(bool registered) {
     vn::ui::SetHeadless(true);
     VN51Program program(false);
-    for (const std::string& keyword : vn::shell::UnbuiltKeywords(program.Alpha().Keywords()))
-        std::printf("%s\n", keyword.c_str());
+    const vn::CommandKeywordTable& table = program.Alpha().Keywords();
+    for (const std::string& keyword : table.Keywords())
+        if (table.Find(keyword)->reserved != registered) std::printf("%s\n", keyword.c_str());
     return 0;
 }
 
@@ -220,9 +223,10 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "VN51: %s\n%s", error.c_str(), vn::shell::kUsage);
         return 2;
     }
-    if (options.headless || options.listUnbuilt) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool listing = options.listUnbuilt || options.listKeywords;
+    if (options.headless || listing) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto application = std::make_unique<QApplication>(argc, argv);
-    if (options.listUnbuilt) return ListUnbuilt();
+    if (listing) return ListKeywords(options.listKeywords);
     if (!options.headless) return RunOnScreen(options);
     vn::ui::SetHeadless(true);
     if (!LoadQueues(options)) return 2;
