@@ -130,7 +130,8 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         {folder.root() + "/in/Missing.job", "was not found", false},
         {folder.root() + "/in/Empty.job", "is empty", false},
         {folder.root() + "/in/Folder.job", "not a file", false},
-        {Copy("garbage.job", "Garbage.job"), "no survey data was found", true},
+        // A job file is checked line by line before it is read: the refusal names the line.
+        {Copy("garbage.job", "Garbage.job"), "line 1 is no job line", false},
         {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found", true},
     };
     for (const Case& c : cases) {

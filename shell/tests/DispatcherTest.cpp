@@ -38,16 +38,19 @@ TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
 
 TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt) {
     StartedProgram p;
-    p.run("Radivovavovida");
-    EXPECT_NE(p.alpha().Status().FeedBack().find("radivovavovida is not available yet"), std::string::npos);
+    // Every keyword of the program has its handler now: a word reserved here
+    // stands for one whose subsystem has not registered it yet.
+    p.alpha().Keywords().Reserve("zzunbuilt", UndoClass::Reset);
+    p.run("Zzunbuilt");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("zzunbuilt is not available yet"), std::string::npos);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_EQ(p.alpha().Undo().ClassOf("radivovavovida"), UndoClass::Reset);
+    EXPECT_EQ(p.alpha().Undo().ClassOf("zzunbuilt"), UndoClass::Reset);
     int runs = 0;
-    p.alpha().Keywords().Register("radivovavovida", UndoClass::Reset, [&](const std::string&) { ++runs; });
-    p.run("radivovavovida");
+    p.alpha().Keywords().Register("zzunbuilt", UndoClass::Reset, [&](const std::string&) { ++runs; });
+    p.run("zzunbuilt");
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_THROW(p.alpha().Keywords().Register("radivovavovida", UndoClass::Reset, [](const std::string&) {}),
+    EXPECT_THROW(p.alpha().Keywords().Register("zzunbuilt", UndoClass::Reset, [](const std::string&) {}),
                  std::invalid_argument);
 }
 
@@ -92,7 +95,8 @@ TEST(DispatcherTest, WordsThatRunNothingTakeNoUndoEntry) {
     StartedProgram p;
     RecordingUndo undo;
     p.alpha().SetUndoBracket(&undo);
-    for (const char* line : {"fooo", "fooo 12", "ptalong"}) {
+    p.alpha().Keywords().Reserve("zzunbuilt", UndoClass::Undoable);
+    for (const char* line : {"fooo", "fooo 12", "zzunbuilt"}) {
         const int failedBefore = p.alpha().CommandsFailed;
         p.run(line);
         EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << line;

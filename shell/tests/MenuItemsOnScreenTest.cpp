@@ -107,7 +107,8 @@ TEST(MenuItemsOnScreen, EachItemOpensWhatItsKeywordDoes) {
     pick("varbld");
     ASSERT_FALSE(p.messages.messages.empty());
     EXPECT_EQ(p.messages.messages.back().title, "Orlith Varnel");
-    EXPECT_EQ(p.messages.messages.back().prompt, std::to_string(vn::shell::RunningVersionStamp()));
+    // The stamp is the one the project was last saved with: this one never was.
+    EXPECT_EQ(p.messages.messages.back().prompt, "0");
     pick("helphelp");
     pick("helponline");
     EXPECT_EQ(opened,

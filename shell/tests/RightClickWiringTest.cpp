@@ -141,8 +141,11 @@ TEST(RightClickWiring, SheetOutlineAndTextEntries) {
     const std::string text =
         cad.CREATEtext({5, 5, 0}, "LABEL", height, 0.0, position, "", "0", 7, "", false, "");
     select(text);
+    // The entry runs "textloop", which starts the text move loop on the text.
+    const int failedBefore = p.alpha().CommandsFailed;
     p.run("rclick Text Move Loop");
-    EXPECT_TRUE(told("textloop")) << p.alpha().Status().FeedBack();
+    EXPECT_EQ(p.alpha().CommandsFailed, failedBefore) << p.alpha().Status().FeedBack();
+    EXPECT_FALSE(told("textloop is not available yet")) << p.alpha().Status().FeedBack();
     vn::ui::SetHeadless(false);
     vn::ui::PickQueue::Instance().Clear();
     vn::ui::AnswerQueue::Instance().Clear();
