@@ -185,7 +185,14 @@ TEST(FirstUseTest, EveryMenuCaptionIsPlainWordsAndLayoutsAreASubmenuOfPaperSpace
     ASSERT_NE(draw, nullptr);
     QMenu* paper = draw->findChild<QMenu*>("subPaper");
     ASSERT_NE(paper, nullptr);
-    QMenu* layouts = paper->findChild<QMenu*>(vn::shell::kPaperSpaceBand);
+    // The submenu as the Paper Space menu holds it now (each opening fills it again).
+    const auto layoutsMenu = [paper]() -> QMenu* {
+        for (QAction* action : paper->actions())
+            if (action->menu() && action->menu()->objectName() == vn::shell::kPaperSpaceBand)
+                return action->menu();
+        return nullptr;
+    };
+    QMenu* layouts = layoutsMenu();
     ASSERT_NE(layouts, nullptr);
     EXPECT_EQ(layouts->menuAction()->text(), "&Layouts");
     emit layouts->aboutToShow();
@@ -201,6 +208,8 @@ TEST(FirstUseTest, EveryMenuCaptionIsPlainWordsAndLayoutsAreASubmenuOfPaperSpace
     const QPoint paperAt = drawAt + draw->actionGeometry(paper->menuAction()).topRight();
     paper->popup(window.mapToGlobal(paperAt));
     QApplication::processEvents();
+    layouts = layoutsMenu(); // the opening filled the Paper Space menu again
+    ASSERT_NE(layouts, nullptr);
     const QPoint layoutsAt = paperAt + paper->actionGeometry(layouts->menuAction()).topRight();
     layouts->popup(window.mapToGlobal(layoutsAt));
     QApplication::processEvents();
