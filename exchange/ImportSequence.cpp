@@ -20,6 +20,7 @@
 #include "survey/hosts/DrawingGeneration.h"
 #include "survey/hosts/ShellServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -290,8 +291,9 @@ bool ImportSequence::ExternalLoadRaw(const std::string& path) {
         vn::settings::LoadSettings();
         grids_.gridRAW.SetColWidth(0, kRawKindColumnWidth);
         grids_.SetFieldorder();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double waited = host_.secondsWaitingForUser ? host_.secondsWaitingForUser() : 0.0;
+        const double seconds = std::max(
+            0.0, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() - waited);
         char elapsed[32];
         std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
         Feedback(std::string("Imported in ") + elapsed + "secs !");

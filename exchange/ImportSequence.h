@@ -27,6 +27,10 @@ struct ImportSequenceHost {
     // Why the files of the last import window run that could not be read were
     // not imported, one text per file; empty when every file was read.
     std::function<std::vector<std::string>()> importFailures;
+    // Seconds the last import window run spent waiting on the user (its file
+    // dialog and questions): left out of the reported import time. Optional:
+    // empty counts no waiting.
+    std::function<double()> secondsWaitingForUser;
     // Starts a new project; false when the close of the open one was refused.
     std::function<bool()> newSurvey;
     // The options window on its "Import" page; false when cancelled. Empty: accepted.

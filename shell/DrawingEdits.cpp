@@ -34,11 +34,18 @@ std::string SetBox(std::string& current, const std::string& name) {
     return {};
 }
 
-Band& EnsureBand(ToolbarLayout& layout, const char* name, int type) {
-    if (Band* band = layout.findband(name)) return *band;
+// The band of that name, made hidden when missing. Its type and caption are set
+// either way: a layout saved by an older version may hold the band as a
+// top-level menu captioned with its internal name.
+Band& EnsureBand(ToolbarLayout& layout, const char* name, const char* caption, int type) {
+    if (Band* band = layout.findband(name)) {
+        band->type = type;
+        band->caption = caption;
+        return *band;
+    }
     Band band;
     band.name = name;
-    band.caption = name;
+    band.caption = caption;
     band.type = type;
     band.visible = false;
     layout.bands.push_back(std::move(band));
@@ -46,7 +53,7 @@ Band& EnsureBand(ToolbarLayout& layout, const char* name, int type) {
 }
 
 Band& SnapBand(ToolbarLayout& layout) {
-    Band& band = EnsureBand(layout, kSnapBand, kToolbar);
+    Band& band = EnsureBand(layout, kSnapBand, "Object Snap", kToolbar);
     for (const SnapTool& snap : kSnapTools) {
         const bool present = std::any_of(band.tools.begin(), band.tools.end(),
                                          [&](const Tool& t) { return Lower(t.name) == Lower(snap.name); });
@@ -248,7 +255,8 @@ void DrawingEdits::toggleScreenGrid() {
 // ---- paper space ----
 
 std::string DrawingEdits::AddPaperSpaceDropDown(std::string name, bool bMakeUnique) {
-    Band& band = EnsureBand(layout_, kPaperSpaceBand, kMenu);
+    // A pop-up: it opens as the "Layouts" submenu of the Paper Space menu.
+    Band& band = EnsureBand(layout_, kPaperSpaceBand, "Layouts", kPopup);
     Tool tool;
     tool.id = layout_.GetUniqueToolID();
     if (name.empty()) {

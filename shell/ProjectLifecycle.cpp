@@ -170,8 +170,10 @@ bool ProjectLifecycle::ConfirmClose() {
             grids_.Library().SaveLibrary(false, master);
         }
     }
-    if (!DrawingHasEntities(alpha_.CAD()) || alpha_.iTotalCommandsRun <= 0 || alpha_.bInScript ||
-        vn::App().bTestSuite)
+    // The commands now running (the close, new or open that closes the
+    // project) change nothing yet: only those run before them count.
+    const int commandsBefore = alpha_.iTotalCommandsRun - alpha_.CommandDepth;
+    if (!DrawingHasEntities(alpha_.CAD()) || commandsBefore <= 0 || alpha_.bInScript || vn::App().bTestSuite)
         return true;
     const int answer = VN5::ShowMessage("Do you want to Save ?", vb::YesNoCancel);
     if (answer == vb::Cancel) return false;

@@ -85,8 +85,10 @@ void applySettings(frmGrids& grids) {
 
 } // namespace
 
+// The depends tab carries a caption: a tab without one is hidden by the strip,
+// which left the depends tables out of reach. The fourth label stays unused.
 const char* TabCaption(int tab) {
-    static constexpr std::array<const char*, TabCount> kCaptions = {"Raw", "Features", "", ""};
+    static constexpr std::array<const char*, TabCount> kCaptions = {"Raw", "Features", "Depends", ""};
     return tab >= 0 && tab < TabCount ? kCaptions[tab] : "";
 }
 

@@ -10,6 +10,9 @@
 #include "VnError.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -141,6 +144,27 @@ TEST_F(ImportSequenceTest, LibraryNamedLikeTheRawFileOfferedOnTheFirstImportOnly
     EXPECT_EQ(messages.messages[0].prompt, "Load 'SITE1' Library");
     sequence.ImportSurvey("/data/SITE1.RAW");
     EXPECT_EQ(messages.messages.size(), 1u); // the grid was not empty: no offer
+}
+
+// The reported import time leaves out the time the user spent in the window's
+// file dialog: a run that waited 0.4 s on the user and imported in no time
+// reports well under that.
+TEST_F(ImportSequenceTest, ImportTimeLeavesOutTheTimeSpentWaitingOnTheUser) {
+    ImportSequenceHost host = Host(2, [](int) { return std::string("KB1"); });
+    auto window = host.startImportWindow;
+    host.startImportWindow = [window](const std::string& command) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the file dialog is open
+        return window(command);
+    };
+    host.secondsWaitingForUser = [] { return 0.4; };
+    ImportSequence sequence(grids, host);
+    ASSERT_TRUE(sequence.ExternalLoadRaw("/data/SITE1.RAW"));
+    const auto line = std::find_if(shell.feedback.begin(), shell.feedback.end(),
+                                   [](const std::string& text) { return text.starts_with("Imported in "); });
+    ASSERT_NE(line, shell.feedback.end());
+    const double seconds = std::atof(line->substr(std::string("Imported in ").size()).c_str());
+    EXPECT_LT(seconds, 0.2) << *line;
+    EXPECT_TRUE(line->ends_with("secs !")) << *line;
 }
 
 // The import window takes its files from a command text where each file stands

@@ -7,9 +7,11 @@
 #include "AnswerQueue.h"
 #include "CADctrlWidget.h"
 #include "CadView.h"
+#include "DrawingEdits.h"
 #include "MessageBoxRoutine.h"
 #include "QivFiles.h"
 #include "ShellFixture.h"
+#include "ToolbarLayout.h"
 #include "frmAlphaView.h"
 #include "frmStatusView.h"
 #include "usrText.h"
@@ -22,6 +24,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +34,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
@@ -129,6 +134,95 @@ TEST(FirstUseTest, MenusAndToolbarsShowCaptionsPicturesSeparatorsAndSubmenus) {
     EXPECT_TRUE(shapes->grab().save(VN_TEST_OUTPUT_DIR "/VN51-draw-submenu.png"));
     EXPECT_TRUE(file->grab().save(VN_TEST_OUTPUT_DIR "/VN51-file-menu.png"));
     shapes->hide();
+    draw->hide();
+}
+
+// The names a user must never read as a caption: every band and tool name of the layout.
+std::set<QString> InternalNames(const vn::shell::ToolbarLayout& layout) {
+    std::set<QString> names;
+    for (const vn::shell::Band& band : layout.bands) {
+        names.insert(QString::fromStdString(band.name));
+        for (const vn::shell::Tool& tool : band.tools) names.insert(QString::fromStdString(tool.name));
+    }
+    return names;
+}
+
+// Walks a menu and its submenus (each filled as it would be when opened) and
+// lists every entry whose caption is empty or an internal name.
+void CollectBadCaptions(QMenu& menu, const std::set<QString>& internal, const QString& path, int depth,
+                        QStringList& bad) {
+    emit menu.aboutToShow();
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        const QString caption = QString(action->text()).remove('&');
+        if (caption.trimmed().isEmpty() || internal.count(caption))
+            bad << path + " > '" + action->text() + "' (" + action->objectName() + ")";
+        if (action->menu() && depth < 5)
+            CollectBadCaptions(*action->menu(), internal, path + " > " + caption, depth + 1, bad);
+    }
+}
+
+TEST(FirstUseTest, EveryMenuCaptionIsPlainWordsAndLayoutsAreASubmenuOfPaperSpace) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    const std::set<QString> internal = InternalNames(p.alpha().Layout);
+    QStringList bad;
+    QStringList menus;
+    for (QAction* top : window.menuBar()->actions()) {
+        ASSERT_NE(top->menu(), nullptr) << top->text().toStdString();
+        const QString title = QString(top->text()).remove('&');
+        menus << top->menu()->objectName();
+        if (title.trimmed().isEmpty() || internal.count(title)) bad << "menu bar > '" + top->text() + "'";
+        CollectBadCaptions(*top->menu(), internal, title, 0, bad);
+    }
+    EXPECT_TRUE(bad.isEmpty()) << bad.join("\n").toStdString();
+    EXPECT_TRUE(menus.contains("mnuFile") && menus.contains("mnuView")) << menus.join(",").toStdString();
+    EXPECT_FALSE(menus.contains(vn::shell::kPaperSpaceBand)) << "a pop-up band is never a top-level menu";
+
+    // The paper-space layouts drop down from Drawing > Paper Space > Layouts,
+    // "New Layout" while the drawing has none.
+    QMenu* draw = window.Menu("mnuDraw");
+    ASSERT_NE(draw, nullptr);
+    QMenu* paper = draw->findChild<QMenu*>("subPaper");
+    ASSERT_NE(paper, nullptr);
+    // The submenu as the Paper Space menu holds it now (each opening fills it again).
+    const auto layoutsMenu = [paper]() -> QMenu* {
+        for (QAction* action : paper->actions())
+            if (action->menu() && action->menu()->objectName() == vn::shell::kPaperSpaceBand)
+                return action->menu();
+        return nullptr;
+    };
+    QMenu* layouts = layoutsMenu();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->menuAction()->text(), "&Layouts");
+    emit layouts->aboutToShow();
+    ASSERT_EQ(layouts->actions().size(), 1);
+    EXPECT_EQ(layouts->actions()[0]->text(), "New Layout");
+
+    // A screenshot of the window with the menu and its submenus open, painted
+    // where they stand (the offscreen screen has no compositor to grab).
+    const QPoint drawAt =
+        window.menuBar()->mapTo(&window, window.menuBar()->actionGeometry(draw->menuAction()).bottomLeft());
+    draw->popup(window.mapToGlobal(drawAt));
+    QApplication::processEvents();
+    const QPoint paperAt = drawAt + draw->actionGeometry(paper->menuAction()).topRight();
+    paper->popup(window.mapToGlobal(paperAt));
+    QApplication::processEvents();
+    layouts = layoutsMenu(); // the opening filled the Paper Space menu again
+    ASSERT_NE(layouts, nullptr);
+    const QPoint layoutsAt = paperAt + paper->actionGeometry(layouts->menuAction()).topRight();
+    layouts->popup(window.mapToGlobal(layoutsAt));
+    QApplication::processEvents();
+    QPixmap shot = window.grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(drawAt, draw->grab());
+        painter.drawPixmap(paperAt, paper->grab());
+        painter.drawPixmap(layoutsAt, layouts->grab());
+    }
+    EXPECT_TRUE(shot.save(VN_TEST_OUTPUT_DIR "/VN51-window-paper-space-menu.png"));
+    layouts->hide();
+    paper->hide();
     draw->hide();
 }
 

@@ -409,6 +409,7 @@ TEST_F(ProjectLifecycleTest, RevertAndRescueAskWhichSaveToGoBackTo) {
 // "Do you want to Save ?" answered Yes, then no name given: nothing is lost.
 TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHappen) {
     AddLine(p, 0);
+    p.run("zi"); // a command since the project was made
     p.messages.answers = {vb::Yes};
     p.run("new"); // the file dialog is cancelled (no answer)
     EXPECT_EQ(p.messages.messages.back().prompt, "Do you want to Save ?");
@@ -418,6 +419,36 @@ TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHapp
     p.run("new");
     EXPECT_TRUE(Qivutils::FileHasData(jobs + "/Kept.VN5"));
     EXPECT_TRUE(Entities(p).empty());
+}
+
+// Closing asks to save only when a command ran since the project was saved or
+// opened: the closing command itself is not one.
+TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrOpen) {
+    AddLine(p, 0);
+    const std::string archive = jobs + "/Site.VN5";
+    p.run("saveas " + archive);
+    ASSERT_EQ(vn::App().strProjectFile, archive);
+    struct Case {
+        const char* before; // a command run first, "" none
+        bool asked;
+    };
+    for (const Case c : {Case{"", false}, Case{"zi", true}}) {
+        if (*c.before) p.run(c.before);
+        p.messages.messages.clear();
+        p.messages.answers = {vb::Cancel}; // the project stays open when asked
+        p.run("close");
+        const bool asked = LastMessage() == "Do you want to Save ?";
+        EXPECT_EQ(asked, c.asked) << c.before;
+        p.messages.answers.clear();
+        if (!asked) p.run("open " + archive); // closed: open it again
+    }
+    // Straight after a plain open.
+    p.messages.answers = {vb::No};
+    p.run("open " + archive);
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Cancel};
+    p.run("close");
+    EXPECT_EQ(LastMessage(), "") << "asked after a plain open";
 }
 
 TEST_F(ProjectLifecycleTest, AutosaveTimerSavesOnlyAfterCommandsEveryIntervalTicks) {

@@ -28,6 +28,7 @@
 
 #include <QFileDialog>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -104,6 +105,14 @@ std::string RunGenioSaveDialog(QWidget* window, frmAlpha& alpha, const std::stri
     return chosen;
 }
 
+// Runs a step that waits on the user and adds its seconds to waited.
+template <typename Step> auto TimedWait(double& waited, Step step) {
+    const auto started = std::chrono::steady_clock::now();
+    auto result = step();
+    waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}
+
 } // namespace
 
 std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGrids& grids,
@@ -114,19 +123,23 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     host.showImportOptions = [&alpha, &grids, window] {
         return vn::shell::ShowOptions(window, alpha.Status(), &grids, "Import");
     };
-    host.startImportWindow = [&alpha, &grids, window, failures](const std::string& command) {
+    // The time the file dialog and the questions were open is not import time.
+    auto waited = std::make_shared<double>(0.0);
+    host.secondsWaitingForUser = [waited] { return *waited; };
+    host.startImportWindow = [&alpha, &grids, window, failures, waited](const std::string& command) {
         failures->clear();
+        *waited = 0.0;
         vn::exchange::ImportWindowHost windowHost;
-        windowHost.openDialog = [&alpha, window](const ImportDialogRequest& request) {
-            return RunImportDialog(window, alpha, request);
+        windowHost.openDialog = [&alpha, window, waited](const ImportDialogRequest& request) {
+            return TimedWait(*waited, [&] { return RunImportDialog(window, alpha, request); });
         };
         windowHost.swapLibrary = [&grids](const std::string& library) {
             vn::exchange::ImportSequence(grids, {}).SwapLibrary(library);
         };
         windowHost.libraryCaption = [&grids] { return grids.Library().Caption; };
         windowHost.addRecentDataFile = [](const std::string& path) { VN5::UpdateMRU(path, 1); };
-        windowHost.leicaSurveys = [window](const std::vector<LeicaSurveyFields>& surveys) {
-            return vn::exchange::AskLeicaSurveys(window, surveys);
+        windowHost.leicaSurveys = [window, waited](const std::vector<LeicaSurveyFields>& surveys) {
+            return TimedWait(*waited, [&] { return vn::exchange::AskLeicaSurveys(window, surveys); });
         };
         std::unique_ptr<vn::exchange::frmImportView> view;
         if (window) {

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -119,6 +121,12 @@ TEST(GridsWindowTest, TabsShowTheirGridsAndCopyTakesTheShownGrid) {
         int tab;
         bool raw, features, depends;
     };
+    // Every tab that shows a grid is visible and captioned; the unused fourth one is hidden.
+    const std::pair<int, std::string> captions[] = {{0, "Raw"}, {1, "Features"}, {2, "Depends"}, {3, ""}};
+    for (const auto& [tab, caption] : captions) {
+        EXPECT_EQ(view.Tabs().lblTab(tab)->text().toStdString(), caption) << tab;
+        EXPECT_EQ(view.Tabs().lblTab(tab)->isVisible(), tab < 3) << tab;
+    }
     for (const Case c :
          {Case{1, false, true, false}, Case{2, false, false, true}, Case{0, true, false, false}}) {
         view.Tabs().setITab(c.tab);
