@@ -15,8 +15,11 @@ public:
     std::function<int(int, int)> above;
     std::function<std::string(const std::string&)> trailing; // optional
     std::function<void()> first, second;
+    // A declaration over two lines, as longer ones are written.
+    // clang-format off
     std::function<void(const std::vector<std::string>& names, const std::string& current)>
         multiLine;
+    // clang-format on
     void Run(const std::function<void()>& parameter);
     void Body() {
         std::function<void()> local = [] {};
