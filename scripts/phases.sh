@@ -29,6 +29,12 @@ phase_summary() {
   printf '   %s\n' "${VN_PHASES[@]}"
   printf '   %-16s %5d s\n' total $((SECONDS - VN_PHASES_BEGIN))
   echo "   processor time (user, system; shell, then its children):"
-  times | sed 's/^/   /'
+  # `times` reports the shell it runs in: not on the left of a pipe, which is a
+  # subshell that has spent nothing.
+  local spent
+  spent=$(mktemp)
+  times >"$spent"
+  sed 's/^/   /' "$spent"
+  rm -f "$spent"
 }
 trap phase_summary EXIT
