@@ -1,5 +1,6 @@
 #include "BlockPlacement.h"
 
+#include "Geometry.h"
 #include "Predicates.h"
 #include "Tables.h"
 
@@ -61,15 +62,9 @@ std::unique_ptr<Entity> StretchedPolyline(const PolylineEntity& part, const Engi
         const Point3 b = part.SegmentEnd(i).point;
         std::vector<Point3> points{a.point, b};
         if (a.bulge != 0.0) {
-            const double sweep = 4.0 * std::atan(a.bulge);
-            const Point3 chord{b.x - a.point.x, b.y - a.point.y, b.z - a.point.z};
-            const double k = (1.0 - a.bulge * a.bulge) / (4.0 * a.bulge);
-            const Point3 centre{(a.point.x + b.x) / 2 - k * chord.y, (a.point.y + b.y) / 2 + k * chord.x,
-                                a.point.z};
-            const double radius = std::hypot(a.point.x - centre.x, a.point.y - centre.y);
-            const double start = std::atan2(a.point.y - centre.y, a.point.x - centre.x);
-            points =
-                PlacedArcPoints(centre, radius, start, sweep, radius * stretch, [](Point3 q) { return q; });
+            const BulgeArc arc = ArcOfBulge(a.point, b, a.bulge);
+            points = PlacedArcPoints(arc.centre, arc.radius, arc.startAngle, arc.sweep, arc.radius * stretch,
+                                     [](Point3 q) { return q; });
             points.back() = b; // the arc ends on the next vertex exactly
             // Along the arc the height runs from one vertex to the next.
             for (size_t j = 0; j < points.size(); ++j)
