@@ -113,6 +113,24 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
     vn::App().strWorkFolder.clear();
 }
 
+// A preview built without two template usage rows is refused as the user's:
+// told "Two Rows Required" once, and no program error.
+TEST(RoadCommands, APreviewWithoutTwoUsageRowsIsRefused) {
+    vn::test::TempFolder folder;
+    vn::App().strWorkFolder = folder.path().string();
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    frmRoads roads(nullptr, cad);
+    vn::CommandKeywordTable table;
+    RegisterRoadCommands(table, roads);
+    roads.ShowRoadsBar();
+    roads.gridTMP.SetRows(1);
+    EXPECT_THROW(table.Find("roads")->run("build"), vn::CommandRefused);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Two Rows Required");
+    vn::App().strWorkFolder.clear();
+}
+
 // An alignment file's levels come from the file of the same name with the
 // extension VGD in any case: "road.xgd" beside "road.vgd" as well as
 // "ROAD.XGD" beside "ROAD.VGD".
