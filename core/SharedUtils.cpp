@@ -1,5 +1,6 @@
 #include "SharedUtils.h"
 
+#include "Messages.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "SettingsStore.h"
@@ -37,7 +38,11 @@ std::vector<std::string> TextViewerCommand(const std::string& path) {
 void myNotepad(const std::string& path) {
     vn::Guarded("myNotepad", 1433, [&] {
         std::vector<std::string> command = TextViewerCommand(path);
-        if (!command.empty() && !Qivutils::StartProgram(command)) vn::Raise(53, "Cannot start " + command[0]);
+        // The file is written whole: a viewer that cannot be started (none
+        // installed, as on a machine without a desktop) is the set-up's, not a
+        // fault of the program, and the user is told where the file is.
+        if (!command.empty() && !Qivutils::StartProgram(command))
+            ShowMessage("Cannot start " + command[0] + " to show " + path + " (the file is written)");
     });
 }
 

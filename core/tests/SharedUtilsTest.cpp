@@ -81,6 +81,21 @@ TEST(TextViewer, MissingViewerFallsBackToTheDesktopOpener) {
     EXPECT_TRUE(VN5::TextViewerCommand(tmp.write("empty.txt", "")).empty());
 }
 
+// A viewer that cannot be started is told as a plain message naming the file,
+// never as a program error: the file is there.
+TEST(TextViewer, AViewerThatCannotStartIsToldWithTheFile) {
+    vn::test::TempAppFolder tmp;
+    vn::test::RecordingMessageRoutine messages;
+    std::string doc = tmp.write("report.txt", "text");
+    std::string viewer = tmp.write("bin/viewer", "not a program"); // not executable
+    vn::Core().strDefaultIni = tmp.write("varnel.ini", "[OPTION]\ntxtDefaultProg=" + viewer + "\n");
+    EXPECT_NO_THROW(VN5::myNotepad(doc));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find(doc), std::string::npos) << messages.messages[0].prompt;
+    EXPECT_NE(messages.messages[0].prompt.find(viewer), std::string::npos) << messages.messages[0].prompt;
+    EXPECT_EQ(messages.messages[0].title, vn::kProgramTitle);
+}
+
 TEST(UserId, NamesTheUser) {
     EXPECT_FALSE(VN5::userID().empty());
 }

@@ -42,6 +42,22 @@ bool NonEmptyFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
 }
 
+// The file beside a path with its name and another extension, in any case
+// ("road.xgd" finds "road.vgd" as well as "road.VGD"); the upper-case name
+// when there is none.
+std::filesystem::path SiblingWithExtension(const std::filesystem::path& path, const std::string& extension) {
+    std::filesystem::path wanted = path;
+    wanted.replace_extension(extension);
+    if (NonEmptyFile(wanted)) return wanted;
+    std::error_code ec;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().stem() == path.stem() &&
+            vb::UCase(entry.path().extension().string()) == "." + extension && NonEmptyFile(entry.path()))
+            return path.has_parent_path() ? entry.path() : entry.path().filename();
+    return wanted;
+}
+
 bool AskedYes(const std::string& question) {
     return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
 }
@@ -172,12 +188,13 @@ bool frmRoads::ImportTrdFile(const std::string& path) {
     return true;
 }
 
-// The plan file and its level file (same name, VGD) are both read before either grid changes.
+// The plan file and its level file (same name, VGD in any case) are both read
+// before either grid changes.
 bool frmRoads::ImportXgdFile(const std::string& path) {
     Grid plan, levels;
     if (const std::string why = ReadAlignmentText(gridHRZ, plan, path, true); !why.empty())
         return RefuseFile(why);
-    const std::filesystem::path vgd = std::filesystem::path(path).replace_extension("VGD");
+    const std::filesystem::path vgd = SiblingWithExtension(path, "VGD");
     const bool withLevels = NonEmptyFile(vgd);
     if (withLevels) {
         if (const std::string why = ReadAlignmentText(gridVRT, levels, vgd.string(), false); !why.empty())

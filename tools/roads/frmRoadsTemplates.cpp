@@ -183,7 +183,8 @@ bool frmRoads::btnBuildRoad_Click() {
     btnEraseRoad_Click();
     if (!ApplyRoad()) return false;
     if (gridTMP.Rows() - 1 < 2) {
-        VN5::ShowMessage("Two Rows Required");
+        LastProblem = "Two Rows Required";
+        VN5::ShowMessage(LastProblem);
         return false;
     }
     const bool built = BuildSide('L') && BuildSide('R');

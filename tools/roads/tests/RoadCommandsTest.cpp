@@ -113,5 +113,54 @@ TEST(RoadCommands, BadAlignmentFilesAreRefusedAndTheAlignmentKept) {
     vn::App().strWorkFolder.clear();
 }
 
+// A preview built without two template usage rows is refused as the user's:
+// told "Two Rows Required" once, and no program error.
+TEST(RoadCommands, APreviewWithoutTwoUsageRowsIsRefused) {
+    vn::test::TempFolder folder;
+    vn::App().strWorkFolder = folder.path().string();
+    vn::test::RecordingMessageRoutine messages;
+    vn::test::RecordingCADctrl cad;
+    frmRoads roads(nullptr, cad);
+    vn::CommandKeywordTable table;
+    RegisterRoadCommands(table, roads);
+    roads.ShowRoadsBar();
+    roads.gridTMP.SetRows(1);
+    EXPECT_THROW(table.Find("roads")->run("build"), vn::CommandRefused);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].prompt, "Two Rows Required");
+    vn::App().strWorkFolder.clear();
+}
+
+// An alignment file's levels come from the file of the same name with the
+// extension VGD in any case: "road.xgd" beside "road.vgd" as well as
+// "ROAD.XGD" beside "ROAD.VGD".
+TEST(RoadCommands, AnAlignmentsLevelFileIsFoundWhateverTheCaseOfItsExtension) {
+    struct Case {
+        const char* plan;
+        const char* levels;
+    } cases[] = {{"road.xgd", "road.vgd"}, {"ROAD.XGD", "ROAD.VGD"}, {"road.xgd", "road.VGD"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        vn::test::TempFolder folder;
+        vn::App().strWorkFolder = folder.path().string();
+        vn::test::RecordingMessageRoutine messages;
+        vn::test::RecordingCADctrl cad;
+        frmRoads roads(nullptr, cad);
+        vn::CommandKeywordTable table;
+        RegisterRoadCommands(table, roads);
+        roads.ShowRoadsBar();
+        std::ofstream(folder / c.plan, std::ios::binary)
+            << "Seg,Type,StartChain,Easting,Northing,StartBrg,Radius,Origin,Length\r\n"
+               "1,Straight,0.000,1000.000,2000.000,090.00'00\",,,100.000\r\n,,,,,,,,\r\n";
+        std::ofstream(folder / c.levels, std::ios::binary)
+            << "Seg,Type,StartChain,Level,Gradient,Radius,BValue,Length\r\n"
+               "1,Straight,0.000,43.000,1.5,,,\r\n2,End,100.000,44.500,,,,\r\n,,,,,,,\r\n";
+        table.Find("roads")->run("importxgd " + folder / c.plan);
+        ASSERT_GE(roads.gridVRT.Rows(), 2);
+        EXPECT_EQ(roads.gridVRT.TextMatrix(1, kVrtLevel), "43.000");
+        vn::App().strWorkFolder.clear();
+    }
+}
+
 } // namespace
 } // namespace vn::roads
