@@ -362,7 +362,7 @@ private:
             }
             VisitKind(e, [&](auto& kind) { KindFields(r_, kind); });
             handles_.push_back(handle);
-            if ((handles_.size() & 0x3FFF) == 0) ReportReadProgress(r_.At(), r_.Size(), 0.0, kReadShare);
+            if ((handles_.size() & 0x1FFF) == 0) ReportReadProgress(r_.At(), r_.Size(), 0.0, kReadShare);
         });
     }
 
@@ -418,7 +418,7 @@ class AddProgress {
 public:
     explicit AddProgress(size_t total) : total_(std::max<size_t>(total, 1)) {}
     void Added() {
-        if ((++done_ & 0x3FFF) == 0) ReportReadProgress(done_, total_, kReadShare, 1.0);
+        if ((++done_ & 0x1FFF) == 0) ReportReadProgress(done_, total_, kReadShare, 1.0);
     }
 
 private:

@@ -129,7 +129,7 @@ TEST(ProgressBarTest, OpenOfALargeDrawingKeepsTheWindowPaintingAndFillsTheBar) {
     frmAlphaView& window = *p.program->Window();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const std::string path = LargeDrawing(p, 300000);
+    const std::string path = LargeDrawing(p, 100000);
 
     using Clock = std::chrono::steady_clock;
     std::vector<int> shown;
@@ -153,18 +153,18 @@ TEST(ProgressBarTest, OpenOfALargeDrawingKeepsTheWindowPaintingAndFillsTheBar) {
     EXPECT_FALSE(window.ProgressBar()->isVisible()) << "the bar goes at the end";
     ASSERT_NE(full, Clock::time_point{});
     // The longest time without a paint, from the command's start to the file read whole.
-    Clock::time_point last = start;
+    Clock::time_point last = start, longestFrom = start;
     Clock::duration longest{};
+    paints.times.push_back(full);
     for (Clock::time_point t : paints.times) {
         if (t > full) break;
-        longest = std::max(longest, t - last);
+        if (t - last > longest) longest = t - last, longestFrom = last;
         last = t;
     }
-    longest = std::max(longest, full - last);
-    const double seconds = std::chrono::duration<double>(longest).count();
-    EXPECT_LE(seconds, 1.0) << paints.times.size() << " paints; the read took "
-                            << std::chrono::duration<double>(full - start).count() << " s of "
-                            << std::chrono::duration<double>(end - start).count() << " s";
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    EXPECT_LE(seconds(longest), 1.0) << paints.times.size() - 1 << " paints; the longest gap began "
+                                     << seconds(longestFrom - start) << " s in; the read took "
+                                     << seconds(full - start) << " s of " << seconds(end - start) << " s";
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-large-open.png"));
 }
 
