@@ -17,8 +17,14 @@
 
 namespace {
 
+// The run's settings file, removed when the run ends.
+struct SettingsFile {
+    std::string path;
+    ~SettingsFile() { std::filesystem::remove(path); }
+};
+
 std::string MakeSettingsFile() {
-    static const std::string path = [] {
+    static const SettingsFile file{[] {
         auto p = std::filesystem::temp_directory_path() /
                  ("bench_profile_5000-" + std::to_string(::getpid()) + ".ini");
         std::ofstream out(p, std::ios::binary);
@@ -27,8 +33,8 @@ std::string MakeSettingsFile() {
             for (int k = 0; k < 50; ++k) out << "Key" << k << "=C:\\Data\\value " << s * 50 + k << "\r\n";
         }
         return p.string();
-    }();
-    return path;
+    }()};
+    return file.path;
 }
 
 // A first read: the whole file is read and indexed.
