@@ -6,7 +6,7 @@
 // run is split into its phases by the progress texts the run reports (scan, points,
 // observations, order, groups, iterations, standard errors, output), each printed
 // with its share; the whole run is held to 3 times its iterations (forming the
-// normals, factorisation and solution).
+// normals, factorisation and solution) at 50,000 points.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -411,11 +411,15 @@ int main(int, char** argv) {
                     library.outcome.converged ? ", converged" : ", NOT converged", PeakMegabytes());
         library.phases->Print(n, library.seconds);
         const double iterations = library.phases->Of("iterations");
-        std::printf("plan grid %5d points: whole run %.2f x its iterations (goal under 3)\n", n,
-                    library.seconds / std::max(iterations, 1e-9));
+        std::printf("plan grid %5d points: whole run %.2f x its iterations (goal under 3 at 50,000 points)\n",
+                    n, library.seconds / std::max(iterations, 1e-9));
         limits.Require("plan grid " + std::to_string(n) + " converged", library.outcome.converged);
-        limits.AtMost("plan grid " + std::to_string(n) + " whole run against its iterations",
-                      library.seconds / std::max(iterations, 1e-9), 3.0);
+        limits.AtMost("plan grid " + std::to_string(n) + " whole run seconds", library.seconds, size.target);
+        // The set-up and output against the iterations: judged on the large network,
+        // where the iterations are more than a few milliseconds.
+        if (n >= 50000)
+            limits.AtMost("plan grid " + std::to_string(n) + " whole run against its iterations",
+                          library.seconds / std::max(iterations, 1e-9), 3.0);
         if (!size.compare) continue;
         // NETADJ_BENCH_EIGEN_STRIDE=<n> samples Eigen's cofactors at every n-th point
         // (its unit-vector solves take minutes at 10,000 points).
@@ -426,6 +430,8 @@ int main(int, char** argv) {
                         "CHOLMOD supernodal %.4f s, ratio %.2f (goal <= 1); largest difference %.2g m\n",
                         n, c.librarySolve, c.cholmodSolve, c.librarySolve / c.cholmodSolve,
                         c.largestCholmodDifference);
+            limits.AtMost("plan grid " + std::to_string(n) + " solve against CHOLMOD",
+                          c.librarySolve / c.cholmodSolve, 1.0);
         } else {
             std::printf("plan grid %5d points: CHOLMOD not built in (libsuitesparse-dev)\n", n);
         }
@@ -436,6 +442,8 @@ int main(int, char** argv) {
             "difference %.2g m\n",
             n, c.librarySolve, c.eigenSolve, c.librarySolve / c.eigenSolve, c.libraryFactor, c.eigenFactor,
             c.iterations, c.largestSolutionDifference);
+        limits.AtMost("plan grid " + std::to_string(n) + " solve against Eigen",
+                      c.librarySolve / c.eigenSolve, 2.0);
         std::printf("plan grid %5d points: cofactors: library %.4f s, Eigen %.4f s%s, ratio %.3f; largest "
                     "difference %.2g of the largest cofactor\n",
                     n, c.libraryCofactors, c.eigenCofactors,
