@@ -14,7 +14,9 @@ void ProgressRelay::SetStep(double p) {
         engine_(p);
         return;
     }
-    if (p >= last_ && p - last_ <= step_) return; // less than one per cent forward
+    // Less than one per cent forward is not shown; the last item always is, so
+    // that the bar reaches its end.
+    if (p < max_ && p >= last_ && p - last_ <= step_) return;
     engine_(p / max_);
     last_ = p;
 }

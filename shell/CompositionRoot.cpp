@@ -265,7 +265,8 @@ void CompositionRoot::SetSharedReferences() {
     app.pShell = services_.get();
     // Long operations move the window's bar; headless they report nowhere.
     if (shell_.window) {
-        progress_ = std::make_unique<CadProgressBar>(shell_.cad);
+        frmAlphaView* window = shell_.window;
+        progress_ = std::make_unique<CadProgressBar>(shell_.cad, [window] { window->KeepPainted(); });
         vn::SetProgressBar(progress_.get());
     }
 }

@@ -3,15 +3,20 @@
 // (core/hosts/ProgressPort.h): the drawing control's bar, which the status
 // line under the drawing follows. Nested operations are kept on a stack, so
 // the bar returns to an import's own count once the drawing it ran is done.
+// The work runs on the window's thread: each report also gives the window its
+// chance to paint (keepPainted, which paints at most every 100 ms).
 #include "core/hosts/ProgressPort.h"
 
+#include <functional>
 #include <vector>
 
 class CADctrl;
 
 class CadProgressBar final : public ProgressPort {
 public:
-    explicit CadProgressBar(CADctrl& cad) : cad_(cad) {}
+    // keepPainted is optional: without it only the bar's value changes.
+    explicit CadProgressBar(CADctrl& cad, std::function<void()> keepPainted = {})
+        : cad_(cad), keepPainted_(std::move(keepPainted)) {}
 
     void Start(const std::string& caption, double items) override;
     void Step(double item) override;
@@ -22,6 +27,11 @@ private:
         double items = 1.0;
         double at = 0.0;
     };
+    void KeepPainted() {
+        if (keepPainted_) keepPainted_();
+    }
+
     CADctrl& cad_;
+    std::function<void()> keepPainted_;
     std::vector<Operation> open_;
 };

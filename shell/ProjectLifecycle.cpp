@@ -446,7 +446,9 @@ std::vector<std::string> ProjectLifecycle::ReadDrawingWithProgress(cadengine::Do
     } endBar{cad};
     const cadengine::ReadProgressListener listener(
         [&cad](double fraction) { cad.ProgressBarPercent(std::max(1.0, fraction * kSteps)); });
-    return cadengine::OpenDrawing(doc, path);
+    std::vector<std::string> notes = cadengine::OpenDrawing(doc, path);
+    cad.ProgressBarPercent(kSteps); // the whole file is read
+    return notes;
 }
 
 // DWG and DGN cannot be read or written here: the user hears so, naming the

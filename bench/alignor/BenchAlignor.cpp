@@ -15,6 +15,7 @@
 
 #include "Alignment.h"
 #include "AlignmentFixture.h"
+#include "BenchLimits.h"
 #include "Constants.h"
 #include "ElementFiles.h"
 #include "Roads.h"
@@ -52,14 +53,17 @@ void Report(const char* what, double control, double memory, double check) {
     std::printf(
         "  %s: %.3f s through the control (%.3f us a call), %.3f s in memory; ratio %.2f (check %.6g)\n",
         what, control, control / kQueries * 1e6, memory, control / memory, check);
+    vn::bench::RunLimits().AtMost(std::string(what) + " seconds a million", control, 2.0);
+    vn::bench::RunLimits().AtMost(std::string(what) + " ratio to memory", control / memory, 5.0);
 }
 
 } // namespace
 
 int main() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_alignor";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of this run's own, so that two runs at once do not clash.
+    std::string unique = (std::filesystem::temp_directory_path() / "bench_alignor-XXXXXX").string();
+    if (!::mkdtemp(unique.data())) return 1;
+    const std::filesystem::path folder = unique;
     const auto records =
         alignor_test::ChainElements(alignor_test::MixedRoad(kElements), 0.0, 512000.0, 6123000.0, 0.7);
     const std::string frg = (folder / "MANUAL.FRG").string();
@@ -114,5 +118,5 @@ int main() {
     std::printf("  largest round-trip difference of chainage or offset: %.3g m\n", worst);
 
     std::filesystem::remove_all(folder);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchLimits.h"
 #include "ProjectArchive.h"
 
 namespace fs = std::filesystem;
@@ -73,17 +74,21 @@ int main(int argc, char** argv) {
 
     std::printf("ArchiveFolder: %.2f s, %.1f MB archive\n", ours,
                 fs::file_size(root / "Project.VN5") / 1048576.0);
+    vn::bench::Limits limits;
     if (zipStatus == 0) {
         std::printf("zip -9 -r:     %.2f s, %.1f MB archive\n", theirs,
                     fs::file_size(root / "reference.zip") / 1048576.0);
-        std::printf("speed-up over zip -9: %.2fx on %u cores (target at least 4.00x)\n", theirs / ours,
-                    std::thread::hardware_concurrency());
-        std::printf("size against zip -9: %.4f (target at most 1.0000)\n",
-                    static_cast<double>(fs::file_size(root / "Project.VN5")) /
-                        static_cast<double>(fs::file_size(root / "reference.zip")));
+        const double size = static_cast<double>(fs::file_size(root / "Project.VN5")) /
+                            static_cast<double>(fs::file_size(root / "reference.zip"));
+        std::printf("speed-up over zip -9: %.2fx on %d usable cores, load %.2f (target at least 4.00x)\n",
+                    theirs / ours, vn::bench::UsableCores(), vn::bench::LoadAverage());
+        std::printf("size against zip -9: %.4f (target at most 1.0000)\n", size);
+        limits.AtLeast("speed-up over zip -9", theirs / ours, 4.0);
+        limits.AtMost("size against zip -9", size, 1.0);
     } else {
         std::printf("zip -9 -r failed (status %d); is zip installed?\n", zipStatus);
+        limits.Require("zip -9 -r ran", false);
     }
     fs::remove_all(root);
-    return zipStatus == 0 ? 0 : 1;
+    return limits.ExitStatus();
 }

@@ -8,6 +8,7 @@
 // on a 1,000,000-entity drawing with a 500,000-entity selection (target under
 // 1 s each: linear, not quadratic).
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "DrawingFiles.h"
 
@@ -78,6 +79,7 @@ void Toggles(cad::CADctrlWidget& cad) {
     std::sort(ms.begin(), ms.end());
     std::printf("visibleLayerToggle: median %.3f ms, slowest %.3f ms (target < 50 ms: %s)\n",
                 ms[ms.size() / 2], ms.back(), ms.back() < 50.0 ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost("visibleLayerToggle slowest ms", ms.back(), 50.0);
 }
 
 void Selection(cad::CADctrlWidget& cad) {
@@ -95,6 +97,7 @@ void Selection(cad::CADctrlWidget& cad) {
     const double inverseMs = MsSince(t);
     std::printf("doSelect INVERSE: %.0f ms, %d selected (target < 1000 ms: %s)\n", inverseMs, count,
                 inverseMs < 1000 ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost("doSelect INVERSE ms", inverseMs, 1000.0);
     size_t rows = 0;
     cad.selectGridRow = [&](const std::string&) { ++rows; };
     t = Clock::now();
@@ -102,6 +105,7 @@ void Selection(cad::CADctrlWidget& cad) {
     const double matchMs = MsSince(t);
     std::printf("MatchVDGridSelection: %.0f ms for %zu entities (target < 1000 ms: %s)\n", matchMs, rows,
                 matchMs < 1000 ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost("MatchVDGridSelection ms", matchMs, 1000.0);
 }
 
 void Creation() {
@@ -131,6 +135,7 @@ void Creation() {
     std::printf("CREATEpoint x 1,000,000 + CREATEtext x 1,000,000 + CREATEsymbol x 100,000: %.2f s "
                 "(target < 5 s: %s)\n",
                 createMs / 1000.0, createMs < 5000.0 ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost("creation ms", createMs, 5000.0);
     const auto read = Clock::now();
     size_t chars = 0;
     for (int i = 0; i < 1000000; ++i)
@@ -151,5 +156,5 @@ int main(int argc, char** argv) {
     LayerCalls(cad);
     Toggles(cad);
     Creation();
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -3,8 +3,11 @@
 // under 1 s), with the all-pairs walk on 5,000 lines scaled to 100,000 as the
 // reference; and SplitDWG of a 1,000,000-entity drawing into 100 tiles written
 // as DXF (target under 5 s). Each run prints what it produced beside its time.
+#include "BenchLimits.h"
 #include "DrawingSplit.h"
 #include "Intersections.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -42,6 +45,7 @@ void Crossings() {
     std::printf(
         "FindLineCrossings, 100,000 lines through the index: %zu crossings in %.3f s (target < 1 s)\n", found,
         indexed);
+    vn::bench::RunLimits().AtMost("FindLineCrossings seconds", indexed, 1.0);
 
     cadengine::Document small;
     AddRandomLines(small, 5000, std::sqrt(5000 * 400.0), 2);
@@ -62,7 +66,9 @@ void Split() {
     // extents, so 100 of its 121 tiles hold entities.
     AddRandomLines(doc, 1000000, 20000.0, 3);
     const double size = 2000.0;
-    const std::string folder = (std::filesystem::temp_directory_path() / "bench_cadedits_tiles").string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("bench_cadedits_tiles-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(folder);
     const auto t = Clock::now();
     double explosion = 0; // until the first export step
@@ -71,10 +77,12 @@ void Split() {
             if (explosion == 0 && line.find("Exporting") != std::string::npos) explosion = SecondsSince(t);
         });
     std::printf("  (explosion pass %.3f s)\n", explosion);
+    const double split = SecondsSince(t);
     std::printf(
         "SplitDWG, 1,000,000 lines, tiles of %.0f: %d tiles, %zu entities exported, %zu left, in %.3f s "
         "(target < 5 s)\n",
-        size, report.tilesWritten, report.entitiesExported, doc.Model().entities.Count(), SecondsSince(t));
+        size, report.tilesWritten, report.entitiesExported, doc.Model().entities.Count(), split);
+    vn::bench::RunLimits().AtMost("SplitDWG seconds", split, 5.0);
     std::filesystem::remove_all(folder);
 }
 
@@ -85,5 +93,5 @@ int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     if (only != "split") Crossings();
     if (only != "crossings") Split();
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

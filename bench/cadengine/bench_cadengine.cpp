@@ -1,6 +1,7 @@
 // Timed run of the drawing engine's document model on a generated drawing of
 // 1,000,000 entities (points, 2-vertex lines and 20-vertex polylines on 50
 // layers) spread over 10 km x 10 km at survey coordinates.
+#include "BenchLimits.h"
 #include "Document.h"
 
 #include <chrono>
@@ -85,6 +86,7 @@ int main() {
         "build of %d entities (points, lines, 20-vertex polylines, 50 layers): %.3f s (target < 2 s), "
         "memory %.0f MB\n",
         kEntities, buildSeconds, (ResidentKilobytes() - rssBefore) / 1024.0);
+    vn::bench::RunLimits().AtMost("build seconds", buildSeconds, 2.0);
 
     std::uniform_int_distribution<size_t> pick(0, handles.size() - 1);
     const int lookups = 1000000;
@@ -113,6 +115,7 @@ int main() {
         std::printf("selection \"%s\" of 1%% of the extents: %.2f ms average, %.2f ms worst, %zu entities "
                     "average (target < 10 ms)\n",
                     mode, total * 1e3 / runs, worst * 1e3, selected / runs);
+        vn::bench::RunLimits().AtMost(std::string("selection ") + mode + " worst ms", worst * 1e3, 10.0);
     }
 
     std::uniform_real_distribution<double> anywhere(0.0, kSide);
@@ -128,6 +131,7 @@ int main() {
     std::printf(
         "hit test at a point (tolerance 0.5): %.1f us average, %.2f ms worst, %d%% hit (target < 10 ms)\n",
         SecondsSince(start) * 1e6 / hits, worstHit * 1e3, int(100 * hitCount / hits));
+    vn::bench::RunLimits().AtMost("hit test worst ms", worstHit * 1e3, 10.0);
 
     // Extents follow changes without a full scan per change.
     const int moves = 100000;
@@ -161,5 +165,5 @@ int main() {
     doc.Undo();
     std::printf("10,000 journalled rotations: %.1f ms; undoing them as one step: %.1f ms\n",
                 editSeconds * 1e3, SecondsSince(start) * 1e3);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

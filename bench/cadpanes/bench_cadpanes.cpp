@@ -4,6 +4,7 @@
 // the picture cache), the layer window listing 5,000 layers (target under
 // 0.2 s), and the overview picture of a 1,000,000-entity drawing (target
 // under 0.3 s a refresh).
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "DrawingFiles.h"
 #include "LayerControl.h"
@@ -66,8 +67,13 @@ void SymbolPage() {
         const auto t = Clock::now();
         page.LoadPreviews("+", root.string(), "");
         page.FillList(page.Tabs().size() - 1); // "All"
+        const double ms = MsSince(t);
         std::printf("Symbol page, %s: %zu symbols listed, %d pictures, %zu tabs in %.1f ms\n", pass,
-                    page.Items().size(), pictures, page.Tabs().size(), MsSince(t));
+                    page.Items().size(), pictures, page.Tabs().size(), ms);
+        vn::bench::RunLimits().Require(std::string("symbol page lists symbols, ") + pass,
+                                       !page.Items().empty());
+        vn::bench::RunLimits().AtMost(std::string("symbol page ms, ") + pass, ms,
+                                      std::string(pass) == "first time" ? 1000.0 : 100.0);
     }
     std::filesystem::remove_all(root);
 }
@@ -78,8 +84,10 @@ void LayerWindow() {
     cad::frmLayerControl window(doc, {});
     const auto t = Clock::now();
     window.LoadLayerList();
+    const double ms = MsSince(t);
     std::printf("Layer window: %zu rows for %zu layers in %.1f ms\n", window.Rows().size(),
-                doc.Layers().Count(), MsSince(t));
+                doc.Layers().Count(), ms);
+    vn::bench::RunLimits().AtMost("layer window ms", ms, 200.0);
 }
 
 void Overview() {
@@ -98,9 +106,10 @@ void Overview() {
     constexpr int kRuns = 5;
     const auto t = Clock::now();
     for (int i = 0; i < kRuns; ++i) overview.RefreshOverview();
+    const double ms = MsSince(t) / kRuns;
     std::printf("Overview of %zu entities into %dx%d pixels: %.1f ms a refresh\n",
-                doc.Model().entities.Count(), overview.Picture().width(), overview.Picture().height(),
-                MsSince(t) / kRuns);
+                doc.Model().entities.Count(), overview.Picture().width(), overview.Picture().height(), ms);
+    vn::bench::RunLimits().AtMost("overview ms a refresh", ms, 300.0);
 }
 
 } // namespace
@@ -112,5 +121,5 @@ int main(int argc, char** argv) {
     SymbolPage();
     LayerWindow();
     Overview();
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -6,6 +6,7 @@
 // and a survey's, where every shot has a point, a label and a symbol insert.
 // Each figure is the median of seven passes, as elapsed time and as this
 // thread's processor time (the latter is less disturbed by a busy machine).
+#include "BenchLimits.h"
 #include "PictureExport.h"
 
 #include <QGuiApplication>
@@ -129,6 +130,7 @@ void Report(const char* what, Timing t, double target, const RenderStats& stats)
     std::printf(
         "%-32s %7.1f ms elapsed, %7.1f ms processor  (target < %.0f ms: %s)  drawn %zu, as pixels %zu\n",
         what, t.wallMs, t.cpuMs, target, t.wallMs < target ? "met" : "MISSED", stats.drawn, stats.dotted);
+    vn::bench::RunLimits().AtMost(std::string(what) + " ms", t.wallMs, target);
 }
 
 // Builds a drawing and times the whole extents and the 1 % view of it.
@@ -162,11 +164,11 @@ int main(int argc, char** argv) {
     if (std::FILE* load = std::fopen("/proc/loadavg", "r")) { // figures on a busy machine read high
         double one = 0, five = 0, fifteen = 0;
         if (std::fscanf(load, "%lf %lf %lf", &one, &five, &fifteen) == 3)
-            std::printf("load average: %.2f %.2f %.2f on %ld processors\n", one, five, fifteen,
-                        sysconf(_SC_NPROCESSORS_ONLN));
+            std::printf("load average: %.2f %.2f %.2f on %d usable cores\n", one, five, fifteen,
+                        vn::bench::UsableCores());
         std::fclose(load);
     }
     MeasureDrawing("engine benchmark", Build);
     MeasureDrawing("survey", BuildSurvey);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "DrawingBenchData.h"
 #include "DrawingFiles.h"
@@ -129,8 +130,13 @@ int main(int argc, char** argv) {
                 "100,000 shots: %.3f s (goal under 2 s: %s); ratio to the engine %.2f (goal within 3x: %s)\n",
                 drawn.seconds, drawn.seconds < 2 ? "met" : "MISSED", drawn.seconds / reference.seconds,
                 drawn.seconds / reference.seconds <= 3 ? "met" : "MISSED");
+        if (shots == 100000) {
+            vn::bench::RunLimits().AtMost("100,000 shots seconds", drawn.seconds, 2.0);
+            vn::bench::RunLimits().AtMost("100,000 shots ratio to the engine",
+                                          drawn.seconds / reference.seconds, 3.0);
+        }
     }
     std::filesystem::remove_all(folder);
     vn::SetProgramLog(nullptr);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

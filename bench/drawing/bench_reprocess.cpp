@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "DrawingBenchData.h"
 #include "ReprocessStages.h"
@@ -64,7 +65,10 @@ int main(int argc, char** argv) {
                 entities, grids.gridFeat.Rows(), rebuild, rebuild < 4 ? "met" : "MISSED");
     std::printf("tri dump of %d shots: %d lines in %.3f s (goal under 0.3 s: %s)\n", kShots, lines, dump,
                 dump < 0.3 ? "met" : "MISSED");
+    vn::bench::Limits limits;
+    limits.AtMost("rebuild seconds", rebuild, 4.0);
+    limits.AtMost("tri dump seconds", dump, 0.3);
     std::filesystem::remove_all(folder);
     vn::SetProgramLog(nullptr);
-    return 0;
+    return limits.ExitStatus();
 }

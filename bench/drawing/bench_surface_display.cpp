@@ -7,6 +7,7 @@
 // redraw of the same view with the surface off and the ratio to it. Best of
 // three; what was drawn or made is printed beside each time, with the first pass
 // over each view (over a small view it files the model's triangles by cells).
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "Painter.h"
 #include "SurfaceControlSource.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     const View views[] = {
         {"full redraw", x0, y0, x0 + size, y0 + size, 1.0},
         {"1 % view", x0 + size / 2, y0 + size / 2, x0 + size / 2 + side, y0 + size / 2 + side, 0.05}};
+    vn::bench::Limits limits;
     for (const View& v : views) {
         cad.ZoomWindow(v.x1, v.y1, v.x2, v.y2);
         model.bCont = false;
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
             "%-11s 1920x1080, contours at 0.1 m: %.3f s (best of 3, goal under %.2f s), %zu contour lines "
             "drawn | surface off %.4f s, ratio %.0f | first pass %.3f s\n",
             v.name, on, v.goal, lines, off, on / std::max(off, 1e-9), first);
+        limits.AtMost(std::string(v.name) + " seconds", on, v.goal);
     }
 
     // Capture of the 1 % view's contours into entities.
@@ -150,9 +153,10 @@ int main(int argc, char** argv) {
     std::printf("capture    contours of the 1 %% view into entities: %.3f s (best of 3, goal under 3 s), %zu "
                 "polylines made | surface off redraw %.4f s, ratio %.0f\n",
                 capture, entities, off, capture / std::max(off, 1e-9));
+    limits.AtMost("capture seconds", capture, 3.0);
 
     control->Advise(nullptr);
     DestroyTesselCtrl(control);
     std::filesystem::remove_all(folder);
-    return 0;
+    return limits.ExitStatus();
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "DrawingBenchData.h"
 #include "SurveyDrawing.h"
@@ -79,6 +80,7 @@ void ColourChange(frmGrids& grids, frmLib& lib) {
                 "touched in %.1f ms (goal under 50 ms: %s)\n",
                 cad.Drawing().Model().entities.Count(), grids.gridDepends.Rows(), touched, best * 1000,
                 best < 0.05 ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost("colour change seconds", best, 0.05);
 }
 
 void RoadPaint(frmGrids& grids, frmLib& lib) {
@@ -102,6 +104,7 @@ void RoadPaint(frmGrids& grids, frmLib& lib) {
     std::printf("road paint along a %.0f m polyline with a 1 m pattern: %d polylines in %.3f s (goal under "
                 "0.5 s: %s)\n",
                 length, made, best, best < 0.5 ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost("road paint seconds", best, 0.5);
 }
 
 } // namespace
@@ -117,5 +120,5 @@ int main(int argc, char** argv) {
     ColourChange(grids, lib);
     RoadPaint(grids, lib);
     vn::SetProgramLog(nullptr);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -2,10 +2,17 @@
 // timed, and the same file summarised by GDAL's `ogrinfo -al -so` (gdal-bin) in
 // the same run as the reference. Target: import at least 2x faster than
 // ogrinfo, export no slower than it, and the imported drawing holding under
-// 400 bytes an entity. Prints the figures and the ratios.
+// 400 bytes an entity. Prints the figures and the ratios, and the peak resident
+// memory of a fresh process that only opens the file, per entity (target at most
+// 450 bytes: the drawing and a bounded read buffer, not the whole file besides).
+#include "BenchLimits.h"
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "EntityPool.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +33,8 @@ constexpr size_t kEntities = 1000000;
 constexpr int kRuns = 2;
 // Memory the imported drawing holds, per entity.
 constexpr double kBytesPerEntity = 400.0;
+// The peak resident memory of a process that opens the file, per entity.
+constexpr double kPeakBytesPerEntity = 450.0;
 
 double Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -97,6 +106,22 @@ size_t HeapInUse() {
     return info.uordblks + info.hblkhd + EntityPoolBytes();
 }
 
+// The peak resident bytes of this program run again to open the file alone
+// ("--open-only"), or a negative number when it did not run.
+double OpenPeakBytes(const std::string& dxf) {
+    const pid_t child = fork();
+    if (child == 0) {
+        ::execl("/proc/self/exe", "bench_dxf", "--open-only", dxf.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1.0;
+    return usage.ru_maxrss * 1024.0;
+}
+
 // ogrinfo's best wall time of kRuns on the file, or a negative number when it did not run.
 double OgrinfoSeconds(const std::string& path) {
     const std::string command = "ogrinfo -ro -al -so '" + path + "' > /dev/null 2>&1";
@@ -114,8 +139,15 @@ double OgrinfoSeconds(const std::string& path) {
 
 // "--no-reference" leaves ogrinfo out (for profiling the engine alone).
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--open-only") {
+        Document doc;
+        OpenDrawing(doc, argv[2]);
+        return doc.Model().entities.Count() > 0 ? 0 : 1;
+    }
     const bool reference = !(argc > 1 && std::string(argv[1]) == "--no-reference");
-    const std::string folder = (std::filesystem::temp_directory_path() / "bench_dxf").string();
+    vn::bench::PrintMachine();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("bench_dxf-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     const std::string dxf = folder + "/survey.dxf";
 
@@ -150,22 +182,31 @@ int main(int argc, char** argv) {
                 static_cast<double>(held) / 1e6, bytesPerEntity, kBytesPerEntity,
                 bytesPerEntity < kBytesPerEntity ? "met" : "MISSED");
 
+    const double peak = OpenPeakBytes(dxf);
+    const double peakPerEntity = entities && peak > 0 ? peak / static_cast<double>(entities) : -1.0;
+    std::printf(
+        "peak resident memory of a process opening the file: %.1f MB, %.0f bytes an entity (target at "
+        "most %.0f): %s\n",
+        peak / 1e6, peakPerEntity, kPeakBytesPerEntity,
+        peakPerEntity >= 0 && peakPerEntity <= kPeakBytesPerEntity ? "met" : "MISSED");
+    vn::bench::Limits limits;
+    limits.Require("the file opened alone", peak > 0);
+    limits.AtMost("peak bytes an entity", peakPerEntity, kPeakBytesPerEntity);
+    limits.AtMost("bytes held an entity", bytesPerEntity, kBytesPerEntity);
     const double ogrinfo = reference ? OgrinfoSeconds(dxf) : -1.0;
-    int status = 0;
-    if (!reference) {
-        status = bytesPerEntity < kBytesPerEntity ? 0 : 1;
-    } else if (ogrinfo < 0.0) {
+    if (reference && ogrinfo < 0.0) {
         std::printf("ogrinfo -al -so: did not run (install gdal-bin): no ratio\n");
-        status = 1;
-    } else {
+        limits.Require("ogrinfo ran", false);
+    } else if (reference) {
         const double importRatio = ogrinfo / importSeconds, exportRatio = ogrinfo / exportSeconds;
         std::printf("ogrinfo -al -so on the same file: %.2f s (best of %d)\n", ogrinfo, kRuns);
         std::printf("import is %.2fx faster than ogrinfo (target at least 2x): %s\n", importRatio,
                     importRatio >= 2.0 ? "met" : "MISSED");
         std::printf("export is %.2fx ogrinfo's speed (target at least 1x): %s\n", exportRatio,
                     exportRatio >= 1.0 ? "met" : "MISSED");
-        status = importRatio >= 2.0 && exportRatio >= 1.0 && bytesPerEntity < kBytesPerEntity ? 0 : 1;
+        limits.AtLeast("import against ogrinfo", importRatio, 2.0);
+        limits.AtLeast("export against ogrinfo", exportRatio, 1.0);
     }
     std::filesystem::remove_all(folder);
-    return status;
+    return limits.ExitStatus();
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "ExportFormats.h"
 #include "FileContents.h"
 #include "ProgramLog.h"
@@ -75,6 +76,8 @@ void Report(const char* what, const std::string& path, double seconds, double go
     std::printf("%-10s %9zu lines %11zu bytes  %.3f s  (goal under %.0f s: %s)  ratio to awk %.2f\n", what,
                 lines, text.size(), seconds, goal, seconds < goal ? "met" : "NOT met",
                 reference > 0 ? seconds / reference : 0.0);
+    vn::bench::RunLimits().Require(std::string(what) + " wrote lines", lines > 0);
+    vn::bench::RunLimits().AtMost(std::string(what) + " seconds", seconds, goal);
 }
 
 // awk writing the survey's coordinate lines ("id,E,N,Z,code" with 3 decimals);
@@ -100,7 +103,9 @@ double AwkSeconds(const std::string& path) {
 } // namespace
 
 int main() {
-    const std::string root = std::filesystem::temp_directory_path() / "vn-bench-exports";
+    // A folder of this run's own, so that two runs at once do not clash.
+    std::string root = (std::filesystem::temp_directory_path() / "vn-bench-exports-XXXXXX").string();
+    if (!::mkdtemp(root.data())) return 1;
     std::filesystem::create_directories(root + "/config");
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("VARNEL_DATA", (root + "/data").c_str(), 1);
@@ -122,4 +127,5 @@ int main() {
     Report("GENIO", genio, Best([&] { exports.exportGENIOfile(genio, vn::exchange::kGenioFixed); }), 2, awk);
     vn::SetProgramLog(nullptr);
     std::filesystem::remove_all(root);
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -9,6 +9,7 @@
 // each stage's time and share, and the rows and features produced (none fails
 // the run). Target: 1,000,000 lines under 10 s.
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "FileTypes.h"
 #include "ImportSequence.h"
 #include "LoadedLibraries.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     std::vector<int> sizes{250000, 500000, 1000000}; // or the line counts given as arguments
     if (argc > 1) sizes.clear();
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    vn::bench::PrintMachine();
+    vn::bench::Limits limits;
     for (int lines : sizes) {
         int rawRows = 0, featureRows = 0;
         const Stages s = RunOnce(folder.root(), lines, rawRows, featureRows);
@@ -186,9 +189,11 @@ int main(int argc, char** argv) {
             std::printf("FAILED: the import produced no raw rows or no features\n");
             return 1;
         }
-        if (lines == 1000000)
+        if (lines == 1000000) {
             std::printf("target: under %.0f s at 1,000,000 lines: %s\n", kTargetSeconds,
                         total < kTargetSeconds ? "met" : "NOT met");
+            limits.AtMost("1,000,000 lines seconds", total, kTargetSeconds);
+        }
     }
-    return 0;
+    return limits.ExitStatus();
 }

@@ -4,6 +4,7 @@
 // the end and after a page scroll (target: under 16 ms each), and of ShowCell to
 // row 150,000, collapse-all and expand-all with the paint that follows (target:
 // under 100 ms each). Each figure is the median of several runs.
+#include "BenchLimits.h"
 #include "GridView.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
 void Report(const char* what, double ms, double target) {
     std::printf("%-44s %8.2f ms  (target under %3.0f ms: %s)\n", what, ms, target,
                 ms < target ? "met" : "MISSED");
+    vn::bench::RunLimits().AtMost(std::string(what) + " ms", ms, target);
 }
 
 } // namespace
@@ -128,5 +130,5 @@ int main(int argc, char** argv) {
                }),
            100);
     std::printf("row map rebuilds: %d\n", view.RowMap().Rebuilds());
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

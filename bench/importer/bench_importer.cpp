@@ -3,6 +3,7 @@
 // coordinates) into an empty raw grid, saved; against the grid's own tab-text
 // load of the same file in the same run. Prints the best of three runs of each,
 // their ratio, and the peak memory the process reached during the loads.
+#include "BenchLimits.h"
 #include "GridFile.h"
 #include "ImporterBenchTiming.h"
 #include "VN5FileImporter.h"
@@ -101,5 +102,9 @@ int main() {
                 kTargetSeconds, load < kTargetSeconds && ratio <= kTargetRatio ? "met" : "NOT MET");
     std::printf("peak memory: %.1f MB (%.1f MB before the loads)\n", peak / 1024.0, before / 1024.0);
     std::filesystem::remove_all(folder);
-    return ok ? 0 : 1;
+    vn::bench::Limits limits;
+    limits.Require("LoadFile succeeded with rows", ok && rows > 0);
+    limits.AtMost("LoadFile seconds", load, kTargetSeconds);
+    limits.AtMost("ratio to the tab-text load", ratio, kTargetRatio);
+    return limits.ExitStatus();
 }

@@ -9,6 +9,7 @@
 // same run) and the ratio of the two, which holds when the machine is loaded and the
 // seconds do not. Arguments, when given, are the modes to run
 // ("bench_importer_formats 108 -107").
+#include "BenchLimits.h"
 #include "GridFile.h"
 #include "ImporterBenchTiming.h"
 #include "QivFormat.h"
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
     std::set<std::int32_t> only;
     for (int i = 1; i < argc; ++i) only.insert(std::atoi(argv[i]));
     auto runs = [&](std::int32_t mode) { return only.empty() || only.count(mode) > 0; };
+    vn::bench::PrintMachine();
     char folderTemplate[] = "/tmp/vn-bench-importer-formats-XXXXXX";
     if (!mkdtemp(folderTemplate)) return 1;
     const std::string folder = folderTemplate, grid = folder + "/rawgrid.grd";
@@ -325,5 +327,5 @@ int main(int argc, char** argv) {
     }
     std::printf("all targets: %s\n", allMet && ok ? "met" : "NOT MET");
     std::filesystem::remove_all(folder);
-    return ok ? 0 : 1;
+    return ok && allMet ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // are redrawn in turns, so that the machine's load weighs on both alike.
 // Target: the patterned drawing within 2x of the plain one. Prints the
 // entities of each, the times, the ratio and the load average.
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "PictureExport.h"
 #include "Styles.h"
@@ -150,5 +151,7 @@ int main(int argc, char** argv) {
     const double ratio = t.styledMs / t.plainMs;
     std::printf("ratio pattern / plain: %.2f (target within 2x: %s; load %.1f)\n", ratio,
                 ratio <= 2.0 ? "met" : "MISSED", LoadAverage());
-    return 0;
+    vn::bench::Limits limits;
+    limits.AtMost("pattern / plain redraw", ratio, 2.0);
+    return limits.ExitStatus();
 }

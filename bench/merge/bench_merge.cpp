@@ -11,6 +11,7 @@
 // bench_merge [rows] [entities]
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "Document.h"
 #include "Entities.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     frmGrids& grids = program.Grids();
     cadengine::Document& doc = program.CAD().Drawing();
     bool whole = true;
+    vn::bench::Limits limits;
     for (int part : {4, 2, 1}) {
         const int n = rows / part, e = entities / part;
         vn::ui::AnswerQueue::Instance().Set({"No"});
@@ -170,7 +172,9 @@ int main(int argc, char** argv) {
             doc.Model().entities.Count(), seconds, seconds * 1000.0 / ((n + e) / 1000.0), unzip,
             unzip > 0 ? seconds / unzip : 0.0, part == 1 ? " (target under 5 s)" : "",
             ok ? "" : ", NOT WHOLE");
+        if (part == 1) limits.AtMost("whole-size merge seconds", seconds, 5.0);
     }
     vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
-    return whole ? 0 : 3;
+    limits.Require("every merge whole", whole);
+    return limits.ExitStatus();
 }

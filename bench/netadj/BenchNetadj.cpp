@@ -2,7 +2,11 @@
 // neighbours with directions and distances, the four corners fixed): the whole run
 // with its peak memory, and each iteration's solution and the cofactors beside
 // Eigen's sparse LDL' and SuiteSparse's supernodal Cholesky (CHOLMOD, analysed once,
-// single-threaded with the reference BLAS) on the same normal equations.
+// single-threaded with the reference BLAS) on the same normal equations. The whole
+// run is split into its phases by the progress texts the run reports (scan, points,
+// observations, order, groups, iterations, standard errors, output), each printed
+// with its share; the whole run is held to 3 times its iterations (forming the
+// normals, factorisation and solution) at 50,000 points.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,9 +23,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "AdjustmentRun.h"
+#include "BenchLimits.h"
+#include "NetadjTexts.h"
 #include "ParallelWork.h"
 
 namespace {
@@ -102,10 +111,64 @@ std::string GenerateGrid(const std::filesystem::path& path, int columns, int row
     return path.string();
 }
 
+// Seconds of each phase of a run, told apart by the progress text that starts it.
+class PhaseClock {
+public:
+    explicit PhaseClock(Clock::time_point start) : start_(start), last_(start) {}
+    void Text(std::string_view text) {
+        namespace T = Netadj::Texts;
+        const char* phase = nullptr;
+        if (text.starts_with(T::kScanning))
+            phase = "scan";
+        else if (text.starts_with(T::kLoadingPoints))
+            phase = "points";
+        else if (text.starts_with(T::kConnecting))
+            phase = "observations";
+        else if (text.starts_with(T::kOrderSearch))
+            phase = "order";
+        else if (text.starts_with(T::kReadingGroups))
+            phase = "groups";
+        else if (text.starts_with(T::kIteration))
+            phase = "iterations";
+        else if (text.starts_with(T::kStandardErrors))
+            phase = "standard errors";
+        else if (text.starts_with(T::kCoordinatesTo) || text.starts_with(T::kListingTo))
+            phase = "output";
+        else if (text.starts_with(T::kDone))
+            phase = "";
+        if (phase) Switch(phase);
+    }
+    void End() { Switch(""); }
+    double Of(const std::string& phase) const {
+        auto it = seconds_.find(phase);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+    void Print(int points, double whole) const {
+        std::printf("plan grid %5d points: phases:", points);
+        for (const std::string& phase : order_)
+            std::printf(" %s %.2f s (%.0f%%)", phase.c_str(), Of(phase), 100.0 * Of(phase) / whole);
+        std::printf("\n");
+    }
+
+private:
+    void Switch(const std::string& phase) {
+        const Clock::time_point now = Clock::now();
+        if (!current_.empty()) seconds_[current_] += std::chrono::duration<double>(now - last_).count();
+        if (!phase.empty() && seconds_.find(phase) == seconds_.end())
+            order_.push_back(phase), seconds_[phase] = 0;
+        current_ = phase, last_ = now;
+    }
+    Clock::time_point start_, last_;
+    std::string current_;
+    std::vector<std::string> order_;
+    std::map<std::string, double> seconds_;
+};
+
 struct Timed {
     Netadj::RunOutcome outcome;
     std::vector<Netadj::Point> points;
     double seconds = 0;
+    std::shared_ptr<PhaseClock> phases;
 };
 
 Timed RunLibrary(const std::string& data, const std::filesystem::path& work) {
@@ -118,15 +181,17 @@ Timed RunLibrary(const std::string& data, const std::filesystem::path& work) {
     request.optimiseOrder = std::getenv("NO_OPT") == nullptr;
     auto start = Clock::now();
     Netadj::RunSinks sinks;
-    // NETADJ_BENCH_PROGRESS=1 prints the run's progress with the seconds since its start.
-    if (std::getenv("NETADJ_BENCH_PROGRESS")) {
-        sinks.progress = [start](std::string_view text) {
-            std::printf("[%7.3f] %.*s\n", Seconds(start), static_cast<int>(text.size()), text.data());
-        };
-    }
-    Netadj::AdjustmentRun run(request, sinks);
     Timed t;
+    t.phases = std::make_shared<PhaseClock>(start);
+    // NETADJ_BENCH_PROGRESS=1 prints the run's progress with the seconds since its start.
+    const bool print = std::getenv("NETADJ_BENCH_PROGRESS") != nullptr;
+    sinks.progress = [start, print, phases = t.phases](std::string_view text) {
+        phases->Text(text);
+        if (print) std::printf("[%7.3f] %.*s\n", Seconds(start), static_cast<int>(text.size()), text.data());
+    };
+    Netadj::AdjustmentRun run(request, sinks);
     t.outcome = run.Run();
+    t.phases->End();
     t.seconds = Seconds(start);
     t.points = run.Points().points;
     return t;
@@ -311,7 +376,9 @@ int main(int, char** argv) {
     if (const char* threads = std::getenv("NETADJ_BENCH_THREADS"))
         Netadj::SetWorkerThreads(std::atoi(threads));
     std::printf("adjustment threads: %d\n", Netadj::WorkerThreads());
-    auto work = std::filesystem::temp_directory_path() / "bench_netadj";
+    vn::bench::PrintMachine();
+    vn::bench::Limits limits;
+    auto work = std::filesystem::temp_directory_path() / ("bench_netadj-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work);
     struct Size {
         int columns, rows;
@@ -342,6 +409,17 @@ int main(int, char** argv) {
                     "peak memory %.0f MB\n",
                     n, library.seconds, size.target, library.outcome.result, library.outcome.iterations,
                     library.outcome.converged ? ", converged" : ", NOT converged", PeakMegabytes());
+        library.phases->Print(n, library.seconds);
+        const double iterations = library.phases->Of("iterations");
+        std::printf("plan grid %5d points: whole run %.2f x its iterations (goal under 3 at 50,000 points)\n",
+                    n, library.seconds / std::max(iterations, 1e-9));
+        limits.Require("plan grid " + std::to_string(n) + " converged", library.outcome.converged);
+        limits.AtMost("plan grid " + std::to_string(n) + " whole run seconds", library.seconds, size.target);
+        // The set-up and output against the iterations: judged on the large network,
+        // where the iterations are more than a few milliseconds.
+        if (n >= 50000)
+            limits.AtMost("plan grid " + std::to_string(n) + " whole run against its iterations",
+                          library.seconds / std::max(iterations, 1e-9), 3.0);
         if (!size.compare) continue;
         // NETADJ_BENCH_EIGEN_STRIDE=<n> samples Eigen's cofactors at every n-th point
         // (its unit-vector solves take minutes at 10,000 points).
@@ -352,6 +430,8 @@ int main(int, char** argv) {
                         "CHOLMOD supernodal %.4f s, ratio %.2f (goal <= 1); largest difference %.2g m\n",
                         n, c.librarySolve, c.cholmodSolve, c.librarySolve / c.cholmodSolve,
                         c.largestCholmodDifference);
+            limits.AtMost("plan grid " + std::to_string(n) + " solve against CHOLMOD",
+                          c.librarySolve / c.cholmodSolve, 1.0);
         } else {
             std::printf("plan grid %5d points: CHOLMOD not built in (libsuitesparse-dev)\n", n);
         }
@@ -362,6 +442,8 @@ int main(int, char** argv) {
             "difference %.2g m\n",
             n, c.librarySolve, c.eigenSolve, c.librarySolve / c.eigenSolve, c.libraryFactor, c.eigenFactor,
             c.iterations, c.largestSolutionDifference);
+        limits.AtMost("plan grid " + std::to_string(n) + " solve against Eigen",
+                      c.librarySolve / c.eigenSolve, 2.0);
         std::printf("plan grid %5d points: cofactors: library %.4f s, Eigen %.4f s%s, ratio %.3f; largest "
                     "difference %.2g of the largest cofactor\n",
                     n, c.libraryCofactors, c.eigenCofactors,
@@ -375,5 +457,5 @@ int main(int, char** argv) {
                         (c.eigenSolve + c.eigenCofactors / c.iterations));
     }
     std::filesystem::remove_all(work);
-    return 0;
+    return limits.ExitStatus();
 }

@@ -7,6 +7,7 @@
 // bench_project [rows] [entities]
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "CADctrlWidget.h"
 #include "Document.h"
 #include "Entities.h"
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
     FillDrawing(program.CAD().Drawing(), entities);
     std::printf("project: %d raw rows (%d columns), %d feature and depends rows, %zu drawing entities\n",
                 rows, program.Grids().gridRAW.Cols(), rows, program.CAD().Drawing().Model().entities.Count());
-    std::printf("load average before: %s on %u cores\n", LoadAverage().c_str(),
-                std::thread::hardware_concurrency());
+    std::printf("load average before: %s on %d usable cores\n", LoadAverage().c_str(),
+                vn::bench::UsableCores());
 
     const std::string archive = folder.root() + "/Project.VN5";
     // Where a save's time goes: the files written into the work folder, then the packing.
@@ -197,17 +198,23 @@ int main(int argc, char** argv) {
                 saveCpu, fs::file_size(archive) / 1048576.0);
     std::printf("reopen (open):   %.2f s (%.2f processor s)%s (target under 3 s)\n", reopen, reopenCpu,
                 whole ? "" : ", NOT WHOLE");
+    vn::bench::Limits limits;
+    limits.Require("reopened project whole", whole);
+    limits.AtMost("save seconds", save, 3.0);
+    limits.AtMost("reopen seconds", reopen, 3.0);
     if (zipStatus == 0) {
         std::printf("zip -9 -r of the same work folder: %.2f s (%.2f processor s), %.1f MB\n", zip, zipCpu,
                     fs::file_size(reference) / 1048576.0);
         std::printf("save against zip -9: %.2fx faster\n", zip / save);
-        std::printf("archive size against zip -9: %.4f (target at most 1.0000)\n",
-                    static_cast<double>(fs::file_size(archive)) /
-                        static_cast<double>(fs::file_size(reference)));
+        const double size =
+            static_cast<double>(fs::file_size(archive)) / static_cast<double>(fs::file_size(reference));
+        std::printf("archive size against zip -9: %.4f (target at most 1.0000)\n", size);
+        limits.AtMost("archive size against zip -9", size, 1.0);
     } else {
         std::printf("zip -9 -r failed (status %d); is zip installed?\n", zipStatus);
+        limits.Require("zip -9 -r ran", false);
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
     vn::shell::RemoveWorkFolder(vn::App().strWorkFolder);
-    return whole && zipStatus == 0 ? 0 : 3;
+    return limits.ExitStatus();
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchLimits.h"
 #include "RunConverter.h"
 
 namespace {
@@ -103,7 +104,7 @@ double BestSeconds(const std::function<void()>& run) {
     return best;
 }
 
-bool producedNothing = false;
+vn::bench::Limits limits;
 
 // Lines of a text output (or bytes of a binary one): what a conversion wrote.
 std::size_t LinesOut(const std::string& path) {
@@ -126,7 +127,8 @@ void Report(const char* what, double seconds, double plain, double limit, const 
     std::printf("%-44s %8.3f s  %5.2fx plain  (limit %.0fx)  %9zu lines out%s%s\n", what, seconds,
                 seconds / plain, limit, lines, seconds / plain > limit ? "  OVER" : "",
                 lines == 0 ? "  NOTHING WRITTEN" : "");
-    if (lines == 0) producedNothing = true;
+    limits.Require(std::string(what) + " wrote something", lines > 0);
+    limits.AtMost(std::string(what) + " (times the plain pass)", seconds / plain, limit);
 }
 
 // A GSI-16 coordinate file (code 63): a code block every 50 points.
@@ -219,6 +221,7 @@ void CompareReader(const char* what, const std::string& input, const std::string
 } // namespace
 
 int main() {
+    vn::bench::PrintMachine();
     const auto folder =
         std::filesystem::temp_directory_path() / ("bench_rawconv-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -268,6 +271,5 @@ int main() {
     reader("code 44 (arcs of 1,000,000 points)", GenerateArcs((folder / "arcs.txt").string()), 44);
 
     std::filesystem::remove_all(folder);
-    if (producedNothing) std::printf("FAILED: a conversion wrote nothing\n");
-    return producedNothing ? 1 : 0;
+    return limits.ExitStatus();
 }

@@ -5,11 +5,14 @@
 // slows a run.
 #include "AlignorControl.h"
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "RecordingCADctrl.h"
 #include "RecordingFakes.h"
 #include "RoadFixture.h"
 #include "frmRoads.h"
 #include "tessel/Tessel.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -71,7 +74,7 @@ Counts CountVertices(const std::vector<std::string>& calls) {
 } // namespace
 
 int main() {
-    const fs::path work = fs::temp_directory_path() / "vn_bench_roads";
+    const fs::path work = fs::temp_directory_path() / ("vn_bench_roads-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work / "Templates");
     vn::App().strWorkFolder = work.string();
@@ -134,5 +137,8 @@ int main() {
     vn::App().Tessel = nullptr;
     DestroyTesselCtrl(control);
     fs::remove_all(work);
-    return 0;
+    vn::bench::Limits limits;
+    limits.Require("template and batter points made", counts.templatePoints > 0 && counts.batterPoints > 0);
+    limits.AtMost("road preview seconds", best, 2.0);
+    return limits.ExitStatus();
 }

@@ -4,6 +4,7 @@
 // (target: under 20 ms each), and a fly-through of 1,000 sections, each cut and
 // drawn (target: under 20 ms each). Prints what was made beside the times.
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "ModelFixture.h"
 #include "frmSections.h"
 #include "tessel/Tessel.h"
@@ -85,6 +86,8 @@ int main() {
         "%d cross sections cut and cached: %.3f s (%.3f ms each), %d cache columns, %zu section points, "
         "%zu profiles  [target under 1 s]\n",
         rows, cut, cut / rows * 1e3, sections.grdFileStore.Cols(), lines, polylines);
+    vn::bench::Limits limits;
+    limits.AtMost("1,000 sections cut seconds", cut, 1.0);
 
     // Sections redrawn from the cache: a new block each with profile, dropdowns,
     // drop lines, datum, captions and level axis.
@@ -100,6 +103,7 @@ int main() {
     std::printf("%d section redraws from the cache: %.3f s (%.3f ms each), %zu entities drawn  [target under "
                 "20 ms each]\n",
                 kRedraws, redraw, redraw / kRedraws * 1e3, entities);
+    limits.AtMost("redraw from the cache ms each", redraw / kRedraws * 1e3, 20.0);
 
     // The fly-through over the first 1,000 whole chainages: each a new section,
     // cut and drawn, the picture's block made at every step.
@@ -115,6 +119,8 @@ int main() {
                 "20 ms each]\n",
                 shown, flown, flown / std::max(shown, 1) * 1e3, sections.VDPreview.Blocks().Count());
 
+    limits.Require("the fly-through showed sections", shown > 0);
+    limits.AtMost("fly-through ms each", flown / std::max(shown, 1) * 1e3, 20.0);
     fs::remove_all(work);
-    return 0;
+    return limits.ExitStatus();
 }

@@ -4,6 +4,7 @@
 // intersection or perpendicular foot within 0.5 m (target under 1 s). Prints
 // what each produced beside its time.
 #include "AsBuiltCompare.h"
+#include "BenchLimits.h"
 #include "Document.h"
 #include "Entities.h"
 #include "NearestNextOrder.h"
@@ -32,6 +33,7 @@ void OrderBenchmark() {
     const double seconds = SecondsSince(start);
     std::printf("setout order: %d points, walk %.0f m before, %.0f m after, %.3f s (target 0.5 s)\n",
                 list.DataRows(), before, list.CalcRoute(), seconds);
+    vn::bench::RunLimits().AtMost("setout order seconds", seconds, 0.5);
 }
 
 void AsBuiltBenchmark() {
@@ -73,6 +75,7 @@ void AsBuiltBenchmark() {
         "as-built: %d measured points against %zu design entities (built in %.2f s): %d matched, %.3f s "
         "(target 1 s)\n",
         10000, design.Model().entities.Count(), buildSeconds, table.Rows() - 2, seconds);
+    vn::bench::RunLimits().AtMost("as-built seconds", seconds, 1.0);
 }
 
 } // namespace
@@ -80,5 +83,5 @@ void AsBuiltBenchmark() {
 int main() {
     OrderBenchmark();
     AsBuiltBenchmark();
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchLimits.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,9 +86,11 @@ int main() {
     std::printf("script of %d commands (%ld logged): %.3f s in all, %.0f commands/s after start-up (target > "
                 "50000)\n",
                 kCommands, logged, total, rate);
-    if (logged != kCommands) {
-        std::fprintf(stderr, "the saved log holds %ld commands, not %d\n", logged, kCommands);
-        return 1;
-    }
-    return 0;
+    vn::bench::Limits limits;
+    limits.Require("the saved log holds every command (" + std::to_string(logged) + " of " +
+                       std::to_string(kCommands) + ")",
+                   logged == kCommands);
+    limits.AtMost("start-up seconds", startup, 0.3);
+    limits.AtLeast("commands a second", rate, 50000);
+    return limits.ExitStatus();
 }

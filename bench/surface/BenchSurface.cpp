@@ -8,6 +8,7 @@
 //  - a 1,000 x 1,000 DTM grid over the model; goal under 1 s.
 // Each figure is the best of three runs, as other work on the machine only slows a run.
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "ModelTriangles.h"
 #include "QivPoints.h"
 #include "RecordingCADctrl.h"
@@ -189,5 +190,10 @@ int main() {
     DestroyTesselCtrl(control);
     app.pShell = nullptr;
     if (!std::getenv("VN_BENCH_KEEP")) fs::remove_all(work);
-    return 0;
+    vn::bench::Limits limits;
+    limits.Require("triangles drawn", triangles > 0);
+    limits.AtMost("tri from the program against the batch", tri / batch, 1.5);
+    limits.AtMost("vol seconds", vol, 0.5);
+    limits.AtMost("DTM grid seconds", dtm, 1.0);
+    return limits.ExitStatus();
 }

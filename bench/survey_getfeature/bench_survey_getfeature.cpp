@@ -19,6 +19,7 @@
 #include <time.h>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "FeatureDefinition.h"
 #include "Grid.h"
 #include "LibraryTable.h"
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
                 times.push_back(best);
                 std::printf("    style %d, spaces %-3s: %.1f ns, ratio %.2f\n", style, spaces ? "on" : "off",
                             best * 1e9 / kCodes, best / reference);
+                vn::bench::RunLimits().AtMost("parser against the reference", best / reference, 10.0);
             }
         }
         perSize.push_back(times);
@@ -219,4 +221,6 @@ int main(int argc, char** argv) {
     }
     std::printf("  slowest / fastest over the library sizes, worst setting: %.2f (target within 1.5)\n",
                 worst);
+    vn::bench::RunLimits().AtMost("slowest / fastest over the library sizes", worst, 1.5);
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "Grid.h"
 #include "LibraryTable.h"
 #include "ProgramVersion.h"
@@ -95,6 +96,7 @@ void BenchReset(bool shuffled) {
         "Reset of 2,000 sections and 8,000 codes, %s: %.2f ms; LoadGrid of the file: %.2f ms; ratio %.2f "
         "(target at most 3)\n",
         shuffled ? "all out of order" : "as saved", reset * 1e3, load * 1e3, reset / load);
+    vn::bench::RunLimits().AtMost("Reset against LoadGrid", reset / load, 3.0);
     std::filesystem::remove_all(folder);
 }
 
@@ -132,6 +134,7 @@ void BenchLookUps() {
     double small = NanosPerLookUp(200), medium = NanosPerLookUp(2000), large = NanosPerLookUp(20000);
     double slowest = std::max({small, medium, large}), fastest = std::min({small, medium, large});
     std::printf("  slowest / fastest: %.2f (target within 1.5)\n", slowest / fastest);
+    vn::bench::RunLimits().AtMost("look-ups slowest / fastest", slowest / fastest, 1.5);
 }
 
 } // namespace
@@ -145,4 +148,5 @@ int main(int argc, char** argv) {
         BenchReset(true);
     }
     if (only.empty() || only == "lookup") BenchLookUps();
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "FileContents.h"
 #include "VnError.h"
 #include "frmGrids.h"
@@ -132,6 +133,7 @@ int main() {
         std::printf(
             "  CoordinateShotsNow(0, False), undo recording %s: %.1f ms, ratio %.2f (target at most 3)\n",
             recording ? "on " : "off", best * 1e3, best / reference);
+        vn::bench::RunLimits().AtMost("CoordinateShotsNow against the reference", best / reference, 3.0);
         grids.gridRAW.ResetUndo();
     }
     grids.gridRAW.SetIsUndoEnabled(false);
@@ -154,6 +156,9 @@ int main() {
     vn::files::ReplaceFileContents(shell.file, text);
     start = std::chrono::steady_clock::now();
     grids.ImportStns();
-    std::printf("  ImportStns of 5,000 stations: %.1f ms (target under 1000)\n", SecondsSince(start) * 1e3);
+    const double stations = SecondsSince(start);
+    std::printf("  ImportStns of 5,000 stations: %.1f ms (target under 1000)\n", stations * 1e3);
     std::filesystem::remove_all(folder);
+    vn::bench::RunLimits().AtMost("ImportStns ms", stations * 1e3, 1000.0);
+    return vn::bench::RunLimits().ExitStatus();
 }

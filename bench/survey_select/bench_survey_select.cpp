@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "QivPoints.h"
 #include "SurveyBenchData.h"
 #include "VbNumber.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         auto report = [&](const std::string& name, double seconds) {
             std::printf("        %-34s %8.2f ms  ratio %.2f (target at most 3)\n", name.c_str(),
                         seconds * 1e3, seconds / reference);
+            vn::bench::RunLimits().AtMost(name + " against the reference", seconds / reference, 3.0);
             times[name].push_back(seconds);
         };
         report("doSelect ALL", Timed([&] { grids.doSelect("ALL", "", true); }));
@@ -124,10 +126,15 @@ int main(int argc, char** argv) {
             double move = SecondsSince(start);
             std::printf("        moving %d points to another feature: %.1f ms (target under 1000 ms)\n",
                         kMovedPoints, move * 1e3);
+            vn::bench::RunLimits().AtMost("moving points ms", move * 1e3, 1000.0);
         }
     }
     if (sizes.size() > 1)
         for (const auto& [name, t] : times)
             std::printf("%-34s time at %d / time at %d: %.1f (target at most 12)\n", name.c_str(),
                         sizes.back(), sizes.front(), t.back() / t.front());
+    if (sizes.size() > 1)
+        for (const auto& [name, t] : times)
+            vn::bench::RunLimits().AtMost(name + " time growth", t.back() / t.front(), 12.0);
+    return vn::bench::RunLimits().ExitStatus();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppGlobals.h"
+#include "BenchLimits.h"
 #include "SurveyBenchData.h"
 #include "VnError.h"
 #include "frmGrids.h"
@@ -92,14 +93,19 @@ int main(int argc, char** argv) {
         }
         std::printf("%6d shots: build %.1f ms (%d feature rows), reference %.1f ms, ratio %.2f\n", shots,
                     build * 1e3, grids.gridFeat.Rows(), reference * 1e3, build / reference);
+        if (shots == 100000)
+            vn::bench::RunLimits().AtMost("build against the reference", build / reference, 3.0);
         double selected = SelectedRebuildSeconds(grids);
         std::printf("        selected rebuild of one feature's 1,000 shots: %.1f ms, %.2f of the full build "
                     "(target at most 0.2)\n",
                     selected * 1e3, selected / build);
+        vn::bench::RunLimits().AtMost("selected rebuild share", selected / build, 0.2);
         if (first == 0) first = build;
         last = build;
     }
     if (sizes.size() > 1)
         std::printf("time at %d / time at %d: %.1f (target at most 12)\n", sizes.back(), sizes.front(),
                     last / first);
+    if (sizes.size() > 1) vn::bench::RunLimits().AtMost("time growth over the sizes", last / first, 12.0);
+    return vn::bench::RunLimits().ExitStatus();
 }

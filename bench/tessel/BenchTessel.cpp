@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "BandMesh.h"
+#include "BenchLimits.h"
 #include "CTesselCtrl.h"
 #include "ModelFileSet.h"
 #include "ModelState.h"
@@ -116,8 +117,20 @@ public:
     void FireProgressEvent(const std::string&) override {}
 };
 
+// What a child's work made, set by the work and sent back beside its result.
+struct Made {
+    double points = 0, triangles = 0;
+};
+Made made;
+
+// The counts of the model the child built.
+void CountModel() {
+    made.points = TESSELLib::Model().npts;
+    made.triangles = TESSELLib::Model().ntri;
+}
+
 // Runs `work` in a child process; returns its result (seconds, negative on
-// failure) and the child's peak memory in bytes.
+// failure) and the child's peak memory in bytes; `made` holds what it made.
 template <class Work> double InChildOnce(Work work, double& peakBytes) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return -1;
@@ -126,11 +139,13 @@ template <class Work> double InChildOnce(Work work, double& peakBytes) {
         malloc_trim(0); // what this process freed is not the child's memory
         double result = work();
         if (write(pipeEnds[1], &result, sizeof result) != sizeof result) _exit(2);
+        if (write(pipeEnds[1], &made, sizeof made) != sizeof made) _exit(2);
         _exit(0);
     }
     close(pipeEnds[1]);
     double result = -1;
     if (read(pipeEnds[0], &result, sizeof result) != sizeof result) result = -1;
+    if (read(pipeEnds[0], &made, sizeof made) != sizeof made) made = {};
     close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
@@ -182,11 +197,18 @@ void BenchIndexing(const std::filesystem::path& folder) {
             TESSELLib::Model().host = &host;
             auto start = Clock::now();
             bool ok = TESSELLib::IndexPointDump(TESSELLib::Model(), TESSELLib::ModelFileSet(dump));
-            return ok ? Seconds(start) : -1.0;
+            const double s = Seconds(start);
+            CountModel();
+            return ok ? s : -1.0;
         },
         peak);
-    std::printf("IndexPointDump, %d points of 2,000 codes: %.3f s (goal under 2 s), peak %.0f bytes/point\n",
-                count, seconds, peak / count);
+    std::printf(
+        "IndexPointDump, %d points of 2,000 codes: %.3f s (goal under 2 s), %.0f points indexed, peak "
+        "%.0f bytes/point\n",
+        count, seconds, made.points, peak / count);
+    vn::bench::RunLimits().Require("indexing ran", seconds >= 0);
+    vn::bench::RunLimits().AtLeast("points indexed", made.points, count);
+    vn::bench::RunLimits().AtMost("indexing seconds", seconds, 2.0);
 }
 
 // The most threads a model's build keeps busy at once: the dump's parsers and the
@@ -207,9 +229,12 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
             TESSELLib::Variant mode(int32_t{2});
             auto start = Clock::now();
             int32_t result = control.BatchTriangulate(dump, mode);
-            return result == 1 ? Seconds(start) : -1.0;
+            const double s = Seconds(start);
+            CountModel();
+            return result == 1 ? s : -1.0;
         },
         peak);
+    const Made model = made;
     double triangulateOnly = InChild(
         [&] {
             TESSELLib::CTesselCtrl control;
@@ -219,17 +244,26 @@ void BenchTriangulation(const std::filesystem::path& folder, Shape shape, int co
         },
         peakTriangulateOnly);
     double cgal = CgalSeconds(shape, count);
-    std::printf("%-9s %7d points: index+triangulate %.3f s, triangulate %.3f s | CGAL %.3f s | ratio %.2f "
-                "(triangulation alone %.2f) | up to %zu threads | peak %.0f bytes/point\n",
-                NameOf(shape), count, seconds, triangulateOnly, cgal, seconds / cgal, triangulateOnly / cgal,
-                Threads(), std::max(peak, peakTriangulateOnly) / count);
+    const double bytesPerPoint = std::max(peak, peakTriangulateOnly) / count;
+    std::printf(
+        "%-9s %7d points: %.0f points, %.0f triangles; index+triangulate %.3f s, triangulate %.3f s | "
+        "CGAL %.3f s | ratio %.2f (triangulation alone %.2f) | up to %zu threads of %d usable cores | "
+        "peak %.0f bytes/point\n",
+        NameOf(shape), count, model.points, model.triangles, seconds, triangulateOnly, cgal, seconds / cgal,
+        triangulateOnly / cgal, Threads(), vn::bench::UsableCores(), bytesPerPoint);
+    const std::string what = std::string(NameOf(shape)) + " " + std::to_string(count);
+    vn::bench::Limits& limits = vn::bench::RunLimits();
+    limits.Require(what + " triangulated", seconds >= 0 && triangulateOnly >= 0 && model.triangles > 0);
+    if (count == 900000) {
+        limits.AtMost(what + " ratio to CGAL", seconds / cgal, shape == Shape::Uniform ? 0.5 : 1.0);
+        limits.AtMost(what + " bytes a point", bytesPerPoint, 250.0);
+    }
 }
 
 } // namespace
 
 int main() {
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) > 0) std::printf("machine load %.1f %.1f %.1f\n", load[0], load[1], load[2]);
+    vn::bench::PrintMachine();
     auto folder = std::filesystem::temp_directory_path() / ("bench-tessel-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     BenchIndexing(folder);
@@ -237,5 +271,5 @@ int main() {
     BenchTriangulation(folder, Shape::Corridor, 900000);
     BenchTriangulation(folder, Shape::Clustered, 900000);
     std::filesystem::remove_all(folder);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

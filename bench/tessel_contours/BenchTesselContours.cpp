@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "BenchLimits.h"
 #include "CTesselCtrl.h"
 #include "DrawingStream.h"
 #include "ModelFileSet.h"
@@ -141,10 +142,8 @@ int main() {
             stream[k] = std::min(stream[k], seconds);
         }
     }
-    double load[1] = {0.0};
-    if (getloadavg(load, 1) < 1) load[0] = -1.0;
-    std::printf("contour threads: %d of %u cores (besides the caller's); load average %.2f\n",
-                TESSELLib::DrawingThreads(), std::thread::hardware_concurrency(), load[0]);
+    std::printf("contour threads: %d of %d usable cores (besides the caller's); load average %.2f\n",
+                TESSELLib::DrawingThreads(), vn::bench::UsableCores(), vn::bench::LoadAverage());
     std::printf("plain walk over every triangle: %.3f s (the reference, best of 3)\n", walk);
     for (int k = 0; k < 2; ++k)
         std::printf(
@@ -153,5 +152,9 @@ int main() {
             k == 1 ? "smoothed" : "straight", count, stream[k], events[k],
             static_cast<unsigned long long>(checksum[k]), events[k] / stream[k] / 1e6, stream[k] / walk);
     std::filesystem::remove_all(folder);
-    return 0;
+    vn::bench::Limits limits;
+    for (int k = 0; k < 2; ++k)
+        limits.AtMost(k == 1 ? "smoothed contours (times the walk)" : "straight contours (times the walk)",
+                      stream[k] / walk, 3.0);
+    return limits.ExitStatus();
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchLimits.h"
 #include "CTesselCtrl.h"
 
 namespace {
@@ -76,5 +77,7 @@ int main(int argc, char** argv) {
         "(goal under 3)\n",
         count, iso, iso / triangulation);
     std::filesystem::remove_all(folder);
-    return 0;
+    vn::bench::Limits limits;
+    limits.AtMost("difference model against the triangulation", iso / triangulation, 3.0);
+    return limits.ExitStatus();
 }

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "BenchLimits.h"
 #include "CTesselCtrl.h"
 #include "ModelFileSet.h"
 #include "ModelFiles.h"
@@ -144,21 +145,28 @@ void TimeControlCalls(const std::string& model, const std::vector<std::pair<doub
         points.size(), calls, calls / static_cast<double>(points.size()) * 1e6, found);
     start = std::chrono::steady_clock::now();
     volume = control->doCalcVolToDatum2(model, 45.0);
+    const double volumeSeconds = Seconds(start);
     std::printf("  doCalcVolToDatum2 to datum 45 through the control, records kept: %.3f s, volume %.0f\n",
-                Seconds(start), volume);
+                volumeSeconds, volume);
+    vn::bench::Limits& limits = vn::bench::RunLimits();
+    limits.Require("GetTriangleInfo found points", found > 0);
+    limits.AtMost("GetTriangleInfo calls seconds", calls, 1.0);
+    limits.AtMost("volume seconds", volumeSeconds, 1.0);
 }
 
 } // namespace
 
 int main() {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_tessel_query";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of this run's own, so that two runs at once do not clash.
+    std::string unique = (std::filesystem::temp_directory_path() / "bench_tessel_query-XXXXXX").string();
+    if (!::mkdtemp(unique.data())) return 1;
+    const std::filesystem::path folder = unique;
 
     auto start = std::chrono::steady_clock::now();
     std::string uniform = TriangulateUniform(folder);
     if (uniform.empty()) {
         std::printf("the triangulation of %d uniform points failed\n", kPoints);
+        vn::bench::RunLimits().Require("the uniform model triangulated", false);
     } else {
         std::printf("triangulated model of %d uniform random points (indexed and triangulated in %.3f s):\n",
                     kPoints, Seconds(start));
@@ -171,5 +179,5 @@ int main() {
     Measure(grid, {500000.0, 200000.0, (kSide - 1) * kStep});
 
     std::filesystem::remove_all(folder);
-    return 0;
+    return vn::bench::RunLimits().ExitStatus();
 }

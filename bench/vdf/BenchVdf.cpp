@@ -1,8 +1,11 @@
 // Saves and opens a generated drawing of 1,000,000 entities in the native drawing
 // format (target: under 3 seconds each) and, for comparison, exports and imports
 // it as DXF. Prints the figures.
+#include "BenchLimits.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -73,7 +76,8 @@ void Generate(Document& doc) {
 } // namespace
 
 int main() {
-    const std::string folder = (std::filesystem::temp_directory_path() / "bench_vdf").string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("bench_vdf-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     const std::string native = folder + "/big.VDF";
     const std::string dxf = folder + "/big.dxf";
@@ -100,5 +104,10 @@ int main() {
     std::printf("DXF import: %.2f s, %zu entities\n", dxfOpen, imported.Model().entities.Count());
 
     std::filesystem::remove_all(folder);
-    return save < 3.0 && open < 3.0 ? 0 : 1;
+    vn::bench::Limits limits;
+    limits.Require("native open gives every entity",
+                   opened.Model().entities.Count() == doc.Model().entities.Count());
+    limits.AtMost("native save seconds", save, 3.0);
+    limits.AtMost("native open seconds", open, 3.0);
+    return limits.ExitStatus();
 }

@@ -68,16 +68,19 @@ TEST(DrawingKindTest, EmptyDrawingIsShownAroundTheDefaultWindow) {
     EXPECT_TRUE(cad.Drawing().Layers().Find("POINTS"));
 }
 
-TEST(ProgressTest, EngineHearsOnlyMovesOfMoreThanOnePerCent) {
+TEST(ProgressTest, EngineHearsOnlyMovesOfMoreThanOnePerCentAndTheLastItem) {
     std::vector<double> told;
     ProgressRelay relay([&](double p) { told.push_back(p); });
     relay.SetMax(1000);
     ASSERT_EQ(told, std::vector<double>{0.0});
     for (int i = 1; i <= 1000; ++i) relay.SetStep(i);
-    // Told at 11, 22, 33, ...: each more than 10 past the last.
-    ASSERT_EQ(told.size(), 1u + 90u);
+    // Told at 11, 22, 33, ... 990: each more than 10 past the last; then the last
+    // item, so that the bar reaches its end.
+    ASSERT_EQ(told.size(), 1u + 90u + 1u);
     EXPECT_DOUBLE_EQ(told[1], 0.011);
     EXPECT_DOUBLE_EQ(told[2], 0.022);
+    EXPECT_DOUBLE_EQ(told[90], 0.990);
+    EXPECT_DOUBLE_EQ(told[91], 1.0);
     relay.SetStep(0); // the end always reaches the engine
     EXPECT_DOUBLE_EQ(told.back(), 0.0);
 

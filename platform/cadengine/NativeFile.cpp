@@ -4,6 +4,7 @@
 #include "Document.h"
 #include "DrawingFiles.h"
 #include "EntityVisit.h"
+#include "ReadProgress.h"
 #include "VbNumber.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ constexpr char kSignature[8] = {'V', 'N', 'V', 'D', 'F', '\r', '\n', '\x1A'};
 constexpr char kEndMark[4] = {'V', 'E', 'N', 'D'};
 // The fewest bytes an entity takes: kind, handle, common properties, extended count.
 constexpr size_t kMinEntityBytes = 1 + 8 + 4 + 4 + 4 + 4 + 8 + 4 + 1 + 4 + 1 + 4;
+// Of the bar, the share the file's read takes; adding the entities takes the rest.
+constexpr double kReadShare = 0.6;
 
 // ---- field lists: one per record, shared by the writer and the reader ----------
 
@@ -276,6 +279,8 @@ public:
         at_ += n;
     }
     bool AtEnd() const { return at_ == bytes_.size(); }
+    size_t At() const { return at_; }
+    size_t Size() const { return bytes_.size(); }
 
 private:
     void Need(size_t n) const {
@@ -357,6 +362,7 @@ private:
             }
             VisitKind(e, [&](auto& kind) { KindFields(r_, kind); });
             handles_.push_back(handle);
+            if ((handles_.size() & 0x1FFF) == 0) ReportReadProgress(r_.At(), r_.Size(), 0.0, kReadShare);
         });
     }
 
@@ -406,25 +412,45 @@ private:
     std::vector<Handle> handles_;
 };
 
+// The entities of a checked drawing go into the document, reporting the rest of
+// the bar after the read's share.
+class AddProgress {
+public:
+    explicit AddProgress(size_t total) : total_(std::max<size_t>(total, 1)) {}
+    void Added() {
+        if ((++done_ & 0x1FFF) == 0) ReportReadProgress(done_, total_, kReadShare, 1.0);
+    }
+
+private:
+    size_t total_, done_ = 0;
+};
+
 template <class T> void ReplaceTable(NamedTable<T>& table, const std::vector<T>& records) {
     table = NamedTable<T>();
     for (const auto& record : records) table.Ensure(record.name) = record;
 }
 
-void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, EntityList& list) {
-    for (auto& item : entities) doc.AddWithHandle(std::move(item.entity), item.handle, list);
+void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, EntityList& list, AddProgress& progress) {
+    for (auto& item : entities) {
+        doc.AddWithHandle(std::move(item.entity), item.handle, list);
+        progress.Added();
+    }
     entities.clear();
 }
 
 // A layout's entities added with its index built once, when all are in.
-void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, Layout& layout) {
+void AddLoaded(Document& doc, std::vector<LoadedEntity>& entities, Layout& layout, AddProgress& progress) {
     layout.index->Defer(true);
-    AddLoaded(doc, entities, layout.entities);
+    AddLoaded(doc, entities, layout.entities, progress);
     layout.index->Defer(false);
 }
 
 // Fills a document from a checked drawing; nothing here can fail.
 void Apply(Document& doc, LoadedDrawing& d) {
+    size_t total = 0;
+    for (const auto& loaded : d.blocks) total += loaded.entities.size();
+    for (const auto& loaded : d.layouts) total += loaded.entities.size();
+    AddProgress progress(total);
     doc.New();
     doc.settings = d.settings;
     doc.SetHandleSeed(d.handleSeed);
@@ -439,7 +465,8 @@ void Apply(Document& doc, LoadedDrawing& d) {
         block.isXref = loaded.isXref;
         block.xrefFile = loaded.xrefFile;
     }
-    for (auto& loaded : d.blocks) AddLoaded(doc, loaded.entities, doc.FindBlock(loaded.name)->entities);
+    for (auto& loaded : d.blocks)
+        AddLoaded(doc, loaded.entities, doc.FindBlock(loaded.name)->entities, progress);
     for (auto& loaded : d.layouts) {
         Layout& layout = doc.AddLayout(loaded.name);
         layout.backgroundColour = loaded.backgroundColour;
@@ -449,7 +476,7 @@ void Apply(Document& doc, LoadedDrawing& d) {
         layout.viewCentreY = loaded.viewCentreY;
         layout.viewHeight = loaded.viewHeight;
         layout.clipPlanes = loaded.clipPlanes;
-        AddLoaded(doc, loaded.entities, layout);
+        AddLoaded(doc, loaded.entities, layout, progress);
     }
     doc.SetActiveLayout(d.activeLayout);
 }

@@ -1,18 +1,23 @@
-// The status line's progress bar (offscreen) during the long operations that
-// are not an open: saving a project of several members and importing a
-// coordinate file. The bar shows while the work runs, only moves forward
-// within an operation, and goes when it ends.
+// The status line's progress bar (offscreen) during long operations: saving a
+// project of several members, importing a coordinate file and opening a large
+// drawing. The bar shows while the work runs, only moves forward within an
+// operation, and goes when it ends; the window keeps painting meanwhile.
 #include "AppGlobals.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "Entities.h"
 #include "Messages.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
 #include "frmAlphaView.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,6 +83,89 @@ TEST(ProgressBarTest, BarMovesDuringALongSaveAndImportAndGoesAtTheEnd) {
     }
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-import.png"));
+}
+
+// Counts the paints of one window and its children, with the time of each.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    std::vector<std::chrono::steady_clock::time_point> times;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == &window_ || window_.isAncestorOf(widget))
+                times.push_back(std::chrono::steady_clock::now());
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// A drawing of many short lines, large enough that its open takes seconds.
+std::string LargeDrawing(StartedProgram& p, int lines) {
+    cadengine::Document doc;
+    doc.Journal().SetRecording(false);
+    for (int i = 0; i < lines; ++i) {
+        auto line = doc.NewEntity<cadengine::LineEntity>();
+        const double x = (i % 1000) * 2.0, y = (i / 1000) * 2.0;
+        line->start = {x, y, 0}, line->end = {x + 1.5, y + 1.0, 0};
+        doc.Add(std::move(line));
+    }
+    const std::string path = p.folder.root() + "/Large.vdf";
+    cadengine::SaveDrawing(doc, path);
+    return path;
+}
+
+// The open runs on the window's thread; the window still paints at least once
+// a second while the file is read, and the bar reaches its end.
+TEST(ProgressBarTest, OpenOfALargeDrawingKeepsTheWindowPaintingAndFillsTheBar) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView& window = *p.program->Window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::string path = LargeDrawing(p, 100000);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<int> shown;
+    Clock::time_point full{};
+    const QMetaObject::Connection watching =
+        QObject::connect(window.ProgressBar(), &QProgressBar::valueChanged, [&](int value) {
+            shown.push_back(value);
+            if (value == window.ProgressBar()->maximum() && full == Clock::time_point{}) full = Clock::now();
+        });
+    PaintCounter paints(window);
+    p.messages.answers = {vb::No}; // the empty drawing in hand is not saved
+    const Clock::time_point start = Clock::now();
+    p.run("open " + path);
+    const Clock::time_point end = Clock::now();
+    QObject::disconnect(watching);
+
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    ASSERT_FALSE(shown.empty()) << "the bar moved while the file was read";
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), window.ProgressBar()->maximum())
+        << "the bar reached 100 %";
+    EXPECT_FALSE(window.ProgressBar()->isVisible()) << "the bar goes at the end";
+    ASSERT_NE(full, Clock::time_point{});
+    // The longest time without a paint, from the command's start to the file read whole.
+    Clock::time_point last = start, longestFrom = start;
+    Clock::duration longest{};
+    paints.times.push_back(full);
+    for (Clock::time_point t : paints.times) {
+        if (t > full) break;
+        if (t - last > longest) longest = t - last, longestFrom = last;
+        last = t;
+    }
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    EXPECT_LE(seconds(longest), 1.0) << paints.times.size() - 1 << " paints; the longest gap began "
+                                     << seconds(longestFrom - start) << " s in; the read took "
+                                     << seconds(full - start) << " s of " << seconds(end - start) << " s";
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-after-large-open.png"));
 }
 
 } // namespace

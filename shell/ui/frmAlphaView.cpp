@@ -222,12 +222,29 @@ void frmAlphaView::ShowCoordinates(const std::string& text) {
 }
 
 void frmAlphaView::ShowProgress(bool visible, double position) {
+    const bool shown = progress_->isVisible() != visible;
     progress_->setVisible(visible);
     if (!visible) return;
-    progress_->setValue(static_cast<int>(std::clamp(position, 0.0, 1.0) * 1000.0));
-    // Long operations run on this thread: the bar is painted now, not when the
-    // operation has ended and the event loop runs again.
-    progress_->repaint();
+    const int value = static_cast<int>(std::clamp(position, 0.0, 1.0) * 1000.0);
+    progress_->setValue(value);
+    // Long operations run on this thread: the bar is painted while they run, not
+    // when the operation has ended and the event loop runs again. Its first
+    // showing and its end are painted at once.
+    if (shown || value == progress_->maximum()) {
+        paintPacer_.Painted();
+        PaintWaiting();
+    } else {
+        KeepPainted();
+    }
+}
+
+void frmAlphaView::KeepPainted() {
+    if (paintPacer_.Due()) PaintWaiting();
+}
+
+void frmAlphaView::PaintWaiting() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (progress_->isVisible()) progress_->repaint();
 }
 
 void frmAlphaView::SetCaption(const std::string& caption) {

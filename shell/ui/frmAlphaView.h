@@ -3,6 +3,7 @@
 // its feedback docked below (band "barStatus"), the caption, placement, the
 // general timer and the close box. Its logic is frmAlpha.
 #include "MainWindowView.h"
+#include "PaintPacer.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -57,6 +58,11 @@ public:
     void ShowProgress(bool visible, double position);
     QLabel* Coordinates() const { return coordinates_; }
     QProgressBar* ProgressBar() const { return progress_; }
+    // Long work runs on this thread: the paints waiting (the bar, the drawing's
+    // status line, any window marked for repainting) are done now, at most every
+    // 100 ms. Only paint requests are handled; input waits for the event loop, so
+    // no other command can start while the work runs.
+    void KeepPainted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +71,7 @@ protected:
 private:
     QAction* MakeAction(QWidget* owner, const vn::shell::Tool& tool);
     void FillMenu(QMenu& menu, const vn::shell::Band& band, int depth);
+    void PaintWaiting();
 
     frmAlpha* logic_ = nullptr;
     std::vector<QToolBar*> toolbars_;
@@ -75,6 +82,7 @@ private:
     bool unloading_ = false;
     QLabel* coordinates_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    vn::shell::PaintPacer paintPacer_;
 };
 
 // The file dialog of the program: the --answers line when headless (the
