@@ -10,6 +10,7 @@
 #include "Reports.h"
 #include "SettingsStore.h"
 #include "StationSolving.h"
+#include "TableEditing.h"
 #include "TraverseAdjustment.h"
 #include "VnError.h"
 #include "clsGeodesy.h"
@@ -69,7 +70,10 @@ void ComputationsRun::Prepare(Computation& c) {
 void ComputationsRun::Run(Computation& c) {
     GetSettings(c, true);
     GetRawData(c);
-    ResetStations(c, false);
+    // The reset empties the traverse, least-squares and report pages the last
+    // run left in the work folder (and resets the stations), so this run's
+    // report lists only its own traverses.
+    btnReset_Click_Handler(c);
     if (c.run.bAutoAdjustTraverse) btnAdjust_Click_Handler(c);
     if (c.run.bAdjustLSQ) btnLsq_Click_Handler(c);
     LoadReports(c);

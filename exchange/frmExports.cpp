@@ -260,6 +260,13 @@ void frmExports::ExportRaw(std::string file) {
             return;
         }
         const int mode = vb::ClampedInt(vb::Val(modeText));
+        // Mode 0 is an extension no export file type names: there is no format to
+        // write, and the surveyor is told rather than handed an empty file.
+        if (mode == 0)
+            vn::RefuseInput("No raw data export format is set up for \"." +
+                                vb::LCase(Qivutils::GetExtension(file)) + "\" files: " + file +
+                                " was not written",
+                            vn::kInputRefused, "ExportRaw");
         if (mode >= 1 && mode <= 99) {
             const std::string job = file + ".job";
             if (!SaveGeodimeter(job)) return;

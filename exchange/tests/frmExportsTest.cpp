@@ -2,6 +2,7 @@
 #include "frmExports.h"
 #include "ExportFixture.h"
 #include "ExportFormats.h"
+#include "VnError.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 
@@ -147,6 +148,13 @@ TEST_F(ExportsTest, RawExportRoutesByTheTargetsMode) {
     exports.ExportRaw(Out("x.pts"));
     EXPECT_TRUE(Qivutils::FileHasData(Out("x.pts")));
     EXPECT_TRUE(std::filesystem::exists(vn::App().strWorkFolder + "/RAW.GRD"));
+    // An extension no file type names: refused and told, no empty file left.
+    EXPECT_THROW(exports.ExportRaw(Out("x.gsi")), vn::CommandRefused);
+    EXPECT_FALSE(std::filesystem::exists(Out("x.gsi")));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find(Out("x.gsi")), std::string::npos)
+        << messages.messages[0].prompt;
+    EXPECT_NE(messages.messages[0].prompt.find("\".gsi\""), std::string::npos) << messages.messages[0].prompt;
 }
 
 TEST_F(ExportsTest, UnwritableFolderIsToldAndNothingIsWritten) {

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "CADctrlWidget.h"
 #include "CompositionRoot.h"
+#include "Cp1252Text.h"
 #include "DefaultLibrary.h"
 #include "DrawingPicture.h"
 #include "FileDialogView.h"
@@ -129,7 +130,9 @@ public:
         for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
             text.replace(at, 2, " / ");
         std::replace(text.begin(), text.end(), '\n', ' ');
-        std::fprintf(stderr, "VN51: message [%s]: %s\n", title.c_str(), text.c_str());
+        // The program's text is Windows-1252; the terminal reads UTF-8.
+        std::fprintf(stderr, "VN51: message [%s]: %s\n", cp1252::ToUtf8(title).c_str(),
+                     cp1252::ToUtf8(text).c_str());
         std::fflush(stderr);
         return boxes_.ShowMessage(prompt, buttons, title, helpFile, helpContext);
     }
@@ -234,7 +237,9 @@ int Main(int argc, char** argv) {
     EchoMessagesToStandardError();
     VN51Program program(false);
     program.Status().echo = [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        // Converted at the edge: "m\xB3" reaches the terminal as "m³".
+        const std::string text = cp1252::ToUtf8(line);
+        std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };
     const int status = RunHeadless(program, options);

@@ -117,7 +117,8 @@ TEST_F(SurfaceHeadlessTest, NoToTheReplayQuestionDeletesTheEditScript) {
 // 120,000 m³ above its lowest level 10.
 TEST_F(SurfaceHeadlessTest, VolumesToADatumNeutralAndBetweenTheSurfaces) {
     const vn::test::ProgramRun run = Run("volumes", Project());
-    EXPECT_NE(run.output.find("Volume to 11.000m: 100000m"), std::string::npos) << run.output;
+    // The program's Windows-1252 "m\xB3" reaches standard output as UTF-8.
+    EXPECT_NE(run.output.find("Volume to 11.000m: 100000m\u00B3\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Attempt 1 : Volume at 10.000=120000"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Attempt 2 "), std::string::npos) << "a huge tolerance: one attempt";
     EXPECT_NE(run.output.find("Volume between the surfaces: "), std::string::npos) << run.output;
