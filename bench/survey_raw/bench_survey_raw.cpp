@@ -16,9 +16,9 @@
 #include "AppGlobals.h"
 #include "FileContents.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace {
 
