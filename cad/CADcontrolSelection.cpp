@@ -9,7 +9,7 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "Document.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 
 #include <cmath>
 #include <cstdint>

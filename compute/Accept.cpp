@@ -1,10 +1,10 @@
 #include "Accept.h"
 
 #include "AppGlobals.h"
-#include "ControlExtraction.h"
 #include "Messages.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
+#include "SlopeReduction.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "VbNumber.h"

@@ -3,6 +3,7 @@
 #include "Means.h"
 #include "Messages.h"
 #include "QivAngles.h"
+#include "SlopeReduction.h"
 #include "StationSolving.h"
 #include "StationTable.h"
 #include "TableCells.h"
@@ -399,11 +400,6 @@ void FitColumnsToText(Grid& g) {
         g.SetColWidth(col, static_cast<int>(longest[col]) * kCharWidth + kPadding);
 }
 
-// SD cos VA + instrument height - target height.
-double VerticalDifference(double SD, double VA, float instHeight, float targetHeight) {
-    return SD * std::cos(VA) + instHeight - targetHeight;
-}
-
 // Whether a reading gives angle, distance and height entries at all.
 bool HasLine(const Observation& o) {
     return !o.station.empty() && !o.target.empty();
@@ -628,17 +624,6 @@ std::string GetPointGridXYZ(const Grid& raw, int rawRow) {
     else if (!data.empty())
         result += "," + field(2);
     return result;
-}
-
-double HorizDist(double SD, double VA) {
-    return Guarded("HorizDist", 1697, [&] { return std::abs(SD * std::sin(VA)); });
-}
-
-double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt) {
-    return Guarded("VertDist", 1698, [&] {
-        return VerticalDifference(SD, VA, static_cast<float>(vb::Val(instHt)),
-                                  static_cast<float>(vb::Val(targetHt)));
-    });
 }
 
 } // namespace vn::compute::modVarnelComps

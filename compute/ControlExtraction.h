@@ -11,6 +11,7 @@
 // derived table. Look-ups of set-ups, targets and lines go through indexes, so the
 // work grows linearly with the number of raw rows.
 #include "Computation.h"
+#include "SlopeReduction.h"
 
 #include <string>
 
@@ -39,9 +40,5 @@ void TidyLevelGrid(Computation& c);
 
 // The raw row's grid position "E,N" or "E,N,Z"; "" when it has none.
 std::string GetPointGridXYZ(const vn::grid::Grid& raw, int rawRow);
-// |SD sin VA|.
-double HorizDist(double SD, double VA);
-// SD cos VA + instrument height - target height, the heights as single precision.
-double VertDist(double SD, double VA, const std::string& instHt, const std::string& targetHt);
 
 } // namespace vn::compute::modVarnelComps

@@ -1,9 +1,9 @@
 #include "Means.h"
 
 #include "CellValues.h"
-#include "ControlExtraction.h"
 #include "QivAngles.h"
 #include "QivGeometry.h"
+#include "SlopeReduction.h"
 #include "StationTable.h"
 #include "TableCells.h"
 #include "VbNumber.h"

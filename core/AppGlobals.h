@@ -138,7 +138,7 @@ struct AppGlobals {
     frmGrids* pGrids = nullptr;      // the project's survey grids
     TesselHost* Tessel = nullptr;    // the surface model control
     Computations* pComps = nullptr;  // the survey computations
-    ShellServices* pShell = nullptr; // the main window's services (survey/hosts/ShellServices.h)
+    ShellServices* pShell = nullptr; // the main window's services (core/hosts/ShellServices.h)
 
     bool operator==(const AppGlobals&) const = default;
 };

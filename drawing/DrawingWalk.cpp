@@ -15,8 +15,8 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmLib.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace drawing {
 

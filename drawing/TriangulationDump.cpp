@@ -15,7 +15,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 
 namespace drawing {
 

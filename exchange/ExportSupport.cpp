@@ -5,8 +5,8 @@
 #include "OrlithGrid.h"
 #include "QivFiles.h"
 #include "VbNumber.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 

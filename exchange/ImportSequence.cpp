@@ -14,11 +14,11 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 #include "survey/hosts/DrawingGeneration.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,11 +10,11 @@
 #include "RegistrySettings.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmLib.h"
 #include "platform/cadengine/BlockFiles.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 

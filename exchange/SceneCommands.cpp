@@ -7,8 +7,8 @@
 #include "QivFiles.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmLib.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 #include <system_error>

@@ -13,11 +13,11 @@
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "importer/DVN5FileImporter.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <charconv>

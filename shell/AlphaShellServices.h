@@ -2,7 +2,7 @@
 // The shell's services to the survey data model, carried out by the main
 // window's logic (file dialogs, undo switches) and the command-line pane
 // (feedback, prompts). The program installs one as vn::App().pShell.
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 
 #include <functional>
 

@@ -7,10 +7,10 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
-#include "survey/hosts/ShellServices.h"
 #include "survey/hosts/SurfaceTools.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
-#include "survey/hosts/ShellServices.h"
 #include "vn5enum.h"
 
 namespace {

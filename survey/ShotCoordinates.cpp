@@ -17,8 +17,8 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
-#include "survey/hosts/ShellServices.h"
 
 using Qivutils::pt3d;
 

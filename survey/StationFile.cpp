@@ -16,8 +16,8 @@
 #include "QivText.h"
 #include "StationFiles.h"
 #include "VbNumber.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
 #include "survey/hosts/DrawingGeneration.h"
-#include "survey/hosts/ShellServices.h"
 #include "vn5enum.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "LibraryEditor.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <cctype>

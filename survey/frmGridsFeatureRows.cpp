@@ -6,8 +6,8 @@
 #include "FieldOrder.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGridsRawRows.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace {
 

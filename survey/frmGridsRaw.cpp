@@ -7,10 +7,10 @@
 #include "DocumentViewer.h"
 #include "QivText.h"
 #include "VbNumber.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "modMyGetFeature.h"
-#include "survey/hosts/ShellServices.h"
 
 using vn::grid::CellSetting;
 using vn::grid::GridValue;

@@ -16,8 +16,8 @@
 #include "SettingsStore.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "survey/hosts/ImportVN4Stuff.h"
-#include "survey/hosts/ShellServices.h"
 
 using vn::grid::Grid;
 using vn::grid::GridNode;

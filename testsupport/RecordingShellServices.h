@@ -1,11 +1,11 @@
 #pragma once
-// Recording fake of the shell's services (survey/hosts/ShellServices.h). Install it
+// Recording fake of the shell's services (core/hosts/ShellServices.h). Install it
 // with vn::App().pShell = &fake.
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 
 namespace vn::test {
 

@@ -17,9 +17,9 @@
 #include "BenchLimits.h"
 #include "FileContents.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmLib.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace {
 

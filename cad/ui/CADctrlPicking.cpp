@@ -15,7 +15,7 @@
 #include "Messages.h"
 #include "QivGeometry.h"
 #include "VbNumber.h"
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

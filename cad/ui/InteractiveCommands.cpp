@@ -9,8 +9,8 @@
 #include "QivPoints.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmSymPageView.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <QDir>
 #include <QImageReader>

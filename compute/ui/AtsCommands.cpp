@@ -3,8 +3,8 @@
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
 #include "SettingsStore.h"
+#include "core/hosts/ShellServices.h"
 #include "frmATSWindow.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace vn::compute {
 

@@ -14,9 +14,9 @@
 #include "SurveyPointWriteBack.h"
 #include "VbNumber.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmCoGoWindow.h"
 #include "frmCoordTransWindow.h"
-#include "survey/hosts/ShellServices.h"
 
 namespace vn::compute {
 

@@ -18,10 +18,10 @@
 #include "TableEditing.h"
 #include "TraverseAdjustment.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "core/ui/TwipPlacement.h"
 #include "frmComputationsProgress.h"
 #include "platform/ui/FormSettings.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <QApplication>
 #include <QCheckBox>

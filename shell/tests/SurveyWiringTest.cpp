@@ -7,11 +7,11 @@
 #include "OrlithGridView.h"
 #include "SettingsStore.h"
 #include "ShellFixture.h"
+#include "core/hosts/ShellServices.h"
 #include "frmAlphaView.h"
 #include "frmGrids.h"
 #include "frmGridsView.h"
 #include "frmStatus.h"
-#include "survey/hosts/ShellServices.h"
 #include "usrTab.h"
 
 #include <QApplication>

@@ -7,8 +7,9 @@
 #include "InputBox.h"
 #include "RawGridScreen.h"
 #include "SurveyWindows.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGridsView.h"
-#include "survey/hosts/ShellServices.h"
+#include "frmSymPageView.h"
 
 void WireProgramHooks(const ProgramHookParts& parts) {
     SurveyWindows* survey = &parts.survey;
@@ -16,6 +17,7 @@ void WireProgramHooks(const ProgramHookParts& parts) {
     if (ShellServices* services = vn::App().pShell)
         parts.cad.setCommandLine = [services](const std::string& text) { services->SetCommandLine(text); };
     parts.clicks.refreshSurveyProperties = [survey] { survey->RefreshSurveyProperties(); };
+    survey->SetSymbolPage(cad::ChooseFromSymbolPage);
     if (!parts.gridsView) return;
     // A right click on a grid row opens the drawing's menu over the rows it matched.
     cad::CADctrlWidget* cad = &parts.cad;

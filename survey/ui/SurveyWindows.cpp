@@ -25,6 +25,12 @@ SurveyWindows::SurveyWindows(frmGrids& grids, QWidget* mainWindow)
 
 SurveyWindows::~SurveyWindows() = default;
 
+void SurveyWindows::SetSymbolPage(
+    std::function<std::string(QWidget* parent, const std::string& kind, const std::string& current)>
+        chooser) {
+    if (libraryView_) libraryView_->SetSymbolPage(std::move(chooser));
+}
+
 bool SurveyWindows::ShowLibrary() {
     if (!libraryView_) return false;
     libraryView_->Open();

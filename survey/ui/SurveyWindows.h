@@ -30,6 +30,11 @@ public:
     frmSurveyProp& Properties() { return properties_; }
     // Opens the library editor window; false when there is no screen.
     bool ShowLibrary();
+    // The symbol page the library editor's visualisation table opens (see
+    // frmLibView::SymbolPageChooser); nothing to set when there is no screen.
+    void SetSymbolPage(
+        std::function<std::string(QWidget* parent, const std::string& kind, const std::string& current)>
+            chooser);
     // Docks the survey properties pane (hidden until asked for) and wires the
     // grid window's raw and feature grids to the editors they open; runCommand
     // runs a command line of the program (the raw grid's target-height editor

@@ -16,7 +16,6 @@
 #include "core/hosts/CADctrl.h"
 #include "core/ui/TwipPlacement.h"
 #include "frmLib.h"
-#include "frmSymPageView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -325,7 +324,7 @@ void frmLibView::wireChoosers() {
         return survey::ui::ChoosePaletteColour(this, current, "").value_or(-1);
     };
     visEditor_.chooseStyle = [this](const std::string& kind, const std::string& current) {
-        return cad::ChooseFromSymbolPage(this, kind, current);
+        return symbolPage_ ? symbolPage_(this, kind, current) : std::string();
     };
     visEditor_.hatchNames = [] { return HatchNames(""); };
 }

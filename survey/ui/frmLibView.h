@@ -7,6 +7,8 @@
 // frmLib's, copied to the controls by Refresh() and back on every change.
 #include <QWidget>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -28,7 +30,16 @@ class CadView;
 
 class frmLibView final : public QWidget {
 public:
+    // The symbol page the visualisation table's symbol and line-style cells open:
+    // the kind ("+" symbols, otherwise line styles) and the current name in, the
+    // choice out ("" none). The drawing windows provide it.
+    using SymbolPageChooser =
+        std::function<std::string(QWidget* parent, const std::string& kind, const std::string& current)>;
+
     frmLibView(LibraryEditor& editor, VisualisationEditor& vis, QWidget* parent = nullptr);
+
+    // Optional: without a symbol page those cells keep their names.
+    void SetSymbolPage(SymbolPageChooser chooser) { symbolPage_ = std::move(chooser); }
 
     // StartShow, then shows the window.
     void Open();
@@ -64,6 +75,7 @@ private:
 
     LibraryEditor& editor_;
     VisualisationEditor& visEditor_;
+    SymbolPageChooser symbolPage_;
     bool filling_ = false;
     vn::ui::GridView* tree_;
     QGroupBox* fra_;

@@ -6,9 +6,9 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmSections.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <memory>

@@ -8,9 +8,9 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
 #include "frmRovask.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <sstream>
 

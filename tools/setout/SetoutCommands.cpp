@@ -6,10 +6,10 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmAsBuilt.h"
 #include "frmGrids.h"
 #include "frmSetoutOrder.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <cmath>
 #include <sstream>

@@ -13,8 +13,8 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include "StationReport.h"
 #include "VbNumber.h"
 #include "VnError.h"
+#include "core/hosts/ShellServices.h"
 #include "frmGrids.h"
-#include "survey/hosts/ShellServices.h"
 
 #include <filesystem>
 #include <sstream>

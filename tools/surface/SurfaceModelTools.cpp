@@ -11,7 +11,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
-#include "survey/hosts/ShellServices.h"
+#include "core/hosts/ShellServices.h"
 #include "tessel/Tessel.h"
 
 namespace vn::surface {
