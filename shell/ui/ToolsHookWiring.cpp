@@ -74,9 +74,11 @@ std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
         if (entity) before.insert(entity->HandleString());
     cad.Explode(cad::kCaptureEverything, "");
     cad.JoinAllTouchingLines("");
+    // Only the surface display's own layers: joining may also have renewed the
+    // user's touching lines, which are no part of the display.
     std::vector<std::string> added;
     for (const auto& entity : drawing.Model().entities)
-        if (cadengine::As<cadengine::PolylineEntity>(entity.get()) &&
+        if (cadengine::As<cadengine::PolylineEntity>(entity.get()) && entity->layer.starts_with("$DTM-") &&
             !before.contains(entity->HandleString()))
             added.push_back(entity->HandleString());
     return added;
