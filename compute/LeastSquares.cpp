@@ -475,13 +475,6 @@ void AddLevelPoints(Computation& c) {
     }
 }
 
-// A point line of the listing as read back.
-struct ListedPoint {
-    int row = 0;
-    double E = kNoValue, N = kNoValue, Z = kNoValue;
-    double major = kNoValue, minor = kNoValue, bearing = kNoValue;
-};
-
 std::string Columns(const std::string& line, size_t first, size_t last) { // 1-based, inclusive
     if (line.size() < first) return "";
     return line.substr(first - 1, last - first + 1);
@@ -506,43 +499,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
     while (Qivutils::ReadTextLine(file, line)) lines.push_back(line);
     Qivutils::CloseFile(file);
     return lines;
-}
-
-struct ListingError {
-    std::string what;
-};
-
-// The final coordinates of the listing; the position after them in next.
-std::vector<ListedPoint> ReadFinalCoordinates(const std::vector<std::string>& lines, int mode,
-                                              int stationRows, size_t& next) {
-    size_t i = 0;
-    while (i < lines.size() && !lines[i].starts_with("' Pt.nr ")) ++i;
-    if (i == lines.size()) throw ListingError{"it holds no final coordinates"};
-    std::vector<ListedPoint> points;
-    for (i += 2; i < lines.size() && !vb::Trim(lines[i]).empty(); ++i) {
-        const std::string& line = lines[i];
-        ListedPoint p;
-        auto number = vb::ParseNumber(vb::Trim(Columns(line, 1, 10)));
-        if (!number || *number < 1 || *number >= stationRows || *number != std::floor(*number))
-            throw ListingError{"the point number of the line \"" + line + "\" is not a station of this run"};
-        p.row = static_cast<int>(*number);
-        if (mode == kLsqLevels) {
-            p.Z = vb::Val(vb::Trim(Columns(line, 37, 45)));
-        } else {
-            p.E = vb::Val(vb::Trim(Columns(line, 12, 23)));
-            p.N = vb::Val(vb::Trim(Columns(line, 25, 35)));
-            std::vector<std::string> words = Words(Columns(line, 46, std::string::npos / 2));
-            if (words.size() >= 4) {
-                p.major = vb::Val(words[1]);
-                p.minor = vb::Val(words[2]);
-                p.bearing = Qivutils::DMSToRad(words[3]);
-            }
-        }
-        points.push_back(p);
-    }
-    if (i == lines.size()) throw ListingError{"it ends inside the final coordinates"};
-    next = i;
-    return points;
 }
 
 void ApplyPoints(Computation& c, const std::vector<ListedPoint>& points, int mode) {
@@ -643,6 +599,38 @@ bool ReadBack(Computation& c, const LsqFiles& files, int mode, const StationSet&
 }
 
 } // namespace
+
+std::vector<ListedPoint> ReadFinalCoordinates(const std::vector<std::string>& lines, int mode,
+                                              int stationRows, size_t& next) {
+    size_t i = 0;
+    while (i < lines.size() && !lines[i].starts_with("' Pt.nr ")) ++i;
+    if (i == lines.size()) throw ListingError{"it holds no final coordinates"};
+    std::vector<ListedPoint> points;
+    for (i += 2; i < lines.size() && !vb::Trim(lines[i]).empty(); ++i) {
+        const std::string& line = lines[i];
+        ListedPoint p;
+        auto number = vb::ParseNumber(vb::Trim(Columns(line, 1, 10)));
+        if (!number || *number < 1 || *number >= stationRows || *number != std::floor(*number))
+            throw ListingError{"the point number of the line \"" + line + "\" is not a station of this run"};
+        p.row = static_cast<int>(*number);
+        if (mode == kLsqLevels) {
+            p.Z = vb::Val(vb::Trim(Columns(line, 37, 45)));
+        } else {
+            p.E = vb::Val(vb::Trim(Columns(line, 12, 23)));
+            p.N = vb::Val(vb::Trim(Columns(line, 25, 35)));
+            std::vector<std::string> words = Words(Columns(line, 46, std::string::npos / 2));
+            if (words.size() >= 4) {
+                p.major = vb::Val(words[1]);
+                p.minor = vb::Val(words[2]);
+                p.bearing = Qivutils::DMSToRad(words[3]);
+            }
+        }
+        points.push_back(p);
+    }
+    if (i == lines.size()) throw ListingError{"it ends inside the final coordinates"};
+    next = i;
+    return points;
+}
 
 LsqFiles LsqFilesOf(const Computation& c, int mode) {
     std::string stem = mode == kLsqLevels ? "elev.txt" : "Plan.txt";

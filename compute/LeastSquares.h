@@ -5,7 +5,9 @@
 // control table (circle corrections). Mode 1 adjusts levels, mode 2 the plan.
 #include "Computation.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vn::compute::modVarnelComps {
 
@@ -18,6 +20,23 @@ struct LsqFiles {
     std::string data, listing, coordinates;
 };
 LsqFiles LsqFilesOf(const Computation& c, int mode);
+
+// A point line of a listing's final coordinates as read back; what the mode does
+// not list stays kNoValue.
+struct ListedPoint {
+    int row = 0; // the station table's row, the listing's point number
+    double E = kNoValue, N = kNoValue, Z = kNoValue;
+    double major = kNoValue, minor = kNoValue, bearing = kNoValue;
+};
+// Why a listing is not one of this run.
+struct ListingError {
+    std::string what;
+};
+// The final coordinates of a listing (its lines) for a station table of
+// stationRows rows; next receives the line after them. Throws ListingError when
+// they are missing, end the listing or name a point that is not a station row.
+std::vector<ListedPoint> ReadFinalCoordinates(const std::vector<std::string>& lines, int mode,
+                                              int stationRows, size_t& next);
 
 // One run; raises 1723 on failure.
 void DoLeastSquares(Computation& c, int mode);

@@ -463,6 +463,7 @@ vn::surface::SurfaceHosts CompositionRoot::SurfaceToolHosts() {
     hosts.convertPolyToSurvey = [this](const std::string& handle, const std::string& feature) {
         survey::SurveyEdits(*grids_).ConvertPolyToSurvey(handle, feature, false, true, false, "");
     };
+    hosts.explodeDisplay = [this] { return vn::shell::ExplodeSurfaceDisplay(shell_.cad); };
     hosts.chooseColour = [this](int index) {
         return shell_.cad.GetFromColorDlg(static_cast<std::int16_t>(index), false, "");
     };

@@ -26,11 +26,6 @@ constexpr const char* kStationGroup = "STATION Features";
 constexpr const char* kStationCode = "STN";
 const char* const kStatusPrefixes[] = {"UNK,", "FIX,", "FLY,", "TRV,", "ADJ,", "INT,"};
 
-struct StationLine {
-    int lineNumber;
-    std::string id, x, y, z;
-};
-
 // A status prefix counts only on a line with more than four commas, so that a
 // station named FIX reads back as itself.
 std::string WithoutStatus(const std::string& line) {
@@ -40,9 +35,27 @@ std::string WithoutStatus(const std::string& line) {
     return line;
 }
 
-// The whole file is checked before anything changes: a short line or a coordinate
-// that is not a number stops the import, naming its line; a line without a point
-// id is skipped (and logged).
+// The source the computations report gives for a station held at a station
+// file's coordinates (the data of its raw row's "38" cell).
+const std::string kStationFileSource = "station file ";
+
+// A station file's coordinates are known: an earlier run's accepted position of
+// a station (the data of the coordinate cell, on every raw row of its id) would
+// stand in for them at the next computations, so it goes.
+void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& stations) {
+    const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
+    if (idCol < 0 || xyzCol < 0) return;
+    std::unordered_set<std::string> ids;
+    for (const StationLine& station : stations) ids.insert(station.id);
+    for (int row = 1; row < raw.Rows(); ++row)
+        if (ids.contains(raw.TextMatrix(row, idCol)) &&
+            !raw.Cell(vn::grid::CellSetting::Data, row, xyzCol).Text().empty())
+            raw.SetCell(vn::grid::CellSetting::Data, row, xyzCol, row, xyzCol,
+                        vn::grid::GridValue(std::string()));
+}
+
+} // namespace
+
 std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes) {
     std::vector<StationLine> stations;
     int number = 0;
@@ -68,27 +81,6 @@ std::vector<StationLine> ReadStationLines(const std::string& path, const std::st
     }
     return stations;
 }
-
-// The source the computations report gives for a station held at a station
-// file's coordinates (the data of its raw row's "38" cell).
-const std::string kStationFileSource = "station file ";
-
-// A station file's coordinates are known: an earlier run's accepted position of
-// a station (the data of the coordinate cell, on every raw row of its id) would
-// stand in for them at the next computations, so it goes.
-void ForgetAcceptedPositions(OrlithGrid& raw, const std::vector<StationLine>& stations) {
-    const int idCol = raw.ColIndex("5"), xyzCol = raw.ColIndex("373839");
-    if (idCol < 0 || xyzCol < 0) return;
-    std::unordered_set<std::string> ids;
-    for (const StationLine& station : stations) ids.insert(station.id);
-    for (int row = 1; row < raw.Rows(); ++row)
-        if (ids.contains(raw.TextMatrix(row, idCol)) &&
-            !raw.Cell(vn::grid::CellSetting::Data, row, xyzCol).Text().empty())
-            raw.SetCell(vn::grid::CellSetting::Data, row, xyzCol, row, xyzCol,
-                        vn::grid::GridValue(std::string()));
-}
-
-} // namespace
 
 void StationFiles::ExportStns() {
     vn::Guarded("ExportStns", 1679, [&] {

@@ -9,8 +9,21 @@
 // exported file.
 #include "OrlithGrid.h"
 
+#include <string>
+#include <vector>
+
 class DocumentViewer;
 class ShellServices;
+
+// A station of a station file as read: its line (from 1), id and coordinates.
+struct StationLine {
+    int lineNumber;
+    std::string id, x, y, z;
+};
+// The stations of a station file's text, checked whole before anything changes:
+// a short line or a coordinate that is not a number throws std::runtime_error
+// naming the path and line; a line without a point id is skipped (and logged).
+std::vector<StationLine> ReadStationLines(const std::string& path, const std::string& bytes);
 
 class StationFiles {
 public:

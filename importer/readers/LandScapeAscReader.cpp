@@ -168,9 +168,13 @@ private:
     void numberRow(int row) {
         std::string line = grid_.TextMatrix(row, 0);
         if (line.empty()) return;
-        const long number = static_cast<long>(std::trunc(ImporterVal(line)));
+        // A number past what a long holds is no entity's: the row is numbered 0
+        // and nothing refers to it.
+        const double value = std::trunc(ImporterVal(line));
+        const bool numbered = std::isfinite(value) && std::fabs(value) < 1e15;
+        const long number = numbered ? static_cast<long>(value) : 0;
         grid_.SetRowData(row, vn::grid::GridValue(static_cast<double>(number)));
-        rowOfNumber_.emplace(number, row);
+        if (numbered) rowOfNumber_.emplace(number, row);
         underscoreDescriptions(line, row);
         const std::size_t colon = line.find(':');
         grid_.SetTextMatrix(row, 0, colon == std::string::npos ? line : line.substr(colon + 1));

@@ -1,6 +1,8 @@
 #include "ToolsHookWiring.h"
 
 #include "AlphaShellServices.h"
+#include "CADctrlWidget.h"
+#include "Entities.h"
 #include "LinkedProjects.h"
 #include "OrlithNode.h"
 #include "PopupList.h"
@@ -14,6 +16,7 @@
 #include "frmSections.h"
 
 #include <algorithm>
+#include <set>
 
 namespace vn::shell {
 
@@ -64,9 +67,31 @@ bool AdjustStringLevels(frmGrids& grids, const std::string& handle, double dz) {
     return survey::SurveyEdits(grids).AdjustSelectedPointRawData("ADDZ", vb::NumberText(dz));
 }
 
+std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad) {
+    cadengine::Document& drawing = cad.Drawing();
+    std::set<std::string> before;
+    for (const auto& entity : drawing.Model().entities)
+        if (entity) before.insert(entity->HandleString());
+    cad.Explode(cad::kCaptureEverything, "");
+    cad.JoinAllTouchingLines("");
+    // Only the surface display's own layers: joining may also have renewed the
+    // user's touching lines, which are no part of the display.
+    std::vector<std::string> added;
+    for (const auto& entity : drawing.Model().entities)
+        if (cadengine::As<cadengine::PolylineEntity>(entity.get()) && entity->layer.starts_with("$DTM-") &&
+            !before.contains(entity->HandleString()))
+            added.push_back(entity->HandleString());
+    return added;
+}
+
 void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts) {
     hosts.showReport = [parts](const vn::surface::ReportRequest& report) {
         frmNotepad* notepad = ReportWindow(parts);
+        // The button stays as the last report that offered it set it, until used.
+        if (notepad && report.createFeature) {
+            notepad->createAsFeature = report.createFeature;
+            notepad->CreateFeatureVisible = true;
+        }
         if (!notepad || !ShowToolReport(*notepad, report.path, report.title, &report.footer))
             parts.services.AddFeedBack("The report " + report.path + " could not be shown");
     };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AlphaShellServices;
 class CADctrl;
@@ -15,6 +16,9 @@ class frmLib;
 class frmNotepad;
 class QWidget;
 
+namespace cad {
+class CADctrlWidget;
+}
 namespace vn::surface {
 struct SurfaceHosts;
 class SurfaceModelTools;
@@ -44,6 +48,10 @@ bool ShowToolReport(frmNotepad& notepad, const std::string& file, const std::str
 // The surface tools' report window, the batter window's reference models and
 // its survey level adjustment.
 void WireSurfaceToolHooks(vn::surface::SurfaceHosts& hosts, const ToolHookParts& parts);
+
+// The surface display turned into drawing entities, touching lines joined into
+// polylines: the handles of the polylines this added.
+std::vector<std::string> ExplodeSurfaceDisplay(cad::CADctrlWidget& cad);
 
 // The sections' volume report in the report window, the library's materials
 // and the linked projects' models (extracted by the surface tools).

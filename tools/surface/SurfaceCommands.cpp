@@ -65,7 +65,11 @@ void RegisterBoundaries(CommandKeywordTable& table, const Tools& tools) {
 
 void RegisterVolumes(CommandKeywordTable& table, const Tools& tools) {
     table.Register("vol", UndoClass::Undoable, [tools](const std::string&) { tools->VolumToDatum(); });
-    table.Register("ndatum", UndoClass::Undoable, [tools](const std::string&) { tools->NeutralDatum(); });
+    // "ndatum feature" also presses the report window's "Create as Feature".
+    table.Register("ndatum", UndoClass::Undoable, [tools](const std::string& argument) {
+        if (tools->NeutralDatum() && vb::EqualsNoCase(vb::Trim(argument), "feature"))
+            tools->CreateDatumFeature();
+    });
     table.Register({"ivol", "toolivol"}, UndoClass::NoUndo,
                    [tools](const std::string&) { tools->ISOVolume(); });
     table.Register("hvol", UndoClass::Undoable, [tools](const std::string&) { tools->SpoilHeapLoop(); });

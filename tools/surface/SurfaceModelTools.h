@@ -32,6 +32,8 @@ struct ReportRequest {
     std::string path;   // the report file shown
     std::string title;  // the window's caption ("" keeps the last)
     std::string footer; // "Volume", "Spoil Heap", ""
+    // The window's "Create as Feature" button runs this (null: the button stays hidden).
+    std::function<void()> createFeature;
 };
 
 struct SurfaceHosts {
@@ -82,6 +84,9 @@ struct SurfaceHosts {
     std::function<std::vector<std::string>()> stringFeatures;
     std::function<void(const std::string& handle, double dz)> adjustStringLevels;
     std::function<void(const std::string& handle, const std::string& feature)> convertPolyToSurvey;
+    // The surface display turned into drawing entities, touching lines joined
+    // into polylines: the handles of the polylines this added. Null: none.
+    std::function<std::vector<std::string>()> explodeDisplay;
     // The drawing control's colour dialog: the chosen engine colour index, -1
     // for none. Null: none chosen.
     std::function<int(int defaultIndex)> chooseColour;
@@ -118,6 +123,9 @@ public:
     void AdjustSmoothness(); // the menu's "Adjust Smoothness"
     // The chosen material's number (from 0), -1 for none.
     int SelectMaterial();
+    // One of the items from the pop-up menu (headless: the input box, by name or
+    // number); its index, -1 for none.
+    int ChooseItem(const std::string& prompt, const std::vector<std::string>& offered);
 
     // ---- boundaries and the second surface ----
     void ExtractBoundary();            // "getbnd"
@@ -131,8 +139,12 @@ public:
     // ---- volumes ----
     // "xmin,ymin,zmin,xmax,ymax,zmax" of a model; "" when its report cannot be read.
     std::string GetModelExtents(const std::string& model);
-    void VolumToDatum();  // "vol"
-    void NeutralDatum();  // "ndatum"
+    void VolumToDatum(); // "vol"
+    // "ndatum"; false when the user gave no tolerance.
+    bool NeutralDatum();
+    // The neutral datum's "Create as Feature": its contour alone is shown, turned
+    // into polylines and each made a survey string of the feature the user picks.
+    void CreateDatumFeature();
     void ISOVolume();     // "ivol"
     void SpoilHeapLoop(); // "hvol"
     void SpoilHeapVolume(const std::string& handle);
@@ -162,7 +174,8 @@ public:
 private:
     // Makes the main model when it is missing or empty.
     void EnsureMainModel();
-    void ShowReport(const std::string& path, const std::string& title, const std::string& footer);
+    void ShowReport(const std::string& path, const std::string& title, const std::string& footer,
+                    std::function<void()> createFeature = {});
     void UpdateTriButtonStatus(int tri, int cont);
     void PlaceMarkers();
     void ShowBands(int surface, double datum, bool singleDatum);

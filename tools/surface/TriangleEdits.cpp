@@ -88,18 +88,21 @@ int SurfaceModelTools::SelectMaterial() {
     return Guarded("SelectMaterial", kErrSelectMaterial, [&]() -> int {
         // The table's first row is its header and its last an empty row for new entries.
         std::vector<std::string> offered = hosts_.materials ? hosts_.materials() : std::vector<std::string>();
-        if (hosts_.chooseFromMenu) return hosts_.chooseFromMenu(offered);
-        std::string names;
-        for (const std::string& name : offered) names += (names.empty() ? "" : ", ") + name;
-        std::string answer;
-        answer = Ask("Assign Material (" + names + ")", answer, false);
-        for (size_t i = 0; i < offered.size(); ++i)
-            if (vb::EqualsNoCase(offered[i], vb::Trim(answer))) return static_cast<int>(i);
-        const auto number = vb::ParseNumber(vb::Trim(answer));
-        if (number && *number >= 0 && *number < static_cast<double>(offered.size()))
-            return static_cast<int>(*number);
-        return -1;
+        return ChooseItem("Assign Material", offered);
     });
+}
+
+int SurfaceModelTools::ChooseItem(const std::string& prompt, const std::vector<std::string>& offered) {
+    if (hosts_.chooseFromMenu) return hosts_.chooseFromMenu(offered);
+    std::string names;
+    for (const std::string& name : offered) names += (names.empty() ? "" : ", ") + name;
+    const std::string answer = vb::Trim(Ask(prompt + " (" + names + ")", {}, false));
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (vb::EqualsNoCase(offered[i], answer)) return static_cast<int>(i);
+    const auto number = vb::ParseNumber(answer);
+    if (number && *number >= 0 && *number < static_cast<double>(offered.size()))
+        return static_cast<int>(*number);
+    return -1;
 }
 
 void SurfaceModelTools::AdjustSmoothness() {

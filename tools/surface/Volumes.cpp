@@ -81,12 +81,12 @@ void SurfaceModelTools::VolumToDatum() {
     });
 }
 
-void SurfaceModelTools::NeutralDatum() {
-    Guarded("NeutralDatum", kErrNeutralDatum, [&] {
+bool SurfaceModelTools::NeutralDatum() {
+    return Guarded("NeutralDatum", kErrNeutralDatum, [&] {
         EnsureMainModel();
         std::string tolerance = "100";
         const std::string reply = Ask("Tolerance To Calculate To (m3)", tolerance, true);
-        if (reply.empty()) return;
+        if (reply.empty()) return false;
         const double tol = vb::Val(reply);
         const std::string extents = GetModelExtents(App().strSurfaceFile);
         double datum = vb::Val(CsvField(extents, 2));
@@ -109,6 +109,35 @@ void SurfaceModelTools::NeutralDatum() {
         Feedback("Neutral datum " + vb::FormatFixed(datum, 3));
         ShowReport(report, title, "");
         ShowBands(0, datum, true);
+        // Once more without the title, now offering the datum's contour as a feature.
+        ShowReport(report, "", "", [this] { CreateDatumFeature(); });
+        return true;
+    });
+}
+
+void SurfaceModelTools::CreateDatumFeature() {
+    Guarded("CreateDatumFeature", kErrNeutralDatum, [&] {
+        vn::ModelSettings& model = Model();
+        model.bTRI = model.bTRIhidden = model.bBanding = false;
+        // The contour pass draws the single datum's line; nothing else is shown.
+        model.bCont = model.bSingleDatum = true;
+        model.iSurface = 0;
+        const std::vector<std::string> lines =
+            hosts_.explodeDisplay ? hosts_.explodeDisplay() : std::vector<std::string>();
+        Feedback("Neutral datum contour: " + std::to_string(lines.size()) + " line(s)");
+        const std::vector<std::string> features =
+            hosts_.stringFeatures ? hosts_.stringFeatures() : std::vector<std::string>();
+        const int picked = ChooseItem("Select Feature", features);
+        if (picked < 0 || !hosts_.convertPolyToSurvey) {
+            Feedback("No feature picked (" + std::to_string(features.size()) +
+                     " offered): the contour stays in the drawing");
+            return;
+        }
+        const std::string& feature = features[static_cast<size_t>(picked)];
+        // From the last to the first: each conversion deletes its polyline.
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            hosts_.convertPolyToSurvey(*line, feature);
+        Feedback("Neutral datum contour: " + std::to_string(lines.size()) + " string(s) of " + feature);
     });
 }
 

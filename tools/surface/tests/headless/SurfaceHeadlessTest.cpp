@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -231,6 +232,33 @@ TEST_F(SurfaceHeadlessTest, AnAcceptedLevelAdjustmentCarriesToTheToePoints) {
     EXPECT_NE(run.output.find("(100.000,59.615,16.192)", second), std::string::npos) << run.output;
     const std::string raw = Member("BatterLevel.VN5", "RAW.GRD");
     EXPECT_NE(raw.find("100.000,59.615,16.192"), std::string::npos) << "the new toe is a survey string";
+}
+
+// The neutral datum's "Create as Feature": the datum's contour over the tilted
+// plane (z = 10 + x / 20 + y / 50) comes out as one polyline on the line
+// x + 0.4 y = 20 (datum - 10) at the datum's level. This project's library offers no
+// feature, so none is picked and the line stays in the drawing.
+TEST_F(SurfaceHeadlessTest, TheNeutralDatumsContourComesOutAsOneLine) {
+    const vn::test::ProgramRun run = Run("datumfeature", Project());
+    EXPECT_EQ(run.output.find("Varnel Error"), std::string::npos) << run.output;
+    const size_t at = run.output.find("Neutral datum ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const double datum = std::stod(run.output.substr(at + 14));
+    EXPECT_NE(run.output.find("Neutral datum contour: 1 line(s)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("No feature picked (0 offered)"), std::string::npos) << run.output;
+    (void)Member("DatumFeature.VN5", "DRAWING.VDF");
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, saved / "DRAWING.VDF");
+    int lines = 0;
+    for (const auto& entity : drawing.Model().entities) {
+        const auto* line = cadengine::As<cadengine::PolylineEntity>(entity.get());
+        if (!line || line->vertices.size() < 2 || std::fabs(line->vertices.front().point.z - datum) > 1e-6)
+            continue;
+        ++lines;
+        for (const auto& v : line->vertices)
+            EXPECT_NEAR(v.point.x + 0.4 * v.point.y, 20 * (datum - 10), 1e-6);
+    }
+    EXPECT_EQ(lines, 1);
 }
 
 } // namespace
