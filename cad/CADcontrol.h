@@ -2,14 +2,16 @@
 // The CAD control's logic without a screen: the project drawing and the hidden
 // scratch document, undo, layers and the layer box, line and text styles, the
 // members that make, read and delete entities by handle, views and view undo,
-// selection and the selection functions, geometric edits, paper space and
-// title blocks, drawing files and the plot and screen grids. It implements the
-// interface the rest of the program calls (core/hosts/CADctrl.h) except what
-// needs a person at the screen (picks, rubber bands, interactive drawing
-// commands, menus, dialogs and painting): that stays abstract here, or behind
-// a protected hook, and the widget (cad/ui/CADctrlWidget.h) implements it. The
-// screen is reached through a port (ControlScreen.h). Tests drive this class
-// with no Qt linked (cad_control_tests).
+// selection and the selection functions, paper space and title blocks, drawing
+// files and the plot and screen grids. The geometric edits are a class of their
+// own (ControlEdits.h) that the control holds and hands its port calls to. It
+// implements the interface the rest of the program calls (core/hosts/CADctrl.h)
+// except what needs a person at the screen (picks, rubber bands, interactive
+// drawing commands, menus, dialogs and painting): that stays abstract here, or
+// behind a protected hook, and the widget (cad/ui/CADctrlWidget.h) implements
+// it. The screen is reached through a port (ControlScreen.h). Tests drive this
+// class with no Qt linked (cad_control_tests).
+#include "ControlEdits.h"
 #include "ControlScreen.h"
 #include "CoordinateGrids.h"
 #include "DynamicShape.h"
@@ -312,31 +314,33 @@ protected:
     std::string clipboardBlock_;
 
 public:
-    // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
-    std::int32_t TrimEnts(const std::vector<double>& p1) override;
-    std::int32_t ExtendEnts(const std::vector<double>& p1) override;
-    void NiceExplode(const std::string& insertHandle, bool keep) override;
-    // Rewrites the copy of a string as its parallel: a number, one value per
-    // vertex each followed by ",", or an offset formula (offsetFormulas).
+    // ---- geometric edits and intersections (ControlEdits.h) ----
+    ControlEdits& Edits() { return edits_; }
+    std::int32_t TrimEnts(const std::vector<double>& p1) override { return edits_.TrimEnts(p1); }
+    std::int32_t ExtendEnts(const std::vector<double>& p1) override { return edits_.ExtendEnts(p1); }
+    void NiceExplode(const std::string& insertHandle, bool keep) override {
+        edits_.NiceExplode(insertHandle, keep);
+    }
     void offsetPoly(const std::string& strHandle, const std::string& strOffset,
-                    const std::string& strMasterHandle);
+                    const std::string& strMasterHandle) {
+        edits_.offsetPoly(strHandle, strOffset, strMasterHandle);
+    }
     // Resolves offset formulas on the survey strings (set at start-up and by
     // tests); null: only numbers move a parallel.
     OffsetFormulaSource* offsetFormulas = nullptr;
-    std::string AddPfig(); // "parfig": a parallel of the first selected polyline
-    std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
-    bool JoinAllTouchingLines(const std::string& strFilter); // "SELECT": the selection only
-    void PolyFiller();
-    void Damage();
-    void Make2D(cadengine::Entity& fig);
+    std::string AddPfig() { return edits_.AddPfig(); }
     bool doExtendConstruction(const std::string& strhandle1, double dDist,
-                              std::vector<double>& ptCloseTo) override;
-    // Rows of x, y, z; empty when none (option bits: 1 extend the first, 2 the second).
+                              std::vector<double>& ptCloseTo) override {
+        return edits_.doExtendConstruction(strhandle1, dDist, ptCloseTo);
+    }
     std::vector<std::vector<double>> TwoDPolyLineIntersect(const std::string& poly1, const std::string& poly2,
-                                                           std::int32_t intersectOption);
+                                                           std::int32_t intersectOption) {
+        return edits_.TwoDPolyLineIntersect(poly1, poly2, intersectOption);
+    }
     bool doIntersectionConstruction(const std::string& strhandle1, const std::string& strhandle2,
-                                    std::vector<double>& ptCloseTo) override;
-    void FindAllIntersects(); // "cadfindint": crossing lines marked on "INTERSECT"
+                                    std::vector<double>& ptCloseTo) override {
+        return edits_.doIntersectionConstruction(strhandle1, strhandle2, ptCloseTo);
+    }
 
 protected:
     // The user's typed answer to a prompt; empty when cancelled (the input box).
@@ -436,6 +440,15 @@ private:
     std::string layerBoxCurrent_;
     bool markSet_ = false;                     // the temporary-graphics mark
     std::vector<cadengine::Handle> sinceMark_; // entities made through the control since the mark
+    ControlEdits edits_{main_.document,
+                        *this,
+                        *this,
+                        *this,
+                        offsetFormulas,
+                        EditPrompts{[this](const std::string& prompt) { return InputText(prompt); },
+                                    [this](const std::string& text) { CommandLine(text); },
+                                    [this](const std::string& line) { Feedback(line); },
+                                    [this] { return PixelSize(); }}};
 };
 
 } // namespace cad

@@ -184,7 +184,7 @@ void CADcontrol::PrepareDrawingForDWGExport(std::string& target) {
         Make2dForExport(main_.document, make2D, byLayer);
         if (join) {
             Feedback("Joining Contours");
-            JoinAllTouchingLines("$DTM-CONTOUR");
+            edits_.JoinAllTouchingLines("$DTM-CONTOUR");
         }
         Feedback("Purging");
         main_.document.Purge();

@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 
 namespace drawing {
@@ -19,7 +19,8 @@ constexpr const char* kGeneratedField = ",GEN";
 
 } // namespace
 
-ChangePropagation::ChangePropagation(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk)
+ChangePropagation::ChangePropagation(frmGrids& grids, CadEntitiesPort& cad, DependsTable& depends,
+                                     DrawingWalk& walk)
     : grids_(grids), cad_(cad), depends_(depends), walk_(walk) {}
 
 int ChangePropagation::walkMatches(const std::string& match, const std::string& change,

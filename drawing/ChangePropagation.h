@@ -12,7 +12,7 @@
 #include "DependsTable.h"
 #include "SurveyRows.h"
 
-class CADctrl;
+class CadEntitiesPort;
 
 namespace drawing {
 
@@ -20,7 +20,7 @@ class DrawingWalk;
 
 class ChangePropagation {
 public:
-    ChangePropagation(frmGrids& grids, CADctrl& cad, DependsTable& depends, DrawingWalk& walk);
+    ChangePropagation(frmGrids& grids, CadEntitiesPort& cad, DependsTable& depends, DrawingWalk& walk);
 
     // Every entity of a visualisation row changed; with "DEL" their rows go too.
     // match: "<feature>,LINE<n>". Returns the number of entities changed.
@@ -49,7 +49,7 @@ private:
     void removeNode(int row);
 
     frmGrids& grids_;
-    CADctrl& cad_;
+    CadEntitiesPort& cad_;
     DependsTable& depends_;
     DrawingWalk& walk_;
 };

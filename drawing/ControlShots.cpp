@@ -12,7 +12,7 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 
 namespace drawing {

@@ -10,7 +10,7 @@
 // the error ellipse's semi-axes in metres and its orientation (radians).
 #include <string>
 
-class CADctrl;
+class CadEntitiesPort;
 class frmGrids;
 
 namespace drawing {
@@ -27,7 +27,7 @@ std::string ShippedSymbol(const std::string& name);
 
 class ControlShots {
 public:
-    ControlShots(frmGrids& grids, CADctrl& cad, const GenerationState& state)
+    ControlShots(frmGrids& grids, CadEntitiesPort& cad, const GenerationState& state)
         : grids_(grids), cad_(cad), state_(state) {}
 
     // Nothing is drawn for a raw grid of one row, a row 1 that is no node, or
@@ -40,7 +40,7 @@ public:
 
 private:
     frmGrids& grids_;
-    CADctrl& cad_;
+    CadEntitiesPort& cad_;
     const GenerationState& state_;
 };
 

@@ -9,7 +9,7 @@
 #include "QivText.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 
 namespace drawing {
@@ -72,7 +72,7 @@ std::vector<std::string> LineKeysOf(std::string_view details) {
 
 } // namespace
 
-DependsTable::DependsTable(frmGrids& grids, CADctrl& cad)
+DependsTable::DependsTable(frmGrids& grids, CadEntitiesPort& cad)
     : grids_(grids), grid_(grids.gridDepends), cad_(cad) {}
 
 void DependsTable::AddDepends(const std::string& master, const std::string& dependant,

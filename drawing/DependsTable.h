@@ -27,14 +27,14 @@
 
 #include "OrlithGrid.h"
 
-class CADctrl;
+class CadEntitiesPort;
 class frmGrids;
 
 namespace drawing {
 
 class DependsTable {
 public:
-    DependsTable(frmGrids& grids, CADctrl& cad);
+    DependsTable(frmGrids& grids, CadEntitiesPort& cad);
 
     // With a dependant: writes (master, dependant, "," + details + ",") at the
     // write position. With an empty dependant the master is a command: ""
@@ -105,7 +105,7 @@ private:
 
     frmGrids& grids_;
     OrlithGrid& grid_;
-    CADctrl& cad_;
+    CadEntitiesPort& cad_;
     int writePosition_ = 0;
     // "<FEATURE>,LINE<n>" -> rows, valid while the grid's change count is indexedAt_.
     // Entries may be stale (a row written over, rows cut): each is checked on use.

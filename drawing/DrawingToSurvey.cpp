@@ -14,7 +14,7 @@
 #include "Utilities.h"
 #include "VbNumber.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 
@@ -53,7 +53,8 @@ std::vector<cadengine::Point3> VerticesOf(const cadengine::Entity& e) {
 
 } // namespace
 
-DrawingToSurvey::DrawingToSurvey(frmGrids& grids, frmLib& library, CADctrl& cad, DrawingToSurveyHooks hooks)
+DrawingToSurvey::DrawingToSurvey(frmGrids& grids, frmLib& library, CadEntitiesPort& cad,
+                                 DrawingToSurveyHooks hooks)
     : grids_(grids), library_(library), cad_(cad), hooks_(std::move(hooks)) {}
 
 cadengine::Document* DrawingToSurvey::document() const {

@@ -16,7 +16,7 @@
 
 #include "SurveyRows.h"
 
-class CADctrl;
+class CadEntitiesPort;
 class frmLib;
 class TreeStore;
 
@@ -40,7 +40,7 @@ struct DrawingToSurveyHooks {
 
 class DrawingToSurvey {
 public:
-    DrawingToSurvey(frmGrids& grids, frmLib& library, CADctrl& cad, DrawingToSurveyHooks hooks);
+    DrawingToSurvey(frmGrids& grids, frmLib& library, CadEntitiesPort& cad, DrawingToSurveyHooks hooks);
     DrawingToSurveyHooks& Hooks() { return hooks_; }
 
     // With warn, a project holding features asks first; declined, nothing changes.
@@ -73,7 +73,7 @@ private:
 
     frmGrids& grids_;
     frmLib& library_;
-    CADctrl& cad_;
+    CadEntitiesPort& cad_;
     DrawingToSurveyHooks hooks_;
     cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
     TreeStore* tree_ = nullptr;                // during a load

@@ -9,7 +9,7 @@
 #include "DependsTable.h"
 #include "SurveyRows.h"
 
-class CADctrl;
+class CadEntitiesPort;
 
 namespace drawing {
 
@@ -58,7 +58,7 @@ struct GenerationState {
 
 struct GenerationContext {
     SurveyRows& rows;
-    CADctrl& cad;
+    CadEntitiesPort& cad;
     DependsTable& depends;
     GenerationState& state;
     double printScale = 1000; // the printing scale denominator

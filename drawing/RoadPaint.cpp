@@ -12,7 +12,7 @@
 #include "StringPoints.h"
 #include "SymbolGeneration.h"
 #include "VnError.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 
 namespace drawing {
@@ -76,7 +76,7 @@ struct PaintRun {
 
 } // namespace
 
-RoadPaint::RoadPaint(frmGrids& grids, CADctrl& cad, DependsTable& depends, StringPoints& strings,
+RoadPaint::RoadPaint(frmGrids& grids, CadEntitiesPort& cad, DependsTable& depends, StringPoints& strings,
                      SymbolGeneration& symbols)
     : grids_(grids), cad_(cad), depends_(depends), strings_(strings), symbols_(symbols) {}
 

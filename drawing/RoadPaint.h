@@ -21,7 +21,7 @@
 #include "SurveyRows.h"
 #include "core/hosts/PatternPainter.h"
 
-class CADctrl;
+class CadEntitiesPort;
 
 namespace drawing {
 
@@ -40,7 +40,7 @@ using ::StartElement;
 
 class RoadPaint final : public PatternPainter {
 public:
-    RoadPaint(frmGrids& grids, CADctrl& cad, DependsTable& depends, StringPoints& strings,
+    RoadPaint(frmGrids& grids, CadEntitiesPort& cad, DependsTable& depends, StringPoints& strings,
               SymbolGeneration& symbols);
 
     // The number of polylines made.
@@ -76,7 +76,7 @@ private:
                              const PaintTarget& target, const std::string& lineStyle);
 
     frmGrids& grids_;
-    CADctrl& cad_;
+    CadEntitiesPort& cad_;
     DependsTable& depends_;
     StringPoints& strings_;
     SymbolGeneration& symbols_;

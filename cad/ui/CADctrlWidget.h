@@ -205,7 +205,7 @@ public:
     // that its append button replaces the block (USERtextblock).
     std::function<void(const std::string& text, const std::string& insertHandle)> editTextBlock;
 
-    // ---- geometric edits and intersections (CADcontrolEdits.cpp) ----
+    // ---- geometric edits and intersections (ControlEdits.h) ----
     std::int16_t CaptureMode() const { return surface_.iCaptureMode; }
 
 protected:

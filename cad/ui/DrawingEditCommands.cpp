@@ -100,14 +100,15 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         cad.doSelectionFunction(3, "");
     });
     RegisterIfFree(table, "parfig", [&cad](const std::string&) { cad.AddPfig(); });
-    RegisterIfFree(table, "autojoin", [&cad](const std::string&) { cad.JoinAllTouchingLines(""); });
-    RegisterIfFree(table, "seljoin", [&cad](const std::string&) { cad.JoinAllTouchingLines("SELECT"); });
-    RegisterIfFree(table, "pfill", [&cad](const std::string&) { cad.PolyFiller(); });
-    RegisterIfFree(table, "damage", [&cad](const std::string&) { cad.Damage(); });
+    RegisterIfFree(table, "autojoin", [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines(""); });
+    RegisterIfFree(table, "seljoin",
+                   [&cad](const std::string&) { cad.Edits().JoinAllTouchingLines("SELECT"); });
+    RegisterIfFree(table, "pfill", [&cad](const std::string&) { cad.Edits().PolyFiller(); });
+    RegisterIfFree(table, "damage", [&cad](const std::string&) { cad.Edits().Damage(); });
     RegisterIfFree(table, "to2d", [](const std::string&) {}); // kept for old scripts: it changes nothing
     RegisterIfFree(table, "conint", [&cad](const std::string&) { IntersectionPoint(cad); });
     RegisterIfFree(table, "conex", [&cad](const std::string&) { ExtensionPoint(cad); });
-    RegisterIfFree(table, "cadfindint", [&cad](const std::string&) { cad.FindAllIntersects(); });
+    RegisterIfFree(table, "cadfindint", [&cad](const std::string&) { cad.Edits().FindAllIntersects(); });
 }
 
 void RegisterFiles(vn::CommandKeywordTable& table, CADctrlWidget& cad) {

@@ -7,7 +7,7 @@
 #include "RailConstants.h"
 #include "ReprocessStages.h"
 #include "VbNumber.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmDiamond.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"

@@ -10,7 +10,7 @@
 #include "VbNumber.h"
 #include "VnError.h"
 #include "WinAlcExport.h"
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 #include "frmGrids.h"
 
 #include <cmath>

@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-class CADctrl;
+class CadEntitiesPort;
 class frmGrids;
 
 namespace vn::roads {
@@ -54,7 +54,7 @@ enum DiamondColumn : int {
 // What the window works on; any of them may be missing (tests, headless).
 struct DiamondHost {
     frmGrids* grids = nullptr;
-    CADctrl* cad = nullptr;
+    CadEntitiesPort* cad = nullptr;
     vn::roads::AlignmentQueries* roads = nullptr;
     // The project's work folder, where the track-machine file goes.
     std::function<std::string()> workFolder;

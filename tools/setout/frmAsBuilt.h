@@ -13,13 +13,14 @@
 #include <vector>
 
 class frmGrids;
-class CADctrl;
+class CadEntitiesPort;
 
 namespace vn::setout {
 
 class frmAsBuilt {
 public:
-    explicit frmAsBuilt(frmGrids* grids = nullptr, CADctrl* cad = nullptr) : grids_(grids), cad_(cad) {}
+    explicit frmAsBuilt(frmGrids* grids = nullptr, CadEntitiesPort* cad = nullptr)
+        : grids_(grids), cad_(cad) {}
 
     vn::grid::Grid gridAsBuilt, gridDesign, gridCompare;
     std::string txtAsBuilt, txtDesign;
@@ -70,7 +71,7 @@ private:
     void saveControls() const;
     void loadControls();
     frmGrids* grids_;
-    CADctrl* cad_;
+    CadEntitiesPort* cad_;
 };
 
 // The path of "LinkedPros.ini" in the user's settings folder (never the program's).

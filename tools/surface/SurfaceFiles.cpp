@@ -1,6 +1,6 @@
 #include "SurfaceFiles.h"
 
-#include "core/hosts/CADctrl.h"
+#include "core/hosts/CadEntitiesPort.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ bool HasData(const std::string& path) {
     return !path.empty() && Qivutils::GetFileLen(path) > 0;
 }
 
-std::vector<std::vector<double>> PolylineVertices(CADctrl& cad, const std::string& handle) {
+std::vector<std::vector<double>> PolylineVertices(CadEntitiesPort& cad, const std::string& handle) {
     std::vector<std::vector<double>> vertices;
     const std::int32_t count = cad.GetPolyListByHandle(handle, vertices);
     vertices.resize(static_cast<size_t>(std::max(count, 0)));

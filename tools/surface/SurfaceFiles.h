@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class CADctrl;
+class CadEntitiesPort;
 
 namespace vn::surface {
 
@@ -18,6 +18,6 @@ std::string CsvField(const std::string& text, int n);
 bool HasData(const std::string& path);
 // A polyline's vertices (a closed one repeats its first at the end); none
 // for a handle that is no polyline.
-std::vector<std::vector<double>> PolylineVertices(CADctrl& cad, const std::string& handle);
+std::vector<std::vector<double>> PolylineVertices(CadEntitiesPort& cad, const std::string& handle);
 
 } // namespace vn::surface
