@@ -42,10 +42,6 @@ bool NonEmptyFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0;
 }
 
-bool AskedYes(const std::string& question) {
-    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
-}
-
 bool KnownElement(std::string type, std::initializer_list<const char*> names) {
     type = vb::UCase(vb::Trim(type));
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return type == vb::UCase(name); });
