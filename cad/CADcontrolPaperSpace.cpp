@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kDefaultOverlap = 10.0; // per cent, when the window gives none
 
-bool FileHasBytes(const std::string& path) {
+bool IsNonEmptyFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0;
 }
@@ -149,7 +149,7 @@ bool CADcontrol::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& scale, 
     for (;;) {
         dialog.Start(scale);
         const std::string archive = dialog.TitleBlockFile();
-        if (archive.empty() || !FileHasBytes(archive)) return false;
+        if (archive.empty() || !IsNonEmptyFile(archive)) return false;
         const std::string drawing = VN5::ExtractLinkedFile(archive, "DRAWING.VDF", true);
         if (drawing.empty()) return false;
         try {

@@ -1,4 +1,5 @@
 #include "ExportSupport.h"
+#include "survey/FeatureLevels.h"
 
 #include "AppGlobals.h"
 #include "Messages.h"
@@ -14,7 +15,9 @@ namespace vn::exchange {
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+using survey::kGroupLevel;
+using survey::kPointLevel;
+using survey::kStringLevel;
 constexpr std::string_view kGroupSuffix = " Features";
 
 std::string FeatureOfGroup(const std::string& text) {

@@ -1,4 +1,5 @@
 #include "frmExports.h"
+#include "survey/FeatureLevels.h"
 
 #include "AppGlobals.h"
 #include "ConversionScripts.h"
@@ -31,7 +32,8 @@ namespace vn::exchange {
 
 namespace {
 
-constexpr int kStringLevel = 2, kPointLevel = 3;
+using survey::kPointLevel;
+using survey::kStringLevel;
 // About the length of one coordinate line, to size an export's text once.
 constexpr std::size_t kBytesPerLine = 48;
 constexpr const char* kGenioFilter =

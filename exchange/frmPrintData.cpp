@@ -1,5 +1,6 @@
 #include "frmPrintData.h"
 #include "QivText.h"
+#include "survey/FeatureLevels.h"
 
 #include "AppGlobals.h"
 #include "FileContents.h"
@@ -14,7 +15,8 @@ namespace vn::exchange {
 
 namespace {
 
-constexpr int kStringLevel = 2, kPointLevel = 3;
+using survey::kPointLevel;
+using survey::kStringLevel;
 // Raw columns that the report shows in columns of their own.
 constexpr const char* kStandardRawKeys[] = {"4", "5", "6", "7", "8", "9", "38", "37", "39", "373839"};
 

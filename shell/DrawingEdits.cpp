@@ -22,11 +22,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The box rule shared by the layer, line-style and text-style boxes.
 std::string SetBox(std::string& current, const std::string& name) {
     if (name.empty() || name == "-1") return current;
@@ -143,7 +138,7 @@ void DrawingEdits::doCadMirror() {
         std::string answer;
         if (!askLine || !askLine("Delete Original Objects (Y/N)?  <Y>", answer)) return;
         if (answer.empty()) answer = "YES";
-        const std::string keep = Upper(answer).find('Y') != std::string::npos ? "Y" : "N";
+        const std::string keep = vb::UCase(answer).find('Y') != std::string::npos ? "Y" : "N";
         cad_.doSelectionFunction(8, PointCsv(a) + "," + PointCsv(b) + "," + keep);
     });
 }

@@ -57,7 +57,7 @@ bool IsDrawingExtension(const std::string& extension) {
     return extension == "DXF" || extension == "DWG" || extension == "VDF" || extension == "DGN";
 }
 
-bool IsKindWord(const std::string& text) {
+bool IsOpenKindWord(const std::string& text) {
     for (const char* kind : {"SYMBOLS", "LINESTYLES", "TITLEBLOCKS", "DWG", "DGN"})
         if (text == kind) return true;
     return false;
@@ -284,7 +284,7 @@ void ProjectLifecycle::ApplyPrintScale() {
 bool ProjectLifecycle::OpenProject(const std::string& requested) {
     return vn::Guarded("OpenProject", 1593, [&] {
         std::string path = requested;
-        if (IsKindWord(requested))
+        if (IsOpenKindWord(requested))
             path = alpha_.SelectFile(requested, true, requested);
         else if (requested.empty())
             path = alpha_.SelectFile("VN5", true, "VN5FILES");

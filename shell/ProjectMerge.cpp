@@ -27,7 +27,7 @@ using vn::grid::Grid;
 
 namespace {
 
-bool IsKindWord(const std::string& text) {
+bool IsMergeKindWord(const std::string& text) {
     for (const char* kind : {"SYMBOLS", "LINESTYLES", "TITLEBLOCKS", "DWG", "DGN", "LANDSCAPE", "VN5"})
         if (text == kind) return true;
     return false;
@@ -223,7 +223,7 @@ void ProjectMerge::MergeProject(const std::string& request) {
 
 std::string ProjectMerge::AskForFile(const std::string& request) {
     if (request.empty()) return alpha_.SelectFile("VN5", true, "VN5FILES");
-    if (IsKindWord(request)) return alpha_.SelectFile(request, true, request);
+    if (IsMergeKindWord(request)) return alpha_.SelectFile(request, true, request);
     return request;
 }
 

@@ -1,4 +1,5 @@
 #include "ProjectMergeTables.h"
+#include "VbNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,13 +15,6 @@ namespace {
 using grid::Grid;
 using grid::GridCell;
 using grid::GridRow;
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return std::toupper(c); });
-    return upper;
-}
 
 // The project column of each column of the other raw grid (column 0 is the
 // row kind in both); columns the project lacks are made at its end.
@@ -193,7 +187,7 @@ void FoldFeatureGroups(Grid& feat, int firstAppended) {
     }
     std::unordered_map<std::string, std::size_t> firstOfFeature;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        const auto [place, isFirst] = firstOfFeature.emplace(Upper(feat.TextView(groups[i].row, 0)), i);
+        const auto [place, isFirst] = firstOfFeature.emplace(vb::UCase(feat.TextView(groups[i].row, 0)), i);
         if (!isFirst && groups[i].row >= firstAppended) FoldInto(groups[place->second], groups[i]);
     }
 

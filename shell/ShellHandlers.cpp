@@ -1,4 +1,5 @@
 #include "ShellHandlers.h"
+#include "VbNumber.h"
 
 #include "DrawingFiles.h"
 #include "Messages.h"
@@ -26,11 +27,6 @@ std::string WithoutExtension(const std::string& path) {
     return dot == std::string::npos || (sep != std::string::npos && dot < sep) ? path : path.substr(0, dot);
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 std::string ResolveAgainstScriptProject(const std::string& file, const std::string& scriptProjectPath) {
@@ -44,7 +40,7 @@ bool toDXF(const std::string& file, const std::string& scriptProjectPath,
             Qivutils::ResolveFileName(ResolveAgainstScriptProject(file, scriptProjectPath));
         if (!Qivutils::FileHasData(source)) return false;
         // A DXF source is converted in place (written again as DXF) and kept.
-        const bool inPlace = Upper(Qivutils::GetExtension(source)) == "DXF";
+        const bool inPlace = vb::UCase(Qivutils::GetExtension(source)) == "DXF";
         const std::string target = inPlace ? source : WithoutExtension(source) + ".DXF";
         cadengine::ConvertDrawing(source, target);
         std::error_code ec;
@@ -101,7 +97,7 @@ GridsView ToggleGrids(GridsView view, int mode) {
 }
 
 bool ContainerSize(const std::string& text, int screenWidth, int screenHeight, int& width, int& height) {
-    const std::string word = Upper(text);
+    const std::string word = vb::UCase(text);
     if (word == "MAX") {
         width = screenWidth - 180;
         height = screenHeight - 800;

@@ -1,5 +1,6 @@
 // The toolbar layout of the main window: loading and merging it, the fixed
 // zooms, tool clicks, the undo list's tools and saving the layout.
+#include "VbNumber.h"
 #include "frmAlpha.h"
 
 #include "AppGlobals.h"
@@ -22,11 +23,6 @@ using vn::shell::Band;
 using vn::shell::Tool;
 
 namespace {
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 constexpr const char* kLayoutFilter = "Toolbar Layout (*.tb2)|*.tb2";
 
@@ -158,8 +154,8 @@ void frmAlpha::SaveLayout(bool changed) {
                 view_.SelectFile("Save the toolbar layout", kLayoutFilter,
                                  Qivutils::GetFolder(VN5::VN5GetINI("GENERAL", "UserMenu")), false);
             if (path.empty()) return;
-            if (path.size() < 4 || Upper(path.substr(path.size() - 4)) != ".TB2") path += ".tb2";
-            if (Upper(path) == Upper(SystemLayoutPath())) {
+            if (path.size() < 4 || vb::UCase(path.substr(path.size() - 4)) != ".TB2") path += ".tb2";
+            if (vb::UCase(path) == vb::UCase(SystemLayoutPath())) {
                 VN5::ShowMessage("Please do NOT overwrite the default system menu");
                 continue;
             }

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
 bool IsPointNumberText(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isdigit(c) || c == '.' || c == '-'; });
@@ -28,7 +23,7 @@ std::string AutoKind(std::string& text) {
         return kind;
     }
     if (IsPointNumberText(text)) return "PtNum";
-    text = Upper(text);
+    text = vb::UCase(text);
     return "Feature";
 }
 
@@ -39,9 +34,10 @@ bool frmFind::Matches(int row, const std::string& kind, const std::string& text)
     if (kind == "PtNum") return FieldOrder.RawPtID > 0 && raw.TextMatrix(row, FieldOrder.RawPtID) == text;
     if (kind == "Feature") {
         if (FieldOrder.RawCode <= 0) return false;
-        const std::string code = Upper(raw.TextMatrix(row, FieldOrder.RawCode));
-        if (text.size() >= 2 && text.front() == '"') return code == Upper(text.substr(1, text.size() - 2));
-        return code.compare(0, text.size(), Upper(text)) == 0;
+        const std::string code = vb::UCase(raw.TextMatrix(row, FieldOrder.RawCode));
+        if (text.size() >= 2 && text.front() == '"')
+            return code == vb::UCase(text.substr(1, text.size() - 2));
+        return code.compare(0, text.size(), vb::UCase(text)) == 0;
     }
     if (kind == ">Sd" || kind == "<Sd") {
         if (FieldOrder.RawSd <= 0) return false;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kLevelCodes = {"LevelBS", "LevelFS", "LevelIS"};
 constexpr int kControlLevel = 3;
-constexpr int kKindColumnWidth = 2000; // twips, after the control computation
-constexpr int kStatusField = 6;        // the status word in a station's cell data
+constexpr int kRawKindColumnWidth = 2000; // twips, after the control computation
+constexpr int kStatusField = 6;           // the status word in a station's cell data
 
 // The library's station codes: the codes of its "STATION" feature, or of the first
 // feature when there is none (where a new library keeps it).
@@ -132,7 +132,7 @@ bool frmGrids::ExternalComps(bool showDialog) {
             if (!computations_) throw std::runtime_error("the survey computations are not available");
             result = computations_->StartComputations(showDialog);
         }
-        gridRAW.SetColWidth(0, kKindColumnWidth);
+        gridRAW.SetColWidth(0, kRawKindColumnWidth);
         feedback("Control OK");
         return result;
     });

@@ -2,6 +2,7 @@
 // 2 breakline) and its curve code (the Curve cell), passed on to the surface
 // model and the drawing; and the feature grid's zoom and collapse operations.
 #include "AppGlobals.h"
+#include "FeatureLevels.h"
 #include "Messages.h"
 #include "QivFiles.h"
 #include "VbNumber.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kPointLevel = 3;
+using survey::kPointLevel;
 constexpr const char* kContourLabelLayer = "$DTM-CONTOURANNOLINE-OFF";
 // Generation methods whose last point is followed in the surface model by
 // generated corners.

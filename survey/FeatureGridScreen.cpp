@@ -1,5 +1,6 @@
 // The feature grid's screen events.
 #include "FeatureGridScreen.h"
+#include "FeatureLevels.h"
 
 #include "AppGlobals.h"
 #include "SharedUtils.h"
@@ -11,7 +12,7 @@
 #include <string>
 
 namespace {
-constexpr int kPointLevel = 3;
+using survey::kPointLevel;
 }
 
 void FeatureGridScreen::gridFeat_Click() {

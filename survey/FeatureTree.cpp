@@ -1,6 +1,7 @@
 // The feature tree (gridFeat) built from the raw grid's coded shots: group rows
 // per feature, string rows per string, point rows per shot, and the attribute
 // line of each point.
+#include "FeatureLevels.h"
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+using survey::kGroupLevel;
+using survey::kPointLevel;
+using survey::kStringLevel;
 constexpr int kParallel = 1, kTextMethod = 19, kGeismar = 18, kDepends = 15;
 constexpr int kKindColumnWidth = 2000;
 constexpr int kProgressEvery = 1000; // live shots between progress lines

@@ -1,5 +1,6 @@
 // Look-ups that lead from a drawing handle or a grid row to a feature, a string
 // or a point of the feature tree.
+#include "FeatureLevels.h"
 #include <charconv>
 
 #include "AppGlobals.h"
@@ -8,7 +9,8 @@
 
 namespace {
 
-constexpr int kStringLevel = 2, kPointLevel = 3;
+using survey::kPointLevel;
+using survey::kStringLevel;
 
 } // namespace
 

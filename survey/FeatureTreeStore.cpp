@@ -1,4 +1,5 @@
 #include "FeatureTreeStore.h"
+#include "FeatureLevels.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,7 +13,9 @@ using vn::grid::GridValue;
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+using survey::kGroupLevel;
+using survey::kPointLevel;
+using survey::kStringLevel;
 const char* const kFeaturesSuffix = " Features";
 
 bool IsOpenMark(const std::string& mark) {

@@ -2,6 +2,7 @@
 // drawing, the editors behind a double click, kind changes, the master edit
 // mode and the three views.
 #include "RawGridScreen.h"
+#include "FeatureLevels.h"
 
 #include "AppGlobals.h"
 #include "QivPoints.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kPointLevel = 3;
+using survey::kPointLevel;
 
 // The first feature-grid point row whose Raw cell names the raw row; -1 for none.
 int FeatureRowOfRaw(const frmGrids& grids, int rawRow) {

@@ -1,4 +1,5 @@
 // Selection kept in step between the raw grid, the feature grid and the drawing.
+#include "FeatureLevels.h"
 #include <algorithm>
 #include <string_view>
 
@@ -16,7 +17,9 @@
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+using survey::kGroupLevel;
+using survey::kPointLevel;
+using survey::kStringLevel;
 constexpr std::size_t kFeaturesSuffix = 9; // " Features"
 
 // Comma field n of a text, empty when the text has fewer fields.

@@ -1,6 +1,7 @@
 // Coordinates of the raw grid's shots from their set-ups, offsets written into
 // field codes, the elevation view transform, and passing changed positions and
 // surface-model states on to the surface model.
+#include "FeatureLevels.h"
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -31,7 +32,7 @@ constexpr double kProvisionalHeight = 100.0;
 // Target heights of larger magnitude mark shots without a usable level.
 constexpr double kNoLevelHeight = 98.0;
 constexpr double kHalfPi = 1.570796326794895;
-constexpr int kPointLevel = 3; // point rows of the feature tree
+using survey::kPointLevel;
 
 // A number cell that must hold a number (empty reads as the fallback).
 double StrictNumber(const std::string& text, double fallback, int row, const char* key) {

@@ -1,6 +1,7 @@
 // String edits on the feature tree. Each edit deletes the drawing entities it
 // makes stale and has the strings concerned drawn again.
 #include "StringEditor.h"
+#include "FeatureLevels.h"
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr int kStringLevel = 2, kPointLevel = 3;
+using survey::kPointLevel;
+using survey::kStringLevel;
 constexpr int kWidthsMethod = 16; // "Width(s)"
 constexpr const char* kNewStringHandle = "999";
 

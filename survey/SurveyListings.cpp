@@ -1,4 +1,5 @@
 #include "SurveyListings.h"
+#include "FeatureLevels.h"
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
@@ -14,15 +15,15 @@ namespace survey {
 
 namespace {
 
-constexpr int kGroupLevel = 1;
-constexpr int kPointLevel = 3;
+using survey::kGroupLevel;
+using survey::kPointLevel;
 
 std::string Left(std::string text, std::size_t width) {
     if (width > 0 && text.size() < width) text.append(width - text.size(), ' ');
     return text;
 }
 
-std::string Fixed3(double value) {
+std::string ListingFixed3(double value) {
     return vb::FormatFixed(value, 3);
 }
 
@@ -51,8 +52,9 @@ bool SurveyListings::Write(const std::string& file, const std::string& text) {
 std::string SurveyListings::PlainPointLine(int pointRow, const std::string& xyz) {
     const Qivutils::pt3d p = Qivutils::CSVToPt3D(xyz);
     const OrlithGrid& feat = grids_.gridFeat;
-    return Left(feat.TextMatrix(pointRow, 0), 6) + " " + Left(Fixed3(p.x), 10) + " " + Left(Fixed3(p.y), 10) +
-           " " + Left(Fixed3(p.z), 8) + " " + grids_.GetRowsFeatureName(pointRow);
+    return Left(feat.TextMatrix(pointRow, 0), 6) + " " + Left(ListingFixed3(p.x), 10) + " " +
+           Left(ListingFixed3(p.y), 10) + " " + Left(ListingFixed3(p.z), 8) + " " +
+           grids_.GetRowsFeatureName(pointRow);
 }
 
 bool SurveyListings::CreateStnList(const std::string& file) {
@@ -70,8 +72,8 @@ bool SurveyListings::CreateStnList(const std::string& file) {
                 if (raw <= 0) continue;
                 const Qivutils::pt3d p =
                     Qivutils::CSVToPt3D(grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ));
-                text += Left(feat.TextMatrix(row, 0), 8) + " " + Left(Fixed3(p.x), 10) + " " +
-                        Left(Fixed3(p.y), 10) + " " + Left(Fixed3(p.z), 8) + "\r\n";
+                text += Left(feat.TextMatrix(row, 0), 8) + " " + Left(ListingFixed3(p.x), 10) + " " +
+                        Left(ListingFixed3(p.y), 10) + " " + Left(ListingFixed3(p.z), 8) + "\r\n";
             }
         }
         return Write(file, text);
@@ -110,7 +112,7 @@ std::string SurveyListings::Field(int pointRow, const std::string& xyz, const st
     if (coordinate) {
         const double value = name == "E" ? p.x : name == "N" ? p.y : p.z;
         if (decimals >= 0) return Qivutils::FormatFixedWidth(value, -width, decimals);
-        return Left(Fixed3(value), std::size_t(width));
+        return Left(ListingFixed3(value), std::size_t(width));
     }
     std::string text;
     if (name == "P")

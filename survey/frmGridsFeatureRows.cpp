@@ -1,5 +1,6 @@
 // Rows of the feature tree that the look-ups, the selection and the string edits
 // share, and the italics of deleted rows.
+#include "FeatureLevels.h"
 #include <charconv>
 #include <string_view>
 
@@ -11,7 +12,9 @@
 
 namespace {
 
-constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
+using survey::kGroupLevel;
+using survey::kPointLevel;
+using survey::kStringLevel;
 constexpr std::size_t kFeaturesSuffix = 9; // " Features"
 
 } // namespace

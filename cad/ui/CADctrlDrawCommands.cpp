@@ -42,7 +42,7 @@ void QA(const std::string& line) {
 std::vector<double> Vpt(Point3 p) {
     return {p.x, p.y, p.z};
 }
-Point3 PointOf(const std::vector<double>& v) {
+Point3 InputPointOf(const std::vector<double>& v) {
     return {v[0], v[1], v.size() > 2 ? v[2] : 0.0};
 }
 
@@ -111,7 +111,8 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
     double radius = 0.0, start = 0.0, end = 0.0;
     if (mode == 1) {
         if (!get3rdPt(p1, p2, p3, "Select Centre", 2)) return 0;
-        if (!GetArcParams(PointOf(p1), PointOf(p2), PointOf(p3), centre, radius, start, end)) return 0;
+        if (!GetArcParams(InputPointOf(p1), InputPointOf(p2), InputPointOf(p3), centre, radius, start, end))
+            return 0;
     } else {
         std::string reply;
         reply = VN5::myInputBox("Enter Radius", reply, false);
@@ -121,7 +122,7 @@ std::int16_t CADctrlWidget::USERarc(std::int16_t mode, const std::string& layer,
                                                   centre.x, centre.y, centre.z))
             return 0;
         radius = std::abs(radius);
-        GetArcAngles(centre, PointOf(p1), PointOf(p2), start, end);
+        GetArcAngles(centre, InputPointOf(p1), InputPointOf(p2), start, end);
     }
     SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     auto arc = main_.document.NewEntity<cadengine::ArcEntity>();
@@ -183,14 +184,14 @@ void CADctrlWidget::USERdimension(std::int16_t type, const std::string& layer, s
     std::vector<double> apex{0, 0, 0}, p1{0, 0, 0}, p2{0, 0, 0};
     if (type == cadengine::kDimensionAngular && !getPoint(apex, "Select Apex")) return;
     if (!getLine(p1, p2, "Select Dimension Points", kRubberLine, false)) return;
-    Point3 position = PointOf(p2); // where the dimension line runs: picked like the engine's "USER"
-    const Point3 from = PointOf(p2);
+    Point3 position = InputPointOf(p2); // where the dimension line runs: picked like the engine's "USER"
+    const Point3 from = InputPointOf(p2);
     if (!myGetPoint(position, kRubberLine, &from, true, false)) return;
     SafeActiveLayer(layer.empty() ? main_.document.settings.activeLayer : layer);
     auto dim = main_.document.NewEntity<cadengine::DimensionEntity>();
     dim->dimensionType = type;
-    if (type == cadengine::kDimensionAngular) dim->points.push_back(PointOf(apex));
-    dim->points.insert(dim->points.end(), {PointOf(p1), PointOf(p2), position});
+    if (type == cadengine::kDimensionAngular) dim->points.push_back(InputPointOf(apex));
+    dim->points.insert(dim->points.end(), {InputPointOf(p1), InputPointOf(p2), position});
     dim->rotation = rotation;
     ApplyStyle(*dim, colour, style);
     main_.document.Add(std::move(dim));

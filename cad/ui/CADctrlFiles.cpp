@@ -13,7 +13,7 @@ namespace cad {
 namespace {
 
 constexpr int kJpgPixels = 3200;
-constexpr int kLibraryBackground = 255;
+constexpr int kLibraryFileBackground = 255;
 
 } // namespace
 
@@ -28,7 +28,7 @@ void CADctrlWidget::SaveJpg(const std::string& file) {
     state.height = height;
     view.SetView(state);
     const int background = main_.document.ActiveLayout().backgroundColour;
-    main_.document.ActiveLayout().backgroundColour = kLibraryBackground;
+    main_.document.ActiveLayout().backgroundColour = kLibraryFileBackground;
     const QImage image = cadengine::RenderToImage(main_.document, nullptr, view, cadengine::RenderOptions{});
     main_.document.ActiveLayout().backgroundColour = background;
     // Its world file keeps every digit of the pixel size: at three decimals

@@ -38,7 +38,7 @@ constexpr int kLongestHeldClickMs = 2000;
 constexpr double kNoLevel = -9999.9;
 constexpr const char* kPickPrompt = "XYZ:";
 
-Point3 PointOf(const std::vector<double>& v) {
+Point3 PickPointOf(const std::vector<double>& v) {
     return {v.size() > 0 ? v[0] : 0.0, v.size() > 1 ? v[1] : 0.0, v.size() > 2 ? v[2] : 0.0};
 }
 
@@ -206,7 +206,7 @@ bool CADctrlWidget::OKtoQuit() {
 bool CADctrlWidget::getPoint(std::vector<double>& point, const std::string& prompt) {
     if (!OKtoQuit()) return false;
     Feedback(prompt);
-    Point3 p = PointOf(point);
+    Point3 p = PickPointOf(point);
     const bool taken = myGetPoint(p, kRubberNone, nullptr, true, false);
     if (taken) Hand(p, point), Feedback("Point Got");
     CommandLine("");
@@ -217,12 +217,12 @@ bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& sec
                             const std::string& prompt, long rubberMode, bool only2D) {
     if (!OKtoQuit()) return false;
     Feedback(prompt);
-    Point3 p1 = PointOf(first);
+    Point3 p1 = PickPointOf(first);
     if (rubberMode != kRubberGivenBase) {
         if (!myGetPoint(p1, kRubberNone, nullptr, true, only2D)) return CommandLine(""), false;
         Hand(p1, first);
     }
-    Point3 p2 = PointOf(second);
+    Point3 p2 = PickPointOf(second);
     const bool taken = myGetPoint(p2, rubberMode, &p1, true, only2D);
     if (taken) Hand(p2, second), Feedback("");
     CommandLine("");
@@ -231,15 +231,15 @@ bool CADctrlWidget::getLine(std::vector<double>& first, std::vector<double>& sec
 
 bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<double>& p2,
                              std::vector<double>& p3, const std::string& prompt, std::int16_t trail) {
-    shape_.stored1 = {PointOf(p1).x, PointOf(p1).y, 0};
-    shape_.stored2 = {PointOf(p2).x, PointOf(p2).y, 0};
+    shape_.stored1 = {PickPointOf(p1).x, PickPointOf(p1).y, 0};
+    shape_.stored2 = {PickPointOf(p2).x, PickPointOf(p2).y, 0};
     if (trail == 1)
         shape_.kind = kDynamicFixedLine;
     else if (trail == 2)
         shape_.kind = kDynamicArc;
     Feedback(prompt);
-    const Point3 base = PointOf(p2);
-    Point3 p = PointOf(p3);
+    const Point3 base = PickPointOf(p2);
+    Point3 p = PickPointOf(p3);
     const bool taken = myGetPoint(p, kRubberGivenBase, &base, true, false);
     if (taken) Hand(p, p3);
     CommandLine("");
@@ -248,7 +248,7 @@ bool CADctrlWidget::get3rdPt(const std::vector<double>& p1, const std::vector<do
 
 std::string CADctrlWidget::gethandleFromPick(const std::string& prompt, std::vector<double>& point) {
     Feedback(prompt);
-    Point3 p = PointOf(point);
+    Point3 p = PickPointOf(point);
     const bool taken = myGetPoint(p, kRubberNone, nullptr, false, false);
     Feedback("");
     if (!taken) return "";
@@ -262,7 +262,7 @@ std::string CADctrlWidget::gethandleFromPick(const std::string& prompt, std::vec
 bool CADctrlWidget::getBearing(double& bearing, const std::string& prompt, bool justify) {
     std::vector<double> picked{0, 0, 0};
     if (!getPoint(picked, prompt)) return CommandLine(""), false;
-    const Point3 p = PointOf(picked);
+    const Point3 p = PickPointOf(picked);
     const double tolerance = main_.document.settings.pickBoxSize * view_->PixelSize();
     const cadengine::Entity* e = main_.document.EntityAt(p, tolerance);
     if (!e) {

@@ -12,8 +12,8 @@ using cadengine::Point3;
 
 namespace {
 constexpr int kTapHoldMs = 500;
-constexpr double kCornerPixels = 50.0;
-constexpr double kZoomDragPixels = 10.0;
+constexpr double kPreviewCornerPixels = 50.0;
+constexpr double kPreviewZoomDragPixels = 10.0;
 constexpr double kExtentsMargin = 0.9;
 } // namespace
 
@@ -89,7 +89,7 @@ void CADpreview::MouseMove(int buttons, Point3 p) {
         return;
     }
     if (buttonDown_ && (buttons & cadengine::kButtonLeft)) {
-        zoomDragActive_ = std::abs(at.x - downPixel_.x) > kZoomDragPixels;
+        zoomDragActive_ = std::abs(at.x - downPixel_.x) > kPreviewZoomDragPixels;
         view_->Transient().lines.clear();
         if (zoomDragActive_) {
             const Point3 a = downPoint_;
@@ -118,8 +118,8 @@ void CADpreview::MouseUp(int, Point3 p) {
 
 void CADpreview::CornerClick(PixelPoint at) {
     const double w = view_->width(), h = view_->height();
-    const bool left = at.x<kCornerPixels, right = at.x> w - kCornerPixels;
-    const bool top = at.y<kCornerPixels, bottom = at.y> h - kCornerPixels;
+    const bool left = at.x<kPreviewCornerPixels, right = at.x> w - kPreviewCornerPixels;
+    const bool top = at.y<kPreviewCornerPixels, bottom = at.y> h - kPreviewCornerPixels;
     if (top && left)
         ZoomFactor(2.0);
     else if (bottom && left)

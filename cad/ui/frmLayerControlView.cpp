@@ -16,21 +16,21 @@
 namespace cad {
 
 namespace {
-constexpr int kTwips = INIutils::kTwipsPerPixel;
+using INIutils::kTwipsPerPixel;
 }
 
 frmLayerControlView::frmLayerControlView(frmLayerControl& logic, QWidget* parent)
     : QDialog(parent), logic_(logic), grid_(new QTreeWidget(this)) {
     setObjectName("frmLayerControl");
     setWindowTitle("Visability Control");
-    resize(8865 / kTwips, 6000 / kTwips);
+    resize(8865 / kTwipsPerPixel, 6000 / kTwipsPerPixel);
     grid_->setObjectName("gridLayers");
     grid_->setColumnCount(2);
     grid_->setHeaderLabels({"Layername", "VIS"});
     grid_->headerItem()->setTextAlignment(1, Qt::AlignCenter);
-    grid_->setColumnWidth(0, 3200 / kTwips);
+    grid_->setColumnWidth(0, 3200 / kTwipsPerPixel);
     grid_->setColumnWidth(1, 40);
-    grid_->setMinimumWidth(3200 / kTwips + 70);
+    grid_->setMinimumWidth(3200 / kTwipsPerPixel + 70);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTreeWidget::itemChanged, this, &frmLayerControlView::ItemChanged);

@@ -12,15 +12,15 @@ namespace cad {
 
 namespace {
 
-constexpr double kTwips = INIutils::kTwipsPerPixel;
+constexpr double kTwipsAsDouble = INIutils::kTwipsPerPixel;
 
 int ButtonOf(Qt::MouseButton b) {
     return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 1;
 }
 
 QRectF PixelRect(const std::pair<TwipPoint, TwipPoint>& r) {
-    return QRectF(QPointF(r.first.x / kTwips, r.first.y / kTwips),
-                  QPointF(r.second.x / kTwips, r.second.y / kTwips))
+    return QRectF(QPointF(r.first.x / kTwipsAsDouble, r.first.y / kTwipsAsDouble),
+                  QPointF(r.second.x / kTwipsAsDouble, r.second.y / kTwipsAsDouble))
         .normalized();
 }
 
@@ -44,10 +44,10 @@ void frmOverviewView::Form_Start() {
 
 void frmOverviewView::RefreshOverview() {
     vn::Guarded("RefreshOverview", 1150, [&] {
-        if (width() * kTwips < 100 || height() * kTwips < 100) return;
+        if (width() * kTwipsAsDouble < 100 || height() * kTwipsAsDouble < 100) return;
         double llx = 0, lly = 0, urx = 0, ury = 0;
         cad_.GETEXTENTS(llx, lly, urx, ury);
-        logic_.NewPic(width() * kTwips, height() * kTwips, {llx, lly, urx, ury});
+        logic_.NewPic(width() * kTwipsAsDouble, height() * kTwipsAsDouble, {llx, lly, urx, ury});
         const DrawingWindow& e = logic_.OverviewExtents();
         cadengine::ViewTransform view;
         view.SetPixelSize(width(), height());
@@ -93,7 +93,7 @@ void frmOverviewView::resizeEvent(QResizeEvent*) {
 }
 
 TwipPoint frmOverviewView::Twips(const QPointF& p) const {
-    return {p.x() * kTwips, p.y() * kTwips};
+    return {p.x() * kTwipsAsDouble, p.y() * kTwipsAsDouble};
 }
 
 void frmOverviewView::mousePressEvent(QMouseEvent* event) {

@@ -17,7 +17,7 @@
 namespace cad {
 
 namespace {
-constexpr int kTwips = INIutils::kTwipsPerPixel;
+using INIutils::kTwipsPerPixel;
 }
 
 frmPreviewView::frmPreviewView(QPrinter& printer, QWidget* parent)
@@ -26,7 +26,7 @@ frmPreviewView::frmPreviewView(QPrinter& printer, QWidget* parent)
       Label1_(new QLabel(this)), choices_(new QMenu("Choices", this)) {
     setObjectName("frmPreview");
     setWindowTitle("Custom Preview - Press Right button");
-    resize(7305 / kTwips, 9765 / kTwips);
+    resize(7305 / kTwipsPerPixel, 9765 / kTwipsPerPixel);
     PicPreview_->setObjectName("PicPreview");
     PicPreview_->setAlignment(Qt::AlignCenter);
     PicPreview_->setStyleSheet("background: white; border: 1px solid gray;");
@@ -109,8 +109,9 @@ void frmPreviewView::SetupPrinter() {
 
 void frmPreviewView::resizeEvent(QResizeEvent*) {
     if (isMinimized()) return;
-    PicPreview_->setGeometry(60 / kTwips, 60 / kTwips, width() - 120 / kTwips, height() - 520 / kTwips);
-    const int top = PicPreview_->y() + PicPreview_->height() + 160 / kTwips - 60 / kTwips;
+    PicPreview_->setGeometry(60 / kTwipsPerPixel, 60 / kTwipsPerPixel, width() - 120 / kTwipsPerPixel,
+                             height() - 520 / kTwipsPerPixel);
+    const int top = PicPreview_->y() + PicPreview_->height() + 160 / kTwipsPerPixel - 60 / kTwipsPerPixel;
     cmdPrev_->move(PicPreview_->x(), top);
     cmdNext_->move(PicPreview_->x() + PicPreview_->width() - cmdNext_->width(), top);
     Label1_->setGeometry(cmdPrev_->x() + cmdPrev_->width(), top,

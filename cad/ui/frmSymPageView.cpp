@@ -14,14 +14,14 @@
 namespace cad {
 
 namespace {
-constexpr int kTwips = INIutils::kTwipsPerPixel;
+using INIutils::kTwipsPerPixel;
 }
 
 frmSymPageView::frmSymPageView(QWidget* parent)
     : QDialog(parent), tabs_(new QTabBar(this)), list_(new QListWidget(this)) {
     setObjectName("frmSymPage");
     setWindowTitle("Symbol Page");
-    resize(9300 / kTwips, 5760 / kTwips);
+    resize(9300 / kTwipsPerPixel, 5760 / kTwipsPerPixel);
     tabs_->setObjectName("TabStrip1");
     list_->setObjectName("listviewSyms");
     list_->setViewMode(QListView::IconMode);
@@ -93,11 +93,12 @@ void frmSymPageView::resizeEvent(QResizeEvent*) {
 }
 
 void frmSymPageView::PlaceControls() {
-    if (isMinimized() || width() * kTwips < 400 || height() * kTwips < 1000) return;
-    tabs_->setGeometry(100 / kTwips, 100 / kTwips, width() - 360 / kTwips, tabs_->sizeHint().height());
-    const int top = tabs_->y() + tabs_->height() + 100 / kTwips;
-    list_->setGeometry(tabs_->x() + 100 / kTwips, top, tabs_->width() - 200 / kTwips,
-                       height() - top - 400 / kTwips);
+    if (isMinimized() || width() * kTwipsPerPixel < 400 || height() * kTwipsPerPixel < 1000) return;
+    tabs_->setGeometry(100 / kTwipsPerPixel, 100 / kTwipsPerPixel, width() - 360 / kTwipsPerPixel,
+                       tabs_->sizeHint().height());
+    const int top = tabs_->y() + tabs_->height() + 100 / kTwipsPerPixel;
+    list_->setGeometry(tabs_->x() + 100 / kTwipsPerPixel, top, tabs_->width() - 200 / kTwipsPerPixel,
+                       height() - top - 400 / kTwipsPerPixel);
 }
 
 bool frmSymPageView::eventFilter(QObject* watched, QEvent* event) {

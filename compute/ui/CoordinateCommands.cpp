@@ -22,7 +22,7 @@ namespace vn::compute {
 
 namespace {
 
-void Tell(const std::string& text) {
+void TellUser(const std::string& text) {
     if (ShellServices* shell = App().pShell) shell->AddFeedBack(text);
 }
 
@@ -94,7 +94,7 @@ void ApplyToDrawing(cad::CADctrlWidget& cad, const frmCoordTrans& logic, const s
         ApplyTransformation(cad.Drawing(), logic.Params(), logic.chk2D, TransformFilter{filter}, writeBack);
     cad.ZoomFactor(-1);
     cad.Redraw();
-    Tell("Transformed " + std::to_string(moved) + " entities");
+    TellUser("Transformed " + std::to_string(moved) + " entities");
 }
 
 std::string ParameterText(const frmCoordTrans& logic) {
@@ -122,9 +122,9 @@ void Transform(cad::CADctrlWidget& cad, QWidget* owner, const std::string& filte
     });
     if (!logic.lastMessage.empty()) {
         VN5::ShowMessage(logic.lastMessage, 0);
-        return Tell(logic.lastMessage);
+        return TellUser(logic.lastMessage);
     }
-    Tell(ParameterText(logic));
+    TellUser(ParameterText(logic));
     ApplyToDrawing(cad, logic, filter, survey);
 }
 
@@ -171,11 +171,11 @@ void ShowConnectionReport(cad::CADctrlWidget& cad, QWidget* owner,
         logic.NewPick(x, y, z);
         return logic.txtRef2b.empty();
     });
-    if (logic.txtRef2b.empty()) return Tell("Connection Report: pick two points");
+    if (logic.txtRef2b.empty()) return TellUser("Connection Report: pick two points");
     const ConnectionReport& r = logic.report;
-    Tell("Connection Report " + logic.txtRef1b + " to " + logic.txtRef2b + ": slope " + r.slope + ", plan " +
-         r.plan + ", vertical " + r.vertical + ", gradient " + r.percentage + "% (" + r.ratio +
-         "), bearing " + r.bearing);
+    TellUser("Connection Report " + logic.txtRef1b + " to " + logic.txtRef2b + ": slope " + r.slope +
+             ", plan " + r.plan + ", vertical " + r.vertical + ", gradient " + r.percentage + "% (" +
+             r.ratio + "), bearing " + r.bearing);
 }
 
 void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(const std::string&)>& run,
@@ -197,10 +197,10 @@ void Cogo(cad::CADctrlWidget& cad, QWidget* owner, const std::function<void(cons
             return !(logic.ref2Visible ? !logic.txtRef2.empty() : !logic.txtRef1.empty());
         });
     logic.sendCommand = [&run](const std::string& line) {
-        Tell("COGO " + line);
+        TellUser("COGO " + line);
         run(line);
     };
-    if (!logic.cogofunc(entry)) Tell("COGO: nothing to send for \"" + entry + "\"");
+    if (!logic.cogofunc(entry)) TellUser("COGO: nothing to send for \"" + entry + "\"");
 }
 
 // Asks in turn for a 1pt, a 2pt, then a 3pt symbol; the last No ends the command.
@@ -229,7 +229,7 @@ void DrawingToSymbol(cad::CADctrlWidget& cad) {
     cad.iDrawingType = 3;
     cad.ZoomFactor(-1);
     cad.Redraw();
-    Tell("The drawing is now a symbol");
+    TellUser("The drawing is now a symbol");
 }
 
 } // namespace

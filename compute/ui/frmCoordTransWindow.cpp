@@ -28,7 +28,7 @@ QGroupBox* ParameterFrame(const char* title, QLineEdit*& box, QCheckBox*& fix, Q
     return frame;
 }
 
-QString Q(const std::string& text) {
+QString QText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -108,7 +108,7 @@ void frmCoordTransWindow::ShowState() {
         grd_->setItem(r, 0, use);
         const std::string* texts[] = {&row.oldText, &row.newText, &row.computed, &row.residual};
         for (int c = 1; c <= 4; ++c) {
-            auto* item = new QTableWidgetItem(Q(*texts[c - 1]));
+            auto* item = new QTableWidgetItem(QText(*texts[c - 1]));
             if (c > 2) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             grd_->setItem(r, c, item);
         }
@@ -118,7 +118,7 @@ void frmCoordTransWindow::ShowState() {
                                                         {txtRotation_, logic_.txtRotation()},
                                                         {txtScale_, logic_.txtScale()}};
     for (const auto& [box, text] : boxes) {
-        box->setText(Q(text));
+        box->setText(QText(text));
         box->setCursorPosition(0);
     }
     grd_->setCurrentCell(logic_.currentRow, logic_.currentColumn);
@@ -138,7 +138,8 @@ void frmCoordTransWindow::NewPick(double x, double y, double z) {
 
 void frmCoordTransWindow::Compute() {
     TakeEdits();
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(Q(logic_.ClipboardText()));
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QText(logic_.ClipboardText()));
     logic_.btnGo_Click();
     Report(logic_.lastMessage);
     ShowState();

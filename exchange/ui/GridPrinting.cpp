@@ -15,7 +15,7 @@ namespace vn::exchange {
 
 namespace {
 
-QString Text(const std::string& text) {
+QString PrintText(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
@@ -36,7 +36,7 @@ bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device) {
     for (int col = 0; col < grid.Cols(); ++col) {
         int width = 0;
         for (int row = 0; row < grid.Rows(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(Text(grid.TextMatrix(row, col))));
+            width = std::max(width, metrics.horizontalAdvance(PrintText(grid.TextMatrix(row, col))));
         widths.push_back(job.hidden && job.hidden(col) ? 0 : width + 12);
     }
     const QRect page = painter.viewport();
@@ -47,7 +47,7 @@ bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device) {
             if (widths[col] == 0) continue;
             painter.drawRect(x, y, widths[col], lineHeight);
             painter.drawText(QRect(x + 6, y, widths[col] - 6, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                             Text(grid.TextMatrix(row, col)));
+                             PrintText(grid.TextMatrix(row, col)));
             x += widths[col];
         }
     };
@@ -55,7 +55,7 @@ bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device) {
     auto drawHeaders = [&](int& y) {
         for (int row = 0; row < headers; ++row, y += lineHeight) drawRow(row, y);
     };
-    painter.drawText(QRect(0, 0, page.width(), lineHeight), Qt::AlignLeft, Text(job.title));
+    painter.drawText(QRect(0, 0, page.width(), lineHeight), Qt::AlignLeft, PrintText(job.title));
     int y = lineHeight * 2;
     drawHeaders(y);
     for (int row = headers; row < grid.Rows(); ++row) {
@@ -71,8 +71,8 @@ bool PaintGridTable(const GridPrintJob& job, QPagedPaintDevice& device) {
 }
 
 bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path) {
-    QPdfWriter writer(Text(path));
-    writer.setTitle(Text(job.title));
+    QPdfWriter writer(PrintText(path));
+    writer.setTitle(PrintText(job.title));
     writer.setPageOrientation(Orientation(job));
     writer.setResolution(150);
     return PaintGridTable(job, writer);
@@ -80,7 +80,7 @@ bool PrintGridTableToPdf(const GridPrintJob& job, const std::string& path) {
 
 bool PrintGridTableWithDialog(const GridPrintJob& job, QWidget* owner) {
     QPrinter printer;
-    printer.setDocName(Text(job.title));
+    printer.setDocName(PrintText(job.title));
     printer.setPageOrientation(Orientation(job));
     QPrintDialog dialog(&printer, owner);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -16,13 +16,6 @@ namespace vn::exchange {
 
 namespace {
 
-QString Text(const std::string& text) {
-    return vn::ui::ToQString(text);
-}
-std::string Bytes(const QString& text) {
-    return vn::ui::FromQString(text);
-}
-
 QTreeWidget* MakeTable(QWidget* parent, const QStringList& headers) {
     auto* table = new QTreeWidget(parent);
     table->setHeaderLabels(headers);
@@ -60,7 +53,7 @@ QPlainTextEdit* MakeTextBox(QWidget* parent) {
 }
 
 std::string TextOf(const QPlainTextEdit& box) {
-    std::string text = Bytes(box.toPlainText());
+    std::string text = vn::ui::FromQString(box.toPlainText());
     std::string lines;
     for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return lines;
@@ -93,8 +86,8 @@ frmSANDSProfileExportView::frmSANDSProfileExportView(std::unique_ptr<frmSANDSPro
     create_ = new QPushButton("Create", this);
     auto* settings = new QGroupBox("Settings", this);
     auto* form = new QGridLayout(settings);
-    coordSystem_ = new QLineEdit(Text(logic_->txtCoordSystem), settings);
-    datum_ = new QLineEdit(Text(logic_->txtDatum), settings);
+    coordSystem_ = new QLineEdit(vn::ui::ToQString(logic_->txtCoordSystem), settings);
+    datum_ = new QLineEdit(vn::ui::ToQString(logic_->txtDatum), settings);
     form->addWidget(new QLabel("Coord System", settings), 0, 0);
     form->addWidget(coordSystem_, 0, 1);
     form->addWidget(new QLabel("Datum", settings), 1, 0);
@@ -104,8 +97,9 @@ frmSANDSProfileExportView::frmSANDSProfileExportView(std::unique_ptr<frmSANDSPro
     grid->addWidget(settings, 2, 0, 1, 2);
 
     connect(coordSystem_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->txtCoordSystem = Bytes(t); });
-    connect(datum_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->txtDatum = Bytes(t); });
+            [this](const QString& t) { logic_->txtCoordSystem = vn::ui::FromQString(t); });
+    connect(datum_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_->txtDatum = vn::ui::FromQString(t); });
     connect(reload, &QPushButton::clicked, this, [this] {
         vn::GuardedEvent("btnReLoad_Click", [this] { logic_->btnReLoad_Click(); });
         Fill();
@@ -127,17 +121,20 @@ void frmSANDSProfileExportView::Fill() {
     filling_ = true;
     grd_->clear();
     for (const ProfileStation& station : logic_->grd) {
-        QTreeWidgetItem* top = MakeRow({Text(station.id), "", Text(station.xyz), Text(station.bearingText),
-                                        Text(station.chainageOrDate), Text(station.code)},
-                                       station.selected, 1);
+        QTreeWidgetItem* top =
+            MakeRow({vn::ui::ToQString(station.id), "", vn::ui::ToQString(station.xyz),
+                     vn::ui::ToQString(station.bearingText), vn::ui::ToQString(station.chainageOrDate),
+                     vn::ui::ToQString(station.code)},
+                    station.selected, 1);
         top->setFlags(top->flags() | Qt::ItemIsEditable);
         for (const ProfileRow& point : station.points)
-            top->addChild(MakeRow({Text(point.id), "", Text(point.xyz), Text(point.bearingText),
-                                   Text(point.chainageOrDate), Text(point.code)},
+            top->addChild(MakeRow({vn::ui::ToQString(point.id), "", vn::ui::ToQString(point.xyz),
+                                   vn::ui::ToQString(point.bearingText),
+                                   vn::ui::ToQString(point.chainageOrDate), vn::ui::ToQString(point.code)},
                                   point.selected, 1));
         grd_->addTopLevelItem(top);
     }
-    output_->setPlainText(Text(logic_->txtOutput).replace("\r\n", "\n"));
+    output_->setPlainText(vn::ui::ToQString(logic_->txtOutput).replace("\r\n", "\n"));
     FitColumns(*grd_);
     showItalics();
     filling_ = false;
@@ -163,7 +160,8 @@ void frmSANDSProfileExportView::cellChanged(QTreeWidgetItem* item, int column) {
         showItalics();
         filling_ = false;
     } else if (column == 3 && point < 0) {
-        vn::GuardedEvent("grd_AfterEdit", [&] { logic_->SetStationBearing(station, Bytes(item->text(3))); });
+        vn::GuardedEvent("grd_AfterEdit",
+                         [&] { logic_->SetStationBearing(station, vn::ui::FromQString(item->text(3))); });
         Fill();
     }
 }
@@ -211,10 +209,11 @@ void frmOptimalView::Fill() {
     QTreeWidgetItem* pole = nullptr;
     for (int row = 0; row < static_cast<int>(logic_->grd.size()); ++row) {
         const OptimalRow& from = logic_->grd[row];
-        QTreeWidgetItem* item =
-            MakeRow({Text(from.id), "", QString::number(from.rawRow), Text(from.xyz), Text(from.chainage),
-                     Text(from.offset), Text(from.attribs), Text(from.code)},
-                    from.use, 1);
+        QTreeWidgetItem* item = MakeRow({vn::ui::ToQString(from.id), "", QString::number(from.rawRow),
+                                         vn::ui::ToQString(from.xyz), vn::ui::ToQString(from.chainage),
+                                         vn::ui::ToQString(from.offset), vn::ui::ToQString(from.attribs),
+                                         vn::ui::ToQString(from.code)},
+                                        from.use, 1);
         item->setData(0, Qt::UserRole, row);
         if (from.level == 0 || !pole) {
             grd_->addTopLevelItem(item);
@@ -223,7 +222,7 @@ void frmOptimalView::Fill() {
             pole->addChild(item);
         }
     }
-    txt_->setPlainText(Text(logic_->txt).replace("\r\n", "\n"));
+    txt_->setPlainText(vn::ui::ToQString(logic_->txt).replace("\r\n", "\n"));
     FitColumns(*grd_);
     showItalics();
     filling_ = false;

@@ -1,4 +1,5 @@
 #include "frmImportView.h"
+#include "core/TwipRect.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -10,10 +11,9 @@ namespace vn::exchange {
 namespace {
 
 // The window's layout in twips, at 15 twips a pixel.
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWidth = 7680 / kTwipsPerPixel;
 constexpr int kHeight = 4275 / kTwipsPerPixel;
-constexpr int kMargin = 100 / kTwipsPerPixel;
+constexpr int kImportMargin = 100 / kTwipsPerPixel;
 constexpr int kBarHeight = 400 / kTwipsPerPixel;
 
 } // namespace
@@ -51,9 +51,9 @@ void frmImportView::Show(bool visible) {
 
 void frmImportView::resizeEvent(QResizeEvent*) {
     if (isMinimized()) return;
-    const int inner = width() - 2 * kMargin;
-    progress_->setGeometry(kMargin, height() - kMargin - kBarHeight, inner, kBarHeight);
-    messages_->setGeometry(kMargin, kMargin, inner, height() - 3 * kMargin - kBarHeight);
+    const int inner = width() - 2 * kImportMargin;
+    progress_->setGeometry(kImportMargin, height() - kImportMargin - kBarHeight, inner, kBarHeight);
+    messages_->setGeometry(kImportMargin, kImportMargin, inner, height() - 3 * kImportMargin - kBarHeight);
 }
 
 } // namespace vn::exchange

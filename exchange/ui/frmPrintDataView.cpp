@@ -1,4 +1,5 @@
 #include "frmPrintDataView.h"
+#include "core/TwipRect.h"
 
 #include "AnswerQueue.h"
 #include "AppGlobals.h"
@@ -21,19 +22,17 @@ namespace vn::exchange {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-QString Text(const std::string& text) {
+QString ReportText(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
 PrintDataServices DesktopServices() {
     PrintDataServices services;
     services.openFile = [](const std::string& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Text(path)));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ReportText(path)));
     };
     services.setClipboard = [](const std::string& text) {
-        if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(Text(text));
+        if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(ReportText(text));
     };
     return services;
 }
@@ -44,7 +43,7 @@ frmPrintDataView::frmPrintDataView(std::unique_ptr<frmPrintData> report, QWidget
     : QWidget(owner, Qt::Window), report_(std::move(report)) {
     setWindowTitle("Printing Data Report");
     resize(10290 / kTwipsPerPixel, 8700 / kTwipsPerPixel);
-    orientation_ = new QPushButton(Text(report_->OrientationCaption()), this);
+    orientation_ = new QPushButton(ReportText(report_->OrientationCaption()), this);
     print_ = new QPushButton("Print", this);
     table_ = new QTableWidget(this);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,19 +69,19 @@ void frmPrintDataView::Fill() {
     table_->setColumnCount(grid.Cols());
     table_->setRowCount(std::max(0, grid.Rows() - 1));
     QStringList headers;
-    for (int col = 0; col < grid.Cols(); ++col) headers << Text(grid.TextMatrix(0, col));
+    for (int col = 0; col < grid.Cols(); ++col) headers << ReportText(grid.TextMatrix(0, col));
     table_->setHorizontalHeaderLabels(headers);
     for (int row = 1; row < grid.Rows(); ++row)
         for (int col = 0; col < grid.Cols(); ++col)
-            table_->setItem(row - 1, col, new QTableWidgetItem(Text(grid.TextMatrix(row, col))));
+            table_->setItem(row - 1, col, new QTableWidgetItem(ReportText(grid.TextMatrix(row, col))));
     table_->resizeColumnsToContents();
-    orientation_->setText(Text(report_->OrientationCaption()));
+    orientation_->setText(ReportText(report_->OrientationCaption()));
     layOut();
 }
 
 void frmPrintDataView::ToggleOrientation() {
     report_->SetLandscape(!report_->Landscape());
-    orientation_->setText(Text(report_->OrientationCaption()));
+    orientation_->setText(ReportText(report_->OrientationCaption()));
     resize(report_->WindowWidth() / kTwipsPerPixel, height());
     layOut();
 }
@@ -118,7 +117,7 @@ void frmPrintDataView::print() {
         return;
     }
     QPrinter printer;
-    printer.setDocName(Text(report_->DocumentName()));
+    printer.setDocName(ReportText(report_->DocumentName()));
     printer.setPageOrientation(report_->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) PaintReport(*report_, printer);

@@ -1,4 +1,5 @@
 #include "frmPrintView.h"
+#include "core/TwipRect.h"
 
 #include "Cp1252.h"
 #include "VnError.h"
@@ -18,18 +19,9 @@ namespace vn::exchange {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-QString Text(const std::string& text) {
-    return vn::ui::ToQString(text);
-}
-std::string Bytes(const QString& text) {
-    return vn::ui::FromQString(text);
-}
-
 void Fill(QComboBox& box, const ComboList& list) {
     box.clear();
-    for (const std::string& entry : list.entries) box.addItem(Text(entry));
+    for (const std::string& entry : list.entries) box.addItem(vn::ui::ToQString(entry));
     box.setCurrentIndex(list.index);
     box.setEnabled(list.enabled);
 }
@@ -121,12 +113,13 @@ void frmPrintView::build() {
     connect(array_, &QComboBox::activated, this,
             [this](int index) { guarded("cboArray_Click", [&] { logic_.cboArray_Click(index); }); });
     connect(array_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!refreshing_) logic_.cboArray.text = Bytes(text);
+        if (!refreshing_) logic_.cboArray.text = vn::ui::FromQString(text);
     });
     connect(overlap_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        guarded("txtOverlap_Change", [&] { logic_.txtOverlap_Change(Bytes(text)); });
+        guarded("txtOverlap_Change", [&] { logic_.txtOverlap_Change(vn::ui::FromQString(text)); });
     });
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { logic_.Text1 = Bytes(text); });
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { logic_.Text1 = vn::ui::FromQString(text); });
 }
 
 template <class Handler> void frmPrintView::guarded(const char* name, Handler handler) {
@@ -148,10 +141,10 @@ void frmPrintView::Refresh() {
     Fill(*tb_, logic_.cboTB);
     Fill(*scale_, logic_.cboScale);
     Fill(*array_, logic_.cboArray);
-    array_->setEditText(Text(logic_.cboArray.text));
+    array_->setEditText(vn::ui::ToQString(logic_.cboArray.text));
     single_->setChecked(logic_.chkSingle);
-    overlap_->setText(Text(logic_.txtOverlap));
-    name_->setText(Text(logic_.Text1));
+    overlap_->setText(vn::ui::ToQString(logic_.txtOverlap));
+    name_->setText(vn::ui::ToQString(logic_.Text1));
     const bool arrayRows = !logic_.chkSingle;
     for (int row = 2; row < 6; ++row)
         for (int col = 0; col < 3; ++col)

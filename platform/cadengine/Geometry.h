@@ -35,6 +35,14 @@ struct Box {
     Box Grown(double margin) const;
 };
 
+// Dot and cross products of 3D vectors.
+inline double Dot(Point3 a, Point3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Point3 Cross(Point3 a, Point3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 // Plan distance between two points.
 double PlanDistance(Point3 a, Point3 b);
 

@@ -8,10 +8,10 @@ namespace {
 
 constexpr double kParamEpsilon = 1e-9;
 
-double Cross(Point3 u, Point3 v) {
+double PlanCross(Point3 u, Point3 v) {
     return u.x * v.y - u.y * v.x;
 }
-double Dot(Point3 u, Point3 v) {
+double PlanDot(Point3 u, Point3 v) {
     return u.x * v.x + u.y * v.y;
 }
 
@@ -246,12 +246,12 @@ void JoinOffsets(std::vector<PathSegment>& out, PathSegment next, Point3 v, doub
         return;
     }
     const Point3 dirIn = previous.DirectionAt(1), dirOut = next.DirectionAt(0);
-    const double turn = Cross(dirIn, dirOut);
-    const bool reversal = std::fabs(turn) < 1e-12 && Dot(dirIn, dirOut) < 0;
+    const double turn = PlanCross(dirIn, dirOut);
+    const bool reversal = std::fabs(turn) < 1e-12 && PlanDot(dirIn, dirOut) < 0;
     if (reversal || delta * turn < 0) { // outer corner: round it about v
         const Point3 u = previous.b - v, w = next.a - v;
-        double angle = std::atan2(Cross(u, w), Dot(u, w));
-        if (reversal) angle = Cross(u, dirIn) > 0 ? kPi : -kPi; // go round ahead of the tip
+        double angle = std::atan2(PlanCross(u, w), PlanDot(u, w));
+        if (reversal) angle = PlanCross(u, dirIn) > 0 ? kPi : -kPi; // go round ahead of the tip
         out.push_back({previous.b, next.a, std::tan(angle / 4.0)});
         out.push_back(next);
         return;
@@ -311,7 +311,7 @@ std::vector<std::vector<Vertex>> OffsetPolyline(const std::vector<Vertex>& verti
     const size_t index = std::min(static_cast<size_t>(param), source.segments.size() - 1);
     const PathSegment& nearest = source.segments[index];
     const double t = param - static_cast<double>(index);
-    const double sign = Cross(nearest.DirectionAt(t), side - nearest.PointAt(t)) < 0 ? -1.0 : 1.0;
+    const double sign = PlanCross(nearest.DirectionAt(t), side - nearest.PointAt(t)) < 0 ? -1.0 : 1.0;
     const double delta = distance * sign;
     const Path raw = RawOffset(source, delta);
     if (raw.Empty()) return result;

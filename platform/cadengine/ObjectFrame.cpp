@@ -5,12 +5,6 @@
 namespace cadengine {
 namespace {
 
-Point3 Cross(Point3 a, Point3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(Point3 a, Point3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 Point3 Unit(Point3 a) {
     const double length = std::sqrt(Dot(a, a));
     return length > 0.0 ? a * (1.0 / length) : a;

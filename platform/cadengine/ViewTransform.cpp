@@ -18,12 +18,6 @@ void LogViewProblem(std::string text) {
 
 namespace {
 
-double Dot(Point3 a, Point3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Point3 Cross(Point3 a, Point3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 double Norm(Point3 a) {
     return std::sqrt(Dot(a, a));
 }

@@ -24,7 +24,7 @@ bool ParseNumber(std::string_view text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-void Log(std::string line) {
+void LogPick(std::string line) {
     vn::GetProgramLog().WriteLog(line);
 }
 
@@ -86,12 +86,12 @@ void PickQueue::Set(std::vector<Pick> picks) {
 bool PickQueue::Take(std::string_view prompt, Pick& pick) {
     std::string entry = "Pick: " + std::string(prompt) + " -> ";
     if (picks_.empty()) {
-        Log(entry + "cancelled (no picks left)");
+        LogPick(entry + "cancelled (no picks left)");
         return false;
     }
     pick = picks_.front();
     picks_.pop_front();
-    Log(entry + PickText(pick));
+    LogPick(entry + PickText(pick));
     return true;
 }
 

@@ -17,6 +17,10 @@
 
 namespace vn::roads {
 
+bool AskedYes(const std::string& question) {
+    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
+}
+
 namespace {
 
 using vn::grid::Grid;
@@ -24,17 +28,12 @@ using vn::grid::Grid;
 constexpr double kDrawInterval = 10.0;    // m between centre-line vertices
 constexpr double kLongAlignment = 1000.0; // m: start-point symbols drawn larger beyond it
 constexpr const char* kCentreLayer = "CL-ROAD";
-constexpr const char* kStartPointLayer = "CL-TRAN";
 constexpr const char* kStartPointSymbol = "duppt";
 
 bool HasDataRows(const Grid& grid) {
     for (int row = 1; row < grid.Rows(); ++row)
         if (!IsBlankRow(grid, row)) return true;
     return false;
-}
-
-bool AskedYes(const std::string& question) {
-    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
 }
 
 } // namespace

@@ -169,4 +169,10 @@ private:
     CADctrl& cad_;
 };
 
+// The layer of the road's start-point symbols.
+inline constexpr const char* kStartPointLayer = "CL-TRAN";
+
+// Asks the user a Yes/No question; true on Yes.
+bool AskedYes(const std::string& question);
+
 } // namespace vn::roads

@@ -58,10 +58,6 @@ std::filesystem::path SiblingWithExtension(const std::filesystem::path& path, co
     return wanted;
 }
 
-bool AskedYes(const std::string& question) {
-    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
-}
-
 bool KnownElement(std::string type, std::initializer_list<const char*> names) {
     type = vb::UCase(vb::Trim(type));
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return type == vb::UCase(name); });

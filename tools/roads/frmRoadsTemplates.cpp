@@ -28,11 +28,6 @@ namespace {
 using vn::grid::Grid;
 
 constexpr const char* kSectionLinesLayer = "CL-SECTIONS";
-constexpr const char* kStartPointLayer = "CL-TRAN";
-
-bool AskedYes(const std::string& question) {
-    return VN5::ShowMessage(question, vb::YesNo + vb::Question) == vb::Yes;
-}
 
 bool StartsWithAny(const std::string& name, const std::vector<std::string>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),

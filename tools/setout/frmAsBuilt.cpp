@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kAsBuiltLayer = "$ASBUILT";
 
-void Feedback(const std::string& text) {
+void AsBuiltFeedback(const std::string& text) {
     if (App().pShell) App().pShell->AddFeedBack(text);
 }
 
@@ -226,8 +226,8 @@ void frmAsBuilt::btnCompare_Click() {
         });
         int flagged = 0;
         for (int r = kCompareHeaderRows; r < gridCompare.Rows(); ++r) flagged += IsFlagged(gridCompare, r);
-        Feedback("As built: " + std::to_string(gridCompare.Rows() - kCompareHeaderRows) + " rows, " +
-                 std::to_string(flagged) + " out of tolerance");
+        AsBuiltFeedback("As built: " + std::to_string(gridCompare.Rows() - kCompareHeaderRows) + " rows, " +
+                        std::to_string(flagged) + " out of tolerance");
     });
 }
 
@@ -282,7 +282,7 @@ void frmAsBuilt::mnuSaveas_Click() {
             VN5::ShowMessage("Error Opening " + path);
             return;
         }
-        Feedback("As built table written to " + path);
+        AsBuiltFeedback("As built table written to " + path);
         VN5::myNotepad(path);
     });
 }

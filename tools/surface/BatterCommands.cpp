@@ -18,7 +18,7 @@ namespace vn::surface {
 
 namespace {
 
-bool OnOff(const std::string& key, const std::string& value) {
+bool BatterOnOff(const std::string& key, const std::string& value) {
     if (value == "on") return true;
     if (value == "off") return false;
     Raise(kErrBatterWords, key + ": \"" + value + "\" is neither on nor off");
@@ -87,9 +87,9 @@ void RunBatterWords(frmBatters& batters, const std::string& words, SurfaceModelT
         else if (key == "fill")
             refused = batters.SetRatio(frmBatters::Ratio::Fill, value);
         else if (key == "left")
-            batters.chkLeft = OnOff(key, value);
+            batters.chkLeft = BatterOnOff(key, value);
         else if (key == "right")
-            batters.chkRight = OnOff(key, value);
+            batters.chkRight = BatterOnOff(key, value);
         else if (key == "corners") {
             const std::map<std::string, int> methods = {{"standard", 0}, {"filleted", 1}, {"rounded", 2}};
             const auto it = methods.find(value);

@@ -1,6 +1,7 @@
 // Boundaries and the second surface "SURFACE2": the main model's outline, a
 // surface spanning a closed polyline at its vertex levels (everything outside
 // the polygon hidden), or a linked project's model.
+#include "ProjectModel.h"
 #include "SurfaceModelTools.h"
 
 #include "AppGlobals.h"
@@ -24,10 +25,6 @@ constexpr const char* kPolygonDumpTitle = "VN5 Secondary Surface Dump";
 constexpr int32_t kSilentTriangulation = 2;
 constexpr int kSecondSurface = 2;
 constexpr std::int64_t kEmptyDump = 32; // a title line and no point
-
-vn::ModelSettings& Model() {
-    return App().ProjectSettings.ModelSettings;
-}
 
 bool InsidePolygon(const std::vector<std::vector<double>>& polygon, double x, double y) {
     bool inside = false;

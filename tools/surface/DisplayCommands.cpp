@@ -1,4 +1,5 @@
 #include "DisplayCommands.h"
+#include "ProjectModel.h"
 
 #include "AppGlobals.h"
 #include "Messages.h"
@@ -15,10 +16,6 @@
 namespace vn::surface {
 
 namespace {
-
-vn::ModelSettings& Model() {
-    return App().ProjectSettings.ModelSettings;
-}
 
 std::pair<std::string, std::string> KeyValue(const std::string& word) {
     const size_t eq = word.find('=');

@@ -1,6 +1,7 @@
 // The main model's level at a point, the contour label lines and their
 // labels, tadpoles between two picked points and the switch of the duplicate
 // and crossing markers.
+#include "ProjectModel.h"
 #include "SurfaceModelTools.h"
 
 #include "AppGlobals.h"
@@ -21,7 +22,6 @@ namespace vn::surface {
 
 namespace {
 
-constexpr const char* kLabelLineLayer = "$DTM-CONTOURANNOLINE-OFF";
 constexpr const char* kLabelLayer = "$DTM-CONTOUR-LABEL";
 constexpr const char* kTadpoleLayer = "$DTM-TADPOLES";
 constexpr long kRubberLine = 1;

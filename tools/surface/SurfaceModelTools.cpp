@@ -1,5 +1,6 @@
 // The shared pieces of the surface commands and the triangulation.
 #include "SurfaceModelTools.h"
+#include "ProjectModel.h"
 
 #include "AppGlobals.h"
 #include "BreaklineReport.h"
@@ -16,15 +17,7 @@
 
 namespace vn::surface {
 
-namespace {
-
-vn::ModelSettings& Model() {
-    return App().ProjectSettings.ModelSettings;
-}
-
-constexpr const char* kLabelLineLayer = "$DTM-CONTOURANNOLINE-OFF";
-
-} // namespace
+namespace {} // namespace
 
 CADctrl& SurfaceModelTools::Cad() {
     if (!hosts_.cad) Raise(kErrFullTriangulation, "No drawing is open");

@@ -2,6 +2,7 @@
 // by bisection, between the main model and the second surface through the
 // difference model "SURFACEISO", and spoil heaps measured one by one against a
 // surface spanned by their boundary, summed in "SURFACEISO.SMY".
+#include "ProjectModel.h"
 #include "SurfaceModelTools.h"
 
 #include "AppGlobals.h"
@@ -25,10 +26,6 @@ constexpr int kDifferenceModel = 3;
 constexpr int kAllModels = -1;
 constexpr int32_t kDifferenceDump = 3;
 constexpr int32_t kSilentTriangulation = 2;
-
-vn::ModelSettings& Model() {
-    return App().ProjectSettings.ModelSettings;
-}
 
 std::string ProjectTitle() {
     return Qivutils::GetFileTitle(App().strProjectFile);

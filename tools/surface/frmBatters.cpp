@@ -29,7 +29,7 @@ double Attribute(const std::string& line, const std::string& key) {
     return vb::Val(line.substr(at + key.size() + 1));
 }
 
-std::string Whole(double v) {
+std::string WholeMetres(double v) {
     return std::to_string(static_cast<long long>(vb::RoundHalfEven(v)));
 }
 
@@ -215,7 +215,7 @@ bool frmBatters::QuickVolume(double& volume) {
     tools_.Surface().BatchTriangulate(iso, difference);
     volume = tools_.Surface().doCalcVolToDatum2(iso, 0);
     VN5::ShowMessage(
-        "Quick Volume = " + Whole(volume) + "m³\n" +
+        "Quick Volume = " + WholeMetres(volume) + "m³\n" +
         (volume < 0 ? "(-ve Volume indicates that the Batter String is, on average, BELOW the reference "
                       "surface)"
                     : "(+ve Volume indicates that the Batter String is, on average, ABOVE the reference "

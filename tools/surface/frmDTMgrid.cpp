@@ -12,7 +12,7 @@ namespace vn::surface {
 
 namespace {
 
-std::string Whole(double value) {
+std::string WholeNumber(double value) {
     return vb::FormatFixed(vb::RoundHalfEven(value), 0);
 }
 
@@ -64,7 +64,7 @@ void frmDTMgrid::Load(const std::string& extents, const std::string& projectFile
     }
     W = corners[2] - corners[0];
     H = corners[3] - corners[1];
-    lblShape = Whole(W) + "m x " + Whole(H) + "m";
+    lblShape = WholeNumber(W) + "m x " + WholeNumber(H) + "m";
     // A project never saved has no folder or title: the grid goes to the working folder as "Project".
     std::string folder = Qivutils::GetFolder(projectFile);
     std::string title = Qivutils::GetFileTitle(projectFile);
@@ -89,20 +89,20 @@ void frmDTMgrid::Recalc(int mode) {
             total = 100;
         }
         const double ratio = W / H;
-        txtNumPoints = Whole(std::sqrt(total) * ratio) + "x" + Whole(std::sqrt(total) / ratio);
+        txtNumPoints = WholeNumber(std::sqrt(total) * ratio) + "x" + WholeNumber(std::sqrt(total) / ratio);
         mode = 2;
     }
     if (mode == 1) {
         ValidateArraySize(txtInterval);
         BoxNumbers(txtInterval, a, b);
         const double nx = W / a, ny = H / b;
-        txtNumPoints = Whole(nx) + "x" + Whole(ny);
-        txtTotPoints = Whole(nx * ny);
+        txtNumPoints = WholeNumber(nx) + "x" + WholeNumber(ny);
+        txtTotPoints = WholeNumber(nx * ny);
     } else if (mode == 2) {
         ValidateArraySize(txtNumPoints);
         BoxNumbers(txtNumPoints, a, b);
-        txtInterval = Whole(W / a) + "x" + Whole(H / b);
-        txtTotPoints = Whole(a * b);
+        txtInterval = WholeNumber(W / a) + "x" + WholeNumber(H / b);
+        txtTotPoints = WholeNumber(a * b);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "frmTriOpts.h"
+#include "ProjectModel.h"
 
 #include "AppGlobals.h"
 #include "Messages.h"
@@ -17,12 +18,6 @@
 namespace vn::surface {
 
 namespace {
-
-constexpr const char* kLabelLineLayer = "$DTM-CONTOURANNOLINE-OFF";
-
-vn::ModelSettings& Model() {
-    return App().ProjectSettings.ModelSettings;
-}
 
 double Number(const std::string& text) {
     return vb::ParseNumber(vb::Trim(text)).value_or(0.0);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kEdited = "*";
 
-QLineEdit* Box(QWidget* parent, const char* name) {
+QLineEdit* TextBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     return box;
@@ -33,10 +33,10 @@ frmDTMgridView::frmDTMgridView(std::shared_ptr<frmDTMgrid> grid, SurfaceModelToo
       tools_(tools) {
     setWindowTitle("Generate DTM Grid");
     setAttribute(Qt::WA_DeleteOnClose);
-    txtInterval = Box(this, "txtInterval");
-    txtNumPoints = Box(this, "txtNumPoints");
-    txtTotPoints = Box(this, "txtTotPoints");
-    txtFileSaveAs = Box(this, "txtFileSaveAs");
+    txtInterval = TextBox(this, "txtInterval");
+    txtNumPoints = TextBox(this, "txtNumPoints");
+    txtTotPoints = TextBox(this, "txtTotPoints");
+    txtFileSaveAs = TextBox(this, "txtFileSaveAs");
     lblShape = new QLabel(this);
     btnGo = new QPushButton(this);
     btnGo->setObjectName("btnGo");

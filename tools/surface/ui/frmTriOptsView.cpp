@@ -34,7 +34,7 @@ QColor EngineColour(const frmTriOpts& opts, int index) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-template <class W> W* Named(W* widget, const char* name) {
+template <class W> W* NamedWidget(W* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -53,53 +53,53 @@ frmTriOptsView::frmTriOptsView(std::shared_ptr<frmTriOpts> opts, QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), opts_(std::move(opts)) {
     setWindowTitle("DTM Display");
     setAttribute(Qt::WA_DeleteOnClose);
-    chkTri = Named(new QCheckBox("Display Triangles"), "chkTri");
-    chkDelTri = Named(new QCheckBox("Display Hidden Triangles"), "chkDelTri");
-    chkCont = Named(new QCheckBox("Display Contours"), "chkCont");
-    chkSmooth = Named(new QCheckBox("Smooth"), "chkSmooth");
-    chkBanding = Named(new QCheckBox("Banding"), "chkBanding");
-    chkMaterialView = Named(new QCheckBox("Material View"), "chkMaterialView");
-    chkFlow = Named(new QCheckBox("Display Flow Arrows"), "chkFlow");
-    chkIsoEdge = Named(new QCheckBox("Display Model Edges"), "chkIsoEdge");
-    optMajMin = Named(new QRadioButton("Display As Major/Minor"), "optMajMin");
-    optRange = Named(new QRadioButton("Display As Range"), "optRange");
-    optDTM = Named(new QRadioButton("DTM"), "optDTM");
-    optS2 = Named(new QRadioButton("2nd"), "optS2");
-    optISO = Named(new QRadioButton("ISO"), "optISO");
-    optALL = Named(new QRadioButton("ALL"), "optALL");
-    optSingle = Named(new QRadioButton("Single Datum"), "optSingle");
-    optFull = Named(new QRadioButton("Full Banding"), "optFull");
-    optModelAll = Named(new QRadioButton("All"), "optModelAll");
-    optModelScreen = Named(new QRadioButton("On-Screen"), "optModelScreen");
+    chkTri = NamedWidget(new QCheckBox("Display Triangles"), "chkTri");
+    chkDelTri = NamedWidget(new QCheckBox("Display Hidden Triangles"), "chkDelTri");
+    chkCont = NamedWidget(new QCheckBox("Display Contours"), "chkCont");
+    chkSmooth = NamedWidget(new QCheckBox("Smooth"), "chkSmooth");
+    chkBanding = NamedWidget(new QCheckBox("Banding"), "chkBanding");
+    chkMaterialView = NamedWidget(new QCheckBox("Material View"), "chkMaterialView");
+    chkFlow = NamedWidget(new QCheckBox("Display Flow Arrows"), "chkFlow");
+    chkIsoEdge = NamedWidget(new QCheckBox("Display Model Edges"), "chkIsoEdge");
+    optMajMin = NamedWidget(new QRadioButton("Display As Major/Minor"), "optMajMin");
+    optRange = NamedWidget(new QRadioButton("Display As Range"), "optRange");
+    optDTM = NamedWidget(new QRadioButton("DTM"), "optDTM");
+    optS2 = NamedWidget(new QRadioButton("2nd"), "optS2");
+    optISO = NamedWidget(new QRadioButton("ISO"), "optISO");
+    optALL = NamedWidget(new QRadioButton("ALL"), "optALL");
+    optSingle = NamedWidget(new QRadioButton("Single Datum"), "optSingle");
+    optFull = NamedWidget(new QRadioButton("Full Banding"), "optFull");
+    optModelAll = NamedWidget(new QRadioButton("All"), "optModelAll");
+    optModelScreen = NamedWidget(new QRadioButton("On-Screen"), "optModelScreen");
     auto* optModelSelection = new QRadioButton("Selection");
     optModelSelection->setEnabled(false);
-    HScrollSmooth = Named(new QScrollBar(Qt::Horizontal), "HScrollSmooth");
+    HScrollSmooth = NamedWidget(new QScrollBar(Qt::Horizontal), "HScrollSmooth");
     HScrollSmooth->setRange(0, 4);
-    txtMajor = Named(new QLineEdit, "txtMajor");
-    txtMinor = Named(new QLineEdit, "txtMinor");
-    txtBands = Named(new QLineEdit, "txtBands");
-    txtSingleDatum = Named(new QLineEdit, "txtSingleDatum");
-    txtFramefactor = Named(new QLineEdit, "txtFramefactor");
-    lblMinorCol = Named(new QPushButton, "lblMinorCol");
-    lblMajorCol = Named(new QPushButton, "lblMajorCol");
-    lblTriON = Named(new QPushButton, "lblTriON");
-    lblTriOFF = Named(new QPushButton, "lblTriOFF");
-    lblFrom = Named(new QPushButton, "lblFrom");
-    lblTo = Named(new QPushButton, "lblTo");
+    txtMajor = NamedWidget(new QLineEdit, "txtMajor");
+    txtMinor = NamedWidget(new QLineEdit, "txtMinor");
+    txtBands = NamedWidget(new QLineEdit, "txtBands");
+    txtSingleDatum = NamedWidget(new QLineEdit, "txtSingleDatum");
+    txtFramefactor = NamedWidget(new QLineEdit, "txtFramefactor");
+    lblMinorCol = NamedWidget(new QPushButton, "lblMinorCol");
+    lblMajorCol = NamedWidget(new QPushButton, "lblMajorCol");
+    lblTriON = NamedWidget(new QPushButton, "lblTriON");
+    lblTriOFF = NamedWidget(new QPushButton, "lblTriOFF");
+    lblFrom = NamedWidget(new QPushButton, "lblFrom");
+    lblTo = NamedWidget(new QPushButton, "lblTo");
     for (QPushButton* label : {lblMinorCol, lblMajorCol, lblTriON, lblTriOFF, lblFrom, lblTo}) {
         label->setFlat(true);
         label->setAutoFillBackground(true);
         label->setFixedSize(40, 18);
     }
-    gridRanges = Named(new QTableWidget(0, 2), "gridRanges");
+    gridRanges = NamedWidget(new QTableWidget(0, 2), "gridRanges");
     gridRanges->setHorizontalHeaderLabels({"Z Range", "Color"});
     gridRanges->verticalHeader()->hide();
     gridRanges->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     gridRanges->setMinimumHeight(160);
-    btnresetRanges = Named(new QPushButton("Reset"), "btnresetRanges");
-    btnColors = Named(new QPushButton("Colors>>"), "btnColors");
-    btnOK = Named(new QPushButton("OK"), "btnOK");
-    lblRefused = Named(new QLabel, "lblRefused");
+    btnresetRanges = NamedWidget(new QPushButton("Reset"), "btnresetRanges");
+    btnColors = NamedWidget(new QPushButton("Colors>>"), "btnColors");
+    btnOK = NamedWidget(new QPushButton("OK"), "btnOK");
+    lblRefused = NamedWidget(new QLabel, "lblRefused");
     lblRefused->setStyleSheet("color: #a00000");
     lblRefused->setWordWrap(true);
 
