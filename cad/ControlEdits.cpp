@@ -16,7 +16,7 @@ using cadengine::PolylineEntity;
 
 namespace {
 
-Point3 PointOf(const std::vector<double>& p) {
+Point3 EditPointOf(const std::vector<double>& p) {
     return {p.size() > 0 ? p[0] : 0.0, p.size() > 1 ? p[1] : 0.0, p.size() > 2 ? p[2] : 0.0};
 }
 
@@ -34,14 +34,14 @@ double ControlEdits::PickRadius() const {
 std::int32_t ControlEdits::TrimEnts(const std::vector<double>& p1) {
     return vn::Guarded("TrimEnts", 1401, [&] {
         return std::int32_t(
-            TrimEntity(drawing_, drawing_.FindSelectionSet("Click"), PointOf(p1), PickRadius()));
+            TrimEntity(drawing_, drawing_.FindSelectionSet("Click"), EditPointOf(p1), PickRadius()));
     });
 }
 
 std::int32_t ControlEdits::ExtendEnts(const std::vector<double>& p1) {
     return vn::Guarded("ExtendEnts", 1401, [&] {
-        return std::int32_t(
-            ExtendPolylineInPlan(drawing_, drawing_.FindSelectionSet("Click"), PointOf(p1), PickRadius()));
+        return std::int32_t(ExtendPolylineInPlan(drawing_, drawing_.FindSelectionSet("Click"),
+                                                 EditPointOf(p1), PickRadius()));
     });
 }
 
@@ -89,7 +89,7 @@ std::string ControlEdits::AddPfig() {
             prompts_.commandLine("Select Side");
             std::vector<double> side{0, 0, 0};
             if (!input_.getPoint(side, "Select Side")) return "";
-            AddParallelTowards(drawing_, *polyline, std::fabs(vb::Val(reply)), PointOf(side));
+            AddParallelTowards(drawing_, *polyline, std::fabs(vb::Val(reply)), EditPointOf(side));
         }
         prompts_.commandLine("");
         entities_.Redraw();
@@ -143,7 +143,7 @@ void ControlEdits::Make2D(cadengine::Entity& fig) {
 bool ControlEdits::doExtendConstruction(const std::string& strhandle1, double dDist,
                                         std::vector<double>& ptCloseTo) {
     return vn::Guarded("doExtendConstruction", 1408, [&] {
-        Point3 p = PointOf(ptCloseTo);
+        Point3 p = EditPointOf(ptCloseTo);
         if (!ExtendConstruction(drawing_.FindByHandle(strhandle1), dDist, p)) return false;
         ptCloseTo = VptOf(p);
         return true;
@@ -167,7 +167,7 @@ bool ControlEdits::doIntersectionConstruction(const std::string& strhandle1, con
         const auto* a = As<PolylineEntity>(drawing_.FindByHandle(strhandle1));
         const auto* b = As<PolylineEntity>(drawing_.FindByHandle(strhandle2));
         if (!a || !b) return false;
-        Point3 p = PointOf(ptCloseTo);
+        Point3 p = EditPointOf(ptCloseTo);
         if (!NearestIntersection(*a, *b, p)) {
             VN5::ShowMessage("No Intersections");
             return false;

@@ -36,7 +36,7 @@ using vn::grid::Grid;
 enum RouteCol : int { RtFrom = 0, RtTo, RtVia, RtLength, RtBrg, RtE, RtN, RtZ, RtFromStatus, RtToStatus };
 enum TravCol : int { TvFrom = 0, TvTo, TvVia, TvLength, TvAngMisc, TvEMisc, TvNMisc, TvZMisc, TvPrecision };
 
-std::string Fixed(double value, int decimals) {
+std::string FixedText(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     return buffer;
@@ -145,7 +145,7 @@ void SetProgress(TraverseProgress& p, int value, int max) {
 
 void StoreRoute(SearchState& s, const std::string& from, const std::string& to, const std::string& via,
                 double dl) {
-    std::string length = Fixed(dl, 5);
+    std::string length = FixedText(dl, 5);
     std::string key =
         from == to ? "loop|" + length : std::min(from, to) + "|" + std::max(from, to) + "|" + length;
     if (!s.routeKeys.insert(key).second) return;
@@ -293,13 +293,13 @@ bool ComputeMisclosures(Computation& c, int row) {
     double eMisc = e - dE, nMisc = n - dN;
     double hMisc = w.h == kNoValue || a.Z == kNoValue || b.Z == kNoValue ? kNoValue : w.h - (b.Z - a.Z);
     double linear = std::hypot(eMisc, nMisc);
-    g.SetTextMatrix(row, TvLength, Fixed(w.length, 3));
+    g.SetTextMatrix(row, TvLength, FixedText(w.length, 3));
     g.SetTextMatrix(row, TvAngMisc, angular);
-    g.SetTextMatrix(row, TvEMisc, Fixed(eMisc, 3));
-    g.SetTextMatrix(row, TvNMisc, Fixed(nMisc, 3));
-    g.SetTextMatrix(row, TvZMisc, hMisc == kNoValue ? "-999" : Fixed(hMisc, 3));
+    g.SetTextMatrix(row, TvEMisc, FixedText(eMisc, 3));
+    g.SetTextMatrix(row, TvNMisc, FixedText(nMisc, 3));
+    g.SetTextMatrix(row, TvZMisc, hMisc == kNoValue ? "-999" : FixedText(hMisc, 3));
     // A traverse that closes exactly has no finite ratio: it is shown as perfect.
-    g.SetTextMatrix(row, TvPrecision, linear < 5e-7 ? "perfect" : "1:" + Fixed(w.length / linear, 0));
+    g.SetTextMatrix(row, TvPrecision, linear < 5e-7 ? "perfect" : "1:" + FixedText(w.length / linear, 0));
     return true;
 }
 
