@@ -5,6 +5,7 @@
 
 #include "ModelTriangles.h"
 #include "QivFiles.h"
+#include "SurfaceErrors.h"
 #include "VbNumber.h"
 #include "tessel/Tessel.h"
 
@@ -122,7 +123,7 @@ TEST_F(TriangulationTest, AnEmptyDumpDeletesTheModelAndIsRefusedPlainly) {
     App().strSurfaceFile = Work("SURFACE1.TRI");
     EXPECT_THROW(tools->VolumToDatum(), vn::CommandRefused);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], kNoPointsToTriangulate);
+    EXPECT_EQ(messages.shown[0], vn::surface::kNoPointsToTriangulate);
 }
 
 TEST_F(TriangulationTest, RemovingBothModelsDeletesOnlyTheirTriFiles) {
