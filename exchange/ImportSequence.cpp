@@ -174,6 +174,8 @@ std::string ImportSequence::Import(const std::string& path) {
     bar.Step(1);
     const std::vector<std::string> failures =
         host_.importFailures ? host_.importFailures() : std::vector<std::string>();
+    if (host_.importNotes)
+        for (const std::string& note : host_.importNotes()) Feedback(note);
     if (raw.Rows() == rowsBefore) {
         // Nothing came in: the grid goes back as it was; a cancelled choice
         // ends quietly, files that could not be read fail the command (the

@@ -27,6 +27,10 @@ struct ImportSequenceHost {
     // Why the files of the last import window run that could not be read were
     // not imported, one text per file; empty when every file was read.
     std::function<std::vector<std::string>()> importFailures;
+    // The importer's notes on lines of the last run it read in part or left out
+    // ("<file> line <n>: ..."), one a line, told the user with the feedback.
+    // Optional: empty has no notes.
+    std::function<std::vector<std::string>()> importNotes;
     // Seconds the last import window run spent waiting on the user (its file
     // dialog and questions): left out of the reported import time. Optional:
     // empty counts no waiting.

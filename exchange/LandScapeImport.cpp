@@ -2,6 +2,7 @@
 
 #include "FileContents.h"
 #include "ImportSequence.h"
+#include "Messages.h"
 #include "OldLibraryImport.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
@@ -25,9 +26,10 @@ constexpr std::size_t kRecordNumberWidth = 7;
 constexpr std::size_t kFieldsFrom = 12;
 constexpr const char* kCouldNotImport = "Could not import this file.";
 
-// The refusal, its reason naming the file.
+// The refusal, its reason naming the file: the user's file is at fault, so the
+// user is told and the command refused, no program-error box.
 [[noreturn]] void Refuse(const std::string& reason) {
-    vn::Raise(1710, std::string(kCouldNotImport) + "\r\n" + reason);
+    vn::RefuseInput(std::string(kCouldNotImport) + "\r\n" + reason, 1710, "ImportLandScapeProject");
 }
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
     Refuse(path + ": " + why);
@@ -202,9 +204,8 @@ void ImportLandScapeProject(const std::string& path, ImportSequence& import) {
         else if (extension == "MAS")
             asc = ConvertMasterFile(asc, path);
         // Checked before the open project is closed, so a refusal loses nothing.
-        if (!Qivutils::FileHasData(asc))
-            Refuse(path,
-                   extension == "ASC" ? "it is missing or empty" : "the converter wrote no listing " + asc);
+        if (const std::string why = vn::files::WhyUnreadable(asc); !why.empty())
+            Refuse(path, extension == "ASC" ? why : "the converter wrote no listing " + asc);
         AscListing listing;
         try {
             listing = LoadAscListing(asc);

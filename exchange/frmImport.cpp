@@ -228,7 +228,10 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     const int rowsBefore = raw_.Rows();
     std::int32_t importerMode = mode;
     const bool read = importer_->LoadFile(source, importerMode);
-    Log(importer_->Warnings());
+    const std::string warnings = importer_->Warnings();
+    Log(warnings);
+    for (const std::string& line : vn::files::SplitLines(warnings))
+        if (!vb::Trim(line).empty()) notes.push_back(line);
     if (!read) {
         // The importer has told the user why; the log names the file as well.
         failedFiles.push_back(file);

@@ -91,6 +91,8 @@ public:
     std::vector<std::string> failedFiles;
     // Why each of them was not imported, one text per file.
     std::vector<std::string> failures;
+    // The importer's notes on the lines it read in part or left out, one a line.
+    std::vector<std::string> notes;
 
 private:
     void TidyRawGrid();

@@ -1,6 +1,7 @@
 #include "frmOptimal.h"
 
 #include "ExportSupport.h"
+#include "Messages.h"
 #include "OrlithGrid.h"
 #include "QivFormat.h"
 #include "QivGeometry.h"
@@ -228,6 +229,13 @@ void frmOptimal::WriteSpanHeader(int row, int i) {
 bool frmOptimal::btnSave_Click(std::string file) {
     if (file.empty()) file = ChooseTarget("Optimal Dat Files|*.dat", "OPTIMALFILES");
     if (file.empty()) return false;
+    // An empty table gives no export: the file the user named is left as it was.
+    if (!loaded)
+        vn::RefuseInput("Nothing was exported to " + file +
+                        ": no horizontal alignment is loaded and no LINE feature gives one");
+    if (grd.empty())
+        vn::RefuseInput("Nothing was exported to " + file +
+                        ": no LINE feature point lies along the alignment");
     return WriteExportFile(file, txt + "\r\n");
 }
 

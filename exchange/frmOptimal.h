@@ -56,6 +56,7 @@ public:
     // Throws std::invalid_argument when a point id or a code list cannot be read.
     void btnCreateOptimal_Click();
     // Writes the text to a file (an empty name asks for one); false when nothing was written.
+    // With no alignment or no pole loaded it is refused (vn::CommandRefused), the file untouched.
     bool btnSave_Click(std::string file);
 
     void AppendTextLine(const std::string& text) { txt += text + "\r\n"; }

@@ -9,7 +9,12 @@ namespace rawconv {
 
 // A line that carries a value: anything but blanks or a "key=" with nothing after it.
 bool CarriesValue(const std::string& line);
-// True when the file has at least one such line; false also when it cannot be read.
+// A line of the job's information rather than of the survey: label 0 (a note)
+// or 50 to 59 (job name, date, time, operator, project, instrument, ...).
+bool IsJobInformation(const std::string& line);
+// True when the file has at least one line of the survey that carries a value
+// (a job with only its name, as a file holding only its header converts to,
+// holds none); false also when it cannot be read.
 bool JobHoldsAnObservation(const std::string& path);
 
 } // namespace rawconv

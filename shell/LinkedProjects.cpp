@@ -1,6 +1,9 @@
 #include "LinkedProjects.h"
 
 #include "AppGlobals.h"
+#include "Document.h"
+#include "DrawingFiles.h"
+#include "FileContents.h"
 #include "Messages.h"
 #include "ProjectArchive.h"
 #include "QivFiles.h"
@@ -39,6 +42,38 @@ vn::grid::Grid ReadLinksFile(const std::string& file) {
         throw std::runtime_error("The links table " + file + " cannot be read: " + failure.what());
     }
     return loaded;
+}
+
+bool EndsWith(const std::string& path, const char* ending) {
+    return vb::UCase(path).ends_with(ending);
+}
+
+// A file is linked only when its drawing can be read: a project (".VN5") that
+// holds one or a drawing (".VDF"). Anything else is refused naming the file,
+// before the list or the references change.
+void CheckLinkable(const std::string& path) {
+    const auto refuse = [&path](const std::string& why) {
+        vn::RefuseInput("The file " + path + " was not linked: " + why);
+    };
+    if (const std::string why = vn::files::WhyUnreadable(path); !why.empty()) refuse(why);
+    const bool project = EndsWith(path, ".VN5");
+    if (!project && !EndsWith(path, ".VDF"))
+        refuse("only a project (.VN5) or a drawing (.VDF) can be linked");
+    std::string drawing = path;
+    if (project) {
+        try {
+            drawing = VN5::ExtractLinkedFile(path, "DRAWING.VDF", true);
+        } catch (const std::exception& failure) {
+            refuse(std::string("it is not a project that can be read (") + failure.what() + ")");
+        }
+        if (drawing.empty()) refuse("the project holds no drawing");
+    }
+    try {
+        cadengine::Document scratch;
+        cadengine::OpenDrawing(scratch, drawing);
+    } catch (const std::exception& failure) {
+        refuse(std::string("its drawing cannot be read (") + failure.what() + ")");
+    }
 }
 
 } // namespace
@@ -125,6 +160,7 @@ void frmLinkFiles::applyLinks() {
 
 void frmLinkFiles::AddLink(const std::string& path) {
     if (path.empty()) return;
+    CheckLinkable(path);
     const int row = gridLinks.Rows();
     gridLinks.SetRows(row + 1);
     gridLinks.SetTextMatrix(row, kPathCol, path);

@@ -39,7 +39,9 @@ public:
     void applyLinks();
 
     // The "&Add" button with the file chosen: a row ticked in both boxes (only
-    // a project can be a linked project), then the references are rebuilt.
+    // a project can be a linked project), then the references are rebuilt. A
+    // file whose drawing cannot be read is refused (vn::CommandRefused) and the
+    // list stays as it was.
     void AddLink(const std::string& path);
     // The "&Remove" button on a row; rows below 2 are refused (false).
     bool RemoveLink(int row);

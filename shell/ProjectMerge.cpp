@@ -4,6 +4,7 @@
 #include "CommandKeywordTable.h"
 #include "Document.h"
 #include "DrawingFiles.h"
+#include "FileContents.h"
 #include "MergeIntoLayout.h"
 #include "Messages.h"
 #include "ProjectArchive.h"
@@ -46,12 +47,12 @@ struct OtherProject {
 
 Grid ReadMemberGrid(const std::string& folder, const char* member, const std::string& archive) {
     const std::string path = Qivutils::ResolveFileName(folder + "/" + member);
-    if (!fs::exists(path)) throw std::runtime_error(archive + ": the member " + member + " is missing");
+    if (!fs::exists(path)) vn::RefuseInput(archive + ": the member " + member + " is missing");
     Grid grid;
     try {
         grid.LoadGrid(path);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(archive + ": the member " + member + " cannot be read: " + failure.what());
+        vn::RefuseInput(archive + ": the member " + member + " cannot be read: " + failure.what());
     }
     return grid;
 }
@@ -61,11 +62,11 @@ void ReadOtherProject(const std::string& folder, const std::string& archive, Oth
     other.feat = ReadMemberGrid(folder, "feat.grd", archive);
     other.depends = ReadMemberGrid(folder, "depends.grd", archive);
     const std::string drawing = Qivutils::ResolveFileName(folder + "/drawing.vdf");
-    if (!fs::exists(drawing)) throw std::runtime_error(archive + ": the member drawing.vdf is missing");
+    if (!fs::exists(drawing)) vn::RefuseInput(archive + ": the member drawing.vdf is missing");
     try {
         cadengine::OpenDrawing(other.drawing, drawing);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(archive + ": the member drawing.vdf cannot be read: " + failure.what());
+        vn::RefuseInput(archive + ": the member drawing.vdf cannot be read: " + failure.what());
     }
 }
 
@@ -75,8 +76,7 @@ std::string UnpackOtherProject(const std::string& archive) {
     const std::string title = Qivutils::GetFileTitle(archive);
     // A folder packed with the project (".$$$") must never be emptied for a merge.
     if (title.empty() || vb::UCase(title).ends_with(".$$$"))
-        throw std::runtime_error("The project " + archive + " cannot be merged under the name \"" + title +
-                                 "\"");
+        vn::RefuseInput("The project " + archive + " cannot be merged under the name \"" + title + "\"");
     const std::string folder = vn::App().strWorkFolder + "/" + title;
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -84,7 +84,7 @@ std::string UnpackOtherProject(const std::string& archive) {
         VN5::ExtractLinkedFile(archive, "*.*", false);
     } catch (const std::exception& failure) {
         fs::remove_all(folder, ec);
-        throw std::runtime_error("The project " + archive + " cannot be read: " + failure.what());
+        vn::RefuseInput("The project " + archive + " cannot be read: " + failure.what());
     }
     return folder;
 }
@@ -215,8 +215,8 @@ void ProjectMerge::MergeProject(const std::string& request) {
         const std::string path = AskForFile(request);
         if (path.empty()) return;
         alpha_.Status().AddFeedBack("Merging " + path);
-        VN5::UpdateMRU(path, 1);
         MergeByExtension(path);
+        VN5::UpdateMRU(path, 1); // only a file that was merged is offered again
         Finish();
     });
 }
@@ -229,10 +229,11 @@ std::string ProjectMerge::AskForFile(const std::string& request) {
 
 void ProjectMerge::MergeByExtension(const std::string& path) {
     const std::string ending = Ending(path);
+    if (const std::string why = vn::files::WhyUnreadable(path); !why.empty())
+        vn::RefuseInput("The file " + path + " was not merged: " + why);
     if (ending == ".DWG" || ending == ".DGN")
-        throw std::runtime_error(ending.substr(1) + " drawings cannot be read on this system: " + path +
-                                 "; merge its DXF file instead");
-    if (!Qivutils::FileHasData(path)) throw std::runtime_error("File not found: " + path);
+        vn::RefuseInput(ending.substr(1) + " drawings cannot be read on this system: " + path +
+                        "; merge its DXF file instead");
     if (ending == ".VN5") {
         const MergeCounts counts = MergeArchive(path);
         alpha_.Status().AddFeedBack("Merged " + std::to_string(counts.rawRows) + " raw rows, " +
@@ -302,7 +303,7 @@ int ProjectMerge::MergeDrawingFile(const std::string& path) {
         for (const std::string& note : cadengine::OpenDrawing(scratch, Qivutils::ResolveFileName(path)))
             alpha_.Status().AddFeedBack(note);
     } catch (const std::exception& failure) {
-        throw std::runtime_error("The drawing " + path + " cannot be read: " + failure.what());
+        vn::RefuseInput("The drawing " + path + " cannot be read: " + failure.what());
     }
     cadengine::Document& target = Drawing();
     const TableNames before(target);
@@ -324,7 +325,7 @@ void ProjectMerge::OpenAsProjectDrawing(const std::string& path) {
         for (const std::string& note : cadengine::OpenDrawing(scratch, Qivutils::ResolveFileName(path)))
             alpha_.Status().AddFeedBack(note);
     } catch (const std::exception& failure) {
-        throw std::runtime_error("The drawing " + path + " cannot be read: " + failure.what());
+        vn::RefuseInput("The drawing " + path + " cannot be read: " + failure.what());
     }
     Drawing().TakeDrawingOf(scratch);
 }

@@ -110,9 +110,11 @@ void StationFiles::ExportStns() {
     });
 }
 
-void StationFiles::ImportStns() {
+void StationFiles::ImportStns(const std::string& named) {
     vn::Guarded("ImportStns", 1678, [&] {
-        std::string path = shell_ ? shell_->SelectFile(kStationFilter, true, "") : std::string();
+        std::string path = !named.empty() ? named
+                           : shell_       ? shell_->SelectFile(kStationFilter, true, "")
+                                          : std::string();
         if (path.empty()) return;
         // A file that cannot be taken is the user's: refused, naming the file
         // (and the line), before the grids change.

@@ -31,7 +31,8 @@ public:
         : raw_(raw), feat_(feat), shell_(shell), viewer_(viewer) {}
 
     void ExportStns();
-    void ImportStns();
+    // The file named, or the one the user chooses when none is.
+    void ImportStns(const std::string& named = {});
 
 private:
     std::string rawText(int row, int col) const {

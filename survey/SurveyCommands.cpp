@@ -92,7 +92,8 @@ void WalkRailFeatures(frmGrids& grids) {
 } // namespace
 
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids) {
-    table.Register("importstn", vn::UndoClass::Reset, [&grids](const std::string&) { grids.ImportStns(); });
+    table.Register("importstn", vn::UndoClass::Reset,
+                   [&grids](const std::string& file) { grids.ImportStns(vb::Trim(file)); });
     table.Register("exportstn", vn::UndoClass::Undoable,
                    [&grids](const std::string&) { grids.ExportStns(); });
     table.Register("zebtestgetfeature", vn::UndoClass::Undoable, [](const std::string&) { RunSelfTest(); });

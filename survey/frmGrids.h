@@ -109,7 +109,7 @@ public:
 
     // Station file.
     void ExportStns();
-    void ImportStns();
+    void ImportStns(const std::string& named = {}); // the file named, else the one chosen
 
     // Feature tree: the build from the coded shots and its pieces.
     std::optional<OrlithNode> FindNode(OrlithGrid& grid, const std::string& text);

@@ -8,6 +8,6 @@ void frmGrids::ExportStns() {
     StationFiles(gridRAW, gridFeat, vn::App().pShell, *viewer_).ExportStns();
 }
 
-void frmGrids::ImportStns() {
-    StationFiles(gridRAW, gridFeat, vn::App().pShell, *viewer_).ImportStns();
+void frmGrids::ImportStns(const std::string& named) {
+    StationFiles(gridRAW, gridFeat, vn::App().pShell, *viewer_).ImportStns(named);
 }

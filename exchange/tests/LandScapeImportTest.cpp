@@ -104,7 +104,8 @@ TEST_F(LandScapeImportTest, FilesThatCannotBeConvertedAreRefusedBeforeTheProject
     const std::pair<std::string, const char*> cases[] = {
         {job, "no converter for LandScape packed jobs (.JBA) is set"},
         {master, "no converter for LandScape master files (.MAS) is set"},
-        {folder.root() + "/missing.ASC", "it is missing or empty"},
+        {folder.root() + "/missing.ASC", "the file was not found"},
+        {Write("empty.ASC", ""), "the file is empty"},
         {noSection, "no record section"},
     };
     for (const auto& [path, why] : cases) {
@@ -112,7 +113,7 @@ TEST_F(LandScapeImportTest, FilesThatCannotBeConvertedAreRefusedBeforeTheProject
         try {
             ImportLandScape::ImportLandScapeProject(path, import);
             ADD_FAILURE() << path << " was not refused";
-        } catch (const vn::VnError& refused) {
+        } catch (const vn::CommandRefused& refused) { // the user's file: no program-error box
             const std::string text = refused.description();
             EXPECT_EQ(text.rfind("Could not import this file.", 0), 0u) << text;
             EXPECT_NE(text.find(path.substr(path.rfind('/') + 1)), std::string::npos) << text;

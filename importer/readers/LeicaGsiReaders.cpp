@@ -178,6 +178,19 @@ void Gsi16CodeBlock(GsiRecord& record) {
     }
 }
 
+// The first line (1-based) holding a horizontal angle this reader would not
+// read as an observation; 0 when there is none. Recorders that put a code word
+// (71) or others before the angle write observations this reader cannot place.
+int FirstUnreadObservation(const vn::grid::Grid& lines) {
+    for (int r = 0; r < lines.Rows(); ++r) {
+        const std::string_view line = lines.TextView(r, 0);
+        const bool read =
+            line.size() >= 28 && line.substr(1, 2) == "11" && line.substr(24, 4) == kAngleWordMark;
+        if (!read && !GetLeica16(line, 21, "").empty()) return r + 1;
+    }
+    return 0;
+}
+
 void Gsi16Line(GsiRecord& record) {
     const std::string_view line = record.line();
     const std::string_view kind = line.size() > 1 ? line.substr(1, 2) : std::string_view();
@@ -255,7 +268,21 @@ std::string GetLeicaField(std::string_view line, int word, int dataWidth, std::s
 }
 
 void LeicaQuenbytoVN5(ImportContext& ctx) {
-    vn::Guarded("LeicaQuenbytoVN5", ErrLeicaGsiReader, [&] { ReadLines(ctx, 16, Gsi16Line); });
+    vn::Guarded("LeicaQuenbytoVN5", ErrLeicaGsiReader, [&] {
+        // Refused whole rather than read as point names without their set-ups,
+        // angles and distances.
+        if (ctx.grdIN.Cols() > 0)
+            if (const int line = FirstUnreadObservation(ctx.grdIN))
+                throw vn::CommandRefused(ErrLeicaGsiReader,
+                                         "The file " + ctx.source + " was not imported: line " +
+                                             std::to_string(line) +
+                                             " holds an observation in a GSI-16 layout this mode does not "
+                                             "read (its angle word 21 is "
+                                             "not the line's second word); import it through the raw "
+                                             "converter as GSI-16 (code 61)",
+                                         "LeicaQuenbytoVN5");
+        ReadLines(ctx, 16, Gsi16Line);
+    });
 }
 
 void LeicaVastreltoVN5(ImportContext& ctx) {

@@ -10,6 +10,10 @@
 // An "11" line is an observation when its second word is a horizontal angle (21),
 // otherwise station coordinates (84, 85, 86).
 //
+// A GSI-16 file whose observations carry other words before the angle (word 21
+// not second in its line, as after a code word 71) is refused whole, naming the
+// line and pointing to the raw converter, which reads that layout.
+//
 // Bad lines are warned about, naming the file and line, and the rest is read: a
 // code block whose number is not a whole number, and an observation or station
 // without its point, are left out; a word whose unit is not a digit is taken as

@@ -171,5 +171,24 @@ TEST_F(LeicaGsiReadersTest, ImporterAndConverterRoutesGiveTheSameRawRows) {
     EXPECT_EQ(test::ReadRows(LoadSaved(grid)), direct);
 }
 
+// A GSI-16 file whose observations carry a code word before the angle (the
+// layout the converter's code 61 reads) is refused whole, naming the line and
+// pointing to the converter, rather than read as bare point names.
+TEST_F(LeicaGsiReadersTest, Gsi16ObservationsInAnotherLayoutAreRefusedNotReadAsPointNames) {
+    const std::string coded = "*" + Gsi16("11", "....", "101") + Gsi16("71", "....", "KERB") +
+                              Gsi16("21", "...4", kAngle90) + Gsi16("31", "...0", "12345");
+    const std::string file = Write("coded.gsi", Observation16("1001") + "\r\n" + coded + "\r\n");
+    std::string grid = NewRawGrid();
+    control.SetGridOutFile(grid);
+    std::int32_t mode = 116;
+    EXPECT_FALSE(control.LoadFile(file, mode));
+    ASSERT_FALSE(messages.messages.empty());
+    const std::string told = messages.messages.back().prompt;
+    EXPECT_NE(told.find("coded.gsi was not imported: line 2 holds an observation"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("raw converter as GSI-16 (code 61)"), std::string::npos) << told;
+    EXPECT_EQ(test::ReadRows(LoadSaved(grid), 1), std::vector<RowCells>()) << "nothing was written";
+}
+
 } // namespace
 } // namespace importer

@@ -30,7 +30,9 @@ bool GsiReading::Run() {
         Dispatch(current_);
     }
     if (row.onEnd) row.onEnd(*this, GsiLine());
-    return true;
+    // Words of the other width give a job of cut or run-on values: the file is
+    // not in this reader's format, so the conversion fails (the note says why).
+    return !widthNoted_;
 }
 
 void GsiReading::Dispatch(const GsiLine& line) {
@@ -69,7 +71,7 @@ void GsiReading::NoteProblems(const GsiLine& line) {
     if (const int foreign = line.ForeignWidth(); foreign != 0) {
         widthNoted_ = true;
         context_.Note("GSI-" + std::to_string(foreign) + " words read as GSI-" + std::to_string(width_) +
-                      " (the values are cut or run on)");
+                      " (the values are cut or run on): convert the file as GSI-" + std::to_string(foreign));
     }
 }
 

@@ -148,6 +148,22 @@ TEST(Qplconv, AFileThatYieldsNoObservationFails) {
         EXPECT_NE(outcome.printed.find("no observation was read from " + in), std::string::npos)
             << outcome.printed;
     }
+    // A DC file holding only its header converts to the job's name alone; GSI-16
+    // words read as GSI-8 give cut values: neither is a conversion.
+    const std::string header = folder.Write("header.dc", Lines({"00NMTSC1 V10-70", "10NMROADS"}));
+    const std::string gsi16 = std::string(RAWCONV_FIXTURES) + "/gsi/gsi16-dms-m.gsi";
+    const struct {
+        std::string file, code, told;
+    } wrong[] = {
+        {header, "12", "no observation was read from " + header},
+        {gsi16, "8", "GSI-16 words read as GSI-8 (the values are cut or run on): convert the file as GSI-16"},
+    };
+    for (const auto& c : wrong) {
+        SCOPED_TRACE(c.file);
+        Outcome outcome = RunQplconv(c.file + " " + out + " " + c.code, env);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.printed.find(c.told), std::string::npos) << outcome.printed;
+    }
     Outcome chosen = RunQplconv("--choose Leica " + in + " " + out, env);
     EXPECT_EQ(chosen.exitCode, 1);
     EXPECT_NE(chosen.printed.find("No observation was read from <" + in + "> as \"Leica\""),

@@ -350,8 +350,10 @@ TEST_F(ProjectMergeTest, ArchivesThatCannotBeReadLeaveTheOpenProjectAsItWas) {
         const int failedBefore = p.alpha().CommandsFailed;
         p.run(c.command);
         EXPECT_EQ(p.alpha().CommandsFailed, failedBefore + 1) << c.command;
-        EXPECT_NE(vn::test::Lower(LastError()).find(vn::test::Lower(c.named)), std::string::npos)
-            << c.command << ": " << LastError();
+        // The user's file is at fault: a message naming it, no program-error record.
+        const std::string told = p.messages.messages.empty() ? "" : p.messages.messages.back().prompt;
+        EXPECT_NE(vn::test::Lower(told).find(vn::test::Lower(c.named)), std::string::npos)
+            << c.command << ": " << told;
         EXPECT_TRUE(Take() == before) << c.command;
         const std::string unpacked =
             vn::App().strWorkFolder + "/" + Qivutils::GetFileTitle(c.command.substr(10));

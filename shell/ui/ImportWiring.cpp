@@ -120,14 +120,17 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
     vn::exchange::ImportSequenceHost host;
     auto failures = std::make_shared<std::vector<std::string>>();
     host.importFailures = [failures] { return *failures; };
+    auto notes = std::make_shared<std::vector<std::string>>();
+    host.importNotes = [notes] { return *notes; };
     host.showImportOptions = [&alpha, &grids, window] {
         return vn::shell::ShowOptions(window, alpha.Status(), &grids, "Import");
     };
     // The time the file dialog and the questions were open is not import time.
     auto waited = std::make_shared<double>(0.0);
     host.secondsWaitingForUser = [waited] { return *waited; };
-    host.startImportWindow = [&alpha, &grids, window, failures, waited](const std::string& command) {
+    host.startImportWindow = [&alpha, &grids, window, failures, notes, waited](const std::string& command) {
         failures->clear();
+        notes->clear();
         *waited = 0.0;
         vn::exchange::ImportWindowHost windowHost;
         windowHost.openDialog = [&alpha, window, waited](const ImportDialogRequest& request) {
@@ -149,6 +152,7 @@ std::unique_ptr<vn::exchange::ImportSequence> WireImport(frmAlpha& alpha, frmGri
         vn::exchange::frmImport form(grids.gridRAW, std::move(windowHost));
         const bool ran = form.Start(command);
         *failures = form.failures;
+        *notes = form.notes;
         return ran;
     };
     host.newSurvey = [&project, &grids] {

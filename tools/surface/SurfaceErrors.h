@@ -27,4 +27,9 @@ inline constexpr long kErrDTMGridWords = 14181;
 inline constexpr long kErrDisplayWords = 14106;
 inline constexpr long kErrBatterWords = 14107;
 
+// The refusal of a triangulation (and of the volumes and boundaries that need
+// one) when the survey gives no point to triangulate.
+inline constexpr const char* kNoPointsToTriangulate =
+    "There is no surface model yet: the project holds no points to triangulate (import a survey first)";
+
 } // namespace vn::surface

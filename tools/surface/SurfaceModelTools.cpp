@@ -112,7 +112,9 @@ void SurfaceModelTools::FullTriangulation(bool& bFull, bool& bAskToReplay) {
             bFull ? (hosts_.prepareDump ? hosts_.prepareDump() : std::string()) : model.strModelFile;
         const std::string script =
             input.empty() ? std::string() : KeptScript(WithExtension(input, "SCR"), bFull, bAskToReplay);
-        if (input.empty()) return;
+        // No points, as after an import that was refused: the user hears why
+        // there is no model, not the surface library's error code.
+        if (input.empty()) RefuseInput(kNoPointsToTriangulate, kErrFullTriangulation, "FullTriangulation");
         bar.Step(kDumped);
         model.iSurface = 0;
         TESSELLib::Variant parameter(static_cast<int32_t>(bFull ? 1 : 0));

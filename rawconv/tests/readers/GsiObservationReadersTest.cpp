@@ -162,15 +162,19 @@ TEST(GsiFrame, EndMarkAndForeignWidths) {
         EXPECT_EQ(RunNamed(reader, "").output, "");
     }
     // GSI-8 read as code 5: the values run on into the next word; one note names the
-    // first such line.
+    // first such line and the conversion fails.
     auto run = RunNamed("ConvertGsi5", Lines({"", L({W(11, "1"), W(84, "5", '0')}), L({W(11, "2")})}));
     EXPECT_EQ(run.notes,
-              std::vector<std::string>{"line 2: GSI-8 words read as GSI-16 (the values are cut or run on)"});
+              std::vector<std::string>{"line 2: GSI-8 words read as GSI-16 (the values are cut or run on): "
+                                       "convert the file as GSI-8"});
+    EXPECT_FALSE(run.result);
     // GSI-16 read as code 8: values cut after eight characters.
     run = RunNamed("ConvertGsi8", Lines({L({W16(11, "123456789"), W16(84, "1", '0')})}));
     EXPECT_EQ(run.output, Lines({"2=1", "3="}));
     EXPECT_EQ(run.notes,
-              std::vector<std::string>{"line 1: GSI-16 words read as GSI-8 (the values are cut or run on)"});
+              std::vector<std::string>{"line 1: GSI-16 words read as GSI-8 (the values are cut or run on): "
+                                       "convert the file as GSI-16"});
+    EXPECT_FALSE(run.result);
 }
 
 TEST(GsiFrame, UnknownUnitDigitIsNotedAndLeftOut) {

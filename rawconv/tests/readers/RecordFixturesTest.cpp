@@ -36,7 +36,7 @@ TEST(RecordFixtures, NotesAreShownAfterTheRun) {
     const std::string idx = folder.Write("no-points.idx", "HEADER\r\nTHEODOLITE\r\n");
     EXPECT_FALSE(RunConverter(idx, folder.Path("a.job"), 10, false));
     const std::string gsi16 = std::string(RAWCONV_FIXTURES) + "/gsi/gsi16-dms-m.gsi";
-    EXPECT_TRUE(RunConverter(gsi16, folder.Path("b.job"), 8, false));
+    EXPECT_FALSE(RunConverter(gsi16, folder.Path("b.job"), 8, false)); // words of the other width
     ASSERT_EQ(messages.texts.size(), 2u);
     EXPECT_NE(messages.texts[0].find("line 2: no POINTS section"), std::string::npos) << messages.texts[0];
     EXPECT_NE(messages.texts[1].find("line 1: GSI-16 words read as GSI-8"), std::string::npos)

@@ -5,6 +5,7 @@
 
 #include "ModelTriangles.h"
 #include "QivFiles.h"
+#include "SurfaceErrors.h"
 #include "VbNumber.h"
 #include "tessel/Tessel.h"
 
@@ -108,13 +109,21 @@ TEST_F(TriangulationTest, TriOnAnExistingModelReplaysWithoutAsking) {
     EXPECT_EQ(tools->CalcModelZ(12, 11), kNoLevel);
 }
 
-TEST_F(TriangulationTest, AnEmptyDumpStopsAfterDeletingTheModel) {
+// No points (an empty project, or one whose import was refused): the stale
+// model goes and the user is told plainly why there is none, as the volume
+// that needs a model is; the surface library is never asked.
+TEST_F(TriangulationTest, AnEmptyDumpDeletesTheModelAndIsRefusedPlainly) {
     Triangulate(GridPoints(3, 3, 10.0, Plane));
     dumpPoints.clear();
     bool full = true, ask = true;
-    tools->FullTriangulation(full, ask);
+    EXPECT_THROW(tools->FullTriangulation(full, ask), vn::CommandRefused);
     EXPECT_FALSE(fs::exists(Work("SURFACE1.TRI")));
     EXPECT_EQ(App().ProjectSettings.ModelSettings.strModelFile, "");
+    messages.shown.clear();
+    App().strSurfaceFile = Work("SURFACE1.TRI");
+    EXPECT_THROW(tools->VolumToDatum(), vn::CommandRefused);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], vn::surface::kNoPointsToTriangulate);
 }
 
 TEST_F(TriangulationTest, RemovingBothModelsDeletesOnlyTheirTriFiles) {

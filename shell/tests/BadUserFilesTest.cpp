@@ -1,0 +1,174 @@
+// Every command that reads a user's file, run headless on files that are cut
+// short, of another kind, empty, missing, a folder, wrongly named or random
+// bytes with one "key=value" line: each is refused (the run fails), the user
+// hears which file, never the program-error box, and the project saved after
+// the refusals holds exactly what it held before.
+#include "HeadlessRun.h"
+#include "SharedUtils.h"
+#include "ShellFixture.h"
+#include "TempAppFolder.h"
+#include "frmLib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+
+using vn::test::ProgramRun;
+using vn::test::RunProgram;
+using vn::test::TempAppFolder;
+using vn::test::TestDataPath;
+
+namespace {
+
+std::string Piped(const std::string& command) {
+    std::string text;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    if (pipe) ::pclose(pipe);
+    return text;
+}
+
+// The archive's members and their bytes, but the command log (its lines carry
+// the time and the commands run, refused ones included) and the import's
+// scratch: the copy of a file that failed, kept on purpose (the user is told
+// where), and the importer's exchange grid.
+std::map<std::string, std::string> Members(const std::string& archive) {
+    std::map<std::string, std::string> members;
+    std::istringstream names(Piped("unzip -Z1 '" + archive + "'"));
+    for (std::string name; std::getline(names, name);)
+        if (name != "QivWSPH.BIN" && name != "rawgrid.grd" && !name.starts_with("RawData.$$$/"))
+            members[name] = Piped("unzip -p '" + archive + "' '" + name + "'");
+    return members;
+}
+
+std::string RandomBytesWithOneSetting() {
+    std::mt19937 random(105);
+    std::string bytes = "UNITS=METRES\r\n";
+    for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// A command and a sound file of its kind: cut to `cut` bytes it is the
+// truncated case, kept whole under a ".txt" name the wrongly named one (empty
+// sound: the cases that need it are left out, as for a reader that takes any
+// name).
+struct Reader {
+    const char* command;
+    const char* extension;
+    std::string sound;
+    std::size_t cut;
+    bool renamedRefused = true; // false: a sound file under another name is read
+};
+
+class BadUserFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string lib = vn::test::WriteNewLibrary(folder, "data/styles/Master.LIB");
+        folder.write("config/varnel/varnel.ini", "[FOLDERS]\r\nMASTERLIB=" + lib + "\r\n");
+        folder.write("survey.dc", TempAppFolder::read(TestDataPath("importer/survey.dc")));
+        ASSERT_EQ(Run("import survey.dc\r\nsaveas base.VN5\r\n", "").status, 0);
+        ASSERT_EQ(Run("saveas ref.VN5\r\n", "base.VN5").status, 0);
+        reference = Members(folder.root() + "/ref.VN5");
+        ASSERT_TRUE(reference.count("RAW.GRD") && reference.count("DRAWING.VDF"));
+    }
+
+    ProgramRun Run(const std::string& script, const std::string& project) {
+        folder.write("s.scr", script);
+        return RunProgram(folder, "--headless --script s.scr " + project);
+    }
+
+    // The bad files of a reader, written under the folder: their names.
+    std::vector<std::string> BadFiles(const Reader& reader) {
+        const std::string stem =
+            std::string(reader.command).substr(std::string(reader.command).rfind(' ') + 1);
+        const auto name = [&](const char* kind) { return stem + "-" + kind + reader.extension; };
+        std::vector<std::string> files{name("garbage"), name("empty"), name("missing"), name("folder"),
+                                       name("random")};
+        folder.write(files[0], "this is not what its name says\r\n");
+        folder.write(files[1], "");
+        std::filesystem::create_directories(folder.root() + "/" + files[3]);
+        folder.write(files[4], RandomBytesWithOneSetting());
+        if (!reader.sound.empty()) {
+            files.push_back(name("cut"));
+            folder.write(files.back(), reader.sound.substr(0, reader.cut));
+            if (reader.renamedRefused) {
+                files.push_back(stem + "-renamed.txt");
+                folder.write(files.back(), reader.sound);
+            }
+        }
+        return files;
+    }
+
+    TempAppFolder folder;
+    std::map<std::string, std::string> reference;
+};
+
+TEST_F(BadUserFilesTest, EveryReaderRefusesABadFileNamingItAndTheProjectKeepsItsBytes) {
+    const std::string drawing = reference["DRAWING.VDF"];
+    const Reader readers[] = {
+        {"links", ".vdf", drawing, 200},
+        {"importvn5", ".VN5", TempAppFolder::read(folder.root() + "/base.VN5"), 3000},
+        {"importdwg", ".dwg", "", 0},
+        {"open", ".ASC", TempAppFolder::read(TestDataPath("importer/survey.asc")), 400, false},
+        {"import", ".job", TempAppFolder::read(TestDataPath("importer/field.job")), 10},
+        {"roads importtrd", ".trd", "", 0}, // any name is read as a TRD file
+        {"roads importxgd", ".xgd", "", 0},
+        {"importstn", ".stn", "", 0}, // any name is read as a station file
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.command);
+        const std::vector<std::string> files = BadFiles(reader);
+        std::string script;
+        for (const std::string& file : files) script += std::string(reader.command) + " " + file + "\r\n";
+        const ProgramRun run = Run(script + "saveas out.VN5\r\n", "base.VN5");
+        EXPECT_EQ(run.status, 1);
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file);
+            EXPECT_NE(run.output.find(std::string(reader.command) + " " + file + " failed: "),
+                      std::string::npos)
+                << run.output;
+            // The message box the user sees names the file.
+            const std::size_t told = run.errors.find("VN51: message [Orlith Varnel]: ");
+            EXPECT_NE(told, std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find(file, told), std::string::npos) << run.errors;
+        }
+        EXPECT_EQ(run.errors.find("Varnel Error"), std::string::npos) << run.errors;
+        EXPECT_TRUE(Members(folder.root() + "/out.VN5") == reference) << "the saved project changed";
+        std::filesystem::remove(folder.root() + "/out.VN5");
+    }
+}
+
+// An export with nothing to export fails and leaves the file named alone.
+TEST_F(BadUserFilesTest, OptimalWithNoAlignmentIsRefusedAndWritesNothing) {
+    const ProgramRun run = Run("optimal poles.dat\r\n", "base.VN5");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("Nothing was exported to poles.dat: no horizontal alignment"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder.root() + "/poles.dat"));
+}
+
+// After a refused import there is no model: "tri" and "vol" say so plainly.
+TEST_F(BadUserFilesTest, TriangulationAndVolumeWithNoPointsSayThereIsNoModel) {
+    folder.write("r.raw", RandomBytesWithOneSetting());
+    const ProgramRun run = Run("new\r\nimport r.raw\r\ntri\r\nvol\r\n", "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("tri failed: There is no surface model yet"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("vol failed: There is no surface model yet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors.find("Err : "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("Error Opening"), std::string::npos) << run.errors;
+}
+
+// Headless, the importer's notes on lines it left out reach the run's output.
+TEST_F(BadUserFilesTest, ImporterNotesOnLinesLeftOutReachTheOutput) {
+    folder.write("cut.csv", "P1,1000,2000,10,KERB\r\nP2,1001");
+    const ProgramRun run = Run("new\r\nimport cut.csv\r\n", "");
+    EXPECT_NE(run.output.find("cut.csv line 2: "), std::string::npos) << run.output;
+}
+
+} // namespace
