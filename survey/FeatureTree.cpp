@@ -12,6 +12,7 @@
 #include "OrlithNode.h"
 #include "QivFormat.h"
 #include "QivText.h"
+#include "TwipRect.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "frmGridsRawRows.h"
@@ -24,8 +25,8 @@ namespace {
 
 constexpr int kGroupLevel = 1, kStringLevel = 2, kPointLevel = 3;
 constexpr int kParallel = 1, kTextMethod = 19, kGeismar = 18, kDepends = 15;
-constexpr int kKindColumnWidth = 2000;
-constexpr int kProgressEvery = 1000; // live shots between progress lines
+constexpr int kKindColumnWidth = 2000 / vn::kTwipsPerPixel; // 2000 twips in the grid's pixels
+constexpr int kProgressEvery = 1000;                        // live shots between progress lines
 
 std::string Quoted(const std::string& value) {
     return value.find(' ') == std::string::npos ? value : "'" + value + "'";

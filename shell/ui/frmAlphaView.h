@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <map>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -70,6 +72,7 @@ private:
     std::vector<QToolBar*> toolbars_;
     bool rebuildPending_ = false;
     std::vector<QDockWidget*> panes_;
+    std::map<std::string, bool> paneBandShown_; // each pane band's visibility as last applied
     QTimer timerGeneral_;
     QTimer timerAutoSave_;
     bool unloading_ = false;
