@@ -38,7 +38,7 @@ TEST_F(ImportWindowScreenshot, ImportDialogShowsTheFilterListAndTheLibraryChoice
     QApplication::processEvents();
     // Every readable file first, then each format by name with its extensions.
     const QStringList filters = dialog->nameFilters();
-    EXPECT_TRUE(filters.front().startsWith("Survey Data Files (*.gsi *.job "))
+    EXPECT_TRUE(filters.front().startsWith("Survey Data Files (*.gsi *.gsi16 *.job "))
         << filters.front().toStdString();
     EXPECT_TRUE(filters.contains("Leica GSI-16 (*.gsi *.gsi16)")) << filters.join("\n").toStdString();
     EXPECT_TRUE(filters.contains("Geodimeter Job (*.job)")) << filters.join("\n").toStdString();
