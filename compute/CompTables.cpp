@@ -5,6 +5,7 @@
 #include "clsGeodesy.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace vn::compute {
 
@@ -17,6 +18,11 @@ void Shape(vn::grid::Grid& grid, int cols, std::initializer_list<const char*> he
     grid.SetFixedCols(0);
     int col = 0;
     for (const char* header : headers) grid.SetTextMatrix(0, col++, header);
+}
+
+// The number format the columns show their values with; the cells keep full precision.
+void Formats(vn::grid::Grid& grid, std::initializer_list<std::pair<int, const char*>> formats) {
+    for (const auto& [col, format] : formats) grid.SetColFormat(col, format);
 }
 
 } // namespace
@@ -52,6 +58,13 @@ void SetupTables(CompTables& t) {
     t.STNGrid.SetColHidden(StnHandle, true);
     t.STNGrid.SetColHidden(StnEllHandle, true);
     t.STNGrid.SetColComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
+    Formats(t.STNGrid,
+            {{StnE, "0.000"}, {StnN, "0.000"}, {StnZ, "0.000"}, {StnEllMaj, ".###"}, {StnEllMin, ".###"}});
+    Formats(t.VSHA, {{HARange, ".#"}, {HAOC, ".#"}});
+    Formats(t.VSHDist, {{LnValue, "#.###"}, {LnRange, ".#"}, {LnOC, ".#"}});
+    Formats(t.VSVDist, {{LnValue, ".###"}, {LnRange, ".#"}, {LnOC, ".#"}});
+    Formats(t.VSLevel,
+            {{LvBack, ".###"}, {LvInter, ".###"}, {LvFore, ".###"}, {LvLevel, ".###"}, {LvOC, ".#"}});
     for (vn::grid::Grid* g : {&t.VSHA, &t.VSHDist, &t.VSVDist, &t.VSSettings})
         g->SetSetting(vn::grid::GridSetting::OutlineBar, 1);
     Shape(t.VSRoutes, 10,

@@ -36,8 +36,13 @@ struct FileMode {
 };
 FileMode ReadFileMode(const std::string& answer);
 
-// The open dialog's filter list over a given user table: the user rows' names
-// and patterns, the default pairs not yet present, then "All Files".
-std::string ImportFilter(std::string_view fileTypes);
+// The open dialog's filter list over a given user table: first every readable
+// file at once ("Survey Data Files"), then each format by name with its
+// extensions: the user rows, then every format of the importer and the
+// converter by its customary extensions, then "All Files". importerModes is
+// the importer's list of the modes it reads, "#<mode>;<name>|" each, which
+// names them; an importer mode it leaves out is not offered (without a list
+// each goes by its extension).
+std::string ImportFilter(std::string_view fileTypes, std::string_view importerModes = {});
 
 } // namespace VN5

@@ -11,6 +11,7 @@
 #include "QivFiles.h"
 #include "QivText.h"
 #include "SettingsStore.h"
+#include "TwipRect.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/CADctrl.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr int kRecoordinate = 2;
 constexpr int kRecoordinateAndRedraw = 10;
 constexpr int kRebuildSelectedFeatures = 20;
-constexpr int kRawKindColumnWidth = 2000;
+constexpr int kRawKindColumnWidth = 2000 / vn::kTwipsPerPixel; // the grid counts pixels
 
 std::string UserName() {
     const char* user = std::getenv("USER");

@@ -6,6 +6,7 @@
 #include "FileTypes.h"
 #include "Messages.h"
 #include "OrlithGrid.h"
+#include "ProgramLog.h"
 #include "QivFiles.h"
 #include "QivText.h"
 #include "SettingsStore.h"
@@ -26,9 +27,10 @@ constexpr const char* kCopyFolder = "RawData.$$$";
 constexpr const char* kExchangeGrid = "rawgrid.grd";
 constexpr const char* kCoordinatesKey = "373839";
 constexpr const char* kDefaultColumnOrder = "5,4,6,7,8,9,91,92,93,72,73,373839,38,37,39,50,51";
-constexpr const char* kDefaultTitles = ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:Slope,91:Dim1,92:Dim2,93:Dim3,"
-                                       "99:Remark,72:RadOff,73:RgtOff,50:Job,51:Date,38:Easting,37:Northing,"
-                                       "39:Level,373839:Coordinates,";
+constexpr const char* kDefaultTitles =
+    ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:Slope,91:Dim1,92:Dim2,93:Dim3,"
+    "99:Remark,72:RadOff,73:RgtOff,50:Job,51:Date,38:Easting,37:Northing,21:Bearing,"
+    "39:Level,373839:Coordinates,";
 
 // The importer's message and error boxes go through the program's routine.
 class ProgramMessages final : public vn::MessageRoutine {
@@ -86,7 +88,15 @@ frmImport::frmImport(OrlithGrid& raw, ImportWindowHost host) : raw_(raw), host_(
 frmImport::~frmImport() = default;
 
 std::string frmImport::GetImportFilter() {
-    return VN5::ImportFilter(VN5::VN5GetINI("importsettings", "filetypes"));
+    // The importer names the modes it reads; without its library each format
+    // goes by its extension.
+    std::string modes;
+    try {
+        modes = CreateImporterControl()->ImportTypes();
+    } catch (const std::exception& e) {
+        INIutils::WriteLog(std::string_view(std::string("Import file types: ") + e.what()));
+    }
+    return VN5::ImportFilter(VN5::VN5GetINI("importsettings", "filetypes"), modes);
 }
 
 bool frmImport::Start(const std::string& command) {

@@ -210,6 +210,49 @@ int ToolbarLayout::MergeMissingTools(const ToolbarLayout& system) {
     return added;
 }
 
+int ToolbarLayout::AdoptMissingMenus(const ToolbarLayout& system) {
+    int added = 0;
+    for (std::size_t at = 0; at < system.bands.size(); ++at) {
+        const Band& menu = system.bands[at];
+        if (menu.type != kMenu || findband(menu.name)) continue;
+        // Only a menu whose tools this layout's menus hold: a layout made without
+        // menus stays without them.
+        const bool held = std::any_of(menu.tools.begin(), menu.tools.end(), [&](const Tool& wanted) {
+            return std::any_of(bands.begin(), bands.end(), [&](const Band& b) {
+                return b.type == kMenu && std::any_of(b.tools.begin(), b.tools.end(),
+                                                      [&](const Tool& t) { return t.name == wanted.name; });
+            });
+        });
+        if (!held) continue;
+        // After the band that comes before it in the system layout, else at the end.
+        auto place = bands.end();
+        if (at > 0)
+            place = std::find_if(bands.begin(), bands.end(),
+                                 [&](const Band& b) { return b.name == system.bands[at - 1].name; });
+        const auto index = place == bands.end() ? bands.size() : std::size_t(place - bands.begin()) + 1;
+        bands.insert(bands.begin() + std::ptrdiff_t(index),
+                     Band{menu.name, menu.caption, kMenu, menu.visible, menu.dock, {}});
+        for (const Tool& wanted : menu.tools) {
+            Tool tool = wanted;
+            tool.id = GetUniqueToolID(); // a tool this layout lacks comes new from the system layout
+            for (std::size_t b = 0; b < bands.size(); ++b) {
+                if (b == index || bands[b].type != kMenu) continue;
+                std::vector<Tool>& tools = bands[b].tools;
+                const auto found = std::find_if(tools.begin(), tools.end(),
+                                                [&](const Tool& t) { return t.name == wanted.name; });
+                if (found == tools.end()) continue;
+                tool = *found;
+                tool.beginGroup = wanted.beginGroup;
+                tools.erase(found);
+                break;
+            }
+            bands[index].tools.push_back(std::move(tool));
+        }
+        ++added;
+    }
+    return added;
+}
+
 bool ToolbarLayout::ToggleToolbar(const std::string& name) {
     Band* band = findband(name);
     if (band) band->visible = !band->visible;

@@ -76,6 +76,11 @@ public:
     // the band "New Commands", made and shown when needed; the count added.
     // Submenu tools are not copied: their commands are, one by one.
     int MergeMissingTools(const ToolbarLayout& system);
+    // Adds each menu of the system layout that this layout lacks (by band name)
+    // but whose tools its menus hold, after the band that precedes it there, and
+    // moves those tools into it (a layout saved before the Help menu holds the
+    // help tools in the View menu). The count of menus added.
+    int AdoptMissingMenus(const ToolbarLayout& system);
     bool ToggleToolbar(const std::string& band);
     bool GetBarVis(const std::string& band) const;
 

@@ -51,6 +51,10 @@ void frmAlpha::LoadUserMenu() {
             vn::shell::ToolbarLayout systemLayout;
             if (!systemLayout.Load(system, error))
                 vn::Raise(858, "The default toolbar layout could not be read: " + error);
+            // Menus the user's layout predates (the Help menu) take their tools
+            // from where that layout holds them; kept like the new commands.
+            const bool menusAdded = Layout.AdoptMissingMenus(systemLayout) > 0;
+            if (menusAdded && !Layout.Save(path, error)) status_.AddFeedBack(error);
             if (Layout.MergeMissingTools(systemLayout) > 0) {
                 VN5::ShowMessage(
                     "New Commands have been added to the system, but are not used in your toolbars\r\n"

@@ -8,6 +8,7 @@
 #include "AppGlobals.h"
 #include "QivText.h"
 #include "SettingsStore.h"
+#include "TwipRect.h"
 #include "VbNumber.h"
 #include "frmGrids.h"
 #include "frmLib.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kLevelCodes = {"LevelBS", "LevelFS", "LevelIS"};
 constexpr int kControlLevel = 3;
-constexpr int kRawKindColumnWidth = 2000; // twips, after the control computation
-constexpr int kStatusField = 6;           // the status word in a station's cell data
+constexpr int kRawKindColumnWidth = 2000 / vn::kTwipsPerPixel; // 2000 twips in the grid's pixels
+constexpr int kStatusField = 6;                                // the status word in a station's cell data
 
 // The library's station codes: the codes of its "STATION" feature, or of the first
 // feature when there is none (where a new library keeps it).

@@ -13,6 +13,7 @@
 #include "OrlithNode.h"
 #include "QivFormat.h"
 #include "QivText.h"
+#include "TwipRect.h"
 #include "VbNumber.h"
 #include "VnError.h"
 #include "core/hosts/ShellServices.h"
@@ -27,8 +28,8 @@ using survey::kGroupLevel;
 using survey::kPointLevel;
 using survey::kStringLevel;
 constexpr int kParallel = 1, kTextMethod = 19, kGeismar = 18, kDepends = 15;
-constexpr int kKindColumnWidth = 2000;
-constexpr int kProgressEvery = 1000; // live shots between progress lines
+constexpr int kKindColumnWidth = 2000 / vn::kTwipsPerPixel; // 2000 twips in the grid's pixels
+constexpr int kProgressEvery = 1000;                        // live shots between progress lines
 
 std::string Quoted(const std::string& value) {
     return value.find(' ') == std::string::npos ? value : "'" + value + "'";

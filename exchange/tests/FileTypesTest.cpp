@@ -48,16 +48,33 @@ TEST(FileTypes, AnswersReadAsScriptsOrNumbers) {
     EXPECT_EQ(VN5::ReadFileMode("117 dc").mode, 117);
 }
 
-TEST(FileTypes, ImportFilterListsUserRowsThenMissingDefaults) {
-    EXPECT_EQ(VN5::ImportFilter(""),
-              "Geodimeter JOB Files(*.job)|*.job|XYZ Files (*.xyz)|*.xyz|Trimble DC Files (*.dc)|*.dc"
-              "|Nikon 700 Files (*.700)|*.700|LandXML Files (*.XML)|*.xml|All Files (*.*)|*.*");
-    // A dccsv row counts as present for "*.dc" (the search is by text); an
-    // empty row ends the walk.
-    EXPECT_EQ(VN5::ImportFilter("gsi\t61\tLeica GSI-16|dccsv\t120\tDC CSV||job\t5\tNever"),
-              "Leica GSI-16 (*.gsi)|*.gsi|DC CSV (*.dccsv)|*.dccsv|Geodimeter JOB Files(*.job)|*.job"
-              "|XYZ Files (*.xyz)|*.xyz|Nikon 700 Files (*.700)|*.700|LandXML Files (*.XML)|*.xml"
-              "|All Files (*.*)|*.*");
+// The chooser lists every format read by name and extension: the user's rows
+// first, then the importer's modes as it names them (a mode it does not read is
+// left out) and the converter's formats, each extension once, with every
+// readable file at once in front and "All Files" last.
+TEST(FileTypes, ImportFilterNamesEveryFormatReadWithItsExtensions) {
+    const std::string importer = "#100;Geodimeter Job|#101;XYZ / CSV Coordinates|#117;Trimble DC|";
+    const std::string plain = VN5::ImportFilter("", importer);
+    EXPECT_EQ(plain.substr(0, plain.find('|')),
+              "Survey Data Files (*.job;*.xyz;*.csv;*.dc;*.gsi;*.gsi16;*.gsi8;*.nss;*.sdr;*.xit;*.m5)");
+    for (const char* pair : {"|Geodimeter Job (*.job)|*.job|",
+                             "|XYZ / CSV Coordinates (*.xyz;*.csv)|*.xyz;*.csv|", "|Trimble DC (*.dc)|*.dc|",
+                             "|Leica GSI-16 (*.gsi;*.gsi16)|*.gsi;*.gsi16|", "|Leica GSI-8 (*.gsi8)|*.gsi8|"})
+        EXPECT_NE(plain.find(pair), std::string::npos) << pair << " in " << plain;
+    EXPECT_EQ(plain.find("*.700"), std::string::npos) << "a mode the importer does not read";
+    EXPECT_TRUE(plain.ends_with("|All Files (*.*)|*.*"));
+
+    // A user row names its extension; an empty row ends the walk.
+    const std::string rows = VN5::ImportFilter("GSI\t61\tMy GSI|dccsv\t120\t||job\t5\tNever", importer);
+    EXPECT_NE(rows.find(")|*.gsi;*.dccsv;*.job;"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("|My GSI (*.gsi)|*.gsi|DCCSV Files (*.dccsv)|*.dccsv|Geodimeter Job (*.job)|"),
+              std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("|Leica GSI-16 (*.gsi16)|*.gsi16|"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("Never"), std::string::npos);
+
+    // Without the importer's list its modes go by their extensions.
+    EXPECT_NE(VN5::ImportFilter("", "").find("|700 Files (*.700)|*.700|"), std::string::npos);
 }
 
 } // namespace

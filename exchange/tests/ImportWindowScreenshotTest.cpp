@@ -36,7 +36,12 @@ TEST_F(ImportWindowScreenshot, ImportDialogShowsTheFilterListAndTheLibraryChoice
     dialog->resize(760, 520);
     dialog->show();
     QApplication::processEvents();
-    EXPECT_EQ(dialog->nameFilters().front().toStdString(), "Leica GSI-16 (*.gsi)");
+    // Every readable file first, then each format by name with its extensions.
+    const QStringList filters = dialog->nameFilters();
+    EXPECT_TRUE(filters.front().startsWith("Survey Data Files (*.gsi *.gsi16 *.job "))
+        << filters.front().toStdString();
+    EXPECT_TRUE(filters.contains("Leica GSI-16 (*.gsi *.gsi16)")) << filters.join("\n").toStdString();
+    EXPECT_TRUE(filters.contains("Geodimeter Job (*.job)")) << filters.join("\n").toStdString();
     auto* combo = dialog->findChild<QComboBox*>("extraCombo");
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText().toStdString(), "Master.lib");

@@ -78,7 +78,7 @@ TEST_F(frmImportTest, DialogCancelledReturnsFalseAndChosenFilesComeInReverse) {
     EXPECT_FALSE(Run(GridCommand()));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title.rfind("Import Data using ", 0), 0u);
-    EXPECT_NE(asked[0].filter.find("Leica GSI-16 (*.gsi)|*.gsi"), std::string::npos);
+    EXPECT_NE(asked[0].filter.find("|Leica GSI-16 (*.gsi;*.gsi16)|*.gsi;*.gsi16|"), std::string::npos);
     EXPECT_EQ(grids.gridRAW.Rows(), 1);
 
     ImportDialogAnswer three;

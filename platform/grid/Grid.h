@@ -194,6 +194,7 @@ struct GridColumn {
     bool hidden = false;
     std::int32_t dataType = 0;
     std::string comboList;
+    std::string format; // the number format its cells show their numbers with (GridNumberFormat.h)
     bool operator==(const GridColumn&) const = default;
 };
 
@@ -260,6 +261,8 @@ public:
     void SetColDataType(int col, int type) { columnRef(col).dataType = type; }
     const std::string& ColComboList(int col) const { return column(col).comboList; }
     void SetColComboList(int col, std::string list) { columnRef(col).comboList = std::move(list); }
+    const std::string& ColFormat(int col) const { return column(col).format; }
+    void SetColFormat(int col, std::string format) { columnRef(col).format = std::move(format); }
     // Moves column col, with its key, properties and cells, to position pos.
     void SetColPosition(int col, int pos);
     const GridColumn& ColumnAt(int col) const { return column(col); }

@@ -8,16 +8,22 @@
 #include "CADctrlWidget.h"
 #include "CadView.h"
 #include "DrawingEdits.h"
+#include "GridView.h"
 #include "MessageBoxRoutine.h"
+#include "Messages.h"
+#include "OrlithGridView.h"
 #include "QivFiles.h"
+#include "SettingsStore.h"
 #include "ShellFixture.h"
 #include "ToolbarLayout.h"
 #include "frmAlphaView.h"
+#include "frmGridsView.h"
 #include "frmStatusView.h"
 #include "usrText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +38,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -224,6 +232,132 @@ TEST(FirstUseTest, EveryMenuCaptionIsPlainWordsAndLayoutsAreASubmenuOfPaperSpace
     layouts->hide();
     paper->hide();
     draw->hide();
+}
+
+// The entries of a menu of the menu bar, by tool name.
+QStringList EntriesOf(QMenu& menu) {
+    QStringList names;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator()) names << action->objectName();
+    return names;
+}
+
+// View > Sections View shows its docked pane and keeps it shown through the
+// rebuild of the bars that follows every command; the help tools sit in a
+// Help menu at the end of the menu bar.
+TEST(FirstUseTest, SectionsViewShowsItsPaneAndTheHelpToolsHaveAHelpMenu) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    QMenu* view = window.Menu("mnuView");
+    ASSERT_NE(view, nullptr);
+    QAction* sections = view->findChild<QAction*>("toolsectionsfly");
+    ASSERT_NE(sections, nullptr);
+    sections->trigger();
+    QTest::qWait(100); // the bars are rebuilt after the command
+    QDockWidget* pane = window.Pane("barSections");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(pane->widget()->isVisible());
+    EXPECT_EQ(pane->windowTitle(), "Sections View");
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Sections view shown"), std::string::npos);
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-sections-view.png"));
+    window.Menu("mnuView")->findChild<QAction*>("toolsectionsfly")->trigger();
+    QTest::qWait(100);
+    EXPECT_FALSE(pane->isVisible());
+
+    // The menu bar's last menu (menus of earlier rebuilds may linger unshown).
+    QMenu* help = window.menuBar()->actions().back()->menu();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->objectName(), "mnuHelp") << "the Help menu comes last";
+    EXPECT_EQ(help->title(), "&Help");
+    EXPECT_EQ(EntriesOf(*help), QStringList({"helphelp", "helponline", "emailsupport", "about"}));
+    for (const QString& tool : EntriesOf(*help))
+        EXPECT_FALSE(EntriesOf(*window.Menu("mnuView")).contains(tool)) << tool.toStdString();
+    const QPoint helpAt =
+        window.menuBar()->mapTo(&window, window.menuBar()->actionGeometry(help->menuAction()).bottomLeft());
+    help->popup(window.mapToGlobal(helpAt));
+    QApplication::processEvents();
+    QPixmap shot = window.grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(helpAt, help->grab());
+    }
+    EXPECT_TRUE(shot.save(VN_TEST_OUTPUT_DIR "/VN51-window-help-menu.png"));
+    help->hide();
+}
+
+// A GSI-16 file of a set-up with its station's coordinates, two stations and shots.
+constexpr const char* kSetupGsi =
+    "11....+00000000000000S1 84...0+0000000001040000 85...0+0000000002030000 86...0+0000000000050000 "
+    "88...0+0000000000001500\r\n"
+    "*11....+00000000000000S0 71....+0000000000000STN 87...0+0000000000001500 21...4+0000000000000000 "
+    "22...4+0000000009000000 31...0+0000000000100000\r\n"
+    "*11....+00000000000000S2 71....+0000000000000STN 87...0+0000000000001500 21...4+0000000009000000 "
+    "22...4+0000000009000000 31...0+0000000000050000\r\n"
+    "*11....+0000000000000101 71....+0000000000000KB1 87...0+0000000000000000 21...4+0000000004500000 "
+    "22...4+0000000009000000 31...0+0000000000010000\r\n"
+    "*11....+0000000000000102 71....+000000000000TREE 87...0+0000000000000000 21...4+0000000012000000 "
+    "22...4+0000000009000000 31...0+0000000000008000\r\n";
+
+// Right after an import into a new project, before any save: the kind column
+// is narrow, the point, code and height columns are on screen, and no shown
+// column is captioned with its bare key.
+TEST(FirstUseTest, RawGridIsReadableRightAfterAnImport) {
+    StartedProgram p(true);
+    frmAlphaView& window = ShownWindow(p);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+    QTimer guard; // a modal window left open would hold the test for ever
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a modal window stayed open: " << modal->windowTitle().toStdString();
+            modal->close();
+        }
+    });
+    guard.start(20000);
+    p.run("import " + p.write("data/setup.gsi", kSetupGsi));
+    guard.stop();
+    QTest::qWait(100);
+    EXPECT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    frmGridsView& grids = *p.program->GridsView();
+    vn::ui::GridView& view = grids.RawView().view();
+    const vn::grid::Grid& raw = view.grid();
+    ASSERT_GT(raw.Rows(), 3);
+    EXPECT_LT(raw.ColWidth(0), view.viewport()->width() / 2) << "the kind column leaves room for the data";
+    for (const char* key : {"5", "4", "6"}) { // point, code, instrument and target height
+        const int col = raw.ColIndex(key);
+        ASSERT_GT(col, 0) << key;
+        const QRect cell = view.CellRect(1, col);
+        EXPECT_FALSE(cell.isEmpty()) << "column " << key << " is off screen";
+        EXPECT_LE(cell.left(), view.viewport()->width()) << key;
+    }
+    for (int col = 1; col < raw.Cols(); ++col) {
+        if (raw.ColHidden(col)) continue;
+        const std::string caption = raw.TextMatrix(0, col);
+        EXPECT_FALSE(caption.empty()) << "column " << raw.ColKey(col);
+        EXPECT_FALSE(!caption.empty() && std::all_of(caption.begin(), caption.end(), ::isdigit))
+            << "column captioned with its key " << caption;
+    }
+    EXPECT_TRUE(window.grab().save(VN_TEST_OUTPUT_DIR "/VN51-raw-grid-after-import.png"));
+}
+
+// The main window opens where and as large as it was when the program last closed.
+TEST(FirstUseTest, MainWindowPlacementSurvivesARestart) {
+    StartedProgram p(true);
+    frmAlphaView& first = ShownWindow(p);
+    first.move(130, 70);
+    first.resize(880, 610);
+    QApplication::processEvents();
+    const QRect placed = first.geometry();
+    ASSERT_TRUE(first.close());
+    p.program.reset();
+
+    p.program = std::make_unique<VN51Program>(true);
+    ASSERT_TRUE(p.program->Alpha().InitialLoad());
+    frmAlphaView& second = *p.program->Window();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    EXPECT_EQ(second.geometry(), placed);
 }
 
 TEST(FirstUseTest, ReadOutShowsTheCursorAndARightDragPansByTheDraggedDistance) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using vn::shell::Tool;
 using vn::shell::ToolbarLayout;
 using vn::test::StartedProgram;
@@ -72,6 +74,48 @@ TEST(ToolbarTest, UserLayoutGetsTheMissingCommandsOnceWithOneMessage) {
 
     p.alpha().LoadUserMenu(); // the next start: nothing missing, nothing said
     EXPECT_EQ(p.messages.messages.size(), 1u);
+}
+
+// A layout saved before the Help menu: its View menu holds two of the help
+// tools. The Help menu is made after View with the help tools moved there and
+// the missing ones added, the user's own entries stay, and the file keeps it.
+TEST(ToolbarTest, UserLayoutWithTheHelpToolsInTheViewMenuGetsAHelpMenu) {
+    StartedProgram p;
+    const std::string user =
+        p.write("layouts/older.tb2",
+                "<layout><band name=\"mnuFile\" caption=\"&amp;File\" type=\"1\"><tool id=\"1\" "
+                "name=\"open\"/></band>"
+                "<band name=\"mnuView\" caption=\"&amp;View\" type=\"1\"><tool id=\"2\" name=\"ze\" "
+                "caption=\"Mine\"/>"
+                "<tool id=\"3\" name=\"helphelp\" caption=\"My Help\"/><tool id=\"4\" name=\"about\"/></band>"
+                "<band name=\"barMine\" caption=\"Mine\" type=\"0\"/></layout>");
+    VN5::VN5SetINI("GENERAL", "UserMenu", user, VN5::UserLevel);
+    p.alpha().LoadUserMenu();
+    std::vector<std::string> order;
+    for (const vn::shell::Band& band : p.alpha().Layout.bands) order.push_back(band.name);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"mnuFile", "mnuView", "mnuHelp", "barMine"}));
+    const vn::shell::Band* help = p.alpha().Layout.findband("mnuHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->type, vn::shell::kMenu);
+    std::vector<std::string> tools;
+    for (const Tool& tool : help->tools) tools.push_back(tool.name);
+    EXPECT_EQ(tools, (std::vector<std::string>{"helphelp", "helponline", "emailsupport", "about"}));
+    EXPECT_EQ(help->tools[0].caption, "My Help") << "the user's own caption stays";
+    EXPECT_EQ(help->tools[0].id, 3);
+    const vn::shell::Band* view = p.alpha().Layout.findband("mnuView");
+    ASSERT_EQ(view->tools.size(), 1u);
+    EXPECT_EQ(view->tools[0].name, "ze");
+    std::set<std::int32_t> ids;
+    for (const vn::shell::Band& band : p.alpha().Layout.bands)
+        for (const Tool& tool : band.tools) EXPECT_TRUE(ids.insert(tool.id).second) << tool.name;
+    ToolbarLayout saved;
+    std::string error;
+    ASSERT_TRUE(saved.Load(user, error)) << error;
+    EXPECT_NE(saved.findband("mnuHelp"), nullptr);
+    // A layout of toolbars alone is given no menus.
+    EXPECT_EQ(p.alpha().Layout.findband("mnuEdit"), nullptr);
 }
 
 TEST(ToolbarTest, UnreadableUserLayoutFallsBackToTheSystemLayoutWithAMessage) {

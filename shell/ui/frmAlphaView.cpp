@@ -104,6 +104,11 @@ QDockWidget* frmAlphaView::AddPane(const std::string& band, const std::string& c
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(area, dock);
     panes_.push_back(dock);
+    // The pane starts as its band in the layout says.
+    if (const vn::shell::Band* found = logic_ ? logic_->Layout.findband(band) : nullptr) {
+        dock->setVisible(found->visible);
+        paneBandShown_[band] = found->visible;
+    }
     return dock;
 }
 
@@ -187,7 +192,13 @@ void frmAlphaView::RebuildBars() {
     toolbars_.clear();
     for (const vn::shell::Band& band : logic_->Layout.bands) {
         if (band.type == vn::shell::kPane) {
-            if (QDockWidget* dock = Pane(band.name)) dock->setVisible(band.visible);
+            // Only a change of the band shows or hides its pane: a pane its own
+            // command showed (the sections view, the elevation pane) stays shown.
+            QDockWidget* dock = Pane(band.name);
+            const auto applied = paneBandShown_.find(band.name);
+            if (dock && (applied == paneBandShown_.end() || applied->second != band.visible))
+                dock->setVisible(band.visible);
+            paneBandShown_[band.name] = band.visible;
             continue;
         }
         if (band.type == vn::shell::kToolbar) {

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <map>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -77,6 +79,7 @@ private:
     std::vector<QToolBar*> toolbars_;
     bool rebuildPending_ = false;
     std::vector<QDockWidget*> panes_;
+    std::map<std::string, bool> paneBandShown_; // each pane band's visibility as last applied
     QTimer timerGeneral_;
     QTimer timerAutoSave_;
     bool unloading_ = false;

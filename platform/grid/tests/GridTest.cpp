@@ -1,4 +1,5 @@
 #include "Grid.h"
+#include "GridNumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -327,4 +328,34 @@ TEST(Grid, PermuteRowsReordersRowsWithAllTheyHold) {
         EXPECT_THROW(grid.PermuteRows(2, bad), std::invalid_argument);
     }
     EXPECT_EQ(grid.RowKey(4), "K3"); // a refused permutation moves nothing
+}
+
+// A column's number format changes the shown decimals of its numbers, never
+// a text that is not one number.
+TEST(GridNumberFormat, ShowsTheDecimalsTheFormatGives) {
+    struct Case {
+        const char* text;
+        const char* format;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2099.99999953838", "0.000", "2100.000"},
+        {"1000", "0.000", "1000.000"},
+        {"-0.0004", "0.000", "0.000"},
+        {"0.25", ".###", ".25"},
+        {"-0.25", ".###", "-.25"},
+        {"12.5", "#.###", "12.5"},
+        {"12", ".###", "12"},
+        {"3.14159", ".#", "3.1"},
+        {"0.04", ".#", "0"},
+        {"7.6", "0", "8"},
+        {"1E-05", "0.000", "0.000"},
+        {"-999", "0.000", "-999.000"},
+        {"S1", "0.000", "S1"},
+        {"", "0.000", ""},
+        {"12.5m", "0.000", "12.5m"},
+        {"2099.99999953838", "", "2099.99999953838"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vn::grid::FormatNumberText(c.text, c.format), c.shown) << c.text << " as " << c.format;
 }

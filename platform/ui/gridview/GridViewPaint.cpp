@@ -3,6 +3,7 @@
 // touched; tree lines come from the row map's shapes of those rows.
 #include "ComboList.h"
 #include "Cp1252.h"
+#include "GridNumberFormat.h"
 #include "GridView.h"
 #include "WindowsColour.h"
 
@@ -124,6 +125,10 @@ QString GridView::shownText(int row, int col, const ComboList* combo) const {
     if (combo) text = combo->TextOf(text);
     text = text.substr(0, kMaxShownBytes); // the first line of at most this much
     text = text.substr(0, text.find_first_of("\r\n"));
+    // A number of a column with a number format shows that format's decimals;
+    // header rows show their captions as they are.
+    if (!combo && row >= grid_.FixedRows() && !grid_.ColFormat(col).empty())
+        return ToQString(vn::grid::FormatNumberText(text, grid_.ColFormat(col)));
     return ToQString(std::string(text));
 }
 

@@ -29,15 +29,25 @@ void SectionsOnScreen::MakePane() {
         main->resizeDocks({band_.data()}, {std::max(main->height() / 3, 150)}, Qt::Vertical);
 }
 
+// A pane shown beside the command line takes two thirds of the width: the
+// docks of the bottom area stand side by side.
+void SectionsOnScreen::Widen() {
+    if (auto* main = qobject_cast<QMainWindow*>(owner_); main && band_ && band_->isVisible())
+        main->resizeDocks({band_.data()}, {main->width() * 2 / 3}, Qt::Horizontal);
+}
+
 void SectionsOnScreen::ShowPane() {
     MakePane();
-    if (band_) band_->show();
+    if (!band_) return;
+    band_->show();
+    Widen();
 }
 
 bool SectionsOnScreen::TogglePane() {
     MakePane();
     if (!band_) return false;
     band_->setVisible(!band_->isVisible());
+    Widen();
     return band_->isVisible();
 }
 

@@ -40,6 +40,7 @@ public:
 
 private:
     void MakePane();
+    void Widen();
     DockSectionsPane dock_;
     QWidget* owner_;
     std::shared_ptr<SectionViewButtons> buttons_;

@@ -356,3 +356,28 @@ TEST_F(GridViewTest, CheckBoxesTickAsAnEditThatTheHostMayRefuse) {
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_EQ(grid.Cell(CellSetting::Checked, 1, 1).AsInteger(), 2);
 }
+
+// A number in a column with a number format paints as the formatted text
+// would; the header and a text that is not a number paint as they are.
+TEST_F(GridViewTest, AColumnsNumberFormatGivesTheDecimalsShown) {
+    Grid grid(3, 2, 1, 0);
+    for (int c = 0; c < 2; ++c) {
+        grid.SetColWidth(c, 150);
+        grid.SetTextMatrix(0, c, "1000.5");
+        grid.SetTextMatrix(2, c, "S1");
+    }
+    grid.SetTextMatrix(1, 0, "2099.99999953838");
+    grid.SetTextMatrix(1, 1, "2100.000");
+    grid.SetColFormat(0, "0.000");
+    GridView view(grid);
+    Show(view);
+    const QImage image = Picture(view);
+    const auto inside = [&](int row, int col) {
+        return image.copy(view.CellRect(row, col).adjusted(2, 2, -2, -2));
+    };
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(inside(row, 0), inside(row, 1)) << "row " << row;
+    grid.SetColFormat(0, "");
+    view.Refresh();
+    EXPECT_NE(Picture(view).copy(view.CellRect(1, 0).adjusted(2, 2, -2, -2)), inside(1, 1))
+        << "full precision";
+}
